@@ -1,0 +1,45 @@
+#pragma once
+// Money: a fixed-point amount with four decimals, held as a 64-bit count of
+// ten-thousandths. Debits are positive, credits negative. Money is added,
+// subtracted and compared exactly; products with rates and percentages go
+// through doubles and are rounded by the program's one rounding helper.
+#include <QString>
+#include <QtGlobal>
+#include <compare>
+#include <optional>
+
+namespace kt7 {
+
+class Currency {
+public:
+    static constexpr qint64 Scale = 10000;
+
+    constexpr Currency() = default;
+    static constexpr Currency fromUnits(qint64 tenThousandths) { Currency c; c.v_ = tenThousandths; return c; }
+    static constexpr Currency fromCents(qint64 cents) { return fromUnits(cents * 100); }
+    // Nearest ten-thousandth, halves away from zero.
+    static Currency fromDouble(double amount);
+    // Exact decimal text: "-1234.5", "1,234.56", "(12.00)", "12.34CR"; nullopt when not a number
+    // or when it has more than four decimals.
+    static std::optional<Currency> parse(const QString& text);
+
+    constexpr qint64 units() const { return v_; }
+    double toDouble() const { return double(v_) / Scale; }
+    constexpr bool isZero() const { return v_ == 0; }
+
+    // Plain text with `decimals` places (0..4), '.' as the point, no grouping: "-1234.50".
+    // Digits beyond `decimals` are rounded half away from zero.
+    QString toString(int decimals = 2) const;
+
+    constexpr Currency operator-() const { return fromUnits(-v_); }
+    constexpr Currency operator+(Currency o) const { return fromUnits(v_ + o.v_); }
+    constexpr Currency operator-(Currency o) const { return fromUnits(v_ - o.v_); }
+    constexpr Currency& operator+=(Currency o) { v_ += o.v_; return *this; }
+    constexpr Currency& operator-=(Currency o) { v_ -= o.v_; return *this; }
+    constexpr auto operator<=>(const Currency&) const = default;
+
+private:
+    qint64 v_ = 0;
+};
+
+} // namespace kt7

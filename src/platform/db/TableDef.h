@@ -1,0 +1,56 @@
+#pragma once
+// The definition of one table: its fields in creation order and its indexes.
+// One definition per table drives creation on both engines, the import and
+// typed access. The company's 54 definitions live in src/database.
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kt7::db {
+
+enum class FieldType {
+    String,   // text of at most `size` characters
+    Smallint, // 16-bit integer: years, periods, small codes
+    Integer,  // 32-bit integer: IDs, counters, numbers
+    AutoInc,  // 32-bit integer assigned by the engine on insert, unique in the table
+    Boolean,
+    Float,    // 64-bit floating point: rates, percentages, quantities
+    Currency, // money: int64 ten-thousandths (kt7::Currency)
+    Date,
+    Memo,     // text of any length
+    Graphic,  // picture bytes (the invoice logo)
+};
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::String;
+    int size = 0;          // String only
+    bool required = false; // enforced by the engine
+};
+
+struct IndexDef {
+    QString name;          // empty for the primary index
+    QStringList fields;
+    bool primary = false;  // primary indexes are unique
+    bool unique = false;
+    bool caseInsensitive = false;
+    bool descending = false; // every field of the index descends
+};
+
+struct TableDef {
+    QString name;          // bare name: "Company"
+    QList<FieldDef> fields;
+    QList<IndexDef> indexes; // primary first, then secondary in listed order
+
+    const FieldDef* field(const QString& fieldName) const; // case-insensitive; nullptr if none
+    const IndexDef* index(const QString& indexName) const; // "" = primary; case-insensitive
+    const IndexDef* primaryIndex() const;                  // nullptr for tables without index
+};
+
+// Resolves a table name as the program writes it ("Company.DAT", "company",
+// "JV.dat") to the bare name used in definitions: strips a ".DAT" suffix,
+// whatever its letter case. Matching of the result against definitions is
+// case-insensitive.
+QString bareTableName(const QString& name);
+
+} // namespace kt7::db

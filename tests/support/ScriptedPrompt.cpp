@@ -1,0 +1,72 @@
+#include "support/ScriptedPrompt.h"
+
+#include <gtest/gtest.h>
+
+namespace kt7::test {
+
+ScriptedPrompt::ScriptedPrompt() { ui::setPrompt(this); }
+
+ScriptedPrompt::~ScriptedPrompt()
+{
+    ui::setPrompt(nullptr);
+    if (next_ < script_.size())
+        ADD_FAILURE() << "scripted question never asked: " << script_[next_].text.toStdString();
+}
+
+ScriptedPrompt& ScriptedPrompt::expect(const QString& text, ui::Button answer)
+{
+    script_.append(Step{false, text, QString(), answer, QString()});
+    return *this;
+}
+
+ScriptedPrompt& ScriptedPrompt::expect(const QString& text, const QString& caption, ui::Button answer)
+{
+    script_.append(Step{false, text, caption, answer, QString()});
+    return *this;
+}
+
+ScriptedPrompt& ScriptedPrompt::expectChoice(const QString& path)
+{
+    script_.append(Step{true, QString(), QString(), ui::OK, path});
+    return *this;
+}
+
+ScriptedPrompt& ScriptedPrompt::answerAnyWith(ui::Button answer)
+{
+    any_ = true;
+    anyAnswer_ = answer;
+    return *this;
+}
+
+QStringList ScriptedPrompt::seenTexts() const
+{
+    QStringList out;
+    for (const auto& r : seen_) out << r.text;
+    return out;
+}
+
+ui::Button ScriptedPrompt::ask(const ui::PromptRequest& request)
+{
+    seen_.append(request);
+    if (next_ < script_.size() && !script_[next_].chooser) {
+        const Step& s = script_[next_++];
+        EXPECT_EQ(request.text.toStdString(), s.text.toStdString()) << "unexpected question text";
+        if (!s.caption.isEmpty())
+            EXPECT_EQ(request.caption.toStdString(), s.caption.toStdString()) << "unexpected caption";
+        return s.answer;
+    }
+    if (any_) return anyAnswer_;
+    ADD_FAILURE() << "unscripted question: [" << request.caption.toStdString() << "] "
+                  << request.text.toStdString();
+    return (request.buttons & ui::Cancel) ? ui::Cancel : (request.buttons & ui::No) ? ui::No : ui::OK;
+}
+
+QString ScriptedPrompt::choose(const ui::PromptRequest& request)
+{
+    seen_.append(request);
+    if (next_ < script_.size() && script_[next_].chooser) return script_[next_++].path;
+    ADD_FAILURE() << "unscripted chooser: " << request.text.toStdString();
+    return {};
+}
+
+} // namespace kt7::test

@@ -1,0 +1,50 @@
+#pragma once
+// A prompt service for tests: each question must match the next scripted
+// expectation (exact text), and gets its scripted answer. Anything unexpected
+// fails the running test. Installs itself for its lifetime.
+#include "platform/ui/Prompt.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace kt7::test {
+
+class ScriptedPrompt : public ui::Prompt {
+public:
+    ScriptedPrompt();
+    ~ScriptedPrompt() override; // fails the test when expectations are left over
+
+    // The next question must carry exactly this text; it is answered with `answer`.
+    ScriptedPrompt& expect(const QString& text, ui::Button answer = ui::OK);
+    // Same, also checking the caption.
+    ScriptedPrompt& expect(const QString& text, const QString& caption, ui::Button answer);
+    // The next chooser (file or folder) returns `path` ("" = cancelled).
+    ScriptedPrompt& expectChoice(const QString& path);
+    // Answer every question not scripted with this button instead of failing.
+    ScriptedPrompt& answerAnyWith(ui::Button answer);
+
+    // Everything asked so far, in order.
+    const QList<ui::PromptRequest>& seen() const { return seen_; }
+    QStringList seenTexts() const;
+    bool allUsed() const { return next_ >= script_.size(); }
+
+    ui::Button ask(const ui::PromptRequest& request) override;
+    QString choose(const ui::PromptRequest& request) override;
+
+private:
+    struct Step {
+        bool chooser = false;
+        QString text;
+        QString caption; // empty: not checked
+        ui::Button answer = ui::OK;
+        QString path;
+    };
+    QList<Step> script_;
+    qsizetype next_ = 0;
+    QList<ui::PromptRequest> seen_;
+    bool any_ = false;
+    ui::Button anyAnswer_ = ui::OK;
+};
+
+} // namespace kt7::test
