@@ -1,0 +1,38 @@
+#pragma once
+// Errors of the data engine, classified by the original engine's codes so that
+// the windows' messages apply unchanged.
+#include <QString>
+#include <QByteArray>
+#include <exception>
+
+namespace kt7::db {
+
+enum ErrorCode : int {
+    ErrGeneral = 0,
+    ErrDuplicateKey = 9729,   // a unique index refused the row; indexName() names it ("" = primary)
+    ErrRecordLocked = 10258,  // another session holds the record (or table) lock
+    ErrRecordChanged = 8708,  // the row was changed or deleted by another session since it was read
+    ErrCorrupt = 8961,        // the table or database is damaged
+    ErrRequired = 9732,       // a required field is empty; fieldName() names it
+    ErrTableLocked = 10241,   // a whole-table or exclusive lock could not be had
+};
+
+class DbError : public std::exception {
+public:
+    DbError(int code, QString message, QString tableName = {}, QString indexName = {}, QString fieldName = {})
+        : code_(code), message_(std::move(message)), table_(std::move(tableName)),
+          index_(std::move(indexName)), field_(std::move(fieldName)), utf8_(message_.toUtf8()) {}
+    int code() const noexcept { return code_; }
+    const QString& message() const noexcept { return message_; }
+    const QString& tableName() const noexcept { return table_; }
+    const QString& indexName() const noexcept { return index_; }
+    const QString& fieldName() const noexcept { return field_; }
+    const char* what() const noexcept override { return utf8_.constData(); }
+
+private:
+    int code_;
+    QString message_, table_, index_, field_;
+    QByteArray utf8_;
+};
+
+} // namespace kt7::db
