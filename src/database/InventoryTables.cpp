@@ -122,7 +122,7 @@ QList<kt7::db::TableDef> inventoryTables()
               {
                   primaryKey("ReceiptID"),
                   index("PeriodDateDESC", "GLYear;GLPeriod;ReceiptDate;ReceiptNo", Descending),
-                  index("ReceiptNo", "ReceiptNo"),
+                  index("ReceiptNo", "ReceiptNo"), // two receipts may share a number
                   index("WarehouseID", "WarehouseID"),
                   index("Posted", "Posted"),
               }),

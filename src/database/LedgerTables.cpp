@@ -220,7 +220,7 @@ QList<kt7::db::TableDef> ledgerTables()
               {
                   primaryKey("StmtID;Seq;TotalLineSeq"),
                   index("StmtIDTotalLineSeq", "StmtID;TotalLineSeq"),
-                  index("SeqEntered1", "StmtID;Seq;SeqEntered"),
+                  index("SeqEntered1", "StmtID;Seq;SeqEntered"), // plain, despite its "1"
               }),
         table("FStmtCtl",
               {

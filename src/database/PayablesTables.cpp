@@ -154,7 +154,7 @@ QList<kt7::db::TableDef> payablesTables()
               },
               {
                   primaryKey("ChequeID"),
-                  index("ChequeNo", "ChequeNo"),
+                  index("ChequeNo", "ChequeNo"), // not unique: unprinted cheques have no number yet
                   index("VendorIDChequeNo", "VendorID;ChequeNo"),
                   index("BankID", "BankID"),
                   index("VendorID", "VendorID"),

@@ -175,7 +175,7 @@ QList<kt7::db::TableDef> receivablesTables()
               },
               {
                   primaryKey("ARInvoiceID"),
-                  index("CustomerIDInvoiceNo", "CustomerID;InvoiceNo"),
+                  index("CustomerIDInvoiceNo", "CustomerID;InvoiceNo"), // InvoiceNo alone is the unique one
                   index("InvoiceNo", "InvoiceNo", Unique),
                   index("CustomerID", "CustomerID"),
                   index("GLYear", "GLYear"),
@@ -257,6 +257,7 @@ QList<kt7::db::TableDef> receivablesTables()
               {
                   integer("NextPaymentID"),
               }), // no index
+        // A single row holding the invoice logo; like the counter tables it has no index.
         table("Logo",
               {
                   graphic("Logo"),
