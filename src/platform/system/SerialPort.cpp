@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,6 +23,9 @@ public:
         close();
         if (devicePath.isEmpty()) return false;
         const QByteArray path = QFile::encodeName(devicePath);
+        // Only a character device can be a serial port; nothing else is even opened.
+        struct stat st{};
+        if (::stat(path.constData(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
         // No O_CREAT: only an existing device. O_NONBLOCK: do not wait for carrier.
         const int fd = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return false;
