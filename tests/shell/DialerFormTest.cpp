@@ -17,7 +17,6 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -45,19 +44,16 @@ public:
         for (ssize_t n; (n = ::read(master_, buf, sizeof buf)) > 0;) all.append(buf, n);
         return all;
     }
-    // Fills the line while nothing reads it, so the next write cannot go out.
+    // The modem sends XOFF; once the terminal has taken it, its output stays
+    // stopped and nothing more goes out. Bytes written while waiting for that
+    // are never read.
     void stall()
     {
         const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
         ASSERT_GE(fd, 0);
-        termios tio{};
-        ::tcgetattr(fd, &tio);
-        tio.c_oflag &= ~tcflag_t(OPOST);
-        ::tcsetattr(fd, TCSANOW, &tio);
-        const QByteArray chunk(1024, 'x');
-        for (qsizetype size : {chunk.size(), qsizetype(1)})
-            for (int i = 0; i < 1000000; ++i)
-                if (::write(fd, chunk.constData(), size_t(size)) < 0) break;
+        ASSERT_EQ(::write(master_, "\x13", 1), 1);
+        for (int tries = 0; tries < 5000 && ::write(fd, "x", 1) == 1; ++tries) ::usleep(1000);
+        ASSERT_EQ(::write(fd, "x", 1), -1) << "the line never stopped";
         ::close(fd);
     }
 

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -50,6 +51,7 @@ public:
         if (fd_ < 0) return false;
         QDeadlineTimer deadline(timeoutMs < 0 ? 0 : timeoutMs);
         qsizetype done = 0;
+        bool waited = false;
         while (done < bytes.size()) {
             const ssize_t n = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
             if (n > 0) {
@@ -60,8 +62,12 @@ public:
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
             const qint64 left = deadline.remainingTime();
             if (left <= 0) return false;
+            // A line held by flow control may report room it will not take:
+            // after the first wait, pause briefly between tries rather than spin.
+            if (waited) ::poll(nullptr, 0, int(std::min<qint64>(5, left)));
+            waited = true;
             pollfd p{fd_, POLLOUT, 0};
-            const int r = ::poll(&p, 1, int(left));
+            const int r = ::poll(&p, 1, int(deadline.remainingTime()));
             if (r < 0 && errno == EINTR) continue;
             if (r <= 0) return false;
             if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) return false;

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <stdlib.h>
-#include <termios.h>
 #include <unistd.h>
 
 namespace {
@@ -40,27 +39,23 @@ public:
         return all;
     }
 
+    // The modem sends XOFF; once the terminal has taken it, its output stays
+    // stopped and nothing more goes out. Bytes written while waiting for that
+    // are never read.
+    void stall()
+    {
+        const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(master_, "\x13", 1), 1);
+        for (int tries = 0; tries < 5000 && ::write(fd, "x", 1) == 1; ++tries) ::usleep(1000);
+        ASSERT_EQ(::write(fd, "x", 1), -1) << "the line never stopped";
+        ::close(fd);
+    }
+
 private:
     int master_ = -1;
     QString path_;
 };
-
-// Fills the terminal's buffer while nothing reads the master side, so that the
-// next write cannot be handed over.
-void stallLine(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(fd, 0);
-    termios tio{};
-    ::tcgetattr(fd, &tio);
-    tio.c_oflag &= ~tcflag_t(OPOST);
-    ::tcsetattr(fd, TCSANOW, &tio);
-    const QByteArray chunk(1024, 'x');
-    for (qsizetype size : {chunk.size(), qsizetype(1)})
-        for (int i = 0; i < 1000000; ++i)
-            if (::write(fd, chunk.constData(), size_t(size)) < 0) break;
-    ::close(fd);
-}
 
 TEST(SerialPort, WritesTheBytesUnchanged)
 {
@@ -80,7 +75,7 @@ TEST(SerialPort, WriteFailsWhenNothingTakesTheBytes)
 {
     FakeModem modem;
     ASSERT_FALSE(modem.path().isEmpty());
-    stallLine(modem.path());
+    modem.stall();
     auto port = kt7::makeSystemSerialPort();
     ASSERT_TRUE(port->open(modem.path()));
     EXPECT_FALSE(port->write("ATDT1\r\n", 100));
