@@ -1,0 +1,142 @@
+#include "platform/ui/DateEdit.h"
+
+#include "platform/system/Clock.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Prompt.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QStyle>
+
+namespace kt7::ui {
+namespace {
+
+DatePicker& pickerSlot()
+{
+    static DatePicker picker;
+    return picker;
+}
+
+QString defaultFormat()
+{
+    QString f = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!f.contains(QLatin1String("yyyy"))) f.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return f;
+}
+
+bool holdsNoDate(const QString& text)
+{
+    for (QChar c : text)
+        if (c.isLetterOrNumber()) return false;
+    return true;
+}
+
+} // namespace
+
+void setDatePicker(DatePicker picker)
+{
+    pickerSlot() = std::move(picker);
+}
+
+const DatePicker& datePicker()
+{
+    return pickerSlot();
+}
+
+QString invalidDateMessage(const QString& text)
+{
+    return QLatin1Char('\'') + text + QLatin1String("' is not a valid date");
+}
+
+DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent), format_(defaultFormat())
+{
+    calendarAction_ = addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
+                                QLineEdit::TrailingPosition);
+    calendarAction_->setObjectName(QStringLiteral("actCalendar"));
+    calendarAction_->setToolTip(tr("Calendar"));
+    connect(calendarAction_, &QAction::triggered, this, &DateEdit::openCalendar);
+}
+
+void DateEdit::setDisplayFormat(const QString& format)
+{
+    format_ = format;
+}
+
+void DateEdit::setParser(DateParser parser)
+{
+    parser_ = std::move(parser);
+}
+
+QDate DateEdit::date() const
+{
+    const QString t = text();
+    if (holdsNoDate(t)) return {};
+    if (parser_) return parser_(t);
+    const QDate d = QLocale().toDate(t.trimmed(), format_);
+    if (!d.isValid()) throw UserError(invalidDateMessage(t));
+    return d;
+}
+
+void DateEdit::setDate(QDate date)
+{
+    setText(date.isValid() ? QLocale().toString(date, format_) : QString());
+}
+
+std::optional<QDate> DateEdit::readForCommand()
+{
+    try {
+        return date();
+    } catch (const UserError& e) {
+        showMessage(e.message());
+        return std::nullopt;
+    }
+}
+
+void DateEdit::stepDays(int days)
+{
+    const auto current = readForCommand();
+    if (!current) return;
+    const QDate from = current->isValid() ? *current : clock().today();
+    const QDate to = from.addDays(days);
+    setDate(to);
+    emit dateEdited(to);
+}
+
+void DateEdit::openCalendar()
+{
+    const auto current = readForCommand();
+    if (current && datePicker()) {
+        const QDate start = current->isValid() ? *current : clock().today();
+        if (const auto picked = datePicker()(this, caption_, start)) {
+            setDate(*picked);
+            emit dateEdited(*picked);
+        }
+    }
+    setFocus();
+    selectAll();
+}
+
+void DateEdit::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & Qt::ControlModifier)) {
+        event->accept();
+        openCalendar();
+        return;
+    }
+    if (event->text() == QLatin1String("+") || event->text() == QLatin1String("-")) {
+        event->accept();
+        stepDays(event->text() == QLatin1String("+") ? 1 : -1);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void DateEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+    openCalendar();
+}
+
+} // namespace kt7::ui
