@@ -284,3 +284,26 @@ TEST(SampleInventory, ForeignReceiptCostsAreConverted)
         EXPECT_EQ(sum, total) << receipt;
     }
 }
+
+// Each AR invoice carries its customer's currency, terms and taxes; a tax the
+// customer does not pay is stored as ID 0. The one declared exception:
+// invoice 10253 has NetDays 0 while its customer has 30.
+TEST(SampleInvoices, ArInvoicesCarryTheirCustomersTerms)
+{
+    SampleSet set(QDate(2027, 3, 10), SampleVariant::Canadian);
+    for (const auto& inv : set.rows(s("ARInv"))) {
+        const QString number = inv.value(s("InvoiceNo")).toText();
+        SCOPED_TRACE(number.toStdString());
+        const SampleRow& c = set.one(s("Customer"), s("CustomerID"), inv.value(s("CustomerID")).toInt());
+        EXPECT_EQ(inv.value(s("CurrencyID")).toInt(), c.value(s("CurrencyID")).toInt());
+        EXPECT_EQ(inv.value(s("Tax1ID")).toInt(), c.value(s("Tax1ID")).toInt());
+        EXPECT_EQ(inv.value(s("Tax2ID")).toInt(), c.value(s("Tax2ID")).toInt());
+        EXPECT_EQ(inv.value(s("DiscPC")).toDouble(), c.value(s("DiscPC")).toDouble());
+        EXPECT_EQ(inv.value(s("DiscDays")).toInt(), c.value(s("DiscDays")).toInt());
+        EXPECT_EQ(inv.value(s("NetDays")).toInt(), number == s("10253") ? 0 : c.value(s("NetDays")).toInt());
+        const bool home = inv.value(s("CurrencyID")).toInt() == 1;
+        EXPECT_EQ(inv.value(s("ExchangeRate")).toDouble() == 0.0, home);
+    }
+    // The cash customer has no invoices.
+    EXPECT_TRUE(set.where(s("ARInv"), s("CustomerID"), 10005).isEmpty());
+}

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <ostream>
 #include <functional>
 
 namespace kt7::sample::test {
@@ -57,3 +58,8 @@ inline kt7::Currency roundToCents(double amount)
 }
 
 } // namespace kt7::sample::test
+
+namespace kt7 {
+// Shows money as text in test failures.
+inline void PrintTo(const Currency& c, std::ostream* os) { *os << c.toString(4).toStdString(); }
+} // namespace kt7
