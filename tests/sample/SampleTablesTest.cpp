@@ -127,7 +127,9 @@ TEST(SampleTables, CountersContinueAfterTheSampleKeys)
         ASSERT_EQ(set.rows(s(c.counterTable)).size(), 1);
         const qint64 next = set.rows(s(c.counterTable)).at(0).value(s(c.counter)).toInt();
         EXPECT_EQ(next, c.value);
-        if (c.table) EXPECT_EQ(next, maxOf(c.table, c.key) + 1);
+        if (c.table) {
+            EXPECT_EQ(next, maxOf(c.table, c.key) + 1);
+        }
     }
     EXPECT_EQ(maxOf("FStmt", "StmtID"), 1);
 }
@@ -205,7 +207,9 @@ TEST(SampleTables, ChartOfAccounts)
         {"Currency", "GainLossExchangeGLAccntID"}, {"Company", "DfltSalesGLAccountID"}};
     for (const auto& [table, field] : refs)
         for (const auto& r : set.rows(s(table)))
-            if (!r.value(s(field)).isNull()) EXPECT_TRUE(ids.contains(r.value(s(field)).toInt())) << table;
+            if (!r.value(s(field)).isNull()) {
+                EXPECT_TRUE(ids.contains(r.value(s(field)).toInt())) << table;
+            }
 }
 
 // Each income-statement account lies in exactly one range of the income
