@@ -307,3 +307,41 @@ TEST(SampleInvoices, ArInvoicesCarryTheirCustomersTerms)
     // The cash customer has no invoices.
     EXPECT_TRUE(set.where(s("ARInv"), s("CustomerID"), 10005).isEmpty());
 }
+
+// The purchases carry 7 % tax paid on account 1195, and the two remittances of
+// the previous month pay what that month's sales charged, less the tax paid.
+TEST(SampleInvoices, TaxPaidAndRemitted)
+{
+    SampleSet set(QDate(2027, 1, 2), SampleVariant::Canadian);
+    const qint64 taxPaid = 13, gstPayable = 19, pstPayable = 20;
+    auto lineOn = [&](const QList<SampleRow>& lines, qint64 account) {
+        Currency sum;
+        for (const auto& l : lines)
+            if (l.value(s("GLAccountID")).toInt() == account) sum += l.value(s("GLAmount")).toMoney();
+        return sum;
+    };
+    Currency paidLastMonth;
+    for (const auto& inv : set.rows(s("APInv"))) {
+        const qint64 id = inv.value(s("APInvoiceID")).toInt();
+        if (id == 5 || id == 6) continue; // the remittances
+        const auto lines = set.where(s("APInvDet"), s("APInvoiceID"), id);
+        const Currency tax = lineOn(lines, taxPaid);
+        if (tax.isZero()) continue; // rent and the foreign purchase are untaxed
+        EXPECT_EQ(tax, roundToCents((sumOf(lines, "GLAmount") - tax).toDouble() * 0.07)) << id;
+        if (inv.value(s("GLPeriod")).toInt() == set.dates.prevMonth) paidLastMonth += tax;
+    }
+    Currency gstCharged, pstCharged;
+    for (const auto& jv : set.rows(s("JV"))) {
+        if (jv.value(s("Source")).toText() != s("AR") || jv.value(s("GLPeriod")).toInt() != set.dates.prevMonth)
+            continue;
+        const auto lines = set.where(s("JVDet"), s("JVID"), jv.value(s("JVID")).toInt());
+        gstCharged -= lineOn(lines, gstPayable);
+        pstCharged -= lineOn(lines, pstPayable);
+    }
+    const auto gst = set.where(s("APInvDet"), s("APInvoiceID"), 6);
+    const auto pst = set.where(s("APInvDet"), s("APInvoiceID"), 5);
+    EXPECT_EQ(lineOn(gst, gstPayable), gstCharged);
+    EXPECT_EQ(lineOn(gst, taxPaid), -paidLastMonth);
+    EXPECT_EQ(lineOn(pst, pstPayable), pstCharged);
+    EXPECT_EQ(gstCharged, Currency::fromCents(415678));
+}
