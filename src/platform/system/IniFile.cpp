@@ -10,13 +10,18 @@ namespace {
 struct Lines {
     QStringList lines;
     QString eol = QStringLiteral("\n");
+    bool readable = true; // false: the file exists but could not be read, so it must not be rewritten
 };
 
 Lines load(const QString& path)
 {
     Lines l;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return l;
+    if (!f.exists()) return l;
+    if (!f.open(QIODevice::ReadOnly)) {
+        l.readable = false;
+        return l;
+    }
     const QByteArray raw = f.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(raw);
@@ -31,6 +36,7 @@ Lines load(const QString& path)
 
 bool save(const QString& path, const Lines& l)
 {
+    if (!l.readable) return false;
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return false;
     QString text;

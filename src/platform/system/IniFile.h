@@ -27,7 +27,7 @@ public:
     QStringList sectionKeys(const QString& section) const;
 
     // Writes return false (and leave the file untouched) when the file cannot be
-    // written or a name or value cannot be stored: section names holding "]" or a
+    // read back or written, or a name or value cannot be stored: section names holding "]" or a
     // line break, key names that are empty, hold "=" or a line break, start with
     // "[" or ";" or have spaces at either end, and values with a line break or
     // spaces at either end.
