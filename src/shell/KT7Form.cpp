@@ -132,6 +132,10 @@ void TfrmKT7::buildComponents()
     cboSystem->addItems(kSystems);
     cboSystem->setToolTip(QStringLiteral("Select toolbar"));
     cboSystem->setGeometry(4, 2, 120, 22);
+    connect(cboSystem, &QComboBox::activated, this, [this] {
+        SystemName = cboSystem->currentText();
+        ShowToolbarButtons();
+    });
     box->addWidget(panelToolbar);
 
     panelCompanyName = new QFrame(client);

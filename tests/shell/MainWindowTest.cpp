@@ -1,3 +1,4 @@
+#include "shell/AboutForm.h"
 #include "shell/KT7Form.h"
 
 #include "platform/report/PrinterService.h"
@@ -129,19 +130,22 @@ TEST_F(MainWindowTest, StartUpReopensTheLastCompanyOrShowsWelcome)
 {
     struct Case {
         const char* scenario; QByteArray ini; const char* argument; bool open, login, empty;
-        QStringList calls; bool menusOn;
+        QStringList calls; bool menusOn; const char* databaseAtExit;
     };
     const Case cases[] = {
-        {"only the sample company is known", kSampleOnly, "", true, true, false, {"welcome"}, true},
-        {"no settings file", "", "/books/acme", true, true, false, {"welcome"}, true},
-        {"no last company", kTwoNoDatabase, "", true, true, false, {"welcome"}, true},
-        {"open fails", kTwoCompanies, "", false, true, false, {"open |/books/acme"}, false},
-        {"login refused", kTwoCompanies, "", true, false, false, {"open |/books/acme", "login"}, false},
-        {"opened and logged in", kTwoCompanies, "", true, true, false, {"open |/books/acme", "login"}, true},
+        {"only the sample company is known", kSampleOnly, "", true, true, false, {"welcome"}, true, "/books/acme"},
+        {"no settings file", "", "/books/acme", true, true, false, {"welcome"}, true, "/books/acme"},
+        {"no last company", kTwoNoDatabase, "", true, true, false, {"welcome"}, true, ""},
+        {"open fails", kTwoCompanies, "", false, true, false, {"open |/books/acme"}, false, "/books/acme"},
+        {"login refused", kTwoCompanies, "", true, false, false, {"open |/books/acme", "login"}, false, "/books/acme"},
+        {"opened and logged in", kTwoCompanies, "", true, true, false, {"open |/books/acme", "login"}, true,
+         "/books/acme"},
         {"empty company record", kTwoCompanies, "", true, true, true,
-         {"open |/books/acme", "login", "wizard "}, true},
+         {"open |/books/acme", "login", "wizard "}, true, "/books/acme"},
         {"command line names the company", kTwoCompanies, "/books/other", true, true, false,
-         {"open |/books/other", "login"}, true},
+         {"open |/books/other", "login"}, true, "/books/other"},
+        {"command line company fails to open", kTwoCompanies, "/books/other", false, true, false,
+         {"open |/books/other"}, false, "/books/other"},
     };
     for (const auto& c : cases) {
         QFile::remove(iniPath());
@@ -158,6 +162,10 @@ TEST_F(MainWindowTest, StartUpReopensTheLastCompanyOrShowsWelcome)
         EXPECT_EQ(menusEnabled(w), c.menusOn) << c.scenario;
         EXPECT_TRUE(splash.isNull()) << c.scenario;
         EXPECT_FALSE(ini().readString(QStringLiteral("Companies"), QStringLiteral("Sample Data")).isEmpty()) << c.scenario;
+        EXPECT_TRUE(w.close()) << c.scenario;
+        EXPECT_EQ(ini().readString(QStringLiteral("General"), QStringLiteral("Database")),
+                  QString::fromLatin1(c.databaseAtExit))
+            << c.scenario;
     }
 }
 
@@ -362,6 +370,15 @@ TEST_F(MainWindowTest, CreatesThePrivateFolderAndReadsThePaperSize)
     EXPECT_FALSE(w.A4Paper);
 }
 
+TEST_F(MainWindowTest, ChosenToolbarSystemIsWrittenAtExit)
+{
+    ScriptedMain w;
+    w.cboSystem->setCurrentIndex(3);
+    emit w.cboSystem->activated(3);
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(ini().readString(QStringLiteral("General"), QStringLiteral("System")), QStringLiteral("Inventory"));
+}
+
 TEST_F(MainWindowTest, ViewTogglesWriteTheirSettings)
 {
     ScriptedMain w;
@@ -436,4 +453,15 @@ TEST_F(MainWindowTest, ClosingTheCompanyNeedsEveryWindowClosed)
     EXPECT_EQ(ui::findWindow(QStringLiteral("frmVendor")), nullptr);
     EXPECT_EQ(ui::findWindow(QStringLiteral("frmCalendar")), calendar);
     delete calendar;
+}
+
+TEST(About, ShowsTheTitleAndVersion)
+{
+    auto* about = new kt7::shell::TfrmAbout;
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("About KT7 Accounting"));
+    EXPECT_EQ(about->size(), QSize(298, 213));
+    auto* version = about->findChild<QLabel*>(QStringLiteral("lblVersion"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text(), QStringLiteral("Version 2008.5"));
+    delete about;
 }
