@@ -243,7 +243,9 @@ TEST_F(MainWindowTest, ExitAsksConfirmsAndClosesEveryWindowFirst)
                 << c.scenario;
         } else {
             EXPECT_EQ(iniBytes(), before) << c.scenario;
-            if (c.editForm) EXPECT_TRUE(form->isVisible()) << c.scenario;
+            if (c.editForm) {
+                EXPECT_TRUE(form->isVisible()) << c.scenario;
+            }
         }
     }
 }
