@@ -1,12 +1,7 @@
-#include <QApplication>
-#include <QMainWindow>
+// KT7 Accounting.
+#include "shell/StartUp.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("KT7 Accounting"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("KT7 Accounting"));
-    w.show();
-    return app.exec();
+    return kt7::shell::runProgram(argc, argv);
 }

@@ -1,0 +1,40 @@
+#include "platform/ui/WindowRegistry.h"
+
+#include <QPointer>
+
+namespace kt7::ui {
+namespace {
+
+QList<QPointer<QWidget>>& registry()
+{
+    static QList<QPointer<QWidget>> windows;
+    windows.removeIf([](const QPointer<QWidget>& p) { return p.isNull(); });
+    return windows;
+}
+
+} // namespace
+
+QString registerWindow(QWidget* window, const QString& baseName)
+{
+    QString name = baseName;
+    for (int n = 1; findWindow(name); ++n) name = baseName + QLatin1Char('_') + QString::number(n);
+    window->setObjectName(name);
+    registry().append(window);
+    return name;
+}
+
+QWidget* findWindow(const QString& objectName)
+{
+    for (const QPointer<QWidget>& w : registry())
+        if (w->objectName() == objectName) return w.data();
+    return nullptr;
+}
+
+QList<QWidget*> windowsInCreationOrder()
+{
+    QList<QWidget*> out;
+    for (const QPointer<QWidget>& w : registry()) out << w.data();
+    return out;
+}
+
+} // namespace kt7::ui

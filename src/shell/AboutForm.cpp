@@ -1,0 +1,88 @@
+#include "shell/AboutForm.h"
+
+#include "platform/ui/Prompt.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace kt7::shell {
+namespace {
+
+const char* const kPublisher = "KT7 Software";
+const char* const kNotice = "Accounting for small businesses";
+
+// The raised panel shared by the About box and the splash.
+QFrame* productPanel(QWidget* parent)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    auto* box = new QVBoxLayout(panel);
+    auto* icon = new QLabel(panel);
+    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    auto* publisher = new QLabel(QString::fromLatin1(kPublisher), panel);
+    auto* product = new QLabel(ui::appTitle(), panel);
+    product->setObjectName(QStringLiteral("lblProduct"));
+    QFont big(QStringLiteral("Arial"));
+    big.setPixelSize(19);
+    big.setBold(true);
+    product->setFont(big);
+    auto* version = new QLabel(QStringLiteral("Version ") + programVersion(), panel);
+    version->setObjectName(QStringLiteral("lblVersion"));
+    QFont small(QStringLiteral("Arial"));
+    small.setPixelSize(11);
+    small.setBold(true);
+    version->setFont(small);
+    auto* notice = new QLabel(QString::fromLatin1(kNotice), panel);
+    box->addWidget(icon);
+    box->addWidget(publisher);
+    box->addWidget(product);
+    box->addWidget(version);
+    box->addStretch();
+    box->addWidget(notice);
+    return panel;
+}
+
+void centre(QWidget* w)
+{
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        w->move(s->availableGeometry().center() - w->rect().center());
+}
+
+} // namespace
+
+QString programVersion() { return QStringLiteral("2008.5"); }
+
+TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("About ") + ui::appTitle());
+    setFixedSize(298, 213);
+    auto* box = new QVBoxLayout(this);
+    box->addWidget(productPanel(this));
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    box->addWidget(ok, 0, Qt::AlignHCenter);
+    centre(this);
+}
+
+TfrmSplash::TfrmSplash() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setFixedSize(298, 178);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(4, 4, 4, 4);
+    box->addWidget(productPanel(this));
+    centre(this);
+}
+
+} // namespace kt7::shell

@@ -1,0 +1,171 @@
+#pragma once
+// The main window: a toolbar strip and the open company's name under the main
+// menu. It holds the company session and the state every window reads
+// (DatabaseDir, ScaleFactor, SecurityActive, CurrentUser, A4Paper), offers the
+// shared services, runs the start-up decision when first shown and the
+// shutdown (confirmation, settings, backup on exit) when closed.
+//
+// Opening and closing a company, the login, the company dialogs, the New
+// Company Wizard and the backup dialogs are built on top of this window: their
+// calls sit here as virtual members whose own behaviour is honest (nothing is
+// opened, nothing is reported as done) until those windows exist.
+#include "platform/system/IniFile.h"
+#include "shell/MainServices.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+
+namespace kt7::shell {
+
+// The command line: argument 1 the company folder (or server database name),
+// argument 2 the private folder; nothing else is read.
+struct CommandLine {
+    QString companyDir;
+    QString privateDir;
+    static CommandLine fromArguments(const QStringList& arguments); // arguments[0] is the program
+};
+
+// Client/server mode, from the settings file. No credential is built in: the
+// server user is `RemoteUser` (empty: the database client's own default) and
+// the password comes from the PostgreSQL password file or a prompt.
+struct SessionSettings {
+    bool remote = false;
+    QString host;
+    int port = 12005;
+    QString user;
+};
+
+// Pure geometry of the main window's client area.
+int mainClientHeight(double scaleFactor, bool companyNameShown);
+int mainClientWidth(double scaleFactor);
+
+class TfrmKT7;
+// The one main window (nullptr before it is created or after it is gone).
+TfrmKT7* frmKT7();
+// The screen scale factor set when the main window was created (1 before).
+double ScaleFactor();
+
+// The splash shown while the program loads; the main window's first show frees it.
+void setSplash(QWidget* splash);
+
+class TfrmKT7 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Creates the window (FormCreate): reads the settings file and the command line.
+    explicit TfrmKT7(const CommandLine& commandLine = {}, QWidget* parent = nullptr);
+    ~TfrmKT7() override;
+
+    // --- state read by other windows
+    QString DatabaseDir;    // folder (server database name) of the open or last opened company
+    QString PrivateDir;     // the data engine's folder for its temporary files
+    bool SecurityActive = false;
+    QString CurrentUser;
+    QString SystemName;     // toolbar system, at most 14 characters
+    bool A4Paper = false;
+    bool LastLoginOk = false; // the last login succeeded (backup on exit needs it)
+    SessionSettings Session;
+    QList<QAction*> CompanyItems; // the company entries under File > Companies (at most 6)
+
+    // The settings file, opened afresh on each use.
+    static IniFile settings();
+
+    // --- services
+    static double RoundNearest(double x);
+    static QDate StrToDateWindowed(const QString& text);
+    bool CheckAccess(const QString& right, const QString& label = {});
+    bool SecurityAdminExists();
+    static bool PrinterDefined();
+    bool CopyFiles(const QString& sourceMask, const QString& targetDir, QString* error = nullptr);
+    DataAction EditError(const QString& datasetName, const std::exception& error,
+                         const std::function<void()>& refresh = {});
+    // The users of the open company (not owned; nullptr while none is open).
+    void setUsers(RightsSource* users) { users_ = users; }
+    RightsSource* users() const { return users_; }
+
+    // --- company
+    virtual bool OpenCompany(const QString& companyName, const QString& folder);
+    // Closes every other window (last created first) and the session; raises
+    // UserError when a window will not close.
+    void CloseCompany();
+    void EnableMenus(bool on);
+    void LoadCompanyMenu();
+    virtual bool Login();
+    void mnuSelectCompany(const QString& companyName);
+    void setCompanyName(const QString& name); // the company-name panel
+
+    // --- start-up and toolbar
+    // The start-up decision; runs once, on the first show.
+    void FormShow();
+    void ShowToolbarButtons();
+    void ArrangeToolbar();
+
+    // --- menu items
+    QMenu* mnuFile = nullptr;
+    QMenu* mnuGeneral = nullptr;
+    QMenu* mnuBackupMenu = nullptr;
+    QMenu* mnuCompanies = nullptr;
+    QMenu* mnuView = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QList<QMenu*> ModuleMenus; // AP, AR, GL, Inventory, Sales Analysis, General
+    QAction* mnuExit = nullptr;
+    QAction* mnuCompanyName = nullptr;
+    QAction* mnuToolbarText = nullptr;
+    QAction* mnuConfirmExit = nullptr;
+    QAction* mnuAbout = nullptr;
+
+    // --- components
+    QFrame* Bevel1 = nullptr;
+    QWidget* panelToolbar = nullptr;
+    QComboBox* cboSystem = nullptr;
+    QFrame* panelCompanyName = nullptr;
+    QLabel* txtCompanyName = nullptr;
+
+protected:
+    // Calls into windows and the company session that are built on this window.
+    virtual bool companyTableOpen() const { return false; }
+    virtual bool companyTableEmpty() const { return true; }
+    virtual QString backupOnExitSetting() const { return {}; } // "", "1" Always, "2" Never, "3" Ask
+    virtual bool folderHasDatabase(const QString& folder) const;
+    enum class WelcomeResult { Done, Cancelled };
+    virtual WelcomeResult showWelcome();
+    virtual void runNewCompanyWizard(const QString& companyName);
+    virtual void showSelectCompany();
+    virtual void createSampleRequest();
+    virtual void showNewCompany();
+    virtual void showOrganizeCompanies();
+    virtual void showBackupOptions();
+    // Backup on exit "Always": closes the session and takes the company for
+    // exclusive use so that its folder can be copied; false (with the reason) when it cannot.
+    virtual bool takeExclusiveForBackup(QString* why);
+    // Backup on exit "Ask": proves exclusive use and runs the Backup dialog on
+    // the weekday folder; false (with the reason) when a backup was not made
+    // because of a failure (a cancelled dialog is not one).
+    virtual bool askBackup(const QString& weekdayFolder, QString* why);
+    virtual void closeSession() {}
+
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildComponents();
+    void readSettings(const CommandLine& commandLine);
+    void setClientSize();
+    bool closeOtherWindows(const QStringList& except);
+    void backupOnExit();
+    void mnuCompanyNameClick();
+    void mnuToolbarTextClick();
+    void mnuConfirmExitClick();
+    void mnuAboutClick();
+
+    RightsSource* users_ = nullptr;
+    double scale_ = 1.0;
+    bool shown_ = false;
+    bool endWithoutSaving_ = false;
+};
+
+} // namespace kt7::shell
