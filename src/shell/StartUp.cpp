@@ -2,8 +2,15 @@
 
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/AboutForm.h"
+#include "shell/CalendarForm.h"
+#include "shell/DialerForm.h"
 #include "shell/KT7Form.h"
+#include "shell/MainServices.h"
+
+#include <memory>
 
 #include <vector>
 
@@ -31,8 +38,23 @@ int runProgram(int argc, char** argv)
 
     QApplication::setApplicationDisplayName(QString());
     TfrmKT7 mainWindow(CommandLine::fromArguments(QApplication::arguments()));
-    // The calendar (TfrmCalendar), the dialer (TfrmDialer) and the lookups
-    // module (TdmLookUps) are created here, in that order, by their creators.
+    // The calendar and the dialer live for the whole run; every date edit
+    // reads typed dates through the windowed date entry and picks dates with
+    // the one calendar.
+    ui::setDefaultDateParser([](const QString& text) { return strToDateWindowed(text); });
+    auto calendar = std::make_unique<TfrmCalendar>();
+    ui::registerWindow(calendar.get(), QStringLiteral("frmCalendar"));
+    installCalendarPicker(*calendar);
+    DialerSettings dialerSettings{
+        [](const QString& section, const QString& key, const QString& def) {
+            return TfrmKT7::settings().readString(section, key, def);
+        },
+        [](const QString& section, const QString& key, const QString& value) {
+            TfrmKT7::settings().writeString(section, key, value);
+        }};
+    auto dialer = std::make_unique<TfrmDialer>(dialerSettings);
+    ui::registerWindow(dialer.get(), QStringLiteral("frmDialer"));
+    // Then the long-lived objects of later subsystems (the lookups module).
     for (const LongLivedCreator& create : creators()) create(mainWindow);
 
     mainWindow.show(); // its first show runs the start-up decision and frees the splash

@@ -44,6 +44,17 @@ const DatePicker& datePicker()
     return pickerSlot();
 }
 
+static DateParser& defaultParserSlot()
+{
+    static DateParser parser;
+    return parser;
+}
+
+void setDefaultDateParser(DateParser parser)
+{
+    defaultParserSlot() = std::move(parser);
+}
+
 QString invalidDateMessage(const QString& text)
 {
     return QLatin1Char('\'') + text + QLatin1String("' is not a valid date");
@@ -73,6 +84,7 @@ QDate DateEdit::date() const
     const QString t = text();
     if (holdsNoDate(t)) return {};
     if (parser_) return parser_(t);
+    if (defaultParserSlot()) return defaultParserSlot()(t);
     const QDate d = QLocale().toDate(t.trimmed(), format_);
     if (!d.isValid()) throw UserError(invalidDateMessage(t));
     return d;

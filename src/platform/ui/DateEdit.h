@@ -26,6 +26,10 @@ using DatePicker =
 void setDatePicker(DatePicker picker);
 const DatePicker& datePicker();
 
+// The parse function of every date edit that has none of its own; the shell
+// installs the program's windowed date entry at start-up.
+void setDefaultDateParser(DateParser parser);
+
 // "'<text>' is not a valid date".
 QString invalidDateMessage(const QString& text);
 
