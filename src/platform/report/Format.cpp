@@ -1,5 +1,6 @@
 #include "platform/report/Format.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
@@ -229,7 +230,7 @@ QString formatDecimal(const QString& format, const Decimal& magnitude, bool nega
     return render(secs[idx], shape, d, minus);
 }
 
-QString qtDateFormat(const QString& f)
+QString translateDateFormat(const QString& f)
 {
     // Translates the class library's letters to Qt's; 'm' after an hour means minutes.
     QString out;
@@ -275,6 +276,15 @@ QString qtDateFormat(const QString& f)
         i += n;
     }
     return out;
+}
+
+QString qtDateFormat(const QString& f)
+{
+    thread_local QHash<QString, QString> cache;
+    auto it = cache.constFind(f);
+    if (it == cache.cend())
+        it = cache.insert(f, translateDateFormat(f));
+    return *it;
 }
 
 } // namespace

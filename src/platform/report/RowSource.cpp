@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 
+#include <QDate>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -34,8 +35,9 @@ QVariant ListRowSource::value(const QString& field) const
     return *it < row.size() ? row[*it] : QVariant();
 }
 
-QueryRowSource::QueryRowSource(QSqlQuery query, QStringList moneyFields)
-    : query_(std::move(query)), money_(moneyFields.begin(), moneyFields.end())
+QueryRowSource::QueryRowSource(QSqlQuery query, QStringList moneyFields, QStringList dateFields)
+    : query_(std::move(query)), money_(moneyFields.begin(), moneyFields.end()),
+      dates_(dateFields.begin(), dateFields.end())
 {
     query_.setForwardOnly(true);
 }
@@ -70,6 +72,8 @@ QVariant QueryRowSource::value(const QString& field) const
     QVariant v = query_.value(*it);
     if (money_.contains(field))
         return v.isNull() ? QVariant() : QVariant::fromValue(Currency::fromUnits(v.toLongLong()));
+    if (dates_.contains(field) && !v.isNull() && v.metaType().id() != QMetaType::QDate)
+        return QDate::fromString(v.toString().left(10), Qt::ISODate);
     return v;
 }
 

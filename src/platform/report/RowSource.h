@@ -66,10 +66,11 @@ private:
 
 // A prepared query with its values bound; first() executes it (again) and reads
 // forward. Money columns (stored as 64-bit ten-thousandths) are named so that
-// they read back as Currency. A failing query throws kt7::db::DbError.
+// they read back as Currency, date columns (ISO text in SQLite) so that they
+// read back as QDate. A failing query throws kt7::db::DbError.
 class QueryRowSource : public RowSource {
 public:
-    explicit QueryRowSource(QSqlQuery query, QStringList moneyFields = {});
+    explicit QueryRowSource(QSqlQuery query, QStringList moneyFields = {}, QStringList dateFields = {});
     QSqlQuery& query() { return query_; }
 
     void first() override;
@@ -81,6 +82,7 @@ public:
 private:
     QSqlQuery query_;
     QSet<QString> money_;
+    QSet<QString> dates_;
     QStringList fields_;
     QHash<QString, int> index_;
     bool eof_ = true;

@@ -17,9 +17,9 @@ LedgerTable::LedgerTable(int rows, int accounts)
         throw std::runtime_error(db.lastError().text().toStdString());
     QSqlQuery q(db);
     q.exec(QStringLiteral("CREATE TABLE Ledger (ID INTEGER PRIMARY KEY, Account TEXT, Line INTEGER, "
-                          "Description TEXT, Amount INTEGER)"));
+                          "Description TEXT, Amount INTEGER, TransDate TEXT)"));
     db.transaction();
-    q.prepare(QStringLiteral("INSERT INTO Ledger (Account, Line, Description, Amount) VALUES (?, ?, ?, ?)"));
+    q.prepare(QStringLiteral("INSERT INTO Ledger (Account, Line, Description, Amount, TransDate) VALUES (?, ?, ?, ?, ?)"));
     for (int i = 0; i < rows; ++i) {
         GeneratedRow r;
         r.account = QString::number(1000 + 10 * (i * accounts / rows));
@@ -31,6 +31,7 @@ LedgerTable::LedgerTable(int rows, int accounts)
         q.addBindValue(r.line);
         q.addBindValue(r.description);
         q.addBindValue(r.amount.units());
+        q.addBindValue(i % 5 == 4 ? QVariant() : QVariant(QDate(2008, 1, 1).addDays(i).toString(Qt::ISODate)));
         if (!q.exec())
             throw std::runtime_error(q.lastError().text().toStdString());
         rows_.append(r);
@@ -47,8 +48,9 @@ LedgerTable::~LedgerTable()
 std::unique_ptr<QueryRowSource> LedgerTable::query() const
 {
     QSqlQuery q(db());
-    q.prepare(QStringLiteral("SELECT Account, Line, Description, Amount FROM Ledger ORDER BY Account, Line"));
-    return std::make_unique<QueryRowSource>(std::move(q), QStringList{QStringLiteral("Amount")});
+    q.prepare(QStringLiteral("SELECT Account, Line, Description, Amount, TransDate FROM Ledger ORDER BY Account, Line"));
+    return std::make_unique<QueryRowSource>(std::move(q), QStringList{QStringLiteral("Amount")},
+                                            QStringList{QStringLiteral("TransDate")});
 }
 
 std::unique_ptr<Report> makeListing(RowSource* rows)

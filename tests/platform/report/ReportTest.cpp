@@ -321,23 +321,25 @@ TEST(ReportEngine, UnknownNamesAreProgrammingErrors)
 
 // ---- row sources --------------------------------------------------------------
 
-TEST(RowSources, QueryReadsMoneyAsCurrencyAndReRunsOnFirst)
+TEST(RowSources, QueryReadsMoneyAsCurrencyDatesAsDatesAndReRunsOnFirst)
 {
-    LedgerTable table(3, 1);
+    LedgerTable table(5, 1);
     auto q = table.query();
     q->first();
     ASSERT_FALSE(q->eof());
     EXPECT_EQ(q->value("Amount").value<Currency>(), table.rows()[0].amount);
     EXPECT_EQ(q->value("Description").toString(), "Entry 0001");
     EXPECT_FALSE(q->value("NoSuchField").isValid());
-    q->next();
-    q->next();
+    EXPECT_EQ(q->value("TransDate"), QVariant(QDate(2008, 1, 1)));
+    for (int i = 0; i < 4; ++i)
+        q->next();
+    EXPECT_TRUE(q->value("TransDate").isNull()); // no date stays empty
     q->next();
     EXPECT_TRUE(q->eof());
     EXPECT_FALSE(q->value("Amount").isValid());
     q->first();
     EXPECT_EQ(q->value("Line").toInt(), 1);
-    EXPECT_EQ(q->fields(), (QStringList{"Account", "Line", "Description", "Amount"}));
+    EXPECT_EQ(q->fields(), (QStringList{"Account", "Line", "Description", "Amount", "TransDate"}));
 }
 
 TEST(RowSources, AFailingQueryThrowsDbError)
