@@ -243,14 +243,14 @@ void TfrmPreview::btnPrintClick()
             repaint();
             QCoreApplication::processEvents();
         };
-        if (dlg.collate && dlg.copies > 1) {
+        // Collated copies, or more copies than the report's own settings give:
+        // the range once per copy asked, one copy each time (so that a report
+        // set to print 2 copies gives 3 when 3 are asked, not 6).
+        if ((dlg.collate && dlg.copies > 1) || settings.copies < dlg.copies) {
             PrintSettings one = settings;
             one.copies = 1;
             for (int i = 0; i < dlg.copies; ++i)
                 printOnce(one);
-        } else if (settings.copies < dlg.copies) {
-            for (int i = 0; i < dlg.copies; ++i)
-                printOnce(settings);
         } else {
             printerService().print(pages_, settings);
         }

@@ -149,6 +149,7 @@ TEST_F(PreviewWindow, CopiesArePrintedAsTheDialogAndTheReportSay)
     } cases[] = {
         {3, true, 1, 3, 1},  // collated: the range once per copy
         {3, false, 1, 3, 1}, // the report's settings print fewer: once per copy
+        {3, false, 2, 3, 1}, // ... one copy each time: 3 asked give 3, not 6
         {2, false, 3, 1, 3}, // the report's settings already give enough
         {1, true, 1, 1, 1},
     };

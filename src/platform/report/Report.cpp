@@ -98,6 +98,13 @@ Element& Band::addImage(const QString& name, const QImage& image, QRectF rect)
     return add(std::move(e));
 }
 
+Band& Band::child()
+{
+    if (!child_)
+        child_ = std::make_unique<Band>(type_, name + QStringLiteral("Child"));
+    return *child_;
+}
+
 Element& Band::element(const QString& name)
 {
     for (Element& e : elements_)
@@ -327,9 +334,12 @@ private:
 
     void print(BandType type, const RowView& row)
     {
-        if (!r_.hasBand(type))
-            return;
-        Band& band = *r_.bands_.at(type);
+        if (r_.hasBand(type))
+            print(*r_.bands_.at(type), row);
+    }
+
+    void print(Band& band, const RowView& row)
+    {
         if (!band.enabled)
             return;
         BandContext ctx{r_, band, row, int(model_.pageCount())};
@@ -353,7 +363,8 @@ private:
                 height = qMax(height, e.rect.top() + wrappedTextHeight(e.font, e.rect.width(), text));
             placed.append({&e, text});
         }
-        if (!inHeader_ && y_ + height > footerTop() + 1e-9 && y_ > pageBodyTop_ + 1e-9) {
+        const bool bodyUsed = y_ > pageBodyTop_ + 1e-9;
+        if (!inHeader_ && bodyUsed && (band.forceNewPage || y_ + height > footerTop() + 1e-9)) {
             finishPage(false);
             startPage();
             ctx.page = model_.pageCount();
@@ -361,6 +372,8 @@ private:
                 if (p.e->kind == Element::Kind::PageNumber)
                     p.text = textOf(*p.e, ctx);
         }
+        if (band.alignToBottom && !inHeader_)
+            y_ = qMax(y_, footerTop() - height);
         Page& page = model_.pages.last();
         const QPointF at(r_.margins_.left(), y_);
         for (const Placed& p : placed) {
@@ -390,6 +403,8 @@ private:
         y_ += height;
         if (band.afterPrint)
             band.afterPrint(ctx);
+        if (Band* child = band.childIfAny())
+            print(*child, row);
     }
 
     QString textOf(const Element& e, const BandContext& ctx) const

@@ -88,6 +88,12 @@ public:
     QString name;
     double height = 0;   // mm; may be 0 (nothing shows) and may be changed by hooks
     bool enabled = true; // a disabled band never prints
+    // Starts a new page before the band when the current page already holds
+    // body bands (so the first of a run stays on the first page).
+    bool forceNewPage = false;
+    // Printed at the bottom of the page body, just above the page footer; the
+    // page is full afterwards.
+    bool alignToBottom = false;
     // Runs before each print; may change the band (height, elements' text,
     // positions, fonts, visibility). Returning false skips this print.
     std::function<bool(BandContext&)> beforePrint;
@@ -117,10 +123,15 @@ public:
     Element& element(const QString& name);
     const std::deque<Element>& elements() const { return elements_; }
 
+    // A band printed right after this one each time this one prints (created on first use).
+    Band& child();
+    Band* childIfAny() const { return child_.get(); }
+
 private:
     Element& add(Element e);
     BandType type_;
     std::deque<Element> elements_; // stable addresses
+    std::unique_ptr<Band> child_;
 };
 
 // When a running sum starts again from zero.

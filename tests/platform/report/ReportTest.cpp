@@ -312,6 +312,69 @@ TEST(ReportEngine, ImagesAndLinesArePlacedRelativeToTheirBand)
     EXPECT_DOUBLE_EQ(m.pages[0].lines[0].width, 0.5);
 }
 
+// One document per group, each starting on its own page, with a continuation
+// header and page numbers that restart per document, and a message at the
+// bottom of the document's last page.
+TEST(ReportEngine, DocumentsStartOnNewPagesWithContinuationHeadersAndBottomMessages)
+{
+    ListRowSource lines({"InvoiceNo", "Item"});
+    for (int i = 1; i <= 70; ++i) // invoice 1 runs onto a second page
+        lines.append({"INV-1", QStringLiteral("Item %1").arg(i)});
+    for (int i = 1; i <= 3; ++i)
+        lines.append({"INV-2", QStringLiteral("Part %1").arg(i)});
+    Report r;
+    r.setDataSet(&lines);
+    r.setGroup("InvoiceNo");
+    int linesPrinted = 0;
+    int docPage = 0;
+    Band& head = r.band(BandType::GroupHeader);
+    head.height = 20;
+    head.forceNewPage = true;
+    head.addField("Invoice", "InvoiceNo", {0, 0, 40, 5});
+    head.beforePrint = [&](BandContext&) {
+        linesPrinted = 0;
+        docPage = 1;
+        return true;
+    };
+    Band& ph = r.band(BandType::PageHeader);
+    ph.height = 10;
+    ph.addLabel("ContPage", "", {100, 0, 40, 5});
+    ph.beforePrint = [&](BandContext& c) {
+        if (linesPrinted == 0)
+            return false; // a document's first page shows its own head
+        c.band.element("ContPage").text = QStringLiteral("Page %1").arg(++docPage);
+        return true;
+    };
+    Band& d = r.band(BandType::Detail);
+    d.height = 4.5;
+    d.addField("Item", "Item", {0, 0, 40, 4});
+    d.afterPrint = [&](BandContext&) { ++linesPrinted; };
+    Band& f = r.band(BandType::GroupFooter);
+    f.height = 6;
+    f.addLabel("Total", "Invoice Amount", {0, 0, 40, 5});
+    Band& msg = f.child();
+    msg.height = 8;
+    msg.alignToBottom = true;
+    msg.addLabel("Message", "Thank you", {0, 0, 60, 5});
+    r.band(BandType::PageFooter).height = 10;
+
+    const PageModel m = r.layout();
+    ASSERT_EQ(m.pageCount(), 3);
+    EXPECT_EQ(m.pages[0].byName("Invoice")->text, "INV-1");
+    EXPECT_EQ(m.pages[0].byName("ContPage"), nullptr);
+    EXPECT_EQ(m.pages[1].byName("ContPage")->text, "Page 2");
+    EXPECT_EQ(m.pages[1].byName("Invoice"), nullptr);
+    EXPECT_EQ(m.pages[2].byName("Invoice")->text, "INV-2"); // new page although it would fit
+    EXPECT_EQ(m.pages[2].byName("ContPage"), nullptr);
+    EXPECT_EQ(m.pages[0].byName("Message"), nullptr);
+    const double bottom = m.size().height() - 10 - 10 - 8; // paper - margin - page footer - band
+    for (int i : {1, 2}) {
+        ASSERT_NE(m.pages[i].byName("Message"), nullptr) << i;
+        EXPECT_DOUBLE_EQ(m.pages[i].byName("Message")->rect.top(), bottom);
+        EXPECT_LT(m.pages[i].byName("Total")->rect.top(), bottom);
+    }
+}
+
 TEST(ReportEngine, UnknownNamesAreProgrammingErrors)
 {
     Report r;
