@@ -7,7 +7,9 @@
 // column header; the page footer sits at the bottom margin. Per row of the data
 // set: the group header when a group starts, the detail, the sub-detail rows
 // with their footer (only when there were rows), and the group footer when the
-// group ends. After the last row, the summary.
+// group ends. After the last row, the summary. A band may start a new page
+// (forceNewPage: one document per page run), carry a child band printed right
+// after it, and sit at the bottom of the page body (alignToBottom).
 //
 // A report form is a short description plus hooks:
 //
