@@ -79,7 +79,10 @@ TEST(RecordingPrinterTest, RecordsThePrintedRange)
     m.title = "T";
     for (int i = 1; i <= 4; ++i) {
         Page p;
-        p.texts.append(PageText{{0, 0, 10, 4}, QString("p%1").arg(i)});
+        PageText t;
+        t.rect = {0, 0, 10, 4};
+        t.text = QString("p%1").arg(i);
+        p.texts.append(t);
         m.pages.append(p);
     }
     printerService().print(m, PrintSettings{"", 2, 3, 2, true});

@@ -61,10 +61,11 @@ TEST_P(ListingReport, LaysOutHeadersGroupsSumsAndPageNumbersOnEveryPage)
         SCOPED_TRACE(i);
         EXPECT_EQ(p.byName("lblTitle") != nullptr, i == 0);
         ASSERT_NE(p.byName("colDescription"), nullptr);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_DOUBLE_EQ(p.byName("colDescription")->rect.top(), headerY);
-        else
+        } else {
             EXPECT_GT(p.byName("colDescription")->rect.top(), p.byName("lblTitle")->rect.top());
+        }
         ASSERT_NE(p.byName("lblPage"), nullptr);
         EXPECT_EQ(p.byName("lblPage")->text, QStringLiteral("Page %1 of %2").arg(i + 1).arg(n));
         EXPECT_EQ(p.byName("lblPrintedAt")->text, "Printed at 31 Mar 08 12:00");
