@@ -72,9 +72,11 @@ TEST_P(ListingReport, LaysOutHeadersGroupsSumsAndPageNumbersOnEveryPage)
         // The footer sits at the bottom margin; nothing of the body runs into it.
         const double footerTop = size.height() - 10 - 8;
         EXPECT_DOUBLE_EQ(p.byName("lblPage")->rect.top(), footerTop + 2);
-        for (const PageText& t : p.texts)
-            if (t.band != "PageFooter")
+        for (const PageText& t : p.texts) {
+            if (t.band != "PageFooter") {
                 EXPECT_LE(t.rect.bottom(), footerTop + 1e-6) << t.text.toStdString();
+            }
+        }
     }
 
     // Every row exactly once, in order.
