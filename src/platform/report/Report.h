@@ -175,7 +175,7 @@ public:
     bool pageFooterOnLastPage = true;
     PrintSettings printSettings;
 
-    // The data set (not owned); none means a report of one empty row's bands.
+    // The data set (not owned); without one only the title, headers, summary and footers print.
     void setDataSet(RowSource* rows) { data_ = rows; }
     RowSource* dataSet() const { return data_; }
 
