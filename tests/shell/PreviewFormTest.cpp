@@ -1,6 +1,7 @@
 #include "shell/PreviewForm.h"
 
 #include "platform/report/PrinterService.h"
+#include "platform/report/ReportFixture.h"
 #include "platform/system/Error.h"
 #include "support/ScriptedPrompt.h"
 
@@ -68,8 +69,13 @@ protected:
 
 TEST_F(PreviewWindow, OpensOnPageOneAndStepsThroughThePages)
 {
-    open(300);
+    test::LedgerTable table(300, 12);
+    auto rows = table.query();
+    auto report = test::makeListing(rows.get());
+    const PageModel expected = report->layout();
+    w_ = TfrmPreview::preview(std::move(report));
     ASSERT_TRUE(w_->isVisible());
+    EXPECT_EQ(w_->pageCount(), expected.pageCount());
     EXPECT_EQ(w_->windowTitle(), "KT7 Accounting Reports");
     const int n = w_->pageCount();
     ASSERT_GE(n, 3);
@@ -90,6 +96,7 @@ TEST_F(PreviewWindow, OpensOnPageOneAndStepsThroughThePages)
     EXPECT_EQ(panel(), QStringLiteral("Page 1 of %1").arg(n));
     for (const char* b : {"btnFirst", "btnPrev", "btnNext", "btnLast", "btnPrint"})
         EXPECT_FALSE(w_->findChild<QToolButton*>(b)->toolTip().isEmpty()) << b;
+    w_->close(); // before the rows the report reads go away
 }
 
 TEST_F(PreviewWindow, ZoomBoxScalesThePageAndStartsAtOneHundred)
