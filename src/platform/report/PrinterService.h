@@ -1,9 +1,29 @@
 #pragma once
 // The printers as the program sees them: is there a default printer, is its
-// paper A4, and printing. Tests install a double.
+// paper A4, the print dialog, and printing a page model. Tests install a
+// double (RecordingPrinter below).
+#include "platform/report/PageModel.h"
+
+#include <QList>
 #include <QString>
+#include <functional>
 
 namespace kt7::report {
+
+struct PrintSettings;
+
+// What the print dialog shows and what the user chose in it.
+struct PrintDialogState {
+    QString printerName;       // "" = the default printer
+    bool pageRangeEnabled = true;
+    bool allPages = true;      // the range choice: all pages, or fromPage..toPage
+    int minPage = 1;
+    int maxPage = 1;
+    int fromPage = 1;
+    int toPage = 1;
+    int copies = 1;
+    bool collate = false;
+};
 
 class PrinterService {
 public:
@@ -11,11 +31,56 @@ public:
     virtual bool hasDefaultPrinter() const = 0;
     virtual bool defaultPaperIsA4() const = 0; // false when there is no default printer
     virtual QString defaultPrinterName() const = 0;
+
+    // Shows the print dialog over `state`; false when cancelled. The system's
+    // service uses Qt's print dialog.
+    virtual bool execPrintDialog(PrintDialogState& state);
+    // Prints pages fromPage..toPage (toPage 0 = last) of the model on the named
+    // printer (or the default) with the settings' copies and collation. Throws
+    // kt7::UserError when the printer cannot be used.
+    virtual void print(const PageModel& pages, const PrintSettings& settings);
 };
 
 // The service in use (the system's printers unless a test installed another).
 PrinterService& printerService();
 // Installs a service (not owned); nullptr restores the system's.
 void setPrinterService(PrinterService* s);
+
+// A printer service for tests: answers the questions as configured, scripts the
+// print dialog and records every print job instead of printing. Installs
+// itself for its lifetime.
+class RecordingPrinter : public PrinterService {
+public:
+    struct Job {
+        QString printerName;
+        int fromPage = 1;
+        int toPage = 0;
+        int copies = 1;
+        bool collate = false;
+        QString title;
+        int pageCount = 0;          // pages of the model
+        QList<QStringList> texts;   // the texts of each printed page
+    };
+
+    RecordingPrinter();
+    ~RecordingPrinter() override;
+
+    bool hasPrinter = true;
+    bool a4 = false;
+    QString name = QStringLiteral("Test Printer");
+
+    // The print dialog: the state it was shown with (last call), and the answer.
+    QList<PrintDialogState> dialogsShown;
+    bool dialogAccepts = true;
+    std::function<void(PrintDialogState&)> dialogChoice; // changes the state as the user would
+
+    QList<Job> jobs;
+
+    bool hasDefaultPrinter() const override { return hasPrinter; }
+    bool defaultPaperIsA4() const override { return hasPrinter && a4; }
+    QString defaultPrinterName() const override { return hasPrinter ? name : QString(); }
+    bool execPrintDialog(PrintDialogState& state) override;
+    void print(const PageModel& pages, const PrintSettings& settings) override;
+};
 
 } // namespace kt7::report
