@@ -1,5 +1,7 @@
 #include "shell/PreviewForm.h"
 
+#include "platform/ui/WindowRegistry.h"
+
 #include "platform/report/Painting.h"
 #include "platform/report/PrinterService.h"
 #include "platform/system/Error.h"
@@ -78,7 +80,7 @@ void PreviewPane::paintEvent(QPaintEvent*)
 
 TfrmPreview::TfrmPreview(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName(QStringLiteral("frmPreview"));
+    ui::registerWindow(this, QStringLiteral("frmPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(ui::appTitle() + QStringLiteral(" Reports"));
 
