@@ -68,9 +68,15 @@ struct AdminConnection {
     QSqlQuery exec(const QString& s, const QVariantList& binds = {})
     {
         QSqlQuery q(QSqlDatabase::database(name, false));
-        q.prepare(s);
-        for (const auto& b : binds) q.addBindValue(b);
-        if (!q.exec()) throw DbError(ErrGeneral, q.lastError().text());
+        bool ok;
+        if (binds.isEmpty()) {
+            ok = q.exec(s); // statements such as CREATE DATABASE cannot be prepared
+        } else {
+            q.prepare(s);
+            for (const auto& b : binds) q.addBindValue(b);
+            ok = q.exec();
+        }
+        if (!ok) throw DbError(ErrGeneral, q.lastError().text());
         return q;
     }
 };
@@ -226,7 +232,14 @@ void Database::dropCompany(const CompanyLocation& loc)
 QSqlQuery Database::Impl::run(const QString& s, const QVariantList& binds, const QString& table) const
 {
     QSqlQuery q(db());
-    q.setForwardOnly(true);
+    // On the server a forward-only result streams row by row and is lost when
+    // another statement runs meanwhile; fetch it whole there.
+    q.setForwardOnly(engine() == Engine::SQLite);
+    if (binds.isEmpty()) {
+        // Statements without values run as they are (DDL cannot be prepared on the server).
+        if (!q.exec(s)) throw owner->classify(q.lastError(), table);
+        return q;
+    }
     if (!q.prepare(s)) throw owner->classify(q.lastError(), table);
     for (const QVariant& b : binds) q.addBindValue(b);
     if (!q.exec()) throw owner->classify(q.lastError(), table);
@@ -641,7 +654,7 @@ static FieldDef fieldFromPg(const QString& name, const QString& type, bool notNu
 {
     FieldDef f;
     f.name = name;
-    f.required = notNull;
+    f.required = notNull && !identity; // identity columns are never null anyway
     static const QRegularExpression varchar(QStringLiteral("^character varying\\((\\d+)\\)$"));
     if (auto m = varchar.match(type); m.hasMatch()) { f.type = FieldType::String; f.size = m.captured(1).toInt(); }
     else if (type == QLatin1String("smallint")) f.type = FieldType::Smallint;
@@ -814,7 +827,11 @@ void Database::reindex(const QString& table)
 void Database::vacuum()
 {
     if (inTransaction()) throw DbError(ErrGeneral, QStringLiteral("Cannot vacuum inside a transaction"));
-    d_->run(engine() == Engine::SQLite ? QStringLiteral("VACUUM") : QStringLiteral("VACUUM ANALYZE"));
+    if (engine() == Engine::SQLite) {
+        d_->run(QStringLiteral("VACUUM"));
+        return;
+    }
+    for (const TableDef& t : schema_.tables()) d_->run(QStringLiteral("VACUUM ANALYZE %1").arg(sql::quoteId(t.name)), {}, t.name);
 }
 
 void Database::snapshotTo(const QString& folder) const
