@@ -467,10 +467,11 @@ bool Database::lockRecord(const QString& table, qint64 rowId)
     if (engine() == Engine::SQLite) {
         ok = d_->ofd(F_WRLCK, tableBase(n) + rowId, 1);
     } else {
-        const bool haveTable = d_->tablesLocked.contains(n);
-        ok = haveTable || d_->advisory("pg_try_advisory_lock_shared", n + 1, 0);
+        // A session's own advisory locks never conflict with each other, so the
+        // shared table key is taken even under our own table lock.
+        ok = d_->advisory("pg_try_advisory_lock_shared", n + 1, 0);
         if (ok && !d_->advisory("pg_try_advisory_lock", n + 1, int(rowId))) {
-            if (!haveTable) d_->advisory("pg_advisory_unlock_shared", n + 1, 0);
+            d_->advisory("pg_advisory_unlock_shared", n + 1, 0);
             ok = false;
         }
     }
@@ -487,7 +488,7 @@ void Database::unlockRecord(const QString& table, qint64 rowId)
         if (!d_->tablesLocked.contains(n)) d_->ofd(F_UNLCK, tableBase(n) + rowId, 1);
     } else {
         d_->advisory("pg_advisory_unlock", n + 1, int(rowId));
-        if (!d_->tablesLocked.contains(n)) d_->advisory("pg_advisory_unlock_shared", n + 1, 0);
+        d_->advisory("pg_advisory_unlock_shared", n + 1, 0);
     }
 }
 

@@ -114,7 +114,7 @@ TEST(DbHelper, Run)
     if (action.isEmpty()) GTEST_SKIP() << "second session of the two-process tests; started by them";
     auto db = Database::open(kt7::test::decodeLocation(qEnvironmentVariable("KT7_DB_LOCATION")), kt7::test::testSchema());
     const QStringList a = action.split(QLatin1Char(':'));
-    auto say = [](const QString& s) { std::cout << s.toStdString() << std::endl; };
+    auto say = [](const QString& s) { std::cout << "@@" << s.toStdString() << std::endl; };
     if (a[0] == QLatin1String("lockrecord")) say(db->lockRecord(a[1], a[2].toLongLong()) ? "ok" : "refused");
     else if (a[0] == QLatin1String("locktable")) say(db->lockTable(a[1]) ? "ok" : "refused");
     else if (a[0] == QLatin1String("counter")) {
