@@ -101,6 +101,8 @@ public:
     // First row in the current order, range and filter whose fields match.
     bool locate(const QStringList& fields, const QVariantList& values, LocateOptions options = {});
     qint64 rowId() const { return rowId_; }
+    // Row identities of the cursor's rows, in order (used by TableModel).
+    const QList<qint64>& rowIds() const { return ids_; }
     bool gotoRowId(qint64 rowId);
 
     // --- Editing.
