@@ -468,12 +468,13 @@ bool Database::lockRecord(const QString& table, qint64 rowId)
         ok = d_->ofd(F_WRLCK, tableBase(n) + rowId, 1);
     } else {
         // A session's own advisory locks never conflict with each other, so the
-        // shared table key is taken even under our own table lock.
-        ok = d_->advisory("pg_try_advisory_lock_shared", n + 1, 0);
-        if (ok && !d_->advisory("pg_try_advisory_lock", n + 1, int(rowId))) {
-            d_->advisory("pg_advisory_unlock_shared", n + 1, 0);
-            ok = false;
-        }
+        // shared table key is taken even under our own table lock. One round
+        // trip: the record key, or nothing at all.
+        QSqlQuery q = d_->run(QStringLiteral(
+            "SELECT CASE WHEN pg_try_advisory_lock_shared(?, 0) THEN "
+            "CASE WHEN pg_try_advisory_lock(?, ?) THEN true ELSE NOT pg_advisory_unlock_shared(?, 0) END "
+            "ELSE false END"), {n + 1, n + 1, int(rowId), n + 1});
+        ok = q.next() && q.value(0).toBool();
     }
     if (ok) d_->recordsLocked[n].insert(rowId);
     return ok;
@@ -487,8 +488,7 @@ void Database::unlockRecord(const QString& table, qint64 rowId)
         // A table lock held by this session covers the byte: leave it in place.
         if (!d_->tablesLocked.contains(n)) d_->ofd(F_UNLCK, tableBase(n) + rowId, 1);
     } else {
-        d_->advisory("pg_advisory_unlock", n + 1, int(rowId));
-        d_->advisory("pg_advisory_unlock_shared", n + 1, 0);
+        d_->run(QStringLiteral("SELECT pg_advisory_unlock(?, ?), pg_advisory_unlock_shared(?, 0)"), {n + 1, int(rowId), n + 1});
     }
 }
 

@@ -50,6 +50,35 @@ static QString sqliteSentinel(FieldType t)
     }
 }
 
+// SQLite's unique indexes let rows whose keys hold nulls repeat; these
+// triggers refuse a second row whose key equals an existing one with nulls
+// matching nulls, with the same message as the index itself would give. They
+// run only for rows with a null in the key, and find the match through the index.
+static QStringList sqliteNullKeyTriggers(const TableDef& t, const IndexDef& i)
+{
+    QStringList anyNull, same;
+    for (const QString& name : i.fields) {
+        const FieldDef* f = t.field(name);
+        const bool ci = i.caseInsensitive && (f->type == FieldType::String || f->type == FieldType::Memo);
+        if (!f->required) anyNull << QStringLiteral("NEW.%1 IS NULL").arg(quoteId(f->name));
+        same << QStringLiteral("%1 IS NEW.%1%2").arg(quoteId(f->name), ci ? QStringLiteral(" COLLATE NOCASE") : QString());
+    }
+    if (anyNull.isEmpty()) return {};
+    const QString idx = qualifiedIndexName(t, i);
+    QString message = QStringLiteral("UNIQUE constraint failed: index '%1'").arg(idx);
+    message.replace(QLatin1Char('\''), QLatin1String("''"));
+    QStringList out;
+    for (const char* event : {"INSERT", "UPDATE"}) {
+        const bool upd = QLatin1String(event) == QLatin1String("UPDATE");
+        out << QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN SELECT RAISE(ABORT, '%5') "
+                              "FROM %3 WHERE %6%7 LIMIT 1; END")
+                   .arg(quoteId(idx + (upd ? QStringLiteral("_NU") : QStringLiteral("_NI"))), QLatin1String(event), quoteId(t.name),
+                        anyNull.join(QStringLiteral(" OR ")), message, same.join(QStringLiteral(" AND ")),
+                        upd ? QStringLiteral(" AND %1 <> NEW.%1").arg(RowId) : QString());
+    }
+    return out;
+}
+
 static bool isText(const FieldDef& f) { return f.type == FieldType::String || f.type == FieldType::Memo; }
 
 QString indexTerm(Engine e, const TableDef&, const IndexDef* i, const FieldDef& f)
@@ -57,11 +86,7 @@ QString indexTerm(Engine e, const TableDef&, const IndexDef* i, const FieldDef& 
     const QString col = quoteId(f.name);
     const bool ci = i && i->caseInsensitive && isText(f);
     if (e == Engine::PostgreSQL) return ci ? QStringLiteral("lower(%1)").arg(col) : col;
-    // SQLite: unique indexes treat nulls as equal through a sentinel below every value.
-    QString term = (i && (i->unique || i->primary) && !f.required)
-        ? QStringLiteral("COALESCE(%1,%2)").arg(col, sqliteSentinel(f.type)) : col;
-    if (ci) term += QStringLiteral(" COLLATE NOCASE");
-    return term;
+    return ci ? col + QStringLiteral(" COLLATE NOCASE") : col;
 }
 
 QString orderBy(Engine e, const TableDef& t, const IndexDef* i, bool reverse)
@@ -108,6 +133,7 @@ QStringList createTable(Engine e, const TableDef& t)
                              quoteId(t.name), terms.join(QStringLiteral(", ")));
         if (unique && e == Engine::PostgreSQL) s += QStringLiteral(" NULLS NOT DISTINCT");
         out << s;
+        if (unique && e == Engine::SQLite) out << sqliteNullKeyTriggers(t, i);
     }
     return out;
 }

@@ -24,6 +24,25 @@ void Table::requireOpen() const
         throw DbError(ErrGeneral, QStringLiteral("Cannot perform this operation on a closed dataset"), def_->name);
 }
 
+void Table::ensureFresh() const
+{
+    if (!stale_ || state_ == State::Inactive) return;
+    auto* self = const_cast<Table*>(this);
+    self->stale_ = false;
+    self->load(true);
+}
+
+bool Table::touchesOrder(const QList<bool>& changed) const
+{
+    if (events.rowFilter || !filter_.isEmpty() || master_) return true;
+    if (!index_ && !hasRange_) return false;
+    for (int i = 0; i < def_->fields.size(); ++i) {
+        if (!changed[i]) continue;
+        if (index_ && index_->fields.contains(def_->fields[i].name, Qt::CaseInsensitive)) return true;
+    }
+    return false;
+}
+
 int Table::fieldIndex(const QString& name) const
 {
     for (int i = 0; i < def_->fields.size(); ++i)
@@ -161,6 +180,7 @@ void Table::close()
 
 void Table::load(bool keepPosition)
 {
+    stale_ = false;
     const qint64 keep = keepPosition ? rowId_ : 0;
     const int oldPos = pos_;
     QVariantList binds;
@@ -212,12 +232,13 @@ void Table::fetchCurrent()
     if (events.onCalcFields && !calcFields_.isEmpty()) events.onCalcFields(*this);
 }
 
-void Table::first() { requireOpen(); if (!ids_.isEmpty()) setPos(0); bof_ = true; eof_ = ids_.isEmpty(); }
-void Table::last() { requireOpen(); if (!ids_.isEmpty()) setPos(int(ids_.size()) - 1); eof_ = true; bof_ = ids_.isEmpty(); }
+void Table::first() { requireOpen(); ensureFresh(); if (!ids_.isEmpty()) setPos(0); bof_ = true; eof_ = ids_.isEmpty(); }
+void Table::last() { requireOpen(); ensureFresh(); if (!ids_.isEmpty()) setPos(int(ids_.size()) - 1); eof_ = true; bof_ = ids_.isEmpty(); }
 
 void Table::next()
 {
     requireOpen();
+    ensureFresh();
     if (pos_ + 1 < ids_.size()) { setPos(pos_ + 1); bof_ = false; }
     else eof_ = true;
 }
@@ -225,6 +246,7 @@ void Table::next()
 void Table::prior()
 {
     requireOpen();
+    ensureFresh();
     if (pos_ > 0) { setPos(pos_ - 1); eof_ = false; }
     else bof_ = true;
 }
@@ -232,6 +254,7 @@ void Table::prior()
 void Table::moveTo(int recNo)
 {
     requireOpen();
+    ensureFresh();
     if (ids_.isEmpty()) return;
     setPos(std::clamp(recNo, 0, int(ids_.size()) - 1));
     bof_ = pos_ == 0;
@@ -246,6 +269,7 @@ void Table::refresh()
 bool Table::gotoRowId(qint64 id)
 {
     requireOpen();
+    ensureFresh();
     const int at = int(ids_.indexOf(id));
     if (at < 0) return false;
     setPos(at);
@@ -266,6 +290,7 @@ bool Table::findKey(const QVariantList& values)
 void Table::findNearest(const QVariantList& values)
 {
     requireOpen();
+    ensureFresh();
     if (!index_) throw DbError(ErrGeneral, QStringLiteral("Table %1 has no index").arg(def_->name), def_->name);
     QVariantList binds;
     QString where = whereClause(binds);
@@ -283,6 +308,7 @@ void Table::findNearest(const QVariantList& values)
 bool Table::locate(const QStringList& fields, const QVariantList& values, LocateOptions options)
 {
     requireOpen();
+    ensureFresh();
     if (fields.size() != values.size())
         throw DbError(ErrGeneral, QStringLiteral("Locate needs one value per field"), def_->name);
     Filter f;
@@ -379,12 +405,16 @@ void Table::post()
         const qint64 id = db_.impl().insertRow(*def_, row);
         leaveEdit();
         rowId_ = id;
+        stale_ = true; // its place in the order is found on the next move
+        fetchCurrent();
     } else {
         if (!db_.impl().updateRow(*def_, rowId_, row))
             throw DbError(ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), def_->name);
+        const QList<bool> changed = changed_;
         leaveEdit();
+        if (touchesOrder(changed)) load(true);
+        else fetchCurrent();
     }
-    load(true);
     if (events.afterPost) events.afterPost(*this);
 }
 
@@ -392,6 +422,7 @@ void Table::cancel()
 {
     if (state_ != State::Edit && state_ != State::Insert) return;
     leaveEdit();
+    ensureFresh();
     if (pos_ >= 0 && pos_ < ids_.size()) rowId_ = ids_[pos_];
     fetchCurrent();
 }

@@ -86,11 +86,11 @@ public:
     void last();
     void next();
     void prior();
-    bool eof() const { return eof_; }
-    bool bof() const { return bof_; }
-    bool isEmpty() const { return ids_.isEmpty(); }
-    int recordCount() const { return int(ids_.size()); }
-    int recNo() const { return pos_; } // 0-based; -1 when empty
+    bool eof() const { ensureFresh(); return eof_; }
+    bool bof() const { ensureFresh(); return bof_; }
+    bool isEmpty() const { ensureFresh(); return ids_.isEmpty(); }
+    int recordCount() const { ensureFresh(); return int(ids_.size()); }
+    int recNo() const { ensureFresh(); return pos_; } // 0-based; -1 when empty
     void moveTo(int recNo);
     // Re-reads the rows; stays on the current row when it still qualifies.
     void refresh();
@@ -102,7 +102,7 @@ public:
     bool locate(const QStringList& fields, const QVariantList& values, LocateOptions options = {});
     qint64 rowId() const { return rowId_; }
     // Row identities of the cursor's rows, in order (used by TableModel).
-    const QList<qint64>& rowIds() const { return ids_; }
+    const QList<qint64>& rowIds() const { ensureFresh(); return ids_; }
     bool gotoRowId(qint64 rowId);
 
     // --- Editing.
@@ -129,6 +129,10 @@ public:
 
 private:
     void requireOpen() const;
+    // Re-reads the row list when a post left it out of date (done lazily, so
+    // that a run of inserts does not re-read the list after each one).
+    void ensureFresh() const;
+    bool touchesOrder(const QList<bool>& changed) const;
     void load(bool keepPosition);
     void fetchCurrent();
     void setPos(int pos);
@@ -158,6 +162,7 @@ private:
     QList<bool> changed_;
     bool modified_ = false;
     bool locked_ = false;
+    bool stale_ = false;
 };
 
 } // namespace kt7::db

@@ -60,6 +60,12 @@ TEST_P(EngineTest, BalanceKeysTreatNullSubAccountsAsEqual)
     g.cancel();
     EXPECT_EQ(expectError([&] { add(5, {}, 2008); }), ErrDuplicateKey);
     g.cancel();
+    // Changing a row into a duplicate is refused the same way.
+    ASSERT_TRUE(g.findKey({100, 5}));
+    g.edit();
+    g.setValue("GLSub1ID", QVariant());
+    EXPECT_EQ(expectError([&] { g.post(); }), ErrDuplicateKey);
+    g.cancel();
     // Look-ups match null to null.
     EXPECT_TRUE(g.findKey({100, QVariant(), QVariant(), QVariant(), 2009}));
     EXPECT_EQ(g.asInteger("FiscalYear"), 2009);
