@@ -280,7 +280,13 @@ qint64 Database::Impl::insertRow(const TableDef& t, const QVariantMap& values) c
     if (engine() == Engine::PostgreSQL) {
         QSqlQuery q = run(s + QStringLiteral(" RETURNING ") + sql::RowId, binds, t.name);
         q.next();
-        return q.value(0).toLongLong();
+        const qint64 id = q.value(0).toLongLong();
+        // A number given explicitly (the import) moves the engine's numbering past it.
+        for (const FieldDef& f : t.fields)
+            if (f.type == FieldType::AutoInc && !sql::toDb(engine(), f, values.value(f.name)).isNull())
+                run(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), (SELECT MAX(%1) FROM %2))")
+                        .arg(sql::quoteId(f.name), sql::quoteId(t.name)), {sql::quoteId(t.name), f.name}, t.name);
+        return id;
     }
     QSqlQuery q = run(s, binds, t.name);
     return q.lastInsertId().toLongLong();

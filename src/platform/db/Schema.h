@@ -23,4 +23,9 @@ private:
     QList<TableDef> tables_;
 };
 
+// Differences between the definitions a company should have and what its
+// catalog shows (Database::readCatalog()), one line each; empty when they
+// agree. A primary index counts as unique on both sides.
+QStringList schemaDifferences(const QList<TableDef>& expected, const QList<TableDef>& actual);
+
 } // namespace kt7::db

@@ -8,21 +8,6 @@
 using namespace kt7::db;
 using kt7::test::EngineTest;
 
-namespace {
-
-// Index flags as the catalog can show them: a primary index is unique.
-QString describe(const TableDef& t)
-{
-    QStringList out;
-    for (const FieldDef& f : t.fields)
-        out << QStringLiteral("%1:%2:%3:%4").arg(f.name).arg(int(f.type)).arg(f.type == FieldType::String ? f.size : 0).arg(f.required);
-    for (const IndexDef& i : t.indexes)
-        out << QStringLiteral("idx %1(%2) p%3 u%4 ci%5 d%6").arg(i.name, i.fields.join(QLatin1Char(',')))
-                   .arg(i.primary).arg(i.unique || i.primary).arg(i.caseInsensitive).arg(i.descending);
-    return out.join(QLatin1Char('\n'));
-}
-
-} // namespace
 
 // Compares a created company with its definitions: every table, column type,
 // size, required flag and index.
@@ -30,13 +15,14 @@ TEST_P(EngineTest, CatalogMatchesDefinitions)
 {
     const QList<TableDef> catalog = db->readCatalog();
     const Schema s = kt7::test::testSchema();
-    ASSERT_EQ(catalog.size(), s.tables().size());
-    for (const TableDef& want : s.tables()) {
-        auto it = std::find_if(catalog.begin(), catalog.end(), [&](const TableDef& t) { return t.name == want.name; });
-        ASSERT_NE(it, catalog.end()) << want.name.toStdString();
-        EXPECT_EQ(describe(*it).toStdString(), describe(want).toStdString());
-        EXPECT_TRUE(db->tableEmpty(want.name));
-    }
+    EXPECT_EQ(schemaDifferences(s.tables(), catalog).join('\n').toStdString(), "");
+    for (const TableDef& want : s.tables()) EXPECT_TRUE(db->tableEmpty(want.name));
+    // The comparison does see a difference in any flag.
+    QList<TableDef> changed = s.tables();
+    changed[1].indexes[1].caseInsensitive = false;
+    changed[0].fields[4].required = false;
+    changed[3].fields[1].type = FieldType::String;
+    EXPECT_EQ(schemaDifferences(changed, catalog).size(), 3);
 }
 
 TEST_P(EngineTest, TableNamesResolveWithoutLetterCase)

@@ -244,6 +244,16 @@ TEST_P(EngineTest, ValuesRoundTripThroughEveryFieldType)
     EXPECT_EQ(t.asBytes("G"), QByteArray("\x00\x01\xff", 3));
     ASSERT_TRUE(t.findKey({2}));
     EXPECT_EQ(t.asInteger("Auto"), 2);
+    // An engine number given explicitly (as the import does) moves the numbering past it.
+    t.insert();
+    t.setValue("Id", 3);
+    t.setValue("Auto", 50);
+    t.post();
+    t.insert();
+    t.setValue("Id", 4);
+    t.post();
+    EXPECT_EQ(t.asInteger("Auto"), 51);
+    ASSERT_TRUE(t.findKey({2}));
     // Nulls read as 0, false and "" through the typed accessors; "" was stored as null.
     EXPECT_TRUE(t.isNull("S"));
     EXPECT_EQ(t.asString("S"), QString());
@@ -252,7 +262,7 @@ TEST_P(EngineTest, ValuesRoundTripThroughEveryFieldType)
     EXPECT_EQ(t.asCurrency("C"), Currency());
     EXPECT_FALSE(t.asDate("D").isValid());
     kt7::db::Query q(*db);
-    q.lines() << "SELECT COUNT(*) AS N FROM \"AllTypes\" WHERE \"S\" IS NULL";
+    q.lines() << "SELECT COUNT(*) AS N FROM \"AllTypes\" WHERE \"S\" IS NULL AND \"Id\" = 2";
     q.open();
     q.next();
     EXPECT_EQ(q.asInteger("N"), 1);
