@@ -798,6 +798,12 @@ bool Database::tableEmpty(const QString& table) const
     return !d_->run(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(sql::quoteId(t.name)), {}, t.name).next();
 }
 
+void Database::emptyTable(const QString& table)
+{
+    const TableDef& t = schema_.table(table);
+    d_->run(QStringLiteral("DELETE FROM %1").arg(sql::quoteId(t.name)), {}, t.name);
+}
+
 QStringList Database::integrityCheck() const
 {
     QStringList problems;

@@ -132,6 +132,8 @@ public:
     QList<TableDef> readCatalog() const;
     bool tableExists(const QString& table) const;
     bool tableEmpty(const QString& table) const;
+    // Deletes every row of the table (the import empties tables before refilling them).
+    void emptyTable(const QString& table);
     // Problems found by the engine's integrity check; empty when sound.
     QStringList integrityCheck() const;
     void reindex(const QString& table = {}); // all tables when empty

@@ -81,6 +81,8 @@ TEST_P(EngineTest, MaintenanceOperations)
         ASSERT_EQ(c.recordCount(), 1);
         EXPECT_EQ(c.asString("BankName"), QStringLiteral("First"));
     }
+    db->emptyTable("BANK.DAT");
+    EXPECT_TRUE(db->tableEmpty("Bank"));
 }
 
 TEST(EngineLocal, DamagedFileIsReportedAsCorrupt)
