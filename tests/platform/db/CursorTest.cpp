@@ -145,6 +145,14 @@ TEST_P(EngineTest, CursorsOnOneTableSeeEachOthersSavesOnRefresh)
     EXPECT_EQ(b.asString("Text"), QStringLiteral("two"));
     b.refresh();
     EXPECT_EQ(b.asString("Text"), QStringLiteral("TWO")); // kept its row across the refresh
+    // Edit re-reads the row: a change saved elsewhere is not overwritten with stale values.
+    a.edit();
+    a.setValue("Text", "Two");
+    a.post();
+    b.edit();
+    EXPECT_EQ(b.asString("Text"), QStringLiteral("Two"));
+    b.setValue("Text", "TWO");
+    b.post();
     a.findKey({1, 1});
     a.remove();
     b.refresh();
