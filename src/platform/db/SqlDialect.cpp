@@ -39,17 +39,6 @@ QString columnType(Engine e, const FieldDef& f)
     return {};
 }
 
-static QString sqliteSentinel(FieldType t)
-{
-    switch (t) {
-    case FieldType::String: case FieldType::Memo: case FieldType::Date: return QStringLiteral("''");
-    case FieldType::Boolean: return QStringLiteral("-1");
-    case FieldType::Float: return QStringLiteral("-9e999");
-    case FieldType::Graphic: return QStringLiteral("x''");
-    default: return QStringLiteral("-9223372036854775808");
-    }
-}
-
 // SQLite's unique indexes let rows whose keys hold nulls repeat; these
 // triggers refuse a second row whose key equals an existing one with nulls
 // matching nulls, with the same message as the index itself would give. They
@@ -203,36 +192,30 @@ QString param(Engine e, const FieldDef& f)
     return QStringLiteral("?");
 }
 
-static QString valueExpr(Engine e, const TableDef& t, const IndexDef* i, const FieldDef& f, bool ci)
-{
-    QString p = param(e, f);
-    if (e == Engine::PostgreSQL) return ci ? QStringLiteral("lower(%1)").arg(p) : p;
-    QString term = indexTerm(e, t, i, f);
-    if (term.startsWith(QLatin1String("COALESCE("))) p = QStringLiteral("COALESCE(?,%1)").arg(sqliteSentinel(f.type));
-    return ci ? p + QStringLiteral(" COLLATE NOCASE") : p;
-}
-
 QString compare(Engine e, const TableDef& t, const IndexDef* i, const FieldDef& f, const QString& op,
                 const QVariant& value, QVariantList& binds, bool caseInsensitive)
 {
     const bool ci = (caseInsensitive || (i && i->caseInsensitive)) && isText(f);
-    QString term = indexTerm(e, t, i, f);
-    if (e == Engine::PostgreSQL && ci && !term.startsWith(QLatin1String("lower("))) term = QStringLiteral("lower(%1)").arg(term);
-    if (e == Engine::SQLite && ci && !term.endsWith(QLatin1String("NOCASE"))) term += QStringLiteral(" COLLATE NOCASE");
+    const QString col = quoteId(f.name);
+    QString term = col, p = param(e, f);
+    if (ci && e == Engine::PostgreSQL) {
+        term = QStringLiteral("lower(%1)").arg(col);
+        p = QStringLiteral("lower(%1)").arg(p);
+    } else if (ci) {
+        term += QStringLiteral(" COLLATE NOCASE");
+    }
     const QVariant stored = toDb(e, f, value);
-    const bool coalesced = term.startsWith(QLatin1String("COALESCE("));
-    if (stored.isNull() && !coalesced) {
+    if (stored.isNull()) {
         // Null is the smallest value.
-        if (op == QLatin1String("=") || op == QLatin1String("<=")) return term + QStringLiteral(" IS NULL");
-        if (op == QLatin1String(">")) return term + QStringLiteral(" IS NOT NULL");
+        if (op == QLatin1String("=") || op == QLatin1String("<=")) return col + QStringLiteral(" IS NULL");
+        if (op == QLatin1String(">")) return col + QStringLiteral(" IS NOT NULL");
         if (op == QLatin1String(">=")) return QStringLiteral("1=1");
         return QStringLiteral("1=0");
     }
     binds << stored;
-    const QString v = valueExpr(e, t, i, f, ci);
-    if (!coalesced && (op == QLatin1String("<") || op == QLatin1String("<=")))
-        return QStringLiteral("(%1 IS NULL OR %1 %2 %3)").arg(term, op, v);
-    return QStringLiteral("%1 %2 %3").arg(term, op, v);
+    if (op == QLatin1String("<") || op == QLatin1String("<="))
+        return QStringLiteral("(%1 IS NULL OR %2 %3 %4)").arg(col, term, op, p);
+    return QStringLiteral("%1 %2 %3").arg(term, op, p);
 }
 
 static QString compileNode(Engine e, const TableDef& t, const Filter& f, QVariantList& binds)

@@ -2,6 +2,15 @@
 // SQL generation for the two engines, from table definitions only. Every
 // identifier comes from a definition and is quoted; every value is bound.
 // Used by Database, Table and Query; not needed by callers of the engine.
+//
+// Keys whose fields may be null compare nulls as equal: on PostgreSQL through
+// unique indexes NULLS NOT DISTINCT; on SQLite through the plain unique index
+// plus a trigger pair that refuses a second row with the same key when the key
+// holds a null. Plain column indexes (rather than indexes over COALESCE
+// expressions) keep every look-up and ORDER BY, also in hand-written queries,
+// on an index, and give the null order wanted (first ascending, last
+// descending) on SQLite by themselves; PostgreSQL indexes and ORDER BY say
+// NULLS FIRST/LAST explicitly.
 #include "platform/db/Database.h"
 #include "platform/db/Filter.h"
 #include "platform/db/TableDef.h"
