@@ -870,4 +870,16 @@ void Database::snapshotTo(const QString& folder) const
         throw DbError(rc == SQLITE_CORRUPT ? ErrCorrupt : ErrGeneral, QStringLiteral("The snapshot copy failed: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
+void retryWhileLocked(const std::function<void()>& fn, const std::function<bool(const DbError&)>& retry)
+{
+    for (;;) {
+        try {
+            fn();
+            return;
+        } catch (const DbError& e) {
+            if (e.code() != ErrRecordLocked || !retry || !retry(e)) throw;
+        }
+    }
+}
+
 } // namespace kt7::db

@@ -157,4 +157,10 @@ private:
     int depth_ = 0;
 };
 
+// Runs fn; while it fails because a record or table is locked (10258), asks
+// `retry` (for the windows: the prompt service's Retry/Cancel question with
+// the error's text) and runs fn again when it answers true. A refusal, or any
+// other error, is rethrown.
+void retryWhileLocked(const std::function<void()>& fn, const std::function<bool(const DbError&)>& retry);
+
 } // namespace kt7::db

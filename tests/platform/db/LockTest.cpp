@@ -62,6 +62,15 @@ TEST_P(EngineTest, RecordLockRefusesTheSecondEditor)
     t.open();
     EXPECT_EQ(editError(t), ErrRecordLocked);
     EXPECT_EQ(t.state(), Table::State::Browse);
+    // Retry is asked while the lock is held; a refusal gives the lock error back.
+    int asked = 0;
+    try {
+        retryWhileLocked([&] { t.edit(); }, [&](const DbError&) { return ++asked < 3; });
+        ADD_FAILURE() << "edited a locked row";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), ErrRecordLocked);
+    }
+    EXPECT_EQ(asked, 3);
     release(other);
     EXPECT_EQ(editError(t), 0);
     // Our edit lock now refuses the other session.
