@@ -405,8 +405,12 @@ void Table::post()
         const qint64 id = db_.impl().insertRow(*def_, row);
         leaveEdit();
         rowId_ = id;
-        stale_ = true; // its place in the order is found on the next move
-        fetchCurrent();
+        if (!details_.isEmpty() || events.afterScroll) {
+            load(true); // followers see the new row at once
+        } else {
+            stale_ = true; // its place in the order is found on the next move
+            fetchCurrent();
+        }
     } else {
         if (!db_.impl().updateRow(*def_, rowId_, row))
             throw DbError(ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), def_->name);

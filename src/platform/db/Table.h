@@ -15,6 +15,7 @@
 // Values are given and read in application form: QString, int, bool, double,
 // kt7::Currency, QDate, QByteArray; a null reads as 0, false or "" through the
 // typed accessors. Text longer than its field is cut on write; "" is stored as null.
+// A cursor must not outlive its Database.
 #include "platform/db/Currency.h"
 #include "platform/db/Database.h"
 #include "platform/db/Filter.h"

@@ -85,6 +85,15 @@ TEST_P(EngineTest, MasterDetailFollowsTheMastersRow)
     EXPECT_EQ(texts(detail), QStringList{"c"});
     docs.next();
     EXPECT_TRUE(detail.isEmpty());
+    // A new master row is followed at once.
+    docs.insert();
+    docs.setValue("BankID", 1 + 3);
+    docs.setValue("BankName", "4");
+    docs.post();
+    EXPECT_TRUE(detail.isEmpty());
+    addLine(lines, 4, 1, "d");
+    detail.refresh();
+    EXPECT_EQ(texts(detail), QStringList{"d"});
 }
 
 TEST_P(EngineTest, EventsRunInOrderAndCanBeDetached)
