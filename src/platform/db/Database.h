@@ -85,7 +85,10 @@ public:
     QSqlDatabase connection() const;
 
     // --- Transactions. Nested calls use savepoints; commit() of the outermost
-    // level makes the work durable. Prefer transaction().
+    // level makes the work durable (the local file is synced on commit, so
+    // there is no separate flush). A statement that fails inside a transaction
+    // spoils that level on the server: roll it back (transaction() does) rather
+    // than carry on. Prefer transaction().
     void begin();
     void commit();
     void rollback();
