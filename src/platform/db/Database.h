@@ -1,0 +1,169 @@
+#pragma once
+// One open company: a session on its database, either a folder holding one
+// SQLite file (local) or one PostgreSQL database (client/server). The session
+// owns the connection, the locks it holds and its transactions; cursors
+// (Table) and queries (Query) run through it.
+//
+// Locks are shared between processes and vanish when a process dies:
+//  - local: byte-range locks on the lock file in the company folder (open file
+//    description locks, so each session conflicts with every other session,
+//    also within one process);
+//  - server: session advisory locks.
+// A session holds a shared company lock while open; maintenance asks for the
+// exclusive one. Record locks are taken by Table::edit(); a table lock
+// conflicts with every record lock of another session and the reverse.
+// Every lock call is non-blocking: it reports refusal at once, and the caller
+// decides whether to ask "Retry".
+#include "platform/db/DbError.h"
+#include "platform/db/Schema.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+namespace kt7::db {
+
+enum class Engine { SQLite, PostgreSQL };
+
+// Where a company lives.
+struct CompanyLocation {
+    Engine engine = Engine::SQLite;
+    QString folder;        // local: the company folder
+    QString host;          // server: host name; the port defaults to 12005
+    int port = 12005;
+    QString user;          // server: role name
+    QString password;      // server: empty means the PostgreSQL password file
+    QString databaseName;  // server: the company's database
+
+    static CompanyLocation local(const QString& folder);
+    static CompanyLocation server(const QString& host, int port, const QString& user,
+                                  const QString& databaseName, const QString& password = {});
+};
+
+// Options of company creation. onTable runs before each table is created (its
+// creation-order number and name); an exception thrown there aborts the
+// creation like any engine failure would.
+struct CreateOptions {
+    std::function<void(int tableNumber, const QString& tableName)> onTable;
+};
+
+class Database {
+public:
+    // The name of the database file in a company folder. A folder holds a
+    // company exactly when this file exists in it.
+    static QString companyFileName();
+    static QString lockFileName();
+
+    // True when the location holds a company (local: the company file exists;
+    // server: the database exists and has a Company table).
+    static bool companyExists(const CompanyLocation& loc);
+
+    // Creates every table of `schema`, with its indexes, in one transaction in a
+    // new company file or a new server database. All or nothing: on any failure
+    // the new file or database is removed again and the error is rethrown.
+    // Refuses a location that already holds a company. The result is open.
+    static std::unique_ptr<Database> createCompany(const CompanyLocation& loc, const Schema& schema,
+                                                   const CreateOptions& options = {});
+    // Opens a company; throws DbError (ErrTableLocked) when another session
+    // holds it exclusively, or when exclusive is asked and any other session has it.
+    static std::unique_ptr<Database> open(const CompanyLocation& loc, const Schema& schema, bool exclusive = false);
+    // Removes a company database (local: its file, journal and lock file).
+    static void dropCompany(const CompanyLocation& loc);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    Engine engine() const { return loc_.engine; }
+    const CompanyLocation& location() const { return loc_; }
+    const Schema& schema() const { return schema_; }
+    const TableDef& table(const QString& name) const { return schema_.table(name); }
+    QSqlDatabase connection() const;
+
+    // --- Transactions. Nested calls use savepoints; commit() of the outermost
+    // level makes the work durable (the local file is synced on commit, so
+    // there is no separate flush). A statement that fails inside a transaction
+    // spoils that level on the server: roll it back (transaction() does) rather
+    // than carry on. Prefer transaction().
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return depth_ > 0; }
+    // Runs fn in a transaction: commits when it returns, rolls back and
+    // rethrows when it throws.
+    void transaction(const std::function<void()>& fn);
+    // The same over a list of tables: takes their table locks first (throws
+    // ErrRecordLocked when one is refused) and releases them afterwards.
+    void transaction(const QStringList& tables, const std::function<void()>& fn);
+
+    // --- Locks (non-blocking; false when refused).
+    bool lockRecord(const QString& table, qint64 rowId);
+    void unlockRecord(const QString& table, qint64 rowId);
+    bool lockTable(const QString& table);
+    void unlockTable(const QString& table);
+    // Exclusive use of the whole company (backup, pack, repair): false while any
+    // other session has the company open.
+    bool lockExclusive();
+    void unlockExclusive(); // back to shared use
+
+    // --- Numbering.
+    // Allocates from a counter table (one row of integer fields, no index):
+    // under the table lock and in one transaction, reads `field` (0 when the
+    // row or value is missing; the row is inserted on first use), lets
+    // `adjust` turn it into the value handed out (restart bounds, numbers
+    // already used), stores that value plus one and returns it. Retries a
+    // refused lock `retries` times, then throws ErrRecordLocked.
+    qint64 allocateCounter(const QString& table, const QString& field,
+                           const std::function<qint64(qint64)>& adjust = {}, int retries = 50);
+    // Inserts `values` into `table` with `idField` set to max(idField)+1 among
+    // the rows matching `scope` (field -> value; empty for the whole table;
+    // detail lines pass their document's key to number by Seq), or `firstId`
+    // when there is none. Runs in one transaction and retries when another
+    // session took the same number meanwhile; a clash on another unique index
+    // is reported as that index's duplicate. Returns the number given.
+    qint64 insertWithNextId(const QString& table, const QString& idField, const QVariantMap& values,
+                            const QVariantMap& scope = {}, qint64 firstId = 1);
+
+    // --- Catalog and maintenance.
+    // Reads the tables, columns and indexes back from the database itself, in
+    // the schema's terms (names, field types, sizes, required flags, index
+    // fields and flags; the primary index has an empty name).
+    QList<TableDef> readCatalog() const;
+    bool tableExists(const QString& table) const;
+    bool tableEmpty(const QString& table) const;
+    // Deletes every row of the table (the import empties tables before refilling them).
+    void emptyTable(const QString& table);
+    // Problems found by the engine's integrity check; empty when sound.
+    QStringList integrityCheck() const;
+    void reindex(const QString& table = {}); // all tables when empty
+    void vacuum();
+    // Local: writes a consistent copy of the company file into `folder` (the
+    // company file name), while other sessions may keep working.
+    void snapshotTo(const QString& folder) const;
+
+    // Turns a failed statement into a DbError with the original codes.
+    DbError classify(const class QSqlError& e, const QString& table = {}) const;
+
+    // Internal helpers shared by Table and Query.
+    struct Impl;
+    Impl& impl() const { return *d_; }
+
+private:
+    Database(const CompanyLocation& loc, const Schema& schema);
+    CompanyLocation loc_;
+    Schema schema_;
+    std::unique_ptr<Impl> d_;
+    int depth_ = 0;
+};
+
+// Runs fn; while it fails because a record or table is locked (10258), asks
+// `retry` (for the windows: the prompt service's Retry/Cancel question with
+// the error's text) and runs fn again when it answers true. A refusal, or any
+// other error, is rethrown.
+void retryWhileLocked(const std::function<void()>& fn, const std::function<bool(const DbError&)>& retry);
+
+} // namespace kt7::db

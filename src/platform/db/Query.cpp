@@ -1,0 +1,81 @@
+#include "platform/db/Query.h"
+
+#include "platform/db/DatabaseImpl.h"
+
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+namespace kt7::db {
+
+Query::Query(Database& db) : db_(db) {}
+
+void Query::bind(const QString& name, const QVariant& v)
+{
+    QVariant b = v;
+    if (v.metaType() == QMetaType::fromType<kt7::Currency>()) b = qlonglong(v.value<kt7::Currency>().units());
+    else if (v.metaType() == QMetaType::fromType<QDate>())
+        b = db_.engine() == Engine::SQLite ? QVariant(v.toDate().toString(Qt::ISODate)) : v;
+    else if (v.metaType() == QMetaType::fromType<QString>() && v.toString().isEmpty()) b = QVariant();
+    else if (v.metaType() == QMetaType::fromType<bool>() && db_.engine() == Engine::SQLite) b = v.toBool() ? 1 : 0;
+    binds_.insert(name.startsWith(QLatin1Char(':')) ? name.mid(1) : name, b);
+}
+
+void Query::run()
+{
+    close();
+    // Positional binding, in the order the names occur in the text.
+    static const QRegularExpression placeholder(QStringLiteral("(?<![:\\w]):([A-Za-z_]\\w*)"));
+    QString text = sql();
+    QVariantList values;
+    QString out;
+    qsizetype last = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\'')) quoted = !quoted;
+        if (quoted || text[i] != QLatin1Char(':')) continue;
+        auto m = placeholder.match(text, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!m.hasMatch()) continue;
+        const QString name = m.captured(1);
+        if (!binds_.contains(name)) throw DbError(ErrGeneral, QStringLiteral("Parameter '%1' has no value").arg(name));
+        out += text.mid(last, i - last) + QLatin1Char('?');
+        values << binds_.value(name);
+        last = i + m.capturedLength(0);
+        i = last - 1;
+    }
+    out += text.mid(last);
+    q_ = db_.impl().run(out, values);
+    active_ = true;
+}
+
+void Query::open() { run(); }
+
+bool Query::next() { return active_ && q_.next(); }
+
+int Query::exec()
+{
+    run();
+    return q_.numRowsAffected();
+}
+
+void Query::close()
+{
+    if (active_) q_.finish();
+    active_ = false;
+}
+
+QVariant Query::value(const QString& column) const
+{
+    const int i = q_.record().indexOf(column);
+    if (i < 0) throw DbError(ErrGeneral, QStringLiteral("Field '%1' not found").arg(column), {}, {}, column);
+    return q_.value(i);
+}
+
+QVariant Query::value(int column) const { return q_.value(column); }
+
+QDate Query::asDate(const QString& c) const
+{
+    const QVariant v = value(c);
+    return v.metaType() == QMetaType::fromType<QDate>() ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
+}
+
+} // namespace kt7::db

@@ -1,0 +1,51 @@
+#pragma once
+// SQL generation for the two engines, from table definitions only. Every
+// identifier comes from a definition and is quoted; every value is bound.
+// Used by Database, Table and Query; not needed by callers of the engine.
+//
+// Keys whose fields may be null compare nulls as equal: on PostgreSQL through
+// unique indexes NULLS NOT DISTINCT; on SQLite through the plain unique index
+// plus a trigger pair that refuses a second row with the same key when the key
+// holds a null. Plain column indexes (rather than indexes over COALESCE
+// expressions) keep every look-up and ORDER BY, also in hand-written queries,
+// on an index, and give the null order wanted (first ascending, last
+// descending) on SQLite by themselves; PostgreSQL indexes and ORDER BY say
+// NULLS FIRST/LAST explicitly.
+#include "platform/db/Database.h"
+#include "platform/db/Filter.h"
+#include "platform/db/TableDef.h"
+
+#include <QVariantList>
+
+namespace kt7::db::sql {
+
+// The hidden row identity every table carries: it ends every ORDER BY, keys
+// record locks and names the row a cursor stands on.
+inline const QString RowId = QStringLiteral("kt7_row");
+
+QString quoteId(const QString& name);
+QString qualifiedIndexName(const TableDef& t, const IndexDef& i); // "<Table>_<Index>", "<Table>_PK"
+QString columnType(Engine e, const FieldDef& f);
+QStringList createTable(Engine e, const TableDef& t); // table and its indexes
+
+// The expression an index orders by for one of its fields.
+QString indexTerm(Engine e, const TableDef& t, const IndexDef* i, const FieldDef& f);
+// ORDER BY list for an index (nullptr: row identity only), ending with the row identity.
+QString orderBy(Engine e, const TableDef& t, const IndexDef* i, bool reverse = false);
+
+// Values: application form <-> stored form.
+QVariant toDb(Engine e, const FieldDef& f, const QVariant& v);
+QVariant fromDb(const FieldDef& f, const QVariant& v);
+
+// A bound parameter placeholder of the field's stored type.
+QString param(Engine e, const FieldDef& f);
+
+// Comparison of an index/field term against a value, with null the smallest
+// value: op is one of "=", "<", ">", "<=", ">=". Appends binds.
+QString compare(Engine e, const TableDef& t, const IndexDef* i, const FieldDef& f, const QString& op,
+                const QVariant& value, QVariantList& binds, bool caseInsensitive = false);
+
+// WHERE text of a filter (no leading WHERE); "1=1" for the empty filter.
+QString compileFilter(Engine e, const TableDef& t, const Filter& f, QVariantList& binds);
+
+} // namespace kt7::db::sql

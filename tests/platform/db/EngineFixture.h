@@ -1,0 +1,37 @@
+#pragma once
+// Shared fixture of the data engine tests: a small schema that shows each
+// table rule, and a fresh company on either engine. PostgreSQL companies use
+// the throwaway cluster that scripts/test starts (KT7_TEST_PG_* variables).
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace kt7::test {
+
+db::Schema testSchema();
+bool pgAvailable();
+db::CompanyLocation pgLocation(const QString& databaseName);
+QString uniqueDbName();
+
+// Location as text and back, for the second process.
+QString encodeLocation(const db::CompanyLocation& loc);
+db::CompanyLocation decodeLocation(const QString& text);
+
+class EngineTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    db::CompanyLocation loc;
+    std::unique_ptr<db::Database> db;
+    QTemporaryDir dir;
+    // A second process acting as another workstation on the same company.
+    QProcess* startHelper(const QString& action);
+};
+
+std::string engineName(const ::testing::TestParamInfo<db::Engine>& i);
+
+} // namespace kt7::test
