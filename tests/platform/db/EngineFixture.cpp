@@ -41,21 +41,6 @@ Schema testSchema()
     return Schema(t);
 }
 
-bool pgAvailable() { return !qEnvironmentVariableIsEmpty("KT7_TEST_PG_PORT"); }
-
-CompanyLocation pgLocation(const QString& name)
-{
-    return CompanyLocation::server(qEnvironmentVariable("KT7_TEST_PG_HOST", QStringLiteral("127.0.0.1")),
-                                   qEnvironmentVariableIntValue("KT7_TEST_PG_PORT"),
-                                   qEnvironmentVariable("KT7_TEST_PG_USER"), name);
-}
-
-QString uniqueDbName()
-{
-    static int n = 0;
-    return QStringLiteral("kt7t_%1_%2").arg(QCoreApplication::applicationPid()).arg(++n);
-}
-
 QString encodeLocation(const CompanyLocation& l)
 {
     return l.engine == Engine::SQLite ? QStringLiteral("sqlite|") + l.folder

@@ -4,6 +4,7 @@
 // the throwaway cluster that scripts/test starts (KT7_TEST_PG_* variables).
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "support/PgSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,6 @@
 namespace kt7::test {
 
 db::Schema testSchema();
-bool pgAvailable();
-db::CompanyLocation pgLocation(const QString& databaseName);
-QString uniqueDbName();
 
 // Location as text and back, for the second process.
 QString encodeLocation(const db::CompanyLocation& loc);

@@ -1,0 +1,23 @@
+#pragma once
+// The company database as a whole: its schema (the 54 tables in creation
+// order) and the creation of a new, empty company.
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+
+#include <memory>
+
+namespace kt7::database {
+
+// The schema every company database is opened with.
+const db::Schema& companySchema();
+
+// Creates the 54 tables, empty, at `location` (a new company folder's file or
+// a new server database) and returns the open company. All or nothing: when a
+// table fails, nothing is left behind and the error reaches the caller.
+std::unique_ptr<db::Database> createCompanyTables(const db::CompanyLocation& location,
+                                                  const db::CreateOptions& options = {});
+
+// Opens an existing company database.
+std::unique_ptr<db::Database> openCompanyDatabase(const db::CompanyLocation& location, bool exclusive = false);
+
+} // namespace kt7::database
