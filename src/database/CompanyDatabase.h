@@ -17,6 +17,13 @@ const db::Schema& companySchema();
 std::unique_ptr<db::Database> createCompanyTables(const db::CompanyLocation& location,
                                                   const db::CreateOptions& options = {});
 
+// The company open in the main window: every window works on it. The main
+// window alone sets and clears it when it opens and closes a company.
+db::Database* currentCompany(); // nullptr when no company is open
+db::Database& company();        // throws kt7::UserError when no company is open
+void setCurrentCompany(std::unique_ptr<db::Database> database);
+std::unique_ptr<db::Database> takeCurrentCompany();
+
 // Opens an existing company database.
 std::unique_ptr<db::Database> openCompanyDatabase(const db::CompanyLocation& location, bool exclusive = false);
 
