@@ -102,7 +102,11 @@ void buildModuleMenus(TfrmKT7* main)
     const QList<QPair<const char*, int>> menuHelp = {{"mnuAP", 100},        {"mnuAR", 200},
                                                      {"mnuGL", 300},        {"mnuInventory", 700},
                                                      {"mnuSalesAnalysis", 450}, {"mnuGeneral", 400}};
-    for (const auto& [name, help] : menuHelp) moduleMenu(main, name)->menuAction()->setProperty(kHelpContext, help);
+    for (const auto& [name, help] : menuHelp) {
+        QAction* a = moduleMenu(main, name)->menuAction();
+        a->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
+        a->setProperty(kHelpContext, help);
+    }
 
     MenuBuilder ap(main, moduleMenu(main, "mnuAP"));
     ap.item("&Vendors", "mnuVendors", 110);
