@@ -1,6 +1,7 @@
 #include "shell/MainMenu.h"
 
 #include "platform/system/Environment.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Prompt.h"
 #include "shell/KT7Form.h"
 #include "shell/ModuleWindows.h"
@@ -268,7 +269,13 @@ const MenuCommand* findMenuCommand(const QString& name)
 bool runMenuCommand(const QString& name)
 {
     const MenuCommand* c = findMenuCommand(name);
-    return c && openModuleWindow(c->right, c->label, c->window);
+    if (!c) return false;
+    try {
+        return openModuleWindow(c->right, c->label, c->window);
+    } catch (const std::exception& e) {
+        ui::showFailure(e); // a window that fails to open says why; the program goes on
+        return false;
+    }
 }
 
 bool runReportsCommand(const QString& system)

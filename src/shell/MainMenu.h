@@ -27,7 +27,8 @@ const QList<MenuCommand>& menuCommands();
 const MenuCommand* findMenuCommand(const QString& name);
 
 // Runs a command (the click handler of its menu item, e.g. "mnuJVs"). Other
-// windows call this to open a module's list. False when nothing was opened.
+// windows call this to open a module's list. False when nothing was opened; a
+// failure while creating or showing the window is shown to the user.
 bool runMenuCommand(const QString& name);
 // The toolbar's Reports button: the Reports command of the system shown.
 bool runReportsCommand(const QString& system);

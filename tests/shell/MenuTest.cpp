@@ -5,11 +5,12 @@
 
 #include "platform/report/PrinterService.h"
 #include "platform/system/Environment.h"
+#include "platform/system/Error.h"
 #include "platform/system/Paths.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/ScriptedPrompt.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -410,6 +411,18 @@ TEST_F(MenuFixture, AListWindowIsFoundAgainResetAndShownOnce)
     int copies = 0;
     for (QWidget* w : ui::windowsInCreationOrder()) copies += w->objectName().startsWith(QLatin1String("frmTest_")) ? 1 : 0;
     EXPECT_EQ(copies, 0);
+}
+
+TEST_F(MenuFixture, AWindowThatFailsToOpenSaysWhy)
+{
+    WindowFactory broken;
+    broken.create = []() -> QWidget* { throw kt7::UserError(QStringLiteral("Vendor table is missing")); };
+    registerWindowFactory(QStringLiteral("frmVendors"), broken);
+    ScriptedPrompt p;
+    p.expect(QStringLiteral("Vendor table is missing"), ui::appTitle(), ui::OK);
+    EXPECT_FALSE(runMenuCommand(QStringLiteral("mnuVendors")));
+    EXPECT_EQ(ui::findWindow(QStringLiteral("frmVendors")), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the hourglass is gone
 }
 
 TEST_F(MenuFixture, PerUseWindowsGetNumberedCopiesAndFreeThemselves)
