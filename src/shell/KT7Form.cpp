@@ -10,7 +10,6 @@
 #include "platform/ui/WindowRegistry.h"
 #include "shell/AboutForm.h"
 #include "shell/MainMenu.h"
-#include "shell/ModuleWindows.h"
 #include "shell/Toolbar.h"
 
 #include <QCloseEvent>
