@@ -9,6 +9,8 @@
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/AboutForm.h"
+#include "shell/MainMenu.h"
+#include "shell/Toolbar.h"
 
 #include <QCloseEvent>
 #include <QCollator>
@@ -87,6 +89,10 @@ TfrmKT7::TfrmKT7(const CommandLine& commandLine, QWidget* parent)
     setWindowTitle(ui::appTitle());
     buildComponents();
     buildMenus();
+    // --- menu commands and toolbar (MainMenu, Toolbar)
+    installToolbar(this);
+    installMainMenu(this);
+    // ---
     readSettings(commandLine);
     LoadCompanyMenu();
 
@@ -180,7 +186,7 @@ void TfrmKT7::buildMenus()
     connect(options, &QAction::triggered, this, [this] { showBackupOptions(); });
     QAction* backup = mnuBackupMenu->addAction(QStringLiteral("&Backup..."));
     backup->setObjectName(QStringLiteral("mnuBackup"));
-    connect(backup, &QAction::triggered, this, [] { notAvailable(QStringLiteral("Backup")); });
+    connect(backup, &QAction::triggered, this, [] { runMenuCommand(QStringLiteral("mnuBackup")); });
 
     mnuFile->addSeparator();
     mnuCompanies = mnuFile->addMenu(QStringLiteral("&Companies"));
@@ -253,6 +259,7 @@ void TfrmKT7::readSettings(const CommandLine& commandLine)
 void TfrmKT7::setClientSize()
 {
     centralWidget()->setFixedSize(mainClientWidth(scale_), mainClientHeight(scale_, mnuCompanyName->isChecked()));
+    ArrangeToolbar(); // the toolbar decides the width
 }
 
 // ---------------------------------------------------------------- services
@@ -328,7 +335,7 @@ void TfrmKT7::CloseCompany()
 void TfrmKT7::EnableMenus(bool on)
 {
     for (QMenu* m : ModuleMenus) m->menuAction()->setEnabled(on);
-    for (QToolButton* b : panelToolbar->findChildren<QToolButton*>()) b->setEnabled(on);
+    enableToolbar(this, on); // buttons whose window is registered
 }
 
 void TfrmKT7::LoadCompanyMenu()
@@ -402,9 +409,10 @@ TfrmKT7::WelcomeResult TfrmKT7::showWelcome()
 void TfrmKT7::runNewCompanyWizard(const QString&) { notAvailable(QStringLiteral("The New Company Wizard")); }
 void TfrmKT7::showSelectCompany() { notAvailable(QStringLiteral("Select Company")); }
 void TfrmKT7::createSampleRequest() { notAvailable(QStringLiteral("The sample company")); }
-void TfrmKT7::showNewCompany() { notAvailable(QStringLiteral("New Company")); }
-void TfrmKT7::showOrganizeCompanies() { notAvailable(QStringLiteral("Organize Companies")); }
-void TfrmKT7::showBackupOptions() { notAvailable(QStringLiteral("Backup Options")); }
+// These open the windows registered for them; until then their menu items are disabled.
+void TfrmKT7::showNewCompany() { runMenuCommand(QStringLiteral("mnuNewCompany")); }
+void TfrmKT7::showOrganizeCompanies() { runMenuCommand(QStringLiteral("mnuOrganizeCompanies")); }
+void TfrmKT7::showBackupOptions() { runMenuCommand(QStringLiteral("mnuBackupOptions")); }
 
 bool TfrmKT7::takeExclusiveForBackup(QString* why)
 {
@@ -457,17 +465,9 @@ void TfrmKT7::FormShow()
     }
 }
 
-void TfrmKT7::ShowToolbarButtons()
-{
-    // Shows the toolbar buttons of the system in cboSystem; the buttons are
-    // added with the menu commands. A system that is none of the five changes nothing.
-}
+void TfrmKT7::ShowToolbarButtons() { showToolbarButtons(this); }
 
-void TfrmKT7::ArrangeToolbar()
-{
-    // Lays the toolbar buttons out with or without captions (mnuToolbarText);
-    // with no buttons yet the designed width stands.
-}
+void TfrmKT7::ArrangeToolbar() { arrangeToolbar(this); }
 
 // ---------------------------------------------------------------- view, about
 

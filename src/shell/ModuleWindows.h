@@ -1,0 +1,80 @@
+#pragma once
+// Module windows by object name. Each subsystem registers, at start-up, a
+// factory for every window the main window's commands open; one routine,
+// openModuleWindow, then checks the right and finds (or creates), resets and
+// shows the window. A command whose window has no factory yet is disabled in
+// the menu and on the toolbar, and comes alive when the factory is registered.
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+namespace kt7::shell {
+
+enum class WindowKind {
+    SingleInstance, // created on first use, hidden on close, reused until the company closes
+    FreedOnClose,   // found by name while it exists, freed on close
+    PerUse,         // created by every command, freed on close; a second copy is named "<name>_1"
+};
+
+struct WindowFactory {
+    WindowKind kind = WindowKind::SingleInstance;
+    // A new, parentless window. It is registered under the factory's name unless it registered itself.
+    std::function<QWidget*()> create;
+    // Found window: refresh its main table. Errors are ignored; the window is still shown.
+    std::function<void(QWidget*)> refresh;
+    // The command's own steps before the window is shown (clear the list's
+    // filter, the outstanding view, the default bank ...); `created` tells a new window.
+    std::function<void(QWidget* window, bool created)> prepare;
+    // Run again when the window is already visible (first row, caption).
+    std::function<void(QWidget*)> formShow;
+    // A filter dialog's reset (btnResetClick). Errors are ignored.
+    std::function<void(QWidget*)> reset;
+    // The object name of the list's filter dialog, reset when it exists (never created here).
+    QString filterDialog;
+    // Per-use windows: shown modally.
+    bool modal = false;
+    // A modal filter in front of a browser (inventory totals, sales history):
+    // the browser's object name. The command closes a visible browser, shows
+    // this dialog modally, centred on the screen, and then focuses the browser
+    // when the dialog's OK showed it.
+    QString browser;
+};
+
+// Registers (or replaces) the factory of a window kind.
+void registerWindowFactory(const QString& objectName, WindowFactory factory);
+void unregisterWindowFactory(const QString& objectName);
+bool hasWindowFactory(const QString& objectName);
+
+// Signals a change of the registered factories (commands enable themselves on it).
+class WindowFactories : public QObject {
+    Q_OBJECT
+public:
+    static WindowFactories& instance();
+signals:
+    void changed();
+};
+
+// The command behind every menu item and toolbar button that opens a window:
+// checks `right` (none when empty) through the main window, then opens the
+// window registered as `objectName` by its kind. Returns the window shown (for
+// a modal filter: the browser when it is open afterwards), or nullptr when the
+// right was refused, the window has no factory, or nothing was left open.
+QWidget* openModuleWindow(const QString& right, const QString& label, const QString& objectName);
+
+// Left/top that centre a window of `size` in `area`, halves rounded toward zero.
+QPoint centredPosition(const QRect& area, const QSize& size);
+
+// A condition with bound values for one line of a query: never holds a value as text.
+struct SqlCondition {
+    QString text;                      // "" for no condition
+    QList<QPair<QString, QVariant>> bindings;
+};
+
+// The inventory totals filter's condition: "WHERE (B.ItemID = :ItemID)",
+// "WHERE (B.WarehouseID = :WarehouseID)", both joined by " AND ", or none.
+SqlCondition inventoryTotalsCondition(std::optional<int> itemId, std::optional<int> warehouseId);
+
+} // namespace kt7::shell
