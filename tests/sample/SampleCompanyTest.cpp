@@ -12,6 +12,7 @@
 #include "support/SampleCompanyFixture.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -25,18 +26,22 @@ namespace {
 
 Currency cents(double amount) { return Currency::fromCents(qint64(roundNearest(amount * 100))); }
 
-// Runs a SELECT and hands each row to `row`.
-void select(db::Database& company, const QStringList& sql, const std::function<void(const db::Query&)>& row)
+// Runs a SELECT and hands each row to `row`. Table and field names are
+// written [Name] and quoted for the engine.
+void select(db::Database& company, const QStringList& sql, const std::function<void(const db::Query&)>& row,
+            const QVariantMap& binds = {})
 {
+    static const QRegularExpression name(QStringLiteral("\\[(\\w+)\\]"));
     db::Query q(company);
-    q.setSql(sql);
+    for (const QString& line : sql) q.lines() << QString(line).replace(name, QStringLiteral("\"\\1\""));
+    for (auto it = binds.begin(); it != binds.end(); ++it) q.bind(it.key(), it.value());
     for (q.open(); q.next();) row(q);
 }
 
-qint64 scalar(db::Database& company, const QString& sql)
+qint64 scalar(db::Database& company, const QString& sql, const QVariantMap& binds = {})
 {
     qint64 v = 0;
-    select(company, {sql}, [&](const db::Query& q) { v = q.value(0).toLongLong(); });
+    select(company, {sql}, [&](const db::Query& q) { v = q.value(0).toLongLong(); }, binds);
     return v;
 }
 
@@ -66,7 +71,9 @@ void expectSampleRowCounts(db::Database& company)
 void expectEmpty(db::Database& company, const QString& except = {})
 {
     for (const auto& [table, count] : kRowCounts)
-        if (s(table) != except) EXPECT_TRUE(company.tableEmpty(s(table))) << table;
+        if (s(table) != except) {
+            EXPECT_TRUE(company.tableEmpty(s(table))) << table;
+        }
 }
 
 // Every voucher balances, and its amount is the sum of its debit lines.
@@ -75,11 +82,11 @@ void expectVouchersBalance(db::Database& company)
     int vouchers = 0;
     qint64 lines = 0;
     select(company,
-           {"SELECT JV.JVID, JV.JVNumber, JV.JVAmount, COUNT(JVDet.JVID) AS Lines,",
-            "  SUM(JVDet.GLAmount) AS Net,",
-            "  SUM(CASE WHEN JVDet.GLAmount > 0 THEN JVDet.GLAmount ELSE 0 END) AS Debits",
-            "FROM JV LEFT JOIN JVDet ON JVDet.JVID = JV.JVID",
-            "GROUP BY JV.JVID, JV.JVNumber, JV.JVAmount"},
+           {"SELECT [JV].[JVID], [JV].[JVNumber], [JV].[JVAmount], COUNT([JVDet].[JVID]) AS Lines,",
+            "  SUM([JVDet].[GLAmount]) AS Net,",
+            "  SUM(CASE WHEN [JVDet].[GLAmount] > 0 THEN [JVDet].[GLAmount] ELSE 0 END) AS Debits",
+            "FROM [JV] LEFT JOIN [JVDet] ON [JVDet].[JVID] = [JV].[JVID]",
+            "GROUP BY [JV].[JVID], [JV].[JVNumber], [JV].[JVAmount]"},
            [&](const db::Query& q) {
                ++vouchers;
                lines += q.asLargeInt("Lines");
@@ -203,7 +210,7 @@ TEST_F(SampleCompanyStored, CountersContinueAfterTheStoredKeys)
         EXPECT_EQ(c.value, highest + 1);
     }
     // The statements are 0 and 1; 2 is never used.
-    EXPECT_EQ(scalar(db(), s("SELECT MAX(StmtID) FROM FStmt")), 1);
+    EXPECT_EQ(scalar(db(), s("SELECT MAX([StmtID]) FROM [FStmt]")), 1);
 }
 
 // Each AR invoice amounts to its lines plus its taxes; its taxable buckets
@@ -246,9 +253,9 @@ TEST_F(SampleCompanyStored, InvoiceAmountsAreLinesPlusTaxes)
 
     int apInvoices = 0;
     select(db(),
-           {"SELECT APInv.InvoiceNo, APInv.InvoiceAmount, APInv.Owing, SUM(APInvDet.GLAmount) AS Lines",
-            "FROM APInv JOIN APInvDet ON APInvDet.APInvoiceID = APInv.APInvoiceID",
-            "GROUP BY APInv.APInvoiceID, APInv.InvoiceNo, APInv.InvoiceAmount, APInv.Owing"},
+           {"SELECT [APInv].[InvoiceNo], [APInv].[InvoiceAmount], [APInv].[Owing], SUM([APInvDet].[GLAmount]) AS Lines",
+            "FROM [APInv] JOIN [APInvDet] ON [APInvDet].[APInvoiceID] = [APInv].[APInvoiceID]",
+            "GROUP BY [APInv].[APInvoiceID], [APInv].[InvoiceNo], [APInv].[InvoiceAmount], [APInv].[Owing]"},
            [&](const db::Query& q) {
                ++apInvoices;
                SCOPED_TRACE(q.asString("InvoiceNo").toStdString());
@@ -274,14 +281,14 @@ TEST_F(SampleCompanyStored, BalancesEqualOpenInvoices)
         SCOPED_TRACE(side.balances);
         const QString key = s(side.key);
         QMap<qint64, Currency> owing, balance;
-        select(db(), {QStringLiteral("SELECT %1, SUM(Owing) AS Owing FROM %2 GROUP BY %1").arg(key, s(side.invoices))},
+        select(db(), {QStringLiteral("SELECT [%1], SUM([Owing]) AS Owing FROM [%2] GROUP BY [%1]").arg(key, s(side.invoices))},
                [&](const db::Query& q) { owing[q.asLargeInt(key)] = q.asCurrency("Owing"); });
-        select(db(), {QStringLiteral("SELECT %1, Balance FROM %2").arg(key, s(side.balances))},
+        select(db(), {QStringLiteral("SELECT [%1], [Balance] FROM [%2]").arg(key, s(side.balances))},
                [&](const db::Query& q) { balance[q.asLargeInt(key)] = q.asCurrency("Balance"); });
         EXPECT_EQ(balance.size(), side.withBalance);
         EXPECT_EQ(balance, owing);
         // Every balance and invoice belongs to a stored customer or vendor.
-        const qint64 orphans = scalar(db(), QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 NOT IN (SELECT %2 FROM %3)")
+        const qint64 orphans = scalar(db(), QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE [%2] NOT IN (SELECT [%2] FROM [%3])")
                                                 .arg(s(side.balances), key, s(side.master)));
         EXPECT_EQ(orphans, 0);
     }
@@ -293,19 +300,19 @@ TEST_F(SampleCompanyStored, OnHandIsTheNetOfTheHistory)
 {
     QMap<std::pair<qint64, qint64>, double> net, onHand;
     select(db(),
-           {"SELECT ItemID, WarehouseID,",
-            "  SUM(CASE WHEN TransType = 2 THEN -Quantity ELSE Quantity END) AS Net",
-            "FROM IHist GROUP BY ItemID, WarehouseID"},
+           {"SELECT [ItemID], [WarehouseID],",
+            "  SUM(CASE WHEN [TransType] = 2 THEN -[Quantity] ELSE [Quantity] END) AS Net",
+            "FROM [IHist] GROUP BY [ItemID], [WarehouseID]"},
            [&](const db::Query& q) { net[{q.asLargeInt("ItemID"), q.asLargeInt("WarehouseID")}] = q.asFloat("Net"); });
-    select(db(), {"SELECT ItemID, WarehouseID, QtyOnHand FROM IBalance"}, [&](const db::Query& q) {
+    select(db(), {"SELECT [ItemID], [WarehouseID], [QtyOnHand] FROM [IBalance]"}, [&](const db::Query& q) {
         onHand[{q.asLargeInt("ItemID"), q.asLargeInt("WarehouseID")}] = q.asFloat("QtyOnHand");
     });
     EXPECT_EQ(onHand.size(), 18);
     EXPECT_EQ(onHand, net);
-    EXPECT_EQ(scalar(db(), s("SELECT COUNT(*) FROM IHist WHERE TransType NOT IN (1, 2, 3)")), 0);
+    EXPECT_EQ(scalar(db(), s("SELECT COUNT(*) FROM [IHist] WHERE [TransType] NOT IN (1, 2, 3)")), 0);
     // The history is numbered by the engine, 1 to 79 in the order written.
-    EXPECT_EQ(scalar(db(), s("SELECT MIN(IHistID) FROM IHist")), 1);
-    EXPECT_EQ(scalar(db(), s("SELECT MAX(IHistID) FROM IHist")), 79);
+    EXPECT_EQ(scalar(db(), s("SELECT MIN([IHistID]) FROM [IHist]")), 1);
+    EXPECT_EQ(scalar(db(), s("SELECT MAX([IHistID]) FROM [IHist]")), 79);
 }
 
 // ---------------------------------------------------------------- dates and variants
@@ -362,7 +369,7 @@ TEST(SampleCompanyDates, FollowTodayAcrossTheYear)
         co.open();
         EXPECT_EQ(co.asInteger(s("FiscalYear")), d.beforeLastYear);
         // The budget is this year's.
-        EXPECT_EQ(scalar(company, s("SELECT COUNT(*) FROM GLBudget WHERE GLYear <> ") + QString::number(d.thisYear)), 0);
+        EXPECT_EQ(scalar(company, s("SELECT COUNT(*) FROM [GLBudget] WHERE [GLYear] <> :year"), {{s("year"), d.thisYear}}), 0);
     }
 }
 
