@@ -287,7 +287,7 @@ TEST_F(SampleCompanyStored, BalancesEqualOpenInvoices)
                [&](const db::Query& q) { balance[q.asLargeInt(key)] = q.asCurrency("Balance"); });
         EXPECT_EQ(balance.size(), side.withBalance);
         EXPECT_EQ(balance, owing);
-        // Every balance and invoice belongs to a stored customer or vendor.
+        // Every balance row belongs to a stored customer or vendor.
         const qint64 orphans = scalar(db(), QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE [%2] NOT IN (SELECT [%2] FROM [%3])")
                                                 .arg(s(side.balances), key, s(side.master)));
         EXPECT_EQ(orphans, 0);
