@@ -21,9 +21,14 @@ public:
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-QString backupsFolder(const db::Database& company)
+// Where the user finds the way back to a sound company.
+QString restoreAdvice(const db::Database& company)
 {
-    return QDir::toNativeSeparators(QDir(company.location().folder).filePath(QStringLiteral("backup")));
+    if (company.engine() != db::Engine::SQLite)
+        return QStringLiteral("Restore the company database from the database server's backups.");
+    return QStringLiteral("Restore the company from a backup copy in the folder '")
+           + QDir::toNativeSeparators(QDir(company.location().folder).filePath(QStringLiteral("backup")))
+           + QStringLiteral("'.");
 }
 
 } // namespace
@@ -54,12 +59,10 @@ void packCompany(db::Database& company, const std::function<void(const QString& 
     const QStringList problems = company.integrityCheck();
     if (!problems.isEmpty())
         throw UserError(QStringLiteral("The company database is damaged and was not changed:\n")
-                        + problems.mid(0, 5).join(QLatin1Char('\n'))
-                        + QStringLiteral("\n\nRestore the company from a backup copy in the folder '")
-                        + backupsFolder(company) + QStringLiteral("'."));
+                        + problems.mid(0, 5).join(QLatin1Char('\n')) + QStringLiteral("\n\n")
+                        + restoreAdvice(company));
 
-    QString wayBack = QStringLiteral("Restore the company from a backup copy in the folder '")
-                      + backupsFolder(company) + QStringLiteral("'.");
+    QString wayBack = restoreAdvice(company);
     if (company.engine() == db::Engine::SQLite) {
         const QString copy = packCopyFolder(company.location().folder);
         writeBackup(company, copy);

@@ -31,7 +31,7 @@ void addBanks(db::Database& db, int from, int count)
 {
     db.transaction([&] {
         db::Query q(db);
-        q.lines() << "INSERT INTO Bank (BankID, BankName, CurrencyID) VALUES (:id, :name, :cur)";
+        q.lines() << R"(INSERT INTO "Bank" ("BankID", "BankName", "CurrencyID") VALUES (:id, :name, :cur))";
         for (int i = from; i < from + count; ++i) {
             q.bind("id", i);
             q.bind("name", QStringLiteral("Bank number %1").arg(i));
@@ -112,6 +112,22 @@ TEST_F(BackupTest, ProposesTodaysWeekdayFolder)
     QLocale::setDefault(saved);
     EXPECT_EQ(dialog.objectName(), QStringLiteral("frmBackup"));
     EXPECT_EQ(dialog.editBackupTo->text(), company.folder() + QStringLiteral("/backup/Wednesday"));
+}
+
+TEST_F(BackupTest, BrowseReplacesTheFolderOnlyWhenOneIsPicked)
+{
+    TfrmBackup dialog(nullptr, target());
+    test::ScriptedPrompt prompt;
+    prompt.expectChoice(QStringLiteral("/mnt/usb/kt7")).expectChoice(QString());
+    dialog.btnBrowse->click();
+    EXPECT_EQ(dialog.editBackupTo->text(), QStringLiteral("/mnt/usb/kt7"));
+    dialog.btnBrowse->click();
+    EXPECT_EQ(dialog.editBackupTo->text(), QStringLiteral("/mnt/usb/kt7"));
+    ASSERT_EQ(prompt.seen().size(), 2);
+    EXPECT_EQ(prompt.seen()[0].kind, ui::PromptRequest::Kind::Folder);
+    EXPECT_EQ(prompt.seen()[0].text, QStringLiteral("Select folder to backup to"));
+    EXPECT_EQ(prompt.seen()[0].initial, target());
+    EXPECT_EQ(prompt.seen()[1].initial, QStringLiteral("/mnt/usb/kt7"));
 }
 
 TEST_F(BackupTest, RestoredBackupOpensWithTheSameRows)

@@ -6,6 +6,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/CompanyFixture.h"
+#include "support/PgSupport.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QCryptographicHash>
@@ -24,7 +25,7 @@ void addBanks(db::Database& db, int count)
 {
     db.transaction([&] {
         db::Query q(db);
-        q.lines() << "INSERT INTO Bank (BankID, BankName, CurrencyID) VALUES (:id, :name, :cur)";
+        q.lines() << R"(INSERT INTO "Bank" ("BankID", "BankName", "CurrencyID") VALUES (:id, :name, :cur))";
         for (int i = 1; i <= count; ++i) {
             q.bind("id", i);
             q.bind("name", QStringLiteral("Bank number %1 of a long list of banks").arg(i));
@@ -72,7 +73,7 @@ TEST(Pack, CompactsTheFileAndKeepsEveryRow)
     company.reopen();
     addBanks(company.db(), 3000);
     db::Query del(company.db());
-    del.lines() << "DELETE FROM Bank WHERE BankID % 3 <> 0";
+    del.lines() << R"(DELETE FROM "Bank" WHERE "BankID" % 3 <> 0)";
     del.exec();
     const QStringList kept = bankNames(company.db());
     ASSERT_EQ(kept.size(), 1000);
@@ -183,6 +184,34 @@ TEST(Pack, RefusesBeforeChangingAnything)
         EXPECT_FALSE(QDir(shell::packCopyFolder(company.folder())).exists());
         delete window;
     }
+}
+
+} // namespace
+
+namespace {
+
+// On the database server the same run works through the server's own
+// maintenance: no file copy, every row kept, another session still refused.
+TEST(Pack, ServerCompany)
+{
+    KT7_SKIP_WITHOUT_PG(db::Engine::PostgreSQL);
+    test::TempCompany company(db::Engine::PostgreSQL);
+    addBanks(company.db(), 300);
+    db::Query del(company.db());
+    del.lines() << R"(DELETE FROM "Bank" WHERE "BankID" % 3 <> 0)";
+    del.exec();
+    const QStringList kept = bankNames(company.db());
+    {
+        auto other = database::openCompanyDatabase(company.location());
+        test::ScriptedPrompt prompt;
+        prompt.expect(QStringLiteral("No one else can be using KT7 Accounting"));
+        TfrmPack dialog;
+        dialog.btnOK->click();
+    }
+    TfrmPack dialog;
+    dialog.btnOK->click();
+    EXPECT_EQ(dialog.ProgressBar1->value(), 55);
+    EXPECT_EQ(bankNames(company.db()), kept);
 }
 
 } // namespace
