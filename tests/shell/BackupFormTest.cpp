@@ -12,7 +12,9 @@
 #include "support/CompanyFixture.h"
 #include "support/ScriptedPrompt.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QFile>
 #include <QLocale>
 #include <QPointer>
@@ -197,6 +199,34 @@ TEST_F(BackupTest, RefusedWhileAnotherSessionHasTheCompany)
     EXPECT_TRUE(shell::backupOnExitAlways(target(), &why)) << why.toStdString();
     // Shared use is restored afterwards.
     EXPECT_NO_THROW(database::openCompanyDatabase(company.location()));
+}
+
+TEST_F(BackupTest, FailedCopyKeepsTheDialogOpenAndTheCompanyShared)
+{
+    test::ScriptedPrompt prompt;
+    prompt.expect(QStringLiteral("The folder '/dev/null' cannot be created."));
+    TfrmBackup dialog(nullptr, QStringLiteral("/dev/null/backup"));
+    dialog.show();
+    dialog.btnOK->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_NO_THROW(database::openCompanyDatabase(company.location()));
+}
+
+TEST_F(BackupTest, AskOnExitShowsTheDialogOnTheWeekdayFolder)
+{
+    addBanks(company.db(), 1, 5);
+    QString offered;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfrmBackup*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        offered = dialog->editBackupTo->text();
+        dialog->btnOK->click();
+    });
+    QString why;
+    EXPECT_TRUE(shell::askBackupOnExit(nullptr, target(), &why)) << why.toStdString();
+    EXPECT_EQ(offered, target());
+    EXPECT_EQ(bankNames(*openCopy(target())), bankNames(company.db()));
 }
 
 TEST_F(BackupTest, InterruptedCopyLeavesThePreviousBackupIntact)
