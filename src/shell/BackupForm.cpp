@@ -36,12 +36,6 @@ bool isDatabaseFile(const QString& name)
            || name == file + QStringLiteral("-journal") || name == db::Database::lockFileName();
 }
 
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 } // namespace
 
 QString defaultBackupFolder(const QString& databaseDir, const QDate& today)
@@ -77,7 +71,7 @@ void writeBackup(db::Database& company, const QString& targetDir,
     const QString target = QDir::cleanPath(QDir(withoutClosingSeparator(targetDir)).absolutePath());
     if (sameFolder(target, companyDir))
         throw UserError(QStringLiteral("Backup to folder must not be same as database folder"));
-    BusyCursor busy;
+    HourglassCursor busy;
 
     // The copy is made in a temporary folder beside the target, on the same
     // disk, so that putting it in place is a rename.
@@ -129,7 +123,6 @@ TfrmBackup::TfrmBackup(QWidget* parent, const QString& folder) : QDialog(parent)
 {
     ui::registerWindow(this, QStringLiteral("frmBackup"));
     setWindowTitle(QStringLiteral("Backup"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
 
     auto* label = new QLabel(QStringLiteral("Backup to folder:"), this);
     label->setObjectName(QStringLiteral("Label1"));

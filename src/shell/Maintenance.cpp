@@ -4,6 +4,7 @@
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WindowRegistry.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -31,5 +32,8 @@ ExclusiveUse::ExclusiveUse(db::Database& db) : db_(db)
 }
 
 ExclusiveUse::~ExclusiveUse() { db_.unlockExclusive(); }
+
+HourglassCursor::HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+HourglassCursor::~HourglassCursor() { QApplication::restoreOverrideCursor(); }
 
 } // namespace kt7::shell

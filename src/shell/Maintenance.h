@@ -21,7 +21,8 @@ void releaseOtherWindows(const QWidget* self, const QStringList& kept);
 
 // Exclusive use of the open company, from construction until destruction (then
 // back to shared use). Raises "No one else can be using " + the application
-// title while any other session has the company open.
+// title while any other session has the company open. One per run: it does not
+// nest (the inner one would hand the company back to shared use).
 class ExclusiveUse {
 public:
     explicit ExclusiveUse(db::Database& db);
@@ -35,5 +36,14 @@ private:
 
 // The refusal text of ExclusiveUse.
 QString notExclusiveMessage();
+
+// The hourglass over a maintenance run, restored however the run ends.
+class HourglassCursor {
+public:
+    HourglassCursor();
+    ~HourglassCursor();
+    HourglassCursor(const HourglassCursor&) = delete;
+    HourglassCursor& operator=(const HourglassCursor&) = delete;
+};
 
 } // namespace kt7::shell

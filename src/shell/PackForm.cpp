@@ -15,12 +15,6 @@
 namespace kt7::shell {
 namespace {
 
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 // Where the user finds the way back to a sound company.
 QString restoreAdvice(const db::Database& company)
 {
@@ -125,7 +119,7 @@ void TfrmPack::btnOKClick()
         releaseOtherWindows(this, {QStringLiteral("frmCalendar"), QStringLiteral("frmDialer"),
                                    QStringLiteral("frmPreview")});
         repaint();
-        BusyCursor busy;
+        HourglassCursor busy;
         ProgressBar1->setRange(0, int(packTableOrder().size()) + 1);
         ProgressBar1->setValue(0);
         packCompany(company, [this](const QString&) {
