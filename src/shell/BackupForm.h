@@ -1,0 +1,70 @@
+#pragma once
+// Backup of a local company: the Backup dialog and the copy it makes.
+//
+// A backup is a folder holding a consistent snapshot of the company database
+// (taken with the company in exclusive use for the whole copy) and a plain
+// copy of every other file directly in the company folder. It is written into
+// a temporary folder beside the target and put in place only when complete, so
+// a copy that fails half-way leaves the previous backup in that folder intact.
+// Restoring is copying the folder's files into a company folder.
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+
+namespace kt7::shell {
+
+// The folder proposed for today's backup: "<company folder>/backup/<weekday>",
+// the weekday's full name in the user's locale, so seven folders hold a rolling week.
+QString defaultBackupFolder(const QString& databaseDir, const QDate& today);
+
+// True when both paths name the same folder: equal apart from letter case and
+// a closing separator, or resolving to the same folder on disk.
+bool sameFolder(const QString& a, const QString& b);
+
+// Checks the folder typed in the Backup dialog and returns it without a closing
+// separator; raises "Backup to folder must be entered", "Backup to folder
+// invalid" (fewer than 4 characters) or "Backup to folder must not be same as
+// database folder".
+QString checkBackupFolder(const QString& typed, const QString& databaseDir);
+
+// Writes a backup of the open local company into `targetDir` (created when
+// missing; files of the same names replaced). The caller holds the company in
+// exclusive use (ExclusiveUse). `fileWritten` is told each file name as it
+// lands in the temporary folder; a throw from it abandons the copy. Raises
+// UserError when the target is the company folder or a file cannot be written.
+void writeBackup(db::Database& company, const QString& targetDir,
+                 const std::function<void(const QString& fileName)>& fileWritten = {});
+
+// The Backup dialog (frmBackup), created per use and shown modally.
+class TfrmBackup : public QDialog {
+    Q_OBJECT
+public:
+    // `folder` is the folder proposed in the edit; empty: today's default
+    // folder of the current company.
+    explicit TfrmBackup(QWidget* parent = nullptr, const QString& folder = {});
+
+    QLineEdit* editBackupTo = nullptr;
+    QPushButton* btnBrowse = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+    void btnBrowseClick();
+    // Checks the folder, proves exclusive use and copies; closes with OK when
+    // the copy is made, else shows why and stays open.
+    void btnOKClick();
+};
+
+// Backup on exit, "Ask": proves exclusive use, then shows the Backup dialog on
+// the weekday folder. False (with the reason) when the company is in use
+// elsewhere; a cancelled dialog is not a failure.
+bool askBackupOnExit(QWidget* parent, const QString& weekdayFolder, QString* why);
+
+// Backup on exit, "Always": the current company in exclusive use for the whole
+// copy into the weekday folder. False (with the reason) when it could not be made.
+bool backupOnExitAlways(const QString& weekdayFolder, QString* why);
+
+} // namespace kt7::shell

@@ -1,0 +1,49 @@
+#pragma once
+// What every maintenance run (backup, pack and repair, import) does before it
+// touches the company: it makes sure no other window is in use, and that no
+// other session -- another workstation, program or connection -- has the
+// company open. Exclusive use is held for the whole run, so nobody can open
+// the company while its files are being copied or rebuilt.
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace kt7::shell {
+
+// "All forms must be closed before running this option" when a visible window
+// other than the main window and `self` is open (nothing is released then);
+// otherwise every window but the main window, `self` and the windows named in
+// `kept` is destroyed (hidden single-instance windows are made anew by their
+// next command).
+void releaseOtherWindows(const QWidget* self, const QStringList& kept);
+
+// Exclusive use of the open company, from construction until destruction (then
+// back to shared use). Raises "No one else can be using " + the application
+// title while any other session has the company open. One per run: it does not
+// nest (the inner one would hand the company back to shared use).
+class ExclusiveUse {
+public:
+    explicit ExclusiveUse(db::Database& db);
+    ~ExclusiveUse();
+    ExclusiveUse(const ExclusiveUse&) = delete;
+    ExclusiveUse& operator=(const ExclusiveUse&) = delete;
+
+private:
+    db::Database& db_;
+};
+
+// The refusal text of ExclusiveUse.
+QString notExclusiveMessage();
+
+// The hourglass over a maintenance run, restored however the run ends.
+class HourglassCursor {
+public:
+    HourglassCursor();
+    ~HourglassCursor();
+    HourglassCursor(const HourglassCursor&) = delete;
+    HourglassCursor& operator=(const HourglassCursor&) = delete;
+};
+
+} // namespace kt7::shell

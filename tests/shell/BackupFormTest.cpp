@@ -1,0 +1,336 @@
+// Backup: the folder rules, the copy under exclusive use, the windows that
+// must be closed first, and the backup-on-exit choices.
+#include "shell/BackupForm.h"
+#include "shell/BackupOptionsForm.h"
+#include "shell/Maintenance.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Error.h"
+#include "platform/ui/WindowRegistry.h"
+#include "support/CompanyFixture.h"
+#include "support/ScriptedPrompt.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QFile>
+#include <QLocale>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace kt7;
+using shell::TfrmBackup;
+using shell::TfrmBackupOptions;
+
+const QString kNotExclusive = QStringLiteral("No one else can be using KT7 Accounting");
+
+void addBanks(db::Database& db, int from, int count)
+{
+    db.transaction([&] {
+        db::Query q(db);
+        q.lines() << R"(INSERT INTO "Bank" ("BankID", "BankName", "CurrencyID") VALUES (:id, :name, :cur))";
+        for (int i = from; i < from + count; ++i) {
+            q.bind("id", i);
+            q.bind("name", QStringLiteral("Bank number %1").arg(i));
+            q.bind("cur", i % 7);
+            q.exec();
+        }
+    });
+}
+
+QStringList bankNames(db::Database& db)
+{
+    QStringList names;
+    db::Table t(db, QStringLiteral("Bank"));
+    for (t.open(); !t.eof(); t.next()) names << QString::number(t.asInteger("BankID")) + t.asString("BankName");
+    return names;
+}
+
+// Opens the company files found in `folder` as a company of its own.
+std::unique_ptr<db::Database> openCopy(const QString& folder)
+{
+    return database::openCompanyDatabase(db::CompanyLocation::local(folder));
+}
+
+class BackupTest : public ::testing::Test {
+protected:
+    test::TempCompany company;
+    QTemporaryDir out;
+    QString target() const { return QDir(out.path()).filePath(QStringLiteral("Backups/Monday")); }
+};
+
+TEST_F(BackupTest, FolderRules)
+{
+    const QString dir = company.folder();
+    QTemporaryDir links;
+    const QString link = QDir(links.path()).filePath(QStringLiteral("alias"));
+    ASSERT_TRUE(QFile::link(dir, link));
+    struct Case {
+        QString typed;
+        QString error; // empty: accepted
+        QString folder;
+    };
+    const QList<Case> cases = {
+        {QString(), QStringLiteral("Backup to folder must be entered"), {}},
+        {QStringLiteral("/a/"), QStringLiteral("Backup to folder invalid"), {}},
+        {dir + QStringLiteral("/"), QStringLiteral("Backup to folder must not be same as database folder"), {}},
+        {dir.toUpper(), QStringLiteral("Backup to folder must not be same as database folder"), {}},
+        {dir + QStringLiteral("/../Company"), QStringLiteral("Backup to folder must not be same as database folder"), {}},
+        {link, QStringLiteral("Backup to folder must not be same as database folder"), {}},
+        {dir + QStringLiteral("/backup/Friday/"), {}, dir + QStringLiteral("/backup/Friday")},
+        {QStringLiteral("/mnt/usb"), {}, QStringLiteral("/mnt/usb")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(shell::checkBackupFolder(c.typed, dir), c.folder);
+        } else {
+            try {
+                shell::checkBackupFolder(c.typed, dir);
+                ADD_FAILURE() << "accepted";
+            } catch (const UserError& e) {
+                EXPECT_EQ(e.message(), c.error);
+            }
+        }
+    }
+    // The copy itself refuses the company folder whatever path leads to it.
+    shell::ExclusiveUse exclusive(company.db());
+    EXPECT_THROW(shell::writeBackup(company.db(), link), UserError);
+}
+
+TEST_F(BackupTest, ProposesTodaysWeekdayFolder)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    FixedClock wednesday(QDate(2026, 12, 9));
+    setClock(&wednesday);
+    TfrmBackup dialog;
+    setClock(nullptr);
+    QLocale::setDefault(saved);
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("frmBackup"));
+    EXPECT_EQ(dialog.editBackupTo->text(), company.folder() + QStringLiteral("/backup/Wednesday"));
+}
+
+TEST_F(BackupTest, BrowseReplacesTheFolderOnlyWhenOneIsPicked)
+{
+    TfrmBackup dialog(nullptr, target());
+    test::ScriptedPrompt prompt;
+    prompt.expectChoice(QStringLiteral("/mnt/usb/kt7")).expectChoice(QString());
+    dialog.btnBrowse->click();
+    EXPECT_EQ(dialog.editBackupTo->text(), QStringLiteral("/mnt/usb/kt7"));
+    dialog.btnBrowse->click();
+    EXPECT_EQ(dialog.editBackupTo->text(), QStringLiteral("/mnt/usb/kt7"));
+    ASSERT_EQ(prompt.seen().size(), 2);
+    EXPECT_EQ(prompt.seen()[0].kind, ui::PromptRequest::Kind::Folder);
+    EXPECT_EQ(prompt.seen()[0].text, QStringLiteral("Select folder to backup to"));
+    EXPECT_EQ(prompt.seen()[0].initial, target());
+    EXPECT_EQ(prompt.seen()[1].initial, QStringLiteral("/mnt/usb/kt7"));
+}
+
+TEST_F(BackupTest, RestoredBackupOpensWithTheSameRows)
+{
+    addBanks(company.db(), 1, 40);
+    {
+        QFile notes(QDir(company.folder()).filePath(QStringLiteral("notes.txt")));
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("kept with the company");
+    }
+    const QStringList before = bankNames(company.db());
+
+    TfrmBackup dialog(nullptr, target() + QStringLiteral("/"));
+    dialog.btnOK->click();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.editBackupTo->text(), target());
+
+    // The backup holds the database and the company folder's other files, not
+    // the open session's lock and journal files.
+    QStringList files = QDir(target()).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"company.DAT", "notes.txt"}));
+
+    // Restored into a new folder it opens and holds the same rows.
+    const QString restored = QDir(out.path()).filePath(QStringLiteral("Restored"));
+    ASSERT_TRUE(QDir().mkpath(restored));
+    for (const QString& f : files) ASSERT_TRUE(QFile::copy(QDir(target()).filePath(f), QDir(restored).filePath(f)));
+    auto copy = openCopy(restored);
+    EXPECT_EQ(bankNames(*copy), before);
+    EXPECT_TRUE(copy->integrityCheck().isEmpty());
+}
+
+TEST_F(BackupTest, RefusedWhileAnotherSessionHasTheCompany)
+{
+    auto other = database::openCompanyDatabase(company.location());
+    {
+        test::ScriptedPrompt prompt;
+        prompt.expect(kNotExclusive);
+        TfrmBackup dialog(nullptr, target());
+        dialog.btnOK->click();
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_FALSE(QDir(target()).exists());
+
+    QString why;
+    EXPECT_FALSE(shell::backupOnExitAlways(target(), &why));
+    EXPECT_EQ(why, kNotExclusive);
+    EXPECT_FALSE(shell::askBackupOnExit(nullptr, target(), &why));
+    EXPECT_EQ(why, kNotExclusive);
+    EXPECT_FALSE(QDir(target()).exists());
+
+    // Once the other session is gone the backup goes through, and other
+    // sessions are kept out for the whole copy.
+    other.reset();
+    bool outDuringCopy = false;
+    {
+        shell::ExclusiveUse exclusive(company.db());
+        shell::writeBackup(company.db(), target(), [&](const QString&) {
+            try {
+                database::openCompanyDatabase(company.location());
+            } catch (const db::DbError&) {
+                outDuringCopy = true;
+            }
+        });
+    }
+    EXPECT_TRUE(outDuringCopy);
+    EXPECT_TRUE(shell::backupOnExitAlways(target(), &why)) << why.toStdString();
+    // Shared use is restored afterwards.
+    EXPECT_NO_THROW(database::openCompanyDatabase(company.location()));
+}
+
+TEST_F(BackupTest, FailedCopyKeepsTheDialogOpenAndTheCompanyShared)
+{
+    test::ScriptedPrompt prompt;
+    prompt.expect(QStringLiteral("The folder '/dev/null' cannot be created."));
+    TfrmBackup dialog(nullptr, QStringLiteral("/dev/null/backup"));
+    dialog.show();
+    dialog.btnOK->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_NO_THROW(database::openCompanyDatabase(company.location()));
+}
+
+TEST_F(BackupTest, AskOnExitShowsTheDialogOnTheWeekdayFolder)
+{
+    addBanks(company.db(), 1, 5);
+    QString offered;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<TfrmBackup*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        offered = dialog->editBackupTo->text();
+        dialog->btnOK->click();
+    });
+    QString why;
+    EXPECT_TRUE(shell::askBackupOnExit(nullptr, target(), &why)) << why.toStdString();
+    EXPECT_EQ(offered, target());
+    EXPECT_EQ(bankNames(*openCopy(target())), bankNames(company.db()));
+}
+
+TEST_F(BackupTest, InterruptedCopyLeavesThePreviousBackupIntact)
+{
+    addBanks(company.db(), 1, 10);
+    ASSERT_TRUE(shell::backupOnExitAlways(target(), nullptr));
+    const QStringList lastWeek = bankNames(company.db());
+
+    addBanks(company.db(), 100, 25);
+    {
+        shell::ExclusiveUse exclusive(company.db());
+        EXPECT_THROW(shell::writeBackup(company.db(), target(),
+                                        [](const QString&) { throw UserError(QStringLiteral("disk full")); }),
+                     UserError);
+    }
+    EXPECT_EQ(bankNames(*openCopy(target())), lastWeek);
+    // Nothing half-written is left beside it.
+    EXPECT_EQ(QDir(target() + QStringLiteral("/..")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Monday")});
+
+    // The next complete copy replaces it.
+    ASSERT_TRUE(shell::backupOnExitAlways(target(), nullptr));
+    EXPECT_EQ(bankNames(*openCopy(target())), bankNames(company.db()));
+}
+
+TEST_F(BackupTest, OtherWindowsMustBeClosed)
+{
+    struct Case {
+        bool visible;
+        bool refused;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.visible);
+        QDir(target()).removeRecursively();
+        QPointer<QWidget> list = new QWidget;
+        ui::registerWindow(list, QStringLiteral("frmVendors"));
+        QPointer<QWidget> calendar = new QWidget;
+        ui::registerWindow(calendar, QStringLiteral("frmCalendar"));
+        list->setVisible(c.visible);
+        test::ScriptedPrompt prompt;
+        if (c.refused) prompt.expect(QStringLiteral("All forms must be closed before running this option"));
+        TfrmBackup dialog(nullptr, target());
+        dialog.show();
+        dialog.btnOK->click();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, !c.refused);
+        EXPECT_EQ(QDir(target()).exists(), !c.refused);
+        // A refusal releases nothing; a backup destroys the hidden list window.
+        EXPECT_EQ(list.isNull(), !c.refused);
+        EXPECT_FALSE(calendar.isNull());
+        delete list;
+        delete calendar;
+    }
+}
+
+// --- Backup Options
+
+void addCompanyRecord(db::Database& db, const QVariant& backupOnExit)
+{
+    db::Table t(db, QStringLiteral("Company"));
+    t.open();
+    t.insert();
+    t.setValue("CompanyNo", 1);
+    t.setValue("CompanyName", QStringLiteral("Acme"));
+    t.setValue("BackupOnExit", backupOnExit);
+    t.post();
+}
+
+TEST_F(BackupTest, OptionsWriteTheChoiceOnOkOnly)
+{
+    addCompanyRecord(company.db(), QVariant());
+    EXPECT_EQ(shell::backupOnExitSetting(&company.db()), QString());
+    {
+        TfrmBackupOptions dialog;
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("frmBackupOptions"));
+        EXPECT_EQ(dialog.value(), 0);
+        dialog.rbAsk->setChecked(true);
+        dialog.btnCancel->click();
+    }
+    EXPECT_EQ(shell::backupOnExitSetting(&company.db()), QString());
+
+    struct Case {
+        QRadioButton* TfrmBackupOptions::*button;
+        QString stored;
+    };
+    for (const Case& c : {Case{&TfrmBackupOptions::rbAsk, "3"}, Case{&TfrmBackupOptions::rbAlways, "1"},
+                          Case{&TfrmBackupOptions::rbNever, "2"}}) {
+        TfrmBackupOptions dialog;
+        (dialog.*c.button)->setChecked(true);
+        dialog.btnOK->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(shell::backupOnExitSetting(&company.db()), c.stored);
+        // Shown again, the dialog offers the stored choice.
+        TfrmBackupOptions again;
+        EXPECT_TRUE((again.*c.button)->isChecked());
+    }
+}
+
+TEST(BackupOptions, InactiveWithoutCompany)
+{
+    EXPECT_EQ(shell::backupOnExitSetting(nullptr), QString());
+    TfrmBackupOptions dialog;
+    EXPECT_FALSE(dialog.rgBackupOnExit->isEnabled());
+    dialog.btnOK->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+} // namespace
