@@ -102,9 +102,10 @@ void TdmLookUps::letGo(bool companyGone)
 {
     for (auto& t : tables_) {
         if (!t) continue;
-        if (companyGone && (t->state() == db::Table::State::Edit || t->state() == db::Table::State::Insert)) {
+        if (companyGone && t->state() == db::Table::State::Edit) {
             // A cursor left editing would release its record lock on a database
-            // that no longer exists: let go of it without touching that database.
+            // that no longer exists: let go of it without touching that database
+            // (the lock went with the database's session).
             (void)t.release();
             continue;
         }
