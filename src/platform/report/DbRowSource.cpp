@@ -2,6 +2,8 @@
 
 #include "platform/db/SqlDialect.h"
 
+#include <cmath>
+
 namespace kt7::report {
 
 // ---------------------------------------------------------------- cursor
@@ -99,7 +101,11 @@ QVariant DbQueryRowSource::value(const QString& field) const
             return {};
         switch (c.kind) {
         case Kind::Field: return db::sql::fromDb(*c.def, v);
-        case Kind::Money: return QVariant::fromValue(Currency::fromUnits(v.toLongLong()));
+        case Kind::Money:
+            // A server sums 64-bit integers as numeric, which may arrive as a double.
+            return QVariant::fromValue(Currency::fromUnits(v.metaType() == QMetaType::fromType<double>()
+                                                               ? std::llround(v.toDouble())
+                                                               : v.toLongLong()));
         case Kind::Date:
             return v.metaType() == QMetaType::fromType<QDate>() ? v.toDate()
                                                                  : QDate::fromString(v.toString().left(10), Qt::ISODate);

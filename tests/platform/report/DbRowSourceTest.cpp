@@ -2,6 +2,7 @@
 
 #include "platform/report/Report.h"
 #include "support/CompanyFixture.h"
+#include "support/PgSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +26,18 @@ struct HistRow {
 };
 
 // More rows than one block of a scrolling model, over three accounts, with
-// negative amounts and a quarter of them reconciled.
-class HistCompany : public testing::Test {
+// negative amounts and a quarter of them reconciled, on the engine engine() names.
+class HistData : public testing::Test {
 protected:
+    virtual db::Engine engine() const = 0;
     void SetUp() override
     {
+        KT7_SKIP_WITHOUT_PG(engine());
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        db::Table t(company_.db(), "GLHist.DAT");
+        company_ = std::make_unique<test::TempCompany>(engine());
+        db::Table t(db(), "GLHist.DAT");
         t.open();
-        company_.db().transaction([&] {
+        db().transaction([&] {
             for (int i = 0; i < 300; ++i) {
                 HistRow r{1 + i % 3, 1 + (i * 7) % 12, i + 1, QDate(2008, 1, 1).addDays(i),
                           Currency::fromUnits(qint64(i) * 12345 - 1000000), i % 4 == 0};
@@ -96,9 +100,21 @@ protected:
         EXPECT_EQ(texts(m, "fldTotal"), QStringList{formatFloat(DebitCreditFormat, total)});
     }
 
-    test::TempCompany company_;
+    db::Database& db() { return company_->db(); }
+
+    std::unique_ptr<test::TempCompany> company_;
     QList<HistRow> rows_;
 };
+
+class HistCompany : public HistData, public testing::WithParamInterface<db::Engine> {
+protected:
+    db::Engine engine() const override { return GetParam(); }
+};
+
+std::string engineName(db::Engine e) { return e == db::Engine::SQLite ? "SQLite" : "PostgreSQL"; }
+
+INSTANTIATE_TEST_SUITE_P(Engines, HistCompany, testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         [](const testing::TestParamInfo<db::Engine>& i) { return engineName(i.param); });
 
 struct CursorCase {
     const char* name;
@@ -108,12 +124,15 @@ struct CursorCase {
     std::function<bool(const HistRow&, const HistRow&)> before; // index order (ties by insertion)
 };
 
-class CursorListing : public HistCompany, public testing::WithParamInterface<CursorCase> {};
+class CursorListing : public HistData, public testing::WithParamInterface<std::tuple<CursorCase, db::Engine>> {
+protected:
+    db::Engine engine() const override { return std::get<1>(GetParam()); }
+};
 
 TEST_P(CursorListing, PrintsExactlyTheCursorsRowsInItsOrder)
 {
-    const CursorCase& c = GetParam();
-    db::Table t(company_.db(), "GLHist.DAT");
+    const CursorCase& c = std::get<0>(GetParam());
+    db::Table t(db(), "GLHist.DAT");
     t.setIndex(c.index);
     c.limit(t);
     CursorRowSource rows(t);
@@ -128,7 +147,7 @@ TEST_P(CursorListing, PrintsExactlyTheCursorsRowsInItsOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CursorListing,
-    testing::Values(
+    testing::Combine(testing::Values(
         // Every row, past the first block of a scrolling model.
         CursorCase{"whole", "", [](db::Table&) {}, [](const HistRow&) { return true; },
                    [](const HistRow& a, const HistRow& b) { return a.jv < b.jv; }},
@@ -148,11 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    [](const HistRow& r) { return r.period >= 3 && r.period <= 5 && r.amount < Currency(); },
                    [](const HistRow& a, const HistRow& b) { return a.period < b.period; }}),
-    [](const testing::TestParamInfo<CursorCase>& i) { return std::string(i.param.name); });
+                     testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL)),
+    [](const testing::TestParamInfo<std::tuple<CursorCase, db::Engine>>& i) {
+        return std::string(std::get<0>(i.param).name) + "_" + engineName(std::get<1>(i.param));
+    });
 
-TEST_F(HistCompany, CursorValuesComeAsMoneyAndDates)
+TEST_P(HistCompany, CursorValuesComeAsMoneyAndDates)
 {
-    db::Table t(company_.db(), "GLHist.DAT");
+    db::Table t(db(), "GLHist.DAT");
     CursorRowSource rows(t);
     rows.first();
     ASSERT_FALSE(rows.eof());
@@ -163,15 +185,15 @@ TEST_F(HistCompany, CursorValuesComeAsMoneyAndDates)
     EXPECT_TRUE(rows.fields().contains("TransDescription"));
 }
 
-TEST_F(HistCompany, ACursorPrintsRowsAddedSinceItWasOpened)
+TEST_P(HistCompany, ACursorPrintsRowsAddedSinceItWasOpened)
 {
-    db::Table t(company_.db(), "GLHist.DAT");
+    db::Table t(db(), "GLHist.DAT");
     t.setIndex("GLAccountID");
     t.setRange({3}, {3});
     t.open();
     const int before = t.recordCount();
 
-    db::Table other(company_.db(), "GLHist.DAT");
+    db::Table other(db(), "GLHist.DAT");
     other.open();
     other.insert();
     other.setValue("GLAccountID", 3);
@@ -189,14 +211,14 @@ TEST_F(HistCompany, ACursorPrintsRowsAddedSinceItWasOpened)
     EXPECT_EQ(jv.last(), "999");
 }
 
-TEST_F(HistCompany, QueryTotalsComeAsMoneyAndDates)
+TEST_P(HistCompany, QueryTotalsComeAsMoneyAndDates)
 {
-    db::Query q(company_.db());
-    q.lines() << "SELECT GLAccountID, SUM(Amount) AS Total, MAX(TransDate) AS LastDate, COUNT(*) AS Lines"
-              << "FROM GLHist WHERE Reconciled = :rec OR Reconciled IS NULL" << "GROUP BY GLAccountID"
-              << "ORDER BY GLAccountID";
+    db::Query q(db());
+    q.lines() << R"(SELECT "GLAccountID", SUM("Amount") AS "Total", MAX("TransDate") AS "LastDate",)"
+              << R"(COUNT(*) AS "Lines" FROM "GLHist" WHERE "Reconciled" = :rec OR "Reconciled" IS NULL)"
+              << R"(GROUP BY "GLAccountID" ORDER BY "GLAccountID")";
     q.bind("rec", false);
-    DbQueryRowSource rows(company_.db(), q, {"GLHist"}, {"Total"}, {"LastDate"}, {"Lines"});
+    DbQueryRowSource rows(db(), q, {"GLHist"}, {"Total"}, {"LastDate"}, {"Lines"});
 
     std::map<int, Currency> totals;
     std::map<int, QDate> last;
@@ -220,13 +242,13 @@ TEST_F(HistCompany, QueryTotalsComeAsMoneyAndDates)
     EXPECT_EQ(rows.fields(), (QStringList{"Total", "LastDate", "Lines", "GLAccountID"}));
 }
 
-TEST_F(HistCompany, QueryColumnsOfATableTakeTheirFieldTypes)
+TEST_P(HistCompany, QueryColumnsOfATableTakeTheirFieldTypes)
 {
-    db::Query q(company_.db());
-    q.lines() << "SELECT JVNumber, TransDate, Amount, Reconciled FROM GLHist" << "WHERE GLAccountID = :account"
-              << "ORDER BY JVNumber";
+    db::Query q(db());
+    q.lines() << R"(SELECT "JVNumber", "TransDate", "Amount", "Reconciled" FROM "GLHist")"
+              << R"(WHERE "GLAccountID" = :account ORDER BY "JVNumber")";
     q.bind("account", 1);
-    DbQueryRowSource rows(company_.db(), q, {"GLHist"});
+    DbQueryRowSource rows(db(), q, {"GLHist"});
     const PageModel m = listing(&rows)->layout();
 
     QList<HistRow> expected;
@@ -237,12 +259,12 @@ TEST_F(HistCompany, QueryColumnsOfATableTakeTheirFieldTypes)
     EXPECT_EQ(rows.value("Reconciled").metaType(), QMetaType::fromType<bool>());
 }
 
-TEST_F(HistCompany, AnEmptyQueryPrintsNoRows)
+TEST_P(HistCompany, AnEmptyQueryPrintsNoRows)
 {
-    db::Query q(company_.db());
-    q.lines() << "SELECT JVNumber, Amount FROM GLHist WHERE GLAccountID = :account";
+    db::Query q(db());
+    q.lines() << R"(SELECT "JVNumber", "Amount" FROM "GLHist" WHERE "GLAccountID" = :account)";
     q.bind("account", 42);
-    DbQueryRowSource rows(company_.db(), q, {"GLHist"});
+    DbQueryRowSource rows(db(), q, {"GLHist"});
     const PageModel m = listing(&rows)->layout();
     EXPECT_TRUE(texts(m, "fldJV").isEmpty());
     EXPECT_EQ(texts(m, "fldTotal"), QStringList{"0.00"});
