@@ -2,6 +2,7 @@
 
 #include "platform/system/Error.h"
 #include "support/CompanyFixture.h"
+#include "support/PgSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,25 @@ protected:
     TdmLookUps module_;
 };
 
-TEST_F(LookUps, EveryLookupOpensInItsOrderWithItsFields)
+// The lookups' orders, fields and calculated texts on both engines.
+class LookUpsOn : public testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override
+    {
+        KT7_SKIP_WITHOUT_PG(GetParam());
+        company_ = std::make_unique<test::TempCompany>(GetParam());
+    }
+    void TearDown() override { module_.closeAll(); }
+    std::unique_ptr<test::TempCompany> company_;
+    TdmLookUps module_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, LookUpsOn, testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         [](const testing::TestParamInfo<db::Engine>& i) {
+                             return std::string(i.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL");
+                         });
+
+TEST_P(LookUpsOn, EveryLookupOpensInItsOrderWithItsFields)
 {
     for (int i = 0; i < shell::LookUpCount; ++i) {
         const auto which = LookUp(i);
@@ -88,7 +107,7 @@ TEST_F(LookUps, OnlyTheLogoMayBeChanged)
     EXPECT_EQ(module_.tblLogo().asBytes("Logo"), QByteArray("\x89PNG", 4));
 }
 
-TEST_F(LookUps, SalesmanFullName)
+TEST_P(LookUpsOn, SalesmanFullName)
 {
     const std::map<int, std::pair<QVariantMap, QString>> cases = {
         {1, {{{"FirstName", "Ann"}, {"LastName", "Lee"}}, "Ann Lee"}},
@@ -113,7 +132,7 @@ struct AddressCase {
     QString expected;
 };
 
-TEST_F(LookUps, CustomerAndVendorAddressesOnOneLine)
+TEST_P(LookUpsOn, CustomerAndVendorAddressesOnOneLine)
 {
     const QString line35 = QString(35, 'x');
     const std::map<int, AddressCase> cases = {
@@ -156,7 +175,7 @@ TEST_F(LookUps, CustomerAndVendorAddressesOnOneLine)
     }
 }
 
-TEST_F(LookUps, VendorTerms)
+TEST_P(LookUpsOn, VendorTerms)
 {
     const std::map<int, std::pair<QVariantMap, QString>> cases = {
         {1, {{{"DiscPC", 2.0}, {"DiscDays", 10}, {"NetDays", 30}}, "Terms: 2% 10   Net 30   Delay 0"}},
