@@ -185,6 +185,37 @@ TEST_P(HistCompany, CursorValuesComeAsMoneyAndDates)
     EXPECT_TRUE(rows.fields().contains("TransDescription"));
 }
 
+TEST_P(HistCompany, GroupFootersCarryTheCursorsCalculatedFields)
+{
+    db::Table t(db(), "GLHist.DAT");
+    t.setIndex("GLAccountID");
+    t.addCalculatedField("AccountLabel");
+    t.events.onCalcFields = [](db::Table& c) {
+        c.setValue("AccountLabel", QStringLiteral("Account %1").arg(c.asInteger("GLAccountID")));
+    };
+    CursorRowSource rows(t, {"AccountLabel"});
+    Report r;
+    r.setDataSet(&rows);
+    r.setGroup("GLAccountID");
+    r.addSum("Total", "Amount", Reset::Group);
+    r.band(BandType::Detail).height = 1;
+    Band& f = r.band(BandType::GroupFooter);
+    f.height = 5;
+    f.addField("fldLabel", "AccountLabel", {10, 0, 40, 4});
+    f.addSumField("fldTotal", "Total", {70, 0, 35, 4}, DebitCreditFormat, Align::Right);
+    const PageModel m = r.layout();
+
+    std::map<int, Currency> totals;
+    for (const HistRow& h : rows_) totals[h.account] += h.amount;
+    QStringList labels, sums;
+    for (const auto& [account, total] : totals) {
+        labels << QStringLiteral("Account %1").arg(account);
+        sums << formatFloat(DebitCreditFormat, total);
+    }
+    EXPECT_EQ(texts(m, "fldLabel"), labels);
+    EXPECT_EQ(texts(m, "fldTotal"), sums);
+}
+
 TEST_P(HistCompany, ACursorPrintsRowsAddedSinceItWasOpened)
 {
     db::Table t(db(), "GLHist.DAT");
