@@ -1,0 +1,102 @@
+#pragma once
+// The lookups data module: the shared, read-only lookup cursors (taxes,
+// salesmen, customer types, currencies, items, customers, ledger accounts,
+// vendors, banks, item types, warehouses, the invoice logo, the three
+// sub-account dimensions and vendor types) that combo boxes and lookup fields
+// of every subsystem are bound to.
+//
+// Every accessor opens its cursor on the current company when it is closed and
+// refreshes it otherwise, so a caller always sees the rows as they are now:
+//
+//   db::Table& taxes = dmLookUps().tblTax();
+//   for (taxes.first(); !taxes.eof(); taxes.next()) combo->addItem(taxes.asString("TaxName"));
+//
+// The cursors belong to the company that was current when they were opened:
+// closeAll() lets go of them when the company closes, and an accessor that
+// finds another company current starts again on that one. Only tblLogo may be
+// written; a change through any other cursor is refused.
+#include "platform/db/Table.h"
+
+#include <QObject>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+namespace kt7::shell {
+
+enum class LookUp {
+    Tax, Salesman, CusType, Currency, Item, Customer, GLAccnt, Vendor,
+    Bank, ItemType, Warehse, Logo, GLAcSub1, GLAcSub2, GLAcSub3, VendType,
+};
+inline constexpr int LookUpCount = 16;
+
+// How one lookup cursor is set up.
+struct LookUpDef {
+    QString component;     // "tblTax"
+    QString dataSource;    // "dsTax"
+    QString table;         // "Tax.DAT"
+    QString index;         // index order; empty for none
+    QStringList fields;    // the fields the lookups use, stored and calculated, in order
+    QStringList calculated; // calculated fields (sizes below)
+    bool readOnly = true;
+};
+
+class TdmLookUps : public QObject {
+public:
+    // Calculated text sizes: the result is cut to these.
+    static constexpr int FullNameSize = 60;
+    static constexpr int AddressSize = 100;
+    static constexpr int TermsSize = 60;
+
+    // The first module created becomes the global one (dmLookUps()).
+    explicit TdmLookUps(QObject* parent = nullptr);
+    ~TdmLookUps() override;
+
+    static const LookUpDef& definition(LookUp which);
+
+    // The cursor, opened on the current company when closed, else refreshed.
+    // Throws kt7::UserError when no company is open.
+    db::Table& table(LookUp which);
+    db::Table& tblTax() { return table(LookUp::Tax); }
+    db::Table& tblSalesman() { return table(LookUp::Salesman); }
+    db::Table& tblCusType() { return table(LookUp::CusType); }
+    db::Table& tblCurrency() { return table(LookUp::Currency); }
+    db::Table& tblItem() { return table(LookUp::Item); }
+    db::Table& tblCustomer() { return table(LookUp::Customer); }
+    db::Table& tblGLAccnt() { return table(LookUp::GLAccnt); }
+    db::Table& tblVendor() { return table(LookUp::Vendor); }
+    db::Table& tblBank() { return table(LookUp::Bank); }
+    db::Table& tblItemType() { return table(LookUp::ItemType); }
+    db::Table& tblWarehse() { return table(LookUp::Warehse); }
+    db::Table& tblLogo() { return table(LookUp::Logo); }
+    db::Table& tblGLAcSub1() { return table(LookUp::GLAcSub1); }
+    db::Table& tblGLAcSub2() { return table(LookUp::GLAcSub2); }
+    db::Table& tblGLAcSub3() { return table(LookUp::GLAcSub3); }
+    db::Table& tblVendType() { return table(LookUp::VendType); }
+
+    bool isOpen(LookUp which) const;
+    // Closes and lets go of every cursor (the company is closing).
+    void closeAll();
+
+    // Calculated fields, filled from the row the cursor stands on.
+    static void tblSalesmanCalcFields(db::Table& t);
+    static void tblCustomerCalcFields(db::Table& t);
+    static void tblVendorCalcFields(db::Table& t);
+
+private:
+    bool sameCompany() const;
+    void letGo(bool companyGone);
+
+    std::array<std::unique_ptr<db::Table>, LookUpCount> tables_;
+    db::Database* company_ = nullptr; // the company the open cursors belong to
+    QString connection_;              // and its connection, told apart from a later one
+};
+
+// The module created at start-up (created here on first use when start-up did not).
+TdmLookUps& dmLookUps();
+
+// Adds the module to the objects start-up creates after the main window (it is
+// then owned by the main window). Call once before runProgram.
+void registerLookUps();
+
+} // namespace kt7::shell
