@@ -55,6 +55,15 @@ QString sampleDataName() { return QStringLiteral("Sample Data"); }
 void setSampleDataFiller(SampleDataFiller filler) { fillerSlot() = std::move(filler); }
 const SampleDataFiller& sampleDataFiller() { return fillerSlot(); }
 
+bool newCompanyCommand(CompanyHost& host, QWidget* parent)
+{
+    auto* dialog = new TfrmCompanyDatabase(host, parent);
+    dialog->setMode(TfrmCompanyDatabase::addCaption());
+    const bool ok = dialog->exec() == QDialog::Accepted;
+    if (ok) host.loadCompanyMenu();
+    return ok;
+}
+
 QString TfrmCompanyDatabase::addCaption() { return QStringLiteral("Add New Company"); }
 QString TfrmCompanyDatabase::editCaption() { return QStringLiteral("Edit Company"); }
 QString TfrmCompanyDatabase::sampleCaption() { return QStringLiteral("Create Sample Data"); }

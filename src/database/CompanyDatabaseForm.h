@@ -24,6 +24,10 @@ using SampleDataFiller = std::function<void(db::Database&)>;
 void setSampleDataFiller(SampleDataFiller filler);
 const SampleDataFiller& sampleDataFiller();
 
+// File > New Company: the dialog in the mode "Add New Company", and the
+// company menu reloaded when it ends with OK. True when it did.
+bool newCompanyCommand(CompanyHost& host, QWidget* parent = nullptr);
+
 class TfrmCompanyDatabase : public QDialog {
     Q_OBJECT
 public:

@@ -212,6 +212,7 @@ void TfrmCompany::buildPage1()
         e->setToolTip(hint);
         e->setMaximumWidth(48);
         edits_ << qMakePair(e, field);
+        e->installEventFilter(this); // Esc puts the record's value back
         connect(e, &QLineEdit::textEdited, this, guarded([this] { beginEdit(); }));
         connect(e, &QLineEdit::editingFinished, this, guarded([this, field, e, year] {
                     if (!e->isModified()) return;
@@ -531,6 +532,13 @@ bool TfrmCompany::eventFilter(QObject* watched, QEvent* event)
                 })();
                 return true;
             }
+        }
+        if (key == Qt::Key_Escape) {
+            for (const auto& [edit, field] : edits_)
+                if (watched == edit && (kYearFields.contains(field) || kPeriodFields.contains(field))) {
+                    dataChanged();
+                    return true;
+                }
         }
         if (watched == cboCurrency && key == Qt::Key_Delete) {
             guarded([this] {

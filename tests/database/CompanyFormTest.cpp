@@ -2,14 +2,18 @@
 // forward, the save checks and the year-end close.
 #include "database/CompanyForm.h"
 
+#include "database/GettingStartedForm.h"
+
 #include "platform/db/Table.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
 #include "support/CompanyFixture.h"
 #include "support/ScriptedPrompt.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kt7::test {
@@ -269,6 +273,47 @@ TEST_F(CompanyFormTest, PeriodsOutsideOneToTwelveAreRefused)
         EXPECT_EQ(e.message(), QStringLiteral("13 is not a valid value for field 'Warn After Period'. The allowed range is 1 to 12"));
     }
     EXPECT_EQ(form->tblCompany().asInteger(QStringLiteral("WPeriodToPP")), 12);
+}
+
+TEST_F(CompanyFormTest, EscPutsBackTheYearARefusalLeftTyped)
+{
+    addRow(QStringLiteral("JV"));
+    form->editFiscalYear->setText(QStringLiteral("10"));
+    EXPECT_NE(typeYear(QStringLiteral("FiscalYear"), QStringLiteral("10")), QString());
+    EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("10"));
+    QTest::keyClick(form->editFiscalYear, Qt::Key_Escape);
+    EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("08"));
+}
+
+TEST_F(CompanyFormTest, DefaultAccountsAreTypedByNumber)
+{
+    db::Table a(company.db(), QStringLiteral("GLAccnt"));
+    a.open();
+    database::AddAccount(a, QStringLiteral("4000"), QStringLiteral("Sales"), 3, 4, false);
+    form->FormShow(); // picks up the new account in its lists
+
+    QLineEdit* sales = form->editAccount[0];
+    sales->setText(QStringLiteral("4000"));
+    form->accountEditExit(0);
+    EXPECT_EQ(form->tblCompany().value(QStringLiteral("DfltSalesGLAccountID")), QVariant(4));
+    EXPECT_EQ(form->cboAccount[0]->currentText(), QStringLiteral("Sales"));
+
+    sales->setText(QStringLiteral("4001"));
+    try {
+        form->accountEditExit(0);
+        ADD_FAILURE() << "accepted";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("GL Account '4001' not found...\nEnter a different account number or "
+                                              "press Esc to undo"));
+    }
+    QTest::keyClick(sales, Qt::Key_Escape);
+    EXPECT_EQ(sales->text(), QStringLiteral("4000"));
+
+    sales->clear();
+    form->accountEditExit(0);
+    EXPECT_TRUE(form->tblCompany().isNull(QStringLiteral("DfltSalesGLAccountID")));
+    EXPECT_THROW(form->tblCompany().setValue(QStringLiteral("DfltCOGSGLAccountID"), 99), UserError)
+        << "an ID that is no account";
 }
 
 } // namespace

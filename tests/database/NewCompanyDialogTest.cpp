@@ -327,6 +327,17 @@ TEST_F(SampleDialogTest, AFailedFillLeavesNoCompanySoTheNextTryStartsAfresh)
     EXPECT_FALSE(database::company().tableEmpty(QStringLiteral("Warehse")));
 }
 
+TEST_F(SampleDialogTest, AnExistingSampleDatabaseOnlyGetsItsShortcut)
+{
+    database::setSampleDataFiller(&fillOneWarehouse);
+    database::createCompanyTables(db::CompanyLocation::local(folder)).reset();
+    ScriptedPrompt prompt;
+    prompt.answerAnyWith(ui::Yes); // "already contains a database"
+    EXPECT_EQ(run(), QString());
+    EXPECT_EQ(host.settings().readString(kCompanies, database::sampleDataName()), folder);
+    EXPECT_TRUE(host.calls.isEmpty());
+}
+
 TEST_F(SampleDialogTest, WithoutSampleRowsNothingIsCreated)
 {
     EXPECT_EQ(run(), QStringLiteral("The sample company cannot be created: its data is not available."));
