@@ -211,9 +211,6 @@ void TfrmCompanyDatabase::btnOKClick()
     if (folder.isEmpty())
         refuse(editDatabase, remote ? QStringLiteral("Database Name must be entered")
                                     : QStringLiteral("Database Directory must be entered"));
-    if (folder.contains(QLatin1Char('\n')) || folder.contains(QLatin1Char('\r')))
-        refuse(editDatabase, remote ? QStringLiteral("Database Name invalid")
-                                    : QStringLiteral("Database Directory invalid"));
     if (!remote && folder.size() < 4) refuse(editDatabase, QStringLiteral("Database Directory invalid"));
 
     // 7-8: the database behind the shortcut.
