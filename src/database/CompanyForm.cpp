@@ -169,7 +169,10 @@ TfrmCompany::TfrmCompany(CompanyHost& host, QWidget* parent)
     t.open();
 
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
-    if (scale != 1.0) resize(qRound(sizeHint().width() * scale), qRound(sizeHint().height() * scale));
+    pages->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(int(70 * scale)));
+    if (scale != 1.0) resize(int(sizeHint().width() * scale), int(sizeHint().height() * scale));
+    designedSize_ = size();
+    buttons->installEventFilter(this); // a double click restores the designed size
 }
 
 TfrmCompany::~TfrmCompany() = default;
@@ -518,6 +521,10 @@ void TfrmCompany::accountEditExit(int which)
 
 bool TfrmCompany::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick && watched->objectName() == QLatin1String("panelButtons")) {
+        resize(designedSize_);
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         for (int i = 0; i < 3; ++i) {

@@ -106,6 +106,7 @@ private:
     CompanyHost& host_;
     std::unique_ptr<db::Table> tblCompany_;
     QList<QPair<QLineEdit*, QString>> edits_;
+    QSize designedSize_;
     bool yearEndClosing_ = false;
     bool closing_ = false;
     bool shown_ = false;

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/system/Error.h"
+#include "platform/ui/WindowRegistry.h"
 #include "support/PgSupport.h"
 #include "support/ScriptedPrompt.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -273,6 +275,42 @@ TEST(NewCompanyDialog, EditRenamesTheShortcutButNeverOverwritesAnother)
     sameKey.editCompanyName->setText(QStringLiteral("ACME Holdings"));
     EXPECT_EQ(sameKey.ok(), QString());
     EXPECT_EQ(host.settings().sectionKeys(kCompanies), (QStringList{"Other", "ACME Holdings"}));
+}
+
+TEST(NewCompanyDialog, EditingFromOrganizeCompaniesReplacesItsSelectedEntry)
+{
+    FakeHost host;
+    const QString folder = host.folder(QStringLiteral("Acme"));
+    database::createCompanyTables(db::CompanyLocation::local(folder)).reset();
+    host.settings().writeString(kCompanies, QStringLiteral("Acme"), folder);
+    host.settings().writeString(kCompanies, QStringLiteral("Zed"), QStringLiteral("/zed"));
+
+    // The Organize Companies list as the dialog finds it.
+    QWidget organize;
+    ui::registerWindow(&organize, QStringLiteral("frmOrganizeCompanies"));
+    auto* list = new QListWidget(&organize);
+    list->setObjectName(QStringLiteral("lboCompanies"));
+    list->addItems({QStringLiteral("Acme"), QStringLiteral("Zed")});
+    list->setCurrentRow(0);
+    auto* edit = new QLineEdit(&organize);
+    edit->setObjectName(QStringLiteral("editCompany"));
+
+    Dialog d(host, kEdit);
+    d.setShortcut(QStringLiteral("Acme"), folder);
+    d.editCompanyName->setText(QStringLiteral("Beta"));
+    EXPECT_EQ(d.ok(), QString());
+    EXPECT_EQ(host.settings().sectionKeys(kCompanies), (QStringList{"Zed", "Beta"}));
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
+    EXPECT_EQ(shown, (QStringList{"Beta", "Zed"}));
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Beta"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Beta"));
+
+    Dialog add(host, kAdd); // a new company is added to the list, nothing removed
+    add.setShortcut(QStringLiteral("Gamma"), host.folder(QStringLiteral("Gamma")));
+    EXPECT_EQ(add.ok(), QString());
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Gamma"));
 }
 
 class SampleDialogTest : public ::testing::Test {
