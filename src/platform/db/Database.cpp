@@ -144,6 +144,15 @@ bool Database::companyExists(const CompanyLocation& loc)
     }
 }
 
+QStringList Database::serverDatabaseNames(const CompanyLocation& loc)
+{
+    AdminConnection admin(loc);
+    QSqlQuery q = admin.exec(QStringLiteral("SELECT datname FROM pg_database WHERE NOT datistemplate ORDER BY datname"));
+    QStringList names;
+    while (q.next()) names << q.value(0).toString();
+    return names;
+}
+
 std::unique_ptr<Database> Database::open(const CompanyLocation& loc, const Schema& schema, bool exclusive)
 {
     std::unique_ptr<Database> d(new Database(loc, schema));
@@ -189,6 +198,9 @@ std::unique_ptr<Database> Database::createCompany(const CompanyLocation& loc, co
             if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
                 throw DbError(ErrGeneral, QStringLiteral("Cannot create %1").arg(QDir::toNativeSeparators(path)));
         }
+    } else if (options.inExistingDatabase) {
+        if (companyExists(loc))
+            throw DbError(ErrGeneral, QStringLiteral("The database %1 already holds a company").arg(loc.databaseName));
     } else {
         AdminConnection admin(loc);
         if (admin.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {loc.databaseName}).next())
@@ -204,11 +216,13 @@ std::unique_ptr<Database> Database::createCompany(const CompanyLocation& loc, co
                 if (options.onTable) options.onTable(n, t.name);
                 for (const QString& s : sql::createTable(loc.engine, t)) d->d_->run(s, {}, t.name);
             }
+            if (options.fill) options.fill(*d);
         });
         d->unlockExclusive();
     } catch (...) {
         d.reset();
-        dropCompany(loc);
+        // A database the administrator made stays; the rolled-back transaction took its tables.
+        if (loc.engine == Engine::SQLite || !options.inExistingDatabase) dropCompany(loc);
         throw;
     }
     return d;

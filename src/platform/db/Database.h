@@ -49,6 +49,13 @@ struct CompanyLocation {
 // creation like any engine failure would.
 struct CreateOptions {
     std::function<void(int tableNumber, const QString& tableName)> onTable;
+    // Server: the database exists already (the server's administrator made it)
+    // and only the tables are created in it; a failure then removes the tables
+    // again (the creation is one transaction) but keeps the database.
+    bool inExistingDatabase = false;
+    // Runs inside the creation transaction once every table exists (the sample
+    // company's rows); an exception thrown there undoes the whole creation.
+    std::function<void(class Database&)> fill;
 };
 
 class Database {
@@ -61,6 +68,9 @@ public:
     // True when the location holds a company (local: the company file exists;
     // server: the database exists and has a Company table).
     static bool companyExists(const CompanyLocation& loc);
+    // Server: the names of the databases the server lists, read over an
+    // ordinary connection with the location's own user.
+    static QStringList serverDatabaseNames(const CompanyLocation& loc);
 
     // Creates every table of `schema`, with its indexes, in one transaction in a
     // new company file or a new server database. All or nothing: on any failure
