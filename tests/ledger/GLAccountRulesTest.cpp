@@ -39,9 +39,9 @@ int rowCount(db::Database& db, const QString& table)
     return t.recordCount();
 }
 
-class AccountRulesTest : public LedgerTest {};
+class AccountRulesTest : public LedgerEngineTest {};
 
-TEST_F(AccountRulesTest, SaveRulesAndMessages)
+TEST_P(AccountRulesTest, SaveRulesAndMessages)
 {
     addAccount(db(), "1000", "Cash", 1);
     struct Case {
@@ -81,7 +81,7 @@ TEST_F(AccountRulesTest, SaveRulesAndMessages)
     EXPECT_EQ(ledger::accountTypeName(QVariant()), "");
 }
 
-TEST_F(AccountRulesTest, NewRowsTakeMaxIdPlusOne)
+TEST_P(AccountRulesTest, NewRowsTakeMaxIdPlusOne)
 {
     qint64 id = 0;
     ASSERT_FALSE(saveNewAccount(db(), {{"GLAccount", "1"}, {"AccountName", "First"}, {"AccountType", 1}}, &id));
@@ -102,7 +102,7 @@ TEST_F(AccountRulesTest, NewRowsTakeMaxIdPlusOne)
     }
 }
 
-TEST_F(AccountRulesTest, SubAccountRulesAndMessages)
+TEST_P(AccountRulesTest, SubAccountRulesAndMessages)
 {
     addSubAccount(db(), 2, "NE", "North East");
     struct Case {
@@ -135,7 +135,7 @@ TEST_F(AccountRulesTest, SubAccountRulesAndMessages)
     EXPECT_EQ(rowCount(db(), "GLAcSub1"), 0) << "dimensions are independent";
 }
 
-TEST_F(AccountRulesTest, EditingKeepsIdAndReportsOnlyNameOrNumberClashesAsUnique)
+TEST_P(AccountRulesTest, EditingKeepsIdAndReportsOnlyNameOrNumberClashesAsUnique)
 {
     const int cash = addAccount(db(), "1000", "Cash", 1);
     addAccount(db(), "1100", "Bank", 1);
@@ -181,7 +181,7 @@ TEST_F(AccountRulesTest, EditingKeepsIdAndReportsOnlyNameOrNumberClashesAsUnique
 
 // ---------------------------------------------------------------- deleting
 
-class AccountDeleteTest : public LedgerTest {
+class AccountDeleteTest : public LedgerEngineTest {
 protected:
     // Deletes the account through the list's command; "" when deleted, else the refusal.
     QString tryDelete(int id, const QString& label)
@@ -200,7 +200,7 @@ protected:
     }
 };
 
-TEST_F(AccountDeleteTest, RefusedWhileAnythingUsesTheAccount)
+TEST_P(AccountDeleteTest, RefusedWhileAnythingUsesTheAccount)
 {
     struct Case {
         const char* table;
@@ -243,7 +243,7 @@ TEST_F(AccountDeleteTest, RefusedWhileAnythingUsesTheAccount)
     }
 }
 
-TEST_F(AccountDeleteTest, FirstUseInTableOrderIsReported)
+TEST_P(AccountDeleteTest, FirstUseInTableOrderIsReported)
 {
     const int id = addAccount(db(), "1000", "Cash", 1);
     insertRow(db(), "Bank", {{"BankGLAccountID", id}});
@@ -251,7 +251,7 @@ TEST_F(AccountDeleteTest, FirstUseInTableOrderIsReported)
     EXPECT_EQ(tryDelete(id, "1000: Cash"), "Unable to delete '1000: Cash'...\nGL History exists for this account");
 }
 
-TEST_F(AccountDeleteTest, UnusedAccountIsDeletedAndCancelKeepsIt)
+TEST_P(AccountDeleteTest, UnusedAccountIsDeletedAndCancelKeepsIt)
 {
     const int keep = addAccount(db(), "1000", "Cash", 1);
     const int gone = addAccount(db(), "1100", "Bank", 1);
@@ -271,7 +271,7 @@ TEST_F(AccountDeleteTest, UnusedAccountIsDeletedAndCancelKeepsIt)
     EXPECT_TRUE(t.locate({"GLAccountID"}, {keep}));
 }
 
-TEST_F(AccountDeleteTest, SubAccountRefusedWhileUsedInItsOwnDimension)
+TEST_P(AccountDeleteTest, SubAccountRefusedWhileUsedInItsOwnDimension)
 {
     struct Case {
         const char* table;
@@ -300,7 +300,9 @@ TEST_F(AccountDeleteTest, SubAccountRefusedWhileUsedInItsOwnDimension)
                 row.insert({{"GLAccountID", 1}, {"GLYear", 2000 + n}});
             insertRow(db(), c.table, row);
             // The same ID in a dimension nothing uses yet is free.
-            if (dim == 1) EXPECT_EQ(ledger::subAccountInUse(db(), 2, id), "");
+            if (dim == 1) {
+                EXPECT_EQ(ledger::subAccountInUse(db(), 2, id), "");
+            }
 
             ScriptedPrompt p;
             p.expect("Delete '" + code + ": Sub " + code + "'?", ui::OK);
@@ -319,7 +321,7 @@ TEST_F(AccountDeleteTest, SubAccountRefusedWhileUsedInItsOwnDimension)
 
 // ---------------------------------------------------------------- filter
 
-TEST_F(AccountRulesTest, FilterByTypeAndSuspended)
+TEST_P(AccountRulesTest, FilterByTypeAndSuspended)
 {
     addAccount(db(), "1000", "Cash", 1);
     addAccount(db(), "1100", "Old bank", 1, /*suspended*/ true);
@@ -354,6 +356,11 @@ TEST_F(AccountRulesTest, FilterByTypeAndSuspended)
         EXPECT_EQ(got, c.numbers);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, AccountRulesTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, AccountDeleteTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         engineName);
 
 } // namespace
 } // namespace kt7::test

@@ -42,4 +42,9 @@ int addSubAccount(db::Database& db, int dimension, const QString& code, const QS
     return int(db.insertWithNextId(ledger::subAccountTable(dimension), "SubAccountID", v));
 }
 
+std::string engineName(const ::testing::TestParamInfo<db::Engine>& info)
+{
+    return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
+}
+
 } // namespace kt7::test

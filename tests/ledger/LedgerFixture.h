@@ -2,6 +2,7 @@
 // A fresh company for the chart-of-accounts tests, with helpers that write
 // rows directly (filling the required fields a test does not care about).
 #include "support/CompanyFixture.h"
+#include "support/PgSupport.h"
 #include "support/ScriptedPrompt.h"
 
 #include "platform/db/Table.h"
@@ -23,5 +24,22 @@ protected:
     TempCompany company;
     db::Database& db() { return company.db(); }
 };
+
+// The same on each engine (TEST_P; PostgreSQL skipped where it is missing).
+class LedgerEngineTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override
+    {
+        KT7_SKIP_WITHOUT_PG(GetParam());
+        company_ = std::make_unique<TempCompany>(GetParam());
+    }
+    void TearDown() override { company_.reset(); }
+    db::Database& db() { return company_->db(); }
+
+private:
+    std::unique_ptr<TempCompany> company_;
+};
+
+std::string engineName(const ::testing::TestParamInfo<db::Engine>& info);
 
 } // namespace kt7::test
