@@ -97,6 +97,8 @@ TfrmGLAccounts::TfrmGLAccounts(QWidget* parent) : QMainWindow(parent)
     layout->addWidget(grid);
     setCentralWidget(central);
     buildMenus();
+    panel->installEventFilter(this);
+    panel_ = panel;
 
     connect(cboSubaccount, &QComboBox::activated, this, [this] { run([this] { cboSubaccountChange(); }); });
     connect(grid, &CursorGrid::rowActivated, this, [this] { run([this] { btnEditClick(); }); });
@@ -209,6 +211,16 @@ void TfrmGLAccounts::cboSubaccountChange()
         mnuSortName->setChecked(subSortByName_);
     }
     if (isVisible()) grid->setFocus();
+}
+
+bool TfrmGLAccounts::eventFilter(QObject* watched, QEvent* event)
+{
+    // A double-click on the button panel restores the size of the first show.
+    if (watched == panel_ && event->type() == QEvent::MouseButtonDblClick && designedSize_.isValid()) {
+        resize(designedSize_);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmGLAccounts::showEvent(QShowEvent* event)

@@ -59,8 +59,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* panel_ = nullptr;
     void buildMenus();
     void futureVersion(const QString& what);
     void run(const std::function<void()>& command); // reports a failure like the default handler

@@ -6,6 +6,7 @@
 #include "ledger/AccountNumberEdit.h"
 #include "ledger/GLAccountForm.h"
 #include "ledger/GLAccountRules.h"
+#include "ledger/GLAccountSearchForm.h"
 #include "ledger/GLAccountSubForm.h"
 #include "ledger/GLAccountsFilterForm.h"
 #include "ledger/GLAccountsForm.h"
@@ -19,7 +20,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace kt7::test {
 namespace {
@@ -281,6 +284,35 @@ TEST_F(AccountFormTest, AccountNumberEditLooksNumbersUpExactly)
             }
         },
         UserError);
+}
+
+} // namespace
+} // namespace kt7::test
+
+namespace kt7::test {
+namespace {
+
+// Typing into the accounts grid opens "Find Account" on the typed letter,
+// under the list's filter, and the list follows the choice.
+TEST_F(AccountFormTest, TypingInTheListFindsByName)
+{
+    addAccount(db(), "1000", "Cash", 1);
+    const int savings = addAccount(db(), "1200", "Savings", 1);
+    addAccount(db(), "4000", "Sales", 3);
+    auto* list = new TfrmGLAccounts;
+    list->show();
+    list->setAccountsFilter(ledger::accountsFilter(1, ledger::SuspendedChoice::All), true);
+
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        QCoreApplication::sendPostedEvents();
+        auto* dlg = ledger::TfrmGLAccountSearch::instance();
+        seen << dlg->windowTitle() << dlg->editAccountName->text() << dlg->GetGLAccount();
+        dlg->btnOK->click();
+    });
+    QTest::keyClick(list->grid, 's');
+    EXPECT_EQ(seen, QStringList({"Find Account", "s", "1200"})) << "Sales is outside the list's filter";
+    EXPECT_EQ(list->tblGLAccnt->asInteger("GLAccountID"), savings);
 }
 
 } // namespace
