@@ -50,6 +50,7 @@ CursorGrid::CursorGrid(QWidget* parent) : QTableView(parent)
     setTabKeyNavigation(false);
     verticalHeader()->hide();
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(true);
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit rowActivated(); });
 }
 
