@@ -70,15 +70,9 @@ TfrmGLAccount::TfrmGLAccount(QWidget* parent) : MasterRecordForm(QStringLiteral(
     auto* n = new QVBoxLayout(notes);
     n->addWidget(memoNotes);
 
-    auto* buttons = new QHBoxLayout;
-    makeButtons(this);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnHelp);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
-    layout->addLayout(buttons);
+    layout->addWidget(makeButtons());
 
     bindText(editGLAccount, QStringLiteral("GLAccount"));
     bindText(editAccountName, QStringLiteral("AccountName"));

@@ -35,15 +35,9 @@ TfrmGLAccountSub::TfrmGLAccountSub(int dimension, QWidget* parent)
     form->addRow(QStringLiteral("Name:"), editSubAccountName);
     form->addRow(QString(), chkSuspended);
 
-    makeButtons(this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnHelp);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
-    layout->addLayout(buttons);
+    layout->addWidget(makeButtons());
 
     bindText(editSubAccount, QStringLiteral("SubAccount"));
     bindText(editSubAccountName, QStringLiteral("SubAccountName"));

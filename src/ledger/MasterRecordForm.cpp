@@ -5,9 +5,11 @@
 #include "platform/system/Environment.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompt.h"
+#include "shell/KT7Form.h"
 #include "shell/MainServices.h"
 
 #include <QCheckBox>
+#include <QHBoxLayout>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -100,8 +102,12 @@ void MasterRecordForm::loadControls()
     if (recordChanged) recordChanged();
 }
 
-QPushButton* MasterRecordForm::makeButtons(QWidget* parent)
+QWidget* MasterRecordForm::makeButtons()
 {
+    panelButtons = new QWidget(this);
+    panelButtons->setObjectName(QStringLiteral("panelButtons"));
+    panelButtons->installEventFilter(this);
+    QWidget* parent = panelButtons;
     btnOK = new QPushButton(QStringLiteral("&OK"), parent);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
@@ -118,7 +124,46 @@ QPushButton* MasterRecordForm::makeButtons(QWidget* parent)
     });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
     connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(310); });
-    return btnOK;
+    auto* row = new QHBoxLayout(panelButtons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(btnOK);
+    row->addWidget(btnCancel);
+    row->addWidget(btnHelp);
+    return panelButtons;
+}
+
+namespace {
+// The size of each kind of form after its first show, scaled by the screen factor.
+QHash<QString, QSize>& rememberedSizes()
+{
+    static QHash<QString, QSize> sizes;
+    return sizes;
+}
+} // namespace
+
+void MasterRecordForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    const QString kind = QString::fromLatin1(metaObject()->className());
+    if (!rememberedSizes().contains(kind)) {
+        const double s = shell::ScaleFactor();
+        QSize size = this->size();
+        if (s != 1.0) size = QSize(int(size.width() * s), int(size.height() * s));
+        rememberedSizes().insert(kind, size);
+    }
+    resize(rememberedSizes().value(kind));
+}
+
+bool MasterRecordForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == panelButtons && event->type() == QEvent::MouseButtonDblClick) {
+        resize(rememberedSizes().value(QString::fromLatin1(metaObject()->className()), size()));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MasterRecordForm::btnOKClick()

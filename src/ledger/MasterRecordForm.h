@@ -41,6 +41,7 @@ public:
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnHelp = nullptr;
+    QWidget* panelButtons = nullptr;
 
 protected:
     MasterRecordForm(const QString& tableName, const QString& datasetName, QWidget* parent);
@@ -60,10 +61,13 @@ protected:
     std::function<qint64()> saveRecord;         // writes the row, returns its ID
     std::function<void(qint64)> afterSave;      // positions the list on the saved row
     std::function<void()> recordChanged;        // caption and dependent controls
-    QPushButton* makeButtons(QWidget* parent);  // OK, Cancel, Help
+    // The bottom panel with OK, Cancel and Help; a double-click on it restores the remembered size.
+    QWidget* makeButtons();
 
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override; // Enter moves to the next control
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void save();
@@ -74,6 +78,7 @@ private:
     QList<std::function<void()>> loaders_;
     bool loading_ = false;
     bool changed_ = false;
+    bool shown_ = false;
 };
 
 } // namespace kt7::ledger
