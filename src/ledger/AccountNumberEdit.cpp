@@ -1,0 +1,167 @@
+#include "ledger/AccountNumberEdit.h"
+
+#include "database/CompanyDatabase.h"
+#include "ledger/GLAccountsForm.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace kt7::ledger {
+
+void checkAccountExists(db::Database& db, int glAccountId)
+{
+    db::Table t(db, QStringLiteral("GLAccnt.DAT"));
+    t.open();
+    if (!t.locate({QStringLiteral("GLAccountID")}, {glAccountId})) throw UserError(QStringLiteral("GL Account not found"));
+}
+
+AccountNumberEdit::AccountNumberEdit(QWidget* parent) : QWidget(parent)
+{
+    accounts_ = std::make_unique<db::Table>(database::company(), QStringLiteral("GLAccnt.DAT"));
+    accounts_->setIndex(QStringLiteral("AccountName1"));
+    accounts_->open();
+    edit = new QLineEdit(this);
+    edit->setObjectName(QStringLiteral("editGLAccount"));
+    edit->setMaxLength(10);
+    combo = new QComboBox(this);
+    combo->setObjectName(QStringLiteral("cboAccountName"));
+    model_ = new db::TableModel(*accounts_, {QStringLiteral("AccountName"), QStringLiteral("GLAccountID")}, this);
+    model_->fetchAll();
+    combo->setModel(model_);
+    combo->setCurrentIndex(-1);
+    button = new QToolButton(this);
+    button->setObjectName(QStringLiteral("btnGLAccount"));
+    button->setText(QStringLiteral("..."));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(edit);
+    layout->addWidget(combo, 1);
+    layout->addWidget(button);
+
+    edit->installEventFilter(this);
+    combo->installEventFilter(this);
+    connect(combo, &QComboBox::activated, this, [this](int row) {
+        try {
+            chooseName(row);
+        } catch (const std::exception& e) {
+            ui::showFailure(e);
+        }
+    });
+    connect(button, &QToolButton::clicked, this, [this] {
+        try {
+            btnAccountClick();
+        } catch (const std::exception& e) {
+            ui::showFailure(e);
+        }
+    });
+}
+
+AccountNumberEdit::~AccountNumberEdit() = default;
+
+void AccountNumberEdit::bind(Reader read, Writer write)
+{
+    read_ = std::move(read);
+    write_ = std::move(write);
+    refresh();
+}
+
+QString AccountNumberEdit::numberOf(const QVariant& glAccountId) const
+{
+    if (glAccountId.isNull() || glAccountId.toInt() == 0) return {};
+    db::Table t(accounts_->database(), QStringLiteral("GLAccnt.DAT"));
+    t.open();
+    return t.locate({QStringLiteral("GLAccountID")}, {glAccountId.toInt()}) ? t.asString(QStringLiteral("GLAccount")) : QString();
+}
+
+void AccountNumberEdit::refresh()
+{
+    refreshing_ = true;
+    accounts_->refresh();
+    model_->reload();
+    model_->fetchAll();
+    const QVariant id = read_ ? read_() : QVariant();
+    edit->setText(numberOf(id));
+    int row = -1;
+    if (!id.isNull() && id.toInt() != 0)
+        for (int r = 0; r < model_->rowCount(); ++r)
+            if (model_->index(r, 1).data(Qt::EditRole).toInt() == id.toInt()) row = r;
+    combo->setCurrentIndex(row);
+    refreshing_ = false;
+}
+
+bool AccountNumberEdit::write(const QVariant& id)
+{
+    if (!id.isNull()) checkAccountExists(accounts_->database(), id.toInt());
+    const bool ok = write_ && write_(id);
+    refresh();
+    return ok;
+}
+
+void AccountNumberEdit::editExit()
+{
+    const QString text = edit->text();
+    if (text == numberOf(read_ ? read_() : QVariant())) return;
+    if (text.isEmpty()) {
+        write(QVariant());
+        return;
+    }
+    db::Table t(accounts_->database(), QStringLiteral("GLAccnt.DAT"));
+    t.open();
+    if (!t.locate({QStringLiteral("GLAccount")}, {text})) {
+        edit->setFocus();
+        throw UserError(QStringLiteral("GL Account '") + text
+                        + QStringLiteral("' not found...\nEnter a different account number or press Esc to undo"));
+    }
+    write(t.asInteger(QStringLiteral("GLAccountID")));
+}
+
+void AccountNumberEdit::undoEdit() { edit->setText(numberOf(read_ ? read_() : QVariant())); }
+
+void AccountNumberEdit::clearAccount() { write(QVariant()); }
+
+void AccountNumberEdit::chooseName(int row)
+{
+    if (refreshing_ || row < 0) return;
+    write(model_->index(row, 1).data(Qt::EditRole).toInt());
+}
+
+void AccountNumberEdit::btnAccountClick()
+{
+    const QVariant id = read_ ? read_() : QVariant();
+    showGLAccounts(id.toInt());
+}
+
+bool AccountNumberEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edit && event->type() == QEvent::FocusOut) {
+        if (cancel_ && QApplication::focusWidget() == cancel_) return false;
+        try {
+            editExit();
+        } catch (const std::exception& e) {
+            ui::showFailure(e);
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (watched == edit && k->key() == Qt::Key_Escape) {
+            undoEdit();
+            return true; // swallowed
+        }
+        if (watched == combo && k->key() == Qt::Key_Delete) {
+            try {
+                clearAccount();
+            } catch (const std::exception& e) {
+                ui::showFailure(e);
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kt7::ledger

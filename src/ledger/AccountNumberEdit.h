@@ -1,0 +1,74 @@
+#pragma once
+// The ledger-account field of master forms: an account-number edit beside an
+// account-name combo and a button that opens the chart of accounts on the
+// account. Leaving the edit looks the number up exactly; an empty edit clears
+// the account; Esc puts the shown number back; Delete in the combo clears the
+// account. The control reads and writes the record through two functions, so
+// any form (currency, bank, item, tax, company) can bind it to its own field.
+#include "platform/db/Table.h"
+#include "platform/db/TableModel.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class QToolButton;
+
+namespace kt7::ledger {
+
+class AccountNumberEdit : public QWidget {
+    Q_OBJECT
+public:
+    // The record's account (null or 0 for none), and a setter that writes it
+    // (putting the record into edit first); the setter returns false when the
+    // record could not be changed.
+    using Reader = std::function<QVariant()>;
+    using Writer = std::function<bool(const QVariant& glAccountId)>;
+
+    explicit AccountNumberEdit(QWidget* parent = nullptr);
+    ~AccountNumberEdit() override;
+
+    void bind(Reader read, Writer write);
+    // Leaving the edit does nothing while this button (the form's Cancel) has the focus.
+    void setCancelButton(QWidget* cancel) { cancel_ = cancel; }
+    // Refills the edit and the combo from the record (whenever the record changes).
+    void refresh();
+
+    // Leaving the edit: raises "GL Account '<text>' not found...\nEnter a
+    // different account number or press Esc to undo" for an unknown number
+    // (the edit keeps the focus), else writes the account or clears it.
+    void editExit();
+    // Esc in the edit: the record's number comes back.
+    void undoEdit();
+    // Delete in the combo, or a name chosen there.
+    void clearAccount();
+    void chooseName(int row);
+    // The button: the chart of accounts positioned on the account.
+    void btnAccountClick();
+
+    // The account number of a GLAccountID ("" when none or missing).
+    QString numberOf(const QVariant& glAccountId) const;
+
+    QLineEdit* edit = nullptr;
+    QComboBox* combo = nullptr;
+    QToolButton* button = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool write(const QVariant& id);
+    std::unique_ptr<db::Table> accounts_; // by name, for the combo
+    db::TableModel* model_ = nullptr;
+    Reader read_;
+    Writer write_;
+    QWidget* cancel_ = nullptr;
+    bool refreshing_ = false;
+};
+
+// Raises "GL Account not found" unless the account exists (a field set to a non-null account).
+void checkAccountExists(db::Database& db, int glAccountId);
+
+} // namespace kt7::ledger

@@ -1,0 +1,130 @@
+#include "ledger/CursorGrid.h"
+
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QKeyEvent>
+
+namespace kt7::ledger {
+namespace {
+
+class DisplayProxy : public QIdentityProxyModel {
+public:
+    DisplayProxy(QStringList fields, QStringList titles, CursorGrid::Display display, QObject* parent)
+        : QIdentityProxyModel(parent), fields_(std::move(fields)), titles_(std::move(titles)), display_(std::move(display))
+    {
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const QVariant v = QIdentityProxyModel::data(index, role == Qt::DisplayRole ? Qt::EditRole : role);
+        if (role != Qt::DisplayRole) return v;
+        if (display_) return display_(fields_.value(index.column()), v);
+        return QIdentityProxyModel::data(index, role);
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole) return titles_.value(section);
+        return QIdentityProxyModel::headerData(section, o, role);
+    }
+
+private:
+    QStringList fields_, titles_;
+    CursorGrid::Display display_;
+};
+
+} // namespace
+
+bool locateRow(db::Table& table, const db::Filter& match)
+{
+    db::Table probe(table.database(), table.definition().name);
+    probe.setIndex(table.indexName());
+    probe.setFilter(table.filter() && match);
+    probe.open();
+    return !probe.isEmpty() && table.gotoRowId(probe.rowId());
+}
+
+CursorGrid::CursorGrid(QWidget* parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    verticalHeader()->hide();
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(true);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit rowActivated(); });
+}
+
+CursorGrid::~CursorGrid() = default;
+
+void CursorGrid::bind(db::Table* table, const QStringList& fields, const QStringList& titles, Display display)
+{
+    table_ = table;
+    delete proxy_;
+    delete model_;
+    model_ = new db::TableModel(*table, fields, this);
+    proxy_ = new DisplayProxy(fields, titles, std::move(display), this);
+    proxy_->setSourceModel(model_);
+    setModel(proxy_);
+    horizontalHeader()->setVisible(!titles.isEmpty());
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { currentRowChanged(current); });
+    syncToCursor();
+}
+
+void CursorGrid::reload()
+{
+    if (!model_) return;
+    syncing_ = true;
+    model_->reload();
+    syncing_ = false;
+    syncToCursor();
+}
+
+void CursorGrid::syncToCursor()
+{
+    if (!model_ || !table_ || !table_->isOpen()) return;
+    syncing_ = true;
+    if (table_->isEmpty()) {
+        clearSelection();
+    } else {
+        const qint64 id = table_->rowId();
+        while (model_->rowOf(id) < 0 && model_->canFetchMore()) model_->fetchMore();
+        const int row = model_->rowOf(id);
+        if (row >= 0) {
+            const QModelIndex at = proxy_->index(row, 0);
+            selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            scrollTo(at);
+        }
+    }
+    syncing_ = false;
+}
+
+void CursorGrid::currentRowChanged(const QModelIndex& current)
+{
+    if (syncing_ || !current.isValid() || !table_) return;
+    const qint64 id = model_->rowIdAt(current.row());
+    if (id != 0 && id != table_->rowId()) table_->gotoRowId(id);
+}
+
+void CursorGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit rowActivated();
+        return;
+    }
+    const QString text = event->text();
+    if (text.size() == 1 && text.at(0).unicode() > 27 && text.at(0) != QChar(0x7f)
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        emit keyTyped(text.at(0));
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void CursorGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTableView::mouseReleaseEvent(event);
+    if (indexAt(event->position().toPoint()).isValid()) emit rowClicked();
+}
+
+} // namespace kt7::ledger

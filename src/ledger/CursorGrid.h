@@ -1,0 +1,56 @@
+#pragma once
+// A read-only grid over a cursor: whole-row selection, rows fetched as the
+// view scrolls, and the selection kept on the cursor's current row in both
+// directions. Lists and lookup dialogs of the ledger use it.
+#include "platform/db/Table.h"
+#include "platform/db/TableModel.h"
+
+#include <QTableView>
+#include <functional>
+
+class QIdentityProxyModel;
+
+namespace kt7::ledger {
+
+// Moves `table` to its first row, in its order and within its filter, that
+// also matches `match`; false (the position unchanged) when there is none.
+// Goes through a second cursor, so a filtered table is searched with its own
+// filter's values bound first.
+bool locateRow(db::Table& table, const db::Filter& match);
+
+class CursorGrid : public QTableView {
+    Q_OBJECT
+public:
+    // Shows a field's value as text (the account type as its name, for one).
+    using Display = std::function<QVariant(const QString& field, const QVariant& value)>;
+
+    explicit CursorGrid(QWidget* parent = nullptr);
+    ~CursorGrid() override;
+
+    // Shows `fields` of `table` under `titles` (empty titles: no header).
+    void bind(db::Table* table, const QStringList& fields, const QStringList& titles, Display display = {});
+    db::Table* table() const { return table_; }
+    // Re-reads the rows after the cursor's order, filter or rows changed, and
+    // selects its current row.
+    void reload();
+    // Selects the cursor's current row.
+    void syncToCursor();
+
+signals:
+    void rowActivated();          // Enter or a double-click
+    void rowClicked();            // a click on a row
+    void keyTyped(QChar key);     // a printable character typed into the grid
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void currentRowChanged(const QModelIndex& current);
+    db::Table* table_ = nullptr;
+    db::TableModel* model_ = nullptr;
+    QIdentityProxyModel* proxy_ = nullptr;
+    bool syncing_ = false;
+};
+
+} // namespace kt7::ledger

@@ -1,0 +1,208 @@
+#include "ledger/GLAccountRules.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/ui/Prompt.h"
+#include "shell/MainServices.h"
+
+namespace kt7::ledger {
+namespace {
+
+struct Use {
+    const char* table;
+    const char* field; // for sub-accounts: "%1" stands for the dimension
+    const char* reason;
+};
+
+// Every place an account is referenced, in the order the delete tests them.
+// An item's cost-of-goods and inventory accounts count too: deleting such an
+// account would leave the item pointing at nothing.
+const Use kAccountUses[] = {
+    {"GLActual", "GLAccountID", "GL Totals data exists for this account"},
+    {"GLBudget", "GLAccountID", "Budget data exists for this account"},
+    {"GLHist", "GLAccountID", "GL History exists for this account"},
+    {"JVDet", "GLAccountID", "JV(s) exist for this account"},
+    {"APInvDet", "GLAccountID", "AP Invoice(s) exist for this account"},
+    {"ARInvPmt", "WriteOffGLAccountID", "AR Payment(s) exist for this account"},
+    {"Item", "SalesGLAccountID", "Item(s) exist for this account"},
+    {"Item", "COGSGLAccountID", "Item(s) exist for this account"},
+    {"Item", "InventoryGLAccountID", "Item(s) exist for this account"},
+    {"Tax", "TaxGLAccountID", "Tax(s) exist for this account"},
+    {"Currency", "DfltWriteOffGLAccountID", "Currency(s) exist for this account"},
+    {"Currency", "APGLAccountID", "Currency(s) exist for this account"},
+    {"Currency", "GainLossExchangeGLAccntID", "Currency(s) exist for this account"},
+    {"Currency", "APDiscGLAccountID", "Currency(s) exist for this account"},
+    {"Currency", "ARGLAccountID", "Currency(s) exist for this account"},
+    {"Currency", "ARDiscGLAccountID", "Currency(s) exist for this account"},
+    {"Bank", "BankGLAccountID", "Bank(s) exist for this account"},
+    {"Company", "DfltSalesGLAccountID", "Your Company uses this account (Default Sales GL Account)"},
+    {"Company", "DfltCOGSGLAccountID", "Your Company uses this account (Default Cost of Goods Sold GL Account)"},
+    {"Company", "DfltInventoryGLAccountID", "Your Company uses this account (Default Inventory GL Account)"},
+};
+
+const Use kSubAccountUses[] = {
+    {"GLActual", "SubAccount%1ID", "GL Totals data exists for this subaccount"},
+    {"GLBudget", "SubAccount%1ID", "Budget data exists for this subaccount"},
+    {"GLHist", "SubAccount%1ID", "GL History exists for this subaccount"},
+    {"JVDet", "SubAccount%1ID", "JV(s) exist for this subaccount"},
+    {"APInvDet", "SubAccount%1ID", "AP Invoice(s) exist for this subaccount"},
+    {"ARInvPmt", "WriteOffSubAccount%1ID", "AR Payment(s) exist for this subaccount"},
+    {"Item", "InventorySubAccount%1ID", "Item(s) exist for this subaccount"},
+    {"Item", "COGSSubAccount%1ID", "Item(s) exist for this subaccount"},
+    {"Item", "SalesSubAccount%1ID", "Item(s) exist for this subaccount"},
+};
+
+// True when some row of `table` has `field` equal to `id`. Both names come
+// from the lists above and are checked against the table definitions.
+bool referenced(db::Database& db, const QString& table, const QString& field, int id)
+{
+    const db::TableDef& t = db.table(table);
+    const db::FieldDef* f = t.field(field);
+    if (!f) throw db::DbError(db::ErrGeneral, QStringLiteral("Field '%1' not found").arg(field), table, {}, field);
+    db::Query q(db);
+    q.lines() << QStringLiteral("SELECT 1 FROM ") + db::sql::quoteId(t.name)
+              << QStringLiteral("WHERE ") + db::sql::quoteId(f->name) + QStringLiteral(" = :id")
+              << QStringLiteral("LIMIT 1");
+    q.bind(QStringLiteral("id"), id);
+    q.open();
+    return q.next();
+}
+
+[[noreturn]] void required(const QString& field, const QString& label)
+{
+    throw FieldError(field, QStringLiteral("Field '") + label + QStringLiteral("' must have a value"));
+}
+
+// Confirms, then checks and deletes in one transaction; lock conflicts go to
+// the shared edit-error handler, which may ask to try again.
+bool confirmAndDelete(db::Table& t, const QString& dataset, const QString& what,
+                      const std::function<QString()>& inUse)
+{
+    if (ui::messageDlg(QStringLiteral("Delete '") + what + QStringLiteral("'?"), ui::DlgType::Confirmation,
+                       ui::OK | ui::Cancel) != ui::OK)
+        return false;
+    for (;;) {
+        try {
+            t.database().transaction([&] {
+                const QString reason = inUse();
+                if (!reason.isEmpty())
+                    throw UserError(QStringLiteral("Unable to delete '") + what + QStringLiteral("'...\n") + reason);
+                t.remove();
+            });
+            return true;
+        } catch (const db::DbError& e) {
+            if (shell::editError(dataset, e, [&t] { t.refresh(); }) != shell::DataAction::Retry) return false;
+        }
+    }
+}
+
+} // namespace
+
+const QStringList& accountTypeNames()
+{
+    static const QStringList names = {QStringLiteral("Asset"), QStringLiteral("Liability"), QStringLiteral("Revenue"),
+                                      QStringLiteral("Expense"), QStringLiteral("Equity")};
+    return names;
+}
+
+QString accountTypeName(const QVariant& accountType)
+{
+    if (accountType.isNull()) return {};
+    bool ok = false;
+    const int type = accountType.toInt(&ok);
+    return ok && type >= 1 && type <= 5 ? accountTypeNames().at(type - 1) : QString();
+}
+
+void checkAccountFields(const db::Table& account)
+{
+    if (account.asString(QStringLiteral("GLAccount")).isEmpty()) required(QStringLiteral("GLAccount"), QStringLiteral("Account no."));
+    if (account.asString(QStringLiteral("AccountName")).isEmpty()) required(QStringLiteral("AccountName"), QStringLiteral("Account Name"));
+    if (account.asInteger(QStringLiteral("AccountType")) == 0) required(QStringLiteral("AccountType"), QStringLiteral("Account Type"));
+}
+
+void checkSubAccountFields(const db::Table& subAccount)
+{
+    if (subAccount.asString(QStringLiteral("SubAccount")).isEmpty()) required(QStringLiteral("SubAccount"), QStringLiteral("Subaccount no."));
+    if (subAccount.asString(QStringLiteral("SubAccountName")).isEmpty())
+        required(QStringLiteral("SubAccountName"), QStringLiteral("Subaccount Name"));
+}
+
+qint64 saveMasterRecord(db::Table& table, const QString& idField, const QString& clashField, const QString& uniqueMessage)
+{
+    const db::TableDef& def = table.definition();
+    auto isUniqueClash = [&](const db::DbError& e) {
+        if (e.code() != db::ErrDuplicateKey) return false;
+        const db::IndexDef* index = def.index(e.indexName());
+        if (!index || index->primary || e.indexName().isEmpty()) return false;
+        for (const QString& f : index->fields)
+            if (f.compare(idField, Qt::CaseInsensitive) == 0) return false;
+        return true;
+    };
+    try {
+        if (table.state() == db::Table::State::Insert) {
+            QVariantMap values;
+            for (const db::FieldDef& f : def.fields)
+                if (f.name.compare(idField, Qt::CaseInsensitive) != 0 && !table.isNull(f.name)) values.insert(f.name, table.value(f.name));
+            const qint64 id = table.database().insertWithNextId(def.name, idField, values);
+            table.cancel();
+            table.refresh();
+            table.locate({idField}, {id});
+            return id;
+        }
+        const qint64 id = table.value(idField).toLongLong();
+        if (table.state() == db::Table::State::Edit) table.post();
+        return id;
+    } catch (const db::DbError& e) {
+        if (isUniqueClash(e)) throw FieldError(clashField, uniqueMessage);
+        throw;
+    }
+}
+
+QString subAccountTable(int dimension) { return QStringLiteral("GLAcSub") + QString::number(dimension); }
+
+QString accountInUse(db::Database& db, int glAccountId)
+{
+    for (const Use& u : kAccountUses)
+        if (referenced(db, QLatin1String(u.table), QLatin1String(u.field), glAccountId)) return QLatin1String(u.reason);
+    return {};
+}
+
+QString subAccountInUse(db::Database& db, int dimension, int subAccountId)
+{
+    for (const Use& u : kSubAccountUses)
+        if (referenced(db, QLatin1String(u.table), QString::fromLatin1(u.field).arg(dimension), subAccountId))
+            return QLatin1String(u.reason);
+    return {};
+}
+
+bool deleteAccount(db::Table& accounts)
+{
+    if (accounts.isEmpty() || accounts.isNull(QStringLiteral("GLAccountID"))) return false;
+    const int id = accounts.asInteger(QStringLiteral("GLAccountID"));
+    const QString what = accounts.asString(QStringLiteral("GLAccount")) + QStringLiteral(": ")
+                         + accounts.asString(QStringLiteral("AccountName"));
+    db::Database& db = accounts.database();
+    return confirmAndDelete(accounts, QStringLiteral("tblGLAccnt"), what, [&] { return accountInUse(db, id); });
+}
+
+bool deleteSubAccount(db::Table& subAccounts, int dimension)
+{
+    if (subAccounts.isEmpty() || subAccounts.isNull(QStringLiteral("SubAccountID"))) return false;
+    const int id = subAccounts.asInteger(QStringLiteral("SubAccountID"));
+    const QString what = subAccounts.asString(QStringLiteral("SubAccount")) + QStringLiteral(": ")
+                         + subAccounts.asString(QStringLiteral("SubAccountName"));
+    db::Database& db = subAccounts.database();
+    return confirmAndDelete(subAccounts, QStringLiteral("tblGLAcSub"), what,
+                            [&] { return subAccountInUse(db, dimension, id); });
+}
+
+db::Filter accountsFilter(int accountType, SuspendedChoice suspended)
+{
+    db::Filter f;
+    if (accountType >= 1 && accountType <= 5) f = db::Filter::eq(QStringLiteral("AccountType"), accountType);
+    if (suspended == SuspendedChoice::Yes) f = f && db::Filter::eq(QStringLiteral("Suspended"), true);
+    else if (suspended == SuspendedChoice::No) f = f && db::Filter::ne(QStringLiteral("Suspended"), true);
+    return f;
+}
+
+} // namespace kt7::ledger

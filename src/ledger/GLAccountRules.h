@@ -1,0 +1,72 @@
+#pragma once
+// The chart of accounts without its windows: account type names, the
+// required-field tests of accounts and sub-accounts, the save of a small
+// master record (max(ID)+1 and the duplicate-key message), the checks that
+// stand in for foreign keys when an account or sub-account is deleted, and
+// the accounts list filter.
+#include "platform/db/Filter.h"
+#include "platform/db/Table.h"
+#include "platform/system/Error.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace kt7::ledger {
+
+// "Asset", "Liability", "Revenue", "Expense", "Equity" for types 1 to 5; "" otherwise.
+QString accountTypeName(const QVariant& accountType);
+// The five names, type 1 first.
+const QStringList& accountTypeNames();
+
+// A refused field: the form focuses the control of `field` and shows the message.
+class FieldError : public UserError {
+public:
+    FieldError(QString field, QString message) : UserError(std::move(message)), field_(std::move(field)) {}
+    const QString& field() const noexcept { return field_; }
+
+private:
+    QString field_;
+};
+
+// Required fields of an account about to be saved, in the order tested:
+// "Field 'Account no.' must have a value", "Field 'Account Name' must have a
+// value", "Field 'Account Type' must have a value" (type 0 or empty).
+void checkAccountFields(const db::Table& account);
+// "Field 'Subaccount no.' must have a value", "Field 'Subaccount Name' must have a value".
+void checkSubAccountFields(const db::Table& subAccount);
+
+inline const QString AccountUniqueMessage = QStringLiteral("Account no. and Name must be unique");
+inline const QString SubAccountUniqueMessage = QStringLiteral("Subaccount no. and Name must be unique");
+
+// Saves the row a cursor is editing or inserting in a small master table.
+// A new row takes max(idField)+1 (1 for an empty table), allocated and
+// inserted in one transaction and retried when another session took the same
+// ID; the cursor then stands on the new row. A clash on another unique index
+// raises FieldError(clashField, uniqueMessage) and leaves the cursor in its
+// edit or insert state; a clash of IDs is never reported that way. Returns the ID.
+qint64 saveMasterRecord(db::Table& table, const QString& idField, const QString& clashField,
+                        const QString& uniqueMessage);
+
+// The table of sub-account dimension 1 to 3: "GLAcSub1" ...
+QString subAccountTable(int dimension);
+
+// Why an account or sub-account may not be deleted: the first use found, as the
+// reason line of the refusal; "" when nothing uses it.
+QString accountInUse(db::Database& db, int glAccountId);
+QString subAccountInUse(db::Database& db, int dimension, int subAccountId);
+
+// The list's delete command on the cursor's current row: asks
+// "Delete '<no>: <name>'?" (OK/Cancel), refuses a row still in use with
+// "Unable to delete '<no>: <name>'...\n<reason>" (a UserError), else deletes
+// the row; the check and the delete run in one transaction. False when the
+// user did not confirm or the row was not deleted.
+bool deleteAccount(db::Table& accounts);
+bool deleteSubAccount(db::Table& subAccounts, int dimension);
+
+// The accounts list filter: an account type (0 for any) and the suspended choice.
+enum class SuspendedChoice { Yes, No, All };
+// The empty filter when neither restricts; "No" keeps accounts whose flag is empty.
+db::Filter accountsFilter(int accountType, SuspendedChoice suspended);
+
+} // namespace kt7::ledger

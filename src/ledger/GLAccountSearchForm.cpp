@@ -1,0 +1,314 @@
+#include "ledger/GLAccountSearchForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "ledger/GLAccountRules.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Scaling.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/KT7Form.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace kt7::ledger {
+namespace {
+
+const QString kByNumber = QStringLiteral("GLAccount");
+const QString kByName = QStringLiteral("AccountName1");
+
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QRect screenOf(QWidget* w)
+{
+    QScreen* s = w ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+QPoint keepOnScreen(QPoint wanted, QSize size, const QRect& screen)
+{
+    int x = wanted.x(), y = wanted.y();
+    if (x + size.width() > screen.right() + 1) x = screen.right() + 1 - size.width();
+    if (y + size.height() > screen.bottom() + 1) y = screen.bottom() + 1 - size.height();
+    return {std::max(x, screen.left()), std::max(y, screen.top())};
+}
+
+QPoint centredOn(const QRect& over, QSize size)
+{
+    return {over.left() + (over.width() - size.width()) / 2, over.top() + (over.height() - size.height()) / 2};
+}
+
+TfrmGLAccountSearch::TfrmGLAccountSearch(QWidget* parent) : QDialog(parent)
+{
+    ui::registerWindow(this, QStringLiteral("frmGLAccountSearch"));
+    setWindowTitle(QStringLiteral("GL Account"));
+    table_ = std::make_unique<db::Table>(database::company(), QStringLiteral("GLAccnt.DAT"));
+    table_->setIndex(kByNumber);
+    table_->open();
+
+    editGLAccount = new QLineEdit(this);
+    editGLAccount->setObjectName(QStringLiteral("editGLAccount"));
+    editAccountName = new QLineEdit(this);
+    editAccountName->setObjectName(QStringLiteral("editAccountName"));
+    cboAccountType = new QComboBox(this);
+    cboAccountType->setObjectName(QStringLiteral("cboAccountType"));
+    cboAccountType->addItems(accountTypeNames());
+    cboAccountType->setCurrentIndex(-1);
+    grid = new CursorGrid(this);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->bind(table_.get(), {QStringLiteral("GLAccount"), QStringLiteral("AccountName"), QStringLiteral("AccountType")}, {},
+               [](const QString& field, const QVariant& v) {
+                   return field == QLatin1String("AccountType") ? QVariant(accountTypeName(v)) : v;
+               });
+    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnOK->setFocusPolicy(Qt::NoFocus);
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setFocusPolicy(Qt::NoFocus);
+
+    // Design sizes scaled by the screen factor.
+    const double s = shell::ScaleFactor();
+    const int widths[] = {ui::scaled(64, s), ui::scaled(227, s), ui::scaled(60, s)};
+    for (int c = 0; c < 3; ++c) grid->setColumnWidth(c, widths[c]);
+    const int clientWidth = 3 + ui::scaled(16, s) + 4 + widths[0] + widths[1] + widths[2];
+    grid->setFixedHeight(10 * grid->verticalHeader()->defaultSectionSize() + 13);
+    editGLAccount->setFixedWidth(widths[0]);
+    editAccountName->setFixedWidth(widths[1]);
+    cboAccountType->setFixedWidth(ui::scaled(79, s));
+
+    auto* finds = new QHBoxLayout;
+    finds->setSpacing(ui::scaled(2, s));
+    finds->addWidget(editGLAccount);
+    finds->addWidget(editAccountName);
+    finds->addWidget(cboAccountType);
+    finds->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addLayout(finds);
+    layout->addWidget(grid);
+    layout->addLayout(buttons);
+    setFixedWidth(clientWidth);
+
+    editGLAccount->installEventFilter(this);
+    editAccountName->installEventFilter(this);
+    cboAccountType->installEventFilter(this);
+    connect(cboAccountType, &QComboBox::currentIndexChanged, this, [this] { cboAccountTypeChange(); });
+    connect(grid, &CursorGrid::rowClicked, this, &QDialog::accept);
+    connect(grid, &CursorGrid::rowActivated, this, &QDialog::accept);
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TfrmGLAccountSearch::~TfrmGLAccountSearch() = default;
+
+TfrmGLAccountSearch* TfrmGLAccountSearch::instance()
+{
+    if (auto* w = ui::findWindow<TfrmGLAccountSearch>(QStringLiteral("frmGLAccountSearch"))) return w;
+    return new TfrmGLAccountSearch;
+}
+
+void TfrmGLAccountSearch::setBaseFilter(const db::Filter& filter)
+{
+    BaseFilter = filter;
+    table_->setFilter(filter);
+    grid->reload();
+}
+
+void TfrmGLAccountSearch::setSearchIndex(const QString& indexName)
+{
+    table_->setIndex(indexName);
+    grid->reload();
+}
+
+void TfrmGLAccountSearch::setFindMode(bool find)
+{
+    setWindowTitle(find ? QStringLiteral("Find Account") : QStringLiteral("GL Account"));
+    setWindowFlags(find ? Qt::Dialog : Qt::Tool);
+}
+
+void TfrmGLAccountSearch::locateFirst()
+{
+    table_->first();
+    grid->syncToCursor();
+}
+
+void TfrmGLAccountSearch::LocateGLAccountID(int glAccountId)
+{
+    if (glAccountId == 0 || !locateRow(*table_, db::Filter::eq(QStringLiteral("GLAccountID"), glAccountId))) table_->first();
+    grid->syncToCursor();
+}
+
+int TfrmGLAccountSearch::GetGLAccountID() const
+{
+    return table_->isEmpty() ? 0 : table_->asInteger(QStringLiteral("GLAccountID"));
+}
+
+void TfrmGLAccountSearch::LocateGLAccount(const QString& glAccount)
+{
+    if (glAccount.isEmpty() || !locateRow(*table_, db::Filter::eq(QStringLiteral("GLAccount"), glAccount))) table_->first();
+    grid->syncToCursor();
+}
+
+QString TfrmGLAccountSearch::GetGLAccount() const
+{
+    return table_->isEmpty() ? QString() : table_->asString(QStringLiteral("GLAccount"));
+}
+
+void TfrmGLAccountSearch::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    cboAccountType->blockSignals(true);
+    cboAccountType->setCurrentIndex(-1);
+    cboAccountType->blockSignals(false);
+    editGLAccount->clear();
+    editAccountName->clear();
+    QLineEdit* box = table_->indexName().compare(kByNumber, Qt::CaseInsensitive) == 0 ? editGLAccount : editAccountName;
+    box->setFocus();
+    grid->syncToCursor();
+    if (InitialKey.unicode() > 27) {
+        // Replayed as if typed into the find box (a lower-case letter as its letter key).
+        const QChar c = InitialKey;
+        const int key = c.isLetter() && c.toUpper().unicode() < 128 ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
+        QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+    }
+}
+
+bool TfrmGLAccountSearch::findKey(QLineEdit* box, QChar key)
+{
+    const QString text = box->text() + key;
+    bool found;
+    if (box == editGLAccount) {
+        if (table_->indexName().compare(kByNumber, Qt::CaseInsensitive) != 0) setSearchIndex(kByNumber);
+        found = locateRow(*table_, db::Filter::beginsWith(QStringLiteral("GLAccount"), text));
+    } else {
+        if (table_->indexName().compare(kByName, Qt::CaseInsensitive) != 0) setSearchIndex(kByName);
+        found = locateRow(*table_, db::Filter::beginsWith(QStringLiteral("AccountName"), text, Qt::CaseInsensitive));
+    }
+    if (!found) {
+        QApplication::beep();
+        return false;
+    }
+    box->setText(text);
+    grid->syncToCursor();
+    return true;
+}
+
+bool TfrmGLAccountSearch::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == editGLAccount) editAccountName->clear();
+        else if (watched == editAccountName) editGLAccount->clear();
+        else if (watched == cboAccountType) { editGLAccount->clear(); editAccountName->clear(); }
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (watched == cboAccountType && k->key() == Qt::Key_Delete) {
+            cboAccountType->setCurrentIndex(-1);
+            return true;
+        }
+        if (!box) return false;
+        if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
+            grid->setFocus();
+            QKeyEvent copy(QEvent::KeyPress, k->key(), k->modifiers());
+            QCoreApplication::sendEvent(grid, &copy);
+            return true;
+        }
+        const QString t = k->text();
+        if (k->key() == Qt::Key_Backspace || t.size() != 1 || t.at(0).unicode() <= 27 || t.at(0) == QChar(0x7f))
+            return false;
+        findKey(box, t.at(0));
+        return true; // a hit sets the text itself; a miss drops the character
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmGLAccountSearch::cboAccountTypeChange()
+{
+    const int type = cboAccountType->currentIndex() + 1;
+    db::Filter f = BaseFilter;
+    if (type >= 1) f = f && db::Filter::eq(QStringLiteral("AccountType"), type);
+    table_->setFilter(f);
+    table_->first();
+    grid->reload();
+}
+
+std::optional<int> pickGLAccount(QWidget* anchor, int currentId, QChar key, bool byName, bool refuseSuspended,
+                                 const QRect& below)
+{
+    TfrmGLAccountSearch* dlg;
+    {
+        BusyCursor busy;
+        dlg = TfrmGLAccountSearch::instance();
+        dlg->setFindMode(false);
+        dlg->adjustSize();
+        const QRect at = below.isValid() ? below
+                         : anchor     ? QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size())
+                                      : QRect();
+        dlg->move(keepOnScreen(QPoint(at.left(), at.bottom() + 1), dlg->size(), screenOf(anchor)));
+        dlg->setBaseFilter({});
+        dlg->setSearchIndex(byName ? kByName : kByNumber);
+        dlg->LocateGLAccountID(currentId);
+        dlg->InitialKey = key;
+    }
+    if (dlg->exec() != QDialog::Accepted) return std::nullopt;
+    const int id = dlg->GetGLAccountID();
+    if (refuseSuspended && id != 0) checkChosenAccount(dlg->tblGLAccnt().database(), id);
+    return id;
+}
+
+std::optional<int> findGLAccount(QWidget* caller, const db::Filter& baseFilter, QChar key)
+{
+    TfrmGLAccountSearch* dlg;
+    {
+        BusyCursor busy;
+        dlg = TfrmGLAccountSearch::instance();
+        dlg->setFindMode(true);
+        dlg->adjustSize();
+        const QRect over = caller ? caller->frameGeometry() : screenOf(nullptr);
+        dlg->move(keepOnScreen(centredOn(over, dlg->frameGeometry().size()), dlg->frameGeometry().size(), screenOf(caller)));
+        dlg->setBaseFilter(baseFilter);
+        dlg->setSearchIndex(kByName);
+        dlg->LocateGLAccountID(0);
+        dlg->InitialKey = key;
+    }
+    if (dlg->exec() != QDialog::Accepted) return std::nullopt;
+    return dlg->GetGLAccountID();
+}
+
+void checkChosenAccount(db::Database& db, int glAccountId)
+{
+    db::Table t(db, QStringLiteral("GLAccnt.DAT"));
+    t.open();
+    if (!t.locate({QStringLiteral("GLAccountID")}, {glAccountId}))
+        throw UserError(QStringLiteral("GL Account not found...\nSelect a different account or press Esc to undo"));
+    if (t.asBoolean(QStringLiteral("Suspended"))) throw UserError(QStringLiteral("GL Account has been suspended"));
+}
+
+void checkChosenSubAccount(db::Database& db, int dimension, int subAccountId)
+{
+    db::Table t(db, subAccountTable(dimension));
+    t.open();
+    if (!t.locate({QStringLiteral("SubAccountID")}, {subAccountId}))
+        throw UserError(QStringLiteral("Subaccount not found...\nSelect a different subaccount or press Esc to undo"));
+    if (t.asBoolean(QStringLiteral("Suspended"))) throw UserError(QStringLiteral("Subaccount has been suspended"));
+}
+
+} // namespace kt7::ledger

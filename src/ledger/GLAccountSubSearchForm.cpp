@@ -1,0 +1,215 @@
+#include "ledger/GLAccountSubSearchForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "ledger/GLAccountRules.h"
+#include "ledger/GLAccountSearchForm.h"
+#include "platform/ui/Scaling.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/KT7Form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace kt7::ledger {
+
+TfrmGLAccountSubSearch::TfrmGLAccountSubSearch(QWidget* parent) : QDialog(parent)
+{
+    ui::registerWindow(this, QStringLiteral("frmGLAccountSubSearch"));
+    setWindowTitle(QStringLiteral("GL Subaccount"));
+    setWindowFlags(Qt::Tool);
+    for (int d = 1; d <= 3; ++d) {
+        tables_[d - 1] = std::make_unique<db::Table>(database::company(), subAccountTable(d));
+        tables_[d - 1]->setIndex(QStringLiteral("SubAccount"));
+    }
+
+    editSubAccount = new QLineEdit(this);
+    editSubAccount->setObjectName(QStringLiteral("editSubAccount"));
+    editSubAccountName = new QLineEdit(this);
+    editSubAccountName->setObjectName(QStringLiteral("editSubAccountName"));
+    chkSubUsed = new QCheckBox(this);
+    chkSubUsed->setObjectName(QStringLiteral("chkSubUsed"));
+    chkSubUsed->setToolTip(QStringLiteral("Checked = subaccount used. Unchecked = no subaccount."));
+    grid = new CursorGrid(this);
+    grid->setObjectName(QStringLiteral("grid"));
+    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnOK->setFocusPolicy(Qt::NoFocus);
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setFocusPolicy(Qt::NoFocus);
+
+    const double s = shell::ScaleFactor();
+    editSubAccount->setFixedWidth(ui::scaled(36, s));
+    editSubAccountName->setFixedWidth(ui::scaled(78, s));
+    auto* finds = new QHBoxLayout;
+    finds->setSpacing(ui::scaled(2, s));
+    finds->addWidget(editSubAccount);
+    finds->addWidget(editSubAccountName);
+    finds->addSpacing(ui::scaled(4, s));
+    finds->addWidget(chkSubUsed);
+    finds->addStretch(1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addLayout(finds);
+    layout->addWidget(grid);
+    layout->addLayout(buttons);
+    grid->setFixedHeight(10 * grid->verticalHeader()->defaultSectionSize() + 13);
+    setFixedWidth(2 + ui::scaled(16, s) + 4 + ui::scaled(36, s) + ui::scaled(78, s) + 60);
+
+    editSubAccount->installEventFilter(this);
+    editSubAccountName->installEventFilter(this);
+    grid->installEventFilter(this);
+    connect(chkSubUsed, &QCheckBox::clicked, this, [this] { chkSubUsedClick(); });
+    connect(grid, &CursorGrid::rowClicked, this, &QDialog::accept);
+    connect(grid, &CursorGrid::rowActivated, this, &QDialog::accept);
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setDimension(1);
+}
+
+TfrmGLAccountSubSearch::~TfrmGLAccountSubSearch() = default;
+
+TfrmGLAccountSubSearch* TfrmGLAccountSubSearch::instance()
+{
+    if (auto* w = ui::findWindow<TfrmGLAccountSubSearch>(QStringLiteral("frmGLAccountSubSearch"))) return w;
+    return new TfrmGLAccountSubSearch;
+}
+
+void TfrmGLAccountSubSearch::setDimension(int dimension)
+{
+    dimension_ = std::clamp(dimension, 1, 3);
+    setWindowTitle(QStringLiteral("GL Subaccount ") + QString::number(dimension_));
+    db::Table& t = shownTable();
+    if (!t.isOpen()) t.open();
+    else t.refresh();
+    grid->bind(&t, {QStringLiteral("SubAccount"), QStringLiteral("SubAccountName")}, {});
+    grid->setColumnWidth(0, ui::scaled(36, shell::ScaleFactor()));
+    grid->setColumnWidth(1, ui::scaled(78, shell::ScaleFactor()));
+}
+
+void TfrmGLAccountSubSearch::LocateSubAccountID(const QVariant& subAccountId)
+{
+    db::Table& t = shownTable();
+    if (subAccountId.isNull()) {
+        t.first();
+        chkSubUsed->setChecked(false);
+    } else {
+        if (!locateRow(t, db::Filter::eq(QStringLiteral("SubAccountID"), subAccountId))) t.first();
+        chkSubUsed->setChecked(true);
+    }
+    grid->syncToCursor();
+}
+
+QVariant TfrmGLAccountSubSearch::GetSubAccountID() const
+{
+    const db::Table& t = *tables_[dimension_ - 1];
+    if (!chkSubUsed->isChecked() || t.isEmpty()) return {};
+    return t.asInteger(QStringLiteral("SubAccountID"));
+}
+
+void TfrmGLAccountSubSearch::chkSubUsedClick()
+{
+    if (!chkSubUsed->isChecked()) {
+        editSubAccount->clear();
+        editSubAccountName->clear();
+    }
+}
+
+void TfrmGLAccountSubSearch::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    editSubAccount->clear();
+    editSubAccountName->clear();
+    editSubAccount->setFocus();
+    grid->syncToCursor();
+    if (InitialKey.unicode() > 27) {
+        const QChar c = InitialKey;
+        const int key = c.isLetter() && c.toUpper().unicode() < 128 ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
+        QCoreApplication::postEvent(editSubAccount, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+    }
+}
+
+void TfrmGLAccountSubSearch::findKey(QLineEdit* box, QChar key)
+{
+    db::Table& t = shownTable();
+    const QString text = box->text() + key;
+    const bool byCode = box == editSubAccount;
+    const QString index = byCode ? QStringLiteral("SubAccount") : QStringLiteral("SubAccountName1");
+    if (t.indexName().compare(index, Qt::CaseInsensitive) != 0) {
+        t.setIndex(index);
+        grid->reload();
+    }
+    const bool found = locateRow(t, byCode ? db::Filter::beginsWith(QStringLiteral("SubAccount"), text)
+                                           : db::Filter::beginsWith(QStringLiteral("SubAccountName"), text, Qt::CaseInsensitive));
+    if (!found) {
+        QApplication::beep();
+        return;
+    }
+    box->setText(text);
+    chkSubUsed->setChecked(true);
+    grid->syncToCursor();
+}
+
+bool TfrmGLAccountSubSearch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == editSubAccount) editSubAccountName->clear();
+        else if (watched == editSubAccountName) editSubAccount->clear();
+        else if (watched == grid) chkSubUsed->setChecked(true);
+    } else if (event->type() == QEvent::KeyPress && (watched == editSubAccount || watched == editSubAccountName)) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
+            grid->setFocus();
+            QKeyEvent copy(QEvent::KeyPress, k->key(), k->modifiers());
+            QCoreApplication::sendEvent(grid, &copy);
+            return true;
+        }
+        const QString t = k->text();
+        if (k->key() == Qt::Key_Backspace || t.size() != 1 || t.at(0).unicode() <= 27 || t.at(0) == QChar(0x7f))
+            return false;
+        findKey(box, t.at(0));
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+std::optional<QVariant> pickSubAccount(QWidget* anchor, int dimension, const QVariant& currentId, QChar key,
+                                       bool refuseSuspended, const QRect& below)
+{
+    TfrmGLAccountSubSearch* dlg;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        dlg = TfrmGLAccountSubSearch::instance();
+        dlg->setDimension(dimension);
+        dlg->adjustSize();
+        const QRect at = below.isValid() ? below
+                         : anchor     ? QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size())
+                                      : QRect();
+        QScreen* screen = anchor ? anchor->screen() : QGuiApplication::primaryScreen();
+        dlg->move(keepOnScreen(QPoint(at.left(), at.bottom() + 1), dlg->size(),
+                               screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768)));
+        dlg->LocateSubAccountID(currentId);
+        dlg->InitialKey = key;
+        QApplication::restoreOverrideCursor();
+    }
+    if (dlg->exec() != QDialog::Accepted) return std::nullopt;
+    const QVariant id = dlg->GetSubAccountID();
+    if (refuseSuspended && !id.isNull()) checkChosenSubAccount(dlg->shownTable().database(), dimension, id.toInt());
+    return id;
+}
+
+} // namespace kt7::ledger

@@ -1,0 +1,421 @@
+#include "ledger/GLAccountsForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "ledger/GLAccountForm.h"
+#include "ledger/GLAccountRules.h"
+#include "ledger/GLAccountSearchForm.h"
+#include "ledger/GLAccountSubForm.h"
+#include "ledger/GLAccountsFilterForm.h"
+#include "ledger/GLAccountsReport.h"
+#include "platform/system/Environment.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Scaling.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/KT7Form.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace kt7::ledger {
+namespace {
+
+AccountDrillDown g_totals, g_history;
+
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+const int kAccountColumns[] = {80, 250, 80}; // designed widths: number, name, type
+
+} // namespace
+
+void setGLTotalsOpener(AccountDrillDown open) { g_totals = std::move(open); }
+void setGLHistoryOpener(AccountDrillDown open) { g_history = std::move(open); }
+
+bool checkAccess(const QString& right, const QString& label)
+{
+    shell::TfrmKT7* main = shell::frmKT7();
+    return !main || main->CheckAccess(right, label);
+}
+
+TfrmGLAccounts::TfrmGLAccounts(QWidget* parent) : QMainWindow(parent)
+{
+    ui::registerWindow(this, QStringLiteral("frmGLAccounts"));
+    setWindowTitle(QStringLiteral("GL Accounts"));
+    tblGLAccnt = std::make_unique<db::Table>(database::company(), QStringLiteral("GLAccnt.DAT"));
+    tblGLAccnt->setIndex(QStringLiteral("GLAccount"));
+    tblGLAccnt->open();
+
+    auto* central = new QWidget(this);
+    auto* panel = new QWidget(central);
+    panel->setObjectName(QStringLiteral("panelButtons"));
+    cboSubaccount = new QComboBox(panel);
+    cboSubaccount->setObjectName(QStringLiteral("cboSubaccount"));
+    cboSubaccount->addItems({QStringLiteral("Main"), QStringLiteral("Subaccount 1"), QStringLiteral("Subaccount 2"),
+                             QStringLiteral("Subaccount 3")});
+    auto* buttons = new QHBoxLayout(panel);
+    buttons->setContentsMargins(2, 2, 2, 2);
+    auto button = [&](const char* name, const char* caption, void (TfrmGLAccounts::*slot)()) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), panel);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, [this, slot] { run([this, slot] { (this->*slot)(); }); });
+        buttons->addWidget(b);
+    };
+    button("btnNew", "New", &TfrmGLAccounts::btnNewClick);
+    button("btnEdit", "Edit", &TfrmGLAccounts::btnEditClick);
+    button("btnDelete", "Delete", &TfrmGLAccounts::btnDeleteClick);
+    auto* find = new QPushButton(QStringLiteral("Find"), panel);
+    find->setObjectName(QStringLiteral("btnFind"));
+    find->setFocusPolicy(Qt::NoFocus);
+    connect(find, &QPushButton::clicked, this, [this] { run([this] { btnFindClick(); }); });
+    buttons->addWidget(find);
+    button("btnFilter", "Filter", &TfrmGLAccounts::mnuFilterClick);
+    button("btnTotals", "Totals", &TfrmGLAccounts::btnTotalsClick);
+    button("btnHistory", "History", &TfrmGLAccounts::btnHistoryClick);
+    buttons->addStretch(1);
+    buttons->addWidget(cboSubaccount);
+
+    grid = new CursorGrid(central);
+    grid->setObjectName(QStringLiteral("grid"));
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panel);
+    layout->addWidget(grid);
+    setCentralWidget(central);
+    buildMenus();
+    panel->installEventFilter(this);
+    panel_ = panel;
+
+    connect(cboSubaccount, &QComboBox::activated, this, [this] { run([this] { cboSubaccountChange(); }); });
+    connect(grid, &CursorGrid::rowActivated, this, [this] { run([this] { btnEditClick(); }); });
+    connect(grid, &CursorGrid::keyTyped, this, [this](QChar key) {
+        if (shownDimension() == 0) run([this, key] { btnFindClick(key); });
+    });
+
+    // Columns scaled by the screen factor; the client width fits them.
+    cboSubaccountChange();
+    const double s = shell::ScaleFactor();
+    int width = 3 + ui::scaled(16, s) + 4;
+    for (int c = 0; c < 3; ++c) width += ui::scaled(kAccountColumns[c], s);
+    resize(width, height());
+}
+
+TfrmGLAccounts::~TfrmGLAccounts() = default;
+
+void TfrmGLAccounts::buildMenus()
+{
+    auto act = [this](QMenu* m, const char* name, const char* text, std::function<void()> fn, QKeySequence key = {}) {
+        QAction* a = m->addAction(QString::fromLatin1(text));
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [this, fn] { run(fn); });
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    act(file, "mnuPrint", "&Print...", [this] { mnuPrintClick(); });
+    act(file, "mnuExit", "E&xit", [this] { close(); });
+    QMenu* records = menuBar()->addMenu(QStringLiteral("&Records"));
+    act(records, "mnuNew", "&New", [this] { btnNewClick(); });
+    act(records, "mnuEdit", "&Edit", [this] { btnEditClick(); });
+    act(records, "mnuDelete", "&Delete", [this] { btnDeleteClick(); });
+    records->addSeparator();
+    act(records, "mnuFind", "&Find...", [this] { btnFindClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    mnuFilter = act(view, "mnuFilter", "&Filter...", [this] { mnuFilterClick(); });
+    mnuFilter->setCheckable(true);
+    QMenu* sort = view->addMenu(QStringLiteral("&Sort by"));
+    auto* group = new QActionGroup(this);
+    mnuSortAccountNo = act(sort, "mnuSortAccountNo", "&Account no.", [this] { sortBy(false); });
+    mnuSortName = act(sort, "mnuSortName", "&Name", [this] { sortBy(true); });
+    for (QAction* a : {mnuSortAccountNo, mnuSortName}) {
+        a->setCheckable(true);
+        group->addAction(a);
+    }
+    mnuSortAccountNo->setChecked(true);
+    view->addSeparator();
+    act(view, "mnuTotals", "&Totals", [this] { btnTotalsClick(); });
+    act(view, "mnuHistory", "&History", [this] { btnHistoryClick(); });
+    view->addSeparator();
+    act(view, "mnuRefresh", "&Refresh", [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    act(help, "mnuHelp", "GL Accounts &Help", [] { helpService().showContext(310); });
+
+    auto* popup = new QMenu(this);
+    popup->setObjectName(QStringLiteral("PopupMenu1"));
+    act(popup, "popNew", "&New", [this] { btnNewClick(); });
+    act(popup, "popEdit", "&Edit", [this] { btnEditClick(); });
+    act(popup, "popDelete", "&Delete", [this] { btnDeleteClick(); });
+    popup->addSeparator();
+    act(popup, "popTotals", "&Totals", [this] { btnTotalsClick(); });
+    act(popup, "popHistory", "&History", [this] { btnHistoryClick(); });
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this, popup](const QPoint& at) { popup->popup(grid->viewport()->mapToGlobal(at)); });
+}
+
+void TfrmGLAccounts::run(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+int TfrmGLAccounts::shownDimension() const { return std::max(0, cboSubaccount->currentIndex()); }
+
+db::Table& TfrmGLAccounts::shownTable() { return shownDimension() == 0 ? *tblGLAccnt : *tblGLAcSub; }
+
+void TfrmGLAccounts::futureVersion(const QString& what)
+{
+    ui::messageBox(QLatin1Char('"') + what + QStringLiteral("\" may be added in a future version."), ui::appTitle(), ui::OK,
+                   ui::Icon::Information);
+}
+
+void TfrmGLAccounts::cboSubaccountChange()
+{
+    const int dim = shownDimension();
+    const double s = shell::ScaleFactor();
+    if (dim == 0) {
+        grid->bind(tblGLAccnt.get(), {QStringLiteral("GLAccount"), QStringLiteral("AccountName"), QStringLiteral("AccountType")},
+                   {QStringLiteral("Account no."), QStringLiteral("Name"), QStringLiteral("Type")},
+                   [](const QString& field, const QVariant& v) {
+                       return field == QLatin1String("AccountType") ? QVariant(accountTypeName(v)) : v;
+                   });
+        for (int c = 0; c < 3; ++c) grid->setColumnWidth(c, ui::scaled(kAccountColumns[c], s));
+        mnuSortAccountNo->setChecked(tblGLAccnt->indexName() != QLatin1String("AccountName1"));
+        mnuSortName->setChecked(tblGLAccnt->indexName() == QLatin1String("AccountName1"));
+    } else {
+        tblGLAcSub = std::make_unique<db::Table>(database::company(), subAccountTable(dim));
+        tblGLAcSub->setIndex(subSortByName_ ? QStringLiteral("SubAccountName1") : QStringLiteral("SubAccount"));
+        tblGLAcSub->open();
+        grid->bind(tblGLAcSub.get(), {QStringLiteral("SubAccount"), QStringLiteral("SubAccountName")},
+                   {QStringLiteral("Account no."), QStringLiteral("Name")});
+        grid->setColumnWidth(0, ui::scaled(kAccountColumns[0], s));
+        grid->setColumnWidth(1, ui::scaled(kAccountColumns[1], s));
+        mnuSortAccountNo->setChecked(!subSortByName_);
+        mnuSortName->setChecked(subSortByName_);
+    }
+    if (isVisible()) grid->setFocus();
+}
+
+bool TfrmGLAccounts::eventFilter(QObject* watched, QEvent* event)
+{
+    // A double-click on the button panel restores the size of the first show.
+    if (watched == panel_ && event->type() == QEvent::MouseButtonDblClick && designedSize_.isValid()) {
+        resize(designedSize_);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmGLAccounts::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (firstShow_) {
+        firstShow_ = false;
+        // The grid holds 12 rows.
+        const int rows = 12 * grid->verticalHeader()->defaultSectionSize() + grid->horizontalHeader()->sizeHint().height()
+                         + 2 * grid->frameWidth();
+        resize(width(), height() - grid->height() + rows);
+        designedSize_ = size();
+    }
+    FormShow();
+}
+
+void TfrmGLAccounts::FormShow()
+{
+    grid->setFocus();
+    shownTable().first();
+    grid->reload();
+    setWindowTitle(mnuFilter->isChecked() ? QStringLiteral("GL Accounts (Filtered)") : QStringLiteral("GL Accounts"));
+}
+
+void TfrmGLAccounts::setAccountsFilter(const db::Filter& filter, bool on)
+{
+    filter_ = filter;
+    mnuFilter->setChecked(on && !filter.isEmpty());
+    tblGLAccnt->setFilter(mnuFilter->isChecked() ? filter_ : db::Filter());
+    if (shownDimension() == 0) grid->reload();
+}
+
+bool TfrmGLAccounts::LocateGLAccountID(int glAccountId)
+{
+    tblGLAccnt->refresh();
+    const bool found = locateRow(*tblGLAccnt, db::Filter::eq(QStringLiteral("GLAccountID"), glAccountId));
+    if (shownDimension() == 0) grid->reload();
+    return found;
+}
+
+bool TfrmGLAccounts::LocateSubAccountID(int subAccountId)
+{
+    if (shownDimension() == 0) return false;
+    tblGLAcSub->refresh();
+    const bool found = locateRow(*tblGLAcSub, db::Filter::eq(QStringLiteral("SubAccountID"), subAccountId));
+    grid->reload();
+    return found;
+}
+
+void TfrmGLAccounts::btnNewClick()
+{
+    BusyCursor busy;
+    if (shownDimension() == 0) {
+        auto* form = new TfrmGLAccount;
+        form->newAccount();
+        form->show();
+    } else {
+        auto* form = new TfrmGLAccountSub(shownDimension());
+        form->newSubAccount();
+        form->show();
+    }
+}
+
+void TfrmGLAccounts::btnEditClick()
+{
+    db::Table& t = shownTable();
+    if (t.isEmpty()) {
+        btnNewClick();
+        return;
+    }
+    BusyCursor busy;
+    if (shownDimension() == 0) {
+        auto* form = new TfrmGLAccount;
+        form->openAccount(t.asInteger(QStringLiteral("GLAccountID")));
+        form->show();
+    } else {
+        auto* form = new TfrmGLAccountSub(shownDimension());
+        form->openSubAccount(t.asInteger(QStringLiteral("SubAccountID")));
+        form->show();
+    }
+}
+
+void TfrmGLAccounts::btnDeleteClick()
+{
+    const bool done = shownDimension() == 0 ? deleteAccount(*tblGLAccnt) : deleteSubAccount(*tblGLAcSub, shownDimension());
+    if (done) grid->reload();
+}
+
+void TfrmGLAccounts::btnFindClick(QChar key)
+{
+    if (shownDimension() != 0) {
+        futureVersion(QStringLiteral("Subaccounts Find"));
+        return;
+    }
+    const std::optional<int> id = findGLAccount(this, mnuFilter->isChecked() ? filter_ : db::Filter(), key);
+    if (!id || *id == 0) return;
+    if (!LocateGLAccountID(*id))
+        throw UserError(QLatin1Char('\'') + TfrmGLAccountSearch::instance()->tblGLAccnt().asString(QStringLiteral("AccountName"))
+                        + QStringLiteral("' not found in list"));
+}
+
+void TfrmGLAccounts::mnuFilterClick()
+{
+    if (shownDimension() != 0) {
+        futureVersion(QStringLiteral("Subaccounts Filter"));
+        return;
+    }
+    TfrmGLAccountsFilter* dlg = TfrmGLAccountsFilter::instance();
+    dlg->adjustSize();
+    dlg->move(keepOnScreen(centredOn(frameGeometry(), dlg->frameGeometry().size()), dlg->frameGeometry().size(),
+                           screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768)));
+    dlg->exec();
+}
+
+void TfrmGLAccounts::mnuPrintClick()
+{
+    if (shownDimension() != 0) {
+        futureVersion(QStringLiteral("Subaccounts Print"));
+        return;
+    }
+    previewGLAccounts(tblGLAccnt->database(), tblGLAccnt->indexName(), mnuFilter->isChecked() ? filter_ : db::Filter());
+}
+
+void TfrmGLAccounts::btnTotalsClick()
+{
+    if (shownDimension() != 0) {
+        futureVersion(QStringLiteral("GL Totals filtered by selected subaccount"));
+        return;
+    }
+    if (!checkAccess(QStringLiteral("GLBalances"), QStringLiteral("GL Totals"))) return;
+    const int id = tblGLAccnt->isEmpty() ? 0 : tblGLAccnt->asInteger(QStringLiteral("GLAccountID"));
+    if (!g_totals) {
+        ui::showMessage(QStringLiteral("GL Totals is not available in this version yet."));
+        return;
+    }
+    g_totals(id, tblGLAccnt->isEmpty() ? QString() : tblGLAccnt->asString(QStringLiteral("GLAccount")));
+}
+
+void TfrmGLAccounts::btnHistoryClick()
+{
+    if (shownDimension() != 0) {
+        futureVersion(QStringLiteral("GL History filtered by selected subaccount"));
+        return;
+    }
+    if (!checkAccess(QStringLiteral("GLHistory"), QStringLiteral("GL History"))) return;
+    const int id = tblGLAccnt->isEmpty() ? 0 : tblGLAccnt->asInteger(QStringLiteral("GLAccountID"));
+    if (!g_history) {
+        ui::showMessage(QStringLiteral("GL History is not available in this version yet."));
+        return;
+    }
+    g_history(id, tblGLAccnt->isEmpty() ? QString() : tblGLAccnt->asString(QStringLiteral("GLAccount")));
+}
+
+void TfrmGLAccounts::mnuRefreshClick()
+{
+    shownTable().refresh();
+    grid->reload();
+}
+
+void TfrmGLAccounts::sortBy(bool byName)
+{
+    BusyCursor busy;
+    if (shownDimension() == 0) {
+        tblGLAccnt->setIndex(byName ? QStringLiteral("AccountName1") : QStringLiteral("GLAccount"));
+    } else {
+        subSortByName_ = byName;
+        tblGLAcSub->setIndex(byName ? QStringLiteral("SubAccountName1") : QStringLiteral("SubAccount"));
+    }
+    (byName ? mnuSortName : mnuSortAccountNo)->setChecked(true);
+    shownTable().first();
+    grid->reload();
+}
+
+TfrmGLAccounts* showGLAccounts(int glAccountId)
+{
+    if (!checkAccess(QStringLiteral("GLAccounts"), QStringLiteral("GL Accounts"))) return nullptr;
+    BusyCursor busy;
+    auto* list = ui::findWindow<TfrmGLAccounts>(QStringLiteral("frmGLAccounts"));
+    if (list && list->cboSubaccount->currentIndex() != 0) {
+        list->cboSubaccount->setCurrentIndex(0);
+        list->cboSubaccountChange();
+    } else if (!list) {
+        list = new TfrmGLAccounts;
+    }
+    if (auto* filter = ui::findWindow<TfrmGLAccountsFilter>(QStringLiteral("frmGLAccountsFilter"))) filter->btnResetClick();
+    list->setAccountsFilter(list->accountsFilter(), false);
+    if (list->isMinimized()) list->showNormal();
+    if (list->isVisible()) list->FormShow();
+    list->show();
+    list->raise();
+    if (glAccountId == 0 || !list->LocateGLAccountID(glAccountId)) {
+        list->tblGLAccnt->first();
+        list->grid->reload();
+    }
+    return list;
+}
+
+} // namespace kt7::ledger

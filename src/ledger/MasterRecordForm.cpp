@@ -1,0 +1,241 @@
+#include "ledger/MasterRecordForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "ledger/GLAccountRules.h"
+#include "platform/system/Environment.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Prompt.h"
+#include "shell/KT7Form.h"
+#include "shell/MainServices.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace kt7::ledger {
+
+MasterRecordForm::MasterRecordForm(const QString& tableName, const QString& datasetName, QWidget* parent)
+    : QWidget(parent, Qt::Window), dataset_(datasetName)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    table_ = std::make_unique<db::Table>(database::company(), tableName);
+    table_->open();
+}
+
+MasterRecordForm::~MasterRecordForm()
+{
+    if (table_ && table_->isOpen()) table_->cancel();
+}
+
+void MasterRecordForm::startInsert()
+{
+    table_->insert();
+    changed_ = false;
+    loadControls();
+}
+
+bool MasterRecordForm::locate(const QString& field, const QVariant& value)
+{
+    table_->refresh();
+    const bool found = table_->locate({field}, {value});
+    loadControls();
+    return found;
+}
+
+bool MasterRecordForm::hasChanges() const
+{
+    const auto s = table_->state();
+    return s == db::Table::State::Edit || (s == db::Table::State::Insert && changed_);
+}
+
+bool MasterRecordForm::enterEdit()
+{
+    if (table_->state() == db::Table::State::Edit || table_->state() == db::Table::State::Insert) return true;
+    const bool ok = shell::runEdit(dataset_, [this] { table_->edit(); }, [this] { table_->refresh(); });
+    if (!ok) loadControls(); // the row stays as it was
+    return ok;
+}
+
+bool MasterRecordForm::setField(const QString& field, const QVariant& value)
+{
+    if (loading_) return false;
+    if (!enterEdit()) return false;
+    table_->setValue(field, value);
+    changed_ = true;
+    if (recordChanged) recordChanged();
+    return true;
+}
+
+void MasterRecordForm::bindText(QLineEdit* edit, const QString& field)
+{
+    controls_.insert(field, edit);
+    if (const db::FieldDef* f = table_->definition().field(field); f && f->size > 0) edit->setMaxLength(f->size);
+    loaders_ << [this, edit, field] { edit->setText(table_->asString(field)); };
+    connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) { setField(field, text); });
+}
+
+void MasterRecordForm::bindMemo(QPlainTextEdit* memo, const QString& field)
+{
+    controls_.insert(field, memo);
+    loaders_ << [this, memo, field] { memo->setPlainText(table_->asString(field)); };
+    connect(memo, &QPlainTextEdit::textChanged, this, [this, memo, field] {
+        if (!loading_ && memo->toPlainText() != table_->asString(field)) setField(field, memo->toPlainText());
+    });
+}
+
+void MasterRecordForm::bindCheck(QCheckBox* check, const QString& field)
+{
+    controls_.insert(field, check);
+    loaders_ << [this, check, field] { check->setChecked(table_->asBoolean(field)); };
+    connect(check, &QCheckBox::clicked, this, [this, field](bool on) { setField(field, on); });
+}
+
+void MasterRecordForm::loadControls()
+{
+    loading_ = true;
+    for (const auto& load : loaders_) load();
+    loading_ = false;
+    if (recordChanged) recordChanged();
+}
+
+QWidget* MasterRecordForm::makeButtons()
+{
+    panelButtons = new QWidget(this);
+    panelButtons->setObjectName(QStringLiteral("panelButtons"));
+    panelButtons->installEventFilter(this);
+    QWidget* parent = panelButtons;
+    btnOK = new QPushButton(QStringLiteral("&OK"), parent);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), parent);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnHelp = new QPushButton(QStringLiteral("&Help"), parent);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    connect(btnOK, &QPushButton::clicked, this, [this] {
+        try {
+            btnOKClick();
+        } catch (const std::exception& e) {
+            ui::showFailure(e);
+        }
+    });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(310); });
+    auto* row = new QHBoxLayout(panelButtons);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(btnOK);
+    row->addWidget(btnCancel);
+    row->addWidget(btnHelp);
+    return panelButtons;
+}
+
+namespace {
+// The size of each kind of form after its first show, scaled by the screen factor.
+QHash<QString, QSize>& rememberedSizes()
+{
+    static QHash<QString, QSize> sizes;
+    return sizes;
+}
+} // namespace
+
+void MasterRecordForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    const QString kind = QString::fromLatin1(metaObject()->className());
+    if (!rememberedSizes().contains(kind)) {
+        const double s = shell::ScaleFactor();
+        QSize size = this->size();
+        if (s != 1.0) size = QSize(int(size.width() * s), int(size.height() * s));
+        rememberedSizes().insert(kind, size);
+    }
+    resize(rememberedSizes().value(kind));
+}
+
+bool MasterRecordForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == panelButtons && event->type() == QEvent::MouseButtonDblClick) {
+        resize(rememberedSizes().value(QString::fromLatin1(metaObject()->className()), size()));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MasterRecordForm::btnOKClick()
+{
+    const auto s = table_->state();
+    if (s == db::Table::State::Edit || s == db::Table::State::Insert) save();
+    close();
+}
+
+void MasterRecordForm::save()
+{
+    try {
+        if (checkRecord) checkRecord();
+        const qint64 id = saveRecord ? saveRecord() : 0;
+        changed_ = false;
+        if (afterSave) {
+            try {
+                afterSave(id);
+            } catch (...) { // positioning the list is a courtesy
+            }
+        }
+    } catch (const FieldError& e) {
+        if (QWidget* w = controlOf(e.field())) w->setFocus();
+        throw;
+    }
+}
+
+void MasterRecordForm::btnCancelClick()
+{
+    table_->cancel();
+    changed_ = false;
+    close();
+}
+
+void MasterRecordForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MasterRecordForm::closeEvent(QCloseEvent* event)
+{
+    const auto s = table_->state();
+    if (s == db::Table::State::Insert && !changed_) table_->cancel();
+    if (!hasChanges()) {
+        event->accept();
+        return;
+    }
+    const ui::Button b = ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(),
+                                        ui::Yes | ui::No | ui::Cancel, ui::Icon::Question);
+    if (b == ui::Yes) {
+        try {
+            save();
+            event->accept();
+        } catch (const std::exception& e) {
+            event->ignore();
+            ui::showFailure(e); // the form stays open
+        }
+    } else if (b == ui::No) {
+        table_->cancel();
+        changed_ = false;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+} // namespace kt7::ledger

@@ -1,0 +1,84 @@
+#pragma once
+// What the small master-record edit forms share (account, sub-account, and
+// any other form over one row of a small master table): controls bound to
+// fields of the form's cursor, the row put into edit on the first change
+// (its record lock taken, a conflict going to the shared edit-error handler),
+// OK and Cancel, and the close question "Do you want to save changes?".
+#include "platform/db/Table.h"
+
+#include <QHash>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace kt7::ledger {
+
+class MasterRecordForm : public QWidget {
+    Q_OBJECT
+public:
+    ~MasterRecordForm() override;
+
+    db::Table& table() { return *table_; }
+    // Opens the table in insert for a new row.
+    void startInsert();
+    // Positions the table on the row whose `field` equals `value`; false when not found.
+    bool locate(const QString& field, const QVariant& value);
+
+    // OK: nothing to save closes the form; else the form's checks, the save and
+    // the close. A refusal focuses its control and is raised (the form stays open).
+    void btnOKClick();
+    // Cancel: discards the changes and closes.
+    void btnCancelClick();
+    // True while the row is being edited or inserted with a change.
+    bool hasChanges() const;
+
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnHelp = nullptr;
+    QWidget* panelButtons = nullptr;
+
+protected:
+    MasterRecordForm(const QString& tableName, const QString& datasetName, QWidget* parent);
+
+    // Binding of controls to fields; the control shows the field and writes it when the user changes it.
+    void bindText(QLineEdit* edit, const QString& field);
+    void bindMemo(QPlainTextEdit* memo, const QString& field);
+    void bindCheck(QCheckBox* check, const QString& field);
+    // Writes a field on behalf of the user (enters edit first); false when the row could not be edited.
+    bool setField(const QString& field, const QVariant& value);
+    // Refills every bound control from the row and runs recordChanged.
+    void loadControls();
+    QWidget* controlOf(const QString& field) const { return controls_.value(field); }
+
+    // Set by each form.
+    std::function<void()> checkRecord;          // raises FieldError for a missing value
+    std::function<qint64()> saveRecord;         // writes the row, returns its ID
+    std::function<void(qint64)> afterSave;      // positions the list on the saved row
+    std::function<void()> recordChanged;        // caption and dependent controls
+    // The bottom panel with OK, Cancel and Help; a double-click on it restores the remembered size.
+    QWidget* makeButtons();
+
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override; // Enter moves to the next control
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void save();
+    bool enterEdit();
+    std::unique_ptr<db::Table> table_;
+    QString dataset_;
+    QHash<QString, QWidget*> controls_;
+    QList<std::function<void()>> loaders_;
+    bool loading_ = false;
+    bool changed_ = false;
+    bool shown_ = false;
+};
+
+} // namespace kt7::ledger

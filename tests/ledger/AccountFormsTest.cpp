@@ -1,0 +1,319 @@
+// The account and sub-account forms and the accounts list driven through
+// their controls: saving with its messages, the retained-earnings rule, the
+// close question, and the list's sub-account dimensions and filter dialog.
+#include "LedgerFixture.h"
+
+#include "ledger/AccountNumberEdit.h"
+#include "ledger/GLAccountForm.h"
+#include "ledger/GLAccountRules.h"
+#include "ledger/GLAccountSearchForm.h"
+#include "ledger/GLAccountSubForm.h"
+#include "ledger/GLAccountsFilterForm.h"
+#include "ledger/GLAccountsForm.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace kt7::test {
+namespace {
+
+using ledger::TfrmGLAccount;
+using ledger::TfrmGLAccounts;
+
+class AccountFormTest : public LedgerTest {
+protected:
+    void TearDown() override
+    {
+        for (QWidget* w : ui::windowsInCreationOrder()) delete w;
+    }
+    QString field(int id, const QString& name)
+    {
+        db::Table t(db(), "GLAccnt");
+        t.open();
+        return t.locate({"GLAccountID"}, {id}) ? t.value(name).toString() : "<missing>";
+    }
+};
+
+TEST_F(AccountFormTest, NewAccountTypedAndSavedPositionsTheList)
+{
+    addAccount(db(), "1000", "Cash", 1);
+    auto* list = new TfrmGLAccounts;
+    QPointer<TfrmGLAccount> form = new TfrmGLAccount;
+    form->newAccount();
+    form->show();
+    EXPECT_EQ(form->windowTitle(), "New Account");
+    QTest::keyClicks(form->editGLAccount, "1100");
+    QTest::keyClicks(form->editAccountName, "Bank");
+    EXPECT_EQ(form->windowTitle(), "Bank");
+
+    // OK without a type: refused, the form stays and keeps the typing.
+    try {
+        form->btnOKClick();
+        ADD_FAILURE() << "saved without a type";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.message(), "Field 'Account Type' must have a value");
+    }
+    ASSERT_TRUE(form);
+    form->accountTypes->button(1)->click();
+    form->btnOKClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form) << "the form frees itself after OK";
+    EXPECT_EQ(field(2, "GLAccount"), "1100");
+    EXPECT_EQ(field(2, "Suspended"), "false");
+    EXPECT_EQ(list->tblGLAccnt->asInteger("GLAccountID"), 2) << "the list stands on the new account";
+}
+
+TEST_F(AccountFormTest, DuplicateNumberFocusesTheNumberAndKeepsTheForm)
+{
+    addAccount(db(), "1000", "Cash", 1);
+    QPointer<TfrmGLAccount> form = new TfrmGLAccount;
+    form->newAccount();
+    form->show();
+    QTest::keyClicks(form->editGLAccount, "1000");
+    QTest::keyClicks(form->editAccountName, "Petty cash");
+    form->accountTypes->button(1)->click();
+    try {
+        form->btnOKClick();
+        ADD_FAILURE() << "a second 1000 was saved";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.message(), "Account no. and Name must be unique");
+    }
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->table().state(), db::Table::State::Insert);
+    // Corrected, it saves.
+    form->editGLAccount->clear();
+    QTest::keyClicks(form->editGLAccount, "1010");
+    form->btnOKClick();
+    EXPECT_EQ(field(2, "AccountName"), "Petty cash");
+}
+
+TEST_F(AccountFormTest, LeavingEquityClearsRetainedEarnings)
+{
+    const int id = addAccount(db(), "3900", "Retained", 5);
+    {
+        db::Table t(db(), "GLAccnt");
+        t.open();
+        t.locate({"GLAccountID"}, {id});
+        t.edit();
+        t.setValue("RetainedEarnings", true);
+        t.post();
+    }
+    auto* form = new TfrmGLAccount;
+    ASSERT_TRUE(form->openAccount(id));
+    EXPECT_TRUE(form->chkRetainedEarnings->isEnabled());
+    EXPECT_TRUE(form->chkRetainedEarnings->isChecked());
+    form->accountTypes->button(1)->click();
+    EXPECT_FALSE(form->chkRetainedEarnings->isEnabled());
+    EXPECT_FALSE(form->chkRetainedEarnings->isChecked());
+    form->btnOKClick();
+    EXPECT_EQ(field(id, "AccountType"), "1");
+    EXPECT_EQ(field(id, "RetainedEarnings"), "false");
+}
+
+TEST_F(AccountFormTest, ClosingAsksOnlyWhenSomethingChanged)
+{
+    const int id = addAccount(db(), "1000", "Cash", 1);
+    {
+        ScriptedPrompt p; // nothing may be asked
+        auto* untouched = new TfrmGLAccount;
+        untouched->newAccount();
+        untouched->show();
+        EXPECT_TRUE(untouched->close());
+    }
+    {
+        ScriptedPrompt p;
+        p.expect("Do you want to save changes?", ui::Cancel).expect("Do you want to save changes?", ui::No);
+        QPointer<TfrmGLAccount> form = new TfrmGLAccount;
+        form->openAccount(id);
+        form->show();
+        QTest::keyClicks(form->editAccountName, " box");
+        EXPECT_FALSE(form->close()) << "Cancel keeps the form open";
+        EXPECT_TRUE(form->close()) << "No discards";
+    }
+    EXPECT_EQ(field(id, "AccountName"), "Cash");
+    {
+        ScriptedPrompt p;
+        p.expect("Do you want to save changes?", ui::Yes);
+        auto* form = new TfrmGLAccount;
+        form->openAccount(id);
+        form->show();
+        QTest::keyClicks(form->editAccountName, " box");
+        EXPECT_TRUE(form->close()) << "Yes saves";
+    }
+    EXPECT_EQ(field(id, "AccountName"), "Cash box");
+}
+
+TEST_F(AccountFormTest, SubAccountFormSavesIntoItsDimensionAndListFollows)
+{
+    auto* list = new TfrmGLAccounts;
+    list->cboSubaccount->setCurrentIndex(3);
+    list->cboSubaccountChange();
+    auto* form = new ledger::TfrmGLAccountSub(3);
+    form->newSubAccount();
+    EXPECT_EQ(form->windowTitle(), "New Subaccount");
+    QTest::keyClicks(form->editSubAccount, "E1");
+    try {
+        form->btnOKClick();
+        ADD_FAILURE() << "saved without a name";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.message(), "Field 'Subaccount Name' must have a value");
+    }
+    QTest::keyClicks(form->editSubAccountName, "East");
+    form->btnOKClick();
+    EXPECT_EQ(list->tblGLAcSub->asString("SubAccountName"), "East");
+    EXPECT_EQ(list->tblGLAcSub->asInteger("SubAccountID"), 1);
+}
+
+TEST_F(AccountFormTest, ListDimensionsAndFilterDialog)
+{
+    addAccount(db(), "1000", "Cash", 1);
+    addAccount(db(), "1100", "Old bank", 1, true);
+    addAccount(db(), "4000", "Sales", 3);
+    addSubAccount(db(), 2, "W", "West");
+
+    auto* list = new TfrmGLAccounts;
+    list->show();
+    EXPECT_EQ(list->shownTable().recordCount(), 3);
+
+    // With "Subaccount 2" shown, the accounts-only commands say they may come later.
+    list->cboSubaccount->setCurrentIndex(2);
+    list->cboSubaccountChange();
+    EXPECT_EQ(list->grid->model()->columnCount(), 2);
+    EXPECT_EQ(list->shownTable().asString("SubAccount"), "W");
+    {
+        ScriptedPrompt p;
+        for (const char* what : {"Subaccounts Find", "Subaccounts Filter", "Subaccounts Print",
+                                 "GL Totals filtered by selected subaccount", "GL History filtered by selected subaccount"})
+            p.expect(QString("\"%1\" may be added in a future version.").arg(what), ui::appTitle(), ui::OK);
+        list->btnFindClick();
+        list->mnuFilterClick();
+        list->mnuPrintClick();
+        list->btnTotalsClick();
+        list->btnHistoryClick();
+    }
+
+    // Back to the accounts through the command other windows use; it clears the filter.
+    list->setAccountsFilter(ledger::accountsFilter(3, ledger::SuspendedChoice::All), true);
+    EXPECT_EQ(ledger::showGLAccounts(0), list);
+    EXPECT_EQ(list->shownDimension(), 0);
+    EXPECT_FALSE(list->mnuFilter->isChecked());
+    EXPECT_EQ(list->shownTable().recordCount(), 3);
+
+    auto* filter = ledger::TfrmGLAccountsFilter::instance();
+    filter->cboType->setCurrentIndex(0); // Asset
+    filter->rbNo->setChecked(true);
+    filter->btnOKClick();
+    EXPECT_TRUE(list->mnuFilter->isChecked());
+    EXPECT_EQ(list->windowTitle(), "GL Accounts (Filtered)");
+    EXPECT_EQ(list->shownTable().recordCount(), 1);
+    EXPECT_EQ(list->shownTable().asString("GLAccount"), "1000");
+
+    filter->btnResetClick();
+    filter->btnOKClick();
+    EXPECT_FALSE(list->mnuFilter->isChecked());
+    EXPECT_EQ(list->windowTitle(), "GL Accounts");
+    EXPECT_EQ(list->shownTable().recordCount(), 3);
+}
+
+// The account-number edit with its name combo, bound to a plain value.
+TEST_F(AccountFormTest, AccountNumberEditLooksNumbersUpExactly)
+{
+    const int cash = addAccount(db(), "1000", "Cash", 1);
+    const int bank = addAccount(db(), "1100", "Bank", 1);
+    QVariant value = cash;
+    int writes = 0;
+    ledger::AccountNumberEdit edit;
+    edit.bind([&] { return value; }, [&](const QVariant& v) { value = v; ++writes; return true; });
+    EXPECT_EQ(edit.edit->text(), "1000");
+    EXPECT_EQ(edit.combo->currentText(), "Cash");
+
+    edit.edit->setText("1000"); // unchanged: nothing written
+    edit.editExit();
+    EXPECT_EQ(writes, 0);
+
+    edit.edit->setText("11"); // not a prefix search
+    try {
+        edit.editExit();
+        ADD_FAILURE() << "a partial number was taken";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.message(), "GL Account '11' not found...\nEnter a different account number or press Esc to undo");
+    }
+    EXPECT_EQ(value, QVariant(cash));
+    QTest::keyClick(edit.edit, Qt::Key_Escape);
+    EXPECT_EQ(edit.edit->text(), "1000");
+
+    edit.edit->setText("1100");
+    edit.editExit();
+    EXPECT_EQ(value, QVariant(bank));
+    EXPECT_EQ(edit.combo->currentText(), "Bank");
+
+    edit.edit->clear();
+    edit.editExit();
+    EXPECT_TRUE(value.isNull());
+    EXPECT_EQ(edit.combo->currentIndex(), -1);
+
+    edit.chooseName(edit.combo->findText("Cash"));
+    EXPECT_EQ(value, QVariant(cash));
+    QTest::keyClick(edit.combo, Qt::Key_Delete);
+    EXPECT_TRUE(value.isNull());
+
+    // An account deleted by someone else since the list was read.
+    value = 999;
+    EXPECT_THROW(
+        {
+            try {
+                edit.chooseName(edit.combo->findText("Bank"));
+                db::Table t(db(), "GLAccnt");
+                t.open();
+                t.locate({"GLAccountID"}, {bank});
+                t.remove();
+                edit.chooseName(edit.combo->findText("Bank"));
+            } catch (const UserError& e) {
+                EXPECT_EQ(e.message(), "GL Account not found");
+                throw;
+            }
+        },
+        UserError);
+}
+
+} // namespace
+} // namespace kt7::test
+
+namespace kt7::test {
+namespace {
+
+// Typing into the accounts grid opens "Find Account" on the typed letter,
+// under the list's filter, and the list follows the choice.
+TEST_F(AccountFormTest, TypingInTheListFindsByName)
+{
+    addAccount(db(), "1000", "Cash", 1);
+    const int savings = addAccount(db(), "1200", "Savings", 1);
+    addAccount(db(), "4000", "Sales", 3);
+    auto* list = new TfrmGLAccounts;
+    list->show();
+    list->setAccountsFilter(ledger::accountsFilter(1, ledger::SuspendedChoice::All), true);
+
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        QCoreApplication::sendPostedEvents();
+        auto* dlg = ledger::TfrmGLAccountSearch::instance();
+        seen << dlg->windowTitle() << dlg->editAccountName->text() << dlg->GetGLAccount();
+        dlg->btnOK->click();
+    });
+    QTest::keyClick(list->grid, 's');
+    EXPECT_EQ(seen, QStringList({"Find Account", "s", "1200"})) << "Sales is outside the list's filter";
+    EXPECT_EQ(list->tblGLAccnt->asInteger("GLAccountID"), savings);
+}
+
+} // namespace
+} // namespace kt7::test

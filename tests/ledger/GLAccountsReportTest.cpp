@@ -1,0 +1,95 @@
+// The accounts list print laid out on the page model, and the list's Print command.
+#include "LedgerFixture.h"
+
+#include "ledger/GLAccountRules.h"
+#include "ledger/GLAccountsForm.h"
+#include "ledger/GLAccountsReport.h"
+#include "platform/report/PrinterService.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/PreviewForm.h"
+
+namespace kt7::test {
+namespace {
+
+using namespace report;
+
+class AccountsReportTest : public LedgerTest {
+protected:
+    void SetUp() override
+    {
+        addAccount(db(), "4000", "Sales", 3);
+        insertRow(db(), "GLAccnt", {{"GLAccountID", 2}, {"GLAccount", "1000"}, {"AccountName", "Cash"}, {"AccountType", 1},
+                                    {"Notes", "Main operating account at the bank on the corner, used for every "
+                                              "deposit and most cheques written by the company"}});
+        addAccount(db(), "3000", "Capital", 5, /*suspended*/ true);
+        addAccount(db(), "2000", "Payables", 2);
+    }
+    static QStringList column(const Page& page, const QString& name)
+    {
+        QStringList out;
+        for (const PageText* t : page.allByName(name)) out << t->text;
+        return out;
+    }
+};
+
+TEST_F(AccountsReportTest, OneLinePerAccountInListOrderWithHeadingsAndFooter)
+{
+    RecordingPrinter printer;
+    printer.a4 = true;
+    ledger::TrptGLAccounts r(db(), "GLAccount", {});
+    const PageModel pages = r.layout();
+    ASSERT_EQ(pages.pageCount(), 1);
+    EXPECT_EQ(pages.paper, Paper::A4);
+    EXPECT_EQ(pages.orientation, Orientation::Portrait);
+    const Page& p = pages.pages[0];
+    ASSERT_TRUE(p.byName("lblTitle"));
+    EXPECT_EQ(p.byName("lblTitle")->text, "GL Accounts");
+    for (const char* h : {"Account no.", "Name", "Type", "Notes"}) EXPECT_TRUE(p.byText(h)) << h;
+    EXPECT_EQ(column(p, "GLAccount"), QStringList({"1000", "2000", "3000", "4000"}));
+    EXPECT_EQ(column(p, "AccountName"), QStringList({"Cash", "Payables", "Capital", "Sales"}));
+    EXPECT_EQ(column(p, "AccountTypeName"), QStringList({"Asset", "Liability", "Equity", "Revenue"}));
+
+    // Each line sits below the previous one; the long note wraps and pushes the next line down.
+    const QList<const PageText*> numbers = p.allByName("GLAccount");
+    const PageText* note = p.allByName("Notes").at(0);
+    EXPECT_TRUE(note->wrap);
+    EXPECT_GT(note->rect.height(), 4.0) << "the note stretches its line";
+    EXPECT_GE(numbers[1]->rect.top(), note->rect.bottom() - 0.01);
+    for (int i = 1; i < numbers.size(); ++i) EXPECT_GT(numbers[i]->rect.top(), numbers[i - 1]->rect.top());
+
+    ASSERT_TRUE(p.byName("lblPrintedAt"));
+    EXPECT_TRUE(p.byName("lblPrintedAt")->text.startsWith("Printed at "));
+    ASSERT_TRUE(p.byName("lblPage"));
+    EXPECT_EQ(p.byName("lblPage")->text, "Page 1");
+}
+
+TEST_F(AccountsReportTest, PrintsTheListsOrderAndFilter)
+{
+    RecordingPrinter printer;
+    ledger::TfrmGLAccounts list;
+    list.sortBy(/*byName*/ true);
+    list.setAccountsFilter(ledger::accountsFilter(0, ledger::SuspendedChoice::No), true);
+    list.mnuPrintClick();
+    auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->pages().paper, Paper::Letter);
+    EXPECT_EQ(column(preview->pages().pages[0], "AccountName"), QStringList({"Cash", "Payables", "Sales"}));
+    delete preview;
+}
+
+TEST_F(AccountsReportTest, NoDefaultPrinterIsRefused)
+{
+    RecordingPrinter printer;
+    printer.hasPrinter = false;
+    ledger::TfrmGLAccounts list;
+    try {
+        list.mnuPrintClick();
+        ADD_FAILURE() << "printed without a printer";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.message(), "You do not have a default printer defined.\n\nTo preview or print reports a printer "
+                               "must be defined, though not necessarily attached.");
+    }
+}
+
+} // namespace
+} // namespace kt7::test
