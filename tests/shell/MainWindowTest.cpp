@@ -194,12 +194,11 @@ TEST_F(MainWindowTest, CancelledWelcomeEndsWithoutTouchingTheSettingsFile)
     EXPECT_EQ(iniBytes(), before);
 }
 
-TEST_F(MainWindowTest, UnavailableCompanyOpenIsReportedAndLeavesMenusDisabled)
+TEST_F(MainWindowTest, MissingLastCompanyIsReportedAndLeavesMenusDisabled)
 {
     writeIni(kTwoCompanies);
     ScriptedPrompt p;
-    p.expect(QStringLiteral("Error opening database '/books/acme'...\nCompany databases cannot be opened by this "
-                            "version yet."),
+    p.expect(QStringLiteral("Error opening database '/books/acme'...\nThe specified directory does not exist."),
              QStringLiteral("KT7 Accounting"), ui::OK);
     TfrmKT7 w;
     w.FormShow();
