@@ -131,8 +131,7 @@ void TfrmUsers::showUser(const QString& userName)
 {
     if (!model_) return;
     db::Table* users = main_->tblUsers();
-    users->refresh();
-    model_->reload();
+    reloadGrid();
     if (users->findKey({userName})) {
         model_->fetchAll();
         const int row = model_->rowOf(users->rowId());
@@ -173,23 +172,25 @@ void TfrmUsers::mnuDeleteClick()
         if (users->findKey({name})) users->remove();
     }, [users] { users->refresh(); });
     const int row = grdUsers->currentIndex().row();
-    users->refresh();
-    model_->reload();
+    reloadGrid();
     if (model_->rowCount() > 0) grdUsers->setCurrentIndex(model_->index(std::min(row, model_->rowCount() - 1), 0));
 }
 
-void TfrmUsers::mnuRefreshClick()
+void TfrmUsers::mnuRefreshClick() { reloadGrid(); }
+
+void TfrmUsers::reloadGrid()
 {
+    if (!model_) return;
     main_->tblUsers()->refresh();
     model_->reload();
+    if (model_->canFetchMore()) model_->fetchMore();
 }
 
 void TfrmUsers::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (model_) {
-        main_->tblUsers()->refresh();
-        model_->reload();
+        reloadGrid();
         if (model_->rowCount() > 0) grdUsers->setCurrentIndex(model_->index(0, 0));
     }
 }

@@ -42,6 +42,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void reloadGrid();
     TfrmKT7* main_;
     db::TableModel* model_ = nullptr;
 };
