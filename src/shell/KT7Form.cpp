@@ -115,7 +115,7 @@ TfrmKT7::TfrmKT7(const CommandLine& commandLine, QWidget* parent)
 
 TfrmKT7::~TfrmKT7()
 {
-    endSession();
+    if (tblCompany_ || usersRights_) endSession(); // a company this window opened
     if (g_main == this) g_main = nullptr;
 }
 
@@ -563,6 +563,10 @@ void TfrmKT7::mnuSelectCompany(const QString& companyName)
 bool TfrmKT7::Login()
 {
     LastLoginOk = false;
+    if (!users_ && database::currentCompany()) { // a company opened by the New Company dialog
+        usersRights_ = std::make_unique<UsersRights>(database::company());
+        setUsers(usersRights_.get());
+    }
     if (!users_) return false; // no company is open
     if (!tblUsers_ && database::currentCompany()) {
         tblUsers_ = std::make_unique<db::Table>(database::company(), QStringLiteral("Users"));
