@@ -5,10 +5,12 @@
 // shared services, runs the start-up decision when first shown and the
 // shutdown (confirmation, settings, backup on exit) when closed.
 //
-// Opening and closing a company, the login, the company dialogs, the New
-// Company Wizard and the backup dialogs are built on top of this window: their
-// calls sit here as virtual members whose own behaviour is honest (nothing is
-// opened, nothing is reported as done) until those windows exist.
+// It opens and closes companies (a folder, or a database on the server named
+// by RemoteHost), logs users in and keeps the company list. The New Company
+// dialog, the New Company Wizard, Your Company and the backup dialogs are
+// built on top of this window: their calls sit here as virtual members whose
+// own behaviour is honest (nothing is opened, nothing is reported as done)
+// until those windows exist.
 #include "platform/system/IniFile.h"
 #include "shell/MainServices.h"
 

@@ -179,6 +179,32 @@ TEST_P(UsersTest, DeletingAsksAndTheLastSecurityUserKeepsTheWindowOpen)
     EXPECT_FALSE(w->close()) << "nor can the program end";
 }
 
+TEST_P(UsersTest, ClosingAChangedUserAsksWhetherToSave)
+{
+    ScriptedPrompt p;
+    TfrmUsers* security = TfrmUsers::execute(w.get());
+    ASSERT_NE(security, nullptr);
+    struct Case { const char* scenario; ui::Button answer; bool closes, saved; };
+    const Case cases[] = {
+        {"Cancel keeps the window", ui::Cancel, false, false},
+        {"No drops the change", ui::No, true, false},
+        {"Yes saves it", ui::Yes, true, true},
+    };
+    for (const Case& c : cases) {
+        security->showUser(QStringLiteral("Clerk"));
+        security->mnuEditClick();
+        QPointer<TfrmUser> user = ui::findWindow<TfrmUser>(QStringLiteral("frmUser"));
+        ASSERT_TRUE(user) << c.scenario;
+        user->rightBoxes.value(QStringLiteral("Taxes"))->setChecked(true);
+        p.expect(QStringLiteral("Do you want to save changes?"), ui::appTitle(), c.answer);
+        EXPECT_EQ(user->close(), c.closes) << c.scenario;
+        EXPECT_EQ(readUser(QStringLiteral("Clerk")).rights.contains(QStringLiteral("Taxes")), c.saved) << c.scenario;
+        if (!c.closes) delete user.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(user) << c.scenario;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, UsersTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), engineLabel);
 
 TEST(UsersRights, EveryRightIsAUsersFieldOnOneOfTheSixTabs)
