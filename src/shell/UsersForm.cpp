@@ -189,6 +189,12 @@ void TfrmUsers::reloadGrid()
 void TfrmUsers::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!sized_) {
+        // The first show makes room for twelve rows of users.
+        sized_ = true;
+        const int rows = 12 * (grdUsers->verticalHeader()->defaultSectionSize() + (grdUsers->showGrid() ? 1 : 0));
+        resize(width(), height() + rows - grdUsers->viewport()->height());
+    }
     if (model_) {
         reloadGrid();
         if (model_->rowCount() > 0) grdUsers->setCurrentIndex(model_->index(0, 0));

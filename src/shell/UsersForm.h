@@ -45,6 +45,7 @@ private:
     void reloadGrid();
     TfrmKT7* main_;
     db::TableModel* model_ = nullptr;
+    bool sized_ = false;
 };
 
 } // namespace kt7::shell
