@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QCollator>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLayout>
 #include <QLocale>
@@ -309,8 +310,9 @@ bool serverWantsPassword(const std::exception& e)
     return text.contains(QLatin1String("password"), Qt::CaseInsensitive);
 }
 
-// Rebuilds a damaged table of a local company under exclusive use: keeps the
-// rows that can still be read, takes the damaged table out of the file's
+// Rebuilds a damaged table of a local company under exclusive use: keeps a
+// copy of the file as it was ("company.DAT.damaged"), keeps the rows that can
+// still be read, takes the damaged table out of the file's
 // catalogue, compacts the file (which drops the unreadable pages) and creates
 // the table afresh with its indexes, putting the kept rows back.
 void rebuildDamagedTable(const db::CompanyLocation& loc, const QString& tableName)
@@ -333,6 +335,14 @@ void rebuildDamagedTable(const db::CompanyLocation& loc, const QString& tableNam
             // The rows read before the damaged part are kept.
         }
         db::Database::Impl& m = d->impl();
+        // The damaged file is kept beside the company before anything is changed.
+        m.run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const QString file = QDir(loc.folder).filePath(db::Database::companyFileName());
+        const QString copy = file + QStringLiteral(".damaged");
+        QFile::remove(copy);
+        if (!QFile::copy(file, copy))
+            throw db::DbError(db::ErrGeneral, QStringLiteral("Cannot keep a copy of the damaged file as %1")
+                                                  .arg(QDir::toNativeSeparators(copy)));
         m.run(QStringLiteral("PRAGMA writable_schema=ON"));
         m.run(QStringLiteral("DELETE FROM sqlite_master WHERE tbl_name = ?"), {def.name});
         m.run(QStringLiteral("PRAGMA writable_schema=OFF"));
