@@ -8,13 +8,30 @@
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
+#include "database/CompanyDatabase.h"
+#include "platform/db/DatabaseImpl.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/Table.h"
 #include "shell/AboutForm.h"
+#include "database/CompanyDatabaseForm.h"
+#include "database/GettingStartedForm.h"
+#include "platform/system/Paths.h"
+#include "shell/BackupForm.h"
+#include "shell/BackupOptionsForm.h"
+#include "shell/LoginForm.h"
+#include "shell/LookUpsData.h"
+#include "shell/MainCompanyHost.h"
 #include "shell/MainMenu.h"
+#include "shell/OrganizeCompaniesForm.h"
+#include "shell/SelectCompanyForm.h"
 #include "shell/Toolbar.h"
+#include "shell/UsersRights.h"
+#include "shell/WelcomeForm.h"
 
 #include <QCloseEvent>
 #include <QCollator>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLayout>
 #include <QLocale>
@@ -112,6 +129,7 @@ TfrmKT7::TfrmKT7(const CommandLine& commandLine, QWidget* parent)
 
 TfrmKT7::~TfrmKT7()
 {
+    if (tblCompany_ || usersRights_) endSession(); // a company this window opened
     if (g_main == this) g_main = nullptr;
 }
 
@@ -290,16 +308,186 @@ DataAction TfrmKT7::EditError(const QString& datasetName, const std::exception& 
 
 // ---------------------------------------------------------------- company
 
+db::CompanyLocation TfrmKT7::companyLocation(const QString& folder) const
+{
+    if (!Session.remote) return db::CompanyLocation::local(folder);
+    return db::CompanyLocation::server(Session.host, Session.port, Session.user, folder, serverPassword_);
+}
+
+namespace {
+
+const QString kApplicationVersion = QStringLiteral("2008.5");
+
+bool serverWantsPassword(const std::exception& e)
+{
+    const QString text = QString::fromUtf8(e.what());
+    return text.contains(QLatin1String("password"), Qt::CaseInsensitive);
+}
+
+// Rebuilds a damaged table of a local company under exclusive use: keeps a
+// copy of the file as it was ("company.DAT.damaged"), keeps the rows that can
+// still be read, takes the damaged table out of the file's
+// catalogue, compacts the file (which drops the unreadable pages) and creates
+// the table afresh with its indexes, putting the kept rows back.
+void rebuildDamagedTable(const db::CompanyLocation& loc, const QString& tableName)
+{
+    if (loc.engine != db::Engine::SQLite)
+        throw db::DbError(db::ErrCorrupt, QStringLiteral("A damaged table of a server database must be repaired "
+                                                         "on the database server."));
+    const db::TableDef& def = database::companySchema().table(tableName);
+    QList<QVariantMap> kept;
+    {
+        auto d = database::openCompanyDatabase(loc, true);
+        try {
+            db::Table t(*d, def.name);
+            for (t.open(); !t.eof(); t.next()) {
+                QVariantMap row;
+                for (const db::FieldDef& f : def.fields) row.insert(f.name, t.value(f.name));
+                kept << row;
+            }
+        } catch (const db::DbError&) {
+            // The rows read before the damaged part are kept.
+        }
+        db::Database::Impl& m = d->impl();
+        // The damaged file is kept beside the company before anything is changed.
+        m.run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const QString file = QDir(loc.folder).filePath(db::Database::companyFileName());
+        const QString copy = file + QStringLiteral(".damaged");
+        QFile::remove(copy);
+        if (!QFile::copy(file, copy))
+            throw db::DbError(db::ErrGeneral, QStringLiteral("Cannot keep a copy of the damaged file as %1")
+                                                  .arg(QDir::toNativeSeparators(copy)));
+        m.run(QStringLiteral("PRAGMA writable_schema=ON"));
+        m.run(QStringLiteral("DELETE FROM sqlite_master WHERE tbl_name = ?"), {def.name});
+        m.run(QStringLiteral("PRAGMA writable_schema=OFF"));
+    }
+    auto d = database::openCompanyDatabase(loc, true);
+    d->vacuum();
+    d->transaction([&] {
+        for (const QString& statement : db::sql::createTable(db::Engine::SQLite, def)) d->impl().run(statement);
+        for (const QVariantMap& row : kept) d->impl().insertRow(def, row);
+    });
+    if (const QStringList problems = d->integrityCheck(); !problems.isEmpty())
+        throw db::DbError(db::ErrCorrupt, problems.join(QLatin1Char('\n')));
+}
+
+} // namespace
+
+void TfrmKT7::openCompanyTables(const QString& folder)
+{
+    for (;;) {
+        try {
+            database::setCurrentCompany(database::openCompanyDatabase(companyLocation(folder)));
+            break;
+        } catch (const db::DbError& e) {
+            // The password file gave none and the server wants one: ask (kept for this run only).
+            if (!Session.remote || !serverWantsPassword(e)) throw;
+            QString password;
+            if (!askServerPassword(password)) throw;
+            serverPassword_ = password;
+        }
+    }
+    usersRights_ = std::make_unique<UsersRights>(database::company());
+    setUsers(usersRights_.get());
+    tblCompany_ = std::make_unique<db::Table>(database::company(), QStringLiteral("Company"));
+    tblCompany_->open();
+}
+
 bool TfrmKT7::OpenCompany(const QString& companyName, const QString& folder)
 {
-    DatabaseDir = folder;
     const QString prefix = companyName.isEmpty()
                                ? QString(QStringLiteral("Error opening database '") + folder + QStringLiteral("'..."))
                                : QString(QStringLiteral("Error opening company '") + companyName
                                               + QStringLiteral("', database '") + folder + QStringLiteral("'..."));
-    ui::messageBox(prefix + QStringLiteral("\nCompany databases cannot be opened by this version yet."),
-                   ui::appTitle(), ui::OK, ui::Icon::Error);
-    return false;
+    auto refuse = [&](const QString& text) {
+        ui::messageBox(text, ui::appTitle(), ui::OK, ui::Icon::Error);
+        return false;
+    };
+    if (!Session.remote) {
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            return refuse(prefix + QStringLiteral("\nThe specified directory does not exist."));
+        if (!folderHasDatabase(folder))
+            return refuse(prefix + QStringLiteral("\nThe specified directory does not contain a database."));
+    }
+    if (database::currentCompany()) CloseCompany(); // a window that will not close stops the open here
+    DatabaseDir = folder;
+    try {
+        openCompanyTables(folder);
+    } catch (const db::DbError& e) {
+        if (e.code() != db::ErrCorrupt) {
+            endSession();
+            return refuse(prefix + QStringLiteral("\n\n") + e.message());
+        }
+        return repairCompanyTable(prefix, folder, e.message());
+    } catch (const std::exception& e) {
+        endSession();
+        return refuse(prefix + QStringLiteral("\n\n") + QString::fromUtf8(e.what()));
+    }
+    if (!tblCompany_->isEmpty()) {
+        tblCompany_->first();
+        if (tblCompany_->asString(QStringLiteral("ApplicationVersion")) != kApplicationVersion)
+            return refuse(QStringLiteral("Database '") + folder + QStringLiteral("' was created by a previous version...")
+                          + QStringLiteral("\n\nData entered to a previous version must be imported so as to be "
+                                           "compatible with the new version.\nPlease see readme.txt for instructions."));
+        setCompanyName(tblCompany_->asString(QStringLiteral("CompanyName")));
+    }
+    return true;
+}
+
+bool TfrmKT7::repairCompanyTable(const QString& prefix, const QString& folder, const QString& engineMessage)
+{
+    endSession();
+    ui::messageBox(prefix + QStringLiteral("\n\n") + engineMessage + QStringLiteral("\n\nThe program will now attempt to repair it."),
+                   ui::appTitle(), ui::OK, ui::Icon::Warning);
+    try {
+        rebuildDamagedTable(companyLocation(folder), QStringLiteral("Company"));
+        openCompanyTables(folder);
+        if (tblCompany_->isEmpty()) {
+            // A placeholder record, so the company opens again; the user completes
+            // it in Your Company once logged in.
+            tblCompany_->insert();
+            tblCompany_->setValue(QStringLiteral("CompanyNo"), 1);
+            tblCompany_->setValue(QStringLiteral("CompanyName"), QStringLiteral("Data lost: please re-enter"));
+            tblCompany_->setValue(QStringLiteral("FiscalYear"), 1990);
+            tblCompany_->setValue(QStringLiteral("ApplicationVersion"), kApplicationVersion);
+            tblCompany_->post();
+            tblCompany_->refresh();
+            yourCompanyPending_ = true;
+        }
+        tblCompany_->first();
+        setCompanyName(tblCompany_->asString(QStringLiteral("CompanyName")));
+    } catch (const std::exception& e) {
+        endSession();
+        ui::messageBox(prefix + QStringLiteral("\n\n") + QString::fromUtf8(e.what()), ui::appTitle(), ui::OK,
+                       ui::Icon::Error);
+        return false;
+    }
+    return true;
+}
+
+void TfrmKT7::endSession()
+{
+    yourCompanyPending_ = false;
+    setUsers(nullptr);
+    tblUsers_.reset();
+    tblCompany_.reset();
+    usersRights_.reset();
+    database::setCurrentCompany(nullptr);
+    if (txtCompanyName) setCompanyName(QString());
+}
+
+void TfrmKT7::closeSession() { endSession(); }
+
+bool TfrmKT7::companyTableOpen() const { return tblCompany_ && tblCompany_->isOpen(); }
+
+bool TfrmKT7::companyTableEmpty() const { return !companyTableOpen() || tblCompany_->isEmpty(); }
+
+QString TfrmKT7::backupOnExitSetting() const
+{
+    if (!companyTableOpen() || tblCompany_->isEmpty()) return {};
+    tblCompany_->first();
+    return tblCompany_->isNull(QStringLiteral("BackupOnExit")) ? QString()
+                                                                : tblCompany_->asString(QStringLiteral("BackupOnExit"));
 }
 
 bool TfrmKT7::closeOtherWindows(const QStringList& except)
@@ -329,6 +517,7 @@ void TfrmKT7::CloseCompany()
     for (QWidget* w : ui::windowsInCreationOrder())
         if (w != this && !kept.contains(w->objectName())) w->deleteLater();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dmLookUps().closeAll(); // the shared lookup cursors let go of the company
     closeSession();
 }
 
@@ -361,7 +550,26 @@ void TfrmKT7::LoadCompanyMenu()
 
 bool TfrmKT7::folderHasDatabase(const QString& folder) const
 {
-    return !folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(QStringLiteral("company.DAT")));
+    return !folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(db::Database::companyFileName()));
+}
+
+bool TfrmKT7::openAndLogin(const QString& companyName, const QString& folder, const QString& wizardName)
+{
+    bool opened = false;
+    try {
+        opened = OpenCompany(companyName, folder);
+    } catch (const std::exception& e) {
+        // A window refused to close: the company open so far stays open.
+        ui::showFailure(e);
+        return false;
+    }
+    if (opened && Login()) {
+        EnableMenus(true);
+        if (companyTableEmpty()) runNewCompanyWizard(wizardName);
+        return true;
+    }
+    EnableMenus(false);
+    return false;
 }
 
 void TfrmKT7::mnuSelectCompany(const QString& companyName)
@@ -371,59 +579,140 @@ void TfrmKT7::mnuSelectCompany(const QString& companyName)
         return;
     }
     const QString folder = settings().readString(kCompanies, companyName);
-    if (Session.remote || companyName != kSampleData || folderHasDatabase(folder)) {
-        if (OpenCompany(companyName, folder) && Login()) {
-            EnableMenus(true);
-            if (companyTableEmpty()) runNewCompanyWizard(companyName);
-        } else {
-            EnableMenus(false);
-        }
-    } else {
+    if (Session.remote || companyName != kSampleData || folderHasDatabase(folder))
+        openAndLogin(companyName, folder, companyName);
+    else
         createSampleRequest();
-    }
 }
 
 bool TfrmKT7::Login()
 {
     LastLoginOk = false;
-    if (!users_) return false; // no users table: no company session to log into
+    if (!users_ && database::currentCompany()) { // a company opened by the New Company dialog
+        usersRights_ = std::make_unique<UsersRights>(database::company());
+        setUsers(usersRights_.get());
+    }
+    if (!users_) return false; // no company is open
+    if (!tblUsers_ && database::currentCompany()) {
+        tblUsers_ = std::make_unique<db::Table>(database::company(), QStringLiteral("Users"));
+        tblUsers_->open();
+    }
     if (!users_->anyUser()) {
         SecurityActive = false;
-        LastLoginOk = true;
-        return true;
+    } else {
+        SecurityActive = true;
+        QString user = getWindowsUserName();
+        for (;;) {
+            QString password;
+            CurrentUser.clear(); // nobody is logged in until the password matches
+            if (!loginDialog(user, password)) return false;
+            if (database::currentCompany() && checkLogin(database::company(), user, password)) {
+                CurrentUser = user;
+                break;
+            }
+            ui::messageBox(QStringLiteral("Invalid User Name or Password."), ui::appTitle() + QStringLiteral(" Security"),
+                           ui::OK, ui::Icon::Error);
+        }
     }
-    SecurityActive = true;
-    CurrentUser = getWindowsUserName();
-    notAvailable(QStringLiteral("The login"));
-    return false;
+    if (tblUsers_) tblUsers_->refresh();
+    LastLoginOk = true;
+    if (yourCompanyPending_) {
+        yourCompanyPending_ = false;
+        if (CheckAccess(QStringLiteral("YourCompany"), rightLabel(QStringLiteral("YourCompany")))) showYourCompany();
+    }
+    return true;
+}
+
+bool TfrmKT7::loginDialog(QString& user, QString& password) { return runLoginDialog(DatabaseDir, user, password); }
+
+bool TfrmKT7::askServerPassword(QString& password)
+{
+    QString user = Session.user;
+    return runLoginDialog(DatabaseDir, user, password);
 }
 
 void TfrmKT7::setCompanyName(const QString& name) { txtCompanyName->setText(name), txtCompanyName->adjustSize(); }
 
 TfrmKT7::WelcomeResult TfrmKT7::showWelcome()
 {
-    EnableMenus(false); // no company is open until one is chosen from File > Companies
-    return WelcomeResult::Done;
+    TfrmWelcome welcome(this);
+    return welcome.exec() == QDialog::Rejected ? WelcomeResult::Cancelled : WelcomeResult::Done;
 }
 
-void TfrmKT7::runNewCompanyWizard(const QString&) { notAvailable(QStringLiteral("The New Company Wizard")); }
-void TfrmKT7::showSelectCompany() { notAvailable(QStringLiteral("Select Company")); }
-void TfrmKT7::createSampleRequest() { notAvailable(QStringLiteral("The sample company")); }
-// These open the windows registered for them; until then their menu items are disabled.
-void TfrmKT7::showNewCompany() { runMenuCommand(QStringLiteral("mnuNewCompany")); }
+void TfrmKT7::showSelectCompany()
+{
+    std::unique_ptr<TfrmSelectCompany> dialog;
+    {
+        BusyCursor busy;
+        dialog = std::make_unique<TfrmSelectCompany>(this);
+    }
+    dialog->exec();
+}
+
 void TfrmKT7::showOrganizeCompanies() { runMenuCommand(QStringLiteral("mnuOrganizeCompanies")); }
+
+database::CompanyHost& TfrmKT7::companyHost()
+{
+    if (!host_) host_ = std::make_unique<MainCompanyHost>(*this);
+    return *host_;
+}
+
+void TfrmKT7::showEditCompany(const QString& companyName, const QString& folder)
+{
+    database::TfrmCompanyDatabase* dialog = nullptr; // frees itself on close
+    {
+        BusyCursor busy;
+        dialog = new database::TfrmCompanyDatabase(companyHost(), this);
+        dialog->setMode(database::TfrmCompanyDatabase::editCaption());
+        if (companyName == database::sampleDataName()) dialog->lockCompanyName();
+        dialog->setShortcut(companyName, folder);
+        if (!Session.remote && companyName == database::sampleDataName() && !folderHasDatabase(folder)) {
+            dialog->setMode(database::TfrmCompanyDatabase::sampleCaption());
+            dialog->editDatabase->setText(paths().sampleDataDir());
+        }
+    }
+    dialog->exec();
+}
+
+void TfrmKT7::showYourCompany() { runMenuCommand(QStringLiteral("mnuYourCompany")); }
+
+void TfrmKT7::runNewCompanyWizard(const QString& companyName)
+{
+    std::unique_ptr<database::TfrmGettingStarted> wizard;
+    {
+        BusyCursor busy;
+        wizard = std::make_unique<database::TfrmGettingStarted>(&companyHost(), this);
+        if (!companyName.isEmpty()) wizard->setCompanyName(companyName);
+    }
+    wizard->exec();
+}
+
+void TfrmKT7::createSampleRequest()
+{
+    database::TfrmCompanyDatabase* dialog = nullptr; // frees itself on close
+    {
+        BusyCursor busy;
+        dialog = new database::TfrmCompanyDatabase(companyHost(), this);
+        dialog->setMode(database::TfrmCompanyDatabase::sampleCaption());
+        dialog->editCompanyName->setText(database::sampleDataName());
+        dialog->lockCompanyName();
+        dialog->editDatabase->setText(paths().sampleDataDir());
+    }
+    dialog->exec();
+}
+
+// These open the windows registered for them (ShellWindows); until then their menu items are disabled.
+void TfrmKT7::showNewCompany() { runMenuCommand(QStringLiteral("mnuNewCompany")); }
 void TfrmKT7::showBackupOptions() { runMenuCommand(QStringLiteral("mnuBackupOptions")); }
 
-bool TfrmKT7::takeExclusiveForBackup(QString* why)
+bool TfrmKT7::takeExclusiveForBackup(const QString& weekdayFolder, QString* why)
 {
-    *why = QStringLiteral("The company cannot be taken for exclusive use by this version yet.");
-    return false;
+    return backupOnExitAlways(weekdayFolder, why);
 }
 
-bool TfrmKT7::askBackup(const QString&, QString* why)
+bool TfrmKT7::askBackup(const QString& weekdayFolder, QString* why)
 {
-    *why = QStringLiteral("The Backup dialog is not available in this version yet.");
-    return false;
+    return askBackupOnExit(this, weekdayFolder, why);
 }
 
 // ---------------------------------------------------------------- start-up
@@ -545,8 +834,7 @@ void TfrmKT7::backupOnExit()
     bool ok = false;
     try {
         if (mode == 1)
-            ok = takeExclusiveForBackup(&why)
-                 && CopyFiles(QDir(DatabaseDir).filePath(QStringLiteral("*.*")), folder + QLatin1Char('/'), &why);
+            ok = takeExclusiveForBackup(folder, &why);
         else
             ok = askBackup(folder, &why);
     } catch (const std::exception& e) {

@@ -5,10 +5,12 @@
 // shared services, runs the start-up decision when first shown and the
 // shutdown (confirmation, settings, backup on exit) when closed.
 //
-// Opening and closing a company, the login, the company dialogs, the New
-// Company Wizard and the backup dialogs are built on top of this window: their
-// calls sit here as virtual members whose own behaviour is honest (nothing is
-// opened, nothing is reported as done) until those windows exist.
+// It opens and closes companies (a folder, or a database on the server named
+// by RemoteHost), logs users in and keeps the company list. The New Company
+// dialog, the New Company Wizard, Your Company and the backup dialogs are
+// built on top of this window: their calls sit here as virtual members whose
+// own behaviour is honest (nothing is opened, nothing is reported as done)
+// until those windows exist.
 #include "platform/system/IniFile.h"
 #include "shell/MainServices.h"
 
@@ -18,8 +20,20 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <memory>
+
+namespace kt7::db {
+class Table;
+struct CompanyLocation;
+} // namespace kt7::db
+
+namespace kt7::database {
+class CompanyHost;
+}
 
 namespace kt7::shell {
+
+class UsersRights;
 
 // The command line: argument 1 the company folder (or server database name),
 // argument 2 the private folder; nothing else is read.
@@ -87,6 +101,16 @@ public:
     RightsSource* users() const { return users_; }
 
     // --- company
+    // The company record and the users of the open company (nullptr while none is open).
+    db::Table* tblCompany() const { return tblCompany_.get(); }
+    db::Table* tblUsers() const { return tblUsers_.get(); }
+    // Where a company folder (client/server: database name) lives in this session.
+    db::CompanyLocation companyLocation(const QString& folder) const;
+    // Opens a company and logs in; on success enables the module menus and runs
+    // the New Company Wizard (with `wizardName`) when the company record is
+    // missing, on failure disables them. True when both succeeded.
+    bool openAndLogin(const QString& companyName, const QString& folder, const QString& wizardName);
+
     virtual bool OpenCompany(const QString& companyName, const QString& folder);
     // Closes every other window (last created first) and the session; raises
     // UserError when a window will not close.
@@ -96,6 +120,8 @@ public:
     virtual bool Login();
     void mnuSelectCompany(const QString& companyName);
     void setCompanyName(const QString& name); // the company-name panel
+    // The main window as the company dialogs (New Company, wizard, Your Company) use it.
+    database::CompanyHost& companyHost();
 
     // --- start-up and toolbar
     // The start-up decision; runs once, on the first show.
@@ -126,9 +152,9 @@ public:
 
 protected:
     // Calls into windows and the company session that are built on this window.
-    virtual bool companyTableOpen() const { return false; }
-    virtual bool companyTableEmpty() const { return true; }
-    virtual QString backupOnExitSetting() const { return {}; } // "", "1" Always, "2" Never, "3" Ask
+    virtual bool companyTableOpen() const;
+    virtual bool companyTableEmpty() const;
+    virtual QString backupOnExitSetting() const; // "", "1" Always, "2" Never, "3" Ask
     virtual bool folderHasDatabase(const QString& folder) const;
     enum class WelcomeResult { Done, Cancelled };
     virtual WelcomeResult showWelcome();
@@ -138,14 +164,22 @@ protected:
     virtual void showNewCompany();
     virtual void showOrganizeCompanies();
     virtual void showBackupOptions();
-    // Backup on exit "Always": closes the session and takes the company for
-    // exclusive use so that its folder can be copied; false (with the reason) when it cannot.
-    virtual bool takeExclusiveForBackup(QString* why);
+    // Backup on exit "Always": takes the company for exclusive use and writes
+    // its snapshot into the weekday folder; false (with the reason) when it cannot.
+    virtual bool takeExclusiveForBackup(const QString& weekdayFolder, QString* why);
     // Backup on exit "Ask": proves exclusive use and runs the Backup dialog on
     // the weekday folder; false (with the reason) when a backup was not made
     // because of a failure (a cancelled dialog is not one).
     virtual bool askBackup(const QString& weekdayFolder, QString* why);
-    virtual void closeSession() {}
+    virtual void closeSession();
+    // The login box; false when cancelled. `user` is proposed and receives the typed name.
+    virtual bool loginDialog(QString& user, QString& password);
+    // The database server asked for a password that the password file did not give.
+    virtual bool askServerPassword(QString& password);
+    // Edit Company (the New Company dialog in its edit mode) on a list entry.
+    virtual void showEditCompany(const QString& companyName, const QString& folder);
+    // The Your Company window, as its menu command opens it.
+    virtual void showYourCompany();
 
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -161,7 +195,20 @@ private:
     void mnuToolbarTextClick();
     void mnuConfirmExitClick();
     void mnuAboutClick();
+    void endSession();
+    bool repairCompanyTable(const QString& prefix, const QString& folder, const QString& engineMessage);
+    void openCompanyTables(const QString& folder);
 
+    friend class TfrmSelectCompany;
+    friend class TfrmOrganizeCompanies;
+    friend class TfrmWelcome;
+
+    std::unique_ptr<database::CompanyHost> host_;
+    std::unique_ptr<db::Table> tblCompany_;
+    std::unique_ptr<db::Table> tblUsers_;
+    std::unique_ptr<UsersRights> usersRights_;
+    QString serverPassword_; // asked once per run when the server wants one; never written anywhere
+    bool yourCompanyPending_ = false; // the company record was rebuilt: Your Company opens after the login
     RightsSource* users_ = nullptr;
     double scale_ = 1.0;
     bool shown_ = false;

@@ -8,9 +8,11 @@
 #include "shell/CalendarForm.h"
 #include "shell/DialerForm.h"
 #include "shell/KT7Form.h"
+#include "shell/LookUpsData.h"
+#include "shell/ShellWindows.h"
 #include "shell/MainServices.h"
 
-#include <memory>
+#include <QPointer>
 
 #include <vector>
 
@@ -42,8 +44,10 @@ int runProgram(int argc, char** argv)
     // reads typed dates through the windowed date entry and picks dates with
     // the one calendar.
     ui::setDefaultDateParser([](const QString& text) { return strToDateWindowed(text); });
-    auto calendar = std::make_unique<TfrmCalendar>();
-    ui::registerWindow(calendar.get(), QStringLiteral("frmCalendar"));
+    // Both may be released with the other windows before a backup on exit;
+    // whatever is left goes with the run.
+    QPointer<TfrmCalendar> calendar = new TfrmCalendar;
+    ui::registerWindow(calendar, QStringLiteral("frmCalendar"));
     installCalendarPicker(*calendar);
     DialerSettings dialerSettings{
         [](const QString& section, const QString& key, const QString& def) {
@@ -52,13 +56,18 @@ int runProgram(int argc, char** argv)
         [](const QString& section, const QString& key, const QString& value) {
             TfrmKT7::settings().writeString(section, key, value);
         }};
-    auto dialer = std::make_unique<TfrmDialer>(dialerSettings);
-    ui::registerWindow(dialer.get(), QStringLiteral("frmDialer"));
-    // Then the long-lived objects of later subsystems (the lookups module).
+    QPointer<TfrmDialer> dialer = new TfrmDialer(dialerSettings);
+    ui::registerWindow(dialer, QStringLiteral("frmDialer"));
+    // Then the lookups module and the long-lived objects of later subsystems.
+    registerLookUps();
+    registerShellWindows(mainWindow);
     for (const LongLivedCreator& create : creators()) create(mainWindow);
 
     mainWindow.show(); // its first show runs the start-up decision and frees the splash
-    return app.exec();
+    const int code = app.exec();
+    delete dialer.data();
+    delete calendar.data();
+    return code;
 }
 
 } // namespace kt7::shell

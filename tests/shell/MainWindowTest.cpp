@@ -54,9 +54,9 @@ protected:
     bool companyTableEmpty() const override { return tableEmpty; }
     QString backupOnExitSetting() const override { return backupSetting; }
     void showBackupOptions() override { calls << QStringLiteral("backup options"); backupSetting = optionsChoice; }
-    bool takeExclusiveForBackup(QString* why) override
+    bool takeExclusiveForBackup(const QString& folder, QString* why) override
     {
-        calls << QStringLiteral("exclusive");
+        calls << QStringLiteral("exclusive ") + folder;
         if (!exclusiveOk) *why = QStringLiteral("Another user has the company open.");
         return exclusiveOk;
     }
@@ -194,12 +194,11 @@ TEST_F(MainWindowTest, CancelledWelcomeEndsWithoutTouchingTheSettingsFile)
     EXPECT_EQ(iniBytes(), before);
 }
 
-TEST_F(MainWindowTest, UnavailableCompanyOpenIsReportedAndLeavesMenusDisabled)
+TEST_F(MainWindowTest, MissingLastCompanyIsReportedAndLeavesMenusDisabled)
 {
     writeIni(kTwoCompanies);
     ScriptedPrompt p;
-    p.expect(QStringLiteral("Error opening database '/books/acme'...\nCompany databases cannot be opened by this "
-                            "version yet."),
+    p.expect(QStringLiteral("Error opening database '/books/acme'...\nThe specified directory does not exist."),
              QStringLiteral("KT7 Accounting"), ui::OK);
     TfrmKT7 w;
     w.FormShow();
@@ -289,22 +288,21 @@ TEST_F(MainWindowTest, BackupOnExitFollowsTheCompanySetting)
     }
     const QString weekday = QLocale::system().dayName(today.today().dayOfWeek(), QLocale::LongFormat);
     const QString folder = QDir(company).filePath(QStringLiteral("backup/") + weekday);
-    const QString copied = QDir(folder).filePath(QStringLiteral("company.db"));
     const QString notBackedUp = QStringLiteral("The company was not backed up.\n\nAnother user has the company open.");
 
     struct Case {
         const char* scenario; bool remote, login; const char* setting; const char* choice; bool exclusive;
-        QStringList calls; bool copy; bool failureBox;
+        QStringList calls; bool failureBox;
     };
     const Case cases[] = {
-        {"always", false, true, "1", "", true, {"exclusive"}, true, false},
-        {"always, company in use", false, true, "1", "", false, {"exclusive"}, false, true},
-        {"ask", false, true, "3", "", true, {QStringLiteral("ask backup ") + folder}, false, false},
-        {"never", false, true, "2", "", true, {}, false, false},
-        {"unset, options cancelled", false, true, "", "", true, {"backup options"}, false, false},
-        {"unset, options choose always", false, true, "", "1", true, {"backup options", "exclusive"}, true, false},
-        {"client/server", true, true, "1", "", true, {}, false, false},
-        {"login failed", false, false, "1", "", true, {}, false, false},
+        {"always", false, true, "1", "", true, {QStringLiteral("exclusive ") + folder}, false},
+        {"always, company in use", false, true, "1", "", false, {QStringLiteral("exclusive ") + folder}, true},
+        {"ask", false, true, "3", "", true, {QStringLiteral("ask backup ") + folder}, false},
+        {"never", false, true, "2", "", true, {}, false},
+        {"unset, options cancelled", false, true, "", "", true, {"backup options"}, false},
+        {"unset, options choose always", false, true, "", "1", true, {"backup options", QStringLiteral("exclusive ") + folder}, false},
+        {"client/server", true, true, "1", "", true, {}, false},
+        {"login failed", false, false, "1", "", true, {}, false},
     };
     for (const auto& c : cases) {
         QDir(QDir(company).filePath(QStringLiteral("backup"))).removeRecursively();
@@ -319,7 +317,6 @@ TEST_F(MainWindowTest, BackupOnExitFollowsTheCompanySetting)
         w.exclusiveOk = c.exclusive;
         EXPECT_TRUE(w.close()) << c.scenario;
         EXPECT_EQ(w.calls, c.calls) << c.scenario;
-        EXPECT_EQ(QFile::exists(copied), c.copy) << c.scenario;
     }
     kt7::setClock(nullptr);
 }

@@ -326,7 +326,9 @@ bool Table::locate(const QStringList& fields, const QVariantList& values, Locate
         }
     }
     QVariantList binds;
-    QString where = whereClause(binds) + QStringLiteral(" AND ") + compileFilter(db_.engine(), *def_, f, binds);
+    // The cursor's own condition binds its values first, then the search's.
+    QString where = whereClause(binds);
+    where += QStringLiteral(" AND ") + compileFilter(db_.engine(), *def_, f, binds);
     // Exact length for a whole-value case-insensitive text match.
     if (options.caseInsensitive && !options.partialKey) {
         for (int i = 0; i < fields.size(); ++i) {

@@ -233,3 +233,24 @@ TEST_P(EngineTest, TransactionsAreAllOrNothing)
     t.refresh();
     EXPECT_EQ(texts(t), QStringList{"outer"});
 }
+
+// A locate on a filtered, ranged cursor binds the cursor's own values before the
+// searched ones, so it finds the row the search names and nothing the cursor hides.
+TEST_P(EngineTest, LocateWithinFilterAndRangeFindsTheSearchedRow)
+{
+    Table t(*db, "Lines");
+    t.open();
+    addLine(t, 1, 1, "keep-a");
+    addLine(t, 1, 2, "hide-b");
+    addLine(t, 2, 1, "keep-c");
+    addLine(t, 2, 2, "keep-d");
+    addLine(t, 3, 1, "keep-e");
+    t.setRange({2}, {3});
+    t.setFilter(Filter::beginsWith("Text", "keep"));
+    EXPECT_TRUE(t.locate({"Seq"}, {2}));
+    EXPECT_EQ(t.asString("Text"), QStringLiteral("keep-d"));
+    EXPECT_TRUE(t.locate({"Text"}, {"keep-e"}));
+    EXPECT_EQ(t.asInteger("DocID"), 3);
+    EXPECT_FALSE(t.locate({"Text"}, {"keep-a"})); // outside the range
+    EXPECT_FALSE(t.locate({"Text"}, {"hide-b"})); // outside the filter
+}

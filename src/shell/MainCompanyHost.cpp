@@ -1,0 +1,50 @@
+#include "shell/MainCompanyHost.h"
+
+#include "platform/db/Table.h"
+#include "platform/system/Paths.h"
+#include "shell/KT7Form.h"
+#include "shell/MainServices.h"
+
+namespace kt7::shell {
+
+bool MainCompanyHost::remoteSession() const { return main_.Session.remote; }
+
+db::CompanyLocation MainCompanyHost::companyLocation(const QString& folderOrDatabase) const
+{
+    return main_.companyLocation(folderOrDatabase);
+}
+
+QString MainCompanyHost::programDir() const { return paths().programDir(); }
+
+IniFile MainCompanyHost::settings() const { return TfrmKT7::settings(); }
+
+void MainCompanyHost::closeCompany() { main_.CloseCompany(); }
+
+bool MainCompanyHost::openCompany(const QString& companyName, const QString& folderOrDatabase)
+{
+    return main_.OpenCompany(companyName, folderOrDatabase);
+}
+
+bool MainCompanyHost::login() { return main_.Login(); }
+
+void MainCompanyHost::enableMenus(bool on) { main_.EnableMenus(on); }
+
+void MainCompanyHost::loadCompanyMenu() { main_.LoadCompanyMenu(); }
+
+void MainCompanyHost::refreshCompanyRecord()
+{
+    db::Table* company = main_.tblCompany();
+    if (!company || !company->isOpen()) return;
+    company->refresh();
+    company->first();
+    main_.setCompanyName(company->isEmpty() ? QString() : company->asString(QStringLiteral("CompanyName")));
+}
+
+bool MainCompanyHost::checkAccess(const QString& right, const QString& label) { return main_.CheckAccess(right, label); }
+
+bool MainCompanyHost::editError(const QString& datasetName, const std::exception& error)
+{
+    return main_.EditError(datasetName, error, [this] { refreshCompanyRecord(); }) == DataAction::Retry;
+}
+
+} // namespace kt7::shell
