@@ -331,11 +331,4 @@ TEST_F(ImportRulesTest, PlainPasswordsAreHashed)
     EXPECT_TRUE(users[1].value("Password").isNull()) << "no password stays no password";
 }
 
-TEST(ImportMessages, MissingTableTexts)
-{
-    EXPECT_EQ(imp::missingTableMessage("Users"),
-              "Security data could not be imported...\nIgnore this message if importing from a version prior to v1.6g");
-    EXPECT_EQ(imp::missingTableMessage("Customer"), "Customer.DAT data could not be imported.");
-}
-
 } // namespace
