@@ -1,11 +1,13 @@
 // The year end on a company with posted ledger balances, its refusals, and the
 // permanent close of the company record.
 #include "database/YearEnd.h"
+#include "database/YearEndForm.h"
 
 #include "database/CompanyDatabase.h"
 #include "platform/db/Table.h"
 #include "platform/system/Error.h"
 #include "support/CompanyFixture.h"
+#include "support/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>
 
@@ -379,6 +381,32 @@ TEST_F(YearEndTest, CancelledCloseKeepsTheOldYear)
     check.open();
     EXPECT_EQ(check.asInteger("FiscalYear"), 2008);
     EXPECT_TRUE(check.isNull("WPeriodFromYYYY"));
+}
+
+} // namespace
+
+namespace {
+
+// The dialog: OK runs the year end and closes with OK; a refusal is shown and
+// closes it with Cancel.
+TEST(YearEndDialog, OkRunsTheYearEndAndRefusalsCloseWithCancel)
+{
+    kt7::test::TempCompany company;
+    postedLedger(company.db());
+    {
+        auto* dlg = new kt7::database::TfrmYearEnd(company.db(), 2008);
+        EXPECT_TRUE(dlg->runOK());
+        EXPECT_EQ(dlg->QDialog::result(), QDialog::Accepted);
+        EXPECT_EQ(dlg->result().retainedEarnings, money(-1104.9899));
+        delete dlg;
+    }
+    unposted(company.db(), "JV", false);
+    kt7::test::ScriptedPrompt p;
+    p.expect(UnpostedJVs, "KT7 Accounting", kt7::ui::OK);
+    auto* dlg = new kt7::database::TfrmYearEnd(company.db(), 2008);
+    EXPECT_FALSE(dlg->runOK());
+    EXPECT_EQ(dlg->QDialog::result(), QDialog::Rejected);
+    delete dlg;
 }
 
 } // namespace
