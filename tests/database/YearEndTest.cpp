@@ -7,6 +7,7 @@
 #include "platform/db/Table.h"
 #include "platform/system/Error.h"
 #include "support/CompanyFixture.h"
+#include "support/PgSupport.h"
 #include "support/ScriptedPrompt.h"
 
 #include <gtest/gtest.h>
@@ -99,13 +100,26 @@ void postedLedger(kt7::db::Database& db)
     actual(db, {2}, 2009, money(12345), {{1, money(-40)}});
 }
 
-class YearEndTest : public ::testing::Test {
+// Runs on both engines: the table lock, the null-matching key look-ups and
+// the transaction differ between them.
+class YearEndTest : public ::testing::TestWithParam<kt7::db::Engine> {
 protected:
-    kt7::test::TempCompany company;
-    kt7::db::Database& db() { return company.db(); }
+    void SetUp() override
+    {
+        KT7_SKIP_WITHOUT_PG(GetParam());
+        company_ = std::make_unique<kt7::test::TempCompany>(GetParam());
+    }
+    kt7::db::Database& db() { return company_->db(); }
+    kt7::test::TempCompany& company() { return *company_; }
+
+private:
+    std::unique_ptr<kt7::test::TempCompany> company_;
 };
 
-TEST_F(YearEndTest, CarriesBalanceSheetAndClosesResultToRetainedEarnings)
+INSTANTIATE_TEST_SUITE_P(Engines, YearEndTest, ::testing::Values(kt7::db::Engine::SQLite, kt7::db::Engine::PostgreSQL),
+                         [](const auto& i) { return i.param == kt7::db::Engine::SQLite ? "SQLite" : "PostgreSQL"; });
+
+TEST_P(YearEndTest, CarriesBalanceSheetAndClosesResultToRetainedEarnings)
 {
     postedLedger(db());
     const auto before2008 = openings(db(), 2008);
@@ -150,7 +164,7 @@ TEST_F(YearEndTest, CarriesBalanceSheetAndClosesResultToRetainedEarnings)
     EXPECT_EQ(openings(db(), 2008), before2008);
 }
 
-TEST_F(YearEndTest, RunningTwiceGivesTheSameOpeningBalances)
+TEST_P(YearEndTest, RunningTwiceGivesTheSameOpeningBalances)
 {
     postedLedger(db());
     runYearEnd(db(), 2008);
@@ -159,7 +173,7 @@ TEST_F(YearEndTest, RunningTwiceGivesTheSameOpeningBalances)
     EXPECT_EQ(openings(db(), 2009), first);
 }
 
-TEST_F(YearEndTest, ExistingNextYearRowOfAZeroBalanceIsReset)
+TEST_P(YearEndTest, ExistingNextYearRowOfAZeroBalanceIsReset)
 {
     account(db(), 1, "1006", 1);
     account(db(), 4, "6000", 4);
@@ -175,7 +189,7 @@ TEST_F(YearEndTest, ExistingNextYearRowOfAZeroBalanceIsReset)
     EXPECT_EQ(got.at({5}), money(10));
 }
 
-TEST_F(YearEndTest, YearWithoutBalancesWritesNothing)
+TEST_P(YearEndTest, YearWithoutBalancesWritesNothing)
 {
     account(db(), 5, "3110", 5, true);
     actual(db(), {5}, 2007, money(-5));
@@ -184,7 +198,7 @@ TEST_F(YearEndTest, YearWithoutBalancesWritesNothing)
     EXPECT_TRUE(openings(db(), 2009).empty()) << "not even the retained-earnings row";
 }
 
-TEST_F(YearEndTest, RetainedEarningsRowIsWrittenEvenWhenZero)
+TEST_P(YearEndTest, RetainedEarningsRowIsWrittenEvenWhenZero)
 {
     account(db(), 1, "1006", 1);
     account(db(), 5, "3110", 5, true);
@@ -284,10 +298,10 @@ TEST(YearEndRefusal, DocumentsOfOtherYearsAndInventoryDoNotStopTheRun)
     EXPECT_NO_THROW(runYearEnd(company.db(), 2008));
 }
 
-TEST_F(YearEndTest, LockHeldElsewhereAsksRetryAndCancelPassesTheLockError)
+TEST_P(YearEndTest, LockHeldElsewhereAsksRetryAndCancelPassesTheLockError)
 {
     postedLedger(db());
-    auto other = kt7::database::openCompanyDatabase(company.location());
+    auto other = kt7::database::openCompanyDatabase(company().location());
     ASSERT_TRUE(other->lockTable("GLActual"));
 
     int asked = 0;
@@ -320,7 +334,7 @@ struct CloseCase {
     QVariant expectDefaultYear, expectDefaultPeriod;
 };
 
-TEST_F(YearEndTest, PermanentCloseMovesYearAndPeriodWindows)
+TEST_P(YearEndTest, PermanentCloseMovesYearAndPeriodWindows)
 {
     const CloseCase cases[] = {
         {"default period set", 2008, 6, 2009, 1},
@@ -367,7 +381,7 @@ TEST_F(YearEndTest, PermanentCloseMovesYearAndPeriodWindows)
     }
 }
 
-TEST_F(YearEndTest, CancelledCloseKeepsTheOldYear)
+TEST_P(YearEndTest, CancelledCloseKeepsTheOldYear)
 {
     Table co(db(), "Company");
     co.open();
