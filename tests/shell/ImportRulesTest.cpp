@@ -9,6 +9,7 @@
 #include "platform/db/Table.h"
 #include "shell/ImportSource.h"
 #include "support/CompanyFixture.h"
+#include "support/PgSupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -233,9 +234,15 @@ QList<RuleCase> ruleCases()
     };
 }
 
-class ImportRulesTest : public ::testing::Test {
+// Runs on both engines as the company being imported into.
+class ImportRulesTest : public ::testing::TestWithParam<kt7::db::Engine> {
 protected:
-    kt7::test::TempCompany company;
+    void SetUp() override
+    {
+        KT7_SKIP_WITHOUT_PG(GetParam());
+        company_ = std::make_unique<kt7::test::TempCompany>(GetParam());
+    }
+    kt7::db::Database& db() { return company_->db(); }
     QTemporaryDir dir;
 
     // Builds the older company and imports it; returns the result.
@@ -247,37 +254,41 @@ protected:
         const QString folder = QDir(dir.path()).filePath(QStringLiteral("Old%1").arg(++builds_));
         build(folder, tables);
         kt7::shell::FolderImportSource source(folder);
-        return imp::runImport(company.db(), source);
+        return imp::runImport(db(), source);
     }
 
 private:
+    std::unique_ptr<kt7::test::TempCompany> company_;
     int builds_ = 0;
 };
 
-TEST_F(ImportRulesTest, EveryOlderLayoutIsConverted)
+INSTANTIATE_TEST_SUITE_P(Engines, ImportRulesTest, ::testing::Values(kt7::db::Engine::SQLite, kt7::db::Engine::PostgreSQL),
+                         [](const auto& i) { return i.param == kt7::db::Engine::SQLite ? "SQLite" : "PostgreSQL"; });
+
+TEST_P(ImportRulesTest, EveryOlderLayoutIsConverted)
 {
     for (const RuleCase& c : ruleCases()) {
         SCOPED_TRACE(c.name);
         const auto r = importOld(c.tables, c.oldChart);
-        expectRows(company.db(), c.table, c.expected);
+        expectRows(db(), c.table, c.expected);
         EXPECT_EQ(r.unresolved.size(), c.unresolved) << r.unresolved.join(", ").toStdString();
     }
 }
 
-TEST_F(ImportRulesTest, OldItemNumberFoundAfterRenumbering)
+TEST_P(ImportRulesTest, OldItemNumberFoundAfterRenumbering)
 {
     const auto cases = ruleCases();
     const auto it = std::find_if(cases.cbegin(), cases.cend(), [](const RuleCase& c) { return QString(c.table) == "Item"; });
     importOld(it->tables);
-    expectRows(company.db(), "ARInvDet", {{{"ItemID", 2}}});
+    expectRows(db(), "ARInvDet", {{{"ItemID", 2}}});
 }
 
-TEST_F(ImportRulesTest, OldAccountsNumberedAreFoundByLaterTables)
+TEST_P(ImportRulesTest, OldAccountsNumberedAreFoundByLaterTables)
 {
     const auto cases = ruleCases();
     const auto it = std::find_if(cases.cbegin(), cases.cend(), [](const RuleCase& c) { return c.oldChart && QString(c.name).contains("numbered"); });
     importOld(it->tables, true);
-    expectRows(company.db(), "Bank", {{{"BankGLAccountID", 3}}});
+    expectRows(db(), "Bank", {{{"BankGLAccountID", 3}}});
 }
 
 TEST(ImportRuleSelection, FirstMatchingTestWins)
@@ -297,7 +308,7 @@ TEST(ImportRuleSelection, FirstMatchingTestWins)
     for (const Case& c : cases) EXPECT_EQ(imp::selectConversion(c.table, c.fields), c.expected) << c.table;
 }
 
-TEST_F(ImportRulesTest, GeneralCopyByFieldNameWithFinishingSteps)
+TEST_P(ImportRulesTest, GeneralCopyByFieldNameWithFinishingSteps)
 {
     importOld({
         // An older layout with a field that no longer exists and one that does not exist yet.
@@ -311,18 +322,18 @@ TEST_F(ImportRulesTest, GeneralCopyByFieldNameWithFinishingSteps)
          {{{"GLHistID", 9}, {"GLAccountID", 10}, {"GLYear", 2007}, {"GLPeriod", 1}, {"Source", "GL"}, {"JVNumber", 1},
            {"TransDate", QDate(2007, 1, 2)}, {"Amount", QVariant::fromValue(Currency::fromCents(1))}}}},
     });
-    expectRows(company.db(), "Salesman", {{{"SalesmanID", 4}, {"LastName", "Sal"}, {"EMail", null}}});
-    expectRows(company.db(), "CContact", {{{"ContactID", 1}, {"LastName", "A"}}, {{"ContactID", 2}, {"LastName", "B"}}});
-    expectRows(company.db(), "ARPmt", {{{"Reconciled", true}}});
-    expectRows(company.db(), "GLHist", {{{"GLHistID", 1}, {"Reconciled", false}, {"Reconciling", false}}});
-    expectRows(company.db(), "Company", {{{"CompanyName", "Old Books"}, {"ApplicationVersion", "2008.5"}}});
+    expectRows(db(), "Salesman", {{{"SalesmanID", 4}, {"LastName", "Sal"}, {"EMail", null}}});
+    expectRows(db(), "CContact", {{{"ContactID", 1}, {"LastName", "A"}}, {{"ContactID", 2}, {"LastName", "B"}}});
+    expectRows(db(), "ARPmt", {{{"Reconciled", true}}});
+    expectRows(db(), "GLHist", {{{"GLHistID", 1}, {"Reconciled", false}, {"Reconciling", false}}});
+    expectRows(db(), "Company", {{{"CompanyName", "Old Books"}, {"ApplicationVersion", "2008.5"}}});
 }
 
-TEST_F(ImportRulesTest, PlainPasswordsAreHashed)
+TEST_P(ImportRulesTest, PlainPasswordsAreHashed)
 {
     importOld({{layout("Users", {"Password"}, {text("Password", 30)}),
                 {{{"UserName", "ann"}, {"Password", "secret"}, {"Security", true}}, {{"UserName", "bob"}}}}});
-    const auto users = rowsOf(company.db(), "Users");
+    const auto users = rowsOf(db(), "Users");
     ASSERT_EQ(users.size(), 2);
     const QString stored = users[0].value("Password").toString();
     EXPECT_TRUE(kt7::db::security::isPasswordHash(stored));

@@ -10,6 +10,7 @@
 #include "shell/ImportSource.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/CompanyFixture.h"
+#include "support/PgSupport.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QDialog>
@@ -38,15 +39,17 @@ QStringList dump(kt7::db::Database& db)
     return out;
 }
 
-class ImportRunTest : public ::testing::Test {
+class ImportRunBase {
 protected:
-    kt7::test::TempCompany company;
+    std::unique_ptr<kt7::test::TempCompany> company_;
     QTemporaryDir dir;
+    kt7::test::TempCompany& company() { return *company_; }
 
-    void SetUp() override
+    void seed(kt7::db::Engine engine)
     {
+        company_ = std::make_unique<kt7::test::TempCompany>(engine);
         // The current data the import must replace, or keep when it fails.
-        kt7::db::Database& db = company.db();
+        kt7::db::Database& db = company_->db();
         Table co(db, "Company");
         co.open();
         co.insert();
@@ -82,13 +85,27 @@ private:
     int n_ = 0;
 };
 
+// The all-or-nothing run on both engines (a failed statement spoils a
+// server transaction: it must still roll back to the data as it was).
+class ImportRunTest : public ImportRunBase, public ::testing::TestWithParam<kt7::db::Engine> {
+protected:
+    void SetUp() override
+    {
+        KT7_SKIP_WITHOUT_PG(GetParam());
+        seed(GetParam());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, ImportRunTest, ::testing::Values(kt7::db::Engine::SQLite, kt7::db::Engine::PostgreSQL),
+                         [](const auto& i) { return i.param == kt7::db::Engine::SQLite ? "SQLite" : "PostgreSQL"; });
+
 struct FailureCase {
     const char* name;
     QList<OldTable> tables;
     QString messageStart, messageEnd;
 };
 
-TEST_F(ImportRunTest, AFailedImportLeavesTheCompanyExactlyAsItWas)
+TEST_P(ImportRunTest, AFailedImportLeavesTheCompanyExactlyAsItWas)
 {
     const FailureCase cases[] = {
         {"two items with one number",
@@ -111,43 +128,43 @@ TEST_F(ImportRunTest, AFailedImportLeavesTheCompanyExactlyAsItWas)
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const QStringList before = dump(company.db());
+        const QStringList before = dump(company().db());
         kt7::shell::FolderImportSource source(oldFolder(c.tables));
         try {
-            imp::runImport(company.db(), source);
+            imp::runImport(company().db(), source);
             ADD_FAILURE() << "the import went through";
         } catch (const std::exception& e) {
             const QString message = QString::fromUtf8(e.what());
             EXPECT_TRUE(message.startsWith(c.messageStart)) << e.what();
             EXPECT_TRUE(message.endsWith(c.messageEnd)) << e.what();
         }
-        EXPECT_EQ(dump(company.db()), before);
+        EXPECT_EQ(dump(company().db()), before);
     }
 }
 
-TEST_F(ImportRunTest, RefusedWhileAnotherSessionHasTheCompanyOpen)
+TEST_P(ImportRunTest, RefusedWhileAnotherSessionHasTheCompanyOpen)
 {
-    const QStringList before = dump(company.db());
+    const QStringList before = dump(company().db());
     kt7::shell::FolderImportSource source(oldFolder({companyRow(), chartOfAccounts()}));
-    auto other = kt7::database::openCompanyDatabase(company.location());
+    auto other = kt7::database::openCompanyDatabase(company().location());
     try {
-        imp::runImport(company.db(), source);
+        imp::runImport(company().db(), source);
         ADD_FAILURE() << "the import ran beside another session";
     } catch (const kt7::db::DbError& e) {
         EXPECT_EQ(e.message(), "No one else can be using KT7 Accounting");
     }
     other.reset();
-    EXPECT_EQ(dump(company.db()), before);
+    EXPECT_EQ(dump(company().db()), before);
 }
 
-TEST_F(ImportRunTest, TablesMissingInTheOlderDatabaseAreWarnedAndLeftEmpty)
+TEST_P(ImportRunTest, TablesMissingInTheOlderDatabaseAreWarnedAndLeftEmpty)
 {
     kt7::shell::FolderImportSource source(oldFolder({companyRow(2003), chartOfAccounts()}));
     QStringList warnings, statuses;
     imp::ImportCallbacks cb;
     cb.warn = [&](const QString& m) { warnings << m; };
     cb.status = [&](const QString& s) { statuses << s; };
-    const auto r = imp::runImport(company.db(), source, cb);
+    const auto r = imp::runImport(company().db(), source, cb);
 
     EXPECT_EQ(r.missingTables.size(), 52);
     ASSERT_EQ(warnings.size(), 52);
@@ -160,22 +177,23 @@ TEST_F(ImportRunTest, TablesMissingInTheOlderDatabaseAreWarnedAndLeftEmpty)
     EXPECT_TRUE(statuses.contains("Importing GLAccnt.DAT"));
 
     // The current data is gone, the old data is in, stamped with this version.
-    Table cust(company.db(), "Customer");
+    Table cust(company().db(), "Customer");
     cust.open();
     EXPECT_TRUE(cust.isEmpty());
-    Table co(company.db(), "Company");
+    Table co(company().db(), "Company");
     co.open();
     EXPECT_EQ(co.asInteger("FiscalYear"), 2003);
     EXPECT_EQ(co.asString("ApplicationVersion"), "2008.5");
-    Table acc(company.db(), "GLAccnt");
+    Table acc(company().db(), "GLAccnt");
     acc.open();
     EXPECT_EQ(acc.recordCount(), 4);
 }
 
 // ------------------------------------------------------------ the window
 
-class ImportFormTest : public ImportRunTest {
+class ImportFormTest : public ImportRunBase, public ::testing::Test {
 protected:
+    void SetUp() override { seed(kt7::db::Engine::SQLite); }
     kt7::shell::TfrmImport* form = new kt7::shell::TfrmImport;
     void TearDown() override { delete form; }
 };
@@ -188,12 +206,12 @@ TEST_F(ImportFormTest, FolderRefusals)
     const Case cases[] = {
         {"", "Database folder name must be entered"},
         {"   ", "Database folder name must be entered"},
-        {company.folder(), "Database to import from cannot be current database"},
+        {company().folder(), "Database to import from cannot be current database"},
         {"C:", "Database folder name invalid"},
         {QDir(dir.path()).filePath("Nowhere"), "The specified folder does not exist"},
         {emptyDir, "Database data could not be read from '" + emptyDir + "'...\n\n"},
     };
-    const QStringList before = dump(company.db());
+    const QStringList before = dump(company().db());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder.toStdString());
         form->folderEdit()->setText(c.folder);
@@ -204,17 +222,17 @@ TEST_F(ImportFormTest, FolderRefusals)
             EXPECT_TRUE(e.message().startsWith(c.message)) << e.message().toStdString();
         }
     }
-    EXPECT_EQ(dump(company.db()), before);
+    EXPECT_EQ(dump(company().db()), before);
 }
 
 TEST_F(ImportFormTest, DeclinedConfirmationChangesNothing)
 {
     form->folderEdit()->setText(oldFolder({companyRow(), chartOfAccounts()}));
-    const QStringList before = dump(company.db());
+    const QStringList before = dump(company().db());
     kt7::test::ScriptedPrompt p;
     p.expect("This will delete current data and import old data...\nDo you want to continue?", "KT7 Accounting", kt7::ui::Cancel);
     EXPECT_FALSE(form->execute());
-    EXPECT_EQ(dump(company.db()), before);
+    EXPECT_EQ(dump(company().db()), before);
 }
 
 TEST_F(ImportFormTest, AnotherOpenWindowRefusesAndGivesTheLockBack)
@@ -231,7 +249,7 @@ TEST_F(ImportFormTest, AnotherOpenWindowRefusesAndGivesTheLockBack)
     } catch (const kt7::UserError& e) {
         EXPECT_EQ(e.message(), "All forms must be closed before running this option");
     }
-    EXPECT_NO_THROW(kt7::database::openCompanyDatabase(company.location())) << "the exclusive lock was given back";
+    EXPECT_NO_THROW(kt7::database::openCompanyDatabase(company().location())) << "the exclusive lock was given back";
 }
 
 TEST_F(ImportFormTest, CompletedImportListsReferencesLeftPointingAtNothing)
@@ -248,7 +266,7 @@ TEST_F(ImportFormTest, CompletedImportListsReferencesLeftPointingAtNothing)
     const QStringList seen = p.seenTexts();
     ASSERT_FALSE(seen.isEmpty());
     EXPECT_TRUE(seen.last().contains("Bank: GL Account '7777' not found")) << seen.last().toStdString();
-    Table bank(company.db(), "Bank");
+    Table bank(company().db(), "Bank");
     bank.open();
     EXPECT_TRUE(bank.isNull("BankGLAccountID"));
 }
@@ -259,14 +277,14 @@ TEST_F(ImportFormTest, FailedImportIsShownAndTheWindowClosesWithOk)
         {companyRow(), chartOfAccounts(),
          {layout("Item"), {{{"ItemID", 1}, {"ItemNo", "X"}, {"ItemDescription", "One"}, {"SalesGLAccountID", 10}},
                            {{"ItemID", 2}, {"ItemNo", "X"}, {"ItemDescription", "Two"}, {"SalesGLAccountID", 10}}}}}));
-    const QStringList before = dump(company.db());
+    const QStringList before = dump(company().db());
     kt7::test::ScriptedPrompt p;
     p.expect("This will delete current data and import old data...\nDo you want to continue?", kt7::ui::OK);
     p.answerAnyWith(kt7::ui::OK);
     EXPECT_TRUE(form->execute());
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_TRUE(p.seenTexts().last().startsWith("An error occurred while trying to import data from Item.DAT"));
-    EXPECT_EQ(dump(company.db()), before);
+    EXPECT_EQ(dump(company().db()), before);
 }
 
 } // namespace
