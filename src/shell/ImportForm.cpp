@@ -122,8 +122,8 @@ bool TfrmImport::execute()
     db::Database& db = database::company();
     const QString folder = editDatabaseFrom_->text().trimmed();
     if (folder.isEmpty()) refuse(QStringLiteral("Database folder name must be entered"));
-    if (db.engine() == db::Engine::SQLite
-        && QFileInfo(folder).absoluteFilePath() == QFileInfo(db.location().folder).absoluteFilePath())
+    if (db.engine() == db::Engine::SQLite && QFileInfo(folder).isDir()
+        && QFileInfo(folder).canonicalFilePath() == QFileInfo(db.location().folder).canonicalFilePath())
         refuse(QStringLiteral("Database to import from cannot be current database"));
     if (folder.size() < 4) refuse(QStringLiteral("Database folder name invalid"));
     if (!QFileInfo(folder).isDir()) refuse(QStringLiteral("The specified folder does not exist"));

@@ -15,6 +15,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -207,6 +208,7 @@ TEST_F(ImportFormTest, FolderRefusals)
         {"", "Database folder name must be entered"},
         {"   ", "Database folder name must be entered"},
         {company().folder(), "Database to import from cannot be current database"},
+        {company().folder() + "/../Company/", "Database to import from cannot be current database"},
         {"C:", "Database folder name invalid"},
         {QDir(dir.path()).filePath("Nowhere"), "The specified folder does not exist"},
         {emptyDir, "Database data could not be read from '" + emptyDir + "'...\n\n"},
@@ -223,6 +225,15 @@ TEST_F(ImportFormTest, FolderRefusals)
         }
     }
     EXPECT_EQ(dump(company().db()), before);
+}
+
+TEST_F(ImportFormTest, BrowseFillsTheFolder)
+{
+    kt7::test::ScriptedPrompt p;
+    p.expectChoice("/srv/old/Data1");
+    form->findChild<QPushButton*>("btnBrowseFrom")->click();
+    EXPECT_EQ(p.seen().first().text, "Select a directory");
+    EXPECT_EQ(form->folderEdit()->text(), "/srv/old/Data1");
 }
 
 TEST_F(ImportFormTest, DeclinedConfirmationChangesNothing)
