@@ -14,6 +14,7 @@ class QProgressBar;
 
 namespace kt7::database {
 
+// Created with new and shown modally (exec()); it frees itself when closed.
 class TfrmYearEnd : public QDialog {
 public:
     TfrmYearEnd(db::Database& db, int fiscalYear, QWidget* parent = nullptr);

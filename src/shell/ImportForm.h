@@ -25,6 +25,9 @@ namespace kt7::shell {
 // is held; the caller gives it back (Database::unlockExclusive()).
 void proveExclusiveUse(db::Database& db, QWidget* self);
 
+// Created with new and shown modally (exec()); it frees itself when closed.
+// exec() answers Accepted once an import started (completed or not; a failed
+// one leaves the company as it was), Rejected when the user cancelled.
 class TfrmImport : public QDialog {
 public:
     explicit TfrmImport(QWidget* parent = nullptr);
