@@ -23,7 +23,7 @@ public:
     // error is shown and the dialog closes with Cancel; a lock refused and
     // cancelled at the Retry question is shown and the dialog stays open.
     bool runOK();
-    const YearEndResult& result() const { return result_; }
+    const YearEndResult& yearEndResult() const { return result_; }
 
 private:
     db::Database& db_;

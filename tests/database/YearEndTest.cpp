@@ -410,8 +410,8 @@ TEST(YearEndDialog, OkRunsTheYearEndAndRefusalsCloseWithCancel)
     {
         auto* dlg = new kt7::database::TfrmYearEnd(company.db(), 2008);
         EXPECT_TRUE(dlg->runOK());
-        EXPECT_EQ(dlg->QDialog::result(), QDialog::Accepted);
-        EXPECT_EQ(dlg->result().retainedEarnings, money(-1104.9899));
+        EXPECT_EQ(dlg->result(), QDialog::Accepted);
+        EXPECT_EQ(dlg->yearEndResult().retainedEarnings, money(-1104.9899));
         delete dlg;
     }
     unposted(company.db(), "JV", false);
@@ -419,7 +419,7 @@ TEST(YearEndDialog, OkRunsTheYearEndAndRefusalsCloseWithCancel)
     p.expect(UnpostedJVs, "KT7 Accounting", kt7::ui::OK);
     auto* dlg = new kt7::database::TfrmYearEnd(company.db(), 2008);
     EXPECT_FALSE(dlg->runOK());
-    EXPECT_EQ(dlg->QDialog::result(), QDialog::Rejected);
+    EXPECT_EQ(dlg->result(), QDialog::Rejected);
     delete dlg;
 }
 
