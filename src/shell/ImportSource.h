@@ -1,0 +1,79 @@
+#pragma once
+// The read-only source of an import: the company database of an older
+// version of the program. It offers the tables present, their fields with
+// their types, and their rows in primary-key order; it never writes to the
+// older database.
+//
+// The one source format is an older company folder in this program's own
+// storage (a folder holding the company file, whose tables have the older
+// layouts). The original engine's table files are not read.
+#include "platform/db/Database.h"
+#include "platform/db/TableDef.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace kt7::shell {
+
+// One row of an older table: values by the older field names, in application
+// form (QString, int, bool, double, kt7::Currency, QDate, QByteArray); a null
+// is an invalid QVariant. Field names compare case-insensitively.
+class SourceRow {
+public:
+    SourceRow(const QList<db::FieldDef>* fields, QVariantList values) : fields_(fields), values_(std::move(values)) {}
+    bool has(const QString& field) const { return indexOf(field) >= 0; }
+    // The value of a field; throws DbError "Field '<name>' not found" when the table lacks it.
+    QVariant value(const QString& field) const;
+    // The value, or null when the table lacks the field.
+    QVariant valueIfPresent(const QString& field) const;
+    const QList<db::FieldDef>& fields() const { return *fields_; }
+    const QVariantList& values() const { return values_; }
+
+private:
+    int indexOf(const QString& field) const;
+    const QList<db::FieldDef>* fields_;
+    QVariantList values_;
+};
+
+class ImportSource {
+public:
+    virtual ~ImportSource() = default;
+    // The tables present, by their names in the older database.
+    virtual QStringList tables() const = 0;
+    // Whether the table is present (case-insensitive, ".DAT" ignored).
+    virtual bool hasTable(const QString& table) const = 0;
+    // The table's fields with their types; throws DbError when it is missing.
+    virtual QList<db::FieldDef> fields(const QString& table) const = 0;
+    // Calls `row` for each row, in the order of the table's primary index
+    // (the order of storage when it has none); throws DbError when the table
+    // is missing or cannot be read.
+    virtual void readRows(const QString& table, const std::function<void(const SourceRow&)>& row) const = 0;
+};
+
+// An older company folder. The company file is copied into a private
+// temporary folder as a consistent snapshot and read from there, so the older
+// folder is opened read-only and never changed.
+class FolderImportSource : public ImportSource {
+public:
+    // Throws DbError when the folder holds no company file or it cannot be read.
+    explicit FolderImportSource(const QString& folder);
+    ~FolderImportSource() override;
+
+    QStringList tables() const override;
+    bool hasTable(const QString& table) const override;
+    QList<db::FieldDef> fields(const QString& table) const override;
+    void readRows(const QString& table, const std::function<void(const SourceRow&)>& row) const override;
+
+private:
+    const db::TableDef* find(const QString& table) const;
+    QTemporaryDir copy_;
+    std::unique_ptr<db::Database> db_;
+    QList<db::TableDef> catalog_;
+};
+
+} // namespace kt7::shell
