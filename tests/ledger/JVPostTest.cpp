@@ -459,6 +459,20 @@ TEST_P(PostingTest, UnpostAfterPurgedHistoryWritesCompensatingRows)
 INSTANTIATE_TEST_SUITE_P(Engines, PostingTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
                          [](const auto& info) { return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL"; });
 
+TEST(LedgerWriter, PostedFlagChangesOnlyOnce)
+{
+    test::TempCompany company;
+    Books b(company.db());
+    const int id = b.voucher({2008, 2, false, "GL", "JV", {}});
+    b.exec(R"(UPDATE "JV" SET "Posted" = NULL)"); // an empty flag counts as unposted
+    ledger::LedgerWriter w(company.db());
+    EXPECT_TRUE(w.setPosted(id, true));
+    EXPECT_FALSE(w.setPosted(id, true)) << "already posted elsewhere";
+    EXPECT_TRUE(w.setPosted(id, false));
+    EXPECT_FALSE(w.setPosted(id, false)) << "already unposted elsewhere";
+    EXPECT_FALSE(w.setPosted(id + 1, true)) << "deleted meanwhile";
+}
+
 TEST(Unposting, WaitsForTheBalanceLockAndGivesUpOnCancel)
 {
     test::TempCompany company;
@@ -533,9 +547,15 @@ TEST_F(PostDialogTest, CountsPostsAndReturnsOK)
     EXPECT_EQ(dialog.objectName(), "frmJVsPost");
     EXPECT_EQ(dialog.windowTitle(), "Post Journal Vouchers");
     EXPECT_EQ(dialog.findChild<QLabel*>("lblRecordCount")->text(), "3 JV(s) to be posted");
+    // Another workstation posts one of them after the count: it is not posted twice.
+    b.voucher({2008, 9, false, "GL", "JV", {{a, 100}, {c, -100}}});
+    {
+        auto other = db::Database::open(company.location(), db.schema());
+        EXPECT_EQ(postAll(*other).posted, 4);
+    }
     dialog.findChild<QPushButton*>("btnOK")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(b.allHistoryRows(), 6);
+    EXPECT_EQ(b.allHistoryRows(), 8);
     expectAllOrNothing(db, b);
 }
 
