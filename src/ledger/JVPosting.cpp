@@ -196,14 +196,13 @@ bool LedgerWriter::setPosted(int jvId, bool posted)
 void LedgerWriter::appendHistory(const JVHeader& h, const JVLine& l, YearPeriod at, const QString& transType,
                                  kt7::Currency amount, bool linked)
 {
-    const QVariant none = linked ? QVariant() : QVariant(QMetaType(QMetaType::Int));
+    const QVariant noFlag(QMetaType(d_->pg ? QMetaType::Bool : QMetaType::Int));
     d_->exec(d_->history,
              {l.glAccountId, sub(l.subAccount1Id), sub(l.subAccount2Id), sub(l.subAccount3Id), at.year, at.period,
               Impl::text(h.source, 2), Impl::text(transType, 3), h.jvNumber, d_->date(h.transDate), qlonglong(amount.units()),
               Impl::text(h.description, 60), h.vendorId, h.apInvoiceId, h.chequeId, h.customerId, h.arInvoiceId,
-              h.paymentId, linked ? QVariant(h.jvId) : none,
-              linked ? d_->boolean(false) : QVariant(QMetaType(d_->pg ? QMetaType::Bool : QMetaType::Int)),
-              linked ? d_->boolean(false) : QVariant(QMetaType(d_->pg ? QMetaType::Bool : QMetaType::Int))},
+              h.paymentId, linked ? QVariant(h.jvId) : QVariant(QMetaType(QMetaType::Int)),
+              linked ? d_->boolean(false) : noFlag, linked ? d_->boolean(false) : noFlag},
              QStringLiteral("GLHist"));
 }
 
