@@ -127,4 +127,18 @@ TEST(AllocateJVNumber, CounterLockedElsewhereIsReportedAndChangesNothing)
     EXPECT_EQ(ledger::allocateJVNumber(company.db(), 2008, 1).jvNumber, 2000);
 }
 
+TEST(AllocateJVNumber, ARunHoldingTheCounterKeepsItAcrossAllocations)
+{
+    test::TempCompany company;
+    db::Database& db = company.db();
+    ASSERT_TRUE(db.lockTable("JVCtl"));
+    addVoucher(db, 50, 2008, 3, 1002);
+    EXPECT_EQ(ledger::allocateJVNumber(db, 2008, 3, JVNumbering::SkipUsedInPeriod).jvNumber, 1001);
+    EXPECT_EQ(ledger::allocateJVNumber(db, 2008, 3, JVNumbering::SkipUsedInPeriod).jvNumber, 1003);
+    auto other = db::Database::open(company.location(), db.schema());
+    EXPECT_FALSE(other->lockTable("JVCtl")) << "the run's lock is still held";
+    db.unlockTable("JVCtl");
+    EXPECT_TRUE(other->lockTable("JVCtl"));
+}
+
 } // namespace
