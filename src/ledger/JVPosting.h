@@ -1,0 +1,151 @@
+#pragma once
+// Posting journal vouchers into the ledger: ledger history (GLHist) and period
+// balances (GLActual). The run is a plain class so that the Post Journal
+// Vouchers dialog, the sub-ledger postings and the bench all post the same
+// way. Unposting (JVUnpost.h) writes through the same LedgerWriter.
+#include "platform/db/Currency.h"
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kt7::ledger {
+
+// The header fields a posting copies into ledger history.
+struct JVHeader {
+    int jvId = 0;
+    int glYear = 0;
+    int glPeriod = 0;
+    int jvNumber = 0;
+    QString source;
+    QString transType;
+    QDate transDate;
+    QString description;
+    int vendorId = 0, apInvoiceId = 0, chequeId = 0, customerId = 0, arInvoiceId = 0, paymentId = 0;
+    bool autoReverse = false;
+};
+
+// One voucher line: an account reference and a signed amount (debit positive).
+struct JVLine {
+    int jvId = 0;
+    int seq = 0;
+    int glAccountId = 0; // 0 when the line has none
+    std::optional<int> subAccount1Id, subAccount2Id, subAccount3Id;
+    kt7::Currency amount;
+};
+
+struct YearPeriod {
+    int year = 0;
+    int period = 0;
+    bool operator==(const YearPeriod&) const = default;
+};
+// The period an auto-reversal lands in: period 12 is followed by period 1 of the next year.
+YearPeriod periodAfter(int year, int period);
+
+// Reads one voucher; nullopt when it does not exist.
+std::optional<JVHeader> readJVHeader(db::Database& db, int jvId);
+// The voucher's lines in Seq order.
+QList<JVLine> readJVLines(db::Database& db, int jvId);
+
+// The writes shared by posting and unposting, through statements prepared once.
+class LedgerWriter {
+public:
+    explicit LedgerWriter(db::Database& db);
+    ~LedgerWriter();
+
+    // Sets Posted on the voucher only when it does not hold that value yet;
+    // false when the voucher is missing or already had it (another workstation
+    // got there first).
+    bool setPosted(int jvId, bool posted);
+    // Appends a history row for `line` of voucher `h` in the period given.
+    // `linked` writes the voucher's JVID and clears the reconciliation flags;
+    // otherwise all three stay empty (compensating rows).
+    void appendHistory(const JVHeader& h, const JVLine& line, YearPeriod at, const QString& transType,
+                       kt7::Currency amount, bool linked = true);
+    // Adds `amount` to the period column of the line's account reference in
+    // that year, inserting the balance row ("A") when it is missing. A null
+    // sub-account matches only a null one.
+    void addToActual(const JVLine& line, YearPeriod at, kt7::Currency amount);
+    // Adds a voucher's lines (sign 1) or takes them back out (sign -1): each
+    // line in the voucher's period and, when it auto-reverses, negated in the
+    // period after.
+    void addVoucherToActual(const JVHeader& h, const QList<JVLine>& lines, int sign);
+    // Deletes the voucher's history rows; returns how many there were.
+    int deleteHistory(int jvId);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+// A voucher the run left unposted, and why.
+struct JVNotPosted {
+    enum class Reason { OutOfBalance, PeriodInvalid };
+    int jvId = 0;
+    int jvNumber = 0;
+    int glYear = 0;
+    int glPeriod = 0;
+    Reason reason = Reason::OutOfBalance;
+};
+
+struct JVPostingResult {
+    int posted = 0;        // vouchers posted by this run
+    int postedElsewhere = 0; // found posted (or gone) by the time the run reached them
+    QList<JVNotPosted> notPosted;
+};
+
+// The message naming the vouchers left unposted; empty when there are none.
+QString notPostedMessage(const QList<JVNotPosted>& vouchers);
+
+// Observers of a run (the dialog's progress bar; tests).
+struct JVPostingHooks {
+    std::function<void(int total)> started;          // both table locks held; `total` vouchers to go
+    std::function<void(int done)> stepped;           // after each voucher
+    std::function<void(const JVLine& line)> beforeLine; // before a line's rows are written
+};
+
+// True while a journal voucher entry window ("frmJV" or a numbered copy) is open.
+bool jvEntryWindowOpen();
+
+class JVPostingRun {
+public:
+    explicit JVPostingRun(db::Database& db);
+
+    // Unposted vouchers of any source, year and period.
+    static int countUnposted(db::Database& db);
+
+    void setHooks(JVPostingHooks hooks) { hooks_ = std::move(hooks); }
+    // Vouchers committed together; each voucher is its own savepoint inside.
+    void setBatchSize(int n) { batchSize_ = n > 0 ? n : 1; }
+
+    // The whole run: refuses while a journal voucher entry window is open
+    // (UserError); locks JV, then GLActual, asking `retry` with the lock
+    // message while a lock is refused (false gives up: the lock error is
+    // rethrown and nothing is locked or written); posts; releases the locks.
+    // Each voucher is posted in its own transaction: its Posted flag, history
+    // rows and balance changes land together or not at all. An error stops
+    // the run and is rethrown; the vouchers before it stay posted.
+    JVPostingResult run(const std::function<bool(const QString& text)>& retry);
+
+    // The steps of run(), for callers that hold the locks themselves.
+    void lockTables(const std::function<bool(const QString& text)>& retry);
+    void unlockTables();
+    JVPostingResult postUnposted(); // the locks must be held
+
+private:
+    bool postOne(LedgerWriter& w, const JVHeader& h, const QList<JVLine>& lines, JVPostingResult& r);
+
+    db::Database& db_;
+    JVPostingHooks hooks_;
+    int batchSize_ = 250;
+};
+
+// Messages of the lock questions.
+QString jvLockMessage();
+QString glActualLockMessage();
+
+} // namespace kt7::ledger

@@ -1,0 +1,30 @@
+#pragma once
+// Unposting a journal voucher: the inverse of posting for one voucher, so that
+// a posted manual voucher can be changed or deleted again.
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <functional>
+
+namespace kt7::ledger {
+
+// The unpost button's rule: a posted manual ("GL") voucher of the company's
+// fiscal year or later.
+bool canUnpostJV(bool posted, const QString& source, int glYear, int fiscalYear);
+
+// Takes voucher `jvId` back out of the ledger in one transaction, holding the
+// GLActual table lock (asking `retry` with the lock message while another job
+// holds it; false gives up and rethrows the lock error, nothing changed):
+// clears Posted, deletes the voucher's history rows (or, when its history was
+// purged, appends compensating rows without a JVID) and takes its amounts,
+// auto-reversal included, back out of the period balances. A voucher that is
+// no longer posted raises UserError "JV has already been unposted by another
+// user." and nothing changes.
+void unpostJV(db::Database& db, int jvId, const std::function<bool(const QString& text)>& retry);
+
+// The unpost button's command: asks "Unpost this JV?" and, on Yes, unposts
+// with the prompt service's Retry/Cancel question. True when it was unposted;
+// failures are raised to the caller.
+bool confirmAndUnpostJV(db::Database& db, int jvId);
+
+} // namespace kt7::ledger

@@ -1,0 +1,144 @@
+// Journal voucher numbering from the JVCtl counter row.
+#include "ledger/JVNumbers.h"
+
+#include "platform/db/Query.h"
+#include "support/CompanyFixture.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <vector>
+
+using namespace kt7;
+using kt7::ledger::JVNumbering;
+
+namespace {
+
+struct Counter {
+    std::optional<int> nextId, nextNumber; // no row at all when both are empty
+};
+
+void setCounter(db::Database& db, const Counter& c)
+{
+    if (!c.nextId && !c.nextNumber) return;
+    db::Query q(db);
+    q.lines() << R"(INSERT INTO "JVCtl" ("NextJVID", "NextJVNumber") VALUES (:id, :number))";
+    q.bind("id", c.nextId ? QVariant(*c.nextId) : QVariant());
+    q.bind("number", c.nextNumber ? QVariant(*c.nextNumber) : QVariant());
+    q.exec();
+}
+
+void addVoucher(db::Database& db, int jvId, int year, int period, int number)
+{
+    db::Query q(db);
+    q.lines() << R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "Posted"))"
+              << "VALUES (:id, :year, :period, :number, 'GL', :posted)";
+    q.bind("id", jvId);
+    q.bind("year", year);
+    q.bind("period", period);
+    q.bind("number", number);
+    q.bind("posted", false);
+    q.exec();
+}
+
+std::pair<qint64, qint64> readCounter(db::Database& db)
+{
+    db::Query q(db);
+    q.lines() << R"(SELECT "NextJVID", "NextJVNumber" FROM "JVCtl")";
+    q.open();
+    EXPECT_TRUE(q.next());
+    auto out = std::make_pair(q.asLargeInt("NextJVID"), q.asLargeInt("NextJVNumber"));
+    EXPECT_FALSE(q.next()) << "the counter must stay one row";
+    return out;
+}
+
+struct Case {
+    const char* name;
+    Counter counter;
+    JVNumbering numbering;
+    std::vector<int> usedInPeriod;  // numbers of vouchers in 2008/3, the voucher's period
+    std::vector<int> usedElsewhere; // numbers of vouchers in 2008/4
+    int jvId, jvNumber;
+    qint64 counterId, counterNumber;
+};
+
+class AllocateJVNumberTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(AllocateJVNumberTable, AllocatesAndAdvancesTheCounter)
+{
+    const Case& c = GetParam();
+    test::TempCompany company;
+    db::Database& db = company.db();
+    setCounter(db, c.counter);
+    int id = 100;
+    for (int n : c.usedInPeriod) addVoucher(db, id++, 2008, 3, n);
+    for (int n : c.usedElsewhere) addVoucher(db, id++, 2008, 4, n);
+
+    const ledger::JVIdentity got = ledger::allocateJVNumber(db, 2008, 3, c.numbering);
+    EXPECT_EQ(got.jvId, c.jvId);
+    EXPECT_EQ(got.jvNumber, c.jvNumber);
+    const auto [nextId, nextNumber] = readCounter(db);
+    EXPECT_EQ(nextId, c.counterId);
+    EXPECT_EQ(nextNumber, c.counterNumber);
+}
+
+const Case kCases[] = {
+    {"EmptyCounterTable", {}, JVNumbering::TakeNext, {}, {}, 0, 1001, 1, 1002},
+    {"EmptyFields", {0, std::nullopt}, JVNumbering::TakeNext, {}, {}, 0, 1001, 1, 1002},
+    {"Ordinary", {41, 2500}, JVNumbering::TakeNext, {}, {}, 41, 2500, 42, 2501},
+    {"ZeroRestarts", {5, 0}, JVNumbering::TakeNext, {}, {}, 5, 1001, 6, 1002},
+    {"BelowRangeRestarts", {5, 1000}, JVNumbering::TakeNext, {}, {}, 5, 1001, 6, 1002},
+    {"LastInRange", {5, 10'000'000}, JVNumbering::TakeNext, {}, {}, 5, 10'000'000, 6, 10'000'001},
+    {"AboveRangeRestarts", {5, 10'000'001}, JVNumbering::TakeNext, {}, {}, 5, 1001, 6, 1002},
+    {"EntryDoesNotSkipUsed", {5, 1001}, JVNumbering::TakeNext, {1001}, {}, 5, 1001, 6, 1002},
+    {"PostingSkipsUsed", {5, 0}, JVNumbering::SkipUsedInPeriod, {1001, 1002}, {}, 5, 1003, 6, 1004},
+    {"PostingSkipsOnlyThisPeriod", {5, 1001}, JVNumbering::SkipUsedInPeriod, {}, {1001, 1002}, 5, 1001, 6, 1002},
+    {"PostingSkipsAfterRestart", {5, 10'000'001}, JVNumbering::SkipUsedInPeriod, {1001, 1003}, {}, 5, 1002, 6, 1003},
+    {"PostingSkipsPastTheTop", {5, 10'000'000}, JVNumbering::SkipUsedInPeriod, {10'000'000}, {}, 5, 10'000'001, 6, 10'000'002},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AllocateJVNumberTable, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AllocateJVNumber, SuccessiveVouchersGetSuccessiveNumbers)
+{
+    test::TempCompany company;
+    for (int i = 0; i < 3; ++i) {
+        const ledger::JVIdentity got = ledger::allocateJVNumber(company.db(), 2008, 1);
+        EXPECT_EQ(got.jvId, i);
+        EXPECT_EQ(got.jvNumber, 1001 + i);
+    }
+    EXPECT_EQ(readCounter(company.db()), std::make_pair(qint64(3), qint64(1004)));
+}
+
+TEST(AllocateJVNumber, CounterLockedElsewhereIsReportedAndChangesNothing)
+{
+    test::TempCompany company;
+    setCounter(company.db(), {7, 2000});
+    auto other = db::Database::open(company.location(), company.db().schema());
+    ASSERT_TRUE(other->lockTable("JVCtl"));
+    try {
+        ledger::allocateJVNumber(company.db(), 2008, 1);
+        FAIL() << "allocated while the counter was locked";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::ErrRecordLocked);
+    }
+    other->unlockTable("JVCtl");
+    EXPECT_EQ(readCounter(company.db()), std::make_pair(qint64(7), qint64(2000)));
+    EXPECT_EQ(ledger::allocateJVNumber(company.db(), 2008, 1).jvNumber, 2000);
+}
+
+TEST(AllocateJVNumber, ARunHoldingTheCounterKeepsItAcrossAllocations)
+{
+    test::TempCompany company;
+    db::Database& db = company.db();
+    ASSERT_TRUE(db.lockTable("JVCtl"));
+    addVoucher(db, 50, 2008, 3, 1002);
+    EXPECT_EQ(ledger::allocateJVNumber(db, 2008, 3, JVNumbering::SkipUsedInPeriod).jvNumber, 1001);
+    EXPECT_EQ(ledger::allocateJVNumber(db, 2008, 3, JVNumbering::SkipUsedInPeriod).jvNumber, 1003);
+    auto other = db::Database::open(company.location(), db.schema());
+    EXPECT_FALSE(other->lockTable("JVCtl")) << "the run's lock is still held";
+    db.unlockTable("JVCtl");
+    EXPECT_TRUE(other->lockTable("JVCtl"));
+}
+
+} // namespace
