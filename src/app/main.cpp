@@ -1,7 +1,13 @@
 // KT7 Accounting.
+#include "database/CompanyDatabaseForm.h"
+#include "ledger/LedgerWindows.h"
+#include "sample/SampleCompany.h"
 #include "shell/StartUp.h"
 
 int main(int argc, char** argv)
 {
+    // The subsystems above the shell hand it their windows and services.
+    kt7::ledger::registerLedgerWindows();
+    kt7::sample::registerSampleCompany(&kt7::database::setSampleDataFiller);
     return kt7::shell::runProgram(argc, argv);
 }

@@ -1,4 +1,6 @@
 #include "database/CompanyForm.h"
+#include "database/YearEnd.h"
+#include "database/YearEndForm.h"
 
 #include "database/CompanyDatabase.h"
 #include "platform/db/Query.h"
@@ -109,18 +111,6 @@ void checkFiscalYearForward(db::Database& db, int savedYear, int newYear)
         if (!db.tableEmpty(table))
             throw UserError(QStringLiteral("Fiscal Year cannot be changed forward by typing here...\n") + what
                             + QStringLiteral(".\nPress Esc to undo.\nUse the Year-End button to move the year forward"));
-}
-
-void closeFiscalYear(db::Table& c)
-{
-    const int year = c.asInteger(kFiscalYear) + 1;
-    c.setValue(kFiscalYear, year);
-    if (c.asInteger(QStringLiteral("DefaultPeriodYYYY")) > 0) c.setValue(QStringLiteral("DefaultPeriodYYYY"), year);
-    if (c.asInteger(QStringLiteral("DefaultPeriodPP")) > 0) c.setValue(QStringLiteral("DefaultPeriodPP"), 1);
-    for (const char* f : {"WPeriodFrom", "WPeriodTo", "EPeriodFrom", "EPeriodTo"}) {
-        c.setValue(QLatin1String(f) + QStringLiteral("YYYY"), year);
-        c.setValue(QLatin1String(f) + QStringLiteral("PP"), 1);
-    }
 }
 
 // ---------------------------------------------------------------- window
@@ -646,18 +636,11 @@ void TfrmCompany::btnYearEndClick()
         save();
     }
     const YearEndRun& run = yearEndSlot();
-    if (!run) throw UserError(QStringLiteral("Year end is not available in this version yet."));
-    if (!run(this)) return;
+    const bool carried = run ? run(this) : (new TfrmYearEnd(company(), t.asInteger(kFiscalYear), this))->exec() == QDialog::Accepted;
+    if (!carried) return;
     editCompanyName->setFocus();
     const int year = t.asInteger(kFiscalYear);
-    const QString y = QString::number(year);
-    if (ui::messageDlg(QStringLiteral("Year End: Permanently close ") + y + QStringLiteral("?") + QStringLiteral("\n\n")
-                           + QStringLiteral("GL balances have been carried forward, etc. so you can now print financial "
-                                            "statements for ")
-                           + QString::number(year + 1) + QStringLiteral(".  ") + QStringLiteral("You can leave ") + y
-                           + QStringLiteral(" open if there will be more transactions."),
-                       ui::DlgType::Confirmation, ui::Yes | ui::No)
-        != ui::Yes)
+    if (ui::messageDlg(yearEndCloseQuestion(year), ui::DlgType::Confirmation, ui::Yes | ui::No) != ui::Yes)
         return;
     yearEndClosing_ = true;
     try {

@@ -34,12 +34,8 @@ QString twoDigitYearText(const QVariant& stored);
 // journal vouchers, AP invoices, AR invoices or ledger history exist.
 void checkFiscalYearForward(db::Database& db, int savedYear, int newYear);
 
-// The year-end close of the company record (in edit): next fiscal year, a set
-// default period moved to period 1 of it, both period windows set to period 1 of it.
-void closeFiscalYear(db::Table& company);
-
 // The Year-End dialog's run (carrying the balances forward); true when it
-// ended with OK. The year-end unit registers it.
+// ended with OK. The Year-End dialog unless a test installs another.
 using YearEndRun = std::function<bool(QWidget* parent)>;
 void setYearEndRun(YearEndRun run);
 

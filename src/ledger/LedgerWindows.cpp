@@ -1,28 +1,35 @@
 #include "ledger/LedgerWindows.h"
 
+#include "ledger/GLAccountsFilterForm.h"
+#include "ledger/GLAccountsForm.h"
+#include "shell/ModuleWindows.h"
+
+#include <QComboBox>
+
 namespace kt7::ledger {
 
-// What the command registry must hold for the chart of accounts (object name,
-// right checked first with its label, kind, and how to open it):
-//
-// | object name           | right; label               | kind            | open with                                   |
-// |-----------------------|----------------------------|-----------------|---------------------------------------------|
-// | frmGLAccounts         | GLAccounts; "GL Accounts"  | single instance | showGLAccounts() (GLAccountsForm.h): checks |
-// |                       |                            |                 | the right, switches back to "Main", resets  |
-// |                       |                            |                 | the filter, shows; GL > Accounts and        |
-// |                       |                            |                 | btnAccounts                                 |
-// | frmGLAccountsFilter   | (through the list)         | single instance | TfrmGLAccountsFilter::instance()            |
-// | frmGLAccountSearch    | (none: a lookup)           | single instance | pickGLAccount() / findGLAccount()           |
-// | frmGLAccountSubSearch | (none: a lookup)           | single instance | pickSubAccount()                            |
-// | frmGLAccount          | (through the list)         | per use         | new TfrmGLAccount; newAccount()/openAccount()|
-// | frmGLAccountSub       | (through the list)         | per use         | new TfrmGLAccountSub(n); newSubAccount()/... |
-//
-// The list's Totals and History commands reach GL Totals (right GLBalances)
-// and GL History (right GLHistory) through setGLTotalsOpener and
-// setGLHistoryOpener once those windows exist.
+// GL > Accounts: the chart of accounts, a single-instance list. The command
+// switches it back to the accounts ("Main"), resets its filter dialog and
+// shows it unfiltered. The lookups, the filter and the edit forms are opened
+// by the list and by other windows, not by a command.
 void registerLedgerWindows()
 {
-    // Left for the command registry, which is not on this branch yet.
+    shell::WindowFactory accounts;
+    accounts.kind = shell::WindowKind::SingleInstance;
+    accounts.create = [] { return new TfrmGLAccounts; };
+    accounts.refresh = [](QWidget* w) { static_cast<TfrmGLAccounts*>(w)->mnuRefreshClick(); };
+    accounts.prepare = [](QWidget* w, bool) {
+        auto* list = static_cast<TfrmGLAccounts*>(w);
+        if (list->cboSubaccount->currentIndex() != 0) {
+            list->cboSubaccount->setCurrentIndex(0);
+            list->cboSubaccountChange();
+        }
+        list->setAccountsFilter(list->accountsFilter(), false);
+    };
+    accounts.formShow = [](QWidget* w) { static_cast<TfrmGLAccounts*>(w)->FormShow(); };
+    accounts.filterDialog = QStringLiteral("frmGLAccountsFilter");
+    accounts.reset = [](QWidget* w) { static_cast<TfrmGLAccountsFilter*>(w)->btnResetClick(); };
+    shell::registerWindowFactory(QStringLiteral("frmGLAccounts"), accounts);
 }
 
 } // namespace kt7::ledger

@@ -1,4 +1,5 @@
 #include "shell/ImportForm.h"
+#include "shell/Maintenance.h"
 
 #include "database/CompanyDatabase.h"
 #include "platform/system/Error.h"
@@ -21,26 +22,6 @@
 #include <QVBoxLayout>
 
 namespace kt7::shell {
-
-void proveExclusiveUse(db::Database& db, QWidget* self)
-{
-    if (!db.lockExclusive()) throw UserError(QStringLiteral("No one else can be using ") + ui::appTitle());
-    static const QStringList kept = {"frmKT7", "frmCalendar", "frmDialer", "frmPreview", "dmLookUps"};
-    QList<QWidget*> windows = ui::windowsInCreationOrder();
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-        QWidget* w = *it;
-        if (w == self || w->objectName() == QLatin1String("frmKT7")) continue;
-        if (w->isVisible()) {
-            db.unlockExclusive();
-            throw UserError(QStringLiteral("All forms must be closed before running this option"));
-        }
-    }
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-        QWidget* w = *it;
-        if (w == self || kept.contains(w->objectName())) continue;
-        w->deleteLater(); // hidden single-instance windows are created again when next needed
-    }
-}
 
 TfrmImport::TfrmImport(QWidget* parent) : QDialog(parent)
 {
@@ -142,7 +123,10 @@ bool TfrmImport::execute()
         != ui::OK)
         return false;
 
-    proveExclusiveUse(db, this);
+    // Exclusive use of the company, and no other window open, for the whole import.
+    ExclusiveUse exclusive(db);
+    releaseOtherWindows(this, {QStringLiteral("frmCalendar"), QStringLiteral("frmDialer"),
+                               QStringLiteral("frmPreview"), QStringLiteral("dmLookUps")});
 
     // From here on the window closes with OK, whatever happens.
     btnOK_->setEnabled(false);
@@ -165,11 +149,9 @@ bool TfrmImport::execute()
     };
     try {
         const import::ImportResult result = import::runImport(db, *source, cb);
-        db.unlockExclusive();
         QApplication::restoreOverrideCursor();
         if (!result.unresolved.isEmpty()) ui::showMessage(import::unresolvedMessage(result.unresolved));
     } catch (const std::exception& e) {
-        db.unlockExclusive();
         QApplication::restoreOverrideCursor();
         status_->clear();
         ui::showFailure(e);

@@ -15,16 +15,6 @@ class QPushButton;
 
 namespace kt7::shell {
 
-// Proves that nobody else uses the company and that no other window is open
-// before a maintenance run: takes the company's exclusive lock (refused with
-// "No one else can be using <title>"), then walks the windows from the last
-// to the first: a visible one other than the main window and `self` gives the
-// lock back and refuses with "All forms must be closed before running this
-// option"; hidden ones are released, except the main window, `self`, the
-// calendar, the dialer and the preview window. On success the exclusive lock
-// is held; the caller gives it back (Database::unlockExclusive()).
-void proveExclusiveUse(db::Database& db, QWidget* self);
-
 // Created with new and shown modally (exec()); it frees itself when closed.
 // exec() answers Accepted once an import started (completed or not; a failed
 // one leaves the company as it was), Rejected when the user cancelled.

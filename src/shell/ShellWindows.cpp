@@ -2,8 +2,10 @@
 
 #include "database/CompanyDatabaseForm.h"
 #include "database/CompanyForm.h"
+#include "database/CompanyHost.h"
 #include "shell/BackupForm.h"
 #include "shell/BackupOptionsForm.h"
+#include "shell/ImportForm.h"
 #include "shell/KT7Form.h"
 #include "shell/ModuleWindows.h"
 #include "shell/OrganizeCompaniesForm.h"
@@ -54,6 +56,12 @@ void registerShellWindows(TfrmKT7& main)
     registerWindowFactory(QStringLiteral("frmBackupOptions"), modalDialog([] { return perUse(new TfrmBackupOptions); }));
     registerWindowFactory(QStringLiteral("frmBackup"), modalDialog([] { return perUse(new TfrmBackup); }));
     registerWindowFactory(QStringLiteral("frmPack"), modalDialog([] { return perUse(new TfrmPack); }));
+    // The import frees itself on close; after an import the company record is read again.
+    registerWindowFactory(QStringLiteral("frmImport"), modalDialog([m] {
+        auto* d = new TfrmImport;
+        QObject::connect(d, &QDialog::accepted, m, [m] { m->companyHost().refreshCompanyRecord(); });
+        return d;
+    }));
 
     WindowFactory users;
     users.kind = WindowKind::SingleInstance;
