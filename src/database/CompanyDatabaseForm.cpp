@@ -1,4 +1,6 @@
 #include "database/CompanyDatabaseForm.h"
+#include "platform/ui/DialogButtons.h"
+#include "platform/ui/BusyCursor.h"
 
 #include "database/CompanyDatabase.h"
 #include "database/GettingStartedForm.h"
@@ -28,10 +30,7 @@ SampleDataFiller& fillerSlot()
     return filler;
 }
 
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
+using ui::BusyCursor;
 
 bool holdsCompany(const QString& folder)
 {
@@ -87,11 +86,7 @@ TfrmCompanyDatabase::TfrmCompanyDatabase(CompanyHost& host, QWidget* parent) : Q
     lblDatabase->setBuddy(editDatabase);
     btnBrowse = new QPushButton(QStringLiteral("&Browse..."), this);
     btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    ui::createOkCancel(this, btnOK, btnCancel);
 
     grid->addWidget(lblName, 0, 0);
     grid->addWidget(editCompanyName, 0, 1, 1, 2);

@@ -1,4 +1,5 @@
 #include "ledger/GLAccountSearchForm.h"
+#include "platform/ui/BusyCursor.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountRules.h"
@@ -23,10 +24,7 @@ namespace {
 const QString kByNumber = QStringLiteral("GLAccount");
 const QString kByName = QStringLiteral("AccountName1");
 
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
+using ui::BusyCursor;
 
 QRect screenOf(QWidget* w)
 {

@@ -1,4 +1,5 @@
 #include "ledger/GLAccountsFilterForm.h"
+#include "platform/ui/DialogButtons.h"
 
 #include "ledger/GLAccountsForm.h"
 #include "platform/ui/WindowRegistry.h"
@@ -39,11 +40,7 @@ TfrmGLAccountsFilter::TfrmGLAccountsFilter(QWidget* parent) : QDialog(parent)
 
     btnReset = new QPushButton(QStringLiteral("&Reset"), this);
     btnReset->setObjectName(QStringLiteral("btnReset"));
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    ui::createOkCancel(this, btnOK, btnCancel);
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Type:"), cboType);

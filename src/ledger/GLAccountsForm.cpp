@@ -1,4 +1,5 @@
 #include "ledger/GLAccountsForm.h"
+#include "platform/ui/BusyCursor.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountForm.h"
@@ -32,10 +33,7 @@ namespace {
 
 AccountDrillDown g_totals, g_history;
 
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
+using ui::BusyCursor;
 
 const int kAccountColumns[] = {80, 250, 80}; // designed widths: number, name, type
 

@@ -1,4 +1,5 @@
 #include "sample/SampleCompany.h"
+#include "platform/ui/BusyCursor.h"
 
 #include "platform/db/Table.h"
 #include "platform/system/Environment.h"
@@ -10,22 +11,7 @@ namespace kt7::sample {
 
 namespace {
 
-class BusyCursor {
-public:
-    BusyCursor() : shown_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (shown_) QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyCursor()
-    {
-        if (shown_) QApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool shown_;
-};
+using ui::BusyCursor;
 
 QVariant toVariant(const SampleValue& v)
 {

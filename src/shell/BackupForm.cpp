@@ -1,4 +1,5 @@
 #include "shell/BackupForm.h"
+#include "platform/ui/DialogButtons.h"
 
 #include "database/CompanyDatabase.h"
 #include "platform/system/Clock.h"
@@ -131,11 +132,7 @@ TfrmBackup::TfrmBackup(QWidget* parent, const QString& folder) : QDialog(parent)
     label->setBuddy(editBackupTo);
     btnBrowse = new QPushButton(QStringLiteral("&Browse..."), this);
     btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    ui::createOkCancel(this, btnOK, btnCancel);
 
     auto* row = new QHBoxLayout;
     row->addWidget(editBackupTo, 1);

@@ -1,4 +1,5 @@
 #include "shell/BackupOptionsForm.h"
+#include "platform/ui/DialogButtons.h"
 
 #include "database/CompanyDatabase.h"
 #include "platform/db/Table.h"
@@ -49,11 +50,7 @@ TfrmBackupOptions::TfrmBackupOptions(QWidget* parent) : QDialog(parent)
     columns->addWidget(rbNever);
     columns->addWidget(rbAsk);
 
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    ui::createOkCancel(this, btnOK, btnCancel);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);

@@ -1,4 +1,5 @@
 #include "shell/DialerSetupForm.h"
+#include "platform/ui/DialogButtons.h"
 
 #include "platform/ui/Prompt.h"
 
@@ -49,11 +50,9 @@ TfrmDialerSetup::TfrmDialerSetup(DialerSettings settings, QWidget* parent)
     pageLayout->addWidget(group);
     pageLayout->addStretch(1);
 
-    auto* btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    auto* btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    ui::createOkCancel(this, btnOK, btnCancel);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(btnOK);

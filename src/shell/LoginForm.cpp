@@ -1,4 +1,5 @@
 #include "shell/LoginForm.h"
+#include "platform/ui/DialogButtons.h"
 
 #include "shell/UsersRights.h"
 
@@ -27,15 +28,7 @@ TfrmLogin::TfrmLogin(const QString& database, const QString& userName, QWidget* 
     form->addRow(QStringLiteral("&User Name:"), editUserName);
     form->addRow(QStringLiteral("&Password:"), editPassword);
     box->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    auto* buttons = ui::okCancelRow(this, btnOK, btnCancel);
     box->addLayout(buttons);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

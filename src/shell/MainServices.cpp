@@ -1,4 +1,5 @@
 #include "shell/MainServices.h"
+#include "platform/ui/BusyCursor.h"
 
 #include "platform/db/DbError.h"
 #include "platform/report/PrinterService.h"
@@ -32,10 +33,7 @@ bool number(const QString& part, int* value, int* digits)
     return true;
 }
 
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
+using ui::BusyCursor;
 
 } // namespace
 

@@ -33,7 +33,5 @@ ExclusiveUse::ExclusiveUse(db::Database& db) : db_(db)
 
 ExclusiveUse::~ExclusiveUse() { db_.unlockExclusive(); }
 
-HourglassCursor::HourglassCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-HourglassCursor::~HourglassCursor() { QApplication::restoreOverrideCursor(); }
 
 } // namespace kt7::shell

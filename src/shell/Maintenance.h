@@ -5,6 +5,7 @@
 // company open. Exclusive use is held for the whole run, so nobody can open
 // the company while its files are being copied or rebuilt.
 #include "platform/db/Database.h"
+#include "platform/ui/BusyCursor.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,12 +39,6 @@ private:
 QString notExclusiveMessage();
 
 // The hourglass over a maintenance run, restored however the run ends.
-class HourglassCursor {
-public:
-    HourglassCursor();
-    ~HourglassCursor();
-    HourglassCursor(const HourglassCursor&) = delete;
-    HourglassCursor& operator=(const HourglassCursor&) = delete;
-};
+using HourglassCursor = ui::BusyCursor;
 
 } // namespace kt7::shell

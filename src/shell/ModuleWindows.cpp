@@ -1,4 +1,5 @@
 #include "shell/ModuleWindows.h"
+#include "platform/ui/BusyCursor.h"
 
 #include "platform/ui/WindowRegistry.h"
 #include "shell/KT7Form.h"
@@ -18,10 +19,7 @@ QHash<QString, WindowFactory>& factories()
     return f;
 }
 
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
+using ui::BusyCursor;
 
 // Runs a step whose failure must not stop the command.
 template <class F> void ignoringErrors(F&& step)

@@ -1,4 +1,5 @@
 #include "shell/PackForm.h"
+#include "platform/ui/DialogButtons.h"
 
 #include "database/CompanyDatabase.h"
 #include "platform/system/Error.h"
@@ -92,11 +93,7 @@ TfrmPack::TfrmPack(QWidget* parent) : QDialog(parent)
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    ui::createOkCancel(this, btnOK, btnCancel);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);

@@ -1,4 +1,5 @@
 #include "shell/SelectCompanyForm.h"
+#include "platform/ui/DialogButtons.h"
 
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
@@ -114,15 +115,7 @@ TfrmSelectCompany::TfrmSelectCompany(TfrmKT7* mainWindow, QWidget* parent) : QDi
     lboCompanies->setObjectName(QStringLiteral("lboCompanies"));
     box->addWidget(editCompany);
     box->addWidget(lboCompanies);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    auto* buttons = ui::okCancelRow(this, btnOK, btnCancel);
     box->addLayout(buttons);
     picker = new CompanyPicker(editCompany, lboCompanies, this);
     picker->load(sortedCompanyNames());

@@ -1,4 +1,5 @@
 #include "shell/WelcomeForm.h"
+#include "platform/ui/DialogButtons.h"
 
 #include "database/CompanyDatabase.h"
 #include "platform/ui/Application.h"
@@ -39,15 +40,7 @@ TfrmWelcome::TfrmWelcome(TfrmKT7* mainWindow, QWidget* parent) : QDialog(parent)
     options->addWidget(rbSample);
     options->addWidget(rbOwnCompany);
     box->addWidget(group);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    auto* buttons = ui::okCancelRow(this, btnOK, btnCancel);
     box->addLayout(buttons);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnOK, &QPushButton::clicked, this, [this] {
