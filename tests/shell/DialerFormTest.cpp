@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include "support/FakeModem.h"
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -24,43 +26,7 @@ namespace {
 using kt7::shell::TfrmDialer;
 using kt7::shell::TfrmDialerSetup;
 
-class FakeModem {
-public:
-    FakeModem()
-    {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0)
-            path_ = QString::fromLocal8Bit(::ptsname(master_));
-    }
-    ~FakeModem()
-    {
-        if (master_ >= 0) ::close(master_);
-    }
-    const QString& path() const { return path_; }
-    QByteArray received()
-    {
-        QByteArray all;
-        char buf[4096];
-        for (ssize_t n; (n = ::read(master_, buf, sizeof buf)) > 0;) all.append(buf, n);
-        return all;
-    }
-    // The modem sends XOFF; once the terminal has taken it, its output stays
-    // stopped and nothing more goes out. Bytes written while waiting for that
-    // are never read.
-    void stall()
-    {
-        const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(master_, "\x13", 1), 1);
-        for (int tries = 0; tries < 5000 && ::write(fd, "x", 1) == 1; ++tries) ::usleep(1000);
-        ASSERT_EQ(::write(fd, "x", 1), -1) << "the line never stopped";
-        ::close(fd);
-    }
-
-private:
-    int master_ = -1;
-    QString path_;
-};
+using kt7::test::FakeModem;
 
 // "KT7.ini" in memory.
 struct FakeIni {
