@@ -71,7 +71,15 @@ private:
     void tick()
     {
         QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal == handled_ && ++idleTurns_ > kTurnsBeforeGivingUp) {
+            // The dialog acted on stays up and nothing else came: fail rather than wait forever.
+            ADD_FAILURE() << "still waiting in dialog " << modal->objectName().toStdString();
+            idleTurns_ = 0;
+            modal->close();
+            return;
+        }
         if (!modal || modal == handled_ || !modal->isVisible()) return;
+        idleTurns_ = 0;
         handled_ = modal;
         if (steps_.empty() || modal->objectName() != steps_.front().first) {
             ADD_FAILURE() << "unexpected dialog: " << modal->objectName().toStdString() << " '"
@@ -89,6 +97,8 @@ private:
         });
     }
 
+    static constexpr int kTurnsBeforeGivingUp = 2000;
+    int idleTurns_ = 0;
     QTimer timer_;
     std::deque<std::pair<QString, Action>> steps_;
     QPointer<QWidget> handled_;
@@ -187,6 +197,33 @@ protected:
     test::ScriptedPrompt prompt;
 };
 
+// The New Company Wizard filled as a user would, without a sales tax, to Finish.
+void finishWizard(QWidget* w, const QString& expectedName)
+{
+    auto* wizard = qobject_cast<database::TfrmGettingStarted*>(w);
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(wizard->editCompanyName->text(), expectedName);
+    EXPECT_EQ(wizard->editFiscalYear->text(), QStringLiteral("2026"));
+    wizard->editAddressLine1->setText(QStringLiteral("1 Main St"));
+    wizard->btnNext->click();
+    wizard->editBankName->setText(QStringLiteral("First Bank"));
+    wizard->btnNext->click();
+    wizard->btnNext->click(); // no sales tax
+    EXPECT_EQ(wizard->panel(), database::TfrmGettingStarted::FinishPanel);
+    wizard->btnNext->click();
+}
+
+// The rows the wizard's Finish writes into the open company.
+void expectStartingRows()
+{
+    EXPECT_EQ(rowCount(QStringLiteral("Company")), 1);
+    EXPECT_EQ(rowCount(QStringLiteral("GLAccnt")), 43);
+    EXPECT_EQ(rowCount(QStringLiteral("Currency")), 1);
+    EXPECT_EQ(rowCount(QStringLiteral("Bank")), 1);
+    EXPECT_EQ(rowCount(QStringLiteral("Tax")), 0);
+    EXPECT_EQ(rowCount(QStringLiteral("Warehse")), 1);
+}
+
 struct SampleCase {
     const char* country;
     const char* companyName;
@@ -256,19 +293,7 @@ TEST_F(StartUpFlowTest, NewCompanyRunsTheWizardThenTheListHoldsItAndTheSampleOpe
         d->editDatabase->setText(acme);
         d->btnOK->click();
     });
-    script.on(QStringLiteral("frmGettingStarted"), [](QWidget* w) {
-        auto* wizard = qobject_cast<database::TfrmGettingStarted*>(w);
-        ASSERT_NE(wizard, nullptr);
-        EXPECT_EQ(wizard->editCompanyName->text(), QStringLiteral("Acme Books"));
-        EXPECT_EQ(wizard->editFiscalYear->text(), QStringLiteral("2026"));
-        wizard->editAddressLine1->setText(QStringLiteral("1 Main St"));
-        wizard->btnNext->click();
-        wizard->editBankName->setText(QStringLiteral("First Bank"));
-        wizard->btnNext->click();
-        wizard->btnNext->click(); // no sales tax
-        EXPECT_EQ(wizard->panel(), database::TfrmGettingStarted::FinishPanel);
-        wizard->btnNext->click();
-    });
+    script.on(QStringLiteral("frmGettingStarted"), [](QWidget* w) { finishWizard(w, QStringLiteral("Acme Books")); });
     menuCommand(*main, "mnuNewCompany")->trigger();
     ASSERT_TRUE(runUntil([&] { return script.done() && !QApplication::activeModalWidget(); }));
 
@@ -276,12 +301,7 @@ TEST_F(StartUpFlowTest, NewCompanyRunsTheWizardThenTheListHoldsItAndTheSampleOpe
     EXPECT_EQ(main->txtCompanyName->text(), QStringLiteral("Acme Books"));
     EXPECT_TRUE(moduleMenusEnabled(*main));
     ASSERT_NE(database::currentCompany(), nullptr);
-    EXPECT_EQ(rowCount(QStringLiteral("Company")), 1);
-    EXPECT_EQ(rowCount(QStringLiteral("GLAccnt")), 43);
-    EXPECT_EQ(rowCount(QStringLiteral("Currency")), 1);
-    EXPECT_EQ(rowCount(QStringLiteral("Bank")), 1);
-    EXPECT_EQ(rowCount(QStringLiteral("Tax")), 0);
-    EXPECT_EQ(rowCount(QStringLiteral("Warehse")), 1);
+    expectStartingRows();
     QStringList menu;
     for (QAction* a : main->CompanyItems) menu << a->data().toString();
     EXPECT_EQ(menu, (QStringList{QStringLiteral("Acme Books"), QStringLiteral("Sample Data")}));
@@ -311,6 +331,55 @@ TEST_F(StartUpFlowTest, NewCompanyRunsTheWizardThenTheListHoldsItAndTheSampleOpe
     main->close();
     EXPECT_EQ(QDir::cleanPath(settings().readString(QStringLiteral("General"), QStringLiteral("Database"))),
               QDir::cleanPath(programPaths.sampleDataDir()));
+
+    // The next start knows two companies: it reopens the last one, with no dialog at all.
+    main.reset();
+    database::setCurrentCompany(nullptr);
+    auto again = std::make_unique<TfrmKT7>(CommandLine{});
+    ProgramObjects againObjects(*again);
+    again->show();
+    ASSERT_TRUE(runUntil([&] { return database::currentCompany() != nullptr; }));
+    EXPECT_EQ(again->txtCompanyName->text(), QStringLiteral("Sample Data"));
+    EXPECT_TRUE(moduleMenusEnabled(*again));
+    again->close();
+}
+
+TEST_F(StartUpFlowTest, WelcomeOwnCompanyRunsNewCompanyAndItsWizard)
+{
+    ModalScript script;
+    auto chooseOwn = [](QWidget* w) {
+        auto* welcome = qobject_cast<TfrmWelcome*>(w);
+        ASSERT_NE(welcome, nullptr);
+        welcome->rbOwnCompany->setChecked(true);
+        welcome->btnOK->click();
+    };
+    // A cancelled New Company dialog leaves Welcome open; the second try goes through.
+    script.on(QStringLiteral("frmWelcome"), chooseOwn);
+    script.on(QStringLiteral("frmCompanyDatabase"), [](QWidget* w) {
+        qobject_cast<database::TfrmCompanyDatabase*>(w)->btnCancel->click();
+    });
+    script.on(QStringLiteral("frmWelcome"), chooseOwn);
+    const QString books = QDir(dir.path()).filePath(QStringLiteral("Books"));
+    script.on(QStringLiteral("frmCompanyDatabase"), [&](QWidget* w) {
+        auto* d = qobject_cast<database::TfrmCompanyDatabase*>(w);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Add New Company"));
+        d->editCompanyName->setText(QStringLiteral("Harbour Cafe"));
+        d->editDatabase->setText(books);
+        d->btnOK->click();
+    });
+    script.on(QStringLiteral("frmGettingStarted"), [](QWidget* w) { finishWizard(w, QStringLiteral("Harbour Cafe")); });
+
+    auto main = std::make_unique<TfrmKT7>(CommandLine{});
+    ProgramObjects objects(*main);
+    main->show();
+    ASSERT_TRUE(runUntil([&] { return script.done() && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->txtCompanyName->text(), QStringLiteral("Harbour Cafe"));
+    EXPECT_EQ(QDir::cleanPath(main->DatabaseDir), QDir::cleanPath(books));
+    EXPECT_TRUE(moduleMenusEnabled(*main));
+    expectStartingRows();
+    EXPECT_FALSE(QFileInfo::exists(QDir(programPaths.sampleDataDir()).filePath(db::Database::companyFileName())))
+        << "no sample company was made";
 }
 
 } // namespace
