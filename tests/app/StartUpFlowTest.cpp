@@ -6,6 +6,7 @@
 #include "database/CompanyDatabase.h"
 #include "database/CompanyDatabaseForm.h"
 #include "database/GettingStartedForm.h"
+#include "ledger/GLAccountsForm.h"
 #include "ledger/LedgerWindows.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -306,6 +308,14 @@ TEST_F(StartUpFlowTest, NewCompanyRunsTheWizardThenTheListHoldsItAndTheSampleOpe
     for (QAction* a : main->CompanyItems) menu << a->data().toString();
     EXPECT_EQ(menu, (QStringList{QStringLiteral("Acme Books"), QStringLiteral("Sample Data")}));
 
+    // The chart of accounts shows the new company's starting chart.
+    menuCommand(*main, "mnuAccounts")->trigger();
+    QPointer<ledger::TfrmGLAccounts> accounts =
+        qobject_cast<ledger::TfrmGLAccounts*>(ui::findWindow(QStringLiteral("frmGLAccounts")));
+    ASSERT_FALSE(accounts.isNull());
+    EXPECT_TRUE(accounts->isVisible());
+    EXPECT_EQ(accounts->tblGLAccnt->recordCount(), 43);
+
     // Organize Companies lists both.
     script.on(QStringLiteral("frmOrganizeCompanies"), [](QWidget* w) {
         auto* list = child<QListWidget>(w, "lboCompanies");
@@ -327,6 +337,12 @@ TEST_F(StartUpFlowTest, NewCompanyRunsTheWizardThenTheListHoldsItAndTheSampleOpe
     EXPECT_EQ(QDir::cleanPath(main->DatabaseDir), QDir::cleanPath(programPaths.sampleDataDir()));
     EXPECT_TRUE(moduleMenusEnabled(*main));
     EXPECT_GT(rowCount(QStringLiteral("GLAccnt")), 43) << "the sample's own chart, not the new company's";
+    // The old company's windows went with it; the chart opens afresh on the sample.
+    EXPECT_TRUE(accounts.isNull());
+    menuCommand(*main, "mnuAccounts")->trigger();
+    accounts = qobject_cast<ledger::TfrmGLAccounts*>(ui::findWindow(QStringLiteral("frmGLAccounts")));
+    ASSERT_FALSE(accounts.isNull());
+    EXPECT_EQ(accounts->tblGLAccnt->recordCount(), rowCount(QStringLiteral("GLAccnt")));
 
     main->close();
     EXPECT_EQ(QDir::cleanPath(settings().readString(QStringLiteral("General"), QStringLiteral("Database"))),
