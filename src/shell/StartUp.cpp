@@ -27,6 +27,40 @@ std::vector<LongLivedCreator>& creators()
 
 void addLongLivedCreator(LongLivedCreator creator) { creators().push_back(std::move(creator)); }
 
+ProgramObjects::ProgramObjects(TfrmKT7& mainWindow)
+{
+    // The lookups module is added once per process, before the creators run.
+    static const bool lookUpsAdded = (registerLookUps(), true);
+    (void)lookUpsAdded;
+    // The calendar and the dialer live for the whole run; every date edit
+    // reads typed dates through the windowed date entry and picks dates with
+    // the one calendar.
+    ui::setDefaultDateParser([](const QString& text) { return strToDateWindowed(text); });
+    calendar_ = new TfrmCalendar;
+    ui::registerWindow(calendar_, QStringLiteral("frmCalendar"));
+    installCalendarPicker(*calendar_);
+    DialerSettings dialerSettings{
+        [](const QString& section, const QString& key, const QString& def) {
+            return TfrmKT7::settings().readString(section, key, def);
+        },
+        [](const QString& section, const QString& key, const QString& value) {
+            TfrmKT7::settings().writeString(section, key, value);
+        }};
+    dialer_ = new TfrmDialer(dialerSettings);
+    ui::registerWindow(dialer_, QStringLiteral("frmDialer"));
+    // Then the lookups module, the shell's windows and the long-lived objects
+    // of later subsystems.
+    registerShellWindows(mainWindow);
+    for (const LongLivedCreator& create : creators()) create(mainWindow);
+}
+
+ProgramObjects::~ProgramObjects()
+{
+    // Whatever was not released before a backup on exit goes with the run.
+    delete dialer_.data();
+    delete calendar_.data();
+}
+
 int runProgram(int argc, char** argv)
 {
     ui::Application app(argc, argv);
@@ -40,34 +74,10 @@ int runProgram(int argc, char** argv)
 
     QApplication::setApplicationDisplayName(QString());
     TfrmKT7 mainWindow(CommandLine::fromArguments(QApplication::arguments()));
-    // The calendar and the dialer live for the whole run; every date edit
-    // reads typed dates through the windowed date entry and picks dates with
-    // the one calendar.
-    ui::setDefaultDateParser([](const QString& text) { return strToDateWindowed(text); });
-    // Both may be released with the other windows before a backup on exit;
-    // whatever is left goes with the run.
-    QPointer<TfrmCalendar> calendar = new TfrmCalendar;
-    ui::registerWindow(calendar, QStringLiteral("frmCalendar"));
-    installCalendarPicker(*calendar);
-    DialerSettings dialerSettings{
-        [](const QString& section, const QString& key, const QString& def) {
-            return TfrmKT7::settings().readString(section, key, def);
-        },
-        [](const QString& section, const QString& key, const QString& value) {
-            TfrmKT7::settings().writeString(section, key, value);
-        }};
-    QPointer<TfrmDialer> dialer = new TfrmDialer(dialerSettings);
-    ui::registerWindow(dialer, QStringLiteral("frmDialer"));
-    // Then the lookups module and the long-lived objects of later subsystems.
-    registerLookUps();
-    registerShellWindows(mainWindow);
-    for (const LongLivedCreator& create : creators()) create(mainWindow);
+    ProgramObjects objects(mainWindow);
 
     mainWindow.show(); // its first show runs the start-up decision and frees the splash
-    const int code = app.exec();
-    delete dialer.data();
-    delete calendar.data();
-    return code;
+    return app.exec();
 }
 
 } // namespace kt7::shell

@@ -1,0 +1,401 @@
+// The program as a user meets it: the start-up the program itself runs (the
+// same registrations and long-lived objects), the Welcome dialog, the sample
+// company, a new company through its wizard, the company list and switching
+// between companies. Modal dialogs are answered as a user would, by a script
+// that acts on each one as it comes up; any other dialog fails the test.
+#include "database/CompanyDatabase.h"
+#include "database/CompanyDatabaseForm.h"
+#include "database/GettingStartedForm.h"
+#include "ledger/GLAccountsForm.h"
+#include "ledger/LedgerWindows.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/report/PrinterService.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Environment.h"
+#include "platform/system/IniFile.h"
+#include "platform/system/Paths.h"
+#include "platform/ui/WindowRegistry.h"
+#include "sample/SampleCompany.h"
+#include "shell/KT7Form.h"
+#include "shell/OrganizeCompaniesForm.h"
+#include "shell/StartUp.h"
+#include "shell/WelcomeForm.h"
+#include "support/ScriptedPrompt.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace kt7;
+using namespace kt7::shell;
+
+namespace {
+
+// Answers modal dialogs in the order they are expected: each step names the
+// dialog's objectName and what the user does in it. The step runs from the
+// event loop once its dialog is the active modal window, so dialogs opened
+// from within a step are answered too. A modal window nobody expected is
+// reported and rejected, so a wrong turn fails instead of waiting forever.
+class ModalScript : public QObject {
+public:
+    using Action = std::function<void(QWidget*)>;
+
+    ModalScript()
+    {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, &ModalScript::tick);
+        timer_.start();
+    }
+    ~ModalScript() override
+    {
+        for (const auto& [name, action] : steps_) ADD_FAILURE() << "dialog never shown: " << name.toStdString();
+    }
+
+    ModalScript& on(const QString& objectName, Action action)
+    {
+        steps_.emplace_back(objectName, std::move(action));
+        return *this;
+    }
+    bool done() const { return steps_.empty(); }
+    QStringList answered; // the dialogs acted on, in order
+
+private:
+    void tick()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal == handled_ && ++idleTurns_ > kTurnsBeforeGivingUp) {
+            // The dialog acted on stays up and nothing else came: fail rather than wait forever.
+            ADD_FAILURE() << "still waiting in dialog " << modal->objectName().toStdString();
+            idleTurns_ = 0;
+            modal->close();
+            return;
+        }
+        if (!modal || modal == handled_ || !modal->isVisible()) return;
+        idleTurns_ = 0;
+        handled_ = modal;
+        if (steps_.empty() || modal->objectName() != steps_.front().first) {
+            ADD_FAILURE() << "unexpected dialog: " << modal->objectName().toStdString() << " '"
+                          << modal->windowTitle().toStdString() << "'";
+            modal->close();
+            return;
+        }
+        Action action = std::move(steps_.front().second);
+        steps_.pop_front();
+        answered << modal->objectName();
+        QPointer<QWidget> target = modal;
+        // Run outside the timer's own call, so the dialogs it opens get answered.
+        QTimer::singleShot(0, this, [target, action] {
+            if (target) action(target);
+        });
+    }
+
+    static constexpr int kTurnsBeforeGivingUp = 2000;
+    int idleTurns_ = 0;
+    QTimer timer_;
+    std::deque<std::pair<QString, Action>> steps_;
+    QPointer<QWidget> handled_;
+};
+
+template <class T>
+T* child(QWidget* w, const char* name)
+{
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c;
+}
+
+// Lets the event loop run until `ready` holds (a bounded number of turns).
+bool runUntil(const std::function<bool()>& ready)
+{
+    for (int i = 0; i < 2000 && !ready(); ++i) QTest::qWait(5);
+    return ready();
+}
+
+QAction* menuCommand(TfrmKT7& w, const char* name)
+{
+    QAction* a = w.findChild<QAction*>(QString::fromLatin1(name));
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+}
+
+int rowCount(const QString& table)
+{
+    db::Query q(database::company());
+    q.lines() << QStringLiteral("SELECT COUNT(*) AS n FROM ") + table;
+    q.open();
+    q.next();
+    return q.asInteger(QStringLiteral("n"));
+}
+
+bool moduleMenusEnabled(const TfrmKT7& w)
+{
+    for (QMenu* m : w.ModuleMenus)
+        if (!m->menuAction()->isEnabled()) return false;
+    return !w.ModuleMenus.isEmpty();
+}
+
+// A fresh program folder (settings file, sample "Data" folder, private
+// folder), a pinned today, a locale country and a printer, with the
+// registrations the program makes in main().
+class StartUpFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        setPaths(&programPaths);
+        setClock(&clock);
+        report::setPrinterService(&printer);
+        ledger::registerLedgerWindows();
+        sample::registerSampleCompany(&database::setSampleDataFiller);
+    }
+    void TearDown() override
+    {
+        database::setSampleDataFiller({});
+        database::setCurrentCompany(nullptr);
+        setLocaleInfo(nullptr);
+        report::setPrinterService(nullptr);
+        setClock(nullptr);
+        setPaths(nullptr);
+    }
+
+    IniFile settings() const { return TfrmKT7::settings(); }
+
+    // The Welcome dialog with its first choice, then the sample company's
+    // "Create Sample Data" dialog as it comes preset.
+    void answerWelcomeWithSample(ModalScript& script, bool sampleExists)
+    {
+        script.on(QStringLiteral("frmWelcome"), [](QWidget* w) {
+            auto* welcome = qobject_cast<TfrmWelcome*>(w);
+            ASSERT_NE(welcome, nullptr);
+            EXPECT_TRUE(welcome->rbSample->isChecked());
+            EXPECT_EQ(welcome->rbSample->text(), QStringLiteral("Let's look at a sample company first"));
+            welcome->btnOK->click();
+        });
+        if (sampleExists) return;
+        script.on(QStringLiteral("frmCompanyDatabase"), [](QWidget* w) {
+            auto* d = qobject_cast<database::TfrmCompanyDatabase*>(w);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Create Sample Data"));
+            EXPECT_EQ(d->editCompanyName->text(), QStringLiteral("Sample Data"));
+            EXPECT_EQ(QDir::cleanPath(d->editDatabase->text()), QDir::cleanPath(paths().sampleDataDir()));
+            d->btnOK->click();
+        });
+    }
+
+    QTemporaryDir dir;
+    ProgramPaths programPaths{dir.path()};
+    FixedClock clock{QDate(2026, 3, 14)};
+    report::RecordingPrinter printer;
+    test::ScriptedPrompt prompt;
+};
+
+// The New Company Wizard filled as a user would, without a sales tax, to Finish.
+void finishWizard(QWidget* w, const QString& expectedName)
+{
+    auto* wizard = qobject_cast<database::TfrmGettingStarted*>(w);
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_EQ(wizard->editCompanyName->text(), expectedName);
+    EXPECT_EQ(wizard->editFiscalYear->text(), QStringLiteral("2026"));
+    wizard->editAddressLine1->setText(QStringLiteral("1 Main St"));
+    wizard->btnNext->click();
+    wizard->editBankName->setText(QStringLiteral("First Bank"));
+    wizard->btnNext->click();
+    wizard->btnNext->click(); // no sales tax
+    EXPECT_EQ(wizard->panel(), database::TfrmGettingStarted::FinishPanel);
+    wizard->btnNext->click();
+}
+
+// The rows the wizard's Finish writes into the open company.
+void expectStartingRows()
+{
+    EXPECT_EQ(rowCount(QStringLiteral("Company")), 1);
+    EXPECT_EQ(rowCount(QStringLiteral("GLAccnt")), 43);
+    EXPECT_EQ(rowCount(QStringLiteral("Currency")), 1);
+    EXPECT_EQ(rowCount(QStringLiteral("Bank")), 1);
+    EXPECT_EQ(rowCount(QStringLiteral("Tax")), 0);
+    EXPECT_EQ(rowCount(QStringLiteral("Warehse")), 1);
+}
+
+struct SampleCase {
+    const char* country;
+    const char* companyName;
+};
+
+TEST_F(StartUpFlowTest, WelcomeMakesAndOpensTheSampleCompanyAndExitRemembersIt)
+{
+    const SampleCase cases[] = {{"CA", "Sample Data (Canadian)"}, {"US", "Sample Data"}};
+    for (const SampleCase& c : cases) {
+        SCOPED_TRACE(c.country);
+        QTemporaryDir programDir;
+        ProgramPaths folderPaths(programDir.path());
+        setPaths(&folderPaths);
+        FixedLocale locale(QString::fromLatin1(c.country), QStringLiteral("M/d/yyyy"), QLatin1Char('/'));
+        setLocaleInfo(&locale);
+        ASSERT_FALSE(QFileInfo::exists(folderPaths.settingsFile()));
+        {
+            ModalScript script;
+            answerWelcomeWithSample(script, false);
+            auto main = std::make_unique<TfrmKT7>(CommandLine{});
+            ProgramObjects objects(*main);
+            EXPECT_EQ(settings().sectionKeys(QStringLiteral("Companies")), QStringList{QStringLiteral("Sample Data")});
+
+            main->show(); // the first show runs the start-up decision
+            ASSERT_TRUE(runUntil([&] { return script.done() && !QApplication::activeModalWidget(); }));
+            EXPECT_EQ(script.answered, (QStringList{QStringLiteral("frmWelcome"), QStringLiteral("frmCompanyDatabase")}));
+
+            ASSERT_NE(database::currentCompany(), nullptr);
+            EXPECT_EQ(main->txtCompanyName->text(), QString::fromLatin1(c.companyName));
+            EXPECT_EQ(QDir::cleanPath(main->DatabaseDir), QDir::cleanPath(folderPaths.sampleDataDir()));
+            EXPECT_FALSE(main->SecurityActive) << "the sample has no users: nobody is asked to log in";
+            EXPECT_TRUE(main->LastLoginOk);
+            EXPECT_TRUE(moduleMenusEnabled(*main));
+            EXPECT_TRUE(menuCommand(*main, "mnuAccounts")->isEnabled()) << "the ledger's windows are registered";
+            EXPECT_GT(rowCount(QStringLiteral("GLAccnt")), 0) << "the sample's rows were written";
+
+            main->close();
+            EXPECT_FALSE(main->isVisible());
+            EXPECT_TRUE(prompt.allUsed());
+        }
+        database::setCurrentCompany(nullptr);
+        EXPECT_EQ(QDir::cleanPath(settings().readString(QStringLiteral("General"), QStringLiteral("Database"))),
+                  QDir::cleanPath(folderPaths.sampleDataDir()));
+        setPaths(&programPaths);
+    }
+}
+
+TEST_F(StartUpFlowTest, NewCompanyRunsTheWizardThenTheListHoldsItAndTheSampleOpensAgain)
+{
+    FixedLocale locale(QStringLiteral("US"), QStringLiteral("M/d/yyyy"), QLatin1Char('/'));
+    setLocaleInfo(&locale);
+    ModalScript script;
+    answerWelcomeWithSample(script, false);
+    auto main = std::make_unique<TfrmKT7>(CommandLine{});
+    ProgramObjects objects(*main);
+    main->show();
+    ASSERT_TRUE(runUntil([&] { return script.done() && !QApplication::activeModalWidget(); }));
+    ASSERT_EQ(main->txtCompanyName->text(), QStringLiteral("Sample Data"));
+
+    // File > Companies > New Company: a folder that does not exist yet, then the wizard to Finish.
+    const QString acme = QDir(dir.path()).filePath(QStringLiteral("Books/Acme"));
+    script.on(QStringLiteral("frmCompanyDatabase"), [&](QWidget* w) {
+        auto* d = qobject_cast<database::TfrmCompanyDatabase*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Add New Company"));
+        d->editCompanyName->setText(QStringLiteral("Acme Books"));
+        d->editDatabase->setText(acme);
+        d->btnOK->click();
+    });
+    script.on(QStringLiteral("frmGettingStarted"), [](QWidget* w) { finishWizard(w, QStringLiteral("Acme Books")); });
+    menuCommand(*main, "mnuNewCompany")->trigger();
+    ASSERT_TRUE(runUntil([&] { return script.done() && !QApplication::activeModalWidget(); }));
+
+    EXPECT_EQ(QDir::cleanPath(main->DatabaseDir), QDir::cleanPath(acme));
+    EXPECT_EQ(main->txtCompanyName->text(), QStringLiteral("Acme Books"));
+    EXPECT_TRUE(moduleMenusEnabled(*main));
+    ASSERT_NE(database::currentCompany(), nullptr);
+    expectStartingRows();
+    QStringList menu;
+    for (QAction* a : main->CompanyItems) menu << a->data().toString();
+    EXPECT_EQ(menu, (QStringList{QStringLiteral("Acme Books"), QStringLiteral("Sample Data")}));
+
+    // The chart of accounts shows the new company's starting chart.
+    menuCommand(*main, "mnuAccounts")->trigger();
+    QPointer<ledger::TfrmGLAccounts> accounts =
+        qobject_cast<ledger::TfrmGLAccounts*>(ui::findWindow(QStringLiteral("frmGLAccounts")));
+    ASSERT_FALSE(accounts.isNull());
+    EXPECT_TRUE(accounts->isVisible());
+    EXPECT_EQ(accounts->tblGLAccnt->recordCount(), 43);
+
+    // Organize Companies lists both.
+    script.on(QStringLiteral("frmOrganizeCompanies"), [](QWidget* w) {
+        auto* list = child<QListWidget>(w, "lboCompanies");
+        QStringList names;
+        for (int i = 0; list && i < list->count(); ++i) names << list->item(i)->text();
+        EXPECT_EQ(names, (QStringList{QStringLiteral("Acme Books"), QStringLiteral("Sample Data")}));
+        child<QPushButton>(w, "btnClose")->click();
+    });
+    menuCommand(*main, "mnuOrganizeCompanies")->trigger();
+    ASSERT_TRUE(runUntil([&] { return script.done() && !QApplication::activeModalWidget(); }));
+
+    // Back to the sample company from the company menu.
+    QAction* sampleItem = nullptr;
+    for (QAction* a : main->CompanyItems)
+        if (a->data().toString() == QStringLiteral("Sample Data")) sampleItem = a;
+    ASSERT_NE(sampleItem, nullptr);
+    sampleItem->trigger();
+    EXPECT_EQ(main->txtCompanyName->text(), QStringLiteral("Sample Data"));
+    EXPECT_EQ(QDir::cleanPath(main->DatabaseDir), QDir::cleanPath(programPaths.sampleDataDir()));
+    EXPECT_TRUE(moduleMenusEnabled(*main));
+    EXPECT_GT(rowCount(QStringLiteral("GLAccnt")), 43) << "the sample's own chart, not the new company's";
+    // The old company's windows went with it; the chart opens afresh on the sample.
+    EXPECT_TRUE(accounts.isNull());
+    menuCommand(*main, "mnuAccounts")->trigger();
+    accounts = qobject_cast<ledger::TfrmGLAccounts*>(ui::findWindow(QStringLiteral("frmGLAccounts")));
+    ASSERT_FALSE(accounts.isNull());
+    EXPECT_EQ(accounts->tblGLAccnt->recordCount(), rowCount(QStringLiteral("GLAccnt")));
+
+    main->close();
+    EXPECT_EQ(QDir::cleanPath(settings().readString(QStringLiteral("General"), QStringLiteral("Database"))),
+              QDir::cleanPath(programPaths.sampleDataDir()));
+
+    // The next start knows two companies: it reopens the last one, with no dialog at all.
+    main.reset();
+    database::setCurrentCompany(nullptr);
+    auto again = std::make_unique<TfrmKT7>(CommandLine{});
+    ProgramObjects againObjects(*again);
+    again->show();
+    ASSERT_TRUE(runUntil([&] { return database::currentCompany() != nullptr; }));
+    EXPECT_EQ(again->txtCompanyName->text(), QStringLiteral("Sample Data"));
+    EXPECT_TRUE(moduleMenusEnabled(*again));
+    again->close();
+}
+
+TEST_F(StartUpFlowTest, WelcomeOwnCompanyRunsNewCompanyAndItsWizard)
+{
+    ModalScript script;
+    auto chooseOwn = [](QWidget* w) {
+        auto* welcome = qobject_cast<TfrmWelcome*>(w);
+        ASSERT_NE(welcome, nullptr);
+        welcome->rbOwnCompany->setChecked(true);
+        welcome->btnOK->click();
+    };
+    // A cancelled New Company dialog leaves Welcome open; the second try goes through.
+    script.on(QStringLiteral("frmWelcome"), chooseOwn);
+    script.on(QStringLiteral("frmCompanyDatabase"), [](QWidget* w) {
+        qobject_cast<database::TfrmCompanyDatabase*>(w)->btnCancel->click();
+    });
+    script.on(QStringLiteral("frmWelcome"), chooseOwn);
+    const QString books = QDir(dir.path()).filePath(QStringLiteral("Books"));
+    script.on(QStringLiteral("frmCompanyDatabase"), [&](QWidget* w) {
+        auto* d = qobject_cast<database::TfrmCompanyDatabase*>(w);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Add New Company"));
+        d->editCompanyName->setText(QStringLiteral("Harbour Cafe"));
+        d->editDatabase->setText(books);
+        d->btnOK->click();
+    });
+    script.on(QStringLiteral("frmGettingStarted"), [](QWidget* w) { finishWizard(w, QStringLiteral("Harbour Cafe")); });
+
+    auto main = std::make_unique<TfrmKT7>(CommandLine{});
+    ProgramObjects objects(*main);
+    main->show();
+    ASSERT_TRUE(runUntil([&] { return script.done() && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(main->txtCompanyName->text(), QStringLiteral("Harbour Cafe"));
+    EXPECT_EQ(QDir::cleanPath(main->DatabaseDir), QDir::cleanPath(books));
+    EXPECT_TRUE(moduleMenusEnabled(*main));
+    expectStartingRows();
+    EXPECT_FALSE(QFileInfo::exists(QDir(programPaths.sampleDataDir()).filePath(db::Database::companyFileName())))
+        << "no sample company was made";
+}
+
+} // namespace
