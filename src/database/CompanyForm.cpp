@@ -159,7 +159,8 @@ TfrmCompany::TfrmCompany(CompanyHost& host, QWidget* parent)
     t.open();
 
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
-    pages->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; }").arg(int(70 * scale)));
+    // Tabs are at least their designed width, and never narrower than their captions.
+    pages->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: %1px; }").arg(int(70 * scale)));
     if (scale != 1.0) resize(int(sizeHint().width() * scale), int(sizeHint().height() * scale));
     designedSize_ = size();
     buttons->installEventFilter(this); // a double click restores the designed size
@@ -289,6 +290,8 @@ void TfrmCompany::buildOtherPages()
         editAccount[i] = new QLineEdit(accounts);
         editAccount[i]->setObjectName(QStringLiteral("edit") + names[i]);
         editAccount[i]->setMaxLength(10);
+        // Wide enough to show a whole account number.
+        editAccount[i]->setMinimumWidth(editAccount[i]->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
         editAccount[i]->installEventFilter(this);
         connect(editAccount[i], &QLineEdit::editingFinished, this, guarded([this, i] { accountEditExit(i); }));
         cboAccount[i] = new QComboBox(accounts);

@@ -662,7 +662,7 @@ void TfrmKT7::showEditCompany(const QString& companyName, const QString& folder)
     database::TfrmCompanyDatabase* dialog = nullptr; // frees itself on close
     {
         BusyCursor busy;
-        dialog = new database::TfrmCompanyDatabase(companyHost(), this);
+        dialog = new database::TfrmCompanyDatabase(companyHost()); // centred on the screen, as from File > New Company
         dialog->setMode(database::TfrmCompanyDatabase::editCaption());
         if (companyName == database::sampleDataName()) dialog->lockCompanyName();
         dialog->setShortcut(companyName, folder);
@@ -692,7 +692,7 @@ void TfrmKT7::createSampleRequest()
     database::TfrmCompanyDatabase* dialog = nullptr; // frees itself on close
     {
         BusyCursor busy;
-        dialog = new database::TfrmCompanyDatabase(companyHost(), this);
+        dialog = new database::TfrmCompanyDatabase(companyHost()); // centred on the screen, as from File > New Company
         dialog->setMode(database::TfrmCompanyDatabase::sampleCaption());
         dialog->editCompanyName->setText(database::sampleDataName());
         dialog->lockCompanyName();
