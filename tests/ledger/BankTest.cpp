@@ -10,6 +10,9 @@
 #include "ledger/BankRules.h"
 #include "ledger/BanksForm.h"
 #include "ledger/BanksReport.h"
+#include "ledger/CurrenciesReport.h"
+#include "ledger/CurrencyRules.h"
+#include "ledger/GLAccountRules.h"
 #include "ledger/CurrenciesForm.h"
 #include "platform/report/PrinterService.h"
 #include "platform/ui/WindowRegistry.h"
@@ -301,6 +304,75 @@ TEST_F(BankTest, PrintWithoutPrinterIsRefused)
                                "must be defined, though not necessarily attached.");
     }
 }
+
+} // namespace
+} // namespace kt7::test
+
+namespace kt7::test {
+namespace {
+
+// The rules and the list prints on each engine: the queries they run, the
+// case-blind name clash, and the IDs.
+class BankingEngineTest : public LedgerEngineTest {};
+
+TEST_P(BankingEngineTest, RulesAndPrintsRunOnTheEngine)
+{
+    const int account = addAccount(db(), "1000", "Cash", 1);
+    QVariantMap required{{"APGLAccountID", account}, {"APDiscGLAccountID", account}, {"ARGLAccountID", account},
+                         {"ARDiscGLAccountID", account}};
+    auto saveCurrency = [&](const QString& name, const QVariant& rate) {
+        db::Table t(db(), "Currency");
+        t.open();
+        t.insert();
+        for (auto it = required.cbegin(); it != required.cend(); ++it) t.setValue(it.key(), it.value());
+        t.setValue("CurrencyName", name);
+        t.setValue("ExchangeRate", rate);
+        if (!rate.isNull()) t.setValue("GainLossExchangeGLAccntID", account);
+        ledger::checkCurrencyFields(t);
+        return ledger::saveCurrency(t);
+    };
+    EXPECT_EQ(saveCurrency("Dollar", {}), 1);
+    EXPECT_EQ(saveCurrency("Euro", 1.25), 2);
+    try {
+        saveCurrency("DOLLAR", {});
+        ADD_FAILURE() << "a name differing in case was saved";
+    } catch (const ledger::FieldError& e) {
+        EXPECT_EQ(e.field(), "CurrencyName");
+        EXPECT_EQ(e.message(), "Currency Name must be unique");
+    }
+
+    db::Table bank(db(), "Bank");
+    bank.open();
+    bank.insert();
+    bank.setValue("BankName", "Main");
+    bank.setValue("CurrencyID", 2);
+    bank.setValue("BankGLAccountID", account);
+    EXPECT_EQ(ledger::saveBank(bank), 1);
+    EXPECT_NO_THROW(ledger::checkBankCurrencyChange(db(), 1));
+    insertRow(db(), "APCheq", {{"BankID", 1}});
+    EXPECT_THROW(ledger::checkBankCurrencyChange(db(), 1), UserError);
+    EXPECT_EQ(ledger::bankInUse(db(), 1), "AP cheque(s) exist for this bank");
+    EXPECT_EQ(ledger::currencyInUse(db(), 2), "Bank(s) exist for this currency");
+    EXPECT_EQ(ledger::currencyInUse(db(), 1), "");
+
+    report::RecordingPrinter printer;
+    ledger::TrptBanks banks(db());
+    const report::PageModel bankPages = banks.layout();
+    ASSERT_EQ(bankPages.pageCount(), 1);
+    ASSERT_TRUE(bankPages.pages[0].byName("CurrencyName"));
+    EXPECT_EQ(bankPages.pages[0].byName("CurrencyName")->text, "Euro");
+    ledger::TrptCurrencies currencies(db());
+    const report::PageModel currencyPages = currencies.layout();
+    ASSERT_EQ(currencyPages.pageCount(), 1);
+    QStringList names;
+    for (const report::PageText* t : currencyPages.pages[0].allByName("CurrencyName")) names << t->text;
+    EXPECT_EQ(names, QStringList({"Dollar", "Euro"}));
+    ASSERT_TRUE(currencyPages.pages[0].byName("ExchangeRate"));
+    EXPECT_EQ(currencyPages.pages[0].byName("ExchangeRate")->text, "1.25");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BankingEngineTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         engineName);
 
 } // namespace
 } // namespace kt7::test
