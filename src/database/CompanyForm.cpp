@@ -35,6 +35,7 @@ namespace kt7::database {
 namespace {
 
 const QString kFiscalYear = QStringLiteral("FiscalYear");
+ListOpener g_currencies, g_accounts;
 const QStringList kYearFields = {QStringLiteral("FiscalYear"),      QStringLiteral("DefaultPeriodYYYY"),
                                  QStringLiteral("WPeriodFromYYYY"), QStringLiteral("WPeriodToYYYY"),
                                  QStringLiteral("EPeriodFromYYYY"), QStringLiteral("EPeriodToYYYY")};
@@ -73,6 +74,9 @@ QString accountNotFoundMessage(const QString& text)
 } // namespace
 
 void setYearEndRun(YearEndRun run) { yearEndSlot() = std::move(run); }
+
+void setCurrenciesOpener(ListOpener open) { g_currencies = std::move(open); }
+void setGLAccountsOpener(ListOpener open) { g_accounts = std::move(open); }
 
 QString yearFieldLabel(const QString& field)
 {
@@ -362,8 +366,8 @@ void TfrmCompany::FormShow()
         t.setValue(QStringLiteral("APInvPONumbers"), false);
         t.setValue(QStringLiteral("APInvDescriptions"), false);
     }
-    btnCurrency->setEnabled(ui::findWindow(QStringLiteral("frmCurrencies")) != nullptr);
-    for (QPushButton* b : btnAccount) b->setEnabled(ui::findWindow(QStringLiteral("frmGLAccounts")) != nullptr);
+    btnCurrency->setEnabled(g_currencies || ui::findWindow(QStringLiteral("frmCurrencies")) != nullptr);
+    for (QPushButton* b : btnAccount) b->setEnabled(g_accounts || ui::findWindow(QStringLiteral("frmGLAccounts")) != nullptr);
     fillLookups();
     dataChanged();
 }
@@ -660,6 +664,10 @@ void TfrmCompany::btnYearEndClick()
 
 void TfrmCompany::btnCurrencyClick()
 {
+    if (g_currencies) {
+        g_currencies(tblCompany_->asInteger(QStringLiteral("DefaultCurrencyID")));
+        return;
+    }
     if (!host_.checkAccess(QStringLiteral("Currencies"), QStringLiteral("Currencies"))) return;
     QWidget* w = ui::findWindow(QStringLiteral("frmCurrencies"));
     if (!w) return;
@@ -669,8 +677,12 @@ void TfrmCompany::btnCurrencyClick()
     w->activateWindow();
 }
 
-void TfrmCompany::btnAccountClick(int)
+void TfrmCompany::btnAccountClick(int which)
 {
+    if (g_accounts) {
+        g_accounts(tblCompany_->asInteger(kAccountFields[which]));
+        return;
+    }
     if (!host_.checkAccess(QStringLiteral("GLAccounts"), QStringLiteral("GL Accounts"))) return;
     QWidget* w = ui::findWindow(QStringLiteral("frmGLAccounts"));
     if (!w) return;

@@ -52,8 +52,13 @@ const Use kSubAccountUses[] = {
     {"Item", "SalesSubAccount%1ID", "Item(s) exist for this subaccount"},
 };
 
-// True when some row of `table` has `field` equal to `id`. Both names come
-// from the lists above and are checked against the table definitions.
+[[noreturn]] void required(const QString& field, const QString& label)
+{
+    throw FieldError(field, QStringLiteral("Field '") + label + QStringLiteral("' must have a value"));
+}
+
+} // namespace
+
 bool referenced(db::Database& db, const QString& table, const QString& field, int id)
 {
     const db::TableDef& t = db.table(table);
@@ -68,13 +73,6 @@ bool referenced(db::Database& db, const QString& table, const QString& field, in
     return q.next();
 }
 
-[[noreturn]] void required(const QString& field, const QString& label)
-{
-    throw FieldError(field, QStringLiteral("Field '") + label + QStringLiteral("' must have a value"));
-}
-
-// Confirms, then checks and deletes in one transaction; lock conflicts go to
-// the shared edit-error handler, which may ask to try again.
 bool confirmAndDelete(db::Table& t, const QString& dataset, const QString& what,
                       const std::function<QString()>& inUse)
 {
@@ -95,8 +93,6 @@ bool confirmAndDelete(db::Table& t, const QString& dataset, const QString& what,
         }
     }
 }
-
-} // namespace
 
 const QStringList& accountTypeNames()
 {

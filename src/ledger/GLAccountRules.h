@@ -56,6 +56,18 @@ QString subAccountTable(int dimension);
 QString accountInUse(db::Database& db, int glAccountId);
 QString subAccountInUse(db::Database& db, int dimension, int subAccountId);
 
+// True when some row of `table` has `field` equal to `id`; both names are
+// checked against the table definitions.
+bool referenced(db::Database& db, const QString& table, const QString& field, int id);
+
+// The delete of a small master list: asks "Delete '<what>'?" (OK/Cancel),
+// then, in one transaction, refuses a row still in use with "Unable to delete
+// '<what>'...\n<reason>" (a UserError) or deletes the current row. Lock
+// conflicts go to the shared edit-error handler of `dataset`, which may ask to
+// try again. False when the user did not confirm or the row was not deleted.
+bool confirmAndDelete(db::Table& table, const QString& dataset, const QString& what,
+                      const std::function<QString()>& inUse);
+
 // The list's delete command on the cursor's current row: asks
 // "Delete '<no>: <name>'?" (OK/Cancel), refuses a row still in use with
 // "Unable to delete '<no>: <name>'...\n<reason>" (a UserError), else deletes

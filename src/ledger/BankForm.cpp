@@ -1,0 +1,193 @@
+#include "ledger/BankForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "ledger/AccountNumberEdit.h"
+#include "ledger/BankRules.h"
+#include "ledger/BanksForm.h"
+#include "ledger/CurrenciesForm.h"
+#include "ledger/GLAccountRules.h"
+#include "platform/db/TableModel.h"
+#include "platform/system/Environment.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kt7::ledger {
+namespace {
+const QString kName = QStringLiteral("BankName");
+const QString kCurrency = QStringLiteral("CurrencyID");
+const QString kAccount = QStringLiteral("BankGLAccountID");
+} // namespace
+
+TfrmBank::TfrmBank(QWidget* parent) : MasterRecordForm(QStringLiteral("Bank.DAT"), QStringLiteral("tblBank"), parent)
+{
+    ui::registerWindow(this, QStringLiteral("frmBank"));
+    setWindowTitle(QStringLiteral("Bank"));
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* general = new QWidget;
+    general->setObjectName(QStringLiteral("tabGeneral"));
+    PageControl1->addTab(general, QStringLiteral("General"));
+
+    editBankName = new QLineEdit(general);
+    editBankName->setObjectName(QStringLiteral("editBankName"));
+    accBankGLAccount = new AccountNumberEdit(general);
+    accBankGLAccount->setObjectName(QStringLiteral("accBankGLAccount"));
+    accBankGLAccount->edit->setObjectName(QStringLiteral("editBankGLAccount"));
+    accBankGLAccount->combo->setObjectName(QStringLiteral("cboBankGLAccount"));
+    accBankGLAccount->button->setObjectName(QStringLiteral("btnBankGLAccount"));
+    accBankGLAccount->bind([this] { return table().value(kAccount); },
+                           [this](const QVariant& id) { return setField(kAccount, id); });
+
+    currencies_ = std::make_unique<db::Table>(database::company(), QStringLiteral("Currency.DAT"));
+    currencies_->setIndex(QStringLiteral("CurrencyName1"));
+    currencies_->open();
+    cboCurrency = new QComboBox(general);
+    cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
+    currencyModel_ = new db::TableModel(*currencies_, {QStringLiteral("CurrencyName"), QStringLiteral("CurrencyID")}, this);
+    currencyModel_->fetchAll();
+    cboCurrency->setModel(currencyModel_);
+    cboCurrency->setCurrentIndex(-1);
+    cboCurrency->installEventFilter(this);
+    btnCurrency = new QToolButton(general);
+    btnCurrency->setObjectName(QStringLiteral("btnCurrency"));
+    btnCurrency->setText(QStringLiteral("..."));
+    auto* currencyRow = new QHBoxLayout;
+    currencyRow->addWidget(cboCurrency, 1);
+    currencyRow->addWidget(btnCurrency);
+
+    auto* g = new QFormLayout(general);
+    g->addRow(QStringLiteral("Name:"), editBankName);
+    g->addRow(QStringLiteral("GL Account:"), accBankGLAccount);
+    g->addRow(QStringLiteral("Currency:"), currencyRow);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+    layout->addWidget(makeButtons());
+    accBankGLAccount->setCancelButton(btnCancel);
+    btnHelp->disconnect();
+    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(420); });
+
+    bindText(editBankName, kName);
+    connect(cboCurrency, &QComboBox::activated, this, [this](int row) {
+        try {
+            setCurrency(row < 0 ? QVariant() : currencyModel_->index(row, 1).data(Qt::EditRole));
+        } catch (const std::exception& e) {
+            ui::showFailure(e);
+        }
+    });
+    connect(btnCurrency, &QToolButton::clicked, this, [this] {
+        try {
+            btnCurrencyClick();
+        } catch (const std::exception& e) {
+            ui::showFailure(e);
+        }
+    });
+
+    checkRecord = [this] {
+        try {
+            checkBankFields(table());
+        } catch (const FieldError& e) {
+            focusField(e.field());
+            throw;
+        }
+    };
+    saveRecord = [this] {
+        try {
+            return saveBank(table());
+        } catch (const FieldError& e) {
+            focusField(e.field());
+            throw;
+        }
+    };
+    afterSave = [](qint64 id) {
+        if (auto* list = ui::findWindow<TfrmBanks>(QStringLiteral("frmBanks"))) list->LocateBankID(int(id));
+    };
+    recordChanged = [this] {
+        const QString name = table().asString(kName);
+        setWindowTitle(table().isNull(QStringLiteral("BankID")) && name.isEmpty() ? QStringLiteral("New Bank") : name);
+        showCurrency();
+    };
+    loadControls();
+}
+
+TfrmBank::~TfrmBank() = default;
+
+void TfrmBank::newBank()
+{
+    startInsert();
+    accBankGLAccount->refresh();
+}
+
+bool TfrmBank::openBank(int bankId)
+{
+    const bool found = locate(QStringLiteral("BankID"), bankId);
+    accBankGLAccount->refresh();
+    return found;
+}
+
+void TfrmBank::showCurrency()
+{
+    const QVariant id = table().value(kCurrency);
+    int row = -1;
+    if (!id.isNull())
+        for (int r = 0; r < currencyModel_->rowCount(); ++r)
+            if (currencyModel_->index(r, 1).data(Qt::EditRole).toInt() == id.toInt()) row = r;
+    cboCurrency->setCurrentIndex(row);
+}
+
+void TfrmBank::setCurrency(const QVariant& currencyId)
+{
+    const QVariant old = table().value(kCurrency);
+    if (old.isNull() == currencyId.isNull() && old.toInt() == currencyId.toInt()) return;
+    try {
+        checkBankCurrencyChange(table().database(), table().value(QStringLiteral("BankID")));
+    } catch (...) {
+        showCurrency(); // the field keeps its value
+        throw;
+    }
+    if (!setField(kCurrency, currencyId)) showCurrency();
+}
+
+void TfrmBank::btnCurrencyClick() { showCurrencies(table().asInteger(kCurrency)); }
+
+void TfrmBank::focusField(const QString& field)
+{
+    PageControl1->setCurrentIndex(0);
+    if (field == kName) editBankName->setFocus();
+    else if (field == kCurrency) cboCurrency->setFocus();
+    else if (field == kAccount) accBankGLAccount->edit->setFocus();
+}
+
+bool TfrmBank::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cboCurrency && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        try {
+            setCurrency(QVariant());
+        } catch (const std::exception& e) {
+            ui::showFailure(e);
+        }
+        return true;
+    }
+    return MasterRecordForm::eventFilter(watched, event);
+}
+
+void TfrmBank::showEvent(QShowEvent* event)
+{
+    MasterRecordForm::showEvent(event);
+    PageControl1->setCurrentIndex(0);
+    editBankName->setFocus();
+}
+
+} // namespace kt7::ledger

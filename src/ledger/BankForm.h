@@ -1,0 +1,52 @@
+#pragma once
+// The bank edit form: name, ledger account and currency of one bank. Per
+// use, modeless, freed on close.
+#include "ledger/MasterRecordForm.h"
+
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class QTabWidget;
+class QToolButton;
+
+namespace kt7::db { class TableModel; }
+
+namespace kt7::ledger {
+
+class AccountNumberEdit;
+
+class TfrmBank : public MasterRecordForm {
+    Q_OBJECT
+public:
+    explicit TfrmBank(QWidget* parent = nullptr);
+    ~TfrmBank() override;
+
+    // A new bank, or the bank with this ID (false when missing).
+    void newBank();
+    bool openBank(int bankId);
+
+    QTabWidget* PageControl1 = nullptr;
+    QLineEdit* editBankName = nullptr;
+    AccountNumberEdit* accBankGLAccount = nullptr;
+    QComboBox* cboCurrency = nullptr;
+    QToolButton* btnCurrency = nullptr;
+
+    // A currency chosen in the combo (null: cleared with Delete). Refused,
+    // with the combo put back, once AP cheques are drawn on the bank.
+    void setCurrency(const QVariant& currencyId);
+    // The button: the currencies list positioned on the bank's currency.
+    void btnCurrencyClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void focusField(const QString& field);
+    void showCurrency();
+    std::unique_ptr<db::Table> currencies_; // by name, for the combo
+    db::TableModel* currencyModel_ = nullptr;
+};
+
+} // namespace kt7::ledger

@@ -1,0 +1,37 @@
+#pragma once
+// Banks without their windows: the tests a bank passes before it is written,
+// its save, the rule that keeps the currency of a bank with cheques, and the
+// uses that stop its delete.
+#include "platform/db/Table.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace kt7::ledger {
+
+inline const QString BankUniqueMessage = QStringLiteral("Bank Name must be unique");
+
+// Required fields, in the order tested, each a FieldError on its field:
+// "Field 'Bank Name' must have a value", "Field 'Currency' must have a value",
+// "Field 'Bank GL Account' must have a value" (0 counts as unset).
+void checkBankFields(const db::Table& bank);
+// The currency and the account must still exist: "Currency no longer exists"
+// (on CurrencyID), then "GL Account no longer exists" (on BankGLAccountID).
+void checkBankReferencesExist(db::Database& db, const db::Table& bank);
+// Checks the references, then writes the bank being edited or inserted (a new
+// one takes max(BankID)+1); a name clash in any letter case raises
+// FieldError("BankName", "Bank Name must be unique"). Returns the ID.
+qint64 saveBank(db::Table& bank);
+
+// A bank's currency is fixed once AP cheques are drawn on it: raises
+// "Currency cannot be changed... \nAP cheque(s) already exist". A new bank
+// (no BankID yet) is never refused; AR payments do not count.
+void checkBankCurrencyChange(db::Database& db, const QVariant& bankId);
+
+// Why a bank may not be deleted: AP cheques, then AR payments; "" when free.
+QString bankInUse(db::Database& db, int bankId);
+// The list's delete on the cursor's current row: "Delete '<name>'?", the
+// refusal "Unable to delete '<name>'...\n<reason>", else the delete.
+bool deleteBank(db::Table& banks);
+
+} // namespace kt7::ledger

@@ -1,0 +1,175 @@
+#include "ledger/BankingListForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "platform/system/Environment.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Scaling.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/KT7Form.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kt7::ledger {
+
+BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
+
+BankingListForm::BankingListForm(const QString& objectName, const QString& caption, const QString& tableName,
+                                 const QString& indexName, const QString& idField, const QList<Column>& columns,
+                                 int helpContext, const QString& helpCaption, CursorGrid::Display display)
+    : QMainWindow(nullptr), idField_(idField)
+{
+    ui::registerWindow(this, objectName);
+    setWindowTitle(caption);
+    table_ = std::make_unique<db::Table>(database::company(), tableName);
+    table_->setIndex(indexName);
+    table_->open();
+
+    auto* central = new QWidget(this);
+    panelButtons = new QWidget(central);
+    panelButtons->setObjectName(QStringLiteral("panelButtons"));
+    auto* buttons = new QHBoxLayout(panelButtons);
+    buttons->setContentsMargins(2, 2, 2, 2);
+    auto button = [&](const char* name, const char* text, void (BankingListForm::*slot)()) {
+        auto* b = new QPushButton(QString::fromLatin1(text), panelButtons);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &QPushButton::clicked, this, [this, slot] { run([this, slot] { (this->*slot)(); }); });
+        buttons->addWidget(b);
+    };
+    button("btnNew", "New", &BankingListForm::btnNewClick);
+    button("btnEdit", "Edit", &BankingListForm::btnEditClick);
+    button("btnDelete", "Delete", &BankingListForm::btnDeleteClick);
+    buttons->addStretch(1);
+    panelButtons->installEventFilter(this);
+
+    grid = new CursorGrid(central);
+    grid->setObjectName(QStringLiteral("grid"));
+    QStringList fields, titles;
+    for (const Column& c : columns) {
+        fields << c.field;
+        titles << c.title;
+    }
+    grid->bind(table_.get(), fields, titles, std::move(display));
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(panelButtons);
+    layout->addWidget(grid);
+    setCentralWidget(central);
+    connect(grid, &CursorGrid::rowActivated, this, [this] { run([this] { btnEditClick(); }); });
+
+    auto act = [this](QMenu* m, const char* name, const QString& text, std::function<void()> fn, QKeySequence key = {}) {
+        QAction* a = m->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [this, fn] { run(fn); });
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    act(file, "mnuPrint", QStringLiteral("&Print..."), [this] { mnuPrintClick(); });
+    act(file, "mnuExit", QStringLiteral("E&xit"), [this] { close(); });
+    QMenu* records = menuBar()->addMenu(QStringLiteral("&Records"));
+    act(records, "mnuNew", QStringLiteral("&New"), [this] { btnNewClick(); });
+    act(records, "mnuEdit", QStringLiteral("&Edit"), [this] { btnEditClick(); });
+    act(records, "mnuDelete", QStringLiteral("&Delete"), [this] { btnDeleteClick(); });
+    view_ = menuBar()->addMenu(QStringLiteral("&View"));
+    refresh_ = act(view_, "mnuRefresh", QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    act(help, "mnuHelp", helpCaption, [helpContext] { helpService().showContext(helpContext); });
+
+    popup_ = new QMenu(this);
+    popup_->setObjectName(QStringLiteral("PopupMenu1"));
+    act(popup_, "popNew", QStringLiteral("&New"), [this] { btnNewClick(); });
+    act(popup_, "popEdit", QStringLiteral("&Edit"), [this] { btnEditClick(); });
+    act(popup_, "popDelete", QStringLiteral("&Delete"), [this] { btnDeleteClick(); });
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popup_->popup(grid->viewport()->mapToGlobal(at)); });
+
+    // Columns scaled by the screen factor; the client width fits them.
+    const double s = shell::ScaleFactor();
+    int width = int(columns.size()) + ui::scaled(16, s) + 4;
+    for (int c = 0; c < columns.size(); ++c) {
+        grid->setColumnWidth(c, ui::scaled(columns[c].width, s));
+        width += ui::scaled(columns[c].width, s);
+    }
+    resize(width, height());
+}
+
+BankingListForm::~BankingListForm() = default;
+
+void BankingListForm::addViewCommand(const char* name, const QString& menuText, const QString& popupText,
+                                     std::function<void()> fn)
+{
+    auto* a = new QAction(menuText, this);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, [this, fn] { run(fn); });
+    view_->insertAction(refresh_, a);
+    if (popup_->actions().size() == 3) popup_->addSeparator();
+    QAction* p = popup_->addAction(popupText);
+    p->setObjectName(QStringLiteral("pop") + QString::fromLatin1(name).mid(3));
+    connect(p, &QAction::triggered, this, [this, fn] { run(fn); });
+}
+
+void BankingListForm::run(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+bool BankingListForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == panelButtons && event->type() == QEvent::MouseButtonDblClick && designedSize_.isValid()) {
+        resize(designedSize_);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void BankingListForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (firstShow_) {
+        firstShow_ = false;
+        // The grid's client area holds 12 rows.
+        const int rows = 12 * grid->verticalHeader()->defaultSectionSize() + grid->horizontalHeader()->sizeHint().height()
+                         + 2 * grid->frameWidth();
+        resize(width(), height() - grid->height() + rows);
+        designedSize_ = size();
+    }
+    FormShow();
+}
+
+void BankingListForm::FormShow()
+{
+    grid->setFocus();
+    table_->refresh();
+    table_->first();
+    grid->reload();
+}
+
+bool BankingListForm::locateID(int id)
+{
+    table_->refresh();
+    const bool found = locateRow(*table_, db::Filter::eq(idField_, id));
+    grid->reload();
+    return found;
+}
+
+void BankingListForm::mnuRefreshClick()
+{
+    table_->refresh();
+    grid->reload();
+}
+
+} // namespace kt7::ledger

@@ -1,0 +1,73 @@
+#pragma once
+// What the banks and currencies lists share: a read-only grid over one small
+// table in name order, the New/Edit/Delete buttons and pop-up menu, the File,
+// Records, View and Help menus, the grid sized to 12 rows on the first show
+// (a double-click on the button panel restores that size), and every show
+// going to the first row. One instance each, hidden on close.
+#include "ledger/CursorGrid.h"
+#include "platform/db/Table.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+
+namespace kt7::ledger {
+
+class BankingListForm : public QMainWindow {
+    Q_OBJECT
+public:
+    ~BankingListForm() override;
+
+    db::Table& table() { return *table_; }
+    CursorGrid* grid = nullptr;
+    QWidget* panelButtons = nullptr;
+
+    // Every show: grid focus and the first row.
+    virtual void FormShow();
+    // Positions the list on the row with this ID; false (position unchanged) when missing.
+    bool locateID(int id);
+
+    virtual void btnNewClick() = 0;
+    virtual void btnEditClick() = 0;
+    virtual void btnDeleteClick() = 0;
+    virtual void mnuPrintClick() = 0;
+    virtual void mnuRefreshClick();
+
+protected:
+    struct Column {
+        QString field;
+        QString title;
+        int width; // designed, before scaling
+    };
+    BankingListForm(const QString& objectName, const QString& caption, const QString& tableName,
+                    const QString& indexName, const QString& idField, const QList<Column>& columns, int helpContext,
+                    const QString& helpCaption, CursorGrid::Display display = {});
+
+    // A command of the View menu, placed before Refresh, and of the pop-up menu.
+    void addViewCommand(const char* name, const QString& menuText, const QString& popupText, std::function<void()> fn);
+    // Runs a command; a failure is shown like the default handler shows it.
+    void run(const std::function<void()>& command);
+
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::unique_ptr<db::Table> table_;
+    QString idField_;
+    QMenu* view_ = nullptr;
+    QMenu* popup_ = nullptr;
+    QAction* refresh_ = nullptr;
+    bool firstShow_ = true;
+    QSize designedSize_;
+};
+
+// The wait cursor for the length of a command.
+struct BusyCursor {
+    BusyCursor();
+    ~BusyCursor();
+};
+
+} // namespace kt7::ledger

@@ -1,0 +1,10 @@
+#pragma once
+// Registers the currencies and banks lists with the main window's commands
+// (General > Currencies, General > Banks) and lets the Your Company window's
+// currency and account buttons open the currencies list and the chart of
+// accounts. Called once at start-up.
+namespace kt7::ledger {
+
+void registerBankingWindows();
+
+} // namespace kt7::ledger

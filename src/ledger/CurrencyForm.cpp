@@ -1,0 +1,184 @@
+#include "ledger/CurrencyForm.h"
+
+#include "ledger/AccountNumberEdit.h"
+#include "ledger/CurrenciesForm.h"
+#include "ledger/CurrencyRules.h"
+#include "ledger/GLAccountRules.h"
+#include "platform/system/Environment.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kt7::ledger {
+namespace {
+
+const QString kName = QStringLiteral("CurrencyName");
+const QString kRate = QStringLiteral("ExchangeRate");
+
+// Labels and control names of the six accounts, in the order of currencyAccountFields().
+const char* const kAccountLabels[] = {"Accounts Payable:", "AP Discounts:", "Accounts Receivable:",
+                                      "AR Discounts:",     "Default AR Write-offs:", "Gain/Loss on Exchange:"};
+const char* const kAccountNames[] = {"APGLAccount",    "APDiscGLAccount",       "ARGLAccount",
+                                     "ARDiscGLAccount", "DfltWriteOffGLAccount", "GainLossExchangeGLAccount"};
+
+} // namespace
+
+TfrmCurrency::TfrmCurrency(QWidget* parent) : MasterRecordForm(QStringLiteral("Currency.DAT"), QStringLiteral("tblCurrency"), parent)
+{
+    ui::registerWindow(this, QStringLiteral("frmCurrency"));
+    setWindowTitle(QStringLiteral("Currency"));
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* general = new QWidget;
+    general->setObjectName(QStringLiteral("tabGeneral"));
+    auto* glAccounts = new QWidget;
+    glAccounts->setObjectName(QStringLiteral("tabGLAccounts"));
+    PageControl1->addTab(general, QStringLiteral("General"));
+    PageControl1->addTab(glAccounts, QStringLiteral("GL Accounts"));
+
+    editCurrencyName = new QLineEdit(general);
+    editCurrencyName->setObjectName(QStringLiteral("editCurrencyName"));
+    editExchangeRate = new QLineEdit(general);
+    editExchangeRate->setObjectName(QStringLiteral("editExchangeRate"));
+    editExchangeRate->setToolTip(QStringLiteral("Factor by which to multiply foreign amount"));
+    editExchangeRate->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[-+]?[0-9]*([.,][0-9]*)?([eE][-+]?[0-9]*)?")), editExchangeRate));
+    auto* g = new QFormLayout(general);
+    g->addRow(QStringLiteral("Name:"), editCurrencyName);
+    g->addRow(QStringLiteral("Exchange Rate:"), editExchangeRate);
+
+    auto* a = new QFormLayout(glAccounts);
+    const QStringList& fields = currencyAccountFields();
+    for (int i = 0; i < fields.size(); ++i) {
+        auto* acc = new AccountNumberEdit(glAccounts);
+        const QString name = QString::fromLatin1(kAccountNames[i]);
+        acc->setObjectName(QStringLiteral("acc") + name);
+        acc->edit->setObjectName(QStringLiteral("edit") + name);
+        acc->combo->setObjectName(QStringLiteral("cbo") + name);
+        acc->button->setObjectName(QStringLiteral("btn") + name);
+        const QString field = fields[i];
+        acc->bind([this, field] { return table().value(field); },
+                  [this, field](const QVariant& id) { return setField(field, id); });
+        a->addRow(QString::fromLatin1(kAccountLabels[i]), acc);
+        accounts_ << acc;
+        shownAccounts_ << QVariant();
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+    layout->addWidget(makeButtons());
+    for (AccountNumberEdit* acc : accounts_) acc->setCancelButton(btnCancel);
+    btnHelp->disconnect();
+    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(430); });
+
+    bindText(editCurrencyName, kName);
+    connect(editExchangeRate, &QLineEdit::textEdited, this, [this](const QString& text) { editExchangeRateChange(text); });
+
+    checkRecord = [this] {
+        try {
+            if (!badRate_.isEmpty()) parseExchangeRate(badRate_); // raises its message
+            checkCurrencyFields(table());
+        } catch (const FieldError& e) {
+            focusField(e.field());
+            throw;
+        } catch (const UserError&) {
+            focusField(kRate);
+            throw;
+        }
+    };
+    saveRecord = [this] {
+        try {
+            return saveCurrency(table());
+        } catch (const FieldError& e) {
+            focusField(e.field());
+            throw;
+        }
+    };
+    afterSave = [](qint64 id) {
+        if (auto* list = ui::findWindow<TfrmCurrencies>(QStringLiteral("frmCurrencies"))) list->LocateCurrencyID(int(id));
+    };
+    recordChanged = [this] {
+        const QString name = table().asString(kName);
+        setWindowTitle(table().state() == db::Table::State::Insert && name.isEmpty() ? QStringLiteral("New Currency") : name);
+        // A rate being typed, or typed text that is no number yet, stays as it is.
+        if (!typingRate_ && badRate_.isEmpty()) editExchangeRate->setText(exchangeRateText(table().value(kRate)));
+        showAccounts(false);
+    };
+    loadControls();
+}
+
+AccountNumberEdit* TfrmCurrency::account(const QString& field) const
+{
+    const int i = int(currencyAccountFields().indexOf(field));
+    return i < 0 ? nullptr : accounts_.at(i);
+}
+
+void TfrmCurrency::showAccounts(bool all)
+{
+    const QStringList& fields = currencyAccountFields();
+    for (int i = 0; i < accounts_.size(); ++i) {
+        const QVariant id = table().value(fields[i]);
+        if (!all && id == shownAccounts_[i]) continue;
+        shownAccounts_[i] = id;
+        accounts_[i]->refresh();
+    }
+}
+
+void TfrmCurrency::newCurrency()
+{
+    badRate_.clear();
+    startInsert();
+    showAccounts(true);
+}
+
+bool TfrmCurrency::openCurrency(int currencyId)
+{
+    badRate_.clear();
+    const bool found = locate(QStringLiteral("CurrencyID"), currencyId);
+    showAccounts(true);
+    return found;
+}
+
+void TfrmCurrency::editExchangeRateChange(const QString& text)
+{
+    QVariant rate;
+    try {
+        rate = parseExchangeRate(text);
+    } catch (const UserError&) {
+        badRate_ = text; // kept until it is a number; OK refuses it
+        return;
+    }
+    badRate_.clear();
+    typingRate_ = true;
+    setField(kRate, rate);
+    typingRate_ = false;
+}
+
+void TfrmCurrency::focusField(const QString& field)
+{
+    QWidget* w = nullptr;
+    if (field == kName) w = editCurrencyName;
+    else if (field == kRate) w = editExchangeRate;
+    else if (AccountNumberEdit* acc = account(field)) w = acc->edit;
+    if (!w) return;
+    for (int i = 0; i < PageControl1->count(); ++i)
+        if (PageControl1->widget(i)->isAncestorOf(w)) PageControl1->setCurrentIndex(i);
+    w->setFocus();
+}
+
+void TfrmCurrency::showEvent(QShowEvent* event)
+{
+    MasterRecordForm::showEvent(event);
+    PageControl1->setCurrentIndex(0);
+    editCurrencyName->setFocus();
+}
+
+} // namespace kt7::ledger

@@ -1,0 +1,46 @@
+#pragma once
+// The currency edit form: name and exchange rate ("General") and the six
+// ledger accounts that postings in the currency use ("GL Accounts"). Per use,
+// modeless, freed on close.
+#include "ledger/MasterRecordForm.h"
+
+#include <QVariant>
+
+class QLineEdit;
+class QTabWidget;
+
+namespace kt7::ledger {
+
+class AccountNumberEdit;
+
+class TfrmCurrency : public MasterRecordForm {
+    Q_OBJECT
+public:
+    explicit TfrmCurrency(QWidget* parent = nullptr);
+
+    // A new currency, or the currency with this ID (false when missing).
+    void newCurrency();
+    bool openCurrency(int currencyId);
+
+    QTabWidget* PageControl1 = nullptr;
+    QLineEdit* editCurrencyName = nullptr;
+    QLineEdit* editExchangeRate = nullptr;
+    // The account controls, by field ("APGLAccountID" ...).
+    AccountNumberEdit* account(const QString& field) const;
+
+    // The rate typed: taken into the record when it is a number.
+    void editExchangeRateChange(const QString& text);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void focusField(const QString& field);
+    void showAccounts(bool all); // refills the account controls whose account changed (or all)
+    QList<AccountNumberEdit*> accounts_; // in the order of currencyAccountFields()
+    QList<QVariant> shownAccounts_;
+    QString badRate_;   // the rate text when it is not a number
+    bool typingRate_ = false;
+};
+
+} // namespace kt7::ledger

@@ -1,0 +1,52 @@
+#pragma once
+// Currencies without their windows: the exchange rate as typed and shown, the
+// tests a currency passes before it is written (required names and accounts,
+// accounts that still exist), its save, and the uses that stop its delete.
+#include "platform/db/Table.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace kt7::ledger {
+
+inline const QString CurrencyUniqueMessage = QStringLiteral("Currency Name must be unique");
+
+// The six ledger accounts of a currency, in the order the save checks that
+// they still exist: payables, AP discounts, receivables, AR discounts,
+// write-offs, gain/loss on exchange.
+const QStringList& currencyAccountFields();
+
+// The exchange rate typed in the form: "" is no rate (null); anything that is
+// not a number raises "'<text>' is not a valid floating point value".
+QVariant parseExchangeRate(const QString& text);
+// The rate as the list, the form and the print show it ("" for none).
+QString exchangeRateText(const QVariant& rate);
+
+// Required fields, in the order tested, each a FieldError on its field:
+// "Field 'Currency Name' must have a value", "Field 'AP Account' must have a
+// value", "Field 'Gain/Loss Exchange Account' must have a value if rate is
+// entered" (only while the rate is not 0; no rate counts as 0), "Field 'AR
+// Account' must have a value", "Field 'AP Discounts GL Account' must have a
+// value", "Field 'AR Discounts GL Account' must have a value".
+void checkCurrencyFields(const db::Table& currency);
+// Every account the currency names must still be in the chart of accounts:
+// "GL Account no longer exists" (a FieldError on the first missing one).
+void checkCurrencyAccountsExist(db::Database& db, const db::Table& currency);
+// Checks the accounts, then writes the currency being edited or inserted (a
+// new one takes max(CurrencyID)+1); a name clash in any letter case raises
+// FieldError("CurrencyName", "Currency Name must be unique"). Returns the ID.
+qint64 saveCurrency(db::Table& currency);
+
+// Why a currency may not be deleted, as the reason line of the refusal: banks,
+// vendors and customers in that currency (tested in that order), or the
+// company's home currency; "" when nothing holds it.
+QString currencyInUse(db::Database& db, int currencyId);
+// The list's delete on the cursor's current row: "Delete '<name>'?", the
+// refusal "Unable to delete '<name>'...\n<reason>", else the delete; false
+// when nothing was deleted.
+bool deleteCurrency(db::Table& currencies);
+
+// True when `glAccountId` is an account of the chart.
+bool glAccountExists(db::Database& db, int glAccountId);
+
+} // namespace kt7::ledger
