@@ -17,8 +17,6 @@
 
 namespace kt7::ledger {
 
-BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
 
 BankingListForm::BankingListForm(const QString& objectName, const QString& caption, const QString& tableName,
                                  const QString& indexName, const QString& idField, const QList<Column>& columns,

@@ -4,6 +4,7 @@
 // Records, View and Help menus, the grid sized to 12 rows on the first show
 // (a double-click on the button panel restores that size), and every show
 // going to the first row. One instance each, hidden on close.
+#include "platform/ui/BusyCursor.h"
 #include "ledger/CursorGrid.h"
 #include "platform/db/Table.h"
 
@@ -65,9 +66,6 @@ private:
 };
 
 // The wait cursor for the length of a command.
-struct BusyCursor {
-    BusyCursor();
-    ~BusyCursor();
-};
+using ui::BusyCursor;
 
 } // namespace kt7::ledger

@@ -1,5 +1,6 @@
 #include "ledger/LedgerWindows.h"
 
+#include "ledger/BankingWindows.h"
 #include "ledger/GLAccountsFilterForm.h"
 #include "ledger/GLAccountsForm.h"
 #include "shell/ModuleWindows.h"
@@ -30,6 +31,8 @@ void registerLedgerWindows()
     accounts.filterDialog = QStringLiteral("frmGLAccountsFilter");
     accounts.reset = [](QWidget* w) { static_cast<TfrmGLAccountsFilter*>(w)->btnResetClick(); };
     shell::registerWindowFactory(QStringLiteral("frmGLAccounts"), accounts);
+
+    registerBankingWindows();
 }
 
 } // namespace kt7::ledger

@@ -1,4 +1,5 @@
 #include "shell/KT7Form.h"
+#include "platform/ui/BusyCursor.h"
 
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
@@ -63,10 +64,7 @@ void hideSplash()
     }
 }
 
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
+using ui::BusyCursor;
 
 void notAvailable(const QString& what)
 {

@@ -83,7 +83,11 @@ private:
         if (!modal || modal == handled_ || !modal->isVisible()) return;
         idleTurns_ = 0;
         handled_ = modal;
-        if (steps_.empty() || modal->objectName() != steps_.front().first) {
+        const bool wanted = !steps_.empty() && modal->objectName() == steps_.front().first;
+        // A dialog answered before comes back when the one it opened closes;
+        // unless the script wants it again, it waits for the user's next step.
+        if (!wanted && answeredWidgets_.contains(modal)) return;
+        if (!wanted) {
             ADD_FAILURE() << "unexpected dialog: " << modal->objectName().toStdString() << " '"
                           << modal->windowTitle().toStdString() << "'";
             modal->close();
@@ -92,6 +96,7 @@ private:
         Action action = std::move(steps_.front().second);
         steps_.pop_front();
         answered << modal->objectName();
+        answeredWidgets_.append(modal);
         QPointer<QWidget> target = modal;
         // Run outside the timer's own call, so the dialogs it opens get answered.
         QTimer::singleShot(0, this, [target, action] {
@@ -104,6 +109,7 @@ private:
     QTimer timer_;
     std::deque<std::pair<QString, Action>> steps_;
     QPointer<QWidget> handled_;
+    QList<QPointer<QWidget>> answeredWidgets_;
 };
 
 template <class T>
