@@ -1,0 +1,530 @@
+#include "ledger/JVForm.h"
+
+#include "ledger/GLAccountSearchForm.h"
+#include "ledger/GLAccountSubSearchForm.h"
+#include "ledger/JVUnpost.h"
+#include "ledger/JVsForm.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kt7::ledger {
+
+namespace {
+
+constexpr int kColumns = 6;
+
+bool isLookupColumn(int column) { return column > int(JVColumn::Amount); }
+
+struct Hourglass {
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- grid
+
+void JVLineGrid::commitPending()
+{
+    if (state() != QAbstractItemView::EditingState) return;
+    QWidget* editor = QApplication::focusWidget();
+    if (!editor || !viewport()->isAncestorOf(editor)) return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void JVLineGrid::keyPressEvent(QKeyEvent* event)
+{
+    const QModelIndex at = currentIndex();
+    const int column = at.isValid() ? at.column() : -1;
+    if (state() != QAbstractItemView::EditingState) {
+        if (event->key() == Qt::Key_PageDown) {
+            emit appendRequested();
+            return;
+        }
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+            if (event->modifiers() & Qt::ControlModifier) return; // swallowed
+            if (column >= 0 && column < kColumns - 1) {
+                setCurrentCell(at.row(), column + 1);
+            } else if (at.isValid()) {
+                if (at.row() + 1 >= rowCount()) emit appendRequested();
+                else setCurrentCell(at.row() + 1, 0);
+            }
+            return;
+        }
+        if (isLookupColumn(column)) {
+            if (event->key() == Qt::Key_Delete) {
+                emit clearCell(at.row(), column);
+                return;
+            }
+            const QString text = event->text();
+            if (text.size() == 1 && text.at(0).unicode() > 27 && text.at(0).isPrint()) {
+                emit lookupKey(at.row(), column, text.at(0));
+                return;
+            }
+        }
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- window
+
+TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window), entry_(std::make_unique<JVEntry>(db))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    ui::registerWindow(this, QStringLiteral("frmJV"));
+    setWindowTitle(QStringLiteral("Journal Voucher"));
+
+    auto* root = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("Period:")));
+    editPeriod = new QLineEdit;
+    editPeriod->setObjectName(QStringLiteral("editPeriod"));
+    editPeriod->setMaxLength(2);
+    editPeriod->setFixedWidth(32);
+    top->addWidget(editPeriod);
+    editYear = new QLineEdit;
+    editYear->setObjectName(QStringLiteral("editYear"));
+    editYear->setFixedWidth(48);
+    editYear->installEventFilter(this);
+    top->addWidget(editYear);
+    top->addWidget(new QLabel(QStringLiteral("Date:")));
+    editDate = new ui::DateEdit;
+    editDate->setObjectName(QStringLiteral("editDate"));
+    editDate->setDisplayFormat(QStringLiteral("dd MMM yy"));
+    editDate->setToolTip(QStringLiteral("Transaction Date"));
+    editDate->setCalendarCaption(QStringLiteral("Transaction Date"));
+    top->addWidget(editDate);
+    lblPosted = new QLabel(QStringLiteral("POSTED"));
+    lblPosted->setObjectName(QStringLiteral("lblPosted"));
+    lblPosted->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    top->addWidget(lblPosted);
+    btnUnpost = new QPushButton(QStringLiteral("Unpost"));
+    btnUnpost->setObjectName(QStringLiteral("btnUnpost"));
+    btnUnpost->setToolTip(QStringLiteral("Unpost this JV"));
+    top->addWidget(btnUnpost);
+    top->addStretch();
+    top->addWidget(new QLabel(QStringLiteral("JV no.:")));
+    editJVNumber = new QLineEdit;
+    editJVNumber->setObjectName(QStringLiteral("editJVNumber"));
+    editJVNumber->setFixedWidth(80);
+    top->addWidget(editJVNumber);
+    root->addLayout(top);
+
+    auto* second = new QHBoxLayout;
+    second->addWidget(new QLabel(QStringLiteral("Description:")));
+    editDescription = new QLineEdit;
+    editDescription->setObjectName(QStringLiteral("editDescription"));
+    editDescription->setMaxLength(60);
+    second->addWidget(editDescription, 1);
+    chkAutoReverse = new QCheckBox(QStringLiteral("Auto-Reverse"));
+    chkAutoReverse->setObjectName(QStringLiteral("chkAutoReverse"));
+    chkAutoReverse->setToolTip(QStringLiteral("Create reversing JV in next period"));
+    second->addWidget(chkAutoReverse);
+    root->addLayout(second);
+
+    grid = new JVLineGrid(0, kColumns);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setHorizontalHeaderLabels({QStringLiteral("Amount"), QStringLiteral("GL Account"), QStringLiteral("Sub1"),
+                                     QStringLiteral("Sub2"), QStringLiteral("Sub3"), QStringLiteral("Name")});
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    root->addWidget(grid, 1);
+
+    auto* bottom = new QHBoxLayout;
+    lblTotals = new QLabel;
+    lblTotals->setObjectName(QStringLiteral("lblTotals"));
+    bottom->addWidget(lblTotals, 1);
+    btnOK = new QPushButton(QStringLiteral("&OK"));
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnHelp = new QPushButton(QStringLiteral("&Help"));
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    bottom->addWidget(btnOK);
+    bottom->addWidget(btnCancel);
+    bottom->addWidget(btnHelp);
+    root->addLayout(bottom);
+
+    auto* actNew = new QAction(QStringLiteral("New"), this);
+    actNew->setObjectName(QStringLiteral("mnuNew"));
+    actNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    auto* actDelete = new QAction(QStringLiteral("Delete"), this);
+    actDelete->setObjectName(QStringLiteral("mnuDelete"));
+    actDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    grid->addAction(actNew);
+    grid->addAction(actDelete);
+    connect(actNew, &QAction::triggered, this, [this] { run([this] { appendLine(); }); });
+    connect(actDelete, &QAction::triggered, this, [this] { run([this] { deleteCurrentLine(); }); });
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, actNew, actDelete](const QPoint& at) {
+        if (entry_->header.posted) return;
+        QMenu menu;
+        menu.addAction(actNew);
+        menu.addAction(actDelete);
+        menu.exec(grid->viewport()->mapToGlobal(at));
+    });
+
+    connect(grid, &QTableWidget::itemChanged, this, &TfrmJV::gridItemChanged);
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (isLookupColumn(column)) run([&] { lookup(row, column); });
+    });
+    connect(grid, &JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { run([&] { lookup(row, column, key); }); });
+    connect(grid, &JVLineGrid::appendRequested, this, [this] { run([this] { appendLine(); }); });
+    connect(grid, &JVLineGrid::clearCell, this, [this](int row, int column) {
+        run([&] {
+            if (column == int(JVColumn::Name)) {
+                if (!entry_->setAccount(row, std::nullopt)) return;
+                for (int d = 1; d <= 3; ++d) entry_->setSubAccount(row, d, std::nullopt);
+            } else if (column == int(JVColumn::Account)) {
+                entry_->setAccount(row, std::nullopt);
+            } else {
+                entry_->setSubAccount(row, column - int(JVColumn::Account), std::nullopt);
+            }
+            fillGrid();
+        });
+    });
+
+    // A header control the user touches first passes the edit gate.
+    auto guard = [this] {
+        if (!filling_) gate();
+    };
+    connect(editPeriod, &QLineEdit::textEdited, this, guard);
+    connect(editYear, &QLineEdit::textEdited, this, guard);
+    connect(editDate, &QLineEdit::textEdited, this, guard);
+    connect(editDate, &ui::DateEdit::dateEdited, this, guard);
+    connect(editJVNumber, &QLineEdit::textEdited, this, guard);
+    connect(editDescription, &QLineEdit::textEdited, this, [this] {
+        if (filling_ || !gate()) return;
+        entry_->header.description = editDescription->text();
+        setWindowTitle(entry_->caption());
+    });
+    connect(chkAutoReverse, &QCheckBox::clicked, this, guard);
+
+    connect(btnOK, &QPushButton::clicked, this, &TfrmJV::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmJV::btnCancelClick);
+    connect(btnUnpost, &QPushButton::clicked, this, [this] { run([this] { btnUnpostClick(); }); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::messageDlg(QStringLiteral("Help context 320"), ui::DlgType::Information, ui::OK, 320); });
+    resize(640, 420);
+}
+
+TfrmJV::~TfrmJV() = default;
+
+void TfrmJV::run(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void TfrmJV::newVoucher()
+{
+    entry_->startNew();
+    showHeader();
+    fillGrid();
+}
+
+bool TfrmJV::openVoucher(int jvId)
+{
+    if (!entry_->open(jvId)) return false;
+    showHeader();
+    fillGrid();
+    return true;
+}
+
+void TfrmJV::copyVoucher(int sourceJvId)
+{
+    Hourglass busy;
+    entry_->startCopy(sourceJvId);
+    showHeader();
+    fillGrid();
+    setWindowTitle(QStringLiteral("New (copied) Journal Voucher"));
+}
+
+void TfrmJV::showHeader()
+{
+    filling_ = true;
+    const JVEntryHeader& h = entry_->header;
+    editPeriod->setText(h.glPeriod ? QString::number(*h.glPeriod) : QString());
+    editYear->setText(h.glYear ? QString::number(*h.glYear) : QString());
+    editDate->setDate(h.transDate);
+    editJVNumber->setText(h.jvNumber ? QString::number(h.jvNumber) : QString());
+    editDescription->setText(entry_->changing() ? h.description : entry_->shownDescription());
+    chkAutoReverse->setChecked(h.autoReverse);
+    lblPosted->setVisible(h.posted);
+    btnUnpost->setVisible(h.posted);
+    btnUnpost->setEnabled(entry_->canUnpost());
+    setWindowTitle(entry_->caption());
+    filling_ = false;
+}
+
+void TfrmJV::fillGrid()
+{
+    filling_ = true;
+    const int current = grid->currentRow();
+    const int currentColumn = std::max(0, grid->currentColumn());
+    const auto& lines = entry_->lines();
+    grid->setRowCount(int(lines.size()));
+    for (int row = 0; row < lines.size(); ++row) {
+        const JVEntryLine& l = lines.at(row);
+        QStringList cells{l.amount == Currency() && l.blank() ? QString() : formatCredit(l.amount), entry_->accountNumber(row),
+                          entry_->subAccountCode(row, 1), entry_->subAccountCode(row, 2), entry_->subAccountCode(row, 3),
+                          entry_->accountNameWithSubs(row)};
+        for (int c = 0; c < kColumns; ++c) {
+            auto* item = new QTableWidgetItem(cells.at(c));
+            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+            if (c == int(JVColumn::Amount) && !entry_->header.posted) flags |= Qt::ItemIsEditable;
+            item->setFlags(flags);
+            if (c == int(JVColumn::Amount)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid->setItem(row, c, item);
+        }
+    }
+    if (!lines.isEmpty()) grid->setCurrentCell(std::clamp(current, 0, int(lines.size()) - 1), currentColumn);
+    filling_ = false;
+    showTotals();
+}
+
+void TfrmJV::showTotals()
+{
+    lblTotals->setText(entry_->totalsText());
+}
+
+bool TfrmJV::gate()
+{
+    bool ok = false;
+    try {
+        ok = entry_->beginChange();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+    if (!ok) {
+        showHeader();
+        fillGrid();
+    }
+    return ok;
+}
+
+void TfrmJV::gridItemChanged(QTableWidgetItem* item)
+{
+    if (filling_ || item->column() != int(JVColumn::Amount)) return;
+    const int row = item->row();
+    const QString text = item->text().trimmed();
+    std::optional<Currency> amount = text.isEmpty() ? std::optional<Currency>(Currency()) : Currency::parse(QString(text).remove(QLatin1Char(',')));
+    if (!amount) {
+        ui::showFailure(UserError(QStringLiteral("'%1' is not a valid floating point value").arg(text)));
+        fillGrid();
+        return;
+    }
+    run([&] { entry_->setAmount(row, *amount); });
+    fillGrid();
+}
+
+void TfrmJV::appendLine()
+{
+    if (entry_->header.posted) return;
+    grid->commitPending();
+    if (!entry_->appendLine()) return;
+    fillGrid();
+    grid->setCurrentCell(grid->rowCount() - 1, 0);
+    grid->setFocus();
+}
+
+void TfrmJV::deleteCurrentLine()
+{
+    if (entry_->header.posted) return;
+    const int row = grid->currentRow();
+    if (row < 0) return;
+    try {
+        if (entry_->deleteLine(row)) fillGrid();
+    } catch (...) {
+        // a failed delete is ignored, as the grid's Delete command always was
+    }
+}
+
+void TfrmJV::lookup(int row, int column, QChar key)
+{
+    if (row < 0 || row >= entry_->lines().size() || !isLookupColumn(column)) return;
+    const JVEntryLine line = entry_->lines().at(row);
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    const QRect below(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    if (column == int(JVColumn::Account) || column == int(JVColumn::Name)) {
+        const std::optional<int> id = pickGLAccount(grid, line.glAccountId.value_or(0), key, column == int(JVColumn::Name), false, below);
+        if (id && gate()) entry_->setAccount(row, *id);
+    } else {
+        const int dimension = column - int(JVColumn::Account);
+        const QVariant current = line.subAccountIds[dimension - 1] ? QVariant(*line.subAccountIds[dimension - 1]) : QVariant();
+        const std::optional<QVariant> id = pickSubAccount(grid, dimension, current, key, false, below);
+        if (id && gate())
+            entry_->setSubAccount(row, dimension, id->isNull() ? std::nullopt : std::optional<int>(id->toInt()));
+    }
+    fillGrid();
+}
+
+void TfrmJV::takeHeader()
+{
+    if (!entry_->changing()) return;
+    JVEntryHeader& h = entry_->header;
+    const QString period = editPeriod->text().trimmed();
+    if (period.isEmpty()) {
+        h.glPeriod.reset();
+    } else {
+        bool ok = false;
+        const int p = period.toInt(&ok);
+        if (!ok) {
+            focusField(JVField::Period, -1, JVColumn::Amount);
+            throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(period));
+        }
+        h.glPeriod = p;
+    }
+    // The year edit holds four digits unless the user typed two.
+    const QString year = editYear->text().trimmed();
+    try {
+        if (year.size() == 4 && h.glYear && year == QString::number(*h.glYear)) {
+        } else {
+            h.glYear = yearFromTwoDigits(year);
+        }
+    } catch (...) {
+        focusField(JVField::Period, -1, JVColumn::Amount);
+        throw;
+    }
+    h.transDate = editDate->date();
+    const QString number = editJVNumber->text().trimmed();
+    bool ok = number.isEmpty();
+    h.jvNumber = number.isEmpty() ? 0 : number.toInt(&ok);
+    if (!ok) {
+        focusField(JVField::Number, -1, JVColumn::Amount);
+        throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(number));
+    }
+    h.description = editDescription->text();
+    h.autoReverse = chkAutoReverse->isChecked();
+}
+
+void TfrmJV::focusField(JVField field, int row, JVColumn column)
+{
+    switch (field) {
+    case JVField::Period: editPeriod->setFocus(); break;
+    case JVField::Number: editJVNumber->setFocus(); editJVNumber->selectAll(); break;
+    case JVField::Grid:
+        grid->setFocus();
+        if (row >= 0) grid->setCurrentCell(row, int(column));
+        break;
+    case JVField::None: break;
+    }
+}
+
+void TfrmJV::positionList()
+{
+    try {
+        if (auto* list = ui::findWindow<TfrmJVs>(QStringLiteral("frmJVs"))) list->locateJVID(entry_->header.jvId);
+    } catch (...) {
+    }
+}
+
+void TfrmJV::btnOKClick()
+{
+    grid->commitPending(); // a line still being typed counts
+    try {
+        takeHeader();
+        if (!entry_->save([this](JVField f, int row, JVColumn c) { focusField(f, row, c); })) return;
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+        return;
+    }
+    positionList();
+    closing_ = true;
+    close();
+}
+
+void TfrmJV::btnCancelClick()
+{
+    Hourglass busy;
+    entry_->cancel();
+    closing_ = true;
+    close();
+}
+
+void TfrmJV::btnUnpostClick()
+{
+    const int jvId = entry_->header.jvId;
+    bool done = false;
+    try {
+        done = confirmAndUnpostJV(entry_->database(), jvId);
+    } catch (...) {
+        positionList();
+        throw;
+    }
+    if (!done) return;
+    openVoucher(jvId);
+    positionList();
+}
+
+void TfrmJV::closeEvent(QCloseEvent* event)
+{
+    if (closing_ || !entry_->changing()) {
+        entry_->cancel();
+        event->accept();
+        return;
+    }
+    grid->commitPending();
+    if (entry_->isNew() && !entry_->modified() && editDescription->text().isEmpty()) {
+        entry_->cancel();
+        event->accept();
+        return;
+    }
+    const ui::Button answer = ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(),
+                                             ui::Yes | ui::No | ui::Cancel, ui::Icon::Question);
+    if (answer == ui::Yes) {
+        btnOKClick();
+        if (!closing_) event->ignore();
+        else event->accept();
+    } else if (answer == ui::No) {
+        entry_->cancel();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool TfrmJV::eventFilter(QObject* watched, QEvent* event)
+{
+    // The year edit shows four digits and, while being edited, the last two.
+    if (watched == editYear && entry_ && !filling_) {
+        if (event->type() == QEvent::FocusIn && editYear->text().size() == 4) {
+            filling_ = true;
+            editYear->setText(editYear->text().right(2));
+            filling_ = false;
+        } else if (event->type() == QEvent::FocusOut && entry_->changing()) {
+            try {
+                entry_->header.glYear = yearFromTwoDigits(editYear->text());
+            } catch (const std::exception& e) {
+                ui::showFailure(e);
+            }
+            filling_ = true;
+            editYear->setText(entry_->header.glYear ? QString::number(*entry_->header.glYear) : QString());
+            filling_ = false;
+        } else if (event->type() == QEvent::FocusOut && editYear->text().size() == 2) {
+            showHeader();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kt7::ledger
