@@ -82,9 +82,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+public:
+    // Shows the voucher's header, and its lines with their totals.
     void showHeader();
     void fillGrid();
+
+private:
     void showTotals();
     // Runs the edit gate; false (and the stored values shown again) when refused.
     bool gate();
