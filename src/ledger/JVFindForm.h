@@ -18,6 +18,7 @@ public:
 
     // Shows the dialog modally for `list`, centred on it.
     void showFor(TfrmJVs* list);
+    void prepareFor(TfrmJVs* list) { list_ = list; }
     // OK: searches the list; a refusal is shown and the dialog stays open.
     void btnOKClick();
 

@@ -79,11 +79,16 @@ void TfrmJVsFilter::setChoices(JVSourceChoice source, JVPostedChoice posted)
     (posted == JVPostedChoice::Yes ? rbYes : posted == JVPostedChoice::No ? rbNo : rbAll)->setChecked(true);
 }
 
-void TfrmJVsFilter::showFor(TfrmJVs* list)
+void TfrmJVsFilter::prepareFor(TfrmJVs* list)
 {
     list_ = list;
     savedSource_ = source();
     savedPosted_ = posted();
+}
+
+void TfrmJVsFilter::showFor(TfrmJVs* list)
+{
+    prepareFor(list);
     adjustSize();
     if (list) {
         const QSize size = frameGeometry().size();

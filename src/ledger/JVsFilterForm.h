@@ -25,6 +25,8 @@ public:
 
     // Shows the dialog modally for `list`, centred on it; OK filters the list.
     void showFor(TfrmJVs* list);
+    // What showFor does before it shows: remembers the list and the choices Cancel puts back.
+    void prepareFor(TfrmJVs* list);
     // OK: filters the list (switching the filter off for no source and "All").
     void btnOKClick();
     void btnCancelClick();

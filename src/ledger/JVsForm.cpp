@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace kt7::ledger {
@@ -37,14 +38,23 @@ struct Hourglass {
     ~Hourglass() { QApplication::restoreOverrideCursor(); }
 };
 
-// The list's calculated fields: "3/2008" and "GL JV".
-void calcJVFields(db::Table& t)
-{
-    t.setValue(QStringLiteral("Periodppyyyy"), QStringLiteral("%1/%2")
-                                                   .arg(t.asInteger(QStringLiteral("GLPeriod")))
-                                                   .arg(t.asInteger(QStringLiteral("GLYear"))));
-    t.setValue(QStringLiteral("SourceType"), QString(t.asString(QStringLiteral("Source")) + QLatin1Char(' ') + t.asString(QStringLiteral("TransType"))));
-}
+// Shows a column's text followed by `separator` and the text of a hidden column of the same row.
+class JoinedColumn : public QStyledItemDelegate {
+public:
+    JoinedColumn(int other, QString separator, QObject* parent)
+        : QStyledItemDelegate(parent), other_(other), separator_(std::move(separator)) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = index.data().toString() + separator_ + index.sibling(index.row(), other_).data().toString();
+    }
+
+private:
+    int other_;
+    QString separator_;
+};
 
 } // namespace
 
@@ -157,9 +167,6 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(QStringLiteral("Journal Vouchers"));
 
     tblJV = std::make_unique<db::Table>(database::company(), kJV);
-    tblJV->addCalculatedField(QStringLiteral("Periodppyyyy"));
-    tblJV->addCalculatedField(QStringLiteral("SourceType"));
-    tblJV->events.onCalcFields = calcJVFields;
     tblJV->setIndex(QStringLiteral("PeriodJVNumberDESC"));
     tblJV->open();
 
@@ -167,11 +174,13 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
     auto* root = new QVBoxLayout(central);
     grid = new CursorGrid;
     grid->setObjectName(QStringLiteral("grid"));
+    // The grid reads stored fields; "Period" and "Source" join two of them for display.
     grid->bind(tblJV.get(),
-               {QStringLiteral("Periodppyyyy"), QStringLiteral("JVNumber"), QStringLiteral("SourceType"), QStringLiteral("TransDate"),
-                QStringLiteral("TransDescription"), QStringLiteral("JVAmount"), QStringLiteral("Posted")},
+               {QStringLiteral("GLPeriod"), QStringLiteral("JVNumber"), QStringLiteral("Source"), QStringLiteral("TransDate"),
+                QStringLiteral("TransDescription"), QStringLiteral("JVAmount"), QStringLiteral("Posted"), QStringLiteral("GLYear"),
+                QStringLiteral("TransType")},
                {QStringLiteral("Period"), QStringLiteral("JV no."), QStringLiteral("Source"), QStringLiteral("Date"),
-                QStringLiteral("Description"), QStringLiteral("Amount"), QStringLiteral("Posted")},
+                QStringLiteral("Description"), QStringLiteral("Amount"), QStringLiteral("Posted"), QString(), QString()},
                [](const QString& field, const QVariant& value) -> QVariant {
                    if (field == QLatin1String("JVAmount"))
                        return report::formatFloat(report::DebitCreditFormat, value.value<Currency>());
@@ -179,6 +188,10 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
                    if (field == QLatin1String("Posted")) return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
                    return value;
                });
+    grid->setColumnHidden(7, true);
+    grid->setColumnHidden(8, true);
+    grid->setItemDelegateForColumn(0, new JoinedColumn(7, QStringLiteral("/"), grid));
+    grid->setItemDelegateForColumn(2, new JoinedColumn(8, QStringLiteral(" "), grid));
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     root->addWidget(grid, 1);
 
