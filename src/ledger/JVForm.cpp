@@ -206,7 +206,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
 
     // A header control the user touches first passes the edit gate.
     auto guard = [this] {
-        if (!filling_) gate();
+        if (!filling_ && gate()) entry_->markModified();
     };
     connect(editPeriod, &QLineEdit::textEdited, this, guard);
     connect(editYear, &QLineEdit::textEdited, this, guard);
@@ -215,6 +215,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     connect(editJVNumber, &QLineEdit::textEdited, this, guard);
     connect(editDescription, &QLineEdit::textEdited, this, [this] {
         if (filling_ || !gate()) return;
+        entry_->markModified();
         entry_->header.description = editDescription->text();
         setWindowTitle(entry_->caption());
     });
@@ -487,7 +488,7 @@ void TfrmJV::closeEvent(QCloseEvent* event)
         return;
     }
     grid->commitPending();
-    if (entry_->isNew() && !entry_->modified() && editDescription->text().isEmpty()) {
+    if (entry_->isNew() && !entry_->modified()) {
         entry_->cancel();
         event->accept();
         return;
@@ -504,6 +505,23 @@ void TfrmJV::closeEvent(QCloseEvent* event)
     } else {
         event->ignore();
     }
+}
+
+void TfrmJV::keyPressEvent(QKeyEvent* event)
+{
+    // Enter outside the grid moves on; Page Down goes to the lines.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !grid->hasFocus() &&
+        !btnOK->hasFocus() && !btnCancel->hasFocus() && !btnHelp->hasFocus()) {
+        focusNextChild();
+        return;
+    }
+    if (event->key() == Qt::Key_PageDown && !grid->hasFocus()) {
+        grid->setFocus();
+        if (grid->rowCount() > 0) grid->setCurrentCell(0, 0);
+        else run([this] { appendLine(); });
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool TfrmJV::eventFilter(QObject* watched, QEvent* event)

@@ -398,6 +398,46 @@ TEST_F(JVEntryTest, WindowCountsACellStillBeingTypedWhenOKIsPressed)
     delete alive.data();
 }
 
+TEST_F(JVEntryTest, WindowTakesTheYearAsTwoDigits)
+{
+    const struct {
+        QString typed;
+        int stored; // 0: refused, the window stays open
+    } cases[] = {{"49", 2049}, {"08", 2008}, {"100", 0}};
+    for (const auto& c : cases) {
+        ScriptedPrompt prompt;
+        if (!c.stored) prompt.expect("Period invalid...\nEnter year as 2 digits", ui::OK);
+        auto* w = new ledger::TfrmJV(db());
+        QPointer<ledger::TfrmJV> alive(w);
+        w->newVoucher();
+        w->show();
+        w->editDescription->setText("Year");
+        ASSERT_TRUE(w->entry().appendLine());
+        w->entry().setAccount(0, cash);
+        w->entry().setAmount(0, money(100));
+        ASSERT_TRUE(w->entry().appendLine());
+        w->entry().setAccount(1, sales);
+        w->entry().setAmount(1, money(-100));
+        const int id = w->entry().header.jvId;
+        w->editYear->setText(c.typed);
+        w->btnOKClick();
+        db::Query q(db());
+        q.lines() << R"(SELECT "GLYear" FROM "JV" WHERE "JVID" = :id)";
+        q.bind("id", id);
+        q.open();
+        if (c.stored) {
+            ASSERT_TRUE(q.next()) << c.typed.toStdString();
+            EXPECT_EQ(q.asInteger("GLYear"), c.stored);
+        } else {
+            EXPECT_FALSE(q.next());
+            ASSERT_FALSE(alive.isNull());
+            EXPECT_TRUE(alive->isVisible());
+            w->btnCancelClick();
+        }
+        delete alive.data();
+    }
+}
+
 TEST_F(JVEntryTest, WindowShowsPostedStateAndEnablesUnpostOnlyForCurrentManualVouchers)
 {
     const struct {
