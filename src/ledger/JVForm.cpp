@@ -5,6 +5,7 @@
 #include "ledger/JVUnpost.h"
 #include "ledger/JVsForm.h"
 #include "platform/system/Error.h"
+#include "shell/MainMenu.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Prompt.h"
@@ -224,7 +225,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     connect(btnOK, &QPushButton::clicked, this, &TfrmJV::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmJV::btnCancelClick);
     connect(btnUnpost, &QPushButton::clicked, this, [this] { run([this] { btnUnpostClick(); }); });
-    connect(btnHelp, &QPushButton::clicked, this, [] { ui::messageDlg(QStringLiteral("Help context 320"), ui::DlgType::Information, ui::OK, 320); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { shell::showHelpContext(320); });
     resize(640, 420);
 }
 

@@ -19,6 +19,14 @@ void registerJVWindows()
     jvs.filterDialog = QStringLiteral("frmJVsFilter");
     jvs.reset = [](QWidget* w) { static_cast<TfrmJVsFilter*>(w)->btnResetClick(); };
     shell::registerWindowFactory(QStringLiteral("frmJVs"), jvs);
+
+    // The filter dialog is opened by the list only; its entry carries the
+    // reset the JVs command runs on it.
+    shell::WindowFactory filter;
+    filter.kind = shell::WindowKind::SingleInstance;
+    filter.create = [] { return TfrmJVsFilter::instance(); };
+    filter.reset = [](QWidget* w) { static_cast<TfrmJVsFilter*>(w)->btnResetClick(); };
+    shell::registerWindowFactory(QStringLiteral("frmJVsFilter"), filter);
 }
 
 } // namespace kt7::ledger

@@ -10,6 +10,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/system/Error.h"
+#include "shell/MainMenu.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WindowRegistry.h"
@@ -277,7 +278,7 @@ void TfrmJVs::buildMenus()
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     add(help, QStringLiteral("mnuHelp"), QStringLiteral("JVs &Help"),
-        [] { ui::messageDlg(QStringLiteral("Help context 320"), ui::DlgType::Information, ui::OK, 320); });
+        [] { shell::showHelpContext(320); });
 
     // The grid's pop-up menu.
     auto popup = [this](const QString& text, const std::function<void()>& f) {

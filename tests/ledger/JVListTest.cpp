@@ -8,6 +8,9 @@
 #include "ledger/JVsFilterForm.h"
 #include "ledger/JVsForm.h"
 #include "ledger/JVsReport.h"
+#include "ledger/JVWindows.h"
+#include "shell/ModuleWindows.h"
+#include "platform/ui/WindowRegistry.h"
 #include "platform/db/Query.h"
 #include "platform/report/PrinterService.h"
 #include "platform/system/Clock.h"
@@ -290,6 +293,30 @@ TEST_F(JVListTest, ListCommandsDeleteAfterConfirmation)
     EXPECT_EQ(count("JV", 6), 0);
     EXPECT_EQ(count("JVDet", 6), 0);
     EXPECT_FALSE(list.locateJVID(6));
+}
+
+TEST_F(JVListTest, MenuCommandShowsTheListUnfilteredAndRefreshed)
+{
+    ledger::registerJVWindows();
+    auto* list = qobject_cast<ledger::TfrmJVs*>(shell::openModuleWindow({}, "JVs", "frmJVs"));
+    ASSERT_NE(list, nullptr);
+    auto* dlg = ledger::TfrmJVsFilter::instance();
+    dlg->prepareFor(list);
+    dlg->setChoices(JVSourceChoice::APInvoices, JVPostedChoice::All);
+    dlg->btnOKClick();
+    ASSERT_EQ(numbers(*list->tblJV), QList<int>{1003});
+    insertRow(db(), "JV", {{"JVID", 7}, {"GLYear", 2008}, {"GLPeriod", 6}, {"JVNumber", 1007}, {"Source", "GL"}, {"TransType", "JV"}});
+    list->hide();
+
+    EXPECT_EQ(shell::openModuleWindow({}, "JVs", "frmJVs"), list) << "one list, reused";
+    EXPECT_EQ(list->windowTitle(), "Journal Vouchers");
+    EXPECT_FALSE(list->mnuFilter->isChecked());
+    EXPECT_EQ(dlg->source(), JVSourceChoice::None) << "the filter dialog was reset";
+    EXPECT_EQ(numbers(*list->tblJV).first(), 1007) << "refreshed, first row of period descending";
+    delete dlg;
+    delete list;
+    shell::unregisterWindowFactory("frmJVs");
+    shell::unregisterWindowFactory("frmJVsFilter");
 }
 
 TEST_F(JVListTest, ClosingTheListWithNothingToPostAsksNothing)
