@@ -6,6 +6,7 @@
 #include "ledger/JVsForm.h"
 #include "platform/system/Error.h"
 #include "shell/MainMenu.h"
+#include "shell/MainServices.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Prompt.h"
@@ -314,12 +315,9 @@ void TfrmJV::showTotals()
 
 bool TfrmJV::gate()
 {
+    // A lock held elsewhere goes to the shared edit-error handler (Retry or give up).
     bool ok = false;
-    try {
-        ok = entry_->beginChange();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+    shell::runEdit(QStringLiteral("tblJV"), [&] { ok = entry_->beginChange(); });
     if (!ok) {
         showHeader();
         fillGrid();

@@ -459,6 +459,28 @@ TEST_F(JVEntryTest, WindowShowsPostedStateAndEnablesUnpostOnlyForCurrentManualVo
     }
 }
 
+TEST_F(JVEntryTest, WindowOffersRetryWhileAnotherSessionHoldsTheVoucher)
+{
+    const int id = storeVoucher(1960, {{cash, 100}, {sales, -100}});
+    auto other = database::openCompanyDatabase(company.location());
+    JVEntry holder(*other);
+    ASSERT_TRUE(holder.open(id));
+    ASSERT_TRUE(holder.appendLine());
+
+    ledger::TfrmJV w(db());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(w.openVoucher(id));
+    ScriptedPrompt prompt;
+    prompt.answerAnyWith(ui::No);
+    w.editDescription->setText("Changed");
+    emit w.editDescription->textEdited("Changed");
+    ASSERT_EQ(prompt.seenTexts().size(), 1);
+    EXPECT_TRUE(prompt.seenTexts().at(0).startsWith("The 'tblJV' record you are trying to edit or delete is currently locked."));
+    EXPECT_FALSE(w.entry().changing());
+    EXPECT_EQ(w.editDescription->text(), "Stored") << "the stored voucher is shown again";
+    holder.cancel();
+}
+
 TEST_F(JVEntryTest, UnpostButtonUnpostsAndTheVoucherCanChangeAgain)
 {
     const int id = storeVoucher(1900, {{cash, 100}, {sales, -100}}, /*posted*/ true);
