@@ -202,7 +202,8 @@ bool JVEntry::beginChange()
 {
     if (new_ || changing_) return true;
     if (!jv_) return false;
-    if (!jv_->gotoRowId(jv_->rowId())) jv_->refresh();
+    if (!jv_->gotoRowId(jv_->rowId()))
+        throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), jv_->definition().name);
     jv_->edit(); // the record lock, and the row as it is now
     readHeader(*jv_);
     const bool posted = header.posted;
@@ -349,6 +350,10 @@ bool JVEntry::save(const std::function<void(JVField, int, JVColumn)>& focus)
         if (!l.blank() || l.seq != 0) lines.append(l);
 
     lines_ = lines;
+    // The period edit takes 1 to 12 only (an out-of-range period has no balance column to post to).
+    if (header.glPeriod && (*header.glPeriod < 1 || *header.glPeriod > 12))
+        refuse(QStringLiteral("%1 is not a valid value for field 'Period'. The allowed range is 1 to 12").arg(*header.glPeriod),
+               JVField::Period);
     if (!header.posted) {
         if (!database::CheckGLPeriod(database::CompanyPeriods::read(db_), header.glYear.value_or(0), header.glPeriod.value_or(0))) {
             if (focus_) focus_(JVField::Period, -1, JVColumn::Amount);
@@ -366,8 +371,6 @@ bool JVEntry::save(const std::function<void(JVField, int, JVColumn)>& focus)
     required(header.jvNumber == 0, QStringLiteral("JV no."), JVField::Number);
     required(!header.transDate.isValid(), QStringLiteral("TransDate"), JVField::None);
     required(header.description.trimmed().isEmpty(), QStringLiteral("Description"), JVField::None);
-    if (*header.glPeriod < 1 || *header.glPeriod > 12)
-        refuse(QStringLiteral("Period invalid...\nEnter a period from 1 to 12"), JVField::Period);
 
     // The checks of each line, in order.
     for (int row = 0; row < lines_.size(); ++row) {

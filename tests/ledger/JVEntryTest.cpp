@@ -133,6 +133,7 @@ TEST_P(JVSaveRefusal, IsRaisedAndNothingIsWritten)
     JVEntry e(db());
     e.startNew();
     e.header.description = c.description;
+    if (c.focus == ledger::JVField::Period) e.header.glPeriod = 13;
     addLines(e, c.lines);
     ledger::JVField focused = ledger::JVField::None;
     try {
@@ -155,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"OnlyZeroAmounts", {{1, 0}, {2, 0}}, "x", "GL Amounts have not been entered", ledger::JVField::Grid},
         RefusalCase{"LineWithoutAccount", {{1, 10000}, {std::nullopt, -10000}}, "x",
                     "Field 'GL Account' must have a value...\nMake changes or press Esc to undo", ledger::JVField::Grid},
+        RefusalCase{"PeriodOutOfRange", {{1, 10000}, {2, -10000}}, "x",
+                    "13 is not a valid value for field 'Period'. The allowed range is 1 to 12", ledger::JVField::Period},
         RefusalCase{"NoDescription", {{1, 10000}, {2, -10000}}, "", "Field 'Description' must have a value",
                     ledger::JVField::None}),
     [](const auto& info) { return std::string(info.param.name); });
