@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QAction>
@@ -153,7 +154,11 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     root->addWidget(grid, 1);
 
-    auto* bottom = new QHBoxLayout;
+    pnlBottom = new QWidget;
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom->installEventFilter(this);
+    auto* bottom = new QHBoxLayout(pnlBottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
     lblTotals = new QLabel;
     lblTotals->setObjectName(QStringLiteral("lblTotals"));
     bottom->addWidget(lblTotals, 1);
@@ -166,7 +171,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     bottom->addWidget(btnOK);
     bottom->addWidget(btnCancel);
     bottom->addWidget(btnHelp);
-    root->addLayout(bottom);
+    root->addWidget(pnlBottom);
 
     auto* actNew = new QAction(QStringLiteral("New"), this);
     actNew->setObjectName(QStringLiteral("mnuNew"));
@@ -227,7 +232,29 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     connect(btnCancel, &QPushButton::clicked, this, &TfrmJV::btnCancelClick);
     connect(btnUnpost, &QPushButton::clicked, this, [this] { run([this] { btnUnpostClick(); }); });
     connect(btnHelp, &QPushButton::clicked, this, [] { shell::showHelpContext(320); });
-    resize(640, 420);
+
+    // Column widths follow the screen's scale; the window is as wide as the grid.
+    const double scale = ui::scaleFactorForDpi(logicalDpiX());
+    const int designed[kColumns] = {90, 75, 42, 42, 42, 220};
+    int total = 0;
+    for (int c = 0; c < kColumns; ++c) {
+        const int w = ui::scaled(designed[c], scale);
+        grid->setColumnWidth(c, w);
+        total += w;
+    }
+    const QMargins m = root->contentsMargins();
+    resize(total + m.left() + m.right() + kColumns + 16 + ui::scaled(16, scale), 420);
+}
+
+void TfrmJV::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (designedSize_.isValid()) return;
+    // On the first show the grid holds exactly 10 lines.
+    const int rows = 10 * grid->verticalHeader()->defaultSectionSize() + grid->horizontalHeader()->sizeHint().height() +
+                     2 * grid->frameWidth();
+    resize(width(), height() - grid->height() + rows);
+    designedSize_ = size();
 }
 
 TfrmJV::~TfrmJV() = default;
@@ -525,6 +552,11 @@ void TfrmJV::keyPressEvent(QKeyEvent* event)
 
 bool TfrmJV::eventFilter(QObject* watched, QEvent* event)
 {
+    // A double-click on the bottom panel restores the size of the first show.
+    if (watched == pnlBottom && event->type() == QEvent::MouseButtonDblClick && designedSize_.isValid()) {
+        resize(designedSize_);
+        return true;
+    }
     // The year edit shows four digits and, while being edited, the last two.
     if (watched == editYear && entry_ && !filling_) {
         if (event->type() == QEvent::FocusIn && editYear->text().size() == 4) {

@@ -77,10 +77,12 @@ public:
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnHelp = nullptr;
+    QWidget* pnlBottom = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
@@ -102,6 +104,7 @@ private:
     std::unique_ptr<JVEntry> entry_;
     bool filling_ = false;
     bool closing_ = false;
+    QSize designedSize_;
 };
 
 } // namespace kt7::ledger

@@ -13,6 +13,7 @@
 #include "shell/MainMenu.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/MainServices.h"
 
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -196,7 +198,11 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     root->addWidget(grid, 1);
 
-    auto* buttons = new QHBoxLayout;
+    pnlButtons = new QWidget;
+    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    pnlButtons->installEventFilter(this);
+    auto* buttons = new QHBoxLayout(pnlButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
     auto command = [&](QPushButton* b, const std::function<void()>& f) {
         connect(b, &QPushButton::clicked, this, [this, f] { run(f); });
     };
@@ -220,12 +226,32 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
     command(made[4], [this] { btnFindClick(); });
     command(made[5], [this] { mnuFilterClick(); });
     buttons->addStretch();
-    root->addLayout(buttons);
+    root->addWidget(pnlButtons);
     setCentralWidget(central);
 
     connect(grid, &CursorGrid::rowActivated, this, [this] { run([this] { btnEditClick(); }); });
     buildMenus();
-    resize(720, 400);
+
+    // Column widths follow the screen's scale; the window is as wide as the grid.
+    const double scale = ui::scaleFactorForDpi(logicalDpiX());
+    const int designed[] = {55, 55, 50, 65, 230, 85, 45};
+    int total = 0;
+    for (int c = 0; c < 7; ++c) {
+        const int w = ui::scaled(designed[c], scale);
+        grid->setColumnWidth(c, w);
+        total += w;
+    }
+    resize(total + 7 + 4 + ui::scaled(16, scale), 400);
+}
+
+bool TfrmJVs::eventFilter(QObject* watched, QEvent* event)
+{
+    // A double-click on the button panel restores the size of the first show.
+    if (watched == pnlButtons && event->type() == QEvent::MouseButtonDblClick && designedSize_.isValid()) {
+        resize(designedSize_);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 TfrmJVs::~TfrmJVs() = default;
@@ -304,6 +330,13 @@ void TfrmJVs::FormShow()
 void TfrmJVs::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!designedSize_.isValid()) {
+        // On the first show the grid holds 12 rows.
+        const int rows = 12 * grid->verticalHeader()->defaultSectionSize() + grid->horizontalHeader()->sizeHint().height() +
+                         2 * grid->frameWidth();
+        resize(width(), height() - grid->height() + rows);
+        designedSize_ = size();
+    }
     FormShow();
 }
 

@@ -53,6 +53,7 @@ public:
     QAction* mnuSortAscending = nullptr;
     QAction* mnuSortDescending = nullptr;
     QAction* mnuSortJVNo = nullptr;
+    QWidget* pnlButtons = nullptr;
 
     // Every show: first row, caption ("Journal Vouchers (Filtered)" while filtered).
     void FormShow();
@@ -84,12 +85,14 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
     void run(const std::function<void()>& command);
     db::Filter filter_;
     bool filterOn_ = false;
+    QSize designedSize_;
 };
 
 } // namespace kt7::ledger
