@@ -234,7 +234,7 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
 
     // Column widths follow the screen's scale; the window is as wide as the grid.
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
-    const int designed[] = {55, 55, 50, 65, 230, 85, 45};
+    const int designed[] = {55, 55, 50, 80, 230, 85, 45};
     int total = 0;
     for (int c = 0; c < 7; ++c) {
         const int w = ui::scaled(designed[c], scale);
