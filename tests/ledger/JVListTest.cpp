@@ -10,6 +10,7 @@
 #include "ledger/JVsReport.h"
 #include "ledger/JVWindows.h"
 #include "shell/ModuleWindows.h"
+#include "shell/PreviewForm.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/db/Query.h"
 #include "platform/report/PrinterService.h"
@@ -379,6 +380,38 @@ TEST_F(JVListTest, VoucherPrintShowsDebitsCreditsAccountsAndTotals)
 
     ledger::TrptJV plain(db(), 1);
     EXPECT_EQ(plain.layout().pages.first().byText("Auto-Reverse"), nullptr) << "only for auto-reversing vouchers";
+}
+
+TEST_F(JVListTest, PrintCommandsPreviewTheListAsShownAndTheSelectedVoucher)
+{
+    RecordingPrinter printer;
+    ledger::TfrmJVs list;
+    list.sortBy(ledger::TfrmJVs::Sort::JVNumber);
+    list.setJVsFilter(ledger::jvsFilter(JVSourceChoice::GLJVs, JVPostedChoice::All), true);
+    list.mnuPrintListClick();
+    auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(column(preview->pages().pages[0], "JVNumber"), (QStringList{"1001", "1002", "1006"}));
+    delete preview;
+
+    ASSERT_TRUE(list.locateJVID(6));
+    list.mnuPrintJVClick();
+    preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
+    ASSERT_TRUE(preview);
+    EXPECT_NE(preview->pages().pages[0].byText("JV:  1006"), nullptr);
+    EXPECT_EQ(column(preview->pages().pages[0], "GLAccountwSubs"), (QStringList{"1000- -AB", "4000"}));
+    delete preview;
+
+    printer.hasPrinter = false;
+    for (auto command : {&ledger::TfrmJVs::mnuPrintListClick, &ledger::TfrmJVs::mnuPrintJVClick}) {
+        try {
+            (list.*command)();
+            ADD_FAILURE() << "printed without a printer";
+        } catch (const UserError& e) {
+            EXPECT_EQ(e.message(), "You do not have a default printer defined.\n\nTo preview or print reports a printer "
+                                   "must be defined, though not necessarily attached.");
+        }
+    }
 }
 
 TEST(JVAccountWithSubs, FillsTheGapsBeforeLaterSubAccounts)
