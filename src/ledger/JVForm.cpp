@@ -59,6 +59,11 @@ void JVLineGrid::keyPressEvent(QKeyEvent* event)
 {
     const QModelIndex at = currentIndex();
     const int column = at.isValid() ? at.column() : -1;
+    if (event->key() == Qt::Key_Backtab && at.isValid() && at.row() == 0 && at.column() == 0) {
+        commitPending();
+        emit leaveBackward();
+        return;
+    }
     if (state() != QAbstractItemView::EditingState) {
         if (event->key() == Qt::Key_PageDown) {
             emit appendRequested();
@@ -192,9 +197,12 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     });
 
     connect(grid, &QTableWidget::itemChanged, this, &TfrmJV::gridItemChanged);
-    connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-        if (isLookupColumn(column)) run([&] { lookup(row, column); });
-    });
+    // A click or double-click on an account cell opens its lookup.
+    auto clickLookup = [this](int row, int column) {
+        if (isLookupColumn(column) && !entry_->header.posted) run([&] { lookup(row, column); });
+    };
+    connect(grid, &QTableWidget::cellClicked, this, clickLookup);
+    connect(grid, &JVLineGrid::leaveBackward, this, [this] { editDescription->setFocus(); });
     connect(grid, &JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { run([&] { lookup(row, column, key); }); });
     connect(grid, &JVLineGrid::appendRequested, this, [this] { run([this] { appendLine(); }); });
     connect(grid, &JVLineGrid::clearCell, this, [this](int row, int column) {

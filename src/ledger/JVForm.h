@@ -32,6 +32,7 @@ signals:
     void lookupKey(int row, int column, QChar key); // a printable key typed in a lookup column
     void clearCell(int row, int column);            // Delete in a lookup column
     void appendRequested();                         // Page Down, or Enter past the last line
+    void leaveBackward();                           // Shift+Tab in the first cell
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -441,6 +441,40 @@ TEST_F(JVEntryTest, WindowTakesTheYearAsTwoDigits)
     }
 }
 
+TEST_F(JVEntryTest, GridKeysClearAccountsAndAppendLines)
+{
+    ledger::TfrmJV w(db());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.newVoucher();
+    ASSERT_TRUE(w.entry().appendLine());
+    w.entry().setAccount(0, cash);
+    w.entry().setSubAccount(0, 1, region);
+    w.entry().setAmount(0, money(100));
+    w.fillGrid();
+    w.show();
+
+    w.grid->setCurrentCell(0, int(ledger::JVColumn::Sub1));
+    QTest::keyClick(w.grid, Qt::Key_Delete);
+    EXPECT_FALSE(w.entry().lines().at(0).subAccountIds[0]);
+    EXPECT_EQ(w.entry().lines().at(0).glAccountId, cash) << "only the column's own field";
+    w.grid->setCurrentCell(0, int(ledger::JVColumn::Name));
+    QTest::keyClick(w.grid, Qt::Key_Delete);
+    EXPECT_FALSE(w.entry().lines().at(0).glAccountId);
+    EXPECT_EQ(w.entry().lines().at(0).amount, money(100));
+
+    QTest::keyClick(w.grid, Qt::Key_PageDown);
+    EXPECT_EQ(w.entry().lines().size(), 2);
+    w.grid->setCurrentCell(1, int(ledger::JVColumn::Sub3));
+    QTest::keyClick(w.grid, Qt::Key_Return);
+    EXPECT_EQ(w.grid->currentColumn(), int(ledger::JVColumn::Name));
+    EXPECT_EQ(w.entry().lines().size(), 2);
+    QTest::keyClick(w.grid, Qt::Key_Return);
+    EXPECT_EQ(w.entry().lines().size(), 3) << "Enter past the last line appends one";
+    EXPECT_EQ(w.grid->currentRow(), 2);
+    EXPECT_EQ(w.grid->currentColumn(), 0);
+    w.entry().cancel();
+}
+
 TEST_F(JVEntryTest, WindowShowsPostedStateAndEnablesUnpostOnlyForCurrentManualVouchers)
 {
     const struct {
