@@ -3,7 +3,7 @@
 // the lines with it, and the voucher print's query runs.
 #include "LedgerFixture.h"
 
-#include "ledger/JVEntry.h"
+#include "ledger/JVForm.h"
 #include "ledger/JVReport.h"
 #include "ledger/JVsForm.h"
 #include "platform/db/Query.h"

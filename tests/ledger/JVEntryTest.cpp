@@ -3,7 +3,6 @@
 #include "LedgerFixture.h"
 
 #include "database/FiscalPeriod.h"
-#include "ledger/JVEntry.h"
 #include "ledger/JVForm.h"
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"

@@ -1,7 +1,6 @@
 // The journal voucher list: filter, find, delete, copy, closing, and the two prints.
 #include "LedgerFixture.h"
 
-#include "ledger/JVEntry.h"
 #include "ledger/JVFindForm.h"
 #include "ledger/JVForm.h"
 #include "ledger/JVReport.h"
