@@ -1,0 +1,475 @@
+#include "ledger/JVsForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "ledger/JVFindForm.h"
+#include "ledger/JVForm.h"
+#include "ledger/JVReport.h"
+#include "ledger/JVsFilterForm.h"
+#include "ledger/JVsPostForm.h"
+#include "ledger/JVsReport.h"
+#include "platform/db/Query.h"
+#include "platform/report/Format.h"
+#include "platform/system/Error.h"
+#include "shell/MainMenu.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Scaling.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/MainServices.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace kt7::ledger {
+
+namespace {
+
+const QString kJV = QStringLiteral("JV.DAT");
+
+struct Hourglass {
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+};
+
+// Shows a column's text followed by `separator` and the text of a hidden column of the same row.
+class JoinedColumn : public QStyledItemDelegate {
+public:
+    JoinedColumn(int other, QString separator, QObject* parent)
+        : QStyledItemDelegate(parent), other_(other), separator_(std::move(separator)) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = index.data().toString() + separator_ + index.sibling(index.row(), other_).data().toString();
+    }
+
+private:
+    int other_;
+    QString separator_;
+};
+
+} // namespace
+
+db::Filter jvsFilter(JVSourceChoice source, JVPostedChoice posted)
+{
+    auto sourceType = [](const char* s, const char* type) {
+        return db::Filter::eq(QStringLiteral("Source"), QString::fromLatin1(s)) &&
+               db::Filter::eq(QStringLiteral("TransType"), QString::fromLatin1(type));
+    };
+    db::Filter f;
+    switch (source) {
+    case JVSourceChoice::None: break;
+    case JVSourceChoice::APInvoices: f = sourceType("AP", "Inv"); break;
+    case JVSourceChoice::APCheques: f = sourceType("AP", "Chq"); break;
+    case JVSourceChoice::ARInvoices: f = sourceType("AR", "Inv"); break;
+    case JVSourceChoice::ARPayments: f = sourceType("AR", "Pmt"); break;
+    case JVSourceChoice::GLJVs: f = db::Filter::eq(QStringLiteral("Source"), QStringLiteral("GL")); break;
+    }
+    db::Filter p;
+    if (posted == JVPostedChoice::Yes) p = db::Filter::eq(QStringLiteral("Posted"), true);
+    else if (posted == JVPostedChoice::No) p = db::Filter::ne(QStringLiteral("Posted"), true);
+    if (f.isEmpty()) return p;
+    if (p.isEmpty()) return f;
+    return f && p;
+}
+
+void deleteJournalVoucher(db::Database& db, int jvId)
+{
+    db::Table t(db, kJV);
+    t.open();
+    if (!t.locate({QStringLiteral("JVID")}, {jvId}))
+        throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), t.definition().name);
+    const int number = t.asInteger(QStringLiteral("JVNumber"));
+    if (t.asString(QStringLiteral("Source")) != QLatin1String("GL"))
+        throw UserError(QStringLiteral("Unable to delete JV '%1'...\nIts source is not GL").arg(number));
+    const QString posted = QStringLiteral("Unable to delete JV '%1'...\nIt has already been posted.\n"
+                                          "(Posted JVs can be unposted from the \"Edit\" screen).")
+                               .arg(number);
+    const QString table = t.definition().name;
+    const qint64 rowId = t.rowId();
+    if (!db.lockRecord(table, rowId))
+        throw db::DbError(db::ErrRecordLocked, QStringLiteral("Record locked by another user"), table);
+    try {
+        db.transaction([&] {
+            // The header goes only while it is still unposted, read under its lock.
+            db::Query head(db);
+            head.lines() << R"(DELETE FROM "JV" WHERE "JVID" = :id AND "Posted" IS NOT TRUE)";
+            head.bind(QStringLiteral("id"), jvId);
+            if (head.exec() != 1) {
+                db::Query still(db);
+                still.lines() << R"(SELECT 1 FROM "JV" WHERE "JVID" = :id)";
+                still.bind(QStringLiteral("id"), jvId);
+                still.open();
+                if (still.next()) throw UserError(posted);
+                throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), table);
+            }
+            db::Query lines(db);
+            lines.lines() << R"(DELETE FROM "JVDet" WHERE "JVID" = :id)";
+            lines.bind(QStringLiteral("id"), jvId);
+            lines.exec();
+        });
+    } catch (...) {
+        db.unlockRecord(table, rowId);
+        throw;
+    }
+    db.unlockRecord(table, rowId);
+}
+
+bool findJV(db::Table& list, const QString& periodText, const QString& numberText,
+            const std::function<void(bool numberBox)>& focus)
+{
+    const bool hasPeriod = periodText.contains(QRegularExpression(QStringLiteral("\\d")));
+    const bool hasNumber = !numberText.trimmed().isEmpty();
+    int period = 0, year = 0;
+    if (hasPeriod) {
+        const QString t = QString(periodText).replace(QLatin1Char('_'), QLatin1Char(' '));
+        period = t.left(2).trimmed().toInt();
+        year = t.mid(3, 4).trimmed().toInt();
+    }
+    const QString shownPeriod = QString(periodText).replace(QLatin1Char('_'), QLatin1Char(' '));
+    bool numberOk = false;
+    const int number = numberText.trimmed().toInt(&numberOk);
+    auto refuse = [&](bool numberBox, const QString& text) {
+        if (focus) focus(numberBox);
+        throw UserError(text);
+    };
+    const db::Filter inPeriod = db::Filter::eq(QStringLiteral("GLYear"), year) && db::Filter::eq(QStringLiteral("GLPeriod"), period);
+    const db::Filter numbered = db::Filter::eq(QStringLiteral("JVNumber"), number);
+    if (hasNumber && hasPeriod) {
+        if (!numberOk || !locateRow(list, inPeriod && numbered))
+            refuse(true, QStringLiteral("JV '%1' not found in period '%2'").arg(numberText.trimmed(), shownPeriod));
+        return true;
+    }
+    if (hasPeriod) {
+        if (!locateRow(list, inPeriod)) refuse(false, QStringLiteral("No JVs found in period '%1'").arg(shownPeriod));
+        return true;
+    }
+    if (hasNumber) {
+        if (!numberOk || !locateRow(list, numbered)) refuse(true, QStringLiteral("JV '%1' not found").arg(numberText.trimmed()));
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- window
+
+TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
+{
+    ui::registerWindow(this, QStringLiteral("frmJVs"));
+    setWindowTitle(QStringLiteral("Journal Vouchers"));
+
+    tblJV = std::make_unique<db::Table>(database::company(), kJV);
+    tblJV->setIndex(QStringLiteral("PeriodJVNumberDESC"));
+    tblJV->open();
+
+    auto* central = new QWidget;
+    auto* root = new QVBoxLayout(central);
+    grid = new CursorGrid;
+    grid->setObjectName(QStringLiteral("grid"));
+    // The grid reads stored fields; "Period" and "Source" join two of them for display.
+    grid->bind(tblJV.get(),
+               {QStringLiteral("GLPeriod"), QStringLiteral("JVNumber"), QStringLiteral("Source"), QStringLiteral("TransDate"),
+                QStringLiteral("TransDescription"), QStringLiteral("JVAmount"), QStringLiteral("Posted"), QStringLiteral("GLYear"),
+                QStringLiteral("TransType")},
+               {QStringLiteral("Period"), QStringLiteral("JV no."), QStringLiteral("Source"), QStringLiteral("Date"),
+                QStringLiteral("Description"), QStringLiteral("Amount"), QStringLiteral("Posted"), QString(), QString()},
+               [](const QString& field, const QVariant& value) -> QVariant {
+                   if (field == QLatin1String("JVAmount"))
+                       return report::formatFloat(report::DebitCreditFormat, value.value<Currency>());
+                   if (field == QLatin1String("TransDate")) return report::formatDate(QStringLiteral("dd mmm yy"), value.toDate());
+                   if (field == QLatin1String("Posted")) return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+                   return value;
+               });
+    grid->setColumnHidden(7, true);
+    grid->setColumnHidden(8, true);
+    grid->setItemDelegateForColumn(0, new JoinedColumn(7, QStringLiteral("/"), grid));
+    grid->setItemDelegateForColumn(2, new JoinedColumn(8, QStringLiteral(" "), grid));
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    root->addWidget(grid, 1);
+
+    pnlButtons = new QWidget;
+    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    pnlButtons->installEventFilter(this);
+    auto* buttons = new QHBoxLayout(pnlButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    auto command = [&](QPushButton* b, const std::function<void()>& f) {
+        connect(b, &QPushButton::clicked, this, [this, f] { run(f); });
+    };
+    const QList<std::pair<QString, QString>> names = {{QStringLiteral("btnNew"), QStringLiteral("New")},
+                                                      {QStringLiteral("btnEdit"), QStringLiteral("Edit")},
+                                                      {QStringLiteral("btnDelete"), QStringLiteral("Delete")},
+                                                      {QStringLiteral("btnCopy"), QStringLiteral("Copy")},
+                                                      {QStringLiteral("btnFind"), QStringLiteral("Find")},
+                                                      {QStringLiteral("btnFilter"), QStringLiteral("Filter")}};
+    QList<QPushButton*> made;
+    for (const auto& [name, text] : names) {
+        auto* b = new QPushButton(text);
+        b->setObjectName(name);
+        buttons->addWidget(b);
+        made.append(b);
+    }
+    command(made[0], [this] { btnNewClick(); });
+    command(made[1], [this] { btnEditClick(); });
+    command(made[2], [this] { btnDeleteClick(); });
+    command(made[3], [this] { btnCopyClick(); });
+    command(made[4], [this] { btnFindClick(); });
+    command(made[5], [this] { mnuFilterClick(); });
+    buttons->addStretch();
+    root->addWidget(pnlButtons);
+    setCentralWidget(central);
+
+    connect(grid, &CursorGrid::rowActivated, this, [this] { run([this] { btnEditClick(); }); });
+    buildMenus();
+
+    // Column widths follow the screen's scale; the window is as wide as the grid.
+    const double scale = ui::scaleFactorForDpi(logicalDpiX());
+    const int designed[] = {55, 55, 50, 80, 230, 85, 45};
+    int total = 0;
+    for (int c = 0; c < 7; ++c) {
+        const int w = ui::scaled(designed[c], scale);
+        grid->setColumnWidth(c, w);
+        total += w;
+    }
+    resize(total + 7 + 4 + ui::scaled(16, scale), 400);
+}
+
+bool TfrmJVs::eventFilter(QObject* watched, QEvent* event)
+{
+    // A double-click on the button panel restores the size of the first show.
+    if (watched == pnlButtons && event->type() == QEvent::MouseButtonDblClick && designedSize_.isValid()) {
+        resize(designedSize_);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+TfrmJVs::~TfrmJVs() = default;
+
+void TfrmJVs::run(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void TfrmJVs::buildMenus()
+{
+    auto add = [this](QMenu* menu, const QString& name, const QString& text, const std::function<void()>& f,
+                      const QKeySequence& key = {}) {
+        auto* a = menu->addAction(text);
+        a->setObjectName(name);
+        if (!key.isEmpty()) a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [this, f] { run(f); });
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    add(file, QStringLiteral("mnuPrintList"), QStringLiteral("&Print List..."), [this] { mnuPrintListClick(); });
+    add(file, QStringLiteral("mnuPrintJV"), QStringLiteral("Print Selected &JV..."), [this] { mnuPrintJVClick(); });
+    file->addSeparator();
+    add(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
+
+    QMenu* records = menuBar()->addMenu(QStringLiteral("&Records"));
+    add(records, QStringLiteral("mnuNew"), QStringLiteral("&New"), [this] { btnNewClick(); });
+    add(records, QStringLiteral("mnuEdit"), QStringLiteral("&Edit"), [this] { btnEditClick(); });
+    add(records, QStringLiteral("mnuDelete"), QStringLiteral("&Delete"), [this] { btnDeleteClick(); });
+    add(records, QStringLiteral("mnuCopy"), QStringLiteral("&Copy"), [this] { btnCopyClick(); });
+    add(records, QStringLiteral("mnuFind"), QStringLiteral("&Find..."), [this] { btnFindClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
+    add(records, QStringLiteral("mnuPost"), QStringLiteral("&Post..."), [this] { mnuPostClick(); });
+    add(records, QStringLiteral("mnuUnpost"), QStringLiteral("&Unpost Selected JV"), [this] { mnuUnpostClick(); });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    mnuFilter = add(view, QStringLiteral("mnuFilter"), QStringLiteral("&Filter..."), [this] { mnuFilterClick(); });
+    mnuFilter->setCheckable(true);
+    QMenu* sort = view->addMenu(QStringLiteral("&Sort by"));
+    QMenu* period = sort->addMenu(QStringLiteral("&Period"));
+    mnuSortAscending = add(period, QStringLiteral("mnuSortAscending"), QStringLiteral("&Ascending"), [this] { sortBy(Sort::Ascending); });
+    mnuSortDescending = add(period, QStringLiteral("mnuSortDescending"), QStringLiteral("&Descending"), [this] { sortBy(Sort::Descending); });
+    mnuSortJVNo = add(sort, QStringLiteral("mnuSortJVNo"), QStringLiteral("&JV no."), [this] { sortBy(Sort::JVNumber); });
+    for (QAction* a : {mnuSortAscending, mnuSortDescending, mnuSortJVNo}) a->setCheckable(true);
+    mnuSortDescending->setChecked(true);
+    add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    add(help, QStringLiteral("mnuHelp"), QStringLiteral("JVs &Help"),
+        [] { shell::showHelpContext(320); });
+
+    // The grid's pop-up menu.
+    auto popup = [this](const QString& text, const std::function<void()>& f) {
+        auto* a = new QAction(text, grid);
+        connect(a, &QAction::triggered, this, [this, f] { run(f); });
+        grid->addAction(a);
+    };
+    popup(QStringLiteral("New"), [this] { btnNewClick(); });
+    popup(QStringLiteral("Edit"), [this] { btnEditClick(); });
+    popup(QStringLiteral("Delete"), [this] { btnDeleteClick(); });
+    popup(QStringLiteral("Copy"), [this] { btnCopyClick(); });
+    popup(QStringLiteral("Unpost"), [this] { mnuUnpostClick(); });
+    popup(QStringLiteral("Print..."), [this] { mnuPrintJVClick(); });
+}
+
+void TfrmJVs::FormShow()
+{
+    tblJV->first();
+    grid->reload();
+    setWindowTitle(filterOn_ ? QStringLiteral("Journal Vouchers (Filtered)") : QStringLiteral("Journal Vouchers"));
+}
+
+void TfrmJVs::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!designedSize_.isValid()) {
+        // On the first show the grid holds 12 rows.
+        const int rows = 12 * grid->verticalHeader()->defaultSectionSize() + grid->horizontalHeader()->sizeHint().height() +
+                         2 * grid->frameWidth();
+        resize(width(), height() - grid->height() + rows);
+        designedSize_ = size();
+    }
+    FormShow();
+}
+
+bool TfrmJVs::locateJVID(int jvId)
+{
+    tblJV->refresh();
+    const bool found = tblJV->locate({QStringLiteral("JVID")}, {jvId});
+    grid->reload();
+    return found;
+}
+
+int TfrmJVs::selectedJVID() const
+{
+    if (tblJV->isEmpty()) return 0;
+    return tblJV->asInteger(QStringLiteral("JVID"));
+}
+
+void TfrmJVs::setJVsFilter(const db::Filter& filter, bool on)
+{
+    filter_ = filter;
+    filterOn_ = on && !filter.isEmpty();
+    tblJV->setFilter(filterOn_ ? filter_ : db::Filter());
+    mnuFilter->setChecked(filterOn_);
+    grid->reload();
+}
+
+TfrmJV* TfrmJVs::btnNewClick()
+{
+    Hourglass busy;
+    auto* f = new TfrmJV(tblJV->database());
+    try {
+        f->newVoucher();
+    } catch (...) {
+        delete f;
+        throw;
+    }
+    f->show();
+    return f;
+}
+
+TfrmJV* TfrmJVs::btnEditClick()
+{
+    if (tblJV->isEmpty()) return btnNewClick();
+    auto* f = new TfrmJV(tblJV->database());
+    if (!f->openVoucher(selectedJVID())) {
+        delete f;
+        mnuRefreshClick();
+        return nullptr;
+    }
+    f->show();
+    return f;
+}
+
+void TfrmJVs::btnDeleteClick()
+{
+    if (tblJV->isEmpty()) return;
+    const int jvId = selectedJVID();
+    if (ui::messageDlg(QStringLiteral("Delete JV '%1'?").arg(tblJV->asInteger(QStringLiteral("JVNumber"))),
+                       ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK)
+        return;
+    const bool done = shell::runEdit(QStringLiteral("tblJV"), [&] { deleteJournalVoucher(tblJV->database(), jvId); },
+                                     [this] { tblJV->refresh(); });
+    if (done) {
+        tblJV->refresh();
+        grid->reload();
+    }
+}
+
+TfrmJV* TfrmJVs::btnCopyClick()
+{
+    if (tblJV->isEmpty()) return nullptr;
+    auto* f = new TfrmJV(tblJV->database());
+    try {
+        f->copyVoucher(selectedJVID());
+    } catch (...) {
+        delete f;
+        throw;
+    }
+    f->show();
+    return f;
+}
+
+void TfrmJVs::btnFindClick() { TfrmJVsFind::instance()->showFor(this); }
+
+void TfrmJVs::mnuFilterClick() { TfrmJVsFilter::instance()->showFor(this); }
+
+void TfrmJVs::mnuPostClick()
+{
+    if (postJournalVouchers(this, true)) mnuRefreshClick();
+}
+
+void TfrmJVs::mnuUnpostClick()
+{
+    ui::messageBox(QStringLiteral("Posted JVs (except those from prior years or automatically created by AP or AR)\n"
+                                  "can be unposted from the \u201CEdit\u201D screen if they need to be edited or deleted."),
+                   ui::appTitle(), ui::OK, ui::Icon::Information);
+}
+
+void TfrmJVs::mnuRefreshClick()
+{
+    tblJV->refresh();
+    grid->reload();
+}
+
+void TfrmJVs::mnuPrintListClick() { previewJVs(tblJV->database(), tblJV->indexName(), filterOn_ ? filter_ : db::Filter()); }
+
+void TfrmJVs::mnuPrintJVClick()
+{
+    if (tblJV->isEmpty()) return;
+    previewJV(tblJV->database(), selectedJVID(), tblJV->asInteger(QStringLiteral("JVNumber")));
+}
+
+void TfrmJVs::sortBy(Sort sort)
+{
+    Hourglass busy;
+    mnuSortAscending->setChecked(sort == Sort::Ascending);
+    mnuSortDescending->setChecked(sort == Sort::Descending);
+    mnuSortJVNo->setChecked(sort == Sort::JVNumber);
+    tblJV->setIndex(sort == Sort::Ascending    ? QStringLiteral("PeriodJVNumber")
+                    : sort == Sort::Descending ? QStringLiteral("PeriodJVNumberDESC")
+                                               : QStringLiteral("JVNumber"));
+    tblJV->first();
+    grid->reload();
+}
+
+void TfrmJVs::closeEvent(QCloseEvent* event)
+{
+    try {
+        if (postJournalVouchers(this, false)) mnuRefreshClick();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+    event->accept(); // hidden, kept for the next use
+}
+
+} // namespace kt7::ledger

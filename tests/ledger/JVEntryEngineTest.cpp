@@ -1,0 +1,93 @@
+// Journal voucher entry, delete and print on each engine: a refused save
+// leaves nothing behind and the voucher can still be saved, a delete takes
+// the lines with it, and the voucher print's query runs.
+#include "LedgerFixture.h"
+
+#include "ledger/JVForm.h"
+#include "ledger/JVReport.h"
+#include "ledger/JVsForm.h"
+#include "platform/db/Query.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Error.h"
+
+namespace kt7::test {
+namespace {
+
+class JVEntryEngineTest : public LedgerEngineTest {
+protected:
+    void SetUp() override
+    {
+        LedgerEngineTest::SetUp();
+        if (IsSkipped()) return;
+        setClock(&clock_);
+        insertRow(db(), "Company", {{"CompanyNo", 1}, {"FiscalYear", 2008}, {"DefaultPeriodYYYY", 2008}, {"DefaultPeriodPP", 5}});
+        cash = addAccount(db(), "1000", "Cash", 1);
+        sales = addAccount(db(), "4000", "Sales", 3);
+    }
+    void TearDown() override
+    {
+        setClock(nullptr);
+        LedgerEngineTest::TearDown();
+    }
+    int rows(const QString& table)
+    {
+        db::Query q(db());
+        q.lines() << QStringLiteral(R"(SELECT COUNT(*) FROM "%1")").arg(table);
+        q.open();
+        q.next();
+        return q.value(0).toInt();
+    }
+    void fill(ledger::JVEntry& e, const QString& description, qint64 cents)
+    {
+        e.startNew();
+        e.header.description = description;
+        ASSERT_TRUE(e.appendLine());
+        ASSERT_TRUE(e.setAccount(0, cash));
+        ASSERT_TRUE(e.setAmount(0, Currency::fromCents(cents)));
+        ASSERT_TRUE(e.appendLine());
+        ASSERT_TRUE(e.setAccount(1, sales));
+        ASSERT_TRUE(e.setAmount(1, Currency::fromCents(-cents)));
+    }
+
+    FixedClock clock_{QDate(2008, 5, 15)};
+    int cash = 0, sales = 0;
+};
+
+TEST_P(JVEntryEngineTest, DuplicateNumberRollsBackThenSavesDeletesAndPrints)
+{
+    ledger::JVEntry first(db());
+    fill(first, "First", 1000);
+    ASSERT_TRUE(first.save());
+
+    ledger::JVEntry second(db());
+    fill(second, "Second", 2500);
+    second.header.jvNumber = first.header.jvNumber;
+    try {
+        second.save();
+        ADD_FAILURE() << "saved a number already used in the period";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.message(), "JV no. already exists for this period");
+    }
+    EXPECT_EQ(rows("JV"), 1);
+    EXPECT_EQ(rows("JVDet"), 2);
+    second.header.jvNumber = 4000;
+    ASSERT_TRUE(second.save()) << "the refused voucher is still whole";
+    EXPECT_EQ(rows("JV"), 2);
+    EXPECT_EQ(rows("JVDet"), 4);
+
+    ledger::TrptJV print(db(), second.header.jvId);
+    const report::PageModel pages = print.layout();
+    ASSERT_FALSE(pages.pages.isEmpty());
+    QStringList accounts;
+    for (const report::PageText* t : pages.pages.first().allByName("GLAccountwSubs")) accounts << t->text;
+    EXPECT_EQ(accounts, (QStringList{"1000", "4000"}));
+
+    ledger::deleteJournalVoucher(db(), first.header.jvId);
+    EXPECT_EQ(rows("JV"), 1);
+    EXPECT_EQ(rows("JVDet"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, JVEntryEngineTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), engineName);
+
+} // namespace
+} // namespace kt7::test

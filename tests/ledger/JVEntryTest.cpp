@@ -1,0 +1,569 @@
+// Journal voucher entry: defaults of a new voucher, the save refusals, the
+// edit gate, Cancel, two-digit years and the window's totals and unpost button.
+#include "LedgerFixture.h"
+
+#include "database/FiscalPeriod.h"
+#include "ledger/JVForm.h"
+#include "platform/db/Query.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Error.h"
+#include "platform/ui/DateEdit.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace kt7::test {
+namespace {
+
+using ledger::JVEntry;
+using ledger::JVEntryLine;
+
+Currency money(qint64 cents) { return Currency::fromCents(cents); }
+
+class JVEntryTest : public LedgerTest {
+protected:
+    void SetUp() override
+    {
+        setClock(&clock_);
+        insertRow(db(), "Company", {{"CompanyNo", 1}, {"FiscalYear", 2008}, {"DefaultPeriodYYYY", 2008}, {"DefaultPeriodPP", 5}});
+        cash = addAccount(db(), "1000", "Cash", 1);
+        sales = addAccount(db(), "4000", "Sales", 3);
+        stale = addAccount(db(), "9000", "Old", 1, /*suspended*/ true);
+        region = addSubAccount(db(), 1, "AB", "Alberta");
+    }
+    void TearDown() override { setClock(nullptr); }
+
+    // A stored voucher written directly; returns its JVID.
+    int storeVoucher(int number, QList<std::pair<int, qint64>> lines, bool posted = false, const QString& source = "GL",
+                     int year = 2008, int period = 5)
+    {
+        const int id = nextId_++;
+        qint64 debit = 0;
+        for (const auto& l : lines) debit += std::max<qint64>(0, l.second);
+        insertRow(db(), "JV", {{"JVID", id}, {"GLYear", year}, {"GLPeriod", period}, {"JVNumber", number}, {"Source", source},
+                               {"TransType", "JV"}, {"TransDate", QDate(2008, 5, 2)}, {"TransDescription", "Stored"},
+                               {"JVAmount", QVariant::fromValue(money(debit))}, {"Posted", posted}});
+        int seq = 0;
+        for (const auto& l : lines)
+            insertRow(db(), "JVDet", {{"JVID", id}, {"Seq", seq += 10}, {"GLAccountID", l.first},
+                                      {"GLAmount", QVariant::fromValue(money(l.second))}});
+        return id;
+    }
+    // The stored lines of a voucher as (Seq, account, cents).
+    QList<std::tuple<int, int, qint64>> storedLines(int jvId)
+    {
+        QList<std::tuple<int, int, qint64>> out;
+        db::Query q(db());
+        q.lines() << R"(SELECT "Seq", "GLAccountID", "GLAmount" FROM "JVDet" WHERE "JVID" = :id ORDER BY "Seq")";
+        q.bind("id", jvId);
+        for (q.open(); q.next();)
+            out.append({q.asInteger("Seq"), q.asInteger("GLAccountID"), q.asCurrency("GLAmount").units() / 100});
+        return out;
+    }
+    int voucherCount()
+    {
+        db::Query q(db());
+        q.lines() << R"(SELECT COUNT(*) FROM "JV")";
+        q.open();
+        q.next();
+        return q.value(0).toInt();
+    }
+    // Fills a new voucher's lines.
+    static void addLines(JVEntry& e, const QList<std::pair<std::optional<int>, qint64>>& lines)
+    {
+        for (const auto& l : lines) {
+            ASSERT_TRUE(e.appendLine());
+            const int row = int(e.lines().size()) - 1;
+            e.setAccount(row, l.first);
+            e.setAmount(row, money(l.second));
+        }
+    }
+
+    FixedClock clock_{QDate(2008, 5, 15)};
+    int cash = 0, sales = 0, stale = 0, region = 0;
+    int nextId_ = 500;
+};
+
+TEST_F(JVEntryTest, NewVoucherTakesTheFirstNumberAndTheCompanyDefaults)
+{
+    JVEntry e(db());
+    e.startNew();
+    EXPECT_EQ(e.header.jvId, 0);
+    EXPECT_EQ(e.header.jvNumber, 1001);
+    EXPECT_EQ(e.header.glYear, 2008);
+    EXPECT_EQ(e.header.glPeriod, 5);
+    EXPECT_EQ(e.header.transDate, QDate(2008, 5, 15));
+    EXPECT_EQ(e.header.source, "GL");
+    EXPECT_EQ(e.header.transType, "JV");
+    EXPECT_FALSE(e.header.posted);
+    EXPECT_FALSE(e.modified()) << "the defaults are no change";
+    EXPECT_EQ(e.caption(), "New Journal Voucher");
+    EXPECT_EQ(voucherCount(), 0) << "nothing is written before OK";
+
+    e.header.description = "Opening";
+    addLines(e, {{cash, 10000}, {sales, -10000}});
+    ASSERT_TRUE(e.save());
+    EXPECT_EQ(storedLines(0), (QList<std::tuple<int, int, qint64>>{{1, cash, 10000}, {2, sales, -10000}}));
+    db::Query q(db());
+    q.lines() << R"(SELECT "JVAmount", "Source", "Posted" FROM "JV" WHERE "JVID" = 0)";
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.asCurrency("JVAmount"), money(10000));
+    EXPECT_EQ(q.asString("Source"), "GL");
+    EXPECT_FALSE(q.asBoolean("Posted"));
+}
+
+struct RefusalCase {
+    const char* name;
+    QList<std::pair<std::optional<int>, qint64>> lines;
+    QString description;
+    QString message;
+    ledger::JVField focus;
+};
+
+class JVSaveRefusal : public JVEntryTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(JVSaveRefusal, IsRaisedAndNothingIsWritten)
+{
+    const RefusalCase& c = GetParam();
+    JVEntry e(db());
+    e.startNew();
+    e.header.description = c.description;
+    if (c.focus == ledger::JVField::Period) e.header.glPeriod = 13;
+    addLines(e, c.lines);
+    ledger::JVField focused = ledger::JVField::None;
+    try {
+        e.save([&](ledger::JVField f, int, ledger::JVColumn) { focused = f; });
+        ADD_FAILURE() << "saved";
+    } catch (const UserError& err) {
+        EXPECT_EQ(err.message(), c.message);
+    }
+    EXPECT_EQ(focused, c.focus);
+    EXPECT_TRUE(e.changing()) << "the voucher stays open for changes";
+    EXPECT_EQ(voucherCount(), 0);
+    EXPECT_TRUE(storedLines(e.header.jvId).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JVSaveRefusal,
+    ::testing::Values(
+        RefusalCase{"OutOfBalance", {{1, 10000}, {2, -5000}}, "x", "Debits and Credits are out of balance", ledger::JVField::Grid},
+        RefusalCase{"NoLines", {}, "x", "GL Amounts have not been entered", ledger::JVField::Grid},
+        RefusalCase{"OnlyZeroAmounts", {{1, 0}, {2, 0}}, "x", "GL Amounts have not been entered", ledger::JVField::Grid},
+        RefusalCase{"LineWithoutAccount", {{1, 10000}, {std::nullopt, -10000}}, "x",
+                    "Field 'GL Account' must have a value...\nMake changes or press Esc to undo", ledger::JVField::Grid},
+        RefusalCase{"PeriodOutOfRange", {{1, 10000}, {2, -10000}}, "x",
+                    "13 is not a valid value for field 'Period'. The allowed range is 1 to 12", ledger::JVField::Period},
+        RefusalCase{"NoDescription", {{1, 10000}, {2, -10000}}, "", "Field 'Description' must have a value",
+                    ledger::JVField::None}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(JVEntryTest, LineChecksNameTheAccountAndSubAccountThatAreGone)
+{
+    JVEntry e(db());
+    e.startNew();
+    e.header.description = "x";
+    addLines(e, {{cash, 10000}, {sales, -10000}});
+    ASSERT_TRUE(e.setSubAccount(1, 1, region));
+    // Another workstation removes the sub-account before the save.
+    db::Query del(db());
+    del.lines() << R"(DELETE FROM "GLAcSub1")";
+    del.exec();
+    int row = -1;
+    ledger::JVColumn column = ledger::JVColumn::Amount;
+    try {
+        e.save([&](ledger::JVField, int r, ledger::JVColumn c) { row = r, column = c; });
+        ADD_FAILURE() << "saved";
+    } catch (const UserError& err) {
+        EXPECT_EQ(err.message(), "Subaccount 1 not found...\nMake changes or press Esc to undo");
+    }
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(column, ledger::JVColumn::Sub1);
+}
+
+TEST_F(JVEntryTest, ChoosingASuspendedOrMissingAccountIsRefusedAndKeepsTheOldOne)
+{
+    JVEntry e(db());
+    e.startNew();
+    addLines(e, {{cash, 100}});
+    const std::pair<int, QString> cases[] = {{stale, "GL Account has been suspended"},
+                                             {4242, "GL Account not found...\nSelect a different account or press Esc to undo"}};
+    for (const auto& [account, message] : cases) {
+        try {
+            e.setAccount(0, account);
+            ADD_FAILURE() << "accepted " << account;
+        } catch (const UserError& err) {
+            EXPECT_EQ(err.message(), message);
+        }
+        EXPECT_EQ(e.lines().at(0).glAccountId, cash);
+    }
+}
+
+TEST_F(JVEntryTest, NumberUsedInThePeriodIsRefusedButFreeInAnotherPeriod)
+{
+    storeVoucher(1001, {{cash, 500}, {sales, -500}});
+    JVEntry e(db());
+    e.startNew();
+    ASSERT_EQ(e.header.jvNumber, 1001);
+    e.header.description = "Clash";
+    addLines(e, {{cash, 700}, {sales, -700}});
+    ledger::JVField focused = ledger::JVField::None;
+    try {
+        e.save([&](ledger::JVField f, int, ledger::JVColumn) { focused = f; });
+        ADD_FAILURE() << "saved";
+    } catch (const UserError& err) {
+        EXPECT_EQ(err.message(), "JV no. already exists for this period");
+    }
+    EXPECT_EQ(focused, ledger::JVField::Number);
+    EXPECT_EQ(voucherCount(), 1);
+    EXPECT_TRUE(storedLines(e.header.jvId).isEmpty()) << "the lines went back with the header";
+
+    e.header.glPeriod = 6;
+    ASSERT_TRUE(e.save());
+    EXPECT_EQ(voucherCount(), 2);
+    EXPECT_EQ(storedLines(e.header.jvId).size(), 2);
+}
+
+TEST_F(JVEntryTest, PeriodBeforeTheFiscalYearIsRefused)
+{
+    JVEntry e(db());
+    e.startNew();
+    e.header.description = "Late";
+    e.header.glYear = 2007;
+    addLines(e, {{cash, 700}, {sales, -700}});
+    try {
+        e.save();
+        ADD_FAILURE() << "saved";
+    } catch (const UserError& err) {
+        EXPECT_EQ(err.message(), database::priorToFiscalYearMessage());
+    }
+    EXPECT_EQ(voucherCount(), 0);
+}
+
+TEST_F(JVEntryTest, TotalsFollowEveryLineChange)
+{
+    JVEntry e(db());
+    e.startNew();
+    addLines(e, {{cash, 10000}, {sales, -10000}});
+    EXPECT_EQ(e.totalsText(), "Debits: 100.00   Credits: 100.00CR");
+    e.setAmount(0, money(15000));
+    EXPECT_EQ(e.totalsText(), "Debits: 150.00   Credits: 100.00CR   Diff: 50.00CR");
+    e.setAmount(1, money(-20000));
+    EXPECT_EQ(e.totalsText(), "Debits: 150.00   Credits: 200.00CR   Diff: 50.00");
+    e.deleteLine(1);
+    EXPECT_EQ(e.debitTotal(), money(15000));
+    EXPECT_EQ(e.creditTotal(), Currency());
+}
+
+TEST_F(JVEntryTest, CancelBringsBackTheStoredLinesWithTheirSeq)
+{
+    const int id = storeVoucher(1500, {{cash, 1000}, {sales, -600}, {sales, -400}});
+    const auto before = storedLines(id);
+    JVEntry e(db());
+    ASSERT_TRUE(e.open(id));
+    ASSERT_TRUE(e.deleteLine(1));
+    ASSERT_TRUE(e.setAmount(0, money(2500)));
+    ASSERT_TRUE(e.appendLine());
+    e.cancel();
+    EXPECT_EQ(storedLines(id), before);
+    ASSERT_EQ(e.lines().size(), 3);
+    EXPECT_EQ(e.lines().at(1).seq, 20);
+    EXPECT_EQ(e.lines().at(0).amount, money(1000));
+    EXPECT_FALSE(e.changing());
+
+    // A saved change keeps the old Seq and numbers new lines after the highest.
+    ASSERT_TRUE(e.deleteLine(1));
+    ASSERT_TRUE(e.appendLine());
+    e.setAccount(2, sales);
+    e.setAmount(2, money(-600));
+    ASSERT_TRUE(e.save());
+    EXPECT_EQ(storedLines(id), (QList<std::tuple<int, int, qint64>>{{10, cash, 1000}, {30, sales, -400}, {31, sales, -600}}));
+}
+
+TEST_F(JVEntryTest, EditGateRefusesPostedAndSubLedgerVouchersWithItsMessage)
+{
+    const QString postedText = "Posted JVs cannot be changed...\n\nTo make changes you need to unpost the JV using the button at "
+                               "the top right (not available for JVs created by AP or AR, or JVs from a prior closed year).";
+    const struct {
+        bool posted;
+        QString source;
+        QString message;
+    } cases[] = {{true, "GL", postedText}, {false, "AP", "JVs created by AP or AR cannot be changed."}, {true, "AR", postedText}};
+    int number = 2000;
+    for (const auto& c : cases) {
+        const int id = storeVoucher(++number, {{cash, 100}, {sales, -100}}, c.posted, c.source);
+        ScriptedPrompt prompt;
+        prompt.expect(c.message, ui::OK);
+        JVEntry e(db());
+        ASSERT_TRUE(e.open(id));
+        EXPECT_FALSE(e.setAmount(0, money(900)));
+        EXPECT_EQ(e.lines().at(0).amount, money(100));
+        EXPECT_FALSE(e.changing());
+    }
+}
+
+TEST_F(JVEntryTest, EditGateSeesAVoucherPostedMeanwhileElsewhere)
+{
+    const int id = storeVoucher(1700, {{cash, 100}, {sales, -100}});
+    JVEntry e(db());
+    ASSERT_TRUE(e.open(id));
+    ASSERT_FALSE(e.header.posted);
+    {
+        auto other = database::openCompanyDatabase(company.location());
+        db::Query q(*other);
+        q.lines() << R"(UPDATE "JV" SET "Posted" = :t WHERE "JVID" = :id)";
+        q.bind("t", true);
+        q.bind("id", id);
+        q.exec();
+    }
+    ScriptedPrompt prompt;
+    prompt.answerAnyWith(ui::OK);
+    EXPECT_FALSE(e.appendLine());
+    ASSERT_EQ(prompt.seenTexts().size(), 1);
+    EXPECT_TRUE(prompt.seenTexts().at(0).startsWith("Posted JVs cannot be changed..."));
+    EXPECT_TRUE(e.header.posted);
+}
+
+TEST_F(JVEntryTest, EditGateHoldsTheRecordLockAgainstAnotherSession)
+{
+    const int id = storeVoucher(1800, {{cash, 100}, {sales, -100}});
+    JVEntry e(db());
+    ASSERT_TRUE(e.open(id));
+    ASSERT_TRUE(e.setAmount(0, money(100)));
+    auto other = database::openCompanyDatabase(company.location());
+    JVEntry second(*other);
+    ASSERT_TRUE(second.open(id));
+    try {
+        second.appendLine();
+        ADD_FAILURE() << "both sessions changed the voucher";
+    } catch (const db::DbError& err) {
+        EXPECT_EQ(err.code(), db::ErrRecordLocked);
+    }
+    e.cancel();
+    EXPECT_TRUE(second.appendLine()) << "free again once the first one let go";
+    second.cancel();
+}
+
+TEST(JVYearEntry, TwoDigitsBecomeAFourDigitYear)
+{
+    const struct {
+        QString typed;
+        std::optional<int> year;
+        QString refusal;
+    } cases[] = {
+        {"49", 2049, {}}, {"50", 1950, {}}, {"0", 2000, {}}, {"99", 1999, {}}, {"08", 2008, {}}, {"", std::nullopt, {}},
+        {"100", std::nullopt, "Period invalid...\nEnter year as 2 digits"}, {"-1", std::nullopt, "Period invalid...\nEnter year as 2 digits"},
+        {"ab", std::nullopt, "'ab' is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(ledger::yearFromTwoDigits(c.typed), c.year) << c.typed.toStdString();
+            continue;
+        }
+        try {
+            ledger::yearFromTwoDigits(c.typed);
+            ADD_FAILURE() << "accepted " << c.typed.toStdString();
+        } catch (const UserError& err) {
+            EXPECT_EQ(err.message(), c.refusal);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the window
+
+TEST_F(JVEntryTest, WindowCountsACellStillBeingTypedWhenOKIsPressed)
+{
+    ScriptedPrompt prompt;
+    auto* w = new ledger::TfrmJV(db());
+    w->newVoucher();
+    w->show();
+    w->editDescription->setText("Typed");
+    ASSERT_TRUE(w->entry().appendLine());
+    w->entry().setAccount(0, cash);
+    w->entry().setAmount(0, money(2000));
+    ASSERT_TRUE(w->entry().appendLine());
+    w->entry().setAccount(1, sales);
+    w->fillGrid();
+    // The credit is still in the cell editor.
+    w->grid->setCurrentCell(1, 0);
+    w->grid->editItem(w->grid->item(1, 0));
+    auto* editor = w->grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("-20.00");
+    QPointer<ledger::TfrmJV> alive(w);
+    w->btnOKClick();
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible()) << "saved and closed";
+    EXPECT_EQ(storedLines(0), (QList<std::tuple<int, int, qint64>>{{1, cash, 2000}, {2, sales, -2000}}));
+    delete alive.data();
+}
+
+TEST_F(JVEntryTest, WindowTakesTheYearAsTwoDigits)
+{
+    const struct {
+        QString typed;
+        int stored; // 0: refused, the window stays open
+    } cases[] = {{"49", 2049}, {"08", 2008}, {"100", 0}};
+    for (const auto& c : cases) {
+        ScriptedPrompt prompt;
+        if (!c.stored) prompt.expect("Period invalid...\nEnter year as 2 digits", ui::OK);
+        auto* w = new ledger::TfrmJV(db());
+        QPointer<ledger::TfrmJV> alive(w);
+        w->newVoucher();
+        w->show();
+        w->editDescription->setText("Year");
+        ASSERT_TRUE(w->entry().appendLine());
+        w->entry().setAccount(0, cash);
+        w->entry().setAmount(0, money(100));
+        ASSERT_TRUE(w->entry().appendLine());
+        w->entry().setAccount(1, sales);
+        w->entry().setAmount(1, money(-100));
+        const int id = w->entry().header.jvId;
+        w->editYear->setText(c.typed);
+        w->btnOKClick();
+        db::Query q(db());
+        q.lines() << R"(SELECT "GLYear" FROM "JV" WHERE "JVID" = :id)";
+        q.bind("id", id);
+        q.open();
+        if (c.stored) {
+            ASSERT_TRUE(q.next()) << c.typed.toStdString();
+            EXPECT_EQ(q.asInteger("GLYear"), c.stored);
+        } else {
+            EXPECT_FALSE(q.next());
+            ASSERT_FALSE(alive.isNull());
+            EXPECT_TRUE(alive->isVisible());
+            w->btnCancelClick();
+        }
+        delete alive.data();
+    }
+}
+
+TEST_F(JVEntryTest, GridKeysClearAccountsAndAppendLines)
+{
+    ledger::TfrmJV w(db());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.newVoucher();
+    ASSERT_TRUE(w.entry().appendLine());
+    w.entry().setAccount(0, cash);
+    w.entry().setSubAccount(0, 1, region);
+    w.entry().setAmount(0, money(100));
+    w.fillGrid();
+    w.show();
+
+    w.grid->setCurrentCell(0, int(ledger::JVColumn::Sub1));
+    QTest::keyClick(w.grid, Qt::Key_Delete);
+    EXPECT_FALSE(w.entry().lines().at(0).subAccountIds[0]);
+    EXPECT_EQ(w.entry().lines().at(0).glAccountId, cash) << "only the column's own field";
+    w.grid->setCurrentCell(0, int(ledger::JVColumn::Name));
+    QTest::keyClick(w.grid, Qt::Key_Delete);
+    EXPECT_FALSE(w.entry().lines().at(0).glAccountId);
+    EXPECT_EQ(w.entry().lines().at(0).amount, money(100));
+
+    QTest::keyClick(w.grid, Qt::Key_PageDown);
+    EXPECT_EQ(w.entry().lines().size(), 2);
+    w.grid->setCurrentCell(1, int(ledger::JVColumn::Sub3));
+    QTest::keyClick(w.grid, Qt::Key_Return);
+    EXPECT_EQ(w.grid->currentColumn(), int(ledger::JVColumn::Name));
+    EXPECT_EQ(w.entry().lines().size(), 2);
+    QTest::keyClick(w.grid, Qt::Key_Return);
+    EXPECT_EQ(w.entry().lines().size(), 3) << "Enter past the last line appends one";
+    EXPECT_EQ(w.grid->currentRow(), 2);
+    EXPECT_EQ(w.grid->currentColumn(), 0);
+    w.entry().cancel();
+}
+
+TEST_F(JVEntryTest, WindowShowsPostedStateAndEnablesUnpostOnlyForCurrentManualVouchers)
+{
+    const struct {
+        bool posted;
+        QString source;
+        int year;
+        bool enabled;
+    } cases[] = {{true, "GL", 2008, true}, {true, "GL", 2007, false}, {true, "AP", 2008, false}, {false, "GL", 2008, false}};
+    int number = 3000;
+    for (const auto& c : cases) {
+        const int id = storeVoucher(++number, {{cash, 100}, {sales, -100}}, c.posted, c.source, c.year);
+        ledger::TfrmJV w(db());
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        ASSERT_TRUE(w.openVoucher(id));
+        EXPECT_EQ(w.lblPosted->isVisibleTo(&w), c.posted);
+        EXPECT_EQ(w.btnUnpost->isVisibleTo(&w), c.posted);
+        EXPECT_EQ(w.btnUnpost->isEnabled(), c.enabled) << c.source.toStdString() << c.year;
+        EXPECT_EQ(w.lblTotals->text(), "Debits: 1.00   Credits: 1.00CR");
+    }
+}
+
+TEST_F(JVEntryTest, WindowOffersRetryWhileAnotherSessionHoldsTheVoucher)
+{
+    const int id = storeVoucher(1960, {{cash, 100}, {sales, -100}});
+    auto other = database::openCompanyDatabase(company.location());
+    JVEntry holder(*other);
+    ASSERT_TRUE(holder.open(id));
+    ASSERT_TRUE(holder.appendLine());
+
+    ledger::TfrmJV w(db());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(w.openVoucher(id));
+    ScriptedPrompt prompt;
+    prompt.answerAnyWith(ui::No);
+    w.editDescription->setText("Changed");
+    emit w.editDescription->textEdited("Changed");
+    ASSERT_EQ(prompt.seenTexts().size(), 1);
+    EXPECT_TRUE(prompt.seenTexts().at(0).startsWith("The 'tblJV' record you are trying to edit or delete is currently locked."));
+    EXPECT_FALSE(w.entry().changing());
+    EXPECT_EQ(w.editDescription->text(), "Stored") << "the stored voucher is shown again";
+    holder.cancel();
+}
+
+TEST_F(JVEntryTest, UnpostButtonUnpostsAndTheVoucherCanChangeAgain)
+{
+    const int id = storeVoucher(1900, {{cash, 100}, {sales, -100}}, /*posted*/ true);
+    ledger::TfrmJV w(db());
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_TRUE(w.openVoucher(id));
+    {
+        ScriptedPrompt prompt;
+        prompt.expect("Unpost this JV?", ui::Yes);
+        w.btnUnpostClick();
+    }
+    EXPECT_FALSE(w.entry().header.posted);
+    EXPECT_FALSE(w.lblPosted->isVisibleTo(&w));
+    EXPECT_TRUE(w.entry().setAmount(0, money(100))) << "the gate lets it change now";
+    w.entry().cancel();
+}
+
+TEST_F(JVEntryTest, ClosingAChangedVoucherAsksAndNoDiscards)
+{
+    const int id = storeVoucher(1950, {{cash, 100}, {sales, -100}});
+    const auto before = storedLines(id);
+    auto* w = new ledger::TfrmJV(db());
+    QPointer<ledger::TfrmJV> alive(w);
+    ASSERT_TRUE(w->openVoucher(id));
+    w->show();
+    ASSERT_TRUE(w->entry().setAmount(0, money(5000)));
+    {
+        ScriptedPrompt prompt;
+        prompt.expect("Do you want to save changes?", ui::No);
+        w->close();
+    }
+    EXPECT_EQ(storedLines(id), before);
+    delete alive.data();
+}
+
+TEST_F(JVEntryTest, SubLedgerVoucherShowsItsVendor)
+{
+    insertRow(db(), "Vendor", {{"VendorID", 7}, {"VendorNo", "V7"}, {"VendorName", "Acme Supply"}});
+    const int id = storeVoucher(1990, {{cash, 100}, {sales, -100}}, false, "AP");
+    db::Query q(db());
+    q.lines() << R"(UPDATE "JV" SET "VendorID" = 7 WHERE "JVID" = :id)";
+    q.bind("id", id);
+    q.exec();
+    JVEntry e(db());
+    ASSERT_TRUE(e.open(id));
+    EXPECT_EQ(e.shownDescription(), "Stored for Acme Supply (V7)");
+}
+
+} // namespace
+} // namespace kt7::test
