@@ -3,6 +3,7 @@
 #include "ledger/BankingWindows.h"
 #include "ledger/GLAccountsFilterForm.h"
 #include "ledger/GLAccountsForm.h"
+#include "ledger/JVWindows.h"
 #include "shell/ModuleWindows.h"
 
 #include <QComboBox>
@@ -29,9 +30,16 @@ void registerLedgerWindows()
     };
     accounts.formShow = [](QWidget* w) { static_cast<TfrmGLAccounts*>(w)->FormShow(); };
     accounts.filterDialog = QStringLiteral("frmGLAccountsFilter");
-    accounts.reset = [](QWidget* w) { static_cast<TfrmGLAccountsFilter*>(w)->btnResetClick(); };
     shell::registerWindowFactory(QStringLiteral("frmGLAccounts"), accounts);
+    // The filter dialog is opened by the list only; its entry carries the
+    // reset the Accounts command runs on it.
+    shell::WindowFactory filter;
+    filter.kind = shell::WindowKind::SingleInstance;
+    filter.create = [] { return TfrmGLAccountsFilter::instance(); };
+    filter.reset = [](QWidget* w) { static_cast<TfrmGLAccountsFilter*>(w)->btnResetClick(); };
+    shell::registerWindowFactory(QStringLiteral("frmGLAccountsFilter"), filter);
 
+    registerJVWindows();
     registerBankingWindows();
 }
 
