@@ -3,7 +3,7 @@
 #include "platform/system/Error.h"
 #include "shell/KT7Form.h"
 #include "shell/MainServices.h"
-#include "shell/PreviewForm.h"
+#include "shell/ReportSetup.h"
 
 #include <QApplication>
 
@@ -18,8 +18,7 @@ TrptBanks::TrptBanks(db::Database& db) : query_(std::make_unique<db::Query>(db))
     rows_ = std::make_unique<DbQueryRowSource>(db, *query_, QStringList{QStringLiteral("Bank"), QStringLiteral("Currency")});
 
     setTitle(QStringLiteral("Banks"));
-    if (shell::TfrmKT7* main = shell::frmKT7()) setPaper(main->A4Paper ? Paper::A4 : Paper::Letter);
-    else useDefaultPaper();
+    shell::usePrinterPaper(*this);
     setOrientation(Orientation::Portrait);
     setDataSet(rows_.get());
 
@@ -39,28 +38,14 @@ TrptBanks::TrptBanks(db::Database& db) : query_(std::make_unique<db::Query>(db))
     detail.addField(QStringLiteral("BankName"), QStringLiteral("BankName"), {0, 0.5, 90, 4});
     detail.addField(QStringLiteral("CurrencyName"), QStringLiteral("CurrencyName"), {92, 0.5, 50, 4});
 
-    Band& footer = band(BandType::PageFooter);
-    footer.height = 8;
-    footer.addRule(1, 0, 190);
-    footer.addDateTime(QStringLiteral("lblPrintedAt"), QStringLiteral("Printed at "), {0, 2, 80, 4});
-    footer.addPageNumber(QStringLiteral("lblPage"), {140, 2, 50, 4}, QStringLiteral("Page %1"));
+    shell::addPrintedFooter(*this);
 }
 
 TrptBanks::~TrptBanks() = default;
 
 void previewBanks(db::Database& db)
 {
-    if (!shell::printerDefined()) throw UserError(shell::noPrinterMessage());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::unique_ptr<TrptBanks> report;
-    try {
-        report = std::make_unique<TrptBanks>(db);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
-    shell::TfrmPreview::preview(std::move(report));
+    shell::previewReport([&] { return std::make_unique<TrptBanks>(db); });
 }
 
 } // namespace kt7::ledger

@@ -4,7 +4,7 @@
 #include "platform/system/Error.h"
 #include "shell/KT7Form.h"
 #include "shell/MainServices.h"
-#include "shell/PreviewForm.h"
+#include "shell/ReportSetup.h"
 
 #include <QApplication>
 
@@ -18,8 +18,7 @@ TrptCurrencies::TrptCurrencies(db::Database& db) : query_(std::make_unique<db::Q
     rows_ = std::make_unique<DbQueryRowSource>(db, *query_, QStringList{QStringLiteral("Currency")});
 
     setTitle(QStringLiteral("Currencies"));
-    if (shell::TfrmKT7* main = shell::frmKT7()) setPaper(main->A4Paper ? Paper::A4 : Paper::Letter);
-    else useDefaultPaper();
+    shell::usePrinterPaper(*this);
     setOrientation(Orientation::Portrait);
     setDataSet(rows_.get());
 
@@ -39,28 +38,14 @@ TrptCurrencies::TrptCurrencies(db::Database& db) : query_(std::make_unique<db::Q
     detail.addField(QStringLiteral("CurrencyName"), QStringLiteral("CurrencyName"), {0, 0.5, 60, 4});
     detail.addField(QStringLiteral("ExchangeRate"), QStringLiteral("ExchangeRate"), {62, 0.5, 35, 4}, {}, Align::Right);
 
-    Band& footer = band(BandType::PageFooter);
-    footer.height = 8;
-    footer.addRule(1, 0, 190);
-    footer.addDateTime(QStringLiteral("lblPrintedAt"), QStringLiteral("Printed at "), {0, 2, 80, 4});
-    footer.addPageNumber(QStringLiteral("lblPage"), {140, 2, 50, 4}, QStringLiteral("Page %1"));
+    shell::addPrintedFooter(*this);
 }
 
 TrptCurrencies::~TrptCurrencies() = default;
 
 void previewCurrencies(db::Database& db)
 {
-    if (!shell::printerDefined()) throw UserError(shell::noPrinterMessage());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::unique_ptr<TrptCurrencies> report;
-    try {
-        report = std::make_unique<TrptCurrencies>(db);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
-    shell::TfrmPreview::preview(std::move(report));
+    shell::previewReport([&] { return std::make_unique<TrptCurrencies>(db); });
 }
 
 } // namespace kt7::ledger

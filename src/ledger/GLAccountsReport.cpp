@@ -3,7 +3,7 @@
 #include "ledger/GLAccountRules.h"
 #include "platform/system/Error.h"
 #include "shell/KT7Form.h"
-#include "shell/PreviewForm.h"
+#include "shell/ReportSetup.h"
 
 #include <QApplication>
 
@@ -25,8 +25,7 @@ TrptGLAccounts::TrptGLAccounts(db::Database& db, const QString& indexName, const
                        accountTypeName(t.value(QStringLiteral("AccountType"))), t.asString(QStringLiteral("Notes"))});
 
     setTitle(QStringLiteral("GL Accounts"));
-    if (shell::TfrmKT7* main = shell::frmKT7()) setPaper(main->A4Paper ? Paper::A4 : Paper::Letter);
-    else useDefaultPaper();
+    shell::usePrinterPaper(*this);
     setOrientation(Orientation::Portrait);
     setDataSet(rows_.get());
 
@@ -52,26 +51,12 @@ TrptGLAccounts::TrptGLAccounts(db::Database& db, const QString& indexName, const
     notes.wrap = true;
     notes.stretch = true;
 
-    Band& footer = band(BandType::PageFooter);
-    footer.height = 8;
-    footer.addRule(1, 0, 190);
-    footer.addDateTime(QStringLiteral("lblPrintedAt"), QStringLiteral("Printed at "), {0, 2, 80, 4});
-    footer.addPageNumber(QStringLiteral("lblPage"), {140, 2, 50, 4}, QStringLiteral("Page %1"));
+    shell::addPrintedFooter(*this);
 }
 
 void previewGLAccounts(db::Database& db, const QString& indexName, const db::Filter& filter)
 {
-    if (!shell::printerDefined()) throw UserError(shell::noPrinterMessage());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::unique_ptr<TrptGLAccounts> report;
-    try {
-        report = std::make_unique<TrptGLAccounts>(db, indexName, filter);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
-    shell::TfrmPreview::preview(std::move(report));
+    shell::previewReport([&] { return std::make_unique<TrptGLAccounts>(db, indexName, filter); });
 }
 
 } // namespace kt7::ledger

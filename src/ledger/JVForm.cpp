@@ -1,4 +1,5 @@
 #include "ledger/JVForm.h"
+#include "platform/ui/BusyCursor.h"
 
 #include "database/FiscalPeriod.h"
 #include "ledger/JVNumbers.h"
@@ -39,10 +40,7 @@ constexpr int kColumns = 6;
 
 bool isLookupColumn(int column) { return column > int(JVColumn::Amount); }
 
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
+using Hourglass = ui::BusyCursor;
 
 } // namespace
 

@@ -4,7 +4,7 @@
 #include "platform/system/Error.h"
 #include "shell/KT7Form.h"
 #include "shell/MainServices.h"
-#include "shell/PreviewForm.h"
+#include "shell/ReportSetup.h"
 
 #include <QApplication>
 
@@ -73,8 +73,7 @@ TrptJV::TrptJV(db::Database& db, int selectedJVID) : query_(std::make_unique<db:
                     QStringLiteral("SubAccount2Name"), QStringLiteral("SubAccount3"), QStringLiteral("SubAccount3Name")});
 
     setTitle(QStringLiteral("JV"));
-    if (shell::TfrmKT7* main = shell::frmKT7()) setPaper(main->A4Paper ? Paper::A4 : Paper::Letter);
-    else useDefaultPaper();
+    shell::usePrinterPaper(*this);
     setOrientation(Orientation::Portrait);
     printIfEmpty = true;
     setDataSet(rows_.get());
@@ -139,29 +138,18 @@ TrptJV::TrptJV(db::Database& db, int selectedJVID) : query_(std::make_unique<db:
     totals.addSumField(QStringLiteral("TotalCredit"), QStringLiteral("Credit"), {30, 1.5, 28, 4}, DebitCreditFormat, Align::Right, bold);
     totals.addLabel(QStringLiteral("lblTotals"), QStringLiteral("Totals:"), {62, 1.5, 30, 4}, Align::Left, bold);
 
-    Band& footer = band(BandType::PageFooter);
-    footer.height = 8;
-    footer.addRule(1, 0, 190);
-    footer.addDateTime(QStringLiteral("lblPrintedAt"), QStringLiteral("Printed at "), {0, 2, 80, 4});
-    footer.addPageNumber(QStringLiteral("lblPage"), {140, 2, 50, 4}, QStringLiteral("Page %1"));
+    shell::addPrintedFooter(*this);
 }
 
 TrptJV::~TrptJV() = default;
 
 void previewJV(db::Database& db, int jvId, int jvNumber)
 {
-    if (!shell::printerDefined()) throw UserError(shell::noPrinterMessage());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::unique_ptr<TrptJV> report;
-    try {
-        report = std::make_unique<TrptJV>(db, jvId);
+    shell::previewReport([&]() -> std::unique_ptr<report::Report> {
+        auto report = std::make_unique<TrptJV>(db, jvId);
         report->setTitle(QStringLiteral("JV:  %1").arg(jvNumber));
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
-    shell::TfrmPreview::preview(std::move(report));
+        return report;
+    });
 }
 
 } // namespace kt7::ledger

@@ -1,4 +1,5 @@
 #include "ledger/JVsForm.h"
+#include "platform/ui/BusyCursor.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/JVFindForm.h"
@@ -36,10 +37,7 @@ namespace {
 
 const QString kJV = QStringLiteral("JV.DAT");
 
-struct Hourglass {
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
+using Hourglass = ui::BusyCursor;
 
 // Shows a column's text followed by `separator` and the text of a hidden column of the same row.
 class JoinedColumn : public QStyledItemDelegate {

@@ -4,7 +4,7 @@
 #include "platform/system/Error.h"
 #include "shell/KT7Form.h"
 #include "shell/MainServices.h"
-#include "shell/PreviewForm.h"
+#include "shell/ReportSetup.h"
 
 #include <QApplication>
 
@@ -26,8 +26,7 @@ TrptJVs::TrptJVs(db::Database& db, const QString& indexName, const db::Filter& f
     rows_ = std::make_unique<CursorRowSource>(*table_, QStringList{QStringLiteral("Periodppyyyy")});
 
     setTitle(QStringLiteral("Journal Vouchers"));
-    if (shell::TfrmKT7* main = shell::frmKT7()) setPaper(main->A4Paper ? Paper::A4 : Paper::Letter);
-    else useDefaultPaper();
+    shell::usePrinterPaper(*this);
     setOrientation(Orientation::Portrait);
     setDataSet(rows_.get());
 
@@ -72,28 +71,14 @@ TrptJVs::TrptJVs(db::Database& db, const QString& indexName, const db::Filter& f
     }
     header.addRule(6.5, 0, 190);
 
-    Band& footer = band(BandType::PageFooter);
-    footer.height = 8;
-    footer.addRule(1, 0, 190);
-    footer.addDateTime(QStringLiteral("lblPrintedAt"), QStringLiteral("Printed at "), {0, 2, 80, 4});
-    footer.addPageNumber(QStringLiteral("lblPage"), {140, 2, 50, 4}, QStringLiteral("Page %1"));
+    shell::addPrintedFooter(*this);
 }
 
 TrptJVs::~TrptJVs() = default;
 
 void previewJVs(db::Database& db, const QString& indexName, const db::Filter& filter)
 {
-    if (!shell::printerDefined()) throw UserError(shell::noPrinterMessage());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::unique_ptr<TrptJVs> report;
-    try {
-        report = std::make_unique<TrptJVs>(db, indexName, filter);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
-    shell::TfrmPreview::preview(std::move(report));
+    shell::previewReport([&] { return std::make_unique<TrptJVs>(db, indexName, filter); });
 }
 
 } // namespace kt7::ledger
