@@ -174,6 +174,12 @@ void installToolbar(TfrmKT7* main)
         button->setAutoRaise(true); // flat
         button->setIcon(toolbarPicture(b.name));
         button->setIconSize(QSize(16, 16));
+        // The widths come from the toolbar's formula, made for a small desktop
+        // font: the caption gets the button's whole width.
+        button->setStyleSheet(QStringLiteral("QToolButton { padding: 0px 1px; }"));
+        QFont small = button->font();
+        if (small.pointSizeF() > 8) small.setPointSizeF(8);
+        button->setFont(small);
         button->setToolTip(b.hint);
         button->setFocusPolicy(Qt::NoFocus);
         if (b.command.isEmpty())
