@@ -238,7 +238,17 @@ void Database::dropCompany(const CompanyLocation& loc)
         return;
     }
     AdminConnection admin(loc);
-    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(sql::quoteId(loc.databaseName)));
+    // A server process of the database's own (an autovacuum worker) may hold
+    // it for a moment and cannot be ended by an ordinary role: try again.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(sql::quoteId(loc.databaseName)));
+            return;
+        } catch (const DbError&) {
+            if (attempt >= 10) throw;
+            QThread::msleep(200);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- statements
