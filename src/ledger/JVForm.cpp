@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -491,6 +492,22 @@ void JVEntry::cancel()
 
 // ---------------------------------------------------------------- grid
 
+JVLineGrid::JVLineGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent)
+{
+    // Focus moving from the grid (or its cell editor) to another control of
+    // the same window is the grid being left.
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!old || !now || now->window() != window()) return;
+        const auto inGrid = [this](QWidget* w) { return w == this || isAncestorOf(w); };
+        if (inGrid(old) && !inGrid(now)) focusLeft();
+    });
+}
+
+JVLineGrid::~JVLineGrid()
+{
+    disconnect(focusWatch_);
+}
+
 void JVLineGrid::commitPending()
 {
     if (state() != QAbstractItemView::EditingState) return;
@@ -503,43 +520,106 @@ void JVLineGrid::commitPending()
     }
 }
 
-void JVLineGrid::keyPressEvent(QKeyEvent* event)
+void JVLineGrid::alwaysShowEditor(bool on)
+{
+    alwaysShowEditor_ = on;
+    setEditTriggers(on ? editTriggers() | QAbstractItemView::CurrentChanged : editTriggers() & ~QAbstractItemView::CurrentChanged);
+}
+
+void JVLineGrid::showEditor()
+{
+    const QModelIndex at = currentIndex();
+    if (alwaysShowEditor_ && at.isValid() && state() != QAbstractItemView::EditingState && (at.flags() & Qt::ItemIsEditable))
+        edit(at);
+}
+
+void JVLineGrid::focusLeft()
+{
+    alwaysShowEditor(false);
+    commitPending();
+    if (rowCount() > 0 && columnCount() > 0) setCurrentCell(0, 0);
+}
+
+bool JVLineGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!QTableWidget::edit(index, trigger, event)) return false;
+    // Installed after the delegate's own filter, so the grid sees the
+    // editor's keys first.
+    for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) editor->installEventFilter(this);
+    return true;
+}
+
+bool JVLineGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->parent() == viewport()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) alwaysShowEditor(true);
+        if (navigationKey(key)) {
+            showEditor();
+            return true;
+        }
+    }
+    return QTableWidget::eventFilter(watched, event);
+}
+
+bool JVLineGrid::navigationKey(QKeyEvent* event)
 {
     const QModelIndex at = currentIndex();
     const int column = at.isValid() ? at.column() : -1;
     if (event->key() == Qt::Key_Backtab && at.isValid() && at.row() == 0 && at.column() == 0) {
         commitPending();
         emit leaveBackward();
+        return true;
+    }
+    if (event->key() == Qt::Key_PageDown) {
+        emit appendRequested();
+        return true;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (event->modifiers() & Qt::ControlModifier) return true; // swallowed
+        commitPending();
+        if (column >= 0 && column < kColumns - 1) {
+            setCurrentCell(at.row(), column + 1);
+        } else if (at.isValid()) {
+            if (at.row() + 1 >= rowCount()) emit appendRequested();
+            else setCurrentCell(at.row() + 1, 0);
+        }
+        return true;
+    }
+    return false;
+}
+
+void JVLineGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) alwaysShowEditor(true);
+    const QModelIndex at = currentIndex();
+    const int column = at.isValid() ? at.column() : -1;
+    if (navigationKey(event)) {
+        showEditor();
         return;
     }
-    if (state() != QAbstractItemView::EditingState) {
-        if (event->key() == Qt::Key_PageDown) {
-            emit appendRequested();
+    if (state() != QAbstractItemView::EditingState && isLookupColumn(column)) {
+        if (event->key() == Qt::Key_Delete) {
+            emit clearCell(at.row(), column);
             return;
         }
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-            if (event->modifiers() & Qt::ControlModifier) return; // swallowed
-            if (column >= 0 && column < kColumns - 1) {
-                setCurrentCell(at.row(), column + 1);
-            } else if (at.isValid()) {
-                if (at.row() + 1 >= rowCount()) emit appendRequested();
-                else setCurrentCell(at.row() + 1, 0);
-            }
+        const QString text = event->text();
+        if (text.size() == 1 && text.at(0).unicode() > 27 && text.at(0).isPrint()) {
+            emit lookupKey(at.row(), column, text.at(0));
             return;
-        }
-        if (isLookupColumn(column)) {
-            if (event->key() == Qt::Key_Delete) {
-                emit clearCell(at.row(), column);
-                return;
-            }
-            const QString text = event->text();
-            if (text.size() == 1 && text.at(0).unicode() > 27 && text.at(0).isPrint()) {
-                emit lookupKey(at.row(), column, text.at(0));
-                return;
-            }
         }
     }
     QTableWidget::keyPressEvent(event);
+    showEditor();
+}
+
+void JVLineGrid::mousePressEvent(QMouseEvent* event)
+{
+    QTableWidget::mousePressEvent(event);
+    if (indexAt(event->position().toPoint()).isValid()) {
+        alwaysShowEditor(true);
+        showEditor();
+    }
 }
 
 // ---------------------------------------------------------------- window
@@ -813,7 +893,12 @@ void TfrmJV::gridItemChanged(QTableWidgetItem* item)
     if (filling_ || item->column() != int(JVColumn::Amount)) return;
     const int row = item->row();
     const QString text = item->text().trimmed();
-    std::optional<Currency> amount = text.isEmpty() ? std::optional<Currency>(Currency()) : Currency::parse(QString(text).remove(QLatin1Char(',')));
+    // The cell editor starts from the shown text, so a credit comes back as "<amount>CR".
+    QString number = QString(text).remove(QLatin1Char(','));
+    const bool credit = number.endsWith(QLatin1String("CR"), Qt::CaseInsensitive);
+    if (credit) number = number.chopped(2).trimmed();
+    std::optional<Currency> amount = number.isEmpty() ? std::optional<Currency>(Currency()) : Currency::parse(number);
+    if (amount && credit) *amount = -*amount;
     if (!amount) {
         ui::showFailure(UserError(QStringLiteral("'%1' is not a valid floating point value").arg(text)));
         fillGrid();

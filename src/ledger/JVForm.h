@@ -167,12 +167,21 @@ QString totalsTextFor(kt7::Currency jvAmount);
 std::optional<int> yearFromTwoDigits(const QString& text);
 
 // The lines grid: hands a cell still being typed over to the voucher on demand.
+// A click in a cell or any key but Tab makes the in-cell editor show
+// permanently: every editable cell the grid moves to opens its editor. When
+// the focus leaves the grid for another control of the window, the editor
+// stops showing, what was typed is handed over and the grid goes back to the
+// first line and first column. Focus going to another window (a lookup or a
+// message over this one) is not leaving the grid.
 class JVLineGrid : public QTableWidget {
     Q_OBJECT
 public:
-    using QTableWidget::QTableWidget;
+    JVLineGrid(int rows, int columns, QWidget* parent = nullptr);
+    ~JVLineGrid() override;
     // Ends a cell edit in progress, keeping what was typed.
     void commitPending();
+    bool editorAlwaysShown() const { return alwaysShowEditor_; }
+    using QTableWidget::edit;
 
 signals:
     void lookupKey(int row, int column, QChar key); // a printable key typed in a lookup column
@@ -182,6 +191,19 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Page Down, Enter and Shift+Tab out of the first cell, the same with the cell editor open or not.
+    bool navigationKey(QKeyEvent* event);
+    void alwaysShowEditor(bool on);
+    void showEditor();
+    void focusLeft();
+
+    bool alwaysShowEditor_ = false;
+    QMetaObject::Connection focusWatch_;
 };
 
 class TfrmJV : public QWidget {

@@ -1,5 +1,6 @@
 // Journal voucher entry: defaults of a new voucher, the save refusals, the
-// edit gate, Cancel, two-digit years and the window's totals and unpost button.
+// edit gate, Cancel, two-digit years, the window's totals and unpost button and
+// the lines grid's cell editor and focus.
 #include "LedgerFixture.h"
 
 #include "database/FiscalPeriod.h"
@@ -9,6 +10,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/DateEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -563,6 +565,166 @@ TEST_F(JVEntryTest, SubLedgerVoucherShowsItsVendor)
     JVEntry e(db());
     ASSERT_TRUE(e.open(id));
     EXPECT_EQ(e.shownDescription(), "Stored for Acme Supply (V7)");
+}
+
+
+// ---------------------------------------------------------------- the lines grid
+
+// A window with two lines: cash 1.00 and sales with its amount still to come.
+class JVGridTest : public JVEntryTest {
+public:
+    void SetUp() override
+    {
+        JVEntryTest::SetUp();
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.newVoucher();
+        ASSERT_TRUE(w.entry().appendLine());
+        w.entry().setAccount(0, cash);
+        w.entry().setAmount(0, money(100));
+        ASSERT_TRUE(w.entry().appendLine());
+        w.entry().setAccount(1, sales);
+        w.fillGrid();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.grid->setFocus();
+    }
+    void TearDown() override
+    {
+        w.entry().cancel();
+        JVEntryTest::TearDown();
+    }
+    // The cell editor shows: a visible line edit over the grid's cells.
+    bool editing() const
+    {
+        for (auto* e : w.grid->viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+            if (e->isVisible()) return true;
+        return false;
+    }
+    QPoint cellCentre(int row, int column) const
+    {
+        return w.grid->visualRect(w.grid->model()->index(row, column)).center();
+    }
+    std::pair<int, int> cell() const { return {w.grid->currentRow(), w.grid->currentColumn()}; }
+
+    ledger::TfrmJV w{db()};
+};
+
+TEST_F(JVGridTest, ClickOrKeyButNotTabShowsTheCellEditor)
+{
+    const int name = int(ledger::JVColumn::Name);
+    const struct {
+        const char* action;
+        std::function<void(JVGridTest&)> run;
+        bool editorShown;
+    } cases[] = {
+        {"click", [](JVGridTest& t) { QTest::mouseClick(t.w.grid->viewport(), Qt::LeftButton, {}, t.cellCentre(1, 0)); }, true},
+        {"Down", [](JVGridTest& t) { t.w.grid->setCurrentCell(0, 0); QTest::keyClick(t.w.grid, Qt::Key_Down); }, true},
+        {"Tab", [name](JVGridTest& t) { t.w.grid->setCurrentCell(0, name); QTest::keyClick(t.w.grid, Qt::Key_Tab); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        w.editDescription->setFocus(); // leaving the grid ends any earlier editor
+        w.grid->setFocus();
+        ASSERT_FALSE(editing());
+        c.run(*this);
+        EXPECT_EQ(cell(), std::make_pair(1, 0));
+        EXPECT_EQ(editing(), c.editorShown);
+        EXPECT_EQ(w.grid->editorAlwaysShown(), c.editorShown);
+    }
+}
+
+TEST_F(JVGridTest, EditorStaysShownAsEnterMovesThroughTheLines)
+{
+    w.grid->setCurrentCell(0, int(ledger::JVColumn::Name));
+    QTest::keyClick(w.grid, Qt::Key_Return);
+    EXPECT_EQ(cell(), std::make_pair(1, 0));
+    ASSERT_TRUE(editing()) << "any key but Tab shows the editor";
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "-1.00");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(w.entry().lines().at(1).amount, money(-100)) << "Enter in the editor hands the amount over";
+    EXPECT_EQ(cell(), std::make_pair(1, int(ledger::JVColumn::Account)));
+    EXPECT_FALSE(editing()) << "the account column has no cell editor";
+    EXPECT_TRUE(w.grid->editorAlwaysShown());
+    EXPECT_EQ(w.lblTotals->text(), w.entry().totalsText());
+
+    for (int i = 0; i < 5; ++i) QTest::keyClick(w.grid, Qt::Key_Return);
+    EXPECT_EQ(w.entry().lines().size(), 3) << "Enter past the last line appends one";
+    EXPECT_EQ(cell(), std::make_pair(2, 0));
+    EXPECT_TRUE(editing()) << "the new line's amount opens with the editor";
+
+    // Page Down in the open editor appends too, and the editor moves along.
+    ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(w.entry().lines().size(), 4);
+    EXPECT_EQ(cell(), std::make_pair(3, 0));
+    EXPECT_TRUE(editing());
+}
+
+TEST_F(JVGridTest, LeavingTheGridReturnsToTheFirstCellAndTakesTheTypedAmount)
+{
+    QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, cellCentre(1, 0));
+    ASSERT_TRUE(editing());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "-1.00");
+
+    // Another window taking the focus (a lookup, a message) is not leaving the grid.
+    QLineEdit other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    other.setFocus();
+    EXPECT_EQ(cell(), std::make_pair(1, 0));
+    QApplication::setActiveWindow(&w);
+
+    w.editDescription->setFocus();
+    EXPECT_FALSE(editing());
+    EXPECT_FALSE(w.grid->editorAlwaysShown());
+    EXPECT_EQ(cell(), std::make_pair(0, 0));
+    EXPECT_EQ(w.entry().lines().at(1).amount, money(-100)) << "the line being typed is written";
+    EXPECT_EQ(w.lblTotals->text(), w.entry().totalsText());
+
+    // Coming back, the grid is at rest until a click or a key.
+    w.grid->setFocus();
+    EXPECT_FALSE(editing());
+    w.grid->setCurrentCell(1, int(ledger::JVColumn::Sub2));
+    w.btnHelp->setFocus();
+    EXPECT_EQ(cell(), std::make_pair(0, 0));
+}
+
+TEST_F(JVGridTest, ShiftTabFromTheFirstCellGoesToTheDescriptionAndEndsTheEditor)
+{
+    QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, cellCentre(0, 0));
+    ASSERT_TRUE(editing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), w.editDescription);
+    EXPECT_FALSE(editing());
+    EXPECT_FALSE(w.grid->editorAlwaysShown());
+    EXPECT_EQ(w.entry().lines().at(0).amount, money(100));
+}
+
+TEST_F(JVGridTest, CreditShownInTheEditorCanBeChangedInPlace)
+{
+    w.entry().setAmount(1, money(-100));
+    w.fillGrid();
+    QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, cellCentre(1, 0));
+    ASSERT_TRUE(editing());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "1.00CR");
+    editor->setText("2.50CR");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(w.entry().lines().at(1).amount, money(-250));
+    editor = nullptr;
+    w.grid->setCurrentCell(1, 0);
+    ASSERT_TRUE(editing());
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("3.00");
+    w.editDescription->setFocus();
+    EXPECT_EQ(w.entry().lines().at(1).amount, money(300));
 }
 
 } // namespace
