@@ -9,6 +9,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ImportRules.h"
 #include "shell/ImportSource.h"
+#include "shell/KT7Form.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,8 @@
 #include <QVBoxLayout>
 
 namespace kt7::shell {
+
+int importProgressWidth(double scaleFactor) { return ui::scaled(165, scaleFactor); }
 
 TfrmImport::TfrmImport(QWidget* parent) : QDialog(parent)
 {
@@ -63,7 +66,7 @@ TfrmImport::TfrmImport(QWidget* parent) : QDialog(parent)
     bar->setSizeGripEnabled(false);
     progress_ = new QProgressBar(bar);
     progress_->setObjectName(QStringLiteral("ProgressBar1"));
-    progress_->setFixedWidth(165);
+    progress_->setFixedWidth(importProgressWidth(ScaleFactor()));
     progress_->setTextVisible(false);
     status_ = new QLabel(bar);
     status_->setObjectName(QStringLiteral("lblStatus"));

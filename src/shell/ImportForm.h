@@ -15,6 +15,10 @@ class QPushButton;
 
 namespace kt7::shell {
 
+// Width of the progress bar covering the first status panel (165 pixels
+// designed), widened by the screen scale factor.
+int importProgressWidth(double scaleFactor);
+
 // Created with new and shown modally (exec()); it frees itself when closed.
 // exec() answers Accepted once an import started (completed or not; a failed
 // one leaves the company as it was), Rejected when the user cancelled.

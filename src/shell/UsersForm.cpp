@@ -24,6 +24,7 @@ namespace kt7::shell {
 namespace {
 
 const QString kUserName = QStringLiteral("UserName");
+const int kUserColumnWidth = 234; // designed width of the "User" column
 
 class UsersModel : public db::TableModel {
 public:
@@ -48,6 +49,12 @@ template <class Fn> auto guarded(Fn fn)
 
 } // namespace
 
+int usersClientWidth(double scaleFactor)
+{
+    const int columns = 1;
+    return columns + ui::scaled(16, scaleFactor) + 4 + ui::scaled(kUserColumnWidth, scaleFactor);
+}
+
 TfrmUsers::TfrmUsers(TfrmKT7* mainWindow) : QMainWindow(nullptr), main_(mainWindow)
 {
     ui::registerWindow(this, QStringLiteral("frmUsers"));
@@ -56,6 +63,8 @@ TfrmUsers::TfrmUsers(TfrmKT7* mainWindow) : QMainWindow(nullptr), main_(mainWind
     auto* toolbar = addToolBar(QStringLiteral("Toolbar"));
     toolbar->setObjectName(QStringLiteral("panelToolbar"));
     toolbar->setMovable(false);
+    toolbar->installEventFilter(this);
+    panelToolbar_ = toolbar;
     auto tool = [&](const char* name, const char* caption) {
         auto* b = new QToolButton(toolbar);
         b->setObjectName(QString::fromLatin1(name));
@@ -78,10 +87,9 @@ TfrmUsers::TfrmUsers(TfrmKT7* mainWindow) : QMainWindow(nullptr), main_(mainWind
         model_ = new UsersModel(*main_->tblUsers(), {kUserName}, this);
         grdUsers->setModel(model_);
     }
-    const int column = ui::scaled(234, ScaleFactor());
-    grdUsers->setColumnWidth(0, column);
+    grdUsers->setColumnWidth(0, ui::scaled(kUserColumnWidth, ScaleFactor()));
     setCentralWidget(grdUsers);
-    resize(1 + ui::scaled(16, ScaleFactor()) + 4 + column, height());
+    resize(usersClientWidth(ScaleFactor()), height());
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
@@ -194,11 +202,28 @@ void TfrmUsers::showEvent(QShowEvent* event)
         sized_ = true;
         const int rows = 12 * (grdUsers->verticalHeader()->defaultSectionSize() + (grdUsers->showGrid() ? 1 : 0));
         resize(width(), height() + rows - grdUsers->viewport()->height());
+        firstShowSize_ = size();
     }
     if (model_) {
         reloadGrid();
         if (model_->rowCount() > 0) grdUsers->setCurrentIndex(model_->index(0, 0));
     }
+}
+
+bool TfrmUsers::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == panelToolbar_ && event->type() == QEvent::MouseButtonDblClick && firstShowSize_.isValid()) {
+        resize(firstShowSize_);
+        return true;
+    }
+    if (watched == grdUsers && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            guarded([this] { mnuEditClick(); })();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmUsers::closeEvent(QCloseEvent* event)

@@ -15,6 +15,10 @@ namespace kt7::shell {
 
 class TfrmKT7;
 
+// The Security window's client width for a screen scale factor: one pixel per
+// grid column, the scrollbar, the borders and the scaled "User" column.
+int usersClientWidth(double scaleFactor);
+
 class TfrmUsers : public QMainWindow {
     Q_OBJECT
 public:
@@ -40,12 +44,15 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void reloadGrid();
     TfrmKT7* main_;
     db::TableModel* model_ = nullptr;
     bool sized_ = false;
+    QWidget* panelToolbar_ = nullptr;
+    QSize firstShowSize_; // restored by a double-click on the toolbar panel
 };
 
 } // namespace kt7::shell
