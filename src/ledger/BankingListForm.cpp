@@ -1,4 +1,5 @@
 #include "ledger/BankingListForm.h"
+#include "platform/ui/GridRows.h"
 
 #include "database/CompanyDatabase.h"
 #include "platform/system/Environment.h"
@@ -140,9 +141,7 @@ void BankingListForm::showEvent(QShowEvent* event)
     if (firstShow_) {
         firstShow_ = false;
         // The grid's client area holds 12 rows.
-        const int rows = 12 * grid->verticalHeader()->defaultSectionSize() + grid->horizontalHeader()->sizeHint().height()
-                         + 2 * grid->frameWidth();
-        resize(width(), height() - grid->height() + rows);
+        ui::fitGridRows(this, grid, 12);
         designedSize_ = size();
     }
     FormShow();

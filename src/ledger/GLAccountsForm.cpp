@@ -1,4 +1,5 @@
 #include "ledger/GLAccountsForm.h"
+#include "platform/ui/GridRows.h"
 #include "platform/ui/BusyCursor.h"
 
 #include "database/CompanyDatabase.h"
@@ -227,9 +228,7 @@ void TfrmGLAccounts::showEvent(QShowEvent* event)
     if (firstShow_) {
         firstShow_ = false;
         // The grid holds 12 rows.
-        const int rows = 12 * grid->verticalHeader()->defaultSectionSize() + grid->horizontalHeader()->sizeHint().height()
-                         + 2 * grid->frameWidth();
-        resize(width(), height() - grid->height() + rows);
+        ui::fitGridRows(this, grid, 12);
         designedSize_ = size();
     }
     FormShow();

@@ -1,4 +1,5 @@
 #include "ledger/JVForm.h"
+#include "platform/ui/GridRows.h"
 #include "platform/ui/BusyCursor.h"
 
 #include "database/FiscalPeriod.h"
@@ -787,9 +788,7 @@ void TfrmJV::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (designedSize_.isValid()) return;
     // On the first show the grid holds exactly 10 lines.
-    const int rows = 10 * grid->verticalHeader()->defaultSectionSize() + grid->horizontalHeader()->sizeHint().height() +
-                     2 * grid->frameWidth();
-    resize(width(), height() - grid->height() + rows);
+    ui::fitGridRows(this, grid, 10);
     designedSize_ = size();
 }
 

@@ -1,4 +1,5 @@
 #include "ledger/JVsForm.h"
+#include "platform/ui/GridRows.h"
 #include "platform/ui/BusyCursor.h"
 
 #include "database/CompanyDatabase.h"
@@ -330,9 +331,7 @@ void TfrmJVs::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!designedSize_.isValid()) {
         // On the first show the grid holds 12 rows.
-        const int rows = 12 * grid->verticalHeader()->defaultSectionSize() + grid->horizontalHeader()->sizeHint().height() +
-                         2 * grid->frameWidth();
-        resize(width(), height() - grid->height() + rows);
+        ui::fitGridRows(this, grid, 12);
         designedSize_ = size();
     }
     FormShow();
