@@ -1,4 +1,5 @@
 #include "ledger/GLAccountSearchForm.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/BusyCursor.h"
 
 #include "database/CompanyDatabase.h"
@@ -69,13 +70,7 @@ TfrmGLAccountSearch::TfrmGLAccountSearch(QWidget* parent) : QDialog(parent)
                [](const QString& field, const QVariant& v) {
                    return field == QLatin1String("AccountType") ? QVariant(accountTypeName(v)) : v;
                });
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnOK->setFocusPolicy(Qt::NoFocus);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setFocusPolicy(Qt::NoFocus);
+    ui::createLookupButtons(this, btnOK, btnCancel);
 
     // Design sizes scaled by the screen factor.
     const double s = shell::ScaleFactor();
@@ -93,16 +88,7 @@ TfrmGLAccountSearch::TfrmGLAccountSearch(QWidget* parent) : QDialog(parent)
     finds->addWidget(editAccountName);
     finds->addWidget(cboAccountType);
     finds->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addLayout(finds);
-    layout->addWidget(grid);
-    layout->addLayout(buttons);
+    ui::layOutLookup(this, finds, grid, btnOK, btnCancel);
     setFixedWidth(clientWidth);
 
     editGLAccount->installEventFilter(this);

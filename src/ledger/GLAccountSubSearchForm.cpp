@@ -1,4 +1,5 @@
 #include "ledger/GLAccountSubSearchForm.h"
+#include "platform/ui/DialogButtons.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountRules.h"
@@ -38,13 +39,7 @@ TfrmGLAccountSubSearch::TfrmGLAccountSubSearch(QWidget* parent) : QDialog(parent
     chkSubUsed->setToolTip(QStringLiteral("Checked = subaccount used. Unchecked = no subaccount."));
     grid = new CursorGrid(this);
     grid->setObjectName(QStringLiteral("grid"));
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnOK->setFocusPolicy(Qt::NoFocus);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setFocusPolicy(Qt::NoFocus);
+    ui::createLookupButtons(this, btnOK, btnCancel);
 
     const double s = shell::ScaleFactor();
     editSubAccount->setFixedWidth(ui::scaled(36, s));
@@ -56,16 +51,7 @@ TfrmGLAccountSubSearch::TfrmGLAccountSubSearch(QWidget* parent) : QDialog(parent
     finds->addSpacing(ui::scaled(4, s));
     finds->addWidget(chkSubUsed);
     finds->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addLayout(finds);
-    layout->addWidget(grid);
-    layout->addLayout(buttons);
+    ui::layOutLookup(this, finds, grid, btnOK, btnCancel);
     grid->setFixedHeight(10 * grid->verticalHeader()->defaultSectionSize() + 13);
     setFixedWidth(2 + ui::scaled(16, s) + 4 + ui::scaled(36, s) + ui::scaled(78, s) + 60);
 

@@ -213,6 +213,14 @@ public:
         if (id.isNull()) miss(QStringLiteral("GL Account"), number);
         set(field, id);
     }
+    // The currency of the old row's customer.
+    void customerCurrency()
+    {
+        const QVariant customer = old_.value(QStringLiteral("CustomerID"));
+        const QVariant currency = lookups_.customerCurrency(customer);
+        if (currency.isNull()) miss(QStringLiteral("Customer currency of customer ID"), customer);
+        set("CurrencyID", currency);
+    }
     void miss(const QString& what, const QVariant& key)
     {
         if (key.isNull() || key.toString().isEmpty()) return;
@@ -316,21 +324,14 @@ std::optional<QVariantMap> convertRow(Conversion conversion, const TableDef& tar
         const QVariant billTo = old.value(QStringLiteral("BillToID"));
         if (!billTo.isNull() && !lookups.customerExists(billTo)) r.miss(QStringLiteral("Customer ID"), billTo);
         r.set("CustomerID", billTo);
-        const QVariant customer = old.value(QStringLiteral("CustomerID"));
-        const QVariant currency = lookups.customerCurrency(customer);
-        if (currency.isNull()) r.miss(QStringLiteral("Customer currency of customer ID"), customer);
-        r.set("CurrencyID", currency);
+        r.customerCurrency();
         r.copyRest(false);
         break;
     }
-    case Conversion::ARInvCurrency: {
-        const QVariant customer = old.value(QStringLiteral("CustomerID"));
-        const QVariant currency = lookups.customerCurrency(customer);
-        if (currency.isNull()) r.miss(QStringLiteral("Customer currency of customer ID"), customer);
-        r.set("CurrencyID", currency);
+    case Conversion::ARInvCurrency:
+        r.customerCurrency();
         r.copyRest(false);
         break;
-    }
     case Conversion::ARInvDetItem: {
         const QVariant itemNo = old.value(QStringLiteral("ItemNo"));
         const QVariant item = lookups.itemId(itemNo);

@@ -26,4 +26,31 @@ inline QHBoxLayout* okCancelRow(QWidget* dialog, QPushButton*& ok, QPushButton*&
     return row;
 }
 
+// The lookup dialogs' pair: "&OK" and "&Cancel", which never take the focus
+// from the search edits.
+inline void createLookupButtons(QWidget* dialog, QPushButton*& ok, QPushButton*& cancel)
+{
+    createOkCancel(dialog, ok, cancel);
+    ok->setText(QStringLiteral("&OK"));
+    cancel->setText(QStringLiteral("&Cancel"));
+    ok->setFocusPolicy(Qt::NoFocus);
+    cancel->setFocusPolicy(Qt::NoFocus);
+}
+
+// A lookup dialog's layout: the search edits above the grid, the buttons
+// below it at the right, no margins.
+inline void layOutLookup(QWidget* dialog, QLayout* finds, QWidget* grid, QPushButton* ok, QPushButton* cancel)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addLayout(finds);
+    layout->addWidget(grid);
+    layout->addLayout(buttons);
+}
+
 } // namespace kt7::ui
