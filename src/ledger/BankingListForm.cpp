@@ -46,7 +46,7 @@ BankingListForm::BankingListForm(const QString& objectName, const QString& capti
     button("btnEdit", "Edit", &BankingListForm::btnEditClick);
     button("btnDelete", "Delete", &BankingListForm::btnDeleteClick);
     buttons->addStretch(1);
-    panelButtons->installEventFilter(this);
+    firstShowSize_ = new ui::FirstShowSize(this, panelButtons);
 
     grid = new CursorGrid(central);
     grid->setObjectName(QStringLiteral("grid"));
@@ -126,24 +126,10 @@ void BankingListForm::run(const std::function<void()>& command)
     }
 }
 
-bool BankingListForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == panelButtons && event->type() == QEvent::MouseButtonDblClick && designedSize_.isValid()) {
-        resize(designedSize_);
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void BankingListForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (firstShow_) {
-        firstShow_ = false;
-        // The grid's client area holds 12 rows.
-        ui::fitGridRows(this, grid, 12);
-        designedSize_ = size();
-    }
+    firstShowSize_->onShow(grid, 12); // the grid holds 12 rows
     FormShow();
 }
 

@@ -5,6 +5,7 @@
 // (a double-click on the button panel restores that size), and every show
 // going to the first row. One instance each, hidden on close.
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/GridRows.h"
 #include "ledger/CursorGrid.h"
 #include "platform/db/Table.h"
 
@@ -53,7 +54,6 @@ protected:
     void run(const std::function<void()>& command);
 
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::unique_ptr<db::Table> table_;
@@ -61,8 +61,7 @@ private:
     QMenu* view_ = nullptr;
     QMenu* popup_ = nullptr;
     QAction* refresh_ = nullptr;
-    bool firstShow_ = true;
-    QSize designedSize_;
+    ui::FirstShowSize* firstShowSize_ = nullptr;
 };
 
 // The wait cursor for the length of a command.

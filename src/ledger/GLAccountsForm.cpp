@@ -96,8 +96,7 @@ TfrmGLAccounts::TfrmGLAccounts(QWidget* parent) : QMainWindow(parent)
     layout->addWidget(grid);
     setCentralWidget(central);
     buildMenus();
-    panel->installEventFilter(this);
-    panel_ = panel;
+    firstShowSize_ = new ui::FirstShowSize(this, panel);
 
     connect(cboSubaccount, &QComboBox::activated, this, [this] { run([this] { cboSubaccountChange(); }); });
     connect(grid, &CursorGrid::rowActivated, this, [this] { run([this] { btnEditClick(); }); });
@@ -212,25 +211,10 @@ void TfrmGLAccounts::cboSubaccountChange()
     if (isVisible()) grid->setFocus();
 }
 
-bool TfrmGLAccounts::eventFilter(QObject* watched, QEvent* event)
-{
-    // A double-click on the button panel restores the size of the first show.
-    if (watched == panel_ && event->type() == QEvent::MouseButtonDblClick && designedSize_.isValid()) {
-        resize(designedSize_);
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void TfrmGLAccounts::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (firstShow_) {
-        firstShow_ = false;
-        // The grid holds 12 rows.
-        ui::fitGridRows(this, grid, 12);
-        designedSize_ = size();
-    }
+    firstShowSize_->onShow(grid, 12); // the grid holds 12 rows
     FormShow();
 }
 

@@ -4,6 +4,7 @@
 // History, Refresh and Print. One instance ("frmGLAccounts"), hidden on close
 // and reused until the company is closed.
 #include "ledger/CursorGrid.h"
+#include "platform/ui/GridRows.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 
@@ -59,17 +60,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* panel_ = nullptr;
     void buildMenus();
     void futureVersion(const QString& what);
     void run(const std::function<void()>& command); // reports a failure like the default handler
     db::Filter filter_;
     bool subSortByName_ = false;
-    bool firstShow_ = true;
-    QSize designedSize_;
+    ui::FirstShowSize* firstShowSize_ = nullptr;
 };
 
 // Opens the list from another window: checks the GLAccounts right, switches a

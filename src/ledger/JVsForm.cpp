@@ -199,7 +199,7 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
 
     pnlButtons = new QWidget;
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    pnlButtons->installEventFilter(this);
+    firstShowSize_ = new ui::FirstShowSize(this, pnlButtons);
     auto* buttons = new QHBoxLayout(pnlButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
     auto command = [&](QPushButton* b, const std::function<void()>& f) {
@@ -241,16 +241,6 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
         total += w;
     }
     resize(total + 7 + 4 + ui::scaled(16, scale), 400);
-}
-
-bool TfrmJVs::eventFilter(QObject* watched, QEvent* event)
-{
-    // A double-click on the button panel restores the size of the first show.
-    if (watched == pnlButtons && event->type() == QEvent::MouseButtonDblClick && designedSize_.isValid()) {
-        resize(designedSize_);
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 TfrmJVs::~TfrmJVs() = default;
@@ -329,11 +319,7 @@ void TfrmJVs::FormShow()
 void TfrmJVs::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!designedSize_.isValid()) {
-        // On the first show the grid holds 12 rows.
-        ui::fitGridRows(this, grid, 12);
-        designedSize_ = size();
-    }
+    firstShowSize_->onShow(grid, 12); // the grid holds 12 rows
     FormShow();
 }
 

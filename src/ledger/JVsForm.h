@@ -4,6 +4,7 @@
 // Post, Refresh and the two prints. One instance ("frmJVs"), hidden on close
 // and reused until the company is closed.
 #include "ledger/CursorGrid.h"
+#include "platform/ui/GridRows.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 
@@ -85,14 +86,13 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
     void run(const std::function<void()>& command);
     db::Filter filter_;
     bool filterOn_ = false;
-    QSize designedSize_;
+    ui::FirstShowSize* firstShowSize_ = nullptr;
 };
 
 } // namespace kt7::ledger

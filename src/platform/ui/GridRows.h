@@ -17,3 +17,44 @@ inline void fitGridRows(QWidget* window, const QTableView* grid, int rows)
 }
 
 } // namespace kt7::ui
+
+#include <QEvent>
+#include <QObject>
+#include <QSize>
+
+namespace kt7::ui {
+
+// A list window's size after its first show, which fits its grid to a number
+// of rows; a double-click on the window's button panel restores it.
+class FirstShowSize : public QObject {
+public:
+    FirstShowSize(QWidget* window, QWidget* buttonPanel) : QObject(window), window_(window)
+    {
+        buttonPanel->installEventFilter(this);
+    }
+    // Call from the window's showEvent: the first time, fits the grid to
+    // `rows` rows and remembers the window's size.
+    void onShow(const QTableView* grid, int rows)
+    {
+        if (size_.isValid()) return;
+        fitGridRows(window_, grid, rows);
+        size_ = window_->size();
+    }
+    QSize size() const { return size_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonDblClick && size_.isValid()) {
+            window_->resize(size_);
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* window_;
+    QSize size_;
+};
+
+} // namespace kt7::ui
