@@ -19,7 +19,7 @@ Schema benchSchema()
 {
     using T = FieldType;
     return Schema({TableDef{QStringLiteral("Lines"),
-                            {{"DocID", T::Integer}, {"Seq", T::Integer}, {"Text", T::String, 30}, {"Amount", T::Currency}},
+                            {{"DocID", T::Integer}, {"Seq", T::Integer}, {"Text", T::String, 30}, {"Amount", T::Money}},
                             {{"", {"DocID", "Seq"}, true}}}});
 }
 
@@ -42,7 +42,7 @@ void run(const char* label, const CompanyLocation& loc, int rows)
             for (int i = 1; i <= rows; ++i) {
                 q.bind("seq", i);
                 q.bind("text", QStringLiteral("line %1").arg(i));
-                q.bind("amount", QVariant::fromValue(kt7::Currency::fromUnits(i)));
+                q.bind("amount", QVariant::fromValue(kt7::Money::fromUnits(i)));
                 q.exec();
             }
         });
@@ -69,7 +69,7 @@ void run(const char* label, const CompanyLocation& loc, int rows)
                 t.setValue("DocID", 2);
                 t.setValue("Seq", i);
                 t.setValue("Text", QStringLiteral("line %1").arg(i));
-                t.setValue("Amount", QVariant::fromValue(kt7::Currency::fromUnits(i)));
+                t.setValue("Amount", QVariant::fromValue(kt7::Money::fromUnits(i)));
                 t.post();
             }
         });

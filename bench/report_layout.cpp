@@ -20,7 +20,7 @@ ListRowSource makeRows(int n)
     for (int i = 0; i < n; ++i)
         rows.append({QString::number(1000 + 10 * (i / 50)), QDate(2008, 1, 1).addDays(i % 365),
                      QStringLiteral("Entry %1").arg(i + 1),
-                     QVariant::fromValue(Currency::fromUnits(qint64((i % 7) - 3) * 1234567))});
+                     QVariant::fromValue(Money::fromUnits(qint64((i % 7) - 3) * 1234567))});
     return rows;
 }
 

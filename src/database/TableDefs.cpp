@@ -33,7 +33,7 @@ FieldDef integer(const char* name, Req req) { return makeField(name, FieldType::
 FieldDef autoInc(const char* name) { return makeField(name, FieldType::AutoInc, 0, Optional); }
 FieldDef boolean(const char* name) { return makeField(name, FieldType::Boolean, 0, Optional); }
 FieldDef floating(const char* name, Req req) { return makeField(name, FieldType::Float, 0, req); }
-FieldDef currency(const char* name, Req req) { return makeField(name, FieldType::Currency, 0, req); }
+FieldDef currency(const char* name, Req req) { return makeField(name, FieldType::Money, 0, req); }
 FieldDef date(const char* name, Req req) { return makeField(name, FieldType::Date, 0, req); }
 FieldDef memo(const char* name) { return makeField(name, FieldType::Memo, 0, Optional); }
 FieldDef graphic(const char* name) { return makeField(name, FieldType::Graphic, 0, Optional); }

@@ -61,24 +61,24 @@ struct AccountKind {
 };
 
 // Closing balance of a GLActual row: the opening balance plus the twelve periods.
-kt7::Currency closingBalance(const Table& row)
+kt7::Money closingBalance(const Table& row)
 {
-    kt7::Currency sum = row.asCurrency(QStringLiteral("OpeningBal"));
-    for (int p = 1; p <= 12; ++p) sum += row.asCurrency(QStringLiteral("Amount%1").arg(p));
+    kt7::Money sum = row.asMoney(QStringLiteral("OpeningBal"));
+    for (int p = 1; p <= 12; ++p) sum += row.asMoney(QStringLiteral("Amount%1").arg(p));
     return sum;
 }
 
 struct CarryRow {
     QVariantList reference; // GLAccountID, SubAccount1ID..3ID (null kept null)
     QString actualBudget;
-    kt7::Currency opening;
+    kt7::Money opening;
 };
 
 // Writes the opening balance of one account reference for `nextYear`: an
 // existing row is overwritten, a missing one is inserted unless the balance
 // is zero and `always` is false. Returns true when a row was written.
 bool writeOpening(Table& target, const QVariantList& reference, int nextYear, const QString& actualBudget,
-                  kt7::Currency opening, bool always)
+                  kt7::Money opening, bool always)
 {
     QVariantList key = reference;
     key << nextYear;
@@ -123,7 +123,7 @@ YearEndResult carryForward(db::Database& db, int fiscalYear, const YearEndProgre
     // Read the year first, then write: the rows of the next year are written
     // through a second cursor so that reading is not disturbed by the inserts.
     QList<CarryRow> rows;
-    kt7::Currency result, retained;
+    kt7::Money result, retained;
     QString lastActualBudget;
     {
         Table source(db, QStringLiteral("GLActual"));
@@ -135,7 +135,7 @@ YearEndResult carryForward(db::Database& db, int fiscalYear, const YearEndProgre
             row.reference = {source.value(QStringLiteral("GLAccountID")), source.value(QStringLiteral("SubAccount1ID")),
                              source.value(QStringLiteral("SubAccount2ID")), source.value(QStringLiteral("SubAccount3ID"))};
             row.actualBudget = source.asString(QStringLiteral("ActualBudget"));
-            const kt7::Currency closing = closingBalance(source);
+            const kt7::Money closing = closingBalance(source);
             if (kind->type == Revenue || kind->type == Expense) result += closing;
             else if (kind->type == Equity && kind->retainedEarnings) retained += closing;
             else row.opening = closing;

@@ -10,7 +10,7 @@
 // else. A refusal (unposted documents of the year, no or several
 // retained-earnings accounts) is a kt7::UserError with the text to show and
 // leaves GLActual as it was.
-#include "platform/db/Currency.h"
+#include "platform/db/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 
@@ -25,7 +25,7 @@ struct YearEndResult {
     int rowsRead = 0;          // GLActual rows of the fiscal year
     int rowsWritten = 0;       // next-year rows inserted or overwritten, the retained-earnings row included
     bool nothingToCarry = false; // the fiscal year had no GLActual row: nothing was written
-    kt7::Currency retainedEarnings; // the opening balance given to the retained-earnings row
+    kt7::Money retainedEarnings; // the opening balance given to the retained-earnings row
 };
 
 // Progress of a run: the status text, or a step of `total` rows.

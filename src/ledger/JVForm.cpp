@@ -92,7 +92,7 @@ QList<JVEntryLine> readLines(db::Database& db, int jvId)
         l.subAccountIds[0] = optionalInt(q.value(QStringLiteral("SubAccount1ID")));
         l.subAccountIds[1] = optionalInt(q.value(QStringLiteral("SubAccount2ID")));
         l.subAccountIds[2] = optionalInt(q.value(QStringLiteral("SubAccount3ID")));
-        l.amount = q.asCurrency(QStringLiteral("GLAmount"));
+        l.amount = q.asMoney(QStringLiteral("GLAmount"));
         out.append(l);
     }
     return out;
@@ -102,13 +102,13 @@ QList<JVEntryLine> readLines(db::Database& db, int jvId)
 
 bool JVEntryLine::blank() const
 {
-    return !glAccountId && !subAccountIds[0] && !subAccountIds[1] && !subAccountIds[2] && amount == Currency();
+    return !glAccountId && !subAccountIds[0] && !subAccountIds[1] && !subAccountIds[2] && amount == Money();
 }
 
-QString formatDebit(Currency amount) { return report::formatFloat(report::DebitCreditFormat, amount); }
-QString formatCredit(Currency amount) { return report::formatFloat(report::BalanceFormat, amount); }
+QString formatDebit(Money amount) { return report::formatFloat(report::DebitCreditFormat, amount); }
+QString formatCredit(Money amount) { return report::formatFloat(report::BalanceFormat, amount); }
 
-QString totalsTextFor(Currency jvAmount)
+QString totalsTextFor(Money jvAmount)
 {
     return QStringLiteral("Debits: ") + formatDebit(jvAmount) + QStringLiteral("   Credits: ") + formatCredit(-jvAmount);
 }
@@ -171,7 +171,7 @@ void JVEntry::readHeader(db::Table& t)
     header.description = t.asString(QStringLiteral("TransDescription"));
     header.vendorId = t.asInteger(QStringLiteral("VendorID"));
     header.customerId = t.asInteger(QStringLiteral("CustomerID"));
-    header.jvAmount = t.asCurrency(QStringLiteral("JVAmount"));
+    header.jvAmount = t.asMoney(QStringLiteral("JVAmount"));
     header.posted = t.asBoolean(QStringLiteral("Posted"));
     header.autoReverse = t.asBoolean(QStringLiteral("AutoReverse"));
 }
@@ -204,7 +204,7 @@ void JVEntry::startCopy(int sourceJvId)
         if (src.asString(QStringLiteral("Source")) != QLatin1String("GL"))
             throw UserError(QStringLiteral("Unable to copy JV '%1'...\nIts source is not GL").arg(src.asInteger(QStringLiteral("JVNumber"))));
         const QString description = src.asString(QStringLiteral("TransDescription"));
-        const Currency amount = src.asCurrency(QStringLiteral("JVAmount"));
+        const Money amount = src.asMoney(QStringLiteral("JVAmount"));
         const bool autoReverse = src.asBoolean(QStringLiteral("AutoReverse"));
         lines = readLines(db_, sourceJvId);
         newDefaults();
@@ -266,7 +266,7 @@ bool JVEntry::appendLine()
     return true;
 }
 
-bool JVEntry::setAmount(int row, Currency amount)
+bool JVEntry::setAmount(int row, Money amount)
 {
     if (row < 0 || row >= lines_.size() || !beginChange()) return false;
     lines_[row].amount = amount;
@@ -300,26 +300,26 @@ bool JVEntry::deleteLine(int row)
     return true;
 }
 
-Currency JVEntry::debitTotal() const
+Money JVEntry::debitTotal() const
 {
-    Currency t;
+    Money t;
     for (const JVEntryLine& l : lines_)
-        if (l.amount > Currency()) t += l.amount;
+        if (l.amount > Money()) t += l.amount;
     return t;
 }
 
-Currency JVEntry::creditTotal() const
+Money JVEntry::creditTotal() const
 {
-    Currency t;
+    Money t;
     for (const JVEntryLine& l : lines_)
-        if (l.amount <= Currency()) t += l.amount;
+        if (l.amount <= Money()) t += l.amount;
     return t;
 }
 
 QString JVEntry::totalsText() const
 {
     QString s = QStringLiteral("Debits: ") + formatDebit(debitTotal()) + QStringLiteral("   Credits: ") + formatCredit(creditTotal());
-    if (difference() != Currency()) s += QStringLiteral("   Diff: ") + formatCredit(-difference());
+    if (difference() != Money()) s += QStringLiteral("   Diff: ") + formatCredit(-difference());
     return s;
 }
 
@@ -394,8 +394,8 @@ bool JVEntry::save(const std::function<void(JVField, int, JVColumn)>& focus)
             if (focus_) focus_(JVField::Period, -1, JVColumn::Amount);
             return false;
         }
-        if (difference() != Currency()) refuse(QStringLiteral("Debits and Credits are out of balance"), JVField::Grid);
-        if (debitTotal() == Currency()) refuse(QStringLiteral("GL Amounts have not been entered"), JVField::Grid);
+        if (difference() != Money()) refuse(QStringLiteral("Debits and Credits are out of balance"), JVField::Grid);
+        if (debitTotal() == Money()) refuse(QStringLiteral("GL Amounts have not been entered"), JVField::Grid);
     }
     // Required fields, by their labels.
     auto required = [&](bool missing, const QString& label, JVField field) {
@@ -427,7 +427,7 @@ bool JVEntry::save(const std::function<void(JVField, int, JVColumn)>& focus)
     QList<JVEntryLine> numbered = lines_;
     for (JVEntryLine& l : numbered)
         if (l.seq == 0) l.seq = nextSeq++;
-    const Currency amount = debitTotal();
+    const Money amount = debitTotal();
 
     try {
         db_.transaction([&] {
@@ -853,7 +853,7 @@ void TfrmJV::fillGrid()
     grid->setRowCount(int(lines.size()));
     for (int row = 0; row < lines.size(); ++row) {
         const JVEntryLine& l = lines.at(row);
-        QStringList cells{l.amount == Currency() && l.blank() ? QString() : formatCredit(l.amount), entry_->accountNumber(row),
+        QStringList cells{l.amount == Money() && l.blank() ? QString() : formatCredit(l.amount), entry_->accountNumber(row),
                           entry_->subAccountCode(row, 1), entry_->subAccountCode(row, 2), entry_->subAccountCode(row, 3),
                           entry_->accountNameWithSubs(row)};
         for (int c = 0; c < kColumns; ++c) {
@@ -896,7 +896,7 @@ void TfrmJV::gridItemChanged(QTableWidgetItem* item)
     QString number = QString(text).remove(QLatin1Char(','));
     const bool credit = number.endsWith(QLatin1String("CR"), Qt::CaseInsensitive);
     if (credit) number = number.chopped(2).trimmed();
-    std::optional<Currency> amount = number.isEmpty() ? std::optional<Currency>(Currency()) : Currency::parse(number);
+    std::optional<Money> amount = number.isEmpty() ? std::optional<Money>(Money()) : Money::parse(number);
     if (amount && credit) *amount = -*amount;
     if (!amount) {
         ui::showFailure(UserError(QStringLiteral("'%1' is not a valid floating point value").arg(text)));

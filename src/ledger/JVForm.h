@@ -7,7 +7,7 @@
 // and credit totals and the unpost button. Created per use, modeless, freed on
 // close ("frmJV", a second copy "frmJV_1"). The list's Copy works through
 // JVEntry too.
-#include "platform/db/Currency.h"
+#include "platform/db/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 
@@ -37,7 +37,7 @@ struct JVEntryLine {
     int seq = 0; // 0 until the line is first saved
     std::optional<int> glAccountId;
     std::array<std::optional<int>, 3> subAccountIds;
-    kt7::Currency amount;
+    kt7::Money amount;
     bool blank() const;
 };
 
@@ -52,7 +52,7 @@ struct JVEntryHeader {
     QDate transDate;
     QString description;
     int vendorId = 0, customerId = 0;
-    kt7::Currency jvAmount;
+    kt7::Money jvAmount;
     bool posted = false;
     bool autoReverse = false;
 };
@@ -109,7 +109,7 @@ public:
     // Lines. Each change runs the edit gate first and returns false when it refused.
     const QList<JVEntryLine>& lines() const { return lines_; }
     bool appendLine();
-    bool setAmount(int row, kt7::Currency amount);
+    bool setAmount(int row, kt7::Money amount);
     // Sets or clears (nullopt) the account; a chosen account that is missing
     // or suspended is refused with the lookup's message (UserError) and the
     // old value stays.
@@ -119,9 +119,9 @@ public:
 
     // Running totals of the lines in memory (a line still being typed counts
     // as soon as the window hands it over).
-    kt7::Currency debitTotal() const;
-    kt7::Currency creditTotal() const; // zero or negative
-    kt7::Currency difference() const { return debitTotal() + creditTotal(); }
+    kt7::Money debitTotal() const;
+    kt7::Money creditTotal() const; // zero or negative
+    kt7::Money difference() const { return debitTotal() + creditTotal(); }
     // "Debits: <d>   Credits: <c>", then "   Diff: <-difference>" when out of balance.
     QString totalsText() const;
 
@@ -156,10 +156,10 @@ private:
 };
 
 // The texts of the window's amounts: debits and JVAmount "(...)", credits and differences "CR".
-QString formatDebit(kt7::Currency amount);
-QString formatCredit(kt7::Currency amount);
+QString formatDebit(kt7::Money amount);
+QString formatCredit(kt7::Money amount);
 // "Debits: <d>   Credits: <c>" for a stored voucher's JVAmount.
-QString totalsTextFor(kt7::Currency jvAmount);
+QString totalsTextFor(kt7::Money jvAmount);
 
 // The year edit: two digits typed, four stored; empty gives nullopt. Raises
 // "Period invalid...\nEnter year as 2 digits" outside 0..99 and the

@@ -78,7 +78,7 @@ JVLine lineFrom(db::Query& q)
     l.subAccount1Id = optInt(q.value("SubAccount1ID"));
     l.subAccount2Id = optInt(q.value("SubAccount2ID"));
     l.subAccount3Id = optInt(q.value("SubAccount3ID"));
-    l.amount = q.asCurrency("GLAmount");
+    l.amount = q.asMoney("GLAmount");
     return l;
 }
 
@@ -194,7 +194,7 @@ bool LedgerWriter::setPosted(int jvId, bool posted)
 }
 
 void LedgerWriter::appendHistory(const JVHeader& h, const JVLine& l, YearPeriod at, const QString& transType,
-                                 kt7::Currency amount, bool linked)
+                                 kt7::Money amount, bool linked)
 {
     const QVariant noFlag(QMetaType(d_->pg ? QMetaType::Bool : QMetaType::Int));
     d_->exec(d_->history,
@@ -206,7 +206,7 @@ void LedgerWriter::appendHistory(const JVHeader& h, const JVLine& l, YearPeriod 
              QStringLiteral("GLHist"));
 }
 
-void LedgerWriter::addToActual(const JVLine& l, YearPeriod at, kt7::Currency amount)
+void LedgerWriter::addToActual(const JVLine& l, YearPeriod at, kt7::Money amount)
 {
     if (at.period < 1 || at.period > 12)
         throw db::DbError(db::ErrGeneral, QStringLiteral("Period invalid: %1").arg(at.period), QStringLiteral("GLActual"));
@@ -231,8 +231,8 @@ void LedgerWriter::addVoucherToActual(const JVHeader& h, const QList<JVLine>& li
 {
     // Lines on one account reference add into one balance row.
     using Key = std::tuple<int, std::optional<int>, std::optional<int>, std::optional<int>, int, int>;
-    std::map<Key, std::pair<JVLine, kt7::Currency>> totals;
-    auto add = [&](const JVLine& l, YearPeriod p, kt7::Currency a) {
+    std::map<Key, std::pair<JVLine, kt7::Money>> totals;
+    auto add = [&](const JVLine& l, YearPeriod p, kt7::Money a) {
         auto& e = totals[Key{l.glAccountId, l.subAccount1Id, l.subAccount2Id, l.subAccount3Id, p.year, p.period}];
         e.first = l;
         e.second += sign < 0 ? -a : a;
@@ -328,7 +328,7 @@ JVPostingResult JVPostingRun::run(const std::function<bool(const QString&)>& ret
 
 bool JVPostingRun::postOne(LedgerWriter& w, const JVHeader& h, const QList<JVLine>& lines, JVPostingResult& r)
 {
-    kt7::Currency sum;
+    kt7::Money sum;
     for (const JVLine& l : lines) sum += l.amount;
     const bool periodOk = h.glPeriod >= 1 && h.glPeriod <= 12 && h.glYear > 0;
     if (!sum.isZero() || !periodOk) {

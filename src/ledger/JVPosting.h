@@ -3,7 +3,7 @@
 // balances (GLActual). The run is a plain class so that the Post Journal
 // Vouchers dialog, the sub-ledger postings and the bench all post the same
 // way. Unposting (JVUnpost.h) writes through the same LedgerWriter.
-#include "platform/db/Currency.h"
+#include "platform/db/Money.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
@@ -35,7 +35,7 @@ struct JVLine {
     int seq = 0;
     int glAccountId = 0; // 0 when the line has none
     std::optional<int> subAccount1Id, subAccount2Id, subAccount3Id;
-    kt7::Currency amount;
+    kt7::Money amount;
 };
 
 struct YearPeriod {
@@ -65,11 +65,11 @@ public:
     // `linked` writes the voucher's JVID and clears the reconciliation flags;
     // otherwise all three stay empty (compensating rows).
     void appendHistory(const JVHeader& h, const JVLine& line, YearPeriod at, const QString& transType,
-                       kt7::Currency amount, bool linked = true);
+                       kt7::Money amount, bool linked = true);
     // Adds `amount` to the period column of the line's account reference in
     // that year, inserting the balance row ("A") when it is missing. A null
     // sub-account matches only a null one.
-    void addToActual(const JVLine& line, YearPeriod at, kt7::Currency amount);
+    void addToActual(const JVLine& line, YearPeriod at, kt7::Money amount);
     // Adds a voucher's lines (sign 1) or takes them back out (sign -1): each
     // line in the voucher's period and, when it auto-reverses, negated in the
     // period after.

@@ -16,14 +16,14 @@ namespace {
 
 QVariant debitOf(const RowView& row)
 {
-    const Currency a = toCurrency(row.value(QStringLiteral("GLAmount")));
-    return a > Currency() ? QVariant::fromValue(a) : QVariant();
+    const Money a = toMoney(row.value(QStringLiteral("GLAmount")));
+    return a > Money() ? QVariant::fromValue(a) : QVariant();
 }
 
 QVariant creditOf(const RowView& row)
 {
-    const Currency a = toCurrency(row.value(QStringLiteral("GLAmount")));
-    return a <= Currency() ? QVariant::fromValue(-a) : QVariant();
+    const Money a = toMoney(row.value(QStringLiteral("GLAmount")));
+    return a <= Money() ? QVariant::fromValue(-a) : QVariant();
 }
 
 QString nameWithSubs(const RowView& row)

@@ -185,7 +185,7 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
                 QStringLiteral("Description"), QStringLiteral("Amount"), QStringLiteral("Posted"), QString(), QString()},
                [](const QString& field, const QVariant& value) -> QVariant {
                    if (field == QLatin1String("JVAmount"))
-                       return report::formatFloat(report::DebitCreditFormat, value.value<Currency>());
+                       return report::formatFloat(report::DebitCreditFormat, value.value<Money>());
                    if (field == QLatin1String("TransDate")) return report::formatDate(QStringLiteral("dd mmm yy"), value.toDate());
                    if (field == QLatin1String("Posted")) return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
                    return value;

@@ -19,7 +19,7 @@ inline SampleRow row(std::initializer_list<Field> fields)
 }
 
 // An exact money amount from its decimal text ("1500.00", "-214.90").
-kt7::Currency money(const char* text);
+kt7::Money money(const char* text);
 
 // The GLAccountID of an account number of the sample chart.
 int accountId(int accountNumber);

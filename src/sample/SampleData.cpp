@@ -51,7 +51,7 @@ double SampleValue::toDouble() const
 {
     if (auto p = std::get_if<qint64>(&v_)) return double(*p);
     if (auto p = std::get_if<double>(&v_)) return *p;
-    if (auto p = std::get_if<kt7::Currency>(&v_)) return p->toDouble();
+    if (auto p = std::get_if<kt7::Money>(&v_)) return p->toDouble();
     return 0.0;
 }
 
@@ -73,9 +73,9 @@ QDate SampleValue::toDate() const
     return {};
 }
 
-kt7::Currency SampleValue::toMoney() const
+kt7::Money SampleValue::toMoney() const
 {
-    if (auto p = std::get_if<kt7::Currency>(&v_)) return *p;
+    if (auto p = std::get_if<kt7::Money>(&v_)) return *p;
     return {};
 }
 
@@ -138,9 +138,9 @@ QStringList sampleEmptyTables()
 
 namespace detail {
 
-kt7::Currency money(const char* text)
+kt7::Money money(const char* text)
 {
-    auto c = kt7::Currency::parse(QString::fromLatin1(text));
+    auto c = kt7::Money::parse(QString::fromLatin1(text));
     if (!c) throw std::logic_error("bad sample amount");
     return *c;
 }

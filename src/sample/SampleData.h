@@ -4,7 +4,7 @@
 // "today". This unit only produces the rows; writing them is a loop over
 // sampleCompanyRows(): every table in order, every row inserted by field name,
 // the fields a row does not name left null, all inside one transaction.
-#include "platform/db/Currency.h"
+#include "platform/db/Money.h"
 
 #include <QDate>
 #include <QList>
@@ -55,7 +55,7 @@ public:
     SampleValue(const char* v) : v_(QString::fromUtf8(v)) {}
     SampleValue(const QString& v) : v_(v) {}
     SampleValue(QDate v) : v_(v) {}
-    SampleValue(kt7::Currency v) : v_(v) {}
+    SampleValue(kt7::Money v) : v_(v) {}
 
     Kind kind() const { return Kind(v_.index()); }
     bool isNull() const { return kind() == Null; }
@@ -66,12 +66,12 @@ public:
     bool toBool() const;
     QString toText() const;
     QDate toDate() const;
-    kt7::Currency toMoney() const;
+    kt7::Money toMoney() const;
 
     bool operator==(const SampleValue& o) const { return v_ == o.v_; }
 
 private:
-    std::variant<std::monostate, qint64, double, bool, QString, QDate, kt7::Currency> v_;
+    std::variant<std::monostate, qint64, double, bool, QString, QDate, kt7::Money> v_;
 };
 
 // One row: the fields it gives a value, in the table's field order.

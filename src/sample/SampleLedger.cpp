@@ -198,7 +198,7 @@ QList<SampleRow> budgetRows(const SampleDates& d)
                            {"ActualBudget", "B"},
                            {"OpeningBal", nullptr}});
         for (int m = 1; m <= 12; ++m)
-            r.fields.append({QStringLiteral("Amount%1").arg(m), kt7::Currency::fromCents(qint64(amount) * 100)});
+            r.fields.append({QStringLiteral("Amount%1").arg(m), kt7::Money::fromCents(qint64(amount) * 100)});
         rows.append(r);
     }
     return rows;
@@ -450,9 +450,9 @@ QString voucherDescription(const Voucher& jv, const SampleDates& d, SampleVarian
     return text;
 }
 
-kt7::Currency whole(qint64 units)
+kt7::Money whole(qint64 units)
 {
-    return kt7::Currency::fromCents(units * 100);
+    return kt7::Money::fromCents(units * 100);
 }
 
 QList<SampleRow> voucherRows(const SampleDates& d, SampleVariant v)
@@ -479,7 +479,7 @@ QList<SampleRow> voucherRows(const SampleDates& d, SampleVariant v)
             date = d.current(jv.day);
             break;
         }
-        const kt7::Currency amount =
+        const kt7::Money amount =
             jv.amount ? money(jv.amount) : whole(70725LL * d.beforeLastMonth + 271719);
         rows.append(row({{"JVID", id++},
                          {"GLYear", year},
@@ -504,7 +504,7 @@ QList<SampleRow> voucherRows(const SampleDates& d, SampleVariant v)
 
 // The opening balances at the end of the month before last: fixed balances,
 // depreciation accumulated per elapsed month and the year-to-date activity.
-QList<std::pair<int, kt7::Currency>> setupVoucherLines(int m)
+QList<std::pair<int, kt7::Money>> setupVoucherLines(int m)
 {
     return {
         {1005, whole(20000)},
@@ -543,9 +543,9 @@ QList<std::pair<int, kt7::Currency>> setupVoucherLines(int m)
     };
 }
 
-QList<std::pair<int, kt7::Currency>> parseLines(const VoucherLines& vl)
+QList<std::pair<int, kt7::Money>> parseLines(const VoucherLines& vl)
 {
-    QList<std::pair<int, kt7::Currency>> out;
+    QList<std::pair<int, kt7::Money>> out;
     for (const QString& item : QString::fromLatin1(vl.lines).split(QLatin1Char(';'))) {
         const QStringList parts = item.trimmed().split(QLatin1Char(' '));
         if (parts.size() != 2) throw std::logic_error("bad sample voucher line");
@@ -558,7 +558,7 @@ QList<std::pair<int, kt7::Currency>> parseLines(const VoucherLines& vl)
 QList<SampleRow> voucherLineRows(const SampleDates& d)
 {
     QList<SampleRow> rows;
-    auto append = [&rows](int jvId, const QList<std::pair<int, kt7::Currency>>& lines) {
+    auto append = [&rows](int jvId, const QList<std::pair<int, kt7::Money>>& lines) {
         int seq = 1;
         for (const auto& [number, amount] : lines) {
             rows.append(row({{"JVID", jvId},

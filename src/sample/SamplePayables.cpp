@@ -198,7 +198,7 @@ QList<SampleRow> apInvoiceRows(const SampleDates& d, SampleVariant v)
             // Rent and tax remittances: month and year of the invoice, then the letter.
             number = QString::number(date.month()) + QString::number(date.year()) + QLatin1Char(inv.letter);
         }
-        const kt7::Currency amount = money(inv.amount);
+        const kt7::Money amount = money(inv.amount);
         rows.append(row({{"APInvoiceID", id++},
                          {"VendorID", inv.vendorId},
                          {"InvoiceNo", number},

@@ -51,7 +51,7 @@ struct CustomerKeys {
 
 const CustomerKeys kCustomerKeys[] = {
     {10000, "1001", 1, 1, 2, {}, {}, 30, {}, 1, 1, false},
-    {10001, "1002", 1, 1, {}, {}, {}, 30, kt7::Currency::fromCents(500000), 3, 3, false},
+    {10001, "1002", 1, 1, {}, {}, {}, 30, kt7::Money::fromCents(500000), 3, 3, false},
     {10002, "1003", 2, {}, {}, 2.0, 10, 30, {}, 1, 1, false},
     {10003, "1004", 1, 1, 2, {}, {}, 30, {}, 4, 3, false},
     {10004, "1005", 1, 1, 2, {}, {}, 30, {}, 3, 1, false},
@@ -256,7 +256,7 @@ QList<SampleRow> arInvoiceRows(const SampleDates& d)
     int id = 0;
     for (const ArInvoice& inv : kArInvoices) {
         const QDate date = inv.currentMonth ? d.current(inv.day) : d.previous(inv.day);
-        const kt7::Currency amount = money(inv.amount);
+        const kt7::Money amount = money(inv.amount);
         const bool tax1 = inv.taxes != Taxes::None;
         const bool tax2 = inv.taxes == Taxes::Both;
         // A tax the customer does not pay is stored as ID 0 and rate 0.

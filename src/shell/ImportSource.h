@@ -21,7 +21,7 @@
 namespace kt7::shell {
 
 // One row of an older table: values by the older field names, in application
-// form (QString, int, bool, double, kt7::Currency, QDate, QByteArray); a null
+// form (QString, int, bool, double, kt7::Money, QDate, QByteArray); a null
 // is an invalid QVariant. Field names compare case-insensitively.
 class SourceRow {
 public:

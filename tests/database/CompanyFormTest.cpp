@@ -115,7 +115,7 @@ protected:
         t.insert();
         const QVariantMap values = {{"GLAccountID", 1},   {"GLYear", 2008},  {"GLPeriod", 1},
                                     {"Source", "GL"},     {"JVNumber", 1},   {"TransDate", QDate(2008, 1, 5)},
-                                    {"Amount", QVariant::fromValue(Currency())}};
+                                    {"Amount", QVariant::fromValue(Money())}};
         for (const db::FieldDef& f : t.definition().fields)
             if (values.contains(f.name)) t.setValue(f.name, values[f.name]);
         t.post();

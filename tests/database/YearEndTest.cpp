@@ -15,13 +15,13 @@
 #include <map>
 #include <tuple>
 
-using kt7::Currency;
+using kt7::Money;
 using kt7::database::runYearEnd;
 using kt7::db::Table;
 
 namespace {
 
-Currency money(double d) { return Currency::fromDouble(d); }
+Money money(double d) { return Money::fromDouble(d); }
 
 struct Ref {
     int account;
@@ -45,7 +45,7 @@ void account(kt7::db::Database& db, int id, const char* number, int type, bool r
 }
 
 // A GLActual row: opening balance and the amounts of the periods given.
-void actual(kt7::db::Database& db, Ref r, int year, Currency opening, std::map<int, Currency> periods = {})
+void actual(kt7::db::Database& db, Ref r, int year, Money opening, std::map<int, Money> periods = {})
 {
     Table t(db, "GLActual");
     t.open();
@@ -62,14 +62,14 @@ void actual(kt7::db::Database& db, Ref r, int year, Currency opening, std::map<i
 }
 
 // Opening balances of one year, by account reference.
-std::map<Ref, Currency> openings(kt7::db::Database& db, int year)
+std::map<Ref, Money> openings(kt7::db::Database& db, int year)
 {
-    std::map<Ref, Currency> out;
+    std::map<Ref, Money> out;
     Table t(db, "GLActual");
     t.setFilter(kt7::db::Filter::eq("GLYear", year));
     for (t.open(); !t.eof(); t.next())
         out[{t.asInteger("GLAccountID"), t.asInteger("SubAccount1ID"), t.asInteger("SubAccount2ID"),
-             t.asInteger("SubAccount3ID")}] = t.asCurrency("OpeningBal");
+             t.asInteger("SubAccount3ID")}] = t.asMoney("OpeningBal");
     return out;
 }
 
@@ -87,10 +87,10 @@ void postedLedger(kt7::db::Database& db)
     account(db, 7, "1721", 1);
     actual(db, {1}, 2008, money(1000), {{1, money(250.5)}, {12, money(-50.25)}});
     actual(db, {2}, 2008, money(-300), {{3, money(-100)}});
-    actual(db, {3}, 2008, Currency(), {{2, money(-800)}, {5, money(-199.99)}});
-    actual(db, {3, 1}, 2008, Currency(), {{4, money(-100)}});
+    actual(db, {3}, 2008, Money(), {{2, money(-800)}, {5, money(-199.99)}});
+    actual(db, {3, 1}, 2008, Money(), {{4, money(-100)}});
     actual(db, {4, 0, 2}, 2008, money(0), {{6, money(400)}});
-    actual(db, {4}, 2008, Currency(), {{7, money(120.0001)}});
+    actual(db, {4}, 2008, Money(), {{7, money(120.0001)}});
     actual(db, {5}, 2008, money(-500));
     actual(db, {5, 1}, 2008, money(-20), {{8, money(-5)}});
     actual(db, {6}, 2008, money(-1000));
@@ -127,15 +127,15 @@ TEST_P(YearEndTest, CarriesBalanceSheetAndClosesResultToRetainedEarnings)
 
     // Revenue -800 -199.99 -100, expenses +400 +120.0001: result -579.9899.
     // Retained earnings -500 -20 -5 plus the result.
-    const std::map<Ref, Currency> expected = {
+    const std::map<Ref, Money> expected = {
         {{1}, money(1200.25)},
         {{2}, money(-400)},
-        {{3}, Currency()},
-        {{3, 1}, Currency()},
-        {{4}, Currency()},
-        {{4, 0, 2}, Currency()},
+        {{3}, Money()},
+        {{3, 1}, Money()},
+        {{4}, Money()},
+        {{4, 0, 2}, Money()},
         {{5}, money(-1104.9899)},
-        {{5, 1}, Currency()},
+        {{5, 1}, Money()},
         {{6}, money(-1000)},
     };
     // Zero openings are written only where a 2009 row already existed or for
@@ -159,7 +159,7 @@ TEST_P(YearEndTest, CarriesBalanceSheetAndClosesResultToRetainedEarnings)
     Table t(db(), "GLActual");
     t.open();
     ASSERT_TRUE(t.findKey({2, QVariant(), QVariant(), QVariant(), 2009}));
-    EXPECT_EQ(t.asCurrency("Amount1"), money(-40));
+    EXPECT_EQ(t.asMoney("Amount1"), money(-40));
     EXPECT_EQ(t.asString("ActualBudget"), "A");
     EXPECT_EQ(openings(db(), 2008), before2008);
 }
@@ -184,8 +184,8 @@ TEST_P(YearEndTest, ExistingNextYearRowOfAZeroBalanceIsReset)
     actual(db(), {4}, 2009, money(55)); // expense row of next year: reset to 0
     runYearEnd(db(), 2008);
     const auto got = openings(db(), 2009);
-    EXPECT_EQ(got.at({1}), Currency());
-    EXPECT_EQ(got.at({4}), Currency());
+    EXPECT_EQ(got.at({1}), Money());
+    EXPECT_EQ(got.at({4}), Money());
     EXPECT_EQ(got.at({5}), money(10));
 }
 
@@ -206,7 +206,7 @@ TEST_P(YearEndTest, RetainedEarningsRowIsWrittenEvenWhenZero)
     runYearEnd(db(), 2008);
     const auto got = openings(db(), 2009);
     ASSERT_TRUE(got.count({5}));
-    EXPECT_EQ(got.at({5}), Currency());
+    EXPECT_EQ(got.at({5}), Money());
 }
 
 void unposted(kt7::db::Database& db, const char* table, QVariant posted, int year = 2008)

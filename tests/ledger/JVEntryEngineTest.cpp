@@ -43,10 +43,10 @@ protected:
         e.header.description = description;
         ASSERT_TRUE(e.appendLine());
         ASSERT_TRUE(e.setAccount(0, cash));
-        ASSERT_TRUE(e.setAmount(0, Currency::fromCents(cents)));
+        ASSERT_TRUE(e.setAmount(0, Money::fromCents(cents)));
         ASSERT_TRUE(e.appendLine());
         ASSERT_TRUE(e.setAccount(1, sales));
-        ASSERT_TRUE(e.setAmount(1, Currency::fromCents(-cents)));
+        ASSERT_TRUE(e.setAmount(1, Money::fromCents(-cents)));
     }
 
     FixedClock clock_{QDate(2008, 5, 15)};

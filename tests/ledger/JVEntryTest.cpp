@@ -23,7 +23,7 @@ namespace {
 using ledger::JVEntry;
 using ledger::JVEntryLine;
 
-Currency money(qint64 cents) { return Currency::fromCents(cents); }
+Money money(qint64 cents) { return Money::fromCents(cents); }
 
 class JVEntryTest : public LedgerTest {
 protected:
@@ -62,7 +62,7 @@ protected:
         q.lines() << R"(SELECT "Seq", "GLAccountID", "GLAmount" FROM "JVDet" WHERE "JVID" = :id ORDER BY "Seq")";
         q.bind("id", jvId);
         for (q.open(); q.next();)
-            out.append({q.asInteger("Seq"), q.asInteger("GLAccountID"), q.asCurrency("GLAmount").units() / 100});
+            out.append({q.asInteger("Seq"), q.asInteger("GLAccountID"), q.asMoney("GLAmount").units() / 100});
         return out;
     }
     int voucherCount()
@@ -113,7 +113,7 @@ TEST_F(JVEntryTest, NewVoucherTakesTheFirstNumberAndTheCompanyDefaults)
     q.lines() << R"(SELECT "JVAmount", "Source", "Posted" FROM "JV" WHERE "JVID" = 0)";
     q.open();
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.asCurrency("JVAmount"), money(10000));
+    EXPECT_EQ(q.asMoney("JVAmount"), money(10000));
     EXPECT_EQ(q.asString("Source"), "GL");
     EXPECT_FALSE(q.asBoolean("Posted"));
 }
@@ -257,7 +257,7 @@ TEST_F(JVEntryTest, TotalsFollowEveryLineChange)
     EXPECT_EQ(e.totalsText(), "Debits: 150.00   Credits: 200.00CR   Diff: 50.00");
     e.deleteLine(1);
     EXPECT_EQ(e.debitTotal(), money(15000));
-    EXPECT_EQ(e.creditTotal(), Currency());
+    EXPECT_EQ(e.creditTotal(), Money());
 }
 
 TEST_F(JVEntryTest, CancelBringsBackTheStoredLinesWithTheirSeq)

@@ -26,7 +26,7 @@ using ledger::JVPostedChoice;
 using ledger::JVSourceChoice;
 using namespace report;
 
-Currency money(qint64 cents) { return Currency::fromCents(cents); }
+Money money(qint64 cents) { return Money::fromCents(cents); }
 
 struct V {
     int id, number, period;

@@ -24,7 +24,7 @@
 #include <optional>
 
 using namespace kt7;
-using kt7::Currency;
+using kt7::Money;
 using ledger::JVLine;
 
 namespace {
@@ -84,7 +84,7 @@ public:
         q.bind("text", QStringLiteral("Voucher %1").arg(id));
         q.bind("vendor", v.vendorId ? QVariant(v.vendorId) : QVariant());
         q.bind("invoice", v.apInvoiceId ? QVariant(v.apInvoiceId) : QVariant());
-        q.bind("amount", QVariant::fromValue(Currency::fromCents(debit)));
+        q.bind("amount", QVariant::fromValue(Money::fromCents(debit)));
         q.bind("posted", false);
         q.bind("rev", v.autoReverse);
         q.exec();
@@ -97,7 +97,7 @@ public:
             d.bind("seq", ++seq);
             d.bind("account", l.account);
             d.bind("sub1", l.sub1 ? QVariant(*l.sub1) : QVariant());
-            d.bind("amount", QVariant::fromValue(Currency::fromCents(l.cents)));
+            d.bind("amount", QVariant::fromValue(Money::fromCents(l.cents)));
             d.exec();
         }
         return id;
@@ -137,7 +137,7 @@ public:
         if (sub1) q.bind("s", *sub1);
         q.open();
         if (!q.next()) return std::nullopt;
-        const qint64 cents = q.asCurrency("A").units() / 100;
+        const qint64 cents = q.asMoney("A").units() / 100;
         EXPECT_FALSE(q.next()) << "one balance row per account reference and year";
         return cents;
     }
@@ -282,7 +282,7 @@ TEST_P(PostingTest, PostsHistoryAndBalances)
     QList<Row> rows;
     for (h.open(); h.next();) {
         rows.push_back({h.asInteger("GLAccountID"), h.asInteger("GLYear"), h.asInteger("GLPeriod"), h.asString("TransType"),
-                        h.asCurrency("Amount").units() / 100});
+                        h.asMoney("Amount").units() / 100});
         EXPECT_EQ(h.asInteger("JVNumber"), 1000 + reversing);
         EXPECT_EQ(h.asDate("TransDate"), QDate(2008, 12, 15));
         EXPECT_EQ(h.asString("Source"), "GL");
@@ -438,7 +438,7 @@ TEST_P(PostingTest, UnpostAfterPurgedHistoryWritesCompensatingRows)
     QList<Row> rows;
     for (h.open(); h.next();) {
         rows.push_back({h.asInteger("GLAccountID"), h.asInteger("GLYear"), h.asInteger("GLPeriod"), h.asString("TransType"),
-                        h.asCurrency("Amount").units() / 100});
+                        h.asMoney("Amount").units() / 100});
         EXPECT_TRUE(h.value("JVID").isNull());
         EXPECT_TRUE(h.value("Reconciled").isNull());
         EXPECT_EQ(h.asInteger("JVNumber"), 1000 + id);

@@ -24,7 +24,7 @@ using kt7::test::SampleCompanyFixture;
 
 namespace {
 
-Currency cents(double amount) { return Currency::fromCents(qint64(roundNearest(amount * 100))); }
+Money cents(double amount) { return Money::fromCents(qint64(roundNearest(amount * 100))); }
 
 // Runs a SELECT and hands each row to `row`. Table and field names are
 // written [Name] and quoted for the engine.
@@ -92,8 +92,8 @@ void expectVouchersBalance(db::Database& company)
                lines += q.asLargeInt("Lines");
                SCOPED_TRACE(q.asInteger("JVNumber"));
                EXPECT_GT(q.asLargeInt("Lines"), 1);
-               EXPECT_TRUE(q.asCurrency("Net").isZero()) << q.asCurrency("Net").toString(4).toStdString();
-               EXPECT_EQ(q.asCurrency("JVAmount"), q.asCurrency("Debits"));
+               EXPECT_TRUE(q.asMoney("Net").isZero()) << q.asMoney("Net").toString(4).toStdString();
+               EXPECT_EQ(q.asMoney("JVAmount"), q.asMoney("Debits"));
            });
     EXPECT_EQ(vouchers, 34);
     EXPECT_EQ(lines, 267);
@@ -127,7 +127,7 @@ void expectRowsReadBack(db::Database& company, const QList<SampleTable>& tables)
                 case SampleValue::Boolean: EXPECT_EQ(t.asBoolean(f.name), v.toBool()); break;
                 case SampleValue::Text: EXPECT_EQ(t.asString(f.name), v.toText()); break;
                 case SampleValue::Date: EXPECT_EQ(t.asDate(f.name), v.toDate()); break;
-                case SampleValue::Money: EXPECT_EQ(t.asCurrency(f.name), v.toMoney()); break;
+                case SampleValue::Money: EXPECT_EQ(t.asMoney(f.name), v.toMoney()); break;
                 }
             }
         }
@@ -224,30 +224,30 @@ TEST_F(SampleCompanyStored, InvoiceAmountsAreLinesPlusTaxes)
     int invoices = 0;
     for (inv.open(), det.open(); !inv.eof(); inv.next(), ++invoices) {
         SCOPED_TRACE(inv.asString(s("InvoiceNo")).toStdString());
-        Currency lines;
-        QMap<QChar, Currency> byCode;
+        Money lines;
+        QMap<QChar, Money> byCode;
         ASSERT_FALSE(det.isEmpty());
         for (det.first(); !det.eof(); det.next()) {
-            const Currency amount = cents(det.asFloat(s("Quantity")) * det.asCurrency(s("UnitPrice")).toDouble());
+            const Money amount = cents(det.asFloat(s("Quantity")) * det.asMoney(s("UnitPrice")).toDouble());
             lines += amount;
             for (QChar code : det.asString(s("TaxCodes"))) byCode[code] += amount;
         }
-        QMap<QString, Currency> bucket;
+        QMap<QString, Money> bucket;
         for (int b = 1; b <= 3; ++b) {
             const QString code = inv.asString(QStringLiteral("TaxableAmtCode%1").arg(b));
-            const Currency amount = inv.asCurrency(QStringLiteral("TaxableAmount%1").arg(b));
+            const Money amount = inv.asMoney(QStringLiteral("TaxableAmount%1").arg(b));
             ASSERT_FALSE(code.isEmpty());
             EXPECT_EQ(amount, byCode.value(code.at(0))) << code.toStdString();
             bucket[code] = amount;
         }
-        Currency taxes;
+        Money taxes;
         for (int t = 1; t <= 2; ++t) {
             const QString code = inv.asString(QStringLiteral("Tax%1Code").arg(t));
             if (!code.isEmpty())
                 taxes += cents(inv.asFloat(QStringLiteral("Tax%1Rate").arg(t)) * bucket.value(code).toDouble() / 100);
         }
-        EXPECT_EQ(inv.asCurrency(s("InvoiceAmount")), lines + taxes);
-        EXPECT_EQ(inv.asCurrency(s("Owing")), inv.asCurrency(s("InvoiceAmount")));
+        EXPECT_EQ(inv.asMoney(s("InvoiceAmount")), lines + taxes);
+        EXPECT_EQ(inv.asMoney(s("Owing")), inv.asMoney(s("InvoiceAmount")));
     }
     EXPECT_EQ(invoices, 12);
 
@@ -259,8 +259,8 @@ TEST_F(SampleCompanyStored, InvoiceAmountsAreLinesPlusTaxes)
            [&](const db::Query& q) {
                ++apInvoices;
                SCOPED_TRACE(q.asString("InvoiceNo").toStdString());
-               EXPECT_EQ(q.asCurrency("InvoiceAmount"), q.asCurrency("Lines"));
-               EXPECT_EQ(q.asCurrency("Owing"), q.asCurrency("InvoiceAmount"));
+               EXPECT_EQ(q.asMoney("InvoiceAmount"), q.asMoney("Lines"));
+               EXPECT_EQ(q.asMoney("Owing"), q.asMoney("InvoiceAmount"));
            });
     EXPECT_EQ(apInvoices, 12);
 }
@@ -280,11 +280,11 @@ TEST_F(SampleCompanyStored, BalancesEqualOpenInvoices)
                              Side{"Vendor", "VBalance", "APInv", "VendorID", 10}}) {
         SCOPED_TRACE(side.balances);
         const QString key = s(side.key);
-        QMap<qint64, Currency> owing, balance;
+        QMap<qint64, Money> owing, balance;
         select(db(), {QStringLiteral("SELECT [%1], SUM([Owing]) AS Owing FROM [%2] GROUP BY [%1]").arg(key, s(side.invoices))},
-               [&](const db::Query& q) { owing[q.asLargeInt(key)] = q.asCurrency("Owing"); });
+               [&](const db::Query& q) { owing[q.asLargeInt(key)] = q.asMoney("Owing"); });
         select(db(), {QStringLiteral("SELECT [%1], [Balance] FROM [%2]").arg(key, s(side.balances))},
-               [&](const db::Query& q) { balance[q.asLargeInt(key)] = q.asCurrency("Balance"); });
+               [&](const db::Query& q) { balance[q.asLargeInt(key)] = q.asMoney("Balance"); });
         EXPECT_EQ(balance.size(), side.withBalance);
         EXPECT_EQ(balance, owing);
         // Every balance row belongs to a stored customer or vendor.

@@ -5,13 +5,13 @@
 
 using namespace kt7::sample;
 using namespace kt7::sample::test;
-using kt7::Currency;
+using kt7::Money;
 
 namespace {
 
-Currency sumOf(const QList<SampleRow>& rows, const char* field)
+Money sumOf(const QList<SampleRow>& rows, const char* field)
 {
-    Currency total;
+    Money total;
     for (const auto& r : rows) total += r.value(s(field)).toMoney();
     return total;
 }
@@ -34,12 +34,12 @@ TEST(SampleVouchers, BalanceInEveryMonth)
             const qint64 id = jv.value(s("JVID")).toInt();
             const auto detail = set.where(s("JVDet"), s("JVID"), id);
             lines += detail.size();
-            Currency total, debits;
+            Money total, debits;
             for (int i = 0; i < detail.size(); ++i) {
                 EXPECT_EQ(detail[i].value(s("Seq")).toInt(), i + 1);
-                const Currency a = detail[i].value(s("GLAmount")).toMoney();
+                const Money a = detail[i].value(s("GLAmount")).toMoney();
                 total += a;
-                if (a > Currency()) debits += a;
+                if (a > Money()) debits += a;
             }
             EXPECT_TRUE(total.isZero()) << "voucher " << jv.value(s("JVNumber")).toInt() << " off by "
                                         << total.toString(2).toStdString();
@@ -50,7 +50,7 @@ TEST(SampleVouchers, BalanceInEveryMonth)
         EXPECT_EQ(lines, 267);
         const int m = set.dates.beforeLastMonth;
         EXPECT_EQ(set.one(s("JV"), s("JVID"), 0).value(s("JVAmount")).toMoney(),
-                  Currency::fromCents((70725LL * m + 271719) * 100));
+                  Money::fromCents((70725LL * m + 271719) * 100));
     }
 }
 
@@ -62,12 +62,12 @@ TEST(SampleVouchers, SetupVoucherForTheFirstMonth)
     auto amountOn = [&](int accountId) {
         for (const auto& l : lines)
             if (l.value(s("GLAccountID")).toInt() == accountId) return l.value(s("GLAmount")).toMoney();
-        return Currency();
+        return Money();
     };
-    EXPECT_EQ(amountOn(32), Currency::fromCents((11125 - 262719) * 100LL)); // retained earnings
-    EXPECT_EQ(amountOn(34), Currency::fromCents(-79875 * 100LL));          // sales
-    EXPECT_EQ(amountOn(17), Currency::fromCents(-(100 + 4000) * 100LL));
-    EXPECT_EQ(amountOn(18), Currency::fromCents(-(125 + 5000) * 100LL));
+    EXPECT_EQ(amountOn(32), Money::fromCents((11125 - 262719) * 100LL)); // retained earnings
+    EXPECT_EQ(amountOn(34), Money::fromCents(-79875 * 100LL));          // sales
+    EXPECT_EQ(amountOn(17), Money::fromCents(-(100 + 4000) * 100LL));
+    EXPECT_EQ(amountOn(18), Money::fromCents(-(125 + 5000) * 100LL));
     for (const auto& l : set.rows(s("JVDet"))) {
         for (const char* sub : {"SubAccount1ID", "SubAccount2ID", "SubAccount3ID"})
             EXPECT_TRUE(l.value(s(sub)).isNull());
@@ -88,14 +88,14 @@ TEST(SampleVouchers, MatchTheirInvoices)
                                   : set.one(s("APInv"), s("APInvoiceID"), jv.value(s("APInvoiceID")).toInt());
         const SampleRow& cur = set.one(s("Currency"), s("CurrencyID"), inv.value(s("CurrencyID")).toInt());
         const qint64 account = cur.value(s(ar ? "ARGLAccountID" : "APGLAccountID")).toInt();
-        const Currency expected = ar ? inv.value(s("InvoiceAmount")).toMoney() : -inv.value(s("InvoiceAmount")).toMoney();
+        const Money expected = ar ? inv.value(s("InvoiceAmount")).toMoney() : -inv.value(s("InvoiceAmount")).toMoney();
         SCOPED_TRACE(jv.value(s("TransDescription")).toText().toStdString());
         EXPECT_EQ(jv.value(s("TransDescription")).toText(),
                   s(ar ? "AR Invoice " : "AP Invoice ") + inv.value(s("InvoiceNo")).toText());
         EXPECT_EQ(jv.value(s("TransDate")).toDate(), inv.value(s("InvoiceDate")).toDate());
         EXPECT_EQ(jv.value(s(ar ? "CustomerID" : "VendorID")).toInt(),
                   inv.value(s(ar ? "CustomerID" : "VendorID")).toInt());
-        Currency onAccount;
+        Money onAccount;
         for (const auto& l : set.where(s("JVDet"), s("JVID"), jv.value(s("JVID")).toInt()))
             if (l.value(s("GLAccountID")).toInt() == account) onAccount += l.value(s("GLAmount")).toMoney();
         EXPECT_EQ(onAccount, expected);
@@ -111,23 +111,23 @@ TEST(SampleInvoices, ArAmountsAreLinesPlusTaxes)
     SampleSet set(QDate(2027, 3, 10), SampleVariant::Canadian);
     for (const auto& inv : set.rows(s("ARInv"))) {
         SCOPED_TRACE(inv.value(s("InvoiceNo")).toText().toStdString());
-        Currency lines;
-        QMap<QChar, Currency> taxable;
+        Money lines;
+        QMap<QChar, Money> taxable;
         for (const auto& l : set.where(s("ARInvDet"), s("ARInvoiceID"), inv.value(s("ARInvoiceID")).toInt())) {
-            const Currency amount =
+            const Money amount =
                 roundToCents(l.value(s("Quantity")).toDouble() * l.value(s("UnitPrice")).toMoney().toDouble());
             lines += amount;
             for (QChar code : l.value(s("TaxCodes")).toText()) taxable[code] += amount;
         }
         // The buckets hold the line totals by tax code.
-        QMap<QString, Currency> bucket;
+        QMap<QString, Money> bucket;
         for (int b = 1; b <= 3; ++b) {
             const QString code = inv.value(QStringLiteral("TaxableAmtCode%1").arg(b)).toText();
-            const Currency amount = inv.value(QStringLiteral("TaxableAmount%1").arg(b)).toMoney();
+            const Money amount = inv.value(QStringLiteral("TaxableAmount%1").arg(b)).toMoney();
             EXPECT_EQ(amount, taxable.value(code.at(0))) << code.toStdString();
             bucket[code] = amount;
         }
-        Currency taxes;
+        Money taxes;
         for (int t = 1; t <= 2; ++t) {
             const QString code = inv.value(QStringLiteral("Tax%1Code").arg(t)).toText();
             const double rate = inv.value(QStringLiteral("Tax%1Rate").arg(t)).toDouble();
@@ -265,20 +265,20 @@ TEST(SampleInventory, ForeignReceiptCostsAreConverted)
     const double rate = set.one(s("Currency"), s("CurrencyID"), 2).value(s("ExchangeRate")).toDouble();
     for (const auto& h : set.where(s("IHist"), s("ReceiptID"), 2)) {
         const qint64 item = h.value(s("ItemID")).toInt();
-        Currency lineCost;
+        Money lineCost;
         for (const auto& l : set.where(s("IRecDet"), s("ReceiptID"), 2))
             if (l.value(s("ItemID")).toInt() == item) lineCost = l.value(s("UnitCost")).toMoney();
-        const Currency converted = roundToCents(lineCost.toDouble() * rate);
+        const Money converted = roundToCents(lineCost.toDouble() * rate);
         if (item == 5) {
-            EXPECT_EQ(converted, Currency::fromCents(44));
-            EXPECT_EQ(h.value(s("UnitCost")).toMoney(), Currency::fromCents(43));
+            EXPECT_EQ(converted, Money::fromCents(44));
+            EXPECT_EQ(h.value(s("UnitCost")).toMoney(), Money::fromCents(43));
         } else {
             EXPECT_EQ(h.value(s("UnitCost")).toMoney(), converted) << item;
         }
     }
     // Receipt totals are the goods of the two inventory purchases.
-    for (const auto& [receipt, total] : {std::pair{1, Currency::fromCents(7711200)}, std::pair{2, Currency::fromCents(626760)}}) {
-        Currency sum;
+    for (const auto& [receipt, total] : {std::pair{1, Money::fromCents(7711200)}, std::pair{2, Money::fromCents(626760)}}) {
+        Money sum;
         for (const auto& l : set.where(s("IRecDet"), s("ReceiptID"), receipt))
             sum += roundToCents(l.value(s("QtyReceived")).toDouble() * l.value(s("UnitCost")).toMoney().toDouble());
         EXPECT_EQ(sum, total) << receipt;
@@ -315,22 +315,22 @@ TEST(SampleInvoices, TaxPaidAndRemitted)
     SampleSet set(QDate(2027, 1, 2), SampleVariant::Canadian);
     const qint64 taxPaid = 13, gstPayable = 19, pstPayable = 20;
     auto lineOn = [&](const QList<SampleRow>& lines, qint64 account) {
-        Currency sum;
+        Money sum;
         for (const auto& l : lines)
             if (l.value(s("GLAccountID")).toInt() == account) sum += l.value(s("GLAmount")).toMoney();
         return sum;
     };
-    Currency paidLastMonth;
+    Money paidLastMonth;
     for (const auto& inv : set.rows(s("APInv"))) {
         const qint64 id = inv.value(s("APInvoiceID")).toInt();
         if (id == 5 || id == 6) continue; // the remittances
         const auto lines = set.where(s("APInvDet"), s("APInvoiceID"), id);
-        const Currency tax = lineOn(lines, taxPaid);
+        const Money tax = lineOn(lines, taxPaid);
         if (tax.isZero()) continue; // rent and the foreign purchase are untaxed
         EXPECT_EQ(tax, roundToCents((sumOf(lines, "GLAmount") - tax).toDouble() * 0.07)) << id;
         if (inv.value(s("GLPeriod")).toInt() == set.dates.prevMonth) paidLastMonth += tax;
     }
-    Currency gstCharged, pstCharged;
+    Money gstCharged, pstCharged;
     for (const auto& jv : set.rows(s("JV"))) {
         if (jv.value(s("Source")).toText() != s("AR") || jv.value(s("GLPeriod")).toInt() != set.dates.prevMonth)
             continue;
@@ -343,5 +343,5 @@ TEST(SampleInvoices, TaxPaidAndRemitted)
     EXPECT_EQ(lineOn(gst, gstPayable), gstCharged);
     EXPECT_EQ(lineOn(gst, taxPaid), -paidLastMonth);
     EXPECT_EQ(lineOn(pst, pstPayable), pstCharged);
-    EXPECT_EQ(gstCharged, Currency::fromCents(415678));
+    EXPECT_EQ(gstCharged, Money::fromCents(415678));
 }

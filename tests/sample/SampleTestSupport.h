@@ -51,15 +51,15 @@ inline QString s(const char* t) { return QString::fromLatin1(t); }
 
 // Rounds a product to cents as the program does: to 7 decimals first, then to
 // whole cents, halves away from zero.
-inline kt7::Currency roundToCents(double amount)
+inline kt7::Money roundToCents(double amount)
 {
     double cents = std::round(amount * 100 * 1e7) / 1e7;
-    return kt7::Currency::fromCents(std::llround(cents));
+    return kt7::Money::fromCents(std::llround(cents));
 }
 
 } // namespace kt7::sample::test
 
 namespace kt7 {
 // Shows money as text in test failures.
-inline void PrintTo(const Currency& c, std::ostream* os) { *os << c.toString(4).toStdString(); }
+inline void PrintTo(const Money& c, std::ostream* os) { *os << c.toString(4).toStdString(); }
 } // namespace kt7

@@ -17,7 +17,7 @@
 namespace {
 
 using namespace kt7::test::oldcompany;
-using kt7::Currency;
+using kt7::Money;
 namespace imp = kt7::shell::import;
 
 // Rows of a table of the open company in primary-key order.
@@ -83,7 +83,7 @@ struct RuleCase {
 
 QList<RuleCase> ruleCases()
 {
-    const Currency five = Currency::fromCents(500);
+    const Money five = Money::fromCents(500);
     return {
         {"APInv without currency takes its vendor's",
          {vendors(), {layout("APInv", {"CurrencyID"}), {{{"APInvoiceID", 1}, {"VendorID", 1}, {"InvoiceNo", "A1"}},
@@ -320,7 +320,7 @@ TEST_P(ImportRulesTest, GeneralCopyByFieldNameWithFinishingSteps)
         {layout("ARPmt", {"Reconciled"}), {{{"PaymentID", 1}, {"CustomerID", 1}}}},
         {layout("GLHist", {"Reconciled", "Reconciling"}),
          {{{"GLHistID", 9}, {"GLAccountID", 10}, {"GLYear", 2007}, {"GLPeriod", 1}, {"Source", "GL"}, {"JVNumber", 1},
-           {"TransDate", QDate(2007, 1, 2)}, {"Amount", QVariant::fromValue(Currency::fromCents(1))}}}},
+           {"TransDate", QDate(2007, 1, 2)}, {"Amount", QVariant::fromValue(Money::fromCents(1))}}}},
     });
     expectRows(db(), "Salesman", {{{"SalesmanID", 4}, {"LastName", "Sal"}, {"EMail", null}}});
     expectRows(db(), "CContact", {{{"ContactID", 1}, {"LastName", "A"}}, {{"ContactID", 2}, {"LastName", "B"}}});

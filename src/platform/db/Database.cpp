@@ -673,7 +673,7 @@ static FieldDef fieldFromSqlite(const QString& name, QString type, bool notNull)
     else if (type == QLatin1String("AUTOINC INTEGER")) f.type = FieldType::AutoInc;
     else if (type == QLatin1String("BOOLEAN")) f.type = FieldType::Boolean;
     else if (type == QLatin1String("FLOAT")) f.type = FieldType::Float;
-    else if (type == QLatin1String("CURRENCY BIGINT")) f.type = FieldType::Currency;
+    else if (type == QLatin1String("CURRENCY BIGINT")) f.type = FieldType::Money;
     else if (type == QLatin1String("DATE TEXT")) f.type = FieldType::Date;
     else if (type == QLatin1String("MEMO TEXT")) f.type = FieldType::Memo;
     else if (type == QLatin1String("GRAPHIC BLOB")) f.type = FieldType::Graphic;
@@ -692,7 +692,7 @@ static FieldDef fieldFromPg(const QString& name, const QString& type, bool notNu
     else if (type == QLatin1String("integer")) f.type = identity ? FieldType::AutoInc : FieldType::Integer;
     else if (type == QLatin1String("boolean")) f.type = FieldType::Boolean;
     else if (type == QLatin1String("double precision")) f.type = FieldType::Float;
-    else if (type == QLatin1String("bigint")) f.type = FieldType::Currency;
+    else if (type == QLatin1String("bigint")) f.type = FieldType::Money;
     else if (type == QLatin1String("date")) f.type = FieldType::Date;
     else if (type == QLatin1String("text")) f.type = FieldType::Memo;
     else if (type == QLatin1String("bytea")) f.type = FieldType::Graphic;

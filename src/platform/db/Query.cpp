@@ -12,7 +12,7 @@ Query::Query(Database& db) : db_(db) {}
 void Query::bind(const QString& name, const QVariant& v)
 {
     QVariant b = v;
-    if (v.metaType() == QMetaType::fromType<kt7::Currency>()) b = qlonglong(v.value<kt7::Currency>().units());
+    if (v.metaType() == QMetaType::fromType<kt7::Money>()) b = qlonglong(v.value<kt7::Money>().units());
     else if (v.metaType() == QMetaType::fromType<QDate>())
         b = db_.engine() == Engine::SQLite ? QVariant(v.toDate().toString(Qt::ISODate)) : v;
     else if (v.metaType() == QMetaType::fromType<QString>() && v.toString().isEmpty()) b = QVariant();

@@ -8,11 +8,11 @@
 //   q.lines() << "SELECT GLAccountID, SUM(Amount) AS Total FROM GLHist"
 //             << "WHERE FiscalYear = :year" << "GROUP BY GLAccountID";
 //   q.bind("year", 2008);
-//   for (q.open(); q.next();) use(q.asInteger("GLAccountID"), q.asCurrency("Total"));
+//   for (q.open(); q.next();) use(q.asInteger("GLAccountID"), q.asMoney("Total"));
 //
-// Money is stored as int64 ten-thousandths: bind kt7::Currency values (they
-// are bound as that integer) and read sums with asCurrency().
-#include "platform/db/Currency.h"
+// Money is stored as int64 ten-thousandths: bind kt7::Money values (they
+// are bound as that integer) and read sums with asMoney().
+#include "platform/db/Money.h"
 #include "platform/db/Database.h"
 
 #include <QDate>
@@ -28,7 +28,7 @@ public:
     void setSql(const QStringList& lines) { lines_ = lines; }
     QString sql() const { return lines_.join(QLatin1Char('\n')); }
 
-    // Binds a value to ":name". kt7::Currency binds its ten-thousandths, QDate
+    // Binds a value to ":name". kt7::Money binds its ten-thousandths, QDate
     // binds the engine's date form, an empty QString binds null.
     void bind(const QString& name, const QVariant& value);
     void clearBinds() { binds_.clear(); }
@@ -45,7 +45,7 @@ public:
     qint64 asLargeInt(const QString& c) const { return value(c).toLongLong(); }
     bool asBoolean(const QString& c) const { return value(c).toBool(); }
     double asFloat(const QString& c) const { return value(c).toDouble(); }
-    kt7::Currency asCurrency(const QString& c) const { return kt7::Currency::fromUnits(value(c).toLongLong()); }
+    kt7::Money asMoney(const QString& c) const { return kt7::Money::fromUnits(value(c).toLongLong()); }
     QDate asDate(const QString& c) const;
 
 private:

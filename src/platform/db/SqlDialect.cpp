@@ -1,6 +1,6 @@
 #include "platform/db/SqlDialect.h"
 
-#include "platform/db/Currency.h"
+#include "platform/db/Money.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -31,7 +31,7 @@ QString columnType(Engine e, const FieldDef& f)
                                        : QStringLiteral("AUTOINC INTEGER");
     case FieldType::Boolean: return pg ? QStringLiteral("boolean") : QStringLiteral("BOOLEAN");
     case FieldType::Float: return pg ? QStringLiteral("double precision") : QStringLiteral("FLOAT");
-    case FieldType::Currency: return pg ? QStringLiteral("bigint") : QStringLiteral("CURRENCY BIGINT");
+    case FieldType::Money: return pg ? QStringLiteral("bigint") : QStringLiteral("CURRENCY BIGINT");
     case FieldType::Date: return pg ? QStringLiteral("date") : QStringLiteral("DATE TEXT");
     case FieldType::Memo: return pg ? QStringLiteral("text COLLATE \"C\"") : QStringLiteral("MEMO TEXT");
     case FieldType::Graphic: return pg ? QStringLiteral("bytea") : QStringLiteral("GRAPHIC BLOB");
@@ -144,9 +144,9 @@ QVariant toDb(Engine e, const FieldDef& f, const QVariant& v)
     case FieldType::Boolean:
         return e == Engine::PostgreSQL ? QVariant(v.toBool()) : QVariant(v.toBool() ? 1 : 0);
     case FieldType::Float: return QVariant(v.toDouble());
-    case FieldType::Currency:
-        if (v.metaType() == QMetaType::fromType<kt7::Currency>()) return QVariant(qlonglong(v.value<kt7::Currency>().units()));
-        return QVariant(qlonglong(kt7::Currency::fromDouble(v.toDouble()).units()));
+    case FieldType::Money:
+        if (v.metaType() == QMetaType::fromType<kt7::Money>()) return QVariant(qlonglong(v.value<kt7::Money>().units()));
+        return QVariant(qlonglong(kt7::Money::fromDouble(v.toDouble()).units()));
     case FieldType::Date: {
         QDate d = v.metaType() == QMetaType::fromType<QDate>() ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
         if (!d.isValid()) return QVariant();
@@ -168,7 +168,7 @@ QVariant fromDb(const FieldDef& f, const QVariant& v)
     case FieldType::Smallint: case FieldType::Integer: case FieldType::AutoInc: return v.toInt();
     case FieldType::Boolean: return v.toBool();
     case FieldType::Float: return v.toDouble();
-    case FieldType::Currency: return QVariant::fromValue(kt7::Currency::fromUnits(v.toLongLong()));
+    case FieldType::Money: return QVariant::fromValue(kt7::Money::fromUnits(v.toLongLong()));
     case FieldType::Date:
         return v.metaType() == QMetaType::fromType<QDate>() ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
     case FieldType::Graphic: return v.toByteArray();
@@ -185,7 +185,7 @@ QString param(Engine e, const FieldDef& f)
     case FieldType::Integer: case FieldType::AutoInc: return QStringLiteral("CAST(? AS integer)");
     case FieldType::Boolean: return QStringLiteral("CAST(? AS boolean)");
     case FieldType::Float: return QStringLiteral("CAST(? AS double precision)");
-    case FieldType::Currency: return QStringLiteral("CAST(? AS bigint)");
+    case FieldType::Money: return QStringLiteral("CAST(? AS bigint)");
     case FieldType::Date: return QStringLiteral("CAST(? AS date)");
     case FieldType::Graphic: return QStringLiteral("CAST(? AS bytea)");
     }

@@ -479,15 +479,15 @@ bool Table::asBoolean(const QString& f) const { return value(f).toBool(); }
 double Table::asFloat(const QString& f) const
 {
     const QVariant v = value(f);
-    if (v.metaType() == QMetaType::fromType<kt7::Currency>()) return v.value<kt7::Currency>().toDouble();
+    if (v.metaType() == QMetaType::fromType<kt7::Money>()) return v.value<kt7::Money>().toDouble();
     return v.toDouble();
 }
-kt7::Currency Table::asCurrency(const QString& f) const
+kt7::Money Table::asMoney(const QString& f) const
 {
     const QVariant v = value(f);
     if (v.isNull()) return {};
-    if (v.metaType() == QMetaType::fromType<kt7::Currency>()) return v.value<kt7::Currency>();
-    return kt7::Currency::fromDouble(v.toDouble());
+    if (v.metaType() == QMetaType::fromType<kt7::Money>()) return v.value<kt7::Money>();
+    return kt7::Money::fromDouble(v.toDouble());
 }
 QDate Table::asDate(const QString& f) const { return value(f).toDate(); }
 QByteArray Table::asBytes(const QString& f) const { return value(f).toByteArray(); }

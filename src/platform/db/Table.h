@@ -8,15 +8,15 @@
 //   jv.setIndex("JVNumber");
 //   jv.setRange({period}, {period});
 //   jv.setFilter(Filter::ne("Posted", true));
-//   for (jv.open(); !jv.eof(); jv.next()) total += jv.asCurrency("Amount");
+//   for (jv.open(); !jv.eof(); jv.next()) total += jv.asMoney("Amount");
 //
 // edit() takes the row's record lock (throws DbError 10258 when another
 // session holds it) and re-reads the row; post() or cancel() releases it.
 // Values are given and read in application form: QString, int, bool, double,
-// kt7::Currency, QDate, QByteArray; a null reads as 0, false or "" through the
+// kt7::Money, QDate, QByteArray; a null reads as 0, false or "" through the
 // typed accessors. Text longer than its field is cut on write; "" is stored as null.
 // A cursor must not outlive its Database.
-#include "platform/db/Currency.h"
+#include "platform/db/Money.h"
 #include "platform/db/Database.h"
 #include "platform/db/Filter.h"
 
@@ -124,7 +124,7 @@ public:
     int asInteger(const QString& field) const;
     bool asBoolean(const QString& field) const;
     double asFloat(const QString& field) const;
-    kt7::Currency asCurrency(const QString& field) const;
+    kt7::Money asMoney(const QString& field) const;
     QDate asDate(const QString& field) const;
     QByteArray asBytes(const QString& field) const;
 

@@ -15,7 +15,7 @@ enum class FieldType {
     AutoInc,  // 32-bit integer assigned by the engine on insert, unique in the table
     Boolean,
     Float,    // 64-bit floating point: rates, percentages, quantities
-    Currency, // money: int64 ten-thousandths (kt7::Currency)
+    Money, // money: int64 ten-thousandths (kt7::Money)
     Date,
     Memo,     // text of any length
     Graphic,  // picture bytes (the invoice logo)

@@ -45,7 +45,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
     const QVariant& v = rows_[index.row()][index.column()];
     if (role == Qt::EditRole) return v;
     if (role != Qt::DisplayRole) return {};
-    if (v.metaType() == QMetaType::fromType<kt7::Currency>()) return v.value<kt7::Currency>().toString(2);
+    if (v.metaType() == QMetaType::fromType<kt7::Money>()) return v.value<kt7::Money>().toString(2);
     return v;
 }
 

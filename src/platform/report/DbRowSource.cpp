@@ -103,7 +103,7 @@ QVariant DbQueryRowSource::value(const QString& field) const
         case Kind::Field: return db::sql::fromDb(*c.def, v);
         case Kind::Money:
             // A server sums 64-bit integers as numeric, which may arrive as a double.
-            return QVariant::fromValue(Currency::fromUnits(v.metaType() == QMetaType::fromType<double>()
+            return QVariant::fromValue(Money::fromUnits(v.metaType() == QMetaType::fromType<double>()
                                                                ? std::llround(v.toDouble())
                                                                : v.toLongLong()));
         case Kind::Date:

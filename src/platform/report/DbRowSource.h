@@ -1,6 +1,6 @@
 #pragma once
 // Reports over the data engine: a cursor (db::Table) or a query (db::Query)
-// as a report's data set. Money fields read as kt7::Currency, dates as QDate.
+// as a report's data set. Money fields read as kt7::Money, dates as QDate.
 //
 //   db::Table hist(db, "GLHist.DAT");
 //   hist.setIndex("AccountPeriod");

@@ -22,7 +22,7 @@ Decimal trimmed(QString whole, QString frac)
     return {whole.mid(i), frac};
 }
 
-Decimal fromUnits(qint64 units) // magnitude of a Currency
+Decimal fromUnits(qint64 units) // magnitude of a Money
 {
     quint64 u = units < 0 ? quint64(0) - quint64(units) : quint64(units);
     QString digits = QString::number(u).rightJustified(5, u'0');
@@ -298,7 +298,7 @@ QString formatFloat(const QString& format, double value)
     return formatDecimal(format, fromDouble(value), value < 0);
 }
 
-QString formatFloat(const QString& format, Currency value)
+QString formatFloat(const QString& format, Money value)
 {
     if (format.isEmpty())
         return QString::number(value.toDouble(), 'g', 15);
@@ -332,8 +332,8 @@ QString formatValue(const QVariant& value, const QString& format)
 {
     if (!value.isValid() || value.isNull())
         return {};
-    if (value.metaType() == QMetaType::fromType<Currency>())
-        return formatFloat(format, value.value<Currency>());
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return formatFloat(format, value.value<Money>());
     switch (value.metaType().id()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -344,7 +344,7 @@ QString formatValue(const QVariant& value, const QString& format)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return format.isEmpty() ? value.toString() : formatFloat(format, Currency::fromUnits(value.toLongLong() * Currency::Scale));
+        return format.isEmpty() ? value.toString() : formatFloat(format, Money::fromUnits(value.toLongLong() * Money::Scale));
     case QMetaType::QDate:
         return formatDate(format, value.toDate());
     case QMetaType::QDateTime:
@@ -356,12 +356,12 @@ QString formatValue(const QVariant& value, const QString& format)
     }
 }
 
-Currency toCurrency(const QVariant& value)
+Money toMoney(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
         return {};
-    if (value.metaType() == QMetaType::fromType<Currency>())
-        return value.value<Currency>();
+    if (value.metaType() == QMetaType::fromType<Money>())
+        return value.value<Money>();
     switch (value.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -369,16 +369,16 @@ Currency toCurrency(const QVariant& value)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-        return Currency::fromUnits(value.toLongLong() * Currency::Scale);
+        return Money::fromUnits(value.toLongLong() * Money::Scale);
     case QMetaType::Double:
     case QMetaType::Float:
-        return Currency::fromDouble(value.toDouble());
+        return Money::fromDouble(value.toDouble());
     default:
-        if (auto c = Currency::parse(value.toString()))
+        if (auto c = Money::parse(value.toString()))
             return *c;
         bool ok = false;
         double d = value.toString().toDouble(&ok);
-        return ok ? Currency::fromDouble(d) : Currency();
+        return ok ? Money::fromDouble(d) : Money();
     }
 }
 

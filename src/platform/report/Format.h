@@ -14,7 +14,7 @@
 //
 //   formatFloat("#,###,##0.00#;#,###,##0.00#CR", -1234.5)  -> "1,234.50CR"
 //   formatFloat("#,###,##0.00#;(#,###,##0.00#)", -1234.5)  -> "(1,234.50)"
-#include "platform/db/Currency.h"
+#include "platform/db/Money.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -28,7 +28,7 @@ inline const QString BalanceFormat = QStringLiteral("#,###,##0.00#;#,###,##0.00#
 inline const QString DebitCreditFormat = QStringLiteral("#,###,##0.00#;(#,###,##0.00#)");
 
 QString formatFloat(const QString& format, double value);
-QString formatFloat(const QString& format, Currency value); // exact, no detour through double
+QString formatFloat(const QString& format, Money value); // exact, no detour through double
 
 // Dates and times in the class library's format letters: d dd ddd dddd, m mm mmm
 // mmmm, yy yyyy, h hh, n nn (minutes), s ss, am/pm; quoted text is literal.
@@ -40,8 +40,8 @@ QString formatDate(const QString& format, const QDate& value);
 // format is given, dates through formatDate, Booleans as "True"/"False", null as "".
 QString formatValue(const QVariant& value, const QString& format = {});
 
-// A field value as money: Currency as it is, an integer as whole units, a double
+// A field value as money: Money as it is, an integer as whole units, a double
 // or numeric text to the nearest ten-thousandth; null and other values as 0.
-Currency toCurrency(const QVariant& value);
+Money toMoney(const QVariant& value);
 
 } // namespace kt7::report

@@ -202,11 +202,11 @@ void Report::addToSums(Over over, const RowView& row)
         const QVariant v = s.value(row);
         if (!v.isValid() || v.isNull())
             continue;
-        if (v.metaType() == QMetaType::fromType<Currency>()) {
+        if (v.metaType() == QMetaType::fromType<Money>()) {
             s.money = true;
-            s.c += v.value<Currency>();
+            s.c += v.value<Money>();
         } else if (s.money) {
-            s.c += toCurrency(v);
+            s.c += toMoney(v);
         } else {
             s.d += v.toDouble();
         }

@@ -193,13 +193,13 @@ public:
     void setSubDetail(SubDetailOpen open) { subOpen_ = std::move(open); }
 
     // Running sums. Over: the detail rows, or the sub-detail rows. Money
-    // (Currency) is summed exactly; other numbers as doubles.
+    // (Money) is summed exactly; other numbers as doubles.
     enum class Over { Detail, SubDetail };
     void addSum(const QString& name, const QString& field, Reset reset, Over over = Over::Detail);
     void addSum(const QString& name, std::function<QVariant(const RowView&)> value, Reset reset,
                 Over over = Over::Detail);
-    QVariant sum(const QString& name) const; // Currency or double; throws std::out_of_range when unknown
-    Currency sumCurrency(const QString& name) const { return toCurrency(sum(name)); }
+    QVariant sum(const QString& name) const; // Money or double; throws std::out_of_range when unknown
+    Money sumMoney(const QString& name) const { return toMoney(sum(name)); }
 
     // Lays the report out. Throws what the data set throws.
     PageModel layout();
@@ -211,7 +211,7 @@ private:
         Reset reset;
         Over over;
         bool money = false;
-        Currency c;
+        Money c;
         double d = 0;
     };
     void resetSums(Reset which);

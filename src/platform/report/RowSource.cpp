@@ -71,7 +71,7 @@ QVariant QueryRowSource::value(const QString& field) const
         return {};
     QVariant v = query_.value(*it);
     if (money_.contains(field))
-        return v.isNull() ? QVariant() : QVariant::fromValue(Currency::fromUnits(v.toLongLong()));
+        return v.isNull() ? QVariant() : QVariant::fromValue(Money::fromUnits(v.toLongLong()));
     if (dates_.contains(field) && !v.isNull() && v.metaType().id() != QMetaType::QDate)
         return QDate::fromString(v.toString().left(10), Qt::ISODate);
     return v;

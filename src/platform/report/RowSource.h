@@ -2,7 +2,7 @@
 // What a report reads: a forward cursor over rows whose values are found by
 // field name. Adapters exist over a Qt SQL query and over rows held in memory;
 // CalcRowSource adds calculated fields to any of them.
-#include "platform/db/Currency.h"
+#include "platform/db/Money.h"
 
 #include <QHash>
 #include <QList>
@@ -66,7 +66,7 @@ private:
 
 // A prepared query with its values bound; first() executes it (again) and reads
 // forward. Money columns (stored as 64-bit ten-thousandths) are named so that
-// they read back as Currency, date columns (ISO text in SQLite) so that they
+// they read back as Money, date columns (ISO text in SQLite) so that they
 // read back as QDate. A failing query throws kt7::db::DbError.
 class QueryRowSource : public RowSource {
 public:

@@ -3,7 +3,7 @@
 #include "platform/db/Query.h"
 
 using namespace kt7::db;
-using kt7::Currency;
+using kt7::Money;
 using kt7::test::EngineTest;
 
 namespace {
@@ -203,14 +203,14 @@ TEST_P(EngineTest, MoneySumsStayExact)
                      << "INSERT INTO \"Hist\" (\"HistID\", \"Amount\") SELECT i, :amount FROM n";
     else
         fill.lines() << "INSERT INTO \"Hist\" (\"HistID\", \"Amount\") SELECT i, :amount FROM generate_series(1, 1000000) AS i";
-    fill.bind("amount", QVariant::fromValue(Currency::fromUnits(1)));
+    fill.bind("amount", QVariant::fromValue(Money::fromUnits(1)));
     EXPECT_EQ(fill.exec(), 1000000);
     kt7::db::Query sum(*db);
     sum.lines() << "SELECT SUM(\"Amount\") AS Total, COUNT(*) AS N FROM \"Hist\"";
     sum.open();
     ASSERT_TRUE(sum.next());
-    EXPECT_EQ(sum.asCurrency("Total"), Currency::fromUnits(1000000));
-    EXPECT_EQ(sum.asCurrency("Total").toString(4), QStringLiteral("100.0000"));
+    EXPECT_EQ(sum.asMoney("Total"), Money::fromUnits(1000000));
+    EXPECT_EQ(sum.asMoney("Total").toString(4), QStringLiteral("100.0000"));
 }
 
 TEST_P(EngineTest, ValuesRoundTripThroughEveryFieldType)
@@ -223,7 +223,7 @@ TEST_P(EngineTest, ValuesRoundTripThroughEveryFieldType)
     t.setValue("Small", 2008);
     t.setValue("B", true);
     t.setValue("F", 1.25);
-    t.setValue("C", QVariant::fromValue(Currency::fromUnits(-123456789)));
+    t.setValue("C", QVariant::fromValue(Money::fromUnits(-123456789)));
     t.setValue("D", QDate(2008, 2, 29));
     t.setValue("M", QString(5000, 'm'));
     t.setValue("G", QByteArray("\x00\x01\xff", 3));
@@ -238,7 +238,7 @@ TEST_P(EngineTest, ValuesRoundTripThroughEveryFieldType)
     EXPECT_EQ(t.asInteger("Auto"), 1);
     EXPECT_TRUE(t.asBoolean("B"));
     EXPECT_DOUBLE_EQ(t.asFloat("F"), 1.25);
-    EXPECT_EQ(t.asCurrency("C"), Currency::fromUnits(-123456789));
+    EXPECT_EQ(t.asMoney("C"), Money::fromUnits(-123456789));
     EXPECT_EQ(t.asDate("D"), QDate(2008, 2, 29));
     EXPECT_EQ(t.asString("M").size(), 5000);
     EXPECT_EQ(t.asBytes("G"), QByteArray("\x00\x01\xff", 3));
@@ -259,7 +259,7 @@ TEST_P(EngineTest, ValuesRoundTripThroughEveryFieldType)
     EXPECT_EQ(t.asString("S"), QString());
     EXPECT_EQ(t.asInteger("Small"), 0);
     EXPECT_FALSE(t.asBoolean("B"));
-    EXPECT_EQ(t.asCurrency("C"), Currency());
+    EXPECT_EQ(t.asMoney("C"), Money());
     EXPECT_FALSE(t.asDate("D").isValid());
     kt7::db::Query q(*db);
     q.lines() << "SELECT COUNT(*) AS N FROM \"AllTypes\" WHERE \"S\" IS NULL AND \"Id\" = 2";

@@ -21,7 +21,7 @@ struct HistRow {
     int period;
     int jv;
     QDate date;
-    Currency amount;
+    Money amount;
     bool reconciled;
 };
 
@@ -40,7 +40,7 @@ protected:
         db().transaction([&] {
             for (int i = 0; i < 300; ++i) {
                 HistRow r{1 + i % 3, 1 + (i * 7) % 12, i + 1, QDate(2008, 1, 1).addDays(i),
-                          Currency::fromUnits(qint64(i) * 12345 - 1000000), i % 4 == 0};
+                          Money::fromUnits(qint64(i) * 12345 - 1000000), i % 4 == 0};
                 t.insert();
                 t.setValue("GLAccountID", r.account);
                 t.setValue("GLYear", 2008);
@@ -87,7 +87,7 @@ protected:
     static void expectListing(const PageModel& m, const QList<HistRow>& rows)
     {
         QStringList jv, dates, amounts;
-        Currency total;
+        Money total;
         for (const HistRow& r : rows) {
             jv << QString::number(r.jv);
             dates << r.date.toString(Qt::ISODate);
@@ -163,9 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
         CursorCase{"periodRangeNegative", "GLPeriod",
                    [](db::Table& t) {
                        t.setRange({3}, {5});
-                       t.setFilter(db::Filter::lt("Amount", QVariant::fromValue(Currency())));
+                       t.setFilter(db::Filter::lt("Amount", QVariant::fromValue(Money())));
                    },
-                   [](const HistRow& r) { return r.period >= 3 && r.period <= 5 && r.amount < Currency(); },
+                   [](const HistRow& r) { return r.period >= 3 && r.period <= 5 && r.amount < Money(); },
                    [](const HistRow& a, const HistRow& b) { return a.period < b.period; }}),
                      testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL)),
     [](const testing::TestParamInfo<std::tuple<CursorCase, db::Engine>>& i) {
@@ -178,8 +178,8 @@ TEST_P(HistCompany, CursorValuesComeAsMoneyAndDates)
     CursorRowSource rows(t);
     rows.first();
     ASSERT_FALSE(rows.eof());
-    EXPECT_EQ(rows.value("Amount").metaType(), QMetaType::fromType<Currency>());
-    EXPECT_EQ(rows.value("Amount").value<Currency>(), rows_[0].amount);
+    EXPECT_EQ(rows.value("Amount").metaType(), QMetaType::fromType<Money>());
+    EXPECT_EQ(rows.value("Amount").value<Money>(), rows_[0].amount);
     EXPECT_EQ(rows.value("TransDate").toDate(), rows_[0].date);
     EXPECT_FALSE(rows.value("NoSuchField").isValid());
     EXPECT_TRUE(rows.fields().contains("TransDescription"));
@@ -205,7 +205,7 @@ TEST_P(HistCompany, GroupFootersCarryTheCursorsCalculatedFields)
     f.addSumField("fldTotal", "Total", {70, 0, 35, 4}, DebitCreditFormat, Align::Right);
     const PageModel m = r.layout();
 
-    std::map<int, Currency> totals;
+    std::map<int, Money> totals;
     for (const HistRow& h : rows_) totals[h.account] += h.amount;
     QStringList labels, sums;
     for (const auto& [account, total] : totals) {
@@ -233,7 +233,7 @@ TEST_P(HistCompany, ACursorPrintsRowsAddedSinceItWasOpened)
     other.setValue("Source", "GL");
     other.setValue("JVNumber", 999);
     other.setValue("TransDate", QDate(2009, 1, 1));
-    other.setValue("Amount", QVariant::fromValue(Currency::fromCents(1)));
+    other.setValue("Amount", QVariant::fromValue(Money::fromCents(1)));
     other.post();
 
     CursorRowSource rows(t);
@@ -251,7 +251,7 @@ TEST_P(HistCompany, QueryTotalsComeAsMoneyAndDates)
     q.bind("rec", false);
     DbQueryRowSource rows(db(), q, {"GLHist"}, {"Total"}, {"LastDate"}, {"Lines"});
 
-    std::map<int, Currency> totals;
+    std::map<int, Money> totals;
     std::map<int, QDate> last;
     for (const HistRow& r : rows_) {
         if (r.reconciled) continue;
@@ -263,8 +263,8 @@ TEST_P(HistCompany, QueryTotalsComeAsMoneyAndDates)
         int n = 0;
         for (rows.first(); !rows.eof(); rows.next(), ++n) {
             const int account = rows.value("GLAccountID").toInt();
-            ASSERT_EQ(rows.value("Total").metaType(), QMetaType::fromType<Currency>());
-            EXPECT_EQ(rows.value("Total").value<Currency>(), totals[account]) << account;
+            ASSERT_EQ(rows.value("Total").metaType(), QMetaType::fromType<Money>());
+            EXPECT_EQ(rows.value("Total").value<Money>(), totals[account]) << account;
             EXPECT_EQ(rows.value("LastDate").toDate(), last[account]) << account;
             EXPECT_FALSE(rows.value("TransDescription").isValid()); // not selected
         }

@@ -4,7 +4,7 @@
 
 #include <QLocale>
 
-using kt7::Currency;
+using kt7::Money;
 using namespace kt7::report;
 
 namespace {
@@ -77,7 +77,7 @@ TEST(FormatFloatCurrency, IsExactForLargeAndSmallAmounts)
         {100000, "0", "10"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(formatFloat(QString::fromUtf8(c.format), Currency::fromUnits(c.units)), QString::fromUtf8(c.expected))
+        EXPECT_EQ(formatFloat(QString::fromUtf8(c.format), Money::fromUnits(c.units)), QString::fromUtf8(c.expected))
             << c.units;
 }
 
@@ -110,7 +110,7 @@ TEST_F(DateFormat, UsesTheClassLibraryLetters)
 
 TEST_F(DateFormat, FieldValuesBecomeTextByType)
 {
-    EXPECT_EQ(formatValue(QVariant::fromValue(Currency::fromCents(-123456)), BalanceFormat), "1,234.56CR");
+    EXPECT_EQ(formatValue(QVariant::fromValue(Money::fromCents(-123456)), BalanceFormat), "1,234.56CR");
     EXPECT_EQ(formatValue(QVariant(-2.5), DebitCreditFormat), "(2.50)");
     EXPECT_EQ(formatValue(QVariant(42)), "42");
     EXPECT_EQ(formatValue(QVariant(1234), DebitCreditFormat), "1,234.00");
@@ -122,12 +122,12 @@ TEST_F(DateFormat, FieldValuesBecomeTextByType)
 
 TEST(ToCurrency, ReadsMoneyFromAnyFieldType)
 {
-    EXPECT_EQ(toCurrency(QVariant::fromValue(Currency::fromCents(5))), Currency::fromCents(5));
-    EXPECT_EQ(toCurrency(QVariant(12)), Currency::fromCents(1200));
-    EXPECT_EQ(toCurrency(QVariant(0.1 + 0.2)), Currency::fromUnits(3000));
-    EXPECT_EQ(toCurrency(QVariant(QStringLiteral("1,234.56"))), Currency::fromCents(123456));
-    EXPECT_EQ(toCurrency(QVariant()), Currency());
-    EXPECT_EQ(toCurrency(QVariant(QStringLiteral("abc"))), Currency());
+    EXPECT_EQ(toMoney(QVariant::fromValue(Money::fromCents(5))), Money::fromCents(5));
+    EXPECT_EQ(toMoney(QVariant(12)), Money::fromCents(1200));
+    EXPECT_EQ(toMoney(QVariant(0.1 + 0.2)), Money::fromUnits(3000));
+    EXPECT_EQ(toMoney(QVariant(QStringLiteral("1,234.56"))), Money::fromCents(123456));
+    EXPECT_EQ(toMoney(QVariant()), Money());
+    EXPECT_EQ(toMoney(QVariant(QStringLiteral("abc"))), Money());
 }
 
 } // namespace

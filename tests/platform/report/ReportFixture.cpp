@@ -26,7 +26,7 @@ LedgerTable::LedgerTable(int rows, int accounts)
         r.line = i + 1;
         r.description = QStringLiteral("Entry %1").arg(i + 1, 4, 10, QLatin1Char('0'));
         // debits and credits with cents and a fourth decimal now and then
-        r.amount = Currency::fromUnits(qint64((i % 7) - 3) * 1234567 + (i % 3) * 5);
+        r.amount = Money::fromUnits(qint64((i % 7) - 3) * 1234567 + (i % 3) * 5);
         q.addBindValue(r.account);
         q.addBindValue(r.line);
         q.addBindValue(r.description);

@@ -13,7 +13,7 @@ struct GeneratedRow {
     QString account;
     int line;
     QString description;
-    Currency amount;
+    Money amount;
 };
 
 // `rows` rows over `accounts` accounts ("1000", "1010", ...), each account's rows together.
@@ -23,7 +23,7 @@ public:
     ~LedgerTable();
     QSqlDatabase db() const { return QSqlDatabase::database(connection_); }
     const QList<GeneratedRow>& rows() const { return rows_; }
-    // The rows in report order, as a query over the table (Amount read as Currency).
+    // The rows in report order, as a query over the table (Amount read as Money).
     std::unique_ptr<report::QueryRowSource> query() const;
 
 private:

@@ -86,8 +86,8 @@ TEST_P(ListingReport, LaysOutHeadersGroupsSumsAndPageNumbersOnEveryPage)
     EXPECT_EQ(textsNamed(m, "Description"), expected);
 
     // One footer per account, after its last row, with its sum; the footer reads the group's own row.
-    std::map<QString, Currency> sums;
-    Currency total;
+    std::map<QString, Money> sums;
+    Money total;
     for (const auto& r : table_.rows()) {
         sums[r.account] += r.amount;
         total += r.amount;
@@ -156,10 +156,10 @@ TEST_F(ListingReport, LayingOutTwiceGivesTheSamePages)
 ListRowSource accountsAndAmounts()
 {
     return ListRowSource({"Account", "Amount"},
-                         {{"A", QVariant::fromValue(Currency::fromCents(100))},
-                          {"A", QVariant::fromValue(Currency::fromCents(-250))},
-                          {"B", QVariant::fromValue(Currency::fromCents(1))},
-                          {"C", QVariant::fromValue(Currency::fromCents(0))}});
+                         {{"A", QVariant::fromValue(Money::fromCents(100))},
+                          {"A", QVariant::fromValue(Money::fromCents(-250))},
+                          {"B", QVariant::fromValue(Money::fromCents(1))},
+                          {"C", QVariant::fromValue(Money::fromCents(0))}});
 }
 
 TEST(ReportEngine, ZeroHeightDetailStillCountsEveryRowIntoTheGroupSums)
@@ -193,12 +193,12 @@ TEST(ReportEngine, HooksSkipBandsAndChangeHeightsFontsAndTexts)
     d.addField("Account", "Account", {0, 0, 20, 4});
     d.addLabel("Note", "", {30, 0, 40, 4});
     d.beforePrint = [](BandContext& c) {
-        const Currency amount = toCurrency(c.value("Amount"));
+        const Money amount = toMoney(c.value("Amount"));
         if (amount.isZero())
             return false; // no line for a zero amount
-        c.band.height = amount < Currency() ? 10 : 5;
-        c.band.element("Account").font.bold = amount < Currency();
-        c.band.element("Note").text = amount < Currency() ? QStringLiteral("credit") : QString();
+        c.band.height = amount < Money() ? 10 : 5;
+        c.band.element("Account").font.bold = amount < Money();
+        c.band.element("Note").text = amount < Money() ? QStringLiteral("credit") : QString();
         return true;
     };
     const PageModel m = r.layout();
@@ -393,7 +393,7 @@ TEST(RowSources, QueryReadsMoneyAsCurrencyDatesAsDatesAndReRunsOnFirst)
     auto q = table.query();
     q->first();
     ASSERT_FALSE(q->eof());
-    EXPECT_EQ(q->value("Amount").value<Currency>(), table.rows()[0].amount);
+    EXPECT_EQ(q->value("Amount").value<Money>(), table.rows()[0].amount);
     EXPECT_EQ(q->value("Description").toString(), "Entry 0001");
     EXPECT_FALSE(q->value("NoSuchField").isValid());
     EXPECT_EQ(q->value("TransDate"), QVariant(QDate(2008, 1, 1)));
@@ -419,23 +419,23 @@ TEST(RowSources, AFailingQueryThrowsDbError)
 
 TEST(RowSources, CalculatedFieldsFollowTheCursor)
 {
-    ListRowSource base({"Amount"}, {{QVariant::fromValue(Currency::fromCents(500))},
-                                    {QVariant::fromValue(Currency::fromCents(-200))}});
+    ListRowSource base({"Amount"}, {{QVariant::fromValue(Money::fromCents(500))},
+                                    {QVariant::fromValue(Money::fromCents(-200))}});
     CalcRowSource calc(base, {"Debit", "Credit"}, [](const RowView& row, QHash<QString, QVariant>& out) {
-        const Currency a = row.value("Amount").value<Currency>();
-        if (a > Currency())
+        const Money a = row.value("Amount").value<Money>();
+        if (a > Money())
             out["Debit"] = QVariant::fromValue(a);
         else
             out["Credit"] = QVariant::fromValue(-a);
     });
     EXPECT_EQ(calc.fields(), (QStringList{"Amount", "Debit", "Credit"}));
     calc.first();
-    EXPECT_EQ(calc.value("Debit").value<Currency>(), Currency::fromCents(500));
+    EXPECT_EQ(calc.value("Debit").value<Money>(), Money::fromCents(500));
     EXPECT_FALSE(calc.value("Credit").isValid());
     calc.next();
     EXPECT_FALSE(calc.value("Debit").isValid());
-    EXPECT_EQ(calc.value("Credit").value<Currency>(), Currency::fromCents(200));
-    EXPECT_EQ(RowSnapshot(calc).value("Credit").value<Currency>(), Currency::fromCents(200));
+    EXPECT_EQ(calc.value("Credit").value<Money>(), Money::fromCents(200));
+    EXPECT_EQ(RowSnapshot(calc).value("Credit").value<Money>(), Money::fromCents(200));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
-#include "platform/db/Currency.h"
+#include "platform/db/Money.h"
 
 #include <cmath>
 
 namespace kt7 {
 
-Currency Currency::fromDouble(double amount)
+Money Money::fromDouble(double amount)
 {
     // Round the scaled value to 7 significant decimals first so that binary
     // noise (1.00499999999 for 1.005) does not decide the rounding.
@@ -13,7 +13,7 @@ Currency Currency::fromDouble(double amount)
     return fromUnits(qint64(std::llround(scaled)));
 }
 
-std::optional<Currency> Currency::parse(const QString& input)
+std::optional<Money> Money::parse(const QString& input)
 {
     QString t = input.trimmed();
     bool negative = false;
@@ -60,7 +60,7 @@ std::optional<Currency> Currency::parse(const QString& input)
     return fromUnits(negative ? -v : v);
 }
 
-QString Currency::toString(int decimals) const
+QString Money::toString(int decimals) const
 {
     decimals = std::clamp(decimals, 0, 4);
     qint64 div = 1;

@@ -10,18 +10,18 @@
 
 namespace kt7 {
 
-class Currency {
+class Money {
 public:
     static constexpr qint64 Scale = 10000;
 
-    constexpr Currency() = default;
-    static constexpr Currency fromUnits(qint64 tenThousandths) { Currency c; c.v_ = tenThousandths; return c; }
-    static constexpr Currency fromCents(qint64 cents) { return fromUnits(cents * 100); }
+    constexpr Money() = default;
+    static constexpr Money fromUnits(qint64 tenThousandths) { Money c; c.v_ = tenThousandths; return c; }
+    static constexpr Money fromCents(qint64 cents) { return fromUnits(cents * 100); }
     // Nearest ten-thousandth, halves away from zero.
-    static Currency fromDouble(double amount);
+    static Money fromDouble(double amount);
     // Exact decimal text: "-1234.5", "1,234.56", "(12.00)", "12.34CR"; nullopt when not a number
     // or when it has more than four decimals.
-    static std::optional<Currency> parse(const QString& text);
+    static std::optional<Money> parse(const QString& text);
 
     constexpr qint64 units() const { return v_; }
     double toDouble() const { return double(v_) / Scale; }
@@ -31,12 +31,12 @@ public:
     // Digits beyond `decimals` are rounded half away from zero.
     QString toString(int decimals = 2) const;
 
-    constexpr Currency operator-() const { return fromUnits(-v_); }
-    constexpr Currency operator+(Currency o) const { return fromUnits(v_ + o.v_); }
-    constexpr Currency operator-(Currency o) const { return fromUnits(v_ - o.v_); }
-    constexpr Currency& operator+=(Currency o) { v_ += o.v_; return *this; }
-    constexpr Currency& operator-=(Currency o) { v_ -= o.v_; return *this; }
-    constexpr auto operator<=>(const Currency&) const = default;
+    constexpr Money operator-() const { return fromUnits(-v_); }
+    constexpr Money operator+(Money o) const { return fromUnits(v_ + o.v_); }
+    constexpr Money operator-(Money o) const { return fromUnits(v_ - o.v_); }
+    constexpr Money& operator+=(Money o) { v_ += o.v_; return *this; }
+    constexpr Money& operator-=(Money o) { v_ -= o.v_; return *this; }
+    constexpr auto operator<=>(const Money&) const = default;
 
 private:
     qint64 v_ = 0;
