@@ -1,4 +1,5 @@
 #include "database/CompanyForm.h"
+#include "platform/ui/Help.h"
 #include "database/YearEnd.h"
 #include "database/YearEndForm.h"
 
@@ -147,7 +148,8 @@ TfrmCompany::TfrmCompany(CompanyHost& host, QWidget* parent)
     box->addWidget(buttons);
     connect(btnOK, &QPushButton::clicked, this, guarded([this] { btnOKClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, guarded([this] { btnCancelClick(); }));
-    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(410); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(410); });
+    ui::setWindowHelp(this, btnHelp);
 
     // The record: new rows get their defaults; going into edit remembers the
     // fiscal year that typing may not move forward.

@@ -1,4 +1,5 @@
 #include "ledger/BankingListForm.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/GridRows.h"
 
 #include "database/CompanyDatabase.h"
@@ -81,7 +82,8 @@ BankingListForm::BankingListForm(const QString& objectName, const QString& capti
     view_ = menuBar()->addMenu(QStringLiteral("&View"));
     refresh_ = act(view_, "mnuRefresh", QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    act(help, "mnuHelp", helpCaption, [helpContext] { helpService().showContext(helpContext); });
+    act(help, "mnuHelp", helpCaption, [helpContext] { ui::showHelp(helpContext); });
+    ui::setWindowHelp(this, helpContext);
 
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("PopupMenu1"));

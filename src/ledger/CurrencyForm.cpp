@@ -1,4 +1,5 @@
 #include "ledger/CurrencyForm.h"
+#include "platform/ui/Help.h"
 
 #include "ledger/AccountNumberEdit.h"
 #include "ledger/CurrenciesForm.h"
@@ -77,7 +78,7 @@ TfrmCurrency::TfrmCurrency(QWidget* parent) : MasterRecordForm(QStringLiteral("C
     layout->addWidget(makeButtons());
     for (AccountNumberEdit* acc : accounts_) acc->setCancelButton(btnCancel);
     btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(430); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(430); });
 
     bindText(editCurrencyName, kName);
     connect(editExchangeRate, &QLineEdit::textEdited, this, [this](const QString& text) { editExchangeRateChange(text); });

@@ -1,4 +1,5 @@
 #include "ledger/GLAccountSubSearchForm.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/DialogButtons.h"
 
 #include "database/CompanyDatabase.h"
@@ -182,12 +183,8 @@ std::optional<QVariant> pickSubAccount(QWidget* anchor, int dimension, const QVa
         dlg = TfrmGLAccountSubSearch::instance();
         dlg->setDimension(dimension);
         dlg->adjustSize();
-        const QRect at = below.isValid() ? below
-                         : anchor     ? QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size())
-                                      : QRect();
-        QScreen* screen = anchor ? anchor->screen() : QGuiApplication::primaryScreen();
-        dlg->move(keepOnScreen(QPoint(at.left(), at.bottom() + 1), dlg->size(),
-                               screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768)));
+        if (below.isValid()) ui::placeBelow(dlg, below, anchor);
+        else ui::placeBelow(dlg, anchor);
         dlg->LocateSubAccountID(currentId);
         dlg->InitialKey = key;
         QApplication::restoreOverrideCursor();

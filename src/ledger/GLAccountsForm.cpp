@@ -1,4 +1,6 @@
 #include "ledger/GLAccountsForm.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/GridRows.h"
 #include "platform/ui/BusyCursor.h"
 
@@ -150,7 +152,8 @@ void TfrmGLAccounts::buildMenus()
     view->addSeparator();
     act(view, "mnuRefresh", "&Refresh", [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    act(help, "mnuHelp", "GL Accounts &Help", [] { helpService().showContext(310); });
+    act(help, "mnuHelp", "GL Accounts &Help", [] { ui::showHelp(310); });
+    ui::setWindowHelp(this, 310);
 
     auto* popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("PopupMenu1"));
@@ -311,8 +314,7 @@ void TfrmGLAccounts::mnuFilterClick()
     }
     TfrmGLAccountsFilter* dlg = TfrmGLAccountsFilter::instance();
     dlg->adjustSize();
-    dlg->move(keepOnScreen(centredOn(frameGeometry(), dlg->frameGeometry().size()), dlg->frameGeometry().size(),
-                           screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768)));
+    ui::centreOver(dlg, this);
     dlg->exec();
 }
 

@@ -1,4 +1,5 @@
 #include "ledger/JVForm.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/GridRows.h"
 #include "platform/ui/BusyCursor.h"
 
@@ -768,7 +769,8 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     connect(btnOK, &QPushButton::clicked, this, &TfrmJV::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmJV::btnCancelClick);
     connect(btnUnpost, &QPushButton::clicked, this, [this] { run([this] { btnUnpostClick(); }); });
-    connect(btnHelp, &QPushButton::clicked, this, [] { shell::showHelpContext(320); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(320); });
+    ui::setWindowHelp(this, btnHelp);
 
     // Column widths follow the screen's scale; the window is as wide as the grid.
     const double scale = ui::scaleFactorForDpi(logicalDpiX());

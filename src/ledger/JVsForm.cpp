@@ -1,4 +1,5 @@
 #include "ledger/JVsForm.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/GridRows.h"
 #include "platform/ui/BusyCursor.h"
 
@@ -293,7 +294,8 @@ void TfrmJVs::buildMenus()
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     add(help, QStringLiteral("mnuHelp"), QStringLiteral("JVs &Help"),
-        [] { shell::showHelpContext(320); });
+        [] { ui::showHelp(320); });
+    ui::setWindowHelp(this, 320);
 
     // The grid's pop-up menu.
     auto popup = [this](const QString& text, const std::function<void()>& f) {

@@ -1,4 +1,5 @@
 #include "ledger/MasterRecordForm.h"
+#include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountRules.h"
@@ -123,7 +124,8 @@ QWidget* MasterRecordForm::makeButtons()
         }
     });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(310); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(310); });
+    ui::setWindowHelp(this, btnHelp);
     auto* row = new QHBoxLayout(panelButtons);
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(1);

@@ -1,4 +1,5 @@
 #include "shell/KT7Form.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/BusyCursor.h"
 
 #include "platform/system/Clock.h"
@@ -119,8 +120,8 @@ TfrmKT7::TfrmKT7(const CommandLine& commandLine, QWidget* parent)
 
     scale_ = ui::scaleFactorForDpi(logicalDpiX());
     g_scale = scale_;
-    move(0, 0);
     setClientSize();
+    ui::placeAtTopLeft(this);
     ArrangeToolbar();
     A4Paper = defaultPaperIsA4();
 }

@@ -64,8 +64,6 @@ signals:
 // right was refused, the window has no factory, or nothing was left open.
 QWidget* openModuleWindow(const QString& right, const QString& label, const QString& objectName);
 
-// Left/top that centre a window of `size` in `area`, halves rounded toward zero.
-QPoint centredPosition(const QRect& area, const QSize& size);
 
 // A condition with bound values for one line of a query: never holds a value as text.
 struct SqlCondition {
