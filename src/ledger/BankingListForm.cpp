@@ -94,14 +94,12 @@ BankingListForm::BankingListForm(const QString& objectName, const QString& capti
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popup_->popup(grid->viewport()->mapToGlobal(at)); });
 
-    // Columns scaled by the screen factor; the client width fits them.
+    // Columns fit their fields (at least their designed width at the screen's
+    // scale); the client width fits the columns.
     const double s = shell::ScaleFactor();
-    int width = int(columns.size()) + ui::scaled(16, s) + 4;
-    for (int c = 0; c < columns.size(); ++c) {
-        grid->setColumnWidth(c, ui::scaled(columns[c].width, s));
-        width += ui::scaled(columns[c].width, s);
-    }
-    resize(width, height());
+    QList<int> designed;
+    for (const Column& c : columns) designed << ui::scaled(c.width, s);
+    resize(grid->fitColumnsToFields(designed) + int(columns.size()) + ui::scaled(16, s) + 4, height());
 }
 
 BankingListForm::~BankingListForm() = default;

@@ -1,4 +1,5 @@
 #include "ledger/CurrencyForm.h"
+#include "platform/ui/FieldWidth.h"
 #include "platform/ui/Help.h"
 
 #include "ledger/AccountNumberEdit.h"
@@ -52,7 +53,11 @@ TfrmCurrency::TfrmCurrency(QWidget* parent) : MasterRecordForm(QStringLiteral("C
     editExchangeRate->setToolTip(QStringLiteral("Factor by which to multiply foreign amount"));
     editExchangeRate->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[-+]?[0-9]*([.,][0-9]*)?([eE][-+]?[0-9]*)?")), editExchangeRate));
+    // A rate is a number of at most 12 digits, shown right-aligned.
+    editExchangeRate->setFixedWidth(ui::editWidth(editExchangeRate, 12, ui::Chars::Digits));
+    editExchangeRate->setAlignment(Qt::AlignRight);
     auto* g = new QFormLayout(general);
+    g->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     g->addRow(QStringLiteral("Name:"), editCurrencyName);
     g->addRow(QStringLiteral("Exchange Rate:"), editExchangeRate);
 

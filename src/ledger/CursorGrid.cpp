@@ -1,5 +1,7 @@
 #include "ledger/CursorGrid.h"
 
+#include "platform/ui/FieldWidth.h"
+
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
@@ -15,6 +17,8 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
+        if (role == Qt::TextAlignmentRole && alignments.contains(index.column()))
+            return QVariant::fromValue(alignments.value(index.column()));
         const QVariant v = QIdentityProxyModel::data(index, role == Qt::DisplayRole ? Qt::EditRole : role);
         if (role != Qt::DisplayRole) return v;
         if (display_) return display_(fields_.value(index.column()), v);
@@ -25,6 +29,8 @@ public:
         if (o == Qt::Horizontal && role == Qt::DisplayRole) return titles_.value(section);
         return QIdentityProxyModel::headerData(section, o, role);
     }
+
+    QHash<int, Qt::Alignment> alignments;
 
 private:
     QStringList fields_, titles_;
@@ -60,16 +66,55 @@ CursorGrid::~CursorGrid() = default;
 void CursorGrid::bind(db::Table* table, const QStringList& fields, const QStringList& titles, Display display)
 {
     table_ = table;
+    fields_ = fields;
     delete proxy_;
     delete model_;
     model_ = new db::TableModel(*table, fields, this);
     proxy_ = new DisplayProxy(fields, titles, std::move(display), this);
     proxy_->setSourceModel(model_);
     setModel(proxy_);
+    alignRight({});
     horizontalHeader()->setVisible(!titles.isEmpty());
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { currentRowChanged(current); });
     syncToCursor();
+}
+
+void CursorGrid::alignRight(const QList<int>& columns)
+{
+    for (int c : columns) rightAligned_.insert(c);
+    if (auto* p = static_cast<DisplayProxy*>(proxy_))
+        for (int c : rightAligned_) p->alignments.insert(c, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+int CursorGrid::fitColumnsToFields(const QList<int>& designed)
+{
+    using ui::Chars;
+    int total = 0;
+    QList<int> right;
+    for (int c = 0; c < fields_.size(); ++c) {
+        const db::FieldDef* f = table_ ? table_->definition().field(fields_[c]) : nullptr;
+        int chars = 10;
+        Chars kind = Chars::Text;
+        if (f) {
+            switch (f->type) {
+            case db::FieldType::String: chars = f->size; break;
+            case db::FieldType::Smallint: chars = 4; kind = Chars::Digits; break;
+            case db::FieldType::Integer:
+            case db::FieldType::AutoInc: chars = 7; kind = Chars::Digits; break;
+            case db::FieldType::Float: chars = 12; kind = Chars::Digits; break;
+            case db::FieldType::Money: chars = 15; kind = Chars::Digits; break;
+            case db::FieldType::Date: chars = 10; break;
+            case db::FieldType::Boolean: chars = 3; break;
+            default: chars = 30; break;
+            }
+            if (f->type == db::FieldType::Float || f->type == db::FieldType::Money) right << c;
+        }
+        ui::fitColumn(this, c, chars, kind, designed.value(c));
+        if (!isColumnHidden(c)) total += columnWidth(c);
+    }
+    alignRight(right);
+    return total;
 }
 
 void CursorGrid::reload()

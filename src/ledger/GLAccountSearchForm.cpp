@@ -64,14 +64,12 @@ TfrmGLAccountSearch::TfrmGLAccountSearch(QWidget* parent) : QDialog(parent)
     editAccountName->setFixedWidth(widths[1]);
     cboAccountType->setFixedWidth(ui::scaled(79, s));
 
-    auto* finds = new QHBoxLayout;
-    finds->setSpacing(ui::scaled(2, s));
-    finds->addWidget(editGLAccount);
-    finds->addWidget(editAccountName);
-    finds->addWidget(cboAccountType);
-    finds->addStretch(1);
+    auto* finds = ui::labelledFinds({{QStringLiteral("Account &no."), editGLAccount},
+                                     {QStringLiteral("Na&me"), editAccountName},
+                                     {QStringLiteral("&Type"), cboAccountType}},
+                                    ui::scaled(2, s));
     ui::layOutLookup(this, finds, grid, btnOK, btnCancel);
-    setFixedWidth(clientWidth);
+    setFixedWidth(std::max(clientWidth, ui::captionWidth(this, QStringLiteral("Find Account"))));
 
     editGLAccount->installEventFilter(this);
     editAccountName->installEventFilter(this);

@@ -13,6 +13,8 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,16 +47,19 @@ TfrmGLAccountSubSearch::TfrmGLAccountSubSearch(QWidget* parent) : QDialog(parent
     const double s = shell::ScaleFactor();
     editSubAccount->setFixedWidth(ui::scaled(36, s));
     editSubAccountName->setFixedWidth(ui::scaled(78, s));
-    auto* finds = new QHBoxLayout;
-    finds->setSpacing(ui::scaled(2, s));
-    finds->addWidget(editSubAccount);
-    finds->addWidget(editSubAccountName);
-    finds->addSpacing(ui::scaled(4, s));
-    finds->addWidget(chkSubUsed);
-    finds->addStretch(1);
+    chkSubUsed->setText(QStringLiteral("&Used"));
+    auto* finds = ui::labelledFinds({{QStringLiteral("Co&de"), editSubAccount},
+                                     {QStringLiteral("Na&me"), editSubAccountName},
+                                     {QString(), chkSubUsed}},
+                                    ui::scaled(2, s));
     ui::layOutLookup(this, finds, grid, btnOK, btnCancel);
     grid->setFixedHeight(10 * grid->verticalHeader()->defaultSectionSize() + 13);
-    setFixedWidth(2 + ui::scaled(16, s) + 4 + ui::scaled(36, s) + ui::scaled(78, s) + 60);
+    // The design width, or wider when the caption and the boxes need it; the
+    // name column takes what is left.
+    const int designWidth = 2 + ui::scaled(16, s) + 4 + ui::scaled(36, s) + ui::scaled(78, s) + 60;
+    setFixedWidth(std::max({designWidth, ui::captionWidth(this, QStringLiteral("GL Subaccount 1")),
+                            finds->sizeHint().width()}));
+    grid->horizontalHeader()->setStretchLastSection(true);
 
     editSubAccount->installEventFilter(this);
     editSubAccountName->installEventFilter(this);

@@ -1,4 +1,5 @@
 #include "ledger/GLAccountsForm.h"
+#include "platform/ui/FieldWidth.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/GridRows.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "shell/KT7Form.h"
 
+#include <algorithm>
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
@@ -106,12 +108,10 @@ TfrmGLAccounts::TfrmGLAccounts(QWidget* parent) : QMainWindow(parent)
         if (shownDimension() == 0) run([this, key] { btnFindClick(key); });
     });
 
-    // Columns scaled by the screen factor; the client width fits them.
+    // Columns fit their fields; the client width fits the columns.
     cboSubaccountChange();
     const double s = shell::ScaleFactor();
-    int width = 3 + ui::scaled(16, s) + 4;
-    for (int c = 0; c < 3; ++c) width += ui::scaled(kAccountColumns[c], s);
-    resize(width, height());
+    resize(std::max(ui::columnsWidth(grid) + 3 + ui::scaled(16, s) + 4, panel->sizeHint().width()), height());
 }
 
 TfrmGLAccounts::~TfrmGLAccounts() = default;
@@ -197,7 +197,9 @@ void TfrmGLAccounts::cboSubaccountChange()
                    [](const QString& field, const QVariant& v) {
                        return field == QLatin1String("AccountType") ? QVariant(accountTypeName(v)) : v;
                    });
-        for (int c = 0; c < 3; ++c) grid->setColumnWidth(c, ui::scaled(kAccountColumns[c], s));
+        grid->fitColumnsToFields();
+        // The type shows its name ("Liability").
+        ui::fitColumn(grid, 2, 9, ui::Chars::Text);
         mnuSortAccountNo->setChecked(tblGLAccnt->indexName() != QLatin1String("AccountName1"));
         mnuSortName->setChecked(tblGLAccnt->indexName() == QLatin1String("AccountName1"));
     } else {
@@ -206,8 +208,7 @@ void TfrmGLAccounts::cboSubaccountChange()
         tblGLAcSub->open();
         grid->bind(tblGLAcSub.get(), {QStringLiteral("SubAccount"), QStringLiteral("SubAccountName")},
                    {QStringLiteral("Account no."), QStringLiteral("Name")});
-        grid->setColumnWidth(0, ui::scaled(kAccountColumns[0], s));
-        grid->setColumnWidth(1, ui::scaled(kAccountColumns[1], s));
+        grid->fitColumnsToFields({ui::scaled(kAccountColumns[0], s), ui::scaled(kAccountColumns[1], s)});
         mnuSortAccountNo->setChecked(!subSortByName_);
         mnuSortName->setChecked(subSortByName_);
     }

@@ -1,4 +1,5 @@
 #include "ledger/MasterRecordForm.h"
+#include "platform/ui/FieldWidth.h"
 #include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
@@ -74,7 +75,11 @@ bool MasterRecordForm::setField(const QString& field, const QVariant& value)
 void MasterRecordForm::bindText(QLineEdit* edit, const QString& field)
 {
     controls_.insert(field, edit);
-    if (const db::FieldDef* f = table_->definition().field(field); f && f->size > 0) edit->setMaxLength(f->size);
+    if (const db::FieldDef* f = table_->definition().field(field); f && f->size > 0) {
+        edit->setMaxLength(f->size);
+        // The whole field shows: as many characters wide as it can hold.
+        edit->setMinimumWidth(ui::editWidth(edit, f->size));
+    }
     loaders_ << [this, edit, field] { edit->setText(table_->asString(field)); };
     connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) { setField(field, text); });
 }
