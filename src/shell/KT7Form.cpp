@@ -726,6 +726,9 @@ void TfrmKT7::FormShow()
 {
     if (shown_) return;
     shown_ = true;
+    // Now that the window manager has framed the window, its frame (title bar
+    // included) goes to the top left of the work area.
+    ui::placeAtTopLeft(this);
     if (CompanyItems.size() != 1 && !DatabaseDir.isEmpty()) {
         bool opened = false;
         try {

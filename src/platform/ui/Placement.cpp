@@ -1,7 +1,9 @@
 #include "platform/ui/Placement.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -64,10 +66,24 @@ void setFrameGeometry(QWidget* window, const QRect& outer)
     moveFrameTo(window, outer.topLeft());
 }
 
+namespace {
+// A shown window whose frame the window manager has not reported yet is moved
+// again once it has (tried for about a second).
+void moveFramed(QPointer<QWidget> window, QPoint topLeft, int triesLeft)
+{
+    if (!window) return;
+    const bool framed = window->frameGeometry() != window->geometry();
+    // A window's position is that of its frame once the frame is known.
+    window->move(topLeft);
+    if (!framed && triesLeft > 0)
+        QTimer::singleShot(50, window, [window, topLeft, triesLeft] { moveFramed(window, topLeft, triesLeft - 1); });
+}
+} // namespace
+
 void moveFrameTo(QWidget* window, QPoint topLeft)
 {
-    if (QWindow* handle = window->windowHandle(); handle && window->isVisible()) {
-        handle->setFramePosition(topLeft);
+    if (window->isVisible() && window->isWindow()) {
+        moveFramed(window, topLeft, 20);
         return;
     }
     // Not shown yet: a top-level window's position is that of its frame.
