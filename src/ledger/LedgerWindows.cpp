@@ -3,6 +3,8 @@
 #include "ledger/BankingWindows.h"
 #include "ledger/GLAccountsFilterForm.h"
 #include "ledger/GLAccountsForm.h"
+#include "ledger/GLHistoryFilterForm.h"
+#include "ledger/GLHistoryForm.h"
 #include "ledger/JVWindows.h"
 #include "shell/ModuleWindows.h"
 
@@ -38,6 +40,17 @@ void registerLedgerWindows()
     filter.create = [] { return TfrmGLAccountsFilter::instance(); };
     filter.reset = [](QWidget* w) { static_cast<TfrmGLAccountsFilter*>(w)->btnResetClick(); };
     shell::registerWindowFactory(QStringLiteral("frmGLAccountsFilter"), filter);
+
+    // GL > History: the whole history, unfiltered; the chart of accounts,
+    // GL Totals and GL Budget open it on one account.
+    shell::WindowFactory history;
+    history.kind = shell::WindowKind::SingleInstance;
+    history.create = [] { return new TfrmGLHistory; };
+    history.refresh = [](QWidget* w) { static_cast<TfrmGLHistory*>(w)->mnuRefreshClick(); };
+    history.prepare = [](QWidget* w, bool) { prepareGLHistory(static_cast<TfrmGLHistory*>(w)); };
+    history.formShow = [](QWidget* w) { static_cast<TfrmGLHistory*>(w)->FormShow(); };
+    shell::registerWindowFactory(QStringLiteral("frmGLHistory"), history);
+    setGLHistoryOpener([](int glAccountId, const QString&) { showGLHistoryFor(glAccountId); });
 
     registerJVWindows();
     registerBankingWindows();
