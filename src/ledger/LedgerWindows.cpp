@@ -3,6 +3,9 @@
 #include "ledger/BankingWindows.h"
 #include "ledger/GLAccountsFilterForm.h"
 #include "ledger/GLAccountsForm.h"
+#include "ledger/GLBalancesFilterForm.h"
+#include "ledger/GLBalancesForm.h"
+#include "ledger/GLBudgetForm.h"
 #include "ledger/GLHistoryFilterForm.h"
 #include "ledger/GLHistoryForm.h"
 #include "ledger/JVWindows.h"
@@ -51,6 +54,20 @@ void registerLedgerWindows()
     history.formShow = [](QWidget* w) { static_cast<TfrmGLHistory*>(w)->FormShow(); };
     shell::registerWindowFactory(QStringLiteral("frmGLHistory"), history);
     setGLHistoryOpener([](int glAccountId, const QString&) { showGLHistoryFor(glAccountId); });
+
+    // GL > Totals and GL > Budget: unfiltered, first row; the chart of
+    // accounts and each other open them on one account.
+    shell::WindowFactory totals;
+    totals.kind = shell::WindowKind::SingleInstance;
+    totals.create = [] { return new TfrmGLBalances; };
+    totals.refresh = [](QWidget* w) { static_cast<GLBalanceBrowser*>(w)->mnuRefreshClick(); };
+    totals.prepare = [](QWidget* w, bool) { prepareGLTotals(static_cast<GLBalanceBrowser*>(w)); };
+    totals.formShow = [](QWidget* w) { static_cast<GLBalanceBrowser*>(w)->FormShow(); };
+    shell::registerWindowFactory(QStringLiteral("frmGLBalances"), totals);
+    shell::WindowFactory budget = totals;
+    budget.create = [] { return new TfrmGLBudget; };
+    shell::registerWindowFactory(QStringLiteral("frmGLBudget"), budget);
+    setGLTotalsOpener([](int glAccountId, const QString&) { showGLTotalsFor(glAccountId); });
 
     registerJVWindows();
     registerBankingWindows();
