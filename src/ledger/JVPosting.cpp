@@ -10,6 +10,7 @@
 #include <array>
 #include <limits>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace kt7::ledger {
@@ -211,42 +212,18 @@ int JVPostingRun::countUnposted(Database& db)
     return q.next() ? q.value(0).toInt() : 0;
 }
 
-void JVPostingRun::lockTables(const std::function<bool(const QString&)>& retry)
-{
-    auto lock = [&](const QString& table, const QString& message) {
-        db::retryWhileLocked(
-            [&] {
-                if (!db_.lockTable(table))
-                    throw db::DbError(db::ErrRecordLocked, QStringLiteral("Table %1 is locked by another user").arg(table), table);
-            },
-            [&](const db::DbError&) { return retry && retry(message); });
-    };
-    lock(QStringLiteral("JV"), jvLockMessage());
-    try {
-        lock(QStringLiteral("GLActual"), glActualLockMessage());
-    } catch (...) {
-        db_.unlockTable(QStringLiteral("JV"));
-        throw;
-    }
-}
-
-void JVPostingRun::unlockTables()
-{
-    db_.unlockTable(QStringLiteral("GLActual"));
-    db_.unlockTable(QStringLiteral("JV"));
-}
-
 JVPostingResult JVPostingRun::run(const std::function<bool(const QString&)>& retry)
 {
-    lockTables(retry);
-    try {
-        JVPostingResult r = postUnposted();
-        unlockTables();
-        return r;
-    } catch (...) {
-        unlockTables();
-        throw;
-    }
+    // JV first, then GLActual; a refused lock asks `retry` with its message.
+    // Whatever happens afterwards, both are released when the run ends.
+    std::optional<db::TableLock> jv, actual;
+    auto lock = [&](std::optional<db::TableLock>& guard, const QString& table, const QString& message) {
+        db::retryWhileLocked([&] { guard.emplace(db_, table); },
+                             [&](const db::DbError&) { return retry && retry(message); });
+    };
+    lock(jv, QStringLiteral("JV"), jvLockMessage());
+    lock(actual, QStringLiteral("GLActual"), glActualLockMessage());
+    return postUnposted();
 }
 
 bool JVPostingRun::postOne(LedgerWriter& w, const JournalVoucher& v, JVPostingResult& r)
@@ -285,7 +262,7 @@ JVPostingResult JVPostingRun::postUnposted()
     LedgerWriter w(db_);
     int done = 0, inBatch = 0;
     int last = std::numeric_limits<int>::min();
-    db_.begin();
+    db::Transaction batch(db_);
     try {
         for (;;) {
             // The unposted vouchers are read again now that the locks are held, a slice at a time.
@@ -295,8 +272,7 @@ JVPostingResult JVPostingRun::postUnposted()
             for (const JVHeader& h : headers) {
                 postOne(w, JournalVoucher{h, lines.value(h.jvId)}, r);
                 if (++inBatch >= batchSize_) {
-                    db_.commit();
-                    db_.begin();
+                    batch.commitAndBegin();
                     inBatch = 0;
                 }
                 if (hooks_.stepped) hooks_.stepped(++done);
@@ -304,11 +280,12 @@ JVPostingResult JVPostingRun::postUnposted()
             last = headers.last().jvId;
         }
     } catch (...) {
-        // The failing voucher is rolled back already; keep the ones before it.
-        try { db_.commit(); } catch (...) { try { db_.rollback(); } catch (...) {} }
+        // The failing voucher is rolled back already (its own savepoint); keep
+        // the ones before it. Should that commit fail too, the guard undoes the batch.
+        batch.commit();
         throw;
     }
-    db_.commit();
+    batch.commit();
     return r;
 }
 

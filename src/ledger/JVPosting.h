@@ -97,10 +97,8 @@ public:
     // the run and is rethrown; the vouchers before it stay posted.
     JVPostingResult run(const std::function<bool(const QString& text)>& retry);
 
-    // The steps of run(), for callers that hold the locks themselves.
-    void lockTables(const std::function<bool(const QString& text)>& retry);
-    void unlockTables();
-    JVPostingResult postUnposted(); // the locks must be held
+    // The posting step of run(), for callers that hold the table locks themselves.
+    JVPostingResult postUnposted();
 
 private:
     bool postOne(LedgerWriter& w, const JournalVoucher& v, JVPostingResult& r);

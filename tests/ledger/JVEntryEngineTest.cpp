@@ -85,6 +85,40 @@ TEST_P(JVEntryEngineTest, DuplicateNumberRollsBackThenSavesDeletesAndPrints)
     EXPECT_EQ(rows("JVDet"), 2);
 }
 
+TEST_P(JVEntryEngineTest, ASecondEditorOrADeleteUnderAnOpenEditorIsRefusedAsFromElsewhere)
+{
+    ledger::JVEntry saved(db());
+    fill(saved, "Rent", 1000);
+    ASSERT_TRUE(saved.save());
+    const int id = saved.header().jvId;
+
+    ledger::JVEntry first(db()), second(db());
+    ASSERT_TRUE(first.open(id));
+    ASSERT_TRUE(second.open(id));
+    ASSERT_TRUE(first.setAmount(0, Money::fromCents(1500)));
+    auto lockedError = [](const std::function<void()>& fn) {
+        try {
+            fn();
+        } catch (const db::DbError& e) {
+            return e.code() == db::ErrRecordLocked && e.message() == QLatin1String("Record locked by another user");
+        }
+        return false;
+    };
+    EXPECT_TRUE(lockedError([&] { second.setAmount(0, Money::fromCents(2000)); }));
+    EXPECT_TRUE(lockedError([&] { ledger::deleteJournalVoucher(db(), id); }));
+    EXPECT_EQ(rows("JV"), 1);
+    // The first editor saves; the voucher is free again for the second and for a delete.
+    ASSERT_TRUE(first.setAmount(1, Money::fromCents(-1500)));
+    ASSERT_TRUE(first.save());
+    ASSERT_TRUE(second.open(id));
+    EXPECT_EQ(second.lines().at(0).amount, Money::fromCents(1500));
+    ASSERT_TRUE(second.setAmount(0, Money::fromCents(1500)));
+    second.cancel();
+    ledger::deleteJournalVoucher(db(), id);
+    EXPECT_EQ(rows("JV"), 0);
+    EXPECT_EQ(rows("JVDet"), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, JVEntryEngineTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), engineName);
 
 } // namespace
