@@ -1,4 +1,5 @@
 #include "ledger/BanksForm.h"
+#include "ledger/MasterRecordForm.h"
 
 #include "ledger/BankForm.h"
 #include "ledger/BankRules.h"
@@ -91,7 +92,7 @@ void TfrmBanks::btnEditClick()
 
 void TfrmBanks::btnDeleteClick()
 {
-    if (deleteBank(table())) grid->reload();
+    if (confirmAndDelete(table(), bankDelete(table()))) grid->reload();
 }
 
 void TfrmBanks::mnuPrintClick() { previewBanks(table().database()); }

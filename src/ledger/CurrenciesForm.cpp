@@ -1,4 +1,5 @@
 #include "ledger/CurrenciesForm.h"
+#include "ledger/MasterRecordForm.h"
 
 #include "ledger/CurrenciesReport.h"
 #include "ledger/CurrencyForm.h"
@@ -42,7 +43,7 @@ void TfrmCurrencies::btnEditClick()
 
 void TfrmCurrencies::btnDeleteClick()
 {
-    if (deleteCurrency(table())) grid->reload();
+    if (confirmAndDelete(table(), currencyDelete(table()))) grid->reload();
 }
 
 void TfrmCurrencies::mnuPrintClick() { previewCurrencies(table().database()); }

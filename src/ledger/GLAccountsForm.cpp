@@ -1,4 +1,5 @@
 #include "ledger/GLAccountsForm.h"
+#include "ledger/MasterRecordForm.h"
 #include "platform/ui/GridRows.h"
 #include "platform/ui/BusyCursor.h"
 
@@ -286,7 +287,8 @@ void TfrmGLAccounts::btnEditClick()
 
 void TfrmGLAccounts::btnDeleteClick()
 {
-    const bool done = shownDimension() == 0 ? deleteAccount(*tblGLAccnt) : deleteSubAccount(*tblGLAcSub, shownDimension());
+    const bool done = shownDimension() == 0 ? confirmAndDelete(*tblGLAccnt, accountDelete(*tblGLAccnt))
+                                            : confirmAndDelete(*tblGLAcSub, subAccountDelete(*tblGLAcSub, shownDimension()));
     if (done) grid->reload();
 }
 
