@@ -1,5 +1,6 @@
 #include "ledger/CurrenciesForm.h"
 #include "ledger/MasterRecordForm.h"
+#include "shell/ModuleWindows.h"
 
 #include "ledger/CurrenciesReport.h"
 #include "ledger/CurrencyForm.h"
@@ -50,7 +51,7 @@ void TfrmCurrencies::mnuPrintClick() { previewCurrencies(table().database()); }
 
 TfrmCurrencies* showCurrencies(int currencyId)
 {
-    if (!checkAccess(QStringLiteral("Currencies"), QStringLiteral("Currencies"))) return nullptr;
+    if (!shell::commandAllowed(QStringLiteral("Currencies"), QStringLiteral("Currencies"))) return nullptr;
     BusyCursor busy;
     auto* list = ui::findWindow<TfrmCurrencies>(QStringLiteral("frmCurrencies"));
     if (!list) list = new TfrmCurrencies;
