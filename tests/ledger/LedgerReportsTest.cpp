@@ -2,13 +2,30 @@
 // ledger and two financial statements checked figure by figure, on both engines.
 #include "LedgerFixture.h"
 
+#include "ledger/FStmtValidationForm.h"
+#include "ledger/FinancialStmtForm.h"
 #include "ledger/FinancialStmtLayout.h"
+#include "ledger/GLReportsForm.h"
 #include "ledger/FinancialStmtReport.h"
 #include "ledger/GeneralLedgerReport.h"
 #include "ledger/JVPosting.h"
 #include "ledger/TrialBalanceReport.h"
 #include "platform/db/Query.h"
 #include "platform/report/PrinterService.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Error.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/PreviewForm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
 
 namespace kt7::test {
 namespace {
@@ -331,7 +348,258 @@ TEST_P(PostedBooks, RangesRevenueSignsAndTotalsFollowTheLayout)
     (void)empty;
 }
 
+// ---- The wizard, the layout editor and validation ----
+
+TEST_P(PostedBooks, WizardRunsEachReportToThePreview)
+{
+    FixedClock clock(QDate(2026, 3, 10));
+    setClock(&clock);
+    RecordingPrinter printer;
+    ScriptedPrompt prompt;
+    const int income = autoStatement(true, "Net Change: Compare budget");
+    {
+        ledger::TfrmGLReports w;
+        w.show();
+        EXPECT_EQ(w.page(), ledger::TfrmGLReports::Page::Reports);
+        EXPECT_EQ(w.GetPeriod(), 2);
+        EXPECT_EQ(w.GetYear(), 2026);
+        EXPECT_FALSE(w.btnBack->isEnabled());
+
+        // Trial balance: straight to the options, without the statement filters.
+        w.lboReports->setCurrentRow(1);
+        w.btnNextClick();
+        EXPECT_EQ(w.page(), ledger::TfrmGLReports::Page::Options);
+        EXPECT_EQ(w.lblReportTitle->text(), "Trial Balance");
+        EXPECT_EQ(w.btnNext->text(), "&Preview");
+        EXPECT_TRUE(w.cboSubAccount[0]->isHidden());
+        EXPECT_TRUE(w.chkValidate->isHidden());
+        w.btnNextClick();
+        auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->pages().title, "Trial Balance");
+        EXPECT_EQ(preview->pages().pages[0].byName("lblPeriod")->text, "Period: 02/2026");
+        delete preview;
+        EXPECT_EQ(w.page(), ledger::TfrmGLReports::Page::Reports) << "back to the page before the options";
+
+        // A statement with a sub-account filter; validation finds nothing, so it prints at once.
+        w.lboReports->setCurrentRow(2);
+        w.btnNextClick();
+        EXPECT_EQ(w.page(), ledger::TfrmGLReports::Page::Stmts);
+        ASSERT_EQ(w.selectedStmtID(), income);
+        w.btnNextClick();
+        EXPECT_EQ(w.lblReportTitle->text(), "Income Statement");
+        EXPECT_FALSE(w.cboSubAccount[0]->isHidden());
+        EXPECT_TRUE(w.chkValidate->isChecked());
+        w.cboSubAccount[0]->setCurrentIndex(w.cboSubAccount[0]->findText("Branch A"));
+        w.btnNextClick();
+        preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->pages().pages[0].byName("lblSubaccounts")->text, "Branch A");
+        delete preview;
+        EXPECT_EQ(w.page(), ledger::TfrmGLReports::Page::Stmts);
+
+        // An account added after the layout: validation shows it, and Cancel prints nothing.
+        addAccount(db(), "4200", "Interest Income", 3);
+        w.btnNextClick();
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* check = qobject_cast<ledger::TfrmFStmtValidation*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(check);
+            shown = true;
+            EXPECT_EQ(check->windowTitle(), "Financial Statement Validation: Income Statement");
+            EXPECT_EQ(check->grdMissing->item(0, 0)->text(), "4200");
+            EXPECT_EQ(check->grdMissing->item(0, 2)->text(), "Revenue");
+            check->reject();
+        });
+        w.btnNextClick();
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(ui::findWindow("frmPreview"));
+        EXPECT_EQ(w.page(), ledger::TfrmGLReports::Page::Options);
+
+        // Deleting asks first; Cancel keeps everything, OK removes lines, ranges and links too.
+        w.btnBackClick();
+        prompt.expect("Delete statement 'Income Statement'?", ui::Cancel);
+        w.mnuDeleteClick();
+        EXPECT_EQ(w.grdStmts->rowCount(), 1);
+        prompt.expect("Delete statement 'Income Statement'?", ui::OK);
+        w.mnuDeleteClick();
+        EXPECT_EQ(w.grdStmts->rowCount(), 0);
+        for (const char* table : {"FStmt", "FStmtLin", "FStmtLAc", "FStmtLTo"}) EXPECT_TRUE(db().tableEmpty(table)) << table;
+        w.btnNextClick();
+        EXPECT_EQ(w.page(), ledger::TfrmGLReports::Page::Stmts) << "Next on an empty list does nothing";
+    }
+    setClock(nullptr);
+}
+
+TEST_P(PostedBooks, LayoutEditorKeepsChangesUntilOK)
+{
+    ScriptedPrompt prompt;
+    const int id = autoStatement(false, "Balance: Simple");
+    const FStmtLayout stored = *FStmtLayout::load(db(), id);
+    {
+        // Add, move, delete, AutoCreate again: nothing reaches the tables; Cancel drops it all.
+        ledger::TfrmFinancialStmt ed(db(), id);
+        ed.show();
+        ed.mnuNewLineClick();
+        ed.DBGrid1->item(ed.currentLine(), 0)->setText("Added");
+        ed.selectLine(1);
+        ed.btnUpClick();
+        ed.btnUpClick(); // first line: nothing moves
+        ed.selectLine(3);
+        ed.mnuDeleteLineClick();
+        ed.autoCreate(true);
+        EXPECT_NE(ed.layout(), stored);
+        EXPECT_EQ(*FStmtLayout::load(db(), id), stored);
+        ed.btnCancelClick();
+    }
+    EXPECT_EQ(*FStmtLayout::load(db(), id), stored);
+
+    // A new layout: lines numbered in order, moved without touching Seq, written once on OK.
+    QString newId;
+    {
+        ledger::TfrmFinancialStmt ed(db(), std::nullopt);
+        ed.show();
+        EXPECT_EQ(ed.windowTitle(), "New Financial Statement");
+        EXPECT_GT(ed.layout().stmtId, id);
+        ed.editStmtTitle->setText("Cash Report");
+        emit ed.editStmtTitle->textEdited("Cash Report");
+        ed.cboColumnFormat->setCurrentIndex(4);
+        emit ed.cboColumnFormat->activated(4);
+        for (const char* heading : {"Cash", "Other", "Total Cash"}) {
+            ed.mnuNewLineClick();
+            ed.DBGrid1->item(ed.currentLine(), 0)->setText(heading);
+        }
+        ed.DBGrid1->item(2, 1)->setText("Total");
+        ed.selectLine(0);
+        ed.mnuNewAccountClick();
+        ed.gridAccounts->item(0, 0)->setText("1000");
+        ed.mnuNewAccountClick();
+        prompt.expect("'From Account' has already been specified...\nEnter a different account number or press Esc to undo");
+        ed.gridAccounts->item(1, 0)->setText("1000");
+        EXPECT_EQ(ed.layout().ranges.size(), 1);
+        ed.mnuNewTotalClick();
+        ed.gridTotals->item(0, 0)->setData(Qt::UserRole, 3);
+        ed.gridTotals->item(0, 0)->setText("Total Cash");
+        EXPECT_EQ(ed.layout().links, QList<ledger::FStmtLink>({{1, 3}}));
+        // A detail line with accounts cannot become a heading.
+        prompt.expect("To change a detail line to a heading or total you must first delete the Detail Line Properties "
+                      "(accounts and totals).");
+        ed.DBGrid1->item(0, 1)->setText("Heading");
+        EXPECT_EQ(ed.layout().lines[0].type, "Detail");
+        ed.selectLine(1);
+        ed.btnUpClick();
+        ed.mnuNewLineClick();
+        EXPECT_EQ(ed.layout().lines.last().seq, 4) << "a new line goes to the end with the next Seq";
+        ed.DBGrid1->item(3, 0)->setText("Notes");
+        ed.DBGrid1->item(3, 1)->setText("Heading");
+        const FStmtLayout edited = ed.layout();
+        EXPECT_FALSE(FStmtLayout::load(db(), edited.stmtId));
+        ed.btnOKClick();
+        const std::optional<FStmtLayout> saved = FStmtLayout::load(db(), edited.stmtId);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(*saved, edited);
+        QStringList order;
+        for (const auto& l : saved->lines) order << QString::number(l.seq) + ":" + l.heading;
+        EXPECT_EQ(order, QStringList({"2:Other", "1:Cash", "3:Total Cash", "4:Notes"}));
+    }
+}
+
+TEST_P(PostedBooks, ValidationListsMissingAndDoubleCountedAccounts)
+{
+    FStmtLayout l;
+    l.stmtId = ledger::newStatementId(db());
+    l.title = "Partial";
+    l.columnFormat = "Net Change: Simple";
+    const int a = l.addLine("Sales", "Detail Revenue");
+    ASSERT_FALSE(l.addRange(a, "4000", "4100"));
+    const int b = l.addLine("Sales again", "Detail Revenue");
+    ASSERT_FALSE(l.addRange(b, "4000", ""));
+    const int c = l.addLine("Backwards", "Detail");
+    ASSERT_FALSE(l.addRange(c, "5000", "1000"));
+    const int d = l.addLine("Cash", "Detail");
+    ASSERT_FALSE(l.addRange(d, "1000", ""));
+    l.save(db());
+
+    ledger::TfrmFStmtValidation dialog(db());
+    dialog.ReportStmtID = l.stmtId;
+    dialog.ValidateStatement();
+    EXPECT_FALSE(dialog.StatementValid);
+    EXPECT_EQ(dialog.statementKind(), "IncomeStatement");
+    auto column = [](QTableWidget* g) {
+        QStringList out;
+        for (int r = 0; r < g->rowCount(); ++r) out << (g->item(r, 0) ? g->item(r, 0)->text() : QString());
+        return out;
+    };
+    // Rent sits only in a reversed range, which the statement skips: missing.
+    EXPECT_EQ(column(dialog.grdMissing), QStringList({"5000"}));
+    EXPECT_EQ(column(dialog.grdMoreThanOnce), QStringList({"4000"}));
+    EXPECT_EQ(column(dialog.grdAccountType), QStringList({"1000"}));
+
+    // The AutoCreate layouts pass.
+    for (bool income : {true, false}) {
+        const ledger::FStmtFindings f =
+            ledger::validateLayout(*FStmtLayout::load(db(), autoStatement(income, income ? "Net Change: Simple" : "Balance: Simple")),
+                                   ledger::readChart(db()));
+        EXPECT_TRUE(f.valid()) << income;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PostedBooks, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), engineName);
+
+class EmptyBooks : public LedgerEngineTest {};
+
+TEST_P(EmptyBooks, GeneralLedgerWithoutHistoryOffersToPostFirst)
+{
+    RecordingPrinter printer;
+    ScriptedPrompt prompt;
+    ledger::TfrmGLReports w;
+    w.show();
+    w.btnNextClick();
+    ASSERT_EQ(w.lblReportTitle->text(), "General Ledger");
+    prompt.expect("This report shows data from posted JVs (Journal Vouchers).\nWould you like to post some JVs before running "
+                  "this report?",
+                  ui::No);
+    w.btnNextClick();
+    auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
+    ASSERT_TRUE(preview) << "No still previews the empty report";
+    EXPECT_TRUE(preview->pages().pages[0].byText("Opening Balance:") == nullptr);
+    delete preview;
+
+    // The period and year edits' rules.
+    w.btnNextClick();
+    w.editGLPeriodEnter();
+    w.editGLPeriod->setText("13");
+    EXPECT_THROW(w.editGLPeriodExit(), UserError);
+    prompt.expect("Period must be between 1 and 12");
+    w.btnNext->click();
+    EXPECT_FALSE(ui::findWindow("frmPreview")) << "a bad period runs nothing";
+    w.editGLPeriod->setText("7");
+    w.editGLPeriodExit();
+    EXPECT_EQ(w.GetPeriod(), 7);
+    w.editGLYearEnter();
+    EXPECT_EQ(w.editGLYear->text(), QString::number(w.GetYear()).mid(2));
+    w.editGLYear->setText("2009");
+    EXPECT_THROW(w.editGLYearExit(), UserError);
+    w.editGLYear->setText("99");
+    w.editGLYearExit();
+    EXPECT_EQ(w.GetYear(), 1999);
+    EXPECT_EQ(w.editGLYear->text(), "1999");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EmptyBooks, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), engineName);
+
+TEST(ReportPeriodRules, ProposedPeriodAndEdits)
+{
+    using ledger::ReportPeriod;
+    EXPECT_EQ(ledger::proposedReportPeriod(1, 2009, QDate(2026, 6, 1)), (ReportPeriod{12, 2008}));
+    EXPECT_EQ(ledger::proposedReportPeriod(0, 0, QDate(2026, 6, 1)), (ReportPeriod{5, 2026}));
+    EXPECT_EQ(ledger::proposedReportPeriod(0, 0, QDate(2026, 1, 20)), (ReportPeriod{12, 2025}));
+    const std::pair<const char*, std::optional<int>> periods[] = {{"1", 1}, {"12", 12}, {"0", {}}, {"13", {}}, {"", {}}, {"x", {}}};
+    for (const auto& [text, want] : periods) EXPECT_EQ(ledger::periodFromText(text), want) << text;
+    const std::pair<const char*, std::optional<int>> years[] = {{"09", 2009}, {"99", 1999}, {"50", 1950}, {"49", 2049},
+                                                                {"", 2000},   {"x", 2000},  {"2009", {}}, {"-1", {}}};
+    for (const auto& [text, want] : years) EXPECT_EQ(ledger::yearFromText(text), want) << text;
+}
 
 TEST(AccountInRange, ComparesAsTextAndTakesAnEmptyToAsFrom)
 {
