@@ -7,6 +7,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/Decision.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
@@ -252,7 +253,10 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
 
     connect(editStmtTitle, &QLineEdit::textEdited, this, [this](const QString& text) {
         try {
-            change();
+            if (!change()) {
+                editStmtTitle->setText(layout_.title);
+                return;
+            }
             layout_.title = text;
             updateCaption();
         } catch (const std::exception& e) {
@@ -262,7 +266,10 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     });
     connect(cboColumnFormat, &QComboBox::activated, this, [this](int index) {
         try {
-            change();
+            if (!change()) {
+                cboColumnFormat->setCurrentIndex(int(fstmtColumnFormats().indexOf(layout_.columnFormat)));
+                return;
+            }
             layout_.columnFormat = cboColumnFormat->itemText(index);
         } catch (const std::exception& e) {
             cboColumnFormat->setCurrentIndex(int(fstmtColumnFormats().indexOf(layout_.columnFormat)));
@@ -322,19 +329,19 @@ void TfrmFinancialStmt::updateCaption()
     setWindowTitle(isNew_ && layout_.title.isEmpty() ? QStringLiteral("New Financial Statement") : layout_.title);
 }
 
-void TfrmFinancialStmt::change()
+bool TfrmFinancialStmt::change()
 {
-    if (changed_) return;
+    if (changed_) return true;
     if (!isNew_) {
         // The statement row's lock, held until OK or Cancel.
         auto row = std::make_unique<db::Table>(db_, QStringLiteral("FStmt.DAT"));
         row->open();
         if (!row->findKey({layout_.stmtId})) throw UserError(QStringLiteral("Financial statement no longer exists"));
-        bool locked = shell::runEdit(QStringLiteral("tblFStmt"), [&] { row->edit(); });
-        if (!locked) throw UserError(QStringLiteral("The statement is being edited by another user"));
+        if (!shell::runEdit(QStringLiteral("tblFStmt"), [&] { row->edit(); })) return false;
         stmtRow_ = std::move(row);
     }
     changed_ = true;
+    return true;
 }
 
 int TfrmFinancialStmt::currentLine() const
@@ -403,13 +410,25 @@ void TfrmFinancialStmt::lineEdited(int row, int column)
     if (filling_ || row < 0 || row >= layout_.lines.size()) return;
     const QString text = DBGrid1->item(row, column)->text();
     try {
-        change();
+        if (!change()) {
+            filling_ = true;
+            DBGrid1->item(row, column)->setText(column == 0 ? layout_.lines[row].heading : layout_.lines[row].type);
+            filling_ = false;
+            return;
+        }
         if (column == 0) {
             layout_.setHeading(row, text);
             if (row == currentLine()) lblDetailHeading->setText(text);
             return;
         }
-        if (const std::optional<QString> refused = layout_.setLineType(row, text)) throw UserError(*refused);
+        const Decision d = layout_.setLineType(row, text);
+        if (!d) {
+            filling_ = true;
+            DBGrid1->item(row, column)->setText(layout_.lines[row].type);
+            filling_ = false;
+            ui::accept(d, this);
+            return;
+        }
         fillDetail();
     } catch (const std::exception& e) {
         filling_ = true;
@@ -421,7 +440,7 @@ void TfrmFinancialStmt::lineEdited(int row, int column)
 
 void TfrmFinancialStmt::mnuNewLineClick()
 {
-    change();
+    if (!change()) return;
     layout_.addLine({}, QStringLiteral("Detail"));
     fillLines(int(layout_.lines.size()) - 1);
     DBGrid1->setCurrentCell(int(layout_.lines.size()) - 1, 0);
@@ -431,8 +450,7 @@ void TfrmFinancialStmt::mnuNewLineClick()
 void TfrmFinancialStmt::mnuDeleteLineClick()
 {
     const int i = currentLine();
-    if (i < 0) return;
-    change();
+    if (i < 0 || !change()) return;
     layout_.deleteLine(i);
     fillLines(i);
 }
@@ -440,8 +458,7 @@ void TfrmFinancialStmt::mnuDeleteLineClick()
 void TfrmFinancialStmt::btnUpClick()
 {
     const int i = currentLine();
-    if (i <= 0) return;
-    change();
+    if (i <= 0 || !change()) return;
     layout_.moveUp(i);
     fillLines(i - 1);
 }
@@ -449,8 +466,7 @@ void TfrmFinancialStmt::btnUpClick()
 void TfrmFinancialStmt::btnDownClick()
 {
     const int i = currentLine();
-    if (i < 0 || i + 1 >= layout_.lines.size()) return;
-    change();
+    if (i < 0 || i + 1 >= layout_.lines.size() || !change()) return;
     layout_.moveDown(i);
     fillLines(i + 1);
 }
@@ -474,7 +490,7 @@ void TfrmFinancialStmt::mnuDeleteAccountClick()
     const int seq = currentSeq();
     if (r < 0 || seq == 0) return;
     if (r < layout_.rangesOf(seq).size()) {
-        change();
+        if (!change()) return;
         layout_.removeRange(seq, r);
     }
     fillDetail();
@@ -490,12 +506,16 @@ void TfrmFinancialStmt::accountEdited(int row, int)
     const bool existing = row < layout_.rangesOf(seq).size();
     if (!existing && from.isEmpty()) return; // an unfinished new range waits for its From
     try {
-        change();
-        const std::optional<QString> refused = existing ? layout_.setRange(seq, row, from, to) : layout_.addRange(seq, from, to);
-        if (refused) {
+        if (!change()) {
+            fillDetail();
+            return;
+        }
+        const Decision d = existing ? layout_.setRange(seq, row, from, to) : layout_.addRange(seq, from, to);
+        if (!d) {
+            if (existing) fillDetail();
             tabDetail->setCurrentIndex(0);
-            gridAccounts->setFocus();
-            throw UserError(*refused);
+            ui::accept(Decision::refuse(d.message, d.field, row, 0), this);
+            return;
         }
         fillDetail();
     } catch (const std::exception& e) {
@@ -551,7 +571,7 @@ void TfrmFinancialStmt::mnuDeleteTotalClick()
     const int seq = currentSeq();
     if (r < 0 || seq == 0) return;
     if (r < layout_.linksOf(seq).size()) {
-        change();
+        if (!change()) return;
         layout_.removeLink(seq, r);
     }
     fillDetail();
@@ -566,15 +586,19 @@ void TfrmFinancialStmt::totalChosen(int row)
     const QVariant total = item->data(Qt::UserRole);
     if (!total.isValid() || total.isNull()) return; // no total chosen: nothing is saved
     try {
-        change();
+        if (!change()) {
+            fillDetail();
+            return;
+        }
         const bool existing = row < layout_.linksOf(seq).size();
         FStmtLayout before = layout_;
         if (existing) layout_.removeLink(seq, row);
-        if (const std::optional<QString> refused = layout_.addLink(seq, total.toInt())) {
+        if (const Decision d = layout_.addLink(seq, total.toInt()); !d) {
             layout_ = before;
+            fillDetail();
             tabDetail->setCurrentIndex(1);
-            gridTotals->setFocus();
-            throw UserError(*refused);
+            ui::accept(Decision::refuse(d.message, d.field, -1, 0), this);
+            return;
         }
         fillDetail();
     } catch (const std::exception& e) {
@@ -585,7 +609,7 @@ void TfrmFinancialStmt::totalChosen(int row)
 
 void TfrmFinancialStmt::autoCreate(bool incomeStatement)
 {
-    change();
+    if (!change()) return;
     ui::BusyCursor busy;
     layout_.autoCreate(incomeStatement, readChart(db_));
     editStmtTitle->setText(layout_.title);
@@ -613,13 +637,7 @@ void TfrmFinancialStmt::btnOKClick()
 {
     btnOK->setFocus(); // commits a cell being edited
     if (changed_ || isNew_) {
-        if (const std::optional<QString> missing = layout_.missingField()) {
-            (missing->contains(QLatin1String("Title")) ? static_cast<QWidget*>(editStmtTitle)
-             : missing->contains(QLatin1String("Format")) ? static_cast<QWidget*>(cboColumnFormat)
-                                                         : static_cast<QWidget*>(DBGrid1))
-                ->setFocus();
-            throw UserError(*missing);
-        }
+        if (!ui::accept(layout_.checkRequired(), this)) return;
         ui::BusyCursor busy;
         layout_.save(db_);
         if (stmtRow_) stmtRow_->cancel(); // the lock only: the row was written with the rest

@@ -73,8 +73,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
-    // Takes the statement row's lock at the first change; throws when refused.
-    void change();
+    // Takes the statement row's lock at the first change; false when it stays
+    // refused (the lock question answered No): the change is abandoned.
+    bool change();
     void fillLines(int select);
     void fillDetail();
     void updateCaption();

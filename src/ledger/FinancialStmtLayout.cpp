@@ -184,24 +184,32 @@ bool FStmtLayout::moveDown(int index)
     return true;
 }
 
-std::optional<QString> FStmtLayout::setLineType(int index, const QString& type)
+Decision FStmtLayout::setLineType(int index, const QString& type)
 {
-    if (!fstmtLineTypes().contains(type)) return QStringLiteral("Choose an item from the list");
+    const QString grid = QStringLiteral("DBGrid1");
+    if (!fstmtLineTypes().contains(type)) return Decision::refuse(QStringLiteral("Choose an item from the list"), grid, index, 1);
     FStmtLine& line = lines[index];
     if (isDetailLineType(line.type) && !isDetailLineType(type) &&
         (!rangesOf(line.seq).isEmpty() || !linksOf(line.seq).isEmpty()))
-        return QStringLiteral("To change a detail line to a heading or total you must first delete the Detail Line "
-                              "Properties (accounts and totals).");
+        return Decision::refuse(QStringLiteral("To change a detail line to a heading or total you must first delete the "
+                                               "Detail Line Properties (accounts and totals)."),
+                                grid, index, 1);
     line.type = type;
-    return std::nullopt;
+    return Decision::allow();
 }
 
 namespace {
 
-QString fromRequired() { return QStringLiteral("Field 'From Account' must have a value...\nMake changes or press Esc to undo"); }
-QString fromTwice()
+Decision fromRequired(int row)
 {
-    return QStringLiteral("'From Account' has already been specified...\nEnter a different account number or press Esc to undo");
+    return Decision::refuse(QStringLiteral("Field 'From Account' must have a value...\nMake changes or press Esc to undo"),
+                            QStringLiteral("gridAccounts"), row, 0);
+}
+Decision fromTwice(int row)
+{
+    return Decision::refuse(
+        QStringLiteral("'From Account' has already been specified...\nEnter a different account number or press Esc to undo"),
+        QStringLiteral("gridAccounts"), row, 0);
 }
 
 } // namespace
@@ -214,27 +222,28 @@ int FStmtLayout::rangeIndex(int seq, int i) const
     return -1;
 }
 
-std::optional<QString> FStmtLayout::addRange(int seq, const QString& from, const QString& to)
+Decision FStmtLayout::addRange(int seq, const QString& from, const QString& to)
 {
-    if (from.isEmpty()) return fromRequired();
+    const int row = int(rangesOf(seq).size());
+    if (from.isEmpty()) return fromRequired(row);
     for (const FStmtRange& r : ranges)
-        if (r.seq == seq && r.from == from) return fromTwice();
+        if (r.seq == seq && r.from == from) return fromTwice(row);
     ranges.append({seq, from, to});
     sortRanges();
-    return std::nullopt;
+    return Decision::allow();
 }
 
-std::optional<QString> FStmtLayout::setRange(int seq, int i, const QString& from, const QString& to)
+Decision FStmtLayout::setRange(int seq, int i, const QString& from, const QString& to)
 {
     const int k = rangeIndex(seq, i);
     if (k < 0) return addRange(seq, from, to);
-    if (from.isEmpty()) return fromRequired();
+    if (from.isEmpty()) return fromRequired(i);
     for (int j = 0; j < ranges.size(); ++j)
-        if (j != k && ranges[j].seq == seq && ranges[j].from == from) return fromTwice();
+        if (j != k && ranges[j].seq == seq && ranges[j].from == from) return fromTwice(i);
     ranges[k].from = from;
     ranges[k].to = to;
     sortRanges();
-    return std::nullopt;
+    return Decision::allow();
 }
 
 void FStmtLayout::removeRange(int seq, int i)
@@ -243,16 +252,18 @@ void FStmtLayout::removeRange(int seq, int i)
     if (k >= 0) ranges.removeAt(k);
 }
 
-std::optional<QString> FStmtLayout::addLink(int seq, int totalLineSeq)
+Decision FStmtLayout::addLink(int seq, int totalLineSeq)
 {
     for (const FStmtLink& k : links)
-        if (k.seq == seq && k.totalLineSeq == totalLineSeq) return QStringLiteral("'Total' has already been specified");
+        if (k.seq == seq && k.totalLineSeq == totalLineSeq)
+            return Decision::refuse(QStringLiteral("'Total' has already been specified"), QStringLiteral("gridTotals"),
+                                    int(linksOf(seq).size()), 0);
     // Kept grouped by line, in the order entered.
     int at = int(links.size());
     for (int k = int(links.size()) - 1; k >= 0; --k)
         if (links[k].seq == seq) { at = k + 1; break; }
     links.insert(at, {seq, totalLineSeq});
-    return std::nullopt;
+    return Decision::allow();
 }
 
 void FStmtLayout::removeLink(int seq, int i)
@@ -265,14 +276,15 @@ void FStmtLayout::removeLink(int seq, int i)
         }
 }
 
-std::optional<QString> FStmtLayout::missingField() const
+Decision FStmtLayout::checkRequired() const
 {
     auto required = [](const QString& label) { return QStringLiteral("Field '%1' must have a value").arg(label); };
-    if (title.trimmed().isEmpty()) return required(QStringLiteral("Statement Title"));
-    if (columnFormat.isEmpty()) return required(QStringLiteral("Column Format"));
-    for (const FStmtLine& l : lines)
-        if (l.type.isEmpty()) return required(QStringLiteral("Line Type"));
-    return std::nullopt;
+    if (title.trimmed().isEmpty()) return Decision::refuse(required(QStringLiteral("Statement Title")), QStringLiteral("editStmtTitle"));
+    if (columnFormat.isEmpty()) return Decision::refuse(required(QStringLiteral("Column Format")), QStringLiteral("cboColumnFormat"));
+    for (int i = 0; i < lines.size(); ++i)
+        if (lines[i].type.isEmpty())
+            return Decision::refuse(required(QStringLiteral("Line Type")), QStringLiteral("DBGrid1"), i, 1);
+    return Decision::allow();
 }
 
 void FStmtLayout::save(db::Database& db) const

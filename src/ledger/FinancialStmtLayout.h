@@ -8,6 +8,7 @@
 // A line's Seq is its permanent number within the layout (ranges and links
 // name lines by it); its place in the list is its print position (LineNo).
 #include "platform/db/Database.h"
+#include "platform/system/Decision.h"
 
 #include <QList>
 #include <QString>
@@ -90,24 +91,26 @@ public:
     bool moveUp(int index);
     bool moveDown(int index);
 
-    // Changes a line's type. Refused (the message is returned) for a type
+    // Changes a line's type. Refused for a type
     // that is not one of the five, and for a detail line that still has
     // ranges or links becoming a heading or a total.
-    std::optional<QString> setLineType(int index, const QString& type);
+    Decision setLineType(int index, const QString& type);
     void setHeading(int index, const QString& heading) { lines[index].heading = heading; }
 
     // Adds a range to a detail line. Refused for an empty From and for a From
     // the line has already.
-    std::optional<QString> addRange(int seq, const QString& from, const QString& to);
+    Decision addRange(int seq, const QString& from, const QString& to);
     // Changes range `i` of the line (its place among rangesOf(seq)).
-    std::optional<QString> setRange(int seq, int i, const QString& from, const QString& to);
+    Decision setRange(int seq, int i, const QString& from, const QString& to);
     void removeRange(int seq, int i);
     // Links a detail line to a total line; refused when already linked.
-    std::optional<QString> addLink(int seq, int totalLineSeq);
+    Decision addLink(int seq, int totalLineSeq);
     void removeLink(int seq, int i);
 
     // What OK checks before saving: the required title, format and line types.
-    std::optional<QString> missingField() const;
+    // Refusals name the editor's control (editStmtTitle, cboColumnFormat,
+    // DBGrid1, gridAccounts, gridTotals) and the grid cell.
+    Decision checkRequired() const;
 
     // Writes the layout: the statement row and all its lines, ranges and
     // links replace what is stored, in one transaction.

@@ -322,16 +322,16 @@ TEST_P(PostedBooks, RangesRevenueSignsAndTotalsFollowTheLayout)
     l.title = "Ranges";
     l.columnFormat = "Net Change: Compare month";
     const int reversed = l.addLine("Reversed", "Detail");
-    ASSERT_FALSE(l.addRange(reversed, "5000", "4000"));
+    ASSERT_TRUE(l.addRange(reversed, "5000", "4000"));
     const int twice = l.addLine("Sales twice", "Detail");
-    ASSERT_FALSE(l.addRange(twice, "4000", ""));
-    ASSERT_FALSE(l.addRange(twice, "3500", "4000"));
+    ASSERT_TRUE(l.addRange(twice, "4000", ""));
+    ASSERT_TRUE(l.addRange(twice, "3500", "4000"));
     const int wide = l.addLine("Revenue and expenses", "Detail Revenue");
-    ASSERT_FALSE(l.addRange(wide, "4", "5999"));
+    ASSERT_TRUE(l.addRange(wide, "4", "5999"));
     const int empty = l.addLine("Nothing linked", "Total");
     const int net = l.addLine("Net", "Total Revenue");
-    ASSERT_FALSE(l.addLink(twice, net));
-    ASSERT_FALSE(l.addLink(wide, net));
+    ASSERT_TRUE(l.addLink(twice, net));
+    ASSERT_TRUE(l.addLink(wide, net));
     l.save(db());
 
     ledger::FStmtReportOptions o{l.stmtId, 1, 2026};
@@ -454,6 +454,20 @@ TEST_P(PostedBooks, LayoutEditorKeepsChangesUntilOK)
     }
     EXPECT_EQ(*FStmtLayout::load(db(), id), stored);
 
+    // One layout in two editors: the second is refused while the first holds its changes.
+    {
+        ledger::TfrmFinancialStmt first(db(), id), second(db(), id);
+        first.mnuNewLineClick();
+        prompt.expect("The 'tblFStmt' record you are trying to edit or delete is currently locked. Do you want to try again?",
+                      ui::No);
+        second.mnuNewLineClick();
+        EXPECT_EQ(second.layout(), stored);
+        first.btnCancelClick();
+        second.mnuNewLineClick();
+        EXPECT_TRUE(second.changed());
+        second.btnCancelClick();
+    }
+
     // A new layout: lines numbered in order, moved without touching Seq, written once on OK.
     QString newId;
     {
@@ -511,13 +525,13 @@ TEST_P(PostedBooks, ValidationListsMissingAndDoubleCountedAccounts)
     l.title = "Partial";
     l.columnFormat = "Net Change: Simple";
     const int a = l.addLine("Sales", "Detail Revenue");
-    ASSERT_FALSE(l.addRange(a, "4000", "4100"));
+    ASSERT_TRUE(l.addRange(a, "4000", "4100"));
     const int b = l.addLine("Sales again", "Detail Revenue");
-    ASSERT_FALSE(l.addRange(b, "4000", ""));
+    ASSERT_TRUE(l.addRange(b, "4000", ""));
     const int c = l.addLine("Backwards", "Detail");
-    ASSERT_FALSE(l.addRange(c, "5000", "1000"));
+    ASSERT_TRUE(l.addRange(c, "5000", "1000"));
     const int d = l.addLine("Cash", "Detail");
-    ASSERT_FALSE(l.addRange(d, "1000", ""));
+    ASSERT_TRUE(l.addRange(d, "1000", ""));
     l.save(db());
 
     ledger::TfrmFStmtValidation dialog(db());
