@@ -8,6 +8,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/MainMenu.h"
+#include "shell/ModuleWindows.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -131,7 +132,7 @@ void prepareGLTotals(GLBalanceBrowser* window)
 
 TfrmGLBalances* showGLTotalsFor(int glAccountId)
 {
-    if (!checkAccess(QStringLiteral("GLBalances"), QStringLiteral("GL Totals"))) return nullptr;
+    if (!shell::commandAllowed(QStringLiteral("GLBalances"), QStringLiteral("GL Totals"))) return nullptr;
     ui::BusyCursor busy;
     auto* w = ui::findWindow<TfrmGLBalances>(QStringLiteral("frmGLBalances"));
     if (!w) w = new TfrmGLBalances;

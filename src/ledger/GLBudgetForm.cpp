@@ -11,6 +11,7 @@
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/MainMenu.h"
+#include "shell/ModuleWindows.h"
 #include "shell/MainServices.h"
 
 #include <QHBoxLayout>
@@ -142,7 +143,7 @@ void TfrmGLBudget::mnuPrintClick() { previewGLBudget(model->rows()); }
 
 TfrmGLBudget* showGLBudgetFor(int glAccountId)
 {
-    if (!checkAccess(QStringLiteral("GLBudget"), QStringLiteral("GL Budget"))) return nullptr;
+    if (!shell::commandAllowed(QStringLiteral("GLBudget"), QStringLiteral("GL Budget"))) return nullptr;
     ui::BusyCursor busy;
     auto* w = ui::findWindow<TfrmGLBudget>(QStringLiteral("frmGLBudget"));
     if (!w) w = new TfrmGLBudget;

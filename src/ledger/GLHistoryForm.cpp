@@ -376,7 +376,7 @@ void TfrmGLHistory::mnuSourceClick()
         return;
     }
     if (target.kind == SourceTarget::Kind::None) return;
-    if (!checkAccess(target.right, target.label)) return;
+    if (!shell::commandAllowed(target.right, target.label)) return;
     switch (shell::openDocumentWindow(target.objectName, target.id)) {
     case shell::DocumentOpen::Shown: break;
     case shell::DocumentOpen::NotAvailable:
@@ -392,7 +392,7 @@ void TfrmGLHistory::mnuSourceClick()
 void TfrmGLHistory::mnuJVClick()
 {
     if (tblGLHist->isEmpty()) return;
-    if (!checkAccess(QStringLiteral("JVs"), QStringLiteral("JVs"))) return;
+    if (!shell::commandAllowed(QStringLiteral("JVs"), QStringLiteral("JVs"))) return;
     const GLHistoryRow row = GLHistoryRow::read(*tblGLHist);
     TfrmJV* form = nullptr;
     {
@@ -449,7 +449,7 @@ void prepareGLHistory(TfrmGLHistory* window)
 
 TfrmGLHistory* showGLHistoryFor(int glAccountId, std::optional<int> year)
 {
-    if (!checkAccess(QStringLiteral("GLHistory"), QStringLiteral("GL History"))) return nullptr;
+    if (!shell::commandAllowed(QStringLiteral("GLHistory"), QStringLiteral("GL History"))) return nullptr;
     ui::BusyCursor busy;
     auto* w = ui::findWindow<TfrmGLHistory>(QStringLiteral("frmGLHistory"));
     if (!w) w = new TfrmGLHistory;

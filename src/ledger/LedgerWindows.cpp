@@ -8,6 +8,7 @@
 #include "ledger/GLBudgetForm.h"
 #include "ledger/GLHistoryFilterForm.h"
 #include "ledger/GLHistoryForm.h"
+#include "ledger/GLReportsForm.h"
 #include "ledger/JVWindows.h"
 #include "shell/ModuleWindows.h"
 
@@ -68,6 +69,14 @@ void registerLedgerWindows()
     budget.create = [] { return new TfrmGLBudget; };
     shell::registerWindowFactory(QStringLiteral("frmGLBudget"), budget);
     setGLTotalsOpener([](int glAccountId, const QString&) { showGLTotalsFor(glAccountId); });
+
+    // GL > Reports: the reports wizard, a single instance that starts again
+    // at its first page each time it is shown.
+    shell::WindowFactory reports;
+    reports.kind = shell::WindowKind::SingleInstance;
+    reports.create = [] { return new TfrmGLReports; };
+    reports.formShow = [](QWidget* w) { static_cast<TfrmGLReports*>(w)->FormShow(); };
+    shell::registerWindowFactory(QStringLiteral("frmGLReports"), reports);
 
     registerJVWindows();
     registerBankingWindows();

@@ -67,6 +67,8 @@ protected:
         hist(6, cash, 0, 2008, 5, 1002, "GL", "JVR", QDate(2008, 5, 1), 5000, "Accrued rent", 0);
         hist(7, rent, 0, 2007, 12, 1001, "AP", "Inv", QDate(2007, 12, 20), 2500, "Office, \"rush\"", 3, 77);
         hist(8, cash, 0, 2007, 12, 1001, "AP", "Inv", QDate(2007, 12, 20), -2500, "Office, \"rush\"", 3, 77);
+        main = std::make_unique<shell::TfrmKT7>(); // the rights check asks the main window
+        main->setUsers(&users);
         window = new TfrmGLHistory;
     }
     void TearDown() override
@@ -110,12 +112,6 @@ protected:
     }
     void security(std::map<QString, bool> rights)
     {
-        if (!main) {
-            paths = std::make_unique<ProgramPaths>(company_dir.path());
-            setPaths(paths.get());
-            main = std::make_unique<shell::TfrmKT7>();
-            main->setUsers(&users);
-        }
         users.rights = std::move(rights);
         main->SecurityActive = true;
         main->CurrentUser = QStringLiteral("bob");
@@ -128,8 +124,6 @@ protected:
     int cash = 0, sales = 0, rent = 0, ab = 0;
     TfrmGLHistory* window = nullptr;
     Users users;
-    QTemporaryDir company_dir;
-    std::unique_ptr<ProgramPaths> paths;
     std::unique_ptr<shell::TfrmKT7> main;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/db/Query.h"
 #include "platform/system/Error.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/KT7Form.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -48,12 +49,16 @@ protected:
         totals("GLActual", cash, t, 2008, {}, {{4, 5000}});
         totals("GLActual", cash, 0, 2007, 4000, {});
         totals("GLActual", sales, 0, 2008, {}, {{1, -20000}});
+        main = std::make_unique<shell::TfrmKT7>(); // the rights check asks the main window
     }
     void TearDown() override
     {
-        for (QWidget* w : ui::windowsInCreationOrder()) delete w;
+        for (QWidget* w : ui::windowsInCreationOrder())
+            if (!qobject_cast<shell::TfrmKT7*>(w)) delete w;
+        main.reset();
         LedgerEngineTest::TearDown();
     }
+    std::unique_ptr<shell::TfrmKT7> main;
     void totals(const char* table, int account, int sub1, int year, std::optional<qint64> opening, QList<QPair<int, qint64>> amounts)
     {
         QVariantMap row{{"GLAccountID", account}, {"GLYear", year}, {"ActualBudget", table[2] == 'A' ? "A" : "B"}};
