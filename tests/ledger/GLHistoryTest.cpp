@@ -262,7 +262,7 @@ TEST_P(GLHistoryTest, JVDrillDownOpensTheVoucherBehindTheRow)
         window->mnuJVClick();
         auto* form = ui::findWindow<ledger::TfrmJV>("frmJV");
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->entry().header.jvId, c.jvId);
+        EXPECT_EQ(form->entry().header().jvId, c.jvId);
         delete form;
     }
     // The voucher is gone: said so, nothing left open.
@@ -326,7 +326,7 @@ TEST_P(GLHistoryTest, DrillDownsCheckTheRightOfTheWindowTheyOpen)
     window->mnuSourceClick();
     auto* form = ui::findWindow<ledger::TfrmJV>("frmJV");
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->entry().header.jvId, 1);
+    EXPECT_EQ(form->entry().header().jvId, 1);
 }
 
 TEST_P(GLHistoryTest, ExportWritesTheShownRowsAndKeepsThePosition)
