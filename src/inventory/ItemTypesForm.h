@@ -1,0 +1,31 @@
+#pragma once
+// The item types list: every type by name, with New, Edit, Delete, Print and
+// Refresh. One instance ("frmItemTypes"), hidden on close and reused.
+#include "ledger/BankingListForm.h"
+
+namespace kt7::inventory {
+
+class TfrmItemTypes : public ledger::BankingListForm {
+    Q_OBJECT
+public:
+    TfrmItemTypes();
+
+    db::Table& tblItemType() { return table(); }
+    bool LocateItemTypeID(int itemTypeId) { return locateID(itemTypeId); }
+
+    void btnNewClick() override;
+    void btnEditClick() override; // an empty list opens a new type
+    void btnDeleteClick() override;
+    void mnuPrintClick() override;
+};
+
+// Opens the list from another window (the item form's type button): checks
+// the ItemTypes right, shows the list and positions it on `itemTypeId` (first
+// row when 0 or missing). nullptr when refused.
+TfrmItemTypes* showItemTypes(int itemTypeId = 0);
+
+// "Delete '<name>'?", the refusal "Unable to delete '<name>'...\nItem(s) exist
+// for this item type", else the delete of the cursor's current row.
+bool deleteItemType(db::Table& itemTypes);
+
+} // namespace kt7::inventory

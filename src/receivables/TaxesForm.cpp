@@ -1,0 +1,83 @@
+#include "receivables/TaxesForm.h"
+
+#include "inventory/ListDelete.h"
+#include "ledger/CurrencyRules.h"
+#include "ledger/GLAccountsForm.h"
+#include "platform/ui/WindowRegistry.h"
+#include "receivables/TaxForm.h"
+#include "receivables/TaxRules.h"
+#include "receivables/TaxesReport.h"
+
+namespace kt7::receivables {
+
+TfrmTaxes::TfrmTaxes()
+    : BankingListForm(QStringLiteral("frmTaxes"), QStringLiteral("Taxes"), QStringLiteral("Tax.DAT"),
+                      QStringLiteral("TaxName1"), QStringLiteral("TaxID"),
+                      {{QStringLiteral("TaxName"), QStringLiteral("Name"), 150},
+                       {QStringLiteral("Rate"), QStringLiteral("Rate"), 40},
+                       {QStringLiteral("TaxCode"), QStringLiteral("Code"), 40},
+                       {QStringLiteral("TaxDescription"), QStringLiteral("Description"), 150}},
+                      270, QStringLiteral("Taxes &Help"),
+                      [](const QString& field, const QVariant& v) {
+                          return field == QLatin1String("Rate") ? QVariant(ledger::exchangeRateText(v)) : v;
+                      })
+{
+}
+
+void TfrmTaxes::btnNewClick()
+{
+    ledger::BusyCursor busy;
+    auto* form = new TfrmTax;
+    form->newTax();
+    form->show();
+}
+
+void TfrmTaxes::btnEditClick()
+{
+    if (table().isEmpty() || table().isNull(QStringLiteral("TaxID"))) {
+        btnNewClick();
+        return;
+    }
+    ledger::BusyCursor busy;
+    auto* form = new TfrmTax;
+    form->openTax(table().asInteger(QStringLiteral("TaxID")));
+    form->show();
+}
+
+bool deleteTax(db::Table& taxes)
+{
+    if (taxes.isEmpty() || taxes.isNull(QStringLiteral("TaxID"))) return false;
+    const int id = taxes.asInteger(QStringLiteral("TaxID"));
+    const QString name = taxes.asString(QStringLiteral("TaxName"));
+    db::Database& db = taxes.database();
+    return inventory::deleteCurrentRow(taxes, {QStringLiteral("tblTax"), QStringLiteral("Delete '") + name + QStringLiteral("'?"),
+                                               QStringLiteral("Unable to delete tax '") + name + QLatin1Char('\''),
+                                               [&] { return taxInUse(db, id); }, {}});
+}
+
+void TfrmTaxes::btnDeleteClick()
+{
+    if (deleteTax(table())) grid->reload();
+}
+
+void TfrmTaxes::mnuPrintClick() { previewTaxes(table().database()); }
+
+TfrmTaxes* showTaxes(int taxId)
+{
+    if (!ledger::checkAccess(QStringLiteral("Taxes"), QStringLiteral("Taxes"))) return nullptr;
+    ledger::BusyCursor busy;
+    auto* list = ui::findWindow<TfrmTaxes>(QStringLiteral("frmTaxes"));
+    if (!list) list = new TfrmTaxes;
+    if (list->isMinimized()) list->showNormal();
+    if (list->isVisible()) list->FormShow();
+    list->show();
+    list->raise();
+    list->activateWindow();
+    if (taxId == 0 || !list->LocateTaxID(taxId)) {
+        list->table().first();
+        list->grid->reload();
+    }
+    return list;
+}
+
+} // namespace kt7::receivables
