@@ -39,7 +39,7 @@ qint64 allocate(db::Database& db, const QString& field, const std::function<qint
             return db.allocateCounter(QStringLiteral("ItemCtl"), field, adjust);
         } catch (const db::DbError& e) {
             if (e.code() != db::ErrRecordLocked && e.code() != db::ErrTableLocked) throw;
-            if (attempt >= 3) throw UserError(ItemNumbersUnavailable);
+            if (attempt >= 1) throw UserError(ItemNumbersUnavailable);
             QThread::msleep(50);
         }
     }
