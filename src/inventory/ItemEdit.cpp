@@ -4,6 +4,7 @@
 #include "inventory/ItemRules.h"
 #include "inventory/ItemSearchForm.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Decision.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -17,7 +18,8 @@ std::optional<int> chooseItem(QWidget* anchor, int currentItemId, QChar key, boo
 {
     const std::optional<int> id = pickItem(anchor, currentItemId, key, byDescription, below);
     if (!id) return std::nullopt;
-    checkChosenItem(TfrmItemSearch::instance()->tblItem().database(), *id, byDescription);
+    if (!ui::accept(mayChooseItem(TfrmItemSearch::instance()->tblItem().database(), *id, byDescription), anchor))
+        return std::nullopt;
     return id;
 }
 

@@ -20,8 +20,8 @@ namespace kt7::inventory {
 // Picking an item for a document line or cell: the lookup below `anchor`
 // (or the global rectangle `below`), by number or by description, on
 // `currentItemId`, replaying `key`; the item chosen must exist and not be
-// suspended (checkChosenItem raises its refusal, the line keeps its item).
-// Nothing when cancelled.
+// suspended (mayChooseItem; a refusal is shown and the line keeps its item).
+// Nothing when cancelled or refused.
 std::optional<int> chooseItem(QWidget* anchor, int currentItemId, QChar key, bool byDescription = false,
                               const QRect& below = {});
 
@@ -33,7 +33,7 @@ public:
     int itemId() const { return itemId_; }
     // Shows the item (0 for none) without announcing a change.
     void setItemId(int itemId);
-    // Opens the lookup as a typed key (or 0 for the button) does; a refusal is raised.
+    // Opens the lookup as a typed key (or 0 for the button) does; a refusal is shown.
     void lookup(QChar key);
 
     QLineEdit* editItemNo = nullptr;

@@ -195,15 +195,15 @@ db::Filter itemsFilter(int itemTypeId, ledger::SuspendedChoice suspended)
     return f;
 }
 
-void checkChosenItem(db::Database& db, int itemId, bool byDescription)
+Decision mayChooseItem(db::Database& db, int itemId, bool byDescription)
 {
     db::Table t(db, QStringLiteral("Item"));
     t.open();
-    if (!t.locate({kItemId}, {itemId})) throw UserError(QStringLiteral("Item not found...\nPress Esc or enter a different item no"));
-    if (!t.asBoolean(QStringLiteral("Suspended"))) return;
-    if (!byDescription) throw UserError(QStringLiteral("Item has been suspended"));
-    throw UserError(QStringLiteral("Item '") + t.asString(kItemNo) + QStringLiteral(": ") + t.asString(kDescription)
-                    + QStringLiteral("' has been suspended"));
+    if (!t.locate({kItemId}, {itemId})) return Decision::refuse(QStringLiteral("Item not found...\nPress Esc or enter a different item no"));
+    if (!t.asBoolean(QStringLiteral("Suspended"))) return Decision::allow();
+    if (!byDescription) return Decision::refuse(QStringLiteral("Item has been suspended"));
+    return Decision::refuse(QStringLiteral("Item '") + t.asString(kItemNo) + QStringLiteral(": ") + t.asString(kDescription)
+                            + QStringLiteral("' has been suspended"));
 }
 
 } // namespace kt7::inventory

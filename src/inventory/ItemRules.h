@@ -6,6 +6,7 @@
 #include "ledger/GLAccountRules.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
+#include "platform/system/Decision.h"
 
 #include <QString>
 
@@ -70,9 +71,10 @@ QString itemInUse(db::Database& db, int itemId);
 // ("No" keeps items whose flag was never set). The empty filter when neither restricts.
 db::Filter itemsFilter(int itemTypeId, ledger::SuspendedChoice suspended);
 
-// The checks of an item picked on a document line: "Item not found...\nPress
-// Esc or enter a different item no", "Item has been suspended" (picked by
-// number) or "Item '<no>: <description>' has been suspended" (picked by description).
-void checkChosenItem(db::Database& db, int itemId, bool byDescription = false);
+// May an item picked on a document line go on it? Refused when it is gone
+// ("Item not found...\nPress Esc or enter a different item no") or suspended:
+// "Item has been suspended" when picked by number, "Item '<no>:
+// <description>' has been suspended" when picked by description.
+Decision mayChooseItem(db::Database& db, int itemId, bool byDescription = false);
 
 } // namespace kt7::inventory

@@ -152,27 +152,17 @@ TEST_P(ItemLookupTest, EntryFieldRefusesSuspendedItems)
         QTest::keyClick(TfrmItemSearch::instance()->editFindItemNo, '6');
         TfrmItemSearch::instance()->btnOK->click();
     });
-    try {
+    {
+        ScriptedPrompt p;
+        p.expect("Item has been suspended", ui::OK);
         field.lookup('B');
-        ADD_FAILURE() << "a suspended item was taken";
-    } catch (const UserError& e) {
-        EXPECT_EQ(e.message(), "Item has been suspended");
     }
     EXPECT_EQ(field.itemId(), 3) << "the line keeps its item";
     EXPECT_EQ(chosen, QList<int>({3}));
 
-    try {
-        inventory::checkChosenItem(db(), 5, /*byDescription*/ true);
-        ADD_FAILURE();
-    } catch (const UserError& e) {
-        EXPECT_EQ(e.message(), "Item 'B7: Bolt 500' has been suspended");
-    }
-    try {
-        inventory::checkChosenItem(db(), 99);
-        ADD_FAILURE();
-    } catch (const UserError& e) {
-        EXPECT_EQ(e.message(), "Item not found...\nPress Esc or enter a different item no");
-    }
+    EXPECT_EQ(inventory::mayChooseItem(db(), 5, /*byDescription*/ true).message, "Item 'B7: Bolt 500' has been suspended");
+    EXPECT_EQ(inventory::mayChooseItem(db(), 99).message, "Item not found...\nPress Esc or enter a different item no");
+    EXPECT_TRUE(inventory::mayChooseItem(db(), 1).allowed());
 }
 
 KT7_BOTH_ENGINES(ItemLookupTest);
