@@ -2,6 +2,7 @@
 // run: a company with N items (a thousand and a hundred thousand by default),
 // the list window created, shown with its first rows and closed again, timed
 // several times; prints the median and the ratio of each size to the first.
+// The PostgreSQL lines appear when the KT7_TEST_PG_* variables name a server.
 //   bench_items_list_open [N ...]
 #include "database/CompanyDatabase.h"
 #include "inventory/ItemsForm.h"
@@ -65,19 +66,31 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) sizes << std::atoi(argv[i]);
     if (sizes.isEmpty()) sizes = {1000, 100000};
     QTemporaryDir dir;
-    double base = 0;
-    for (int n : sizes) {
-        auto db = database::createCompanyTables(db::CompanyLocation::local(dir.filePath(QStringLiteral("c%1").arg(n))));
-        fill(*db, n);
-        database::setCurrentCompany(std::move(db));
-        openOnce(); // warm the caches
-        QList<double> runs;
-        for (int r = 0; r < 7; ++r) runs << openOnce();
-        const double m = median(runs);
-        if (base == 0) base = m;
-        std::printf("SQLite  items %7d | open %8.2f ms (median of 7) | ratio to %d items %5.2f\n", n, m * 1000, sizes.first(), m / base);
-        std::fflush(stdout);
-        database::takeCurrentCompany().reset();
-    }
+    auto measure = [&](const char* label, const std::function<db::CompanyLocation(int)>& location) {
+        double base = 0;
+        for (int n : sizes) {
+            const db::CompanyLocation loc = location(n);
+            auto db = database::createCompanyTables(loc);
+            fill(*db, n);
+            database::setCurrentCompany(std::move(db));
+            openOnce(); // warm the caches
+            QList<double> runs;
+            for (int r = 0; r < 7; ++r) runs << openOnce();
+            const double m = median(runs);
+            if (base == 0) base = m;
+            std::printf("%-10s items %7d | open %8.2f ms (median of 7) | ratio to %d items %5.2f\n", label, n, m * 1000,
+                        sizes.first(), m / base);
+            std::fflush(stdout);
+            database::takeCurrentCompany().reset();
+            if (loc.engine == db::Engine::PostgreSQL) db::Database::dropCompany(loc);
+        }
+    };
+    measure("SQLite", [&](int n) { return db::CompanyLocation::local(dir.filePath(QStringLiteral("c%1").arg(n))); });
+    if (!qEnvironmentVariableIsEmpty("KT7_TEST_PG_PORT"))
+        measure("PostgreSQL", [](int n) {
+            return db::CompanyLocation::server(qEnvironmentVariable("KT7_TEST_PG_HOST"), qEnvironmentVariableIntValue("KT7_TEST_PG_PORT"),
+                                               qEnvironmentVariable("KT7_TEST_PG_USER"),
+                                               QStringLiteral("kt7itemsbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid()));
+        });
     return 0;
 }

@@ -33,7 +33,7 @@ namespace {
 ItemDrillDown g_totals, g_history;
 
 // Designed widths: number, description, price, weighted-average and standard cost.
-const int kColumns[] = {90, 220, 80, 80, 80};
+const int kColumns[] = {90, 220, 95, 95, 95};
 
 QVariant showMoney(const QString& field, const QVariant& v)
 {
