@@ -28,6 +28,15 @@ QString itemTypeInUse(db::Database& db, int itemTypeId)
     return {};
 }
 
+std::optional<ledger::MasterDelete> itemTypeDelete(db::Table& itemTypes)
+{
+    if (itemTypes.isEmpty() || itemTypes.isNull(QStringLiteral("ItemTypeID"))) return std::nullopt;
+    const int id = itemTypes.asInteger(QStringLiteral("ItemTypeID"));
+    db::Database& db = itemTypes.database();
+    return ledger::MasterDelete{itemTypes.asString(QStringLiteral("TypeName")), QStringLiteral("tblItemType"),
+                                [&db, id] { return itemTypeInUse(db, id); }};
+}
+
 qint64 saveWarehouse(db::Table& t)
 {
     if (t.asString(QStringLiteral("WarehouseName")).isEmpty())
@@ -81,6 +90,16 @@ void deleteWarehouseBalances(db::Database& db, int warehouseId)
               << QStringLiteral("WHERE ") + quoteId(b.field(QStringLiteral("WarehouseID"))->name) + QStringLiteral(" = :id");
     q.bind(QStringLiteral("id"), warehouseId);
     q.exec();
+}
+
+std::optional<ledger::MasterDelete> warehouseDelete(db::Table& warehouses)
+{
+    if (warehouses.isEmpty() || warehouses.isNull(QStringLiteral("WarehouseID"))) return std::nullopt;
+    const int id = warehouses.asInteger(QStringLiteral("WarehouseID"));
+    db::Database& db = warehouses.database();
+    return ledger::MasterDelete{warehouses.asString(QStringLiteral("WarehouseName")), QStringLiteral("tblWarehse"),
+                                [&db, id] { return warehouseInUse(db, id); }, {},
+                                [&db, id] { deleteWarehouseBalances(db, id); }};
 }
 
 } // namespace kt7::inventory

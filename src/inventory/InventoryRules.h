@@ -1,6 +1,7 @@
 #pragma once
 // Item types and warehouses without their windows: their save rules and the
 // uses that stop their delete.
+#include "ledger/GLAccountRules.h"
 #include "platform/db/Table.h"
 
 #include <QString>
@@ -22,6 +23,9 @@ qint64 saveItemType(db::Table& itemType);
 // "Item(s) exist for this item type" while an item has the type; "" otherwise.
 QString itemTypeInUse(db::Database& db, int itemTypeId);
 
+// The list's delete of the cursor's current type; nullopt without a row.
+std::optional<ledger::MasterDelete> itemTypeDelete(db::Table& itemTypes);
+
 // "Field 'Warehouse Name' must have a value", then the write as for item
 // types, a clash raising "Warehouse Name must be unique". Returns the ID.
 qint64 saveWarehouse(db::Table& warehouse);
@@ -31,6 +35,9 @@ qint64 saveWarehouse(db::Table& warehouse);
 QString warehouseInUse(db::Database& db, int warehouseId);
 // Deletes the on-hand rows of the warehouse (part of its delete).
 void deleteWarehouseBalances(db::Database& db, int warehouseId);
+// The list's delete of the cursor's current warehouse, its on-hand rows
+// deleted with it in the same transaction; nullopt without a row.
+std::optional<ledger::MasterDelete> warehouseDelete(db::Table& warehouses);
 
 // True when an unposted document of `header` (whose lines in `lines` share
 // `key`) has a line whose `field` equals `id`, or, with `lines` empty, when an

@@ -186,6 +186,15 @@ QString itemInUse(db::Database& db, int itemId)
     return {};
 }
 
+std::optional<ledger::MasterDelete> itemDelete(db::Table& items)
+{
+    if (items.isEmpty() || items.isNull(kItemId)) return std::nullopt;
+    const int id = items.asInteger(kItemId);
+    db::Database& db = items.database();
+    return ledger::MasterDelete{items.asString(kItemNo) + QStringLiteral(": ") + items.asString(kDescription),
+                                QStringLiteral("tblItem"), [&db, id] { return itemInUse(db, id); }};
+}
+
 db::Filter itemsFilter(int itemTypeId, ledger::SuspendedChoice suspended)
 {
     db::Filter f;

@@ -3,8 +3,8 @@
 #include "inventory/InventoryRules.h"
 #include "inventory/ItemTypeForm.h"
 #include "inventory/ItemTypesReport.h"
-#include "inventory/ListDelete.h"
-#include "ledger/GLAccountsForm.h"
+#include "ledger/MasterRecordForm.h"
+#include "shell/ModuleWindows.h"
 #include "platform/ui/WindowRegistry.h"
 
 namespace kt7::inventory {
@@ -36,27 +36,16 @@ void TfrmItemTypes::btnEditClick()
     form->show();
 }
 
-bool deleteItemType(db::Table& itemTypes)
-{
-    if (itemTypes.isEmpty() || itemTypes.isNull(QStringLiteral("ItemTypeID"))) return false;
-    const int id = itemTypes.asInteger(QStringLiteral("ItemTypeID"));
-    const QString name = itemTypes.asString(QStringLiteral("TypeName"));
-    db::Database& db = itemTypes.database();
-    return deleteCurrentRow(itemTypes, {QStringLiteral("tblItemType"), QStringLiteral("Delete '") + name + QStringLiteral("'?"),
-                                        QStringLiteral("Unable to delete '") + name + QLatin1Char('\''),
-                                        [&] { return itemTypeInUse(db, id); }, {}});
-}
-
 void TfrmItemTypes::btnDeleteClick()
 {
-    if (deleteItemType(table())) grid->reload();
+    if (ledger::confirmAndDelete(table(), itemTypeDelete(table()))) grid->reload();
 }
 
 void TfrmItemTypes::mnuPrintClick() { previewItemTypes(table().database()); }
 
 TfrmItemTypes* showItemTypes(int itemTypeId)
 {
-    if (!ledger::checkAccess(QStringLiteral("ItemTypes"), QStringLiteral("Item Types"))) return nullptr;
+    if (!shell::commandAllowed(QStringLiteral("ItemTypes"), QStringLiteral("Item Types"))) return nullptr;
     ledger::BusyCursor busy;
     auto* list = ui::findWindow<TfrmItemTypes>(QStringLiteral("frmItemTypes"));
     if (!list) list = new TfrmItemTypes;

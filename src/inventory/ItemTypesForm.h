@@ -24,8 +24,5 @@ public:
 // row when 0 or missing). nullptr when refused.
 TfrmItemTypes* showItemTypes(int itemTypeId = 0);
 
-// "Delete '<name>'?", the refusal "Unable to delete '<name>'...\nItem(s) exist
-// for this item type", else the delete of the cursor's current row.
-bool deleteItemType(db::Table& itemTypes);
 
 } // namespace kt7::inventory

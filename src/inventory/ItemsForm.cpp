@@ -5,10 +5,10 @@
 #include "inventory/ItemSearchForm.h"
 #include "inventory/ItemsFilterForm.h"
 #include "inventory/ItemsReport.h"
-#include "inventory/ListDelete.h"
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountSearchForm.h"
-#include "ledger/GLAccountsForm.h"
+#include "ledger/MasterRecordForm.h"
+#include "shell/ModuleWindows.h"
 #include "platform/report/Format.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Error.h"
@@ -248,20 +248,9 @@ void TfrmItems::btnCopyClick()
     form->show();
 }
 
-bool deleteItem(db::Table& items)
-{
-    if (items.isEmpty() || items.isNull(QStringLiteral("ItemID"))) return false;
-    const int id = items.asInteger(QStringLiteral("ItemID"));
-    const QString what = items.asString(QStringLiteral("ItemNo")) + QStringLiteral(": ") + items.asString(QStringLiteral("ItemDescription"));
-    db::Database& db = items.database();
-    return deleteCurrentRow(items, {QStringLiteral("tblItem"), QStringLiteral("Delete '") + what + QStringLiteral("'?"),
-                                    QStringLiteral("Unable to delete '") + what + QLatin1Char('\''),
-                                    [&] { return itemInUse(db, id); }, {}});
-}
-
 void TfrmItems::btnDeleteClick()
 {
-    if (deleteItem(*tblItem)) grid->reload();
+    if (ledger::confirmAndDelete(*tblItem, itemDelete(*tblItem))) grid->reload();
 }
 
 void TfrmItems::btnFindClick(QChar key)
@@ -291,7 +280,7 @@ void TfrmItems::mnuPrintClick()
 
 void TfrmItems::btnTotalsClick()
 {
-    if (!ledger::checkAccess(QStringLiteral("InvTotals"), QStringLiteral("Inventory Totals"))) return;
+    if (!shell::commandAllowed(QStringLiteral("InvTotals"), QStringLiteral("Inventory Totals"))) return;
     if (!g_totals) {
         ui::showMessage(QStringLiteral("Inventory Totals is not available in this version yet."));
         return;
@@ -302,7 +291,7 @@ void TfrmItems::btnTotalsClick()
 
 void TfrmItems::btnHistoryClick()
 {
-    if (!ledger::checkAccess(QStringLiteral("InvHistory"), QStringLiteral("Inventory History"))) return;
+    if (!shell::commandAllowed(QStringLiteral("InvHistory"), QStringLiteral("Inventory History"))) return;
     if (!g_history) {
         ui::showMessage(QStringLiteral("Inventory History is not available in this version yet."));
         return;

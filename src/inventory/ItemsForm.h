@@ -65,8 +65,5 @@ using ItemDrillDown = std::function<void(int itemId, const QString& itemNo)>;
 void setInvTotalsOpener(ItemDrillDown open);
 void setInvHistoryOpener(ItemDrillDown open);
 
-// The list's delete on the cursor's current row: "Delete '<no>: <description>'?",
-// the refusals of itemInUse, else the delete.
-bool deleteItem(db::Table& items);
 
 } // namespace kt7::inventory

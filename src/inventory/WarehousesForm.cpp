@@ -1,10 +1,10 @@
 #include "inventory/WarehousesForm.h"
 
 #include "inventory/InventoryRules.h"
-#include "inventory/ListDelete.h"
 #include "inventory/WarehouseForm.h"
 #include "inventory/WarehousesReport.h"
-#include "ledger/GLAccountsForm.h"
+#include "ledger/MasterRecordForm.h"
+#include "shell/ModuleWindows.h"
 #include "platform/ui/WindowRegistry.h"
 
 namespace kt7::inventory {
@@ -37,28 +37,16 @@ void TfrmWarehouses::btnEditClick()
     form->show();
 }
 
-bool deleteWarehouse(db::Table& warehouses)
-{
-    if (warehouses.isEmpty() || warehouses.isNull(QStringLiteral("WarehouseID"))) return false;
-    const int id = warehouses.asInteger(QStringLiteral("WarehouseID"));
-    const QString name = warehouses.asString(QStringLiteral("WarehouseName"));
-    db::Database& db = warehouses.database();
-    return deleteCurrentRow(warehouses,
-                            {QStringLiteral("tblWarehse"), QStringLiteral("Delete '") + name + QStringLiteral("'?"),
-                             QStringLiteral("Unable to delete '") + name + QLatin1Char('\''),
-                             [&] { return warehouseInUse(db, id); }, [&] { deleteWarehouseBalances(db, id); }});
-}
-
 void TfrmWarehouses::btnDeleteClick()
 {
-    if (deleteWarehouse(table())) grid->reload();
+    if (ledger::confirmAndDelete(table(), warehouseDelete(table()))) grid->reload();
 }
 
 void TfrmWarehouses::mnuPrintClick() { previewWarehouses(table().database()); }
 
 TfrmWarehouses* showWarehouses(int warehouseId)
 {
-    if (!ledger::checkAccess(QStringLiteral("Warehouses"), QStringLiteral("Warehouses"))) return nullptr;
+    if (!shell::commandAllowed(QStringLiteral("Warehouses"), QStringLiteral("Warehouses"))) return nullptr;
     ledger::BusyCursor busy;
     auto* list = ui::findWindow<TfrmWarehouses>(QStringLiteral("frmWarehouses"));
     if (!list) list = new TfrmWarehouses;

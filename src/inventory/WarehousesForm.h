@@ -24,8 +24,5 @@ public:
 // on `warehouseId` (first row when 0 or missing). nullptr when refused.
 TfrmWarehouses* showWarehouses(int warehouseId = 0);
 
-// "Delete '<name>'?", the refusals of warehouseInUse, else the warehouse and
-// its on-hand rows are deleted together.
-bool deleteWarehouse(db::Table& warehouses);
 
 } // namespace kt7::inventory

@@ -44,6 +44,15 @@ QString taxInUse(db::Database& db, int taxId)
     return {};
 }
 
+std::optional<ledger::MasterDelete> taxDelete(db::Table& taxes)
+{
+    if (taxes.isEmpty() || taxes.isNull(QStringLiteral("TaxID"))) return std::nullopt;
+    const int id = taxes.asInteger(QStringLiteral("TaxID"));
+    db::Database& db = taxes.database();
+    return ledger::MasterDelete{taxes.asString(kName), QStringLiteral("tblTax"), [&db, id] { return taxInUse(db, id); },
+                                QStringLiteral("tax")};
+}
+
 QString normalTaxCode(const QString& typed)
 {
     for (const QChar c : typed)

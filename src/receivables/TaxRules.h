@@ -1,6 +1,7 @@
 #pragma once
 // Sales taxes without their windows: the tests a tax passes before it is
 // written, its save, and the uses that stop its delete.
+#include "ledger/GLAccountRules.h"
 #include "platform/db/Table.h"
 
 #include <QString>
@@ -25,6 +26,10 @@ qint64 saveTax(db::Table& tax);
 // then AR invoices (posted or not) naming it; "" when nothing holds it. Items
 // and invoice lines carrying its letter do not count.
 QString taxInUse(db::Database& db, int taxId);
+
+// The list's delete of the cursor's current tax ("Delete '<name>'?", refused
+// with "Unable to delete tax '<name>'...\n<reason>"); nullopt without a row.
+std::optional<ledger::MasterDelete> taxDelete(db::Table& taxes);
 
 // The tax code as typed: one letter, upper case; anything else is dropped.
 QString normalTaxCode(const QString& typed);

@@ -1,8 +1,9 @@
 #include "receivables/TaxesForm.h"
 
-#include "inventory/ListDelete.h"
 #include "ledger/CurrencyRules.h"
 #include "ledger/GLAccountsForm.h"
+#include "ledger/MasterRecordForm.h"
+#include "shell/ModuleWindows.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/TaxForm.h"
 #include "receivables/TaxRules.h"
@@ -44,27 +45,16 @@ void TfrmTaxes::btnEditClick()
     form->show();
 }
 
-bool deleteTax(db::Table& taxes)
-{
-    if (taxes.isEmpty() || taxes.isNull(QStringLiteral("TaxID"))) return false;
-    const int id = taxes.asInteger(QStringLiteral("TaxID"));
-    const QString name = taxes.asString(QStringLiteral("TaxName"));
-    db::Database& db = taxes.database();
-    return inventory::deleteCurrentRow(taxes, {QStringLiteral("tblTax"), QStringLiteral("Delete '") + name + QStringLiteral("'?"),
-                                               QStringLiteral("Unable to delete tax '") + name + QLatin1Char('\''),
-                                               [&] { return taxInUse(db, id); }, {}});
-}
-
 void TfrmTaxes::btnDeleteClick()
 {
-    if (deleteTax(table())) grid->reload();
+    if (ledger::confirmAndDelete(table(), taxDelete(table()))) grid->reload();
 }
 
 void TfrmTaxes::mnuPrintClick() { previewTaxes(table().database()); }
 
 TfrmTaxes* showTaxes(int taxId)
 {
-    if (!ledger::checkAccess(QStringLiteral("Taxes"), QStringLiteral("Taxes"))) return nullptr;
+    if (!shell::commandAllowed(QStringLiteral("Taxes"), QStringLiteral("Taxes"))) return nullptr;
     ledger::BusyCursor busy;
     auto* list = ui::findWindow<TfrmTaxes>(QStringLiteral("frmTaxes"));
     if (!list) list = new TfrmTaxes;

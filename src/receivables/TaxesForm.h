@@ -25,8 +25,4 @@ public:
 // it on `taxId` (the first row when 0 or missing). nullptr when refused.
 TfrmTaxes* showTaxes(int taxId = 0);
 
-// The list's delete on the cursor's current row: "Delete '<name>'?", the
-// refusal "Unable to delete tax '<name>'...\n<reason>", else the delete.
-bool deleteTax(db::Table& taxes);
-
 } // namespace kt7::receivables

@@ -10,6 +10,8 @@
 #include "ledger/AccountNumberEdit.h"
 #include "platform/system/Error.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/Application.h"
+#include "shell/KT7Form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -395,6 +397,35 @@ TEST_P(ItemTest, FilterSortAndPrint)
     for (const report::PageText* t : pages.pages[0].allByName("UnitPrice")) prices << t->text;
     EXPECT_TRUE(costs.contains("1.2345")) << costs.join('|').toStdString() << ": costs print with up to five decimals";
     EXPECT_TRUE(prices.contains("(1.50)")) << prices.join('|').toStdString();
+}
+
+// Totals and History check their rights first and say the window is not there
+// until it is; once installed, they open on the list's item.
+TEST_P(ItemTest, TotalsAndHistoryJumps)
+{
+    addItem(77, "T1", "Torch");
+    shell::TfrmKT7 main; // the rights check asks the main window
+    TfrmItems list;
+    ScriptedPrompt p;
+    inventory::setInvTotalsOpener({});
+    inventory::setInvHistoryOpener({});
+    p.expect("Inventory Totals is not available in this version yet.", ui::OK);
+    list.btnTotalsClick();
+    p.expect("Inventory History is not available in this version yet.", ui::OK);
+    list.btnHistoryClick();
+    QStringList opened;
+    inventory::setInvTotalsOpener([&](int id, const QString& no) { opened << QStringLiteral("totals %1 %2").arg(id).arg(no); });
+    inventory::setInvHistoryOpener([&](int id, const QString& no) { opened << QStringLiteral("history %1 %2").arg(id).arg(no); });
+    list.btnTotalsClick();
+    list.btnHistoryClick();
+    EXPECT_EQ(opened, QStringList({"totals 77 T1", "history 77 T1"}));
+    main.SecurityActive = true;
+    main.CurrentUser.clear();
+    p.expect(" is not allowed access to Inventory Totals.", ui::appTitle() + " Security", ui::OK);
+    list.btnTotalsClick();
+    EXPECT_EQ(opened.size(), 2) << "refused: nothing opens";
+    inventory::setInvTotalsOpener({});
+    inventory::setInvHistoryOpener({});
 }
 
 KT7_BOTH_ENGINES(ItemTest);
