@@ -1,6 +1,7 @@
 // KT7 Accounting.
 #include "database/CompanyDatabaseForm.h"
 #include "ledger/LedgerWindows.h"
+#include "payables/PayablesWindows.h"
 #include "sample/SampleCompany.h"
 #include "shell/StartUp.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
 {
     // The subsystems above the shell hand it their windows and services.
     kt7::ledger::registerLedgerWindows();
+    kt7::payables::registerPayablesWindows();
     kt7::sample::registerSampleCompany(&kt7::database::setSampleDataFiller);
     return kt7::shell::runProgram(argc, argv);
 }
