@@ -156,6 +156,26 @@ qint64 saveMasterRecord(db::Table& table, const QString& idField, const QString&
 
 QString subAccountTable(int dimension) { return QStringLiteral("GLAcSub") + QString::number(dimension); }
 
+Decision mayChooseAccount(db::Database& db, int glAccountId)
+{
+    db::Table t(db, QStringLiteral("GLAccnt.DAT"));
+    t.open();
+    if (!t.locate({QStringLiteral("GLAccountID")}, {glAccountId}))
+        return Decision::refuse(QStringLiteral("GL Account not found...\nSelect a different account or press Esc to undo"));
+    if (t.asBoolean(QStringLiteral("Suspended"))) return Decision::refuse(QStringLiteral("GL Account has been suspended"));
+    return Decision::allow();
+}
+
+Decision mayChooseSubAccount(db::Database& db, int dimension, int subAccountId)
+{
+    db::Table t(db, subAccountTable(dimension));
+    t.open();
+    if (!t.locate({QStringLiteral("SubAccountID")}, {subAccountId}))
+        return Decision::refuse(QStringLiteral("Subaccount not found...\nSelect a different subaccount or press Esc to undo"));
+    if (t.asBoolean(QStringLiteral("Suspended"))) return Decision::refuse(QStringLiteral("Subaccount has been suspended"));
+    return Decision::allow();
+}
+
 QString accountInUse(db::Database& db, int glAccountId)
 {
     for (const Use& u : kAccountUses)

@@ -6,6 +6,7 @@
 // the accounts list filter.
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
+#include "platform/system/Decision.h"
 #include "platform/system/Error.h"
 
 #include <QString>
@@ -50,6 +51,12 @@ qint64 saveMasterRecord(db::Table& table, const QString& idField, const QString&
 
 // The table of sub-account dimension 1 to 3: "GLAcSub1" ...
 QString subAccountTable(int dimension);
+
+// May an account (sub-account) chosen in a lookup go on a document line?
+// Refused when it is gone ("GL Account not found...\nSelect a different
+// account or press Esc to undo") or suspended ("GL Account has been suspended").
+Decision mayChooseAccount(db::Database& db, int glAccountId);
+Decision mayChooseSubAccount(db::Database& db, int dimension, int subAccountId);
 
 // Why an account or sub-account may not be deleted: the first use found, as the
 // reason line of the refusal; "" when nothing uses it.

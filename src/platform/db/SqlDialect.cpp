@@ -252,6 +252,13 @@ static QString compileNode(Engine e, const TableDef& t, const Filter& f, QVarian
         binds << v;
         return QStringLiteral("%1 %2 %3").arg(col, QLatin1String(ops[k]), param(e, *fd));
     }
+    case Op::InTable: {
+        const TableDef& other = *f.table();
+        const FieldDef* key = other.field(f.value().toString());
+        if (!key) throw DbError(ErrGeneral, QStringLiteral("Field '%1' not found").arg(f.value().toString()), other.name, {}, f.value().toString());
+        const QString where = compileNode(e, other, f.left(), binds);
+        return QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE %4)").arg(col, quoteId(key->name), quoteId(other.name), where);
+    }
     case Op::BeginsWith: case Op::Contains: {
         QString text = f.value().toString();
         if (text.isEmpty()) return QStringLiteral("1=1");

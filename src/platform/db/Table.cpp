@@ -13,7 +13,7 @@ Table::Table(Database& db, const QString& tableName)
 
 Table::~Table()
 {
-    if (locked_) db_.unlockRecord(def_->name, rowId_);
+    if (locked_) db_.unlockRecord(def_->name, rowId_, this);
     if (master_) master_->details_.removeAll(this);
     for (Table* d : details_) d->master_ = nullptr;
 }
@@ -171,7 +171,7 @@ void Table::open()
 void Table::close()
 {
     if (!isOpen()) return;
-    if (locked_) { db_.unlockRecord(def_->name, rowId_); locked_ = false; }
+    if (locked_) { db_.unlockRecord(def_->name, rowId_, this); locked_ = false; }
     state_ = State::Inactive;
     ids_.clear();
     pos_ = -1;
@@ -358,7 +358,7 @@ void Table::edit()
     if (state_ == State::Edit || state_ == State::Insert) return;
     if (rowId_ == 0) { insert(); return; }
     if (events.beforeEdit) events.beforeEdit(*this);
-    if (!db_.lockRecord(def_->name, rowId_))
+    if (!db_.lockRecord(def_->name, rowId_, this))
         throw DbError(ErrRecordLocked, QStringLiteral("Record locked by another user"), def_->name);
     locked_ = true;
     fetchCurrent(); // the row as it is now
@@ -366,7 +366,7 @@ void Table::edit()
         // Gone meanwhile?
         QSqlQuery q = db_.impl().run(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(quoteId(def_->name), RowId), {rowId_}, def_->name);
         if (!q.next()) {
-            db_.unlockRecord(def_->name, rowId_);
+            db_.unlockRecord(def_->name, rowId_, this);
             locked_ = false;
             throw DbError(ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), def_->name);
         }
@@ -389,7 +389,7 @@ void Table::insert()
 void Table::leaveEdit()
 {
     if (locked_) {
-        db_.unlockRecord(def_->name, rowId_);
+        db_.unlockRecord(def_->name, rowId_, this);
         locked_ = false;
     }
     state_ = State::Browse;
@@ -440,7 +440,7 @@ void Table::remove()
     if (rowId_ == 0) throw DbError(ErrGeneral, QStringLiteral("Cannot perform this operation on an empty dataset"), def_->name);
     if (events.beforeDelete) events.beforeDelete(*this);
     const bool had = locked_;
-    if (!had && !db_.lockRecord(def_->name, rowId_))
+    if (!had && !db_.lockRecord(def_->name, rowId_, this))
         throw DbError(ErrRecordLocked, QStringLiteral("Record locked by another user"), def_->name);
     locked_ = true;
     const bool gone = !db_.impl().deleteRow(*def_, rowId_);
