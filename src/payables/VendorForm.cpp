@@ -11,6 +11,8 @@
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/Decision.h"
+#include "shell/MainServices.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
@@ -457,13 +459,9 @@ void TfrmVendor::setCurrency(const QVariant& currencyId)
 {
     const QVariant id = currencyId.isNull() || currencyId.toInt() == 0 ? QVariant() : currencyId;
     if (id == table().value(kCurrencyID)) return;
-    if (table().state() != db::Table::State::Insert) {
-        try {
-            checkVendorCurrencyChange(table().database(), vendorId());
-        } catch (...) {
-            showCombos(); // the vendor keeps its currency
-            throw;
-        }
+    if (table().state() != db::Table::State::Insert && !ui::accept(mayChangeVendorCurrency(table().database(), vendorId()), this)) {
+        showCombos(); // the vendor keeps its currency
+        return;
     }
     setField(kCurrencyID, id);
     showCombos();
@@ -549,7 +547,10 @@ void TfrmVendor::btnEditContactClick()
 void TfrmVendor::btnDeleteContactClick()
 {
     if (contacts_->isEmpty()) return;
-    if (deleteContact(*contacts_)) locateContact(0);
+    const QString name = contactFullName(contacts_->asString(QStringLiteral("FirstName")), contacts_->asString(QStringLiteral("LastName")));
+    if (ui::messageDlg(QStringLiteral("Delete '") + name + QStringLiteral("'?"), ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK)
+        return;
+    if (shell::runEdit(QStringLiteral("tblVContact"), [this] { contacts_->remove(); }, [this] { contacts_->refresh(); })) locateContact(0);
 }
 
 void TfrmVendor::popContactPhoneClick()

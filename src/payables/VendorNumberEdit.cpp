@@ -7,6 +7,7 @@
 #include "platform/db/TableModel.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Decision.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -106,7 +107,10 @@ void VendorNumberEdit::refresh()
 
 bool VendorNumberEdit::write(const QVariant& id)
 {
-    if (!id.isNull() && id.toInt() != 0) checkChosenVendor(vendors_->database(), id.toInt(), allowSuspended_);
+    if (!id.isNull() && id.toInt() != 0 && !ui::accept(mayChooseVendor(vendors_->database(), id.toInt(), allowSuspended_), this)) {
+        refresh(); // the document keeps its vendor
+        return false;
+    }
     const bool ok = write_ && write_(id);
     refresh();
     return ok;

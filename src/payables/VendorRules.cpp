@@ -3,8 +3,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/system/Environment.h"
-#include "platform/ui/Prompt.h"
-#include "shell/MainServices.h"
 
 #include <QRegularExpression>
 #include <QThread>
@@ -116,10 +114,11 @@ qint64 saveVendor(db::Table& vendor)
     return id;
 }
 
-void checkVendorCurrencyChange(db::Database& db, int vendorId)
+Decision mayChangeVendorCurrency(db::Database& db, int vendorId)
 {
     if (rowExists(db, QStringLiteral("APInv"), kVendorID, vendorId))
-        throw UserError(QStringLiteral("Currency cannot be changed... \nInvoice(s) already exist"));
+        return Decision::refuse(QStringLiteral("Currency cannot be changed... \nInvoice(s) already exist"), QStringLiteral("cboCurrency"));
+    return Decision::allow();
 }
 
 QVariant webPageToStore(const QString& typed)
@@ -160,32 +159,26 @@ QString vendorInUse(db::Database& db, int vendorId)
     return {};
 }
 
-bool deleteVendor(db::Table& vendors)
+QString vendorCaption(const db::Table& vendors)
 {
-    if (vendors.isEmpty() || vendors.isNull(kVendorID)) return false;
+    return vendors.asString(kVendorNo) + QStringLiteral(": ") + vendors.asString(kVendorName);
+}
+
+Decision removeVendor(db::Table& vendors)
+{
+    if (vendors.isEmpty() || vendors.isNull(kVendorID)) return Decision::allow();
     const int id = vendors.asInteger(kVendorID);
-    const QString what = vendors.asString(kVendorNo) + QStringLiteral(": ") + vendors.asString(kVendorName);
-    if (ui::messageDlg(QStringLiteral("Delete '") + what + QStringLiteral("'?"), ui::DlgType::Confirmation,
-                       ui::OK | ui::Cancel) != ui::OK)
-        return false;
+    const QString what = vendorCaption(vendors);
     db::Database& db = vendors.database();
-    for (;;) {
-        try {
-            db.transaction([&] {
-                const QString reason = vendorInUse(db, id);
-                if (!reason.isEmpty())
-                    throw UserError(QStringLiteral("Unable to delete '") + what + QStringLiteral("'...\n") + reason);
-                deleteWhere(db, QStringLiteral("VBalance"), id);
-                deleteWhere(db, QStringLiteral("VContact"), id);
-                vendors.remove();
-            });
-            return true;
-        } catch (const db::DbError& e) {
-            vendors.refresh();
-            if (shell::editError(QStringLiteral("tblVendor"), e, [&vendors] { vendors.refresh(); }) != shell::DataAction::Retry)
-                return false;
-        }
-    }
+    db::Transaction tx(db);
+    const QString reason = vendorInUse(db, id);
+    if (!reason.isEmpty()) return Decision::refuse(QStringLiteral("Unable to delete '") + what + QStringLiteral("'...\n") + reason);
+    // The balance row and the contacts go with the vendor, or nothing goes.
+    deleteWhere(db, QStringLiteral("VBalance"), id);
+    deleteWhere(db, QStringLiteral("VContact"), id);
+    vendors.remove();
+    tx.commit();
+    return Decision::allow();
 }
 
 db::Filter vendorsFilter(int vendorTypeId, int currencyId, SuspendedChoice suspended)
@@ -203,13 +196,15 @@ QString suspendedMessage(const QString& vendorNo, const QString& vendorName)
     return QStringLiteral("Vendor '") + vendorNo + QStringLiteral(": ") + vendorName + QStringLiteral("' has been suspended");
 }
 
-void checkChosenVendor(db::Database& db, int vendorId, bool allowSuspended)
+Decision mayChooseVendor(db::Database& db, int vendorId, bool allowSuspended)
 {
     db::Table t(db, QStringLiteral("Vendor.DAT"));
+    t.setFilter(db::Filter::eq(kVendorID, vendorId));
     t.open();
-    if (!t.locate({kVendorID}, {vendorId})) throw UserError(QStringLiteral("Vendor not found"));
+    if (t.isEmpty()) return Decision::refuse(QStringLiteral("Vendor not found"));
     if (!allowSuspended && t.asBoolean(QStringLiteral("Suspended")))
-        throw UserError(suspendedMessage(t.asString(kVendorNo), t.asString(kVendorName)));
+        return Decision::refuse(suspendedMessage(t.asString(kVendorNo), t.asString(kVendorName)));
+    return Decision::allow();
 }
 
 void checkVendorTypeFields(const db::Table& vendorType)
@@ -228,13 +223,19 @@ QString vendorTypeInUse(db::Database& db, int vendorTypeId)
                                                                                 : QString();
 }
 
-bool deleteVendorType(db::Table& vendorTypes)
+Decision removeVendorType(db::Table& vendorTypes)
 {
-    if (vendorTypes.isEmpty() || vendorTypes.isNull(kVendorTypeID)) return false;
+    if (vendorTypes.isEmpty() || vendorTypes.isNull(kVendorTypeID)) return Decision::allow();
     const int id = vendorTypes.asInteger(kVendorTypeID);
     db::Database& db = vendorTypes.database();
-    return ledger::confirmAndDelete(vendorTypes, QStringLiteral("tblVendType"), vendorTypes.asString(QStringLiteral("TypeName")),
-                                    [&] { return vendorTypeInUse(db, id); });
+    db::Transaction tx(db);
+    const QString reason = vendorTypeInUse(db, id);
+    if (!reason.isEmpty())
+        return Decision::refuse(QStringLiteral("Unable to delete '") + vendorTypes.asString(QStringLiteral("TypeName"))
+                                + QStringLiteral("'...\n") + reason);
+    vendorTypes.remove();
+    tx.commit();
+    return Decision::allow();
 }
 
 QString contactFullName(const QString& firstName, const QString& lastName)
@@ -247,15 +248,6 @@ void checkContactFields(const db::Table& contact)
 {
     if (contactFullName(contact.asString(QStringLiteral("FirstName")), contact.asString(QStringLiteral("LastName"))).isEmpty())
         required(QStringLiteral("FirstName"), QStringLiteral("Contact Name"));
-}
-
-bool deleteContact(db::Table& contacts)
-{
-    if (contacts.isEmpty()) return false;
-    const QString name = contactFullName(contacts.asString(QStringLiteral("FirstName")), contacts.asString(QStringLiteral("LastName")));
-    if (ui::messageDlg(QStringLiteral("Delete '") + name + QStringLiteral("'?"), ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK)
-        return false;
-    return shell::runEdit(QStringLiteral("tblVContact"), [&contacts] { contacts.remove(); }, [&contacts] { contacts.refresh(); });
 }
 
 } // namespace kt7::payables

@@ -8,6 +8,7 @@
 #include "ledger/GLAccountRules.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
+#include "platform/system/Decision.h"
 
 #include <QString>
 #include <QUrl>
@@ -58,9 +59,9 @@ void checkVendorReferences(db::Database& db, const db::Table& vendor);
 // writes again. Returns the VendorID; the cursor then stands on the vendor.
 qint64 saveVendor(db::Table& vendor);
 
-// The currency of a vendor with AP invoices stays: "Currency cannot be
-// changed... \nInvoice(s) already exist" (a UserError). New vendors pass.
-void checkVendorCurrencyChange(db::Database& db, int vendorId);
+// May the currency of a stored vendor change? Refused while it has AP
+// invoices: "Currency cannot be changed... \nInvoice(s) already exist".
+Decision mayChangeVendorCurrency(db::Database& db, int vendorId);
 
 // The web page as typed, as it is stored: "" is null, a leading "http://"
 // (these lower-case letters exactly) is dropped, anything else is kept.
@@ -76,21 +77,24 @@ QUrl vendorMailUrl(const QString& email);
 // invoices ("Invoice(s) exist for this vendor"), then inventory receipts
 // ("Receipt(s) exist for this vendor"); "" when nothing names it.
 QString vendorInUse(db::Database& db, int vendorId);
-// The list's delete on the cursor's current vendor: asks "Delete '<no>:
-// <name>'?" (OK/Cancel), then in one transaction refuses a vendor in use with
-// "Unable to delete '<no>: <name>'...\n<reason>" or deletes its balance row,
-// its contacts and the vendor. A failure leaves all three. False when nothing
-// was deleted.
-bool deleteVendor(db::Table& vendors);
+// "<no>: <name>" of the cursor's vendor, as the delete names it.
+QString vendorCaption(const db::Table& vendors);
+// Deletes the cursor's current vendor once the user confirmed: in one
+// transaction refuses a vendor in use with "Unable to delete '<no>:
+// <name>'...\n<reason>" or deletes its balance row, its contacts and the
+// vendor. A failure (refusal, lock, error) leaves all three. A refused lock
+// throws DbError 10258 for the window's retry question.
+Decision removeVendor(db::Table& vendors);
 
 // The vendors list filter: "(VendorTypeID = t) AND (CurrencyID = c) AND
 // (Suspended = true | Suspended <> true)", each part only when chosen (a type
 // or currency of 0 or less is none); the empty filter when nothing is chosen.
 db::Filter vendorsFilter(int vendorTypeId, int currencyId, SuspendedChoice suspended);
 
-// The checks of a vendor picked for a document: "Vendor not found", and
-// unless `allowSuspended`, "Vendor '<no>: <name>' has been suspended".
-void checkChosenVendor(db::Database& db, int vendorId, bool allowSuspended);
+// May a vendor picked for a document go on it? Refused when it is gone
+// ("Vendor not found") and, unless `allowSuspended`, when it is suspended
+// ("Vendor '<no>: <name>' has been suspended").
+Decision mayChooseVendor(db::Database& db, int vendorId, bool allowSuspended);
 // "Vendor '<no>: <name>' has been suspended", the refusal of the lookup and the documents.
 QString suspendedMessage(const QString& vendorNo, const QString& vendorName);
 
@@ -103,15 +107,15 @@ void checkVendorTypeFields(const db::Table& vendorType);
 qint64 saveVendorType(db::Table& vendorType);
 // "Vendor(s) exist for this vendor type" while any vendor has the type.
 QString vendorTypeInUse(db::Database& db, int vendorTypeId);
-// "Delete '<name>'?", then the refusal "Unable to delete '<name>'...\n<reason>" or the delete.
-bool deleteVendorType(db::Table& vendorTypes);
+// Deletes the cursor's current type once the user confirmed ("Delete
+// '<name>'?"), or refuses it in the same transaction: "Unable to delete
+// '<name>'...\n<reason>".
+Decision removeVendorType(db::Table& vendorTypes);
 
 // --- Vendor contacts.
 // First name, a blank and last name when both are present, otherwise the two run together.
 QString contactFullName(const QString& firstName, const QString& lastName);
 // "Field 'Contact Name' must have a value" (on FirstName) when both names are empty.
 void checkContactFields(const db::Table& contact);
-// "Delete '<FullName>'?" (OK/Cancel), then the delete; false when not deleted.
-bool deleteContact(db::Table& contacts);
 
 } // namespace kt7::payables

@@ -6,6 +6,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/Decision.h"
 #include "platform/ui/DialogButtons.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
@@ -146,11 +147,7 @@ int TfrmVendorSearch::GetVendorID() const { return table_->isEmpty() ? 0 : table
 
 void TfrmVendorSearch::accept()
 {
-    if (!AllowSuspended && !table_->isEmpty() && table_->asBoolean(QStringLiteral("Suspended"))) {
-        ui::showFailure(UserError(suspendedMessage(table_->asString(QStringLiteral("VendorNo")),
-                                                   table_->asString(QStringLiteral("VendorName")))));
-        return;
-    }
+    if (!table_->isEmpty() && !ui::accept(mayChooseVendor(table_->database(), GetVendorID(), AllowSuspended), this)) return;
     QDialog::accept();
 }
 

@@ -4,6 +4,7 @@
 #include "payables/VendorRules.h"
 #include "payables/VendorTypeForm.h"
 #include "payables/VendorTypesReport.h"
+#include "payables/VendorsForm.h"
 #include "platform/ui/WindowRegistry.h"
 
 namespace kt7::payables {
@@ -37,7 +38,10 @@ void TfrmVendorTypes::btnEditClick()
 
 void TfrmVendorTypes::btnDeleteClick()
 {
-    if (deleteVendorType(table())) grid->reload();
+    if (table().isEmpty() || table().isNull(QStringLiteral("VendorTypeID"))) return;
+    const QString question = QStringLiteral("Delete '") + table().asString(QStringLiteral("TypeName")) + QStringLiteral("'?");
+    if (deleteWithQuestion(this, question, QStringLiteral("tblVendType"), table(), [this] { return removeVendorType(table()); }))
+        grid->reload();
 }
 
 void TfrmVendorTypes::mnuPrintClick() { previewVendorTypes(table().database()); }

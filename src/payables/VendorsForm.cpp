@@ -14,6 +14,9 @@
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/Decision.h"
+#include "platform/ui/Prompt.h"
+#include "shell/MainServices.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/DialerForm.h"
@@ -50,6 +53,20 @@ void dialPhone(const QString& contactName, const QString& phone)
     dialer->setContactName(contactName);
     dialer->setPhoneNumber(phone);
     dialer->exec();
+}
+
+bool deleteWithQuestion(QWidget* window, const QString& question, const QString& dataset, db::Table& table,
+                        const std::function<Decision()>& remove)
+{
+    if (ui::messageDlg(question, ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK) return false;
+    for (;;) {
+        try {
+            return ui::accept(remove(), window);
+        } catch (const db::DbError& e) {
+            table.refresh();
+            if (shell::editError(dataset, e, [&table] { table.refresh(); }) != shell::DataAction::Retry) return false;
+        }
+    }
 }
 
 void openAddress(const QUrl& url)
@@ -269,7 +286,9 @@ void TfrmVendors::btnEditClick()
 
 void TfrmVendors::btnDeleteClick()
 {
-    if (deleteVendor(*tblVendor)) {
+    if (tblVendor->isEmpty() || tblVendor->isNull(kVendorID)) return;
+    const QString question = QStringLiteral("Delete '") + vendorCaption(*tblVendor) + QStringLiteral("'?");
+    if (deleteWithQuestion(this, question, QStringLiteral("tblVendor"), *tblVendor, [this] { return removeVendor(*tblVendor); })) {
         balances_.clear();
         grid->reload();
     }

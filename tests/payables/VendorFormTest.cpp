@@ -158,12 +158,12 @@ TEST_P(VendorFormTest, CurrencyIsRefusedOnceInvoicesExistAndWebPageIsStoredWitho
     QPointer<TfrmVendor> form = new TfrmVendor;
     ASSERT_TRUE(form->openVendor(20000));
     form->show();
-    try {
+    {
+        ScriptedPrompt p;
+        p.expect("Currency cannot be changed... \nInvoice(s) already exist", ui::OK);
         form->setCurrency(us);
-        ADD_FAILURE() << "changed";
-    } catch (const UserError& e) {
-        EXPECT_EQ(e.message(), "Currency cannot be changed... \nInvoice(s) already exist");
     }
+    EXPECT_EQ(form->table().asInteger("CurrencyID"), home);
     EXPECT_EQ(form->cboCurrency->currentData().toInt(), home) << "the combo shows the old currency again";
     form->btnCancelClick();
 

@@ -178,11 +178,10 @@ TEST_P(VendorLookupTest, VendorEditOfADocumentWritesTheChosenVendor)
     EXPECT_EQ(edit->edit->text(), "B100");
 
     // A suspended vendor chosen in the combo is refused; Delete clears the vendor.
-    try {
+    {
+        ScriptedPrompt p;
+        p.expect("Vendor '301: Old Co' has been suspended", ui::OK);
         edit->chooseRow(edit->combo->findText("Old Co"));
-        ADD_FAILURE() << "chosen";
-    } catch (const UserError& e) {
-        EXPECT_EQ(e.message(), "Vendor '301: Old Co' has been suspended");
     }
     EXPECT_EQ(vendorId, 10004);
     QTest::keyClick(edit->edit, Qt::Key_Delete);

@@ -156,8 +156,11 @@ TEST_P(VendorRulesTest, CurrencyStaysOnceTheVendorHasInvoices)
     addVendor(db(), 10000, "1001", "With invoice", home);
     addVendor(db(), 10001, "1002", "Without", home);
     insertRow(db(), "APInv", {{"APInvoiceID", 1}, {"VendorID", 10000}, {"InvoiceNo", "A1"}, {"Posted", false}});
-    EXPECT_EQ(refusal([&] { checkVendorCurrencyChange(db(), 10000); }), "Currency cannot be changed... \nInvoice(s) already exist");
-    EXPECT_EQ(refusal([&] { checkVendorCurrencyChange(db(), 10001); }), "");
+    const Decision refused = mayChangeVendorCurrency(db(), 10000);
+    EXPECT_TRUE(refused.refused());
+    EXPECT_EQ(refused.message, "Currency cannot be changed... \nInvoice(s) already exist");
+    EXPECT_EQ(refused.field, "cboCurrency");
+    EXPECT_TRUE(mayChangeVendorCurrency(db(), 10001).allowed());
 }
 
 TEST(VendorWebPage, StoredWithoutTheLowerCasePrefixAndOpenedWithAFixedScheme)
@@ -213,12 +216,14 @@ protected:
         for (const char* last : {"Smith", "Jones"}) insertRow(db(), "VContact", {{"VendorID", 10000}, {"LastName", last}});
         insertRow(db(), "VContact", {{"VendorID", 10001}, {"LastName", "Other"}});
     }
-    // Positions a cursor on the vendor and runs the list's delete.
-    bool deleteAcme(db::Table& v)
+    // Positions a cursor on the vendor and runs the delete; the refusal's text, "" when deleted.
+    QString deleteAcme()
     {
+        db::Table v(db(), "Vendor.DAT");
         v.open();
         EXPECT_TRUE(v.locate({"VendorID"}, {10000}));
-        return deleteVendor(v);
+        EXPECT_EQ(vendorCaption(v), "2001: Acme");
+        return removeVendor(v).message;
     }
     void expectAcmeIntact()
     {
@@ -243,10 +248,7 @@ TEST_P(VendorDeleteTest, RefusedWhileInvoicesOrReceiptsNameTheVendor)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
         insertRow(db(), c.table, c.row);
-        ScriptedPrompt p;
-        p.expect("Delete '2001: Acme'?", ui::OK);
-        db::Table v(db(), "Vendor.DAT");
-        EXPECT_EQ(refusal([&] { deleteAcme(v); }), "Unable to delete '2001: Acme'...\n" + c.reason);
+        EXPECT_EQ(deleteAcme(), "Unable to delete '2001: Acme'...\n" + c.reason);
         expectAcmeIntact();
         db::Query del(db());
         del.lines() << "DELETE FROM " + db::sql::quoteId(c.table);
@@ -256,34 +258,24 @@ TEST_P(VendorDeleteTest, RefusedWhileInvoicesOrReceiptsNameTheVendor)
 
 TEST_P(VendorDeleteTest, RemovesBalanceRowContactsAndVendorTogether)
 {
-    {
-        ScriptedPrompt p;
-        p.expect("Delete '2001: Acme'?", ui::Cancel);
-        db::Table v(db(), "Vendor.DAT");
-        EXPECT_FALSE(deleteAcme(v));
-        expectAcmeIntact();
-    }
     // The vendor row is locked by another workstation: nothing of the vendor goes.
     auto other = db::Database::open(company().location(), db().schema());
     db::Table mine(db(), "Vendor.DAT");
     mine.open();
     ASSERT_TRUE(mine.locate({"VendorID"}, {10000}));
-    ASSERT_TRUE(other->lockRecord("Vendor", mine.rowId()));
-    {
-        ScriptedPrompt p;
-        p.expect("Delete '2001: Acme'?", ui::OK);
-        p.expect("The 'tblVendor' record you are trying to edit or delete is currently locked. Do you want to try again?", ui::No);
-        db::Table v(db(), "Vendor.DAT");
-        EXPECT_FALSE(deleteAcme(v));
-        expectAcmeIntact();
+    int owner = 0;
+    ASSERT_TRUE(other->lockRecord("Vendor", mine.rowId(), &owner));
+    try {
+        deleteAcme();
+        ADD_FAILURE() << "deleted under another session's lock";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::ErrRecordLocked);
     }
-    other->unlockRecord("Vendor", mine.rowId());
-    {
-        ScriptedPrompt p;
-        p.expect("Delete '2001: Acme'?", ui::OK);
-        db::Table v(db(), "Vendor.DAT");
-        EXPECT_TRUE(deleteAcme(v));
-    }
+    expectAcmeIntact();
+    EXPECT_FALSE(db().inTransaction());
+    other->unlockRecord("Vendor", mine.rowId(), &owner);
+
+    EXPECT_EQ(deleteAcme(), "");
     EXPECT_EQ(countWhere(db(), "Vendor", "VendorID", 10000), 0);
     EXPECT_EQ(countWhere(db(), "VBalance", "VendorID", 10000), 0);
     EXPECT_EQ(countWhere(db(), "VContact", "VendorID", 10000), 0);
@@ -327,10 +319,10 @@ TEST_P(VendorRulesTest, PickedVendorMustExistAndMayHaveToBeActive)
 {
     addVendor(db(), 10000, "1001", "Active", home);
     addVendor(db(), 10001, "1002", "Old Co", home, {{"Suspended", true}});
-    EXPECT_EQ(refusal([&] { checkChosenVendor(db(), 10000, false); }), "");
-    EXPECT_EQ(refusal([&] { checkChosenVendor(db(), 10001, true); }), "");
-    EXPECT_EQ(refusal([&] { checkChosenVendor(db(), 10001, false); }), "Vendor '1002: Old Co' has been suspended");
-    EXPECT_EQ(refusal([&] { checkChosenVendor(db(), 4242, true); }), "Vendor not found");
+    EXPECT_TRUE(mayChooseVendor(db(), 10000, false).allowed());
+    EXPECT_TRUE(mayChooseVendor(db(), 10001, true).allowed());
+    EXPECT_EQ(mayChooseVendor(db(), 10001, false).message, "Vendor '1002: Old Co' has been suspended");
+    EXPECT_EQ(mayChooseVendor(db(), 4242, true).message, "Vendor not found");
 }
 
 TEST_P(VendorRulesTest, VendorTypesTakeMaxPlusOneAndUniqueNamesInAnyCase)
@@ -358,17 +350,9 @@ TEST_P(VendorRulesTest, VendorTypesTakeMaxPlusOneAndUniqueNamesInAnyCase)
     t.setIndex("TypeName1");
     t.open();
     ASSERT_TRUE(t.locate({"VendorTypeID"}, {1}));
-    {
-        ScriptedPrompt p;
-        p.expect("Delete 'Supplies'?", ui::OK);
-        EXPECT_EQ(refusal([&] { deleteVendorType(t); }), "Unable to delete 'Supplies'...\nVendor(s) exist for this vendor type");
-    }
+    EXPECT_EQ(removeVendorType(t).message, "Unable to delete 'Supplies'...\nVendor(s) exist for this vendor type");
     ASSERT_TRUE(t.locate({"VendorTypeID"}, {2}));
-    {
-        ScriptedPrompt p;
-        p.expect("Delete 'Services'?", ui::OK);
-        EXPECT_TRUE(deleteVendorType(t));
-    }
+    EXPECT_TRUE(removeVendorType(t).allowed());
     EXPECT_EQ(countWhere(db(), "VendType", "VendorTypeID", 1), 1);
     EXPECT_EQ(countWhere(db(), "VendType", "VendorTypeID", 2), 0);
 }
