@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -363,10 +364,6 @@ TfrmVendor::TfrmVendor(QWidget* parent) : MasterRecordForm(QStringLiteral("Vendo
         btnWebPage->setEnabled(!table().asString(kWebPage).isEmpty());
     };
 
-    // The contacts grid's columns decide the width.
-    int width = 16 + 4 + 4 + 4 * 9 + 4;
-    for (int col = 0; col < 4; ++col) width += gridContacts->columnWidth(col);
-    resize(std::max(width, sizeHint().width()), sizeHint().height());
     loadControls();
 }
 
@@ -594,12 +591,14 @@ void TfrmVendor::showEvent(QShowEvent* event)
 {
     if (firstShow_) {
         firstShow_ = false;
-        // The contacts page holds 15 rows above its buttons.
+        // The contacts page holds 15 rows above its buttons, and every column of the grid.
+        int columns = 2 * gridContacts->frameWidth() + gridContacts->verticalScrollBar()->sizeHint().width();
+        for (int col = 0; col < 4; ++col) columns += gridContacts->columnWidth(col);
         const int rows = 15 * gridContacts->verticalHeader()->defaultSectionSize()
                          + gridContacts->horizontalHeader()->sizeHint().height() + 2 * gridContacts->frameWidth();
-        gridContacts->setMinimumHeight(rows);
-        adjustSize();
-        gridContacts->setMinimumHeight(0);
+        gridContacts->setMinimumSize(columns, rows);
+        resize(std::max(width(), sizeHint().width()), sizeHint().height());
+        gridContacts->setMinimumSize(0, 0);
     }
     MasterRecordForm::showEvent(event);
     PageControl1->setCurrentIndex(0);

@@ -39,7 +39,7 @@ VendorDocumentsOpener g_invoices, g_cheques;
 using ui::BusyCursor;
 
 const QString kVendorID = QStringLiteral("VendorID");
-const int kColumns[] = {69, 200, 100, 140, 90}; // designed widths: number, name, phone, contact, balance
+const int kColumns[] = {69, 200, 120, 140, 90}; // designed widths: number, name, phone, contact, balance
 
 } // namespace
 
