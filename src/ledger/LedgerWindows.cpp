@@ -3,6 +3,7 @@
 #include "ledger/BankingWindows.h"
 #include "ledger/GLAccountsFilterForm.h"
 #include "ledger/GLAccountsForm.h"
+#include "ledger/GLReportsForm.h"
 #include "ledger/JVWindows.h"
 #include "shell/ModuleWindows.h"
 
@@ -38,6 +39,14 @@ void registerLedgerWindows()
     filter.create = [] { return TfrmGLAccountsFilter::instance(); };
     filter.reset = [](QWidget* w) { static_cast<TfrmGLAccountsFilter*>(w)->btnResetClick(); };
     shell::registerWindowFactory(QStringLiteral("frmGLAccountsFilter"), filter);
+
+    // GL > Reports: the reports wizard, a single instance that starts again
+    // at its first page each time it is shown.
+    shell::WindowFactory reports;
+    reports.kind = shell::WindowKind::SingleInstance;
+    reports.create = [] { return new TfrmGLReports; };
+    reports.formShow = [](QWidget* w) { static_cast<TfrmGLReports*>(w)->FormShow(); };
+    shell::registerWindowFactory(QStringLiteral("frmGLReports"), reports);
 
     registerJVWindows();
     registerBankingWindows();

@@ -144,14 +144,16 @@ bool hasWindowFactory(const QString& objectName)
     return it != factories().constEnd() && it->create;
 }
 
+bool commandAllowed(const QString& right, const QString& label)
+{
+    TfrmKT7* main = frmKT7();
+    return main && main->CheckAccess(right, label);
+}
+
 QWidget* openModuleWindow(const QString& right, const QString& label, const QString& objectName)
 {
     if (!hasWindowFactory(objectName)) return nullptr;
-    if (!right.isEmpty()) {
-        TfrmKT7* main = frmKT7();
-        // Without the main window there is nobody to check the right against: refuse.
-        if (!main || !main->CheckAccess(right, label)) return nullptr;
-    }
+    if (!right.isEmpty() && !commandAllowed(right, label)) return nullptr;
     const WindowFactory f = factories().value(objectName); // a copy: the factory may re-register
     if (!f.browser.isEmpty()) return openWithModalFilter(objectName, f);
     if (f.kind == WindowKind::PerUse) return openPerUse(objectName, f);

@@ -48,6 +48,12 @@ void registerWindowFactory(const QString& objectName, WindowFactory factory);
 void unregisterWindowFactory(const QString& objectName);
 bool hasWindowFactory(const QString& objectName);
 
+// The rights check of every command that opens a window, drill-downs
+// included: the main window's check of the logged-in user's right (refused
+// with its box). It fails closed: without a main window there is no user,
+// and no access.
+bool commandAllowed(const QString& right, const QString& label);
+
 // Signals a change of the registered factories (commands enable themselves on it).
 class WindowFactories : public QObject {
     Q_OBJECT
