@@ -223,19 +223,13 @@ QString vendorTypeInUse(db::Database& db, int vendorTypeId)
                                                                                 : QString();
 }
 
-Decision removeVendorType(db::Table& vendorTypes)
+std::optional<ledger::MasterDelete> vendorTypeDelete(db::Table& vendorTypes)
 {
-    if (vendorTypes.isEmpty() || vendorTypes.isNull(kVendorTypeID)) return Decision::allow();
+    if (vendorTypes.isEmpty() || vendorTypes.isNull(kVendorTypeID)) return std::nullopt;
     const int id = vendorTypes.asInteger(kVendorTypeID);
-    db::Database& db = vendorTypes.database();
-    db::Transaction tx(db);
-    const QString reason = vendorTypeInUse(db, id);
-    if (!reason.isEmpty())
-        return Decision::refuse(QStringLiteral("Unable to delete '") + vendorTypes.asString(QStringLiteral("TypeName"))
-                                + QStringLiteral("'...\n") + reason);
-    vendorTypes.remove();
-    tx.commit();
-    return Decision::allow();
+    db::Database* db = &vendorTypes.database();
+    return ledger::MasterDelete{vendorTypes.asString(QStringLiteral("TypeName")), QStringLiteral("tblVendType"),
+                                [db, id] { return vendorTypeInUse(*db, id); }};
 }
 
 QString contactFullName(const QString& firstName, const QString& lastName)

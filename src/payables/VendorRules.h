@@ -107,10 +107,9 @@ void checkVendorTypeFields(const db::Table& vendorType);
 qint64 saveVendorType(db::Table& vendorType);
 // "Vendor(s) exist for this vendor type" while any vendor has the type.
 QString vendorTypeInUse(db::Database& db, int vendorTypeId);
-// Deletes the cursor's current type once the user confirmed ("Delete
-// '<name>'?"), or refuses it in the same transaction: "Unable to delete
-// '<name>'...\n<reason>".
-Decision removeVendorType(db::Table& vendorTypes);
+// The delete of the cursor's type (named by its name, refused while vendors
+// have it); nullopt when the cursor has no row.
+std::optional<ledger::MasterDelete> vendorTypeDelete(db::Table& vendorTypes);
 
 // --- Vendor contacts.
 // First name, a blank and last name when both are present, otherwise the two run together.

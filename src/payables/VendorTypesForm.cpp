@@ -4,8 +4,9 @@
 #include "payables/VendorRules.h"
 #include "payables/VendorTypeForm.h"
 #include "payables/VendorTypesReport.h"
-#include "payables/VendorsForm.h"
+#include "ledger/MasterRecordForm.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/ModuleWindows.h"
 
 namespace kt7::payables {
 
@@ -38,17 +39,14 @@ void TfrmVendorTypes::btnEditClick()
 
 void TfrmVendorTypes::btnDeleteClick()
 {
-    if (table().isEmpty() || table().isNull(QStringLiteral("VendorTypeID"))) return;
-    const QString question = QStringLiteral("Delete '") + table().asString(QStringLiteral("TypeName")) + QStringLiteral("'?");
-    if (deleteWithQuestion(this, question, QStringLiteral("tblVendType"), table(), [this] { return removeVendorType(table()); }))
-        grid->reload();
+    if (ledger::confirmAndDelete(table(), vendorTypeDelete(table()))) grid->reload();
 }
 
 void TfrmVendorTypes::mnuPrintClick() { previewVendorTypes(table().database()); }
 
 TfrmVendorTypes* showVendorTypes(int vendorTypeId)
 {
-    if (!ledger::checkAccess(QStringLiteral("VendorTypes"), QStringLiteral("Vendor Types"))) return nullptr;
+    if (!shell::commandAllowed(QStringLiteral("VendorTypes"), QStringLiteral("Vendor Types"))) return nullptr;
     ui::BusyCursor busy;
     auto* list = ui::findWindow<TfrmVendorTypes>(QStringLiteral("frmVendorTypes"));
     if (!list) list = new TfrmVendorTypes;

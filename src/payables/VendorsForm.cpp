@@ -19,6 +19,7 @@
 #include "shell/MainServices.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/ModuleWindows.h"
 #include "shell/DialerForm.h"
 #include "shell/KT7Form.h"
 
@@ -321,7 +322,7 @@ void TfrmVendors::mnuPrintClick()
 void TfrmVendors::mnuInvoicesClick()
 {
     if (!g_invoices || tblVendor->isEmpty()) return;
-    if (!ledger::checkAccess(QStringLiteral("APInvoices"), QStringLiteral("AP Invoices"))) return;
+    if (!shell::commandAllowed(QStringLiteral("APInvoices"), QStringLiteral("AP Invoices"))) return;
     BusyCursor busy;
     g_invoices(tblVendor->asInteger(kVendorID));
 }
@@ -329,7 +330,7 @@ void TfrmVendors::mnuInvoicesClick()
 void TfrmVendors::mnuChequesClick()
 {
     if (!g_cheques || tblVendor->isEmpty()) return;
-    if (!ledger::checkAccess(QStringLiteral("APCheques"), QStringLiteral("AP Cheques"))) return;
+    if (!shell::commandAllowed(QStringLiteral("APCheques"), QStringLiteral("AP Cheques"))) return;
     BusyCursor busy;
     g_cheques(tblVendor->asInteger(kVendorID));
 }
@@ -365,7 +366,7 @@ void TfrmVendors::sortBy(bool byName)
 
 TfrmVendors* showVendors(int vendorId)
 {
-    if (!ledger::checkAccess(QStringLiteral("Vendors"), QString())) return nullptr;
+    if (!shell::commandAllowed(QStringLiteral("Vendors"), QString())) return nullptr;
     BusyCursor busy;
     auto* list = ui::findWindow<TfrmVendors>(QStringLiteral("frmVendors"));
     if (list) {

@@ -350,9 +350,10 @@ TEST_P(VendorRulesTest, VendorTypesTakeMaxPlusOneAndUniqueNamesInAnyCase)
     t.setIndex("TypeName1");
     t.open();
     ASSERT_TRUE(t.locate({"VendorTypeID"}, {1}));
-    EXPECT_EQ(removeVendorType(t).message, "Unable to delete 'Supplies'...\nVendor(s) exist for this vendor type");
+    EXPECT_EQ(ledger::deleteUnlessInUse(t, *vendorTypeDelete(t)).message,
+              "Unable to delete 'Supplies'...\nVendor(s) exist for this vendor type");
     ASSERT_TRUE(t.locate({"VendorTypeID"}, {2}));
-    EXPECT_TRUE(removeVendorType(t).allowed());
+    EXPECT_TRUE(ledger::deleteUnlessInUse(t, *vendorTypeDelete(t)).allowed());
     EXPECT_EQ(countWhere(db(), "VendType", "VendorTypeID", 1), 1);
     EXPECT_EQ(countWhere(db(), "VendType", "VendorTypeID", 2), 0);
 }

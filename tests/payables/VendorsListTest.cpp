@@ -12,6 +12,7 @@
 #include "platform/report/PrinterService.h"
 #include "platform/system/Error.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/KT7Form.h"
 #include "shell/ModuleWindows.h"
 #include "shell/PreviewForm.h"
 
@@ -42,6 +43,7 @@ protected:
     {
         PayablesTest::SetUp();
         if (IsSkipped()) return;
+        main = std::make_unique<shell::TfrmKT7>(); // the rights check asks the main window
         us = addCurrency(db(), "US dollars");
         supplies = addVendorType(db(), "Supplies");
         addVendor(db(), 10000, "1003", "Acme Supply", home, {{"Phone", "555-0100"}});
@@ -51,16 +53,28 @@ protected:
         insertRow(db(), "VBalance", {{"VendorID", 10000}, {"Balance", QVariant::fromValue(Money::fromUnits(12345000))}});
         insertRow(db(), "VBalance", {{"VendorID", 10001}, {"Balance", QVariant::fromValue(Money::fromUnits(-500))}});
     }
+    void TearDown() override
+    {
+        main.reset();
+        PayablesTest::TearDown();
+    }
     int us = 0, supplies = 0;
+    std::unique_ptr<shell::TfrmKT7> main;
 };
 
 TEST_P(VendorsListTest, CommandsAreRegisteredAndTheListShowsBalances)
 {
     payables::registerPayablesWindows();
-    EXPECT_TRUE(shell::hasWindowFactory("frmVendors"));
-    EXPECT_TRUE(shell::hasWindowFactory("frmVendorTypes"));
+    // AP > Vendors and AP > Other > Vendor Types open their lists.
+    auto* types = qobject_cast<payables::TfrmVendorTypes*>(shell::openModuleWindow("VendorTypes", "Vendor Types", "frmVendorTypes"));
+    ASSERT_TRUE(types);
+    EXPECT_TRUE(types->isVisible());
+    auto* opened = qobject_cast<TfrmVendors*>(shell::openModuleWindow("Vendors", "Vendors", "frmVendors"));
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->isVisible());
 
     TfrmVendors* list = payables::showVendors(10001);
+    EXPECT_EQ(list, opened) << "one instance";
     ASSERT_TRUE(list);
     EXPECT_EQ(list->windowTitle(), "Vendors");
     EXPECT_EQ(list->tblVendor->asString("VendorNo"), "1001") << "positioned on the document's vendor";
