@@ -13,6 +13,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Decision.h"
 #include "shell/MainServices.h"
+#include "shell/ModuleWindows.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
@@ -603,6 +604,19 @@ void TfrmVendor::showEvent(QShowEvent* event)
     MasterRecordForm::showEvent(event);
     PageControl1->setCurrentIndex(0);
     editVendorNo->setFocus();
+}
+
+TfrmVendor* showVendor(int vendorId)
+{
+    if (vendorId == 0 || !shell::commandAllowed(QStringLiteral("Vendors"), QString())) return nullptr;
+    ui::BusyCursor busy;
+    auto* form = new TfrmVendor;
+    if (!form->openVendor(vendorId)) {
+        delete form;
+        return nullptr;
+    }
+    form->show();
+    return form;
 }
 
 } // namespace kt7::payables

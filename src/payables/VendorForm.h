@@ -111,4 +111,10 @@ private:
     bool firstShow_ = true;
 };
 
+// The "Vendor" command of a document list (AP invoices, AP cheques): with the
+// Vendors right, a vendor form on the document's vendor, shown only when that
+// vendor is found. nullptr when there is no vendor, the right was refused or
+// the vendor is gone.
+TfrmVendor* showVendor(int vendorId);
+
 } // namespace kt7::payables

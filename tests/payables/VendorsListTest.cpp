@@ -4,6 +4,7 @@
 #include "PayablesFixture.h"
 
 #include "payables/PayablesWindows.h"
+#include "payables/VendorForm.h"
 #include "payables/VendorSearchForm.h"
 #include "payables/VendorTypeForm.h"
 #include "payables/VendorTypesForm.h"
@@ -156,6 +157,17 @@ TEST_P(VendorsListTest, DeleteAsksThenRemovesTheVendorAndPrintFollowsTheList)
     QStringList numbers;
     for (const report::PageText* t : page.allByName("VendorNo")) numbers << t->text;
     EXPECT_EQ(numbers, (QStringList{"1002", "1003"})) << "the list's order and filter";
+}
+
+TEST_P(VendorsListTest, DocumentListsOpenTheVendorFormOnlyForAnExistingVendor)
+{
+    auto* form = payables::showVendor(10001);
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Bolt Works");
+    EXPECT_EQ(payables::showVendor(0), nullptr);
+    EXPECT_EQ(payables::showVendor(4242), nullptr);
+    EXPECT_EQ(ui::findWindow("frmVendor_1"), nullptr) << "no form is left for a missing vendor";
 }
 
 TEST_P(VendorsListTest, VendorTypesListAndForm)
