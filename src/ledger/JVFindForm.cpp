@@ -53,10 +53,7 @@ void TfrmJVsFind::showFor(TfrmJVs* list)
 {
     list_ = list;
     adjustSize();
-    if (list) {
-        const QSize size = frameGeometry().size();
-        ui::centreOver(this, list);
-    }
+    if (list) ui::centreOver(this, list);
     exec();
 }
 

@@ -91,10 +91,7 @@ void TfrmJVsFilter::showFor(TfrmJVs* list)
 {
     prepareFor(list);
     adjustSize();
-    if (list) {
-        const QSize size = frameGeometry().size();
-        ui::centreOver(this, list);
-    }
+    if (list) ui::centreOver(this, list);
     exec();
 }
 

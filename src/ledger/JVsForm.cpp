@@ -99,32 +99,26 @@ void deleteJournalVoucher(db::Database& db, int jvId)
                                .arg(number);
     const QString table = t.definition().name;
     const qint64 rowId = t.rowId();
-    if (!db.lockRecord(table, rowId))
-        throw db::DbError(db::ErrRecordLocked, QStringLiteral("Record locked by another user"), table);
-    try {
-        db.transaction([&] {
-            // The header goes only while it is still unposted, read under its lock.
-            db::Query head(db);
-            head.lines() << R"(DELETE FROM "JV" WHERE "JVID" = :id AND "Posted" IS NOT TRUE)";
-            head.bind(QStringLiteral("id"), jvId);
-            if (head.exec() != 1) {
-                db::Query still(db);
-                still.lines() << R"(SELECT 1 FROM "JV" WHERE "JVID" = :id)";
-                still.bind(QStringLiteral("id"), jvId);
-                still.open();
-                if (still.next()) throw UserError(posted);
-                throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), table);
-            }
-            db::Query lines(db);
-            lines.lines() << R"(DELETE FROM "JVDet" WHERE "JVID" = :id)";
-            lines.bind(QStringLiteral("id"), jvId);
-            lines.exec();
-        });
-    } catch (...) {
-        db.unlockRecord(table, rowId);
-        throw;
-    }
-    db.unlockRecord(table, rowId);
+    // Refused like another workstation's lock while a voucher window has it open.
+    const db::RecordLock lock(db, table, rowId);
+    db.transaction([&] {
+        // The header goes only while it is still unposted, read under its lock.
+        db::Query head(db);
+        head.lines() << R"(DELETE FROM "JV" WHERE "JVID" = :id AND "Posted" IS NOT TRUE)";
+        head.bind(QStringLiteral("id"), jvId);
+        if (head.exec() != 1) {
+            db::Query still(db);
+            still.lines() << R"(SELECT 1 FROM "JV" WHERE "JVID" = :id)";
+            still.bind(QStringLiteral("id"), jvId);
+            still.open();
+            if (still.next()) throw UserError(posted);
+            throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), table);
+        }
+        db::Query lines(db);
+        lines.lines() << R"(DELETE FROM "JVDet" WHERE "JVID" = :id)";
+        lines.bind(QStringLiteral("id"), jvId);
+        lines.exec();
+    });
 }
 
 bool findJV(db::Table& list, const QString& periodText, const QString& numberText,

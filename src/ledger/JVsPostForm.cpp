@@ -2,7 +2,9 @@
 #include "platform/ui/Placement.h"
 
 #include "database/CompanyDatabase.h"
+#include "ledger/JVForm.h"
 #include "ledger/JVPosting.h"
+#include "platform/ui/Decision.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WindowRegistry.h"
@@ -61,6 +63,11 @@ void TfrmJVsPost::btnOKClick()
     bool locked = false;
     bool waiting = false;
     try {
+        // The run does not look at windows: the dialog tells it whether an entry window is open.
+        if (count_ > 0 && !ui::accept(JVPostingRun::mayRun(jvEntryWindowOpen()), this)) {
+            done(QDialog::Rejected);
+            return;
+        }
         if (count_ > 0) {
             JVPostingRun run(db_);
             JVPostingHooks hooks;

@@ -486,26 +486,22 @@ void importTable(db::Database& target, const ImportSource& source, const QString
 
 ImportResult runImport(db::Database& target, const ImportSource& source, const ImportCallbacks& cb)
 {
-    if (!target.lockExclusive())
-        throw DbError(db::ErrTableLocked, QStringLiteral("No one else can be using ") + ui::appTitle());
+    // The import window holds exclusive use for its whole run already; this
+    // nests inside it (counted), so the company stays exclusive until the
+    // window lets it go.
+    const db::ExclusiveUse exclusive(target, QStringLiteral("No one else can be using ") + ui::appTitle());
     ImportResult result;
-    try {
-        target.transaction([&] {
-            if (cb.resetProgress) cb.resetProgress(int(clearOrder().size()));
-            for (const QString& table : clearOrder()) {
-                if (cb.status) cb.status(QStringLiteral("Deleting ") + tableFileName(table));
-                target.emptyTable(table);
-                if (cb.step) cb.step();
-            }
-            if (cb.resetProgress) cb.resetProgress(int(importOrder().size()));
-            CompanyLookups lookups(target);
-            for (const QString& table : importOrder()) importTable(target, source, table, lookups, result, cb);
-        });
-    } catch (...) {
-        target.unlockExclusive();
-        throw;
-    }
-    target.unlockExclusive();
+    target.transaction([&] {
+        if (cb.resetProgress) cb.resetProgress(int(clearOrder().size()));
+        for (const QString& table : clearOrder()) {
+            if (cb.status) cb.status(QStringLiteral("Deleting ") + tableFileName(table));
+            target.emptyTable(table);
+            if (cb.step) cb.step();
+        }
+        if (cb.resetProgress) cb.resetProgress(int(importOrder().size()));
+        CompanyLookups lookups(target);
+        for (const QString& table : importOrder()) importTable(target, source, table, lookups, result, cb);
+    });
     return result;
 }
 

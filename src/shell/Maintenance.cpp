@@ -26,12 +26,7 @@ void releaseOtherWindows(const QWidget* self, const QStringList& kept)
 
 QString notExclusiveMessage() { return QStringLiteral("No one else can be using ") + ui::appTitle(); }
 
-ExclusiveUse::ExclusiveUse(db::Database& db) : db_(db)
-{
-    if (!db_.lockExclusive()) throw UserError(notExclusiveMessage());
-}
-
-ExclusiveUse::~ExclusiveUse() { db_.unlockExclusive(); }
+ExclusiveUse::ExclusiveUse(db::Database& db) : db::ExclusiveUse(db, notExclusiveMessage()) {}
 
 
 } // namespace kt7::shell

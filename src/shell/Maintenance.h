@@ -21,18 +21,13 @@ namespace kt7::shell {
 void releaseOtherWindows(const QWidget* self, const QStringList& kept);
 
 // Exclusive use of the open company, from construction until destruction (then
-// back to shared use). Raises "No one else can be using " + the application
-// title while any other session has the company open. One per run: it does not
-// nest (the inner one would hand the company back to shared use).
-class ExclusiveUse {
+// back to shared use): the engine's guard with the refusal "No one else can be
+// using " + the application title while any other session has the company
+// open. Nested holders are counted, so an inner one never hands the company
+// back to shared use before the outer one ends.
+class ExclusiveUse : public db::ExclusiveUse {
 public:
     explicit ExclusiveUse(db::Database& db);
-    ~ExclusiveUse();
-    ExclusiveUse(const ExclusiveUse&) = delete;
-    ExclusiveUse& operator=(const ExclusiveUse&) = delete;
-
-private:
-    db::Database& db_;
 };
 
 // The refusal text of ExclusiveUse.

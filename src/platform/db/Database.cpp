@@ -6,8 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QThread>
+
+#include <list>
+#include <optional>
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -181,6 +185,7 @@ std::unique_ptr<Database> Database::open(const CompanyLocation& loc, const Schem
             throw DbError(ErrTableLocked, QStringLiteral("The company is in use by another user"));
     }
     m.exclusive = exclusive;
+    m.exclusiveCount = exclusive ? 1 : 0;
     return d;
 }
 
@@ -255,6 +260,7 @@ void Database::dropCompany(const CompanyLocation& loc)
 
 QSqlQuery Database::Impl::run(const QString& s, const QVariantList& binds, const QString& table) const
 {
+    if (statementHook) statementHook(s);
     QSqlQuery q(db());
     // On the server a forward-only result streams row by row and is lost when
     // another statement runs meanwhile; fetch it whole there.
@@ -417,9 +423,26 @@ void Database::begin()
 void Database::commit()
 {
     if (depth_ == 0) return;
-    if (depth_ == 1) d_->run(QStringLiteral("COMMIT"));
-    else d_->run(QStringLiteral("RELEASE SAVEPOINT kt7_sp%1").arg(depth_ - 1));
-    --depth_;
+    bool done = false;
+    if (depth_ > 1) {
+        // A failed release undoes this level's work; the enclosing level goes on.
+        const auto undo = qScopeGuard([&] { if (!done) rollback(); });
+        d_->run(QStringLiteral("RELEASE SAVEPOINT kt7_sp%1").arg(depth_ - 1));
+        --depth_;
+        done = true;
+        return;
+    }
+    // A failed COMMIT must not leave the session in a dead transaction that
+    // every later write would nest in: undo what is left (the server may have
+    // ended it already) and start again from no transaction.
+    const auto undo = qScopeGuard([&] {
+        depth_ = 0;
+        if (!done) {
+            try { d_->run(QStringLiteral("ROLLBACK")); } catch (...) {}
+        }
+    });
+    d_->run(QStringLiteral("COMMIT"));
+    done = true;
 }
 
 void Database::rollback()
@@ -436,35 +459,95 @@ void Database::rollback()
 
 void Database::transaction(const std::function<void()>& fn)
 {
-    begin();
-    try {
-        fn();
-    } catch (...) {
-        try { rollback(); } catch (...) {}
-        throw;
-    }
-    commit();
+    Transaction tx(*this);
+    fn();
+    tx.commit();
 }
 
 void Database::transaction(const QStringList& tables, const std::function<void()>& fn)
 {
-    QStringList taken;
-    auto release = [&] { for (const QString& t : taken) unlockTable(t); };
-    for (const QString& t : tables) {
-        if (d_->tablesLocked.contains(schema_.tableNumber(t))) continue;
-        if (!lockTable(t)) {
-            release();
-            throw DbError(ErrRecordLocked, QStringLiteral("Table %1 is locked by another user").arg(bareTableName(t)), bareTableName(t));
-        }
-        taken << t;
+    std::list<TableLock> locks;
+    for (const QString& t : tables) locks.emplace_back(*this, t);
+    transaction(fn);
+}
+
+void Database::setStatementHook(std::function<void(const QString&)> hook) { d_->statementHook = std::move(hook); }
+
+// ---------------------------------------------------------------- scope guards
+
+Transaction::Transaction(Database& db) : db_(db)
+{
+    db_.begin();
+    level_ = db_.transactionDepth();
+}
+
+Transaction::~Transaction()
+{
+    if (!active_) return;
+    // Undo this level (and any level left open inside it); never throws.
+    // rollback() lowers the depth before it talks to the engine, so this ends.
+    while (db_.transactionDepth() >= level_) {
+        try { db_.rollback(); } catch (...) {}
     }
-    try {
-        transaction(fn);
-    } catch (...) {
-        release();
-        throw;
-    }
-    release();
+}
+
+void Transaction::commit()
+{
+    if (!active_) return;
+    // A level left open inside this one is part of it. A failed commit has
+    // lowered the depth already, so the destructor has nothing left to undo.
+    while (db_.transactionDepth() > level_) db_.commit();
+    if (db_.transactionDepth() == level_) db_.commit();
+    active_ = false;
+}
+
+void Transaction::commitAndBegin()
+{
+    commit();
+    db_.begin();
+    level_ = db_.transactionDepth();
+    active_ = true;
+}
+
+void Transaction::rollback()
+{
+    if (!active_) return;
+    while (db_.transactionDepth() >= level_) db_.rollback();
+    active_ = false;
+}
+
+RecordLock::RecordLock(Database& db, const QString& table, qint64 rowId, const void* owner)
+    : db_(db), table_(table), rowId_(rowId), owner_(owner ? owner : this)
+{
+    if (!db_.lockRecord(table_, rowId_, owner_))
+        throw DbError(ErrRecordLocked, QStringLiteral("Record locked by another user"), bareTableName(table_));
+}
+
+RecordLock::~RecordLock()
+{
+    try { db_.unlockRecord(table_, rowId_, owner_); } catch (...) {}
+}
+
+TableLock::TableLock(Database& db, const QString& table) : db_(db), table_(table)
+{
+    if (!db_.lockTable(table_))
+        throw DbError(ErrRecordLocked, QStringLiteral("Table %1 is locked by another user").arg(bareTableName(table_)), bareTableName(table_));
+}
+
+TableLock::~TableLock()
+{
+    try { db_.unlockTable(table_); } catch (...) {}
+}
+
+ExclusiveUse::ExclusiveUse(Database& db, const QString& refusal) : db_(db)
+{
+    if (!db_.lockExclusive())
+        throw DbError(ErrTableLocked, refusal.isEmpty() ? QStringLiteral("The company is in use by another user") : refusal);
+}
+
+ExclusiveUse::~ExclusiveUse()
+{
+    try { db_.unlockExclusive(); } catch (...) {}
 }
 
 // ---------------------------------------------------------------- locks
@@ -488,11 +571,16 @@ bool Database::Impl::advisory(const char* fn, int k1, int k2) const
     return v.isNull() || v.toBool(); // unlock functions and void results
 }
 
-bool Database::lockRecord(const QString& table, qint64 rowId)
+bool Database::lockRecord(const QString& table, qint64 rowId, const void* owner)
 {
     const int n = schema_.tableNumber(table);
     if (n < 0) schema_.table(table);
-    if (d_->recordsLocked[n].contains(rowId)) return true;
+    auto& rows = d_->recordsLocked[n];
+    if (auto it = rows.find(rowId); it != rows.end()) {
+        if (it->owner != owner) return false; // held by another owner in this program
+        ++it->count;
+        return true;
+    }
     bool ok;
     if (engine() == Engine::SQLite) {
         ok = d_->ofd(F_WRLCK, tableBase(n) + rowId, 1);
@@ -506,14 +594,19 @@ bool Database::lockRecord(const QString& table, qint64 rowId)
             "ELSE false END"), {n + 1, n + 1, int(rowId), n + 1});
         ok = q.next() && q.value(0).toBool();
     }
-    if (ok) d_->recordsLocked[n].insert(rowId);
+    if (ok) rows.insert(rowId, Impl::RecordHold{owner, 1});
     return ok;
 }
 
-void Database::unlockRecord(const QString& table, qint64 rowId)
+void Database::unlockRecord(const QString& table, qint64 rowId, const void* owner)
 {
     const int n = schema_.tableNumber(table);
-    if (n < 0 || !d_->recordsLocked[n].remove(rowId)) return;
+    if (n < 0) return;
+    auto& rows = d_->recordsLocked[n];
+    auto it = rows.find(rowId);
+    if (it == rows.end() || it->owner != owner) return; // not this owner's to give back
+    if (--it->count > 0) return;
+    rows.erase(it);
     if (engine() == Engine::SQLite) {
         // A table lock held by this session covers the byte: leave it in place.
         if (!d_->tablesLocked.contains(n)) d_->ofd(F_UNLCK, tableBase(n) + rowId, 1);
@@ -522,11 +615,23 @@ void Database::unlockRecord(const QString& table, qint64 rowId)
     }
 }
 
+bool Database::recordLockedHere(const QString& table, qint64 rowId) const
+{
+    const int n = schema_.tableNumber(table);
+    return n >= 0 && d_->recordsLocked.value(n).contains(rowId);
+}
+
 bool Database::lockTable(const QString& table)
 {
     const int n = schema_.tableNumber(table);
     if (n < 0) schema_.table(table);
-    if (d_->tablesLocked.contains(n)) return true;
+    if (auto it = d_->tablesLocked.find(n); it != d_->tablesLocked.end()) {
+        ++*it;
+        return true;
+    }
+    // Records this session holds (an open editor) refuse the table lock, as
+    // another session's would.
+    if (!d_->recordsLocked.value(n).isEmpty()) return false;
     bool ok;
     if (engine() == Engine::SQLite) {
         ok = d_->ofd(F_WRLCK, tableBase(n), tableSpan);
@@ -535,17 +640,20 @@ bool Database::lockTable(const QString& table)
         // it is refused only by other sessions.
         ok = d_->advisory("pg_try_advisory_lock", n + 1, 0);
     }
-    if (ok) d_->tablesLocked.insert(n);
+    if (ok) d_->tablesLocked.insert(n, 1);
     return ok;
 }
 
 void Database::unlockTable(const QString& table)
 {
     const int n = schema_.tableNumber(table);
-    if (n < 0 || !d_->tablesLocked.remove(n)) return;
+    auto it = d_->tablesLocked.find(n);
+    if (n < 0 || it == d_->tablesLocked.end()) return;
+    if (--*it > 0) return;
+    d_->tablesLocked.erase(it);
     if (engine() == Engine::SQLite) {
         // Release the range around the record locks this session still holds.
-        QList<qint64> held = d_->recordsLocked.value(n).values();
+        QList<qint64> held = d_->recordsLocked.value(n).keys();
         std::sort(held.begin(), held.end());
         qint64 from = tableBase(n);
         for (qint64 id : held) {
@@ -562,7 +670,10 @@ void Database::unlockTable(const QString& table)
 
 bool Database::lockExclusive()
 {
-    if (d_->exclusive) return true;
+    if (d_->exclusive) {
+        ++d_->exclusiveCount;
+        return true;
+    }
     bool ok;
     if (engine() == Engine::SQLite) {
         ok = d_->ofd(F_WRLCK, 0, 1); // converts the shared lock; unchanged when refused
@@ -572,12 +683,15 @@ bool Database::lockExclusive()
         if (!ok) d_->advisory("pg_try_advisory_lock_shared", 0, 0);
     }
     d_->exclusive = ok;
+    if (ok) d_->exclusiveCount = 1;
     return ok;
 }
 
 void Database::unlockExclusive()
 {
     if (!d_->exclusive) return;
+    if (--d_->exclusiveCount > 0) return;
+    d_->exclusiveCount = 0;
     if (engine() == Engine::SQLite) {
         d_->ofd(F_RDLCK, 0, 1);
     } else {
@@ -587,6 +701,8 @@ void Database::unlockExclusive()
     d_->exclusive = false;
 }
 
+bool Database::exclusive() const { return d_->exclusive; }
+
 // ---------------------------------------------------------------- numbering
 
 qint64 Database::allocateCounter(const QString& table, const QString& field,
@@ -595,32 +711,28 @@ qint64 Database::allocateCounter(const QString& table, const QString& field,
     const TableDef& t = schema_.table(table);
     const FieldDef* f = t.field(field);
     if (!f) throw DbError(ErrGeneral, QStringLiteral("Field '%1' not found").arg(field), t.name, {}, field);
-    const int n = schema_.tableNumber(table);
-    const bool hadLock = d_->tablesLocked.contains(n);
-    int attempt = 0;
-    while (!lockTable(table)) {
-        if (++attempt > retries)
-            throw DbError(ErrRecordLocked, QStringLiteral("Table %1 is locked by another user").arg(t.name), t.name);
-        QThread::msleep(20);
+    std::optional<TableLock> lock;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            lock.emplace(*this, table);
+            break;
+        } catch (const DbError& e) {
+            if (e.code() != ErrRecordLocked || attempt >= retries) throw;
+            QThread::msleep(20);
+        }
     }
     qint64 value = 0;
-    try {
-        transaction([&] {
-            QSqlQuery q = d_->run(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1 LIMIT 1")
-                                      .arg(sql::RowId, sql::quoteId(f->name), sql::quoteId(t.name)), {}, t.name);
-            const bool haveRow = q.next();
-            const qint64 row = haveRow ? q.value(0).toLongLong() : 0;
-            value = haveRow ? q.value(1).toLongLong() : 0;
-            if (adjust) value = adjust(value);
-            QVariantMap v{{f->name, value + 1}};
-            if (haveRow) d_->updateRow(t, row, v);
-            else d_->insertRow(t, v);
-        });
-    } catch (...) {
-        if (!hadLock) unlockTable(table);
-        throw;
-    }
-    if (!hadLock) unlockTable(table);
+    transaction([&] {
+        QSqlQuery q = d_->run(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1 LIMIT 1")
+                                  .arg(sql::RowId, sql::quoteId(f->name), sql::quoteId(t.name)), {}, t.name);
+        const bool haveRow = q.next();
+        const qint64 row = haveRow ? q.value(0).toLongLong() : 0;
+        value = haveRow ? q.value(1).toLongLong() : 0;
+        if (adjust) value = adjust(value);
+        QVariantMap v{{f->name, value + 1}};
+        if (haveRow) d_->updateRow(t, row, v);
+        else d_->insertRow(t, v);
+    });
     return value;
 }
 

@@ -12,8 +12,16 @@
 // A session holds a shared company lock while open; maintenance asks for the
 // exclusive one. Record locks are taken by Table::edit(); a table lock
 // conflicts with every record lock of another session and the reverse.
+// Within one session locks are owned as well: a record held by one owner (a
+// cursor, a window, a guard) is refused to every other owner of the session
+// exactly as it is refused to another workstation, and a table lock is refused
+// while the session holds records of that table.
 // Every lock call is non-blocking: it reports refusal at once, and the caller
 // decides whether to ask "Retry".
+//
+// Hold every lock and transaction through the scope guards at the end of this
+// header (Transaction, RecordLock, TableLock, ExclusiveUse): they release on
+// every path, so no caller writes an unlock or a rollback in a catch block.
 #include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
 
@@ -97,12 +105,15 @@ public:
     // --- Transactions. Nested calls use savepoints; commit() of the outermost
     // level makes the work durable (the local file is synced on commit, so
     // there is no separate flush). A statement that fails inside a transaction
-    // spoils that level on the server: roll it back (transaction() does) rather
-    // than carry on. Prefer transaction().
+    // spoils that level on the server: roll it back (the guards do) rather
+    // than carry on. A COMMIT that fails rolls the whole transaction back and
+    // leaves the session outside any transaction before the error is thrown.
+    // Prefer the Transaction guard or transaction().
     void begin();
     void commit();
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
+    int transactionDepth() const { return depth_; }
     // Runs fn in a transaction: commits when it returns, rolls back and
     // rethrows when it throws.
     void transaction(const std::function<void()>& fn);
@@ -110,15 +121,32 @@ public:
     // ErrRecordLocked when one is refused) and releases them afterwards.
     void transaction(const QStringList& tables, const std::function<void()>& fn);
 
-    // --- Locks (non-blocking; false when refused).
-    bool lockRecord(const QString& table, qint64 rowId);
-    void unlockRecord(const QString& table, qint64 rowId);
+    // --- Locks (non-blocking; false when refused). Prefer the guards below.
+    // A record lock belongs to `owner` (any address standing for the holder:
+    // the cursor, the window, the guard). Another owner of this session is
+    // refused like another session; the same owner may take it again, and
+    // must release it as often as it took it.
+    bool lockRecord(const QString& table, qint64 rowId, const void* owner);
+    void unlockRecord(const QString& table, qint64 rowId, const void* owner);
+    // True when an owner of this session holds the record.
+    bool recordLockedHere(const QString& table, qint64 rowId) const;
+    // Table locks are counted within the session (a nested taker gets it, the
+    // last release frees it). A table lock is refused while another session
+    // holds a record or the table, and while this session holds a record of
+    // the table without the table lock itself.
     bool lockTable(const QString& table);
     void unlockTable(const QString& table);
-    // Exclusive use of the whole company (backup, pack, repair): false while any
-    // other session has the company open.
+    // Exclusive use of the whole company (backup, pack, repair, import): false
+    // while any other session has the company open. Counted like table locks;
+    // the last unlockExclusive() goes back to shared use. A company opened
+    // exclusively stays so until its first unlockExclusive().
     bool lockExclusive();
     void unlockExclusive(); // back to shared use
+    bool exclusive() const;
+
+    // Test hook: runs before every statement the session sends (its text);
+    // throwing there fails that statement. Empty in the program.
+    void setStatementHook(std::function<void(const QString&)> hook);
 
     // --- Numbering.
     // Allocates from a counter table (one row of integer fields, no index):
@@ -155,7 +183,8 @@ public:
     // company file name), while other sessions may keep working.
     void snapshotTo(const QString& folder) const;
 
-    // Turns a failed statement into a DbError with the original codes.
+    // Turns a failed statement into a DbError with the codes the windows'
+    // messages key on (9729 duplicate, 10258 locked, 8708 changed, 8961 damaged).
     DbError classify(const class QSqlError& e, const QString& table = {}) const;
 
     // Internal helpers shared by Table and Query.
@@ -175,5 +204,81 @@ private:
 // the error's text) and runs fn again when it answers true. A refusal, or any
 // other error, is rethrown.
 void retryWhileLocked(const std::function<void()>& fn, const std::function<bool(const DbError&)>& retry);
+
+// ---------------------------------------------------------------- scope guards
+// Each guard takes its lock or transaction when made and gives it back when it
+// goes out of scope, on every path (return, throw). A refused lock throws
+// DbError 10258 (ErrRecordLocked; exclusive use: ErrTableLocked) with the
+// message the windows show, so callers only decide whether to ask "Retry"
+// (retryWhileLocked). Copy these; never write unlock/rollback in a catch.
+//
+//   db::Transaction tx(db);             // begin
+//   ... writes ...
+//   tx.commit();                         // without it: rolled back at scope end
+//
+//   db::RecordLock lock(db, "JV", rowId);          // owner: the guard itself
+//   db::TableLock jv(db, "JV");                     // counted within the session
+//   db::ExclusiveUse only(db);                      // back to shared use at the end
+//
+//   db::retryWhileLocked([&] { lock.emplace(db, "GLActual"); }, ask);  // std::optional<TableLock>
+
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    // Makes this level's work part of the enclosing one (durable at the outermost).
+    void commit();
+    // Commits and opens the next transaction at the same level (batches).
+    void commitAndBegin();
+    void rollback();
+    bool active() const { return active_; }
+
+private:
+    Database& db_;
+    int level_;   // the depth this guard's level has while open
+    bool active_ = true;
+};
+
+class RecordLock {
+public:
+    // Takes the record lock for `owner` (the guard itself when null); throws when refused.
+    RecordLock(Database& db, const QString& table, qint64 rowId, const void* owner = nullptr);
+    ~RecordLock();
+    RecordLock(const RecordLock&) = delete;
+    RecordLock& operator=(const RecordLock&) = delete;
+
+private:
+    Database& db_;
+    QString table_;
+    qint64 rowId_;
+    const void* owner_;
+};
+
+class TableLock {
+public:
+    TableLock(Database& db, const QString& table); // throws when refused
+    ~TableLock();
+    TableLock(const TableLock&) = delete;
+    TableLock& operator=(const TableLock&) = delete;
+
+private:
+    Database& db_;
+    QString table_;
+};
+
+class ExclusiveUse {
+public:
+    // Throws ErrTableLocked (with `refusal` as its text when given) while
+    // another session has the company open.
+    explicit ExclusiveUse(Database& db, const QString& refusal = {});
+    ~ExclusiveUse();
+    ExclusiveUse(const ExclusiveUse&) = delete;
+    ExclusiveUse& operator=(const ExclusiveUse&) = delete;
+
+private:
+    Database& db_;
+};
 
 } // namespace kt7::db

@@ -14,10 +14,15 @@ struct Database::Impl {
     Database* owner = nullptr;
     QString connName;
     int lockFd = -1;              // local: the lock file
-    bool exclusive = false;
-    QSet<int> tablesLocked;       // table numbers
-    QHash<int, QSet<qint64>> recordsLocked;
-    int savepoint = 0;
+    bool exclusive = false;       // the company lock is held exclusively
+    int exclusiveCount = 0;       // exclusive takers within the session
+    QHash<int, int> tablesLocked; // table number -> takers within the session
+    struct RecordHold {
+        const void* owner = nullptr;
+        int count = 0;
+    };
+    QHash<int, QHash<qint64, RecordHold>> recordsLocked; // table number -> row -> holder
+    std::function<void(const QString&)> statementHook;   // tests only
 
     QSqlDatabase db() const { return QSqlDatabase::database(connName, false); }
     Engine engine() const { return owner->engine(); }

@@ -1,6 +1,7 @@
 #pragma once
-// Errors of the data engine, classified by the original engine's codes so that
-// the windows' messages apply unchanged.
+// Errors of the data engine, classified by error codes 9729/10258/8708/8961
+// (and 9732, 10241): the codes the windows' messages key on, the same on
+// SQLite and PostgreSQL.
 #include <QString>
 #include <QByteArray>
 #include <exception>

@@ -23,6 +23,14 @@ Filter Filter::notNull(const QString& f) { return leaf(Op::NotNull, f, {}); }
 Filter Filter::beginsWith(const QString& f, const QString& p, Qt::CaseSensitivity cs) { return leaf(Op::BeginsWith, f, p, cs); }
 Filter Filter::contains(const QString& f, const QString& p, Qt::CaseSensitivity cs) { return leaf(Op::Contains, f, p, cs); }
 
+Filter Filter::inTable(const QString& field, const TableDef& table, const QString& key, const Filter& where)
+{
+    Filter f = leaf(Op::InTable, field, key);
+    f.table_ = &table;
+    f.a_ = std::make_shared<Filter>(where);
+    return f;
+}
+
 Filter Filter::operator&&(const Filter& o) const
 {
     if (isEmpty()) return o;

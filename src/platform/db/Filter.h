@@ -13,9 +13,11 @@
 
 namespace kt7::db {
 
+struct TableDef;
+
 class Filter {
 public:
-    enum class Op { None, Eq, Ne, Lt, Le, Gt, Ge, IsNull, NotNull, BeginsWith, Contains, And, Or, Not };
+    enum class Op { None, Eq, Ne, Lt, Le, Gt, Ge, IsNull, NotNull, BeginsWith, Contains, InTable, And, Or, Not };
 
     Filter() = default; // matches every row
 
@@ -31,6 +33,11 @@ public:
     static Filter beginsWith(const QString& field, const QString& prefix, Qt::CaseSensitivity cs = Qt::CaseSensitive);
     static Filter contains(const QString& field, const QString& part, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
+    // Rows whose `field` equals the `key` of a row of `table` matching `where`:
+    // read from that table each time the filter runs, so it follows the other
+    // table's rows as they are now (the history of the accounts of one type).
+    static Filter inTable(const QString& field, const TableDef& table, const QString& key, const Filter& where);
+
     Filter operator&&(const Filter& o) const;
     Filter operator||(const Filter& o) const;
     Filter operator!() const;
@@ -41,6 +48,7 @@ public:
     const QVariant& value() const { return value_; }
     Qt::CaseSensitivity caseSensitivity() const { return cs_; }
     const Filter& left() const { return *a_; }
+    const TableDef* table() const { return table_; } // InTable: the other table
     const Filter& right() const { return *b_; }
 
 private:
@@ -50,6 +58,7 @@ private:
     QVariant value_;
     Qt::CaseSensitivity cs_ = Qt::CaseSensitive;
     std::shared_ptr<const Filter> a_, b_;
+    const TableDef* table_ = nullptr;
 };
 
 } // namespace kt7::db

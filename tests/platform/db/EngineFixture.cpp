@@ -100,7 +100,7 @@ TEST(DbHelper, Run)
     auto db = Database::open(kt7::test::decodeLocation(qEnvironmentVariable("KT7_DB_LOCATION")), kt7::test::testSchema());
     const QStringList a = action.split(QLatin1Char(':'));
     auto say = [](const QString& s) { std::cout << "@@" << s.toStdString() << std::endl; };
-    if (a[0] == QLatin1String("lockrecord")) say(db->lockRecord(a[1], a[2].toLongLong()) ? "ok" : "refused");
+    if (a[0] == QLatin1String("lockrecord")) say(db->lockRecord(a[1], a[2].toLongLong(), db.get()) ? "ok" : "refused");
     else if (a[0] == QLatin1String("locktable")) say(db->lockTable(a[1]) ? "ok" : "refused");
     else if (a[0] == QLatin1String("counter")) {
         for (int i = 0; i < a[1].toInt(); ++i) say(QString::number(db->allocateCounter("JVCtl", "NextJVID")));

@@ -93,7 +93,7 @@ TEST_P(EngineTest, TableLocksAndRecordLocksExcludeEachOther)
     release(other);
     ASSERT_TRUE(db->lockTable("Lines"));
     // A record lock of our own inside our table lock survives its release.
-    ASSERT_TRUE(db->lockRecord("Lines", row));
+    ASSERT_TRUE(db->lockRecord("Lines", row, this));
     other = startHelper(QStringLiteral("lockrecord:Lines:%1").arg(row + 1));
     EXPECT_EQ(readLine(other), "refused");
     release(other);
@@ -104,14 +104,14 @@ TEST_P(EngineTest, TableLocksAndRecordLocksExcludeEachOther)
     other = startHelper(QStringLiteral("lockrecord:Lines:%1").arg(row));
     EXPECT_EQ(readLine(other), "refused");
     release(other);
-    db->unlockRecord("Lines", row);
+    db->unlockRecord("Lines", row, this);
 }
 
 TEST_P(EngineTest, KilledProcessLeavesNoLocksBehind)
 {
     QProcess* other = startHelper(QStringLiteral("locktable:Lines"));
     ASSERT_EQ(readLine(other), "ok");
-    EXPECT_FALSE(db->lockRecord("Lines", 1));
+    EXPECT_FALSE(db->lockRecord("Lines", 1, this));
     EXPECT_FALSE(db->lockExclusive()); // the other session has the company open
     other->kill();
     other->waitForFinished(30000);
@@ -119,11 +119,11 @@ TEST_P(EngineTest, KilledProcessLeavesNoLocksBehind)
     // The server notices the dropped connection on its own; wait for that (bounded).
     bool free = false;
     for (int i = 0; i < 200 && !free; ++i) {
-        free = db->lockRecord("Lines", 1);
+        free = db->lockRecord("Lines", 1, this);
         if (!free) QThread::msleep(50);
     }
     EXPECT_TRUE(free);
-    db->unlockRecord("Lines", 1);
+    db->unlockRecord("Lines", 1, this);
     bool exclusive = false;
     for (int i = 0; i < 200 && !exclusive; ++i) {
         exclusive = db->lockExclusive();

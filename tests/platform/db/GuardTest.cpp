@@ -1,0 +1,222 @@
+// Lock ownership within one session, the scope guards, and a COMMIT that fails.
+#include "EngineFixture.h"
+
+#include "platform/db/Query.h"
+
+using namespace kt7::db;
+using kt7::test::EngineTest;
+
+namespace {
+
+qint64 addLine(Database& db, int doc, int seq, const QString& text = {})
+{
+    Table t(db, "Lines");
+    t.open();
+    t.insert();
+    t.setValue("DocID", doc);
+    t.setValue("Seq", seq);
+    t.setValue("Text", text);
+    t.post();
+    return t.rowId();
+}
+
+int lineCount(Database& db)
+{
+    Query q(db);
+    q.lines() << R"(SELECT COUNT(*) FROM "Lines")";
+    q.open();
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+// The second session's answer (its lines start with "@@").
+std::string answerOf(QProcess* p)
+{
+    for (;;) {
+        while (!p->canReadLine())
+            if (!p->waitForReadyRead(30000)) return "<no answer>";
+        const QString line = QString::fromUtf8(p->readLine()).trimmed();
+        if (line.startsWith(QLatin1String("@@"))) return line.mid(2).toStdString();
+    }
+}
+
+int errorOf(const std::function<void()>& fn)
+{
+    try {
+        fn();
+    } catch (const DbError& e) {
+        return e.code();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_P(EngineTest, TwoCursorsOfOneSessionCannotEditOneRecord)
+{
+    const qint64 row = addLine(*db, 1, 1, "first");
+    addLine(*db, 1, 2, "second");
+    Table a(*db, "Lines"), b(*db, "Lines");
+    a.open();
+    b.open();
+    ASSERT_TRUE(a.gotoRowId(row));
+    ASSERT_TRUE(b.gotoRowId(row));
+    a.edit();
+    // The second editor gets the locked-record error another workstation would get.
+    EXPECT_EQ(errorOf([&] { b.edit(); }), ErrRecordLocked);
+    EXPECT_EQ(b.state(), Table::State::Browse);
+    EXPECT_EQ(errorOf([&] { b.remove(); }), ErrRecordLocked);
+    EXPECT_EQ(errorOf([&] { RecordLock other(*db, "Lines", row); }), ErrRecordLocked);
+    // Another row of the table is free, and so is the record once the first editor is done.
+    b.next();
+    EXPECT_EQ(errorOf([&] { b.edit(); }), 0);
+    b.cancel();
+    a.setValue("Text", "changed");
+    a.post();
+    ASSERT_TRUE(b.gotoRowId(row));
+    EXPECT_EQ(errorOf([&] { b.edit(); }), 0);
+    b.setValue("Text", "again");
+    b.post();
+    EXPECT_EQ(b.asString("Text"), QStringLiteral("again"));
+    EXPECT_FALSE(db->recordLockedHere("Lines", row)) << "the post released the lock";
+}
+
+TEST_P(EngineTest, ReleasingAnotherOwnersLockChangesNothing)
+{
+    const qint64 row = addLine(*db, 1, 1);
+    Table editor(*db, "Lines");
+    editor.open();
+    editor.edit();
+    int stranger = 0;
+    db->unlockRecord("Lines", row, &stranger); // not its lock: ignored
+    EXPECT_TRUE(db->recordLockedHere("Lines", row));
+    {
+        // A cursor that only read the row and goes away leaves the editor's lock alone.
+        Table reader(*db, "Lines");
+        reader.open();
+    }
+    EXPECT_EQ(errorOf([&] { RecordLock lock(*db, "Lines", row); }), ErrRecordLocked);
+    // The same owner may take it again; the lock stays until its last release.
+    EXPECT_FALSE(db->lockRecord("Lines", row, &stranger));
+    editor.cancel();
+    EXPECT_FALSE(db->recordLockedHere("Lines", row));
+    {
+        RecordLock outer(*db, "Lines", row, &stranger);
+        {
+            RecordLock inner(*db, "Lines", row, &stranger);
+        }
+        EXPECT_TRUE(db->recordLockedHere("Lines", row)) << "the inner release of one owner keeps the outer hold";
+        Table other(*db, "Lines");
+        other.open();
+        EXPECT_EQ(errorOf([&] { other.edit(); }), ErrRecordLocked);
+    }
+    EXPECT_FALSE(db->recordLockedHere("Lines", row));
+}
+
+TEST_P(EngineTest, TableLockWaitsForTheSessionsOwnEditorsAndNests)
+{
+    addLine(*db, 1, 1);
+    {
+        Table editor(*db, "Lines");
+        editor.open();
+        editor.edit();
+        // Posting-style table lock under an open editor: refused as from another workstation.
+        EXPECT_EQ(errorOf([&] { TableLock lock(*db, "Lines"); }), ErrRecordLocked);
+        EXPECT_EQ(errorOf([&] { db->transaction({"Lines"}, [] {}); }), ErrRecordLocked);
+        EXPECT_EQ(errorOf([&] { TableLock lock(*db, "Bank"); }), 0) << "other tables are free";
+    }
+    {
+        TableLock outer(*db, "Lines");
+        {
+            TableLock inner(*db, "Lines"); // nested in the same session: counted
+        }
+        // Still held after the inner release: the session's cursors may edit under it.
+        Table t(*db, "Lines");
+        t.open();
+        EXPECT_EQ(errorOf([&] { t.edit(); }), 0);
+        t.cancel();
+        QProcess* other = startHelper(QStringLiteral("locktable:Lines"));
+        EXPECT_EQ(answerOf(other), "refused");
+        other->closeWriteChannel();
+        other->waitForFinished(30000);
+        delete other;
+    }
+    EXPECT_EQ(errorOf([&] { TableLock again(*db, "Lines"); Table t(*db, "Lines"); t.open(); t.edit(); t.cancel(); }), 0);
+}
+
+TEST_P(EngineTest, ExclusiveUseNestsAndEndsWithTheOuterHolder)
+{
+    {
+        ExclusiveUse outer(*db);
+        {
+            ExclusiveUse inner(*db);
+        }
+        EXPECT_TRUE(db->exclusive()) << "the inner holder must not hand the company back";
+        EXPECT_THROW(Database::open(loc, kt7::test::testSchema()), DbError);
+    }
+    EXPECT_FALSE(db->exclusive());
+    auto second = Database::open(loc, kt7::test::testSchema());
+    try {
+        ExclusiveUse refused(*db, QStringLiteral("Nobody else, please"));
+        ADD_FAILURE() << "exclusive use while another session is open";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), ErrTableLocked);
+        EXPECT_EQ(e.message(), QStringLiteral("Nobody else, please"));
+    }
+}
+
+TEST_P(EngineTest, TransactionGuardRollsBackUnlessCommitted)
+{
+    {
+        Transaction tx(*db);
+        addLine(*db, 1, 1);
+    }
+    EXPECT_EQ(lineCount(*db), 0);
+    EXPECT_FALSE(db->inTransaction());
+    try {
+        Transaction tx(*db);
+        addLine(*db, 1, 1);
+        {
+            Transaction inner(*db);
+            addLine(*db, 1, 2);
+            inner.commit();
+        }
+        {
+            Transaction inner(*db);
+            addLine(*db, 1, 3); // undone with its level only
+        }
+        EXPECT_EQ(lineCount(*db), 2);
+        tx.commitAndBegin();
+        addLine(*db, 2, 1);
+        throw std::runtime_error("stop");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(lineCount(*db), 2) << "the committed batch stays, the open one is undone";
+    EXPECT_FALSE(db->inTransaction());
+}
+
+TEST_P(EngineTest, FailedCommitRollsBackAndLeavesNoTransactionOpen)
+{
+    bool failCommit = true;
+    db->setStatementHook([&](const QString& sql) {
+        if (failCommit && sql == QLatin1String("COMMIT")) throw DbError(ErrGeneral, QStringLiteral("disk I/O error"));
+    });
+    for (int nested = 0; nested < 2; ++nested) {
+        failCommit = true;
+        EXPECT_EQ(errorOf([&] {
+                      db->transaction([&] {
+                          addLine(*db, 1, 1 + nested);
+                          if (nested) db->transaction([&] { addLine(*db, 9, 1 + nested); });
+                      });
+                  }),
+                  ErrGeneral);
+        EXPECT_EQ(db->transactionDepth(), 0);
+        EXPECT_EQ(lineCount(*db), 0) << "nothing of the failed transaction stays";
+    }
+    // Later work of the session is its own transaction again, and durable.
+    failCommit = false;
+    db->transaction([&] { addLine(*db, 2, 1); });
+    EXPECT_EQ(db->transactionDepth(), 0);
+    db.reset();
+    db = Database::open(loc, kt7::test::testSchema());
+    EXPECT_EQ(lineCount(*db), 1);
+}
