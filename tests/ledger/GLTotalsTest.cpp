@@ -25,6 +25,9 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTimer>
+#include <QPointer>
+#include "ledger/GLAccountSearchForm.h"
 
 namespace kt7::test {
 namespace {
@@ -257,6 +260,34 @@ TEST_P(GLTotalsTest, ChartTotalsAndHistoryOpenOnTheAccount)
     EXPECT_EQ(b->currentRow()->glAccountId, prepaid);
 }
 
+TEST_P(GLTotalsTest, FindLocatesTheAccountOrSaysItIsNotListed)
+{
+    auto* w = new TfrmGLBalances;
+    w->show();
+    auto choose = [](int id) {
+        QTimer::singleShot(0, [id] {
+            QCoreApplication::sendPostedEvents();
+            auto* dlg = TfrmGLAccountSearch::instance();
+            dlg->LocateGLAccountID(id);
+            dlg->accept();
+        });
+    };
+    choose(sales);
+    w->btnFindClick();
+    EXPECT_EQ(w->currentRow()->glAccountId, sales);
+    // Filtered to a year, the account without totals is not in the list.
+    w->applyFilter({0, 2008});
+    w->setCurrentIndex(1);
+    choose(prepaid);
+    try {
+        w->btnFindClick();
+        ADD_FAILURE() << "found";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.message(), "'Prepaid' not found in list");
+    }
+    EXPECT_EQ(w->currentIndex(), 1) << "the list keeps its position";
+}
+
 // ---------------------------------------------------------------- budgets
 
 TEST(GLBudgetRules, ScaleAndBarsFollowTheNaturalSign)
@@ -420,6 +451,47 @@ TEST_P(GLTotalsTest, BudgetBrowserDeletesAndPrints)
     EXPECT_TRUE(f->entry().isNew());
     EXPECT_EQ(f->entry().glAccountId, cash);
     f->btnCancelClick();
+}
+
+TEST_P(GLTotalsTest, ClosingAChangedBudgetAsks)
+{
+    auto* browser = new TfrmGLBudget;
+    browser->show();
+    browser->locateGLAccountID(cash);
+    struct Case {
+        ui::Button answer;
+        bool open;  // the form stays
+        int saved;  // budgets in the table afterwards
+    };
+    for (const Case c : {Case{ui::Cancel, true, 0}, Case{ui::No, false, 0}, Case{ui::Yes, false, 1}}) {
+        SCOPED_TRACE(int(c.answer));
+        TfrmGLBudgetAccount* f = browser->btnNewClick();
+        QPointer<TfrmGLBudgetAccount> alive(f);
+        f->editGLYear->setText("09");
+        f->editGLYearExit();
+        f->editAmount[1]->setText("250");
+        f->amountExit(1);
+        {
+            ScriptedPrompt p;
+            p.expect("Do you want to save changes?", ui::appTitle(), c.answer);
+            f->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(!alive.isNull() && alive->isVisible(), c.open);
+        if (alive) {
+            alive->entry().startNew(0); // nothing left to save
+            alive->close();
+        }
+        db::Query q(db());
+        q.lines() << R"(SELECT COUNT(*) FROM "GLBudget")";
+        q.open();
+        q.next();
+        EXPECT_EQ(q.value(0).toInt(), c.saved);
+    }
+    // An unchanged new budget closes without a question.
+    TfrmGLBudgetAccount* f = browser->btnNewClick();
+    ScriptedPrompt none;
+    f->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GLTotalsTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), engineName);
