@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QPointer>
 #include "ledger/GLAccountSearchForm.h"
+#include "ledger/JVPosting.h"
 
 namespace kt7::test {
 namespace {
@@ -258,6 +259,57 @@ TEST_P(GLTotalsTest, ChartTotalsAndHistoryOpenOnTheAccount)
     auto* b = ui::findWindow<TfrmGLBudget>("frmGLBudget");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->currentRow()->glAccountId, prepaid);
+}
+
+TEST_P(GLTotalsTest, PostedVouchersShowInTotalsAndHistory)
+{
+    // Two vouchers of 2009 posted by the posting run: one in period 1 on the
+    // Toronto sub-account, one in period 2 that reverses itself in period 3.
+    struct Line {
+        int account, sub1;
+        qint64 cents;
+    };
+    auto voucher = [&](int id, int period, bool reverse, QList<Line> lines) {
+        insertRow(db(), "JV", {{"JVID", id}, {"GLYear", 2009}, {"GLPeriod", period}, {"JVNumber", 2000 + id}, {"Source", "GL"},
+                               {"TransType", "JV"}, {"TransDate", QDate(2009, period, 10)}, {"TransDescription", QStringLiteral("V%1").arg(id)},
+                               {"JVAmount", money(lines.first().cents)}, {"Posted", false}, {"AutoReverse", reverse}});
+        int seq = 0;
+        for (const Line& l : lines) {
+            QVariantMap d{{"JVID", id}, {"Seq", ++seq}, {"GLAccountID", l.account}, {"GLAmount", money(l.cents)}};
+            if (l.sub1) d["SubAccount1ID"] = l.sub1;
+            insertRow(db(), "JVDet", d);
+        }
+    };
+    voucher(11, 1, false, {{cash, t, 30000}, {sales, 0, -30000}});
+    voucher(12, 2, true, {{cash, 0, 4500}, {sales, 0, -4500}});
+    const ledger::JVPostingResult posted = ledger::JVPostingRun(db()).run([](const QString&) { return false; });
+    ASSERT_EQ(posted.posted, 2);
+
+    auto* w = new TfrmGLBalances;
+    w->applyFilter({0, 2009});
+    // Cash (an asset) reads as balances: nothing before period 2, back to 0.00
+    // when reversed in period 3, empty afterwards; sales (revenue) as net changes.
+    EXPECT_EQ(texts(*w), QStringList({"1000|Cash|2009|||45.00|0.00||",
+                                      "1000-T|Cash - Toronto|2009||300.00|300.00|300.00|300.00|300.00",
+                                      "4000|Sales|2009||300.00CR|45.00CR|45.00||"}));
+    // Balance mode on the revenue account: the running figure.
+    w->setDataMode(DataMode::Balance);
+    EXPECT_EQ(texts(*w).last(), "4000|Sales|2009||300.00CR|345.00CR|300.00CR|300.00CR|300.00CR");
+
+    // History of the cash account in 2009 (every sub-account), then period 3 alone.
+    auto* h = new TfrmGLHistory;
+    GLHistoryChoice c;
+    c.glAccountId = cash;
+    c.year = 2009;
+    h->applyChoice(c);
+    h->show();
+    QStringList rows;
+    for (int r = 0; r < h->grid->model()->rowCount(); ++r)
+        rows << h->cellText(r, 0) + " " + h->cellText(r, 3) + " " + h->cellText(r, 5) + " " + h->cellText(r, 6);
+    EXPECT_EQ(rows, QStringList({"3/2009 GL JVR 45.00CR 1000", "2/2009 GL JV 45.00 1000", "1/2009 GL JV 300.00 1000-T"}));
+    c.period = 3;
+    h->applyChoice(c);
+    EXPECT_EQ(h->grid->model()->rowCount(), 1);
 }
 
 TEST_P(GLTotalsTest, FindLocatesTheAccountOrSaysItIsNotListed)
