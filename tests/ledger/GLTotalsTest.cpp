@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -156,7 +157,24 @@ TEST_P(GLTotalsTest, FilterByTypeAndYearWithBoundValues)
         EXPECT_EQ(w->model->rowCount(), 5);
         EXPECT_FALSE(w->filtered());
     }
+    // The year box: unchecking "All" proposes the fiscal year, checking it writes "<All>",
+    // the up-down on "<All>" starts at the fiscal year, an emptied edit is "All" again.
+    f->yearBox->setAll(true);
+    f->yearBox->chkAll->setChecked(false);
+    EXPECT_EQ(f->yearBox->edit->text(), "2008");
+    f->yearBox->chkAll->setChecked(true);
+    EXPECT_EQ(f->yearBox->edit->text(), "<All>");
+    f->yearBox->step(1);
+    EXPECT_EQ(f->yearBox->edit->text(), "2008");
+    EXPECT_FALSE(f->yearBox->all());
+    f->yearBox->step(1);
+    EXPECT_EQ(f->yearBox->edit->text(), "2009");
+    f->yearBox->edit->clear();
+    f->yearBox->editExit();
+    EXPECT_TRUE(f->yearBox->all());
+    EXPECT_EQ(f->yearBox->edit->text(), "<All>");
     f->yearBox->edit->setText("2008");
+    emit f->yearBox->edit->textEdited("2008");
     f->btnOKClick();
     EXPECT_EQ(w->model->rowCount(), 1);
     EXPECT_EQ(w->windowTitle(), "GL Totals (Filtered)");
