@@ -1,4 +1,5 @@
 #include "shell/KT7Form.h"
+#include "platform/system/Version.h"
 #include "platform/ui/BusyCursor.h"
 
 #include "platform/system/Clock.h"
@@ -314,7 +315,6 @@ db::CompanyLocation TfrmKT7::companyLocation(const QString& folder) const
 
 namespace {
 
-const QString kApplicationVersion = QStringLiteral("2008.5");
 
 bool serverWantsPassword(const std::exception& e)
 {
@@ -423,7 +423,7 @@ bool TfrmKT7::OpenCompany(const QString& companyName, const QString& folder)
     }
     if (!tblCompany_->isEmpty()) {
         tblCompany_->first();
-        if (tblCompany_->asString(QStringLiteral("ApplicationVersion")) != kApplicationVersion)
+        if (tblCompany_->asString(QStringLiteral("ApplicationVersion")) != programVersion())
             return refuse(QStringLiteral("Database '") + folder + QStringLiteral("' was created by a previous version...")
                           + QStringLiteral("\n\nData entered to a previous version must be imported so as to be "
                                            "compatible with the new version.\nPlease see readme.txt for instructions."));
@@ -447,7 +447,7 @@ bool TfrmKT7::repairCompanyTable(const QString& prefix, const QString& folder, c
             tblCompany_->setValue(QStringLiteral("CompanyNo"), 1);
             tblCompany_->setValue(QStringLiteral("CompanyName"), QStringLiteral("Data lost: please re-enter"));
             tblCompany_->setValue(QStringLiteral("FiscalYear"), 1990);
-            tblCompany_->setValue(QStringLiteral("ApplicationVersion"), kApplicationVersion);
+            tblCompany_->setValue(QStringLiteral("ApplicationVersion"), programVersion());
             tblCompany_->post();
             tblCompany_->refresh();
             yourCompanyPending_ = true;
