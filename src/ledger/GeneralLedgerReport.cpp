@@ -171,10 +171,10 @@ TrptGeneralLedger::TrptGeneralLedger(db::Database& db, int reportPeriod, int rep
     header.addLabel(QStringLiteral("lblAccount"), QStringLiteral("Account"), {0, 1.3, 20, 4}, Align::Left, bold);
     header.addLabel(QStringLiteral("lblJVNo"), QStringLiteral("JV no."), {12, 1.3, 12, 4}, Align::Right, bold);
     header.addLabel(QStringLiteral("lblDate"), QStringLiteral("Date"), {26, 1.3, 14, 4}, Align::Left, bold);
-    header.addLabel(QStringLiteral("lblDescription"), QStringLiteral("Description"), {41, 1.3, 75, 4}, Align::Left, bold);
-    header.addLabel(QStringLiteral("lblDebit"), QStringLiteral("Debit"), {117, 1.3, 23, 4}, Align::Right, bold);
-    header.addLabel(QStringLiteral("lblCredit"), QStringLiteral("Credit"), {141, 1.3, 23, 4}, Align::Right, bold);
-    header.addLabel(QStringLiteral("lblBalance"), QStringLiteral("Balance"), {165, 1.3, 25, 4}, Align::Right, bold);
+    header.addLabel(QStringLiteral("lblDescription"), QStringLiteral("Description"), {41, 1.3, 85, 4}, Align::Left, bold);
+    header.addLabel(QStringLiteral("lblDebit"), QStringLiteral("Debit"), {127, 1.3, 19, 4}, Align::Right, bold);
+    header.addLabel(QStringLiteral("lblCredit"), QStringLiteral("Credit"), {147, 1.3, 19, 4}, Align::Right, bold);
+    header.addLabel(QStringLiteral("lblBalance"), QStringLiteral("Balance"), {167, 1.3, 23, 4}, Align::Right, bold);
     header.addRule(6, 0, 190);
 
     Band& master = band(BandType::Detail);
@@ -183,7 +183,7 @@ TrptGeneralLedger::TrptGeneralLedger(db::Database& db, int reportPeriod, int rep
     master.addField(QStringLiteral("GLAccountwSubs"), QStringLiteral("GLAccountwSubs"), {0, 1, 40, 4}, {}, Align::Left, bold);
     master.addField(QStringLiteral("AccountNamewSubs"), QStringLiteral("AccountNamewSubs"), {41, 1, 80, 4}, {}, Align::Left, bold);
     master.addLabel(QStringLiteral("lblOpeningBalance"), QStringLiteral("Opening Balance:"), {122, 1, 40, 4}, Align::Right, body);
-    master.addField(QStringLiteral("PeriodOpeningBal"), QStringLiteral("PeriodOpeningBal"), {165, 1, 25, 4}, BalanceFormat,
+    master.addField(QStringLiteral("PeriodOpeningBal"), QStringLiteral("PeriodOpeningBal"), {167, 1, 23, 4}, BalanceFormat,
                     Align::Right, body);
 
     setSubDetail([this](const RowView& row) -> std::shared_ptr<RowSource> {
@@ -204,9 +204,13 @@ TrptGeneralLedger::TrptGeneralLedger(db::Database& db, int reportPeriod, int rep
     sub.addField(QStringLiteral("SourceType"), QStringLiteral("SourceType"), {2, 0, 12, 4}, {}, Align::Left, body);
     sub.addField(QStringLiteral("JVNumber"), QStringLiteral("JVNumber"), {12, 0, 12, 4}, {}, Align::Right, body);
     sub.addField(QStringLiteral("TransDate"), QStringLiteral("TransDate"), {26, 0, 14, 4}, QStringLiteral("dd mmm yy"), Align::Left, body);
-    sub.addField(QStringLiteral("TransDescriptionPlus"), QStringLiteral("TransDescriptionPlus"), {41, 0, 75, 4}, {}, Align::Left, body);
-    sub.addField(QStringLiteral("Debit"), QStringLiteral("Debit"), {117, 0, 23, 4}, DebitCreditFormat, Align::Right, body);
-    sub.addField(QStringLiteral("Credit"), QStringLiteral("Credit"), {141, 0, 23, 4}, DebitCreditFormat, Align::Right, body);
+    // A long description wraps onto a second line rather than running under the amounts.
+    Element& text = sub.addField(QStringLiteral("TransDescriptionPlus"), QStringLiteral("TransDescriptionPlus"), {41, 0, 85, 4}, {},
+                                 Align::Left, body);
+    text.wrap = true;
+    text.stretch = true;
+    sub.addField(QStringLiteral("Debit"), QStringLiteral("Debit"), {127, 0, 19, 4}, DebitCreditFormat, Align::Right, body);
+    sub.addField(QStringLiteral("Credit"), QStringLiteral("Credit"), {147, 0, 19, 4}, DebitCreditFormat, Align::Right, body);
 
     addSum(QStringLiteral("Debit"), QStringLiteral("Debit"), Reset::SubDetail, Over::SubDetail);
     addSum(QStringLiteral("Credit"), QStringLiteral("Credit"), Reset::SubDetail, Over::SubDetail);
@@ -214,17 +218,17 @@ TrptGeneralLedger::TrptGeneralLedger(db::Database& db, int reportPeriod, int rep
     Band& footer = band(BandType::SubDetailFooter);
     footer.name = QStringLiteral("HistoryFooter");
     footer.height = 10;
-    footer.addRule(0.5, 122, 140);
-    footer.addRule(0.5, 146, 164);
-    footer.addRule(0.5, 170, 190);
+    footer.addRule(0.5, 131, 146);
+    footer.addRule(0.5, 151, 166);
+    footer.addRule(0.5, 171, 190);
     footer.addLabel(QStringLiteral("lblPeriodTotals"),
-                    QStringLiteral("Period %1 Totals:").arg(reportPeriod, 2, 10, QLatin1Char('0')), {41, 1, 75, 4},
+                    QStringLiteral("Period %1 Totals:").arg(reportPeriod, 2, 10, QLatin1Char('0')), {41, 1, 85, 4},
                     Align::Right, body);
-    footer.addSumField(QStringLiteral("lblTotGDebit"), QStringLiteral("Debit"), {117, 1, 23, 4}, DebitCreditFormat, Align::Right, body);
-    footer.addSumField(QStringLiteral("lblTotGCredit"), QStringLiteral("Credit"), {141, 1, 23, 4}, DebitCreditFormat, Align::Right, body);
-    footer.addSumField(QStringLiteral("lblTotGAmount"), QStringLiteral("Amount"), {165, 1, 25, 4}, BalanceFormat, Align::Right, body);
-    footer.addLabel(QStringLiteral("lblClosingBalance"), QStringLiteral("Closing Balance:"), {122, 5, 40, 4}, Align::Right, body);
-    footer.addField(QStringLiteral("PeriodClosingBal"), QStringLiteral("PeriodClosingBal"), {165, 5, 25, 4}, BalanceFormat,
+    footer.addSumField(QStringLiteral("lblTotGDebit"), QStringLiteral("Debit"), {127, 1, 19, 4}, DebitCreditFormat, Align::Right, body);
+    footer.addSumField(QStringLiteral("lblTotGCredit"), QStringLiteral("Credit"), {147, 1, 19, 4}, DebitCreditFormat, Align::Right, body);
+    footer.addSumField(QStringLiteral("lblTotGAmount"), QStringLiteral("Amount"), {167, 1, 23, 4}, BalanceFormat, Align::Right, body);
+    footer.addLabel(QStringLiteral("lblClosingBalance"), QStringLiteral("Closing Balance:"), {122, 5, 44, 4}, Align::Right, body);
+    footer.addField(QStringLiteral("PeriodClosingBal"), QStringLiteral("PeriodClosingBal"), {167, 5, 23, 4}, BalanceFormat,
                     Align::Right, body);
     shell::addPrintedFooter(*this);
 }

@@ -36,16 +36,6 @@ std::optional<int> optionalId(const QVariant& v)
     return v.isNull() || !v.isValid() ? std::nullopt : std::optional<int>(v.toInt());
 }
 
-QString nameWithSubs(const db::Query& q)
-{
-    QString s = q.asString(QStringLiteral("AccountName"));
-    for (int d = 1; d <= 3; ++d) {
-        const QString name = q.asString(QStringLiteral("SubAccount%1Name").arg(d));
-        if (!name.isEmpty()) s += QStringLiteral(" - ") + name;
-    }
-    return s;
-}
-
 } // namespace
 
 QString periodCaption(int period, int year)
@@ -57,15 +47,16 @@ QList<TrialBalanceLine> trialBalanceLines(db::Database& db, int year, int period
 {
     const QString nf = nullsFirst(db);
     const QString chg = changeTerm(period), bal = balanceTerm(period);
+    // Summed per account reference (on the IDs) first, then named and ordered.
     db::Query q(db);
     q.lines()
         << R"(SELECT t."GLAccountID", t."SubAccount1ID", t."SubAccount2ID", t."SubAccount3ID",)"
+        << R"(t."ActualChange", t."ActualBalance", t."BudgetChange", t."BudgetBalance",)"
         << R"(g."GLAccount", g."AccountName", g."AccountType",)"
-        << R"(s1."SubAccount" AS "SubAccount1", s1."SubAccountName" AS "SubAccount1Name",)"
-        << R"(s2."SubAccount" AS "SubAccount2", s2."SubAccountName" AS "SubAccount2Name",)"
-        << R"(s3."SubAccount" AS "SubAccount3", s3."SubAccountName" AS "SubAccount3Name",)"
-        << R"(CAST(SUM(t."AC") AS BIGINT) AS "ActualChange", CAST(SUM(t."AB") AS BIGINT) AS "ActualBalance",)"
-        << R"(CAST(SUM(t."BC") AS BIGINT) AS "BudgetChange", CAST(SUM(t."BB") AS BIGINT) AS "BudgetBalance")"
+        << R"(s1."SubAccount", s1."SubAccountName", s2."SubAccount", s2."SubAccountName", s3."SubAccount", s3."SubAccountName")"
+        << R"(FROM (SELECT "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID",)"
+        << R"(CAST(SUM("AC") AS BIGINT) AS "ActualChange", CAST(SUM("AB") AS BIGINT) AS "ActualBalance",)"
+        << R"(CAST(SUM("BC") AS BIGINT) AS "BudgetChange", CAST(SUM("BB") AS BIGINT) AS "BudgetBalance")"
         << R"(FROM ()"
         << QStringLiteral(R"(SELECT "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", %1 AS "AC", %2 AS "AB", 0 AS "BC", 0 AS "BB")")
                .arg(chg, bal)
@@ -73,33 +64,34 @@ QList<TrialBalanceLine> trialBalanceLines(db::Database& db, int year, int period
         << R"(UNION ALL)"
         << QStringLiteral(R"(SELECT "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", 0, 0, %1, %2)").arg(chg, bal)
         << R"(FROM "GLBudget" WHERE "GLYear" = :SelectedGLYear2)"
-        << R"() t)"
+        << R"() u GROUP BY "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID") t)"
         << R"(LEFT OUTER JOIN "GLAccnt" g ON g."GLAccountID" = t."GLAccountID")"
         << R"(LEFT OUTER JOIN "GLAcSub1" s1 ON s1."SubAccountID" = t."SubAccount1ID")"
         << R"(LEFT OUTER JOIN "GLAcSub2" s2 ON s2."SubAccountID" = t."SubAccount2ID")"
         << R"(LEFT OUTER JOIN "GLAcSub3" s3 ON s3."SubAccountID" = t."SubAccount3ID")"
-        << R"(GROUP BY t."GLAccountID", t."SubAccount1ID", t."SubAccount2ID", t."SubAccount3ID",)"
-        << R"(g."GLAccount", g."AccountName", g."AccountType", s1."SubAccount", s1."SubAccountName",)"
-        << R"(s2."SubAccount", s2."SubAccountName", s3."SubAccount", s3."SubAccountName")"
         << QStringLiteral(R"(ORDER BY g."GLAccount"%1, s1."SubAccount"%1, s2."SubAccount"%1, s3."SubAccount"%1,)").arg(nf)
         << QStringLiteral(R"(t."GLAccountID", t."SubAccount1ID"%1, t."SubAccount2ID"%1, t."SubAccount3ID"%1)").arg(nf);
     q.bind(QStringLiteral("SelectedGLYear1"), year);
     q.bind(QStringLiteral("SelectedGLYear2"), year);
     QList<TrialBalanceLine> out;
+    auto money = [&](int c) { return Money::fromUnits(q.value(c).toLongLong()); };
     for (q.open(); q.next();) {
         TrialBalanceLine l;
-        l.glAccountId = q.asInteger(QStringLiteral("GLAccountID"));
-        l.subAccount1Id = optionalId(q.value(QStringLiteral("SubAccount1ID")));
-        l.subAccount2Id = optionalId(q.value(QStringLiteral("SubAccount2ID")));
-        l.subAccount3Id = optionalId(q.value(QStringLiteral("SubAccount3ID")));
-        l.glAccountWithSubs = accountWithSubs(q.asString(QStringLiteral("GLAccount")), q.asString(QStringLiteral("SubAccount1")),
-                                              q.asString(QStringLiteral("SubAccount2")), q.asString(QStringLiteral("SubAccount3")));
-        l.accountNameWithSubs = nameWithSubs(q);
-        l.accountTypeName = accountTypeName(q.value(QStringLiteral("AccountType")));
-        l.actualChange = q.asMoney(QStringLiteral("ActualChange"));
-        l.actualBalance = q.asMoney(QStringLiteral("ActualBalance"));
-        l.budgetChange = q.asMoney(QStringLiteral("BudgetChange"));
-        l.budgetBalance = q.asMoney(QStringLiteral("BudgetBalance"));
+        l.glAccountId = q.value(0).toInt();
+        l.subAccount1Id = optionalId(q.value(1));
+        l.subAccount2Id = optionalId(q.value(2));
+        l.subAccount3Id = optionalId(q.value(3));
+        l.actualChange = money(4);
+        l.actualBalance = money(5);
+        l.budgetChange = money(6);
+        l.budgetBalance = money(7);
+        l.glAccountWithSubs = accountWithSubs(q.value(8).toString(), q.value(11).toString(), q.value(13).toString(),
+                                              q.value(15).toString());
+        QString name = q.value(9).toString();
+        for (int c : {12, 14, 16})
+            if (const QString sub = q.value(c).toString(); !sub.isEmpty()) name += QStringLiteral(" - ") + sub;
+        l.accountNameWithSubs = name;
+        l.accountTypeName = accountTypeName(q.value(10));
         out.append(l);
     }
     return out;
@@ -110,15 +102,12 @@ TrptTrialBalance::TrptTrialBalance(db::Database& db, int reportPeriod, int repor
       rows_(std::make_unique<ListRowSource>(QStringList{
           QStringLiteral("GLAccountwSubs"), QStringLiteral("AccountNamewSubs"), QStringLiteral("AccountTypeName"),
           QStringLiteral("ActualChange"), QStringLiteral("ActualBalance"), QStringLiteral("BudgetChange"),
-          QStringLiteral("BudgetBalance"), QStringLiteral("RefKey")}))
+          QStringLiteral("BudgetBalance")}))
 {
-    auto id = [](const std::optional<int>& v) { return v ? QString::number(*v) : QStringLiteral("-"); };
     for (const TrialBalanceLine& l : lines_)
         rows_->append({l.glAccountWithSubs, l.accountNameWithSubs, l.accountTypeName, QVariant::fromValue(l.actualChange),
                        QVariant::fromValue(l.actualBalance), QVariant::fromValue(l.budgetChange),
-                       QVariant::fromValue(l.budgetBalance),
-                       QStringLiteral("%1/%2/%3/%4").arg(l.glAccountId).arg(id(l.subAccount1Id), id(l.subAccount2Id),
-                                                          id(l.subAccount3Id))});
+                       QVariant::fromValue(l.budgetBalance)});
 
     setTitle(QStringLiteral("Trial Balance"));
     shell::usePrinterPaper(*this);
@@ -156,10 +145,9 @@ TrptTrialBalance::TrptTrialBalance(db::Database& db, int reportPeriod, int repor
     const char* fields[4] = {"ActualChange", "ActualBalance", "BudgetChange", "BudgetBalance"};
     const char* groupLabels[4] = {"lblTotGActualChange", "lblTotGActualBalance", "lblTotGBudgetChange", "lblTotGBudgetBalance"};
     const char* reportLabels[4] = {"lblTotRActualChange", "lblTotRActualBalance", "lblTotRBudgetChange", "lblTotRBudgetBalance"};
-    // One line per account reference, grouped on its IDs (two references
-    // may read alike once an account is gone from the chart).
-    setGroup(QStringLiteral("RefKey"));
-    Band& footer = band(BandType::GroupFooter);
+    // One line per account reference: the figures come summed per reference
+    // (on its IDs), so each row prints as it stands.
+    Band& footer = band(BandType::Detail);
     footer.name = QStringLiteral("Footer");
     footer.height = 4.5;
     footer.addField(QStringLiteral("GLAccountwSubs"), QStringLiteral("GLAccountwSubs"), {0, 0.3, 27, 4}, {}, Align::Left, body);
@@ -170,10 +158,8 @@ TrptTrialBalance::TrptTrialBalance(db::Database& db, int reportPeriod, int repor
     summary.addLabel(QStringLiteral("lblReportTotals"), QStringLiteral("Report Totals:"), {28, 1.5, 50, 4}, Align::Left, bold);
     for (int i = 0; i < 4; ++i) {
         const QString f = QLatin1String(fields[i]);
-        addSum(QStringLiteral("G") + f, f, Reset::Group);
         addSum(QStringLiteral("R") + f, f, Reset::Never);
-        footer.addSumField(QLatin1String(groupLabels[i]), QStringLiteral("G") + f, {amountX[i], 0.3, amountW, 4}, BalanceFormat,
-                           Align::Right, body);
+        footer.addField(QLatin1String(groupLabels[i]), f, {amountX[i], 0.3, amountW, 4}, BalanceFormat, Align::Right, body);
         summary.addRule(0.8, amountX[i] + 3, amountX[i] + amountW);
         summary.addSumField(QLatin1String(reportLabels[i]), QStringLiteral("R") + f, {amountX[i], 1.5, amountW, 4}, BalanceFormat,
                             Align::Right, bold);

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QtTest/QTest>
 
 namespace kt7::test {
 namespace {
@@ -506,11 +507,20 @@ TEST_P(PostedBooks, LayoutEditorKeepsChangesUntilOK)
         EXPECT_EQ(ed.layout().lines.last().seq, 4) << "a new line goes to the end with the next Seq";
         ed.DBGrid1->item(3, 0)->setText("Notes");
         ed.DBGrid1->item(3, 1)->setText("Heading");
-        const FStmtLayout edited = ed.layout();
+        // Enter walks the cells; past the last one it appends a line, which Ctrl+Del takes away again.
+        ed.DBGrid1->setCurrentCell(3, 0);
+        QTest::keyClick(ed.DBGrid1, Qt::Key_Return);
+        EXPECT_EQ(ed.DBGrid1->currentColumn(), 1);
+        QTest::keyClick(ed.DBGrid1, Qt::Key_Return);
+        ASSERT_EQ(ed.layout().lines.size(), 5);
+        EXPECT_EQ(ed.currentLine(), 4);
+        ed.mnuDeleteLineClick();
+        FStmtLayout edited = ed.layout();
         EXPECT_FALSE(FStmtLayout::load(db(), edited.stmtId));
         ed.btnOKClick();
         const std::optional<FStmtLayout> saved = FStmtLayout::load(db(), edited.stmtId);
         ASSERT_TRUE(saved);
+        edited.nextSeq = saved->nextSeq; // numbering goes on from the highest Seq stored
         EXPECT_EQ(*saved, edited);
         QStringList order;
         for (const auto& l : saved->lines) order << QString::number(l.seq) + ":" + l.heading;
@@ -613,6 +623,55 @@ TEST(ReportPeriodRules, ProposedPeriodAndEdits)
     const std::pair<const char*, std::optional<int>> years[] = {{"09", 2009}, {"99", 1999}, {"50", 1950}, {"49", 2049},
                                                                 {"", 2000},   {"x", 2000},  {"2009", {}}, {"-1", {}}};
     for (const auto& [text, want] : years) EXPECT_EQ(ledger::yearFromText(text), want) << text;
+}
+
+TEST(AutoCreate, BuildsTheTemplatesFromTheChart)
+{
+    const QList<ledger::ChartAccount> chart = {
+        {1, "1000", "Cash", 1}, {2, "2000", "Payables", 2}, {3, "3000", "Capital", 5}, {4, "4000", "Sales", 3}, {5, "4100", "Fees", 3},
+    };
+    const int n = int(chart.size());
+    FStmtLayout income;
+    income.title = "Profit and Loss";
+    income.columnFormat = "Balance: Compare budget";
+    income.addLine("Old", "Heading");
+    income.autoCreate(true, chart);
+    EXPECT_EQ(income.title, "Profit and Loss");
+    EXPECT_EQ(income.columnFormat, "Net Change: Simple");
+    QStringList lines;
+    for (const auto& l : income.lines) lines << QString::number(l.seq) + " " + l.heading + " / " + l.type;
+    EXPECT_EQ(lines, QStringList({"1 Revenue / Heading", "2 Sales / Detail Revenue", "3 Fees / Detail Revenue",
+                                  QString("%1 Total Revenue / Total Revenue").arg(n + 100), "4  / Heading", "5 Expenses / Heading",
+                                  QString("%1 Total Expenses / Total").arg(n + 101), "6  / Heading",
+                                  QString("%1 Net Income / Total Revenue").arg(n + 102)}));
+    EXPECT_EQ(income.linksOf(2), QList<ledger::FStmtLink>({{2, n + 100}, {2, n + 102}}));
+    EXPECT_EQ(income.rangesOf(3), QList<ledger::FStmtRange>({{3, "4100", ""}}));
+    EXPECT_EQ(income.addLine("Added", "Heading"), n + 103);
+
+    FStmtLayout lower;
+    lower.title = "profit";
+    lower.autoCreate(true, chart);
+    EXPECT_EQ(lower.title, "Income Statement") << "the title test is case-sensitive";
+
+    FStmtLayout again = income;
+    again.autoCreate(true, chart);
+    income.autoCreate(true, chart);
+    EXPECT_EQ(again, income) << "the same layout every time";
+
+    FStmtLayout balance;
+    balance.title = "income";
+    balance.columnFormat = "Net Change: Compare year";
+    balance.autoCreate(false, chart);
+    EXPECT_EQ(balance.title, "Balance Sheet");
+    EXPECT_EQ(balance.columnFormat, "Balance: Simple");
+    const int re = balance.indexOfSeq(n + 100) + 9; // the retained earnings line follows "Equity"
+    ASSERT_EQ(balance.lines[re].heading, "Retained Earnings Current Year");
+    EXPECT_EQ(balance.rangesOf(balance.lines[re].seq).size(), 2);
+    EXPECT_EQ(balance.linksOf(balance.lines[re].seq),
+              QList<ledger::FStmtLink>({{balance.lines[re].seq, n + 102}, {balance.lines[re].seq, n + 103}}));
+    EXPECT_EQ(balance.lines.last().heading, "Total Liabilities & Equity");
+    EXPECT_EQ(balance.nextSeq, n + 104);
+    EXPECT_TRUE(ledger::validateLayout(balance, chart).valid());
 }
 
 TEST(AccountInRange, ComparesAsTextAndTakesAnEmptyToAsFrom)
