@@ -156,13 +156,20 @@ TrptTrialBalance::TrptTrialBalance(db::Database& db, int reportPeriod, int repor
     Band& summary = band(BandType::Summary);
     summary.height = 7;
     summary.addLabel(QStringLiteral("lblReportTotals"), QStringLiteral("Report Totals:"), {28, 1.5, 50, 4}, Align::Left, bold);
+    // The report totals: the plain sums of the lines, debits and credits netted.
+    Money totals[4];
+    for (const TrialBalanceLine& l : lines_) {
+        totals[0] += l.actualChange;
+        totals[1] += l.actualBalance;
+        totals[2] += l.budgetChange;
+        totals[3] += l.budgetBalance;
+    }
     for (int i = 0; i < 4; ++i) {
-        const QString f = QLatin1String(fields[i]);
-        addSum(QStringLiteral("R") + f, f, Reset::Never);
-        footer.addField(QLatin1String(groupLabels[i]), f, {amountX[i], 0.3, amountW, 4}, BalanceFormat, Align::Right, body);
+        footer.addField(QLatin1String(groupLabels[i]), QLatin1String(fields[i]), {amountX[i], 0.3, amountW, 4}, BalanceFormat,
+                        Align::Right, body);
         summary.addRule(0.8, amountX[i] + 3, amountX[i] + amountW);
-        summary.addSumField(QLatin1String(reportLabels[i]), QStringLiteral("R") + f, {amountX[i], 1.5, amountW, 4}, BalanceFormat,
-                            Align::Right, bold);
+        summary.addLabel(QLatin1String(reportLabels[i]), formatFloat(BalanceFormat, totals[i]), {amountX[i], 1.5, amountW, 4},
+                         Align::Right, bold);
     }
     shell::addPrintedFooter(*this);
 }
