@@ -354,6 +354,21 @@ bool TfrmFinancialStmt::eventFilter(QObject* watched, QEvent* event)
             }
             return true;
         }
+        if (grid == DBGrid1 && grid->currentColumn() == 1 && currentLine() >= 0 && !ctrl) {
+            // H: Heading; D: Detail, then Detail Revenue; T: Total, then Total Revenue.
+            const QString now = layout_.lines[currentLine()].type;
+            QString type;
+            switch (key->key()) {
+            case Qt::Key_H: type = QStringLiteral("Heading"); break;
+            case Qt::Key_D: type = now == QLatin1String("Detail") ? QStringLiteral("Detail Revenue") : QStringLiteral("Detail"); break;
+            case Qt::Key_T: type = now == QLatin1String("Total") ? QStringLiteral("Total Revenue") : QStringLiteral("Total"); break;
+            default: break;
+            }
+            if (!type.isEmpty()) {
+                DBGrid1->item(currentLine(), 1)->setText(type); // checked and taken through lineEdited
+                return true;
+            }
+        }
         if (key->key() == Qt::Key_PageDown) {
             mnuNewLineClick();
             return true;
@@ -486,7 +501,7 @@ void TfrmFinancialStmt::lineEdited(int row, int column)
 void TfrmFinancialStmt::mnuNewLineClick()
 {
     if (!change()) return;
-    layout_.addLine({}, QStringLiteral("Detail"));
+    layout_.addLine({}, {}); // the type is chosen next (H, D or T, or the pick list)
     fillLines(int(layout_.lines.size()) - 1);
     DBGrid1->setCurrentCell(int(layout_.lines.size()) - 1, 0);
     DBGrid1->setFocus();

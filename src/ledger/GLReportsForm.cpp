@@ -348,6 +348,7 @@ void TfrmGLReports::runReport()
     if (!shell::printerDefined()) throw UserError(shell::noPrinterMessage());
     if (periodEditing_) editGLPeriodExit();
     if (yearEditing_) editGLYearExit();
+    for (QComboBox* c : cboSubAccount) c->hidePopup(); // an open list keeps its choice
     db::Database& db = database::company();
     const int report = lboReports->currentRow();
     std::unique_ptr<report::Report> built;

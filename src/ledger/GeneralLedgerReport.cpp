@@ -6,6 +6,8 @@
 #include "platform/report/Format.h"
 #include "shell/ReportSetup.h"
 
+#include <limits>
+
 namespace kt7::ledger {
 
 using namespace report;
@@ -84,55 +86,53 @@ QList<GLReportAccount> GeneralLedgerData::accounts()
     return out;
 }
 
+namespace {
+
+constexpr int NoSub = std::numeric_limits<int>::min();
+
+int subKey(const std::optional<int>& id) { return id ? *id : NoSub; }
+int subKey(const QVariant& v) { return v.isNull() || !v.isValid() ? NoSub : v.toInt(); }
+
+} // namespace
+
 QList<GLReportLine> GeneralLedgerData::lines(const GLReportAccount& account)
 {
-    // A null sub-account matches only null: "IS NULL" or "= value", so that
-    // every term stays on the history index.
-    const std::optional<int> subs[3] = {account.subAccount1Id, account.subAccount2Id, account.subAccount3Id};
-    int pattern = 0;
-    for (int d = 0; d < 3; ++d)
-        if (subs[d]) pattern |= 1 << d;
-    std::unique_ptr<db::Query>& q = lineQueries_[pattern];
-    if (!q) {
-        q = std::make_unique<db::Query>(db_);
-        q->lines() << R"(SELECT h."Source", h."TransType", h."JVNumber", h."TransDate", h."Amount", h."TransDescription",)"
-                   << R"(v."VendorName", v."VendorNo", c."CustomerName", c."CustomerNo")"
-                   << R"(FROM "GLHist" h)"
-                   << R"(LEFT OUTER JOIN "Vendor" v ON h."Source" = 'AP' AND v."VendorID" = h."VendorID")"
-                   << R"(LEFT OUTER JOIN "Customer" c ON h."Source" = 'AR' AND c."CustomerID" = h."CustomerID")"
-                   << R"(WHERE h."GLAccountID" = :GLAccountID)";
-        for (int d = 0; d < 3; ++d)
-            q->lines() << (subs[d] ? QStringLiteral(R"(AND h."SubAccount%1ID" = :SubAccount%1ID)").arg(d + 1)
-                                   : QStringLiteral(R"(AND h."SubAccount%1ID" IS NULL)").arg(d + 1));
-        q->lines() << R"(AND h."GLYear" = :GLYear AND h."GLPeriod" = :GLPeriod)"
-                   << QStringLiteral(R"(ORDER BY h."Source"%1, h."TransType"%1, h."JVNumber", h."GLHistID")").arg(nullsFirst(db_));
+    if (cachedAccount_ != account.glAccountId) {
+        cached_.clear();
+        cachedAccount_ = account.glAccountId;
+        // Equality on the index's leading account, year and period: the period's rows of the account only.
+        const QString nf = nullsFirst(db_);
+        db::Query q(db_);
+        q.lines() << R"(SELECT h."SubAccount1ID", h."SubAccount2ID", h."SubAccount3ID", h."Source", h."TransType", h."JVNumber",)"
+                  << R"(h."TransDate", h."Amount", h."TransDescription", v."VendorName", v."VendorNo", c."CustomerName", c."CustomerNo")"
+                  << R"(FROM "GLHist" h)"
+                  << R"(LEFT OUTER JOIN "Vendor" v ON h."Source" = 'AP' AND v."VendorID" = h."VendorID")"
+                  << R"(LEFT OUTER JOIN "Customer" c ON h."Source" = 'AR' AND c."CustomerID" = h."CustomerID")"
+                  << R"(WHERE h."GLAccountID" = :GLAccountID AND h."GLYear" = :GLYear AND h."GLPeriod" = :GLPeriod)"
+                  << QStringLiteral(R"(ORDER BY h."SubAccount1ID"%1, h."SubAccount2ID"%1, h."SubAccount3ID"%1, h."Source"%1, h."TransType"%1,)")
+                         .arg(nf)
+                  << R"(h."JVNumber", h."GLHistID")";
+        q.bind(QStringLiteral("GLAccountID"), account.glAccountId);
+        q.bind(QStringLiteral("GLYear"), year_);
+        q.bind(QStringLiteral("GLPeriod"), period_);
+        for (q.open(); q.next();) {
+            GLReportLine l;
+            const QString source = q.value(3).toString();
+            l.sourceType = source + QLatin1Char(' ') + q.value(4).toString();
+            l.jvNumber = q.value(5).toInt();
+            l.transDate = q.asDate(QStringLiteral("TransDate"));
+            l.amount = Money::fromUnits(q.value(7).toLongLong());
+            QString text = q.value(8).toString();
+            if (source == QLatin1String("AP") && !q.value(10).isNull())
+                text += QStringLiteral(" for ") + q.value(9).toString() + QStringLiteral(" (") + q.value(10).toString() + QLatin1Char(')');
+            else if (source == QLatin1String("AR") && !q.value(12).isNull())
+                text += QStringLiteral(" for ") + q.value(11).toString() + QStringLiteral(" (") + q.value(12).toString() + QLatin1Char(')');
+            l.description = text.left(100);
+            cached_[{subKey(q.value(0)), subKey(q.value(1)), subKey(q.value(2))}].append(l);
+        }
     }
-    q->clearBinds();
-    q->bind(QStringLiteral("GLAccountID"), account.glAccountId);
-    for (int d = 0; d < 3; ++d)
-        if (subs[d]) q->bind(QStringLiteral("SubAccount%1ID").arg(d + 1), *subs[d]);
-    q->bind(QStringLiteral("GLYear"), year_);
-    q->bind(QStringLiteral("GLPeriod"), period_);
-    QList<GLReportLine> out;
-    for (q->open(); q->next();) {
-        GLReportLine l;
-        const QString source = q->asString(QStringLiteral("Source"));
-        l.sourceType = source + QLatin1Char(' ') + q->asString(QStringLiteral("TransType"));
-        l.jvNumber = q->asInteger(QStringLiteral("JVNumber"));
-        l.transDate = q->asDate(QStringLiteral("TransDate"));
-        l.amount = q->asMoney(QStringLiteral("Amount"));
-        QString text = q->asString(QStringLiteral("TransDescription"));
-        if (source == QLatin1String("AP") && !q->value(QStringLiteral("VendorNo")).isNull())
-            text += QStringLiteral(" for ") + q->asString(QStringLiteral("VendorName")) + QStringLiteral(" (") +
-                    q->asString(QStringLiteral("VendorNo")) + QLatin1Char(')');
-        else if (source == QLatin1String("AR") && !q->value(QStringLiteral("CustomerNo")).isNull())
-            text += QStringLiteral(" for ") + q->asString(QStringLiteral("CustomerName")) + QStringLiteral(" (") +
-                    q->asString(QStringLiteral("CustomerNo")) + QLatin1Char(')');
-        l.description = text.left(100);
-        out.append(l);
-    }
-    q->close();
-    return out;
+    const auto it = cached_.find({subKey(account.subAccount1Id), subKey(account.subAccount2Id), subKey(account.subAccount3Id)});
+    return it == cached_.end() ? QList<GLReportLine>() : it->second;
 }
 
 bool TrptGeneralLedger::historyEmpty(db::Database& db) { return db.tableEmpty(QStringLiteral("GLHist")); }

@@ -12,11 +12,6 @@ using namespace report;
 
 namespace {
 
-QString nullsFirst(const db::Database& db)
-{
-    return db.engine() == db::Engine::PostgreSQL ? QStringLiteral(" NULLS FIRST") : QString();
-}
-
 // The change of period p and the balance at its end, over one balance row.
 QString changeTerm(int p)
 {
@@ -45,18 +40,14 @@ QString periodCaption(int period, int year)
 
 QList<TrialBalanceLine> trialBalanceLines(db::Database& db, int year, int period)
 {
-    const QString nf = nullsFirst(db);
+    // The figures summed per account reference (on the IDs) in one pass over
+    // the balance rows of the year; the names come from the chart and the
+    // sub-account tables, read once.
     const QString chg = changeTerm(period), bal = balanceTerm(period);
-    // Summed per account reference (on the IDs) first, then named and ordered.
     db::Query q(db);
     q.lines()
-        << R"(SELECT t."GLAccountID", t."SubAccount1ID", t."SubAccount2ID", t."SubAccount3ID",)"
-        << R"(t."ActualChange", t."ActualBalance", t."BudgetChange", t."BudgetBalance",)"
-        << R"(g."GLAccount", g."AccountName", g."AccountType",)"
-        << R"(s1."SubAccount", s1."SubAccountName", s2."SubAccount", s2."SubAccountName", s3."SubAccount", s3."SubAccountName")"
-        << R"(FROM (SELECT "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID",)"
-        << R"(CAST(SUM("AC") AS BIGINT) AS "ActualChange", CAST(SUM("AB") AS BIGINT) AS "ActualBalance",)"
-        << R"(CAST(SUM("BC") AS BIGINT) AS "BudgetChange", CAST(SUM("BB") AS BIGINT) AS "BudgetBalance")"
+        << R"(SELECT "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID",)"
+        << R"(CAST(SUM("AC") AS BIGINT), CAST(SUM("AB") AS BIGINT), CAST(SUM("BC") AS BIGINT), CAST(SUM("BB") AS BIGINT))"
         << R"(FROM ()"
         << QStringLiteral(R"(SELECT "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", %1 AS "AC", %2 AS "AB", 0 AS "BC", 0 AS "BB")")
                .arg(chg, bal)
@@ -64,19 +55,36 @@ QList<TrialBalanceLine> trialBalanceLines(db::Database& db, int year, int period
         << R"(UNION ALL)"
         << QStringLiteral(R"(SELECT "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", 0, 0, %1, %2)").arg(chg, bal)
         << R"(FROM "GLBudget" WHERE "GLYear" = :SelectedGLYear2)"
-        << R"() u GROUP BY "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID") t)"
-        << R"(LEFT OUTER JOIN "GLAccnt" g ON g."GLAccountID" = t."GLAccountID")"
-        << R"(LEFT OUTER JOIN "GLAcSub1" s1 ON s1."SubAccountID" = t."SubAccount1ID")"
-        << R"(LEFT OUTER JOIN "GLAcSub2" s2 ON s2."SubAccountID" = t."SubAccount2ID")"
-        << R"(LEFT OUTER JOIN "GLAcSub3" s3 ON s3."SubAccountID" = t."SubAccount3ID")"
-        << QStringLiteral(R"(ORDER BY g."GLAccount"%1, s1."SubAccount"%1, s2."SubAccount"%1, s3."SubAccount"%1,)").arg(nf)
-        << QStringLiteral(R"(t."GLAccountID", t."SubAccount1ID"%1, t."SubAccount2ID"%1, t."SubAccount3ID"%1)").arg(nf);
+        << R"() u GROUP BY "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID")";
     q.bind(QStringLiteral("SelectedGLYear1"), year);
     q.bind(QStringLiteral("SelectedGLYear2"), year);
-    QList<TrialBalanceLine> out;
+
+    struct Account {
+        QString number, name;
+        QVariant type;
+    };
+    QHash<int, Account> chart;
+    {
+        db::Query a(db);
+        a.lines() << R"(SELECT "GLAccountID", "GLAccount", "AccountName", "AccountType" FROM "GLAccnt")";
+        for (a.open(); a.next();) chart.insert(a.value(0).toInt(), {a.value(1).toString(), a.value(2).toString(), a.value(3)});
+    }
+    QHash<int, std::pair<QString, QString>> subs[3]; // code, name
+    for (int d = 0; d < 3; ++d) {
+        db::Query s(db);
+        s.lines() << QStringLiteral(R"(SELECT "SubAccountID", "SubAccount", "SubAccountName" FROM "GLAcSub%1")").arg(d + 1);
+        for (s.open(); s.next();) subs[d].insert(s.value(0).toInt(), {s.value(1).toString(), s.value(2).toString()});
+    }
+
+    struct Row {
+        TrialBalanceLine line;
+        std::optional<QString> number, codes[3]; // null: the account or sub-account is missing or none
+    };
+    QList<Row> rows;
     auto money = [&](int c) { return Money::fromUnits(q.value(c).toLongLong()); };
     for (q.open(); q.next();) {
-        TrialBalanceLine l;
+        Row r;
+        TrialBalanceLine& l = r.line;
         l.glAccountId = q.value(0).toInt();
         l.subAccount1Id = optionalId(q.value(1));
         l.subAccount2Id = optionalId(q.value(2));
@@ -85,15 +93,49 @@ QList<TrialBalanceLine> trialBalanceLines(db::Database& db, int year, int period
         l.actualBalance = money(5);
         l.budgetChange = money(6);
         l.budgetBalance = money(7);
-        l.glAccountWithSubs = accountWithSubs(q.value(8).toString(), q.value(11).toString(), q.value(13).toString(),
-                                              q.value(15).toString());
-        QString name = q.value(9).toString();
-        for (int c : {12, 14, 16})
-            if (const QString sub = q.value(c).toString(); !sub.isEmpty()) name += QStringLiteral(" - ") + sub;
+        const auto account = chart.constFind(l.glAccountId);
+        if (account != chart.cend()) r.number = account->number;
+        QString names[3];
+        const std::optional<int> ids[3] = {l.subAccount1Id, l.subAccount2Id, l.subAccount3Id};
+        for (int d = 0; d < 3; ++d) {
+            if (!ids[d]) continue;
+            const auto sub = subs[d].constFind(*ids[d]);
+            if (sub == subs[d].cend()) continue;
+            r.codes[d] = sub->first;
+            names[d] = sub->second;
+        }
+        l.glAccountWithSubs = accountWithSubs(r.number.value_or(QString()), r.codes[0].value_or(QString()),
+                                              r.codes[1].value_or(QString()), r.codes[2].value_or(QString()));
+        QString name = account != chart.cend() ? account->name : QString();
+        for (const QString& sub : names)
+            if (!sub.isEmpty()) name += QStringLiteral(" - ") + sub;
         l.accountNameWithSubs = name;
-        l.accountTypeName = accountTypeName(q.value(10));
-        out.append(l);
+        l.accountTypeName = account != chart.cend() ? accountTypeName(account->type) : QString();
+        rows.append(std::move(r));
     }
+
+    // By account number, then the sub-account codes (text in code order, a
+    // missing one first), then the IDs.
+    auto text = [](const std::optional<QString>& a, const std::optional<QString>& b) {
+        if (a.has_value() != b.has_value()) return a.has_value() ? 1 : -1;
+        return a ? QString::compare(*a, *b, Qt::CaseSensitive) : 0;
+    };
+    auto id = [](const std::optional<int>& a, const std::optional<int>& b) {
+        if (a.has_value() != b.has_value()) return a.has_value() ? 1 : -1;
+        return a ? (*a < *b ? -1 : (*a > *b ? 1 : 0)) : 0;
+    };
+    std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        if (int c = text(a.number, b.number)) return c < 0;
+        for (int d = 0; d < 3; ++d)
+            if (int c = text(a.codes[d], b.codes[d])) return c < 0;
+        if (a.line.glAccountId != b.line.glAccountId) return a.line.glAccountId < b.line.glAccountId;
+        if (int c = id(a.line.subAccount1Id, b.line.subAccount1Id)) return c < 0;
+        if (int c = id(a.line.subAccount2Id, b.line.subAccount2Id)) return c < 0;
+        return id(a.line.subAccount3Id, b.line.subAccount3Id) < 0;
+    });
+    QList<TrialBalanceLine> out;
+    out.reserve(rows.size());
+    for (Row& r : rows) out.append(std::move(r.line));
     return out;
 }
 

@@ -32,6 +32,16 @@ namespace kt7::test {
 namespace {
 
 using namespace report;
+
+ledger::FStmtReportOptions opts(int stmtId, int period, int year, int sub1 = 0)
+{
+    ledger::FStmtReportOptions o;
+    o.stmtId = stmtId;
+    o.period = period;
+    o.year = year;
+    o.subAccount1Id = sub1;
+    return o;
+}
 using ledger::FStmtLayout;
 
 Money m(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
@@ -276,7 +286,7 @@ TEST_P(PostedBooks, IncomeStatementWithBudgetColumns)
 TEST_P(PostedBooks, BalanceSheetComparedWithLastYearAddsUp)
 {
     const int id = autoStatement(false, "Balance: Compare year");
-    ledger::FStmtReportOptions o{id, 3, 2026};
+    ledger::FStmtReportOptions o = opts(id, 3, 2026);
     const QList<ledger::FStmtPrintedLine> lines = ledger::financialStatementLines(db(), o);
     std::map<QString, std::array<Money, 3>> got;
     const QList<ledger::FStmtColumn> cols = ledger::fstmtColumns("Balance: Compare year");
@@ -303,12 +313,16 @@ TEST_P(PostedBooks, BalanceSheetComparedWithLastYearAddsUp)
 
     // A sub-account filter keeps the rows carrying it.
     o.subAccount1Id = subA;
-    for (const auto& l : ledger::financialStatementLines(db(), o))
-        if (l.heading == "Total Assets") EXPECT_EQ(l.column(cols, 0), m("260.50"));
-        else if (l.hasAmounts && l.heading != "Cash") EXPECT_EQ(l.column(cols, 0), Money()) << l.heading.toStdString();
+    for (const auto& l : ledger::financialStatementLines(db(), o)) {
+        if (l.heading == "Total Assets") {
+            EXPECT_EQ(l.column(cols, 0), m("260.50"));
+        } else if (l.hasAmounts && l.heading != "Cash") {
+            EXPECT_EQ(l.column(cols, 0), Money()) << l.heading.toStdString();
+        }
+    }
 
     RecordingPrinter printer;
-    ledger::TrptFinancialStmt r(db(), {id, 3, 2026, subA}, "Balance Sheet", "Branch A");
+    ledger::TrptFinancialStmt r(db(), opts(id, 3, 2026, subA), "Balance Sheet", "Branch A");
     const Page p = r.layout().pages.at(0);
     EXPECT_EQ(p.byName("lblSubaccounts")->text, "Branch A");
     EXPECT_EQ(texts(p, "lblColumn1") + texts(p, "lblColumn2") + texts(p, "lblColumn3"),
@@ -335,7 +349,7 @@ TEST_P(PostedBooks, RangesRevenueSignsAndTotalsFollowTheLayout)
     ASSERT_TRUE(l.addLink(wide, net));
     l.save(db());
 
-    ledger::FStmtReportOptions o{l.stmtId, 1, 2026};
+    ledger::FStmtReportOptions o = opts(l.stmtId, 1, 2026);
     const QList<ledger::FStmtPrintedLine> lines = ledger::financialStatementLines(db(), o);
     ASSERT_EQ(lines.size(), 5);
     const QList<ledger::FStmtColumn> cols = ledger::fstmtColumns(l.columnFormat);
@@ -419,6 +433,14 @@ TEST_P(PostedBooks, WizardRunsEachReportToThePreview)
 
         // Deleting asks first; Cancel keeps everything, OK removes lines, ranges and links too.
         w.btnBackClick();
+        // Not while the layout is being changed in an editor.
+        auto* editor = new ledger::TfrmFinancialStmt(db(), income);
+        editor->mnuNewLineClick();
+        prompt.expect("Delete statement 'Income Statement'?", ui::OK);
+        prompt.expect("The 'tblFStmt' record you are trying to edit or delete is currently locked. Do you want to try again?", ui::No);
+        w.mnuDeleteClick();
+        EXPECT_EQ(w.grdStmts->rowCount(), 1);
+        editor->btnCancelClick();
         prompt.expect("Delete statement 'Income Statement'?", ui::Cancel);
         w.mnuDeleteClick();
         EXPECT_EQ(w.grdStmts->rowCount(), 1);
@@ -484,7 +506,18 @@ TEST_P(PostedBooks, LayoutEditorKeepsChangesUntilOK)
             ed.mnuNewLineClick();
             ed.DBGrid1->item(ed.currentLine(), 0)->setText(heading);
         }
-        ed.DBGrid1->item(2, 1)->setText("Total");
+        // A line's type is required; keys choose it in the type column.
+        prompt.expect("Field 'Line Type' must have a value");
+        ed.btnOKClick();
+        EXPECT_TRUE(ed.isVisible());
+        for (int row : {0, 1, 2}) {
+            ed.DBGrid1->setCurrentCell(row, 1);
+            QTest::keyClick(ed.DBGrid1, row == 2 ? Qt::Key_T : Qt::Key_D);
+        }
+        QTest::keyClick(ed.DBGrid1, Qt::Key_T);
+        EXPECT_EQ(ed.layout().lines[2].type, "Total Revenue");
+        QTest::keyClick(ed.DBGrid1, Qt::Key_T);
+        EXPECT_EQ(ed.layout().lines[2].type, "Total");
         ed.selectLine(0);
         ed.mnuNewAccountClick();
         ed.gridAccounts->item(0, 0)->setText("1000");
@@ -505,6 +538,7 @@ TEST_P(PostedBooks, LayoutEditorKeepsChangesUntilOK)
         ed.btnUpClick();
         ed.mnuNewLineClick();
         EXPECT_EQ(ed.layout().lines.last().seq, 4) << "a new line goes to the end with the next Seq";
+        EXPECT_EQ(ed.layout().lines.last().type, "");
         ed.DBGrid1->item(3, 0)->setText("Notes");
         ed.DBGrid1->item(3, 1)->setText("Heading");
         // Enter walks the cells; past the last one it appends a line, which Ctrl+Del takes away again.
