@@ -364,6 +364,8 @@ TEST_P(ItemTest, FilterSortAndPrint)
     };
     EXPECT_EQ(shown(), QStringList({"A1", "B2", "C3", "D4"}));
     EXPECT_EQ(list->grid->model()->index(1, 2).data().toString(), "(1.50)");
+    EXPECT_TRUE(list->grid->model()->index(1, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight)
+        << "amounts line up on the right";
     EXPECT_EQ(list->grid->model()->index(0, 4).data().toString(), "1.235") << "three decimals on screen";
 
     inventory::TfrmItemsFilter* filter = inventory::TfrmItemsFilter::instance();
