@@ -33,6 +33,8 @@ class BankTest : public LedgerTest {
 protected:
     void SetUp() override
     {
+        LedgerTest::SetUp();
+        if (IsSkipped()) return;
         cash = addAccount(db(), "1000", "Cash", 1);
         usCash = addAccount(db(), "1010", "US cash", 1);
         dollar = addCurrency("Dollar");
@@ -77,7 +79,7 @@ protected:
     int cash = 0, usCash = 0, dollar = 0, euro = 0;
 };
 
-TEST_F(BankTest, SaveRefusalsFocusTheirControl)
+TEST_P(BankTest, SaveRefusalsFocusTheirControl)
 {
     struct Case {
         const char* what;
@@ -121,7 +123,7 @@ TEST_F(BankTest, SaveRefusalsFocusTheirControl)
     EXPECT_EQ(bankField(2, "BankName"), QVariant("<missing>")) << "nothing was written";
 }
 
-TEST_F(BankTest, NewBankSavedGetsNextIdAndTheListShowsItsCurrency)
+TEST_P(BankTest, NewBankSavedGetsNextIdAndTheListShowsItsCurrency)
 {
     addBank("Savings", dollar, cash);
     auto* list = new TfrmBanks;
@@ -149,7 +151,7 @@ TEST_F(BankTest, NewBankSavedGetsNextIdAndTheListShowsItsCurrency)
 }
 
 // Cheques drawn on a bank fix its currency; AR payments and a new bank do not.
-TEST_F(BankTest, CurrencyChangeRefusedOnceChequesExist)
+TEST_P(BankTest, CurrencyChangeRefusedOnceChequesExist)
 {
     struct Case {
         const char* what;
@@ -198,7 +200,7 @@ TEST_F(BankTest, CurrencyChangeRefusedOnceChequesExist)
     form->btnCancelClick();
 }
 
-TEST_F(BankTest, DeleteRefusals)
+TEST_P(BankTest, DeleteRefusals)
 {
     struct Case {
         const char* what;
@@ -234,7 +236,7 @@ TEST_F(BankTest, DeleteRefusals)
 
 // Bank Book and Bank Reconciliation open on the list's bank, or on the home
 // currency's bank (0) when the list is empty; Edit on an empty list is New.
-TEST_F(BankTest, BankWindowsOpenOnTheSelectedBank)
+TEST_P(BankTest, BankWindowsOpenOnTheSelectedBank)
 {
     QList<QPair<QString, int>> opened;
     ledger::setBankBookOpener([&](int id) { opened.append({"book", id}); });
@@ -265,7 +267,7 @@ TEST_F(BankTest, BankWindowsOpenOnTheSelectedBank)
     EXPECT_EQ(currencies->tblCurrency().asInteger("CurrencyID"), dollar);
 }
 
-TEST_F(BankTest, ListPrintLaysOutOneLinePerBankByName)
+TEST_P(BankTest, ListPrintLaysOutOneLinePerBankByName)
 {
     addBank("Zeta Trust", euro, cash);
     addBank("Alpha Bank", dollar, cash);
@@ -291,7 +293,7 @@ TEST_F(BankTest, ListPrintLaysOutOneLinePerBankByName)
     EXPECT_EQ(page.byName("lblPage")->text, "Page 1");
 }
 
-TEST_F(BankTest, PrintWithoutPrinterIsRefused)
+TEST_P(BankTest, PrintWithoutPrinterIsRefused)
 {
     report::RecordingPrinter printer;
     printer.hasPrinter = false;
@@ -373,6 +375,8 @@ TEST_P(BankingEngineTest, RulesAndPrintsRunOnTheEngine)
 
 INSTANTIATE_TEST_SUITE_P(Engines, BankingEngineTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
                          engineName);
+
+INSTANTIATE_TEST_SUITE_P(Engines, BankTest, bothEngines(), engineName);
 
 } // namespace
 } // namespace kt7::test
