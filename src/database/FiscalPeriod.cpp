@@ -3,10 +3,6 @@
 #include "database/CompanyDatabase.h"
 #include "platform/db/Table.h"
 #include "platform/system/Clock.h"
-#include "platform/system/Error.h"
-#include "platform/ui/Prompt.h"
-
-#include <QWidget>
 
 namespace kt7::database {
 
@@ -47,12 +43,8 @@ QString outsideExpectedRangeMessage()
     return QStringLiteral("GL Period is not within expected range \nas defined by \"Your Company\".");
 }
 
-bool CheckGLPeriod(const CompanyPeriods& c, int glYear, int glPeriod, QWidget* periodBox)
+Decision checkGLPeriod(const CompanyPeriods& c, int glYear, int glPeriod, const QString& periodField)
 {
-    auto refuse = [&](const QString& message) {
-        if (periodBox) periodBox->setFocus();
-        throw UserError(message);
-    };
     // Periods compare as yyyypp; an unset lower bound is 0 (no limit), an
     // unset upper bound (below 1) means no upper limit.
     const qint64 p = qint64(glYear) * 100 + glPeriod;
@@ -61,23 +53,16 @@ bool CheckGLPeriod(const CompanyPeriods& c, int glYear, int glPeriod, QWidget* p
     const qint64 wFrom = qint64(c.warnFromYear) * 100 + c.warnFromPeriod;
     const qint64 wTo = qint64(c.warnToYear) * 100 + c.warnToPeriod;
 
-    if (c.fiscalYear == 0) refuse(fiscalYearUndefinedMessage());
-    if (glYear < c.fiscalYear) refuse(priorToFiscalYearMessage());
-    if (p < eFrom || (eTo >= 1 && eTo < p)) refuse(outsideAllowedRangeMessage());
-    if (p < wFrom || (wTo > 0 && wTo < p)) {
-        if (ui::messageBox(outsideExpectedRangeMessage(), QStringLiteral("Warning"), ui::OK | ui::Cancel,
-                           ui::Icon::Warning, ui::Cancel)
-            != ui::OK) {
-            if (periodBox) periodBox->setFocus();
-            return false;
-        }
-    }
-    return true;
+    if (c.fiscalYear == 0) return Decision::refuse(fiscalYearUndefinedMessage(), periodField);
+    if (glYear < c.fiscalYear) return Decision::refuse(priorToFiscalYearMessage(), periodField);
+    if (p < eFrom || (eTo >= 1 && eTo < p)) return Decision::refuse(outsideAllowedRangeMessage(), periodField);
+    if (p < wFrom || (wTo > 0 && wTo < p)) return Decision::confirm(outsideExpectedRangeMessage(), periodField);
+    return Decision::allow();
 }
 
-bool CheckGLPeriod(int glYear, int glPeriod, QWidget* periodBox)
+Decision checkGLPeriod(int glYear, int glPeriod, const QString& periodField)
 {
-    return CheckGLPeriod(CompanyPeriods::read(company()), glYear, glPeriod, periodBox);
+    return checkGLPeriod(CompanyPeriods::read(company()), glYear, glPeriod, periodField);
 }
 
 GLPeriod defaultGLPeriod(const CompanyPeriods& c, QDate today)

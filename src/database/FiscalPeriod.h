@@ -3,10 +3,9 @@
 // document entry form runs before it saves an unposted document, and the
 // default period a new document starts with.
 #include "platform/db/Database.h"
+#include "platform/system/Decision.h"
 
 #include <QDate>
-
-class QWidget;
 
 namespace kt7::database {
 
@@ -23,16 +22,15 @@ struct CompanyPeriods {
     static CompanyPeriods read(db::Database& db);
 };
 
-// The period check. Throws kt7::UserError when the period is refused: no
-// fiscal year defined, a year before the fiscal year, or outside the allowed
-// window (tested in that order). A period outside the expected window asks the
-// warning question (OK/Cancel, Cancel the default): OK accepts, Cancel gives
-// false, meaning the save is abandoned without a further message. Returns true
-// when the period is accepted. `periodBox`, when given, gets the focus on every
-// refusal.
-bool CheckGLPeriod(const CompanyPeriods& company, int glYear, int glPeriod, QWidget* periodBox = nullptr);
+// The period check. Refused (with the message and `periodField` to focus):
+// no fiscal year defined, a year before the fiscal year, or outside the
+// allowed window (tested in that order). A period outside the expected window
+// needs confirmation: the form asks the warning question (OK/Cancel, Cancel
+// the default); Cancel abandons the save without a further message. Allowed
+// otherwise.
+Decision checkGLPeriod(const CompanyPeriods& company, int glYear, int glPeriod, const QString& periodField = {});
 // The same against the open company's record.
-bool CheckGLPeriod(int glYear, int glPeriod, QWidget* periodBox = nullptr);
+Decision checkGLPeriod(int glYear, int glPeriod, const QString& periodField = {});
 
 // The messages of the check.
 QString fiscalYearUndefinedMessage();

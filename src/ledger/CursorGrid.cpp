@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 namespace kt7::ledger {
 namespace {
@@ -53,6 +54,19 @@ CursorGrid::CursorGrid(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit rowActivated(); });
+    // The model holds a window of rows: scrolling to its top reads the block before it.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (model_ && value == verticalScrollBar()->minimum() && model_->canFetchBefore()) model_->fetchBefore();
+    });
+}
+
+void CursorGrid::keepRowsInPlace(int rowsAtTop)
+{
+    // Rows added or dropped above the view: scroll by as many to keep what is shown.
+    updateGeometries();
+    QScrollBar* bar = verticalScrollBar();
+    const int step = verticalScrollMode() == QAbstractItemView::ScrollPerPixel ? verticalHeader()->defaultSectionSize() : 1;
+    bar->setValue(bar->value() + rowsAtTop * step);
 }
 
 CursorGrid::~CursorGrid() = default;
@@ -63,6 +77,7 @@ void CursorGrid::bind(db::Table* table, const QStringList& fields, const QString
     delete proxy_;
     delete model_;
     model_ = new db::TableModel(*table, fields, this);
+    connect(model_, &db::TableModel::shiftedAtTop, this, &CursorGrid::keepRowsInPlace);
     proxy_ = new DisplayProxy(fields, titles, std::move(display), this);
     proxy_->setSourceModel(model_);
     setModel(proxy_);
@@ -89,7 +104,7 @@ void CursorGrid::syncToCursor()
         clearSelection();
     } else {
         const qint64 id = table_->rowId();
-        while (model_->rowOf(id) < 0 && model_->canFetchMore()) model_->fetchMore();
+        if (model_->rowOf(id) < 0) model_->reload(); // the block around the row
         const int row = model_->rowOf(id);
         if (row >= 0) {
             const QModelIndex at = proxy_->index(row, 0);
@@ -111,6 +126,14 @@ void CursorGrid::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         emit rowActivated();
+        return;
+    }
+    // The first and the last row of the whole list, not of the rows held.
+    if (table_ && table_->isOpen() && (event->modifiers() & Qt::ControlModifier)
+        && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        if (event->key() == Qt::Key_Home) table_->first();
+        else table_->last();
+        syncToCursor();
         return;
     }
     const QString text = event->text();

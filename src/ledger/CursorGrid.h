@@ -1,7 +1,9 @@
 #pragma once
 // A read-only grid over a cursor: whole-row selection, rows fetched as the
-// view scrolls, and the selection kept on the cursor's current row in both
-// directions. Lists and lookup dialogs of the ledger use it.
+// view scrolls in either direction (the model holds a bounded window of them),
+// and the selection kept on the cursor's current row in both directions;
+// Ctrl+Home and Ctrl+End go to the first and last row of the whole list.
+// Lists and lookup dialogs of the ledger use it.
 #include "platform/db/Table.h"
 #include "platform/db/TableModel.h"
 
@@ -47,6 +49,7 @@ protected:
 
 private:
     void currentRowChanged(const QModelIndex& current);
+    void keepRowsInPlace(int rowsAtTop);
     db::Table* table_ = nullptr;
     db::TableModel* model_ = nullptr;
     QIdentityProxyModel* proxy_ = nullptr;

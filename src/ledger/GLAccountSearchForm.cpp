@@ -279,20 +279,12 @@ std::optional<int> findGLAccount(QWidget* caller, const db::Filter& baseFilter, 
 
 void checkChosenAccount(db::Database& db, int glAccountId)
 {
-    db::Table t(db, QStringLiteral("GLAccnt.DAT"));
-    t.open();
-    if (!t.locate({QStringLiteral("GLAccountID")}, {glAccountId}))
-        throw UserError(QStringLiteral("GL Account not found...\nSelect a different account or press Esc to undo"));
-    if (t.asBoolean(QStringLiteral("Suspended"))) throw UserError(QStringLiteral("GL Account has been suspended"));
+    if (const Decision d = mayChooseAccount(db, glAccountId); !d) throw UserError(d.message);
 }
 
 void checkChosenSubAccount(db::Database& db, int dimension, int subAccountId)
 {
-    db::Table t(db, subAccountTable(dimension));
-    t.open();
-    if (!t.locate({QStringLiteral("SubAccountID")}, {subAccountId}))
-        throw UserError(QStringLiteral("Subaccount not found...\nSelect a different subaccount or press Esc to undo"));
-    if (t.asBoolean(QStringLiteral("Suspended"))) throw UserError(QStringLiteral("Subaccount has been suspended"));
+    if (const Decision d = mayChooseSubAccount(db, dimension, subAccountId); !d) throw UserError(d.message);
 }
 
 } // namespace kt7::ledger

@@ -1,25 +1,17 @@
 #pragma once
-// Journal voucher entry. JVEntry is one voucher being entered or changed: its
-// header and lines are kept in memory and written together, in one
-// transaction, when the voucher is saved; cancelling discards them and the
-// stored voucher stays as it was. TfrmJV is the window over it: the header,
-// the lines grid with the account and sub-account lookups, the running debit
-// and credit totals and the unpost button. Created per use, modeless, freed on
-// close ("frmJV", a second copy "frmJV_1"). The list's Copy works through
-// JVEntry too.
-#include "platform/db/Money.h"
+// Journal voucher entry window: the header, the lines grid with the account
+// and sub-account lookups, the running debit and credit totals and the unpost
+// button, thin over one JVEntry (ledger/JVEntry.h), whose decisions it shows
+// and whose questions it asks. Created per use, modeless, freed on close
+// ("frmJV", a second copy "frmJV_1").
+#include "ledger/JVEntry.h"
 #include "platform/db/Database.h"
-#include "platform/db/Table.h"
 
-#include <QDate>
-#include <QList>
 #include <QString>
 #include <QTableWidget>
 #include <QWidget>
-#include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -32,139 +24,13 @@ class DateEdit;
 
 namespace kt7::ledger {
 
-// A line of the voucher: an account reference and a signed amount (debit positive).
-struct JVEntryLine {
-    int seq = 0; // 0 until the line is first saved
-    std::optional<int> glAccountId;
-    std::array<std::optional<int>, 3> subAccountIds;
-    kt7::Money amount;
-    bool blank() const;
-};
+// True while a journal voucher entry window ("frmJV" or a numbered copy) is open.
+bool jvEntryWindowOpen();
 
-// The header fields the window shows and changes.
-struct JVEntryHeader {
-    int jvId = 0;
-    std::optional<int> glYear;
-    std::optional<int> glPeriod;
-    int jvNumber = 0;
-    QString source;
-    QString transType;
-    QDate transDate;
-    QString description;
-    int vendorId = 0, customerId = 0;
-    kt7::Money jvAmount;
-    bool posted = false;
-    bool autoReverse = false;
-};
-
-// Where a save refusal puts the focus.
-enum class JVField { Period, Number, Grid, None };
-enum class JVColumn { Amount = 0, Account = 1, Sub1 = 2, Sub2 = 3, Sub3 = 4, Name = 5 };
-
-class JVEntry {
-public:
-    explicit JVEntry(db::Database& db);
-    ~JVEntry();
-    JVEntry(const JVEntry&) = delete;
-    JVEntry& operator=(const JVEntry&) = delete;
-
-    db::Database& database() const { return db_; }
-
-    // A new manual voucher: allocates its JVID and number, today's date, the
-    // company's default period, Source "GL", TransType "JV". Nothing is
-    // written until save().
-    void startNew();
-    // An existing voucher, read as it is stored; false when it is gone.
-    bool open(int jvId);
-    // A new manual voucher copied from `sourceJvId`: description, amount,
-    // auto-reverse and lines (with their Seq) from the source, the rest as for
-    // a new voucher. The source is read and the number allocated in one
-    // transaction, so a failed copy changes nothing. Refuses a source that is
-    // not "GL" ("Unable to copy JV '<no>'...\nIts source is not GL").
-    void startCopy(int sourceJvId);
-
-    JVEntryHeader header;
-    bool isNew() const { return new_; }
-    bool copied() const { return copied_; }
-    // The header is being changed (new, or the edit gate passed).
-    bool changing() const { return new_ || changing_; }
-    // Something was changed by the user since the voucher was started or opened.
-    bool modified() const { return modified_; }
-    void markModified() { modified_ = true; }
-
-    // "New Journal Voucher" while a new voucher has no number or description,
-    // "New (copied) Journal Voucher" for an untitled copy, else "JV <number>".
-    QString caption() const;
-    // The unpost button's rule against the company's fiscal year.
-    bool canUnpost() const;
-
-    // The edit gate, run before every change of the header or a line. A new
-    // voucher, or one already in change, passes. An existing voucher takes its
-    // record lock and is read again, so a voucher posted meanwhile by another
-    // workstation is seen: a posted voucher, or one of another source, is
-    // refused with an information box and false. A refused lock raises DbError
-    // 10258.
-    bool beginChange();
-
-    // Lines. Each change runs the edit gate first and returns false when it refused.
-    const QList<JVEntryLine>& lines() const { return lines_; }
-    bool appendLine();
-    bool setAmount(int row, kt7::Money amount);
-    // Sets or clears (nullopt) the account; a chosen account that is missing
-    // or suspended is refused with the lookup's message (UserError) and the
-    // old value stays.
-    bool setAccount(int row, std::optional<int> glAccountId);
-    bool setSubAccount(int row, int dimension, std::optional<int> subAccountId);
-    bool deleteLine(int row);
-
-    // Running totals of the lines in memory (a line still being typed counts
-    // as soon as the window hands it over).
-    kt7::Money debitTotal() const;
-    kt7::Money creditTotal() const; // zero or negative
-    kt7::Money difference() const { return debitTotal() + creditTotal(); }
-    // "Debits: <d>   Credits: <c>", then "   Diff: <-difference>" when out of balance.
-    QString totalsText() const;
-
-    // "<AccountName> - <Sub1Name> - ..." of a line, and its account number and sub-account codes.
-    QString accountNumber(int row) const;
-    QString subAccountCode(int row, int dimension) const;
-    QString accountNameWithSubs(int row) const;
-    // The description as shown: sub-ledger vouchers add the vendor or customer.
-    QString shownDescription() const;
-
-    // Saves header and lines together in one transaction. Refusals raise
-    // UserError and call `focus` with the field (and the line and column for
-    // the grid) first; the voucher stays in change. False when the period
-    // warning was cancelled (the save is abandoned silently).
-    bool save(const std::function<void(JVField, int row, JVColumn column)>& focus = {});
-    // Discards every change and releases the voucher's lock.
-    void cancel();
-
-private:
-    void newDefaults();
-    void readHeader(db::Table& t);
-    void refuse(const QString& text, JVField field, int row = -1, JVColumn column = JVColumn::Amount);
-
-    db::Database& db_;
-    std::unique_ptr<db::Table> jv_; // holds the record lock while an existing voucher changes
-    QList<JVEntryLine> lines_;
-    bool new_ = false;
-    bool copied_ = false;
-    bool changing_ = false;
-    bool modified_ = false;
-    std::function<void(JVField, int, JVColumn)> focus_;
-};
-
-// The texts of the window's amounts: debits and JVAmount "(...)", credits and differences "CR".
-QString formatDebit(kt7::Money amount);
-QString formatCredit(kt7::Money amount);
-// "Debits: <d>   Credits: <c>" for a stored voucher's JVAmount.
-QString totalsTextFor(kt7::Money jvAmount);
-
-// The year edit: two digits typed, four stored; empty gives nullopt. Raises
-// "Period invalid...\nEnter year as 2 digits" outside 0..99 and the
-// conversion message for text that is no number.
-std::optional<int> yearFromTwoDigits(const QString& text);
+// The unpost button's command: asks "Unpost this JV?" and, on Yes, unposts
+// with the prompt service's Retry/Cancel question. True when it was unposted;
+// failures are raised to the caller.
+bool confirmAndUnpostJV(db::Database& db, int jvId);
 
 // The lines grid: hands a cell still being typed over to the voucher on demand.
 // A click in a cell or any key but Tab makes the in-cell editor show
@@ -266,7 +132,8 @@ private:
     // Reads the header controls into the voucher; raises on bad input.
     void takeHeader();
     void gridItemChanged(QTableWidgetItem* item);
-    void focusField(JVField field, int row, JVColumn column);
+    // Shows a decision of the voucher's (focus, message, question); true when it allows going on.
+    bool accept(const Decision& decision);
     void positionList();
     void run(const std::function<void()>& command);
 

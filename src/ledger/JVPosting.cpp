@@ -3,10 +3,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/system/Error.h"
-#include "platform/ui/WindowRegistry.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <array>
@@ -20,11 +18,6 @@ namespace kt7::ledger {
 using db::Database;
 using db::Engine;
 
-YearPeriod periodAfter(int year, int period)
-{
-    return period >= 12 ? YearPeriod{year + 1, 1} : YearPeriod{year, period + 1};
-}
-
 QString jvLockMessage()
 {
     return QStringLiteral("Unable to lock JVs table... this table is being updated by another job.");
@@ -37,76 +30,9 @@ QString glActualLockMessage()
 
 namespace {
 
-const QString HeaderColumns = QStringLiteral(
-    R"("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", )"
-    R"("VendorID", "APInvoiceID", "ChequeID", "CustomerID", "ARInvoiceID", "PaymentID", "AutoReverse")");
-const QString LineColumns = QStringLiteral(
-    R"("JVID", "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount")");
-
-std::optional<int> optInt(const QVariant& v)
-{
-    if (v.isNull()) return std::nullopt;
-    return v.toInt();
-}
-
-JVHeader headerFrom(db::Query& q)
-{
-    JVHeader h;
-    h.jvId = q.asInteger("JVID");
-    h.glYear = q.asInteger("GLYear");
-    h.glPeriod = q.asInteger("GLPeriod");
-    h.jvNumber = q.asInteger("JVNumber");
-    h.source = q.asString("Source");
-    h.transType = q.asString("TransType");
-    h.transDate = q.asDate("TransDate");
-    h.description = q.asString("TransDescription");
-    h.vendorId = q.asInteger("VendorID");
-    h.apInvoiceId = q.asInteger("APInvoiceID");
-    h.chequeId = q.asInteger("ChequeID");
-    h.customerId = q.asInteger("CustomerID");
-    h.arInvoiceId = q.asInteger("ARInvoiceID");
-    h.paymentId = q.asInteger("PaymentID");
-    h.autoReverse = q.asBoolean("AutoReverse");
-    return h;
-}
-
-JVLine lineFrom(db::Query& q)
-{
-    JVLine l;
-    l.jvId = q.asInteger("JVID");
-    l.seq = q.asInteger("Seq");
-    l.glAccountId = q.asInteger("GLAccountID");
-    l.subAccount1Id = optInt(q.value("SubAccount1ID"));
-    l.subAccount2Id = optInt(q.value("SubAccount2ID"));
-    l.subAccount3Id = optInt(q.value("SubAccount3ID"));
-    l.amount = q.asMoney("GLAmount");
-    return l;
-}
-
 QVariant sub(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int)); }
 
 } // namespace
-
-std::optional<JVHeader> readJVHeader(Database& db, int jvId)
-{
-    db::Query q(db);
-    q.lines() << QStringLiteral("SELECT %1 FROM \"JV\"").arg(HeaderColumns) << R"(WHERE "JVID" = :id)";
-    q.bind("id", jvId);
-    q.open();
-    if (!q.next()) return std::nullopt;
-    return headerFrom(q);
-}
-
-QList<JVLine> readJVLines(Database& db, int jvId)
-{
-    db::Query q(db);
-    q.lines() << QStringLiteral("SELECT %1 FROM \"JVDet\"").arg(LineColumns) << R"(WHERE "JVID" = :id)"
-              << R"(ORDER BY "Seq")";
-    q.bind("id", jvId);
-    QList<JVLine> out;
-    for (q.open(); q.next();) out << lineFrom(q);
-    return out;
-}
 
 // ---------------------------------------------------------------- LedgerWriter
 
@@ -199,7 +125,7 @@ void LedgerWriter::appendHistory(const JVHeader& h, const JVLine& l, YearPeriod 
 {
     const QVariant noFlag(QMetaType(d_->pg ? QMetaType::Bool : QMetaType::Int));
     d_->exec(d_->history,
-             {l.glAccountId, sub(l.subAccount1Id), sub(l.subAccount2Id), sub(l.subAccount3Id), at.year, at.period,
+             {l.glAccountId.value_or(0), sub(l.subAccountIds[0]), sub(l.subAccountIds[1]), sub(l.subAccountIds[2]), at.year, at.period,
               Impl::text(h.source, 2), Impl::text(transType, 3), h.jvNumber, d_->date(h.transDate), qlonglong(amount.units()),
               Impl::text(h.description, 60), h.vendorId, h.apInvoiceId, h.chequeId, h.customerId, h.arInvoiceId,
               h.paymentId, linked ? QVariant(h.jvId) : QVariant(QMetaType(QMetaType::Int)),
@@ -221,28 +147,29 @@ void LedgerWriter::addToActual(const JVLine& l, YearPeriod at, kt7::Money amount
                         act);
     }
     const qlonglong units = amount.units();
-    d_->exec(*u, {units, l.glAccountId, sub(l.subAccount1Id), sub(l.subAccount2Id), sub(l.subAccount3Id), at.year}, act);
+    const int account = l.glAccountId.value_or(0);
+    d_->exec(*u, {units, account, sub(l.subAccountIds[0]), sub(l.subAccountIds[1]), sub(l.subAccountIds[2]), at.year}, act);
     if (u->numRowsAffected() > 0) return;
-    QVariantList v{l.glAccountId, sub(l.subAccount1Id), sub(l.subAccount2Id), sub(l.subAccount3Id), at.year, QStringLiteral("A")};
+    QVariantList v{account, sub(l.subAccountIds[0]), sub(l.subAccountIds[1]), sub(l.subAccountIds[2]), at.year, QStringLiteral("A")};
     for (int i = 1; i <= 12; ++i) v << (i == at.period ? QVariant(units) : QVariant(QMetaType(QMetaType::LongLong)));
     d_->exec(d_->insertActual, v, act);
 }
 
-void LedgerWriter::addVoucherToActual(const JVHeader& h, const QList<JVLine>& lines, int sign)
+void LedgerWriter::addVoucherToActual(const JournalVoucher& v, int sign)
 {
     // Lines on one account reference add into one balance row.
     using Key = std::tuple<int, std::optional<int>, std::optional<int>, std::optional<int>, int, int>;
     std::map<Key, std::pair<JVLine, kt7::Money>> totals;
     auto add = [&](const JVLine& l, YearPeriod p, kt7::Money a) {
-        auto& e = totals[Key{l.glAccountId, l.subAccount1Id, l.subAccount2Id, l.subAccount3Id, p.year, p.period}];
+        auto& e = totals[Key{l.glAccountId.value_or(0), l.subAccountIds[0], l.subAccountIds[1], l.subAccountIds[2], p.year, p.period}];
         e.first = l;
         e.second += sign < 0 ? -a : a;
     };
-    const YearPeriod at{h.glYear, h.glPeriod};
-    const YearPeriod next = periodAfter(h.glYear, h.glPeriod);
-    for (const JVLine& l : lines) {
+    const YearPeriod at = v.header.period();
+    const YearPeriod next = periodAfter(at.year, at.period);
+    for (const JVLine& l : v.lines) {
         add(l, at, l.amount);
-        if (h.autoReverse) add(l, next, -l.amount);
+        if (v.header.autoReverse) add(l, next, -l.amount);
     }
     for (const auto& [k, e] : totals) addToActual(e.first, {std::get<4>(k), std::get<5>(k)}, e.second);
 }
@@ -269,12 +196,10 @@ QString notPostedMessage(const QList<JVNotPosted>& vouchers)
     return lines.join(QLatin1Char('\n'));
 }
 
-bool jvEntryWindowOpen()
+Decision JVPostingRun::mayRun(bool entryWindowOpen)
 {
-    static const QRegularExpression name(QStringLiteral("^frmJV(_\\d+)?$"));
-    for (QWidget* w : ui::windowsInCreationOrder())
-        if (name.match(w->objectName()).hasMatch()) return true;
-    return false;
+    if (entryWindowOpen) return Decision::refuse(QStringLiteral("A conflicting program is running...\nPlease close 'Journal Voucher' form"));
+    return Decision::allow();
 }
 
 JVPostingRun::JVPostingRun(Database& db) : db_(db) {}
@@ -289,8 +214,6 @@ int JVPostingRun::countUnposted(Database& db)
 
 JVPostingResult JVPostingRun::run(const std::function<bool(const QString&)>& retry)
 {
-    if (jvEntryWindowOpen())
-        throw UserError(QStringLiteral("A conflicting program is running...\nPlease close 'Journal Voucher' form"));
     // JV first, then GLActual; a refused lock asks `retry` with its message.
     // Whatever happens afterwards, both are released when the run ends.
     std::optional<db::TableLock> jv, actual;
@@ -303,13 +226,13 @@ JVPostingResult JVPostingRun::run(const std::function<bool(const QString&)>& ret
     return postUnposted();
 }
 
-bool JVPostingRun::postOne(LedgerWriter& w, const JVHeader& h, const QList<JVLine>& lines, JVPostingResult& r)
+bool JVPostingRun::postOne(LedgerWriter& w, const JournalVoucher& v, JVPostingResult& r)
 {
-    kt7::Money sum;
-    for (const JVLine& l : lines) sum += l.amount;
-    const bool periodOk = h.glPeriod >= 1 && h.glPeriod <= 12 && h.glYear > 0;
-    if (!sum.isZero() || !periodOk) {
-        r.notPosted << JVNotPosted{h.jvId, h.jvNumber, h.glYear, h.glPeriod,
+    const JVHeader& h = v.header;
+    const YearPeriod at = h.period();
+    const bool periodOk = at.period >= 1 && at.period <= 12 && at.year > 0;
+    if (!v.balanced() || !periodOk) {
+        r.notPosted << JVNotPosted{h.jvId, h.jvNumber, at.year, at.period,
                                    periodOk ? JVNotPosted::Reason::OutOfBalance : JVNotPosted::Reason::PeriodInvalid};
         return false;
     }
@@ -318,14 +241,13 @@ bool JVPostingRun::postOne(LedgerWriter& w, const JVHeader& h, const QList<JVLin
         // Only a voucher still unposted now is posted, so two workstations never post one twice.
         if (!w.setPosted(h.jvId, true)) return;
         posted = true;
-        const YearPeriod at{h.glYear, h.glPeriod};
-        const YearPeriod next = periodAfter(h.glYear, h.glPeriod);
-        for (const JVLine& l : lines) {
+        const YearPeriod next = periodAfter(at.year, at.period);
+        for (const JVLine& l : v.lines) {
             if (hooks_.beforeLine) hooks_.beforeLine(l);
             w.appendHistory(h, l, at, h.transType, l.amount);
             if (h.autoReverse) w.appendHistory(h, l, next, QStringLiteral("JVR"), -l.amount);
         }
-        w.addVoucherToActual(h, lines, 1);
+        w.addVoucherToActual(v, 1);
     });
     if (posted) ++r.posted;
     else ++r.postedElsewhere;
@@ -344,27 +266,11 @@ JVPostingResult JVPostingRun::postUnposted()
     try {
         for (;;) {
             // The unposted vouchers are read again now that the locks are held, a slice at a time.
-            db::Query hq(db_);
-            hq.lines() << QStringLiteral("SELECT %1 FROM \"JV\"").arg(HeaderColumns)
-                       << R"(WHERE "Posted" IS NOT TRUE AND "JVID" > :last)" << R"(ORDER BY "JVID" LIMIT 500)";
-            hq.bind("last", last);
-            QList<JVHeader> headers;
-            for (hq.open(); hq.next();) headers << headerFrom(hq);
-            hq.close();
+            const QList<JVHeader> headers = readUnpostedJVHeaders(db_, last, 500);
             if (headers.isEmpty()) break;
-            QHash<int, QList<JVLine>> lines;
-            db::Query lq(db_);
-            lq.lines() << QStringLiteral("SELECT %1 FROM \"JVDet\"").arg(LineColumns)
-                       << R"(WHERE "JVID" >= :first AND "JVID" <= :last)" << R"(ORDER BY "JVID", "Seq")";
-            lq.bind("first", headers.first().jvId);
-            lq.bind("last", headers.last().jvId);
-            for (lq.open(); lq.next();) {
-                JVLine l = lineFrom(lq);
-                lines[l.jvId] << l;
-            }
-            lq.close();
+            const QHash<int, QList<JVLine>> lines = readJVLines(db_, headers.first().jvId, headers.last().jvId);
             for (const JVHeader& h : headers) {
-                postOne(w, h, lines.value(h.jvId), r);
+                postOne(w, JournalVoucher{h, lines.value(h.jvId)}, r);
                 if (++inBatch >= batchSize_) {
                     batch.commitAndBegin();
                     inBatch = 0;

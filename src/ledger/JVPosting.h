@@ -3,8 +3,10 @@
 // balances (GLActual). The run is a plain class so that the Post Journal
 // Vouchers dialog, the sub-ledger postings and the bench all post the same
 // way. Unposting (JVUnpost.h) writes through the same LedgerWriter.
+#include "ledger/JournalVoucher.h"
 #include "platform/db/Money.h"
 #include "platform/db/Database.h"
+#include "platform/system/Decision.h"
 
 #include <QDate>
 #include <QList>
@@ -14,42 +16,6 @@
 #include <optional>
 
 namespace kt7::ledger {
-
-// The header fields a posting copies into ledger history.
-struct JVHeader {
-    int jvId = 0;
-    int glYear = 0;
-    int glPeriod = 0;
-    int jvNumber = 0;
-    QString source;
-    QString transType;
-    QDate transDate;
-    QString description;
-    int vendorId = 0, apInvoiceId = 0, chequeId = 0, customerId = 0, arInvoiceId = 0, paymentId = 0;
-    bool autoReverse = false;
-};
-
-// One voucher line: an account reference and a signed amount (debit positive).
-struct JVLine {
-    int jvId = 0;
-    int seq = 0;
-    int glAccountId = 0; // 0 when the line has none
-    std::optional<int> subAccount1Id, subAccount2Id, subAccount3Id;
-    kt7::Money amount;
-};
-
-struct YearPeriod {
-    int year = 0;
-    int period = 0;
-    bool operator==(const YearPeriod&) const = default;
-};
-// The period an auto-reversal lands in: period 12 is followed by period 1 of the next year.
-YearPeriod periodAfter(int year, int period);
-
-// Reads one voucher; nullopt when it does not exist.
-std::optional<JVHeader> readJVHeader(db::Database& db, int jvId);
-// The voucher's lines in Seq order.
-QList<JVLine> readJVLines(db::Database& db, int jvId);
 
 // The writes shared by posting and unposting, through statements prepared once.
 class LedgerWriter {
@@ -73,7 +39,7 @@ public:
     // Adds a voucher's lines (sign 1) or takes them back out (sign -1): each
     // line in the voucher's period and, when it auto-reverses, negated in the
     // period after.
-    void addVoucherToActual(const JVHeader& h, const QList<JVLine>& lines, int sign);
+    void addVoucherToActual(const JournalVoucher& v, int sign);
     // Deletes the voucher's history rows; returns how many there were.
     int deleteHistory(int jvId);
 
@@ -108,9 +74,6 @@ struct JVPostingHooks {
     std::function<void(const JVLine& line)> beforeLine; // before a line's rows are written
 };
 
-// True while a journal voucher entry window ("frmJV" or a numbered copy) is open.
-bool jvEntryWindowOpen();
-
 class JVPostingRun {
 public:
     explicit JVPostingRun(db::Database& db);
@@ -122,8 +85,11 @@ public:
     // Vouchers committed together; each voucher is its own savepoint inside.
     void setBatchSize(int n) { batchSize_ = n > 0 ? n : 1; }
 
-    // The whole run: refuses while a journal voucher entry window is open
-    // (UserError); locks JV, then GLActual, asking `retry` with the lock
+    // May a run start now? The caller says whether a journal voucher entry
+    // window is open (the run looks at no window): refused while one is.
+    static Decision mayRun(bool entryWindowOpen);
+
+    // The whole run (the caller has asked mayRun first): locks JV, then GLActual, asking `retry` with the lock
     // message while a lock is refused (false gives up: the lock error is
     // rethrown and nothing is locked or written); posts; releases the locks.
     // Each voucher is posted in its own transaction: its Posted flag, history
@@ -135,7 +101,7 @@ public:
     JVPostingResult postUnposted();
 
 private:
-    bool postOne(LedgerWriter& w, const JVHeader& h, const QList<JVLine>& lines, JVPostingResult& r);
+    bool postOne(LedgerWriter& w, const JournalVoucher& v, JVPostingResult& r);
 
     db::Database& db_;
     JVPostingHooks hooks_;

@@ -1,5 +1,6 @@
 #include "ledger/JVReport.h"
 
+#include "ledger/JournalVoucher.h"
 #include "platform/report/Format.h"
 #include "platform/system/Error.h"
 #include "shell/KT7Form.h"
@@ -14,16 +15,17 @@ using namespace report;
 
 namespace {
 
-QVariant debitOf(const RowView& row)
+// The line's debit or credit column, by the voucher model's rule.
+QVariant debitColumn(const RowView& row)
 {
-    const Money a = toMoney(row.value(QStringLiteral("GLAmount")));
-    return a > Money() ? QVariant::fromValue(a) : QVariant();
+    const std::optional<Money> a = ledger::debitOf(toMoney(row.value(QStringLiteral("GLAmount"))));
+    return a ? QVariant::fromValue(*a) : QVariant();
 }
 
-QVariant creditOf(const RowView& row)
+QVariant creditColumn(const RowView& row)
 {
-    const Money a = toMoney(row.value(QStringLiteral("GLAmount")));
-    return a <= Money() ? QVariant::fromValue(-a) : QVariant();
+    const std::optional<Money> a = ledger::creditOf(toMoney(row.value(QStringLiteral("GLAmount"))));
+    return a ? QVariant::fromValue(*a) : QVariant();
 }
 
 QString nameWithSubs(const RowView& row)
@@ -78,8 +80,8 @@ TrptJV::TrptJV(db::Database& db, int selectedJVID) : query_(std::make_unique<db:
     printIfEmpty = true;
     setDataSet(rows_.get());
     setGroup(QStringLiteral("JVID"));
-    addSum(QStringLiteral("Debit"), debitOf, Reset::Group);
-    addSum(QStringLiteral("Credit"), creditOf, Reset::Group);
+    addSum(QStringLiteral("Debit"), debitColumn, Reset::Group);
+    addSum(QStringLiteral("Credit"), creditColumn, Reset::Group);
 
     const Font bold{QStringLiteral("Arial"), 10, true};
     Band& title = band(BandType::Title);
@@ -116,9 +118,9 @@ TrptJV::TrptJV(db::Database& db, int selectedJVID) : query_(std::make_unique<db:
 
     Band& detail = band(BandType::Detail);
     detail.height = 5;
-    detail.addExpression(QStringLiteral("Debit"), [](const BandContext& c) { return debitOf(c.row); }, {0, 0.5, 28, 4},
+    detail.addExpression(QStringLiteral("Debit"), [](const BandContext& c) { return debitColumn(c.row); }, {0, 0.5, 28, 4},
                          DebitCreditFormat, Align::Right);
-    detail.addExpression(QStringLiteral("Credit"), [](const BandContext& c) { return creditOf(c.row); }, {30, 0.5, 28, 4},
+    detail.addExpression(QStringLiteral("Credit"), [](const BandContext& c) { return creditColumn(c.row); }, {30, 0.5, 28, 4},
                          DebitCreditFormat, Align::Right);
     detail.addExpression(QStringLiteral("GLAccountwSubs"),
                          [](const BandContext& c) -> QVariant {

@@ -22,9 +22,4 @@ bool canUnpostJV(bool posted, const QString& source, int glYear, int fiscalYear)
 // user." and nothing changes.
 void unpostJV(db::Database& db, int jvId, const std::function<bool(const QString& text)>& retry);
 
-// The unpost button's command: asks "Unpost this JV?" and, on Yes, unposts
-// with the prompt service's Retry/Cancel question. True when it was unposted;
-// failures are raised to the caller.
-bool confirmAndUnpostJV(db::Database& db, int jvId);
-
 } // namespace kt7::ledger

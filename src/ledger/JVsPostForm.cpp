@@ -1,7 +1,9 @@
 #include "ledger/JVsPostForm.h"
 
 #include "database/CompanyDatabase.h"
+#include "ledger/JVForm.h"
 #include "ledger/JVPosting.h"
+#include "platform/ui/Decision.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WindowRegistry.h"
@@ -60,6 +62,11 @@ void TfrmJVsPost::btnOKClick()
     bool locked = false;
     bool waiting = false;
     try {
+        // The run does not look at windows: the dialog tells it whether an entry window is open.
+        if (count_ > 0 && !ui::accept(JVPostingRun::mayRun(jvEntryWindowOpen()), this)) {
+            done(QDialog::Rejected);
+            return;
+        }
         if (count_ > 0) {
             JVPostingRun run(db_);
             JVPostingHooks hooks;

@@ -2,7 +2,6 @@
 #include "database/FiscalPeriod.h"
 
 #include "platform/db/Table.h"
-#include "platform/system/Error.h"
 #include "support/CompanyFixture.h"
 #include "support/ScriptedPrompt.h"
 
@@ -35,23 +34,26 @@ struct PeriodCase {
 
 class CheckGLPeriodTest : public ::testing::TestWithParam<PeriodCase> {};
 
-TEST_P(CheckGLPeriodTest, GivesTheFirstFailingRulesMessage)
+TEST_P(CheckGLPeriodTest, GivesTheFirstFailingRulesVerdictAndTheFieldToFocus)
 {
     const PeriodCase& c = GetParam();
-    kt7::test::ScriptedPrompt prompt;
-    if (c.expect == Expect::Warn)
-        prompt.expect(kt7::database::outsideExpectedRangeMessage(), QStringLiteral("Warning"), kt7::ui::OK);
-    QString error;
-    try {
-        EXPECT_TRUE(kt7::database::CheckGLPeriod(c.company, c.year, c.period)) << c.what;
-    } catch (const kt7::UserError& e) {
-        error = e.message();
+    kt7::test::ScriptedPrompt prompt; // the rule itself never asks
+    const kt7::Decision d = kt7::database::checkGLPeriod(c.company, c.year, c.period, QStringLiteral("editPeriod"));
+    const QString refusal = c.expect == Expect::Undefined    ? kt7::database::fiscalYearUndefinedMessage()
+                            : c.expect == Expect::Prior      ? kt7::database::priorToFiscalYearMessage()
+                            : c.expect == Expect::NotAllowed ? kt7::database::outsideAllowedRangeMessage()
+                                                             : QString();
+    if (c.expect == Expect::Accept) {
+        EXPECT_TRUE(d.allowed()) << c.what << ": " << d.message.toStdString();
+    } else if (c.expect == Expect::Warn) {
+        EXPECT_TRUE(d.needsConfirmation()) << c.what;
+        EXPECT_EQ(d.message, kt7::database::outsideExpectedRangeMessage()) << c.what;
+    } else {
+        EXPECT_TRUE(d.refused()) << c.what;
+        EXPECT_EQ(d.message, refusal) << c.what;
     }
-    const QString expected = c.expect == Expect::Undefined    ? kt7::database::fiscalYearUndefinedMessage()
-                             : c.expect == Expect::Prior      ? kt7::database::priorToFiscalYearMessage()
-                             : c.expect == Expect::NotAllowed ? kt7::database::outsideAllowedRangeMessage()
-                                                              : QString();
-    EXPECT_EQ(error, expected) << c.what;
+    if (!d.allowed()) EXPECT_EQ(d.field, QStringLiteral("editPeriod")) << c.what;
+    EXPECT_TRUE(prompt.seen().isEmpty()) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,21 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
         PeriodCase{"after a year end: only period 1 of the new year",
                    company(2009, 2009, 1, 2009, 1, 2009, 1, 2009, 1), 2009, 2, Expect::NotAllowed}));
 
-TEST(CheckGLPeriod, CancellingTheWarningAbandonsTheSaveSilently)
-{
-    kt7::test::ScriptedPrompt prompt;
-    prompt.expect(kt7::database::outsideExpectedRangeMessage(), QStringLiteral("Warning"), kt7::ui::Cancel);
-    EXPECT_FALSE(kt7::database::CheckGLPeriod(company(2008, 0, 0, 0, 0, 2008, 1, 2008, 3), 2008, 9));
-    ASSERT_EQ(prompt.seen().size(), 1);
-    EXPECT_EQ(prompt.seen()[0].buttons, kt7::ui::OK | kt7::ui::Cancel);
-    EXPECT_EQ(prompt.seen()[0].defaultButton, kt7::ui::Cancel);
-    EXPECT_EQ(prompt.seen()[0].icon, kt7::ui::Icon::Warning);
-}
-
 TEST(CheckGLPeriod, ReadsTheOpenCompanysRecordWithNullsAsZero)
 {
     kt7::test::TempCompany tc;
-    EXPECT_THROW(kt7::database::CheckGLPeriod(2008, 1), kt7::UserError) << "no company row: no fiscal year";
+    const kt7::Decision none = kt7::database::checkGLPeriod(2008, 1);
+    EXPECT_TRUE(none.refused());
+    EXPECT_EQ(none.message, kt7::database::fiscalYearUndefinedMessage()) << "no company row: no fiscal year";
     kt7::db::Table t(tc.db(), QStringLiteral("Company"));
     t.open();
     t.insert();
@@ -102,12 +95,9 @@ TEST(CheckGLPeriod, ReadsTheOpenCompanysRecordWithNullsAsZero)
     t.setValue(QStringLiteral("FiscalYear"), 2008);
     t.setValue(QStringLiteral("EPeriodToYYYY"), 2008); // period left null: the whole of 2008 is refused
     t.post();
-    try {
-        kt7::database::CheckGLPeriod(2008, 1);
-        ADD_FAILURE() << "accepted";
-    } catch (const kt7::UserError& e) {
-        EXPECT_EQ(e.message(), kt7::database::outsideAllowedRangeMessage());
-    }
+    const kt7::Decision d = kt7::database::checkGLPeriod(2008, 1);
+    EXPECT_TRUE(d.refused());
+    EXPECT_EQ(d.message, kt7::database::outsideAllowedRangeMessage());
 }
 
 TEST(DefaultGLPeriod, TakesEachUnsetPartFromToday)

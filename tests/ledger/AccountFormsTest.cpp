@@ -3,6 +3,7 @@
 // close question, and the list's sub-account dimensions and filter dialog.
 #include "LedgerFixture.h"
 
+#include "shell/KT7Form.h"
 #include "ledger/AccountNumberEdit.h"
 #include "ledger/GLAccountForm.h"
 #include "ledger/GLAccountRules.h"
@@ -176,6 +177,7 @@ TEST_P(AccountFormTest, SubAccountFormSavesIntoItsDimensionAndListFollows)
 
 TEST_P(AccountFormTest, ListDimensionsAndFilterDialog)
 {
+    shell::TfrmKT7 main; // the rights check asks the main window
     addAccount(db(), "1000", "Cash", 1);
     addAccount(db(), "1100", "Old bank", 1, true);
     addAccount(db(), "4000", "Sales", 3);

@@ -3,6 +3,8 @@
 // and the list print.
 #include "LedgerFixture.h"
 
+#include "shell/KT7Form.h"
+#include "shell/ModuleWindows.h"
 #include "platform/system/Error.h"
 
 #include "ledger/AccountNumberEdit.h"
@@ -236,8 +238,37 @@ TEST_P(BankTest, DeleteRefusals)
 
 // Bank Book and Bank Reconciliation open on the list's bank, or on the home
 // currency's bank (0) when the list is empty; Edit on an empty list is New.
+TEST_P(BankTest, TheRightsCheckFailsClosed)
+{
+    ScriptedPrompt prompt;
+    QList<int> opened;
+    ledger::setBankBookOpener([&](int id) { opened.append(id); });
+    addBank("Alpha", dollar, cash);
+    auto* list = new TfrmBanks;
+    // No main window: nobody is logged in, so nothing opens and nothing is asked.
+    ASSERT_EQ(shell::frmKT7(), nullptr);
+    EXPECT_FALSE(shell::commandAllowed("Banks", "Banks"));
+    EXPECT_EQ(ledger::showBanks(0), nullptr);
+    list->mnuBankBookClick();
+    EXPECT_TRUE(opened.isEmpty());
+    {
+        // Security on and no user logged in: refused with the box.
+        shell::TfrmKT7 main;
+        main.SecurityActive = true;
+        main.CurrentUser.clear();
+        prompt.expect(" is not allowed access to Bank Book.", ui::appTitle() + " Security", ui::OK);
+        list->mnuBankBookClick();
+        EXPECT_TRUE(opened.isEmpty());
+        main.SecurityActive = false;
+        list->mnuBankBookClick();
+        EXPECT_EQ(opened.size(), 1) << "security off: allowed";
+    }
+    delete list;
+}
+
 TEST_P(BankTest, BankWindowsOpenOnTheSelectedBank)
 {
+    shell::TfrmKT7 main; // the rights check asks the main window
     QList<QPair<QString, int>> opened;
     ledger::setBankBookOpener([&](int id) { opened.append({"book", id}); });
     ledger::setBankRecOpener([&](int id) { opened.append({"rec", id}); });

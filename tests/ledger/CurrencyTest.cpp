@@ -2,6 +2,7 @@
 // refusals, the list and the ways other windows open it, and the list print.
 #include "LedgerFixture.h"
 
+#include "shell/KT7Form.h"
 #include "platform/system/Error.h"
 
 #include "database/CompanyForm.h"
@@ -319,6 +320,7 @@ public:
 // the chart of accounts, created when missing and positioned on its values.
 TEST_P(CurrencyTest, YourCompanyButtonsOpenTheListsOnItsValues)
 {
+    shell::TfrmKT7 main; // the rights check asks the main window
     addCurrency("Euro");
     const int home = addCurrency("Dollar");
     insertRow(db(), "Company", {{"CompanyNo", 1}, {"CompanyName", "Acme"}, {"DefaultCurrencyID", home},

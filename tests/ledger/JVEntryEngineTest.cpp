@@ -40,7 +40,7 @@ protected:
     void fill(ledger::JVEntry& e, const QString& description, qint64 cents)
     {
         e.startNew();
-        e.header.description = description;
+        e.header().description = description;
         ASSERT_TRUE(e.appendLine());
         ASSERT_TRUE(e.setAccount(0, cash));
         ASSERT_TRUE(e.setAmount(0, Money::fromCents(cents)));
@@ -61,28 +61,26 @@ TEST_P(JVEntryEngineTest, DuplicateNumberRollsBackThenSavesDeletesAndPrints)
 
     ledger::JVEntry second(db());
     fill(second, "Second", 2500);
-    second.header.jvNumber = first.header.jvNumber;
-    try {
-        second.save();
-        ADD_FAILURE() << "saved a number already used in the period";
-    } catch (const UserError& e) {
-        EXPECT_EQ(e.message(), "JV no. already exists for this period");
-    }
+    second.header().jvNumber = first.header().jvNumber;
+    const Decision clash = second.save();
+    EXPECT_TRUE(clash.refused()) << "saved a number already used in the period";
+    EXPECT_EQ(clash.message, "JV no. already exists for this period");
+    EXPECT_EQ(clash.field, ledger::JVNumberField);
     EXPECT_EQ(rows("JV"), 1);
     EXPECT_EQ(rows("JVDet"), 2);
-    second.header.jvNumber = 4000;
+    second.header().jvNumber = 4000;
     ASSERT_TRUE(second.save()) << "the refused voucher is still whole";
     EXPECT_EQ(rows("JV"), 2);
     EXPECT_EQ(rows("JVDet"), 4);
 
-    ledger::TrptJV print(db(), second.header.jvId);
+    ledger::TrptJV print(db(), second.header().jvId);
     const report::PageModel pages = print.layout();
     ASSERT_FALSE(pages.pages.isEmpty());
     QStringList accounts;
     for (const report::PageText* t : pages.pages.first().allByName("GLAccountwSubs")) accounts << t->text;
     EXPECT_EQ(accounts, (QStringList{"1000", "4000"}));
 
-    ledger::deleteJournalVoucher(db(), first.header.jvId);
+    ledger::deleteJournalVoucher(db(), first.header().jvId);
     EXPECT_EQ(rows("JV"), 1);
     EXPECT_EQ(rows("JVDet"), 2);
 }
@@ -92,7 +90,7 @@ TEST_P(JVEntryEngineTest, ASecondEditorOrADeleteUnderAnOpenEditorIsRefusedAsFrom
     ledger::JVEntry saved(db());
     fill(saved, "Rent", 1000);
     ASSERT_TRUE(saved.save());
-    const int id = saved.header.jvId;
+    const int id = saved.header().jvId;
 
     ledger::JVEntry first(db()), second(db());
     ASSERT_TRUE(first.open(id));

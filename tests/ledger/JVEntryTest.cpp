@@ -21,7 +21,6 @@ namespace kt7::test {
 namespace {
 
 using ledger::JVEntry;
-using ledger::JVEntryLine;
 
 Money money(qint64 cents) { return Money::fromCents(cents); }
 
@@ -102,19 +101,19 @@ TEST_P(JVEntryTest, NewVoucherTakesTheFirstNumberAndTheCompanyDefaults)
 {
     JVEntry e(db());
     e.startNew();
-    EXPECT_EQ(e.header.jvId, 0);
-    EXPECT_EQ(e.header.jvNumber, 1001);
-    EXPECT_EQ(e.header.glYear, 2008);
-    EXPECT_EQ(e.header.glPeriod, 5);
-    EXPECT_EQ(e.header.transDate, QDate(2008, 5, 15));
-    EXPECT_EQ(e.header.source, "GL");
-    EXPECT_EQ(e.header.transType, "JV");
-    EXPECT_FALSE(e.header.posted);
+    EXPECT_EQ(e.header().jvId, 0);
+    EXPECT_EQ(e.header().jvNumber, 1001);
+    EXPECT_EQ(e.header().glYear, 2008);
+    EXPECT_EQ(e.header().glPeriod, 5);
+    EXPECT_EQ(e.header().transDate, QDate(2008, 5, 15));
+    EXPECT_EQ(e.header().source, "GL");
+    EXPECT_EQ(e.header().transType, "JV");
+    EXPECT_FALSE(e.header().posted);
     EXPECT_FALSE(e.modified()) << "the defaults are no change";
     EXPECT_EQ(e.caption(), "New Journal Voucher");
     EXPECT_EQ(voucherCount(), 0) << "nothing is written before OK";
 
-    e.header.description = "Opening";
+    e.header().description = "Opening";
     addLines(e, {{cash, 10000}, {sales, -10000}});
     ASSERT_TRUE(e.save());
     EXPECT_EQ(storedLines(0), (QList<std::tuple<int, int, qint64>>{{1, cash, 10000}, {2, sales, -10000}}));
@@ -132,7 +131,7 @@ struct RefusalCase {
     QList<std::pair<std::optional<int>, qint64>> lines;
     QString description;
     QString message;
-    ledger::JVField focus;
+    QString focus; // the control the refusal focuses
 };
 
 class JVSaveRefusal : public JVEntryFixture, public ::testing::WithParamInterface<std::tuple<db::Engine, RefusalCase>> {
@@ -140,39 +139,36 @@ protected:
     JVSaveRefusal() : JVEntryFixture(std::get<0>(GetParam())) {}
 };
 
-TEST_P(JVSaveRefusal, IsRaisedAndNothingIsWritten)
+TEST_P(JVSaveRefusal, IsRefusedWithItsFieldAndNothingIsWritten)
 {
     const RefusalCase& c = std::get<1>(GetParam());
     JVEntry e(db());
     e.startNew();
-    e.header.description = c.description;
-    if (c.focus == ledger::JVField::Period) e.header.glPeriod = 13;
+    e.header().description = c.description;
+    if (c.focus == ledger::JVPeriodField) e.header().glPeriod = 13;
     addLines(e, c.lines);
-    ledger::JVField focused = ledger::JVField::None;
-    try {
-        e.save([&](ledger::JVField f, int, ledger::JVColumn) { focused = f; });
-        ADD_FAILURE() << "saved";
-    } catch (const UserError& err) {
-        EXPECT_EQ(err.message(), c.message);
-    }
-    EXPECT_EQ(focused, c.focus);
+    ScriptedPrompt prompt; // the voucher decides and never asks
+    const Decision d = e.save();
+    EXPECT_TRUE(d.refused()) << "saved";
+    EXPECT_EQ(d.message, c.message);
+    EXPECT_EQ(d.field, c.focus);
     EXPECT_TRUE(e.changing()) << "the voucher stays open for changes";
     EXPECT_EQ(voucherCount(), 0);
-    EXPECT_TRUE(storedLines(e.header.jvId).isEmpty());
+    EXPECT_TRUE(storedLines(e.header().jvId).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JVSaveRefusal,
     ::testing::Combine(bothEngines(), ::testing::Values(
-        RefusalCase{"OutOfBalance", {{1, 10000}, {2, -5000}}, "x", "Debits and Credits are out of balance", ledger::JVField::Grid},
-        RefusalCase{"NoLines", {}, "x", "GL Amounts have not been entered", ledger::JVField::Grid},
-        RefusalCase{"OnlyZeroAmounts", {{1, 0}, {2, 0}}, "x", "GL Amounts have not been entered", ledger::JVField::Grid},
+        RefusalCase{"OutOfBalance", {{1, 10000}, {2, -5000}}, "x", "Debits and Credits are out of balance", ledger::JVLinesField},
+        RefusalCase{"NoLines", {}, "x", "GL Amounts have not been entered", ledger::JVLinesField},
+        RefusalCase{"OnlyZeroAmounts", {{1, 0}, {2, 0}}, "x", "GL Amounts have not been entered", ledger::JVLinesField},
         RefusalCase{"LineWithoutAccount", {{1, 10000}, {std::nullopt, -10000}}, "x",
-                    "Field 'GL Account' must have a value...\nMake changes or press Esc to undo", ledger::JVField::Grid},
+                    "Field 'GL Account' must have a value...\nMake changes or press Esc to undo", ledger::JVLinesField},
         RefusalCase{"PeriodOutOfRange", {{1, 10000}, {2, -10000}}, "x",
-                    "13 is not a valid value for field 'Period'. The allowed range is 1 to 12", ledger::JVField::Period},
+                    "13 is not a valid value for field 'Period'. The allowed range is 1 to 12", ledger::JVPeriodField},
         RefusalCase{"NoDescription", {{1, 10000}, {2, -10000}}, "", "Field 'Description' must have a value",
-                    ledger::JVField::None})),
+                    QString()})),
     [](const auto& info) {
         return std::string(std::get<1>(info.param).name) + (std::get<0>(info.param) == db::Engine::SQLite ? "_SQLite" : "_PostgreSQL");
     });
@@ -181,23 +177,19 @@ TEST_P(JVEntryTest, LineChecksNameTheAccountAndSubAccountThatAreGone)
 {
     JVEntry e(db());
     e.startNew();
-    e.header.description = "x";
+    e.header().description = "x";
     addLines(e, {{cash, 10000}, {sales, -10000}});
     ASSERT_TRUE(e.setSubAccount(1, 1, region));
     // Another workstation removes the sub-account before the save.
     db::Query del(db());
     del.lines() << R"(DELETE FROM "GLAcSub1")";
     del.exec();
-    int row = -1;
-    ledger::JVColumn column = ledger::JVColumn::Amount;
-    try {
-        e.save([&](ledger::JVField, int r, ledger::JVColumn c) { row = r, column = c; });
-        ADD_FAILURE() << "saved";
-    } catch (const UserError& err) {
-        EXPECT_EQ(err.message(), "Subaccount 1 not found...\nMake changes or press Esc to undo");
-    }
-    EXPECT_EQ(row, 1);
-    EXPECT_EQ(column, ledger::JVColumn::Sub1);
+    const Decision d = e.save();
+    EXPECT_TRUE(d.refused()) << "saved";
+    EXPECT_EQ(d.message, "Subaccount 1 not found...\nMake changes or press Esc to undo");
+    EXPECT_EQ(d.field, ledger::JVLinesField);
+    EXPECT_EQ(d.row, 1);
+    EXPECT_EQ(d.column, int(ledger::JVColumn::Sub1));
 }
 
 TEST_P(JVEntryTest, ChoosingASuspendedOrMissingAccountIsRefusedAndKeepsTheOldOne)
@@ -208,12 +200,9 @@ TEST_P(JVEntryTest, ChoosingASuspendedOrMissingAccountIsRefusedAndKeepsTheOldOne
     const std::pair<int, QString> cases[] = {{stale, "GL Account has been suspended"},
                                              {4242, "GL Account not found...\nSelect a different account or press Esc to undo"}};
     for (const auto& [account, message] : cases) {
-        try {
-            e.setAccount(0, account);
-            ADD_FAILURE() << "accepted " << account;
-        } catch (const UserError& err) {
-            EXPECT_EQ(err.message(), message);
-        }
+        const Decision d = e.setAccount(0, account);
+        EXPECT_TRUE(d.refused()) << "accepted " << account;
+        EXPECT_EQ(d.message, message);
         EXPECT_EQ(e.lines().at(0).glAccountId, cash);
     }
 }
@@ -223,39 +212,33 @@ TEST_P(JVEntryTest, NumberUsedInThePeriodIsRefusedButFreeInAnotherPeriod)
     storeVoucher(1001, {{cash, 500}, {sales, -500}});
     JVEntry e(db());
     e.startNew();
-    ASSERT_EQ(e.header.jvNumber, 1001);
-    e.header.description = "Clash";
+    ASSERT_EQ(e.header().jvNumber, 1001);
+    e.header().description = "Clash";
     addLines(e, {{cash, 700}, {sales, -700}});
-    ledger::JVField focused = ledger::JVField::None;
-    try {
-        e.save([&](ledger::JVField f, int, ledger::JVColumn) { focused = f; });
-        ADD_FAILURE() << "saved";
-    } catch (const UserError& err) {
-        EXPECT_EQ(err.message(), "JV no. already exists for this period");
-    }
-    EXPECT_EQ(focused, ledger::JVField::Number);
+    const Decision d = e.save();
+    EXPECT_TRUE(d.refused()) << "saved";
+    EXPECT_EQ(d.message, "JV no. already exists for this period");
+    EXPECT_EQ(d.field, ledger::JVNumberField);
     EXPECT_EQ(voucherCount(), 1);
-    EXPECT_TRUE(storedLines(e.header.jvId).isEmpty()) << "the lines went back with the header";
+    EXPECT_TRUE(storedLines(e.header().jvId).isEmpty()) << "the lines went back with the header";
 
-    e.header.glPeriod = 6;
+    e.header().glPeriod = 6;
     ASSERT_TRUE(e.save());
     EXPECT_EQ(voucherCount(), 2);
-    EXPECT_EQ(storedLines(e.header.jvId).size(), 2);
+    EXPECT_EQ(storedLines(e.header().jvId).size(), 2);
 }
 
 TEST_P(JVEntryTest, PeriodBeforeTheFiscalYearIsRefused)
 {
     JVEntry e(db());
     e.startNew();
-    e.header.description = "Late";
-    e.header.glYear = 2007;
+    e.header().description = "Late";
+    e.header().glYear = 2007;
     addLines(e, {{cash, 700}, {sales, -700}});
-    try {
-        e.save();
-        ADD_FAILURE() << "saved";
-    } catch (const UserError& err) {
-        EXPECT_EQ(err.message(), database::priorToFiscalYearMessage());
-    }
+    const Decision d = e.save();
+    EXPECT_TRUE(d.refused()) << "saved";
+    EXPECT_EQ(d.message, database::priorToFiscalYearMessage());
+    EXPECT_EQ(d.field, ledger::JVPeriodField);
     EXPECT_EQ(voucherCount(), 0);
 }
 
@@ -311,11 +294,13 @@ TEST_P(JVEntryTest, EditGateRefusesPostedAndSubLedgerVouchersWithItsMessage)
     int number = 2000;
     for (const auto& c : cases) {
         const int id = storeVoucher(++number, {{cash, 100}, {sales, -100}}, c.posted, c.source);
-        ScriptedPrompt prompt;
-        prompt.expect(c.message, ui::OK);
+        ScriptedPrompt prompt; // decided, not asked
         JVEntry e(db());
         ASSERT_TRUE(e.open(id));
-        EXPECT_FALSE(e.setAmount(0, money(900)));
+        const Decision d = e.setAmount(0, money(900));
+        EXPECT_TRUE(d.refused());
+        EXPECT_EQ(d.tone, Decision::Tone::Information);
+        EXPECT_EQ(d.message, c.message);
         EXPECT_EQ(e.lines().at(0).amount, money(100));
         EXPECT_FALSE(e.changing());
     }
@@ -326,7 +311,7 @@ TEST_P(JVEntryTest, EditGateSeesAVoucherPostedMeanwhileElsewhere)
     const int id = storeVoucher(1700, {{cash, 100}, {sales, -100}});
     JVEntry e(db());
     ASSERT_TRUE(e.open(id));
-    ASSERT_FALSE(e.header.posted);
+    ASSERT_FALSE(e.header().posted);
     {
         auto other = database::openCompanyDatabase(company().location());
         db::Query q(*other);
@@ -335,12 +320,10 @@ TEST_P(JVEntryTest, EditGateSeesAVoucherPostedMeanwhileElsewhere)
         q.bind("id", id);
         q.exec();
     }
-    ScriptedPrompt prompt;
-    prompt.answerAnyWith(ui::OK);
-    EXPECT_FALSE(e.appendLine());
-    ASSERT_EQ(prompt.seenTexts().size(), 1);
-    EXPECT_TRUE(prompt.seenTexts().at(0).startsWith("Posted JVs cannot be changed..."));
-    EXPECT_TRUE(e.header.posted);
+    const Decision d = e.appendLine();
+    EXPECT_TRUE(d.refused());
+    EXPECT_TRUE(d.message.startsWith("Posted JVs cannot be changed..."));
+    EXPECT_TRUE(e.header().posted);
 }
 
 TEST_P(JVEntryTest, EditGateHoldsTheRecordLockAgainstAnotherSession)
@@ -416,6 +399,47 @@ TEST_P(JVEntryTest, WindowCountsACellStillBeingTypedWhenOKIsPressed)
     delete alive.data();
 }
 
+TEST_P(JVEntryTest, WindowAsksThePeriodWarningAndShowsRefusalsAtTheirField)
+{
+    // Periods after 2008/6 are outside the expected range.
+    db::Query q(db());
+    q.lines() << R"(UPDATE "Company" SET "WPeriodFromYYYY" = 2008, "WPeriodFromPP" = 1, "WPeriodToYYYY" = 2008, "WPeriodToPP" = 6)";
+    q.exec();
+    auto* w = new ledger::TfrmJV(db());
+    QPointer<ledger::TfrmJV> alive(w);
+    w->newVoucher();
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->editDescription->setText("Late");
+    w->editPeriod->setText("9");
+    addLines(w->entry(), {{cash, 100}, {sales, -50}});
+    {
+        ScriptedPrompt prompt;
+        prompt.expect(database::outsideExpectedRangeMessage(), "Warning", ui::OK)
+            .expect("Debits and Credits are out of balance", ui::appTitle(), ui::OK);
+        w->btnOKClick();
+        EXPECT_EQ(QApplication::focusWidget(), w->grid) << "the refusal focuses the lines";
+    }
+    w->entry().setAmount(1, money(-100));
+    {
+        ScriptedPrompt prompt;
+        prompt.expect(database::outsideExpectedRangeMessage(), "Warning", ui::Cancel);
+        w->btnOKClick();
+        ASSERT_EQ(prompt.seen().size(), 1) << "Cancel abandons the save without a further message";
+        EXPECT_EQ(prompt.seen()[0].defaultButton, ui::Cancel);
+        EXPECT_EQ(QApplication::focusWidget(), w->editPeriod);
+        EXPECT_EQ(voucherCount(), 0);
+    }
+    {
+        ScriptedPrompt prompt;
+        prompt.expect(database::outsideExpectedRangeMessage(), "Warning", ui::OK);
+        w->btnOKClick();
+    }
+    EXPECT_EQ(voucherCount(), 1) << "saved once the warning was confirmed";
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+    delete alive.data();
+}
+
 TEST_P(JVEntryTest, WindowTakesTheYearAsTwoDigits)
 {
     const struct {
@@ -436,7 +460,7 @@ TEST_P(JVEntryTest, WindowTakesTheYearAsTwoDigits)
         ASSERT_TRUE(w->entry().appendLine());
         w->entry().setAccount(1, sales);
         w->entry().setAmount(1, money(-100));
-        const int id = w->entry().header.jvId;
+        const int id = w->entry().header().jvId;
         w->editYear->setText(c.typed);
         w->btnOKClick();
         db::Query q(db());
@@ -544,7 +568,7 @@ TEST_P(JVEntryTest, UnpostButtonUnpostsAndTheVoucherCanChangeAgain)
         prompt.expect("Unpost this JV?", ui::Yes);
         w.btnUnpostClick();
     }
-    EXPECT_FALSE(w.entry().header.posted);
+    EXPECT_FALSE(w.entry().header().posted);
     EXPECT_FALSE(w.lblPosted->isVisibleTo(&w));
     EXPECT_TRUE(w.entry().setAmount(0, money(100))) << "the gate lets it change now";
     w.entry().cancel();

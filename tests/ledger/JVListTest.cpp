@@ -238,19 +238,19 @@ TEST_P(JVListTest, CopyIsANewVoucherInTodaysPeriodWrittenOnlyOnOK)
     e.startCopy(1);
     EXPECT_EQ(e.caption(), "JV 1001") << "numbered and described";
     EXPECT_TRUE(e.copied());
-    EXPECT_EQ(e.header.jvNumber, 1001) << "the counter starts afresh; the number clashes only in its own period";
-    EXPECT_EQ(e.header.glPeriod, 5);
-    EXPECT_EQ(e.header.transDate, QDate(2008, 5, 15));
-    EXPECT_EQ(e.header.description, "JV 1001");
+    EXPECT_EQ(e.header().jvNumber, 1001) << "the counter starts afresh; the number clashes only in its own period";
+    EXPECT_EQ(e.header().glPeriod, 5);
+    EXPECT_EQ(e.header().transDate, QDate(2008, 5, 15));
+    EXPECT_EQ(e.header().description, "JV 1001");
     ASSERT_EQ(e.lines().size(), 2);
     EXPECT_EQ(e.lines().at(0).subAccountIds[1], sub2);
     EXPECT_EQ(e.totalsText(), "Debits: 12.50   Credits: 12.50CR");
-    EXPECT_EQ(count("JV", e.header.jvId), 0);
+    EXPECT_EQ(count("JV", e.header().jvId), 0);
 
-    e.header.jvNumber = 1100;
+    e.header().jvNumber = 1100;
     ASSERT_TRUE(e.save());
-    EXPECT_EQ(count("JV", e.header.jvId), 1);
-    EXPECT_EQ(count("JVDet", e.header.jvId), 2);
+    EXPECT_EQ(count("JV", e.header().jvId), 1);
+    EXPECT_EQ(count("JVDet", e.header().jvId), 2);
 }
 
 TEST_P(JVListTest, RefusedCopyChangesNothing)
@@ -264,17 +264,17 @@ TEST_P(JVListTest, RefusedCopyChangesNothing)
     for (const auto& c : cases) {
         ledger::JVEntry e(db());
         try {
-            e.startCopy(c.source);
-            ADD_FAILURE() << "copied";
-        } catch (const UserError& err) {
-            EXPECT_EQ(err.message(), c.refusal);
-        } catch (const db::DbError&) {
-            EXPECT_TRUE(c.refusal.isEmpty());
+            const Decision d = e.startCopy(c.source);
+            EXPECT_TRUE(d.refused()) << "copied";
+            EXPECT_EQ(d.message, c.refusal);
+        } catch (const db::DbError& err) {
+            EXPECT_TRUE(c.refusal.isEmpty()) << "a source that is gone is an error of the data engine";
+            EXPECT_EQ(err.code(), db::ErrRecordChanged);
         }
     }
     ledger::JVEntry next(db());
     next.startNew();
-    EXPECT_EQ(next.header.jvNumber, 1002) << "no number was used up";
+    EXPECT_EQ(next.header().jvNumber, 1002) << "no number was used up";
 }
 
 TEST_P(JVListTest, ListCommandsDeleteAfterConfirmation)

@@ -1,6 +1,7 @@
 // Posting journal vouchers into ledger history and period balances, and
 // unposting them again.
 #include "ledger/JVPosting.h"
+#include "ledger/JVForm.h"
 #include "ledger/JVUnpost.h"
 #include "ledger/JVsPostForm.h"
 

@@ -20,6 +20,7 @@
 #include "platform/db/Database.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSqlQuery>
 
 namespace kt7::db {
@@ -59,6 +60,7 @@ private:
     QVariantMap binds_;
     QSqlQuery q_;
     bool active_ = false;
+    mutable QHash<QString, int> columns_; // column name -> position in the current result
 };
 
 } // namespace kt7::db

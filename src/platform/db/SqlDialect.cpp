@@ -97,11 +97,12 @@ QString columnType(Engine e, const FieldDef& f)
 // run only for rows with a null in the key, and find the match through the index.
 static QStringList sqliteNullKeyTriggers(const TableDef& t, const IndexDef& i)
 {
-    QStringList anyNull, same;
+    QStringList anyNull, same, columns;
     for (const QString& name : i.fields) {
         const FieldDef* f = t.field(name);
         const bool ci = i.caseInsensitive && (f->type == FieldType::String || f->type == FieldType::Memo);
         if (!f->required) anyNull << QStringLiteral("NEW.%1 IS NULL").arg(quoteId(f->name));
+        columns << quoteId(f->name);
         same << QStringLiteral("%1 IS NEW.%1%2").arg(quoteId(f->name), ci ? QStringLiteral(" COLLATE NOCASE") : QString());
     }
     if (anyNull.isEmpty()) return {};
@@ -109,11 +110,13 @@ static QStringList sqliteNullKeyTriggers(const TableDef& t, const IndexDef& i)
     QString message = QStringLiteral("UNIQUE constraint failed: index '%1'").arg(idx);
     message.replace(QLatin1Char('\''), QLatin1String("''"));
     QStringList out;
-    for (const char* event : {"INSERT", "UPDATE"}) {
-        const bool upd = QLatin1String(event) == QLatin1String("UPDATE");
+    // An update checks only when it sets a field of the key (balance updates that
+    // add to an amount never do).
+    const QString onUpdate = QStringLiteral("UPDATE OF ") + columns.join(QStringLiteral(", "));
+    for (const bool upd : {false, true}) {
         out << QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN SELECT RAISE(ABORT, '%5') "
                               "FROM %3 WHERE %6%7 LIMIT 1; END")
-                   .arg(quoteId(idx + (upd ? QStringLiteral("_NU") : QStringLiteral("_NI"))), QLatin1String(event), quoteId(t.name),
+                   .arg(quoteId(idx + (upd ? QStringLiteral("_NU") : QStringLiteral("_NI"))), upd ? onUpdate : QStringLiteral("INSERT"), quoteId(t.name),
                         anyNull.join(QStringLiteral(" OR ")), message, same.join(QStringLiteral(" AND ")),
                         upd ? QStringLiteral(" AND %1 <> NEW.%1").arg(RowId) : QString());
     }

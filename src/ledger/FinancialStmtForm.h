@@ -1,0 +1,98 @@
+#pragma once
+// The financial statement layout editor: the title and column format, the
+// lines in print order and, for the selected detail line, its account ranges
+// and the totals it adds into. The layout is edited in memory
+// (FStmtLayout); OK writes it in one transaction, Cancel discards it. The
+// statement row's record lock is held from the first change to OK or Cancel,
+// so a second editor of the same layout is refused.
+#include "ledger/FinancialStmtLayout.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QToolButton;
+
+namespace kt7::ledger {
+
+class TfrmFinancialStmt : public QWidget {
+    Q_OBJECT
+public:
+    // `stmtId`: the layout to edit; none starts a new one (its ID is taken at once).
+    TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId, QWidget* parent = nullptr);
+    ~TfrmFinancialStmt() override;
+
+    const FStmtLayout& layout() const { return layout_; }
+    bool isNewLayout() const { return isNew_; }
+    bool changed() const { return changed_; }
+    int currentLine() const; // index into layout().lines, -1 when none
+
+    // Commands (buttons, pop-up menus, keys).
+    void btnOKClick();
+    void btnCancelClick();
+    void btnAutoCreateClick();
+    void btnUpClick();
+    void btnDownClick();
+    void mnuNewLineClick();
+    void mnuDeleteLineClick();
+    void mnuNewAccountClick();
+    void mnuDeleteAccountClick();
+    void mnuNewTotalClick();
+    void mnuDeleteTotalClick();
+    void selectLine(int index);
+    // AutoCreate without its dialog (the choice already made).
+    void autoCreate(bool incomeStatement);
+
+    QLineEdit* editStmtTitle;
+    QComboBox* cboColumnFormat;
+    QTableWidget* DBGrid1;
+    QGroupBox* grpDetail;
+    QLabel* lblDetailHeading;
+    QTabWidget* tabDetail;
+    QTableWidget* gridAccounts;
+    QTableWidget* gridTotals;
+    QToolButton* btnUp;
+    QToolButton* btnDown;
+    QPushButton* btnOK;
+    QPushButton* btnCancel;
+    QPushButton* btnHelp;
+    QPushButton* btnAutoCreate;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    // Takes the statement row's lock at the first change; false when it stays
+    // refused (the lock question answered No): the change is abandoned.
+    bool change();
+    void fillLines(int select);
+    void fillDetail();
+    void updateCaption();
+    void lineEdited(int row, int column);
+    void accountEdited(int row, int column);
+    void totalChosen(int row);
+    void pickAccount(int row, int column, QChar key = {});
+    int currentSeq() const;
+
+    db::Database& db_;
+    FStmtLayout layout_;
+    bool isNew_ = false;
+    bool changed_ = false;
+    bool filling_ = false;
+    bool closing_ = false;
+    std::unique_ptr<db::Table> stmtRow_; // holds the record lock while in edit
+    QSize firstSize_;
+};
+
+} // namespace kt7::ledger

@@ -1,0 +1,234 @@
+#include "ledger/GeneralLedgerReport.h"
+
+#include "ledger/JVReport.h"
+#include "ledger/TrialBalanceReport.h"
+#include "platform/db/Query.h"
+#include "platform/report/Format.h"
+#include "shell/ReportSetup.h"
+
+namespace kt7::ledger {
+
+using namespace report;
+
+namespace {
+
+QString nullsFirst(const db::Database& db)
+{
+    return db.engine() == db::Engine::PostgreSQL ? QStringLiteral(" NULLS FIRST") : QString();
+}
+
+QString sumTerm(int from, int to, bool opening)
+{
+    QString s = opening ? QStringLiteral(R"(COALESCE(a."OpeningBal", 0))") : QStringLiteral("0");
+    for (int i = from; i <= to; ++i) s += QStringLiteral(R"( + COALESCE(a."Amount%1", 0))").arg(i);
+    return s;
+}
+
+std::optional<int> optionalId(const QVariant& v)
+{
+    return v.isNull() || !v.isValid() ? std::nullopt : std::optional<int>(v.toInt());
+}
+
+} // namespace
+
+GeneralLedgerData::GeneralLedgerData(db::Database& db, int year, int period, std::optional<int> onlyAccountId)
+    : db_(db), year_(year), period_(period), only_(onlyAccountId)
+{
+}
+
+GeneralLedgerData::~GeneralLedgerData() = default;
+
+QList<GLReportAccount> GeneralLedgerData::accounts()
+{
+    const bool valid = period_ >= 1 && period_ <= 12;
+    const QString nf = nullsFirst(db_);
+    db::Query q(db_);
+    q.lines() << R"(SELECT a."GLAccountID", a."SubAccount1ID", a."SubAccount2ID", a."SubAccount3ID",)"
+              << QStringLiteral(R"(CAST(%1 AS BIGINT) AS "PeriodOpeningBal", CAST(%2 AS BIGINT) AS "PeriodClosingBal",)")
+                     .arg(valid ? sumTerm(1, period_ - 1, true) : QStringLiteral("0"),
+                          valid ? sumTerm(1, period_, true) : QStringLiteral("0"))
+              << R"(g."GLAccount", g."AccountName",)"
+              << R"(s1."SubAccount" AS "SubAccount1", s1."SubAccountName" AS "SubAccount1Name",)"
+              << R"(s2."SubAccount" AS "SubAccount2", s2."SubAccountName" AS "SubAccount2Name",)"
+              << R"(s3."SubAccount" AS "SubAccount3", s3."SubAccountName" AS "SubAccount3Name")"
+              << R"(FROM "GLActual" a)"
+              << R"(LEFT OUTER JOIN "GLAccnt" g ON g."GLAccountID" = a."GLAccountID")"
+              << R"(LEFT OUTER JOIN "GLAcSub1" s1 ON s1."SubAccountID" = a."SubAccount1ID")"
+              << R"(LEFT OUTER JOIN "GLAcSub2" s2 ON s2."SubAccountID" = a."SubAccount2ID")"
+              << R"(LEFT OUTER JOIN "GLAcSub3" s3 ON s3."SubAccountID" = a."SubAccount3ID")"
+              << (only_ ? R"(WHERE a."GLYear" = :SelectedGLYear AND a."GLAccountID" = :GLAccountID)"
+                        : R"(WHERE a."GLYear" = :SelectedGLYear)")
+              << QStringLiteral(R"(ORDER BY g."GLAccount"%1, s1."SubAccount"%1, s2."SubAccount"%1, s3."SubAccount"%1,)").arg(nf)
+              << QStringLiteral(R"(a."GLAccountID", a."SubAccount1ID"%1, a."SubAccount2ID"%1, a."SubAccount3ID"%1)").arg(nf);
+    q.bind(QStringLiteral("SelectedGLYear"), year_);
+    if (only_) q.bind(QStringLiteral("GLAccountID"), *only_);
+    QList<GLReportAccount> out;
+    for (q.open(); q.next();) {
+        GLReportAccount a;
+        a.glAccountId = q.asInteger(QStringLiteral("GLAccountID"));
+        a.subAccount1Id = optionalId(q.value(QStringLiteral("SubAccount1ID")));
+        a.subAccount2Id = optionalId(q.value(QStringLiteral("SubAccount2ID")));
+        a.subAccount3Id = optionalId(q.value(QStringLiteral("SubAccount3ID")));
+        a.glAccountWithSubs = accountWithSubs(q.asString(QStringLiteral("GLAccount")), q.asString(QStringLiteral("SubAccount1")),
+                                              q.asString(QStringLiteral("SubAccount2")), q.asString(QStringLiteral("SubAccount3")));
+        QString name = q.asString(QStringLiteral("AccountName"));
+        for (int d = 1; d <= 3; ++d) {
+            const QString sub = q.asString(QStringLiteral("SubAccount%1Name").arg(d));
+            if (!sub.isEmpty()) name += QStringLiteral(" - ") + sub;
+        }
+        a.accountNameWithSubs = name;
+        a.periodOpeningBal = q.asMoney(QStringLiteral("PeriodOpeningBal"));
+        a.periodClosingBal = q.asMoney(QStringLiteral("PeriodClosingBal"));
+        out.append(a);
+    }
+    return out;
+}
+
+QList<GLReportLine> GeneralLedgerData::lines(const GLReportAccount& account)
+{
+    // A null sub-account matches only null: "IS NULL" or "= value", so that
+    // every term stays on the history index.
+    const std::optional<int> subs[3] = {account.subAccount1Id, account.subAccount2Id, account.subAccount3Id};
+    int pattern = 0;
+    for (int d = 0; d < 3; ++d)
+        if (subs[d]) pattern |= 1 << d;
+    std::unique_ptr<db::Query>& q = lineQueries_[pattern];
+    if (!q) {
+        q = std::make_unique<db::Query>(db_);
+        q->lines() << R"(SELECT h."Source", h."TransType", h."JVNumber", h."TransDate", h."Amount", h."TransDescription",)"
+                   << R"(v."VendorName", v."VendorNo", c."CustomerName", c."CustomerNo")"
+                   << R"(FROM "GLHist" h)"
+                   << R"(LEFT OUTER JOIN "Vendor" v ON h."Source" = 'AP' AND v."VendorID" = h."VendorID")"
+                   << R"(LEFT OUTER JOIN "Customer" c ON h."Source" = 'AR' AND c."CustomerID" = h."CustomerID")"
+                   << R"(WHERE h."GLAccountID" = :GLAccountID)";
+        for (int d = 0; d < 3; ++d)
+            q->lines() << (subs[d] ? QStringLiteral(R"(AND h."SubAccount%1ID" = :SubAccount%1ID)").arg(d + 1)
+                                   : QStringLiteral(R"(AND h."SubAccount%1ID" IS NULL)").arg(d + 1));
+        q->lines() << R"(AND h."GLYear" = :GLYear AND h."GLPeriod" = :GLPeriod)"
+                   << QStringLiteral(R"(ORDER BY h."Source"%1, h."TransType"%1, h."JVNumber", h."GLHistID")").arg(nullsFirst(db_));
+    }
+    q->clearBinds();
+    q->bind(QStringLiteral("GLAccountID"), account.glAccountId);
+    for (int d = 0; d < 3; ++d)
+        if (subs[d]) q->bind(QStringLiteral("SubAccount%1ID").arg(d + 1), *subs[d]);
+    q->bind(QStringLiteral("GLYear"), year_);
+    q->bind(QStringLiteral("GLPeriod"), period_);
+    QList<GLReportLine> out;
+    for (q->open(); q->next();) {
+        GLReportLine l;
+        const QString source = q->asString(QStringLiteral("Source"));
+        l.sourceType = source + QLatin1Char(' ') + q->asString(QStringLiteral("TransType"));
+        l.jvNumber = q->asInteger(QStringLiteral("JVNumber"));
+        l.transDate = q->asDate(QStringLiteral("TransDate"));
+        l.amount = q->asMoney(QStringLiteral("Amount"));
+        QString text = q->asString(QStringLiteral("TransDescription"));
+        if (source == QLatin1String("AP") && !q->value(QStringLiteral("VendorNo")).isNull())
+            text += QStringLiteral(" for ") + q->asString(QStringLiteral("VendorName")) + QStringLiteral(" (") +
+                    q->asString(QStringLiteral("VendorNo")) + QLatin1Char(')');
+        else if (source == QLatin1String("AR") && !q->value(QStringLiteral("CustomerNo")).isNull())
+            text += QStringLiteral(" for ") + q->asString(QStringLiteral("CustomerName")) + QStringLiteral(" (") +
+                    q->asString(QStringLiteral("CustomerNo")) + QLatin1Char(')');
+        l.description = text.left(100);
+        out.append(l);
+    }
+    q->close();
+    return out;
+}
+
+bool TrptGeneralLedger::historyEmpty(db::Database& db) { return db.tableEmpty(QStringLiteral("GLHist")); }
+
+TrptGeneralLedger::TrptGeneralLedger(db::Database& db, int reportPeriod, int reportYear, std::optional<int> onlyAccountId)
+    : data_(std::make_unique<GeneralLedgerData>(db, reportYear, reportPeriod, onlyAccountId)),
+      rows_(std::make_unique<ListRowSource>(QStringList{QStringLiteral("Index"), QStringLiteral("GLAccountwSubs"),
+                                                        QStringLiteral("AccountNamewSubs"), QStringLiteral("PeriodOpeningBal"),
+                                                        QStringLiteral("PeriodClosingBal")}))
+{
+    accounts_ = data_->accounts();
+    for (int i = 0; i < accounts_.size(); ++i) {
+        const GLReportAccount& a = accounts_[i];
+        rows_->append({i, a.glAccountWithSubs, a.accountNameWithSubs, QVariant::fromValue(a.periodOpeningBal),
+                       QVariant::fromValue(a.periodClosingBal)});
+    }
+
+    setTitle(QStringLiteral("General Ledger"));
+    shell::usePrinterPaper(*this);
+    setOrientation(Orientation::Portrait);
+    printIfEmpty = true;
+    setDataSet(rows_.get());
+
+    const Font bold{QStringLiteral("Arial"), 8, true};
+    const Font body{QStringLiteral("Arial"), 8};
+    Band& title = band(BandType::Title);
+    title.height = 10;
+    title.addReportTitle(QStringLiteral("lblTitle"), {0, 0, 120, 8}, Align::Left, Font{QStringLiteral("Arial"), 16, true});
+    title.addLabel(QStringLiteral("lblPeriod"), periodCaption(reportPeriod, reportYear), {120, 2, 70, 5}, Align::Right,
+                   Font{QStringLiteral("Arial"), 10, true});
+
+    // Columns (mm): account / source, JV no., date, description, debit, credit, balance.
+    Band& header = band(BandType::ColumnHeader);
+    header.height = 6.5;
+    header.addRule(0.5, 0, 190);
+    header.addLabel(QStringLiteral("lblAccount"), QStringLiteral("Account"), {0, 1.3, 20, 4}, Align::Left, bold);
+    header.addLabel(QStringLiteral("lblJVNo"), QStringLiteral("JV no."), {12, 1.3, 12, 4}, Align::Right, bold);
+    header.addLabel(QStringLiteral("lblDate"), QStringLiteral("Date"), {26, 1.3, 14, 4}, Align::Left, bold);
+    header.addLabel(QStringLiteral("lblDescription"), QStringLiteral("Description"), {41, 1.3, 75, 4}, Align::Left, bold);
+    header.addLabel(QStringLiteral("lblDebit"), QStringLiteral("Debit"), {117, 1.3, 23, 4}, Align::Right, bold);
+    header.addLabel(QStringLiteral("lblCredit"), QStringLiteral("Credit"), {141, 1.3, 23, 4}, Align::Right, bold);
+    header.addLabel(QStringLiteral("lblBalance"), QStringLiteral("Balance"), {165, 1.3, 25, 4}, Align::Right, bold);
+    header.addRule(6, 0, 190);
+
+    Band& master = band(BandType::Detail);
+    master.name = QStringLiteral("Master");
+    master.height = 5.5;
+    master.addField(QStringLiteral("GLAccountwSubs"), QStringLiteral("GLAccountwSubs"), {0, 1, 40, 4}, {}, Align::Left, bold);
+    master.addField(QStringLiteral("AccountNamewSubs"), QStringLiteral("AccountNamewSubs"), {41, 1, 80, 4}, {}, Align::Left, bold);
+    master.addLabel(QStringLiteral("lblOpeningBalance"), QStringLiteral("Opening Balance:"), {122, 1, 40, 4}, Align::Right, body);
+    master.addField(QStringLiteral("PeriodOpeningBal"), QStringLiteral("PeriodOpeningBal"), {165, 1, 25, 4}, BalanceFormat,
+                    Align::Right, body);
+
+    setSubDetail([this](const RowView& row) -> std::shared_ptr<RowSource> {
+        const GLReportAccount& a = accounts_.at(row.value(QStringLiteral("Index")).toInt());
+        auto lines = std::make_shared<ListRowSource>(QStringList{QStringLiteral("SourceType"), QStringLiteral("JVNumber"),
+                                                                 QStringLiteral("TransDate"), QStringLiteral("TransDescriptionPlus"),
+                                                                 QStringLiteral("Debit"), QStringLiteral("Credit"),
+                                                                 QStringLiteral("Amount")});
+        for (const GLReportLine& l : data_->lines(a))
+            lines->append({l.sourceType, l.jvNumber, l.transDate, l.description,
+                           l.amount > Money() ? QVariant::fromValue(l.amount) : QVariant(),
+                           l.amount > Money() ? QVariant() : QVariant::fromValue(-l.amount), QVariant::fromValue(l.amount)});
+        return lines;
+    });
+    Band& sub = band(BandType::SubDetail);
+    sub.name = QStringLiteral("QRSubDetail1");
+    sub.height = 4;
+    sub.addField(QStringLiteral("SourceType"), QStringLiteral("SourceType"), {2, 0, 12, 4}, {}, Align::Left, body);
+    sub.addField(QStringLiteral("JVNumber"), QStringLiteral("JVNumber"), {12, 0, 12, 4}, {}, Align::Right, body);
+    sub.addField(QStringLiteral("TransDate"), QStringLiteral("TransDate"), {26, 0, 14, 4}, QStringLiteral("dd mmm yy"), Align::Left, body);
+    sub.addField(QStringLiteral("TransDescriptionPlus"), QStringLiteral("TransDescriptionPlus"), {41, 0, 75, 4}, {}, Align::Left, body);
+    sub.addField(QStringLiteral("Debit"), QStringLiteral("Debit"), {117, 0, 23, 4}, DebitCreditFormat, Align::Right, body);
+    sub.addField(QStringLiteral("Credit"), QStringLiteral("Credit"), {141, 0, 23, 4}, DebitCreditFormat, Align::Right, body);
+
+    addSum(QStringLiteral("Debit"), QStringLiteral("Debit"), Reset::SubDetail, Over::SubDetail);
+    addSum(QStringLiteral("Credit"), QStringLiteral("Credit"), Reset::SubDetail, Over::SubDetail);
+    addSum(QStringLiteral("Amount"), QStringLiteral("Amount"), Reset::SubDetail, Over::SubDetail);
+    Band& footer = band(BandType::SubDetailFooter);
+    footer.name = QStringLiteral("HistoryFooter");
+    footer.height = 10;
+    footer.addRule(0.5, 122, 140);
+    footer.addRule(0.5, 146, 164);
+    footer.addRule(0.5, 170, 190);
+    footer.addLabel(QStringLiteral("lblPeriodTotals"),
+                    QStringLiteral("Period %1 Totals:").arg(reportPeriod, 2, 10, QLatin1Char('0')), {41, 1, 75, 4},
+                    Align::Right, body);
+    footer.addSumField(QStringLiteral("lblTotGDebit"), QStringLiteral("Debit"), {117, 1, 23, 4}, DebitCreditFormat, Align::Right, body);
+    footer.addSumField(QStringLiteral("lblTotGCredit"), QStringLiteral("Credit"), {141, 1, 23, 4}, DebitCreditFormat, Align::Right, body);
+    footer.addSumField(QStringLiteral("lblTotGAmount"), QStringLiteral("Amount"), {165, 1, 25, 4}, BalanceFormat, Align::Right, body);
+    footer.addLabel(QStringLiteral("lblClosingBalance"), QStringLiteral("Closing Balance:"), {122, 5, 40, 4}, Align::Right, body);
+    footer.addField(QStringLiteral("PeriodClosingBal"), QStringLiteral("PeriodClosingBal"), {165, 5, 25, 4}, BalanceFormat,
+                    Align::Right, body);
+    shell::addPrintedFooter(*this);
+}
+
+TrptGeneralLedger::~TrptGeneralLedger() = default;
+
+} // namespace kt7::ledger

@@ -1,0 +1,382 @@
+#include "ledger/JVEntry.h"
+
+#include "database/FiscalPeriod.h"
+#include "ledger/GLAccountRules.h"
+#include "ledger/JVNumbers.h"
+#include "ledger/JVUnpost.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Error.h"
+
+namespace kt7::ledger {
+
+namespace {
+
+const QString kJV = QStringLiteral("JV.DAT");
+
+QVariant optionalValue(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(); }
+
+// One field of a row found by its ID; null when the row is missing.
+QVariant lookUp(db::Database& db, const QString& table, const QString& idField, int id, const QString& field)
+{
+    db::Query q(db);
+    q.lines() << QStringLiteral("SELECT %1 FROM %2").arg(db::sql::quoteId(field), db::sql::quoteId(table))
+              << QStringLiteral("WHERE %1 = :id").arg(db::sql::quoteId(idField));
+    q.bind(QStringLiteral("id"), id);
+    q.open();
+    if (!q.next()) return {};
+    const QVariant v = q.value(0);
+    return v.isNull() ? QVariant(QString()) : v;
+}
+
+bool exists(db::Database& db, const QString& table, const QString& idField, int id)
+{
+    return lookUp(db, table, idField, id, idField).isValid();
+}
+
+const QString kPostedText = QStringLiteral(
+    "Posted JVs cannot be changed...\n\nTo make changes you need to unpost the JV using the button at the top right "
+    "(not available for JVs created by AP or AR, or JVs from a prior closed year).");
+
+} // namespace
+
+std::optional<int> yearFromTwoDigits(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (!ok) throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(t));
+    if (v < 0 || v > 99) throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
+    return v >= 50 ? 1900 + v : 2000 + v;
+}
+
+JVEntry::JVEntry(db::Database& db) : db_(db) {}
+
+JVEntry::~JVEntry()
+{
+    try {
+        cancel();
+    } catch (...) {
+    }
+}
+
+void JVEntry::newDefaults()
+{
+    const database::GLPeriod p = database::defaultGLPeriod(database::CompanyPeriods::read(db_), kt7::clock().today());
+    JVHeader& h = v_.header;
+    h = {};
+    h.glYear = p.year;
+    h.glPeriod = p.period;
+    h.transDate = kt7::clock().today();
+    h.source = QStringLiteral("GL");
+    h.transType = QStringLiteral("JV");
+    const JVIdentity id = allocateJVNumber(db_, p.year, p.period);
+    h.jvId = id.jvId;
+    h.jvNumber = id.jvNumber;
+}
+
+void JVEntry::startNew()
+{
+    cancel();
+    newDefaults();
+    v_.lines.clear();
+    new_ = true;
+    copied_ = false;
+    modified_ = false;
+}
+
+bool JVEntry::open(int jvId)
+{
+    cancel();
+    jv_ = std::make_unique<db::Table>(db_, kJV);
+    jv_->open();
+    if (!jv_->locate({QStringLiteral("JVID")}, {jvId})) {
+        jv_.reset();
+        return false;
+    }
+    v_.header = readJVHeader(*jv_);
+    v_.lines = readJVLines(db_, jvId);
+    new_ = copied_ = changing_ = modified_ = false;
+    return true;
+}
+
+Decision JVEntry::startCopy(int sourceJvId)
+{
+    cancel();
+    JournalVoucher copy;
+    Decision refusal;
+    db_.transaction([&] {
+        const std::optional<JournalVoucher> source = readJournalVoucher(db_, sourceJvId);
+        if (!source)
+            throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), kJV);
+        if (!source->header.manual()) {
+            refusal = Decision::refuse(QStringLiteral("Unable to copy JV '%1'...\nIts source is not GL").arg(source->header.jvNumber));
+            return;
+        }
+        newDefaults();
+        copy.header = v_.header;
+        copy.header.description = source->header.description;
+        copy.header.jvAmount = source->header.jvAmount;
+        copy.header.autoReverse = source->header.autoReverse;
+        copy.lines = source->lines;
+    });
+    if (!refusal) return refusal;
+    for (JVLine& l : copy.lines) l.jvId = copy.header.jvId;
+    v_ = copy;
+    new_ = true;
+    copied_ = true;
+    modified_ = true;
+    return Decision::allow();
+}
+
+QString JVEntry::caption() const
+{
+    const JVHeader& h = v_.header;
+    if (new_) {
+        if (h.jvNumber != 0 && !h.description.isEmpty()) return QStringLiteral("JV %1").arg(h.jvNumber);
+        return copied_ ? QStringLiteral("New (copied) Journal Voucher") : QStringLiteral("New Journal Voucher");
+    }
+    return QStringLiteral("JV %1").arg(h.jvNumber);
+}
+
+bool JVEntry::canUnpost() const
+{
+    return canUnpostJV(v_.header.posted, v_.header.source, v_.header.glYear.value_or(0),
+                       database::CompanyPeriods::read(db_).fiscalYear);
+}
+
+Decision JVEntry::beginChange()
+{
+    if (new_ || changing_) return Decision::allow();
+    if (!jv_) return Decision::refuse(QStringLiteral("Record has been changed or deleted by another user"));
+    if (!jv_->gotoRowId(jv_->rowId()))
+        throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), jv_->definition().name);
+    jv_->edit(); // the record lock, and the row as it is now
+    v_.header = readJVHeader(*jv_);
+    if (v_.header.posted || !v_.header.manual()) {
+        jv_->cancel();
+        return Decision::inform(v_.header.posted ? kPostedText : QStringLiteral("JVs created by AP or AR cannot be changed."));
+    }
+    // Lines changed since the window read them are taken as they are now.
+    v_.lines = readJVLines(db_, v_.header.jvId);
+    changing_ = true;
+    return Decision::allow();
+}
+
+Decision JVEntry::appendLine()
+{
+    if (Decision d = beginChange(); !d) return d;
+    JVLine l;
+    l.jvId = v_.header.jvId;
+    v_.lines.append(l);
+    modified_ = true;
+    return Decision::allow();
+}
+
+Decision JVEntry::setAmount(int row, Money amount)
+{
+    if (row < 0 || row >= v_.lines.size()) return Decision::refuse({});
+    if (Decision d = beginChange(); !d) return d;
+    v_.lines[row].amount = amount;
+    modified_ = true;
+    return Decision::allow();
+}
+
+Decision JVEntry::setAccount(int row, std::optional<int> glAccountId)
+{
+    if (row < 0 || row >= v_.lines.size()) return Decision::refuse({});
+    if (Decision d = beginChange(); !d) return d;
+    if (glAccountId && *glAccountId != 0)
+        if (Decision d = mayChooseAccount(db_, *glAccountId); !d) return d;
+    v_.lines[row].glAccountId = glAccountId;
+    modified_ = true;
+    return Decision::allow();
+}
+
+Decision JVEntry::setSubAccount(int row, int dimension, std::optional<int> subAccountId)
+{
+    if (row < 0 || row >= v_.lines.size() || dimension < 1 || dimension > 3) return Decision::refuse({});
+    if (Decision d = beginChange(); !d) return d;
+    if (subAccountId && *subAccountId != 0)
+        if (Decision d = mayChooseSubAccount(db_, dimension, *subAccountId); !d) return d;
+    v_.lines[row].subAccountIds[dimension - 1] = subAccountId;
+    modified_ = true;
+    return Decision::allow();
+}
+
+Decision JVEntry::deleteLine(int row)
+{
+    if (row < 0 || row >= v_.lines.size()) return Decision::refuse({});
+    if (Decision d = beginChange(); !d) return d;
+    v_.lines.removeAt(row);
+    modified_ = true;
+    return Decision::allow();
+}
+
+QString JVEntry::accountNumber(int row) const
+{
+    const JVLine& l = v_.lines.at(row);
+    if (!l.glAccountId) return {};
+    return lookUp(db_, QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), *l.glAccountId, QStringLiteral("GLAccount")).toString();
+}
+
+QString JVEntry::subAccountCode(int row, int dimension) const
+{
+    const auto& id = v_.lines.at(row).subAccountIds[dimension - 1];
+    if (!id) return {};
+    return lookUp(db_, subAccountTable(dimension), QStringLiteral("SubAccountID"), *id, QStringLiteral("SubAccount")).toString();
+}
+
+QString JVEntry::accountNameWithSubs(int row) const
+{
+    const JVLine& l = v_.lines.at(row);
+    QString s;
+    if (l.glAccountId)
+        s = lookUp(db_, QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), *l.glAccountId, QStringLiteral("AccountName")).toString();
+    for (int d = 1; d <= 3; ++d) {
+        const auto& id = l.subAccountIds[d - 1];
+        if (!id) continue;
+        const QVariant name = lookUp(db_, subAccountTable(d), QStringLiteral("SubAccountID"), *id, QStringLiteral("SubAccountName"));
+        if (name.isValid() && !name.toString().isEmpty()) s += QStringLiteral(" - ") + name.toString();
+    }
+    return s;
+}
+
+QString JVEntry::shownDescription() const
+{
+    const JVHeader& h = v_.header;
+    auto party = [&](const QString& table, const QString& idField, int id, const QString& nameField, const QString& noField) -> QString {
+        const QVariant name = lookUp(db_, table, idField, id, nameField);
+        if (!name.isValid()) return h.description;
+        const QString no = lookUp(db_, table, idField, id, noField).toString();
+        return h.description + QStringLiteral(" for ") + name.toString() + QStringLiteral(" (") + no + QStringLiteral(")");
+    };
+    if (h.source == QLatin1String("AP"))
+        return party(QStringLiteral("Vendor"), QStringLiteral("VendorID"), h.vendorId, QStringLiteral("VendorName"), QStringLiteral("VendorNo"));
+    if (h.source == QLatin1String("AR"))
+        return party(QStringLiteral("Customer"), QStringLiteral("CustomerID"), h.customerId, QStringLiteral("CustomerName"),
+                     QStringLiteral("CustomerNo"));
+    return h.description;
+}
+
+Decision JVEntry::save(bool periodWarningAccepted)
+{
+    if (!changing()) return Decision::allow(); // nothing to write
+    JVHeader& h = v_.header;
+
+    // Lines the user appended but never filled are dropped.
+    QList<JVLine> kept;
+    for (const JVLine& l : v_.lines)
+        if (!l.blank() || l.seq != 0) kept.append(l);
+    v_.lines = kept;
+
+    // The period edit takes 1 to 12 only (an out-of-range period has no balance column to post to).
+    if (h.glPeriod && (*h.glPeriod < 1 || *h.glPeriod > 12))
+        return Decision::refuse(QStringLiteral("%1 is not a valid value for field 'Period'. The allowed range is 1 to 12").arg(*h.glPeriod),
+                                JVPeriodField);
+    if (!h.posted) {
+        const Decision period = database::checkGLPeriod(database::CompanyPeriods::read(db_), h.glYear.value_or(0),
+                                                        h.glPeriod.value_or(0), JVPeriodField);
+        if (period.refused() || (period.needsConfirmation() && !periodWarningAccepted)) return period;
+        if (!v_.balanced()) return Decision::refuse(QStringLiteral("Debits and Credits are out of balance"), JVLinesField);
+        if (debitTotal().isZero()) return Decision::refuse(QStringLiteral("GL Amounts have not been entered"), JVLinesField);
+    }
+    // Required fields, by their labels.
+    const QString must = QStringLiteral("Field '%1' must have a value");
+    if (!h.glPeriod) return Decision::refuse(must.arg(QStringLiteral("Period")), JVPeriodField);
+    if (!h.glYear) return Decision::refuse(must.arg(QStringLiteral("Year of Period")), JVPeriodField);
+    if (h.jvNumber == 0) return Decision::refuse(must.arg(QStringLiteral("JV no.")), JVNumberField);
+    if (!h.transDate.isValid()) return Decision::refuse(must.arg(QStringLiteral("TransDate")));
+    if (h.description.trimmed().isEmpty()) return Decision::refuse(must.arg(QStringLiteral("Description")));
+
+    // The checks of each line, in order.
+    for (int row = 0; row < v_.lines.size(); ++row) {
+        const JVLine& l = v_.lines.at(row);
+        const QString undo = QStringLiteral("...\nMake changes or press Esc to undo");
+        if (!l.glAccountId)
+            return Decision::refuse(QStringLiteral("Field 'GL Account' must have a value") + undo, JVLinesField, row, int(JVColumn::Account));
+        if (!exists(db_, QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), *l.glAccountId))
+            return Decision::refuse(QStringLiteral("GL Account not found") + undo, JVLinesField, row, int(JVColumn::Account));
+        for (int d = 1; d <= 3; ++d) {
+            const auto& id = l.subAccountIds[d - 1];
+            if (id && !exists(db_, subAccountTable(d), QStringLiteral("SubAccountID"), *id))
+                return Decision::refuse(QStringLiteral("Subaccount %1 not found").arg(d) + undo, JVLinesField, row,
+                                        int(JVColumn::Account) + d);
+        }
+    }
+
+    // Lines without a number get the next ones after the highest in use.
+    int nextSeq = 1;
+    for (const JVLine& l : v_.lines) nextSeq = std::max(nextSeq, l.seq + 1);
+    QList<JVLine> numbered = v_.lines;
+    for (JVLine& l : numbered) {
+        l.jvId = h.jvId;
+        if (l.seq == 0) l.seq = nextSeq++;
+    }
+    const Money amount = debitTotal();
+
+    try {
+        db_.transaction([&] {
+            if (new_) {
+                if (!jv_) {
+                    jv_ = std::make_unique<db::Table>(db_, kJV);
+                    jv_->open();
+                }
+                if (jv_->state() != db::Table::State::Insert) jv_->insert();
+                jv_->setValue(QStringLiteral("JVID"), h.jvId);
+                jv_->setValue(QStringLiteral("Source"), h.source);
+                jv_->setValue(QStringLiteral("TransType"), h.transType);
+            }
+            jv_->setValue(QStringLiteral("GLYear"), optionalValue(h.glYear));
+            jv_->setValue(QStringLiteral("GLPeriod"), optionalValue(h.glPeriod));
+            jv_->setValue(QStringLiteral("JVNumber"), h.jvNumber);
+            jv_->setValue(QStringLiteral("TransDate"), h.transDate);
+            jv_->setValue(QStringLiteral("TransDescription"), h.description);
+            jv_->setValue(QStringLiteral("JVAmount"), QVariant::fromValue(amount));
+            jv_->setValue(QStringLiteral("Posted"), h.posted);
+            jv_->setValue(QStringLiteral("AutoReverse"), h.autoReverse);
+
+            db::Query del(db_);
+            del.lines() << R"(DELETE FROM "JVDet" WHERE "JVID" = :id)";
+            del.bind(QStringLiteral("id"), h.jvId);
+            del.exec();
+            db::Query ins(db_);
+            ins.lines() << R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount"))"
+                        << "VALUES (:id, :seq, :account, :s1, :s2, :s3, :amount)";
+            for (const JVLine& l : numbered) {
+                ins.bind(QStringLiteral("id"), h.jvId);
+                ins.bind(QStringLiteral("seq"), l.seq);
+                ins.bind(QStringLiteral("account"), optionalValue(l.glAccountId));
+                ins.bind(QStringLiteral("s1"), optionalValue(l.subAccountIds[0]));
+                ins.bind(QStringLiteral("s2"), optionalValue(l.subAccountIds[1]));
+                ins.bind(QStringLiteral("s3"), optionalValue(l.subAccountIds[2]));
+                ins.bind(QStringLiteral("amount"), QVariant::fromValue(l.amount));
+                ins.exec();
+            }
+            jv_->post(); // last: a refusal leaves the header in edit and the transaction rolls back
+        });
+    } catch (const db::DbError& e) {
+        if (e.code() == db::ErrDuplicateKey) return Decision::refuse(QStringLiteral("JV no. already exists for this period"), JVNumberField);
+        throw;
+    }
+    v_.lines = numbered;
+    h.jvAmount = amount;
+    new_ = changing_ = modified_ = copied_ = false;
+    return Decision::allow();
+}
+
+void JVEntry::cancel()
+{
+    if (jv_ && (jv_->state() == db::Table::State::Edit || jv_->state() == db::Table::State::Insert)) jv_->cancel();
+    if (changing_ && !new_) {
+        // Back to the voucher as stored.
+        v_.lines = readJVLines(db_, v_.header.jvId);
+        if (jv_ && jv_->gotoRowId(jv_->rowId())) v_.header = readJVHeader(*jv_);
+    }
+    changing_ = false;
+    modified_ = false;
+}
+
+} // namespace kt7::ledger

@@ -1,0 +1,636 @@
+// The ledger reports on a small posted company: the trial balance, the general
+// ledger and two financial statements checked figure by figure, on both engines.
+#include "LedgerFixture.h"
+
+#include "ledger/FStmtValidationForm.h"
+#include "ledger/FinancialStmtForm.h"
+#include "ledger/FinancialStmtLayout.h"
+#include "ledger/GLReportsForm.h"
+#include "ledger/FinancialStmtReport.h"
+#include "ledger/GeneralLedgerReport.h"
+#include "ledger/JVPosting.h"
+#include "ledger/TrialBalanceReport.h"
+#include "platform/db/Query.h"
+#include "platform/report/PrinterService.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Error.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/PreviewForm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace kt7::test {
+namespace {
+
+using namespace report;
+using ledger::FStmtLayout;
+
+Money m(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
+
+struct Posting {
+    int year, period, number;
+    const char* source;
+    const char* type;
+    const char* text;
+    QList<std::tuple<int, const char*, std::optional<int>>> lines; // account ID, amount, sub-account 1
+    int vendorId = 0, customerId = 0;
+};
+
+// Accounts, one sub-account, a customer, two years of posted vouchers, the
+// opening balances year end would have written, and a budget.
+class PostedBooks : public LedgerEngineTest {
+protected:
+    int cash = 0, receivable = 0, payable = 0, capital = 0, retained = 0, sales = 0, other = 0, rent = 0, subA = 0;
+
+    void SetUp() override
+    {
+        LedgerEngineTest::SetUp();
+        if (IsSkipped()) return;
+        cash = addAccount(db(), "1000", "Cash", 1);
+        receivable = addAccount(db(), "1200", "Receivables", 1);
+        payable = addAccount(db(), "2000", "Payables", 2);
+        capital = addAccount(db(), "3000", "Capital", 5);
+        retained = addAccount(db(), "3100", "Retained Earnings", 5);
+        sales = addAccount(db(), "4000", "Sales", 3);
+        other = addAccount(db(), "4100", "Other Income", 3);
+        rent = addAccount(db(), "5000", "Rent", 4);
+        subA = addSubAccount(db(), 1, "A", "Branch A");
+        insertRow(db(), "Customer", {{"CustomerID", 10000}, {"CustomerNo", "C1"}, {"CustomerName", "Acme Ltd"}});
+
+        const QList<Posting> vouchers = {
+            {2025, 3, 1, "GL", "JV", "Owner's investment", {{cash, "500", {}}, {capital, "-500", {}}}},
+            {2025, 12, 2, "GL", "JV", "Cash sale", {{cash, "100", {}}, {sales, "-100", {}}}},
+            {2026, 1, 3, "GL", "JV", "Further investment", {{cash, "1000", {}}, {capital, "-1000", {}}}},
+            {2026, 2, 4, "GL", "JV", "Branch adjustment", {{cash, "10", subA}, {sales, "-10", {}}}},
+            {2026, 2, 5, "AR", "Inv", "AR Invoice 100", {{cash, "250.50", subA}, {sales, "-250.50", {}}}, 0, 10000},
+            {2026, 2, 6, "AP", "Inv", "AP Invoice 7", {{rent, "75.25", {}}, {payable, "-75.25", {}}}, 4242, 0},
+            {2026, 3, 7, "GL", "JV", "Cash sale", {{cash, "40", {}}, {sales, "-40", {}}}},
+        };
+        int jvId = 0;
+        for (const Posting& v : vouchers) {
+            ++jvId;
+            QVariantMap h{{"JVID", jvId}, {"GLYear", v.year}, {"GLPeriod", v.period}, {"JVNumber", v.number},
+                          {"Source", v.source}, {"TransType", v.type}, {"TransDate", QDate(v.year, v.period, 15)},
+                          {"TransDescription", v.text}, {"Posted", false}, {"AutoReverse", false}};
+            if (v.vendorId) h["VendorID"] = v.vendorId;
+            if (v.customerId) h["CustomerID"] = v.customerId;
+            insertRow(db(), "JV", h);
+            int seq = 0;
+            for (const auto& [account, amount, sub] : v.lines) {
+                QVariantMap d{{"JVID", jvId}, {"Seq", ++seq}, {"GLAccountID", account}, {"GLAmount", QVariant::fromValue(m(amount))}};
+                if (sub) d["SubAccount1ID"] = *sub;
+                insertRow(db(), "JVDet", d);
+            }
+        }
+        ledger::JVPostingRun run(db());
+        const ledger::JVPostingResult r = run.run([](const QString&) { return false; });
+        ASSERT_EQ(r.posted, vouchers.size());
+
+        // The opening balances of 2026 as the year end carries them forward.
+        setOpening(cash, "600");
+        setOpening(capital, "-500");
+        insertRow(db(), "GLActual", {{"GLAccountID", retained}, {"GLYear", 2026}, {"ActualBudget", "A"}, {"SubAccount1ID", {}}, {"SubAccount2ID", {}}, {"SubAccount3ID", {}},
+                                     {"OpeningBal", QVariant::fromValue(m("-100"))}});
+        insertRow(db(), "GLBudget", {{"GLAccountID", sales}, {"GLYear", 2026}, {"ActualBudget", "B"}, {"SubAccount1ID", {}}, {"SubAccount2ID", {}}, {"SubAccount3ID", {}},
+                                     {"Amount2", QVariant::fromValue(m("-300"))}, {"Amount3", QVariant::fromValue(m("-300"))}});
+        insertRow(db(), "GLBudget", {{"GLAccountID", rent}, {"GLYear", 2026}, {"ActualBudget", "B"}, {"SubAccount1ID", {}}, {"SubAccount2ID", {}}, {"SubAccount3ID", {}},
+                                     {"Amount2", QVariant::fromValue(m("80"))}, {"Amount3", QVariant::fromValue(m("80"))}});
+        insertRow(db(), "GLBudget", {{"GLAccountID", other}, {"GLYear", 2026}, {"ActualBudget", "B"}, {"SubAccount1ID", {}}, {"SubAccount2ID", {}}, {"SubAccount3ID", {}},
+                                     {"Amount2", QVariant::fromValue(m("-10"))}});
+    }
+
+    void setOpening(int account, const char* amount)
+    {
+        db::Query q(db());
+        q.lines() << R"(UPDATE "GLActual" SET "OpeningBal" = :Amount)"
+                  << R"(WHERE "GLAccountID" = :Account AND "GLYear" = 2026 AND "SubAccount1ID" IS NULL)";
+        q.bind("Amount", QVariant::fromValue(m(amount)));
+        q.bind("Account", account);
+        ASSERT_EQ(q.exec(), 1);
+    }
+
+    // A layout made by AutoCreate from the chart and saved.
+    int autoStatement(bool income, const QString& format)
+    {
+        FStmtLayout l;
+        l.stmtId = ledger::newStatementId(db());
+        l.columnFormat = format;
+        l.autoCreate(income, ledger::readChart(db()));
+        l.save(db());
+        return l.stmtId;
+    }
+
+    static QStringList texts(const Page& page, const QString& name)
+    {
+        QStringList out;
+        for (const PageText* t : page.allByName(name)) out << t->text;
+        return out;
+    }
+};
+
+TEST_P(PostedBooks, TrialBalanceOfAPeriod)
+{
+    const QList<ledger::TrialBalanceLine> lines = ledger::trialBalanceLines(db(), 2026, 2);
+    struct Want {
+        const char* account;
+        const char* name;
+        const char* actualChange;
+        const char* actualBalance;
+        const char* budgetChange;
+        const char* budgetBalance;
+    };
+    const Want want[] = {
+        {"1000", "Cash", "0", "1600", "0", "0"},
+        {"1000-A", "Cash - Branch A", "260.50", "260.50", "0", "0"},
+        {"2000", "Payables", "-75.25", "-75.25", "0", "0"},
+        {"3000", "Capital", "0", "-1500", "0", "0"},
+        {"3100", "Retained Earnings", "0", "-100", "0", "0"},
+        {"4000", "Sales", "-260.50", "-260.50", "-300", "-300"},
+        {"4100", "Other Income", "0", "0", "-10", "-10"},
+        {"5000", "Rent", "75.25", "75.25", "80", "80"},
+    };
+    ASSERT_EQ(lines.size(), std::size(want));
+    for (int i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(want[i].account);
+        EXPECT_EQ(lines[i].glAccountWithSubs, want[i].account);
+        EXPECT_EQ(lines[i].accountNameWithSubs, want[i].name);
+        EXPECT_EQ(lines[i].actualChange, m(want[i].actualChange));
+        EXPECT_EQ(lines[i].actualBalance, m(want[i].actualBalance));
+        EXPECT_EQ(lines[i].budgetChange, m(want[i].budgetChange));
+        EXPECT_EQ(lines[i].budgetBalance, m(want[i].budgetBalance));
+    }
+
+    RecordingPrinter printer;
+    ledger::TrptTrialBalance r(db(), 2, 2026);
+    const PageModel pages = r.layout();
+    ASSERT_EQ(pages.pageCount(), 1);
+    const Page& p = pages.pages[0];
+    EXPECT_EQ(p.byName("lblTitle")->text, "Trial Balance");
+    EXPECT_EQ(p.byName("lblPeriod")->text, "Period: 02/2026");
+    EXPECT_EQ(texts(p, "GLAccountwSubs"), QStringList({"1000", "1000-A", "2000", "3000", "3100", "4000", "4100", "5000"}));
+    EXPECT_EQ(texts(p, "lblTotGActualBalance"),
+              QStringList({"1,600.00", "260.50", "75.25CR", "1,500.00CR", "100.00CR", "260.50CR", "0.00", "75.25"}));
+    EXPECT_EQ(texts(p, "lblTotGBudgetChange"), QStringList({"0.00", "0.00", "0.00", "0.00", "0.00", "300.00CR", "10.00CR", "80.00"}));
+    EXPECT_EQ(p.byName("lblTotRActualChange")->text, "0.00");
+    EXPECT_EQ(p.byName("lblTotRActualBalance")->text, "0.00");
+    EXPECT_EQ(p.byName("lblTotRBudgetChange")->text, "230.00CR");
+    EXPECT_EQ(p.byName("lblTotRBudgetBalance")->text, "230.00CR");
+
+    // A year with no rows still prints its headings.
+    ledger::TrptTrialBalance empty(db(), 2, 2030);
+    const PageModel none = empty.layout();
+    ASSERT_EQ(none.pageCount(), 1);
+    EXPECT_TRUE(none.pages[0].byText("Account no."));
+    EXPECT_EQ(none.pages[0].byName("lblTotRActualBalance")->text, "0.00");
+}
+
+TEST_P(PostedBooks, GeneralLedgerOfAPeriod)
+{
+    RecordingPrinter printer;
+    ledger::TrptGeneralLedger r(db(), 2, 2026);
+    const PageModel pages = r.layout();
+    ASSERT_EQ(pages.pageCount(), 1);
+    const Page& p = pages.pages[0];
+    EXPECT_EQ(p.byName("lblPeriod")->text, "Period: 02/2026");
+    EXPECT_EQ(texts(p, "GLAccountwSubs"), QStringList({"1000", "1000-A", "2000", "3000", "3100", "4000", "5000"}));
+    EXPECT_EQ(texts(p, "PeriodOpeningBal"),
+              QStringList({"1,600.00", "0.00", "0.00", "1,500.00CR", "100.00CR", "0.00", "0.00"}));
+    // AR before GL within the reference; the customer is named, the deleted vendor is not.
+    EXPECT_EQ(texts(p, "SourceType"), QStringList({"AR Inv", "GL JV", "AP Inv", "AR Inv", "GL JV", "AP Inv"}));
+    EXPECT_EQ(texts(p, "TransDescriptionPlus"),
+              QStringList({"AR Invoice 100 for Acme Ltd (C1)", "Branch adjustment", "AP Invoice 7", "AR Invoice 100 for Acme Ltd (C1)",
+                           "Branch adjustment", "AP Invoice 7"}));
+    EXPECT_EQ(texts(p, "Debit"), QStringList({"250.50", "10.00", "75.25"}));
+    EXPECT_EQ(texts(p, "Credit"), QStringList({"75.25", "250.50", "10.00"}));
+    // Period totals and closing balance only under references with lines.
+    EXPECT_EQ(texts(p, "lblPeriodTotals"), QStringList(4, "Period 02 Totals:"));
+    EXPECT_EQ(texts(p, "lblTotGDebit"), QStringList({"260.50", "0.00", "0.00", "75.25"}));
+    EXPECT_EQ(texts(p, "lblTotGCredit"), QStringList({"0.00", "75.25", "260.50", "0.00"}));
+    EXPECT_EQ(texts(p, "lblTotGAmount"), QStringList({"260.50", "75.25CR", "260.50CR", "75.25"}));
+    EXPECT_EQ(texts(p, "PeriodClosingBal"), QStringList({"260.50", "75.25CR", "260.50CR", "75.25"}));
+
+    // Period 1 opens with the year's opening balance.
+    ledger::GeneralLedgerData first(db(), 2026, 1, cash);
+    const QList<ledger::GLReportAccount> accounts = first.accounts();
+    ASSERT_EQ(accounts.size(), 2);
+    EXPECT_EQ(accounts[0].periodOpeningBal, m("600"));
+    EXPECT_EQ(accounts[0].periodClosingBal, m("1600"));
+    EXPECT_EQ(first.lines(accounts[0]).size(), 1);
+}
+
+TEST_P(PostedBooks, IncomeStatementWithBudgetColumns)
+{
+    const int id = autoStatement(true, "Net Change: Compare budget");
+    ledger::FStmtReportOptions o;
+    o.stmtId = id;
+    o.period = 2;
+    o.year = 2026;
+    const QList<ledger::FStmtPrintedLine> lines = ledger::financialStatementLines(db(), o);
+    struct Want {
+        const char* heading;
+        std::array<const char*, 6> cols; // Actual, Budget, Variance, Actual YTD, Budget YTD, Variance
+    };
+    const Want want[] = {
+        {"Revenue", {}},
+        {"Sales", {"260.50", "300", "-39.50", "260.50", "300", "-39.50"}},
+        {"Other Income", {"0", "10", "-10", "0", "10", "-10"}},
+        {"Total Revenue", {"260.50", "310", "-49.50", "260.50", "310", "-49.50"}},
+        {"", {}},
+        {"Expenses", {}},
+        {"Rent", {"75.25", "80", "-4.75", "75.25", "80", "-4.75"}},
+        {"Total Expenses", {"75.25", "80", "-4.75", "75.25", "80", "-4.75"}},
+        {"", {}},
+        {"Net Income", {"185.25", "230", "-44.75", "185.25", "230", "-44.75"}},
+    };
+    const QList<ledger::FStmtColumn> cols = ledger::fstmtColumns("Net Change: Compare budget");
+    ASSERT_EQ(lines.size(), std::size(want));
+    for (int i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(want[i].heading);
+        EXPECT_EQ(lines[i].heading, want[i].heading);
+        EXPECT_EQ(lines[i].hasAmounts, want[i].cols[0] != nullptr);
+        if (!lines[i].hasAmounts) continue;
+        for (int c = 0; c < 6; ++c) EXPECT_EQ(lines[i].column(cols, c), m(want[i].cols[c])) << "column " << c;
+    }
+
+    RecordingPrinter printer;
+    ledger::TrptFinancialStmt r(db(), o, "Income Statement");
+    const Page p = r.layout().pages.at(0);
+    EXPECT_EQ(p.byName("lblTitle")->text, "Income Statement");
+    EXPECT_EQ(p.byName("lblPeriod")->text, "Period: 02/2026");
+    EXPECT_EQ(texts(p, "lblColumn1") + texts(p, "lblColumn6"), QStringList({"Actual", "Variance"}));
+    EXPECT_EQ(texts(p, "txtColumn3"), QStringList({"(39.50)", "(10.00)", "(49.50)", "(4.75)", "(4.75)", "(44.75)"}));
+    EXPECT_EQ(texts(p, "txtColumn5"), QStringList({"300.00", "10.00", "310.00", "80.00", "80.00", "230.00"}));
+    // Rules print over the six columns of the three totals only.
+    EXPECT_EQ(p.lines.size(), 3 * 6 + 1 /*page footer*/);
+}
+
+TEST_P(PostedBooks, BalanceSheetComparedWithLastYearAddsUp)
+{
+    const int id = autoStatement(false, "Balance: Compare year");
+    ledger::FStmtReportOptions o{id, 3, 2026};
+    const QList<ledger::FStmtPrintedLine> lines = ledger::financialStatementLines(db(), o);
+    std::map<QString, std::array<Money, 3>> got;
+    const QList<ledger::FStmtColumn> cols = ledger::fstmtColumns("Balance: Compare year");
+    for (const auto& l : lines)
+        if (l.hasAmounts) got[l.heading] = {l.column(cols, 0), l.column(cols, 1), l.column(cols, 2)};
+    const std::map<QString, std::array<const char*, 3>> want = {
+        {"Cash", {"1900.50", "500", "1400.50"}},
+        {"Receivables", {"0", "0", "0"}},
+        {"Total Assets", {"1900.50", "500", "1400.50"}},
+        {"Payables", {"-75.25", "0", "-75.25"}},
+        {"Total Liabilities", {"-75.25", "0", "-75.25"}},
+        {"Retained Earnings Current Year", {"-225.25", "0", "-225.25"}},
+        {"Capital", {"-1500", "-500", "-1000"}},
+        {"Retained Earnings", {"-100", "0", "-100"}},
+        {"Total Equity", {"-1825.25", "-500", "-1325.25"}},
+        {"Total Liabilities & Equity", {"-1900.50", "-500", "-1400.50"}},
+    };
+    ASSERT_EQ(got.size(), want.size());
+    for (const auto& [heading, cells] : want) {
+        SCOPED_TRACE(heading.toStdString());
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(got[heading][c], m(cells[c])) << "column " << c;
+    }
+    EXPECT_EQ(got["Total Assets"][0] + got["Total Liabilities & Equity"][0], Money());
+
+    // A sub-account filter keeps the rows carrying it.
+    o.subAccount1Id = subA;
+    for (const auto& l : ledger::financialStatementLines(db(), o))
+        if (l.heading == "Total Assets") EXPECT_EQ(l.column(cols, 0), m("260.50"));
+        else if (l.hasAmounts && l.heading != "Cash") EXPECT_EQ(l.column(cols, 0), Money()) << l.heading.toStdString();
+
+    RecordingPrinter printer;
+    ledger::TrptFinancialStmt r(db(), {id, 3, 2026, subA}, "Balance Sheet", "Branch A");
+    const Page p = r.layout().pages.at(0);
+    EXPECT_EQ(p.byName("lblSubaccounts")->text, "Branch A");
+    EXPECT_EQ(texts(p, "lblColumn1") + texts(p, "lblColumn2") + texts(p, "lblColumn3"),
+              QStringList({"This Year", "Last Year", "Variance"}));
+    EXPECT_FALSE(p.byName("lblColumn4"));
+}
+
+TEST_P(PostedBooks, RangesRevenueSignsAndTotalsFollowTheLayout)
+{
+    FStmtLayout l;
+    l.stmtId = ledger::newStatementId(db());
+    l.title = "Ranges";
+    l.columnFormat = "Net Change: Compare month";
+    const int reversed = l.addLine("Reversed", "Detail");
+    ASSERT_TRUE(l.addRange(reversed, "5000", "4000"));
+    const int twice = l.addLine("Sales twice", "Detail");
+    ASSERT_TRUE(l.addRange(twice, "4000", ""));
+    ASSERT_TRUE(l.addRange(twice, "3500", "4000"));
+    const int wide = l.addLine("Revenue and expenses", "Detail Revenue");
+    ASSERT_TRUE(l.addRange(wide, "4", "5999"));
+    const int empty = l.addLine("Nothing linked", "Total");
+    const int net = l.addLine("Net", "Total Revenue");
+    ASSERT_TRUE(l.addLink(twice, net));
+    ASSERT_TRUE(l.addLink(wide, net));
+    l.save(db());
+
+    ledger::FStmtReportOptions o{l.stmtId, 1, 2026};
+    const QList<ledger::FStmtPrintedLine> lines = ledger::financialStatementLines(db(), o);
+    ASSERT_EQ(lines.size(), 5);
+    const QList<ledger::FStmtColumn> cols = ledger::fstmtColumns(l.columnFormat);
+    EXPECT_EQ(lines[0].amounts.actChgYTD, Money());
+    // Period 1: last period is period 12 of the year before.
+    EXPECT_EQ(lines[1].amounts.actChgLastMon, m("-200"));
+    EXPECT_EQ(lines[2].amounts.actChgLastMon, m("100"));
+    EXPECT_EQ(lines[3].column(cols, 3), Money());
+    EXPECT_EQ(lines[4].amounts.actChgLastMon, m("300")) << "ranges of linked lines, revenue sign of the total";
+    EXPECT_EQ(lines[4].amounts.variance1, m("-300"));
+    (void)empty;
+}
+
+// ---- The wizard, the layout editor and validation ----
+
+TEST_P(PostedBooks, WizardRunsEachReportToThePreview)
+{
+    FixedClock clock(QDate(2026, 3, 10));
+    setClock(&clock);
+    RecordingPrinter printer;
+    ScriptedPrompt prompt;
+    const int income = autoStatement(true, "Net Change: Compare budget");
+    {
+        ledger::TfrmGLReports w;
+        w.show();
+        EXPECT_EQ(w.page(), ledger::TfrmGLReports::Page::Reports);
+        EXPECT_EQ(w.GetPeriod(), 2);
+        EXPECT_EQ(w.GetYear(), 2026);
+        EXPECT_FALSE(w.btnBack->isEnabled());
+
+        // Trial balance: straight to the options, without the statement filters.
+        w.lboReports->setCurrentRow(1);
+        w.btnNextClick();
+        EXPECT_EQ(w.page(), ledger::TfrmGLReports::Page::Options);
+        EXPECT_EQ(w.lblReportTitle->text(), "Trial Balance");
+        EXPECT_EQ(w.btnNext->text(), "&Preview");
+        EXPECT_TRUE(w.cboSubAccount[0]->isHidden());
+        EXPECT_TRUE(w.chkValidate->isHidden());
+        w.btnNextClick();
+        auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->pages().title, "Trial Balance");
+        EXPECT_EQ(preview->pages().pages[0].byName("lblPeriod")->text, "Period: 02/2026");
+        delete preview;
+        EXPECT_EQ(w.page(), ledger::TfrmGLReports::Page::Reports) << "back to the page before the options";
+
+        // A statement with a sub-account filter; validation finds nothing, so it prints at once.
+        w.lboReports->setCurrentRow(2);
+        w.btnNextClick();
+        EXPECT_EQ(w.page(), ledger::TfrmGLReports::Page::Stmts);
+        ASSERT_EQ(w.selectedStmtID(), income);
+        w.btnNextClick();
+        EXPECT_EQ(w.lblReportTitle->text(), "Income Statement");
+        EXPECT_FALSE(w.cboSubAccount[0]->isHidden());
+        EXPECT_TRUE(w.chkValidate->isChecked());
+        w.cboSubAccount[0]->setCurrentIndex(w.cboSubAccount[0]->findText("Branch A"));
+        w.btnNextClick();
+        preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->pages().pages[0].byName("lblSubaccounts")->text, "Branch A");
+        delete preview;
+        EXPECT_EQ(w.page(), ledger::TfrmGLReports::Page::Stmts);
+
+        // An account added after the layout: validation shows it, and Cancel prints nothing.
+        addAccount(db(), "4200", "Interest Income", 3);
+        w.btnNextClick();
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* check = qobject_cast<ledger::TfrmFStmtValidation*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(check);
+            shown = true;
+            EXPECT_EQ(check->windowTitle(), "Financial Statement Validation: Income Statement");
+            EXPECT_EQ(check->grdMissing->item(0, 0)->text(), "4200");
+            EXPECT_EQ(check->grdMissing->item(0, 2)->text(), "Revenue");
+            check->reject();
+        });
+        w.btnNextClick();
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(ui::findWindow("frmPreview"));
+        EXPECT_EQ(w.page(), ledger::TfrmGLReports::Page::Options);
+
+        // Deleting asks first; Cancel keeps everything, OK removes lines, ranges and links too.
+        w.btnBackClick();
+        prompt.expect("Delete statement 'Income Statement'?", ui::Cancel);
+        w.mnuDeleteClick();
+        EXPECT_EQ(w.grdStmts->rowCount(), 1);
+        prompt.expect("Delete statement 'Income Statement'?", ui::OK);
+        w.mnuDeleteClick();
+        EXPECT_EQ(w.grdStmts->rowCount(), 0);
+        for (const char* table : {"FStmt", "FStmtLin", "FStmtLAc", "FStmtLTo"}) EXPECT_TRUE(db().tableEmpty(table)) << table;
+        w.btnNextClick();
+        EXPECT_EQ(w.page(), ledger::TfrmGLReports::Page::Stmts) << "Next on an empty list does nothing";
+    }
+    setClock(nullptr);
+}
+
+TEST_P(PostedBooks, LayoutEditorKeepsChangesUntilOK)
+{
+    ScriptedPrompt prompt;
+    const int id = autoStatement(false, "Balance: Simple");
+    const FStmtLayout stored = *FStmtLayout::load(db(), id);
+    {
+        // Add, move, delete, AutoCreate again: nothing reaches the tables; Cancel drops it all.
+        ledger::TfrmFinancialStmt ed(db(), id);
+        ed.show();
+        ed.mnuNewLineClick();
+        ed.DBGrid1->item(ed.currentLine(), 0)->setText("Added");
+        ed.selectLine(1);
+        ed.btnUpClick();
+        ed.btnUpClick(); // first line: nothing moves
+        ed.selectLine(3);
+        ed.mnuDeleteLineClick();
+        ed.autoCreate(true);
+        EXPECT_NE(ed.layout(), stored);
+        EXPECT_EQ(*FStmtLayout::load(db(), id), stored);
+        ed.btnCancelClick();
+    }
+    EXPECT_EQ(*FStmtLayout::load(db(), id), stored);
+
+    // One layout in two editors: the second is refused while the first holds its changes.
+    {
+        ledger::TfrmFinancialStmt first(db(), id), second(db(), id);
+        first.mnuNewLineClick();
+        prompt.expect("The 'tblFStmt' record you are trying to edit or delete is currently locked. Do you want to try again?",
+                      ui::No);
+        second.mnuNewLineClick();
+        EXPECT_EQ(second.layout(), stored);
+        first.btnCancelClick();
+        second.mnuNewLineClick();
+        EXPECT_TRUE(second.changed());
+        second.btnCancelClick();
+    }
+
+    // A new layout: lines numbered in order, moved without touching Seq, written once on OK.
+    QString newId;
+    {
+        ledger::TfrmFinancialStmt ed(db(), std::nullopt);
+        ed.show();
+        EXPECT_EQ(ed.windowTitle(), "New Financial Statement");
+        EXPECT_GT(ed.layout().stmtId, id);
+        ed.editStmtTitle->setText("Cash Report");
+        emit ed.editStmtTitle->textEdited("Cash Report");
+        ed.cboColumnFormat->setCurrentIndex(4);
+        emit ed.cboColumnFormat->activated(4);
+        for (const char* heading : {"Cash", "Other", "Total Cash"}) {
+            ed.mnuNewLineClick();
+            ed.DBGrid1->item(ed.currentLine(), 0)->setText(heading);
+        }
+        ed.DBGrid1->item(2, 1)->setText("Total");
+        ed.selectLine(0);
+        ed.mnuNewAccountClick();
+        ed.gridAccounts->item(0, 0)->setText("1000");
+        ed.mnuNewAccountClick();
+        prompt.expect("'From Account' has already been specified...\nEnter a different account number or press Esc to undo");
+        ed.gridAccounts->item(1, 0)->setText("1000");
+        EXPECT_EQ(ed.layout().ranges.size(), 1);
+        ed.mnuNewTotalClick();
+        ed.gridTotals->item(0, 0)->setData(Qt::UserRole, 3);
+        ed.gridTotals->item(0, 0)->setText("Total Cash");
+        EXPECT_EQ(ed.layout().links, QList<ledger::FStmtLink>({{1, 3}}));
+        // A detail line with accounts cannot become a heading.
+        prompt.expect("To change a detail line to a heading or total you must first delete the Detail Line Properties "
+                      "(accounts and totals).");
+        ed.DBGrid1->item(0, 1)->setText("Heading");
+        EXPECT_EQ(ed.layout().lines[0].type, "Detail");
+        ed.selectLine(1);
+        ed.btnUpClick();
+        ed.mnuNewLineClick();
+        EXPECT_EQ(ed.layout().lines.last().seq, 4) << "a new line goes to the end with the next Seq";
+        ed.DBGrid1->item(3, 0)->setText("Notes");
+        ed.DBGrid1->item(3, 1)->setText("Heading");
+        const FStmtLayout edited = ed.layout();
+        EXPECT_FALSE(FStmtLayout::load(db(), edited.stmtId));
+        ed.btnOKClick();
+        const std::optional<FStmtLayout> saved = FStmtLayout::load(db(), edited.stmtId);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(*saved, edited);
+        QStringList order;
+        for (const auto& l : saved->lines) order << QString::number(l.seq) + ":" + l.heading;
+        EXPECT_EQ(order, QStringList({"2:Other", "1:Cash", "3:Total Cash", "4:Notes"}));
+    }
+}
+
+TEST_P(PostedBooks, ValidationListsMissingAndDoubleCountedAccounts)
+{
+    FStmtLayout l;
+    l.stmtId = ledger::newStatementId(db());
+    l.title = "Partial";
+    l.columnFormat = "Net Change: Simple";
+    const int a = l.addLine("Sales", "Detail Revenue");
+    ASSERT_TRUE(l.addRange(a, "4000", "4100"));
+    const int b = l.addLine("Sales again", "Detail Revenue");
+    ASSERT_TRUE(l.addRange(b, "4000", ""));
+    const int c = l.addLine("Backwards", "Detail");
+    ASSERT_TRUE(l.addRange(c, "5000", "1000"));
+    const int d = l.addLine("Cash", "Detail");
+    ASSERT_TRUE(l.addRange(d, "1000", ""));
+    l.save(db());
+
+    ledger::TfrmFStmtValidation dialog(db());
+    dialog.ReportStmtID = l.stmtId;
+    dialog.ValidateStatement();
+    EXPECT_FALSE(dialog.StatementValid);
+    EXPECT_EQ(dialog.statementKind(), "IncomeStatement");
+    auto column = [](QTableWidget* g) {
+        QStringList out;
+        for (int r = 0; r < g->rowCount(); ++r) out << (g->item(r, 0) ? g->item(r, 0)->text() : QString());
+        return out;
+    };
+    // Rent sits only in a reversed range, which the statement skips: missing.
+    EXPECT_EQ(column(dialog.grdMissing), QStringList({"5000"}));
+    EXPECT_EQ(column(dialog.grdMoreThanOnce), QStringList({"4000"}));
+    EXPECT_EQ(column(dialog.grdAccountType), QStringList({"1000"}));
+
+    // The AutoCreate layouts pass.
+    for (bool income : {true, false}) {
+        const ledger::FStmtFindings f =
+            ledger::validateLayout(*FStmtLayout::load(db(), autoStatement(income, income ? "Net Change: Simple" : "Balance: Simple")),
+                                   ledger::readChart(db()));
+        EXPECT_TRUE(f.valid()) << income;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PostedBooks, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), engineName);
+
+class EmptyBooks : public LedgerEngineTest {};
+
+TEST_P(EmptyBooks, GeneralLedgerWithoutHistoryOffersToPostFirst)
+{
+    RecordingPrinter printer;
+    ScriptedPrompt prompt;
+    ledger::TfrmGLReports w;
+    w.show();
+    w.btnNextClick();
+    ASSERT_EQ(w.lblReportTitle->text(), "General Ledger");
+    prompt.expect("This report shows data from posted JVs (Journal Vouchers).\nWould you like to post some JVs before running "
+                  "this report?",
+                  ui::No);
+    w.btnNextClick();
+    auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
+    ASSERT_TRUE(preview) << "No still previews the empty report";
+    EXPECT_TRUE(preview->pages().pages[0].byText("Opening Balance:") == nullptr);
+    delete preview;
+
+    // The period and year edits' rules.
+    w.btnNextClick();
+    w.editGLPeriodEnter();
+    w.editGLPeriod->setText("13");
+    EXPECT_THROW(w.editGLPeriodExit(), UserError);
+    prompt.expect("Period must be between 1 and 12");
+    w.btnNext->click();
+    EXPECT_FALSE(ui::findWindow("frmPreview")) << "a bad period runs nothing";
+    w.editGLPeriod->setText("7");
+    w.editGLPeriodExit();
+    EXPECT_EQ(w.GetPeriod(), 7);
+    w.editGLYearEnter();
+    EXPECT_EQ(w.editGLYear->text(), QString::number(w.GetYear()).mid(2));
+    w.editGLYear->setText("2009");
+    EXPECT_THROW(w.editGLYearExit(), UserError);
+    w.editGLYear->setText("99");
+    w.editGLYearExit();
+    EXPECT_EQ(w.GetYear(), 1999);
+    EXPECT_EQ(w.editGLYear->text(), "1999");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EmptyBooks, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), engineName);
+
+TEST(ReportPeriodRules, ProposedPeriodAndEdits)
+{
+    using ledger::ReportPeriod;
+    EXPECT_EQ(ledger::proposedReportPeriod(1, 2009, QDate(2026, 6, 1)), (ReportPeriod{12, 2008}));
+    EXPECT_EQ(ledger::proposedReportPeriod(0, 0, QDate(2026, 6, 1)), (ReportPeriod{5, 2026}));
+    EXPECT_EQ(ledger::proposedReportPeriod(0, 0, QDate(2026, 1, 20)), (ReportPeriod{12, 2025}));
+    const std::pair<const char*, std::optional<int>> periods[] = {{"1", 1}, {"12", 12}, {"0", {}}, {"13", {}}, {"", {}}, {"x", {}}};
+    for (const auto& [text, want] : periods) EXPECT_EQ(ledger::periodFromText(text), want) << text;
+    const std::pair<const char*, std::optional<int>> years[] = {{"09", 2009}, {"99", 1999}, {"50", 1950}, {"49", 2049},
+                                                                {"", 2000},   {"x", 2000},  {"2009", {}}, {"-1", {}}};
+    for (const auto& [text, want] : years) EXPECT_EQ(ledger::yearFromText(text), want) << text;
+}
+
+TEST(AccountInRange, ComparesAsTextAndTakesAnEmptyToAsFrom)
+{
+    struct Case {
+        const char* account;
+        const char* from;
+        const char* to;
+        bool in;
+    };
+    const Case cases[] = {
+        {"1500", "100", "200", true},  {"21", "100", "200", false}, {"100", "100", "", true},
+        {"1000", "100", "", false},    {"4000", "5000", "4000", false}, {"5000", "5000", "4000", false},
+        {"200", "100", "200", true},   {"abc", "ABC", "ABD", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ledger::accountInRange(c.account, c.from, c.to), c.in) << c.account << " in " << c.from << ".." << c.to;
+}
+
+} // namespace
+} // namespace kt7::test
