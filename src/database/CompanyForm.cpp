@@ -1,4 +1,5 @@
 #include "database/CompanyForm.h"
+#include "platform/system/Version.h"
 #include "database/YearEnd.h"
 #include "database/YearEndForm.h"
 
@@ -155,7 +156,7 @@ TfrmCompany::TfrmCompany(CompanyHost& host, QWidget* parent)
     t.events.onNewRecord = [](db::Table& r) {
         r.setValue(QStringLiteral("ARInvoiceStyle"), 0);
         r.setValue(QStringLiteral("ARInvoiceCopies"), 1);
-        r.setValue(QStringLiteral("ApplicationVersion"), QStringLiteral("2008.5"));
+        r.setValue(QStringLiteral("ApplicationVersion"), programVersion());
     };
     t.events.beforeEdit = [this](db::Table& r) { SavedFiscalYear = r.asInteger(kFiscalYear); };
     t.events.onValidate = [this](db::Table&, const QString& field, const QVariant& value) { validate(field, value); };

@@ -82,9 +82,12 @@ Decision deleteUnlessInUse(db::Table& t, const MasterDelete& request)
             throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), t.definition().name);
         const QString reason = request.inUse ? request.inUse() : QString();
         if (!reason.isEmpty()) {
-            d = Decision::refuse(QStringLiteral("Unable to delete '") + request.what + QStringLiteral("'...\n") + reason);
+            const QString kind = request.kind.isEmpty() ? QString() : request.kind + QLatin1Char(' ');
+            d = Decision::refuse(QStringLiteral("Unable to delete ") + kind + QLatin1Char('\'') + request.what
+                                 + QStringLiteral("'...\n") + reason);
             return;
         }
+        if (request.alsoDelete) request.alsoDelete();
         t.remove();
     });
     return d;

@@ -199,6 +199,14 @@ public:
     QStringList integrityCheck() const;
     void reindex(const QString& table = {}); // all tables when empty
     void vacuum();
+    // Rebuilds a damaged table of a local company, taking exclusive use: keeps
+    // a copy of the file as it was ("<company file>.damaged"), keeps the rows
+    // that can still be read, takes the damaged table out of the file's
+    // catalogue, compacts the file (which drops the unreadable pages) and
+    // creates the table afresh with its indexes, putting the kept rows back.
+    // A server database raises DbError 8961 (it is repaired on the server);
+    // a file still damaged afterwards raises 8961 with the engine's findings.
+    static void rebuildDamagedTable(const CompanyLocation& loc, const Schema& schema, const QString& tableName);
     // Local: writes a consistent copy of the company file into `folder` (the
     // company file name), while other sessions may keep working.
     void snapshotTo(const QString& folder) const;
