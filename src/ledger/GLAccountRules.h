@@ -85,8 +85,7 @@ struct MasterDelete {
 
 // The delete itself, without a question: in one transaction, holds the row
 // against new references (Database::holdRecord), then refuses a row still in
-// use ("Unable to delete '<what>'...
-<reason>") or deletes the rows that go
+// use ("Unable to delete '<what>'...\n<reason>") or deletes the rows that go
 // with it and the current row. Engine errors (a record lock held elsewhere, a
 // save that holds the row) are raised.
 Decision deleteUnlessInUse(db::Table& table, const MasterDelete& request);
