@@ -2,8 +2,8 @@
 // (two to eight lines each over a few hundred accounts, one in ten
 // auto-reversing) is posted through JVPostingRun, the code the Post Journal
 // Vouchers dialog runs. The same history rows and balance updates are then
-// written to an identical company with plain prepared SQL in one transaction,
-// as the ceiling. Prints vouchers per second and the ratio (run / ceiling).
+// written to an identical company with plain prepared SQL, committed every
+// 250 vouchers as the run commits, as the ceiling. Prints vouchers per second and the ratio (run / ceiling).
 //   bench_jv_posting [N ...]        (default: 10000 100000)
 // The PostgreSQL line appears when the KT7_TEST_PG_* variables name a server.
 #include "database/CompanyDatabase.h"
@@ -83,7 +83,9 @@ double seconds(const std::function<void()>& fn)
     return t.nsecsElapsed() / 1e9;
 }
 
-// The ceiling: the same rows with plain prepared SQL, in one transaction.
+// The ceiling: the same rows with plain prepared SQL, committed in batches of
+// 250 vouchers like the run (one transaction over 100,000 vouchers slows the
+// server to a crawl and would not be a ceiling).
 void plainSql(Database& db)
 {
     const Engine e = db.engine();
@@ -92,7 +94,7 @@ void plainSql(Database& db)
     struct L { int account; QVariant sub; qint64 amount; };
     QList<H> heads;
     std::map<int, QList<L>> lines;
-    db.transaction([&] {
+    {
         QSqlQuery hq(db.connection());
         hq.exec(R"(SELECT "JVID", "GLYear", "GLPeriod", "JVNumber", "TransDate", "TransDescription", "AutoReverse" FROM "JV" WHERE "Posted" IS NOT TRUE ORDER BY "JVID")");
         while (hq.next())
@@ -120,7 +122,13 @@ void plainSql(Database& db)
             for (int p = 1; p <= 12; ++p) v << (p == period ? QVariant(amount) : QVariant(QMetaType(QMetaType::LongLong)));
             insert(v);
         };
+        db::Transaction batch(db);
+        int inBatch = 0;
         for (const H& h : heads) {
+            if (++inBatch > 250) {
+                batch.commitAndBegin();
+                inBatch = 1;
+            }
             posted({h.id});
             const ledger::YearPeriod next = ledger::periodAfter(h.year, h.period);
             for (const L& l : lines[h.id]) {
@@ -132,7 +140,8 @@ void plainSql(Database& db)
                 if (h.rev) balance(l, next.year, next.period, -l.amount);
             }
         }
-    });
+        batch.commit();
+    }
 }
 
 QString checksum(Database& db)

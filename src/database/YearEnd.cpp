@@ -2,7 +2,6 @@
 
 #include "platform/db/Filter.h"
 #include "platform/system/Error.h"
-#include "platform/ui/Prompt.h"
 
 #include <QHash>
 
@@ -172,7 +171,7 @@ QString yearEndLockMessage()
 YearEndResult runYearEnd(db::Database& db, int fiscalYear, const YearEndProgress& progress,
                          const std::function<bool(const db::DbError&)>& retryLock)
 {
-    const auto retry = retryLock ? retryLock : [](const db::DbError&) { return ui::askRetry(yearEndLockMessage()); };
+    const auto retry = [&](const db::DbError& e) { return retryLock && retryLock(e); };
     YearEndResult r;
     // The whole run holds the GLActual lock, which keeps journal-voucher
     // posting and unposting out, and writes in one transaction.

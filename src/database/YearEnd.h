@@ -39,8 +39,9 @@ QString yearEndLockMessage();
 
 // Runs the year end for `fiscalYear` (the company record's FiscalYear, saved
 // by the caller). While the GLActual lock is refused, `retryLock` is asked
-// (default: the Retry/Cancel question with yearEndLockMessage()); when it
-// answers false the lock error (kt7::db::DbError 10258) reaches the caller.
+// (the window asks the Retry/Cancel question with yearEndLockMessage(); none
+// gives up at once); when it answers false the lock error (kt7::db::DbError
+// 10258) reaches the caller.
 YearEndResult runYearEnd(db::Database& db, int fiscalYear, const YearEndProgress& progress = {},
                          const std::function<bool(const db::DbError&)>& retryLock = {});
 

@@ -1,6 +1,7 @@
 #include "database/YearEndForm.h"
 
 #include "platform/system/Error.h"
+#include "platform/ui/Prompt.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -55,7 +56,7 @@ bool TfrmYearEnd::runOK()
     };
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        result_ = runYearEnd(db_, fiscalYear_, progress);
+        result_ = runYearEnd(db_, fiscalYear_, progress, [](const db::DbError&) { return ui::askRetry(yearEndLockMessage()); });
     } catch (const db::DbError& e) {
         QApplication::restoreOverrideCursor();
         ui::showFailure(e);

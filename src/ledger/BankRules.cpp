@@ -53,12 +53,12 @@ QString bankInUse(db::Database& db, int bankId)
     return {};
 }
 
-bool deleteBank(db::Table& banks)
+std::optional<MasterDelete> bankDelete(db::Table& banks)
 {
-    if (banks.isEmpty() || banks.isNull(QStringLiteral("BankID"))) return false;
+    if (banks.isEmpty() || banks.isNull(QStringLiteral("BankID"))) return std::nullopt;
     const int id = banks.asInteger(QStringLiteral("BankID"));
     db::Database& db = banks.database();
-    return confirmAndDelete(banks, QStringLiteral("tblBank"), banks.asString(kName), [&] { return bankInUse(db, id); });
+    return MasterDelete{banks.asString(kName), QStringLiteral("tblBank"), [&db, id] { return bankInUse(db, id); }};
 }
 
 } // namespace kt7::ledger

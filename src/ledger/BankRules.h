@@ -2,6 +2,7 @@
 // Banks without their windows: the tests a bank passes before it is written,
 // its save, the rule that keeps the currency of a bank with cheques, and the
 // uses that stop its delete.
+#include "ledger/GLAccountRules.h"
 #include "platform/db/Table.h"
 
 #include <QString>
@@ -30,8 +31,7 @@ void checkBankCurrencyChange(db::Database& db, const QVariant& bankId);
 
 // Why a bank may not be deleted: AP cheques, then AR payments; "" when free.
 QString bankInUse(db::Database& db, int bankId);
-// The list's delete on the cursor's current row: "Delete '<name>'?", the
-// refusal "Unable to delete '<name>'...\n<reason>", else the delete.
-bool deleteBank(db::Table& banks);
+// The delete of the cursor's current bank (see deleteUnlessInUse); nullopt when it has no row.
+std::optional<MasterDelete> bankDelete(db::Table& banks);
 
 } // namespace kt7::ledger

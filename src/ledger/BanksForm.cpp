@@ -1,4 +1,6 @@
 #include "ledger/BanksForm.h"
+#include "ledger/MasterRecordForm.h"
+#include "shell/ModuleWindows.h"
 
 #include "ledger/BankForm.h"
 #include "ledger/BankRules.h"
@@ -15,7 +17,7 @@ BankWindowOpener g_bankBook, g_bankRec;
 // currency's bank when the list is empty.
 void openBankWindow(db::Table& banks, const BankWindowOpener& open, const QString& right, const QString& label)
 {
-    if (!checkAccess(right, label)) return;
+    if (!shell::commandAllowed(right, label)) return;
     if (!open) {
         ui::showMessage(label + QStringLiteral(" is not available in this version yet."));
         return;
@@ -91,7 +93,7 @@ void TfrmBanks::btnEditClick()
 
 void TfrmBanks::btnDeleteClick()
 {
-    if (deleteBank(table())) grid->reload();
+    if (confirmAndDelete(table(), bankDelete(table()))) grid->reload();
 }
 
 void TfrmBanks::mnuPrintClick() { previewBanks(table().database()); }
@@ -111,7 +113,7 @@ void TfrmBanks::mnuBankRecClick()
 
 TfrmBanks* showBanks(int bankId)
 {
-    if (!checkAccess(QStringLiteral("Banks"), QStringLiteral("Banks"))) return nullptr;
+    if (!shell::commandAllowed(QStringLiteral("Banks"), QStringLiteral("Banks"))) return nullptr;
     BusyCursor busy;
     auto* list = ui::findWindow<TfrmBanks>(QStringLiteral("frmBanks"));
     if (!list) list = new TfrmBanks;

@@ -1,4 +1,6 @@
 #include "ledger/CurrenciesForm.h"
+#include "ledger/MasterRecordForm.h"
+#include "shell/ModuleWindows.h"
 
 #include "ledger/CurrenciesReport.h"
 #include "ledger/CurrencyForm.h"
@@ -42,14 +44,14 @@ void TfrmCurrencies::btnEditClick()
 
 void TfrmCurrencies::btnDeleteClick()
 {
-    if (deleteCurrency(table())) grid->reload();
+    if (confirmAndDelete(table(), currencyDelete(table()))) grid->reload();
 }
 
 void TfrmCurrencies::mnuPrintClick() { previewCurrencies(table().database()); }
 
 TfrmCurrencies* showCurrencies(int currencyId)
 {
-    if (!checkAccess(QStringLiteral("Currencies"), QStringLiteral("Currencies"))) return nullptr;
+    if (!shell::commandAllowed(QStringLiteral("Currencies"), QStringLiteral("Currencies"))) return nullptr;
     BusyCursor busy;
     auto* list = ui::findWindow<TfrmCurrencies>(QStringLiteral("frmCurrencies"));
     if (!list) list = new TfrmCurrencies;

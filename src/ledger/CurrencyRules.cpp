@@ -85,13 +85,12 @@ QString currencyInUse(db::Database& db, int currencyId)
     return {};
 }
 
-bool deleteCurrency(db::Table& currencies)
+std::optional<MasterDelete> currencyDelete(db::Table& currencies)
 {
-    if (currencies.isEmpty() || currencies.isNull(QStringLiteral("CurrencyID"))) return false;
+    if (currencies.isEmpty() || currencies.isNull(QStringLiteral("CurrencyID"))) return std::nullopt;
     const int id = currencies.asInteger(QStringLiteral("CurrencyID"));
     db::Database& db = currencies.database();
-    return confirmAndDelete(currencies, QStringLiteral("tblCurrency"), currencies.asString(kName),
-                            [&] { return currencyInUse(db, id); });
+    return MasterDelete{currencies.asString(kName), QStringLiteral("tblCurrency"), [&db, id] { return currencyInUse(db, id); }};
 }
 
 } // namespace kt7::ledger

@@ -2,6 +2,7 @@
 // Currencies without their windows: the exchange rate as typed and shown, the
 // tests a currency passes before it is written (required names and accounts,
 // accounts that still exist), its save, and the uses that stop its delete.
+#include "ledger/GLAccountRules.h"
 #include "platform/db/Table.h"
 
 #include <QString>
@@ -41,10 +42,8 @@ qint64 saveCurrency(db::Table& currency);
 // vendors and customers in that currency (tested in that order), or the
 // company's home currency; "" when nothing holds it.
 QString currencyInUse(db::Database& db, int currencyId);
-// The list's delete on the cursor's current row: "Delete '<name>'?", the
-// refusal "Unable to delete '<name>'...\n<reason>", else the delete; false
-// when nothing was deleted.
-bool deleteCurrency(db::Table& currencies);
+// The delete of the cursor's current currency (see deleteUnlessInUse); nullopt when it has no row.
+std::optional<MasterDelete> currencyDelete(db::Table& currencies);
 
 // True when `glAccountId` is an account of the chart.
 bool glAccountExists(db::Database& db, int glAccountId);

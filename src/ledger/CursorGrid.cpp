@@ -3,18 +3,23 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 namespace kt7::ledger {
 namespace {
 
 class DisplayProxy : public QIdentityProxyModel {
 public:
-    DisplayProxy(QStringList fields, QStringList titles, CursorGrid::Display display, QObject* parent)
-        : QIdentityProxyModel(parent), fields_(std::move(fields)), titles_(std::move(titles)), display_(std::move(display))
+    DisplayProxy(QStringList fields, QStringList titles, CursorGrid::Display display, const QHash<int, Qt::Alignment>* aligns,
+                 QObject* parent)
+        : QIdentityProxyModel(parent), fields_(std::move(fields)), titles_(std::move(titles)), display_(std::move(display)),
+          aligns_(aligns)
     {
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
+        if (role == Qt::TextAlignmentRole && aligns_->contains(index.column()))
+            return QVariant::fromValue(aligns_->value(index.column()) | Qt::AlignVCenter);
         const QVariant v = QIdentityProxyModel::data(index, role == Qt::DisplayRole ? Qt::EditRole : role);
         if (role != Qt::DisplayRole) return v;
         if (display_) return display_(fields_.value(index.column()), v);
@@ -23,12 +28,15 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
         if (o == Qt::Horizontal && role == Qt::DisplayRole) return titles_.value(section);
+        if (o == Qt::Horizontal && role == Qt::TextAlignmentRole && aligns_->contains(section))
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
         return QIdentityProxyModel::headerData(section, o, role);
     }
 
 private:
     QStringList fields_, titles_;
     CursorGrid::Display display_;
+    const QHash<int, Qt::Alignment>* aligns_; // the grid's, which outlives the proxy
 };
 
 } // namespace
@@ -53,6 +61,19 @@ CursorGrid::CursorGrid(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit rowActivated(); });
+    // The model holds a window of rows: scrolling to its top reads the block before it.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (model_ && value == verticalScrollBar()->minimum() && model_->canFetchBefore()) model_->fetchBefore();
+    });
+}
+
+void CursorGrid::keepRowsInPlace(int rowsAtTop)
+{
+    // Rows added or dropped above the view: scroll by as many to keep what is shown.
+    updateGeometries();
+    QScrollBar* bar = verticalScrollBar();
+    const int step = verticalScrollMode() == QAbstractItemView::ScrollPerPixel ? verticalHeader()->defaultSectionSize() : 1;
+    bar->setValue(bar->value() + rowsAtTop * step);
 }
 
 CursorGrid::~CursorGrid() = default;
@@ -63,13 +84,20 @@ void CursorGrid::bind(db::Table* table, const QStringList& fields, const QString
     delete proxy_;
     delete model_;
     model_ = new db::TableModel(*table, fields, this);
-    proxy_ = new DisplayProxy(fields, titles, std::move(display), this);
+    connect(model_, &db::TableModel::shiftedAtTop, this, &CursorGrid::keepRowsInPlace);
+    proxy_ = new DisplayProxy(fields, titles, std::move(display), &aligns_, this);
     proxy_->setSourceModel(model_);
     setModel(proxy_);
     horizontalHeader()->setVisible(!titles.isEmpty());
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { currentRowChanged(current); });
     syncToCursor();
+}
+
+void CursorGrid::setColumnAlignment(int column, Qt::Alignment alignment)
+{
+    aligns_.insert(column, alignment);
+    if (model()) viewport()->update();
 }
 
 void CursorGrid::reload()
@@ -89,7 +117,7 @@ void CursorGrid::syncToCursor()
         clearSelection();
     } else {
         const qint64 id = table_->rowId();
-        while (model_->rowOf(id) < 0 && model_->canFetchMore()) model_->fetchMore();
+        if (model_->rowOf(id) < 0) model_->reload(); // the block around the row
         const int row = model_->rowOf(id);
         if (row >= 0) {
             const QModelIndex at = proxy_->index(row, 0);
@@ -111,6 +139,14 @@ void CursorGrid::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         emit rowActivated();
+        return;
+    }
+    // The first and the last row of the whole list, not of the rows held.
+    if (table_ && table_->isOpen() && (event->modifiers() & Qt::ControlModifier)
+        && (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)) {
+        if (event->key() == Qt::Key_Home) table_->first();
+        else table_->last();
+        syncToCursor();
         return;
     }
     const QString text = event->text();

@@ -1,10 +1,13 @@
 #pragma once
 // A read-only grid over a cursor: whole-row selection, rows fetched as the
-// view scrolls, and the selection kept on the cursor's current row in both
-// directions. Lists and lookup dialogs of the ledger use it.
+// view scrolls in either direction (the model holds a bounded window of them),
+// and the selection kept on the cursor's current row in both directions;
+// Ctrl+Home and Ctrl+End go to the first and last row of the whole list.
+// Lists and lookup dialogs of the ledger use it.
 #include "platform/db/Table.h"
 #include "platform/db/TableModel.h"
 
+#include <QHash>
 #include <QTableView>
 #include <functional>
 
@@ -30,6 +33,8 @@ public:
     // Shows `fields` of `table` under `titles` (empty titles: no header).
     void bind(db::Table* table, const QStringList& fields, const QStringList& titles, Display display = {});
     db::Table* table() const { return table_; }
+    // Aligns a column's cells (amounts to the right, codes centred) and centres its title.
+    void setColumnAlignment(int column, Qt::Alignment alignment);
     // Re-reads the rows after the cursor's order, filter or rows changed, and
     // selects its current row.
     void reload();
@@ -47,9 +52,11 @@ protected:
 
 private:
     void currentRowChanged(const QModelIndex& current);
+    void keepRowsInPlace(int rowsAtTop);
     db::Table* table_ = nullptr;
     db::TableModel* model_ = nullptr;
     QIdentityProxyModel* proxy_ = nullptr;
+    QHash<int, Qt::Alignment> aligns_;
     bool syncing_ = false;
 };
 

@@ -2,8 +2,6 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
-#include "platform/ui/Prompt.h"
-#include "shell/MainServices.h"
 
 namespace kt7::ledger {
 namespace {
@@ -73,25 +71,26 @@ bool referenced(db::Database& db, const QString& table, const QString& field, in
     return q.next();
 }
 
-bool confirmAndDelete(db::Table& t, const QString& dataset, const QString& what,
-                      const std::function<QString()>& inUse)
+Decision deleteUnlessInUse(db::Table& t, const MasterDelete& request)
 {
-    if (ui::messageDlg(QStringLiteral("Delete '") + what + QStringLiteral("'?"), ui::DlgType::Confirmation,
-                       ui::OK | ui::Cancel) != ui::OK)
-        return false;
-    for (;;) {
-        try {
-            t.database().transaction([&] {
-                const QString reason = inUse();
-                if (!reason.isEmpty())
-                    throw UserError(QStringLiteral("Unable to delete '") + what + QStringLiteral("'...\n") + reason);
-                t.remove();
-            });
-            return true;
-        } catch (const db::DbError& e) {
-            if (shell::editError(dataset, e, [&t] { t.refresh(); }) != shell::DataAction::Retry) return false;
+    Decision d;
+    t.database().transaction([&] {
+        // The row is held first: a write that refers to it (and holds it
+        // shared, as a voucher save does) is refused meanwhile, so the in-use
+        // checks and the delete hold together.
+        if (!t.database().holdRecord(t.definition().name, t.rowId(), db::Database::RowHold::Update))
+            throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), t.definition().name);
+        const QString reason = request.inUse ? request.inUse() : QString();
+        if (!reason.isEmpty()) {
+            const QString kind = request.kind.isEmpty() ? QString() : request.kind + QLatin1Char(' ');
+            d = Decision::refuse(QStringLiteral("Unable to delete ") + kind + QLatin1Char('\'') + request.what
+                                 + QStringLiteral("'...\n") + reason);
+            return;
         }
-    }
+        if (request.alsoDelete) request.alsoDelete();
+        t.remove();
+    });
+    return d;
 }
 
 const QStringList& accountTypeNames()
@@ -191,25 +190,23 @@ QString subAccountInUse(db::Database& db, int dimension, int subAccountId)
     return {};
 }
 
-bool deleteAccount(db::Table& accounts)
+std::optional<MasterDelete> accountDelete(db::Table& accounts)
 {
-    if (accounts.isEmpty() || accounts.isNull(QStringLiteral("GLAccountID"))) return false;
+    if (accounts.isEmpty() || accounts.isNull(QStringLiteral("GLAccountID"))) return std::nullopt;
     const int id = accounts.asInteger(QStringLiteral("GLAccountID"));
-    const QString what = accounts.asString(QStringLiteral("GLAccount")) + QStringLiteral(": ")
-                         + accounts.asString(QStringLiteral("AccountName"));
     db::Database& db = accounts.database();
-    return confirmAndDelete(accounts, QStringLiteral("tblGLAccnt"), what, [&] { return accountInUse(db, id); });
+    return MasterDelete{accounts.asString(QStringLiteral("GLAccount")) + QStringLiteral(": ") + accounts.asString(QStringLiteral("AccountName")),
+                        QStringLiteral("tblGLAccnt"), [&db, id] { return accountInUse(db, id); }};
 }
 
-bool deleteSubAccount(db::Table& subAccounts, int dimension)
+std::optional<MasterDelete> subAccountDelete(db::Table& subAccounts, int dimension)
 {
-    if (subAccounts.isEmpty() || subAccounts.isNull(QStringLiteral("SubAccountID"))) return false;
+    if (subAccounts.isEmpty() || subAccounts.isNull(QStringLiteral("SubAccountID"))) return std::nullopt;
     const int id = subAccounts.asInteger(QStringLiteral("SubAccountID"));
-    const QString what = subAccounts.asString(QStringLiteral("SubAccount")) + QStringLiteral(": ")
-                         + subAccounts.asString(QStringLiteral("SubAccountName"));
     db::Database& db = subAccounts.database();
-    return confirmAndDelete(subAccounts, QStringLiteral("tblGLAcSub"), what,
-                            [&] { return subAccountInUse(db, dimension, id); });
+    return MasterDelete{subAccounts.asString(QStringLiteral("SubAccount")) + QStringLiteral(": ")
+                            + subAccounts.asString(QStringLiteral("SubAccountName")),
+                        QStringLiteral("tblGLAcSub"), [&db, dimension, id] { return subAccountInUse(db, dimension, id); }};
 }
 
 db::Filter accountsFilter(int accountType, SuspendedChoice suspended)

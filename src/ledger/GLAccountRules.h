@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace kt7::ledger {
 
@@ -67,21 +68,31 @@ QString subAccountInUse(db::Database& db, int dimension, int subAccountId);
 // checked against the table definitions.
 bool referenced(db::Database& db, const QString& table, const QString& field, int id);
 
-// The delete of a small master list: asks "Delete '<what>'?" (OK/Cancel),
-// then, in one transaction, refuses a row still in use with "Unable to delete
-// '<what>'...\n<reason>" (a UserError) or deletes the current row. Lock
-// conflicts go to the shared edit-error handler of `dataset`, which may ask to
-// try again. False when the user did not confirm or the row was not deleted.
-bool confirmAndDelete(db::Table& table, const QString& dataset, const QString& what,
-                      const std::function<QString()>& inUse);
+// The delete of a row of a small master list (account, sub-account, bank,
+// currency...): the text naming the row in the question and the refusal
+// ("<no>: <name>"), the dataset name of the shared edit-error handler, and the
+// check of the row's uses (the reason line, "" when unused).
+// A list may name the kind of row in its refusal ("tax": "Unable to delete
+// tax '<what>'...") and delete rows that belong to this one alone with it
+// (a warehouse's on-hand rows).
+struct MasterDelete {
+    QString what;
+    QString dataset;
+    std::function<QString()> inUse;
+    QString kind = {};
+    std::function<void()> alsoDelete = {};
+};
 
-// The list's delete command on the cursor's current row: asks
-// "Delete '<no>: <name>'?" (OK/Cancel), refuses a row still in use with
-// "Unable to delete '<no>: <name>'...\n<reason>" (a UserError), else deletes
-// the row; the check and the delete run in one transaction. False when the
-// user did not confirm or the row was not deleted.
-bool deleteAccount(db::Table& accounts);
-bool deleteSubAccount(db::Table& subAccounts, int dimension);
+// The delete itself, without a question: in one transaction, holds the row
+// against new references (Database::holdRecord), then refuses a row still in
+// use ("Unable to delete '<what>'...\n<reason>") or deletes the rows that go
+// with it and the current row. Engine errors (a record lock held elsewhere, a
+// save that holds the row) are raised.
+Decision deleteUnlessInUse(db::Table& table, const MasterDelete& request);
+
+// The deletes of the chart of accounts; nullopt when the cursor has no row.
+std::optional<MasterDelete> accountDelete(db::Table& accounts);
+std::optional<MasterDelete> subAccountDelete(db::Table& subAccounts, int dimension);
 
 // The accounts list filter: an account type (0 for any) and the suspended choice.
 enum class SuspendedChoice { Yes, No, All };

@@ -1,4 +1,6 @@
 #include "ledger/GLAccountsForm.h"
+#include "ledger/MasterRecordForm.h"
+#include "shell/ModuleWindows.h"
 #include "platform/ui/GridRows.h"
 #include "platform/ui/BusyCursor.h"
 
@@ -42,12 +44,6 @@ const int kAccountColumns[] = {80, 250, 80}; // designed widths: number, name, t
 
 void setGLTotalsOpener(AccountDrillDown open) { g_totals = std::move(open); }
 void setGLHistoryOpener(AccountDrillDown open) { g_history = std::move(open); }
-
-bool checkAccess(const QString& right, const QString& label)
-{
-    shell::TfrmKT7* main = shell::frmKT7();
-    return !main || main->CheckAccess(right, label);
-}
 
 TfrmGLAccounts::TfrmGLAccounts(QWidget* parent) : QMainWindow(parent)
 {
@@ -286,7 +282,8 @@ void TfrmGLAccounts::btnEditClick()
 
 void TfrmGLAccounts::btnDeleteClick()
 {
-    const bool done = shownDimension() == 0 ? deleteAccount(*tblGLAccnt) : deleteSubAccount(*tblGLAcSub, shownDimension());
+    const bool done = shownDimension() == 0 ? confirmAndDelete(*tblGLAccnt, accountDelete(*tblGLAccnt))
+                                            : confirmAndDelete(*tblGLAcSub, subAccountDelete(*tblGLAcSub, shownDimension()));
     if (done) grid->reload();
 }
 
@@ -331,7 +328,7 @@ void TfrmGLAccounts::btnTotalsClick()
         futureVersion(QStringLiteral("GL Totals filtered by selected subaccount"));
         return;
     }
-    if (!checkAccess(QStringLiteral("GLBalances"), QStringLiteral("GL Totals"))) return;
+    if (!shell::commandAllowed(QStringLiteral("GLBalances"), QStringLiteral("GL Totals"))) return;
     const int id = tblGLAccnt->isEmpty() ? 0 : tblGLAccnt->asInteger(QStringLiteral("GLAccountID"));
     if (!g_totals) {
         ui::showMessage(QStringLiteral("GL Totals is not available in this version yet."));
@@ -346,7 +343,7 @@ void TfrmGLAccounts::btnHistoryClick()
         futureVersion(QStringLiteral("GL History filtered by selected subaccount"));
         return;
     }
-    if (!checkAccess(QStringLiteral("GLHistory"), QStringLiteral("GL History"))) return;
+    if (!shell::commandAllowed(QStringLiteral("GLHistory"), QStringLiteral("GL History"))) return;
     const int id = tblGLAccnt->isEmpty() ? 0 : tblGLAccnt->asInteger(QStringLiteral("GLAccountID"));
     if (!g_history) {
         ui::showMessage(QStringLiteral("GL History is not available in this version yet."));
@@ -377,7 +374,7 @@ void TfrmGLAccounts::sortBy(bool byName)
 
 TfrmGLAccounts* showGLAccounts(int glAccountId)
 {
-    if (!checkAccess(QStringLiteral("GLAccounts"), QStringLiteral("GL Accounts"))) return nullptr;
+    if (!shell::commandAllowed(QStringLiteral("GLAccounts"), QStringLiteral("GL Accounts"))) return nullptr;
     BusyCursor busy;
     auto* list = ui::findWindow<TfrmGLAccounts>(QStringLiteral("frmGLAccounts"));
     if (list && list->cboSubaccount->currentIndex() != 0) {

@@ -82,7 +82,5 @@ using AccountDrillDown = std::function<void(int glAccountId, const QString& glAc
 void setGLTotalsOpener(AccountDrillDown open);
 void setGLHistoryOpener(AccountDrillDown open);
 
-// The rights check of a command that opens another module's window; allowed when no main window exists.
-bool checkAccess(const QString& right, const QString& label);
 
 } // namespace kt7::ledger

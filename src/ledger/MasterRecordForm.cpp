@@ -238,4 +238,21 @@ void MasterRecordForm::closeEvent(QCloseEvent* event)
     }
 }
 
+bool confirmAndDelete(db::Table& t, const std::optional<MasterDelete>& request)
+{
+    if (!request) return false;
+    if (ui::messageDlg(QStringLiteral("Delete '") + request->what + QStringLiteral("'?"), ui::DlgType::Confirmation,
+                       ui::OK | ui::Cancel) != ui::OK)
+        return false;
+    for (;;) {
+        try {
+            const Decision d = deleteUnlessInUse(t, *request);
+            if (!d) throw UserError(d.message);
+            return true;
+        } catch (const db::DbError& e) {
+            if (shell::editError(request->dataset, e, [&t] { t.refresh(); }) != shell::DataAction::Retry) return false;
+        }
+    }
+}
+
 } // namespace kt7::ledger

@@ -4,12 +4,14 @@
 // fields of the form's cursor, the row put into edit on the first change
 // (its record lock taken, a conflict going to the shared edit-error handler),
 // OK and Cancel, and the close question "Do you want to save changes?".
+#include "ledger/GLAccountRules.h"
 #include "platform/db/Table.h"
 
 #include <QHash>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class QCheckBox;
@@ -18,6 +20,15 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace kt7::ledger {
+
+// The delete command of a small master list (accounts, sub-accounts, banks,
+// currencies): asks "Delete '<what>'?" (OK/Cancel), then deletes unless the
+// row is in use (deleteUnlessInUse); the refusal "Unable to delete
+// '<what>'...\n<reason>" is raised (UserError) for the window's handler to
+// show. Lock conflicts go to the shared edit-error handler of the dataset,
+// which may ask to try again. False when there was no row, the user did not
+// confirm or the row was not deleted.
+bool confirmAndDelete(db::Table& table, const std::optional<MasterDelete>& request);
 
 class MasterRecordForm : public QWidget {
     Q_OBJECT

@@ -144,18 +144,49 @@ bool hasWindowFactory(const QString& objectName)
     return it != factories().constEnd() && it->create;
 }
 
+bool commandAllowed(const QString& right, const QString& label)
+{
+    TfrmKT7* main = frmKT7();
+    return main && main->CheckAccess(right, label);
+}
+
 QWidget* openModuleWindow(const QString& right, const QString& label, const QString& objectName)
 {
     if (!hasWindowFactory(objectName)) return nullptr;
-    if (!right.isEmpty()) {
-        TfrmKT7* main = frmKT7();
-        // Without the main window there is nobody to check the right against: refuse.
-        if (!main || !main->CheckAccess(right, label)) return nullptr;
-    }
+    if (!right.isEmpty() && !commandAllowed(right, label)) return nullptr;
     const WindowFactory f = factories().value(objectName); // a copy: the factory may re-register
     if (!f.browser.isEmpty()) return openWithModalFilter(objectName, f);
     if (f.kind == WindowKind::PerUse) return openPerUse(objectName, f);
     return openList(objectName, f);
+}
+
+DocumentOpen openDocumentWindow(const QString& objectName, int id)
+{
+    const WindowFactory f = factories().value(objectName);
+    if (!f.create || !f.locate) return DocumentOpen::NotAvailable;
+    QWidget* w = nullptr;
+    bool found = false;
+    {
+        BusyCursor busy;
+        w = createWindow(objectName, f);
+        if (!w) return DocumentOpen::NotAvailable;
+        try {
+            found = f.locate(w, id);
+        } catch (...) {
+            w->close();
+            if (f.kind == WindowKind::SingleInstance) w->deleteLater();
+            throw;
+        }
+    }
+    if (!found) {
+        w->close(); // freed on close
+        if (f.kind == WindowKind::SingleInstance) w->deleteLater();
+        return DocumentOpen::NotFound;
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return DocumentOpen::Shown;
 }
 
 QPoint centredPosition(const QRect& area, const QSize& size)

@@ -3,6 +3,8 @@
 // and the list print.
 #include "LedgerFixture.h"
 
+#include "shell/KT7Form.h"
+#include "shell/ModuleWindows.h"
 #include "platform/system/Error.h"
 
 #include "ledger/AccountNumberEdit.h"
@@ -33,6 +35,8 @@ class BankTest : public LedgerTest {
 protected:
     void SetUp() override
     {
+        LedgerTest::SetUp();
+        if (IsSkipped()) return;
         cash = addAccount(db(), "1000", "Cash", 1);
         usCash = addAccount(db(), "1010", "US cash", 1);
         dollar = addCurrency("Dollar");
@@ -77,7 +81,7 @@ protected:
     int cash = 0, usCash = 0, dollar = 0, euro = 0;
 };
 
-TEST_F(BankTest, SaveRefusalsFocusTheirControl)
+TEST_P(BankTest, SaveRefusalsFocusTheirControl)
 {
     struct Case {
         const char* what;
@@ -121,7 +125,7 @@ TEST_F(BankTest, SaveRefusalsFocusTheirControl)
     EXPECT_EQ(bankField(2, "BankName"), QVariant("<missing>")) << "nothing was written";
 }
 
-TEST_F(BankTest, NewBankSavedGetsNextIdAndTheListShowsItsCurrency)
+TEST_P(BankTest, NewBankSavedGetsNextIdAndTheListShowsItsCurrency)
 {
     addBank("Savings", dollar, cash);
     auto* list = new TfrmBanks;
@@ -149,7 +153,7 @@ TEST_F(BankTest, NewBankSavedGetsNextIdAndTheListShowsItsCurrency)
 }
 
 // Cheques drawn on a bank fix its currency; AR payments and a new bank do not.
-TEST_F(BankTest, CurrencyChangeRefusedOnceChequesExist)
+TEST_P(BankTest, CurrencyChangeRefusedOnceChequesExist)
 {
     struct Case {
         const char* what;
@@ -198,7 +202,7 @@ TEST_F(BankTest, CurrencyChangeRefusedOnceChequesExist)
     form->btnCancelClick();
 }
 
-TEST_F(BankTest, DeleteRefusals)
+TEST_P(BankTest, DeleteRefusals)
 {
     struct Case {
         const char* what;
@@ -234,8 +238,37 @@ TEST_F(BankTest, DeleteRefusals)
 
 // Bank Book and Bank Reconciliation open on the list's bank, or on the home
 // currency's bank (0) when the list is empty; Edit on an empty list is New.
-TEST_F(BankTest, BankWindowsOpenOnTheSelectedBank)
+TEST_P(BankTest, TheRightsCheckFailsClosed)
 {
+    ScriptedPrompt prompt;
+    QList<int> opened;
+    ledger::setBankBookOpener([&](int id) { opened.append(id); });
+    addBank("Alpha", dollar, cash);
+    auto* list = new TfrmBanks;
+    // No main window: nobody is logged in, so nothing opens and nothing is asked.
+    ASSERT_EQ(shell::frmKT7(), nullptr);
+    EXPECT_FALSE(shell::commandAllowed("Banks", "Banks"));
+    EXPECT_EQ(ledger::showBanks(0), nullptr);
+    list->mnuBankBookClick();
+    EXPECT_TRUE(opened.isEmpty());
+    {
+        // Security on and no user logged in: refused with the box.
+        shell::TfrmKT7 main;
+        main.SecurityActive = true;
+        main.CurrentUser.clear();
+        prompt.expect(" is not allowed access to Bank Book.", ui::appTitle() + " Security", ui::OK);
+        list->mnuBankBookClick();
+        EXPECT_TRUE(opened.isEmpty());
+        main.SecurityActive = false;
+        list->mnuBankBookClick();
+        EXPECT_EQ(opened.size(), 1) << "security off: allowed";
+    }
+    delete list;
+}
+
+TEST_P(BankTest, BankWindowsOpenOnTheSelectedBank)
+{
+    shell::TfrmKT7 main; // the rights check asks the main window
     QList<QPair<QString, int>> opened;
     ledger::setBankBookOpener([&](int id) { opened.append({"book", id}); });
     ledger::setBankRecOpener([&](int id) { opened.append({"rec", id}); });
@@ -265,7 +298,7 @@ TEST_F(BankTest, BankWindowsOpenOnTheSelectedBank)
     EXPECT_EQ(currencies->tblCurrency().asInteger("CurrencyID"), dollar);
 }
 
-TEST_F(BankTest, ListPrintLaysOutOneLinePerBankByName)
+TEST_P(BankTest, ListPrintLaysOutOneLinePerBankByName)
 {
     addBank("Zeta Trust", euro, cash);
     addBank("Alpha Bank", dollar, cash);
@@ -291,7 +324,7 @@ TEST_F(BankTest, ListPrintLaysOutOneLinePerBankByName)
     EXPECT_EQ(page.byName("lblPage")->text, "Page 1");
 }
 
-TEST_F(BankTest, PrintWithoutPrinterIsRefused)
+TEST_P(BankTest, PrintWithoutPrinterIsRefused)
 {
     report::RecordingPrinter printer;
     printer.hasPrinter = false;
@@ -373,6 +406,8 @@ TEST_P(BankingEngineTest, RulesAndPrintsRunOnTheEngine)
 
 INSTANTIATE_TEST_SUITE_P(Engines, BankingEngineTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
                          engineName);
+
+INSTANTIATE_TEST_SUITE_P(Engines, BankTest, bothEngines(), engineName);
 
 } // namespace
 } // namespace kt7::test

@@ -3,6 +3,7 @@
 #include "LedgerFixture.h"
 
 #include "ledger/GLAccountRules.h"
+#include "ledger/MasterRecordForm.h"
 #include "platform/db/Query.h"
 
 #include <optional>
@@ -192,7 +193,7 @@ protected:
         t.open();
         EXPECT_TRUE(t.locate({"GLAccountID"}, {id}));
         try {
-            EXPECT_TRUE(ledger::deleteAccount(t));
+            EXPECT_TRUE(ledger::confirmAndDelete(t, ledger::accountDelete(t)));
             return {};
         } catch (const UserError& e) {
             return e.message();
@@ -262,7 +263,7 @@ TEST_P(AccountDeleteTest, UnusedAccountIsDeletedAndCancelKeepsIt)
         db::Table t(db(), "GLAccnt");
         t.open();
         ASSERT_TRUE(t.locate({"GLAccountID"}, {keep}));
-        EXPECT_FALSE(ledger::deleteAccount(t));
+        EXPECT_FALSE(ledger::confirmAndDelete(t, ledger::accountDelete(t)));
     }
     EXPECT_EQ(tryDelete(gone, "1100: Bank"), "");
     db::Table t(db(), "GLAccnt");
@@ -310,7 +311,7 @@ TEST_P(AccountDeleteTest, SubAccountRefusedWhileUsedInItsOwnDimension)
             t.open();
             ASSERT_TRUE(t.locate({"SubAccountID"}, {id}));
             try {
-                ledger::deleteSubAccount(t, dim);
+                ledger::confirmAndDelete(t, ledger::subAccountDelete(t, dim));
                 ADD_FAILURE() << "deleted";
             } catch (const UserError& e) {
                 EXPECT_EQ(e.message(), "Unable to delete '" + code + ": Sub " + code + "'...\n" + c.reason);

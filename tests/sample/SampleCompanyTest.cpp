@@ -107,7 +107,8 @@ void expectRowsReadBack(db::Database& company, const QList<SampleTable>& tables)
     for (const SampleTable& sample : tables) {
         db::Table t(company, sample.name);
         t.open();
-        QList<qint64> ids = t.rowIds();
+        QList<qint64> ids;
+        for (t.first(); !t.eof(); t.next()) ids << t.rowId();
         std::sort(ids.begin(), ids.end()); // append order
         ASSERT_EQ(ids.size(), sample.rows.size()) << sample.name.toStdString();
         for (int r = 0; r < ids.size(); ++r) {

@@ -26,6 +26,13 @@ void Query::run()
     // Positional binding, in the order the names occur in the text.
     static const QRegularExpression placeholder(QStringLiteral("(?<![:\\w]):([A-Za-z_]\\w*)"));
     QString text = sql();
+    // Every name written the way the dialect created it, on both engines alike.
+    if (!db_.impl().namesChecked.contains(text)) {
+        const QString bare = sql::unquotedName(db_.schema(), text);
+        if (!bare.isEmpty())
+            throw DbError(ErrGeneral, QStringLiteral("The name %1 must be written in double quotes, as \"%1\", in: %2").arg(bare, text));
+        db_.impl().namesChecked.insert(text);
+    }
     QVariantList values;
     QString out;
     qsizetype last = 0;
@@ -43,6 +50,7 @@ void Query::run()
         i = last - 1;
     }
     out += text.mid(last);
+    columns_.clear();
     q_ = db_.impl().run(out, values);
     active_ = true;
 }
@@ -65,7 +73,17 @@ void Query::close()
 
 QVariant Query::value(const QString& column) const
 {
-    const int i = q_.record().indexOf(column);
+    // The result's columns are looked up once, not the whole record copied per read.
+    if (columns_.isEmpty()) {
+        const QSqlRecord r = q_.record();
+        for (int c = r.count() - 1; c >= 0; --c) {
+            columns_.insert(r.fieldName(c), c);
+            columns_.insert(r.fieldName(c).toLower(), c);
+        }
+    }
+    auto it = columns_.constFind(column);
+    if (it == columns_.constEnd()) it = columns_.constFind(column.toLower());
+    const int i = it == columns_.constEnd() ? -1 : *it;
     if (i < 0) throw DbError(ErrGeneral, QStringLiteral("Field '%1' not found").arg(column), {}, {}, column);
     return q_.value(i);
 }

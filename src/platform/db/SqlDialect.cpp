@@ -7,6 +7,58 @@
 
 namespace kt7::db::sql {
 
+QString unquotedName(const Schema& schema, const QString& statement)
+{
+    auto named = [&](const QString& word) {
+        for (const TableDef& t : schema.tables()) {
+            if (t.name.compare(word, Qt::CaseInsensitive) == 0) return t.name != t.name.toLower();
+            for (const FieldDef& f : t.fields)
+                if (f.name.compare(word, Qt::CaseInsensitive) == 0 && f.name != f.name.toLower()) return true;
+        }
+        return false;
+    };
+    QString previous;
+    const qsizetype n = statement.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = statement[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) { // a literal or a quoted name ('' and "" escape)
+            for (++i; i < n; ++i) {
+                if (statement[i] != c) continue;
+                if (i + 1 < n && statement[i + 1] == c) { ++i; continue; }
+                break;
+            }
+            ++i;
+            previous.clear();
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && statement[i + 1] == QLatin1Char('-')) { // comment to the line end
+            while (i < n && statement[i] != QLatin1Char('\n')) ++i;
+            continue;
+        }
+        if (c.isLetter() || c == QLatin1Char('_')) {
+            const qsizetype start = i;
+            while (i < n && (statement[i].isLetterOrNumber() || statement[i] == QLatin1Char('_'))) ++i;
+            const QString word = statement.mid(start, i - start);
+            qsizetype k = i;
+            while (k < n && statement[k].isSpace()) ++k;
+            const bool call = k < n && statement[k] == QLatin1Char('(');
+            const bool placeholder = start > 0 && statement[start - 1] == QLatin1Char(':');
+            const bool alias = previous.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0;
+            if (!call && !placeholder && !alias && named(word)) return word;
+            previous = word;
+            continue;
+        }
+        if (c.isDigit()) {
+            while (i < n && (statement[i].isLetterOrNumber() || statement[i] == QLatin1Char('.'))) ++i;
+            previous.clear();
+            continue;
+        }
+        if (!c.isSpace()) previous.clear();
+        ++i;
+    }
+    return {};
+}
+
 QString quoteId(const QString& name)
 {
     QString n = name;
@@ -45,11 +97,12 @@ QString columnType(Engine e, const FieldDef& f)
 // run only for rows with a null in the key, and find the match through the index.
 static QStringList sqliteNullKeyTriggers(const TableDef& t, const IndexDef& i)
 {
-    QStringList anyNull, same;
+    QStringList anyNull, same, columns;
     for (const QString& name : i.fields) {
         const FieldDef* f = t.field(name);
         const bool ci = i.caseInsensitive && (f->type == FieldType::String || f->type == FieldType::Memo);
         if (!f->required) anyNull << QStringLiteral("NEW.%1 IS NULL").arg(quoteId(f->name));
+        columns << quoteId(f->name);
         same << QStringLiteral("%1 IS NEW.%1%2").arg(quoteId(f->name), ci ? QStringLiteral(" COLLATE NOCASE") : QString());
     }
     if (anyNull.isEmpty()) return {};
@@ -57,11 +110,13 @@ static QStringList sqliteNullKeyTriggers(const TableDef& t, const IndexDef& i)
     QString message = QStringLiteral("UNIQUE constraint failed: index '%1'").arg(idx);
     message.replace(QLatin1Char('\''), QLatin1String("''"));
     QStringList out;
-    for (const char* event : {"INSERT", "UPDATE"}) {
-        const bool upd = QLatin1String(event) == QLatin1String("UPDATE");
+    // An update checks only when it sets a field of the key (balance updates that
+    // add to an amount never do).
+    const QString onUpdate = QStringLiteral("UPDATE OF ") + columns.join(QStringLiteral(", "));
+    for (const bool upd : {false, true}) {
         out << QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN %4 BEGIN SELECT RAISE(ABORT, '%5') "
                               "FROM %3 WHERE %6%7 LIMIT 1; END")
-                   .arg(quoteId(idx + (upd ? QStringLiteral("_NU") : QStringLiteral("_NI"))), QLatin1String(event), quoteId(t.name),
+                   .arg(quoteId(idx + (upd ? QStringLiteral("_NU") : QStringLiteral("_NI"))), upd ? onUpdate : QStringLiteral("INSERT"), quoteId(t.name),
                         anyNull.join(QStringLiteral(" OR ")), message, same.join(QStringLiteral(" AND ")),
                         upd ? QStringLiteral(" AND %1 <> NEW.%1").arg(RowId) : QString());
     }

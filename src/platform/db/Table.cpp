@@ -58,7 +58,7 @@ void Table::setIndex(const QString& indexName)
     if (!i && !indexName.isEmpty())
         throw DbError(ErrGeneral, QStringLiteral("Index %1 does not exist in table %2").arg(indexName, def_->name), def_->name, indexName);
     index_ = i;
-    if (isOpen()) load(true);
+    if (isOpen()) load(true, false); // the window's keys were those of the old index
 }
 
 void Table::setRange(const QVariantList& low, const QVariantList& high)
@@ -173,45 +173,287 @@ void Table::close()
     if (!isOpen()) return;
     if (locked_) { db_.unlockRecord(def_->name, rowId_, this); locked_ = false; }
     state_ = State::Inactive;
-    ids_.clear();
+    rows_.clear();
+    atStart_ = atEnd_ = true;
     pos_ = -1;
     rowId_ = 0;
 }
 
-void Table::load(bool keepPosition)
+// ---------------------------------------------------------------- the window
+
+QList<const FieldDef*> Table::keyFields() const
+{
+    QList<const FieldDef*> out;
+    if (index_)
+        for (const QString& n : index_->fields) out << def_->field(n);
+    return out;
+}
+
+// A key field strictly below a value, without the nulls (they follow in a branch of their own).
+static QString below(Engine e, const IndexDef* i, const FieldDef& f, const QVariant& value, QVariantList& binds)
+{
+    const bool ci = i && i->caseInsensitive && (f.type == FieldType::String || f.type == FieldType::Memo);
+    QString term = quoteId(f.name), p = param(e, f);
+    if (ci && e == Engine::PostgreSQL) {
+        term = QStringLiteral("lower(%1)").arg(term);
+        p = QStringLiteral("lower(%1)").arg(p);
+    } else if (ci) {
+        term += QStringLiteral(" COLLATE NOCASE");
+    }
+    binds << toDb(e, f, value);
+    return QStringLiteral("%1 < %2").arg(term, p);
+}
+
+// The rows after `from` in the scan direction, as a list of conditions each of
+// which an index seek answers, in the order their rows come: first the rows
+// tied with `from` on the whole key (after its identity), then those tied on
+// one field less and beyond it on the next, and so on. Ascending scans put
+// nulls first, descending scans last, as the order does.
+QStringList Table::seekBranches(const OrderedRow& from, bool forward, bool inclusive, QList<QVariantList>& binds) const
+{
+    const Engine e = db_.engine();
+    const QList<const FieldDef*> kf = keyFields();
+    const bool up = forward != (index_ && index_->descending);
+    const int m = int(std::min(from.key.size(), kf.size()));
+    auto prefix = [&](int j, QVariantList& b) {
+        QStringList p;
+        for (int k = 0; k < j; ++k) p << compare(e, *def_, index_, *kf[k], QStringLiteral("="), from.key[k], b);
+        return p;
+    };
+    QStringList out;
+    auto add = [&](QStringList p, const QVariantList& b) {
+        out << (p.isEmpty() ? QStringLiteral("1=1") : p.join(QStringLiteral(" AND ")));
+        binds << b;
+    };
+    if (m == kf.size() && from.id != 0) {
+        // Ties on the whole key cannot happen on a unique index.
+        const bool unique = index_ && (index_->primary || index_->unique);
+        if (inclusive || !unique || kf.isEmpty()) {
+            QVariantList b;
+            QStringList p = prefix(m, b);
+            p << RowId + (up ? (inclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?"))
+                             : (inclusive ? QStringLiteral(" <= ?") : QStringLiteral(" < ?")));
+            b << from.id;
+            add(p, b);
+        }
+    } else if (inclusive) {
+        QVariantList b;
+        add(prefix(m, b), b);
+    }
+    for (int j = m - 1; j >= 0; --j) {
+        if (up) {
+            QVariantList b;
+            QStringList p = prefix(j, b);
+            p << compare(e, *def_, index_, *kf[j], QStringLiteral(">"), from.key[j], b); // after null: every value
+            add(p, b);
+        } else {
+            if (toDb(e, *kf[j], from.key[j]).isNull()) continue; // nothing lies below null
+            QVariantList b1;
+            QStringList p1 = prefix(j, b1);
+            p1 << below(e, index_, *kf[j], from.key[j], b1);
+            add(p1, b1);
+            QVariantList b2;
+            QStringList p2 = prefix(j, b2);
+            p2 << quoteId(kf[j]->name) + QStringLiteral(" IS NULL");
+            add(p2, b2);
+        }
+    }
+    return out;
+}
+
+QList<OrderedRow> Table::seek(const OrderedRow* from, bool forward, int count, const QList<const FieldDef*>& fields, bool inclusive) const
+{
+    QList<OrderedRow> out;
+    if (count <= 0) return out;
+    const Engine e = db_.engine();
+    const QList<const FieldDef*> kf = keyFields();
+    const bool filtered = bool(events.rowFilter);
+    QStringList cols{RowId};
+    for (const FieldDef* f : kf) cols << quoteId(f->name);
+    for (const FieldDef* f : fields) cols << quoteId(f->name);
+    const int all = int(cols.size());
+    if (filtered)
+        for (const FieldDef& f : def_->fields) cols << quoteId(f.name);
+    QVariantList baseBinds;
+    const QString head = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND ")
+                             .arg(cols.join(QLatin1Char(',')), quoteId(def_->name), whereClause(baseBinds));
+    const QString order = orderBy(e, *def_, index_, !forward);
+    auto* self = const_cast<Table*>(this);
+    const QVariantList saved = filtered ? values_ : QVariantList();
+    OrderedRow at;
+    bool haveAt = from != nullptr;
+    if (from) at = *from;
+    bool incl = inclusive;
+    while (out.size() < count) {
+        const int want = int(count - out.size());
+        QList<QVariantList> branchBinds;
+        QStringList branches;
+        if (haveAt) {
+            branches = seekBranches(at, forward, incl, branchBinds);
+        } else {
+            branches << QStringLiteral("1=1");
+            branchBinds << QVariantList();
+        }
+        int got = 0;
+        OrderedRow lastRead;
+        for (int k = 0; k < branches.size() && got < want; ++k) {
+            QSqlQuery q = db_.impl().run(head + branches[k] + QStringLiteral(" ORDER BY %1 LIMIT %2").arg(order).arg(want - got),
+                                         baseBinds + branchBinds[k], def_->name);
+            while (q.next()) {
+                OrderedRow r;
+                r.id = q.value(0).toLongLong();
+                for (int i = 0; i < kf.size(); ++i) r.key << fromDb(*kf[i], q.value(1 + i));
+                ++got;
+                lastRead = r;
+                if (filtered) {
+                    for (int i = 0; i < def_->fields.size(); ++i) self->values_[i] = fromDb(def_->fields[i], q.value(all + i));
+                    if (!events.rowFilter(*this)) continue;
+                }
+                for (int c = 0; c < fields.size(); ++c) r.values << fromDb(*fields[c], q.value(1 + int(kf.size()) + c));
+                out << r;
+            }
+        }
+        // Rows the per-row filter refused leave the page short: read on after the last one read.
+        if (!filtered || got < want) break;
+        at = lastRead;
+        haveAt = true;
+        incl = false;
+    }
+    if (filtered) self->values_ = saved;
+    return out;
+}
+
+QList<OrderedRow> Table::readRows(const OrderedRow* from, bool forward, int count, const QList<const FieldDef*>& fields, bool inclusive) const
+{
+    requireOpen();
+    return seek(from, forward, count, fields, inclusive);
+}
+
+OrderedRow Table::currentRow() const
+{
+    ensureFresh();
+    if (pos_ >= 0 && pos_ < rows_.size()) return rows_[pos_];
+    return {};
+}
+
+bool Table::keyOf(qint64 rowId, OrderedRow& out) const
+{
+    const QList<const FieldDef*> kf = keyFields();
+    QStringList cols{RowId};
+    for (const FieldDef* f : kf) cols << quoteId(f->name);
+    const bool filtered = bool(events.rowFilter);
+    if (filtered)
+        for (const FieldDef& f : def_->fields) cols << quoteId(f.name);
+    QVariantList binds;
+    QString where = whereClause(binds);
+    binds << rowId;
+    QSqlQuery q = db_.impl().run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = ?")
+                                     .arg(cols.join(QLatin1Char(',')), quoteId(def_->name), where, RowId),
+                                 binds, def_->name);
+    if (!q.next()) return false;
+    if (filtered) {
+        auto* self = const_cast<Table*>(this);
+        const QVariantList saved = values_;
+        for (int i = 0; i < def_->fields.size(); ++i) self->values_[i] = fromDb(def_->fields[i], q.value(1 + int(kf.size()) + i));
+        const bool keep = events.rowFilter(*this);
+        self->values_ = saved;
+        if (!keep) return false;
+    }
+    out = {};
+    out.id = rowId;
+    for (int i = 0; i < kf.size(); ++i) out.key << fromDb(*kf[i], q.value(1 + i));
+    return true;
+}
+
+void Table::openAtStart()
+{
+    rows_ = seek(nullptr, true, PageRows, {}, false);
+    atStart_ = true;
+    atEnd_ = rows_.size() < PageRows;
+    setPos(rows_.isEmpty() ? -1 : 0);
+}
+
+void Table::openAtEnd()
+{
+    QList<OrderedRow> back = seek(nullptr, false, PageRows, {}, false);
+    std::reverse(back.begin(), back.end());
+    rows_ = back;
+    atEnd_ = true;
+    atStart_ = rows_.size() < PageRows;
+    setPos(int(rows_.size()) - 1);
+}
+
+bool Table::openAround(OrderedRow anchor)
+{
+    const int before = PageRows / 2;
+    QList<OrderedRow> after = seek(&anchor, true, PageRows, {}, true);
+    QList<OrderedRow> back = seek(&anchor, false, before, {}, false);
+    atEnd_ = after.size() < PageRows;
+    atStart_ = back.size() < before;
+    std::reverse(back.begin(), back.end());
+    const int at = int(back.size());
+    rows_ = back + after;
+    if (!after.isEmpty()) {
+        setPos(at);
+        return true;
+    }
+    setPos(int(rows_.size()) - 1);
+    return false;
+}
+
+// Moves the window one page on past its end (forward) or its start, keeping
+// at most WindowRows rows.
+void Table::extend(bool forward)
+{
+    if (rows_.isEmpty()) return;
+    if (forward) {
+        const QList<OrderedRow> more = seek(&rows_.last(), true, PageRows, {}, false);
+        atEnd_ = more.size() < PageRows;
+        rows_ += more;
+        const int drop = int(rows_.size()) - WindowRows;
+        if (drop > 0) {
+            rows_.remove(0, drop);
+            pos_ -= drop;
+            atStart_ = false;
+        }
+    } else {
+        QList<OrderedRow> more = seek(&rows_.first(), false, PageRows, {}, false);
+        atStart_ = more.size() < PageRows;
+        std::reverse(more.begin(), more.end());
+        rows_ = more + rows_;
+        pos_ += int(more.size());
+        const int drop = int(rows_.size()) - WindowRows;
+        if (drop > 0) {
+            rows_.resize(rows_.size() - drop);
+            atEnd_ = false;
+        }
+    }
+}
+
+void Table::load(bool keepPosition, bool keysValid)
 {
     stale_ = false;
-    const qint64 keep = keepPosition ? rowId_ : 0;
-    const int oldPos = pos_;
-    QVariantList binds;
-    QStringList cols{RowId};
-    if (events.rowFilter)
-        for (const FieldDef& f : def_->fields) cols << quoteId(f.name);
-    const QString s = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-                          .arg(cols.join(QLatin1Char(',')), quoteId(def_->name), whereClause(binds), orderBy(db_.engine(), *def_, index_));
-    QSqlQuery q = db_.impl().run(s, binds, def_->name);
-    ids_.clear();
-    while (q.next()) {
-        if (events.rowFilter) {
-            for (int i = 0; i < def_->fields.size(); ++i) values_[i] = fromDb(def_->fields[i], q.value(i + 1));
-            if (!events.rowFilter(*this)) continue;
+    if (keepPosition && rowId_ != 0) {
+        OrderedRow now;
+        if (keyOf(rowId_, now)) {
+            openAround(now);
+            return;
         }
-        ids_ << q.value(0).toLongLong();
+        // The row left the cursor: stand on the one that followed it.
+        if (keysValid && pos_ >= 0 && pos_ < rows_.size()) {
+            openAround(rows_[pos_]);
+            return;
+        }
     }
-    int pos = ids_.isEmpty() ? -1 : 0;
-    if (keepPosition && !ids_.isEmpty()) {
-        const int at = int(ids_.indexOf(keep));
-        pos = at >= 0 ? at : std::clamp(oldPos, 0, int(ids_.size()) - 1);
-    }
-    setPos(pos);
+    openAtStart();
 }
 
 void Table::setPos(int pos)
 {
     pos_ = pos;
-    bof_ = pos <= 0;
-    eof_ = ids_.isEmpty();
-    rowId_ = pos >= 0 && pos < ids_.size() ? ids_[pos] : 0;
+    bof_ = pos <= 0 && atStart_;
+    eof_ = rows_.isEmpty();
+    rowId_ = pos >= 0 && pos < rows_.size() ? rows_[pos].id : 0;
     fetchCurrent();
     if (events.afterScroll) events.afterScroll(*this);
     for (Table* d : details_) d->masterMoved();
@@ -232,14 +474,32 @@ void Table::fetchCurrent()
     if (events.onCalcFields && !calcFields_.isEmpty()) events.onCalcFields(*this);
 }
 
-void Table::first() { requireOpen(); ensureFresh(); if (!ids_.isEmpty()) setPos(0); bof_ = true; eof_ = ids_.isEmpty(); }
-void Table::last() { requireOpen(); ensureFresh(); if (!ids_.isEmpty()) setPos(int(ids_.size()) - 1); eof_ = true; bof_ = ids_.isEmpty(); }
+void Table::first()
+{
+    requireOpen();
+    ensureFresh();
+    if (!atStart_) openAtStart();
+    else if (!rows_.isEmpty()) setPos(0);
+    bof_ = true;
+    eof_ = rows_.isEmpty();
+}
+
+void Table::last()
+{
+    requireOpen();
+    ensureFresh();
+    if (!atEnd_) openAtEnd();
+    else if (!rows_.isEmpty()) setPos(int(rows_.size()) - 1);
+    eof_ = true;
+    bof_ = rows_.isEmpty();
+}
 
 void Table::next()
 {
     requireOpen();
     ensureFresh();
-    if (pos_ + 1 < ids_.size()) { setPos(pos_ + 1); bof_ = false; }
+    if (pos_ + 1 >= rows_.size() && !atEnd_) extend(true);
+    if (pos_ + 1 < rows_.size()) { setPos(pos_ + 1); bof_ = false; }
     else eof_ = true;
 }
 
@@ -247,17 +507,30 @@ void Table::prior()
 {
     requireOpen();
     ensureFresh();
+    if (pos_ <= 0 && !atStart_) extend(false);
     if (pos_ > 0) { setPos(pos_ - 1); eof_ = false; }
     else bof_ = true;
 }
 
-void Table::moveTo(int recNo)
+int Table::recordCount() const
 {
     requireOpen();
     ensureFresh();
-    if (ids_.isEmpty()) return;
-    setPos(std::clamp(recNo, 0, int(ids_.size()) - 1));
-    bof_ = pos_ == 0;
+    if (events.rowFilter) {
+        int n = 0;
+        OrderedRow at;
+        for (bool more = true; more;) {
+            const QList<OrderedRow> page = seek(n ? &at : nullptr, true, 1024, {}, false);
+            n += int(page.size());
+            more = page.size() == 1024;
+            if (more) at = page.last();
+        }
+        return n;
+    }
+    QVariantList binds;
+    const QString where = whereClause(binds);
+    QSqlQuery q = db_.impl().run(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(quoteId(def_->name), where), binds, def_->name);
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 void Table::refresh()
@@ -270,11 +543,16 @@ bool Table::gotoRowId(qint64 id)
 {
     requireOpen();
     ensureFresh();
-    const int at = int(ids_.indexOf(id));
-    if (at < 0) return false;
-    setPos(at);
-    bof_ = at == 0;
-    return true;
+    for (int i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].id != id) continue;
+        setPos(i);
+        bof_ = i == 0 && atStart_;
+        return true;
+    }
+    OrderedRow row;
+    if (!keyOf(id, row)) return false;
+    openAround(row);
+    return rowId_ == id;
 }
 
 bool Table::findKey(const QVariantList& values)
@@ -292,17 +570,9 @@ void Table::findNearest(const QVariantList& values)
     requireOpen();
     ensureFresh();
     if (!index_) throw DbError(ErrGeneral, QStringLiteral("Table %1 has no index").arg(def_->name), def_->name);
-    QVariantList binds;
-    QString where = whereClause(binds);
-    QList<const FieldDef*> fields;
-    for (const QString& n : index_->fields) fields << def_->field(n);
-    const QVariantList key = values.mid(0, fields.size());
-    if (!key.isEmpty())
-        where += QStringLiteral(" AND ") + tupleCompare(db_.engine(), *def_, index_, fields, key, 0, !index_->descending, binds);
-    QSqlQuery q = db_.impl().run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                                     .arg(RowId, quoteId(def_->name), where, orderBy(db_.engine(), *def_, index_)), binds, def_->name);
-    if (q.next() && gotoRowId(q.value(0).toLongLong())) return;
-    last();
+    OrderedRow anchor;
+    anchor.key = values.mid(0, index_->fields.size());
+    if (!openAround(anchor)) last();
 }
 
 bool Table::locate(const QStringList& fields, const QVariantList& values, LocateOptions options)
@@ -342,12 +612,26 @@ bool Table::locate(const QStringList& fields, const QVariantList& values, Locate
     const QString order = orderBy(db_.engine(), *def_, index_);
     if (events.rowFilter) {
         QSqlQuery q = db_.impl().run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(RowId, quoteId(def_->name), where, order), binds, def_->name);
-        while (q.next())
-            if (gotoRowId(q.value(0).toLongLong())) return true;
+        QList<qint64> found;
+        while (q.next()) found << q.value(0).toLongLong();
+        for (qint64 id : found)
+            if (gotoRowId(id)) return true;
         return false;
     }
-    QSqlQuery q = db_.impl().run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1").arg(RowId, quoteId(def_->name), where, order), binds, def_->name);
-    return q.next() && gotoRowId(q.value(0).toLongLong());
+    const QList<const FieldDef*> kf = keyFields();
+    QStringList cols{RowId};
+    for (const FieldDef* k : kf) cols << quoteId(k->name);
+    QSqlQuery q = db_.impl().run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                                     .arg(cols.join(QLatin1Char(',')), quoteId(def_->name), where, order),
+                                 binds, def_->name);
+    if (!q.next()) return false;
+    OrderedRow row;
+    row.id = q.value(0).toLongLong();
+    for (int i = 0; i < kf.size(); ++i) row.key << fromDb(*kf[i], q.value(1 + i));
+    for (int i = 0; i < rows_.size(); ++i)
+        if (rows_[i].id == row.id) return gotoRowId(row.id);
+    openAround(row);
+    return rowId_ == row.id;
 }
 
 // ---------------------------------------------------------------- editing
@@ -429,7 +713,7 @@ void Table::cancel()
     if (state_ != State::Edit && state_ != State::Insert) return;
     leaveEdit();
     ensureFresh();
-    if (pos_ >= 0 && pos_ < ids_.size()) rowId_ = ids_[pos_];
+    if (pos_ >= 0 && pos_ < rows_.size()) rowId_ = rows_[pos_].id;
     fetchCurrent();
 }
 
@@ -491,5 +775,11 @@ kt7::Money Table::asMoney(const QString& f) const
 }
 QDate Table::asDate(const QString& f) const { return value(f).toDate(); }
 QByteArray Table::asBytes(const QString& f) const { return value(f).toByteArray(); }
+
+EditScope::~EditScope()
+{
+    if (table_.state() != Table::State::Edit && table_.state() != Table::State::Insert) return;
+    try { table_.cancel(); } catch (...) {}
+}
 
 } // namespace kt7::db

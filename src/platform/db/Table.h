@@ -4,6 +4,12 @@
 // that is read, edited, inserted or deleted. Several cursors may be open on
 // one table; a change saved through one is seen by the others on refresh().
 //
+// The cursor holds a window of rows around its position, never the whole
+// table: it reads them by their key on the index plus the row identity (which
+// breaks ties), starting from a known row, so opening, first, last, locate,
+// findKey and a jump to any row cost a few index seeks at any table size.
+// recordCount() is the one call that counts every row.
+//
 //   Table jv(db, "JV.DAT");
 //   jv.setIndex("JVNumber");
 //   jv.setRange({period}, {period});
@@ -43,6 +49,14 @@ struct TableEvents {
     std::function<void(Table&, const QString& field, const QVariant& value)> onValidate;
     // A per-row filter applied after the structured one (reads the row through the Table).
     std::function<bool(const Table&)> rowFilter;
+};
+
+// A row as readers outside the cursor see it (TableModel): its identity, its
+// key on the cursor's index (in application form) and the values asked for.
+struct OrderedRow {
+    qint64 id = 0;
+    QVariantList key;
+    QVariantList values;
 };
 
 struct LocateOptions {
@@ -89,10 +103,10 @@ public:
     void prior();
     bool eof() const { ensureFresh(); return eof_; }
     bool bof() const { ensureFresh(); return bof_; }
-    bool isEmpty() const { ensureFresh(); return ids_.isEmpty(); }
-    int recordCount() const { ensureFresh(); return int(ids_.size()); }
-    int recNo() const { ensureFresh(); return pos_; } // 0-based; -1 when empty
-    void moveTo(int recNo);
+    bool isEmpty() const { ensureFresh(); return rows_.isEmpty(); }
+    // Counts the rows in the current order, range and filter (a scan: for
+    // small tables and checks, not for sizing a list).
+    int recordCount() const;
     // Re-reads the rows; stays on the current row when it still qualifies.
     void refresh();
     // Exact match on the first values.size() fields of the current index.
@@ -102,9 +116,22 @@ public:
     // First row in the current order, range and filter whose fields match.
     bool locate(const QStringList& fields, const QVariantList& values, LocateOptions options = {});
     qint64 rowId() const { return rowId_; }
-    // Row identities of the cursor's rows, in order (used by TableModel).
-    const QList<qint64>& rowIds() const { ensureFresh(); return ids_; }
+    // Moves to the row; false (the position unchanged) when it is not among the cursor's rows.
     bool gotoRowId(qint64 rowId);
+
+    // --- Reading rows without moving (grids).
+    // The current row with its key, no values; id 0 when there is none.
+    OrderedRow currentRow() const;
+    // Up to `count` rows of the current order, range and filter after
+    // (forward) or before `from`, nearest first, with the values of `fields`;
+    // `inclusive` takes `from` itself too when it still qualifies. A null
+    // `from` reads from the first (forward) or the last row.
+    QList<OrderedRow> readRows(const OrderedRow* from, bool forward, int count, const QList<const FieldDef*>& fields = {},
+                               bool inclusive = false) const;
+
+    // Rows read per step when the cursor moves past its window, and the most it holds.
+    static constexpr int PageRows = 64;
+    static constexpr int WindowRows = 4 * PageRows;
 
     // --- Editing.
     void edit();
@@ -134,7 +161,18 @@ private:
     // that a run of inserts does not re-read the list after each one).
     void ensureFresh() const;
     bool touchesOrder(const QList<bool>& changed) const;
-    void load(bool keepPosition);
+    void load(bool keepPosition, bool keysValid = true);
+    QList<const FieldDef*> keyFields() const;
+    void openAtStart();
+    void openAtEnd();
+    void extend(bool forward);
+    // Fills the window around `anchor` (rows at or after it, then before it);
+    // false when nothing is at or after it (the cursor then stands on the last row).
+    bool openAround(OrderedRow anchor);
+    // The row's key when it is among the cursor's rows.
+    bool keyOf(qint64 rowId, OrderedRow& out) const;
+    QList<OrderedRow> seek(const OrderedRow* from, bool forward, int count, const QList<const FieldDef*>& fields, bool inclusive) const;
+    QStringList seekBranches(const OrderedRow& from, bool forward, bool inclusive, QList<QVariantList>& binds) const;
     void fetchCurrent();
     void setPos(int pos);
     void leaveEdit();
@@ -155,7 +193,8 @@ private:
     QStringList calcFields_;
 
     State state_ = State::Inactive;
-    QList<qint64> ids_;
+    QList<OrderedRow> rows_; // the window, in order
+    bool atStart_ = true, atEnd_ = true; // the window holds the first / last row
     int pos_ = -1;
     bool eof_ = true, bof_ = true;
     qint64 rowId_ = 0;
@@ -164,6 +203,24 @@ private:
     bool modified_ = false;
     bool locked_ = false;
     bool stale_ = false;
+};
+
+// Scope guard of a cursor's edit or insert: cancels it (and so releases the
+// record lock edit() took) when the scope ends without a successful post().
+//
+//   users.edit();
+//   const db::EditScope editing(users);
+//   users.setValue("UserName", name);
+//   users.post();                       // a throw anywhere above cancels the edit
+class EditScope {
+public:
+    explicit EditScope(Table& table) : table_(table) {}
+    ~EditScope();
+    EditScope(const EditScope&) = delete;
+    EditScope& operator=(const EditScope&) = delete;
+
+private:
+    Table& table_;
 };
 
 } // namespace kt7::db

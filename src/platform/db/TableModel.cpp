@@ -18,23 +18,48 @@ TableModel::TableModel(Table& cursor, const QStringList& fields, QObject* parent
 void TableModel::reload()
 {
     beginResetModel();
-    ids_ = cursor_.isOpen() ? cursor_.rowIds() : QList<qint64>();
     rows_.clear();
+    seqOf_.clear();
+    firstSeq_ = 0;
+    unbounded_ = false;
+    atStart_ = atEnd_ = true;
+    if (cursor_.isOpen() && !cursor_.isEmpty()) {
+        const OrderedRow at = cursor_.currentRow();
+        const int before = BlockSize / 2;
+        QList<OrderedRow> back = cursor_.readRows(&at, false, before, defs_);
+        const QList<OrderedRow> ahead = cursor_.readRows(&at, true, BlockSize - before, defs_, true);
+        atStart_ = back.size() < before;
+        atEnd_ = ahead.size() < BlockSize - before;
+        std::reverse(back.begin(), back.end());
+        firstSeq_ = -qint64(back.size());
+        rows_ = back + ahead;
+        for (int i = 0; i < rows_.size(); ++i) seqOf_.insert(rows_[i].id, firstSeq_ + i);
+    }
     endResetModel();
 }
 
 void TableModel::fetchAll()
 {
+    if (!atStart_) {
+        beginResetModel();
+        rows_.clear();
+        seqOf_.clear();
+        firstSeq_ = 0;
+        atStart_ = true;
+        atEnd_ = false;
+        endResetModel();
+    }
+    unbounded_ = true;
     while (canFetchMore()) fetchMore();
 }
 
 int TableModel::rowOf(qint64 rowId) const
 {
-    const int at = int(ids_.indexOf(rowId));
-    return at < rows_.size() ? at : -1;
+    const auto it = seqOf_.constFind(rowId);
+    return it == seqOf_.constEnd() ? -1 : int(*it - firstSeq_);
 }
 
-qint64 TableModel::rowIdAt(int row) const { return row >= 0 && row < rows_.size() ? ids_[row] : 0; }
+qint64 TableModel::rowIdAt(int row) const { return row >= 0 && row < rows_.size() ? rows_[row].id : 0; }
 
 int TableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 int TableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(fields_.size()); }
@@ -42,7 +67,7 @@ int TableModel::columnCount(const QModelIndex& parent) const { return parent.isV
 QVariant TableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rows_.size()) return {};
-    const QVariant& v = rows_[index.row()][index.column()];
+    const QVariant& v = rows_[index.row()].values.value(index.column());
     if (role == Qt::EditRole) return v;
     if (role != Qt::DisplayRole) return {};
     if (v.metaType() == QMetaType::fromType<kt7::Money>()) return v.value<kt7::Money>().toString(2);
@@ -55,34 +80,63 @@ QVariant TableModel::headerData(int section, Qt::Orientation o, int role) const
     return QAbstractTableModel::headerData(section, o, role);
 }
 
-bool TableModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && rows_.size() < ids_.size(); }
+bool TableModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && !atEnd_ && cursor_.isOpen(); }
 
 void TableModel::fetchMore(const QModelIndex& parent)
 {
-    if (parent.isValid() || rows_.size() >= ids_.size()) return;
-    const int from = int(rows_.size());
-    const int count = std::min<int>(BlockSize, int(ids_.size()) - from);
-    const TableDef& t = cursor_.definition();
-    QStringList cols{sql::RowId}, marks;
-    for (const FieldDef* d : defs_) cols << sql::quoteId(d->name);
-    QVariantList binds;
-    for (int i = 0; i < count; ++i) {
-        marks << QStringLiteral("?");
-        binds << ids_[from + i];
+    if (parent.isValid() || atEnd_ || !cursor_.isOpen()) return;
+    const QList<OrderedRow> more =
+        rows_.isEmpty() ? cursor_.readRows(nullptr, true, BlockSize, defs_) : cursor_.readRows(&rows_.last(), true, BlockSize, defs_);
+    atEnd_ = more.size() < BlockSize;
+    if (!more.isEmpty()) {
+        const int from = int(rows_.size());
+        beginInsertRows({}, from, from + int(more.size()) - 1);
+        for (const OrderedRow& r : more) {
+            seqOf_.insert(r.id, firstSeq_ + rows_.size());
+            rows_ << r;
+        }
+        endInsertRows();
     }
-    QSqlQuery q = cursor_.database().impl().run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
-                                                    .arg(cols.join(QLatin1Char(',')), sql::quoteId(t.name), sql::RowId, marks.join(QLatin1Char(','))),
-                                                binds, t.name);
-    QHash<qint64, QVariantList> byId;
-    while (q.next()) {
-        QVariantList row;
-        for (int c = 0; c < defs_.size(); ++c) row << sql::fromDb(*defs_[c], q.value(c + 1));
-        byId.insert(q.value(0).toLongLong(), row);
+    if (!unbounded_ && rows_.size() > MaxRows) dropFront(int(rows_.size()) - MaxRows);
+}
+
+void TableModel::fetchBefore()
+{
+    if (atStart_ || rows_.isEmpty() || !cursor_.isOpen()) return;
+    QList<OrderedRow> more = cursor_.readRows(&rows_.first(), false, BlockSize, defs_);
+    atStart_ = more.size() < BlockSize;
+    if (!more.isEmpty()) {
+        std::reverse(more.begin(), more.end());
+        const int n = int(more.size());
+        beginInsertRows({}, 0, n - 1);
+        firstSeq_ -= n;
+        for (int i = 0; i < n; ++i) seqOf_.insert(more[i].id, firstSeq_ + i);
+        rows_ = more + rows_;
+        endInsertRows();
+        emit shiftedAtTop(n);
     }
-    beginInsertRows({}, from, from + count - 1);
-    for (int i = 0; i < count; ++i)
-        rows_ << byId.value(ids_[from + i], QVariantList(defs_.size())); // a row deleted meanwhile shows empty
-    endInsertRows();
+    if (!unbounded_ && rows_.size() > MaxRows) dropBack(int(rows_.size()) - MaxRows);
+}
+
+void TableModel::dropFront(int count)
+{
+    beginRemoveRows({}, 0, count - 1);
+    for (int i = 0; i < count; ++i) seqOf_.remove(rows_[i].id);
+    rows_.remove(0, count);
+    firstSeq_ += count;
+    atStart_ = false;
+    endRemoveRows();
+    emit shiftedAtTop(-count);
+}
+
+void TableModel::dropBack(int count)
+{
+    const int from = int(rows_.size()) - count;
+    beginRemoveRows({}, from, int(rows_.size()) - 1);
+    for (int i = from; i < rows_.size(); ++i) seqOf_.remove(rows_[i].id);
+    rows_.resize(from);
+    atEnd_ = false;
+    endRemoveRows();
 }
 
 } // namespace kt7::db
