@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -321,7 +322,7 @@ GLBalanceBrowser::GLBalanceBrowser(BalanceSource source, const QString& objectNa
     buttonRow = new QHBoxLayout(pnlButtons);
     buttonRow->setContentsMargins(0, 0, 0, 0);
     root->addWidget(pnlButtons);
-    firstShowSize_ = new ui::FirstShowSize(this, pnlButtons);
+    pnlButtons->installEventFilter(this); // a double-click restores the first size
     model = new BalanceModel(this);
     grid = new AccountColumnsGrid;
     grid->setObjectName(QStringLiteral("DBGrid1"));
@@ -381,22 +382,43 @@ void GLBalanceBrowser::sizeColumns(const QList<int>& designed)
 {
     // Widths follow the screen's scale; the window is as wide as the columns.
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
+    // A column is never narrower than its title.
+    const QFontMetrics fm(grid->horizontalHeader()->font());
     int total = 0;
     for (int c = 0; c < designed.size(); ++c) {
-        const int w = ui::scaled(designed[c], scale);
+        const QString title = model->headerData(c + 1, Qt::Horizontal).toString();
+        int w = std::max(ui::scaled(designed[c], scale), fm.horizontalAdvance(title) + 12);
+        if (c + 1 == BalanceModel::ColYear) w = std::max(w, fm.horizontalAdvance(QStringLiteral("2050")) + 12);
         grid->setColumnWidth(c + 1, w);
         total += w;
     }
-    const int clientWidth = total + int(designed.size()) + ui::scaled(16, scale) + 4;
+    int clientWidth = total + int(designed.size()) + ui::scaled(16, scale) + 4;
+    // On a screen narrower than the columns the window fits the screen; the amounts step aside.
+    if (const QScreen* s = screen()) clientWidth = std::min(clientWidth, s->availableGeometry().width() - 16);
     resize(clientWidth, 400);
 }
 
 void GLBalanceBrowser::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    // 11 rows with the title row, or 12 on a window exactly 1400 pixels wide.
-    firstShowSize_->onShow(grid, width() == 1400 ? 11 : 10);
+    if (!firstSize_.isValid()) {
+        // 11 rows with the title row, or 12 on a window exactly 1400 pixels wide;
+        // the sideways scroll bar, when the amounts need it, comes on top.
+        ui::fitGridRows(this, grid, width() == 1400 ? 11 : 10);
+        if (grid->horizontalHeader()->length() > grid->viewport()->width())
+            resize(width(), height() + grid->horizontalScrollBar()->sizeHint().height());
+        firstSize_ = size();
+    }
     FormShow();
+}
+
+bool GLBalanceBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pnlButtons && event->type() == QEvent::MouseButtonDblClick && firstSize_.isValid()) {
+        resize(firstSize_);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool GLBalanceBrowser::filtered() const { return mnuFilter->isChecked(); }

@@ -156,6 +156,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void run(const std::function<void()>& command);
     QAction* addCommand(QMenu* menu, const QString& name, const QString& text, const std::function<void()>& f,
                         const QKeySequence& key = {});
@@ -174,7 +175,7 @@ private:
     QString caption_;
     BalanceFilter filter_;
     bool byName_ = false;
-    ui::FirstShowSize* firstShowSize_ = nullptr;
+    QSize firstSize_;
 };
 
 // The row's key, to find it again after the rows were read anew.

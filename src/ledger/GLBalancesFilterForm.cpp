@@ -45,6 +45,7 @@ TfrmGLBalancesFilter::TfrmGLBalancesFilter(const QString& objectName, const QStr
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     root->addLayout(buttons);
+    root->setSizeConstraint(QLayout::SetFixedSize);
     connect(btnReset, &QPushButton::clicked, this, [this] { btnResetClick(); });
     connect(btnOK, &QPushButton::clicked, this, [this] {
         try {

@@ -121,9 +121,10 @@ AllNumberBox::AllNumberBox(Kind kind, const QString& editName, const QString& up
     edit = new QLineEdit;
     edit->setObjectName(editName);
     edit->setMaxLength(10);
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("<All>99")) + 12);
     edit->setText(kAll);
     edit->installEventFilter(this);
-    row->addWidget(edit, 1);
+    row->addWidget(edit);
     auto* arrows = new QWidget;
     arrows->setObjectName(upDownName);
     auto* col = new QVBoxLayout(arrows);
@@ -144,6 +145,7 @@ AllNumberBox::AllNumberBox(Kind kind, const QString& editName, const QString& up
     chkAll->setObjectName(checkName);
     chkAll->setChecked(true);
     row->addWidget(chkAll);
+    row->addStretch(1);
 
     connect(edit, &QLineEdit::textEdited, this, [this] {
         writing_ = true;

@@ -69,6 +69,7 @@ TfrmGLHistoryFilter::TfrmGLHistoryFilter(QWidget* parent) : QDialog(parent)
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     root->addLayout(buttons);
+    root->setSizeConstraint(QLayout::SetFixedSize);
 
     auto guarded = [this](const std::function<void()>& f) {
         return [this, f] {

@@ -5,6 +5,7 @@
 #include "ledger/GLHistoryFilterForm.h"
 #include "ledger/GLHistoryReport.h"
 #include "ledger/JVForm.h"
+#include "ledger/JournalVoucher.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/ui/Application.h"
@@ -19,9 +20,11 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -40,17 +43,22 @@ enum Col { cPeriod, cDate, cJV, cSource, cDescription, cAmount, cAccount, cName,
 class RowText : public QStyledItemDelegate {
 public:
     using Text = std::function<QString(const QModelIndex&)>;
-    RowText(Text text, QObject* parent) : QStyledItemDelegate(parent), text_(std::move(text)) {}
+    RowText(Text text, QObject* parent, Qt::Alignment align = Qt::AlignLeft)
+        : QStyledItemDelegate(parent), text_(std::move(text)), align_(align)
+    {
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->text = text_(index);
+        if (text_) option->text = text_(index);
+        option->displayAlignment = align_ | Qt::AlignVCenter;
     }
 
 private:
     Text text_;
+    Qt::Alignment align_;
 };
 
 int raw(const QModelIndex& index, int column) { return index.sibling(index.row(), column).data(Qt::EditRole).toInt(); }
@@ -241,7 +249,9 @@ TfrmGLHistory::TfrmGLHistory(QWidget* parent) : QMainWindow(parent)
     });
     for (int c = cYear; c <= cSub3; ++c) grid->setColumnHidden(c, true);
     for (int c : {cPeriod, cSource, cAccount, cName})
-        grid->setItemDelegateForColumn(c, new RowText([this](const QModelIndex& i) { return cellText(i); }, grid));
+        grid->setItemDelegateForColumn(c, new RowText([this](const QModelIndex& i) { return cellText(i); }, grid,
+                                                      c == cPeriod ? Qt::AlignRight : Qt::AlignLeft));
+    for (int c : {cJV, cAmount}) grid->setItemDelegateForColumn(c, new RowText({}, grid, Qt::AlignRight));
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     root->addWidget(grid, 1);
     setCentralWidget(central);
@@ -251,13 +261,22 @@ TfrmGLHistory::TfrmGLHistory(QWidget* parent) : QMainWindow(parent)
     // Column widths follow the screen's scale; the window is as wide as the grid.
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
     const int designed[] = {47, 58, 47, 40, 189, 80, 82, 221};
+    // A column is never narrower than its title or its widest usual value.
+    const QStringList widest = {QStringLiteral("12/2050"), QStringLiteral("30 Sep 08"), QStringLiteral("999999"),
+                                QStringLiteral("AP Chq"),  QString(),                   QStringLiteral("99,999.99CR"),
+                                QString(),                 QString()};
     int total = 0;
+    const QFontMetrics head(grid->horizontalHeader()->font()), body(grid->font());
     for (int c = 0; c < 8; ++c) {
-        const int w = ui::scaled(designed[c], scale);
+        const int w = std::max({ui::scaled(designed[c], scale), head.horizontalAdvance(titles[c]) + 12,
+                                body.horizontalAdvance(widest[c]) + 12});
         grid->setColumnWidth(c, w);
         total += w;
     }
-    resize(total + 8 + ui::scaled(16, scale) + 4, 400);
+    const QMargins m = root->contentsMargins();
+    resize(total + 8 + std::max(ui::scaled(16, scale), grid->verticalScrollBar()->sizeHint().width()) + 2 * grid->frameWidth()
+               + m.left() + m.right(),
+           400);
 }
 
 TfrmGLHistory::~TfrmGLHistory() = default;
@@ -403,6 +422,8 @@ void TfrmGLHistory::mnuJVClick()
             if (!form->openVoucher(jvId)) {
                 delete form;
                 form = nullptr;
+            } else {
+                form->lblTotals->setText(totalsTextFor(form->entry().header().jvAmount));
             }
         }
     }

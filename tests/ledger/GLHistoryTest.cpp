@@ -263,6 +263,7 @@ TEST_P(GLHistoryTest, JVDrillDownOpensTheVoucherBehindTheRow)
         auto* form = ui::findWindow<ledger::TfrmJV>("frmJV");
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->entry().header().jvId, c.jvId);
+        EXPECT_EQ(form->lblTotals->text(), "Debits: 100.00   Credits: 100.00CR");
         delete form;
     }
     // The voucher is gone: said so, nothing left open.

@@ -10,6 +10,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/CompanyFixture.h"
+#include "support/EngineSchema.h"
 #include "support/PgSupport.h"
 #include "support/ScriptedPrompt.h"
 
@@ -644,39 +645,12 @@ TEST_F(PostDialogTest, VouchersOutOfBalanceAreNamedAtTheEnd)
 
 // ---------------------------------------------------------------- other processes
 
-// A posting process of its own, started by the tests below with the company
-// folder in KT7_JVPOST_COMPANY; skipped when run by itself.
-TEST(JVPostChild, Run)
-{
-    const QString folder = qEnvironmentVariable("KT7_JVPOST_COMPANY");
-    if (folder.isEmpty()) GTEST_SKIP() << "started by the multi-process posting tests only";
-    const int stopAt = qEnvironmentVariableIntValue("KT7_JVPOST_STOP_AT");
-    auto db = db::Database::open(db::CompanyLocation::local(folder), database::companySchema());
-    ledger::JVPostingRun run(*db);
-    run.setBatchSize(7);
-    ledger::JVPostingHooks hooks;
-    hooks.beforeLine = [&](const JVLine& l) {
-        if (l.jvId == stopAt && l.seq == 2) {
-            std::printf("STOPPED\n");
-            std::fflush(stdout);
-            QThread::sleep(120); // killed here
-        }
-    };
-    run.setHooks(hooks);
-    const ledger::JVPostingResult r = run.run([](const QString&) { QThread::msleep(5); return true; });
-    std::printf("POSTED %d\n", r.posted);
-    std::fflush(stdout);
-}
-
+// A posting process of its own (kt7_test_helper jvpost), stopping on line 2
+// of voucher `stopAt` (0: runs through).
 std::unique_ptr<QProcess> startChild(const QString& folder, int stopAt = 0)
 {
     auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KT7_JVPOST_COMPANY", folder);
-    env.insert("KT7_JVPOST_STOP_AT", QString::number(stopAt));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p->setProcessEnvironment(env);
-    p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=JVPostChild.Run"});
+    p->start(test::testHelperProgram(), {"jvpost", folder, QString::number(stopAt)});
     EXPECT_TRUE(p->waitForStarted());
     return p;
 }

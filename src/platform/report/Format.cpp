@@ -29,7 +29,7 @@ Decimal fromUnits(qint64 units) // magnitude of a Money
     return trimmed(digits.left(digits.size() - 4), digits.right(4));
 }
 
-Decimal fromDouble(double v) // magnitude, 15 significant digits like the class library
+Decimal fromDouble(double v) // magnitude, 15 significant digits
 {
     v = std::fabs(v);
     QString s = QString::number(v, 'e', 14); // d.dddddddddddddde±xx
@@ -232,7 +232,7 @@ QString formatDecimal(const QString& format, const Decimal& magnitude, bool nega
 
 QString translateDateFormat(const QString& f)
 {
-    // Translates the class library's letters to Qt's; 'm' after an hour means minutes.
+    // Translates the program's format letters to Qt's; 'm' after an hour means minutes.
     QString out;
     bool lastWasHour = false;
     for (qsizetype i = 0; i < f.size();) {
