@@ -483,7 +483,8 @@ TEST_P(GLTotalsTest, BudgetBrowserDeletesAndPrints)
     // The budget print: the stored amounts, no totals.
     {
         TrptGLBudget r(w->model->rows());
-        const report::Page& page = r.layout().pages.first();
+        const report::PageModel pages = r.layout(); // kept: the page refers into it
+        const report::Page& page = pages.pages.first();
         EXPECT_NE(page.byText("GL Budget"), nullptr);
         EXPECT_EQ(page.byText("Report Totals:"), nullptr);
         QStringList p12;
