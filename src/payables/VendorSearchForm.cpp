@@ -171,17 +171,21 @@ void TfrmVendorSearch::showEvent(QShowEvent* event)
 
 bool TfrmVendorSearch::findKey(QLineEdit* box, QChar key)
 {
-    // The typed text is bound as a value and compared as a prefix: "%" and "_" are plain characters.
+    // The typed text is bound as a value and compared as a prefix: "%" and "_"
+    // are plain characters. The search seeks the text in the index and takes
+    // the vendor there when it begins with the text (the vendors that do are
+    // next to one another in that order), so it costs the same however many
+    // vendors there are.
     const QString text = box->text() + key;
-    bool found;
-    if (box == editVendorNo) {
-        setSearchIndex(kByNumber);
-        found = ledger::locateRow(*table_, db::Filter::beginsWith(QStringLiteral("VendorNo"), text));
-    } else {
-        setSearchIndex(kByName);
-        found = ledger::locateRow(*table_, db::Filter::beginsWith(QStringLiteral("VendorName"), text, Qt::CaseInsensitive));
-    }
+    const bool byNumber = box == editVendorNo;
+    setSearchIndex(byNumber ? kByNumber : kByName);
+    const QString field = byNumber ? QStringLiteral("VendorNo") : QStringLiteral("VendorName");
+    const Qt::CaseSensitivity cs = byNumber ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const qint64 before = table_->isEmpty() ? 0 : table_->rowId();
+    table_->findNearest({text});
+    const bool found = !table_->eof() && !table_->isEmpty() && table_->asString(field).startsWith(text, cs);
     if (!found) {
+        if (before != 0) table_->gotoRowId(before);
         QApplication::beep();
         return false;
     }
