@@ -26,6 +26,7 @@
 #include "platform/db/Schema.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -143,6 +144,10 @@ public:
     bool lockExclusive();
     void unlockExclusive(); // back to shared use
     bool exclusive() const;
+
+    // Runs a statement prepared on connection() with positional binds the way
+    // every statement of the session runs (the hook below, classified errors).
+    void execPrepared(QSqlQuery& q, const QVariantList& binds, const QString& table = {});
 
     // Test hook: runs before every statement the session sends (its text);
     // throwing there fails that statement. Empty in the program.
