@@ -1,4 +1,5 @@
 #include "database/CompanyForm.h"
+#include "platform/system/Version.h"
 #include "database/YearEnd.h"
 #include "database/YearEndForm.h"
 
@@ -155,7 +156,7 @@ TfrmCompany::TfrmCompany(CompanyHost& host, QWidget* parent)
     t.events.onNewRecord = [](db::Table& r) {
         r.setValue(QStringLiteral("ARInvoiceStyle"), 0);
         r.setValue(QStringLiteral("ARInvoiceCopies"), 1);
-        r.setValue(QStringLiteral("ApplicationVersion"), QStringLiteral("2008.5"));
+        r.setValue(QStringLiteral("ApplicationVersion"), programVersion());
     };
     t.events.beforeEdit = [this](db::Table& r) { SavedFiscalYear = r.asInteger(kFiscalYear); };
     t.events.onValidate = [this](db::Table&, const QString& field, const QVariant& value) { validate(field, value); };
@@ -377,11 +378,11 @@ void TfrmCompany::fillLookups()
     db::Database& db = tblCompany_->database();
     cboCurrency->clear();
     db::Query q(db);
-    q.lines() << QStringLiteral("SELECT CurrencyID, CurrencyName FROM Currency ORDER BY CurrencyName");
+    q.lines() << QStringLiteral(R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName")");
     for (q.open(); q.next();) cboCurrency->addItem(q.asString(QStringLiteral("CurrencyName")), q.asInteger(QStringLiteral("CurrencyID")));
     for (QComboBox* c : cboAccount) c->clear();
     db::Query a(db);
-    a.lines() << QStringLiteral("SELECT GLAccountID, AccountName FROM GLAccnt ORDER BY AccountName");
+    a.lines() << QStringLiteral(R"(SELECT "GLAccountID", "AccountName" FROM "GLAccnt" ORDER BY "AccountName")");
     for (a.open(); a.next();)
         for (QComboBox* c : cboAccount) c->addItem(a.asString(QStringLiteral("AccountName")), a.asInteger(QStringLiteral("GLAccountID")));
 }
@@ -390,7 +391,7 @@ QString TfrmCompany::accountNumber(const QVariant& id) const
 {
     if (id.isNull()) return {};
     db::Query q(tblCompany_->database());
-    q.lines() << QStringLiteral("SELECT GLAccount FROM GLAccnt WHERE GLAccountID = :id");
+    q.lines() << QStringLiteral(R"(SELECT "GLAccount" FROM "GLAccnt" WHERE "GLAccountID" = :id)");
     q.bind(QStringLiteral("id"), id);
     q.open();
     return q.next() ? q.asString(QStringLiteral("GLAccount")) : QString();
@@ -455,7 +456,7 @@ void TfrmCompany::validate(const QString& field, const QVariant& value)
     for (const QString& f : kAccountFields) {
         if (field != f || value.isNull()) continue;
         db::Query q(tblCompany_->database());
-        q.lines() << QStringLiteral("SELECT 1 FROM GLAccnt WHERE GLAccountID = :id");
+        q.lines() << QStringLiteral(R"(SELECT 1 FROM "GLAccnt" WHERE "GLAccountID" = :id)");
         q.bind(QStringLiteral("id"), value);
         q.open();
         if (!q.next()) throw UserError(QStringLiteral("GL Account not found"));
@@ -504,7 +505,7 @@ void TfrmCompany::accountEditExit(int which)
         setField(kAccountFields[which], QVariant());
     } else {
         db::Query q(tblCompany_->database());
-        q.lines() << QStringLiteral("SELECT GLAccountID FROM GLAccnt WHERE GLAccount = :n");
+        q.lines() << QStringLiteral(R"(SELECT "GLAccountID" FROM "GLAccnt" WHERE "GLAccount" = :n)");
         q.bind(QStringLiteral("n"), text);
         q.open();
         if (!q.next()) {

@@ -7,6 +7,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/TableModel.h"
 
+#include <QHash>
 #include <QTableView>
 #include <functional>
 
@@ -32,6 +33,8 @@ public:
     // Shows `fields` of `table` under `titles` (empty titles: no header).
     void bind(db::Table* table, const QStringList& fields, const QStringList& titles, Display display = {});
     db::Table* table() const { return table_; }
+    // Aligns a column's cells (amounts to the right, codes centred) and centres its title.
+    void setColumnAlignment(int column, Qt::Alignment alignment);
     // Re-reads the rows after the cursor's order, filter or rows changed, and
     // selects its current row.
     void reload();
@@ -53,6 +56,7 @@ private:
     db::Table* table_ = nullptr;
     db::TableModel* model_ = nullptr;
     QIdentityProxyModel* proxy_ = nullptr;
+    QHash<int, Qt::Alignment> aligns_;
     bool syncing_ = false;
 };
 

@@ -72,15 +72,22 @@ bool referenced(db::Database& db, const QString& table, const QString& field, in
 // currency...): the text naming the row in the question and the refusal
 // ("<no>: <name>"), the dataset name of the shared edit-error handler, and the
 // check of the row's uses (the reason line, "" when unused).
+// A list may name the kind of row in its refusal ("tax": "Unable to delete
+// tax '<what>'...") and delete rows that belong to this one alone with it
+// (a warehouse's on-hand rows).
 struct MasterDelete {
     QString what;
     QString dataset;
     std::function<QString()> inUse;
+    QString kind = {};
+    std::function<void()> alsoDelete = {};
 };
 
-// The delete itself, without a question: in one transaction, refuses a row
-// still in use ("Unable to delete '<what>'...\n<reason>") or deletes the
-// current row. Engine errors (a record lock held elsewhere) are raised.
+// The delete itself, without a question: in one transaction, holds the row
+// against new references (Database::holdRecord), then refuses a row still in
+// use ("Unable to delete '<what>'...\n<reason>") or deletes the rows that go
+// with it and the current row. Engine errors (a record lock held elsewhere, a
+// save that holds the row) are raised.
 Decision deleteUnlessInUse(db::Table& table, const MasterDelete& request);
 
 // The deletes of the chart of accounts; nullopt when the cursor has no row.

@@ -3,6 +3,11 @@
 #include "ledger/BankingWindows.h"
 #include "ledger/GLAccountsFilterForm.h"
 #include "ledger/GLAccountsForm.h"
+#include "ledger/GLBalancesFilterForm.h"
+#include "ledger/GLBalancesForm.h"
+#include "ledger/GLBudgetForm.h"
+#include "ledger/GLHistoryFilterForm.h"
+#include "ledger/GLHistoryForm.h"
 #include "ledger/GLReportsForm.h"
 #include "ledger/JVWindows.h"
 #include "shell/ModuleWindows.h"
@@ -39,6 +44,31 @@ void registerLedgerWindows()
     filter.create = [] { return TfrmGLAccountsFilter::instance(); };
     filter.reset = [](QWidget* w) { static_cast<TfrmGLAccountsFilter*>(w)->btnResetClick(); };
     shell::registerWindowFactory(QStringLiteral("frmGLAccountsFilter"), filter);
+
+    // GL > History: the whole history, unfiltered; the chart of accounts,
+    // GL Totals and GL Budget open it on one account.
+    shell::WindowFactory history;
+    history.kind = shell::WindowKind::SingleInstance;
+    history.create = [] { return new TfrmGLHistory; };
+    history.refresh = [](QWidget* w) { static_cast<TfrmGLHistory*>(w)->mnuRefreshClick(); };
+    history.prepare = [](QWidget* w, bool) { prepareGLHistory(static_cast<TfrmGLHistory*>(w)); };
+    history.formShow = [](QWidget* w) { static_cast<TfrmGLHistory*>(w)->FormShow(); };
+    shell::registerWindowFactory(QStringLiteral("frmGLHistory"), history);
+    setGLHistoryOpener([](int glAccountId, const QString&) { showGLHistoryFor(glAccountId); });
+
+    // GL > Totals and GL > Budget: unfiltered, first row; the chart of
+    // accounts and each other open them on one account.
+    shell::WindowFactory totals;
+    totals.kind = shell::WindowKind::SingleInstance;
+    totals.create = [] { return new TfrmGLBalances; };
+    totals.refresh = [](QWidget* w) { static_cast<GLBalanceBrowser*>(w)->mnuRefreshClick(); };
+    totals.prepare = [](QWidget* w, bool) { prepareGLTotals(static_cast<GLBalanceBrowser*>(w)); };
+    totals.formShow = [](QWidget* w) { static_cast<GLBalanceBrowser*>(w)->FormShow(); };
+    shell::registerWindowFactory(QStringLiteral("frmGLBalances"), totals);
+    shell::WindowFactory budget = totals;
+    budget.create = [] { return new TfrmGLBudget; };
+    shell::registerWindowFactory(QStringLiteral("frmGLBudget"), budget);
+    setGLTotalsOpener([](int glAccountId, const QString&) { showGLTotalsFor(glAccountId); });
 
     // GL > Reports: the reports wizard, a single instance that starts again
     // at its first page each time it is shown.

@@ -1,4 +1,5 @@
 #include "shell/AboutForm.h"
+#include "platform/system/Version.h"
 
 #include "platform/ui/Prompt.h"
 
@@ -57,7 +58,6 @@ void centre(QWidget* w)
 
 } // namespace
 
-QString programVersion() { return QStringLiteral("2008.5"); }
 
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
 {

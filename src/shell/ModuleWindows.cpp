@@ -160,6 +160,35 @@ QWidget* openModuleWindow(const QString& right, const QString& label, const QStr
     return openList(objectName, f);
 }
 
+DocumentOpen openDocumentWindow(const QString& objectName, int id)
+{
+    const WindowFactory f = factories().value(objectName);
+    if (!f.create || !f.locate) return DocumentOpen::NotAvailable;
+    QWidget* w = nullptr;
+    bool found = false;
+    {
+        BusyCursor busy;
+        w = createWindow(objectName, f);
+        if (!w) return DocumentOpen::NotAvailable;
+        try {
+            found = f.locate(w, id);
+        } catch (...) {
+            w->close();
+            if (f.kind == WindowKind::SingleInstance) w->deleteLater();
+            throw;
+        }
+    }
+    if (!found) {
+        w->close(); // freed on close
+        if (f.kind == WindowKind::SingleInstance) w->deleteLater();
+        return DocumentOpen::NotFound;
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return DocumentOpen::Shown;
+}
+
 QPoint centredPosition(const QRect& area, const QSize& size)
 {
     return {area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2};

@@ -41,6 +41,10 @@ struct WindowFactory {
     // this dialog modally, centred on the screen, and then focuses the browser
     // when the dialog's OK showed it.
     QString browser;
+    // Document windows reached by a drill-down (an AP invoice from ledger
+    // history): positions a new window on the document with this ID; false
+    // when the document is not there.
+    std::function<bool(QWidget* window, int id)> locate;
 };
 
 // Registers (or replaces) the factory of a window kind.
@@ -69,6 +73,12 @@ signals:
 // a modal filter: the browser when it is open afterwards), or nullptr when the
 // right was refused, the window has no factory, or nothing was left open.
 QWidget* openModuleWindow(const QString& right, const QString& label, const QString& objectName);
+
+// A drill-down to a document: creates the window registered as `objectName`,
+// positions it on document `id` and shows it. The caller checks the window's
+// right first. NotFound: the window was made and freed again.
+enum class DocumentOpen { Shown, NotFound, NotAvailable };
+DocumentOpen openDocumentWindow(const QString& objectName, int id);
 
 // Left/top that centre a window of `size` in `area`, halves rounded toward zero.
 QPoint centredPosition(const QRect& area, const QSize& size);

@@ -49,7 +49,7 @@ protected:
     int rows(const QString& table)
     {
         db::Query q(company.db());
-        q.lines() << QStringLiteral("SELECT COUNT(*) AS n FROM ") + table;
+        q.lines() << QStringLiteral("SELECT COUNT(*) AS n FROM \"%1\"").arg(table);
         q.open();
         q.next();
         return q.asInteger(QStringLiteral("n"));

@@ -17,6 +17,8 @@ class AccountsReportTest : public LedgerTest {
 protected:
     void SetUp() override
     {
+        LedgerTest::SetUp();
+        if (IsSkipped()) return;
         addAccount(db(), "4000", "Sales", 3);
         insertRow(db(), "GLAccnt", {{"GLAccountID", 2}, {"GLAccount", "1000"}, {"AccountName", "Cash"}, {"AccountType", 1},
                                     {"Notes", "Main operating account at the bank on the corner, used for every "
@@ -32,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(AccountsReportTest, OneLinePerAccountInListOrderWithHeadingsAndFooter)
+TEST_P(AccountsReportTest, OneLinePerAccountInListOrderWithHeadingsAndFooter)
 {
     RecordingPrinter printer;
     printer.a4 = true;
@@ -63,7 +65,7 @@ TEST_F(AccountsReportTest, OneLinePerAccountInListOrderWithHeadingsAndFooter)
     EXPECT_EQ(p.byName("lblPage")->text, "Page 1");
 }
 
-TEST_F(AccountsReportTest, PrintsTheListsOrderAndFilter)
+TEST_P(AccountsReportTest, PrintsTheListsOrderAndFilter)
 {
     RecordingPrinter printer;
     ledger::TfrmGLAccounts list;
@@ -77,7 +79,7 @@ TEST_F(AccountsReportTest, PrintsTheListsOrderAndFilter)
     delete preview;
 }
 
-TEST_F(AccountsReportTest, NoDefaultPrinterIsRefused)
+TEST_P(AccountsReportTest, NoDefaultPrinterIsRefused)
 {
     RecordingPrinter printer;
     printer.hasPrinter = false;
@@ -90,6 +92,8 @@ TEST_F(AccountsReportTest, NoDefaultPrinterIsRefused)
                                "must be defined, though not necessarily attached.");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, AccountsReportTest, bothEngines(), engineName);
 
 } // namespace
 } // namespace kt7::test

@@ -7,6 +7,58 @@
 
 namespace kt7::db::sql {
 
+QString unquotedName(const Schema& schema, const QString& statement)
+{
+    auto named = [&](const QString& word) {
+        for (const TableDef& t : schema.tables()) {
+            if (t.name.compare(word, Qt::CaseInsensitive) == 0) return t.name != t.name.toLower();
+            for (const FieldDef& f : t.fields)
+                if (f.name.compare(word, Qt::CaseInsensitive) == 0 && f.name != f.name.toLower()) return true;
+        }
+        return false;
+    };
+    QString previous;
+    const qsizetype n = statement.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = statement[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) { // a literal or a quoted name ('' and "" escape)
+            for (++i; i < n; ++i) {
+                if (statement[i] != c) continue;
+                if (i + 1 < n && statement[i + 1] == c) { ++i; continue; }
+                break;
+            }
+            ++i;
+            previous.clear();
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && statement[i + 1] == QLatin1Char('-')) { // comment to the line end
+            while (i < n && statement[i] != QLatin1Char('\n')) ++i;
+            continue;
+        }
+        if (c.isLetter() || c == QLatin1Char('_')) {
+            const qsizetype start = i;
+            while (i < n && (statement[i].isLetterOrNumber() || statement[i] == QLatin1Char('_'))) ++i;
+            const QString word = statement.mid(start, i - start);
+            qsizetype k = i;
+            while (k < n && statement[k].isSpace()) ++k;
+            const bool call = k < n && statement[k] == QLatin1Char('(');
+            const bool placeholder = start > 0 && statement[start - 1] == QLatin1Char(':');
+            const bool alias = previous.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0;
+            if (!call && !placeholder && !alias && named(word)) return word;
+            previous = word;
+            continue;
+        }
+        if (c.isDigit()) {
+            while (i < n && (statement[i].isLetterOrNumber() || statement[i] == QLatin1Char('.'))) ++i;
+            previous.clear();
+            continue;
+        }
+        if (!c.isSpace()) previous.clear();
+        ++i;
+    }
+    return {};
+}
+
 QString quoteId(const QString& name)
 {
     QString n = name;

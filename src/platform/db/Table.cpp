@@ -776,4 +776,10 @@ kt7::Money Table::asMoney(const QString& f) const
 QDate Table::asDate(const QString& f) const { return value(f).toDate(); }
 QByteArray Table::asBytes(const QString& f) const { return value(f).toByteArray(); }
 
+EditScope::~EditScope()
+{
+    if (table_.state() != Table::State::Edit && table_.state() != Table::State::Insert) return;
+    try { table_.cancel(); } catch (...) {}
+}
+
 } // namespace kt7::db

@@ -1,0 +1,105 @@
+#include "inventory/InventoryRules.h"
+
+#include "ledger/GLAccountRules.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
+
+namespace kt7::inventory {
+
+using db::sql::quoteId;
+
+void itemTypeNewRecord(db::Table& t)
+{
+    t.setValue(QStringLiteral("Inventory"), true);
+    t.setValue(QStringLiteral("CostingMethod"), int(WeightedAverage));
+}
+
+qint64 saveItemType(db::Table& t)
+{
+    if (t.asString(QStringLiteral("TypeName")).isEmpty())
+        throw ledger::FieldError(QStringLiteral("TypeName"), QStringLiteral("Field 'Type Name' must have a value"));
+    return ledger::saveMasterRecord(t, QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"), ItemTypeUniqueMessage);
+}
+
+QString itemTypeInUse(db::Database& db, int itemTypeId)
+{
+    if (ledger::referenced(db, QStringLiteral("Item"), QStringLiteral("ItemTypeID"), itemTypeId))
+        return QStringLiteral("Item(s) exist for this item type");
+    return {};
+}
+
+std::optional<ledger::MasterDelete> itemTypeDelete(db::Table& itemTypes)
+{
+    if (itemTypes.isEmpty() || itemTypes.isNull(QStringLiteral("ItemTypeID"))) return std::nullopt;
+    const int id = itemTypes.asInteger(QStringLiteral("ItemTypeID"));
+    db::Database& db = itemTypes.database();
+    return ledger::MasterDelete{itemTypes.asString(QStringLiteral("TypeName")), QStringLiteral("tblItemType"),
+                                [&db, id] { return itemTypeInUse(db, id); }};
+}
+
+qint64 saveWarehouse(db::Table& t)
+{
+    if (t.asString(QStringLiteral("WarehouseName")).isEmpty())
+        throw ledger::FieldError(QStringLiteral("WarehouseName"), QStringLiteral("Field 'Warehouse Name' must have a value"));
+    return ledger::saveMasterRecord(t, QStringLiteral("WarehouseID"), QStringLiteral("WarehouseName"), WarehouseUniqueMessage);
+}
+
+bool unpostedUse(db::Database& db, const QString& header, const QString& lines, const QString& key,
+                 const QString& field, int id)
+{
+    const db::TableDef& h = db.table(header);
+    const QString posted = QStringLiteral("H.") + quoteId(h.field(QStringLiteral("Posted"))->name);
+    db::Query q(db);
+    if (lines.isEmpty()) {
+        q.lines() << QStringLiteral("SELECT 1 FROM ") + quoteId(h.name) + QStringLiteral(" H")
+                  << QStringLiteral("WHERE H.") + quoteId(h.field(field)->name) + QStringLiteral(" = :id AND (")
+                         + posted + QStringLiteral(" IS NULL OR ") + posted + QStringLiteral(" = :no)");
+    } else {
+        const db::TableDef& d = db.table(lines);
+        const QString k = quoteId(h.field(key)->name);
+        q.lines() << QStringLiteral("SELECT 1 FROM ") + quoteId(d.name) + QStringLiteral(" D JOIN ") + quoteId(h.name)
+                         + QStringLiteral(" H ON H.") + k + QStringLiteral(" = D.") + quoteId(d.field(key)->name)
+                  << QStringLiteral("WHERE D.") + quoteId(d.field(field)->name) + QStringLiteral(" = :id AND (")
+                         + posted + QStringLiteral(" IS NULL OR ") + posted + QStringLiteral(" = :no)");
+    }
+    q.lines() << QStringLiteral("LIMIT 1");
+    q.bind(QStringLiteral("id"), id);
+    q.bind(QStringLiteral("no"), false);
+    q.open();
+    return q.next();
+}
+
+QString warehouseInUse(db::Database& db, int warehouseId)
+{
+    const QString w = QStringLiteral("WarehouseID");
+    if (ledger::referenced(db, QStringLiteral("IHist"), w, warehouseId)) return QStringLiteral("History exists for this warehouse");
+    if (ledger::referenced(db, QStringLiteral("IReceipt"), w, warehouseId))
+        return QStringLiteral("Receipt(s) exist for this warehouse");
+    if (ledger::referenced(db, QStringLiteral("IAdjust"), w, warehouseId))
+        return QStringLiteral("Adjustment(s) exist for this warehouse");
+    if (unpostedUse(db, QStringLiteral("ARInv"), {}, {}, w, warehouseId))
+        return QStringLiteral("Unposted invoice(s) exist for this warehouse");
+    return {};
+}
+
+void deleteWarehouseBalances(db::Database& db, int warehouseId)
+{
+    const db::TableDef& b = db.table(QStringLiteral("IBalance"));
+    db::Query q(db);
+    q.lines() << QStringLiteral("DELETE FROM ") + quoteId(b.name)
+              << QStringLiteral("WHERE ") + quoteId(b.field(QStringLiteral("WarehouseID"))->name) + QStringLiteral(" = :id");
+    q.bind(QStringLiteral("id"), warehouseId);
+    q.exec();
+}
+
+std::optional<ledger::MasterDelete> warehouseDelete(db::Table& warehouses)
+{
+    if (warehouses.isEmpty() || warehouses.isNull(QStringLiteral("WarehouseID"))) return std::nullopt;
+    const int id = warehouses.asInteger(QStringLiteral("WarehouseID"));
+    db::Database& db = warehouses.database();
+    return ledger::MasterDelete{warehouses.asString(QStringLiteral("WarehouseName")), QStringLiteral("tblWarehse"),
+                                [&db, id] { return warehouseInUse(db, id); }, {},
+                                [&db, id] { deleteWarehouseBalances(db, id); }};
+}
+
+} // namespace kt7::inventory

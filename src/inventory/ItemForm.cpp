@@ -1,0 +1,386 @@
+#include "inventory/ItemForm.h"
+
+#include "inventory/ItemRules.h"
+#include "inventory/ItemTypesForm.h"
+#include "inventory/ItemsForm.h"
+#include "ledger/AccountNumberEdit.h"
+#include "ledger/GLAccountRules.h"
+#include "platform/report/Format.h"
+#include "platform/system/Environment.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kt7::inventory {
+namespace {
+
+const QString kDescription = QStringLiteral("ItemDescription");
+const QString kType = QStringLiteral("ItemTypeID");
+const QString kTaxCodes = QStringLiteral("TaxCodes");
+
+struct AccountRow {
+    const char* prefix;
+    const char* label;
+    const char* controlName; // edit<name>, cbo<name>, btn<name>
+};
+const AccountRow kAccountRows[] = {{"Sales", "Sales:", "SalesGLAccount"},
+                                   {"COGS", "Cost of Goods Sold:", "COGSGLAccount"},
+                                   {"Inventory", "Inventory:", "InventoryGLAccount"}};
+
+QString accountField(const QString& prefix) { return prefix + QStringLiteral("GLAccountID"); }
+
+} // namespace
+
+TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"), QStringLiteral("tblItem"), parent)
+{
+    ui::registerWindow(this, QStringLiteral("frmItem"));
+    setWindowTitle(QStringLiteral("Item"));
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* general = new QWidget;
+    general->setObjectName(QStringLiteral("tabGeneral"));
+    auto* glAccounts = new QWidget;
+    glAccounts->setObjectName(QStringLiteral("tabGLAccounts"));
+    auto* notes = new QWidget;
+    notes->setObjectName(QStringLiteral("tabNotes"));
+    PageControl1->addTab(general, QStringLiteral("General"));
+    PageControl1->addTab(glAccounts, QStringLiteral("GL Accounts"));
+    PageControl1->addTab(notes, QStringLiteral("Notes"));
+
+    // General.
+    auto named = [](QWidget* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    editItemNo = new QLineEdit(general);
+    named(editItemNo, "editItemNo");
+    chkSuspended = new QCheckBox(QStringLiteral("Suspended"), general);
+    named(chkSuspended, "chkSuspended");
+    chkSuspended->setToolTip(QStringLiteral("Check here to prevent further transactions from being entered"));
+    editItemDescription = new QLineEdit(general);
+    named(editItemDescription, "editItemDescription");
+    cboItemType = new QComboBox(general);
+    named(cboItemType, "cboItemType");
+    btnItemType = new QToolButton(general);
+    named(btnItemType, "btnItemType");
+    btnItemType->setText(QStringLiteral("..."));
+    editUnitPrice = new QLineEdit(general);
+    named(editUnitPrice, "editUnitPrice");
+    editTaxCodes = new QLineEdit(general);
+    named(editTaxCodes, "editTaxCodes");
+    editTaxCodes->setToolTip(QStringLiteral("Applicable taxes.  example: PG  (PST and GST)"));
+    editTaxCodes->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]{0,3}")), editTaxCodes));
+    editWgtAvgCost = new QLineEdit(general);
+    named(editWgtAvgCost, "editWgtAvgCost");
+    editWgtAvgCost->setToolTip(QStringLiteral("Weighted Average Cost (calculated automatically)"));
+    chkReadOnly = new QCheckBox(QStringLiteral("Read Only"), general);
+    named(chkReadOnly, "chkReadOnly");
+    editStandardCost = new QLineEdit(general);
+    named(editStandardCost, "editStandardCost");
+
+    auto* noRow = new QHBoxLayout;
+    noRow->addWidget(editItemNo, 1);
+    noRow->addSpacing(12);
+    noRow->addWidget(chkSuspended);
+    auto* typeRow = new QHBoxLayout;
+    typeRow->addWidget(cboItemType, 1);
+    typeRow->addWidget(btnItemType);
+    auto* costRow = new QHBoxLayout;
+    costRow->addWidget(editWgtAvgCost, 1);
+    costRow->addSpacing(12);
+    costRow->addWidget(chkReadOnly);
+    auto* g = new QFormLayout(general);
+    g->addRow(QStringLiteral("Item no.:"), noRow);
+    g->addRow(QStringLiteral("Description:"), editItemDescription);
+    g->addRow(QStringLiteral("Item Type:"), typeRow);
+    g->addRow(QStringLiteral("Unit Price:"), editUnitPrice);
+    g->addRow(QStringLiteral("Tax Codes:"), editTaxCodes);
+    g->addRow(QStringLiteral("Wgt Avg Cost:"), costRow);
+    g->addRow(QStringLiteral("Standard Cost:"), editStandardCost);
+
+    // GL Accounts: one row per account, its three sub-accounts below it.
+    auto* a = new QGridLayout(glAccounts);
+    int gridRow = 0;
+    for (const AccountRow& r : kAccountRows) {
+        const QString prefix = QString::fromLatin1(r.prefix);
+        const QString name = QString::fromLatin1(r.controlName);
+        auto* acc = new ledger::AccountNumberEdit(glAccounts);
+        acc->setObjectName(QStringLiteral("acc") + name);
+        acc->edit->setObjectName(QStringLiteral("edit") + name);
+        acc->combo->setObjectName(QStringLiteral("cbo") + name);
+        acc->button->setObjectName(QStringLiteral("btn") + name);
+        const QString field = accountField(prefix);
+        acc->bind([this, field] { return table().value(field); }, [this, field](const QVariant& id) { return setField(field, id); });
+        accounts_.insert(prefix, acc);
+        a->addWidget(new QLabel(QString::fromLatin1(r.label), glAccounts), gridRow, 0);
+        a->addWidget(acc, gridRow, 1, 1, 3);
+        ++gridRow;
+        a->addWidget(new QLabel(QStringLiteral("Subaccounts:"), glAccounts), gridRow, 0);
+        for (int d = 1; d <= 3; ++d) {
+            const QString subField = prefix + QStringLiteral("SubAccount%1ID").arg(d);
+            auto* combo = new QComboBox(glAccounts);
+            combo->setObjectName(QStringLiteral("cbo") + prefix + QStringLiteral("SubAccount%1").arg(d));
+            auto* view = new QTableView(combo);
+            view->horizontalHeader()->hide();
+            view->verticalHeader()->hide();
+            view->setSelectionBehavior(QAbstractItemView::SelectRows);
+            view->setShowGrid(false);
+            combo->setModel(new QStandardItemModel(0, 2, combo));
+            combo->setView(view);
+            combo->installEventFilter(this);
+            connect(combo, &QComboBox::activated, this, [this, combo, subField](int row) {
+                if (row >= 0) setField(subField, combo->itemData(row));
+            });
+            subAccounts_.insert(subField, combo);
+            a->addWidget(combo, gridRow, d);
+        }
+        ++gridRow;
+    }
+    a->setColumnStretch(1, 1);
+    a->setColumnStretch(2, 1);
+    a->setColumnStretch(3, 1);
+    a->setRowStretch(gridRow, 1);
+
+    memoNotes = new QPlainTextEdit(notes);
+    named(memoNotes, "memoNotes");
+    auto* n = new QVBoxLayout(notes);
+    n->addWidget(memoNotes);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+    layout->addWidget(makeButtons());
+    for (ledger::AccountNumberEdit* acc : std::as_const(accounts_)) acc->setCancelButton(btnCancel);
+    btnHelp->disconnect();
+    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(710); });
+
+    bindText(editItemNo, QStringLiteral("ItemNo"));
+    bindText(editItemDescription, kDescription);
+    bindText(editTaxCodes, kTaxCodes);
+    bindCheck(chkSuspended, QStringLiteral("Suspended"));
+    bindMemo(memoNotes, QStringLiteral("Notes"));
+    bindMoney(editUnitPrice, QStringLiteral("UnitPrice"));
+    bindMoney(editWgtAvgCost, QStringLiteral("WgtAvgCost"));
+    bindMoney(editStandardCost, QStringLiteral("StandardCost"));
+    connect(editTaxCodes, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString codes = normalTaxCodes(text);
+        if (codes != text) {
+            editTaxCodes->setText(codes);
+            setField(kTaxCodes, codes);
+        }
+    });
+    cboItemType->installEventFilter(this);
+    connect(cboItemType, &QComboBox::activated, this, [this](int row) {
+        if (row >= 0) setField(kType, cboItemType->itemData(row));
+    });
+    connect(btnItemType, &QToolButton::clicked, this, [this] {
+        try {
+            btnItemTypeClick();
+        } catch (const std::exception& e) {
+            ui::showFailure(e);
+        }
+    });
+    chkReadOnly->setChecked(true);
+    editWgtAvgCost->setReadOnly(true);
+    editWgtAvgCost->setBackgroundRole(QPalette::Window);
+    connect(chkReadOnly, &QCheckBox::clicked, this, [this] { chkReadOnlyClick(); });
+
+    checkRecord = [this] {
+        try {
+            for (auto it = badMoney_.cbegin(); it != badMoney_.cend(); ++it)
+                throw ledger::FieldError(it.key(), QLatin1Char('\'') + it.value() + QStringLiteral("' is not a valid floating point value"));
+            checkItem(table().database(), table());
+        } catch (const ledger::FieldError& e) {
+            focusField(e.field());
+            throw;
+        }
+    };
+    saveRecord = [this] {
+        try {
+            return saveItem(table());
+        } catch (const ledger::FieldError& e) {
+            focusField(e.field());
+            throw;
+        }
+    };
+    afterSave = [](qint64 id) {
+        if (auto* list = ui::findWindow<TfrmItems>(QStringLiteral("frmItems"))) list->LocateItemID(int(id));
+    };
+    recordChanged = [this] {
+        const QString description = table().asString(kDescription);
+        if (table().state() == db::Table::State::Insert) setWindowTitle(description.isEmpty() ? QStringLiteral("New Item") : description);
+        else setWindowTitle(description);
+        if (!typingMoney_)
+            for (auto it = moneyFields_.cbegin(); it != moneyFields_.cend(); ++it)
+                if (!badMoney_.contains(it.value())) showMoney(it.key(), it.value(), it.key()->hasFocus());
+        showReferences();
+    };
+    fillItemTypes();
+    fillSubAccounts();
+    loadControls();
+}
+
+void TfrmItem::fillItemTypes()
+{
+    cboItemType->clear();
+    db::Table types(table().database(), QStringLiteral("ItemType.DAT"));
+    types.setIndex(QStringLiteral("TypeName1"));
+    for (types.open(); !types.eof(); types.next())
+        cboItemType->addItem(types.asString(QStringLiteral("TypeName")), types.asInteger(QStringLiteral("ItemTypeID")));
+}
+
+void TfrmItem::fillSubAccounts()
+{
+    for (auto it = subAccounts_.cbegin(); it != subAccounts_.cend(); ++it) {
+        const int dimension = it.key().at(it.key().size() - 3).digitValue();
+        auto* model = static_cast<QStandardItemModel*>(it.value()->model());
+        model->removeRows(0, model->rowCount());
+        db::Table t(table().database(), ledger::subAccountTable(dimension));
+        t.setIndex(QStringLiteral("SubAccountName1"));
+        for (t.open(); !t.eof(); t.next()) {
+            auto* name = new QStandardItem(t.asString(QStringLiteral("SubAccountName")));
+            name->setData(t.asInteger(QStringLiteral("SubAccountID")), Qt::UserRole);
+            model->appendRow({name, new QStandardItem(t.asString(QStringLiteral("SubAccount")))});
+        }
+    }
+}
+
+void TfrmItem::showReferences()
+{
+    const QVariant type = table().value(kType);
+    cboItemType->setCurrentIndex(type.isNull() ? -1 : cboItemType->findData(type.toInt()));
+    for (auto it = subAccounts_.cbegin(); it != subAccounts_.cend(); ++it) {
+        const QVariant id = table().value(it.key());
+        it.value()->setCurrentIndex(id.isNull() ? -1 : it.value()->findData(id.toInt()));
+    }
+    for (ledger::AccountNumberEdit* acc : std::as_const(accounts_))
+        if (!acc->edit->hasFocus()) acc->refresh();
+}
+
+void TfrmItem::bindMoney(QLineEdit* edit, const QString& field)
+{
+    moneyFields_.insert(edit, field);
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) {
+        QVariant value;
+        if (!text.trimmed().isEmpty()) {
+            const std::optional<Money> m = Money::parse(text.trimmed());
+            if (!m) {
+                badMoney_.insert(field, text); // kept until it is an amount; OK refuses it
+                return;
+            }
+            value = QVariant::fromValue(*m);
+        }
+        badMoney_.remove(field);
+        typingMoney_ = true;
+        setField(field, value);
+        typingMoney_ = false;
+    });
+}
+
+void TfrmItem::showMoney(QLineEdit* edit, const QString& field, bool editing)
+{
+    if (table().isNull(field)) {
+        edit->clear();
+        return;
+    }
+    const Money m = table().asMoney(field);
+    edit->setText(editing ? report::formatFloat(QStringLiteral("0.00#"), m) : report::formatFloat(report::DebitCreditFormat, m));
+}
+
+void TfrmItem::newItem()
+{
+    const ItemNumbers numbers = allocateItemNumbers(table().database()); // raises when no number can be had
+    startInsert();
+    itemNewRecord(table(), numbers);
+    loadControls();
+}
+
+void TfrmItem::copyItem(int sourceItemId)
+{
+    newItem();
+    db::Table source(table().database(), QStringLiteral("Item.DAT"));
+    source.open();
+    if (source.locate({QStringLiteral("ItemID")}, {sourceItemId})) {
+        copyItemFields(source, table());
+        setField(kDescription, table().value(kDescription)); // a copy counts as a change
+    }
+    loadControls();
+    setWindowTitle(QStringLiteral("New (copied) Item"));
+}
+
+bool TfrmItem::openItem(int itemId) { return locate(QStringLiteral("ItemID"), itemId); }
+
+void TfrmItem::chkReadOnlyClick()
+{
+    const bool readOnly = chkReadOnly->isChecked();
+    editWgtAvgCost->setReadOnly(readOnly);
+    editWgtAvgCost->setBackgroundRole(readOnly ? QPalette::Window : QPalette::Base);
+    if (!readOnly) editWgtAvgCost->setFocus();
+}
+
+void TfrmItem::btnItemTypeClick() { showItemTypes(table().asInteger(kType)); }
+
+void TfrmItem::focusField(const QString& field)
+{
+    QWidget* w = controlOf(field);
+    if (field == kType) w = cboItemType;
+    else if (field.endsWith(QLatin1String("GLAccountID"))) {
+        if (ledger::AccountNumberEdit* acc = account(field.left(field.size() - 11))) w = acc->edit;
+    } else if (QComboBox* combo = subAccount(field)) {
+        w = combo;
+    } else {
+        for (auto it = moneyFields_.cbegin(); it != moneyFields_.cend(); ++it)
+            if (it.value() == field) w = it.key();
+    }
+    if (!w) return;
+    for (int i = 0; i < PageControl1->count(); ++i)
+        if (PageControl1->widget(i)->isAncestorOf(w)) PageControl1->setCurrentIndex(i);
+    w->setFocus();
+}
+
+bool TfrmItem::eventFilter(QObject* watched, QEvent* event)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && moneyFields_.contains(edit)) {
+        const QString field = moneyFields_.value(edit);
+        if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && !badMoney_.contains(field))
+            showMoney(edit, field, event->type() == QEvent::FocusIn);
+    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        // Delete in a lookup combo empties its field.
+        if (watched == cboItemType) {
+            setField(kType, QVariant());
+            return true;
+        }
+        for (auto it = subAccounts_.cbegin(); it != subAccounts_.cend(); ++it)
+            if (watched == it.value()) {
+                setField(it.key(), QVariant());
+                return true;
+            }
+    }
+    return MasterRecordForm::eventFilter(watched, event);
+}
+
+void TfrmItem::showEvent(QShowEvent* event)
+{
+    MasterRecordForm::showEvent(event);
+    PageControl1->setCurrentIndex(0);
+    editItemNo->setFocus();
+}
+
+} // namespace kt7::inventory

@@ -1,0 +1,218 @@
+#include "inventory/ItemRules.h"
+
+#include "inventory/InventoryRules.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
+
+#include <QThread>
+
+namespace kt7::inventory {
+namespace {
+
+const QString kItemId = QStringLiteral("ItemID");
+const QString kItemNo = QStringLiteral("ItemNo");
+const QString kDescription = QStringLiteral("ItemDescription");
+const QString kType = QStringLiteral("ItemTypeID");
+const QString kTaxCodes = QStringLiteral("TaxCodes");
+
+[[noreturn]] void refuse(const QString& field, const QString& message) { throw ledger::FieldError(field, message); }
+
+QString must(const QString& label) { return QStringLiteral("Field '") + label + QStringLiteral("' must have a value"); }
+
+bool rowExists(db::Database& db, const QString& table, const QString& field, const QVariant& value)
+{
+    db::Query q(db);
+    const db::TableDef& t = db.table(table);
+    q.lines() << QStringLiteral("SELECT 1 FROM ") + db::sql::quoteId(t.name)
+              << QStringLiteral("WHERE ") + db::sql::quoteId(t.field(field)->name) + QStringLiteral(" = :v")
+              << QStringLiteral("LIMIT 1");
+    q.bind(QStringLiteral("v"), value);
+    q.open();
+    return q.next();
+}
+
+// Runs one counter allocation, waiting a little while another session holds the counter.
+qint64 allocate(db::Database& db, const QString& field, const std::function<qint64(qint64)>& adjust)
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return db.allocateCounter(QStringLiteral("ItemCtl"), field, adjust);
+        } catch (const db::DbError& e) {
+            if (e.code() != db::ErrRecordLocked && e.code() != db::ErrTableLocked) throw;
+            if (attempt >= 1) throw UserError(ItemNumbersUnavailable);
+            QThread::msleep(50);
+        }
+    }
+}
+
+// The account groups: the ID field, its three sub-account fields and the control labels.
+struct AccountGroup {
+    const char* prefix; // "Sales", "COGS", "Inventory"
+    const char* account;
+};
+const AccountGroup kGroups[] = {{"Sales", "SalesGLAccountID"}, {"COGS", "COGSGLAccountID"}, {"Inventory", "InventoryGLAccountID"}};
+
+void checkGroupExists(db::Database& db, const db::Table& item, const AccountGroup& g)
+{
+    const QString account = QString::fromLatin1(g.account);
+    if (!item.isNull(account) && item.asInteger(account) != 0
+        && !rowExists(db, QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), item.asInteger(account)))
+        refuse(account, QStringLiteral("GL Account no longer exists"));
+    for (int d = 1; d <= 3; ++d) {
+        const QString sub = QString::fromLatin1(g.prefix) + QStringLiteral("SubAccount%1ID").arg(d);
+        if (!item.isNull(sub) && !rowExists(db, ledger::subAccountTable(d), QStringLiteral("SubAccountID"), item.value(sub)))
+            refuse(sub, QStringLiteral("Subaccount %1 no longer exists").arg(d));
+    }
+}
+
+} // namespace
+
+int allocateItemId(db::Database& db)
+{
+    return int(allocate(db, QStringLiteral("NextItemID"), [](qint64 next) { return next <= 0 ? FirstItemID : next; }));
+}
+
+ItemNumbers allocateItemNumbers(db::Database& db)
+{
+    ItemNumbers n;
+    const qint64 no = allocate(db, QStringLiteral("NextItemNo"),
+                               [](qint64 next) { return next < FirstItemNo || next > LastItemNo ? FirstItemNo : next; });
+    n.itemNo = QString::number(no);
+    n.itemId = allocateItemId(db);
+    return n;
+}
+
+void itemNewRecord(db::Table& item, const ItemNumbers& numbers)
+{
+    item.setValue(kItemNo, numbers.itemNo);
+    item.setValue(kItemId, numbers.itemId);
+    item.setValue(QStringLiteral("Suspended"), false);
+    db::Table company(item.database(), QStringLiteral("Company"));
+    company.open();
+    if (company.isEmpty()) return;
+    const QPair<const char*, const char*> defaults[] = {{"DfltSalesGLAccountID", "SalesGLAccountID"},
+                                                        {"DfltCOGSGLAccountID", "COGSGLAccountID"},
+                                                        {"DfltInventoryGLAccountID", "InventoryGLAccountID"}};
+    for (const auto& [from, to] : defaults)
+        if (company.asInteger(QString::fromLatin1(from)) != 0)
+            item.setValue(QString::fromLatin1(to), company.asInteger(QString::fromLatin1(from)));
+}
+
+QString normalTaxCodes(const QString& typed)
+{
+    QString codes;
+    for (const QChar c : typed)
+        if (c.isLetter() && codes.size() < 3) codes += c.toUpper();
+    return codes;
+}
+
+void checkItem(db::Database& db, const db::Table& item)
+{
+    if (item.asString(kItemNo).isEmpty()) refuse(kItemNo, must(QStringLiteral("Item no.")));
+    if (item.asString(kDescription).isEmpty()) refuse(kDescription, must(QStringLiteral("Description")));
+    if (item.asInteger(kType) == 0) refuse(kType, must(QStringLiteral("Item Type")));
+    if (item.asInteger(QStringLiteral("SalesGLAccountID")) == 0)
+        refuse(QStringLiteral("SalesGLAccountID"), must(QStringLiteral("Sales GL Account")));
+    const bool cogs = item.asInteger(QStringLiteral("COGSGLAccountID")) != 0;
+    const bool inventory = item.asInteger(QStringLiteral("InventoryGLAccountID")) != 0;
+    if (inventory && !cogs)
+        refuse(QStringLiteral("COGSGLAccountID"),
+               must(QStringLiteral("Cost of Goods Sold GL Account")) + QStringLiteral(" if 'Inventory GL Account' entered"));
+    if (cogs && !inventory)
+        refuse(QStringLiteral("InventoryGLAccountID"),
+               must(QStringLiteral("Inventory GL Account")) + QStringLiteral(" if 'Cost of Goods Sold GL Account' entered"));
+
+    db::Table type(db, QStringLiteral("ItemType"));
+    type.open();
+    if (!type.locate({kType}, {item.asInteger(kType)})) refuse(kType, QStringLiteral("Item Type no longer exists"));
+    for (const AccountGroup& g : kGroups) checkGroupExists(db, item, g);
+
+    const QString codes = item.asString(kTaxCodes);
+    for (int i = 0; i < codes.size(); ++i) {
+        const QString letter = codes.mid(i, 1);
+        if (!rowExists(db, QStringLiteral("Tax"), QStringLiteral("TaxCode"), letter))
+            refuse(kTaxCodes, QStringLiteral("Tax Code '") + letter + QStringLiteral("' does not exist on any taxes"));
+        // A letter twice would tax every line of the item twice.
+        if (codes.indexOf(letter) < i)
+            refuse(kTaxCodes, QStringLiteral("Tax Code '") + letter + QStringLiteral("' is entered more than once"));
+    }
+
+    if (type.asInteger(QStringLiteral("CostingMethod")) == Standard && type.asBoolean(QStringLiteral("Inventory"))
+        && item.isNull(QStringLiteral("StandardCost")))
+        refuse(QStringLiteral("StandardCost"),
+               must(QStringLiteral("Standard Cost")) + QStringLiteral(" if Item Type costing method is standard"));
+}
+
+qint64 saveItem(db::Table& item)
+{
+    const db::TableDef& def = item.definition();
+    for (int attempt = 0;; ++attempt) {
+        try {
+            const qint64 id = item.asInteger(kItemId);
+            item.post();
+            return id;
+        } catch (const db::DbError& e) {
+            if (e.code() != db::ErrDuplicateKey) throw;
+            const db::IndexDef* index = def.index(e.indexName());
+            const bool onId = e.indexName().isEmpty() || !index || index->primary;
+            if (!onId) throw ledger::FieldError(kItemNo, ItemUniqueMessage);
+            // Another item holds the ID (given out before the counter was
+            // set, or written by hand): take the next one and try again.
+            if (item.state() != db::Table::State::Insert || attempt >= 20) throw;
+            item.setValue(kItemId, allocateItemId(item.database()));
+        }
+    }
+}
+
+void copyItemFields(const db::Table& from, db::Table& to)
+{
+    static const char* const fields[] = {
+        "ItemDescription",      "TaxCodes",           "UnitPrice",          "Suspended",          "Notes",
+        "ItemTypeID",           "SalesGLAccountID",   "SalesSubAccount1ID", "SalesSubAccount2ID", "SalesSubAccount3ID",
+        "COGSGLAccountID",      "COGSSubAccount1ID",  "COGSSubAccount2ID",  "COGSSubAccount3ID",  "InventoryGLAccountID",
+        "InventorySubAccount1ID", "InventorySubAccount2ID", "InventorySubAccount3ID", "WgtAvgCost", "StandardCost"};
+    for (const char* f : fields) to.setValue(QString::fromLatin1(f), from.value(QString::fromLatin1(f)));
+}
+
+QString itemInUse(db::Database& db, int itemId)
+{
+    if (ledger::referenced(db, QStringLiteral("IHist"), kItemId, itemId))
+        return QStringLiteral("Inventory History data (posted transactions) exists for this item");
+    if (ledger::referenced(db, QStringLiteral("ARInvDet"), kItemId, itemId)) return QStringLiteral("Invoice(s) exist for this item");
+    if (unpostedUse(db, QStringLiteral("IReceipt"), QStringLiteral("IRecDet"), QStringLiteral("ReceiptID"), kItemId, itemId))
+        return QStringLiteral("Unposted receipt(s) exist for this item");
+    if (unpostedUse(db, QStringLiteral("IAdjust"), QStringLiteral("IAdjDet"), QStringLiteral("AdjustmentID"), kItemId, itemId))
+        return QStringLiteral("Unposted adjustment(s) exist for this item");
+    return {};
+}
+
+std::optional<ledger::MasterDelete> itemDelete(db::Table& items)
+{
+    if (items.isEmpty() || items.isNull(kItemId)) return std::nullopt;
+    const int id = items.asInteger(kItemId);
+    db::Database& db = items.database();
+    return ledger::MasterDelete{items.asString(kItemNo) + QStringLiteral(": ") + items.asString(kDescription),
+                                QStringLiteral("tblItem"), [&db, id] { return itemInUse(db, id); }};
+}
+
+db::Filter itemsFilter(int itemTypeId, ledger::SuspendedChoice suspended)
+{
+    db::Filter f;
+    if (itemTypeId != 0) f = db::Filter::eq(kType, itemTypeId);
+    if (suspended == ledger::SuspendedChoice::Yes) f = f && db::Filter::eq(QStringLiteral("Suspended"), true);
+    else if (suspended == ledger::SuspendedChoice::No) f = f && db::Filter::ne(QStringLiteral("Suspended"), true);
+    return f;
+}
+
+Decision mayChooseItem(db::Database& db, int itemId, bool byDescription)
+{
+    db::Table t(db, QStringLiteral("Item"));
+    t.open();
+    if (!t.locate({kItemId}, {itemId})) return Decision::refuse(QStringLiteral("Item not found...\nPress Esc or enter a different item no"));
+    if (!t.asBoolean(QStringLiteral("Suspended"))) return Decision::allow();
+    if (!byDescription) return Decision::refuse(QStringLiteral("Item has been suspended"));
+    return Decision::refuse(QStringLiteral("Item '") + t.asString(kItemNo) + QStringLiteral(": ") + t.asString(kDescription)
+                            + QStringLiteral("' has been suspended"));
+}
+
+} // namespace kt7::inventory

@@ -1,0 +1,245 @@
+#include "inventory/ItemSearchForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "ledger/GLAccountSearchForm.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Scaling.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/KT7Form.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace kt7::inventory {
+namespace {
+
+const QString kByNumber = QStringLiteral("ItemNo");
+const QString kByDescription = QStringLiteral("ItemDescription1");
+
+QRect screenOf(QWidget* w)
+{
+    QScreen* s = w ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+TfrmItemSearch::TfrmItemSearch(QWidget* parent) : AccountLookup(parent), typeNames_(std::make_shared<QHash<int, QString>>())
+{
+    ui::registerWindow(this, QStringLiteral("frmItemSearch"));
+    setWindowTitle(QStringLiteral("Item"));
+    table_ = std::make_unique<db::Table>(database::company(), QStringLiteral("Item.DAT"));
+    table_->setIndex(kByNumber);
+    table_->open();
+
+    editFindItemNo = new QLineEdit(this);
+    editFindItemNo->setObjectName(QStringLiteral("editFindItemNo"));
+    editFindItemDescription = new QLineEdit(this);
+    editFindItemDescription->setObjectName(QStringLiteral("editFindItemDescription"));
+    cboItemType = new QComboBox(this);
+    cboItemType->setObjectName(QStringLiteral("cboItemType"));
+    createGridAndButtons();
+    DBGrid1 = grid;
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    auto names = typeNames_;
+    DBGrid1->bind(table_.get(), {kByNumber, QStringLiteral("ItemDescription"), QStringLiteral("ItemTypeID")}, {},
+                  [names](const QString& field, const QVariant& v) {
+                      if (field != QLatin1String("ItemTypeID")) return v;
+                      return QVariant(v.isNull() ? QString() : names->value(v.toInt()));
+                  });
+
+    // Design sizes scaled by the screen factor.
+    const double s = shell::ScaleFactor();
+    const int widths[] = {ui::scaled(124, s), ui::scaled(218, s), ui::scaled(164, s)};
+    for (int c = 0; c < 3; ++c) DBGrid1->setColumnWidth(c, widths[c]);
+    const int clientWidth = 3 + ui::scaled(16, s) + 4 + widths[0] + widths[1] + widths[2];
+    editFindItemNo->setFixedWidth(widths[0]);
+    editFindItemDescription->setFixedWidth(widths[1]);
+    cboItemType->setFixedWidth(ui::scaled(183, s));
+
+    auto* finds = new QHBoxLayout;
+    finds->setSpacing(ui::scaled(2, s));
+    finds->addWidget(editFindItemNo);
+    finds->addWidget(editFindItemDescription);
+    finds->addWidget(cboItemType);
+    finds->addStretch(1);
+    layOut(finds);
+    setFixedWidth(clientWidth);
+
+    watchFindBox(editFindItemNo);
+    watchFindBox(editFindItemDescription);
+    cboItemType->installEventFilter(this);
+    connect(cboItemType, &QComboBox::activated, this, [this] { cboItemTypeClick(); });
+    loadItemTypes();
+}
+
+TfrmItemSearch::~TfrmItemSearch() = default;
+
+TfrmItemSearch* TfrmItemSearch::instance()
+{
+    if (auto* w = ui::findWindow<TfrmItemSearch>(QStringLiteral("frmItemSearch"))) return w;
+    return new TfrmItemSearch;
+}
+
+void TfrmItemSearch::loadItemTypes()
+{
+    typeNames_->clear();
+    cboItemType->blockSignals(true);
+    cboItemType->clear();
+    db::Table types(table_->database(), QStringLiteral("ItemType.DAT"));
+    types.setIndex(QStringLiteral("TypeName1"));
+    for (types.open(); !types.eof(); types.next()) {
+        const int id = types.asInteger(QStringLiteral("ItemTypeID"));
+        typeNames_->insert(id, types.asString(QStringLiteral("TypeName")));
+        cboItemType->addItem(types.asString(QStringLiteral("TypeName")), id);
+    }
+    cboItemType->setCurrentIndex(-1);
+    cboItemType->blockSignals(false);
+    // The hint tells what the combo is for while it has nothing to offer.
+    cboItemType->setToolTip(cboItemType->count() == 0 ? QStringLiteral("Item Type Filter") : QString());
+}
+
+void TfrmItemSearch::setBaseFilter(const db::Filter& filter)
+{
+    BaseFilter = filter;
+    table_->setFilter(filter);
+    DBGrid1->reload();
+}
+
+void TfrmItemSearch::setSearchIndex(const QString& indexName)
+{
+    table_->setIndex(indexName);
+    DBGrid1->reload();
+}
+
+void TfrmItemSearch::setFindMode(bool find)
+{
+    setWindowTitle(find ? QStringLiteral("Find Item") : QStringLiteral("Item"));
+    setWindowFlags(find ? Qt::Dialog : Qt::Tool);
+}
+
+void TfrmItemSearch::LocateItemID(int itemId)
+{
+    table_->refresh();
+    if (itemId == 0 || !ledger::locateRow(*table_, db::Filter::eq(QStringLiteral("ItemID"), itemId))) table_->first();
+    DBGrid1->reload();
+}
+
+int TfrmItemSearch::GetItemID() const { return table_->isEmpty() ? 0 : table_->asInteger(QStringLiteral("ItemID")); }
+
+void TfrmItemSearch::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    loadItemTypes(); // clears the combo's display; the caller's filter stays
+    editFindItemNo->clear();
+    editFindItemDescription->clear();
+    QLineEdit* box = table_->indexName().compare(kByNumber, Qt::CaseInsensitive) == 0 ? editFindItemNo : editFindItemDescription;
+    box->setFocus();
+    DBGrid1->syncToCursor();
+    replayInitialKey(box);
+}
+
+bool TfrmItemSearch::findKey(QLineEdit* box, QChar key)
+{
+    const QString text = box->text() + key;
+    bool found;
+    if (box == editFindItemNo) {
+        if (table_->indexName().compare(kByNumber, Qt::CaseInsensitive) != 0) setSearchIndex(kByNumber);
+        found = ledger::locateRow(*table_, db::Filter::beginsWith(QStringLiteral("ItemNo"), text));
+    } else {
+        if (table_->indexName().compare(kByDescription, Qt::CaseInsensitive) != 0) setSearchIndex(kByDescription);
+        found = ledger::locateRow(*table_, db::Filter::beginsWith(QStringLiteral("ItemDescription"), text, Qt::CaseInsensitive));
+    }
+    if (!found) {
+        QApplication::beep(); // the text never holds a prefix that matches nothing
+        return false;
+    }
+    box->setText(text);
+    DBGrid1->syncToCursor();
+    return true;
+}
+
+bool TfrmItemSearch::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == editFindItemNo) editFindItemDescription->clear();
+        else if (watched == editFindItemDescription) editFindItemNo->clear();
+        else if (watched == cboItemType) {
+            editFindItemNo->clear();
+            editFindItemDescription->clear();
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (watched == cboItemType && k->key() == Qt::Key_Delete) {
+            cboItemType->setCurrentIndex(-1);
+            cboItemTypeClick();
+            return true;
+        }
+        if (box == editFindItemNo || box == editFindItemDescription) return findBoxKey(box, k);
+    }
+    return AccountLookup::eventFilter(watched, event);
+}
+
+void TfrmItemSearch::cboItemTypeClick()
+{
+    const int type = cboItemType->currentIndex() >= 0 ? cboItemType->currentData().toInt() : 0;
+    db::Filter f = BaseFilter;
+    if (type != 0) f = f && db::Filter::eq(QStringLiteral("ItemTypeID"), type);
+    table_->setFilter(f);
+    table_->first();
+    DBGrid1->reload();
+}
+
+std::optional<int> pickItem(QWidget* anchor, int currentItemId, QChar key, bool byDescription, const QRect& below)
+{
+    TfrmItemSearch* dlg;
+    {
+        ui::BusyCursor busy;
+        dlg = TfrmItemSearch::instance();
+        dlg->setFindMode(false);
+        dlg->adjustSize();
+        const QRect at = below.isValid() ? below
+                         : anchor     ? QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size())
+                                      : QRect();
+        dlg->move(ledger::keepOnScreen(QPoint(at.left(), at.bottom() + 1), dlg->size(), screenOf(anchor)));
+        dlg->setBaseFilter({});
+        dlg->setSearchIndex(byDescription ? kByDescription : kByNumber);
+        dlg->LocateItemID(currentItemId);
+        dlg->InitialKey = key;
+    }
+    if (dlg->exec() != QDialog::Accepted) return std::nullopt;
+    const int id = dlg->GetItemID();
+    if (id == 0) return std::nullopt;
+    return id;
+}
+
+std::optional<int> findItem(QWidget* caller, const db::Filter& baseFilter, QChar key)
+{
+    TfrmItemSearch* dlg;
+    {
+        ui::BusyCursor busy;
+        dlg = TfrmItemSearch::instance();
+        dlg->setFindMode(true);
+        dlg->adjustSize();
+        const QRect over = caller ? caller->frameGeometry() : screenOf(nullptr);
+        dlg->move(ledger::keepOnScreen(ledger::centredOn(over, dlg->frameGeometry().size()), dlg->frameGeometry().size(),
+                                       screenOf(caller)));
+        dlg->setBaseFilter(baseFilter);
+        dlg->setSearchIndex(kByDescription);
+        dlg->LocateItemID(0);
+        dlg->InitialKey = key;
+    }
+    if (dlg->exec() != QDialog::Accepted) return std::nullopt;
+    const int id = dlg->GetItemID();
+    if (id == 0) return std::nullopt;
+    return id;
+}
+
+} // namespace kt7::inventory

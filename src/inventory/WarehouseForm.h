@@ -1,0 +1,25 @@
+#pragma once
+// The warehouse edit form: its name. Per use, modeless, freed on close.
+#include "ledger/MasterRecordForm.h"
+
+class QLineEdit;
+class QTabWidget;
+
+namespace kt7::inventory {
+
+class TfrmWarehouse : public ledger::MasterRecordForm {
+    Q_OBJECT
+public:
+    explicit TfrmWarehouse(QWidget* parent = nullptr);
+
+    void newWarehouse();
+    bool openWarehouse(int warehouseId);
+
+    QTabWidget* PageControl1 = nullptr;
+    QLineEdit* editWarehouseName = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+} // namespace kt7::inventory

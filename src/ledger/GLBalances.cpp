@@ -1,0 +1,532 @@
+#include "ledger/GLBalances.h"
+
+#include "ledger/GLAccountSearchForm.h"
+#include "ledger/GLBalancesFilterForm.h"
+#include "ledger/JVReport.h"
+#include "platform/db/Filter.h"
+#include "platform/db/Query.h"
+#include "platform/report/Format.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/GridRows.h"
+#include "platform/ui/Scaling.h"
+#include "platform/ui/WindowRegistry.h"
+#include "database/CompanyDatabase.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace kt7::ledger {
+
+// ---------------------------------------------------------------- rows
+
+QString BalanceRow::withSubs() const { return accountWithSubs(glAccount, subCodes[0], subCodes[1], subCodes[2]); }
+QString BalanceRow::nameWithSubs() const { return ledger::nameWithSubs(accountName, subNames[0], subNames[1], subNames[2]); }
+
+QList<BalanceRow> readBalances(db::Database& db, BalanceSource source, const BalanceFilter& filter, bool byName)
+{
+    const QString table = source == BalanceSource::Actual ? QStringLiteral("GLActual") : QStringLiteral("GLBudget");
+    QString amounts;
+    for (int k = 1; k <= 12; ++k) amounts += QStringLiteral(R"(, a."Amount%1")").arg(k);
+    db::Query q(db);
+    q.lines() << R"(SELECT g."GLAccountID", g."GLAccount", g."AccountName", g."AccountType",)"
+              << QStringLiteral(R"(a."SubAccount1ID", a."SubAccount2ID", a."SubAccount3ID", a."GLYear", a."OpeningBal")") + amounts + QLatin1Char(',')
+              << R"(s1."SubAccount" AS "SubAccount1", s1."SubAccountName" AS "SubAccount1Name",)"
+              << R"(s2."SubAccount" AS "SubAccount2", s2."SubAccountName" AS "SubAccount2Name",)"
+              << R"(s3."SubAccount" AS "SubAccount3", s3."SubAccountName" AS "SubAccount3Name")"
+              << R"(FROM "GLAccnt" g)"
+              << QStringLiteral(R"(LEFT OUTER JOIN "%1" a ON g."GLAccountID" = a."GLAccountID")").arg(table)
+              << R"(LEFT OUTER JOIN "GLAcSub1" s1 ON a."SubAccount1ID" = s1."SubAccountID")"
+              << R"(LEFT OUTER JOIN "GLAcSub2" s2 ON a."SubAccount2ID" = s2."SubAccountID")"
+              << R"(LEFT OUTER JOIN "GLAcSub3" s3 ON a."SubAccount3ID" = s3."SubAccountID")";
+    // The selection: typed values are bound, never written into the statement.
+    QStringList where;
+    if (filter.accountType) {
+        where << QStringLiteral(R"((g."AccountType" = :type))");
+        q.bind(QStringLiteral("type"), filter.accountType);
+    }
+    if (filter.year) {
+        where << QStringLiteral(R"((a."GLYear" = :year))");
+        q.bind(QStringLiteral("year"), *filter.year);
+    }
+    q.lines() << (where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")));
+    // Empty sub-accounts and years sort first, as everywhere in the program.
+    q.lines() << (byName ? QStringLiteral(R"(ORDER BY g."AccountName", s1."SubAccountName" NULLS FIRST, s2."SubAccountName" NULLS FIRST, )"
+                                          R"(s3."SubAccountName" NULLS FIRST, a."GLYear" NULLS FIRST, g."GLAccountID", s1."SubAccountID" NULLS FIRST, )"
+                                          R"(s2."SubAccountID" NULLS FIRST, s3."SubAccountID" NULLS FIRST)")
+                         : QStringLiteral(R"(ORDER BY g."GLAccount", s1."SubAccount" NULLS FIRST, s2."SubAccount" NULLS FIRST, )"
+                                          R"(s3."SubAccount" NULLS FIRST, a."GLYear" NULLS FIRST, g."GLAccountID", s1."SubAccountID" NULLS FIRST, )"
+                                          R"(s2."SubAccountID" NULLS FIRST, s3."SubAccountID" NULLS FIRST)"));
+    auto money = [&q](const QString& column) -> std::optional<Money> {
+        if (q.value(column).isNull()) return std::nullopt;
+        return q.asMoney(column);
+    };
+    QList<BalanceRow> rows;
+    for (q.open(); q.next();) {
+        BalanceRow r;
+        r.glAccountId = q.asInteger(QStringLiteral("GLAccountID"));
+        r.glAccount = q.asString(QStringLiteral("GLAccount"));
+        r.accountName = q.asString(QStringLiteral("AccountName"));
+        r.accountType = q.asInteger(QStringLiteral("AccountType"));
+        for (int d = 0; d < 3; ++d) {
+            r.subIds[d] = q.asInteger(QStringLiteral("SubAccount%1ID").arg(d + 1));
+            r.subCodes[d] = q.asString(QStringLiteral("SubAccount%1").arg(d + 1));
+            r.subNames[d] = q.asString(QStringLiteral("SubAccount%1Name").arg(d + 1));
+        }
+        if (!q.value(QStringLiteral("GLYear")).isNull()) r.year = q.asInteger(QStringLiteral("GLYear"));
+        r.opening = money(QStringLiteral("OpeningBal"));
+        for (int k = 0; k < 12; ++k) r.amounts[k] = money(QStringLiteral("Amount%1").arg(k + 1));
+        rows << r;
+    }
+    return rows;
+}
+
+bool readsNetChange(int accountType, DataMode mode)
+{
+    return mode == DataMode::NetChange || (mode == DataMode::Auto && (accountType == 3 || accountType == 4));
+}
+
+Amounts periodColumns(const BalanceRow& row, DataMode mode)
+{
+    if (readsNetChange(row.accountType, mode)) return row.amounts;
+    Amounts out;
+    Money balance = row.opening.value_or(Money());
+    for (int k = 0; k < 12; ++k) {
+        balance += row.amounts[k].value_or(Money());
+        if (!row.amounts[k] && balance.isZero())
+            out[k] = std::nullopt;
+        else
+            out[k] = balance;
+    }
+    return out;
+}
+
+BalanceKey BalanceKey::of(const BalanceRow& row)
+{
+    BalanceKey k;
+    k.glAccountId = row.glAccountId;
+    for (int d = 0; d < 3; ++d) k.subIds[d] = row.subIds[d];
+    k.year = row.year;
+    return k;
+}
+
+bool BalanceKey::matches(const BalanceRow& row) const
+{
+    return row.glAccountId == glAccountId && row.subIds[0] == subIds[0] && row.subIds[1] == subIds[1]
+           && row.subIds[2] == subIds[2] && row.year == year;
+}
+
+// ---------------------------------------------------------------- model
+
+void BalanceModel::setRows(QList<BalanceRow> rows)
+{
+    beginResetModel();
+    rows_ = std::move(rows);
+    periods_.clear();
+    for (const BalanceRow& r : rows_) periods_ << (mode_ ? periodColumns(r, *mode_) : r.amounts);
+    endResetModel();
+}
+
+void BalanceModel::setMode(std::optional<DataMode> mode)
+{
+    mode_ = mode;
+    setRows(rows_);
+}
+
+int BalanceModel::rowOfAccount(int glAccountId) const
+{
+    for (int i = 0; i < rows_.size(); ++i)
+        if (rows_[i].glAccountId == glAccountId) return i;
+    return -1;
+}
+
+QVariant BalanceModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rows_.size()) return {};
+    const BalanceRow& r = rows_[index.row()];
+    const int c = index.column();
+    if (role == Qt::TextAlignmentRole)
+        return c >= ColYear ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant(int(Qt::AlignLeft | Qt::AlignVCenter));
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    auto amount = [&](const std::optional<Money>& m) -> QVariant {
+        if (!m) return {};
+        if (role == Qt::EditRole) return QVariant::fromValue(*m);
+        return report::formatFloat(report::BalanceFormat, *m);
+    };
+    switch (c) {
+    case 0: return {};
+    case ColAccount: return r.withSubs();
+    case ColName: return r.nameWithSubs();
+    case ColYear: return r.year ? QVariant(*r.year) : QVariant();
+    case ColOpening: return amount(r.opening);
+    default: return amount(periods_[index.row()][c - ColPeriod1]);
+    }
+}
+
+QVariant BalanceModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, o, role);
+    switch (section) {
+    case 0: return QString();
+    case ColAccount: return QStringLiteral("Account no.");
+    case ColName: return QStringLiteral("Name");
+    case ColYear: return QStringLiteral("Year");
+    case ColOpening: return QStringLiteral("Opening Balance");
+    default: return QStringLiteral("Period %1").arg(section - ColPeriod1 + 1);
+    }
+}
+
+// ---------------------------------------------------------------- grid
+
+namespace {
+
+// The account, name and year cells of rows other than the selected one are light.
+class ShadedAccountColumns : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() >= BalanceModel::ColAccount && index.column() <= BalanceModel::ColYear
+            && !(option->state & QStyle::State_Selected))
+            option->backgroundBrush = option->palette.brush(QPalette::Midlight);
+    }
+};
+
+} // namespace
+
+AccountColumnsGrid::AccountColumnsGrid(QWidget* parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    setItemDelegate(new ShadedAccountColumns(this));
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) { leftChanged(v); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit rowActivated(); });
+}
+
+void AccountColumnsGrid::setModel(QAbstractItemModel* m)
+{
+    QTableView::setModel(m);
+    setColumnWidth(0, 0);
+}
+
+QList<int> AccountColumnsGrid::hiddenColumns() const
+{
+    QList<int> out;
+    if (!model()) return out;
+    for (int c = BalanceModel::ColOpening; c < model()->columnCount(); ++c)
+        if (isColumnHidden(c)) out << c;
+    return out;
+}
+
+void AccountColumnsGrid::leftChanged(int left)
+{
+    if (guard_ || !model()) return;
+    guard_ = true;
+    const int last = model()->columnCount() - 1;
+    auto highestHidden = [&] {
+        for (int c = last; c >= 0; --c)
+            if (isColumnHidden(c)) return c;
+        return -1;
+    };
+    int rest = left;
+    if (left == 0) {
+        // A step left: the last hidden column comes back.
+        const int h = highestHidden();
+        if (h >= 0) {
+            setColumnHidden(h, false);
+            rest = h > BalanceModel::ColOpening ? 1 : 0;
+        }
+    } else if (left == 1) {
+        // From the far left one step right: the opening balance goes.
+        if (!isColumnHidden(BalanceModel::ColOpening) && highestHidden() < 0) setColumnHidden(BalanceModel::ColOpening, true);
+        rest = 1;
+    } else if (left == 2) {
+        // A further step right: the column after the last hidden one goes.
+        const int h = highestHidden();
+        if (h >= 0 && h < last) setColumnHidden(h + 1, true);
+        rest = 1;
+    } else {
+        rest = highestHidden() >= 0 ? 1 : 0;
+    }
+    horizontalScrollBar()->setValue(rest);
+    guard_ = false;
+}
+
+void AccountColumnsGrid::stepSideways(int delta)
+{
+    horizontalScrollBar()->triggerAction(delta > 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+}
+
+void AccountColumnsGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    // Only vertically: the sideways position belongs to the scroll bar.
+    const int left = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (horizontalScrollBar()->value() != left) {
+        guard_ = true;
+        horizontalScrollBar()->setValue(left);
+        guard_ = false;
+    }
+}
+
+void AccountColumnsGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit rowActivated();
+        return;
+    }
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+        stepSideways(event->key() == Qt::Key_Right ? 1 : -1);
+        return;
+    }
+    const QString text = event->text();
+    if (text.size() == 1 && text.at(0).unicode() > 27 && text.at(0) != QChar(0x7f)
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        emit keyTyped(text.at(0));
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- browser
+
+GLBalanceBrowser::GLBalanceBrowser(BalanceSource source, const QString& objectName, const QString& caption, QWidget* parent)
+    : QMainWindow(parent), source_(source), caption_(caption)
+{
+    ui::registerWindow(this, objectName);
+    setWindowTitle(caption);
+    auto* central = new QWidget;
+    auto* root = new QVBoxLayout(central);
+    pnlButtons = new QWidget;
+    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    buttonRow = new QHBoxLayout(pnlButtons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(pnlButtons);
+    pnlButtons->installEventFilter(this); // a double-click restores the first size
+    model = new BalanceModel(this);
+    grid = new AccountColumnsGrid;
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setModel(model);
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    root->addWidget(grid, 1);
+    setCentralWidget(central);
+    connect(grid, &AccountColumnsGrid::keyTyped, this, [this](QChar key) { run([this, key] { btnFindClick(key); }); });
+
+    fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    recordsMenu = menuBar()->addMenu(QStringLiteral("&Records"));
+    viewMenu = menuBar()->addMenu(QStringLiteral("&View"));
+    mnuFilter = addCommand(viewMenu, QStringLiteral("mnuFilter"), QStringLiteral("&Filter..."), [this] { mnuFilterClick(); });
+    mnuFilter->setCheckable(true);
+    QMenu* sort = viewMenu->addMenu(QStringLiteral("&Sort by"));
+    mnuSortAccountNo = addCommand(sort, QStringLiteral("mnuSortAccountNo"), QStringLiteral("&Account no."), [this] { sortBy(false); });
+    mnuSortName = addCommand(sort, QStringLiteral("mnuSortName"), QStringLiteral("&Name"), [this] { sortBy(true); });
+    auto* group = new QActionGroup(this);
+    for (QAction* a : {mnuSortAccountNo, mnuSortName}) {
+        a->setCheckable(true);
+        group->addAction(a);
+    }
+    mnuSortAccountNo->setChecked(true);
+    helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+}
+
+GLBalanceBrowser::~GLBalanceBrowser() = default;
+
+void GLBalanceBrowser::run(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+QAction* GLBalanceBrowser::addCommand(QMenu* menu, const QString& name, const QString& text, const std::function<void()>& f,
+                                      const QKeySequence& key)
+{
+    auto* a = menu->addAction(text);
+    a->setObjectName(name);
+    if (!key.isEmpty()) a->setShortcut(key);
+    connect(a, &QAction::triggered, this, [this, f] { run(f); });
+    return a;
+}
+
+void GLBalanceBrowser::addPopup(const QString& name, const QString& text, const std::function<void()>& f)
+{
+    auto* a = new QAction(text, grid);
+    a->setObjectName(name);
+    connect(a, &QAction::triggered, this, [this, f] { run(f); });
+    grid->addAction(a);
+}
+
+void GLBalanceBrowser::sizeColumns(const QList<int>& designed)
+{
+    // Widths follow the screen's scale; the window is as wide as the columns.
+    const double scale = ui::scaleFactorForDpi(logicalDpiX());
+    // A column is never narrower than its title.
+    const QFontMetrics fm(grid->horizontalHeader()->font());
+    int total = 0;
+    for (int c = 0; c < designed.size(); ++c) {
+        const QString title = model->headerData(c + 1, Qt::Horizontal).toString();
+        int w = std::max(ui::scaled(designed[c], scale), fm.horizontalAdvance(title) + 12);
+        if (c + 1 == BalanceModel::ColYear) w = std::max(w, fm.horizontalAdvance(QStringLiteral("2050")) + 12);
+        grid->setColumnWidth(c + 1, w);
+        total += w;
+    }
+    int clientWidth = total + int(designed.size()) + ui::scaled(16, scale) + 4;
+    // On a screen narrower than the columns the window fits the screen; the amounts step aside.
+    if (const QScreen* s = screen()) clientWidth = std::min(clientWidth, s->availableGeometry().width() - 16);
+    resize(clientWidth, 400);
+}
+
+void GLBalanceBrowser::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!firstSize_.isValid()) {
+        // 11 rows with the title row, or 12 on a window exactly 1400 pixels wide;
+        // the sideways scroll bar, when the amounts need it, comes on top.
+        ui::fitGridRows(this, grid, width() == 1400 ? 11 : 10);
+        if (grid->horizontalHeader()->length() > grid->viewport()->width())
+            resize(width(), height() + grid->horizontalScrollBar()->sizeHint().height());
+        firstSize_ = size();
+    }
+    FormShow();
+}
+
+bool GLBalanceBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pnlButtons && event->type() == QEvent::MouseButtonDblClick && firstSize_.isValid()) {
+        resize(firstSize_);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool GLBalanceBrowser::filtered() const { return mnuFilter->isChecked(); }
+
+void GLBalanceBrowser::FormShow()
+{
+    setCurrentIndex(0);
+    setWindowTitle(filtered() ? caption_ + QStringLiteral(" (Filtered)") : caption_);
+}
+
+void GLBalanceBrowser::reload(bool keepPosition)
+{
+    ui::BusyCursor busy;
+    std::optional<BalanceKey> key;
+    if (keepPosition) {
+        if (const BalanceRow* r = currentRow()) key = BalanceKey::of(*r);
+    }
+    model->setMode(dataMode());
+    model->setRows(readBalances(database::company(), source_, filter_, byName_));
+    int at = 0;
+    if (key) {
+        for (int i = 0; i < model->rows().size(); ++i)
+            if (key->matches(model->rows()[i])) {
+                at = i;
+                break;
+            }
+    }
+    setCurrentIndex(at);
+}
+
+void GLBalanceBrowser::applyFilter(const BalanceFilter& filter)
+{
+    filter_ = filter;
+    mnuFilter->setChecked(filter.filters());
+    reload(false);
+}
+
+void GLBalanceBrowser::sortBy(bool byName)
+{
+    byName_ = byName;
+    (byName ? mnuSortName : mnuSortAccountNo)->setChecked(true);
+    reload(false);
+}
+
+void GLBalanceBrowser::mnuRefreshClick() { reload(true); }
+
+void GLBalanceBrowser::mnuFilterClick() { filterDialogFor(this)->showFor(this); }
+
+const BalanceRow* GLBalanceBrowser::currentRow() const
+{
+    const int i = currentIndex();
+    return i >= 0 && i < model->rows().size() ? &model->rows()[i] : nullptr;
+}
+
+int GLBalanceBrowser::currentIndex() const
+{
+    const QModelIndex i = grid->currentIndex();
+    return i.isValid() ? i.row() : (model->rows().isEmpty() ? -1 : 0);
+}
+
+void GLBalanceBrowser::setCurrentIndex(int row)
+{
+    if (row < 0 || row >= model->rowCount()) {
+        grid->clearSelection();
+        return;
+    }
+    const QModelIndex at = model->index(row, BalanceModel::ColAccount);
+    grid->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    grid->scrollTo(at);
+}
+
+bool GLBalanceBrowser::locateGLAccountID(int glAccountId)
+{
+    const int row = model->rowOfAccount(glAccountId);
+    setCurrentIndex(row >= 0 ? row : 0);
+    return row >= 0;
+}
+
+bool GLBalanceBrowser::locateKey(int glAccountId, const int subIds[3], std::optional<int> year)
+{
+    reload(true);
+    BalanceKey key;
+    key.glAccountId = glAccountId;
+    for (int d = 0; d < 3; ++d) key.subIds[d] = subIds[d];
+    key.year = year;
+    for (int i = 0; i < model->rows().size(); ++i)
+        if (key.matches(model->rows()[i])) {
+            setCurrentIndex(i);
+            return true;
+        }
+    return false;
+}
+
+void GLBalanceBrowser::btnFindClick(QChar key)
+{
+    db::Filter base;
+    if (filtered() && filter_.accountType) base = db::Filter::eq(QStringLiteral("AccountType"), filter_.accountType);
+    const std::optional<int> id = findGLAccount(this, base, key);
+    if (!id) return;
+    if (model->rowOfAccount(*id) >= 0) {
+        locateGLAccountID(*id);
+        return;
+    }
+    db::Query q(database::company());
+    q.lines() << R"(SELECT "AccountName" FROM "GLAccnt" WHERE "GLAccountID" = :id)";
+    q.bind(QStringLiteral("id"), *id);
+    q.open();
+    throw UserError(QStringLiteral("'%1' not found in list").arg(q.next() ? q.asString(QStringLiteral("AccountName")) : QString()));
+}
+
+} // namespace kt7::ledger

@@ -1,0 +1,419 @@
+#include "ledger/GLBudgetAccountForm.h"
+
+#include "ledger/GLAccountsForm.h"
+#include "ledger/GLBalances.h"
+#include "platform/db/Query.h"
+#include "platform/report/Format.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Scaling.h"
+#include "shell/MainMenu.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kt7::ledger {
+
+TfrmGLBudgetAccount::TfrmGLBudgetAccount(db::Database& db, GLBalanceBrowser* browser, QWidget* parent)
+    : QWidget(parent, Qt::Window), entry_(std::make_unique<GLBudgetEntry>(db)), browser_(browser)
+{
+    setObjectName(QStringLiteral("frmGLBudgetAccount"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Budget"));
+    auto* root = new QVBoxLayout(this);
+    auto* top = new QFormLayout;
+    auto* account = new QHBoxLayout;
+    editGLAccount = new QLineEdit;
+    editGLAccount->setObjectName(QStringLiteral("editGLAccount"));
+    editGLAccount->setMaxLength(10);
+    editGLAccount->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('9')) * 12);
+    cboGLAccount = new QComboBox;
+    cboGLAccount->setObjectName(QStringLiteral("cboGLAccount"));
+    cboGLAccount->setMinimumContentsLength(28);
+    btnGLAccount = new QToolButton;
+    btnGLAccount->setObjectName(QStringLiteral("btnGLAccount"));
+    btnGLAccount->setText(QStringLiteral("..."));
+    account->addWidget(editGLAccount);
+    account->addWidget(cboGLAccount, 1);
+    account->addWidget(btnGLAccount);
+    top->addRow(QStringLiteral("Account:"), account);
+    for (int d = 0; d < 3; ++d) {
+        cboSubAccount[d] = new QComboBox;
+        cboSubAccount[d]->setObjectName(QStringLiteral("cboSubAccount%1").arg(d + 1));
+        cboSubAccount[d]->installEventFilter(this);
+        top->addRow(QStringLiteral("Subaccount %1:").arg(d + 1), cboSubAccount[d]);
+    }
+    editGLYear = new QLineEdit;
+    editGLYear->setObjectName(QStringLiteral("editGLYear"));
+    editGLYear->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('9')) * 7);
+    editGLYear->installEventFilter(this);
+    top->addRow(QStringLiteral("Year:"), editGLYear);
+    root->addLayout(top);
+
+    auto* amounts = new QGroupBox(QStringLiteral("Amounts"));
+    auto* grid = new QGridLayout(amounts);
+    for (int i = 0; i < 13; ++i) {
+        grid->addWidget(new QLabel(i == 0 ? QStringLiteral("Opening Bal:") : QStringLiteral("Period %1:").arg(i)), i, 0);
+        editAmount[i] = new QLineEdit;
+        editAmount[i]->setObjectName(i == 0 ? QStringLiteral("editOpeningBal") : QStringLiteral("editAmount%1").arg(i));
+        editAmount[i]->setAlignment(Qt::AlignRight);
+        editAmount[i]->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("9,999,999.99CR")) + 12);
+        editAmount[i]->installEventFilter(this);
+        grid->addWidget(editAmount[i], i, 1);
+        trackBar[i] = new QSlider(Qt::Horizontal);
+        trackBar[i]->setObjectName(QStringLiteral("TrackBar%1").arg(i));
+        trackBar[i]->setRange(0, 10000);
+        trackBar[i]->setSingleStep(1);
+        trackBar[i]->setPageStep(1000);
+        trackBar[i]->setFocusPolicy(Qt::ClickFocus); // not a tab stop
+        trackBar[i]->setMinimumWidth(220);
+        grid->addWidget(trackBar[i], i, 2);
+        connect(trackBar[i], &QSlider::actionTriggered, this, [this, i] {
+            run([this, i] { trackBarMoved(i, trackBar[i]->sliderPosition()); });
+        });
+        connect(editAmount[i], &QLineEdit::textEdited, this, [this] { changed_ = true; });
+    }
+    grid->setColumnStretch(2, 1);
+    root->addWidget(amounts, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOK = new QPushButton(QStringLiteral("&OK"));
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnHelp = new QPushButton(QStringLiteral("&Help"));
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnHelp);
+    root->addLayout(buttons);
+
+    editGLAccount->installEventFilter(this);
+    cboGLAccount->installEventFilter(this);
+    connect(btnOK, &QPushButton::clicked, this, [this] { run([this] { btnOKClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { shell::showHelpContext(330); });
+    connect(btnGLAccount, &QToolButton::clicked, this, [this] { run([this] { btnGLAccountClick(); }); });
+    connect(cboGLAccount, &QComboBox::activated, this, [this](int index) {
+        entry_->setAccount(cboGLAccount->itemData(index).toInt());
+        editGLAccount->setText(entry_->accountNumber());
+        placeBars();
+        updateCaption();
+    });
+    for (int d = 0; d < 3; ++d)
+        connect(cboSubAccount[d], &QComboBox::activated, this, [this, d](int index) {
+            entry_->setSub(d + 1, cboSubAccount[d]->itemData(index).toInt());
+        });
+    fillCombos();
+}
+
+TfrmGLBudgetAccount::~TfrmGLBudgetAccount() = default;
+
+void TfrmGLBudgetAccount::run(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void TfrmGLBudgetAccount::fillCombos()
+{
+    db::Database& db = entry_->database();
+    filling_ = true;
+    cboGLAccount->clear();
+    cboGLAccount->addItem(QString(), 0);
+    db::Query a(db);
+    a.lines() << R"(SELECT "GLAccountID", "AccountName" FROM "GLAccnt" ORDER BY "AccountName", "GLAccountID")";
+    for (a.open(); a.next();)
+        cboGLAccount->addItem(a.asString(QStringLiteral("AccountName")), a.asInteger(QStringLiteral("GLAccountID")));
+    for (int dim = 0; dim < 3; ++dim) {
+        cboSubAccount[dim]->clear();
+        cboSubAccount[dim]->addItem(QString(), 0);
+        db::Query s(db);
+        s.lines() << QStringLiteral(R"(SELECT "SubAccountID", "SubAccount", "SubAccountName" FROM "GLAcSub%1" ORDER BY "SubAccountName", "SubAccountID")")
+                         .arg(dim + 1);
+        for (s.open(); s.next();)
+            cboSubAccount[dim]->addItem(s.asString(QStringLiteral("SubAccountName")) + QStringLiteral("  ") + s.asString(QStringLiteral("SubAccount")),
+                                        s.asInteger(QStringLiteral("SubAccountID")));
+    }
+    filling_ = false;
+}
+
+void TfrmGLBudgetAccount::newBudget(int glAccountId)
+{
+    entry_->startNew(glAccountId);
+    showEntry();
+}
+
+bool TfrmGLBudgetAccount::openBudget(const BudgetKey& key)
+{
+    if (!entry_->open(key)) return false;
+    showEntry();
+    return true;
+}
+
+void TfrmGLBudgetAccount::showEntry()
+{
+    filling_ = true;
+    cboGLAccount->setCurrentIndex(std::max(0, cboGLAccount->findData(entry_->glAccountId)));
+    editGLAccount->setText(entry_->accountNumber());
+    for (int d = 0; d < 3; ++d) cboSubAccount[d]->setCurrentIndex(std::max(0, cboSubAccount[d]->findData(entry_->subIds[d])));
+    editGLYear->setText(entry_->year ? QString::number(*entry_->year) : QString());
+    for (int i = 0; i < 13; ++i) showAmount(i);
+    filling_ = false;
+    scale_ = budgetScale(entry_->isNew(), entry_->accountType(), entry_->values);
+    placeBars();
+    updateCaption();
+}
+
+void TfrmGLBudgetAccount::showAmount(int i)
+{
+    const auto& v = entry_->values[i];
+    editAmount[i]->setText(v ? report::formatFloat(report::BalanceFormat, *v) : QString());
+}
+
+int TfrmGLBudgetAccount::TrackBarPosition(Money amount) const
+{
+    return trackBarPosition(amount, scale_, entry_->accountType());
+}
+
+Money TfrmGLBudgetAccount::AmountViaTrackBar(int position) { return amountViaTrackBar(position, scale_, entry_->accountType()); }
+
+void TfrmGLBudgetAccount::placeBar(int i)
+{
+    const QSignalBlocker quiet(trackBar[i]);
+    trackBar[i]->setValue(entry_->values[i] ? TrackBarPosition(*entry_->values[i]) : 0);
+}
+
+void TfrmGLBudgetAccount::placeBars()
+{
+    for (int i = 0; i < 13; ++i) placeBar(i);
+}
+
+void TfrmGLBudgetAccount::updateCaption() { setWindowTitle(entry_->caption()); }
+
+void TfrmGLBudgetAccount::trackBarMoved(int i, int position)
+{
+    const Money amount = AmountViaTrackBar(position);
+    entry_->setValue(i, amount);
+    showAmount(i);
+}
+
+void TfrmGLBudgetAccount::amountExit(int i)
+{
+    const QString text = editAmount[i]->text().trimmed();
+    std::optional<Money> value;
+    if (!text.isEmpty()) {
+        value = Money::parse(text);
+        if (!value) {
+            editAmount[i]->setFocus();
+            editAmount[i]->selectAll();
+            throw UserError(QStringLiteral("'%1' is not a valid amount").arg(text));
+        }
+    }
+    if (value != entry_->values[i]) entry_->setValue(i, value);
+    showAmount(i);
+    placeBar(i);
+}
+
+void TfrmGLBudgetAccount::editGLAccountExit()
+{
+    const QString text = editGLAccount->text().trimmed();
+    if (text == entry_->accountNumber() && entry_->glAccountId) return;
+    if (text.isEmpty()) {
+        entry_->setAccount(0);
+    } else {
+        db::Query q(entry_->database());
+        q.lines() << R"(SELECT "GLAccountID" FROM "GLAccnt" WHERE "GLAccount" = :number)";
+        q.bind(QStringLiteral("number"), text);
+        q.open();
+        if (!q.next()) {
+            editGLAccount->setFocus();
+            throw UserError(QStringLiteral("Account no. '%1' not found...\nEnter a different account number or press Esc to undo").arg(text));
+        }
+        entry_->setAccount(q.asInteger(QStringLiteral("GLAccountID")));
+    }
+    cboGLAccount->setCurrentIndex(std::max(0, cboGLAccount->findData(entry_->glAccountId)));
+    placeBars();
+    updateCaption();
+}
+
+void TfrmGLBudgetAccount::editGLYearExit()
+{
+    const QString text = editGLYear->text().trimmed();
+    std::optional<int> year;
+    if (text.size() == 4 && entry_->year && text == QString::number(*entry_->year)) {
+        year = entry_->year; // shown, not typed
+    } else {
+        try {
+            year = budgetYearFromTwoDigits(text);
+        } catch (...) {
+            editGLYear->setFocus();
+            editGLYear->selectAll();
+            throw;
+        }
+    }
+    if (year != entry_->year) entry_->setYear(year);
+    editGLYear->setText(year ? QString::number(*year) : QString());
+    updateCaption();
+}
+
+void TfrmGLBudgetAccount::btnGLAccountClick() { showGLAccounts(entry_->glAccountId); }
+
+bool TfrmGLBudgetAccount::btnOKClick()
+{
+    // Whatever is still being typed counts.
+    if (editGLAccount->hasFocus()) editGLAccountExit();
+    if (editGLYear->hasFocus()) editGLYearExit();
+    for (int i = 0; i < 13; ++i)
+        if (editAmount[i]->hasFocus() || changed_) amountExit(i);
+    changed_ = false;
+    if (!entry_->modified() && !entry_->isNew()) {
+        closing_ = true;
+        close();
+        return true;
+    }
+    GLBudgetEntry::Field refused = GLBudgetEntry::Field::None;
+    try {
+        entry_->check(&refused);
+    } catch (...) {
+        switch (refused) {
+        case GLBudgetEntry::Field::Account: editGLAccount->setFocus(); break;
+        case GLBudgetEntry::Field::Sub1: cboSubAccount[0]->setFocus(); break;
+        case GLBudgetEntry::Field::Sub2: cboSubAccount[1]->setFocus(); break;
+        case GLBudgetEntry::Field::Sub3: cboSubAccount[2]->setFocus(); break;
+        case GLBudgetEntry::Field::Year: editGLYear->setFocus(); break;
+        default: break;
+        }
+        throw;
+    }
+    if (const auto warning = entry_->signWarning()) {
+        if (ui::messageBox(warning->text, ui::dlgCaption(ui::DlgType::Warning), ui::OK | ui::Cancel, ui::Icon::Warning,
+                           ui::Cancel)
+            != ui::OK) {
+            editAmount[warning->first]->setFocus();
+            return false;
+        }
+    }
+    try {
+        entry_->save();
+    } catch (const UserError&) {
+        editGLAccount->setFocus();
+        throw;
+    }
+    if (browser_) {
+        try {
+            const BudgetKey k = entry_->key();
+            browser_->locateKey(k.glAccountId, k.subIds, k.year);
+        } catch (...) {
+            // The list is read again when it is next refreshed.
+        }
+    }
+    closing_ = true;
+    close();
+    return true;
+}
+
+void TfrmGLBudgetAccount::btnCancelClick()
+{
+    closing_ = true;
+    close();
+}
+
+void TfrmGLBudgetAccount::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    updateCaption();
+    editGLAccount->setFocus();
+}
+
+void TfrmGLBudgetAccount::closeEvent(QCloseEvent* event)
+{
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    const bool changed = entry_->modified() || changed_;
+    if (!changed) {
+        event->accept();
+        return;
+    }
+    const ui::Button b = ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(), ui::Yes | ui::No | ui::Cancel,
+                                        ui::Icon::Question);
+    if (b == ui::Yes) {
+        bool saved = false;
+        try {
+            saved = btnOKClick();
+        } catch (const std::exception& e) {
+            ui::showFailure(e);
+        }
+        if (!saved) event->ignore();
+        return; // btnOKClick closed the form
+    }
+    if (b == ui::No) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+bool TfrmGLBudgetAccount::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut && !filling_ && !closing_) {
+        QWidget* next = QApplication::focusWidget();
+        const bool toCancel = next == btnCancel;
+        if (watched == editGLAccount && !toCancel) run([this] { editGLAccountExit(); });
+        if (watched == editGLYear && !toCancel) run([this] { editGLYearExit(); });
+        for (int i = 0; i < 13; ++i)
+            if (watched == editAmount[i] && !toCancel) run([this, i] { amountExit(i); });
+    }
+    if (event->type() == QEvent::FocusIn && watched == editGLYear && entry_->year)
+        editGLYear->setText(QStringLiteral("%1").arg(*entry_->year % 100, 2, 10, QLatin1Char('0'))); // two digits while edited
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Escape && watched == editGLAccount) {
+            editGLAccount->setText(entry_->accountNumber());
+            return true;
+        }
+        if (k->key() == Qt::Key_Delete && watched == cboGLAccount) {
+            entry_->setAccount(0);
+            cboGLAccount->setCurrentIndex(0);
+            editGLAccount->clear();
+            updateCaption();
+            return true;
+        }
+        for (int d = 0; d < 3; ++d)
+            if (k->key() == Qt::Key_Delete && watched == cboSubAccount[d]) {
+                entry_->setSub(d + 1, 0);
+                cboSubAccount[d]->setCurrentIndex(0);
+                return true;
+            }
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (watched == editGLAccount && !editGLAccount->text().isEmpty()) {
+                editGLYear->setFocus();
+                return true;
+            }
+            focusNextChild();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kt7::ledger

@@ -1,0 +1,214 @@
+#include "ledger/GLBudgetEntry.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/system/Error.h"
+
+namespace kt7::ledger {
+
+namespace {
+
+const QString kBudget = QStringLiteral("GLBudget.DAT");
+
+QVariant idOrNull(int id) { return id ? QVariant(id) : QVariant(); }
+
+// n / d rounded to the nearest integer, halves to even (n >= 0, d > 0).
+qint64 divideHalfEven(qint64 n, qint64 d)
+{
+    const __int128 q = __int128(n) / d, r = __int128(n) % d;
+    if (2 * r > d || (2 * r == d && (q % 2) != 0)) return qint64(q + 1);
+    return qint64(q);
+}
+
+QString fieldName(int index) { return index == 0 ? QStringLiteral("OpeningBal") : QStringLiteral("Amount%1").arg(index); }
+
+} // namespace
+
+bool isDebitType(int accountType) { return accountType == 1 || accountType == 4; }
+
+Money budgetScale(bool inserting, int accountType, const std::array<std::optional<Money>, 13>& values)
+{
+    const qint64 unit = Money::Scale; // 1.00
+    if (inserting) return Money::fromUnits(10000 * unit);
+    qint64 m = 0;
+    for (const auto& v : values) {
+        const qint64 natural = v ? (isDebitType(accountType) ? v->units() : -v->units()) : 0;
+        m = std::max(m, natural);
+    }
+    m = (m * 3 + 1) / 2; // times 1.5, rounded
+    for (qint64 step : {2000, 4000, 10000, 20000, 40000, 100000})
+        if (step * unit > m) return Money::fromUnits(step * unit);
+    const qint64 hundred = 100000 * unit;
+    return Money::fromUnits((m / hundred + 1) * hundred);
+}
+
+int trackBarPosition(Money amount, Money scale, int accountType)
+{
+    if (accountType < 1 || accountType > 5 || scale.units() <= 0) return 0;
+    const qint64 a = isDebitType(accountType) ? amount.units() : -amount.units();
+    if (a <= 0) return 0;
+    if (a > scale.units()) return 10000;
+    return int(divideHalfEven(a * 10000, scale.units()));
+}
+
+Money amountViaTrackBar(int position, Money scale, int accountType)
+{
+    const qint64 a = divideHalfEven(qint64(position) * scale.units(), 10000);
+    return Money::fromUnits(isDebitType(accountType) ? a : -a);
+}
+
+std::optional<int> budgetYearFromTwoDigits(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    if (!ok) throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(t));
+    if (v < 0 || v > 99) throw UserError(QStringLiteral("Year invalid...\nEnter year as 2 digits"));
+    return v >= 50 ? 1900 + v : 2000 + v;
+}
+
+void GLBudgetEntry::startNew(int id)
+{
+    new_ = true;
+    modified_ = false;
+    glAccountId = id;
+    subIds[0] = subIds[1] = subIds[2] = 0;
+    year.reset();
+    values = {};
+}
+
+bool GLBudgetEntry::open(const BudgetKey& key)
+{
+    db::Table t(db_, kBudget);
+    t.open();
+    if (!t.locate({QStringLiteral("GLAccountID"), QStringLiteral("SubAccount1ID"), QStringLiteral("SubAccount2ID"),
+                   QStringLiteral("SubAccount3ID"), QStringLiteral("GLYear")},
+                  {key.glAccountId, idOrNull(key.subIds[0]), idOrNull(key.subIds[1]), idOrNull(key.subIds[2]), key.year}))
+        return false;
+    glAccountId = t.asInteger(QStringLiteral("GLAccountID"));
+    for (int d = 0; d < 3; ++d) subIds[d] = t.asInteger(QStringLiteral("SubAccount%1ID").arg(d + 1));
+    year = t.asInteger(QStringLiteral("GLYear"));
+    for (int i = 0; i < 13; ++i)
+        values[i] = t.isNull(fieldName(i)) ? std::nullopt : std::optional<Money>(t.asMoney(fieldName(i)));
+    original_ = key;
+    new_ = false;
+    modified_ = false;
+    return true;
+}
+
+int GLBudgetEntry::accountType() const
+{
+    db::Query q(db_);
+    q.lines() << R"(SELECT "AccountType" FROM "GLAccnt" WHERE "GLAccountID" = :id)";
+    q.bind(QStringLiteral("id"), glAccountId);
+    q.open();
+    return q.next() ? q.asInteger(QStringLiteral("AccountType")) : 0;
+}
+
+QString GLBudgetEntry::accountNumber() const
+{
+    db::Query q(db_);
+    q.lines() << R"(SELECT "GLAccount" FROM "GLAccnt" WHERE "GLAccountID" = :id)";
+    q.bind(QStringLiteral("id"), glAccountId);
+    q.open();
+    return q.next() ? q.asString(QStringLiteral("GLAccount")) : QString();
+}
+
+QString GLBudgetEntry::accountName() const
+{
+    db::Query q(db_);
+    q.lines() << R"(SELECT "AccountName" FROM "GLAccnt" WHERE "GLAccountID" = :id)";
+    q.bind(QStringLiteral("id"), glAccountId);
+    q.open();
+    return q.next() ? q.asString(QStringLiteral("AccountName")) : QString();
+}
+
+QString GLBudgetEntry::caption() const
+{
+    QString c = year ? QStringLiteral("%1 Budget").arg(*year) : QStringLiteral("Budget");
+    const QString name = glAccountId ? accountName() : QString();
+    if (!name.isEmpty()) c += QStringLiteral(": ") + name;
+    return c;
+}
+
+void GLBudgetEntry::check(Field* refused) const
+{
+    auto refuse = [&](Field f, const QString& text) {
+        if (refused) *refused = f;
+        throw UserError(text);
+    };
+    if (!glAccountId) refuse(Field::Account, QStringLiteral("Field 'Account' must have a value"));
+    if (accountNumber().isEmpty()) refuse(Field::Account, QStringLiteral("GL Account no longer exists"));
+    for (int d = 1; d <= 3; ++d) {
+        if (!subIds[d - 1]) continue;
+        db::Query q(db_);
+        q.lines() << QStringLiteral(R"(SELECT 1 FROM "GLAcSub%1" WHERE "SubAccountID" = :id)").arg(d);
+        q.bind(QStringLiteral("id"), subIds[d - 1]);
+        q.open();
+        if (!q.next()) refuse(Field(int(Field::Sub1) + d - 1), QStringLiteral("Subaccount %1 no longer exists").arg(d));
+    }
+    if (!year) refuse(Field::Year, QStringLiteral("Field 'Year' must have a value"));
+    if (refused) *refused = Field::None;
+}
+
+std::optional<GLBudgetEntry::SignWarning> GLBudgetEntry::signWarning() const
+{
+    const bool debit = isDebitType(accountType());
+    for (int i = 0; i < 13; ++i) {
+        if (!values[i]) continue;
+        if (debit && values[i]->units() < 0)
+            return SignWarning{QStringLiteral("Assets and expenses are normally debits...\nYou have entered a credit."), i};
+        if (!debit && values[i]->units() > 0)
+            return SignWarning{QStringLiteral("Revenues, liabilities, and equity are normally credits (entered as minus)...\n"
+                                              "You have entered a debit."),
+                               i};
+    }
+    return std::nullopt;
+}
+
+BudgetKey GLBudgetEntry::key() const
+{
+    BudgetKey k;
+    k.glAccountId = glAccountId;
+    for (int d = 0; d < 3; ++d) k.subIds[d] = subIds[d];
+    k.year = year.value_or(0);
+    return k;
+}
+
+void GLBudgetEntry::save()
+{
+    check();
+    try {
+        db::Transaction tx(db_);
+        db::Table t(db_, kBudget);
+        t.open();
+        if (new_) {
+            t.insert();
+        } else {
+            if (!t.locate({QStringLiteral("GLAccountID"), QStringLiteral("SubAccount1ID"), QStringLiteral("SubAccount2ID"),
+                           QStringLiteral("SubAccount3ID"), QStringLiteral("GLYear")},
+                          {original_.glAccountId, idOrNull(original_.subIds[0]), idOrNull(original_.subIds[1]),
+                           idOrNull(original_.subIds[2]), original_.year}))
+                throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"),
+                                  QStringLiteral("GLBudget"));
+            t.edit();
+        }
+        t.setValue(QStringLiteral("GLAccountID"), glAccountId);
+        for (int d = 0; d < 3; ++d) t.setValue(QStringLiteral("SubAccount%1ID").arg(d + 1), idOrNull(subIds[d]));
+        t.setValue(QStringLiteral("GLYear"), *year);
+        t.setValue(QStringLiteral("ActualBudget"), QStringLiteral("B"));
+        for (int i = 0; i < 13; ++i) t.setValue(fieldName(i), values[i] ? QVariant::fromValue(*values[i]) : QVariant());
+        t.post();
+        tx.commit();
+    } catch (const db::DbError& e) {
+        if (e.code() == db::ErrDuplicateKey) throw UserError(QStringLiteral("Budget for this account and year already exists"));
+        throw;
+    }
+    original_ = key();
+    new_ = false;
+    modified_ = false;
+}
+
+} // namespace kt7::ledger

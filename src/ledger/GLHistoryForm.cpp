@@ -1,0 +1,497 @@
+#include "ledger/GLHistoryForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "ledger/GLAccountsForm.h"
+#include "ledger/GLHistoryFilterForm.h"
+#include "ledger/GLHistoryReport.h"
+#include "ledger/JVForm.h"
+#include "ledger/JournalVoucher.h"
+#include "platform/db/Query.h"
+#include "platform/report/Format.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Scaling.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/MainServices.h"
+#include "shell/MainMenu.h"
+#include "shell/ModuleWindows.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace kt7::ledger {
+
+namespace {
+
+const QString kGLHist = QStringLiteral("GLHist.DAT");
+const QString kByPeriod = QStringLiteral("PeriodDateJVDESC");
+const QString kByAccount = QStringLiteral("GLAccntIDPeriodDateJVDESC");
+
+// Grid columns: shown first, then the fields the shown texts are made of.
+enum Col { cPeriod, cDate, cJV, cSource, cDescription, cAmount, cAccount, cName, cYear, cType, cSub1, cSub2, cSub3 };
+
+// Shows a text made from the row's raw values.
+class RowText : public QStyledItemDelegate {
+public:
+    using Text = std::function<QString(const QModelIndex&)>;
+    RowText(Text text, QObject* parent, Qt::Alignment align = Qt::AlignLeft)
+        : QStyledItemDelegate(parent), text_(std::move(text)), align_(align)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (text_) option->text = text_(index);
+        option->displayAlignment = align_ | Qt::AlignVCenter;
+    }
+
+private:
+    Text text_;
+    Qt::Alignment align_;
+};
+
+int raw(const QModelIndex& index, int column) { return index.sibling(index.row(), column).data(Qt::EditRole).toInt(); }
+
+} // namespace
+
+bool GLHistoryChoice::filters() const
+{
+    return glAccountId != 0 || accountType != 0 || source != GLHistorySource::None || year || period;
+}
+
+GLHistoryView glHistoryView(db::Database& db, const GLHistoryChoice& c)
+{
+    GLHistoryView v;
+    if (c.glAccountId) {
+        v.index = kByAccount;
+        v.range << c.glAccountId;
+    } else {
+        v.index = kByPeriod;
+    }
+    if (c.year) {
+        v.range << *c.year;
+        if (c.period) v.range << *c.period;
+    } else if (c.period) {
+        v.filter = db::Filter::eq(QStringLiteral("GLPeriod"), *c.period);
+    }
+    auto sourceType = [](const char* s, const char* t) {
+        return db::Filter::eq(QStringLiteral("Source"), QString::fromLatin1(s))
+               && db::Filter::eq(QStringLiteral("TransType"), QString::fromLatin1(t));
+    };
+    switch (c.source) {
+    case GLHistorySource::None: break;
+    case GLHistorySource::APInvoices: v.filter = v.filter && sourceType("AP", "Inv"); break;
+    case GLHistorySource::APCheques: v.filter = v.filter && sourceType("AP", "Chq"); break;
+    case GLHistorySource::ARInvoices: v.filter = v.filter && sourceType("AR", "Inv"); break;
+    case GLHistorySource::ARPayments: v.filter = v.filter && sourceType("AR", "Pmt"); break;
+    case GLHistorySource::GLJVs: v.filter = v.filter && db::Filter::eq(QStringLiteral("Source"), QStringLiteral("GL")); break;
+    }
+    // The account type is read from the accounts as they are when the rows are read.
+    if (c.accountType && !c.glAccountId)
+        v.filter = v.filter && db::Filter::inTable(QStringLiteral("GLAccountID"), db.table(QStringLiteral("GLAccnt.DAT")),
+                                                   QStringLiteral("GLAccountID"),
+                                                   db::Filter::eq(QStringLiteral("AccountType"), c.accountType));
+    return v;
+}
+
+GLHistoryRow GLHistoryRow::read(const db::Table& t)
+{
+    GLHistoryRow r;
+    r.source = t.asString(QStringLiteral("Source"));
+    r.transType = t.asString(QStringLiteral("TransType"));
+    r.description = t.asString(QStringLiteral("TransDescription"));
+    r.glYear = t.asInteger(QStringLiteral("GLYear"));
+    r.glPeriod = t.asInteger(QStringLiteral("GLPeriod"));
+    r.jvNumber = t.asInteger(QStringLiteral("JVNumber"));
+    r.jvId = t.asInteger(QStringLiteral("JVID"));
+    r.apInvoiceId = t.asInteger(QStringLiteral("APInvoiceID"));
+    r.chequeId = t.asInteger(QStringLiteral("ChequeID"));
+    r.arInvoiceId = t.asInteger(QStringLiteral("ARInvoiceID"));
+    r.paymentId = t.asInteger(QStringLiteral("PaymentID"));
+    return r;
+}
+
+SourceTarget sourceTargetOf(const GLHistoryRow& row)
+{
+    SourceTarget t;
+    auto doc = [&](const char* name, const char* right, const char* label, int id) {
+        t.kind = SourceTarget::Kind::Document;
+        t.objectName = QString::fromLatin1(name);
+        t.right = QString::fromLatin1(right);
+        t.label = QString::fromLatin1(label);
+        t.id = id;
+    };
+    if (row.source == QLatin1String("AP") && row.transType == QLatin1String("Inv"))
+        doc("frmAPInvoice", "APInvoices", "AP Invoices", row.apInvoiceId);
+    else if (row.source == QLatin1String("AP") && row.transType == QLatin1String("Chq"))
+        doc("frmAPCheque", "APCheques", "AP Cheques", row.chequeId);
+    else if (row.source == QLatin1String("AR") && row.transType == QLatin1String("Inv"))
+        doc("frmARInvoice", "ARInvoices", "AR Invoices", row.arInvoiceId);
+    else if (row.source == QLatin1String("AR") && row.transType == QLatin1String("Pmt"))
+        doc("frmARPayment", "ARPayments", "AR Payments", row.paymentId);
+    else if (row.source == QLatin1String("GL"))
+        t.kind = SourceTarget::Kind::JV;
+    return t;
+}
+
+int findHistoryJVID(db::Database& db, const GLHistoryRow& row)
+{
+    db::Query q(db);
+    if (row.jvId) {
+        q.lines() << R"(SELECT "JVID" FROM "JV" WHERE "JVID" = :id)";
+        q.bind(QStringLiteral("id"), row.jvId);
+    } else {
+        int year = row.glYear, period = row.glPeriod;
+        if (row.transType == QLatin1String("JVR")) { // stands in the period after its voucher
+            if (--period < 1) {
+                period = 12;
+                --year;
+            }
+        }
+        q.lines() << R"(SELECT "JVID" FROM "JV" WHERE "GLYear" = :year AND "GLPeriod" = :period AND "JVNumber" = :number)"
+                  << R"(ORDER BY "JVID")";
+        q.bind(QStringLiteral("year"), year);
+        q.bind(QStringLiteral("period"), period);
+        q.bind(QStringLiteral("number"), row.jvNumber);
+    }
+    q.open();
+    return q.next() ? q.asInteger(QStringLiteral("JVID")) : 0;
+}
+
+QList<ui::ExportColumn> glHistoryExportColumns()
+{
+    using K = ui::ExportKind;
+    return {{QStringLiteral("GLAccount"), K::Text},   {QStringLiteral("Sub1"), K::Text},
+            {QStringLiteral("Sub2"), K::Text},        {QStringLiteral("Sub3"), K::Text},
+            {QStringLiteral("AccountName"), K::Text}, {QStringLiteral("Sub1Name"), K::Text},
+            {QStringLiteral("Sub2Name"), K::Text},    {QStringLiteral("Sub3Name"), K::Text},
+            {QStringLiteral("GLYear"), K::Integer},   {QStringLiteral("Period"), K::Integer},
+            {QStringLiteral("Source"), K::Text},      {QStringLiteral("JV no."), K::Integer},
+            {QStringLiteral("Date"), K::Date},        {QStringLiteral("Amount"), K::Money},
+            {QStringLiteral("Description"), K::Text}};
+}
+
+QVariantList glHistoryExportRow(const db::Table& t, const AccountNames& names)
+{
+    const int account = t.asInteger(QStringLiteral("GLAccountID"));
+    const int s1 = t.asInteger(QStringLiteral("SubAccount1ID")), s2 = t.asInteger(QStringLiteral("SubAccount2ID")),
+              s3 = t.asInteger(QStringLiteral("SubAccount3ID"));
+    return {names.number(account),
+            names.subCode(1, s1),
+            names.subCode(2, s2),
+            names.subCode(3, s3),
+            names.name(account),
+            names.subName(1, s1),
+            names.subName(2, s2),
+            names.subName(3, s3),
+            t.value(QStringLiteral("GLYear")),
+            t.value(QStringLiteral("GLPeriod")),
+            QString(t.asString(QStringLiteral("Source")) + QLatin1Char(' ') + t.asString(QStringLiteral("TransType"))),
+            t.value(QStringLiteral("JVNumber")),
+            t.value(QStringLiteral("TransDate")),
+            t.value(QStringLiteral("Amount")),
+            t.asString(QStringLiteral("TransDescription"))};
+}
+
+// ---------------------------------------------------------------- window
+
+TfrmGLHistory::TfrmGLHistory(QWidget* parent) : QMainWindow(parent)
+{
+    ui::registerWindow(this, QStringLiteral("frmGLHistory"));
+    setWindowTitle(QStringLiteral("GL History"));
+    db::Database& db = database::company();
+    names_.reload(db);
+    tblGLHist = std::make_unique<db::Table>(db, kGLHist);
+    tblGLHist->setIndex(kByPeriod);
+    tblGLHist->open();
+
+    auto* central = new QWidget;
+    auto* root = new QVBoxLayout(central);
+    pnlButtons = new QWidget;
+    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    auto* buttons = new QHBoxLayout(pnlButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    auto* btnFilter = new QPushButton(QStringLiteral("Filter"));
+    btnFilter->setObjectName(QStringLiteral("btnFilter"));
+    connect(btnFilter, &QPushButton::clicked, this, [this] { run([this] { mnuFilterClick(); }); });
+    buttons->addWidget(btnFilter);
+    buttons->addStretch();
+    root->addWidget(pnlButtons);
+    firstShowSize_ = new ui::FirstShowSize(this, pnlButtons);
+
+    grid = new CursorGrid;
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    const QStringList fields = {QStringLiteral("GLPeriod"),      QStringLiteral("TransDate"),        QStringLiteral("JVNumber"),
+                                QStringLiteral("Source"),        QStringLiteral("TransDescription"), QStringLiteral("Amount"),
+                                QStringLiteral("GLAccountID"),   QStringLiteral("GLAccountID"),      QStringLiteral("GLYear"),
+                                QStringLiteral("TransType"),     QStringLiteral("SubAccount1ID"),    QStringLiteral("SubAccount2ID"),
+                                QStringLiteral("SubAccount3ID")};
+    const QStringList titles = {QStringLiteral("Period"), QStringLiteral("Date"),        QStringLiteral("JV no."),
+                                QStringLiteral("Source"), QStringLiteral("Description"), QStringLiteral("Amount"),
+                                QStringLiteral("Account no."), QStringLiteral("Name"),   QString(),
+                                QString(),                QString(),                     QString(),
+                                QString()};
+    grid->bind(tblGLHist.get(), fields, titles, [](const QString& field, const QVariant& value) -> QVariant {
+        if (field == QLatin1String("Amount")) return report::formatFloat(report::BalanceFormat, value.value<Money>());
+        if (field == QLatin1String("TransDate")) return report::formatDate(QStringLiteral("dd mmm yy"), value.toDate());
+        return value;
+    });
+    for (int c = cYear; c <= cSub3; ++c) grid->setColumnHidden(c, true);
+    for (int c : {cPeriod, cSource, cAccount, cName})
+        grid->setItemDelegateForColumn(c, new RowText([this](const QModelIndex& i) { return cellText(i); }, grid,
+                                                      c == cPeriod ? Qt::AlignRight : Qt::AlignLeft));
+    for (int c : {cJV, cAmount}) grid->setItemDelegateForColumn(c, new RowText({}, grid, Qt::AlignRight));
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    root->addWidget(grid, 1);
+    setCentralWidget(central);
+    connect(grid, &CursorGrid::rowActivated, this, [this] { run([this] { mnuSourceClick(); }); });
+    buildMenus();
+
+    // Column widths follow the screen's scale; the window is as wide as the grid.
+    const double scale = ui::scaleFactorForDpi(logicalDpiX());
+    const int designed[] = {47, 58, 47, 40, 189, 80, 82, 221};
+    // A column is never narrower than its title or its widest usual value.
+    const QStringList widest = {QStringLiteral("12/2050"), QStringLiteral("30 Sep 08"), QStringLiteral("999999"),
+                                QStringLiteral("AP Chq"),  QString(),                   QStringLiteral("99,999.99CR"),
+                                QString(),                 QString()};
+    int total = 0;
+    const QFontMetrics head(grid->horizontalHeader()->font()), body(grid->font());
+    for (int c = 0; c < 8; ++c) {
+        const int w = std::max({ui::scaled(designed[c], scale), head.horizontalAdvance(titles[c]) + 12,
+                                body.horizontalAdvance(widest[c]) + 12});
+        grid->setColumnWidth(c, w);
+        total += w;
+    }
+    const QMargins m = root->contentsMargins();
+    resize(total + 8 + std::max(ui::scaled(16, scale), grid->verticalScrollBar()->sizeHint().width()) + 2 * grid->frameWidth()
+               + m.left() + m.right(),
+           400);
+}
+
+TfrmGLHistory::~TfrmGLHistory() = default;
+
+QString TfrmGLHistory::cellText(const QModelIndex& i) const
+{
+    auto text = [&](int column) { return i.sibling(i.row(), column).data(Qt::EditRole).toString(); };
+    switch (i.column()) {
+    case cPeriod: return QStringLiteral("%1/%2").arg(raw(i, cPeriod)).arg(raw(i, cYear));
+    case cSource: return text(cSource) + QLatin1Char(' ') + text(cType);
+    case cAccount: return names_.withSubs(raw(i, cAccount), raw(i, cSub1), raw(i, cSub2), raw(i, cSub3));
+    case cName: return names_.nameWithSubs(raw(i, cAccount), raw(i, cSub1), raw(i, cSub2), raw(i, cSub3));
+    default: return i.data(Qt::DisplayRole).toString();
+    }
+}
+
+QString TfrmGLHistory::cellText(int row, int column) const
+{
+    return cellText(grid->model()->index(row, column));
+}
+
+void TfrmGLHistory::run(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void TfrmGLHistory::buildMenus()
+{
+    auto add = [this](QMenu* menu, const QString& name, const QString& text, const std::function<void()>& f,
+                      const QKeySequence& key = {}) {
+        auto* a = menu->addAction(text);
+        a->setObjectName(name);
+        if (!key.isEmpty()) a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [this, f] { run(f); });
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    add(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."), [this] { mnuPrintClick(); });
+    add(file, QStringLiteral("mnuExport"), QStringLiteral("&Export..."), [this] { mnuExportClick(); });
+    file->addSeparator();
+    add(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    mnuFilter = add(view, QStringLiteral("mnuFilter"), QStringLiteral("&Filter..."), [this] { mnuFilterClick(); });
+    mnuFilter->setCheckable(true);
+    add(view, QStringLiteral("mnuSource"), QStringLiteral("&Source"), [this] { mnuSourceClick(); });
+    add(view, QStringLiteral("mnuJV"), QStringLiteral("&JV"), [this] { mnuJVClick(); });
+    add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    add(help, QStringLiteral("mnuHelp"), QStringLiteral("GL History &Help"), [] { shell::showHelpContext(350); });
+
+    auto popup = [this](const QString& name, const QString& text, const std::function<void()>& f) {
+        auto* a = new QAction(text, grid);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, [this, f] { run(f); });
+        grid->addAction(a);
+    };
+    popup(QStringLiteral("popSource"), QStringLiteral("Source"), [this] { mnuSourceClick(); });
+    popup(QStringLiteral("popJV"), QStringLiteral("JV"), [this] { mnuJVClick(); });
+}
+
+bool TfrmGLHistory::filtered() const { return mnuFilter->isChecked(); }
+
+void TfrmGLHistory::FormShow()
+{
+    tblGLHist->first();
+    grid->reload();
+    setWindowTitle(filtered() ? QStringLiteral("GL History (Filtered)") : QStringLiteral("GL History"));
+}
+
+void TfrmGLHistory::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    firstShowSize_->onShow(grid, 12 - 1); // 12 rows with the title row
+    FormShow();
+}
+
+void TfrmGLHistory::applyChoice(const GLHistoryChoice& choice)
+{
+    ui::BusyCursor busy;
+    const GLHistoryView v = glHistoryView(tblGLHist->database(), choice);
+    choice_ = choice;
+    tblGLHist->setIndex(v.index);
+    if (v.range.isEmpty())
+        tblGLHist->cancelRange();
+    else
+        tblGLHist->setRange(v.range, v.range);
+    tblGLHist->setFilter(v.filter);
+    mnuFilter->setChecked(choice.filters());
+    names_.reload(tblGLHist->database());
+    tblGLHist->first();
+    grid->reload();
+}
+
+void TfrmGLHistory::mnuFilterClick() { TfrmGLHistoryFilter::instance()->showFor(this); }
+
+void TfrmGLHistory::mnuRefreshClick()
+{
+    names_.reload(tblGLHist->database());
+    tblGLHist->refresh();
+    grid->reload();
+}
+
+void TfrmGLHistory::mnuSourceClick()
+{
+    if (tblGLHist->isEmpty()) return;
+    const GLHistoryRow row = GLHistoryRow::read(*tblGLHist);
+    const SourceTarget target = sourceTargetOf(row);
+    if (target.kind == SourceTarget::Kind::JV) {
+        mnuJVClick();
+        return;
+    }
+    if (target.kind == SourceTarget::Kind::None) return;
+    if (!shell::commandAllowed(target.right, target.label)) return;
+    switch (shell::openDocumentWindow(target.objectName, target.id)) {
+    case shell::DocumentOpen::Shown: break;
+    case shell::DocumentOpen::NotAvailable:
+        ui::showMessage(QStringLiteral("%1 is not available in this version yet.").arg(target.label));
+        break;
+    case shell::DocumentOpen::NotFound:
+        ui::messageDlg(QStringLiteral("Source not found for '%1'...\nIt may have been purged.").arg(row.description),
+                       ui::DlgType::Information, ui::OK);
+        break;
+    }
+}
+
+void TfrmGLHistory::mnuJVClick()
+{
+    if (tblGLHist->isEmpty()) return;
+    if (!shell::commandAllowed(QStringLiteral("JVs"), QStringLiteral("JVs"))) return;
+    const GLHistoryRow row = GLHistoryRow::read(*tblGLHist);
+    TfrmJV* form = nullptr;
+    {
+        ui::BusyCursor busy;
+        const int jvId = findHistoryJVID(tblGLHist->database(), row);
+        if (jvId) {
+            form = new TfrmJV(tblGLHist->database());
+            if (!form->openVoucher(jvId)) {
+                delete form;
+                form = nullptr;
+            } else {
+                form->lblTotals->setText(totalsTextFor(form->entry().header().jvAmount));
+            }
+        }
+    }
+    if (!form) {
+        ui::messageDlg(QStringLiteral("JV '%1' not found...\nIt may have been deleted or purged.").arg(row.jvNumber),
+                       ui::DlgType::Information, ui::OK);
+        return;
+    }
+    form->show();
+}
+
+void TfrmGLHistory::mnuPrintClick()
+{
+    previewGLHistory(tblGLHist->database(), glHistoryView(tblGLHist->database(), choice_));
+}
+
+void TfrmGLHistory::mnuExportClick()
+{
+    const qint64 at = tblGLHist->isEmpty() ? 0 : tblGLHist->rowId();
+    names_.reload(tblGLHist->database());
+    ui::exportList(
+        QStringLiteral("GLHistory"), glHistoryExportColumns(),
+        [this](ui::ExportWriter& w) {
+            for (tblGLHist->first(); !tblGLHist->eof(); tblGLHist->next()) w.addRow(glHistoryExportRow(*tblGLHist, names_));
+        },
+        [this, at] {
+            if (at) tblGLHist->gotoRowId(at);
+            grid->syncToCursor();
+        });
+}
+
+// ---------------------------------------------------------------- opening
+
+void prepareGLHistory(TfrmGLHistory* window)
+{
+    if (auto* filter = ui::findWindow<TfrmGLHistoryFilter>(QStringLiteral("frmGLHistoryFilter"))) {
+        try {
+            filter->btnResetClick();
+        } catch (...) {
+        }
+    }
+    window->applyChoice({});
+}
+
+TfrmGLHistory* showGLHistoryFor(int glAccountId, std::optional<int> year)
+{
+    if (!shell::commandAllowed(QStringLiteral("GLHistory"), QStringLiteral("GL History"))) return nullptr;
+    ui::BusyCursor busy;
+    auto* w = ui::findWindow<TfrmGLHistory>(QStringLiteral("frmGLHistory"));
+    if (!w) w = new TfrmGLHistory;
+    TfrmGLHistoryFilter* filter = TfrmGLHistoryFilter::instance();
+    try {
+        filter->btnResetClick();
+    } catch (...) {
+    }
+    filter->setGLAccountID(glAccountId);
+    if (year) filter->setYear(*year);
+    GLHistoryChoice c;
+    c.glAccountId = glAccountId;
+    c.year = year;
+    w->applyChoice(c);
+    w->mnuFilter->setChecked(true);
+    if (w->isMinimized()) w->showNormal();
+    if (w->isVisible()) w->FormShow();
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+} // namespace kt7::ledger

@@ -1,0 +1,42 @@
+#include "payables/PayablesWindows.h"
+
+#include "payables/VendorTypesForm.h"
+#include "payables/VendorsFilterForm.h"
+#include "payables/VendorsForm.h"
+#include "shell/ModuleWindows.h"
+
+namespace kt7::payables {
+
+// AP > Vendors: the vendors list, a single instance. The command refreshes a
+// found list, resets the filter dialog and shows the list unfiltered.
+// AP > Other > Vendor Types: the vendor types list. The lookup, the filter
+// and the edit forms are opened by the lists and by other windows.
+void registerPayablesWindows()
+{
+    shell::WindowFactory vendors;
+    vendors.kind = shell::WindowKind::SingleInstance;
+    vendors.create = [] { return new TfrmVendors; };
+    vendors.refresh = [](QWidget* w) { static_cast<TfrmVendors*>(w)->mnuRefreshClick(); };
+    vendors.prepare = [](QWidget* w, bool) {
+        auto* list = static_cast<TfrmVendors*>(w);
+        list->setVendorsFilter(list->vendorsFilter(), false);
+    };
+    vendors.formShow = [](QWidget* w) { static_cast<TfrmVendors*>(w)->FormShow(); };
+    vendors.filterDialog = QStringLiteral("frmVendorsFilter");
+    shell::registerWindowFactory(QStringLiteral("frmVendors"), vendors);
+
+    shell::WindowFactory filter;
+    filter.kind = shell::WindowKind::SingleInstance;
+    filter.create = [] { return TfrmVendorsFilter::instance(); };
+    filter.reset = [](QWidget* w) { static_cast<TfrmVendorsFilter*>(w)->btnResetClick(); };
+    shell::registerWindowFactory(QStringLiteral("frmVendorsFilter"), filter);
+
+    shell::WindowFactory types;
+    types.kind = shell::WindowKind::SingleInstance;
+    types.create = [] { return new TfrmVendorTypes; };
+    types.refresh = [](QWidget* w) { static_cast<TfrmVendorTypes*>(w)->mnuRefreshClick(); };
+    types.formShow = [](QWidget* w) { static_cast<TfrmVendorTypes*>(w)->FormShow(); };
+    shell::registerWindowFactory(QStringLiteral("frmVendorTypes"), types);
+}
+
+} // namespace kt7::payables

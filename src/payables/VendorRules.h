@@ -1,0 +1,120 @@
+#pragma once
+// Vendors without their windows: the number and ID a new vendor takes from
+// the counter row, the tests a vendor passes before it is written, its save,
+// the currency that stays once invoices exist, the web page as stored and as
+// opened, the uses that stop a delete and the delete itself, the vendors list
+// filter, and the check of a vendor picked for a document. Vendor types and
+// vendor contacts have their rules here too.
+#include "ledger/GLAccountRules.h"
+#include "platform/db/Filter.h"
+#include "platform/db/Table.h"
+#include "platform/system/Decision.h"
+
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <optional>
+
+namespace kt7::payables {
+
+using ledger::FieldError;
+using ledger::SuspendedChoice;
+
+// Visible vendor numbers run from 1001 to 10,000,000; a counter outside
+// restarts at 1001. Vendor IDs start at 10000.
+inline constexpr int FirstVendorNo = 1001;
+inline constexpr int LastVendorNo = 10'000'000;
+inline constexpr int FirstVendorID = 10000;
+// Allocation attempts (each a short wait apart) before a new vendor is refused.
+inline constexpr int VendorAllocationAttempts = 150;
+
+inline const QString VendorUniqueMessage = QStringLiteral("Vendor no. must be unique");
+inline const QString VendorTypeUniqueMessage = QStringLiteral("Type Name must be unique");
+inline const QString VendorAllocationMessage =
+    QStringLiteral("Unable to assign a number to the new vendor...\nAnother workstation may be adding a vendor. Please try again.");
+
+struct VendorIdentity {
+    QString vendorNo;
+    int vendorId = 0;
+};
+
+// Takes the next vendor number and ID from the VendCtl counter row in one
+// committed update under the counter's lock (a new company's first vendor is
+// "1001", ID 10000). A lock held by another session is waited for and the
+// allocation retried, `attempts` times in all; nothing when it never went through.
+std::optional<VendorIdentity> allocateVendorIdentity(db::Database& db, int attempts = VendorAllocationAttempts);
+
+// Required fields, in the order tested, each a FieldError on its field:
+// "Field 'Vendor no.' must have a value", "Field 'Vendor Name' must have a
+// value", "Field 'Currency' must have a value" (none or 0).
+void checkVendorFields(const db::Table& vendor);
+// The currency must exist ("Currency no longer exists"), and so must a vendor
+// type when one is set ("Vendor Type no longer exists").
+void checkVendorReferences(db::Database& db, const db::Table& vendor);
+// Checks the references and writes the vendor being edited or inserted, in one
+// transaction. A new vendor must carry its allocated VendorID (a UserError
+// otherwise: a vendor is never stored without one). A clash of vendor numbers
+// raises FieldError("VendorNo", "Vendor no. must be unique") and leaves the
+// cursor in its state; a clash of IDs takes a fresh ID from the counter and
+// writes again. Returns the VendorID; the cursor then stands on the vendor.
+qint64 saveVendor(db::Table& vendor);
+
+// May the currency of a stored vendor change? Refused while it has AP
+// invoices: "Currency cannot be changed... \nInvoice(s) already exist".
+Decision mayChangeVendorCurrency(db::Database& db, int vendorId);
+
+// The web page as typed, as it is stored: "" is null, a leading "http://"
+// (these lower-case letters exactly) is dropped, anything else is kept.
+QVariant webPageToStore(const QString& typed);
+// The address the web button opens: a stored page that carries a scheme of
+// its own ("https://", "HTTP://" ...) as it is, any other as "http://" and the
+// page percent-encoded. Invalid (nothing to open) for an empty page.
+QUrl vendorWebUrl(const QString& webPage);
+// "mailto:" and the address percent-encoded; invalid for an empty address.
+QUrl vendorMailUrl(const QString& email);
+
+// Why a vendor may not be deleted, as the reason line of the refusal: AP
+// invoices ("Invoice(s) exist for this vendor"), then inventory receipts
+// ("Receipt(s) exist for this vendor"); "" when nothing names it.
+QString vendorInUse(db::Database& db, int vendorId);
+// "<no>: <name>" of the cursor's vendor, as the delete names it.
+QString vendorCaption(const db::Table& vendors);
+// Deletes the cursor's current vendor once the user confirmed: in one
+// transaction refuses a vendor in use with "Unable to delete '<no>:
+// <name>'...\n<reason>" or deletes its balance row, its contacts and the
+// vendor. A failure (refusal, lock, error) leaves all three. A refused lock
+// throws DbError 10258 for the window's retry question.
+Decision removeVendor(db::Table& vendors);
+
+// The vendors list filter: "(VendorTypeID = t) AND (CurrencyID = c) AND
+// (Suspended = true | Suspended <> true)", each part only when chosen (a type
+// or currency of 0 or less is none); the empty filter when nothing is chosen.
+db::Filter vendorsFilter(int vendorTypeId, int currencyId, SuspendedChoice suspended);
+
+// May a vendor picked for a document go on it? Refused when it is gone
+// ("Vendor not found") and, unless `allowSuspended`, when it is suspended
+// ("Vendor '<no>: <name>' has been suspended").
+Decision mayChooseVendor(db::Database& db, int vendorId, bool allowSuspended);
+// "Vendor '<no>: <name>' has been suspended", the refusal of the lookup and the documents.
+QString suspendedMessage(const QString& vendorNo, const QString& vendorName);
+
+// --- Vendor types.
+// "Field 'Type Name' must have a value".
+void checkVendorTypeFields(const db::Table& vendorType);
+// A new type takes max(VendorTypeID)+1 (1 for the first) in the insert's own
+// transaction, retried on an ID clash; a name clash in any letter case raises
+// FieldError("TypeName", "Type Name must be unique"). Returns the ID.
+qint64 saveVendorType(db::Table& vendorType);
+// "Vendor(s) exist for this vendor type" while any vendor has the type.
+QString vendorTypeInUse(db::Database& db, int vendorTypeId);
+// The delete of the cursor's type (named by its name, refused while vendors
+// have it); nullopt when the cursor has no row.
+std::optional<ledger::MasterDelete> vendorTypeDelete(db::Table& vendorTypes);
+
+// --- Vendor contacts.
+// First name, a blank and last name when both are present, otherwise the two run together.
+QString contactFullName(const QString& firstName, const QString& lastName);
+// "Field 'Contact Name' must have a value" (on FirstName) when both names are empty.
+void checkContactFields(const db::Table& contact);
+
+} // namespace kt7::payables

@@ -1,0 +1,276 @@
+#include "payables/VendorSearchForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "ledger/GLAccountSearchForm.h"
+#include "payables/VendorRules.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Decision.h"
+#include "platform/ui/DialogButtons.h"
+#include "platform/ui/Scaling.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/KT7Form.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace kt7::payables {
+namespace {
+
+const QString kByNumber = QStringLiteral("VendorNo");
+const QString kByName = QStringLiteral("VendorName1");
+
+QRect screenOf(QWidget* w)
+{
+    QScreen* s = w ? w->screen() : QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+TfrmVendorSearch::TfrmVendorSearch(QWidget* parent) : QDialog(parent)
+{
+    ui::registerWindow(this, QStringLiteral("frmVendorSearch"));
+    setWindowTitle(QStringLiteral("Vendor"));
+    table_ = std::make_unique<db::Table>(database::company(), QStringLiteral("Vendor.DAT"));
+    table_->setIndex(kByName);
+    table_->open();
+
+    editVendorNo = new QLineEdit(this);
+    editVendorNo->setObjectName(QStringLiteral("editVendorNo"));
+    editVendorName = new QLineEdit(this);
+    editVendorName->setObjectName(QStringLiteral("editVendorName"));
+    cboVendorType = new QComboBox(this);
+    cboVendorType->setObjectName(QStringLiteral("cboVendorType"));
+    grid = new ledger::CursorGrid(this);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->bind(table_.get(), {QStringLiteral("VendorNo"), QStringLiteral("VendorName"), QStringLiteral("VendorTypeID")}, {},
+               [this](const QString& field, const QVariant& v) {
+                   if (field != QLatin1String("VendorTypeID")) return v;
+                   return QVariant(v.isNull() ? QString() : typeNames_.value(v.toInt()));
+               });
+    ui::createLookupButtons(this, btnOK, btnCancel);
+
+    // Design sizes scaled by the screen factor.
+    const double s = shell::ScaleFactor();
+    const int widths[] = {ui::scaled(69, s), ui::scaled(217, s), ui::scaled(164, s)};
+    for (int c = 0; c < 3; ++c) grid->setColumnWidth(c, widths[c]);
+    const int clientWidth = 3 + ui::scaled(16, s) + 4 + widths[0] + widths[1] + widths[2];
+    grid->setFixedHeight(10 * grid->verticalHeader()->defaultSectionSize() + 13);
+    editVendorNo->setFixedWidth(widths[0]);
+    editVendorName->setFixedWidth(widths[1]);
+    cboVendorType->setFixedWidth(ui::scaled(183, s));
+
+    auto* finds = new QHBoxLayout;
+    finds->setSpacing(ui::scaled(2, s));
+    finds->addWidget(editVendorNo);
+    finds->addWidget(editVendorName);
+    finds->addWidget(cboVendorType);
+    finds->addStretch(1);
+    ui::layOutLookup(this, finds, grid, btnOK, btnCancel);
+    setFixedWidth(clientWidth);
+
+    editVendorNo->installEventFilter(this);
+    editVendorName->installEventFilter(this);
+    cboVendorType->installEventFilter(this);
+    connect(cboVendorType, &QComboBox::currentIndexChanged, this, [this] { cboVendorTypeChange(); });
+    connect(grid, &ledger::CursorGrid::rowClicked, this, &TfrmVendorSearch::accept);
+    connect(grid, &ledger::CursorGrid::rowActivated, this, &TfrmVendorSearch::accept);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmVendorSearch::accept);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    fillTypes();
+}
+
+TfrmVendorSearch::~TfrmVendorSearch() = default;
+
+TfrmVendorSearch* TfrmVendorSearch::instance()
+{
+    if (auto* w = ui::findWindow<TfrmVendorSearch>(QStringLiteral("frmVendorSearch"))) return w;
+    return new TfrmVendorSearch;
+}
+
+void TfrmVendorSearch::fillTypes()
+{
+    db::Table types(table_->database(), QStringLiteral("VendType.DAT"));
+    types.setIndex(QStringLiteral("TypeName1"));
+    types.open();
+    typeNames_.clear();
+    cboVendorType->blockSignals(true);
+    cboVendorType->clear();
+    for (types.first(); !types.eof(); types.next()) {
+        const int id = types.asInteger(QStringLiteral("VendorTypeID"));
+        typeNames_.insert(id, types.asString(QStringLiteral("TypeName")));
+        cboVendorType->addItem(types.asString(QStringLiteral("TypeName")), id);
+    }
+    cboVendorType->setCurrentIndex(-1);
+    cboVendorType->blockSignals(false);
+    // The hint says what the combo is for while it has nothing to offer.
+    cboVendorType->setToolTip(cboVendorType->count() == 0 ? QStringLiteral("Vendor Type Filter") : QString());
+}
+
+void TfrmVendorSearch::setBaseFilter(const db::Filter& filter)
+{
+    BaseFilter = filter;
+    table_->setFilter(filter);
+    grid->reload();
+}
+
+void TfrmVendorSearch::setSearchIndex(const QString& indexName)
+{
+    if (table_->indexName().compare(indexName, Qt::CaseInsensitive) == 0) return;
+    table_->setIndex(indexName);
+    grid->reload();
+}
+
+void TfrmVendorSearch::setFindMode(bool find)
+{
+    setWindowTitle(find ? QStringLiteral("Find Vendor") : QStringLiteral("Vendor"));
+    setWindowFlags(find ? Qt::Dialog : Qt::Tool);
+}
+
+void TfrmVendorSearch::LocateVendorID(int vendorId)
+{
+    table_->refresh();
+    grid->reload();
+    if (vendorId == 0 || !ledger::locateRow(*table_, db::Filter::eq(QStringLiteral("VendorID"), vendorId))) table_->first();
+    grid->syncToCursor();
+}
+
+int TfrmVendorSearch::GetVendorID() const { return table_->isEmpty() ? 0 : table_->asInteger(QStringLiteral("VendorID")); }
+
+void TfrmVendorSearch::accept()
+{
+    if (!table_->isEmpty() && !ui::accept(mayChooseVendor(table_->database(), GetVendorID(), AllowSuspended), this)) return;
+    QDialog::accept();
+}
+
+void TfrmVendorSearch::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    fillTypes();
+    grid->reload();
+    editVendorNo->clear();
+    editVendorName->clear();
+    QLineEdit* box = table_->indexName().compare(kByNumber, Qt::CaseInsensitive) == 0 ? editVendorNo : editVendorName;
+    box->setFocus();
+    grid->syncToCursor();
+    if (InitialKey.unicode() > 27) {
+        // Replayed as if typed into the search box (a lower-case letter as its letter key).
+        const QChar c = InitialKey;
+        const int key = c.isLetter() && c.toUpper().unicode() < 128 ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
+        QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
+    }
+}
+
+bool TfrmVendorSearch::findKey(QLineEdit* box, QChar key)
+{
+    // The typed text is bound as a value and compared as a prefix: "%" and "_" are plain characters.
+    const QString text = box->text() + key;
+    bool found;
+    if (box == editVendorNo) {
+        setSearchIndex(kByNumber);
+        found = ledger::locateRow(*table_, db::Filter::beginsWith(QStringLiteral("VendorNo"), text));
+    } else {
+        setSearchIndex(kByName);
+        found = ledger::locateRow(*table_, db::Filter::beginsWith(QStringLiteral("VendorName"), text, Qt::CaseInsensitive));
+    }
+    if (!found) {
+        QApplication::beep();
+        return false;
+    }
+    box->setText(text);
+    grid->syncToCursor();
+    return true;
+}
+
+bool TfrmVendorSearch::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == editVendorNo) editVendorName->clear();
+        else if (watched == editVendorName) editVendorNo->clear();
+        else if (watched == cboVendorType) {
+            editVendorNo->clear();
+            editVendorName->clear();
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (watched == cboVendorType && k->key() == Qt::Key_Delete) {
+            cboVendorType->setCurrentIndex(-1);
+            return true;
+        }
+        if (!box) return false;
+        if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
+            grid->setFocus();
+            QKeyEvent copy(QEvent::KeyPress, k->key(), k->modifiers());
+            QCoreApplication::sendEvent(grid, &copy);
+            return true;
+        }
+        const QString t = k->text();
+        if (k->key() == Qt::Key_Backspace || t.size() != 1 || t.at(0).unicode() <= 27 || t.at(0) == QChar(0x7f))
+            return false;
+        findKey(box, t.at(0));
+        return true; // a hit sets the text itself; a miss drops the character
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmVendorSearch::cboVendorTypeChange()
+{
+    const int row = cboVendorType->currentIndex();
+    db::Filter f = BaseFilter;
+    if (row >= 0) f = f && db::Filter::eq(QStringLiteral("VendorTypeID"), cboVendorType->itemData(row).toInt());
+    table_->setFilter(f);
+    table_->first();
+    grid->reload();
+}
+
+std::optional<int> pickVendor(QWidget* anchor, int currentId, QChar key, bool byNumber, bool allowSuspended)
+{
+    TfrmVendorSearch* dlg;
+    {
+        ui::BusyCursor busy;
+        dlg = TfrmVendorSearch::instance();
+        dlg->setFindMode(false);
+        dlg->adjustSize();
+        const QRect at = anchor ? QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()) : QRect();
+        dlg->move(ledger::keepOnScreen(QPoint(at.left() + 4, at.bottom() - 2), dlg->frameGeometry().size(), screenOf(anchor)));
+        dlg->setBaseFilter({});
+        dlg->setSearchIndex(byNumber ? kByNumber : kByName);
+        dlg->AllowSuspended = allowSuspended;
+        dlg->LocateVendorID(currentId);
+        dlg->InitialKey = key;
+    }
+    if (dlg->exec() != QDialog::Accepted) return std::nullopt;
+    return dlg->GetVendorID();
+}
+
+std::optional<int> findVendor(QWidget* caller, const db::Filter& baseFilter, QChar key)
+{
+    TfrmVendorSearch* dlg;
+    {
+        ui::BusyCursor busy;
+        dlg = TfrmVendorSearch::instance();
+        dlg->setFindMode(true);
+        dlg->adjustSize();
+        const QRect over = caller ? caller->frameGeometry() : screenOf(nullptr);
+        dlg->move(ledger::keepOnScreen(ledger::centredOn(over, dlg->frameGeometry().size()), dlg->frameGeometry().size(),
+                                       screenOf(caller)));
+        dlg->setBaseFilter(baseFilter);
+        dlg->setSearchIndex(kByName);
+        dlg->AllowSuspended = true;
+        dlg->LocateVendorID(0);
+        dlg->InitialKey = key;
+    }
+    if (dlg->exec() != QDialog::Accepted) return std::nullopt;
+    return dlg->GetVendorID();
+}
+
+} // namespace kt7::payables

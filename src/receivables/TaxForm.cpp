@@ -1,0 +1,167 @@
+#include "receivables/TaxForm.h"
+
+#include "ledger/AccountNumberEdit.h"
+#include "ledger/CurrencyRules.h"
+#include "ledger/GLAccountRules.h"
+#include "platform/system/Environment.h"
+#include "platform/ui/WindowRegistry.h"
+#include "receivables/TaxRules.h"
+#include "receivables/TaxesForm.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kt7::receivables {
+namespace {
+const QString kName = QStringLiteral("TaxName");
+const QString kRate = QStringLiteral("Rate");
+const QString kCode = QStringLiteral("TaxCode");
+const QString kAccount = QStringLiteral("TaxGLAccountID");
+} // namespace
+
+TfrmTax::TfrmTax(QWidget* parent) : MasterRecordForm(QStringLiteral("Tax.DAT"), QStringLiteral("tblTax"), parent)
+{
+    ui::registerWindow(this, QStringLiteral("frmTax"));
+    setWindowTitle(QStringLiteral("Tax"));
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto* general = new QWidget;
+    general->setObjectName(QStringLiteral("tabGeneral"));
+    PageControl1->addTab(general, QStringLiteral("General"));
+
+    editTaxName = new QLineEdit(general);
+    editTaxName->setObjectName(QStringLiteral("editTaxName"));
+    editTaxName->setToolTip(QStringLiteral("Tax Name  (example: PST - Ontario)"));
+    editRate = new QLineEdit(general);
+    editRate->setObjectName(QStringLiteral("editRate"));
+    editRate->setToolTip(QStringLiteral("Tax Rate %  (example: 7)"));
+    editRate->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[-+]?[0-9]*([.,][0-9]*)?([eE][-+]?[0-9]*)?")), editRate));
+    editTaxCode = new QLineEdit(general);
+    editTaxCode->setObjectName(QStringLiteral("editTaxCode"));
+    editTaxCode->setToolTip(QStringLiteral("Tax Code prints on invoice detail lines"));
+    editTaxCode->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z]?")), editTaxCode));
+    editTaxDescription = new QLineEdit(general);
+    editTaxDescription->setObjectName(QStringLiteral("editTaxDescription"));
+    editTaxDescription->setToolTip(QStringLiteral("Tax Description prints on invoice footer  (example: PST)"));
+    accTaxGLAccount = new ledger::AccountNumberEdit(general);
+    accTaxGLAccount->setObjectName(QStringLiteral("accTaxGLAccount"));
+    accTaxGLAccount->edit->setObjectName(QStringLiteral("editTaxGLAccount"));
+    accTaxGLAccount->combo->setObjectName(QStringLiteral("cboTaxGLAccount"));
+    accTaxGLAccount->button->setObjectName(QStringLiteral("btnTaxGLAccount"));
+    accTaxGLAccount->bind([this] { return table().value(kAccount); },
+                          [this](const QVariant& id) { return setField(kAccount, id); });
+
+    auto* g = new QFormLayout(general);
+    g->addRow(QStringLiteral("Name:"), editTaxName);
+    g->addRow(QStringLiteral("Rate %:"), editRate);
+    g->addRow(QStringLiteral("Code:"), editTaxCode);
+    g->addRow(QStringLiteral("Description:"), editTaxDescription);
+    g->addRow(QStringLiteral("GL Account:"), accTaxGLAccount);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+    layout->addWidget(makeButtons());
+    accTaxGLAccount->setCancelButton(btnCancel);
+    btnHelp->disconnect();
+    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(270); });
+
+    bindText(editTaxName, kName);
+    bindText(editTaxCode, kCode);
+    bindText(editTaxDescription, QStringLiteral("TaxDescription"));
+    // The code is kept in capitals as it is typed.
+    connect(editTaxCode, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString code = normalTaxCode(text);
+        if (code != text) {
+            editTaxCode->setText(code);
+            setField(kCode, code);
+        }
+    });
+    connect(editRate, &QLineEdit::textEdited, this, [this](const QString& text) { editRateChange(text); });
+
+    checkRecord = [this] {
+        try {
+            if (!badRate_.isEmpty()) ledger::parseExchangeRate(badRate_); // raises its message
+            checkTaxFields(table());
+        } catch (const ledger::FieldError& e) {
+            focusField(e.field());
+            throw;
+        } catch (const UserError&) {
+            focusField(kRate);
+            throw;
+        }
+    };
+    saveRecord = [this] {
+        try {
+            return saveTax(table());
+        } catch (const ledger::FieldError& e) {
+            focusField(e.field());
+            throw;
+        }
+    };
+    afterSave = [](qint64 id) {
+        if (auto* list = ui::findWindow<TfrmTaxes>(QStringLiteral("frmTaxes"))) list->LocateTaxID(int(id));
+    };
+    recordChanged = [this] {
+        const QString name = table().asString(kName);
+        setWindowTitle(table().state() == db::Table::State::Insert && name.isEmpty() ? QStringLiteral("New Tax") : name);
+        if (!typingRate_ && badRate_.isEmpty()) editRate->setText(ledger::exchangeRateText(table().value(kRate)));
+    };
+    loadControls();
+}
+
+void TfrmTax::newTax()
+{
+    badRate_.clear();
+    startInsert();
+    accTaxGLAccount->refresh();
+}
+
+bool TfrmTax::openTax(int taxId)
+{
+    badRate_.clear();
+    const bool found = locate(QStringLiteral("TaxID"), taxId);
+    accTaxGLAccount->refresh();
+    return found;
+}
+
+void TfrmTax::editRateChange(const QString& text)
+{
+    QVariant rate;
+    try {
+        rate = ledger::parseExchangeRate(text);
+    } catch (const UserError&) {
+        badRate_ = text; // kept until it is a number; OK refuses it
+        return;
+    }
+    badRate_.clear();
+    typingRate_ = true;
+    setField(kRate, rate);
+    typingRate_ = false;
+}
+
+void TfrmTax::focusField(const QString& field)
+{
+    QWidget* w = field == kAccount ? static_cast<QWidget*>(accTaxGLAccount->edit)
+                 : field == kRate  ? static_cast<QWidget*>(editRate)
+                                   : controlOf(field);
+    if (!w) return;
+    PageControl1->setCurrentIndex(0);
+    w->setFocus();
+}
+
+void TfrmTax::showEvent(QShowEvent* event)
+{
+    MasterRecordForm::showEvent(event);
+    PageControl1->setCurrentIndex(0);
+    editTaxName->setFocus();
+}
+
+} // namespace kt7::receivables

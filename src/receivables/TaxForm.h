@@ -1,0 +1,43 @@
+#pragma once
+// The tax edit form: name, rate, code letter, invoice description and the
+// ledger account credited with the tax. Per use, modeless, freed on close.
+#include "ledger/MasterRecordForm.h"
+
+class QLineEdit;
+class QTabWidget;
+
+namespace kt7::ledger {
+class AccountNumberEdit;
+}
+
+namespace kt7::receivables {
+
+class TfrmTax : public ledger::MasterRecordForm {
+    Q_OBJECT
+public:
+    explicit TfrmTax(QWidget* parent = nullptr);
+
+    // A new tax, or the tax with this ID (false when missing).
+    void newTax();
+    bool openTax(int taxId);
+
+    QTabWidget* PageControl1 = nullptr;
+    QLineEdit* editTaxName = nullptr;
+    QLineEdit* editRate = nullptr;
+    QLineEdit* editTaxCode = nullptr;
+    QLineEdit* editTaxDescription = nullptr;
+    ledger::AccountNumberEdit* accTaxGLAccount = nullptr; // editTaxGLAccount, cboTaxGLAccount, btnTaxGLAccount
+
+    // The rate typed: taken into the record when it is a number.
+    void editRateChange(const QString& text);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void focusField(const QString& field);
+    QString badRate_;
+    bool typingRate_ = false;
+};
+
+} // namespace kt7::receivables

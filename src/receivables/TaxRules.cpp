@@ -1,0 +1,63 @@
+#include "receivables/TaxRules.h"
+
+#include "ledger/CurrencyRules.h"
+#include "ledger/GLAccountRules.h"
+
+namespace kt7::receivables {
+namespace {
+
+const QString kName = QStringLiteral("TaxName");
+const QString kAccount = QStringLiteral("TaxGLAccountID");
+
+[[noreturn]] void required(const QString& field, const QString& label)
+{
+    throw ledger::FieldError(field, QStringLiteral("Field '") + label + QStringLiteral("' must have a value"));
+}
+
+} // namespace
+
+void checkTaxFields(const db::Table& t)
+{
+    if (t.asString(kName).isEmpty()) required(kName, QStringLiteral("Tax Name"));
+    if (t.asString(QStringLiteral("TaxCode")).isEmpty()) required(QStringLiteral("TaxCode"), QStringLiteral("Code"));
+    if (t.asString(QStringLiteral("TaxDescription")).isEmpty())
+        required(QStringLiteral("TaxDescription"), QStringLiteral("Description"));
+    if (t.asFloat(QStringLiteral("Rate")) == 0.0) required(QStringLiteral("Rate"), QStringLiteral("Rate"));
+    if (t.asInteger(kAccount) == 0) required(kAccount, QStringLiteral("GL Account"));
+}
+
+qint64 saveTax(db::Table& tax)
+{
+    if (!ledger::glAccountExists(tax.database(), tax.asInteger(kAccount)))
+        throw ledger::FieldError(kAccount, QStringLiteral("GL Account no longer exists"));
+    return ledger::saveMasterRecord(tax, QStringLiteral("TaxID"), kName, TaxUniqueMessage);
+}
+
+QString taxInUse(db::Database& db, int taxId)
+{
+    const QString customers = QStringLiteral("Customer(s) exist for this tax");
+    if (ledger::referenced(db, QStringLiteral("Customer"), QStringLiteral("Tax1ID"), taxId)) return customers;
+    if (ledger::referenced(db, QStringLiteral("Customer"), QStringLiteral("Tax2ID"), taxId)) return customers;
+    const QString invoices = QStringLiteral("Invoice(s) exist for this tax");
+    if (ledger::referenced(db, QStringLiteral("ARInv"), QStringLiteral("Tax1ID"), taxId)) return invoices;
+    if (ledger::referenced(db, QStringLiteral("ARInv"), QStringLiteral("Tax2ID"), taxId)) return invoices;
+    return {};
+}
+
+std::optional<ledger::MasterDelete> taxDelete(db::Table& taxes)
+{
+    if (taxes.isEmpty() || taxes.isNull(QStringLiteral("TaxID"))) return std::nullopt;
+    const int id = taxes.asInteger(QStringLiteral("TaxID"));
+    db::Database& db = taxes.database();
+    return ledger::MasterDelete{taxes.asString(kName), QStringLiteral("tblTax"), [&db, id] { return taxInUse(db, id); },
+                                QStringLiteral("tax")};
+}
+
+QString normalTaxCode(const QString& typed)
+{
+    for (const QChar c : typed)
+        if (c.isLetter()) return QString(c.toUpper());
+    return {};
+}
+
+} // namespace kt7::receivables
