@@ -203,6 +203,20 @@ TEST_P(PostedBooks, TrialBalanceOfAPeriod)
     EXPECT_EQ(none.pages[0].byName("lblTotRActualBalance")->text, "0.00");
 }
 
+TEST_P(PostedBooks, TrialBalanceKeepsAReferenceWhoseAccountIsGone)
+{
+    insertRow(db(), "GLActual", {{"GLAccountID", 999}, {"SubAccount1ID", {}}, {"SubAccount2ID", {}}, {"SubAccount3ID", {}},
+                                 {"GLYear", 2026}, {"ActualBudget", "A"}, {"Amount2", QVariant::fromValue(m("5"))}});
+    const QList<ledger::TrialBalanceLine> lines = ledger::trialBalanceLines(db(), 2026, 2);
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_EQ(lines[0].glAccountId, 999) << "no account number sorts first";
+    EXPECT_EQ(lines[0].glAccountWithSubs, "");
+    EXPECT_EQ(lines[0].accountNameWithSubs, "");
+    EXPECT_EQ(lines[0].actualChange, m("5"));
+    // Another year's rows do not count.
+    EXPECT_TRUE(ledger::trialBalanceLines(db(), 2024, 2).isEmpty());
+}
+
 TEST_P(PostedBooks, GeneralLedgerOfAPeriod)
 {
     RecordingPrinter printer;
