@@ -458,6 +458,55 @@ TEST_P(PostingTest, UnpostAfterPurgedHistoryWritesCompensatingRows)
         EXPECT_EQ(b.actualCents(acct, {}, y, p), 0);
 }
 
+// Each voucher goes to the engine in the same few statements whatever its
+// number of lines: its savepoint, the guarded flag update, its rows (on the
+// server history and balances in one statement; locally the history, the
+// balance update and, when a balance row is missing, its insert), the release.
+TEST_P(PostingTest, StatementsPerVoucherDoNotGrowWithItsLines)
+{
+    KT7_SKIP_WITHOUT_PG(GetParam());
+    test::TempCompany company(GetParam());
+    db::Database& db = company.db();
+    Books b(db);
+    QList<int> accounts;
+    for (int i = 0; i < 8; ++i) accounts << b.account(QString::number(1000 + i));
+    const bool pg = GetParam() == db::Engine::PostgreSQL;
+    struct Shape { const char* name; int lines; bool reverse; bool balancesExist; int local, server; };
+    const Shape shapes[] = {
+        {"two lines, new balance rows", 2, false, false, 6, 4},
+        {"two lines, existing balance rows", 2, false, true, 5, 4},
+        {"eight lines on sub-accounts, reversing, new rows", 8, true, false, 6, 4},
+        {"eight lines on sub-accounts, reversing, existing rows", 8, true, true, 5, 4},
+    };
+    int year = 2010;
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        Voucher v{++year, 3, shape.reverse};
+        qint64 sum = 0;
+        for (int i = 0; i < shape.lines - 1; ++i) {
+            v.lines << Line{accounts[i], 100 + i, i % 2 ? Sub(1 + i % 3) : Sub()};
+            sum += 100 + i;
+        }
+        v.lines << Line{accounts[7], -sum};
+        if (shape.balancesExist) {
+            b.voucher(v);
+            postAll(db);
+        }
+        const int id = b.voucher(v);
+        int statements = 0, atStart = 0, perVoucher = 0;
+        db.setStatementHook([&](const QString&) { ++statements; });
+        ledger::JVPostingHooks hooks;
+        hooks.started = [&](int) { atStart = statements; };
+        hooks.stepped = [&](int) { perVoucher = statements - atStart - 3; }; // less the batch's BEGIN and the slice's two reads
+        postAll(db, hooks);
+        db.setStatementHook({});
+        EXPECT_TRUE(b.posted(id));
+        EXPECT_EQ(b.historyRows(id), shape.lines * (shape.reverse ? 2 : 1));
+        EXPECT_EQ(perVoucher, pg ? shape.server : shape.local);
+    }
+    expectAllOrNothing(db, b);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PostingTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
                          [](const auto& info) { return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL"; });
 
