@@ -16,6 +16,7 @@
 #include "shell/MainServices.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -333,6 +334,10 @@ void TfrmFinancialStmt::mouseDoubleClickEvent(QMouseEvent* e)
 bool TfrmFinancialStmt::eventFilter(QObject* watched, QEvent* event)
 {
     auto* grid = qobject_cast<QTableWidget*>(watched);
+    if (grid && event->type() == QEvent::FocusOut && (grid == DBGrid1 || grid == gridAccounts) &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && grid->currentRow() >= 0 &&
+        !grid->isAncestorOf(QApplication::focusWidget())) // not into its own cell editor
+        grid->setCurrentCell(grid->currentRow(), 0); // left: back to the first column
     if (!grid || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     try {
@@ -368,6 +373,10 @@ bool TfrmFinancialStmt::eventFilter(QObject* watched, QEvent* event)
                 DBGrid1->item(currentLine(), 1)->setText(type); // checked and taken through lineEdited
                 return true;
             }
+        }
+        if (key->key() == Qt::Key_Backtab && grid == DBGrid1 && grid->currentRow() <= 0 && grid->currentColumn() <= 0) {
+            cboColumnFormat->setFocus(Qt::BacktabFocusReason);
+            return true;
         }
         if (key->key() == Qt::Key_PageDown) {
             mnuNewLineClick();

@@ -36,17 +36,9 @@ void unpostJV(db::Database& db, int jvId, const std::function<bool(const QString
         if (!v) throw UserError(already);
         LedgerWriter w(db);
         if (!w.setPosted(jvId, false)) throw UserError(already);
-        if (w.deleteHistory(jvId) == 0) {
-            // The history was purged: compensating rows stay in it for good.
-            const JVHeader& h = v->header;
-            const YearPeriod at = h.period();
-            const YearPeriod next = periodAfter(at.year, at.period);
-            for (const JVLine& l : v->lines) {
-                w.appendHistory(h, l, at, h.transType, -l.amount, false);
-                if (h.autoReverse) w.appendHistory(h, l, next, QStringLiteral("JVR"), l.amount, false);
-            }
-        }
-        w.addVoucherToActual(*v, -1);
+        // When the history was purged, compensating rows stay in it for good.
+        const bool purged = w.deleteHistory(jvId) == 0;
+        w.writeVoucher(*v, -1, purged, false);
     });
 }
 

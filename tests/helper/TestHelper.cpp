@@ -5,7 +5,7 @@
 //   kt7_test_helper db locktable:<table> <location>          the same for a table lock
 //   kt7_test_helper db counter:<n> <location>                n counter values of JVCtl, one "@@<value>" each
 //   kt7_test_helper db nextid:<n> <location>                 n lines numbered by Seq within document 7
-//   kt7_test_helper jvpost <company folder> <stop at JVID>   posts every voucher; "STOPPED" and a long
+//   kt7_test_helper jvpost <location> <stop at JVID>         posts every voucher; "STOPPED" and a long
 //                                                            sleep on line 2 of the voucher named (0: none)
 // Locations are written by kt7::test::encodeLocation.
 #include "database/CompanyDatabase.h"
@@ -53,9 +53,9 @@ int dbSession(const QString& action, const QString& location)
     return 0;
 }
 
-int postAll(const QString& folder, int stopAt)
+int postAll(const QString& location, int stopAt)
 {
-    auto db = db::Database::open(db::CompanyLocation::local(folder), database::companySchema());
+    auto db = db::Database::open(test::decodeLocation(location), database::companySchema());
     ledger::JVPostingRun run(*db);
     run.setBatchSize(7);
     ledger::JVPostingHooks hooks;
@@ -87,6 +87,6 @@ int main(int argc, char** argv)
         std::cerr << e.what() << std::endl;
         return 1;
     }
-    std::cerr << "usage: kt7_test_helper db <action> <location> | jvpost <folder> <stop at>" << std::endl;
+    std::cerr << "usage: kt7_test_helper db <action> <location> | jvpost <location> <stop at>" << std::endl;
     return 2;
 }

@@ -8,6 +8,7 @@
 #include "inventory/ItemsForm.h"
 #include "inventory/ItemsReport.h"
 #include "ledger/AccountNumberEdit.h"
+#include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/system/Error.h"
 #include "platform/ui/WindowRegistry.h"
@@ -400,6 +401,47 @@ TEST_P(ItemTest, FilterSortAndPrint)
     for (const report::PageText* t : pages.pages[0].allByName("UnitPrice")) prices << t->text;
     EXPECT_TRUE(costs.contains("1.2345")) << costs.join('|').toStdString() << ": costs print with up to five decimals";
     EXPECT_TRUE(prices.contains("(1.50)")) << prices.join('|').toStdString();
+}
+
+// The item's type is held while the item is written: a type being deleted by
+// another workstation stops the save until that delete is over, and then the
+// save is refused instead of writing an item of a type that no longer exists.
+TEST_P(ItemTest, TheTypeDeletedMeanwhileIsNotWrittenInto)
+{
+    std::unique_ptr<db::Database> other = db::Database::open(db().location(), db().schema());
+    db::Table item(db(), "Item");
+    item.open();
+    item.insert();
+    inventory::itemNewRecord(item, inventory::allocateItemNumbers(db()));
+    item.setValue("ItemDescription", "Widget");
+    item.setValue("ItemTypeID", weighted);
+    item.setValue("SalesGLAccountID", sales);
+    inventory::checkItem(db(), item);
+    {
+        db::Transaction deleting(*other);
+        db::Query del(*other);
+        del.lines() << R"(DELETE FROM "ItemType" WHERE "ItemTypeID" = :id)";
+        del.bind("id", weighted);
+        del.exec();
+        // On SQLite the other session's open write keeps every writer out for
+        // the engine's busy wait; the server refuses the held row at once.
+        if (GetParam() == db::Engine::PostgreSQL) {
+            try {
+                inventory::saveItem(item);
+                ADD_FAILURE() << "written while the type was being deleted";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.code(), db::ErrRecordLocked) << e.message().toStdString();
+            }
+        }
+        deleting.commit();
+    }
+    try {
+        inventory::saveItem(item);
+        ADD_FAILURE() << "written into a type that no longer exists";
+    } catch (const ledger::FieldError& e) {
+        EXPECT_EQ(e.message(), "Item Type no longer exists");
+    }
+    EXPECT_TRUE(db().tableEmpty("Item"));
 }
 
 // The weighted-average cost is typed only after "Read Only" is unticked, and

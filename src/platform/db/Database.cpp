@@ -471,6 +471,13 @@ void Database::transaction(const QStringList& tables, const std::function<void()
     transaction(fn);
 }
 
+void Database::execPrepared(QSqlQuery& q, const QVariantList& binds, const QString& table)
+{
+    if (d_->statementHook) d_->statementHook(q.lastQuery());
+    for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
+    if (!q.exec()) throw classify(q.lastError(), table);
+}
+
 void Database::setStatementHook(std::function<void(const QString&)> hook) { d_->statementHook = std::move(hook); }
 
 // ---------------------------------------------------------------- scope guards

@@ -26,6 +26,7 @@
 #include "platform/db/Schema.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -143,6 +144,10 @@ public:
     bool lockExclusive();
     void unlockExclusive(); // back to shared use
     bool exclusive() const;
+
+    // Runs a statement prepared on connection() with positional binds the way
+    // every statement of the session runs (the hook below, classified errors).
+    void execPrepared(QSqlQuery& q, const QVariantList& binds, const QString& table = {});
 
     // --- Rows a write depends on (check-then-act rules held together with the write).
     // Reads the row of `table` whose `field` equals `value` inside the current

@@ -247,6 +247,13 @@ QString param(Engine e, const FieldDef& f)
     return QStringLiteral("?");
 }
 
+QString keyIsNull(Engine e, const IndexDef* i, const FieldDef& f, bool isNull)
+{
+    const bool ci = i && i->caseInsensitive && isText(f) && e == Engine::PostgreSQL;
+    const QString term = ci ? QStringLiteral("lower(%1)").arg(quoteId(f.name)) : quoteId(f.name);
+    return term + (isNull ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
+}
+
 QString compare(Engine e, const TableDef& t, const IndexDef* i, const FieldDef& f, const QString& op,
                 const QVariant& value, QVariantList& binds, bool caseInsensitive)
 {
@@ -262,8 +269,8 @@ QString compare(Engine e, const TableDef& t, const IndexDef* i, const FieldDef& 
     const QVariant stored = toDb(e, f, value);
     if (stored.isNull()) {
         // Null is the smallest value.
-        if (op == QLatin1String("=") || op == QLatin1String("<=")) return col + QStringLiteral(" IS NULL");
-        if (op == QLatin1String(">")) return col + QStringLiteral(" IS NOT NULL");
+        if (op == QLatin1String("=") || op == QLatin1String("<=")) return keyIsNull(e, i, f);
+        if (op == QLatin1String(">")) return keyIsNull(e, i, f, false);
         if (op == QLatin1String(">=")) return QStringLiteral("1=1");
         return QStringLiteral("1=0");
     }

@@ -52,6 +52,11 @@ QString param(Engine e, const FieldDef& f);
 QString compare(Engine e, const TableDef& t, const IndexDef* i, const FieldDef& f, const QString& op,
                 const QVariant& value, QVariantList& binds, bool caseInsensitive = false);
 
+// "<term> IS NULL" for a key field of the index, written on the term the index
+// holds (lower(...) for a case-insensitive index on the server), so that the
+// null branch of a seek is answered by the index too.
+QString keyIsNull(Engine e, const IndexDef* i, const FieldDef& f, bool isNull = true);
+
 // WHERE text of a filter (no leading WHERE); "1=1" for the empty filter.
 QString compileFilter(Engine e, const TableDef& t, const Filter& f, QVariantList& binds);
 

@@ -254,7 +254,7 @@ QStringList Table::seekBranches(const OrderedRow& from, bool forward, bool inclu
             add(p1, b1);
             QVariantList b2;
             QStringList p2 = prefix(j, b2);
-            p2 << quoteId(kf[j]->name) + QStringLiteral(" IS NULL");
+            p2 << keyIsNull(e, index_, *kf[j]);
             add(p2, b2);
         }
     }
