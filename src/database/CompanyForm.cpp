@@ -1,6 +1,7 @@
 #include "database/CompanyForm.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Help.h"
+#include "platform/system/Version.h"
 #include "database/YearEnd.h"
 #include "database/YearEndForm.h"
 
@@ -166,7 +167,7 @@ TfrmCompany::TfrmCompany(CompanyHost& host, QWidget* parent)
     t.events.onNewRecord = [](db::Table& r) {
         r.setValue(QStringLiteral("ARInvoiceStyle"), 0);
         r.setValue(QStringLiteral("ARInvoiceCopies"), 1);
-        r.setValue(QStringLiteral("ApplicationVersion"), QStringLiteral("2008.5"));
+        r.setValue(QStringLiteral("ApplicationVersion"), programVersion());
     };
     t.events.beforeEdit = [this](db::Table& r) { SavedFiscalYear = r.asInteger(kFiscalYear); };
     t.events.onValidate = [this](db::Table&, const QString& field, const QVariant& value) { validate(field, value); };
@@ -396,11 +397,11 @@ void TfrmCompany::fillLookups()
     db::Database& db = tblCompany_->database();
     cboCurrency->clear();
     db::Query q(db);
-    q.lines() << QStringLiteral("SELECT CurrencyID, CurrencyName FROM Currency ORDER BY CurrencyName");
+    q.lines() << QStringLiteral(R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName")");
     for (q.open(); q.next();) cboCurrency->addItem(q.asString(QStringLiteral("CurrencyName")), q.asInteger(QStringLiteral("CurrencyID")));
     for (QComboBox* c : cboAccount) c->clear();
     db::Query a(db);
-    a.lines() << QStringLiteral("SELECT GLAccountID, AccountName FROM GLAccnt ORDER BY AccountName");
+    a.lines() << QStringLiteral(R"(SELECT "GLAccountID", "AccountName" FROM "GLAccnt" ORDER BY "AccountName")");
     for (a.open(); a.next();)
         for (QComboBox* c : cboAccount) c->addItem(a.asString(QStringLiteral("AccountName")), a.asInteger(QStringLiteral("GLAccountID")));
 }
@@ -409,7 +410,7 @@ QString TfrmCompany::accountNumber(const QVariant& id) const
 {
     if (id.isNull()) return {};
     db::Query q(tblCompany_->database());
-    q.lines() << QStringLiteral("SELECT GLAccount FROM GLAccnt WHERE GLAccountID = :id");
+    q.lines() << QStringLiteral(R"(SELECT "GLAccount" FROM "GLAccnt" WHERE "GLAccountID" = :id)");
     q.bind(QStringLiteral("id"), id);
     q.open();
     return q.next() ? q.asString(QStringLiteral("GLAccount")) : QString();
@@ -477,7 +478,7 @@ void TfrmCompany::validate(const QString& field, const QVariant& value)
     for (const QString& f : kAccountFields) {
         if (field != f || value.isNull()) continue;
         db::Query q(tblCompany_->database());
-        q.lines() << QStringLiteral("SELECT 1 FROM GLAccnt WHERE GLAccountID = :id");
+        q.lines() << QStringLiteral(R"(SELECT 1 FROM "GLAccnt" WHERE "GLAccountID" = :id)");
         q.bind(QStringLiteral("id"), value);
         q.open();
         if (!q.next()) throw UserError(QStringLiteral("GL Account not found"));
@@ -526,7 +527,7 @@ void TfrmCompany::accountEditExit(int which)
         setField(kAccountFields[which], QVariant());
     } else {
         db::Query q(tblCompany_->database());
-        q.lines() << QStringLiteral("SELECT GLAccountID FROM GLAccnt WHERE GLAccount = :n");
+        q.lines() << QStringLiteral(R"(SELECT "GLAccountID" FROM "GLAccnt" WHERE "GLAccount" = :n)");
         q.bind(QStringLiteral("n"), text);
         q.open();
         if (!q.next()) {

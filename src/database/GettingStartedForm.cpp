@@ -1,4 +1,5 @@
 #include "database/GettingStartedForm.h"
+#include "platform/system/Version.h"
 
 #include "database/CompanyDatabase.h"
 #include "platform/db/Table.h"
@@ -147,7 +148,7 @@ void writeNewCompany(db::Database& db, const NewCompanyInfo& info)
         company.setValue(QStringLiteral("APInvDescriptions"), false);
         company.setValue(QStringLiteral("ARInvoiceStyle"), 0);
         company.setValue(QStringLiteral("ARInvoiceCopies"), 1);
-        company.setValue(QStringLiteral("ApplicationVersion"), QStringLiteral("2008.5"));
+        company.setValue(QStringLiteral("ApplicationVersion"), programVersion());
         company.setValue(QStringLiteral("DfltSalesGLAccountID"), 4);
         company.setValue(QStringLiteral("DfltCOGSGLAccountID"), 16);
         company.setValue(QStringLiteral("DfltInventoryGLAccountID"), 8);

@@ -68,6 +68,7 @@ TfrmItems::TfrmItems(QWidget* parent) : QMainWindow(parent)
                {QStringLiteral("Item no."), QStringLiteral("Description"), QStringLiteral("Unit Price"),
                 QStringLiteral("Wgt Avg Cost"), QStringLiteral("Standard Cost")},
                showMoney);
+    for (int c = 2; c <= 4; ++c) grid->setColumnAlignment(c, Qt::AlignRight); // amounts, under centred titles
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -17,28 +17,12 @@ TrptBanks::TrptBanks(db::Database& db) : query_(std::make_unique<db::Query>(db))
                     << QStringLiteral(R"(ORDER BY "BankName")");
     rows_ = std::make_unique<DbQueryRowSource>(db, *query_, QStringList{QStringLiteral("Bank"), QStringLiteral("Currency")});
 
-    setTitle(QStringLiteral("Banks"));
-    shell::usePrinterPaper(*this);
-    setOrientation(Orientation::Portrait);
     setDataSet(rows_.get());
-
-    const Font heading{QStringLiteral("Arial"), 10, true};
-    Band& title = band(BandType::Title);
-    title.height = 12;
-    title.addReportTitle(QStringLiteral("lblTitle"), {0, 0, 190, 8}, Align::Center, Font{QStringLiteral("Arial"), 14, true});
-
-    Band& cols = band(BandType::ColumnHeader);
-    cols.height = 7;
-    cols.addLabel(QStringLiteral("lblName"), QStringLiteral("Name"), {0, 1, 90, 4.5}, Align::Left, heading);
-    cols.addLabel(QStringLiteral("lblCurrency"), QStringLiteral("Currency"), {92, 1, 50, 4.5}, Align::Left, heading);
-    cols.addRule(6.5, 0, 142);
-
-    Band& detail = band(BandType::Detail);
-    detail.height = 5;
+    Band& detail = shell::addListFrame(*this, QStringLiteral("Banks"),
+                                       {{QStringLiteral("lblName"), QStringLiteral("Name"), 0, 90},
+                                        {QStringLiteral("lblCurrency"), QStringLiteral("Currency"), 92, 50}});
     detail.addField(QStringLiteral("BankName"), QStringLiteral("BankName"), {0, 0.5, 90, 4});
     detail.addField(QStringLiteral("CurrencyName"), QStringLiteral("CurrencyName"), {92, 0.5, 50, 4});
-
-    shell::addPrintedFooter(*this);
 }
 
 TrptBanks::~TrptBanks() = default;

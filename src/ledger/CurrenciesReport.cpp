@@ -17,28 +17,13 @@ TrptCurrencies::TrptCurrencies(db::Database& db) : query_(std::make_unique<db::Q
     query_->lines() << QStringLiteral(R"(SELECT * FROM "Currency")") << QStringLiteral(R"(ORDER BY "CurrencyName")");
     rows_ = std::make_unique<DbQueryRowSource>(db, *query_, QStringList{QStringLiteral("Currency")});
 
-    setTitle(QStringLiteral("Currencies"));
-    shell::usePrinterPaper(*this);
-    setOrientation(Orientation::Portrait);
     setDataSet(rows_.get());
-
-    const Font heading{QStringLiteral("Arial"), 10, true};
-    Band& title = band(BandType::Title);
-    title.height = 12;
-    title.addReportTitle(QStringLiteral("lblTitle"), {0, 0, 190, 8}, Align::Center, Font{QStringLiteral("Arial"), 14, true});
-
-    Band& cols = band(BandType::ColumnHeader);
-    cols.height = 7;
-    cols.addLabel(QStringLiteral("lblName"), QStringLiteral("Name"), {0, 1, 60, 4.5}, Align::Left, heading);
-    cols.addLabel(QStringLiteral("lblExchangeRate"), QStringLiteral("Exchange Rate"), {62, 1, 35, 4.5}, Align::Right, heading);
-    cols.addRule(6.5, 0, 100);
-
-    Band& detail = band(BandType::Detail);
-    detail.height = 5;
+    Band& detail = shell::addListFrame(*this, QStringLiteral("Currencies"),
+                                       {{QStringLiteral("lblName"), QStringLiteral("Name"), 0, 60},
+                                        {QStringLiteral("lblExchangeRate"), QStringLiteral("Exchange Rate"), 62, 35, Align::Right}},
+                                       100);
     detail.addField(QStringLiteral("CurrencyName"), QStringLiteral("CurrencyName"), {0, 0.5, 60, 4});
     detail.addField(QStringLiteral("ExchangeRate"), QStringLiteral("ExchangeRate"), {62, 0.5, 35, 4}, {}, Align::Right);
-
-    shell::addPrintedFooter(*this);
 }
 
 TrptCurrencies::~TrptCurrencies() = default;

@@ -12,14 +12,16 @@ namespace {
 
 class DisplayProxy : public QIdentityProxyModel {
 public:
-    DisplayProxy(QStringList fields, QStringList titles, CursorGrid::Display display, QObject* parent)
-        : QIdentityProxyModel(parent), fields_(std::move(fields)), titles_(std::move(titles)), display_(std::move(display))
+    DisplayProxy(QStringList fields, QStringList titles, CursorGrid::Display display, const QHash<int, Qt::Alignment>* aligns,
+                 QObject* parent)
+        : QIdentityProxyModel(parent), fields_(std::move(fields)), titles_(std::move(titles)), display_(std::move(display)),
+          aligns_(aligns)
     {
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role == Qt::TextAlignmentRole && alignments.contains(index.column()))
-            return QVariant::fromValue(alignments.value(index.column()));
+        if (role == Qt::TextAlignmentRole && aligns_->contains(index.column()))
+            return QVariant::fromValue(aligns_->value(index.column()) | Qt::AlignVCenter);
         const QVariant v = QIdentityProxyModel::data(index, role == Qt::DisplayRole ? Qt::EditRole : role);
         if (role != Qt::DisplayRole) return v;
         if (display_) return display_(fields_.value(index.column()), v);
@@ -28,14 +30,15 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
         if (o == Qt::Horizontal && role == Qt::DisplayRole) return titles_.value(section);
+        if (o == Qt::Horizontal && role == Qt::TextAlignmentRole && aligns_->contains(section))
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
         return QIdentityProxyModel::headerData(section, o, role);
     }
-
-    QHash<int, Qt::Alignment> alignments;
 
 private:
     QStringList fields_, titles_;
     CursorGrid::Display display_;
+    const QHash<int, Qt::Alignment>* aligns_; // the grid's, which outlives the proxy
 };
 
 } // namespace
@@ -85,21 +88,13 @@ void CursorGrid::bind(db::Table* table, const QStringList& fields, const QString
     delete model_;
     model_ = new db::TableModel(*table, fields, this);
     connect(model_, &db::TableModel::shiftedAtTop, this, &CursorGrid::keepRowsInPlace);
-    proxy_ = new DisplayProxy(fields, titles, std::move(display), this);
+    proxy_ = new DisplayProxy(fields, titles, std::move(display), &aligns_, this);
     proxy_->setSourceModel(model_);
     setModel(proxy_);
-    alignRight({});
     horizontalHeader()->setVisible(!titles.isEmpty());
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { currentRowChanged(current); });
     syncToCursor();
-}
-
-void CursorGrid::alignRight(const QList<int>& columns)
-{
-    for (int c : columns) rightAligned_.insert(c);
-    if (auto* p = static_cast<DisplayProxy*>(proxy_))
-        for (int c : rightAligned_) p->alignments.insert(c, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 int CursorGrid::fitColumnsToFields(const QList<int>& designed)
@@ -128,8 +123,15 @@ int CursorGrid::fitColumnsToFields(const QList<int>& designed)
         ui::fitColumn(this, c, chars, kind, designed.value(c));
         if (!isColumnHidden(c)) total += columnWidth(c);
     }
-    alignRight(right);
+    for (int c : right) setColumnAlignment(c, Qt::AlignRight);
     return total;
+}
+
+
+void CursorGrid::setColumnAlignment(int column, Qt::Alignment alignment)
+{
+    aligns_.insert(column, alignment);
+    if (model()) viewport()->update();
 }
 
 void CursorGrid::reload()

@@ -7,7 +7,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/TableModel.h"
 
-#include <QSet>
+#include <QHash>
 #include <QTableView>
 #include <functional>
 
@@ -33,12 +33,12 @@ public:
     // Shows `fields` of `table` under `titles` (empty titles: no header).
     void bind(db::Table* table, const QStringList& fields, const QStringList& titles, Display display = {});
     db::Table* table() const { return table_; }
-    // Right-aligns the columns given (amounts, rates, numbers), for this and later bindings.
-    void alignRight(const QList<int>& columns);
+    // Aligns a column's cells (amounts to the right, codes centred) and centres its title.
+    void setColumnAlignment(int column, Qt::Alignment alignment);
     // Sizes each column to its field's width in characters of the grid's font
     // (text by its size, numbers, amounts and dates by what they show), or to
-    // `designed[c]` pixels where that is wider, and right-aligns numbers and
-    // amounts. Returns the sum of the column widths.
+    // `designed[c]` pixels where that is wider, and right-aligns amounts and
+    // rates. Returns the sum of the column widths.
     int fitColumnsToFields(const QList<int>& designed = {});
     // Re-reads the rows after the cursor's order, filter or rows changed, and
     // selects its current row.
@@ -61,9 +61,9 @@ private:
     db::Table* table_ = nullptr;
     db::TableModel* model_ = nullptr;
     QIdentityProxyModel* proxy_ = nullptr;
+    QHash<int, Qt::Alignment> aligns_;
     bool syncing_ = false;
     QStringList fields_;
-    QSet<int> rightAligned_;
 };
 
 } // namespace kt7::ledger

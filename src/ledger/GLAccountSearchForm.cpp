@@ -30,7 +30,7 @@ using ui::BusyCursor;
 
 } // namespace
 
-TfrmGLAccountSearch::TfrmGLAccountSearch(QWidget* parent) : QDialog(parent)
+TfrmGLAccountSearch::TfrmGLAccountSearch(QWidget* parent) : AccountLookup(parent)
 {
     ui::registerWindow(this, QStringLiteral("frmGLAccountSearch"));
     setWindowTitle(QStringLiteral("GL Account"));
@@ -46,20 +46,17 @@ TfrmGLAccountSearch::TfrmGLAccountSearch(QWidget* parent) : QDialog(parent)
     cboAccountType->setObjectName(QStringLiteral("cboAccountType"));
     cboAccountType->addItems(accountTypeNames());
     cboAccountType->setCurrentIndex(-1);
-    grid = new CursorGrid(this);
-    grid->setObjectName(QStringLiteral("grid"));
+    createGridAndButtons();
     grid->bind(table_.get(), {QStringLiteral("GLAccount"), QStringLiteral("AccountName"), QStringLiteral("AccountType")}, {},
                [](const QString& field, const QVariant& v) {
                    return field == QLatin1String("AccountType") ? QVariant(accountTypeName(v)) : v;
                });
-    ui::createLookupButtons(this, btnOK, btnCancel);
 
     // Design sizes scaled by the screen factor.
     const double s = shell::ScaleFactor();
     const int widths[] = {ui::scaled(64, s), ui::scaled(227, s), ui::scaled(60, s)};
     for (int c = 0; c < 3; ++c) grid->setColumnWidth(c, widths[c]);
     const int clientWidth = 3 + ui::scaled(16, s) + 4 + widths[0] + widths[1] + widths[2];
-    grid->setFixedHeight(10 * grid->verticalHeader()->defaultSectionSize() + 13);
     editGLAccount->setFixedWidth(widths[0]);
     editAccountName->setFixedWidth(widths[1]);
     cboAccountType->setFixedWidth(ui::scaled(79, s));
@@ -68,17 +65,13 @@ TfrmGLAccountSearch::TfrmGLAccountSearch(QWidget* parent) : QDialog(parent)
                                      {QStringLiteral("Na&me"), editAccountName},
                                      {QStringLiteral("&Type"), cboAccountType}},
                                     ui::scaled(2, s));
-    ui::layOutLookup(this, finds, grid, btnOK, btnCancel);
+    layOut(finds);
     setFixedWidth(std::max(clientWidth, ui::captionWidth(this, QStringLiteral("Find Account"))));
 
-    editGLAccount->installEventFilter(this);
-    editAccountName->installEventFilter(this);
+    watchFindBox(editGLAccount);
+    watchFindBox(editAccountName);
     cboAccountType->installEventFilter(this);
     connect(cboAccountType, &QComboBox::currentIndexChanged, this, [this] { cboAccountTypeChange(); });
-    connect(grid, &CursorGrid::rowClicked, this, &QDialog::accept);
-    connect(grid, &CursorGrid::rowActivated, this, &QDialog::accept);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TfrmGLAccountSearch::~TfrmGLAccountSearch() = default;
@@ -147,12 +140,7 @@ void TfrmGLAccountSearch::showEvent(QShowEvent* event)
     QLineEdit* box = table_->indexName().compare(kByNumber, Qt::CaseInsensitive) == 0 ? editGLAccount : editAccountName;
     box->setFocus();
     grid->syncToCursor();
-    if (InitialKey.unicode() > 27) {
-        // Replayed as if typed into the find box (a lower-case letter as its letter key).
-        const QChar c = InitialKey;
-        const int key = c.isLetter() && c.toUpper().unicode() < 128 ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
-        QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
-    }
+    replayInitialKey(box);
 }
 
 bool TfrmGLAccountSearch::findKey(QLineEdit* box, QChar key)
@@ -189,17 +177,7 @@ bool TfrmGLAccountSearch::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (!box) return false;
-        if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
-            grid->setFocus();
-            QKeyEvent copy(QEvent::KeyPress, k->key(), k->modifiers());
-            QCoreApplication::sendEvent(grid, &copy);
-            return true;
-        }
-        const QString t = k->text();
-        if (k->key() == Qt::Key_Backspace || t.size() != 1 || t.at(0).unicode() <= 27 || t.at(0) == QChar(0x7f))
-            return false;
-        findKey(box, t.at(0));
-        return true; // a hit sets the text itself; a miss drops the character
+        return findBoxKey(box, k);
     }
     return QDialog::eventFilter(watched, event);
 }

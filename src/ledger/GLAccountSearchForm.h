@@ -4,6 +4,7 @@
 // found by its object name, kept hidden between uses; its table position,
 // filter, index and base filter persist, so every caller sets them first
 // (pickGLAccount and findGLAccount below do the whole calling sequence).
+#include "ledger/AccountLookup.h"
 #include "ledger/CursorGrid.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
@@ -18,7 +19,7 @@ class QPushButton;
 
 namespace kt7::ledger {
 
-class TfrmGLAccountSearch : public QDialog {
+class TfrmGLAccountSearch : public AccountLookup {
     Q_OBJECT
 public:
     explicit TfrmGLAccountSearch(QWidget* parent = nullptr);
@@ -26,9 +27,8 @@ public:
     // The live instance ("frmGLAccountSearch"), created when missing.
     static TfrmGLAccountSearch* instance();
 
-    // The caller's restriction (the empty filter for none) and the character to replay on show (0 for none).
+    // The caller's restriction (the empty filter for none).
     db::Filter BaseFilter;
-    QChar InitialKey;
 
     db::Table& tblGLAccnt() { return *table_; }
     // Sets the base filter and the table's filter to it (the empty filter switches filtering off).
@@ -46,16 +46,13 @@ public:
     QLineEdit* editGLAccount = nullptr;
     QLineEdit* editAccountName = nullptr;
     QComboBox* cboAccountType = nullptr;
-    CursorGrid* grid = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool findKey(QLineEdit* box, QChar key);
+    bool findKey(QLineEdit* box, QChar key) override;
     void cboAccountTypeChange();
     void locateFirst();
     std::unique_ptr<db::Table> table_;

@@ -23,7 +23,7 @@
 
 namespace kt7::ledger {
 
-TfrmGLAccountSubSearch::TfrmGLAccountSubSearch(QWidget* parent) : QDialog(parent)
+TfrmGLAccountSubSearch::TfrmGLAccountSubSearch(QWidget* parent) : AccountLookup(parent)
 {
     ui::registerWindow(this, QStringLiteral("frmGLAccountSubSearch"));
     setWindowTitle(QStringLiteral("GL Subaccount"));
@@ -40,9 +40,7 @@ TfrmGLAccountSubSearch::TfrmGLAccountSubSearch(QWidget* parent) : QDialog(parent
     chkSubUsed = new QCheckBox(this);
     chkSubUsed->setObjectName(QStringLiteral("chkSubUsed"));
     chkSubUsed->setToolTip(QStringLiteral("Checked = subaccount used. Unchecked = no subaccount."));
-    grid = new CursorGrid(this);
-    grid->setObjectName(QStringLiteral("grid"));
-    ui::createLookupButtons(this, btnOK, btnCancel);
+    createGridAndButtons();
 
     const double s = shell::ScaleFactor();
     editSubAccount->setFixedWidth(ui::scaled(36, s));
@@ -52,8 +50,7 @@ TfrmGLAccountSubSearch::TfrmGLAccountSubSearch(QWidget* parent) : QDialog(parent
                                      {QStringLiteral("Na&me"), editSubAccountName},
                                      {QString(), chkSubUsed}},
                                     ui::scaled(2, s));
-    ui::layOutLookup(this, finds, grid, btnOK, btnCancel);
-    grid->setFixedHeight(10 * grid->verticalHeader()->defaultSectionSize() + 13);
+    layOut(finds);
     // The design width, or wider when the caption and the boxes need it; the
     // name column takes what is left.
     const int designWidth = 2 + ui::scaled(16, s) + 4 + ui::scaled(36, s) + ui::scaled(78, s) + 60;
@@ -61,14 +58,10 @@ TfrmGLAccountSubSearch::TfrmGLAccountSubSearch(QWidget* parent) : QDialog(parent
                             finds->sizeHint().width()}));
     grid->horizontalHeader()->setStretchLastSection(true);
 
-    editSubAccount->installEventFilter(this);
-    editSubAccountName->installEventFilter(this);
+    watchFindBox(editSubAccount);
+    watchFindBox(editSubAccountName);
     grid->installEventFilter(this);
     connect(chkSubUsed, &QCheckBox::clicked, this, [this] { chkSubUsedClick(); });
-    connect(grid, &CursorGrid::rowClicked, this, &QDialog::accept);
-    connect(grid, &CursorGrid::rowActivated, this, &QDialog::accept);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     setDimension(1);
 }
 
@@ -127,14 +120,10 @@ void TfrmGLAccountSubSearch::showEvent(QShowEvent* event)
     editSubAccountName->clear();
     editSubAccount->setFocus();
     grid->syncToCursor();
-    if (InitialKey.unicode() > 27) {
-        const QChar c = InitialKey;
-        const int key = c.isLetter() && c.toUpper().unicode() < 128 ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
-        QCoreApplication::postEvent(editSubAccount, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
-    }
+    replayInitialKey(editSubAccount);
 }
 
-void TfrmGLAccountSubSearch::findKey(QLineEdit* box, QChar key)
+bool TfrmGLAccountSubSearch::findKey(QLineEdit* box, QChar key)
 {
     db::Table& t = shownTable();
     const QString text = box->text() + key;
@@ -148,11 +137,12 @@ void TfrmGLAccountSubSearch::findKey(QLineEdit* box, QChar key)
                                            : db::Filter::beginsWith(QStringLiteral("SubAccountName"), text, Qt::CaseInsensitive));
     if (!found) {
         QApplication::beep();
-        return;
+        return false;
     }
     box->setText(text);
     chkSubUsed->setChecked(true);
     grid->syncToCursor();
+    return true;
 }
 
 bool TfrmGLAccountSubSearch::eventFilter(QObject* watched, QEvent* event)
@@ -163,18 +153,7 @@ bool TfrmGLAccountSubSearch::eventFilter(QObject* watched, QEvent* event)
         else if (watched == grid) chkSubUsed->setChecked(true);
     } else if (event->type() == QEvent::KeyPress && (watched == editSubAccount || watched == editSubAccountName)) {
         auto* box = static_cast<QLineEdit*>(watched);
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
-            grid->setFocus();
-            QKeyEvent copy(QEvent::KeyPress, k->key(), k->modifiers());
-            QCoreApplication::sendEvent(grid, &copy);
-            return true;
-        }
-        const QString t = k->text();
-        if (k->key() == Qt::Key_Backspace || t.size() != 1 || t.at(0).unicode() <= 27 || t.at(0) == QChar(0x7f))
-            return false;
-        findKey(box, t.at(0));
-        return true;
+        return findBoxKey(box, static_cast<QKeyEvent*>(event));
     }
     return QDialog::eventFilter(watched, event);
 }

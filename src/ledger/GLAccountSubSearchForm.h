@@ -3,6 +3,7 @@
 // code or name as the user types, with a check box that says whether a
 // sub-account is chosen at all. One instance, found by its object name, kept
 // hidden between uses (pickSubAccount does the whole calling sequence).
+#include "ledger/AccountLookup.h"
 #include "ledger/CursorGrid.h"
 #include "platform/db/Table.h"
 
@@ -17,14 +18,12 @@ class QPushButton;
 
 namespace kt7::ledger {
 
-class TfrmGLAccountSubSearch : public QDialog {
+class TfrmGLAccountSubSearch : public AccountLookup {
     Q_OBJECT
 public:
     explicit TfrmGLAccountSubSearch(QWidget* parent = nullptr);
     ~TfrmGLAccountSubSearch() override;
     static TfrmGLAccountSubSearch* instance(); // "frmGLAccountSubSearch"
-
-    QChar InitialKey;
 
     // Shows dimension 1 to 3 (caption "GL Subaccount <n>").
     void setDimension(int dimension);
@@ -39,16 +38,13 @@ public:
     QLineEdit* editSubAccount = nullptr;
     QLineEdit* editSubAccountName = nullptr;
     QCheckBox* chkSubUsed = nullptr;
-    CursorGrid* grid = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void findKey(QLineEdit* box, QChar key);
+    bool findKey(QLineEdit* box, QChar key) override;
     void chkSubUsedClick();
     std::array<std::unique_ptr<db::Table>, 3> tables_;
     int dimension_ = 1;

@@ -99,6 +99,7 @@ bool confirmAndUnpostJV(db::Database& db, int jvId)
 {
     if (ui::messageDlg(QStringLiteral("Unpost this JV?"), ui::DlgType::Confirmation, ui::Yes | ui::No) != ui::Yes)
         return false;
+    if (!ui::accept(unpostReconciledDecision(db, jvId), nullptr)) return false;
     ui::BusyCursor busy; // the lock question, if any, shows the normal cursor
     unpostJV(db, jvId, [](const QString& text) {
         QApplication::setOverrideCursor(Qt::ArrowCursor);

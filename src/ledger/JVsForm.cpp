@@ -238,7 +238,8 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
         {7, Chars::Digits}, {7, Chars::Digits}, {6, Chars::Text}, {9, Chars::Text},
         {60, Chars::Text},  {15, Chars::Digits}, {3, Chars::Text}};
     for (int c = 0; c < 7; ++c) ui::fitColumn(grid, c, columns[c].chars, columns[c].kind);
-    grid->alignRight({1, 5});
+    grid->setColumnAlignment(1, Qt::AlignRight);
+    grid->setColumnAlignment(5, Qt::AlignRight);
     resize(ui::columnsWidth(grid) + 7 + 4 + ui::scaled(16, scale), 400);
 }
 

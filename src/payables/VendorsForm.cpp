@@ -113,7 +113,7 @@ TfrmVendors::TfrmVendors(QWidget* parent) : QMainWindow(parent)
                [this](const QString& field, const QVariant& v) {
                    return field == kVendorID ? QVariant(v.isNull() ? QString() : balanceText(v.toInt())) : v;
                });
-    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    grid->setColumnAlignment(4, Qt::AlignRight | Qt::AlignVCenter); // the balance, under a centred heading
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

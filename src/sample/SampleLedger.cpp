@@ -2,6 +2,7 @@
 // chart of accounts, budget, the two statement layouts and the unposted
 // journal vouchers.
 #include "sample/SampleBuild.h"
+#include "platform/system/Version.h"
 
 #include <QMap>
 #include <QStringList>
@@ -130,7 +131,7 @@ QList<SampleRow> companyRows(const SampleDates& d, SampleVariant v)
         {"TaxNo", "BN 812345671"},
         {"ARInvoiceStyle", 0},
         {"ARInvoiceCopies", 1},
-        {"ApplicationVersion", "2008.5"},
+        {"ApplicationVersion", programVersion()},
         {"BackupOnExit", 2},
     })};
 }

@@ -1,5 +1,6 @@
 #include "shell/AboutForm.h"
 #include "platform/ui/Placement.h"
+#include "platform/system/Version.h"
 
 #include "platform/ui/Prompt.h"
 
@@ -54,7 +55,6 @@ void centre(QWidget* w) { ui::centreOnScreen(w); }
 
 } // namespace
 
-QString programVersion() { return QStringLiteral("2008.5"); }
 
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
 {

@@ -18,6 +18,5 @@ public:
 };
 
 // The version every company record is stamped with.
-QString programVersion(); // "2008.5"
 
 } // namespace kt7::shell

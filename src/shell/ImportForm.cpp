@@ -46,7 +46,7 @@ TfrmImport::TfrmImport(QWidget* parent) : QDialog(parent)
     browse->setAutoDefault(false);
     row->addWidget(browse);
     layout->addLayout(row);
-    auto* example = new QLabel(QStringLiteral("Example: C:\\KT7sb20084\\Data1"), this);
+    auto* example = new QLabel(QStringLiteral("Example: /home/user/kt7/Data1"), this);
     example->setObjectName(QStringLiteral("lblExample"));
     layout->addWidget(example);
 

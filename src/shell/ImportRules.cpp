@@ -1,4 +1,5 @@
 #include "shell/ImportRules.h"
+#include "platform/system/Version.h"
 
 #include "platform/db/Security.h"
 #include "platform/db/Table.h"
@@ -428,7 +429,7 @@ std::optional<QVariantMap> convertRow(Conversion conversion, const TableDef& tar
         r.set("Reconciled", false);
         r.set("Reconciling", false);
     }
-    if (table == QLatin1String("Company")) r.set("ApplicationVersion", QStringLiteral("2008.5")); // never the old stamp
+    if (table == QLatin1String("Company")) r.set("ApplicationVersion", programVersion()); // never the old stamp
     if (table == QLatin1String("Users")) {
         // Older versions kept passwords in the clear: keep only their hash.
         const QString password = r.values().value(QStringLiteral("Password")).toString();

@@ -1,12 +1,9 @@
 #pragma once
-// The read-only source of an import: the company database of an older
-// version of the program. It offers the tables present, their fields with
-// their types, and their rows in primary-key order; it never writes to the
-// older database.
-//
-// The one source format is an older company folder in this program's own
-// storage (a folder holding the company file, whose tables have the older
-// layouts). The original engine's table files are not read.
+// The read-only source of an import: an older company stored by this
+// program, a company folder holding the company file whose tables have the
+// layouts of an earlier version. It offers the tables present, their fields
+// with their types, and their rows in primary-key order; it never writes to
+// the older company.
 #include "platform/db/Database.h"
 #include "platform/db/TableDef.h"
 

@@ -1,5 +1,6 @@
 #include "shell/KT7Form.h"
 #include "platform/ui/Placement.h"
+#include "platform/system/Version.h"
 #include "platform/ui/BusyCursor.h"
 
 #include "platform/system/Clock.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "database/CompanyDatabase.h"
-#include "platform/db/DatabaseImpl.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/Table.h"
 #include "shell/AboutForm.h"
@@ -281,31 +281,10 @@ void TfrmKT7::setClientSize()
 
 // ---------------------------------------------------------------- services
 
-double TfrmKT7::RoundNearest(double x) { return roundNearest(x); }
-
-QDate TfrmKT7::StrToDateWindowed(const QString& text) { return strToDateWindowed(text); }
-
 bool TfrmKT7::CheckAccess(const QString& right, const QString& label)
 {
     return checkAccess(users_, SecurityActive, CurrentUser, right, label);
 }
-
-bool TfrmKT7::SecurityAdminExists() { return securityAdminExists(users_); }
-
-bool TfrmKT7::PrinterDefined() { return printerDefined(); }
-
-bool TfrmKT7::CopyFiles(const QString& sourceMask, const QString& targetDir, QString* error)
-{
-    return copyFiles(sourceMask, targetDir, error);
-}
-
-DataAction TfrmKT7::EditError(const QString& datasetName, const std::exception& error,
-                              const std::function<void()>& refresh)
-{
-    return editError(datasetName, error, refresh);
-}
-
-// ---------------------------------------------------------------- company
 
 db::CompanyLocation TfrmKT7::companyLocation(const QString& folder) const
 {
@@ -315,59 +294,11 @@ db::CompanyLocation TfrmKT7::companyLocation(const QString& folder) const
 
 namespace {
 
-const QString kApplicationVersion = QStringLiteral("2008.5");
 
 bool serverWantsPassword(const std::exception& e)
 {
     const QString text = QString::fromUtf8(e.what());
     return text.contains(QLatin1String("password"), Qt::CaseInsensitive);
-}
-
-// Rebuilds a damaged table of a local company under exclusive use: keeps a
-// copy of the file as it was ("company.DAT.damaged"), keeps the rows that can
-// still be read, takes the damaged table out of the file's
-// catalogue, compacts the file (which drops the unreadable pages) and creates
-// the table afresh with its indexes, putting the kept rows back.
-void rebuildDamagedTable(const db::CompanyLocation& loc, const QString& tableName)
-{
-    if (loc.engine != db::Engine::SQLite)
-        throw db::DbError(db::ErrCorrupt, QStringLiteral("A damaged table of a server database must be repaired "
-                                                         "on the database server."));
-    const db::TableDef& def = database::companySchema().table(tableName);
-    QList<QVariantMap> kept;
-    {
-        auto d = database::openCompanyDatabase(loc, true);
-        try {
-            db::Table t(*d, def.name);
-            for (t.open(); !t.eof(); t.next()) {
-                QVariantMap row;
-                for (const db::FieldDef& f : def.fields) row.insert(f.name, t.value(f.name));
-                kept << row;
-            }
-        } catch (const db::DbError&) {
-            // The rows read before the damaged part are kept.
-        }
-        db::Database::Impl& m = d->impl();
-        // The damaged file is kept beside the company before anything is changed.
-        m.run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        const QString file = QDir(loc.folder).filePath(db::Database::companyFileName());
-        const QString copy = file + QStringLiteral(".damaged");
-        QFile::remove(copy);
-        if (!QFile::copy(file, copy))
-            throw db::DbError(db::ErrGeneral, QStringLiteral("Cannot keep a copy of the damaged file as %1")
-                                                  .arg(QDir::toNativeSeparators(copy)));
-        m.run(QStringLiteral("PRAGMA writable_schema=ON"));
-        m.run(QStringLiteral("DELETE FROM sqlite_master WHERE tbl_name = ?"), {def.name});
-        m.run(QStringLiteral("PRAGMA writable_schema=OFF"));
-    }
-    auto d = database::openCompanyDatabase(loc, true);
-    d->vacuum();
-    d->transaction([&] {
-        for (const QString& statement : db::sql::createTable(db::Engine::SQLite, def)) d->impl().run(statement);
-        for (const QVariantMap& row : kept) d->impl().insertRow(def, row);
-    });
-    if (const QStringList problems = d->integrityCheck(); !problems.isEmpty())
-        throw db::DbError(db::ErrCorrupt, problems.join(QLatin1Char('\n')));
 }
 
 } // namespace
@@ -424,7 +355,7 @@ bool TfrmKT7::OpenCompany(const QString& companyName, const QString& folder)
     }
     if (!tblCompany_->isEmpty()) {
         tblCompany_->first();
-        if (tblCompany_->asString(QStringLiteral("ApplicationVersion")) != kApplicationVersion)
+        if (tblCompany_->asString(QStringLiteral("ApplicationVersion")) != programVersion())
             return refuse(QStringLiteral("Database '") + folder + QStringLiteral("' was created by a previous version...")
                           + QStringLiteral("\n\nData entered to a previous version must be imported so as to be "
                                            "compatible with the new version.\nPlease see readme.txt for instructions."));
@@ -439,7 +370,7 @@ bool TfrmKT7::repairCompanyTable(const QString& prefix, const QString& folder, c
     ui::messageBox(prefix + QStringLiteral("\n\n") + engineMessage + QStringLiteral("\n\nThe program will now attempt to repair it."),
                    ui::appTitle(), ui::OK, ui::Icon::Warning);
     try {
-        rebuildDamagedTable(companyLocation(folder), QStringLiteral("Company"));
+        db::Database::rebuildDamagedTable(companyLocation(folder), database::companySchema(), QStringLiteral("Company"));
         openCompanyTables(folder);
         if (tblCompany_->isEmpty()) {
             // A placeholder record, so the company opens again; the user completes
@@ -448,7 +379,7 @@ bool TfrmKT7::repairCompanyTable(const QString& prefix, const QString& folder, c
             tblCompany_->setValue(QStringLiteral("CompanyNo"), 1);
             tblCompany_->setValue(QStringLiteral("CompanyName"), QStringLiteral("Data lost: please re-enter"));
             tblCompany_->setValue(QStringLiteral("FiscalYear"), 1990);
-            tblCompany_->setValue(QStringLiteral("ApplicationVersion"), kApplicationVersion);
+            tblCompany_->setValue(QStringLiteral("ApplicationVersion"), programVersion());
             tblCompany_->post();
             tblCompany_->refresh();
             yourCompanyPending_ = true;
@@ -796,7 +727,7 @@ void TfrmKT7::closeEvent(QCloseEvent* event)
         return;
     }
     QWidget* usersWindow = ui::findWindow(QStringLiteral("frmUsers"));
-    if (usersWindow && usersWindow->isVisible() && !SecurityAdminExists()) {
+    if (usersWindow && usersWindow->isVisible() && !securityAdminExists(users_)) {
         event->ignore();
         return;
     }

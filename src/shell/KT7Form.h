@@ -87,15 +87,9 @@ public:
     // The settings file, opened afresh on each use.
     static IniFile settings();
 
-    // --- services
-    static double RoundNearest(double x);
-    static QDate StrToDateWindowed(const QString& text);
+    // --- the rights check of the logged-in user (the services this window
+    // once passed on are called where they live: MainServices.h, Rounding.h)
     bool CheckAccess(const QString& right, const QString& label = {});
-    bool SecurityAdminExists();
-    static bool PrinterDefined();
-    bool CopyFiles(const QString& sourceMask, const QString& targetDir, QString* error = nullptr);
-    DataAction EditError(const QString& datasetName, const std::exception& error,
-                         const std::function<void()>& refresh = {});
     // The users of the open company (not owned; nullptr while none is open).
     void setUsers(RightsSource* users) { users_ = users; }
     RightsSource* users() const { return users_; }

@@ -44,7 +44,7 @@ bool MainCompanyHost::checkAccess(const QString& right, const QString& label) { 
 
 bool MainCompanyHost::editError(const QString& datasetName, const std::exception& error)
 {
-    return main_.EditError(datasetName, error, [this] { refreshCompanyRecord(); }) == DataAction::Retry;
+    return shell::editError(datasetName, error, [this] { refreshCompanyRecord(); }) == DataAction::Retry;
 }
 
 } // namespace kt7::shell

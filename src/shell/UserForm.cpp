@@ -172,6 +172,7 @@ void TfrmUser::save()
                 throw UserError(QStringLiteral("The user '") + name + QStringLiteral("' no longer exists"));
             users_->edit();
         }
+        const db::EditScope editing(*users_); // a refused save leaves no edit (and no lock) behind
         users_->setValue(kUserName, name);
         // A blank password box keeps the stored password; a new user always gets a hash.
         if (isNewUser() || !editPassword->text().isEmpty())
@@ -181,14 +182,10 @@ void TfrmUser::save()
         try {
             users_->post();
         } catch (const db::DbError& e) {
-            users_->cancel();
             if (e.code() != db::ErrDuplicateKey) throw;
             pcUser->setCurrentIndex(0);
             editUserName->setFocus();
             throw UserError(QStringLiteral("User already exists"));
-        } catch (...) {
-            users_->cancel();
-            throw;
         }
     };
     // Lock conflicts and refusals go through the shared edit-error handler.

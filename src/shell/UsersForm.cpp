@@ -230,7 +230,7 @@ bool TfrmUsers::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmUsers::closeEvent(QCloseEvent* event)
 {
-    if (!main_->SecurityAdminExists()) {
+    if (!securityAdminExists(main_->users())) {
         event->ignore();
         return;
     }

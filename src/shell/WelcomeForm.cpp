@@ -1,4 +1,5 @@
 #include "shell/WelcomeForm.h"
+#include "platform/system/Version.h"
 #include "platform/ui/DialogButtons.h"
 
 #include "database/CompanyDatabase.h"
@@ -26,7 +27,7 @@ TfrmWelcome::TfrmWelcome(TfrmKT7* mainWindow, QWidget* parent) : QDialog(parent)
     f.setBold(true);
     product->setFont(f);
     box->addWidget(product);
-    auto* version = new QLabel(QStringLiteral("Version 2008.5"), this);
+    auto* version = new QLabel(QStringLiteral("Version ") + programVersion(), this);
     version->setObjectName(QStringLiteral("lblVersion"));
     box->addWidget(version);
     auto* group = new QGroupBox(this);

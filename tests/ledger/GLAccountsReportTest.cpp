@@ -25,6 +25,8 @@ class AccountsReportTest : public LedgerTest {
 protected:
     void SetUp() override
     {
+        LedgerTest::SetUp();
+        if (IsSkipped()) return;
         addAccount(db(), "4000", "Sales", 3);
         insertRow(db(), "GLAccnt", {{"GLAccountID", 2}, {"GLAccount", "1000"}, {"AccountName", "Cash"}, {"AccountType", 1},
                                     {"Notes", "Main operating account at the bank on the corner, used for every "
@@ -40,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(AccountsReportTest, OneLinePerAccountInListOrderWithHeadingsAndFooter)
+TEST_P(AccountsReportTest, OneLinePerAccountInListOrderWithHeadingsAndFooter)
 {
     RecordingPrinter printer;
     printer.a4 = true;
@@ -71,7 +73,7 @@ TEST_F(AccountsReportTest, OneLinePerAccountInListOrderWithHeadingsAndFooter)
     EXPECT_EQ(p.byName("lblPage")->text, "Page 1");
 }
 
-TEST_F(AccountsReportTest, PrintsTheListsOrderAndFilter)
+TEST_P(AccountsReportTest, PrintsTheListsOrderAndFilter)
 {
     RecordingPrinter printer;
     ledger::TfrmGLAccounts list;
@@ -85,7 +87,7 @@ TEST_F(AccountsReportTest, PrintsTheListsOrderAndFilter)
     delete preview;
 }
 
-TEST_F(AccountsReportTest, NoDefaultPrinterIsRefused)
+TEST_P(AccountsReportTest, NoDefaultPrinterIsRefused)
 {
     RecordingPrinter printer;
     printer.hasPrinter = false;
@@ -109,7 +111,7 @@ protected:
     QPrinterInfo systemDefault() const override { return {}; }
 };
 
-TEST_F(AccountsReportTest, WithoutAPrinterPreviewWorksAndPrintWritesThePdfFileChosen)
+TEST_P(AccountsReportTest, WithoutAPrinterPreviewWorksAndPrintWritesThePdfFileChosen)
 {
     NoSystemPrinter printer;
     FixedLocale germany(QStringLiteral("DE"), QStringLiteral("dd.MM.yyyy"), QLatin1Char('.'));
@@ -160,6 +162,7 @@ TEST(PdfPaper, FollowsTheCountryWhenNoPrinterSays)
                          Case{"AU", true}, Case{"DE", true}, Case{"", true}})
         EXPECT_EQ(countryPaperIsA4(c.country), c.a4) << c.country;
 }
+INSTANTIATE_TEST_SUITE_P(Engines, AccountsReportTest, bothEngines(), engineName);
 
 } // namespace
 } // namespace kt7::test

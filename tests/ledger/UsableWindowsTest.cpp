@@ -43,6 +43,7 @@ public:
 
 class UsableWindowsTest : public LedgerTest {
 protected:
+    void SetUp() override { LedgerTest::SetUp(); }
     void TearDown() override
     {
         for (QWidget* w : ui::windowsInCreationOrder()) delete w;
@@ -56,7 +57,7 @@ protected:
     }
 };
 
-TEST_F(UsableWindowsTest, EveryHelpCommandShowsItsTopicOrSaysHelpIsMissing)
+TEST_P(UsableWindowsTest, EveryHelpCommandShowsItsTopicOrSaysHelpIsMissing)
 {
     addAccount(db(), "1000", "Cash", 1);
     struct Case {
@@ -92,7 +93,7 @@ TEST_F(UsableWindowsTest, EveryHelpCommandShowsItsTopicOrSaysHelpIsMissing)
     }
 }
 
-TEST_F(UsableWindowsTest, ListColumnsFitTheirDataAndAmountsStandRight)
+TEST_P(UsableWindowsTest, ListColumnsFitTheirDataAndAmountsStandRight)
 {
     const QString longName = "Accumulated Depreciation of Office Furniture 12345"; // 50 characters
     ASSERT_EQ(longName.size(), 50);
@@ -132,7 +133,7 @@ TEST_F(UsableWindowsTest, ListColumnsFitTheirDataAndAmountsStandRight)
     }
 }
 
-TEST_F(UsableWindowsTest, LookupBoxesAreLabelledAndTheCaptionFits)
+TEST_P(UsableWindowsTest, LookupBoxesAreLabelledAndTheCaptionFits)
 {
     auto* find = ledger::TfrmGLAccountSearch::instance();
     find->setFindMode(true);
@@ -160,6 +161,8 @@ TEST_F(UsableWindowsTest, LookupBoxesAreLabelledAndTheCaptionFits)
     EXPECT_GE(find->width(), ui::captionWidth(find, "Find Account"));
     EXPECT_GE(sub->width(), ui::captionWidth(sub, "GL Subaccount 3"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, UsableWindowsTest, bothEngines(), engineName);
 
 } // namespace
 } // namespace kt7::test

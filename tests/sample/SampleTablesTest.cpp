@@ -1,5 +1,5 @@
 #include "sample/SampleData.h"
-#include "SampleSchema.h"
+#include "database/CompanyDatabase.h"
 #include "SampleTestSupport.h"
 
 #include <QSet>
@@ -40,45 +40,50 @@ TEST(SampleTables, FillOrderAndRowCounts)
     }
 }
 
-// Every value goes to a field of its table, in field order, with a value of
+// Every value goes to a field of its table (the company database's own
+// definitions), in field order, with a value of
 // the field's type and a text that fits the field.
 TEST(SampleTables, RowsFitTheTableDefinitions)
 {
-    QMap<QString, QList<SchemaField>> schema;
-    for (const auto& f : schemaFields()) schema[s(f.table)].append(f);
-
+    using kt7::db::FieldType;
+    const kt7::db::Schema& schema = kt7::database::companySchema();
     for (SampleVariant v : {SampleVariant::Canadian, SampleVariant::Generic}) {
         for (const auto& table : sampleCompanyRows(SampleDates::fromToday(kToday), v)) {
-            ASSERT_TRUE(schema.contains(table.name)) << table.name.toStdString();
-            const auto& fields = schema[table.name];
+            const kt7::db::TableDef* def = schema.find(table.name);
+            ASSERT_NE(def, nullptr) << table.name.toStdString();
+            EXPECT_EQ(def->name, table.name) << "named as the company database names it";
+            const auto& fields = def->fields;
             for (int r = 0; r < table.rows.size(); ++r) {
                 int last = -1;
                 for (const auto& [name, value] : table.rows.at(r).fields) {
                     SCOPED_TRACE(QStringLiteral("%1 row %2 field %3").arg(table.name).arg(r).arg(name).toStdString());
                     int at = -1;
                     for (int i = 0; i < fields.size(); ++i)
-                        if (s(fields[i].field) == name) at = i;
+                        if (fields[i].name == name) at = i;
                     ASSERT_GE(at, 0) << "unknown field";
                     EXPECT_GT(at, last) << "out of field order";
                     last = at;
-                    const SchemaField& f = fields[at];
-                    EXPECT_NE(f.kind, FieldKind::AutoInc) << "the table numbers this field";
-                    if (value.isNull()) continue;
-                    switch (f.kind) {
-                    case FieldKind::String:
+                    const kt7::db::FieldDef& f = fields[at];
+                    EXPECT_NE(f.type, FieldType::AutoInc) << "the table numbers this field";
+                    if (value.isNull()) {
+                        EXPECT_FALSE(f.required) << "a required field left empty";
+                        continue;
+                    }
+                    switch (f.type) {
+                    case FieldType::String:
                         ASSERT_EQ(value.kind(), SampleValue::Text);
                         EXPECT_LE(value.toText().size(), f.size) << value.toText().toStdString();
                         break;
-                    case FieldKind::Memo: EXPECT_EQ(value.kind(), SampleValue::Text); break;
-                    case FieldKind::Smallint:
+                    case FieldType::Memo: EXPECT_EQ(value.kind(), SampleValue::Text); break;
+                    case FieldType::Smallint:
                         ASSERT_EQ(value.kind(), SampleValue::Integer);
                         EXPECT_LE(std::abs(value.toInt()), 32767);
                         break;
-                    case FieldKind::Integer: EXPECT_EQ(value.kind(), SampleValue::Integer); break;
-                    case FieldKind::Boolean: EXPECT_EQ(value.kind(), SampleValue::Boolean); break;
-                    case FieldKind::Float: EXPECT_EQ(value.kind(), SampleValue::Float); break;
-                    case FieldKind::Currency: EXPECT_EQ(value.kind(), SampleValue::Money); break;
-                    case FieldKind::Date: EXPECT_EQ(value.kind(), SampleValue::Date); break;
+                    case FieldType::Integer: EXPECT_EQ(value.kind(), SampleValue::Integer); break;
+                    case FieldType::Boolean: EXPECT_EQ(value.kind(), SampleValue::Boolean); break;
+                    case FieldType::Float: EXPECT_EQ(value.kind(), SampleValue::Float); break;
+                    case FieldType::Money: EXPECT_EQ(value.kind(), SampleValue::Money); break;
+                    case FieldType::Date: EXPECT_EQ(value.kind(), SampleValue::Date); break;
                     default: ADD_FAILURE() << "no sample value for this type";
                     }
                 }

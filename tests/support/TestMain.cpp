@@ -1,14 +1,15 @@
-// Entry point of every test program: a QApplication on the offscreen platform,
-// so that widget tests run without a display.
-#include <QApplication>
+// Entry point of every test program: the program's own application object
+// (with its event-loop failure handler) on the offscreen platform, so that
+// widget tests run without a display.
+#include "platform/ui/Application.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                     : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("KT7 Accounting"));
+    kt7::ui::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

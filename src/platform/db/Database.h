@@ -26,6 +26,7 @@
 #include "platform/db/Schema.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -144,6 +145,30 @@ public:
     void unlockExclusive(); // back to shared use
     bool exclusive() const;
 
+    // Runs a statement prepared on connection() with positional binds the way
+    // every statement of the session runs (the hook below, classified errors).
+    void execPrepared(QSqlQuery& q, const QVariantList& binds, const QString& table = {});
+
+    // --- Rows a write depends on (check-then-act rules held together with the write).
+    // Reads the row of `table` whose `field` equals `value` inside the current
+    // transaction (throws when there is none) and holds it until that
+    // transaction ends; false when there is no such row. Share: a write that
+    // refers to the row (a voucher line naming an account) keeps it from
+    // being deleted meanwhile. Update: the delete of the row (with its in-use
+    // checks) keeps new references out meanwhile. On PostgreSQL the row is
+    // read FOR SHARE / FOR UPDATE without waiting: a conflicting holder
+    // raises 10258, so the window asks "Retry" as for any locked record. On
+    // SQLite the transaction's single writer already keeps others out.
+    //
+    //   db::Transaction tx(db);
+    //   if (!db.holdRow("GLAccnt", "GLAccountID", id)) throw UserError("GL Account not found");
+    //   ... insert the line ...
+    //   tx.commit();
+    enum class RowHold { Share, Update };
+    bool holdRow(const QString& table, const QString& field, const QVariant& value, RowHold how = RowHold::Share);
+    // The same for the row a cursor stands on (Table::rowId()).
+    bool holdRecord(const QString& table, qint64 rowId, RowHold how = RowHold::Update);
+
     // Test hook: runs before every statement the session sends (its text);
     // throwing there fails that statement. Empty in the program.
     void setStatementHook(std::function<void(const QString&)> hook);
@@ -179,6 +204,14 @@ public:
     QStringList integrityCheck() const;
     void reindex(const QString& table = {}); // all tables when empty
     void vacuum();
+    // Rebuilds a damaged table of a local company, taking exclusive use: keeps
+    // a copy of the file as it was ("<company file>.damaged"), keeps the rows
+    // that can still be read, takes the damaged table out of the file's
+    // catalogue, compacts the file (which drops the unreadable pages) and
+    // creates the table afresh with its indexes, putting the kept rows back.
+    // A server database raises DbError 8961 (it is repaired on the server);
+    // a file still damaged afterwards raises 8961 with the engine's findings.
+    static void rebuildDamagedTable(const CompanyLocation& loc, const Schema& schema, const QString& tableName);
     // Local: writes a consistent copy of the company file into `folder` (the
     // company file name), while other sessions may keep working.
     void snapshotTo(const QString& folder) const;

@@ -1,7 +1,7 @@
 #pragma once
 // Display formats of reports and windows.
 //
-// formatFloat follows the class library's FormatFloat: up to three sections
+// formatFloat, the program's number formats: up to three sections
 // separated by ';' (positive; negative; zero). '0' is a digit that always
 // shows, '#' a digit that shows when significant, '.' the decimal point (the
 // first one), ',' anywhere in the integer part turns on thousands grouping,
@@ -30,7 +30,7 @@ inline const QString DebitCreditFormat = QStringLiteral("#,###,##0.00#;(#,###,##
 QString formatFloat(const QString& format, double value);
 QString formatFloat(const QString& format, Money value); // exact, no detour through double
 
-// Dates and times in the class library's format letters: d dd ddd dddd, m mm mmm
+// Dates and times in the program's format letters: d dd ddd dddd, m mm mmm
 // mmmm, yy yyyy, h hh, n nn (minutes), s ss, am/pm; quoted text is literal.
 // An empty format is the locale's short date (and time, for a date-time).
 QString formatDateTime(const QString& format, const QDateTime& value);

@@ -1,6 +1,6 @@
 #pragma once
 // Every question and message of the program goes through one prompt service:
-// the class library's message dialog (captioned by its type), boxes captioned
+// the message dialog (captioned by its type), boxes captioned
 // with the application title, Retry/Cancel lock questions, and the file, folder
 // and printer choosers. Nothing else in the program opens a message box.
 // Tests install a scripted double (tests/support/ScriptedPrompt.h).
@@ -59,7 +59,7 @@ void setPrompt(Prompt* p);
 // The application title, "KT7 Accounting"; boxes of the shell are captioned with it.
 QString appTitle();
 
-// The class library's message dialog: caption from the type, icon from the type.
+// The message dialog: caption from the type, icon from the type.
 Button messageDlg(const QString& text, DlgType type, Buttons buttons, int helpContext = 0);
 // A box captioned with the application title (ShowMessage): OK only, no icon.
 void showMessage(const QString& text);
