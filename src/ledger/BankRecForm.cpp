@@ -1,4 +1,5 @@
 #include "ledger/BankRecForm.h"
+#include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/BankBookForm.h"
@@ -205,9 +206,8 @@ void TfrmBankRec::buildMenus()
     add(view, QStringLiteral("mnuJV"), QStringLiteral("&JV"), [this] { mnuJVClick(); });
     add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    add(help, QStringLiteral("mnuHelp"), QStringLiteral("Bank Reconciliation &Help"), [] { shell::showHelpContext(kHelp); });
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [] { shell::showHelpContext(kHelp); });
+    add(help, QStringLiteral("mnuHelp"), QStringLiteral("Bank Reconciliation &Help"), [] { ui::showHelp(kHelp); });
+    ui::setWindowHelp(this, kHelp);
 
     auto popup = [this](const QString& name, const QString& text, const std::function<void()>& f) {
         auto* a = new QAction(text, grid);

@@ -136,6 +136,8 @@ private:
     // Shows a decision of the voucher's (focus, message, question); true when it allows going on.
     bool accept(const Decision& decision);
     void positionList();
+    // Drops line `row` when it was appended and never filled.
+    void dropUntouchedLine(int row);
     void run(const std::function<void()>& command);
 
     std::unique_ptr<JVEntry> entry_;
