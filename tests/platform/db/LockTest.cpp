@@ -1,5 +1,5 @@
-// Two sessions on one company in two processes: the second is this test
-// program started again as DbHelper.Run (see EngineFixture.cpp).
+// Two sessions on one company in two processes: the second is the test
+// helper program (kt7_test_helper db, started by EngineTest::startHelper).
 #include "EngineFixture.h"
 
 #include <QSet>
