@@ -66,6 +66,7 @@ TfrmCContact::TfrmCContact(QWidget* parent) : MasterRecordForm(QStringLiteral("C
     editPager = edit("editPager");
     editHomePhone = edit("editHomePhone");
     editEMail = edit("editEMail");
+    editEMail->setMinimumWidth(250); // a whole address shows
 
     auto* g = new QGridLayout(general);
     int r = 0;

@@ -66,6 +66,7 @@ TfrmSalesman::TfrmSalesman(QWidget* parent) : MasterRecordForm(QStringLiteral("S
     editPager = edit("editPager");
     editHomePhone = edit("editHomePhone");
     editEMail = edit("editEMail");
+    editEMail->setMinimumWidth(250); // a whole address shows
 
     auto* g = new QGridLayout(general);
     int r = 0;
