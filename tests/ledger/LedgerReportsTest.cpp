@@ -386,6 +386,7 @@ TEST_P(PostedBooks, WizardRunsEachReportToThePreview)
     RecordingPrinter printer;
     ScriptedPrompt prompt;
     const int income = autoStatement(true, "Net Change: Compare budget");
+    addSubAccount(db(), 3, "Z", "Zone Z");
     {
         ledger::TfrmGLReports w;
         w.show();
@@ -420,10 +421,11 @@ TEST_P(PostedBooks, WizardRunsEachReportToThePreview)
         EXPECT_FALSE(w.cboSubAccount[0]->isHidden());
         EXPECT_TRUE(w.chkValidate->isChecked());
         w.cboSubAccount[0]->setCurrentIndex(w.cboSubAccount[0]->findText("Branch A"));
+        w.cboSubAccount[2]->setCurrentIndex(w.cboSubAccount[2]->findText("Zone Z"));
         w.btnNextClick();
         preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
         ASSERT_TRUE(preview);
-        EXPECT_EQ(preview->pages().pages[0].byName("lblSubaccounts")->text, "Branch A");
+        EXPECT_EQ(preview->pages().pages[0].byName("lblSubaccounts")->text, "Branch A - Zone Z");
         delete preview;
         EXPECT_EQ(w.page(), ledger::TfrmGLReports::Page::Stmts);
 
@@ -455,6 +457,7 @@ TEST_P(PostedBooks, WizardRunsEachReportToThePreview)
         w.mnuDeleteClick();
         EXPECT_EQ(w.grdStmts->rowCount(), 1);
         editor->btnCancelClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor goes
         prompt.expect("Delete statement 'Income Statement'?", ui::Cancel);
         w.mnuDeleteClick();
         EXPECT_EQ(w.grdStmts->rowCount(), 1);
@@ -464,6 +467,23 @@ TEST_P(PostedBooks, WizardRunsEachReportToThePreview)
         for (const char* table : {"FStmt", "FStmtLin", "FStmtLAc", "FStmtLTo"}) EXPECT_TRUE(db().tableEmpty(table)) << table;
         w.btnNextClick();
         EXPECT_EQ(w.page(), ledger::TfrmGLReports::Page::Stmts) << "Next on an empty list does nothing";
+
+        // New: the editor's OK puts the new statement in the list, selected.
+        w.mnuNewClick();
+        auto* editor2 = ui::findWindow<ledger::TfrmFinancialStmt>("frmFinancialStmt");
+        ASSERT_TRUE(editor2);
+        editor2->editStmtTitle->setText("Quick Look");
+        emit editor2->editStmtTitle->textEdited("Quick Look");
+        // Closing with a change asks first; Cancel keeps the editor open.
+        prompt.expect("Do you want to save changes?", ui::Cancel);
+        editor2->close();
+        EXPECT_TRUE(editor2->isVisible());
+        editor2->cboColumnFormat->setCurrentIndex(0);
+        emit editor2->cboColumnFormat->activated(0);
+        editor2->btnOKClick();
+        ASSERT_EQ(w.grdStmts->rowCount(), 1);
+        EXPECT_EQ(w.grdStmts->item(0, 0)->text(), "Quick Look");
+        EXPECT_EQ(w.selectedStmtID(), editor2->layout().stmtId);
     }
     setClock(nullptr);
 }
