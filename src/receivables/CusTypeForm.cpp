@@ -1,4 +1,5 @@
 #include "receivables/CusTypeForm.h"
+#include "platform/ui/Help.h"
 
 #include "receivables/CustomerRules.h"
 #include "receivables/CusTypesForm.h"
@@ -33,7 +34,7 @@ TfrmCusType::TfrmCusType(QWidget* parent)
     layout->addWidget(PageControl1);
     layout->addWidget(makeButtons());
     btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(250); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(250); });
 
     bindText(editTypeName, QStringLiteral("TypeName"));
     checkRecord = [this] { checkCusTypeFields(table()); };

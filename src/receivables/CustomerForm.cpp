@@ -1,4 +1,5 @@
 #include "receivables/CustomerForm.h"
+#include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/CurrenciesForm.h"
@@ -396,7 +397,7 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : MasterRecordForm(QStringLiteral("C
     layout->addWidget(PageControl1);
     layout->addWidget(makeButtons());
     btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(210); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(210); });
 
     // Bindings.
     const QList<QPair<QLineEdit*, const char*>> texts = {
@@ -764,9 +765,16 @@ void TfrmCustomer::showEvent(QShowEvent* event)
         // The contacts page holds 15 rows above its buttons, and every column of the grid.
         int columns = 2 * DBGrid1->frameWidth() + DBGrid1->verticalScrollBar()->sizeHint().width();
         for (int col = 0; col < 4; ++col) columns += DBGrid1->columnWidth(col);
-        const int rows = 15 * DBGrid1->verticalHeader()->defaultSectionSize() + DBGrid1->horizontalHeader()->sizeHint().height()
-                         + 2 * DBGrid1->frameWidth();
-        DBGrid1->setMinimumSize(columns, rows);
+        auto gridHeight = [this](int rows) {
+            return rows * DBGrid1->verticalHeader()->defaultSectionSize() + DBGrid1->horizontalHeader()->sizeHint().height()
+                   + 2 * DBGrid1->frameWidth();
+        };
+        // 14 rows instead when 15 would leave more than 35 pixels free below the address page's last field.
+        DBGrid1->setMinimumSize(columns, gridHeight(15));
+        QWidget* contactsPage = PageControl1->widget(4);
+        QWidget* addressPage = PageControl1->widget(0);
+        const int rows = contactsPage->sizeHint().height() - addressPage->sizeHint().height() > 35 ? 14 : 15;
+        DBGrid1->setMinimumSize(columns, gridHeight(rows));
         resize(std::max(width(), sizeHint().width()), sizeHint().height());
         DBGrid1->setMinimumSize(0, 0);
     }

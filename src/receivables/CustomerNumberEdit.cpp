@@ -95,12 +95,11 @@ void CustomerNumberEdit::refresh()
     edit->setText(numberOf(id));
     auto* model = static_cast<db::TableModel*>(combo->model());
     customers_->refresh();
+    // The combo's rows are read around the document's customer.
+    const bool found = !id.isNull() && id.toInt() != 0 && ledger::locateRow(*customers_, db::Filter::eq(kCustomerID, id.toInt()));
+    if (!found) customers_->first();
     model->reload();
-    int row = -1;
-    if (!id.isNull() && id.toInt() != 0 && ledger::locateRow(*customers_, db::Filter::eq(kCustomerID, id.toInt()))) {
-        // The combo's rows are read as they are needed: up to the customer's.
-        while ((row = model->rowOf(customers_->rowId())) < 0 && model->canFetchMore()) model->fetchMore();
-    }
+    const int row = found ? model->rowOf(customers_->rowId()) : -1;
     combo->setCurrentIndex(row);
     refreshing_ = false;
 }

@@ -1,4 +1,5 @@
 #include "receivables/CustomerSearchForm.h"
+#include "platform/ui/Placement.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountSearchForm.h"
@@ -25,12 +26,6 @@ namespace {
 
 const QString kByNumber = QStringLiteral("CustomerNo");
 const QString kByName = QStringLiteral("CustomerName1");
-
-QRect screenOf(QWidget* w)
-{
-    QScreen* s = w ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-}
 
 } // namespace
 
@@ -236,8 +231,9 @@ std::optional<int> pickCustomer(QWidget* anchor, int currentId, QChar key, bool 
         dlg = TfrmCustomerSearch::instance();
         dlg->setFindMode(false);
         dlg->adjustSize();
-        const QRect at = anchor ? QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()) : QRect();
-        dlg->move(ledger::keepOnScreen(QPoint(at.left() + 4, at.bottom() - 2), dlg->frameGeometry().size(), screenOf(anchor)));
+        // Just under the box: 4 pixels in from its left edge, overlapping its bottom by 3.
+        if (anchor) ui::placeBelow(dlg, QRect(anchor->mapToGlobal(QPoint(4, 0)), QSize(anchor->width(), anchor->height() - 3)), anchor);
+        else ui::centreOnScreen(dlg);
         dlg->setBaseFilter({});
         dlg->setSearchIndex(byNumber ? kByNumber : kByName);
         dlg->AllowSuspended = allowSuspended;
@@ -256,9 +252,7 @@ std::optional<int> findCustomer(QWidget* caller, const db::Filter& baseFilter, Q
         dlg = TfrmCustomerSearch::instance();
         dlg->setFindMode(true);
         dlg->adjustSize();
-        const QRect over = caller ? caller->frameGeometry() : screenOf(nullptr);
-        dlg->move(ledger::keepOnScreen(ledger::centredOn(over, dlg->frameGeometry().size()), dlg->frameGeometry().size(),
-                                       screenOf(caller)));
+        ui::centreOver(dlg, caller);
         dlg->setBaseFilter(baseFilter);
         dlg->setSearchIndex(kByName);
         dlg->AllowSuspended = true;

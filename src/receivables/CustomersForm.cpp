@@ -1,4 +1,6 @@
 #include "receivables/CustomersForm.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Placement.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountSearchForm.h"
@@ -145,7 +147,8 @@ void TfrmCustomers::buildMenus()
     view->addSeparator();
     act(view, "mnuRefresh", "&Refresh", [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    act(help, "mnuHelp", "Customers &Help", [] { helpService().showContext(210); });
+    act(help, "mnuHelp", "Customers &Help", [] { ui::showHelp(210); });
+    ui::setWindowHelp(this, 210);
 
     auto* popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("PopupMenu1"));
@@ -281,8 +284,7 @@ void TfrmCustomers::mnuFilterClick()
 {
     TfrmCustomersFilter* dlg = TfrmCustomersFilter::instance();
     dlg->adjustSize();
-    dlg->move(ledger::keepOnScreen(ledger::centredOn(frameGeometry(), dlg->frameGeometry().size()), dlg->frameGeometry().size(),
-                                   screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768)));
+    ui::centreOver(dlg, this);
     dlg->exec();
 }
 

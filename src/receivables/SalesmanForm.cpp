@@ -1,4 +1,5 @@
 #include "receivables/SalesmanForm.h"
+#include "platform/ui/Help.h"
 
 #include "receivables/CustomerRules.h"
 #include "receivables/CustomersForm.h"
@@ -147,7 +148,7 @@ TfrmSalesman::TfrmSalesman(QWidget* parent) : MasterRecordForm(QStringLiteral("S
     layout->addWidget(PageControl1);
     layout->addWidget(makeButtons());
     btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(240); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(240); });
 
     bindText(editFirstName, kFirst);
     bindText(editLastName, kLast);
