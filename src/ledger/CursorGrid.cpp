@@ -6,6 +6,7 @@
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace kt7::ledger {
 namespace {
@@ -64,18 +65,25 @@ CursorGrid::CursorGrid(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setStretchLastSection(true);
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit rowActivated(); });
     // The model holds a window of rows: scrolling to its top reads the block before it.
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (model_ && value == verticalScrollBar()->minimum() && model_->canFetchBefore()) model_->fetchBefore();
-    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fetchAboveAtTop(); });
 }
 
-void CursorGrid::keepRowsInPlace(int rowsAtTop)
+void CursorGrid::fetchAboveAtTop()
 {
-    // Rows added or dropped above the view: scroll by as many to keep what is shown.
+    if (shifting_) return;
+    if (model_ && verticalScrollBar()->value() == verticalScrollBar()->minimum() && model_->canFetchBefore()) model_->fetchBefore();
+}
+
+void CursorGrid::keepRowsInPlace(int)
+{
+    // Rows added or dropped above the view: scroll so that the row shown at the top stays there.
+    const int row = model_->rowOf(keepTop_);
+    keepTop_ = 0;
+    if (row < 0) return;
+    shifting_ = true;
     updateGeometries();
-    QScrollBar* bar = verticalScrollBar();
-    const int step = verticalScrollMode() == QAbstractItemView::ScrollPerPixel ? verticalHeader()->defaultSectionSize() : 1;
-    bar->setValue(bar->value() + rowsAtTop * step);
+    scrollTo(proxy_->index(row, 0), QAbstractItemView::PositionAtTop);
+    shifting_ = false;
 }
 
 CursorGrid::~CursorGrid() = default;
@@ -87,6 +95,7 @@ void CursorGrid::bind(db::Table* table, const QStringList& fields, const QString
     delete proxy_;
     delete model_;
     model_ = new db::TableModel(*table, fields, this);
+    connect(model_, &db::TableModel::aboutToShiftAtTop, this, [this] { keepTop_ = model_->rowIdAt(rowAt(0)); });
     connect(model_, &db::TableModel::shiftedAtTop, this, &CursorGrid::keepRowsInPlace);
     proxy_ = new DisplayProxy(fields, titles, std::move(display), &aligns_, this);
     proxy_->setSourceModel(model_);
@@ -183,6 +192,8 @@ void CursorGrid::keyPressEvent(QKeyEvent* event)
         syncToCursor();
         return;
     }
+    // Moving up from the top row held goes on into the rows before it.
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp) && currentIndex().row() <= 0) fetchAboveAtTop();
     const QString text = event->text();
     if (text.size() == 1 && text.at(0).unicode() > 27 && text.at(0) != QChar(0x7f)
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -190,6 +201,12 @@ void CursorGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void CursorGrid::wheelEvent(QWheelEvent* event)
+{
+    if (event->angleDelta().y() > 0) fetchAboveAtTop(); // the wheel turned up at the top
+    QTableView::wheelEvent(event);
 }
 
 void CursorGrid::mouseReleaseEvent(QMouseEvent* event)

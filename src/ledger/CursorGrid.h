@@ -54,15 +54,20 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void currentRowChanged(const QModelIndex& current);
     void keepRowsInPlace(int rowsAtTop);
+    // At the top of the rows held with rows before them: read the block before.
+    void fetchAboveAtTop();
     db::Table* table_ = nullptr;
     db::TableModel* model_ = nullptr;
     QIdentityProxyModel* proxy_ = nullptr;
     QHash<int, Qt::Alignment> aligns_;
     bool syncing_ = false;
+    bool shifting_ = false;  // keeping the rows shown in place
+    qint64 keepTop_ = 0;     // the row shown at the top while the model shifts
     QStringList fields_;
 };
 
