@@ -167,14 +167,17 @@ void run(const char* label, const std::function<CompanyLocation(const QString&)>
     generate(*dbRef, vouchers);
 
     ledger::JVPostingResult r;
+    qint64 statements = 0; // each a round trip on the server
+    dbRun->setStatementHook([&](const QString&) { ++statements; });
     const double tRun = seconds([&] {
         ledger::JVPostingRun run(*dbRun);
         r = run.run([](const QString&) { return false; });
     });
+    dbRun->setStatementHook({});
     const double tRef = seconds([&] { plainSql(*dbRef); });
     const QString a = checksum(*dbRun), b = checksum(*dbRef);
-    std::printf("%-10s vouchers %7d posted %7d | run %8.0f vouchers/s (%6.2f s) | plain SQL %8.0f vouchers/s (%6.2f s) | ratio %4.2f | %s\n",
-                label, vouchers, r.posted, vouchers / tRun, tRun, vouchers / tRef, tRef, tRef / tRun,
+    std::printf("%-10s vouchers %7d posted %7d | run %8.0f vouchers/s (%6.2f s), %4.2f statements/voucher | plain SQL %8.0f vouchers/s (%6.2f s) | ratio %4.2f | %s\n",
+                label, vouchers, r.posted, vouchers / tRun, tRun, double(statements) / vouchers, vouchers / tRef, tRef, tRef / tRun,
                 a == b ? "same rows" : qPrintable(QStringLiteral("DIFFERENT %1 vs %2").arg(a, b)));
     std::fflush(stdout);
     dbRun.reset();

@@ -1,7 +1,7 @@
 // Opening cost of the vendors list on a generated company: the time from
 // creating the list window to its first screen of rows shown (balance column
 // included), and of a name search in the vendor lookup, for N vendors each
-// (default 1,000 and 100,000), on a local company and on the server when the
+// (default 1,000 and 100,000), median of seven rounds, on a local company and on the server when the
 // KT7_TEST_PG_* variables name one. Prints the times and the ratio of each size
 // to the first size.
 //   bench_vendor_list [N ...]
@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -69,10 +70,17 @@ struct Times {
     double open = 0, find = 0;
 };
 
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The median of `rounds` rounds, after one round that warms the caches up.
 Times measure(int rounds)
 {
-    Times best{1e9, 1e9};
-    for (int r = 0; r < rounds; ++r) {
+    QList<double> opens, finds;
+    for (int r = 0; r <= rounds; ++r) {
         // Open: the window made, shown and its first rows painted.
         double t = seconds([] {
             auto* list = new payables::TfrmVendors;
@@ -80,7 +88,7 @@ Times measure(int rounds)
             QApplication::processEvents();
             list->grid->viewport()->repaint();
         });
-        best.open = std::min(best.open, t);
+        if (r > 0) opens << t;
         // Find: the lookup shown over the list and "Vendor M" typed into its name search.
         auto* list = ui::findWindow<payables::TfrmVendors>("frmVendors");
         t = seconds([&] {
@@ -94,11 +102,11 @@ Times measure(int rounds)
             });
             list->btnFindClick();
         });
-        best.find = std::min(best.find, t);
+        if (r > 0) finds << t;
         const QList<QWidget*> windows = ui::windowsInCreationOrder();
         for (auto it = windows.crbegin(); it != windows.crend(); ++it) delete *it;
     }
-    return best;
+    return {median(opens), median(finds)};
 }
 
 void run(const char* label, const std::function<CompanyLocation(int)>& location, const QList<int>& sizes)
@@ -108,7 +116,7 @@ void run(const char* label, const std::function<CompanyLocation(int)>& location,
         const CompanyLocation loc = location(n);
         database::setCurrentCompany(database::createCompanyTables(loc));
         generate(database::company(), n);
-        const Times t = measure(3);
+        const Times t = measure(7);
         if (first.open == 0) first = t;
         std::printf("%-10s vendors %7d | open %7.1f ms (x%.2f) | find \"Vendor M\" %7.1f ms (x%.2f)\n", label, n, t.open * 1000,
                     t.open / first.open, t.find * 1000, t.find / first.find);

@@ -143,13 +143,37 @@ void checkItem(db::Database& db, const db::Table& item)
                must(QStringLiteral("Standard Cost")) + QStringLiteral(" if Item Type costing method is standard"));
 }
 
+void holdItemReferences(db::Database& db, const db::Table& item)
+{
+    if (!db.holdRow(QStringLiteral("ItemType"), kType, item.asInteger(kType))) refuse(kType, QStringLiteral("Item Type no longer exists"));
+    for (const AccountGroup& g : kGroups) {
+        const QString account = QString::fromLatin1(g.account);
+        if (!item.isNull(account) && item.asInteger(account) != 0
+            && !db.holdRow(QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), item.asInteger(account)))
+            refuse(account, QStringLiteral("GL Account no longer exists"));
+        for (int d = 1; d <= 3; ++d) {
+            const QString sub = QString::fromLatin1(g.prefix) + QStringLiteral("SubAccount%1ID").arg(d);
+            if (!item.isNull(sub) && !db.holdRow(ledger::subAccountTable(d), QStringLiteral("SubAccountID"), item.value(sub)))
+                refuse(sub, QStringLiteral("Subaccount %1 no longer exists").arg(d));
+        }
+    }
+    const QString codes = item.asString(kTaxCodes);
+    for (int i = 0; i < codes.size(); ++i)
+        if (!db.holdRow(QStringLiteral("Tax"), QStringLiteral("TaxCode"), codes.mid(i, 1)))
+            refuse(kTaxCodes, QStringLiteral("Tax Code '") + codes.mid(i, 1) + QStringLiteral("' does not exist on any taxes"));
+}
+
 qint64 saveItem(db::Table& item)
 {
+    db::Database& db = item.database();
     const db::TableDef& def = item.definition();
     for (int attempt = 0;; ++attempt) {
         try {
+            db::Transaction tx(db);
+            holdItemReferences(db, item);
             const qint64 id = item.asInteger(kItemId);
             item.post();
+            tx.commit();
             return id;
         } catch (const db::DbError& e) {
             if (e.code() != db::ErrDuplicateKey) throw;
@@ -159,7 +183,7 @@ qint64 saveItem(db::Table& item)
             // Another item holds the ID (given out before the counter was
             // set, or written by hand): take the next one and try again.
             if (item.state() != db::Table::State::Insert || attempt >= 20) throw;
-            item.setValue(kItemId, allocateItemId(item.database()));
+            item.setValue(kItemId, allocateItemId(db));
         }
     }
 }

@@ -49,11 +49,17 @@ QString normalTaxCodes(const QString& typed);
 //  letter twice; a standard cost for a stocked, standard-costed type.
 void checkItem(db::Database& db, const db::Table& item);
 
-// Writes the item being edited or inserted after checkItem. A new item keeps
-// the ItemID it was given; when another item took that ID meanwhile, a fresh
-// one is allocated and the write repeated. A clash of the item number or the
-// description (any letter case) raises FieldError("ItemNo", ItemUniqueMessage).
-// Returns the ItemID.
+// Inside the caller's transaction, holds every row the item refers to (its
+// type, accounts, sub-accounts and one tax of each code letter) until the
+// transaction ends, so that none is deleted before the item is written; one
+// already gone is refused as checkItem refuses it.
+void holdItemReferences(db::Database& db, const db::Table& item);
+
+// Writes the item being edited or inserted after checkItem, in one
+// transaction with holdItemReferences. A new item keeps the ItemID it was
+// given; when another item took that ID meanwhile, a fresh one is allocated
+// and the write repeated. A clash of the item number or the description (any
+// letter case) raises FieldError("ItemNo", ItemUniqueMessage). Returns the ItemID.
 qint64 saveItem(db::Table& item);
 
 // Copies an item's own values (not its numbers, not its costs' history) into

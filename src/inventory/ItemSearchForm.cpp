@@ -1,9 +1,9 @@
 #include "inventory/ItemSearchForm.h"
+#include "platform/ui/Placement.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountSearchForm.h"
 #include "platform/ui/BusyCursor.h"
-#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/KT7Form.h"
@@ -23,15 +23,9 @@ namespace {
 const QString kByNumber = QStringLiteral("ItemNo");
 const QString kByDescription = QStringLiteral("ItemDescription1");
 
-QRect screenOf(QWidget* w)
-{
-    QScreen* s = w ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-}
-
 } // namespace
 
-TfrmItemSearch::TfrmItemSearch(QWidget* parent) : QDialog(parent), typeNames_(std::make_shared<QHash<int, QString>>())
+TfrmItemSearch::TfrmItemSearch(QWidget* parent) : AccountLookup(parent), typeNames_(std::make_shared<QHash<int, QString>>())
 {
     ui::registerWindow(this, QStringLiteral("frmItemSearch"));
     setWindowTitle(QStringLiteral("Item"));
@@ -45,7 +39,8 @@ TfrmItemSearch::TfrmItemSearch(QWidget* parent) : QDialog(parent), typeNames_(st
     editFindItemDescription->setObjectName(QStringLiteral("editFindItemDescription"));
     cboItemType = new QComboBox(this);
     cboItemType->setObjectName(QStringLiteral("cboItemType"));
-    DBGrid1 = new ledger::CursorGrid(this);
+    createGridAndButtons();
+    DBGrid1 = grid;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     auto names = typeNames_;
     DBGrid1->bind(table_.get(), {kByNumber, QStringLiteral("ItemDescription"), QStringLiteral("ItemTypeID")}, {},
@@ -53,14 +48,12 @@ TfrmItemSearch::TfrmItemSearch(QWidget* parent) : QDialog(parent), typeNames_(st
                       if (field != QLatin1String("ItemTypeID")) return v;
                       return QVariant(v.isNull() ? QString() : names->value(v.toInt()));
                   });
-    ui::createLookupButtons(this, btnOK, btnCancel);
 
     // Design sizes scaled by the screen factor.
     const double s = shell::ScaleFactor();
     const int widths[] = {ui::scaled(124, s), ui::scaled(218, s), ui::scaled(164, s)};
     for (int c = 0; c < 3; ++c) DBGrid1->setColumnWidth(c, widths[c]);
     const int clientWidth = 3 + ui::scaled(16, s) + 4 + widths[0] + widths[1] + widths[2];
-    DBGrid1->setFixedHeight(10 * DBGrid1->verticalHeader()->defaultSectionSize() + 13);
     editFindItemNo->setFixedWidth(widths[0]);
     editFindItemDescription->setFixedWidth(widths[1]);
     cboItemType->setFixedWidth(ui::scaled(183, s));
@@ -71,17 +64,13 @@ TfrmItemSearch::TfrmItemSearch(QWidget* parent) : QDialog(parent), typeNames_(st
     finds->addWidget(editFindItemDescription);
     finds->addWidget(cboItemType);
     finds->addStretch(1);
-    ui::layOutLookup(this, finds, DBGrid1, btnOK, btnCancel);
+    layOut(finds);
     setFixedWidth(clientWidth);
 
-    editFindItemNo->installEventFilter(this);
-    editFindItemDescription->installEventFilter(this);
+    watchFindBox(editFindItemNo);
+    watchFindBox(editFindItemDescription);
     cboItemType->installEventFilter(this);
     connect(cboItemType, &QComboBox::activated, this, [this] { cboItemTypeClick(); });
-    connect(DBGrid1, &ledger::CursorGrid::rowClicked, this, &QDialog::accept);
-    connect(DBGrid1, &ledger::CursorGrid::rowActivated, this, &QDialog::accept);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     loadItemTypes();
 }
 
@@ -148,12 +137,7 @@ void TfrmItemSearch::showEvent(QShowEvent* event)
     QLineEdit* box = table_->indexName().compare(kByNumber, Qt::CaseInsensitive) == 0 ? editFindItemNo : editFindItemDescription;
     box->setFocus();
     DBGrid1->syncToCursor();
-    if (InitialKey.unicode() > 27) {
-        // Replayed as if typed into the find box.
-        const QChar c = InitialKey;
-        const int key = c.isLetter() && c.toUpper().unicode() < 128 ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
-        QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
-    }
+    replayInitialKey(box);
 }
 
 bool TfrmItemSearch::findKey(QLineEdit* box, QChar key)
@@ -193,20 +177,9 @@ bool TfrmItemSearch::eventFilter(QObject* watched, QEvent* event)
             cboItemTypeClick();
             return true;
         }
-        if (!box) return false;
-        if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
-            DBGrid1->setFocus();
-            QKeyEvent copy(QEvent::KeyPress, k->key(), k->modifiers());
-            QCoreApplication::sendEvent(DBGrid1, &copy);
-            return true;
-        }
-        const QString t = k->text();
-        if (k->key() == Qt::Key_Backspace || t.size() != 1 || t.at(0).unicode() <= 27 || t.at(0) == QChar(0x7f))
-            return false;
-        findKey(box, t.at(0));
-        return true; // a hit sets the text itself; a miss drops the character
+        if (box == editFindItemNo || box == editFindItemDescription) return findBoxKey(box, k);
     }
-    return QDialog::eventFilter(watched, event);
+    return AccountLookup::eventFilter(watched, event);
 }
 
 void TfrmItemSearch::cboItemTypeClick()
@@ -227,10 +200,8 @@ std::optional<int> pickItem(QWidget* anchor, int currentItemId, QChar key, bool 
         dlg = TfrmItemSearch::instance();
         dlg->setFindMode(false);
         dlg->adjustSize();
-        const QRect at = below.isValid() ? below
-                         : anchor     ? QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size())
-                                      : QRect();
-        dlg->move(ledger::keepOnScreen(QPoint(at.left(), at.bottom() + 1), dlg->size(), screenOf(anchor)));
+        if (below.isValid()) ui::placeBelow(dlg, below, anchor);
+        else ui::placeBelow(dlg, anchor);
         dlg->setBaseFilter({});
         dlg->setSearchIndex(byDescription ? kByDescription : kByNumber);
         dlg->LocateItemID(currentItemId);
@@ -250,9 +221,7 @@ std::optional<int> findItem(QWidget* caller, const db::Filter& baseFilter, QChar
         dlg = TfrmItemSearch::instance();
         dlg->setFindMode(true);
         dlg->adjustSize();
-        const QRect over = caller ? caller->frameGeometry() : screenOf(nullptr);
-        dlg->move(ledger::keepOnScreen(ledger::centredOn(over, dlg->frameGeometry().size()), dlg->frameGeometry().size(),
-                                       screenOf(caller)));
+        ui::centreOver(dlg, caller);
         dlg->setBaseFilter(baseFilter);
         dlg->setSearchIndex(kByDescription);
         dlg->LocateItemID(0);

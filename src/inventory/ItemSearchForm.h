@@ -4,22 +4,20 @@
 // found by its object name and kept hidden between uses; its position,
 // filter, index and start row persist, so every caller sets them first
 // (pickItem and findItem below do the whole calling sequence).
-#include "ledger/CursorGrid.h"
+#include "ledger/AccountLookup.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 
-#include <QDialog>
 #include <QHash>
 #include <memory>
 #include <optional>
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 
 namespace kt7::inventory {
 
-class TfrmItemSearch : public QDialog {
+class TfrmItemSearch : public ledger::AccountLookup {
     Q_OBJECT
 public:
     explicit TfrmItemSearch(QWidget* parent = nullptr);
@@ -27,9 +25,9 @@ public:
     // The live instance, created when missing.
     static TfrmItemSearch* instance();
 
-    // The caller's restriction (the empty filter for none) and the character to replay on show (0 for none).
+    // The caller's restriction (the empty filter for none); InitialKey (the
+    // character replayed on show) is the lookup base's.
     db::Filter BaseFilter;
-    QChar InitialKey;
 
     db::Table& tblItem() { return *table_; }
     // Sets the base filter and the table's filter to it (the empty filter switches filtering off).
@@ -47,9 +45,7 @@ public:
     QLineEdit* editFindItemNo = nullptr;
     QLineEdit* editFindItemDescription = nullptr;
     QComboBox* cboItemType = nullptr;
-    ledger::CursorGrid* DBGrid1 = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
+    ledger::CursorGrid* DBGrid1 = nullptr; // the base's grid
 
     // The item type chosen in the combo: the base filter narrowed to it (0: the base filter alone).
     void cboItemTypeClick();
@@ -59,7 +55,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool findKey(QLineEdit* box, QChar key);
+    bool findKey(QLineEdit* box, QChar key) override;
     void loadItemTypes();
     std::unique_ptr<db::Table> table_;
     std::shared_ptr<QHash<int, QString>> typeNames_;

@@ -26,16 +26,7 @@ TrptItems::TrptItems(db::Database& db, const QString& indexName, const db::Filte
         rows_->append(row);
     }
 
-    setTitle(QStringLiteral("Items"));
-    shell::usePrinterPaper(*this);
-    setOrientation(Orientation::Portrait);
     setDataSet(rows_.get());
-
-    const Font heading{QStringLiteral("Arial"), 10, true};
-    Band& title = band(BandType::Title);
-    title.height = 12;
-    title.addReportTitle(QStringLiteral("lblTitle"), {0, 0, 190, 8}, Align::Center, Font{QStringLiteral("Arial"), 14, true});
-
     struct Col {
         const char* field;
         const char* title;
@@ -49,18 +40,12 @@ TrptItems::TrptItems(db::Database& db, const QString& indexName, const db::Filte
                         {"TaxCodes", "Tax", 129, 10, Align::Left, {}},
                         {"WgtAvgCost", "Wgt Av Cost", 140, 24, Align::Right, kCostFormat},
                         {"StandardCost", "Stnd Cost", 166, 24, Align::Right, kCostFormat}};
-    Band& header = band(BandType::ColumnHeader);
-    header.height = 7;
-    Band& detail = band(BandType::Detail);
-    detail.height = 5;
-    for (const Col& c : cols) {
-        const QString field = QString::fromLatin1(c.field);
-        header.addLabel(QStringLiteral("lbl") + field, QString::fromLatin1(c.title), {c.left, 1, c.width, 4.5}, c.align, heading);
-        detail.addField(field, field, {c.left, 0.5, c.width, 4}, c.format, c.align);
-    }
-    header.addRule(6.5, 0, 190);
-
-    shell::addPrintedFooter(*this);
+    QList<shell::ListColumn> headings;
+    for (const Col& c : cols)
+        headings.append({QStringLiteral("lbl") + QString::fromLatin1(c.field), QString::fromLatin1(c.title), c.left, c.width, c.align});
+    Band& detail = shell::addListFrame(*this, QStringLiteral("Items"), headings);
+    for (const Col& c : cols)
+        detail.addField(QString::fromLatin1(c.field), QString::fromLatin1(c.field), {c.left, 0.5, c.width, 4}, c.format, c.align);
 }
 
 void previewItems(db::Database& db, const QString& indexName, const db::Filter& filter)

@@ -16,29 +16,11 @@ SimpleListReport::SimpleListReport(db::Database& db, const QString& title, const
                     << QStringLiteral("ORDER BY ") + db::sql::quoteId(t.field(orderField)->name);
     rows_ = std::make_unique<DbQueryRowSource>(db, *query_, QStringList{t.name});
 
-    setTitle(title);
-    shell::usePrinterPaper(*this);
-    setOrientation(Orientation::Portrait);
     setDataSet(rows_.get());
-
-    const Font heading{QStringLiteral("Arial"), 10, true};
-    Band& titleBand = band(BandType::Title);
-    titleBand.height = 12;
-    titleBand.addReportTitle(QStringLiteral("lblTitle"), {0, 0, 190, 8}, Align::Center, Font{QStringLiteral("Arial"), 14, true});
-
-    Band& cols = band(BandType::ColumnHeader);
-    cols.height = 7;
-    Band& detail = band(BandType::Detail);
-    detail.height = 5;
-    double right = 0;
-    for (const Column& c : columns) {
-        cols.addLabel(QStringLiteral("lbl") + c.field, c.title, {c.left, 1, c.width, 4.5}, c.align, heading);
-        detail.addField(c.field, c.field, {c.left, 0.5, c.width, 4}, c.format, c.align);
-        right = std::max(right, c.left + c.width);
-    }
-    cols.addRule(6.5, 0, right);
-
-    shell::addPrintedFooter(*this);
+    QList<shell::ListColumn> headings;
+    for (const Column& c : columns) headings.append({QStringLiteral("lbl") + c.field, c.title, c.left, c.width, c.align});
+    Band& detail = shell::addListFrame(*this, title, headings);
+    for (const Column& c : columns) detail.addField(c.field, c.field, {c.left, 0.5, c.width, 4}, c.format, c.align);
 }
 
 SimpleListReport::~SimpleListReport() = default;

@@ -1,7 +1,7 @@
 #pragma once
-// The print of a small master list (item types, warehouses, taxes): a title,
-// one heading per column and one line per row of one table in the order of
-// one field, with the shared printed-at footer.
+// The print of a small master list (item types, warehouses, taxes): one line
+// per row of one table in the order of one field, in the frame every printed
+// list shares (title, column headings over a rule, printed-at footer).
 #include "platform/db/Query.h"
 #include "platform/report/DbRowSource.h"
 #include "platform/report/Report.h"

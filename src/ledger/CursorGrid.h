@@ -7,6 +7,7 @@
 #include "platform/db/Table.h"
 #include "platform/db/TableModel.h"
 
+#include <QHash>
 #include <QTableView>
 #include <functional>
 
@@ -32,6 +33,13 @@ public:
     // Shows `fields` of `table` under `titles` (empty titles: no header).
     void bind(db::Table* table, const QStringList& fields, const QStringList& titles, Display display = {});
     db::Table* table() const { return table_; }
+    // Aligns a column's cells (amounts to the right, codes centred) and centres its title.
+    void setColumnAlignment(int column, Qt::Alignment alignment);
+    // Sizes each column to its field's width in characters of the grid's font
+    // (text by its size, numbers, amounts and dates by what they show), or to
+    // `designed[c]` pixels where that is wider, and right-aligns amounts and
+    // rates. Returns the sum of the column widths.
+    int fitColumnsToFields(const QList<int>& designed = {});
     // Re-reads the rows after the cursor's order, filter or rows changed, and
     // selects its current row.
     void reload();
@@ -46,14 +54,21 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void currentRowChanged(const QModelIndex& current);
     void keepRowsInPlace(int rowsAtTop);
+    // At the top of the rows held with rows before them: read the block before.
+    void fetchAboveAtTop();
     db::Table* table_ = nullptr;
     db::TableModel* model_ = nullptr;
     QIdentityProxyModel* proxy_ = nullptr;
+    QHash<int, Qt::Alignment> aligns_;
     bool syncing_ = false;
+    bool shifting_ = false;  // keeping the rows shown in place
+    qint64 keepTop_ = 0;     // the row shown at the top while the model shifts
+    QStringList fields_;
 };
 
 } // namespace kt7::ledger

@@ -23,13 +23,14 @@ QTableWidget* accountGrid(QWidget* parent, const QString& name)
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->hide();
     g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 4);
-    g->setColumnWidth(0, 70);
+    g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g->setColumnWidth(0, std::max(70, g->fontMetrics().horizontalAdvance(QStringLiteral("Account no.")) + 12));
     g->setColumnWidth(1, 293);
     g->horizontalHeader()->setStretchLastSection(true);
     const int rowH = g->verticalHeader()->defaultSectionSize();
     // Three rows below the header.
     g->setFixedHeight(g->horizontalHeader()->sizeHint().height() + 3 * rowH + 2 * g->frameWidth());
-    g->setMinimumWidth(70 + 293 + 92 + 2 * g->frameWidth() + 2);
+    g->setMinimumWidth(g->columnWidth(0) + 293 + 92 + 2 * g->frameWidth() + 2);
     return g;
 }
 

@@ -22,6 +22,8 @@ TfrmFinancialStmtAuto::TfrmFinancialStmtAuto(const QString& columnFormat, QWidge
     g->addWidget(optIncomeStmt);
     g->addWidget(optBalanceSheet);
     (columnFormat.left(7) == QLatin1String("Balance") ? optBalanceSheet : optIncomeStmt)->setChecked(true);
+    // Wide enough for the caption.
+    group->setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 140); // and the title bar buttons
     auto* box = new QVBoxLayout(this);
     box->addWidget(group);
     box->addLayout(ui::okCancelRow(this, btnOK, btnCancel));

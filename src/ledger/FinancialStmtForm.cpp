@@ -1,4 +1,6 @@
 #include "ledger/FinancialStmtForm.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Placement.h"
 
 #include "ledger/FinancialStmtAutoForm.h"
 #include "ledger/GLAccountSearchForm.h"
@@ -16,6 +18,7 @@
 #include "shell/MainServices.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -130,6 +133,7 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGrid1->setColumnWidth(0, px(156));
     DBGrid1->setColumnWidth(1, px(95));
+    DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     DBGrid1->setItemDelegateForColumn(1, new PickListDelegate([] {
         QList<QPair<QString, QVariant>> out;
         for (const QString& t : fstmtLineTypes()) out.append({t, t});
@@ -153,6 +157,7 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     gridAccounts = grid(accountsPage, QStringLiteral("gridAccounts"), {QStringLiteral("From"), QStringLiteral("To")});
     gridAccounts->setColumnWidth(0, px(84));
     gridAccounts->setColumnWidth(1, px(84));
+    gridAccounts->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     command(gridAccounts, QStringLiteral("New"), QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { mnuNewAccountClick(); });
     command(gridAccounts, QStringLiteral("Delete"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { mnuDeleteAccountClick(); });
     auto* lookup = new QPushButton(QStringLiteral("..."), accountsPage);
@@ -179,6 +184,7 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     gridTotals = grid(totalsPage, QStringLiteral("gridTotals"), {QStringLiteral("Total")});
     gridTotals->horizontalHeader()->hide();
     gridTotals->setColumnWidth(0, px(170));
+    gridTotals->horizontalHeader()->setStretchLastSection(true);
     gridTotals->setItemDelegateForColumn(0, new PickListDelegate([this] {
         QList<QPair<QString, QVariant>> out;
         for (const FStmtLine& l : layout_.totalLines()) out.append({l.heading, l.seq});
@@ -226,7 +232,8 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     connect(btnOK, &QPushButton::clicked, this, guarded(&TfrmFinancialStmt::btnOKClick));
     connect(btnCancel, &QPushButton::clicked, this, guarded(&TfrmFinancialStmt::btnCancelClick));
     connect(btnAutoCreate, &QPushButton::clicked, this, guarded(&TfrmFinancialStmt::btnAutoCreateClick));
-    connect(btnHelp, &QPushButton::clicked, this, [] { shell::showHelpContext(360); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(360); });
+    ui::setWindowHelp(this, btnHelp);
 
     auto* top = new QHBoxLayout;
     top->addWidget(titleLabel);
@@ -288,7 +295,10 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
             ui::showFailure(e);
         }
     });
-    gridAccounts->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // A typed character opens the account lookup (F2 edits the cell as it stands).
+    gridAccounts->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    gridAccounts->installEventFilter(this);
+    gridTotals->installEventFilter(this);
     connect(gridTotals, &QTableWidget::cellChanged, this, [this](int r, int) { totalChosen(r); });
 
     fillLines(0);
@@ -322,6 +332,68 @@ void TfrmFinancialStmt::mouseDoubleClickEvent(QMouseEvent* e)
     // On the bottom panel: back to the first size.
     if (firstSize_.isValid() && e->position().y() > btnOK->geometry().top() - 6) resize(firstSize_);
     QWidget::mouseDoubleClickEvent(e);
+}
+
+bool TfrmFinancialStmt::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* grid = qobject_cast<QTableWidget*>(watched);
+    if (grid && event->type() == QEvent::FocusOut && (grid == DBGrid1 || grid == gridAccounts) &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && grid->currentRow() >= 0 &&
+        !grid->isAncestorOf(QApplication::focusWidget())) // not into its own cell editor
+        grid->setCurrentCell(grid->currentRow(), 0); // left: back to the first column
+    if (!grid || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    try {
+        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && ctrl) return true; // a line feed is discarded
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // The next column; from the last, the first column of the next row (a new row at the end).
+            const int row = grid->currentRow(), column = grid->currentColumn();
+            if (column + 1 < grid->columnCount()) {
+                grid->setCurrentCell(row, column + 1);
+            } else if (row + 1 < grid->rowCount()) {
+                grid->setCurrentCell(row + 1, 0);
+            } else if (grid == DBGrid1) {
+                mnuNewLineClick();
+            } else if (grid == gridAccounts) {
+                mnuNewAccountClick();
+            } else {
+                mnuNewTotalClick();
+            }
+            return true;
+        }
+        if (grid == DBGrid1 && grid->currentColumn() == 1 && currentLine() >= 0 && !ctrl) {
+            // H: Heading; D: Detail, then Detail Revenue; T: Total, then Total Revenue.
+            const QString now = layout_.lines[currentLine()].type;
+            QString type;
+            switch (key->key()) {
+            case Qt::Key_H: type = QStringLiteral("Heading"); break;
+            case Qt::Key_D: type = now == QLatin1String("Detail") ? QStringLiteral("Detail Revenue") : QStringLiteral("Detail"); break;
+            case Qt::Key_T: type = now == QLatin1String("Total") ? QStringLiteral("Total Revenue") : QStringLiteral("Total"); break;
+            default: break;
+            }
+            if (!type.isEmpty()) {
+                DBGrid1->item(currentLine(), 1)->setText(type); // checked and taken through lineEdited
+                return true;
+            }
+        }
+        if (key->key() == Qt::Key_Backtab && grid == DBGrid1 && grid->currentRow() <= 0 && grid->currentColumn() <= 0) {
+            cboColumnFormat->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+        if (key->key() == Qt::Key_PageDown) {
+            mnuNewLineClick();
+            return true;
+        }
+        if (grid == gridAccounts && !ctrl && !key->text().isEmpty() && key->text().at(0).unicode() > 27) {
+            pickAccount(grid->currentRow(), std::max(0, grid->currentColumn()), key->text().at(0));
+            return true;
+        }
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmFinancialStmt::updateCaption()
@@ -441,7 +513,7 @@ void TfrmFinancialStmt::lineEdited(int row, int column)
 void TfrmFinancialStmt::mnuNewLineClick()
 {
     if (!change()) return;
-    layout_.addLine({}, QStringLiteral("Detail"));
+    layout_.addLine({}, {}); // the type is chosen next (H, D or T, or the pick list)
     fillLines(int(layout_.lines.size()) - 1);
     DBGrid1->setCurrentCell(int(layout_.lines.size()) - 1, 0);
     DBGrid1->setFocus();
@@ -623,8 +695,7 @@ void TfrmFinancialStmt::btnAutoCreateClick()
 {
     TfrmFinancialStmtAuto dialog(layout_.columnFormat, this);
     dialog.adjustSize();
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
-    dialog.move(keepOnScreen(centredOn(frameGeometry(), dialog.frameGeometry().size()), dialog.frameGeometry().size(), screen));
+    ui::centreOver(&dialog, this);
     if (dialog.exec() != QDialog::Accepted) return;
     if (!layout_.lines.isEmpty() &&
         ui::messageDlg(QStringLiteral("AutoCreate will replace previous statement lines."), ui::DlgType::Confirmation,

@@ -1,6 +1,7 @@
 #include "ledger/FinancialStmtLayout.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/Table.h"
 
 #include <algorithm>
 
@@ -423,6 +424,11 @@ int newStatementId(db::Database& db)
 
 void deleteStatement(db::Database& db, int stmtId)
 {
+    // Under the statement row's lock, so that a layout open in an editor is not deleted under it.
+    db::Table row(db, QStringLiteral("FStmt.DAT"));
+    row.open();
+    if (!row.findKey({stmtId})) return;
+    const db::RecordLock lock(db, QStringLiteral("FStmt"), row.rowId());
     db.transaction([&] {
         for (const char* table : {"FStmtLAc", "FStmtLTo", "FStmtLin", "FStmt"}) {
             db::Query q(db);

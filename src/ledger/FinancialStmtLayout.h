@@ -129,7 +129,8 @@ private:
 // The next statement ID, from one atomic update of the counter row (the row
 // is made on first use).
 int newStatementId(db::Database& db);
-// Deletes a statement with its lines, ranges and links, in one transaction.
+// Deletes a statement with its lines, ranges and links, in one transaction,
+// under the statement row's record lock (DbError 10258 while another holds it).
 void deleteStatement(db::Database& db, int stmtId);
 
 // The statement kinds validation tells apart by the format.

@@ -75,6 +75,11 @@ Decision deleteUnlessInUse(db::Table& t, const MasterDelete& request)
 {
     Decision d;
     t.database().transaction([&] {
+        // The row is held first: a write that refers to it (and holds it
+        // shared, as a voucher save does) is refused meanwhile, so the in-use
+        // checks and the delete hold together.
+        if (!t.database().holdRecord(t.definition().name, t.rowId(), db::Database::RowHold::Update))
+            throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), t.definition().name);
         const QString reason = request.inUse ? request.inUse() : QString();
         if (!reason.isEmpty()) {
             const QString kind = request.kind.isEmpty() ? QString() : request.kind + QLatin1Char(' ');

@@ -86,10 +86,11 @@ struct MasterDelete {
     std::function<void()> alsoDelete = {};
 };
 
-// The delete itself, without a question: in one transaction, refuses a row
-// still in use ("Unable to delete '<what>'...\n<reason>") or deletes the
-// rows that go with it and the current row. Engine errors (a record lock held
-// elsewhere) are raised.
+// The delete itself, without a question: in one transaction, holds the row
+// against new references (Database::holdRecord), then refuses a row still in
+// use ("Unable to delete '<what>'...\n<reason>") or deletes the rows that go
+// with it and the current row. Engine errors (a record lock held elsewhere, a
+// save that holds the row) are raised.
 Decision deleteUnlessInUse(db::Table& table, const MasterDelete& request);
 
 // The deletes of the chart of accounts; nullopt when the cursor has no row.

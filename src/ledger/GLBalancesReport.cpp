@@ -38,7 +38,7 @@ TrptGLBalances::TrptGLBalances(const QList<BalanceRow>& rows, std::optional<Data
     const double width = 257;
 
     const Font heading{QStringLiteral("Arial"), 7, true};
-    const Font body{QStringLiteral("Arial"), 7, false};
+    const Font body{QStringLiteral("Arial"), 6.5, false};
     Band& title = band(BandType::Title);
     title.height = mode ? 16 : 12;
     title.addReportTitle(QStringLiteral("lblTitle"), {0, 0, width, 8}, Align::Center, Font{QStringLiteral("Arial"), 14, true});
@@ -53,13 +53,13 @@ TrptGLBalances::TrptGLBalances(const QList<BalanceRow>& rows, std::optional<Data
         QString format;
     };
     QList<Col> cols = {
-        {QStringLiteral("Account no."), QStringLiteral("GLAccountwSubs"), 0, 18, Align::Left, {}},
-        {QStringLiteral("Name"), QStringLiteral("AccountNamewSubs"), 19, 37, Align::Left, {}},
-        {QStringLiteral("Year"), QStringLiteral("GLYear"), 56, 8, Align::Right, {}},
-        {QStringLiteral("Opening Bal."), QStringLiteral("OpeningBal"), 65, 16, Align::Right, BalanceFormat},
+        {QStringLiteral("Account no."), QStringLiteral("GLAccountwSubs"), 0, 16, Align::Left, {}},
+        {QStringLiteral("Name"), QStringLiteral("AccountNamewSubs"), 17, 30, Align::Left, {}},
+        {QStringLiteral("Year"), QStringLiteral("GLYear"), 47, 7, Align::Right, {}},
+        {QStringLiteral("Opening Bal."), QStringLiteral("OpeningBal"), 55, 15.4, Align::Right, BalanceFormat},
     };
     for (int k = 0; k < 12; ++k)
-        cols << Col{QStringLiteral("Period %1").arg(k + 1), QStringLiteral("Period%1").arg(k + 1), 82 + k * 14.6, 14.4,
+        cols << Col{QStringLiteral("Period %1").arg(k + 1), QStringLiteral("Period%1").arg(k + 1), 55 + (k + 1) * 15.5, 15.4,
                     Align::Right, BalanceFormat};
     Band& header = band(BandType::ColumnHeader);
     header.height = 6;
@@ -76,15 +76,20 @@ TrptGLBalances::TrptGLBalances(const QList<BalanceRow>& rows, std::optional<Data
     if (mode && *mode != DataMode::Auto) {
         Band& summary = band(BandType::Summary);
         summary.height = 6;
-        summary.addRule(0.5, 65, width);
-        summary.addLabel(QStringLiteral("lblReportTotals"), QStringLiteral("Report Totals:"), {19, 1.5, 37, 4}, Align::Left, heading);
+        summary.addRule(0.5, 55, width);
+        summary.addLabel(QStringLiteral("lblReportTotals"), QStringLiteral("Report Totals:"), {17, 1.5, 30, 4}, Align::Left, heading);
         for (int c = 3; c < cols.size(); ++c) {
             addSum(cols[c].field, cols[c].field, Reset::Never);
             summary.addSumField(QStringLiteral("sum") + cols[c].field, cols[c].field, {cols[c].x, 1.5, cols[c].w, 4},
-                                BalanceFormat, Align::Right, heading);
+                                BalanceFormat, Align::Right, Font{QStringLiteral("Arial"), 6.5, true});
         }
     }
-    shell::addPrintedFooter(*this);
+    // The page footer across the landscape page.
+    Band& footer = band(BandType::PageFooter);
+    footer.height = 8;
+    footer.addRule(1, 0, width);
+    footer.addDateTime(QStringLiteral("lblPrintedAt"), QStringLiteral("Printed at "), {0, 2, 80, 4});
+    footer.addPageNumber(QStringLiteral("lblPage"), {width - 50, 2, 50, 4}, QStringLiteral("Page %1"), Align::Right);
 }
 
 TrptGLBalances::~TrptGLBalances() = default;

@@ -38,7 +38,7 @@ TrptGLHistory::TrptGLHistory(db::Database& db, const GLHistoryView& view)
     const Font body{QStringLiteral("Arial"), 8, false};
     Band& title = band(BandType::Title);
     title.height = 12;
-    title.addReportTitle(QStringLiteral("lblTitle"), {0, 0, 195, 8}, Align::Center, Font{QStringLiteral("Arial"), 14, true});
+    title.addReportTitle(QStringLiteral("lblTitle"), {0, 0, 190, 8}, Align::Center, Font{QStringLiteral("Arial"), 14, true});
 
     struct Col {
         const char* caption;
@@ -49,31 +49,31 @@ TrptGLHistory::TrptGLHistory(db::Database& db, const GLHistoryView& view)
     };
     const QList<Col> cols = {
         {"Period", "Periodppyyyy", 0, 14, Align::Right, {}},
-        {"Date", "TransDate", 16, 16, Align::Left, QStringLiteral("dd mmm yy")},
-        {"JV no.", "JVNumber", 32, 12, Align::Right, {}},
-        {"Source", "SourceType", 46, 14, Align::Center, {}},
-        {"Description", "TransDescription", 61, 52, Align::Left, {}},
-        {"Amount", "Amount", 113, 25, Align::Right, BalanceFormat},
-        {"Account no.", "GLAccountwSubs", 141, 22, Align::Left, {}},
-        {"Name", "AccountNamewSubs", 164, 31, Align::Left, {}},
+        {"Date", "TransDate", 16, 15, Align::Left, QStringLiteral("dd mmm yy")},
+        {"JV no.", "JVNumber", 31, 11, Align::Right, {}},
+        {"Source", "SourceType", 43, 13, Align::Center, {}},
+        {"Description", "TransDescription", 57, 48, Align::Left, {}},
+        {"Amount", "Amount", 105, 23, Align::Right, BalanceFormat},
+        {"Account no.", "GLAccountwSubs", 130, 22, Align::Left, {}},
+        {"Name", "AccountNamewSubs", 153, 37, Align::Left, {}},
     };
     Band& header = band(BandType::ColumnHeader);
     header.height = 7;
-    header.addRule(0.3, 0, 195);
+    header.addRule(0.3, 0, 190);
     Band& detail = band(BandType::Detail);
     detail.height = 4.5;
     for (const Col& c : cols) {
         header.addLabel(QStringLiteral("lbl") + QLatin1String(c.field), QLatin1String(c.caption), {c.x, 1.2, c.w, 4.5}, c.align, heading);
         detail.addField(QLatin1String(c.field), QLatin1String(c.field), {c.x, 0.3, c.w, 4}, c.format, c.align, body);
     }
-    header.addRule(6.5, 0, 195);
+    header.addRule(6.5, 0, 190);
 
     addSum(QStringLiteral("Amount"), QStringLiteral("Amount"), Reset::Never);
     Band& summary = band(BandType::Summary);
     summary.height = 7;
-    summary.addRule(0.5, 113, 138);
-    summary.addLabel(QStringLiteral("lblReportTotal"), QStringLiteral("Report Total:"), {80, 1.5, 30, 4.5}, Align::Right, heading);
-    summary.addSumField(QStringLiteral("sumAmount"), QStringLiteral("Amount"), {113, 1.5, 25, 4.5}, BalanceFormat, Align::Right, heading);
+    summary.addRule(0.5, 105, 128);
+    summary.addLabel(QStringLiteral("lblReportTotal"), QStringLiteral("Report Total:"), {72, 1.5, 30, 4.5}, Align::Right, heading);
+    summary.addSumField(QStringLiteral("sumAmount"), QStringLiteral("Amount"), {100, 1.5, 28, 4.5}, BalanceFormat, Align::Right, heading);
     summary.beforePrint = [this](BandContext&) { return !table_->isEmpty(); };
 
     shell::addPrintedFooter(*this);

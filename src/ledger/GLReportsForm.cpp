@@ -1,4 +1,5 @@
 #include "ledger/GLReportsForm.h"
+#include "platform/ui/Placement.h"
 
 #include "database/CompanyDatabase.h"
 #include "database/FiscalPeriod.h"
@@ -172,12 +173,12 @@ TfrmGLReports::TfrmGLReports(QWidget* parent) : QDialog(parent)
         cboSubAccount[i]->setObjectName(QStringLiteral("cboSubAccount%1").arg(i + 1));
         cboSubAccount[i]->installEventFilter(this);
         lblSubAccount[i]->setBuddy(cboSubAccount[i]);
-        lblSubAccount[i]->setGeometry(px(20), px(84 + 30 * i), px(80), px(21));
-        cboSubAccount[i]->setGeometry(px(102), px(80 + 30 * i), px(160), px(23));
+        lblSubAccount[i]->setGeometry(px(20), px(84 + 30 * i), px(96), px(21));
+        cboSubAccount[i]->setGeometry(px(120), px(80 + 30 * i), px(160), px(23));
     }
     chkValidate = new QCheckBox(QStringLiteral("Validate"), PanelOptions);
     chkValidate->setObjectName(QStringLiteral("chkValidate"));
-    chkValidate->setGeometry(px(102), px(172), px(120), px(21));
+    chkValidate->setGeometry(px(120), px(172), px(120), px(21));
 
     pages->addWidget(PanelReports);
     pages->addWidget(PanelStmts);
@@ -214,8 +215,7 @@ TfrmGLReports::TfrmGLReports(QWidget* parent) : QDialog(parent)
 void TfrmGLReports::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(shell::centredPosition(screen->availableGeometry(), frameGeometry().size()));
+    ui::centreOnScreen(this);
     FormShow();
 }
 
@@ -305,9 +305,9 @@ void TfrmGLReports::showOptions(bool statement)
     chkValidate->setVisible(statement);
     chkValidate->setEnabled(statement);
     if (statement) {
-        lblPeriod->setGeometry(px(20), px(52), px(80), px(21));
-        editGLPeriod->setGeometry(px(102), px(48), px(25), px(23));
-        editGLYear->setGeometry(px(129), px(48), px(40), px(23));
+        lblPeriod->setGeometry(px(20), px(52), px(96), px(21));
+        editGLPeriod->setGeometry(px(120), px(48), px(25), px(23));
+        editGLYear->setGeometry(px(147), px(48), px(40), px(23));
     } else {
         lblPeriod->setGeometry(px(76), px(76), px(46), px(21));
         editGLPeriod->setGeometry(px(124), px(72), px(25), px(23));
@@ -348,6 +348,7 @@ void TfrmGLReports::runReport()
     if (!shell::printerDefined()) throw UserError(shell::noPrinterMessage());
     if (periodEditing_) editGLPeriodExit();
     if (yearEditing_) editGLYearExit();
+    for (QComboBox* c : cboSubAccount) c->hidePopup(); // an open list keeps its choice
     db::Database& db = database::company();
     const int report = lboReports->currentRow();
     std::unique_ptr<report::Report> built;
@@ -379,8 +380,7 @@ void TfrmGLReports::runReport()
                 check->close();
             } else {
                 check->adjustSize();
-                const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
-                check->move(keepOnScreen(centredOn(frameGeometry(), check->frameGeometry().size()), check->frameGeometry().size(), screen));
+                ui::centreOver(check, this);
                 if (check->exec() != QDialog::Accepted) return;
             }
         }

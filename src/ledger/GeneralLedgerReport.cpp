@@ -6,6 +6,8 @@
 #include "platform/report/Format.h"
 #include "shell/ReportSetup.h"
 
+#include <limits>
+
 namespace kt7::ledger {
 
 using namespace report;
@@ -84,55 +86,53 @@ QList<GLReportAccount> GeneralLedgerData::accounts()
     return out;
 }
 
+namespace {
+
+constexpr int NoSub = std::numeric_limits<int>::min();
+
+int subKey(const std::optional<int>& id) { return id ? *id : NoSub; }
+int subKey(const QVariant& v) { return v.isNull() || !v.isValid() ? NoSub : v.toInt(); }
+
+} // namespace
+
 QList<GLReportLine> GeneralLedgerData::lines(const GLReportAccount& account)
 {
-    // A null sub-account matches only null: "IS NULL" or "= value", so that
-    // every term stays on the history index.
-    const std::optional<int> subs[3] = {account.subAccount1Id, account.subAccount2Id, account.subAccount3Id};
-    int pattern = 0;
-    for (int d = 0; d < 3; ++d)
-        if (subs[d]) pattern |= 1 << d;
-    std::unique_ptr<db::Query>& q = lineQueries_[pattern];
-    if (!q) {
-        q = std::make_unique<db::Query>(db_);
-        q->lines() << R"(SELECT h."Source", h."TransType", h."JVNumber", h."TransDate", h."Amount", h."TransDescription",)"
-                   << R"(v."VendorName", v."VendorNo", c."CustomerName", c."CustomerNo")"
-                   << R"(FROM "GLHist" h)"
-                   << R"(LEFT OUTER JOIN "Vendor" v ON h."Source" = 'AP' AND v."VendorID" = h."VendorID")"
-                   << R"(LEFT OUTER JOIN "Customer" c ON h."Source" = 'AR' AND c."CustomerID" = h."CustomerID")"
-                   << R"(WHERE h."GLAccountID" = :GLAccountID)";
-        for (int d = 0; d < 3; ++d)
-            q->lines() << (subs[d] ? QStringLiteral(R"(AND h."SubAccount%1ID" = :SubAccount%1ID)").arg(d + 1)
-                                   : QStringLiteral(R"(AND h."SubAccount%1ID" IS NULL)").arg(d + 1));
-        q->lines() << R"(AND h."GLYear" = :GLYear AND h."GLPeriod" = :GLPeriod)"
-                   << QStringLiteral(R"(ORDER BY h."Source"%1, h."TransType"%1, h."JVNumber", h."GLHistID")").arg(nullsFirst(db_));
+    if (cachedAccount_ != account.glAccountId) {
+        cached_.clear();
+        cachedAccount_ = account.glAccountId;
+        // Equality on the index's leading account, year and period: the period's rows of the account only.
+        const QString nf = nullsFirst(db_);
+        db::Query q(db_);
+        q.lines() << R"(SELECT h."SubAccount1ID", h."SubAccount2ID", h."SubAccount3ID", h."Source", h."TransType", h."JVNumber",)"
+                  << R"(h."TransDate", h."Amount", h."TransDescription", v."VendorName", v."VendorNo", c."CustomerName", c."CustomerNo")"
+                  << R"(FROM "GLHist" h)"
+                  << R"(LEFT OUTER JOIN "Vendor" v ON h."Source" = 'AP' AND v."VendorID" = h."VendorID")"
+                  << R"(LEFT OUTER JOIN "Customer" c ON h."Source" = 'AR' AND c."CustomerID" = h."CustomerID")"
+                  << R"(WHERE h."GLAccountID" = :GLAccountID AND h."GLYear" = :GLYear AND h."GLPeriod" = :GLPeriod)"
+                  << QStringLiteral(R"(ORDER BY h."SubAccount1ID"%1, h."SubAccount2ID"%1, h."SubAccount3ID"%1, h."Source"%1, h."TransType"%1,)")
+                         .arg(nf)
+                  << R"(h."JVNumber", h."GLHistID")";
+        q.bind(QStringLiteral("GLAccountID"), account.glAccountId);
+        q.bind(QStringLiteral("GLYear"), year_);
+        q.bind(QStringLiteral("GLPeriod"), period_);
+        for (q.open(); q.next();) {
+            GLReportLine l;
+            const QString source = q.value(3).toString();
+            l.sourceType = source + QLatin1Char(' ') + q.value(4).toString();
+            l.jvNumber = q.value(5).toInt();
+            l.transDate = q.asDate(QStringLiteral("TransDate"));
+            l.amount = Money::fromUnits(q.value(7).toLongLong());
+            QString text = q.value(8).toString();
+            if (source == QLatin1String("AP") && !q.value(10).isNull())
+                text += QStringLiteral(" for ") + q.value(9).toString() + QStringLiteral(" (") + q.value(10).toString() + QLatin1Char(')');
+            else if (source == QLatin1String("AR") && !q.value(12).isNull())
+                text += QStringLiteral(" for ") + q.value(11).toString() + QStringLiteral(" (") + q.value(12).toString() + QLatin1Char(')');
+            l.description = text.left(100);
+            cached_[{subKey(q.value(0)), subKey(q.value(1)), subKey(q.value(2))}].append(l);
+        }
     }
-    q->clearBinds();
-    q->bind(QStringLiteral("GLAccountID"), account.glAccountId);
-    for (int d = 0; d < 3; ++d)
-        if (subs[d]) q->bind(QStringLiteral("SubAccount%1ID").arg(d + 1), *subs[d]);
-    q->bind(QStringLiteral("GLYear"), year_);
-    q->bind(QStringLiteral("GLPeriod"), period_);
-    QList<GLReportLine> out;
-    for (q->open(); q->next();) {
-        GLReportLine l;
-        const QString source = q->asString(QStringLiteral("Source"));
-        l.sourceType = source + QLatin1Char(' ') + q->asString(QStringLiteral("TransType"));
-        l.jvNumber = q->asInteger(QStringLiteral("JVNumber"));
-        l.transDate = q->asDate(QStringLiteral("TransDate"));
-        l.amount = q->asMoney(QStringLiteral("Amount"));
-        QString text = q->asString(QStringLiteral("TransDescription"));
-        if (source == QLatin1String("AP") && !q->value(QStringLiteral("VendorNo")).isNull())
-            text += QStringLiteral(" for ") + q->asString(QStringLiteral("VendorName")) + QStringLiteral(" (") +
-                    q->asString(QStringLiteral("VendorNo")) + QLatin1Char(')');
-        else if (source == QLatin1String("AR") && !q->value(QStringLiteral("CustomerNo")).isNull())
-            text += QStringLiteral(" for ") + q->asString(QStringLiteral("CustomerName")) + QStringLiteral(" (") +
-                    q->asString(QStringLiteral("CustomerNo")) + QLatin1Char(')');
-        l.description = text.left(100);
-        out.append(l);
-    }
-    q->close();
-    return out;
+    const auto it = cached_.find({subKey(account.subAccount1Id), subKey(account.subAccount2Id), subKey(account.subAccount3Id)});
+    return it == cached_.end() ? QList<GLReportLine>() : it->second;
 }
 
 bool TrptGeneralLedger::historyEmpty(db::Database& db) { return db.tableEmpty(QStringLiteral("GLHist")); }
@@ -171,10 +171,10 @@ TrptGeneralLedger::TrptGeneralLedger(db::Database& db, int reportPeriod, int rep
     header.addLabel(QStringLiteral("lblAccount"), QStringLiteral("Account"), {0, 1.3, 20, 4}, Align::Left, bold);
     header.addLabel(QStringLiteral("lblJVNo"), QStringLiteral("JV no."), {12, 1.3, 12, 4}, Align::Right, bold);
     header.addLabel(QStringLiteral("lblDate"), QStringLiteral("Date"), {26, 1.3, 14, 4}, Align::Left, bold);
-    header.addLabel(QStringLiteral("lblDescription"), QStringLiteral("Description"), {41, 1.3, 75, 4}, Align::Left, bold);
-    header.addLabel(QStringLiteral("lblDebit"), QStringLiteral("Debit"), {117, 1.3, 23, 4}, Align::Right, bold);
-    header.addLabel(QStringLiteral("lblCredit"), QStringLiteral("Credit"), {141, 1.3, 23, 4}, Align::Right, bold);
-    header.addLabel(QStringLiteral("lblBalance"), QStringLiteral("Balance"), {165, 1.3, 25, 4}, Align::Right, bold);
+    header.addLabel(QStringLiteral("lblDescription"), QStringLiteral("Description"), {41, 1.3, 85, 4}, Align::Left, bold);
+    header.addLabel(QStringLiteral("lblDebit"), QStringLiteral("Debit"), {127, 1.3, 19, 4}, Align::Right, bold);
+    header.addLabel(QStringLiteral("lblCredit"), QStringLiteral("Credit"), {147, 1.3, 19, 4}, Align::Right, bold);
+    header.addLabel(QStringLiteral("lblBalance"), QStringLiteral("Balance"), {167, 1.3, 23, 4}, Align::Right, bold);
     header.addRule(6, 0, 190);
 
     Band& master = band(BandType::Detail);
@@ -183,7 +183,7 @@ TrptGeneralLedger::TrptGeneralLedger(db::Database& db, int reportPeriod, int rep
     master.addField(QStringLiteral("GLAccountwSubs"), QStringLiteral("GLAccountwSubs"), {0, 1, 40, 4}, {}, Align::Left, bold);
     master.addField(QStringLiteral("AccountNamewSubs"), QStringLiteral("AccountNamewSubs"), {41, 1, 80, 4}, {}, Align::Left, bold);
     master.addLabel(QStringLiteral("lblOpeningBalance"), QStringLiteral("Opening Balance:"), {122, 1, 40, 4}, Align::Right, body);
-    master.addField(QStringLiteral("PeriodOpeningBal"), QStringLiteral("PeriodOpeningBal"), {165, 1, 25, 4}, BalanceFormat,
+    master.addField(QStringLiteral("PeriodOpeningBal"), QStringLiteral("PeriodOpeningBal"), {167, 1, 23, 4}, BalanceFormat,
                     Align::Right, body);
 
     setSubDetail([this](const RowView& row) -> std::shared_ptr<RowSource> {
@@ -204,9 +204,13 @@ TrptGeneralLedger::TrptGeneralLedger(db::Database& db, int reportPeriod, int rep
     sub.addField(QStringLiteral("SourceType"), QStringLiteral("SourceType"), {2, 0, 12, 4}, {}, Align::Left, body);
     sub.addField(QStringLiteral("JVNumber"), QStringLiteral("JVNumber"), {12, 0, 12, 4}, {}, Align::Right, body);
     sub.addField(QStringLiteral("TransDate"), QStringLiteral("TransDate"), {26, 0, 14, 4}, QStringLiteral("dd mmm yy"), Align::Left, body);
-    sub.addField(QStringLiteral("TransDescriptionPlus"), QStringLiteral("TransDescriptionPlus"), {41, 0, 75, 4}, {}, Align::Left, body);
-    sub.addField(QStringLiteral("Debit"), QStringLiteral("Debit"), {117, 0, 23, 4}, DebitCreditFormat, Align::Right, body);
-    sub.addField(QStringLiteral("Credit"), QStringLiteral("Credit"), {141, 0, 23, 4}, DebitCreditFormat, Align::Right, body);
+    // A long description wraps onto a second line rather than running under the amounts.
+    Element& text = sub.addField(QStringLiteral("TransDescriptionPlus"), QStringLiteral("TransDescriptionPlus"), {41, 0, 85, 4}, {},
+                                 Align::Left, body);
+    text.wrap = true;
+    text.stretch = true;
+    sub.addField(QStringLiteral("Debit"), QStringLiteral("Debit"), {127, 0, 19, 4}, DebitCreditFormat, Align::Right, body);
+    sub.addField(QStringLiteral("Credit"), QStringLiteral("Credit"), {147, 0, 19, 4}, DebitCreditFormat, Align::Right, body);
 
     addSum(QStringLiteral("Debit"), QStringLiteral("Debit"), Reset::SubDetail, Over::SubDetail);
     addSum(QStringLiteral("Credit"), QStringLiteral("Credit"), Reset::SubDetail, Over::SubDetail);
@@ -214,17 +218,17 @@ TrptGeneralLedger::TrptGeneralLedger(db::Database& db, int reportPeriod, int rep
     Band& footer = band(BandType::SubDetailFooter);
     footer.name = QStringLiteral("HistoryFooter");
     footer.height = 10;
-    footer.addRule(0.5, 122, 140);
-    footer.addRule(0.5, 146, 164);
-    footer.addRule(0.5, 170, 190);
+    footer.addRule(0.5, 131, 146);
+    footer.addRule(0.5, 151, 166);
+    footer.addRule(0.5, 171, 190);
     footer.addLabel(QStringLiteral("lblPeriodTotals"),
-                    QStringLiteral("Period %1 Totals:").arg(reportPeriod, 2, 10, QLatin1Char('0')), {41, 1, 75, 4},
+                    QStringLiteral("Period %1 Totals:").arg(reportPeriod, 2, 10, QLatin1Char('0')), {41, 1, 85, 4},
                     Align::Right, body);
-    footer.addSumField(QStringLiteral("lblTotGDebit"), QStringLiteral("Debit"), {117, 1, 23, 4}, DebitCreditFormat, Align::Right, body);
-    footer.addSumField(QStringLiteral("lblTotGCredit"), QStringLiteral("Credit"), {141, 1, 23, 4}, DebitCreditFormat, Align::Right, body);
-    footer.addSumField(QStringLiteral("lblTotGAmount"), QStringLiteral("Amount"), {165, 1, 25, 4}, BalanceFormat, Align::Right, body);
-    footer.addLabel(QStringLiteral("lblClosingBalance"), QStringLiteral("Closing Balance:"), {122, 5, 40, 4}, Align::Right, body);
-    footer.addField(QStringLiteral("PeriodClosingBal"), QStringLiteral("PeriodClosingBal"), {165, 5, 25, 4}, BalanceFormat,
+    footer.addSumField(QStringLiteral("lblTotGDebit"), QStringLiteral("Debit"), {127, 1, 19, 4}, DebitCreditFormat, Align::Right, body);
+    footer.addSumField(QStringLiteral("lblTotGCredit"), QStringLiteral("Credit"), {147, 1, 19, 4}, DebitCreditFormat, Align::Right, body);
+    footer.addSumField(QStringLiteral("lblTotGAmount"), QStringLiteral("Amount"), {167, 1, 23, 4}, BalanceFormat, Align::Right, body);
+    footer.addLabel(QStringLiteral("lblClosingBalance"), QStringLiteral("Closing Balance:"), {122, 5, 44, 4}, Align::Right, body);
+    footer.addField(QStringLiteral("PeriodClosingBal"), QStringLiteral("PeriodClosingBal"), {167, 5, 23, 4}, BalanceFormat,
                     Align::Right, body);
     shell::addPrintedFooter(*this);
 }

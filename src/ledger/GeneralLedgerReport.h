@@ -3,8 +3,9 @@
 // with a balance row in that year, its balance at the start of the period,
 // its posted history lines of the period (by source, type and voucher
 // number), the period's debit, credit and net totals and its closing balance.
-// Balances come from the period balances; each reference's lines are read
-// on their own through the history index, so a reference costs its own rows.
+// Balances come from the period balances; an account's lines of the period
+// are read at once through the history index on account, year and period,
+// so an account costs its own rows of the period, not the whole history.
 #include "platform/db/Database.h"
 #include "platform/db/Money.h"
 #include "platform/db/Query.h"
@@ -15,6 +16,7 @@
 #include <QList>
 #include <QString>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <optional>
 
@@ -52,7 +54,9 @@ private:
     db::Database& db_;
     int year_, period_;
     std::optional<int> only_;
-    std::map<int, std::unique_ptr<db::Query>> lineQueries_; // by which sub-accounts are null
+    // The lines of the account last asked for, by sub-account references.
+    int cachedAccount_ = -1;
+    std::map<std::tuple<int, int, int>, QList<GLReportLine>> cached_;
 };
 
 class TrptGeneralLedger : public report::Report {

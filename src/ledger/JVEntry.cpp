@@ -30,11 +30,6 @@ QVariant lookUp(db::Database& db, const QString& table, const QString& idField, 
     return v.isNull() ? QVariant(QString()) : v;
 }
 
-bool exists(db::Database& db, const QString& table, const QString& idField, int id)
-{
-    return lookUp(db, table, idField, id, idField).isValid();
-}
-
 const QString kPostedText = QStringLiteral(
     "Posted JVs cannot be changed...\n\nTo make changes you need to unpost the JV using the button at the top right "
     "(not available for JVs created by AP or AR, or JVs from a prior closed year).");
@@ -262,21 +257,26 @@ Decision JVEntry::save(bool periodWarningAccepted)
     if (!h.transDate.isValid()) return Decision::refuse(must.arg(QStringLiteral("TransDate")));
     if (h.description.trimmed().isEmpty()) return Decision::refuse(must.arg(QStringLiteral("Description")));
 
-    // The checks of each line, in order.
-    for (int row = 0; row < v_.lines.size(); ++row) {
-        const JVLine& l = v_.lines.at(row);
-        const QString undo = QStringLiteral("...\nMake changes or press Esc to undo");
-        if (!l.glAccountId)
-            return Decision::refuse(QStringLiteral("Field 'GL Account' must have a value") + undo, JVLinesField, row, int(JVColumn::Account));
-        if (!exists(db_, QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), *l.glAccountId))
-            return Decision::refuse(QStringLiteral("GL Account not found") + undo, JVLinesField, row, int(JVColumn::Account));
-        for (int d = 1; d <= 3; ++d) {
-            const auto& id = l.subAccountIds[d - 1];
-            if (id && !exists(db_, subAccountTable(d), QStringLiteral("SubAccountID"), *id))
-                return Decision::refuse(QStringLiteral("Subaccount %1 not found").arg(d) + undo, JVLinesField, row,
-                                        int(JVColumn::Account) + d);
+    // The checks of each line, in order. They run in the transaction that
+    // writes the lines and hold the accounts and sub-accounts they find until
+    // it ends, so a delete elsewhere cannot come between a check and the write.
+    auto checkLines = [&]() -> Decision {
+        for (int row = 0; row < v_.lines.size(); ++row) {
+            const JVLine& l = v_.lines.at(row);
+            const QString undo = QStringLiteral("...\nMake changes or press Esc to undo");
+            if (!l.glAccountId)
+                return Decision::refuse(QStringLiteral("Field 'GL Account' must have a value") + undo, JVLinesField, row, int(JVColumn::Account));
+            if (!db_.holdRow(QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), *l.glAccountId))
+                return Decision::refuse(QStringLiteral("GL Account not found") + undo, JVLinesField, row, int(JVColumn::Account));
+            for (int d = 1; d <= 3; ++d) {
+                const auto& id = l.subAccountIds[d - 1];
+                if (id && !db_.holdRow(subAccountTable(d), QStringLiteral("SubAccountID"), *id))
+                    return Decision::refuse(QStringLiteral("Subaccount %1 not found").arg(d) + undo, JVLinesField, row,
+                                            int(JVColumn::Account) + d);
+            }
         }
-    }
+        return Decision::allow();
+    };
 
     // Lines without a number get the next ones after the highest in use.
     int nextSeq = 1;
@@ -288,8 +288,11 @@ Decision JVEntry::save(bool periodWarningAccepted)
     }
     const Money amount = debitTotal();
 
+    Decision refused;
     try {
         db_.transaction([&] {
+            refused = checkLines();
+            if (refused.refused()) return; // nothing written yet
             if (new_) {
                 if (!jv_) {
                     jv_ = std::make_unique<db::Table>(db_, kJV);
@@ -332,6 +335,7 @@ Decision JVEntry::save(bool periodWarningAccepted)
         if (e.code() == db::ErrDuplicateKey) return Decision::refuse(QStringLiteral("JV no. already exists for this period"), JVNumberField);
         throw;
     }
+    if (refused.refused()) return refused;
     v_.lines = numbered;
     h.jvAmount = amount;
     new_ = changing_ = modified_ = copied_ = false;

@@ -40,6 +40,12 @@ public:
     // line in the voucher's period and, when it auto-reverses, negated in the
     // period after.
     void addVoucherToActual(const JournalVoucher& v, int sign);
+    // The history rows and balance changes of a whole voucher in a fixed number
+    // of statements whatever its number of lines (one on the server, at most
+    // three locally): its lines (sign 1) or their negation (sign -1), each in
+    // the voucher's period and, when it auto-reverses, negated in the period
+    // after; history rows only when `history`, `linked` as for appendHistory().
+    void writeVoucher(const JournalVoucher& v, int sign, bool history, bool linked);
     // Deletes the voucher's history rows; returns how many there were.
     int deleteHistory(int jvId);
 
@@ -71,7 +77,7 @@ QString notPostedMessage(const QList<JVNotPosted>& vouchers);
 struct JVPostingHooks {
     std::function<void(int total)> started;          // both table locks held; `total` vouchers to go
     std::function<void(int done)> stepped;           // after each voucher
-    std::function<void(const JVLine& line)> beforeLine; // before a line's rows are written
+    std::function<void(const JVLine& line)> beforeLine; // for each line, before the voucher's rows are written
 };
 
 class JVPostingRun {

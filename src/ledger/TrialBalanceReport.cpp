@@ -12,11 +12,6 @@ using namespace report;
 
 namespace {
 
-QString nullsFirst(const db::Database& db)
-{
-    return db.engine() == db::Engine::PostgreSQL ? QStringLiteral(" NULLS FIRST") : QString();
-}
-
 // The change of period p and the balance at its end, over one balance row.
 QString changeTerm(int p)
 {
@@ -36,16 +31,6 @@ std::optional<int> optionalId(const QVariant& v)
     return v.isNull() || !v.isValid() ? std::nullopt : std::optional<int>(v.toInt());
 }
 
-QString nameWithSubs(const db::Query& q)
-{
-    QString s = q.asString(QStringLiteral("AccountName"));
-    for (int d = 1; d <= 3; ++d) {
-        const QString name = q.asString(QStringLiteral("SubAccount%1Name").arg(d));
-        if (!name.isEmpty()) s += QStringLiteral(" - ") + name;
-    }
-    return s;
-}
-
 } // namespace
 
 QString periodCaption(int period, int year)
@@ -55,17 +40,14 @@ QString periodCaption(int period, int year)
 
 QList<TrialBalanceLine> trialBalanceLines(db::Database& db, int year, int period)
 {
-    const QString nf = nullsFirst(db);
+    // The figures summed per account reference (on the IDs) in one pass over
+    // the balance rows of the year; the names come from the chart and the
+    // sub-account tables, read once.
     const QString chg = changeTerm(period), bal = balanceTerm(period);
     db::Query q(db);
     q.lines()
-        << R"(SELECT t."GLAccountID", t."SubAccount1ID", t."SubAccount2ID", t."SubAccount3ID",)"
-        << R"(g."GLAccount", g."AccountName", g."AccountType",)"
-        << R"(s1."SubAccount" AS "SubAccount1", s1."SubAccountName" AS "SubAccount1Name",)"
-        << R"(s2."SubAccount" AS "SubAccount2", s2."SubAccountName" AS "SubAccount2Name",)"
-        << R"(s3."SubAccount" AS "SubAccount3", s3."SubAccountName" AS "SubAccount3Name",)"
-        << R"(CAST(SUM(t."AC") AS BIGINT) AS "ActualChange", CAST(SUM(t."AB") AS BIGINT) AS "ActualBalance",)"
-        << R"(CAST(SUM(t."BC") AS BIGINT) AS "BudgetChange", CAST(SUM(t."BB") AS BIGINT) AS "BudgetBalance")"
+        << R"(SELECT "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID",)"
+        << R"(CAST(SUM("AC") AS BIGINT), CAST(SUM("AB") AS BIGINT), CAST(SUM("BC") AS BIGINT), CAST(SUM("BB") AS BIGINT))"
         << R"(FROM ()"
         << QStringLiteral(R"(SELECT "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", %1 AS "AC", %2 AS "AB", 0 AS "BC", 0 AS "BB")")
                .arg(chg, bal)
@@ -73,35 +55,87 @@ QList<TrialBalanceLine> trialBalanceLines(db::Database& db, int year, int period
         << R"(UNION ALL)"
         << QStringLiteral(R"(SELECT "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", 0, 0, %1, %2)").arg(chg, bal)
         << R"(FROM "GLBudget" WHERE "GLYear" = :SelectedGLYear2)"
-        << R"() t)"
-        << R"(LEFT OUTER JOIN "GLAccnt" g ON g."GLAccountID" = t."GLAccountID")"
-        << R"(LEFT OUTER JOIN "GLAcSub1" s1 ON s1."SubAccountID" = t."SubAccount1ID")"
-        << R"(LEFT OUTER JOIN "GLAcSub2" s2 ON s2."SubAccountID" = t."SubAccount2ID")"
-        << R"(LEFT OUTER JOIN "GLAcSub3" s3 ON s3."SubAccountID" = t."SubAccount3ID")"
-        << R"(GROUP BY t."GLAccountID", t."SubAccount1ID", t."SubAccount2ID", t."SubAccount3ID",)"
-        << R"(g."GLAccount", g."AccountName", g."AccountType", s1."SubAccount", s1."SubAccountName",)"
-        << R"(s2."SubAccount", s2."SubAccountName", s3."SubAccount", s3."SubAccountName")"
-        << QStringLiteral(R"(ORDER BY g."GLAccount"%1, s1."SubAccount"%1, s2."SubAccount"%1, s3."SubAccount"%1,)").arg(nf)
-        << QStringLiteral(R"(t."GLAccountID", t."SubAccount1ID"%1, t."SubAccount2ID"%1, t."SubAccount3ID"%1)").arg(nf);
+        << R"() u GROUP BY "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID")";
     q.bind(QStringLiteral("SelectedGLYear1"), year);
     q.bind(QStringLiteral("SelectedGLYear2"), year);
-    QList<TrialBalanceLine> out;
-    for (q.open(); q.next();) {
-        TrialBalanceLine l;
-        l.glAccountId = q.asInteger(QStringLiteral("GLAccountID"));
-        l.subAccount1Id = optionalId(q.value(QStringLiteral("SubAccount1ID")));
-        l.subAccount2Id = optionalId(q.value(QStringLiteral("SubAccount2ID")));
-        l.subAccount3Id = optionalId(q.value(QStringLiteral("SubAccount3ID")));
-        l.glAccountWithSubs = accountWithSubs(q.asString(QStringLiteral("GLAccount")), q.asString(QStringLiteral("SubAccount1")),
-                                              q.asString(QStringLiteral("SubAccount2")), q.asString(QStringLiteral("SubAccount3")));
-        l.accountNameWithSubs = nameWithSubs(q);
-        l.accountTypeName = accountTypeName(q.value(QStringLiteral("AccountType")));
-        l.actualChange = q.asMoney(QStringLiteral("ActualChange"));
-        l.actualBalance = q.asMoney(QStringLiteral("ActualBalance"));
-        l.budgetChange = q.asMoney(QStringLiteral("BudgetChange"));
-        l.budgetBalance = q.asMoney(QStringLiteral("BudgetBalance"));
-        out.append(l);
+
+    struct Account {
+        QString number, name;
+        QVariant type;
+    };
+    QHash<int, Account> chart;
+    {
+        db::Query a(db);
+        a.lines() << R"(SELECT "GLAccountID", "GLAccount", "AccountName", "AccountType" FROM "GLAccnt")";
+        for (a.open(); a.next();) chart.insert(a.value(0).toInt(), {a.value(1).toString(), a.value(2).toString(), a.value(3)});
     }
+    QHash<int, std::pair<QString, QString>> subs[3]; // code, name
+    for (int d = 0; d < 3; ++d) {
+        db::Query s(db);
+        s.lines() << QStringLiteral(R"(SELECT "SubAccountID", "SubAccount", "SubAccountName" FROM "GLAcSub%1")").arg(d + 1);
+        for (s.open(); s.next();) subs[d].insert(s.value(0).toInt(), {s.value(1).toString(), s.value(2).toString()});
+    }
+
+    struct Row {
+        TrialBalanceLine line;
+        std::optional<QString> number, codes[3]; // null: the account or sub-account is missing or none
+    };
+    QList<Row> rows;
+    auto money = [&](int c) { return Money::fromUnits(q.value(c).toLongLong()); };
+    for (q.open(); q.next();) {
+        Row r;
+        TrialBalanceLine& l = r.line;
+        l.glAccountId = q.value(0).toInt();
+        l.subAccount1Id = optionalId(q.value(1));
+        l.subAccount2Id = optionalId(q.value(2));
+        l.subAccount3Id = optionalId(q.value(3));
+        l.actualChange = money(4);
+        l.actualBalance = money(5);
+        l.budgetChange = money(6);
+        l.budgetBalance = money(7);
+        const auto account = chart.constFind(l.glAccountId);
+        if (account != chart.cend()) r.number = account->number;
+        QString names[3];
+        const std::optional<int> ids[3] = {l.subAccount1Id, l.subAccount2Id, l.subAccount3Id};
+        for (int d = 0; d < 3; ++d) {
+            if (!ids[d]) continue;
+            const auto sub = subs[d].constFind(*ids[d]);
+            if (sub == subs[d].cend()) continue;
+            r.codes[d] = sub->first;
+            names[d] = sub->second;
+        }
+        l.glAccountWithSubs = accountWithSubs(r.number.value_or(QString()), r.codes[0].value_or(QString()),
+                                              r.codes[1].value_or(QString()), r.codes[2].value_or(QString()));
+        QString name = account != chart.cend() ? account->name : QString();
+        for (const QString& sub : names)
+            if (!sub.isEmpty()) name += QStringLiteral(" - ") + sub;
+        l.accountNameWithSubs = name;
+        l.accountTypeName = account != chart.cend() ? accountTypeName(account->type) : QString();
+        rows.append(std::move(r));
+    }
+
+    // By account number, then the sub-account codes (text in code order, a
+    // missing one first), then the IDs.
+    auto text = [](const std::optional<QString>& a, const std::optional<QString>& b) {
+        if (a.has_value() != b.has_value()) return a.has_value() ? 1 : -1;
+        return a ? QString::compare(*a, *b, Qt::CaseSensitive) : 0;
+    };
+    auto id = [](const std::optional<int>& a, const std::optional<int>& b) {
+        if (a.has_value() != b.has_value()) return a.has_value() ? 1 : -1;
+        return a ? (*a < *b ? -1 : (*a > *b ? 1 : 0)) : 0;
+    };
+    std::sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        if (int c = text(a.number, b.number)) return c < 0;
+        for (int d = 0; d < 3; ++d)
+            if (int c = text(a.codes[d], b.codes[d])) return c < 0;
+        if (a.line.glAccountId != b.line.glAccountId) return a.line.glAccountId < b.line.glAccountId;
+        if (int c = id(a.line.subAccount1Id, b.line.subAccount1Id)) return c < 0;
+        if (int c = id(a.line.subAccount2Id, b.line.subAccount2Id)) return c < 0;
+        return id(a.line.subAccount3Id, b.line.subAccount3Id) < 0;
+    });
+    QList<TrialBalanceLine> out;
+    out.reserve(rows.size());
+    for (Row& r : rows) out.append(std::move(r.line));
     return out;
 }
 
@@ -110,15 +144,12 @@ TrptTrialBalance::TrptTrialBalance(db::Database& db, int reportPeriod, int repor
       rows_(std::make_unique<ListRowSource>(QStringList{
           QStringLiteral("GLAccountwSubs"), QStringLiteral("AccountNamewSubs"), QStringLiteral("AccountTypeName"),
           QStringLiteral("ActualChange"), QStringLiteral("ActualBalance"), QStringLiteral("BudgetChange"),
-          QStringLiteral("BudgetBalance"), QStringLiteral("RefKey")}))
+          QStringLiteral("BudgetBalance")}))
 {
-    auto id = [](const std::optional<int>& v) { return v ? QString::number(*v) : QStringLiteral("-"); };
     for (const TrialBalanceLine& l : lines_)
         rows_->append({l.glAccountWithSubs, l.accountNameWithSubs, l.accountTypeName, QVariant::fromValue(l.actualChange),
                        QVariant::fromValue(l.actualBalance), QVariant::fromValue(l.budgetChange),
-                       QVariant::fromValue(l.budgetBalance),
-                       QStringLiteral("%1/%2/%3/%4").arg(l.glAccountId).arg(id(l.subAccount1Id), id(l.subAccount2Id),
-                                                          id(l.subAccount3Id))});
+                       QVariant::fromValue(l.budgetBalance)});
 
     setTitle(QStringLiteral("Trial Balance"));
     shell::usePrinterPaper(*this);
@@ -156,10 +187,9 @@ TrptTrialBalance::TrptTrialBalance(db::Database& db, int reportPeriod, int repor
     const char* fields[4] = {"ActualChange", "ActualBalance", "BudgetChange", "BudgetBalance"};
     const char* groupLabels[4] = {"lblTotGActualChange", "lblTotGActualBalance", "lblTotGBudgetChange", "lblTotGBudgetBalance"};
     const char* reportLabels[4] = {"lblTotRActualChange", "lblTotRActualBalance", "lblTotRBudgetChange", "lblTotRBudgetBalance"};
-    // One line per account reference, grouped on its IDs (two references
-    // may read alike once an account is gone from the chart).
-    setGroup(QStringLiteral("RefKey"));
-    Band& footer = band(BandType::GroupFooter);
+    // One line per account reference: the figures come summed per reference
+    // (on its IDs), so each row prints as it stands.
+    Band& footer = band(BandType::Detail);
     footer.name = QStringLiteral("Footer");
     footer.height = 4.5;
     footer.addField(QStringLiteral("GLAccountwSubs"), QStringLiteral("GLAccountwSubs"), {0, 0.3, 27, 4}, {}, Align::Left, body);
@@ -168,15 +198,20 @@ TrptTrialBalance::TrptTrialBalance(db::Database& db, int reportPeriod, int repor
     Band& summary = band(BandType::Summary);
     summary.height = 7;
     summary.addLabel(QStringLiteral("lblReportTotals"), QStringLiteral("Report Totals:"), {28, 1.5, 50, 4}, Align::Left, bold);
+    // The report totals: the plain sums of the lines, debits and credits netted.
+    Money totals[4];
+    for (const TrialBalanceLine& l : lines_) {
+        totals[0] += l.actualChange;
+        totals[1] += l.actualBalance;
+        totals[2] += l.budgetChange;
+        totals[3] += l.budgetBalance;
+    }
     for (int i = 0; i < 4; ++i) {
-        const QString f = QLatin1String(fields[i]);
-        addSum(QStringLiteral("G") + f, f, Reset::Group);
-        addSum(QStringLiteral("R") + f, f, Reset::Never);
-        footer.addSumField(QLatin1String(groupLabels[i]), QStringLiteral("G") + f, {amountX[i], 0.3, amountW, 4}, BalanceFormat,
-                           Align::Right, body);
+        footer.addField(QLatin1String(groupLabels[i]), QLatin1String(fields[i]), {amountX[i], 0.3, amountW, 4}, BalanceFormat,
+                        Align::Right, body);
         summary.addRule(0.8, amountX[i] + 3, amountX[i] + amountW);
-        summary.addSumField(QLatin1String(reportLabels[i]), QStringLiteral("R") + f, {amountX[i], 1.5, amountW, 4}, BalanceFormat,
-                            Align::Right, bold);
+        summary.addLabel(QLatin1String(reportLabels[i]), formatFloat(BalanceFormat, totals[i]), {amountX[i], 1.5, amountW, 4},
+                         Align::Right, bold);
     }
     shell::addPrintedFooter(*this);
 }

@@ -73,12 +73,12 @@ void checkVendorFields(const db::Table& v)
     if (v.asInteger(kCurrencyID) == 0) required(kCurrencyID, QStringLiteral("Currency"));
 }
 
-void checkVendorReferences(db::Database& db, const db::Table& v)
+void holdVendorReferences(db::Database& db, const db::Table& v)
 {
-    if (!rowExists(db, QStringLiteral("Currency"), kCurrencyID, v.asInteger(kCurrencyID)))
+    if (!db.holdRow(QStringLiteral("Currency"), kCurrencyID, v.asInteger(kCurrencyID)))
         throw FieldError(kCurrencyID, QStringLiteral("Currency no longer exists"));
     const int type = v.asInteger(kVendorTypeID);
-    if (type != 0 && !rowExists(db, QStringLiteral("VendType"), kVendorTypeID, type))
+    if (type != 0 && !db.holdRow(QStringLiteral("VendType"), kVendorTypeID, type))
         throw FieldError(kVendorTypeID, QStringLiteral("Vendor Type no longer exists"));
 }
 
@@ -91,10 +91,10 @@ qint64 saveVendor(db::Table& vendor)
         throw UserError(QStringLiteral("The new vendor has no ID...\nCancel it and enter the vendor again"));
     for (int attempt = 1;; ++attempt) {
         try {
-            db.transaction([&] {
-                checkVendorReferences(db, vendor);
-                vendor.post();
-            });
+            db::Transaction tx(db);
+            holdVendorReferences(db, vendor);
+            vendor.post();
+            tx.commit();
             break;
         } catch (const db::DbError& e) {
             if (e.code() != db::ErrDuplicateKey) throw;
@@ -171,6 +171,10 @@ Decision removeVendor(db::Table& vendors)
     const QString what = vendorCaption(vendors);
     db::Database& db = vendors.database();
     db::Transaction tx(db);
+    // The vendor is held while its uses are looked for: a document that names
+    // it waits for the delete, or the delete waits for the document.
+    if (!db.holdRecord(QStringLiteral("Vendor"), vendors.rowId()))
+        throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), QStringLiteral("Vendor"));
     const QString reason = vendorInUse(db, id);
     if (!reason.isEmpty()) return Decision::refuse(QStringLiteral("Unable to delete '") + what + QStringLiteral("'...\n") + reason);
     // The balance row and the contacts go with the vendor, or nothing goes.

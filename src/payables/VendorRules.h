@@ -49,9 +49,11 @@ std::optional<VendorIdentity> allocateVendorIdentity(db::Database& db, int attem
 // value", "Field 'Currency' must have a value" (none or 0).
 void checkVendorFields(const db::Table& vendor);
 // The currency must exist ("Currency no longer exists"), and so must a vendor
-// type when one is set ("Vendor Type no longer exists").
-void checkVendorReferences(db::Database& db, const db::Table& vendor);
-// Checks the references and writes the vendor being edited or inserted, in one
+// type when one is set ("Vendor Type no longer exists"). Runs inside the
+// save's transaction and holds both rows until it ends, so neither can be
+// deleted between the check and the write.
+void holdVendorReferences(db::Database& db, const db::Table& vendor);
+// Holds the references and writes the vendor being edited or inserted, in one
 // transaction. A new vendor must carry its allocated VendorID (a UserError
 // otherwise: a vendor is never stored without one). A clash of vendor numbers
 // raises FieldError("VendorNo", "Vendor no. must be unique") and leaves the

@@ -1,4 +1,5 @@
 #include "payables/VendorSearchForm.h"
+#include "platform/ui/Placement.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountSearchForm.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Decision.h"
-#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/KT7Form.h"
@@ -27,15 +27,9 @@ namespace {
 const QString kByNumber = QStringLiteral("VendorNo");
 const QString kByName = QStringLiteral("VendorName1");
 
-QRect screenOf(QWidget* w)
-{
-    QScreen* s = w ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-}
-
 } // namespace
 
-TfrmVendorSearch::TfrmVendorSearch(QWidget* parent) : QDialog(parent)
+TfrmVendorSearch::TfrmVendorSearch(QWidget* parent) : AccountLookup(parent)
 {
     ui::registerWindow(this, QStringLiteral("frmVendorSearch"));
     setWindowTitle(QStringLiteral("Vendor"));
@@ -49,21 +43,18 @@ TfrmVendorSearch::TfrmVendorSearch(QWidget* parent) : QDialog(parent)
     editVendorName->setObjectName(QStringLiteral("editVendorName"));
     cboVendorType = new QComboBox(this);
     cboVendorType->setObjectName(QStringLiteral("cboVendorType"));
-    grid = new ledger::CursorGrid(this);
-    grid->setObjectName(QStringLiteral("grid"));
+    createGridAndButtons();
     grid->bind(table_.get(), {QStringLiteral("VendorNo"), QStringLiteral("VendorName"), QStringLiteral("VendorTypeID")}, {},
                [this](const QString& field, const QVariant& v) {
                    if (field != QLatin1String("VendorTypeID")) return v;
                    return QVariant(v.isNull() ? QString() : typeNames_.value(v.toInt()));
                });
-    ui::createLookupButtons(this, btnOK, btnCancel);
 
     // Design sizes scaled by the screen factor.
     const double s = shell::ScaleFactor();
     const int widths[] = {ui::scaled(69, s), ui::scaled(217, s), ui::scaled(164, s)};
     for (int c = 0; c < 3; ++c) grid->setColumnWidth(c, widths[c]);
     const int clientWidth = 3 + ui::scaled(16, s) + 4 + widths[0] + widths[1] + widths[2];
-    grid->setFixedHeight(10 * grid->verticalHeader()->defaultSectionSize() + 13);
     editVendorNo->setFixedWidth(widths[0]);
     editVendorName->setFixedWidth(widths[1]);
     cboVendorType->setFixedWidth(ui::scaled(183, s));
@@ -74,17 +65,13 @@ TfrmVendorSearch::TfrmVendorSearch(QWidget* parent) : QDialog(parent)
     finds->addWidget(editVendorName);
     finds->addWidget(cboVendorType);
     finds->addStretch(1);
-    ui::layOutLookup(this, finds, grid, btnOK, btnCancel);
+    layOut(finds);
     setFixedWidth(clientWidth);
 
-    editVendorNo->installEventFilter(this);
-    editVendorName->installEventFilter(this);
+    watchFindBox(editVendorNo);
+    watchFindBox(editVendorName);
     cboVendorType->installEventFilter(this);
     connect(cboVendorType, &QComboBox::currentIndexChanged, this, [this] { cboVendorTypeChange(); });
-    connect(grid, &ledger::CursorGrid::rowClicked, this, &TfrmVendorSearch::accept);
-    connect(grid, &ledger::CursorGrid::rowActivated, this, &TfrmVendorSearch::accept);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmVendorSearch::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     fillTypes();
 }
 
@@ -161,27 +148,26 @@ void TfrmVendorSearch::showEvent(QShowEvent* event)
     QLineEdit* box = table_->indexName().compare(kByNumber, Qt::CaseInsensitive) == 0 ? editVendorNo : editVendorName;
     box->setFocus();
     grid->syncToCursor();
-    if (InitialKey.unicode() > 27) {
-        // Replayed as if typed into the search box (a lower-case letter as its letter key).
-        const QChar c = InitialKey;
-        const int key = c.isLetter() && c.toUpper().unicode() < 128 ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
-        QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
-    }
+    replayInitialKey(box);
 }
 
 bool TfrmVendorSearch::findKey(QLineEdit* box, QChar key)
 {
-    // The typed text is bound as a value and compared as a prefix: "%" and "_" are plain characters.
+    // The typed text is bound as a value and compared as a prefix: "%" and "_"
+    // are plain characters. The search seeks the text in the index and takes
+    // the vendor there when it begins with the text (the vendors that do are
+    // next to one another in that order), so it costs the same however many
+    // vendors there are.
     const QString text = box->text() + key;
-    bool found;
-    if (box == editVendorNo) {
-        setSearchIndex(kByNumber);
-        found = ledger::locateRow(*table_, db::Filter::beginsWith(QStringLiteral("VendorNo"), text));
-    } else {
-        setSearchIndex(kByName);
-        found = ledger::locateRow(*table_, db::Filter::beginsWith(QStringLiteral("VendorName"), text, Qt::CaseInsensitive));
-    }
+    const bool byNumber = box == editVendorNo;
+    setSearchIndex(byNumber ? kByNumber : kByName);
+    const QString field = byNumber ? QStringLiteral("VendorNo") : QStringLiteral("VendorName");
+    const Qt::CaseSensitivity cs = byNumber ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const qint64 before = table_->isEmpty() ? 0 : table_->rowId();
+    table_->findNearest({text});
+    const bool found = !table_->eof() && !table_->isEmpty() && table_->asString(field).startsWith(text, cs);
     if (!found) {
+        if (before != 0) table_->gotoRowId(before);
         QApplication::beep();
         return false;
     }
@@ -207,17 +193,7 @@ bool TfrmVendorSearch::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (!box) return false;
-        if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
-            grid->setFocus();
-            QKeyEvent copy(QEvent::KeyPress, k->key(), k->modifiers());
-            QCoreApplication::sendEvent(grid, &copy);
-            return true;
-        }
-        const QString t = k->text();
-        if (k->key() == Qt::Key_Backspace || t.size() != 1 || t.at(0).unicode() <= 27 || t.at(0) == QChar(0x7f))
-            return false;
-        findKey(box, t.at(0));
-        return true; // a hit sets the text itself; a miss drops the character
+        return findBoxKey(box, k);
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -240,8 +216,9 @@ std::optional<int> pickVendor(QWidget* anchor, int currentId, QChar key, bool by
         dlg = TfrmVendorSearch::instance();
         dlg->setFindMode(false);
         dlg->adjustSize();
-        const QRect at = anchor ? QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()) : QRect();
-        dlg->move(ledger::keepOnScreen(QPoint(at.left() + 4, at.bottom() - 2), dlg->frameGeometry().size(), screenOf(anchor)));
+        // Just under the box: 4 pixels in from its left edge, overlapping its bottom by 3.
+        if (anchor) ui::placeBelow(dlg, QRect(anchor->mapToGlobal(QPoint(4, 0)), QSize(anchor->width(), anchor->height() - 3)), anchor);
+        else ui::centreOnScreen(dlg);
         dlg->setBaseFilter({});
         dlg->setSearchIndex(byNumber ? kByNumber : kByName);
         dlg->AllowSuspended = allowSuspended;
@@ -260,9 +237,7 @@ std::optional<int> findVendor(QWidget* caller, const db::Filter& baseFilter, QCh
         dlg = TfrmVendorSearch::instance();
         dlg->setFindMode(true);
         dlg->adjustSize();
-        const QRect over = caller ? caller->frameGeometry() : screenOf(nullptr);
-        dlg->move(ledger::keepOnScreen(ledger::centredOn(over, dlg->frameGeometry().size()), dlg->frameGeometry().size(),
-                                       screenOf(caller)));
+        ui::centreOver(dlg, caller);
         dlg->setBaseFilter(baseFilter);
         dlg->setSearchIndex(kByName);
         dlg->AllowSuspended = true;

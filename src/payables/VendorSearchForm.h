@@ -5,22 +5,20 @@
 // persist, so every caller sets them first (pickVendor and findVendor below do
 // the whole calling sequence). AP invoices, cheques and inventory receipts pick
 // their vendor through it; the vendors list finds with it.
-#include "ledger/CursorGrid.h"
+#include "ledger/AccountLookup.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 
-#include <QDialog>
 #include <QHash>
 #include <memory>
 #include <optional>
 
 class QComboBox;
 class QLineEdit;
-class QPushButton;
 
 namespace kt7::payables {
 
-class TfrmVendorSearch : public QDialog {
+class TfrmVendorSearch : public ledger::AccountLookup {
     Q_OBJECT
 public:
     explicit TfrmVendorSearch(QWidget* parent = nullptr);
@@ -28,11 +26,10 @@ public:
     // The live instance, created when missing.
     static TfrmVendorSearch* instance();
 
-    // The caller's restriction (empty: none), whether a suspended vendor may
-    // be chosen, and the character to replay on show (0: none).
+    // The caller's restriction (empty: none) and whether a suspended vendor
+    // may be chosen; InitialKey (the character replayed on show) is the lookup base's.
     db::Filter BaseFilter;
     bool AllowSuspended = true;
-    QChar InitialKey;
 
     db::Table& tblVendor() { return *table_; }
     // Sets the base filter and the table's filter to it (the empty filter switches filtering off).
@@ -54,16 +51,13 @@ public:
     QLineEdit* editVendorNo = nullptr;
     QLineEdit* editVendorName = nullptr;
     QComboBox* cboVendorType = nullptr;
-    ledger::CursorGrid* grid = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool findKey(QLineEdit* box, QChar key);
+    bool findKey(QLineEdit* box, QChar key) override;
     void cboVendorTypeChange();
     void fillTypes();
     std::unique_ptr<db::Table> table_;

@@ -18,34 +18,18 @@ TrptVendors::TrptVendors(db::Database& db, const QString& indexName, const db::F
         rows_->append({t.asString(QStringLiteral("VendorNo")), t.asString(QStringLiteral("VendorName")),
                        t.asString(QStringLiteral("Phone")), t.asString(QStringLiteral("Notes"))});
 
-    setTitle(QStringLiteral("Vendors"));
-    shell::usePrinterPaper(*this);
-    setOrientation(Orientation::Portrait);
     setDataSet(rows_.get());
-
-    const Font heading{QStringLiteral("Arial"), 10, true};
-    Band& title = band(BandType::Title);
-    title.height = 12;
-    title.addReportTitle(QStringLiteral("lblTitle"), {0, 0, 190, 8}, Align::Center, Font{QStringLiteral("Arial"), 14, true});
-
-    Band& cols = band(BandType::ColumnHeader);
-    cols.height = 7;
-    cols.addLabel(QStringLiteral("lblVendorNo"), QStringLiteral("Vendor no."), {0, 1, 22, 4.5}, Align::Left, heading);
-    cols.addLabel(QStringLiteral("lblName"), QStringLiteral("Name"), {24, 1, 70, 4.5}, Align::Left, heading);
-    cols.addLabel(QStringLiteral("lblPhone"), QStringLiteral("Phone"), {96, 1, 32, 4.5}, Align::Left, heading);
-    cols.addLabel(QStringLiteral("lblNotes"), QStringLiteral("Notes"), {130, 1, 60, 4.5}, Align::Left, heading);
-    cols.addRule(6.5, 0, 190);
-
-    Band& detail = band(BandType::Detail);
-    detail.height = 5;
+    Band& detail = shell::addListFrame(*this, QStringLiteral("Vendors"),
+                                       {{QStringLiteral("lblVendorNo"), QStringLiteral("Vendor no."), 0, 22},
+                                        {QStringLiteral("lblName"), QStringLiteral("Name"), 24, 70},
+                                        {QStringLiteral("lblPhone"), QStringLiteral("Phone"), 96, 32},
+                                        {QStringLiteral("lblNotes"), QStringLiteral("Notes"), 130, 60}});
     detail.addField(QStringLiteral("VendorNo"), QStringLiteral("VendorNo"), {0, 0.5, 22, 4});
     detail.addField(QStringLiteral("VendorName"), QStringLiteral("VendorName"), {24, 0.5, 70, 4});
     detail.addField(QStringLiteral("Phone"), QStringLiteral("Phone"), {96, 0.5, 32, 4});
     Element& notes = detail.addField(QStringLiteral("Notes"), QStringLiteral("Notes"), {130, 0.5, 60, 4});
     notes.wrap = true;
     notes.stretch = true;
-
-    shell::addPrintedFooter(*this);
 }
 
 void previewVendors(db::Database& db, const QString& indexName, const db::Filter& filter)

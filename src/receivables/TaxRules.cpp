@@ -28,9 +28,14 @@ void checkTaxFields(const db::Table& t)
 
 qint64 saveTax(db::Table& tax)
 {
-    if (!ledger::glAccountExists(tax.database(), tax.asInteger(kAccount)))
+    // The account is held until the tax is written, so that it cannot be deleted in between.
+    db::Database& db = tax.database();
+    db::Transaction tx(db);
+    if (!db.holdRow(QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), tax.asInteger(kAccount)))
         throw ledger::FieldError(kAccount, QStringLiteral("GL Account no longer exists"));
-    return ledger::saveMasterRecord(tax, QStringLiteral("TaxID"), kName, TaxUniqueMessage);
+    const qint64 id = ledger::saveMasterRecord(tax, QStringLiteral("TaxID"), kName, TaxUniqueMessage);
+    tx.commit();
+    return id;
 }
 
 QString taxInUse(db::Database& db, int taxId)

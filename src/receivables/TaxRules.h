@@ -16,9 +16,9 @@ inline const QString TaxUniqueMessage = QStringLiteral("Tax Name must be unique"
 // (a rate of 0 or none; a negative rate is accepted), "Field 'GL Account'
 // must have a value".
 void checkTaxFields(const db::Table& tax);
-// Tests that the ledger account still exists ("GL Account no longer exists"
-// on TaxGLAccountID), then writes the tax being edited or inserted (a new one
-// takes max(TaxID)+1); a name clash in any letter case raises
+// Holds the ledger account ("GL Account no longer exists" on TaxGLAccountID
+// when it is gone) and writes the tax being edited or inserted in the same
+// transaction (a new one takes max(TaxID)+1); a name clash in any letter case raises
 // FieldError("TaxName", "Tax Name must be unique"). Returns the ID.
 qint64 saveTax(db::Table& tax);
 

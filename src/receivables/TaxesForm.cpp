@@ -23,6 +23,8 @@ TfrmTaxes::TfrmTaxes()
                           return field == QLatin1String("Rate") ? QVariant(ledger::exchangeRateText(v)) : v;
                       })
 {
+    grid->setColumnAlignment(1, Qt::AlignRight);   // the rate
+    grid->setColumnAlignment(2, Qt::AlignHCenter); // the code letter
 }
 
 void TfrmTaxes::btnNewClick()

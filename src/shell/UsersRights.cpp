@@ -108,11 +108,11 @@ bool checkLogin(db::Database& database, const QString& user, const QString& pass
         // Old or imported data: the plain password is replaced by its hash now.
         try {
             users.edit();
+            const db::EditScope editing(users);
             users.setValue(kPassword, db::security::hashPassword(password));
             users.post();
         } catch (const std::exception&) {
             // The row is busy elsewhere; the password is hashed at a later login.
-            if (users.state() != db::Table::State::Browse) users.cancel();
         }
     }
     return true;

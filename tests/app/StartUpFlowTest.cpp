@@ -137,7 +137,7 @@ QAction* menuCommand(TfrmKT7& w, const char* name)
 int rowCount(const QString& table)
 {
     db::Query q(database::company());
-    q.lines() << QStringLiteral("SELECT COUNT(*) AS n FROM ") + table;
+    q.lines() << QStringLiteral("SELECT COUNT(*) AS n FROM \"%1\"").arg(table);
     q.open();
     q.next();
     return q.asInteger(QStringLiteral("n"));

@@ -8,6 +8,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
 #include "support/CompanyFixture.h"
+#include "support/PgSupport.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QComboBox>
@@ -60,10 +61,11 @@ TEST(TwoDigitYear, StoresFourDigitsOrRefuses)
     EXPECT_EQ(database::twoDigitYearText(QVariant()), QString());
 }
 
-class CompanyFormTest : public ::testing::Test {
+class CompanyFormTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override
     {
+        KT7_SKIP_WITHOUT_PG(GetParam());
         setClock(&clock_);
         db::Table c(company.db(), QStringLiteral("Company"));
         c.open();
@@ -122,15 +124,29 @@ protected:
     }
 
     FixedClock clock_{QDate(2026, 3, 14)};
-    TempCompany company;
+    // Where PostgreSQL is missing the test is skipped; the local company is then unused.
+    TempCompany company{GetParam() == db::Engine::PostgreSQL && !pgAvailable() ? db::Engine::SQLite : GetParam()};
     Host host;
     TfrmCompany* form = nullptr;
 };
 
-TEST_F(CompanyFormTest, ShowsAndStoresYearsAsTwoDigits)
+TEST_P(CompanyFormTest, ShowsYearsAsFourDigitsAndTakesThemAsTwo)
 {
+    EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("2008"));
+    EXPECT_EQ(form->fieldEdit(QStringLiteral("WPeriodToYYYY"))->text(), QStringLiteral("2008"));
+    // The box being typed in shows the two digits typed; leaving it shows four again.
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->editFiscalYear->setFocus();
+    QTest::qWait(10);
     EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("08"));
+    form->fieldEdit(QStringLiteral("WPeriodToYYYY"))->setFocus();
+    QTest::qWait(10);
+    EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("2008"));
+    QTest::qWait(10);
     EXPECT_EQ(form->fieldEdit(QStringLiteral("WPeriodToYYYY"))->text(), QStringLiteral("08"));
+    form->editCompanyName->setFocus();
     EXPECT_EQ(typeYear(QStringLiteral("WPeriodToYYYY"), QStringLiteral("09")), QString());
     EXPECT_EQ(typeYear(QStringLiteral("EPeriodFromYYYY"), QString()), QString());
     EXPECT_EQ(typeYear(QStringLiteral("DefaultPeriodYYYY"), QStringLiteral("2008")),
@@ -142,7 +158,7 @@ TEST_F(CompanyFormTest, ShowsAndStoresYearsAsTwoDigits)
     EXPECT_EQ(host.refreshed, 1);
 }
 
-TEST_F(CompanyFormTest, TypingTheFiscalYearForwardIsRefusedWhileDocumentsOrHistoryExist)
+TEST_P(CompanyFormTest, TypingTheFiscalYearForwardIsRefusedWhileDocumentsOrHistoryExist)
 {
     const QString head = QStringLiteral("Fiscal Year cannot be changed forward by typing here...\n");
     const QString tail = QStringLiteral(".\nPress Esc to undo.\nUse the Year-End button to move the year forward");
@@ -173,7 +189,7 @@ TEST_F(CompanyFormTest, TypingTheFiscalYearForwardIsRefusedWhileDocumentsOrHisto
     }
 }
 
-TEST_F(CompanyFormTest, SavingChecksNameAndYearRange)
+TEST_P(CompanyFormTest, SavingChecksNameAndYearRange)
 {
     EXPECT_EQ(typeYear(QStringLiteral("FiscalYear"), QStringLiteral("50")), QString()) << "1950 is backwards";
     EXPECT_EQ(form->tblCompany().asInteger(QStringLiteral("FiscalYear")), 1950);
@@ -196,7 +212,7 @@ TEST_F(CompanyFormTest, SavingChecksNameAndYearRange)
     EXPECT_EQ(stored(QStringLiteral("FiscalYear")), QVariant(2008));
 }
 
-TEST_F(CompanyFormTest, ClosingAChangedRecordAsksToSave)
+TEST_P(CompanyFormTest, ClosingAChangedRecordAsksToSave)
 {
     form->fieldEdit(QStringLiteral("Phone"))->setText(QStringLiteral("555-1234"));
     emit form->fieldEdit(QStringLiteral("Phone"))->textEdited(QStringLiteral("555-1234"));
@@ -208,7 +224,7 @@ TEST_F(CompanyFormTest, ClosingAChangedRecordAsksToSave)
     EXPECT_EQ(stored(QStringLiteral("Phone")), QVariant(QStringLiteral("555-1234")));
 }
 
-TEST_F(CompanyFormTest, YearEndCloseMovesYearAndWindowsAndLastsOnlyWhenSaved)
+TEST_P(CompanyFormTest, YearEndCloseMovesYearAndWindowsAndLastsOnlyWhenSaved)
 {
     int runs = 0;
     database::setYearEndRun([&](QWidget*) { return ++runs > 0; });
@@ -224,7 +240,7 @@ TEST_F(CompanyFormTest, YearEndCloseMovesYearAndWindowsAndLastsOnlyWhenSaved)
     EXPECT_EQ(t.state(), db::Table::State::Edit);
     EXPECT_EQ(t.asInteger(QStringLiteral("FiscalYear")), 2009);
     EXPECT_EQ(form->SavedFiscalYear, 2009);
-    EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("09"));
+    EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("2009"));
     for (const char* f : {"DefaultPeriod", "WPeriodFrom", "WPeriodTo", "EPeriodFrom", "EPeriodTo"}) {
         EXPECT_EQ(t.asInteger(QLatin1String(f) + QStringLiteral("YYYY")), 2009) << f;
         EXPECT_EQ(t.asInteger(QLatin1String(f) + QStringLiteral("PP")), 1) << f;
@@ -242,7 +258,7 @@ TEST_F(CompanyFormTest, YearEndCloseMovesYearAndWindowsAndLastsOnlyWhenSaved)
     EXPECT_EQ(stored(QStringLiteral("EPeriodToPP")), QVariant(1));
 }
 
-TEST_F(CompanyFormTest, YearEndAsksToSavePendingChangesAndLeavesAnUnsetDefaultPeriod)
+TEST_P(CompanyFormTest, YearEndAsksToSavePendingChangesAndLeavesAnUnsetDefaultPeriod)
 {
     database::setYearEndRun([](QWidget*) { return true; });
     form->setPeriodText(QStringLiteral("DefaultPeriodPP"), QString());
@@ -257,14 +273,14 @@ TEST_F(CompanyFormTest, YearEndAsksToSavePendingChangesAndLeavesAnUnsetDefaultPe
     EXPECT_EQ(form->tblCompany().asInteger(QStringLiteral("FiscalYear")), 2009);
 }
 
-TEST_F(CompanyFormTest, YearEndButtonNeedsAFiscalYear)
+TEST_P(CompanyFormTest, YearEndButtonNeedsAFiscalYear)
 {
     EXPECT_TRUE(form->btnYearEnd->isEnabled());
     form->setYearText(QStringLiteral("FiscalYear"), QString());
     EXPECT_FALSE(form->btnYearEnd->isEnabled());
 }
 
-TEST_F(CompanyFormTest, PeriodsOutsideOneToTwelveAreRefused)
+TEST_P(CompanyFormTest, PeriodsOutsideOneToTwelveAreRefused)
 {
     try {
         form->setPeriodText(QStringLiteral("WPeriodToPP"), QStringLiteral("13"));
@@ -275,17 +291,17 @@ TEST_F(CompanyFormTest, PeriodsOutsideOneToTwelveAreRefused)
     EXPECT_EQ(form->tblCompany().asInteger(QStringLiteral("WPeriodToPP")), 12);
 }
 
-TEST_F(CompanyFormTest, EscPutsBackTheYearARefusalLeftTyped)
+TEST_P(CompanyFormTest, EscPutsBackTheYearARefusalLeftTyped)
 {
     addRow(QStringLiteral("JV"));
     form->editFiscalYear->setText(QStringLiteral("10"));
     EXPECT_NE(typeYear(QStringLiteral("FiscalYear"), QStringLiteral("10")), QString());
     EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("10"));
     QTest::keyClick(form->editFiscalYear, Qt::Key_Escape);
-    EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("08"));
+    EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("2008"));
 }
 
-TEST_F(CompanyFormTest, DefaultAccountsAreTypedByNumber)
+TEST_P(CompanyFormTest, DefaultAccountsAreTypedByNumber)
 {
     db::Table a(company.db(), QStringLiteral("GLAccnt"));
     a.open();
@@ -315,6 +331,9 @@ TEST_F(CompanyFormTest, DefaultAccountsAreTypedByNumber)
     EXPECT_THROW(form->tblCompany().setValue(QStringLiteral("DfltCOGSGLAccountID"), 99), UserError)
         << "an ID that is no account";
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, CompanyFormTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         [](const auto& info) { return std::string(info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL"); });
 
 } // namespace
 } // namespace kt7::test

@@ -8,6 +8,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
 #include "support/CompanyFixture.h"
+#include "support/PgSupport.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,10 +19,11 @@ namespace {
 
 using database::TfrmGettingStarted;
 
-class WizardTest : public ::testing::Test {
+class WizardTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override
     {
+        KT7_SKIP_WITHOUT_PG(GetParam());
         setClock(&clock_);
         wizard = new TfrmGettingStarted(nullptr);
         wizard->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -49,18 +51,19 @@ protected:
     int rows(const QString& table)
     {
         db::Query q(company.db());
-        q.lines() << QStringLiteral("SELECT COUNT(*) AS n FROM ") + table;
+        q.lines() << QStringLiteral("SELECT COUNT(*) AS n FROM \"%1\"").arg(table);
         q.open();
         q.next();
         return q.asInteger(QStringLiteral("n"));
     }
 
     FixedClock clock_{QDate(2026, 3, 14)};
-    TempCompany company;
+    // Where PostgreSQL is missing the test is skipped; the local company is then unused.
+    TempCompany company{GetParam() == db::Engine::PostgreSQL && !pgAvailable() ? db::Engine::SQLite : GetParam()};
     TfrmGettingStarted* wizard = nullptr;
 };
 
-TEST_F(WizardTest, FinishWritesExactlyTheStartingRows)
+TEST_P(WizardTest, FinishWritesExactlyTheStartingRows)
 {
     EXPECT_EQ(wizard->editFiscalYear->text(), QStringLiteral("2026"));
     EXPECT_EQ(wizard->editCurrencyName->text(), QStringLiteral("US Dollars"));
@@ -138,7 +141,7 @@ TEST_F(WizardTest, FinishWritesExactlyTheStartingRows)
     EXPECT_EQ(w.asString(QStringLiteral("WarehouseName")), QStringLiteral("Our Warehouse"));
 }
 
-TEST_F(WizardTest, WithoutATaxNoTaxRowIsWritten)
+TEST_P(WizardTest, WithoutATaxNoTaxRowIsWritten)
 {
     fillPages(QString(), QString());
     wizard->btnNextClick();
@@ -147,7 +150,7 @@ TEST_F(WizardTest, WithoutATaxNoTaxRowIsWritten)
     EXPECT_EQ(rows(QStringLiteral("Company")), 1);
 }
 
-TEST_F(WizardTest, AFailureInTheMiddleOfFinishWritesNothingAndFinishCanRunAgain)
+TEST_P(WizardTest, AFailureInTheMiddleOfFinishWritesNothingAndFinishCanRunAgain)
 {
     // A bank row already there makes the bank insert fail after the accounts,
     // the currency and the company record went in.
@@ -176,7 +179,7 @@ TEST_F(WizardTest, AFailureInTheMiddleOfFinishWritesNothingAndFinishCanRunAgain)
     EXPECT_EQ(rows(QStringLiteral("Warehse")), 1);
 }
 
-TEST_F(WizardTest, NextRefusesEachPagesMissingInput)
+TEST_P(WizardTest, NextRefusesEachPagesMissingInput)
 {
     struct Case {
         const char* what;
@@ -234,7 +237,7 @@ TEST_F(WizardTest, NextRefusesEachPagesMissingInput)
     EXPECT_EQ(rows(QStringLiteral("Company")), 0);
 }
 
-TEST_F(WizardTest, BackReturnsThroughThePages)
+TEST_P(WizardTest, BackReturnsThroughThePages)
 {
     fillPages(QString(), QString());
     wizard->btnBackClick();
@@ -245,6 +248,9 @@ TEST_F(WizardTest, BackReturnsThroughThePages)
     EXPECT_EQ(wizard->panel(), TfrmGettingStarted::CompanyPanel);
     EXPECT_FALSE(wizard->btnBack->isEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, WizardTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         [](const auto& info) { return std::string(info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL"); });
 
 } // namespace
 } // namespace kt7::test

@@ -403,21 +403,20 @@ namespace {
 
 // The dialog: OK runs the year end and closes with OK; a refusal is shown and
 // closes it with Cancel.
-TEST(YearEndDialog, OkRunsTheYearEndAndRefusalsCloseWithCancel)
+TEST_P(YearEndTest, DialogOkRunsTheYearEndAndRefusalsCloseWithCancel)
 {
-    kt7::test::TempCompany company;
-    postedLedger(company.db());
+    postedLedger(company().db());
     {
-        auto* dlg = new kt7::database::TfrmYearEnd(company.db(), 2008);
+        auto* dlg = new kt7::database::TfrmYearEnd(company().db(), 2008);
         EXPECT_TRUE(dlg->runOK());
         EXPECT_EQ(dlg->result(), QDialog::Accepted);
         EXPECT_EQ(dlg->yearEndResult().retainedEarnings, money(-1104.9899));
         delete dlg;
     }
-    unposted(company.db(), "JV", false);
+    unposted(company().db(), "JV", false);
     kt7::test::ScriptedPrompt p;
     p.expect(UnpostedJVs, "KT7 Accounting", kt7::ui::OK);
-    auto* dlg = new kt7::database::TfrmYearEnd(company.db(), 2008);
+    auto* dlg = new kt7::database::TfrmYearEnd(company().db(), 2008);
     EXPECT_FALSE(dlg->runOK());
     EXPECT_EQ(dlg->result(), QDialog::Rejected);
     delete dlg;

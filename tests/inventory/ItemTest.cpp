@@ -8,6 +8,8 @@
 #include "inventory/ItemsForm.h"
 #include "inventory/ItemsReport.h"
 #include "ledger/AccountNumberEdit.h"
+#include "platform/db/Query.h"
+#include "platform/report/Format.h"
 #include "platform/system/Error.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/Application.h"
@@ -364,6 +366,8 @@ TEST_P(ItemTest, FilterSortAndPrint)
     };
     EXPECT_EQ(shown(), QStringList({"A1", "B2", "C3", "D4"}));
     EXPECT_EQ(list->grid->model()->index(1, 2).data().toString(), "(1.50)");
+    EXPECT_TRUE(list->grid->model()->index(1, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight)
+        << "amounts line up on the right";
     EXPECT_EQ(list->grid->model()->index(0, 4).data().toString(), "1.235") << "three decimals on screen";
 
     inventory::TfrmItemsFilter* filter = inventory::TfrmItemsFilter::instance();
@@ -397,6 +401,75 @@ TEST_P(ItemTest, FilterSortAndPrint)
     for (const report::PageText* t : pages.pages[0].allByName("UnitPrice")) prices << t->text;
     EXPECT_TRUE(costs.contains("1.2345")) << costs.join('|').toStdString() << ": costs print with up to five decimals";
     EXPECT_TRUE(prices.contains("(1.50)")) << prices.join('|').toStdString();
+}
+
+// The item's type is held while the item is written: a type being deleted by
+// another workstation stops the save until that delete is over, and then the
+// save is refused instead of writing an item of a type that no longer exists.
+TEST_P(ItemTest, TheTypeDeletedMeanwhileIsNotWrittenInto)
+{
+    std::unique_ptr<db::Database> other = db::Database::open(db().location(), db().schema());
+    db::Table item(db(), "Item");
+    item.open();
+    item.insert();
+    inventory::itemNewRecord(item, inventory::allocateItemNumbers(db()));
+    item.setValue("ItemDescription", "Widget");
+    item.setValue("ItemTypeID", weighted);
+    item.setValue("SalesGLAccountID", sales);
+    inventory::checkItem(db(), item);
+    {
+        db::Transaction deleting(*other);
+        db::Query del(*other);
+        del.lines() << R"(DELETE FROM "ItemType" WHERE "ItemTypeID" = :id)";
+        del.bind("id", weighted);
+        del.exec();
+        // On SQLite the other session's open write keeps every writer out for
+        // the engine's busy wait; the server refuses the held row at once.
+        if (GetParam() == db::Engine::PostgreSQL) {
+            try {
+                inventory::saveItem(item);
+                ADD_FAILURE() << "written while the type was being deleted";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.code(), db::ErrRecordLocked) << e.message().toStdString();
+            }
+        }
+        deleting.commit();
+    }
+    try {
+        inventory::saveItem(item);
+        ADD_FAILURE() << "written into a type that no longer exists";
+    } catch (const ledger::FieldError& e) {
+        EXPECT_EQ(e.message(), "Item Type no longer exists");
+    }
+    EXPECT_TRUE(db().tableEmpty("Item"));
+}
+
+// The weighted-average cost is typed only after "Read Only" is unticked, and
+// every new window starts ticked; closing with changes asks, Yes saves.
+TEST_P(ItemTest, ReadOnlyCostAndClosingWithChanges)
+{
+    addItem(40, "W1", "Wrench", {{"WgtAvgCost", QVariant::fromValue(Money::fromCents(250))}});
+    ScriptedPrompt p;
+    QPointer<TfrmItem> form = new TfrmItem;
+    ASSERT_TRUE(form->openItem(40));
+    form->show();
+    EXPECT_EQ(form->table().state(), db::Table::State::Browse) << "nothing changed yet";
+    EXPECT_TRUE(form->chkReadOnly->isChecked());
+    EXPECT_TRUE(form->editWgtAvgCost->isReadOnly());
+    form->chkReadOnly->click();
+    EXPECT_FALSE(form->editWgtAvgCost->isReadOnly());
+    EXPECT_EQ(form->focusWidget(), form->editWgtAvgCost);
+    EXPECT_EQ(form->editWgtAvgCost->text(), "2.50");
+    form->editWgtAvgCost->selectAll();
+    QTest::keyClicks(form->editWgtAvgCost, "3.125");
+    QTest::keyClick(form->subAccount("SalesSubAccount1ID"), Qt::Key_Delete); // Delete empties a sub-account
+    p.expect("Do you want to save changes?", ui::Yes);
+    form->close();
+    EXPECT_EQ(report::toMoney(valueOf(db(), "Item", "ItemID", 40, "WgtAvgCost")), Money::fromUnits(31250));
+    form = new TfrmItem;
+    form->openItem(40);
+    EXPECT_TRUE(form->chkReadOnly->isChecked()) << "a new window starts read-only";
+    delete form;
 }
 
 // Totals and History check their rights first and say the window is not there

@@ -45,7 +45,7 @@ protected:
     }
 };
 
-TEST_F(AccountFormTest, NewAccountTypedAndSavedPositionsTheList)
+TEST_P(AccountFormTest, NewAccountTypedAndSavedPositionsTheList)
 {
     addAccount(db(), "1000", "Cash", 1);
     auto* list = new TfrmGLAccounts;
@@ -74,7 +74,7 @@ TEST_F(AccountFormTest, NewAccountTypedAndSavedPositionsTheList)
     EXPECT_EQ(list->tblGLAccnt->asInteger("GLAccountID"), 2) << "the list stands on the new account";
 }
 
-TEST_F(AccountFormTest, DuplicateNumberFocusesTheNumberAndKeepsTheForm)
+TEST_P(AccountFormTest, DuplicateNumberFocusesTheNumberAndKeepsTheForm)
 {
     addAccount(db(), "1000", "Cash", 1);
     QPointer<TfrmGLAccount> form = new TfrmGLAccount;
@@ -98,7 +98,7 @@ TEST_F(AccountFormTest, DuplicateNumberFocusesTheNumberAndKeepsTheForm)
     EXPECT_EQ(field(2, "AccountName"), "Petty cash");
 }
 
-TEST_F(AccountFormTest, LeavingEquityClearsRetainedEarnings)
+TEST_P(AccountFormTest, LeavingEquityClearsRetainedEarnings)
 {
     const int id = addAccount(db(), "3900", "Retained", 5);
     {
@@ -121,7 +121,7 @@ TEST_F(AccountFormTest, LeavingEquityClearsRetainedEarnings)
     EXPECT_EQ(field(id, "RetainedEarnings"), "false");
 }
 
-TEST_F(AccountFormTest, ClosingAsksOnlyWhenSomethingChanged)
+TEST_P(AccountFormTest, ClosingAsksOnlyWhenSomethingChanged)
 {
     const int id = addAccount(db(), "1000", "Cash", 1);
     {
@@ -154,7 +154,7 @@ TEST_F(AccountFormTest, ClosingAsksOnlyWhenSomethingChanged)
     EXPECT_EQ(field(id, "AccountName"), "Cash box");
 }
 
-TEST_F(AccountFormTest, SubAccountFormSavesIntoItsDimensionAndListFollows)
+TEST_P(AccountFormTest, SubAccountFormSavesIntoItsDimensionAndListFollows)
 {
     auto* list = new TfrmGLAccounts;
     list->cboSubaccount->setCurrentIndex(3);
@@ -175,7 +175,7 @@ TEST_F(AccountFormTest, SubAccountFormSavesIntoItsDimensionAndListFollows)
     EXPECT_EQ(list->tblGLAcSub->asInteger("SubAccountID"), 1);
 }
 
-TEST_F(AccountFormTest, ListDimensionsAndFilterDialog)
+TEST_P(AccountFormTest, ListDimensionsAndFilterDialog)
 {
     shell::TfrmKT7 main; // the rights check asks the main window
     addAccount(db(), "1000", "Cash", 1);
@@ -228,7 +228,7 @@ TEST_F(AccountFormTest, ListDimensionsAndFilterDialog)
 }
 
 // The account-number edit with its name combo, bound to a plain value.
-TEST_F(AccountFormTest, AccountNumberEditLooksNumbersUpExactly)
+TEST_P(AccountFormTest, AccountNumberEditLooksNumbersUpExactly)
 {
     const int cash = addAccount(db(), "1000", "Cash", 1);
     const int bank = addAccount(db(), "1100", "Bank", 1);
@@ -296,7 +296,7 @@ namespace {
 
 // Typing into the accounts grid opens "Find Account" on the typed letter,
 // under the list's filter, and the list follows the choice.
-TEST_F(AccountFormTest, TypingInTheListFindsByName)
+TEST_P(AccountFormTest, TypingInTheListFindsByName)
 {
     addAccount(db(), "1000", "Cash", 1);
     const int savings = addAccount(db(), "1200", "Savings", 1);
@@ -316,6 +316,8 @@ TEST_F(AccountFormTest, TypingInTheListFindsByName)
     EXPECT_EQ(seen, QStringList({"Find Account", "s", "1200"})) << "Sales is outside the list's filter";
     EXPECT_EQ(list->tblGLAccnt->asInteger("GLAccountID"), savings);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, AccountFormTest, bothEngines(), engineName);
 
 } // namespace
 } // namespace kt7::test

@@ -35,6 +35,8 @@ class BankTest : public LedgerTest {
 protected:
     void SetUp() override
     {
+        LedgerTest::SetUp();
+        if (IsSkipped()) return;
         cash = addAccount(db(), "1000", "Cash", 1);
         usCash = addAccount(db(), "1010", "US cash", 1);
         dollar = addCurrency("Dollar");
@@ -79,7 +81,7 @@ protected:
     int cash = 0, usCash = 0, dollar = 0, euro = 0;
 };
 
-TEST_F(BankTest, SaveRefusalsFocusTheirControl)
+TEST_P(BankTest, SaveRefusalsFocusTheirControl)
 {
     struct Case {
         const char* what;
@@ -123,7 +125,7 @@ TEST_F(BankTest, SaveRefusalsFocusTheirControl)
     EXPECT_EQ(bankField(2, "BankName"), QVariant("<missing>")) << "nothing was written";
 }
 
-TEST_F(BankTest, NewBankSavedGetsNextIdAndTheListShowsItsCurrency)
+TEST_P(BankTest, NewBankSavedGetsNextIdAndTheListShowsItsCurrency)
 {
     addBank("Savings", dollar, cash);
     auto* list = new TfrmBanks;
@@ -151,7 +153,7 @@ TEST_F(BankTest, NewBankSavedGetsNextIdAndTheListShowsItsCurrency)
 }
 
 // Cheques drawn on a bank fix its currency; AR payments and a new bank do not.
-TEST_F(BankTest, CurrencyChangeRefusedOnceChequesExist)
+TEST_P(BankTest, CurrencyChangeRefusedOnceChequesExist)
 {
     struct Case {
         const char* what;
@@ -200,7 +202,7 @@ TEST_F(BankTest, CurrencyChangeRefusedOnceChequesExist)
     form->btnCancelClick();
 }
 
-TEST_F(BankTest, DeleteRefusals)
+TEST_P(BankTest, DeleteRefusals)
 {
     struct Case {
         const char* what;
@@ -236,7 +238,7 @@ TEST_F(BankTest, DeleteRefusals)
 
 // Bank Book and Bank Reconciliation open on the list's bank, or on the home
 // currency's bank (0) when the list is empty; Edit on an empty list is New.
-TEST_F(BankTest, TheRightsCheckFailsClosed)
+TEST_P(BankTest, TheRightsCheckFailsClosed)
 {
     ScriptedPrompt prompt;
     QList<int> opened;
@@ -264,7 +266,7 @@ TEST_F(BankTest, TheRightsCheckFailsClosed)
     delete list;
 }
 
-TEST_F(BankTest, BankWindowsOpenOnTheSelectedBank)
+TEST_P(BankTest, BankWindowsOpenOnTheSelectedBank)
 {
     shell::TfrmKT7 main; // the rights check asks the main window
     QList<QPair<QString, int>> opened;
@@ -296,7 +298,7 @@ TEST_F(BankTest, BankWindowsOpenOnTheSelectedBank)
     EXPECT_EQ(currencies->tblCurrency().asInteger("CurrencyID"), dollar);
 }
 
-TEST_F(BankTest, ListPrintLaysOutOneLinePerBankByName)
+TEST_P(BankTest, ListPrintLaysOutOneLinePerBankByName)
 {
     addBank("Zeta Trust", euro, cash);
     addBank("Alpha Bank", dollar, cash);
@@ -322,7 +324,7 @@ TEST_F(BankTest, ListPrintLaysOutOneLinePerBankByName)
     EXPECT_EQ(page.byName("lblPage")->text, "Page 1");
 }
 
-TEST_F(BankTest, PrintWithoutPrinterIsRefused)
+TEST_P(BankTest, PrintWithoutPrinterIsRefused)
 {
     report::RecordingPrinter printer;
     printer.hasPrinter = false;
@@ -404,6 +406,8 @@ TEST_P(BankingEngineTest, RulesAndPrintsRunOnTheEngine)
 
 INSTANTIATE_TEST_SUITE_P(Engines, BankingEngineTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
                          engineName);
+
+INSTANTIATE_TEST_SUITE_P(Engines, BankTest, bothEngines(), engineName);
 
 } // namespace
 } // namespace kt7::test

@@ -41,6 +41,8 @@ class CurrencyTest : public LedgerTest {
 protected:
     void SetUp() override
     {
+        LedgerTest::SetUp();
+        if (IsSkipped()) return;
         ap = addAccount(db(), "2000", "Payables", 2);
         apDisc = addAccount(db(), "5100", "Discounts taken", 3);
         ar = addAccount(db(), "1200", "Receivables", 1);
@@ -83,7 +85,7 @@ protected:
 };
 
 // Each missing value refuses OK with its message, focuses its control and keeps the form.
-TEST_F(CurrencyTest, SaveRefusalsFocusTheirControl)
+TEST_P(CurrencyTest, SaveRefusalsFocusTheirControl)
 {
     struct Case {
         const char* what;
@@ -104,6 +106,8 @@ TEST_F(CurrencyTest, SaveRefusalsFocusTheirControl)
         {"no AR discounts", "US", "", {"ARDiscGLAccountID"}, "Field 'AR Discounts GL Account' must have a value",
          "editARDiscGLAccount"},
         {"rate not a number", "US", "-", {}, "'-' is not a valid floating point value", "editExchangeRate"},
+        {"rate below zero", "US", "-1.25", {}, "Exchange Rate cannot be less than zero", "editExchangeRate"},
+        {"rate just below zero", "US", "-0.0001", {}, "Exchange Rate cannot be less than zero", "editExchangeRate"},
     };
     const QHash<QString, QString> numbers = {
         {"APGLAccountID", "2000"}, {"APDiscGLAccountID", "5100"}, {"ARGLAccountID", "1200"},
@@ -129,7 +133,7 @@ TEST_F(CurrencyTest, SaveRefusalsFocusTheirControl)
     EXPECT_TRUE(db().tableEmpty("Currency"));
 }
 
-TEST_F(CurrencyTest, NoRateSavesWithoutGainLossAndWriteOffAndTheListFollows)
+TEST_P(CurrencyTest, NoRateSavesWithoutGainLossAndWriteOffAndTheListFollows)
 {
     addCurrency("Euro", 1.5);
     auto* list = new TfrmCurrencies;
@@ -153,7 +157,7 @@ TEST_F(CurrencyTest, NoRateSavesWithoutGainLossAndWriteOffAndTheListFollows)
     EXPECT_EQ(list->grid->model()->index(1, 1).data().toString(), "1.5") << "Euro's rate as the list shows it";
 }
 
-TEST_F(CurrencyTest, NameDifferingOnlyInCaseIsRefusedAsDuplicate)
+TEST_P(CurrencyTest, NameDifferingOnlyInCaseIsRefusedAsDuplicate)
 {
     addCurrency("Euro");
     QPointer<TfrmCurrency> form = new TfrmCurrency;
@@ -175,7 +179,7 @@ TEST_F(CurrencyTest, NameDifferingOnlyInCaseIsRefusedAsDuplicate)
     EXPECT_EQ(fieldOf(db(), "Currency", "CurrencyID", 2, "CurrencyName"), QVariant("Yen"));
 }
 
-TEST_F(CurrencyTest, AccountDeletedAfterItWasChosenBlocksTheSave)
+TEST_P(CurrencyTest, AccountDeletedAfterItWasChosenBlocksTheSave)
 {
     const int id = addCurrency("Euro");
     QPointer<TfrmCurrency> form = new TfrmCurrency;
@@ -199,7 +203,7 @@ TEST_F(CurrencyTest, AccountDeletedAfterItWasChosenBlocksTheSave)
 
 // IDs are max(ID)+1 taken when the row is written: a row added meanwhile by
 // another session does not clash, and the highest ID comes back after its delete.
-TEST_F(CurrencyTest, IdsAreTakenAtTheWrite)
+TEST_P(CurrencyTest, IdsAreTakenAtTheWrite)
 {
     QPointer<TfrmCurrency> form = new TfrmCurrency;
     form->newCurrency();
@@ -220,7 +224,7 @@ TEST_F(CurrencyTest, IdsAreTakenAtTheWrite)
     EXPECT_EQ(addCurrency("Rand"), 2);
 }
 
-TEST_F(CurrencyTest, DeleteRefusals)
+TEST_P(CurrencyTest, DeleteRefusals)
 {
     struct Case {
         const char* what;
@@ -262,7 +266,7 @@ TEST_F(CurrencyTest, DeleteRefusals)
     }
 }
 
-TEST_F(CurrencyTest, CancelledDeleteKeepsTheRowAndEmptyListEditOpensNew)
+TEST_P(CurrencyTest, CancelledDeleteKeepsTheRowAndEmptyListEditOpensNew)
 {
     auto* list = new TfrmCurrencies;
     list->show();
@@ -281,7 +285,7 @@ TEST_F(CurrencyTest, CancelledDeleteKeepsTheRowAndEmptyListEditOpensNew)
 }
 
 // Cancel while an unknown number is typed closes the form without the lookup error.
-TEST_F(CurrencyTest, CancelWithUnknownNumberTypedClosesQuietly)
+TEST_P(CurrencyTest, CancelWithUnknownNumberTypedClosesQuietly)
 {
     ScriptedPrompt p; // nothing may be shown
     QPointer<TfrmCurrency> form = new TfrmCurrency;
@@ -316,7 +320,7 @@ public:
 
 // Your Company's currency and account buttons open the currencies list and
 // the chart of accounts, created when missing and positioned on its values.
-TEST_F(CurrencyTest, YourCompanyButtonsOpenTheListsOnItsValues)
+TEST_P(CurrencyTest, YourCompanyButtonsOpenTheListsOnItsValues)
 {
     shell::TfrmKT7 main; // the rights check asks the main window
     addCurrency("Euro");
@@ -344,7 +348,7 @@ TEST_F(CurrencyTest, YourCompanyButtonsOpenTheListsOnItsValues)
     company->tblCompany().cancel();
 }
 
-TEST_F(CurrencyTest, ListPrintLaysOutOneLinePerCurrencyByName)
+TEST_P(CurrencyTest, ListPrintLaysOutOneLinePerCurrencyByName)
 {
     addCurrency("US Dollar", 1.3725);
     addCurrency("Canadian");
@@ -376,6 +380,8 @@ TEST_F(CurrencyTest, ListPrintLaysOutOneLinePerCurrencyByName)
     ASSERT_TRUE(page.byName("lblPrintedAt"));
     EXPECT_TRUE(page.byName("lblPrintedAt")->text.startsWith("Printed at "));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, CurrencyTest, bothEngines(), engineName);
 
 } // namespace
 } // namespace kt7::test

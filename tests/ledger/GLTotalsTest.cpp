@@ -20,11 +20,16 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTimer>
+#include <QPointer>
+#include "ledger/GLAccountSearchForm.h"
+#include "ledger/JVPosting.h"
 
 namespace kt7::test {
 namespace {
@@ -152,7 +157,24 @@ TEST_P(GLTotalsTest, FilterByTypeAndYearWithBoundValues)
         EXPECT_EQ(w->model->rowCount(), 5);
         EXPECT_FALSE(w->filtered());
     }
+    // The year box: unchecking "All" proposes the fiscal year, checking it writes "<All>",
+    // the up-down on "<All>" starts at the fiscal year, an emptied edit is "All" again.
+    f->yearBox->setAll(true);
+    f->yearBox->chkAll->setChecked(false);
+    EXPECT_EQ(f->yearBox->edit->text(), "2008");
+    f->yearBox->chkAll->setChecked(true);
+    EXPECT_EQ(f->yearBox->edit->text(), "<All>");
+    f->yearBox->step(1);
+    EXPECT_EQ(f->yearBox->edit->text(), "2008");
+    EXPECT_FALSE(f->yearBox->all());
+    f->yearBox->step(1);
+    EXPECT_EQ(f->yearBox->edit->text(), "2009");
+    f->yearBox->edit->clear();
+    f->yearBox->editExit();
+    EXPECT_TRUE(f->yearBox->all());
+    EXPECT_EQ(f->yearBox->edit->text(), "<All>");
     f->yearBox->edit->setText("2008");
+    emit f->yearBox->edit->textEdited("2008");
     f->btnOKClick();
     EXPECT_EQ(w->model->rowCount(), 1);
     EXPECT_EQ(w->windowTitle(), "GL Totals (Filtered)");
@@ -255,6 +277,85 @@ TEST_P(GLTotalsTest, ChartTotalsAndHistoryOpenOnTheAccount)
     auto* b = ui::findWindow<TfrmGLBudget>("frmGLBudget");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->currentRow()->glAccountId, prepaid);
+}
+
+TEST_P(GLTotalsTest, PostedVouchersShowInTotalsAndHistory)
+{
+    // Two vouchers of 2009 posted by the posting run: one in period 1 on the
+    // Toronto sub-account, one in period 2 that reverses itself in period 3.
+    struct Line {
+        int account, sub1;
+        qint64 cents;
+    };
+    auto voucher = [&](int id, int period, bool reverse, QList<Line> lines) {
+        insertRow(db(), "JV", {{"JVID", id}, {"GLYear", 2009}, {"GLPeriod", period}, {"JVNumber", 2000 + id}, {"Source", "GL"},
+                               {"TransType", "JV"}, {"TransDate", QDate(2009, period, 10)}, {"TransDescription", QStringLiteral("V%1").arg(id)},
+                               {"JVAmount", money(lines.first().cents)}, {"Posted", false}, {"AutoReverse", reverse}});
+        int seq = 0;
+        for (const Line& l : lines) {
+            QVariantMap d{{"JVID", id}, {"Seq", ++seq}, {"GLAccountID", l.account}, {"GLAmount", money(l.cents)}};
+            if (l.sub1) d["SubAccount1ID"] = l.sub1;
+            insertRow(db(), "JVDet", d);
+        }
+    };
+    voucher(11, 1, false, {{cash, t, 30000}, {sales, 0, -30000}});
+    voucher(12, 2, true, {{cash, 0, 4500}, {sales, 0, -4500}});
+    const ledger::JVPostingResult posted = ledger::JVPostingRun(db()).run([](const QString&) { return false; });
+    ASSERT_EQ(posted.posted, 2);
+
+    auto* w = new TfrmGLBalances;
+    w->applyFilter({0, 2009});
+    // Cash (an asset) reads as balances: nothing before period 2, back to 0.00
+    // when reversed in period 3, empty afterwards; sales (revenue) as net changes.
+    EXPECT_EQ(texts(*w), QStringList({"1000|Cash|2009|||45.00|0.00||",
+                                      "1000-T|Cash - Toronto|2009||300.00|300.00|300.00|300.00|300.00",
+                                      "4000|Sales|2009||300.00CR|45.00CR|45.00||"}));
+    // Balance mode on the revenue account: the running figure.
+    w->setDataMode(DataMode::Balance);
+    EXPECT_EQ(texts(*w).last(), "4000|Sales|2009||300.00CR|345.00CR|300.00CR|300.00CR|300.00CR");
+
+    // History of the cash account in 2009 (every sub-account), then period 3 alone.
+    auto* h = new TfrmGLHistory;
+    GLHistoryChoice c;
+    c.glAccountId = cash;
+    c.year = 2009;
+    h->applyChoice(c);
+    h->show();
+    QStringList rows;
+    for (int r = 0; r < h->grid->model()->rowCount(); ++r)
+        rows << h->cellText(r, 0) + " " + h->cellText(r, 3) + " " + h->cellText(r, 5) + " " + h->cellText(r, 6);
+    EXPECT_EQ(rows, QStringList({"3/2009 GL JVR 45.00CR 1000", "2/2009 GL JV 45.00 1000", "1/2009 GL JV 300.00 1000-T"}));
+    c.period = 3;
+    h->applyChoice(c);
+    EXPECT_EQ(h->grid->model()->rowCount(), 1);
+}
+
+TEST_P(GLTotalsTest, FindLocatesTheAccountOrSaysItIsNotListed)
+{
+    auto* w = new TfrmGLBalances;
+    w->show();
+    auto choose = [](int id) {
+        QTimer::singleShot(0, [id] {
+            QCoreApplication::sendPostedEvents();
+            auto* dlg = TfrmGLAccountSearch::instance();
+            dlg->LocateGLAccountID(id);
+            dlg->accept();
+        });
+    };
+    choose(sales);
+    w->btnFindClick();
+    EXPECT_EQ(w->currentRow()->glAccountId, sales);
+    // Filtered to a year, the account without totals is not in the list.
+    w->applyFilter({0, 2008});
+    w->setCurrentIndex(1);
+    choose(prepaid);
+    try {
+        w->btnFindClick();
+        ADD_FAILURE() << "found";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.message(), "'Prepaid' not found in list");
+    }
+    EXPECT_EQ(w->currentIndex(), 1) << "the list keeps its position";
 }
 
 // ---------------------------------------------------------------- budgets
@@ -387,7 +488,8 @@ TEST_P(GLTotalsTest, BudgetBrowserDeletesAndPrints)
     // The budget print: the stored amounts, no totals.
     {
         TrptGLBudget r(w->model->rows());
-        const report::Page& page = r.layout().pages.first();
+        const report::PageModel pages = r.layout(); // kept: the page refers into it
+        const report::Page& page = pages.pages.first();
         EXPECT_NE(page.byText("GL Budget"), nullptr);
         EXPECT_EQ(page.byText("Report Totals:"), nullptr);
         QStringList p12;
@@ -425,6 +527,47 @@ TEST_P(GLTotalsTest, BudgetBrowserDeletesAndPrints)
     EXPECT_TRUE(f->entry().isNew());
     EXPECT_EQ(f->entry().glAccountId, cash);
     f->btnCancelClick();
+}
+
+TEST_P(GLTotalsTest, ClosingAChangedBudgetAsks)
+{
+    auto* browser = new TfrmGLBudget;
+    browser->show();
+    browser->locateGLAccountID(cash);
+    struct Case {
+        ui::Button answer;
+        bool open;  // the form stays
+        int saved;  // budgets in the table afterwards
+    };
+    for (const Case c : {Case{ui::Cancel, true, 0}, Case{ui::No, false, 0}, Case{ui::Yes, false, 1}}) {
+        SCOPED_TRACE(int(c.answer));
+        TfrmGLBudgetAccount* f = browser->btnNewClick();
+        QPointer<TfrmGLBudgetAccount> alive(f);
+        f->editGLYear->setText("09");
+        f->editGLYearExit();
+        f->editAmount[1]->setText("250");
+        f->amountExit(1);
+        {
+            ScriptedPrompt p;
+            p.expect("Do you want to save changes?", ui::appTitle(), c.answer);
+            f->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(!alive.isNull() && alive->isVisible(), c.open);
+        if (alive) {
+            alive->entry().startNew(0); // nothing left to save
+            alive->close();
+        }
+        db::Query q(db());
+        q.lines() << R"(SELECT COUNT(*) FROM "GLBudget")";
+        q.open();
+        q.next();
+        EXPECT_EQ(q.value(0).toInt(), c.saved);
+    }
+    // An unchanged new budget closes without a question.
+    TfrmGLBudgetAccount* f = browser->btnNewClick();
+    ScriptedPrompt none;
+    f->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GLTotalsTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), engineName);

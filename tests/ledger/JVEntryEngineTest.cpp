@@ -4,6 +4,8 @@
 #include "LedgerFixture.h"
 
 #include "ledger/JVForm.h"
+#include "database/CompanyDatabase.h"
+#include "ledger/GLAccountRules.h"
 #include "ledger/JVReport.h"
 #include "ledger/JVsForm.h"
 #include "platform/db/Query.h"
@@ -120,6 +122,80 @@ TEST_P(JVEntryEngineTest, ASecondEditorOrADeleteUnderAnOpenEditorIsRefusedAsFrom
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, JVEntryEngineTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), engineName);
+
+// An account delete and a voucher save that names the account, from two
+// sessions at once on the server: whichever holds the account first wins and
+// the other is refused with the locked-record error, so no line can point at
+// a deleted account. Each test stops one session inside its transaction (a
+// statement hook) and runs the other there. Server only: on SQLite the
+// second writer would wait for the first one's transaction (one writer at a
+// time), which is the same guarantee by other means.
+class ReferenceHoldTest : public JVEntryEngineTest {
+protected:
+    // Deletes `account` through the chart of accounts' rule in `session`.
+    Decision deleteAccount(db::Database& session, int account)
+    {
+        db::Table t(session, "GLAccnt");
+        t.open();
+        EXPECT_TRUE(t.locate({"GLAccountID"}, {account}));
+        return ledger::deleteUnlessInUse(t, *ledger::accountDelete(t));
+    }
+    static int lockedCode(const std::function<void()>& fn)
+    {
+        try {
+            fn();
+        } catch (const db::DbError& e) {
+            return e.code();
+        }
+        return 0;
+    }
+};
+
+TEST_P(ReferenceHoldTest, AnAccountDeleteIsRefusedWhileAVoucherSaveHoldsTheAccount)
+{
+    auto other = database::openCompanyDatabase(company().location());
+    ledger::JVEntry e(db());
+    fill(e, "Rent", 1000);
+    int deleteDuringSave = -1;
+    db().setStatementHook([&](const QString& sql) {
+        if (deleteDuringSave < 0 && sql.startsWith(QLatin1String(R"(INSERT INTO "JVDet")")))
+            deleteDuringSave = lockedCode([&] { deleteAccount(*other, sales); });
+    });
+    ASSERT_TRUE(e.save());
+    db().setStatementHook({});
+    EXPECT_EQ(deleteDuringSave, db::ErrRecordLocked);
+    // Once the voucher is in, the delete's own check refuses the account.
+    const Decision d = deleteAccount(*other, sales);
+    EXPECT_TRUE(d.refused());
+    EXPECT_EQ(d.message, "Unable to delete '4000: Sales'...\nJV(s) exist for this account");
+    EXPECT_EQ(rows("JVDet"), 2);
+}
+
+TEST_P(ReferenceHoldTest, AVoucherSaveIsRefusedWhileTheAccountIsBeingDeleted)
+{
+    const int spare = addAccount(db(), "4100", "Other income", 3);
+    auto other = database::openCompanyDatabase(company().location());
+    ledger::JVEntry e(db());
+    fill(e, "Rent", 1000);
+    ASSERT_TRUE(e.setAccount(1, spare));
+    int saveDuringDelete = -1;
+    other->setStatementHook([&](const QString& sql) {
+        if (saveDuringDelete < 0 && sql.startsWith(QLatin1String(R"(DELETE FROM "GLAccnt")")))
+            saveDuringDelete = lockedCode([&] { e.save(); });
+    });
+    EXPECT_FALSE(deleteAccount(*other, spare).refused());
+    other->setStatementHook({});
+    EXPECT_EQ(saveDuringDelete, db::ErrRecordLocked);
+    EXPECT_EQ(rows("JVDet"), 0) << "the refused save wrote nothing";
+    // Tried again, the save finds the account gone.
+    const Decision d = e.save();
+    EXPECT_TRUE(d.refused());
+    EXPECT_EQ(d.message, "GL Account not found...\nMake changes or press Esc to undo");
+    EXPECT_EQ(d.row, 1);
+    EXPECT_EQ(rows("JVDet"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, ReferenceHoldTest, ::testing::Values(db::Engine::PostgreSQL), engineName);
 
 } // namespace
 } // namespace kt7::test

@@ -24,10 +24,14 @@ using ledger::JVEntry;
 
 Money money(qint64 cents) { return Money::fromCents(cents); }
 
-class JVEntryTest : public LedgerTest {
+// The voucher fixture on the engine its subclasses name.
+class JVEntryFixture : public LedgerTestBase {
 protected:
+    explicit JVEntryFixture(db::Engine engine) : LedgerTestBase(engine) {}
     void SetUp() override
     {
+        LedgerTestBase::SetUp();
+        if (IsSkipped()) return;
         setClock(&clock_);
         insertRow(db(), "Company", {{"CompanyNo", 1}, {"FiscalYear", 2008}, {"DefaultPeriodYYYY", 2008}, {"DefaultPeriodPP", 5}});
         cash = addAccount(db(), "1000", "Cash", 1);
@@ -88,7 +92,12 @@ protected:
     int nextId_ = 500;
 };
 
-TEST_F(JVEntryTest, NewVoucherTakesTheFirstNumberAndTheCompanyDefaults)
+class JVEntryTest : public JVEntryFixture, public ::testing::WithParamInterface<db::Engine> {
+protected:
+    JVEntryTest() : JVEntryFixture(GetParam()) {}
+};
+
+TEST_P(JVEntryTest, NewVoucherTakesTheFirstNumberAndTheCompanyDefaults)
 {
     JVEntry e(db());
     e.startNew();
@@ -125,11 +134,14 @@ struct RefusalCase {
     QString focus; // the control the refusal focuses
 };
 
-class JVSaveRefusal : public JVEntryTest, public ::testing::WithParamInterface<RefusalCase> {};
+class JVSaveRefusal : public JVEntryFixture, public ::testing::WithParamInterface<std::tuple<db::Engine, RefusalCase>> {
+protected:
+    JVSaveRefusal() : JVEntryFixture(std::get<0>(GetParam())) {}
+};
 
 TEST_P(JVSaveRefusal, IsRefusedWithItsFieldAndNothingIsWritten)
 {
-    const RefusalCase& c = GetParam();
+    const RefusalCase& c = std::get<1>(GetParam());
     JVEntry e(db());
     e.startNew();
     e.header().description = c.description;
@@ -147,7 +159,7 @@ TEST_P(JVSaveRefusal, IsRefusedWithItsFieldAndNothingIsWritten)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JVSaveRefusal,
-    ::testing::Values(
+    ::testing::Combine(bothEngines(), ::testing::Values(
         RefusalCase{"OutOfBalance", {{1, 10000}, {2, -5000}}, "x", "Debits and Credits are out of balance", ledger::JVLinesField},
         RefusalCase{"NoLines", {}, "x", "GL Amounts have not been entered", ledger::JVLinesField},
         RefusalCase{"OnlyZeroAmounts", {{1, 0}, {2, 0}}, "x", "GL Amounts have not been entered", ledger::JVLinesField},
@@ -156,10 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PeriodOutOfRange", {{1, 10000}, {2, -10000}}, "x",
                     "13 is not a valid value for field 'Period'. The allowed range is 1 to 12", ledger::JVPeriodField},
         RefusalCase{"NoDescription", {{1, 10000}, {2, -10000}}, "", "Field 'Description' must have a value",
-                    QString()}),
-    [](const auto& info) { return std::string(info.param.name); });
+                    QString()})),
+    [](const auto& info) {
+        return std::string(std::get<1>(info.param).name) + (std::get<0>(info.param) == db::Engine::SQLite ? "_SQLite" : "_PostgreSQL");
+    });
 
-TEST_F(JVEntryTest, LineChecksNameTheAccountAndSubAccountThatAreGone)
+TEST_P(JVEntryTest, LineChecksNameTheAccountAndSubAccountThatAreGone)
 {
     JVEntry e(db());
     e.startNew();
@@ -178,7 +192,7 @@ TEST_F(JVEntryTest, LineChecksNameTheAccountAndSubAccountThatAreGone)
     EXPECT_EQ(d.column, int(ledger::JVColumn::Sub1));
 }
 
-TEST_F(JVEntryTest, ChoosingASuspendedOrMissingAccountIsRefusedAndKeepsTheOldOne)
+TEST_P(JVEntryTest, ChoosingASuspendedOrMissingAccountIsRefusedAndKeepsTheOldOne)
 {
     JVEntry e(db());
     e.startNew();
@@ -193,7 +207,7 @@ TEST_F(JVEntryTest, ChoosingASuspendedOrMissingAccountIsRefusedAndKeepsTheOldOne
     }
 }
 
-TEST_F(JVEntryTest, NumberUsedInThePeriodIsRefusedButFreeInAnotherPeriod)
+TEST_P(JVEntryTest, NumberUsedInThePeriodIsRefusedButFreeInAnotherPeriod)
 {
     storeVoucher(1001, {{cash, 500}, {sales, -500}});
     JVEntry e(db());
@@ -214,7 +228,7 @@ TEST_F(JVEntryTest, NumberUsedInThePeriodIsRefusedButFreeInAnotherPeriod)
     EXPECT_EQ(storedLines(e.header().jvId).size(), 2);
 }
 
-TEST_F(JVEntryTest, PeriodBeforeTheFiscalYearIsRefused)
+TEST_P(JVEntryTest, PeriodBeforeTheFiscalYearIsRefused)
 {
     JVEntry e(db());
     e.startNew();
@@ -228,7 +242,7 @@ TEST_F(JVEntryTest, PeriodBeforeTheFiscalYearIsRefused)
     EXPECT_EQ(voucherCount(), 0);
 }
 
-TEST_F(JVEntryTest, TotalsFollowEveryLineChange)
+TEST_P(JVEntryTest, TotalsFollowEveryLineChange)
 {
     JVEntry e(db());
     e.startNew();
@@ -243,7 +257,7 @@ TEST_F(JVEntryTest, TotalsFollowEveryLineChange)
     EXPECT_EQ(e.creditTotal(), Money());
 }
 
-TEST_F(JVEntryTest, CancelBringsBackTheStoredLinesWithTheirSeq)
+TEST_P(JVEntryTest, CancelBringsBackTheStoredLinesWithTheirSeq)
 {
     const int id = storeVoucher(1500, {{cash, 1000}, {sales, -600}, {sales, -400}});
     const auto before = storedLines(id);
@@ -268,7 +282,7 @@ TEST_F(JVEntryTest, CancelBringsBackTheStoredLinesWithTheirSeq)
     EXPECT_EQ(storedLines(id), (QList<std::tuple<int, int, qint64>>{{10, cash, 1000}, {30, sales, -400}, {31, sales, -600}}));
 }
 
-TEST_F(JVEntryTest, EditGateRefusesPostedAndSubLedgerVouchersWithItsMessage)
+TEST_P(JVEntryTest, EditGateRefusesPostedAndSubLedgerVouchersWithItsMessage)
 {
     const QString postedText = "Posted JVs cannot be changed...\n\nTo make changes you need to unpost the JV using the button at "
                                "the top right (not available for JVs created by AP or AR, or JVs from a prior closed year).";
@@ -292,14 +306,14 @@ TEST_F(JVEntryTest, EditGateRefusesPostedAndSubLedgerVouchersWithItsMessage)
     }
 }
 
-TEST_F(JVEntryTest, EditGateSeesAVoucherPostedMeanwhileElsewhere)
+TEST_P(JVEntryTest, EditGateSeesAVoucherPostedMeanwhileElsewhere)
 {
     const int id = storeVoucher(1700, {{cash, 100}, {sales, -100}});
     JVEntry e(db());
     ASSERT_TRUE(e.open(id));
     ASSERT_FALSE(e.header().posted);
     {
-        auto other = database::openCompanyDatabase(company.location());
+        auto other = database::openCompanyDatabase(company().location());
         db::Query q(*other);
         q.lines() << R"(UPDATE "JV" SET "Posted" = :t WHERE "JVID" = :id)";
         q.bind("t", true);
@@ -312,13 +326,13 @@ TEST_F(JVEntryTest, EditGateSeesAVoucherPostedMeanwhileElsewhere)
     EXPECT_TRUE(e.header().posted);
 }
 
-TEST_F(JVEntryTest, EditGateHoldsTheRecordLockAgainstAnotherSession)
+TEST_P(JVEntryTest, EditGateHoldsTheRecordLockAgainstAnotherSession)
 {
     const int id = storeVoucher(1800, {{cash, 100}, {sales, -100}});
     JVEntry e(db());
     ASSERT_TRUE(e.open(id));
     ASSERT_TRUE(e.setAmount(0, money(100)));
-    auto other = database::openCompanyDatabase(company.location());
+    auto other = database::openCompanyDatabase(company().location());
     JVEntry second(*other);
     ASSERT_TRUE(second.open(id));
     try {
@@ -359,7 +373,7 @@ TEST(JVYearEntry, TwoDigitsBecomeAFourDigitYear)
 
 // ---------------------------------------------------------------- the window
 
-TEST_F(JVEntryTest, WindowCountsACellStillBeingTypedWhenOKIsPressed)
+TEST_P(JVEntryTest, WindowCountsACellStillBeingTypedWhenOKIsPressed)
 {
     ScriptedPrompt prompt;
     auto* w = new ledger::TfrmJV(db());
@@ -385,7 +399,7 @@ TEST_F(JVEntryTest, WindowCountsACellStillBeingTypedWhenOKIsPressed)
     delete alive.data();
 }
 
-TEST_F(JVEntryTest, WindowAsksThePeriodWarningAndShowsRefusalsAtTheirField)
+TEST_P(JVEntryTest, WindowAsksThePeriodWarningAndShowsRefusalsAtTheirField)
 {
     // Periods after 2008/6 are outside the expected range.
     db::Query q(db());
@@ -426,7 +440,7 @@ TEST_F(JVEntryTest, WindowAsksThePeriodWarningAndShowsRefusalsAtTheirField)
     delete alive.data();
 }
 
-TEST_F(JVEntryTest, WindowTakesTheYearAsTwoDigits)
+TEST_P(JVEntryTest, WindowTakesTheYearAsTwoDigits)
 {
     const struct {
         QString typed;
@@ -466,7 +480,7 @@ TEST_F(JVEntryTest, WindowTakesTheYearAsTwoDigits)
     }
 }
 
-TEST_F(JVEntryTest, GridKeysClearAccountsAndAppendLines)
+TEST_P(JVEntryTest, GridKeysClearAccountsAndAppendLines)
 {
     ledger::TfrmJV w(db());
     w.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -489,6 +503,10 @@ TEST_F(JVEntryTest, GridKeysClearAccountsAndAppendLines)
 
     QTest::keyClick(w.grid, Qt::Key_PageDown);
     EXPECT_EQ(w.entry().lines().size(), 2);
+    QTest::keyClick(w.grid, Qt::Key_PageDown);
+    EXPECT_EQ(w.entry().lines().size(), 2) << "an untouched new line is the one to fill";
+    w.entry().setAmount(1, money(-100));
+    w.fillGrid();
     w.grid->setCurrentCell(1, int(ledger::JVColumn::Sub3));
     QTest::keyClick(w.grid, Qt::Key_Return);
     EXPECT_EQ(w.grid->currentColumn(), int(ledger::JVColumn::Name));
@@ -500,7 +518,7 @@ TEST_F(JVEntryTest, GridKeysClearAccountsAndAppendLines)
     w.entry().cancel();
 }
 
-TEST_F(JVEntryTest, WindowShowsPostedStateAndEnablesUnpostOnlyForCurrentManualVouchers)
+TEST_P(JVEntryTest, WindowShowsPostedStateAndEnablesUnpostOnlyForCurrentManualVouchers)
 {
     const struct {
         bool posted;
@@ -521,10 +539,10 @@ TEST_F(JVEntryTest, WindowShowsPostedStateAndEnablesUnpostOnlyForCurrentManualVo
     }
 }
 
-TEST_F(JVEntryTest, WindowOffersRetryWhileAnotherSessionHoldsTheVoucher)
+TEST_P(JVEntryTest, WindowOffersRetryWhileAnotherSessionHoldsTheVoucher)
 {
     const int id = storeVoucher(1960, {{cash, 100}, {sales, -100}});
-    auto other = database::openCompanyDatabase(company.location());
+    auto other = database::openCompanyDatabase(company().location());
     JVEntry holder(*other);
     ASSERT_TRUE(holder.open(id));
     ASSERT_TRUE(holder.appendLine());
@@ -543,7 +561,7 @@ TEST_F(JVEntryTest, WindowOffersRetryWhileAnotherSessionHoldsTheVoucher)
     holder.cancel();
 }
 
-TEST_F(JVEntryTest, UnpostButtonUnpostsAndTheVoucherCanChangeAgain)
+TEST_P(JVEntryTest, UnpostButtonUnpostsAndTheVoucherCanChangeAgain)
 {
     const int id = storeVoucher(1900, {{cash, 100}, {sales, -100}}, /*posted*/ true);
     ledger::TfrmJV w(db());
@@ -560,7 +578,7 @@ TEST_F(JVEntryTest, UnpostButtonUnpostsAndTheVoucherCanChangeAgain)
     w.entry().cancel();
 }
 
-TEST_F(JVEntryTest, ClosingAChangedVoucherAsksAndNoDiscards)
+TEST_P(JVEntryTest, ClosingAChangedVoucherAsksAndNoDiscards)
 {
     const int id = storeVoucher(1950, {{cash, 100}, {sales, -100}});
     const auto before = storedLines(id);
@@ -578,7 +596,7 @@ TEST_F(JVEntryTest, ClosingAChangedVoucherAsksAndNoDiscards)
     delete alive.data();
 }
 
-TEST_F(JVEntryTest, SubLedgerVoucherShowsItsVendor)
+TEST_P(JVEntryTest, SubLedgerVoucherShowsItsVendor)
 {
     insertRow(db(), "Vendor", {{"VendorID", 7}, {"VendorNo", "V7"}, {"VendorName", "Acme Supply"}});
     const int id = storeVoucher(1990, {{cash, 100}, {sales, -100}}, false, "AP");
@@ -600,6 +618,7 @@ public:
     void SetUp() override
     {
         JVEntryTest::SetUp();
+        if (IsSkipped()) return;
         w.setAttribute(Qt::WA_DeleteOnClose, false);
         w.newVoucher();
         ASSERT_TRUE(w.entry().appendLine());
@@ -633,7 +652,7 @@ public:
     ledger::TfrmJV w{db()};
 };
 
-TEST_F(JVGridTest, ClickOrKeyButNotTabShowsTheCellEditor)
+TEST_P(JVGridTest, ClickOrKeyButNotTabShowsTheCellEditor)
 {
     const int name = int(ledger::JVColumn::Name);
     const struct {
@@ -657,7 +676,7 @@ TEST_F(JVGridTest, ClickOrKeyButNotTabShowsTheCellEditor)
     }
 }
 
-TEST_F(JVGridTest, EditorStaysShownAsEnterMovesThroughTheLines)
+TEST_P(JVGridTest, EditorStaysShownAsEnterMovesThroughTheLines)
 {
     w.grid->setCurrentCell(0, int(ledger::JVColumn::Name));
     QTest::keyClick(w.grid, Qt::Key_Return);
@@ -679,15 +698,19 @@ TEST_F(JVGridTest, EditorStaysShownAsEnterMovesThroughTheLines)
     EXPECT_EQ(cell(), std::make_pair(2, 0));
     EXPECT_TRUE(editing()) << "the new line's amount opens with the editor";
 
-    // Page Down in the open editor appends too, and the editor moves along.
+    // Page Down in the open editor appends too (once the new line holds
+    // something), and the editor moves along.
     ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(w.entry().lines().size(), 3);
+    QTest::keyClicks(QApplication::focusWidget(), "5");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
     EXPECT_EQ(w.entry().lines().size(), 4);
     EXPECT_EQ(cell(), std::make_pair(3, 0));
     EXPECT_TRUE(editing());
 }
 
-TEST_F(JVGridTest, LeavingTheGridReturnsToTheFirstCellAndTakesTheTypedAmount)
+TEST_P(JVGridTest, LeavingTheGridReturnsToTheFirstCellAndTakesTheTypedAmount)
 {
     QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, cellCentre(1, 0));
     ASSERT_TRUE(editing());
@@ -718,7 +741,7 @@ TEST_F(JVGridTest, LeavingTheGridReturnsToTheFirstCellAndTakesTheTypedAmount)
     EXPECT_EQ(cell(), std::make_pair(0, 0));
 }
 
-TEST_F(JVGridTest, ShiftTabFromTheFirstCellGoesToTheDescriptionAndEndsTheEditor)
+TEST_P(JVGridTest, ShiftTabFromTheFirstCellGoesToTheDescriptionAndEndsTheEditor)
 {
     QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, cellCentre(0, 0));
     ASSERT_TRUE(editing());
@@ -729,7 +752,7 @@ TEST_F(JVGridTest, ShiftTabFromTheFirstCellGoesToTheDescriptionAndEndsTheEditor)
     EXPECT_EQ(w.entry().lines().at(0).amount, money(100));
 }
 
-TEST_F(JVGridTest, CreditShownInTheEditorCanBeChangedInPlace)
+TEST_P(JVGridTest, CreditShownInTheEditorCanBeChangedInPlace)
 {
     w.entry().setAmount(1, money(-100));
     w.fillGrid();
@@ -750,6 +773,9 @@ TEST_F(JVGridTest, CreditShownInTheEditorCanBeChangedInPlace)
     w.editDescription->setFocus();
     EXPECT_EQ(w.entry().lines().at(1).amount, money(300));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, JVEntryTest, bothEngines(), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, JVGridTest, bothEngines(), engineName);
 
 } // namespace
 } // namespace kt7::test

@@ -38,6 +38,8 @@ class JVListTest : public LedgerTest {
 protected:
     void SetUp() override
     {
+        LedgerTest::SetUp();
+        if (IsSkipped()) return;
         setClock(&clock_);
         insertRow(db(), "Company", {{"CompanyNo", 1}, {"FiscalYear", 2008}, {"DefaultPeriodYYYY", 2008}, {"DefaultPeriodPP", 5}});
         cash = addAccount(db(), "1000", "Cash", 1);
@@ -87,7 +89,7 @@ protected:
     };
 };
 
-TEST_F(JVListTest, FilterChoicesSelectTheirVouchers)
+TEST_P(JVListTest, FilterChoicesSelectTheirVouchers)
 {
     const struct {
         JVSourceChoice source;
@@ -113,7 +115,7 @@ TEST_F(JVListTest, FilterChoicesSelectTheirVouchers)
     }
 }
 
-TEST_F(JVListTest, FilterDialogFiltersTheListAndCancelPutsTheChoicesBack)
+TEST_P(JVListTest, FilterDialogFiltersTheListAndCancelPutsTheChoicesBack)
 {
     ledger::TfrmJVs list;
     auto* dlg = ledger::TfrmJVsFilter::instance();
@@ -139,7 +141,7 @@ TEST_F(JVListTest, FilterDialogFiltersTheListAndCancelPutsTheChoicesBack)
     delete dlg;
 }
 
-TEST_F(JVListTest, FindMovesWithinTheOrderAndFilterOrNamesWhatIsMissing)
+TEST_P(JVListTest, FindMovesWithinTheOrderAndFilterOrNamesWhatIsMissing)
 {
     db::Table t(db(), "JV.DAT");
     t.setIndex("PeriodJVNumberDESC");
@@ -180,7 +182,7 @@ TEST_F(JVListTest, FindMovesWithinTheOrderAndFilterOrNamesWhatIsMissing)
     EXPECT_FALSE(ledger::findJV(t, "  /    ", ""));
 }
 
-TEST_F(JVListTest, DeleteRefusesOtherSourcesAndPostedVouchersAndRemovesTheRest)
+TEST_P(JVListTest, DeleteRefusesOtherSourcesAndPostedVouchersAndRemovesTheRest)
 {
     const struct {
         int id;
@@ -204,10 +206,10 @@ TEST_F(JVListTest, DeleteRefusesOtherSourcesAndPostedVouchersAndRemovesTheRest)
     }
 }
 
-TEST_F(JVListTest, DeleteWaitsForAnotherSessionsLockAndSeesItsPosting)
+TEST_P(JVListTest, DeleteWaitsForAnotherSessionsLockAndSeesItsPosting)
 {
     // Another workstation has voucher 1006 open for change.
-    auto other = database::openCompanyDatabase(company.location());
+    auto other = database::openCompanyDatabase(company().location());
     ledger::JVEntry e(*other);
     ASSERT_TRUE(e.open(6));
     ASSERT_TRUE(e.appendLine());
@@ -230,7 +232,7 @@ TEST_F(JVListTest, DeleteWaitsForAnotherSessionsLockAndSeesItsPosting)
     EXPECT_EQ(count("JVDet", 6), 2);
 }
 
-TEST_F(JVListTest, CopyIsANewVoucherInTodaysPeriodWrittenOnlyOnOK)
+TEST_P(JVListTest, CopyIsANewVoucherInTodaysPeriodWrittenOnlyOnOK)
 {
     ledger::JVEntry e(db());
     e.startCopy(1);
@@ -251,7 +253,7 @@ TEST_F(JVListTest, CopyIsANewVoucherInTodaysPeriodWrittenOnlyOnOK)
     EXPECT_EQ(count("JVDet", e.header().jvId), 2);
 }
 
-TEST_F(JVListTest, RefusedCopyChangesNothing)
+TEST_P(JVListTest, RefusedCopyChangesNothing)
 {
     ledger::JVEntry first(db());
     first.startNew(); // takes 1001 from the counter
@@ -275,7 +277,7 @@ TEST_F(JVListTest, RefusedCopyChangesNothing)
     EXPECT_EQ(next.header().jvNumber, 1002) << "no number was used up";
 }
 
-TEST_F(JVListTest, ListCommandsDeleteAfterConfirmation)
+TEST_P(JVListTest, ListCommandsDeleteAfterConfirmation)
 {
     ledger::TfrmJVs list;
     ASSERT_TRUE(list.locateJVID(6));
@@ -295,7 +297,7 @@ TEST_F(JVListTest, ListCommandsDeleteAfterConfirmation)
     EXPECT_FALSE(list.locateJVID(6));
 }
 
-TEST_F(JVListTest, MenuCommandShowsTheListUnfilteredAndRefreshed)
+TEST_P(JVListTest, MenuCommandShowsTheListUnfilteredAndRefreshed)
 {
     ledger::registerJVWindows();
     auto* list = qobject_cast<ledger::TfrmJVs*>(shell::openModuleWindow({}, "JVs", "frmJVs"));
@@ -319,7 +321,7 @@ TEST_F(JVListTest, MenuCommandShowsTheListUnfilteredAndRefreshed)
     shell::unregisterWindowFactory("frmJVsFilter");
 }
 
-TEST_F(JVListTest, ClosingTheListWithNothingToPostAsksNothing)
+TEST_P(JVListTest, ClosingTheListWithNothingToPostAsksNothing)
 {
     db::Query q(db());
     q.lines() << R"(UPDATE "JV" SET "Posted" = :t)";
@@ -332,7 +334,7 @@ TEST_F(JVListTest, ClosingTheListWithNothingToPostAsksNothing)
     EXPECT_FALSE(list.isVisible());
 }
 
-TEST_F(JVListTest, ListPrintHasOneLinePerVoucherInListOrderUnderItsFilter)
+TEST_P(JVListTest, ListPrintHasOneLinePerVoucherInListOrderUnderItsFilter)
 {
     ledger::TrptJVs r(db(), "PeriodJVNumber", ledger::jvsFilter(JVSourceChoice::None, JVPostedChoice::Yes));
     const PageModel pages = r.layout();
@@ -352,7 +354,7 @@ TEST_F(JVListTest, ListPrintHasOneLinePerVoucherInListOrderUnderItsFilter)
     EXPECT_EQ(p.byName("lblPage")->text, "Page 1");
 }
 
-TEST_F(JVListTest, VoucherPrintShowsDebitsCreditsAccountsAndTotals)
+TEST_P(JVListTest, VoucherPrintShowsDebitsCreditsAccountsAndTotals)
 {
     insertRow(db(), "JVDet", {{"JVID", 2}, {"Seq", 3}, {"GLAccountID", sales}, {"GLAmount", QVariant::fromValue(money(0))}});
     db::Query q(db());
@@ -381,7 +383,7 @@ TEST_F(JVListTest, VoucherPrintShowsDebitsCreditsAccountsAndTotals)
     EXPECT_EQ(plain.layout().pages.first().byText("Auto-Reverse"), nullptr) << "only for auto-reversing vouchers";
 }
 
-TEST_F(JVListTest, PrintCommandsPreviewTheListAsShownAndTheSelectedVoucher)
+TEST_P(JVListTest, PrintCommandsPreviewTheListAsShownAndTheSelectedVoucher)
 {
     RecordingPrinter printer;
     ledger::TfrmJVs list;
@@ -423,6 +425,8 @@ TEST(JVAccountWithSubs, FillsTheGapsBeforeLaterSubAccounts)
     };
     for (const auto& c : cases) EXPECT_EQ(ledger::accountWithSubs("1000", c.s1, c.s2, c.s3), c.expect);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, JVListTest, bothEngines(), engineName);
 
 } // namespace
 } // namespace kt7::test

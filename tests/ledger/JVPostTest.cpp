@@ -10,6 +10,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/CompanyFixture.h"
+#include "support/EngineSchema.h"
 #include "support/PgSupport.h"
 #include "support/ScriptedPrompt.h"
 
@@ -457,6 +458,55 @@ TEST_P(PostingTest, UnpostAfterPurgedHistoryWritesCompensatingRows)
         EXPECT_EQ(b.actualCents(acct, {}, y, p), 0);
 }
 
+// Each voucher goes to the engine in the same few statements whatever its
+// number of lines: its savepoint, the guarded flag update, its rows (on the
+// server history and balances in one statement; locally the history, the
+// balance update and, when a balance row is missing, its insert), the release.
+TEST_P(PostingTest, StatementsPerVoucherDoNotGrowWithItsLines)
+{
+    KT7_SKIP_WITHOUT_PG(GetParam());
+    test::TempCompany company(GetParam());
+    db::Database& db = company.db();
+    Books b(db);
+    QList<int> accounts;
+    for (int i = 0; i < 8; ++i) accounts << b.account(QString::number(1000 + i));
+    const bool pg = GetParam() == db::Engine::PostgreSQL;
+    struct Shape { const char* name; int lines; bool reverse; bool balancesExist; int local, server; };
+    const Shape shapes[] = {
+        {"two lines, new balance rows", 2, false, false, 6, 4},
+        {"two lines, existing balance rows", 2, false, true, 5, 4},
+        {"eight lines on sub-accounts, reversing, new rows", 8, true, false, 6, 4},
+        {"eight lines on sub-accounts, reversing, existing rows", 8, true, true, 5, 4},
+    };
+    int year = 2010;
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        Voucher v{++year, 3, shape.reverse};
+        qint64 sum = 0;
+        for (int i = 0; i < shape.lines - 1; ++i) {
+            v.lines << Line{accounts[i], 100 + i, i % 2 ? Sub(1 + i % 3) : Sub()};
+            sum += 100 + i;
+        }
+        v.lines << Line{accounts[7], -sum};
+        if (shape.balancesExist) {
+            b.voucher(v);
+            postAll(db);
+        }
+        const int id = b.voucher(v);
+        int statements = 0, atStart = 0, perVoucher = 0;
+        db.setStatementHook([&](const QString&) { ++statements; });
+        ledger::JVPostingHooks hooks;
+        hooks.started = [&](int) { atStart = statements; };
+        hooks.stepped = [&](int) { perVoucher = statements - atStart - 3; }; // less the batch's BEGIN and the slice's two reads
+        postAll(db, hooks);
+        db.setStatementHook({});
+        EXPECT_TRUE(b.posted(id));
+        EXPECT_EQ(b.historyRows(id), shape.lines * (shape.reverse ? 2 : 1));
+        EXPECT_EQ(perVoucher, pg ? shape.server : shape.local);
+    }
+    expectAllOrNothing(db, b);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PostingTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
                          [](const auto& info) { return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL"; });
 
@@ -533,15 +583,17 @@ TEST(Unposting, ConfirmationDecidesAndTheButtonRule)
 
 // ---------------------------------------------------------------- the dialog
 
-class PostDialogTest : public ::testing::Test {
+class PostDialogTest : public ::testing::TestWithParam<db::Engine> {
 protected:
-    test::TempCompany company;
+    void SetUp() override { KT7_SKIP_WITHOUT_PG(GetParam()); }
+    // Where PostgreSQL is missing the test is skipped; the local company is then unused.
+    test::TempCompany company{GetParam() == db::Engine::PostgreSQL && !test::pgAvailable() ? db::Engine::SQLite : GetParam()};
     db::Database& db = company.db();
     Books b{db};
     int a = b.account("1000"), c = b.account("2000");
 };
 
-TEST_F(PostDialogTest, CountsPostsAndReturnsOK)
+TEST_P(PostDialogTest, CountsPostsAndReturnsOK)
 {
     for (int i = 0; i < 3; ++i) b.voucher({2008, 1 + i, false, "GL", "JV", {{a, 100}, {c, -100}}});
     ledger::TfrmJVsPost dialog(db);
@@ -560,7 +612,7 @@ TEST_F(PostDialogTest, CountsPostsAndReturnsOK)
     expectAllOrNothing(db, b);
 }
 
-TEST_F(PostDialogTest, NothingToPostClosesWithCancel)
+TEST_P(PostDialogTest, NothingToPostClosesWithCancel)
 {
     ledger::TfrmJVsPost dialog(db);
     EXPECT_EQ(dialog.findChild<QLabel*>("lblRecordCount")->text(), "0 JV(s) to be posted");
@@ -569,7 +621,7 @@ TEST_F(PostDialogTest, NothingToPostClosesWithCancel)
     EXPECT_FALSE(ledger::postJournalVouchers(nullptr)) << "other callers close it unseen";
 }
 
-TEST_F(PostDialogTest, RefusedWhileAnyJournalVoucherWindowIsOpen)
+TEST_P(PostDialogTest, RefusedWhileAnyJournalVoucherWindowIsOpen)
 {
     const int id = b.voucher({2008, 1, false, "GL", "JV", {{a, 100}, {c, -100}}});
     auto first = std::make_unique<QWidget>();
@@ -594,7 +646,7 @@ TEST_F(PostDialogTest, RefusedWhileAnyJournalVoucherWindowIsOpen)
     EXPECT_TRUE(b.posted(id));
 }
 
-TEST_F(PostDialogTest, LockQuestionsRetryAndCancel)
+TEST_P(PostDialogTest, LockQuestionsRetryAndCancel)
 {
     const int id = b.voucher({2008, 1, false, "GL", "JV", {{a, 100}, {c, -100}}});
     auto other = db::Database::open(company.location(), db.schema());
@@ -628,7 +680,7 @@ TEST_F(PostDialogTest, LockQuestionsRetryAndCancel)
     EXPECT_TRUE(b.posted(id));
 }
 
-TEST_F(PostDialogTest, VouchersOutOfBalanceAreNamedAtTheEnd)
+TEST_P(PostDialogTest, VouchersOutOfBalanceAreNamedAtTheEnd)
 {
     const int good = b.voucher({2008, 1, false, "GL", "JV", {{a, 100}, {c, -100}}});
     const int bad = b.voucher({2008, 4, false, "GL", "JV", {{a, 100}, {c, -90}}});
@@ -642,41 +694,17 @@ TEST_F(PostDialogTest, VouchersOutOfBalanceAreNamedAtTheEnd)
     EXPECT_FALSE(b.posted(bad));
 }
 
+INSTANTIATE_TEST_SUITE_P(Engines, PostDialogTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         [](const auto& info) { return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL"; });
+
 // ---------------------------------------------------------------- other processes
 
-// A posting process of its own, started by the tests below with the company
-// folder in KT7_JVPOST_COMPANY; skipped when run by itself.
-TEST(JVPostChild, Run)
-{
-    const QString folder = qEnvironmentVariable("KT7_JVPOST_COMPANY");
-    if (folder.isEmpty()) GTEST_SKIP() << "started by the multi-process posting tests only";
-    const int stopAt = qEnvironmentVariableIntValue("KT7_JVPOST_STOP_AT");
-    auto db = db::Database::open(db::CompanyLocation::local(folder), database::companySchema());
-    ledger::JVPostingRun run(*db);
-    run.setBatchSize(7);
-    ledger::JVPostingHooks hooks;
-    hooks.beforeLine = [&](const JVLine& l) {
-        if (l.jvId == stopAt && l.seq == 2) {
-            std::printf("STOPPED\n");
-            std::fflush(stdout);
-            QThread::sleep(120); // killed here
-        }
-    };
-    run.setHooks(hooks);
-    const ledger::JVPostingResult r = run.run([](const QString&) { QThread::msleep(5); return true; });
-    std::printf("POSTED %d\n", r.posted);
-    std::fflush(stdout);
-}
-
-std::unique_ptr<QProcess> startChild(const QString& folder, int stopAt = 0)
+// A posting process of its own (kt7_test_helper jvpost), stopping on line 2
+// of voucher `stopAt` (0: runs through).
+std::unique_ptr<QProcess> startChild(const db::CompanyLocation& company, int stopAt = 0)
 {
     auto p = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KT7_JVPOST_COMPANY", folder);
-    env.insert("KT7_JVPOST_STOP_AT", QString::number(stopAt));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p->setProcessEnvironment(env);
-    p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=JVPostChild.Run"});
+    p->start(test::testHelperProgram(), {"jvpost", test::encodeLocation(company), QString::number(stopAt)});
     EXPECT_TRUE(p->waitForStarted());
     return p;
 }
@@ -689,9 +717,15 @@ int postedBy(QProcess& p)
     return at < 0 ? -1 : out.mid(at + 7).section('\n', 0, 0).toInt();
 }
 
-TEST(PostingProcesses, KilledMidRunLeavesEveryVoucherWholeOrUntouched)
+class PostingProcesses : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override { KT7_SKIP_WITHOUT_PG(GetParam()); }
+    // Where PostgreSQL is missing the test is skipped; the local company is then unused.
+    test::TempCompany company{GetParam() == db::Engine::PostgreSQL && !test::pgAvailable() ? db::Engine::SQLite : GetParam()};
+};
+
+TEST_P(PostingProcesses, KilledMidRunLeavesEveryVoucherWholeOrUntouched)
 {
-    test::TempCompany company;
     db::Database& db = company.db();
     Books b(db);
     QList<int> accounts;
@@ -700,7 +734,7 @@ TEST(PostingProcesses, KilledMidRunLeavesEveryVoucherWholeOrUntouched)
         b.voucher({2008, 1 + i % 12, i % 3 == 0, "GL", "JV",
                    {{accounts[i % 6], 1000 + i}, {accounts[(i + 1) % 6], -600, (i % 2) ? Sub(2) : Sub()}, {accounts[(i + 2) % 6], -400 - i}}});
 
-    auto child = startChild(company.folder(), 25);
+    auto child = startChild(company.location(), 25);
     QByteArray out;
     while (!out.contains("STOPPED") && child->state() == QProcess::Running)
         if (child->waitForReadyRead(30000)) out += child->readAllStandardOutput();
@@ -714,15 +748,17 @@ TEST(PostingProcesses, KilledMidRunLeavesEveryVoucherWholeOrUntouched)
     EXPECT_FALSE(b.posted(25));
     expectAllOrNothing(db, b);
 
-    // The dead process's locks are gone: posting finishes the job.
-    const ledger::JVPostingResult r = postAll(db);
+    // The dead process's locks are gone (the server notices the dropped
+    // connection a moment later): posting finishes the job.
+    ledger::JVPostingRun run(db);
+    int waits = 0;
+    const ledger::JVPostingResult r = run.run([&](const QString&) { QThread::msleep(25); return ++waits < 400; });
     EXPECT_EQ(r.posted, 40 - posted);
     expectAllOrNothing(db, b);
 }
 
-TEST(PostingProcesses, TwoSessionsAtOncePostEveryVoucherOnce)
+TEST_P(PostingProcesses, TwoSessionsAtOncePostEveryVoucherOnce)
 {
-    test::TempCompany company;
     db::Database& db = company.db();
     Books b(db);
     QList<int> accounts;
@@ -730,8 +766,8 @@ TEST(PostingProcesses, TwoSessionsAtOncePostEveryVoucherOnce)
     for (int i = 0; i < 300; ++i)
         b.voucher({2008, 1 + i % 12, i % 4 == 0, "GL", "JV", {{accounts[i % 8], 500 + i}, {accounts[(i + 3) % 8], -500 - i}}});
 
-    auto first = startChild(company.folder());
-    auto second = startChild(company.folder());
+    auto first = startChild(company.location());
+    auto second = startChild(company.location());
     ASSERT_TRUE(first->waitForFinished(120000));
     ASSERT_TRUE(second->waitForFinished(120000));
     EXPECT_EQ(first->exitCode(), 0) << first->readAllStandardError().toStdString();
@@ -741,5 +777,8 @@ TEST(PostingProcesses, TwoSessionsAtOncePostEveryVoucherOnce)
     EXPECT_EQ(b.allHistoryRows(), 300 * 2 + 75 * 2);
     expectAllOrNothing(db, b);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, PostingProcesses, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         [](const auto& info) { return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL"; });
 
 } // namespace

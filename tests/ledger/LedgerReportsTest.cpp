@@ -26,11 +26,22 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QtTest/QTest>
 
 namespace kt7::test {
 namespace {
 
 using namespace report;
+
+ledger::FStmtReportOptions opts(int stmtId, int period, int year, int sub1 = 0)
+{
+    ledger::FStmtReportOptions o;
+    o.stmtId = stmtId;
+    o.period = period;
+    o.year = year;
+    o.subAccount1Id = sub1;
+    return o;
+}
 using ledger::FStmtLayout;
 
 Money m(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
@@ -192,6 +203,20 @@ TEST_P(PostedBooks, TrialBalanceOfAPeriod)
     EXPECT_EQ(none.pages[0].byName("lblTotRActualBalance")->text, "0.00");
 }
 
+TEST_P(PostedBooks, TrialBalanceKeepsAReferenceWhoseAccountIsGone)
+{
+    insertRow(db(), "GLActual", {{"GLAccountID", 999}, {"SubAccount1ID", {}}, {"SubAccount2ID", {}}, {"SubAccount3ID", {}},
+                                 {"GLYear", 2026}, {"ActualBudget", "A"}, {"Amount2", QVariant::fromValue(m("5"))}});
+    const QList<ledger::TrialBalanceLine> lines = ledger::trialBalanceLines(db(), 2026, 2);
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_EQ(lines[0].glAccountId, 999) << "no account number sorts first";
+    EXPECT_EQ(lines[0].glAccountWithSubs, "");
+    EXPECT_EQ(lines[0].accountNameWithSubs, "");
+    EXPECT_EQ(lines[0].actualChange, m("5"));
+    // Another year's rows do not count.
+    EXPECT_TRUE(ledger::trialBalanceLines(db(), 2024, 2).isEmpty());
+}
+
 TEST_P(PostedBooks, GeneralLedgerOfAPeriod)
 {
     RecordingPrinter printer;
@@ -275,7 +300,7 @@ TEST_P(PostedBooks, IncomeStatementWithBudgetColumns)
 TEST_P(PostedBooks, BalanceSheetComparedWithLastYearAddsUp)
 {
     const int id = autoStatement(false, "Balance: Compare year");
-    ledger::FStmtReportOptions o{id, 3, 2026};
+    ledger::FStmtReportOptions o = opts(id, 3, 2026);
     const QList<ledger::FStmtPrintedLine> lines = ledger::financialStatementLines(db(), o);
     std::map<QString, std::array<Money, 3>> got;
     const QList<ledger::FStmtColumn> cols = ledger::fstmtColumns("Balance: Compare year");
@@ -302,12 +327,16 @@ TEST_P(PostedBooks, BalanceSheetComparedWithLastYearAddsUp)
 
     // A sub-account filter keeps the rows carrying it.
     o.subAccount1Id = subA;
-    for (const auto& l : ledger::financialStatementLines(db(), o))
-        if (l.heading == "Total Assets") EXPECT_EQ(l.column(cols, 0), m("260.50"));
-        else if (l.hasAmounts && l.heading != "Cash") EXPECT_EQ(l.column(cols, 0), Money()) << l.heading.toStdString();
+    for (const auto& l : ledger::financialStatementLines(db(), o)) {
+        if (l.heading == "Total Assets") {
+            EXPECT_EQ(l.column(cols, 0), m("260.50"));
+        } else if (l.hasAmounts && l.heading != "Cash") {
+            EXPECT_EQ(l.column(cols, 0), Money()) << l.heading.toStdString();
+        }
+    }
 
     RecordingPrinter printer;
-    ledger::TrptFinancialStmt r(db(), {id, 3, 2026, subA}, "Balance Sheet", "Branch A");
+    ledger::TrptFinancialStmt r(db(), opts(id, 3, 2026, subA), "Balance Sheet", "Branch A");
     const Page p = r.layout().pages.at(0);
     EXPECT_EQ(p.byName("lblSubaccounts")->text, "Branch A");
     EXPECT_EQ(texts(p, "lblColumn1") + texts(p, "lblColumn2") + texts(p, "lblColumn3"),
@@ -334,7 +363,7 @@ TEST_P(PostedBooks, RangesRevenueSignsAndTotalsFollowTheLayout)
     ASSERT_TRUE(l.addLink(wide, net));
     l.save(db());
 
-    ledger::FStmtReportOptions o{l.stmtId, 1, 2026};
+    ledger::FStmtReportOptions o = opts(l.stmtId, 1, 2026);
     const QList<ledger::FStmtPrintedLine> lines = ledger::financialStatementLines(db(), o);
     ASSERT_EQ(lines.size(), 5);
     const QList<ledger::FStmtColumn> cols = ledger::fstmtColumns(l.columnFormat);
@@ -357,6 +386,7 @@ TEST_P(PostedBooks, WizardRunsEachReportToThePreview)
     RecordingPrinter printer;
     ScriptedPrompt prompt;
     const int income = autoStatement(true, "Net Change: Compare budget");
+    addSubAccount(db(), 3, "Z", "Zone Z");
     {
         ledger::TfrmGLReports w;
         w.show();
@@ -391,10 +421,11 @@ TEST_P(PostedBooks, WizardRunsEachReportToThePreview)
         EXPECT_FALSE(w.cboSubAccount[0]->isHidden());
         EXPECT_TRUE(w.chkValidate->isChecked());
         w.cboSubAccount[0]->setCurrentIndex(w.cboSubAccount[0]->findText("Branch A"));
+        w.cboSubAccount[2]->setCurrentIndex(w.cboSubAccount[2]->findText("Zone Z"));
         w.btnNextClick();
         preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
         ASSERT_TRUE(preview);
-        EXPECT_EQ(preview->pages().pages[0].byName("lblSubaccounts")->text, "Branch A");
+        EXPECT_EQ(preview->pages().pages[0].byName("lblSubaccounts")->text, "Branch A - Zone Z");
         delete preview;
         EXPECT_EQ(w.page(), ledger::TfrmGLReports::Page::Stmts);
 
@@ -418,6 +449,15 @@ TEST_P(PostedBooks, WizardRunsEachReportToThePreview)
 
         // Deleting asks first; Cancel keeps everything, OK removes lines, ranges and links too.
         w.btnBackClick();
+        // Not while the layout is being changed in an editor.
+        auto* editor = new ledger::TfrmFinancialStmt(db(), income);
+        editor->mnuNewLineClick();
+        prompt.expect("Delete statement 'Income Statement'?", ui::OK);
+        prompt.expect("The 'tblFStmt' record you are trying to edit or delete is currently locked. Do you want to try again?", ui::No);
+        w.mnuDeleteClick();
+        EXPECT_EQ(w.grdStmts->rowCount(), 1);
+        editor->btnCancelClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor goes
         prompt.expect("Delete statement 'Income Statement'?", ui::Cancel);
         w.mnuDeleteClick();
         EXPECT_EQ(w.grdStmts->rowCount(), 1);
@@ -427,6 +467,23 @@ TEST_P(PostedBooks, WizardRunsEachReportToThePreview)
         for (const char* table : {"FStmt", "FStmtLin", "FStmtLAc", "FStmtLTo"}) EXPECT_TRUE(db().tableEmpty(table)) << table;
         w.btnNextClick();
         EXPECT_EQ(w.page(), ledger::TfrmGLReports::Page::Stmts) << "Next on an empty list does nothing";
+
+        // New: the editor's OK puts the new statement in the list, selected.
+        w.mnuNewClick();
+        auto* editor2 = ui::findWindow<ledger::TfrmFinancialStmt>("frmFinancialStmt");
+        ASSERT_TRUE(editor2);
+        editor2->editStmtTitle->setText("Quick Look");
+        emit editor2->editStmtTitle->textEdited("Quick Look");
+        // Closing with a change asks first; Cancel keeps the editor open.
+        prompt.expect("Do you want to save changes?", ui::Cancel);
+        editor2->close();
+        EXPECT_TRUE(editor2->isVisible());
+        editor2->cboColumnFormat->setCurrentIndex(0);
+        emit editor2->cboColumnFormat->activated(0);
+        editor2->btnOKClick();
+        ASSERT_EQ(w.grdStmts->rowCount(), 1);
+        EXPECT_EQ(w.grdStmts->item(0, 0)->text(), "Quick Look");
+        EXPECT_EQ(w.selectedStmtID(), editor2->layout().stmtId);
     }
     setClock(nullptr);
 }
@@ -483,7 +540,18 @@ TEST_P(PostedBooks, LayoutEditorKeepsChangesUntilOK)
             ed.mnuNewLineClick();
             ed.DBGrid1->item(ed.currentLine(), 0)->setText(heading);
         }
-        ed.DBGrid1->item(2, 1)->setText("Total");
+        // A line's type is required; keys choose it in the type column.
+        prompt.expect("Field 'Line Type' must have a value");
+        ed.btnOKClick();
+        EXPECT_TRUE(ed.isVisible());
+        for (int row : {0, 1, 2}) {
+            ed.DBGrid1->setCurrentCell(row, 1);
+            QTest::keyClick(ed.DBGrid1, row == 2 ? Qt::Key_T : Qt::Key_D);
+        }
+        QTest::keyClick(ed.DBGrid1, Qt::Key_T);
+        EXPECT_EQ(ed.layout().lines[2].type, "Total Revenue");
+        QTest::keyClick(ed.DBGrid1, Qt::Key_T);
+        EXPECT_EQ(ed.layout().lines[2].type, "Total");
         ed.selectLine(0);
         ed.mnuNewAccountClick();
         ed.gridAccounts->item(0, 0)->setText("1000");
@@ -504,13 +572,23 @@ TEST_P(PostedBooks, LayoutEditorKeepsChangesUntilOK)
         ed.btnUpClick();
         ed.mnuNewLineClick();
         EXPECT_EQ(ed.layout().lines.last().seq, 4) << "a new line goes to the end with the next Seq";
+        EXPECT_EQ(ed.layout().lines.last().type, "");
         ed.DBGrid1->item(3, 0)->setText("Notes");
         ed.DBGrid1->item(3, 1)->setText("Heading");
-        const FStmtLayout edited = ed.layout();
+        // Enter walks the cells; past the last one it appends a line, which Ctrl+Del takes away again.
+        ed.DBGrid1->setCurrentCell(3, 0);
+        QTest::keyClick(ed.DBGrid1, Qt::Key_Return);
+        EXPECT_EQ(ed.DBGrid1->currentColumn(), 1);
+        QTest::keyClick(ed.DBGrid1, Qt::Key_Return);
+        ASSERT_EQ(ed.layout().lines.size(), 5);
+        EXPECT_EQ(ed.currentLine(), 4);
+        ed.mnuDeleteLineClick();
+        FStmtLayout edited = ed.layout();
         EXPECT_FALSE(FStmtLayout::load(db(), edited.stmtId));
         ed.btnOKClick();
         const std::optional<FStmtLayout> saved = FStmtLayout::load(db(), edited.stmtId);
         ASSERT_TRUE(saved);
+        edited.nextSeq = saved->nextSeq; // numbering goes on from the highest Seq stored
         EXPECT_EQ(*saved, edited);
         QStringList order;
         for (const auto& l : saved->lines) order << QString::number(l.seq) + ":" + l.heading;
@@ -613,6 +691,55 @@ TEST(ReportPeriodRules, ProposedPeriodAndEdits)
     const std::pair<const char*, std::optional<int>> years[] = {{"09", 2009}, {"99", 1999}, {"50", 1950}, {"49", 2049},
                                                                 {"", 2000},   {"x", 2000},  {"2009", {}}, {"-1", {}}};
     for (const auto& [text, want] : years) EXPECT_EQ(ledger::yearFromText(text), want) << text;
+}
+
+TEST(AutoCreate, BuildsTheTemplatesFromTheChart)
+{
+    const QList<ledger::ChartAccount> chart = {
+        {1, "1000", "Cash", 1}, {2, "2000", "Payables", 2}, {3, "3000", "Capital", 5}, {4, "4000", "Sales", 3}, {5, "4100", "Fees", 3},
+    };
+    const int n = int(chart.size());
+    FStmtLayout income;
+    income.title = "Profit and Loss";
+    income.columnFormat = "Balance: Compare budget";
+    income.addLine("Old", "Heading");
+    income.autoCreate(true, chart);
+    EXPECT_EQ(income.title, "Profit and Loss");
+    EXPECT_EQ(income.columnFormat, "Net Change: Simple");
+    QStringList lines;
+    for (const auto& l : income.lines) lines << QString::number(l.seq) + " " + l.heading + " / " + l.type;
+    EXPECT_EQ(lines, QStringList({"1 Revenue / Heading", "2 Sales / Detail Revenue", "3 Fees / Detail Revenue",
+                                  QString("%1 Total Revenue / Total Revenue").arg(n + 100), "4  / Heading", "5 Expenses / Heading",
+                                  QString("%1 Total Expenses / Total").arg(n + 101), "6  / Heading",
+                                  QString("%1 Net Income / Total Revenue").arg(n + 102)}));
+    EXPECT_EQ(income.linksOf(2), QList<ledger::FStmtLink>({{2, n + 100}, {2, n + 102}}));
+    EXPECT_EQ(income.rangesOf(3), QList<ledger::FStmtRange>({{3, "4100", ""}}));
+    EXPECT_EQ(income.addLine("Added", "Heading"), n + 103);
+
+    FStmtLayout lower;
+    lower.title = "profit";
+    lower.autoCreate(true, chart);
+    EXPECT_EQ(lower.title, "Income Statement") << "the title test is case-sensitive";
+
+    FStmtLayout again = income;
+    again.autoCreate(true, chart);
+    income.autoCreate(true, chart);
+    EXPECT_EQ(again, income) << "the same layout every time";
+
+    FStmtLayout balance;
+    balance.title = "income";
+    balance.columnFormat = "Net Change: Compare year";
+    balance.autoCreate(false, chart);
+    EXPECT_EQ(balance.title, "Balance Sheet");
+    EXPECT_EQ(balance.columnFormat, "Balance: Simple");
+    const int re = balance.indexOfSeq(n + 100) + 9; // the retained earnings line follows "Equity"
+    ASSERT_EQ(balance.lines[re].heading, "Retained Earnings Current Year");
+    EXPECT_EQ(balance.rangesOf(balance.lines[re].seq).size(), 2);
+    EXPECT_EQ(balance.linksOf(balance.lines[re].seq),
+              QList<ledger::FStmtLink>({{balance.lines[re].seq, n + 102}, {balance.lines[re].seq, n + 103}}));
+    EXPECT_EQ(balance.lines.last().heading, "Total Liabilities & Equity");
+    EXPECT_EQ(balance.nextSeq, n + 104);
+    EXPECT_TRUE(ledger::validateLayout(balance, chart).valid());
 }
 
 TEST(AccountInRange, ComparesAsTextAndTakesAnEmptyToAsFrom)

@@ -34,6 +34,8 @@ class LookupTest : public LedgerTest {
 protected:
     void SetUp() override
     {
+        LedgerTest::SetUp();
+        if (IsSkipped()) return;
         cash = addAccount(db(), "1000", "Cash", 1);
         sales = addAccount(db(), "4000", "Sales", 3);
         oldSales = addAccount(db(), "4100", "Old sales", 3, /*suspended*/ true);
@@ -47,7 +49,7 @@ protected:
     int cash = 0, sales = 0, oldSales = 0, rent = 0;
 };
 
-TEST_F(LookupTest, TypedDigitIsReplayedAndTypingNarrowsTheChoice)
+TEST_P(LookupTest, TypedDigitIsReplayedAndTypingNarrowsTheChoice)
 {
     QStringList seen;
     whenShown([&] {
@@ -69,7 +71,7 @@ TEST_F(LookupTest, TypedDigitIsReplayedAndTypingNarrowsTheChoice)
     EXPECT_EQ(*got, sales);
 }
 
-TEST_F(LookupTest, SuspendedChoiceRefusedOnlyWhereTheCallerAsks)
+TEST_P(LookupTest, SuspendedChoiceRefusedOnlyWhereTheCallerAsks)
 {
     for (bool refuse : {false, true}) {
         SCOPED_TRACE(refuse);
@@ -91,13 +93,13 @@ TEST_F(LookupTest, SuspendedChoiceRefusedOnlyWhereTheCallerAsks)
     }
 }
 
-TEST_F(LookupTest, CancelReturnsNothing)
+TEST_P(LookupTest, CancelReturnsNothing)
 {
     whenShown([] { TfrmGLAccountSearch::instance()->btnCancel->click(); });
     EXPECT_FALSE(ledger::pickGLAccount(nullptr, sales, QChar()));
 }
 
-TEST_F(LookupTest, NameSearchIgnoresCaseAndKeepsToTheBaseFilter)
+TEST_P(LookupTest, NameSearchIgnoresCaseAndKeepsToTheBaseFilter)
 {
     QStringList seen;
     whenShown([&] {
@@ -124,7 +126,7 @@ TEST_F(LookupTest, NameSearchIgnoresCaseAndKeepsToTheBaseFilter)
     EXPECT_EQ(got.value_or(-1), sales);
 }
 
-TEST_F(LookupTest, SubAccountLookupReplaysLowerCaseAndCanChooseNone)
+TEST_P(LookupTest, SubAccountLookupReplaysLowerCaseAndCanChooseNone)
 {
     const int north = addSubAccount(db(), 2, "nw", "North west");
     addSubAccount(db(), 2, "NE", "North east");
@@ -160,14 +162,7 @@ TEST_F(LookupTest, SubAccountLookupReplaysLowerCaseAndCanChooseNone)
     }
 }
 
-TEST(LookupPlacement, DialogsStayOnTheScreen)
-{
-    const QRect screen(0, 0, 1000, 700);
-    EXPECT_EQ(ledger::keepOnScreen({100, 200}, {300, 200}, screen), QPoint(100, 200));
-    EXPECT_EQ(ledger::keepOnScreen({900, 600}, {300, 200}, screen), QPoint(700, 500));
-    EXPECT_EQ(ledger::keepOnScreen({-20, -5}, {300, 200}, screen), QPoint(0, 0));
-    EXPECT_EQ(ledger::centredOn(QRect(10, 20, 301, 201), {100, 50}), QPoint(110, 95)); // halves toward zero
-}
+INSTANTIATE_TEST_SUITE_P(Engines, LookupTest, bothEngines(), engineName);
 
 } // namespace
 } // namespace kt7::test

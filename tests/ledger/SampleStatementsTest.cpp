@@ -16,6 +16,16 @@ namespace {
 
 using namespace report;
 
+ledger::FStmtReportOptions opts(int stmtId, int period, int year, int sub1 = 0)
+{
+    ledger::FStmtReportOptions o;
+    o.stmtId = stmtId;
+    o.period = period;
+    o.year = year;
+    o.subAccount1Id = sub1;
+    return o;
+}
+
 class SampleStatements : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override
@@ -36,7 +46,7 @@ protected:
     std::map<QString, ledger::FStmtPrintedLine> lines(int stmtId)
     {
         std::map<QString, ledger::FStmtPrintedLine> out;
-        for (const auto& l : ledger::financialStatementLines(db(), {stmtId, period(), year()}))
+        for (const auto& l : ledger::financialStatementLines(db(), opts(stmtId, period(), year())))
             if (l.hasAmounts) out[l.heading.trimmed()] = l;
         return out;
     }
@@ -59,7 +69,7 @@ TEST_P(SampleStatements, BalanceSheetBalances)
     EXPECT_EQ(net, Money());
 
     RecordingPrinter printer;
-    ledger::TrptFinancialStmt r(db(), {1, period(), year()}, QStringLiteral("Balance Sheet"));
+    ledger::TrptFinancialStmt r(db(), opts(1, period(), year()), QStringLiteral("Balance Sheet"));
     const PageModel pages = r.layout();
     ASSERT_EQ(pages.pageCount(), 1);
     EXPECT_TRUE(pages.pages[0].byText(QStringLiteral("LIABILITIES & EQUITY")));
@@ -88,7 +98,7 @@ TEST_P(SampleStatements, IncomeStatementAddsUp)
     EXPECT_EQ(check.statementKind(), "IncomeStatement");
 
     RecordingPrinter printer;
-    ledger::TrptFinancialStmt r(db(), {0, period(), year()}, QStringLiteral("Income Statement"));
+    ledger::TrptFinancialStmt r(db(), opts(0, period(), year()), QStringLiteral("Income Statement"));
     const PageModel pages = r.layout();
     ASSERT_EQ(pages.pageCount(), 1);
     QStringList captions;

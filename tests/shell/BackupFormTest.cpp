@@ -1,5 +1,7 @@
 // Backup: the folder rules, the copy under exclusive use, the windows that
-// must be closed first, and the backup-on-exit choices.
+// must be closed first, and the backup-on-exit choices. Local companies only:
+// backup copies the company's file; a server company is backed up with the
+// server's own tools.
 #include "shell/BackupForm.h"
 #include "shell/BackupOptionsForm.h"
 #include "shell/Maintenance.h"

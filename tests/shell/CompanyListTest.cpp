@@ -31,6 +31,8 @@ void listCompanies(const QStringList& names)
 } // namespace
 
 class CompanyListTest : public CompanySessionTest {};
+// Local mode only: the folder check is local, and the list is the same in both modes.
+class LocalCompanyListTest : public CompanySessionTest {};
 
 TEST_P(CompanyListTest, TheMenuShowsFiveCompaniesAndMore)
 {
@@ -45,9 +47,8 @@ TEST_P(CompanyListTest, TheMenuShowsFiveCompaniesAndMore)
     EXPECT_EQ(select.editCompany->text(), QStringLiteral("Alpha"));
 }
 
-TEST_P(CompanyListTest, ANameWithAnAmpersandIsOpenedAsTyped)
+TEST_P(LocalCompanyListTest, ANameWithAnAmpersandIsOpenedAsTyped)
 {
-    if (remote()) GTEST_SKIP() << "the folder check is local";
     listCompanies({QStringLiteral("R&D Books")});
     ScriptedPrompt p;
     CompanyMain w;
@@ -95,9 +96,8 @@ TEST_P(CompanyListTest, SelectCompanyOpensTheChosenCompanyOrSaysNoneIsSelected)
     EXPECT_TRUE(menusEnabled(w));
 }
 
-TEST_P(CompanyListTest, OrganizeCompaniesDeletesShortcutsButNeverSampleData)
+TEST_P(LocalCompanyListTest, OrganizeCompaniesDeletesShortcutsButNeverSampleData)
 {
-    if (remote()) GTEST_SKIP() << "the list is the same in both modes";
     const QString acme = makeCompany(QStringLiteral("Acme"), QStringLiteral("Acme Ltd"));
     listCompanies({QStringLiteral("Zulu")});
     ScriptedPrompt p;
@@ -164,6 +164,7 @@ TEST_P(CompanyListTest, WelcomeOpensTheSampleCompanyOrAsksForIt)
 
 INSTANTIATE_TEST_SUITE_P(Engines, CompanyListTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
                          engineLabel);
+INSTANTIATE_TEST_SUITE_P(Engines, LocalCompanyListTest, ::testing::Values(db::Engine::SQLite), engineLabel);
 
 TEST(CompanyTypeAhead, FindsTheFirstEntryBeginningWithWhatWasTyped)
 {

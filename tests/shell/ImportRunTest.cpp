@@ -1,6 +1,7 @@
 // The import as a whole: all-or-nothing replacement of the company's data,
 // the tables the older database lacks, and the window's checks and messages.
 #include "shell/ImportForm.h"
+#include "shell/Maintenance.h"
 #include "shell/ImportRules.h"
 
 #include "database/CompanyDatabase.h"
@@ -156,6 +157,21 @@ TEST_P(ImportRunTest, RefusedWhileAnotherSessionHasTheCompanyOpen)
     }
     other.reset();
     EXPECT_EQ(dump(company().db()), before);
+}
+
+// The window holds exclusive use for its whole run; the import's own hold
+// nests inside it and must not hand the company back to shared use early.
+TEST_P(ImportRunTest, TheCompanyStaysExclusiveUntilTheWindowsHoldEnds)
+{
+    kt7::shell::FolderImportSource source(oldFolder({companyRow(), chartOfAccounts()}));
+    {
+        kt7::shell::ExclusiveUse window(company().db());
+        imp::runImport(company().db(), source);
+        EXPECT_TRUE(company().db().exclusive());
+        EXPECT_THROW(kt7::database::openCompanyDatabase(company().location()), std::exception);
+    }
+    EXPECT_FALSE(company().db().exclusive());
+    EXPECT_NO_THROW(kt7::database::openCompanyDatabase(company().location()));
 }
 
 TEST_P(ImportRunTest, TablesMissingInTheOlderDatabaseAreWarnedAndLeftEmpty)

@@ -1,5 +1,7 @@
 // Pack and repair: every table processed in order under exclusive use, the file
 // compacted with every row kept, and damage reported rather than papered over.
+// The file tests are local only (they copy and damage the company's file);
+// the server run has its own test at the end.
 #include "shell/PackForm.h"
 
 #include "platform/db/Query.h"

@@ -471,6 +471,13 @@ void Database::transaction(const QStringList& tables, const std::function<void()
     transaction(fn);
 }
 
+void Database::execPrepared(QSqlQuery& q, const QVariantList& binds, const QString& table)
+{
+    if (d_->statementHook) d_->statementHook(q.lastQuery());
+    for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
+    if (!q.exec()) throw classify(q.lastError(), table);
+}
+
 void Database::setStatementHook(std::function<void(const QString&)> hook) { d_->statementHook = std::move(hook); }
 
 // ---------------------------------------------------------------- scope guards
@@ -702,6 +709,37 @@ void Database::unlockExclusive()
 }
 
 bool Database::exclusive() const { return d_->exclusive; }
+
+// ---------------------------------------------------------------- held rows
+
+static QString holdClause(Engine e, Database::RowHold how)
+{
+    if (e != Engine::PostgreSQL) return {};
+    return how == Database::RowHold::Share ? QStringLiteral(" FOR SHARE NOWAIT") : QStringLiteral(" FOR UPDATE NOWAIT");
+}
+
+bool Database::holdRow(const QString& table, const QString& field, const QVariant& value, RowHold how)
+{
+    const TableDef& t = schema_.table(table);
+    const FieldDef* f = t.field(field);
+    if (!f) throw DbError(ErrGeneral, QStringLiteral("Field '%1' not found").arg(field), t.name, {}, field);
+    if (!inTransaction())
+        throw DbError(ErrGeneral, QStringLiteral("Row of %1 held outside a transaction").arg(t.name), t.name);
+    QSqlQuery q = d_->run(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = %3 LIMIT 1%4")
+                              .arg(sql::quoteId(t.name), sql::quoteId(f->name), sql::param(engine(), *f), holdClause(engine(), how)),
+                          {sql::toDb(engine(), *f, value)}, t.name);
+    return q.next();
+}
+
+bool Database::holdRecord(const QString& table, qint64 rowId, RowHold how)
+{
+    const TableDef& t = schema_.table(table);
+    if (!inTransaction())
+        throw DbError(ErrGeneral, QStringLiteral("Row of %1 held outside a transaction").arg(t.name), t.name);
+    QSqlQuery q = d_->run(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?%3").arg(sql::quoteId(t.name), sql::RowId, holdClause(engine(), how)),
+                          {rowId}, t.name);
+    return q.next();
+}
 
 // ---------------------------------------------------------------- numbering
 

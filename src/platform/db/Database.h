@@ -26,6 +26,7 @@
 #include "platform/db/Schema.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -143,6 +144,30 @@ public:
     bool lockExclusive();
     void unlockExclusive(); // back to shared use
     bool exclusive() const;
+
+    // Runs a statement prepared on connection() with positional binds the way
+    // every statement of the session runs (the hook below, classified errors).
+    void execPrepared(QSqlQuery& q, const QVariantList& binds, const QString& table = {});
+
+    // --- Rows a write depends on (check-then-act rules held together with the write).
+    // Reads the row of `table` whose `field` equals `value` inside the current
+    // transaction (throws when there is none) and holds it until that
+    // transaction ends; false when there is no such row. Share: a write that
+    // refers to the row (a voucher line naming an account) keeps it from
+    // being deleted meanwhile. Update: the delete of the row (with its in-use
+    // checks) keeps new references out meanwhile. On PostgreSQL the row is
+    // read FOR SHARE / FOR UPDATE without waiting: a conflicting holder
+    // raises 10258, so the window asks "Retry" as for any locked record. On
+    // SQLite the transaction's single writer already keeps others out.
+    //
+    //   db::Transaction tx(db);
+    //   if (!db.holdRow("GLAccnt", "GLAccountID", id)) throw UserError("GL Account not found");
+    //   ... insert the line ...
+    //   tx.commit();
+    enum class RowHold { Share, Update };
+    bool holdRow(const QString& table, const QString& field, const QVariant& value, RowHold how = RowHold::Share);
+    // The same for the row a cursor stands on (Table::rowId()).
+    bool holdRecord(const QString& table, qint64 rowId, RowHold how = RowHold::Update);
 
     // Test hook: runs before every statement the session sends (its text);
     // throwing there fails that statement. Empty in the program.

@@ -23,6 +23,7 @@ struct Database::Impl {
     };
     QHash<int, QHash<qint64, RecordHold>> recordsLocked; // table number -> row -> holder
     std::function<void(const QString&)> statementHook;   // tests only
+    QSet<QString> namesChecked;   // hand-written statements whose names were found quoted
 
     QSqlDatabase db() const { return QSqlDatabase::database(connName, false); }
     Engine engine() const { return owner->engine(); }

@@ -26,6 +26,13 @@ void Query::run()
     // Positional binding, in the order the names occur in the text.
     static const QRegularExpression placeholder(QStringLiteral("(?<![:\\w]):([A-Za-z_]\\w*)"));
     QString text = sql();
+    // Every name written the way the dialect created it, on both engines alike.
+    if (!db_.impl().namesChecked.contains(text)) {
+        const QString bare = sql::unquotedName(db_.schema(), text);
+        if (!bare.isEmpty())
+            throw DbError(ErrGeneral, QStringLiteral("The name %1 must be written in double quotes, as \"%1\", in: %2").arg(bare, text));
+        db_.impl().namesChecked.insert(text);
+    }
     QVariantList values;
     QString out;
     qsizetype last = 0;

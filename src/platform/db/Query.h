@@ -2,11 +2,15 @@
 // A parameterised SQL statement on an open company. The SQL is kept as lines
 // so that a caller can change one line (a WHERE or ORDER BY) and run it again;
 // values are always bound (":name" placeholders), never pasted into the text.
-// Identifiers in the SQL must come from table definitions, not from users.
+// Identifiers in the SQL must come from table definitions, not from users, and
+// are written the way the dialect creates them: in double quotes, mixed case
+// (an unquoted name works on SQLite and fails on PostgreSQL). A statement that
+// names a table or field of the schema without quotes is refused on both
+// engines before it runs; build names from a definition with sql::quoteId().
 //
 //   Query q(db);
-//   q.lines() << "SELECT GLAccountID, SUM(Amount) AS Total FROM GLHist"
-//             << "WHERE FiscalYear = :year" << "GROUP BY GLAccountID";
+//   q.lines() << R"(SELECT "GLAccountID", SUM("Amount") AS Total FROM "GLHist")"
+//             << R"(WHERE "FiscalYear" = :year)" << R"(GROUP BY "GLAccountID")";
 //   q.bind("year", 2008);
 //   for (q.open(); q.next();) use(q.asInteger("GLAccountID"), q.asMoney("Total"));
 //

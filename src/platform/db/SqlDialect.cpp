@@ -7,6 +7,58 @@
 
 namespace kt7::db::sql {
 
+QString unquotedName(const Schema& schema, const QString& statement)
+{
+    auto named = [&](const QString& word) {
+        for (const TableDef& t : schema.tables()) {
+            if (t.name.compare(word, Qt::CaseInsensitive) == 0) return t.name != t.name.toLower();
+            for (const FieldDef& f : t.fields)
+                if (f.name.compare(word, Qt::CaseInsensitive) == 0 && f.name != f.name.toLower()) return true;
+        }
+        return false;
+    };
+    QString previous;
+    const qsizetype n = statement.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = statement[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) { // a literal or a quoted name ('' and "" escape)
+            for (++i; i < n; ++i) {
+                if (statement[i] != c) continue;
+                if (i + 1 < n && statement[i + 1] == c) { ++i; continue; }
+                break;
+            }
+            ++i;
+            previous.clear();
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && statement[i + 1] == QLatin1Char('-')) { // comment to the line end
+            while (i < n && statement[i] != QLatin1Char('\n')) ++i;
+            continue;
+        }
+        if (c.isLetter() || c == QLatin1Char('_')) {
+            const qsizetype start = i;
+            while (i < n && (statement[i].isLetterOrNumber() || statement[i] == QLatin1Char('_'))) ++i;
+            const QString word = statement.mid(start, i - start);
+            qsizetype k = i;
+            while (k < n && statement[k].isSpace()) ++k;
+            const bool call = k < n && statement[k] == QLatin1Char('(');
+            const bool placeholder = start > 0 && statement[start - 1] == QLatin1Char(':');
+            const bool alias = previous.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0;
+            if (!call && !placeholder && !alias && named(word)) return word;
+            previous = word;
+            continue;
+        }
+        if (c.isDigit()) {
+            while (i < n && (statement[i].isLetterOrNumber() || statement[i] == QLatin1Char('.'))) ++i;
+            previous.clear();
+            continue;
+        }
+        if (!c.isSpace()) previous.clear();
+        ++i;
+    }
+    return {};
+}
+
 QString quoteId(const QString& name)
 {
     QString n = name;
@@ -195,6 +247,13 @@ QString param(Engine e, const FieldDef& f)
     return QStringLiteral("?");
 }
 
+QString keyIsNull(Engine e, const IndexDef* i, const FieldDef& f, bool isNull)
+{
+    const bool ci = i && i->caseInsensitive && isText(f) && e == Engine::PostgreSQL;
+    const QString term = ci ? QStringLiteral("lower(%1)").arg(quoteId(f.name)) : quoteId(f.name);
+    return term + (isNull ? QStringLiteral(" IS NULL") : QStringLiteral(" IS NOT NULL"));
+}
+
 QString compare(Engine e, const TableDef& t, const IndexDef* i, const FieldDef& f, const QString& op,
                 const QVariant& value, QVariantList& binds, bool caseInsensitive)
 {
@@ -210,8 +269,8 @@ QString compare(Engine e, const TableDef& t, const IndexDef* i, const FieldDef& 
     const QVariant stored = toDb(e, f, value);
     if (stored.isNull()) {
         // Null is the smallest value.
-        if (op == QLatin1String("=") || op == QLatin1String("<=")) return col + QStringLiteral(" IS NULL");
-        if (op == QLatin1String(">")) return col + QStringLiteral(" IS NOT NULL");
+        if (op == QLatin1String("=") || op == QLatin1String("<=")) return keyIsNull(e, i, f);
+        if (op == QLatin1String(">")) return keyIsNull(e, i, f, false);
         if (op == QLatin1String(">=")) return QStringLiteral("1=1");
         return QStringLiteral("1=0");
     }

@@ -13,6 +13,7 @@
 // NULLS FIRST/LAST explicitly.
 #include "platform/db/Database.h"
 #include "platform/db/Filter.h"
+#include "platform/db/Schema.h"
 #include "platform/db/TableDef.h"
 
 #include <QVariantList>
@@ -24,6 +25,12 @@ namespace kt7::db::sql {
 inline const QString RowId = QStringLiteral("kt7_row");
 
 QString quoteId(const QString& name);
+// The first word of a hand-written statement that names a table or field of
+// the schema without the quotes the dialect created it with (an unquoted
+// mixed-case name works on SQLite and fails on PostgreSQL), or "" when there
+// is none. Quoted names, text literals, function names and aliases after AS
+// are not names.
+QString unquotedName(const Schema& schema, const QString& statement);
 QString qualifiedIndexName(const TableDef& t, const IndexDef& i); // "<Table>_<Index>", "<Table>_PK"
 QString columnType(Engine e, const FieldDef& f);
 QStringList createTable(Engine e, const TableDef& t); // table and its indexes
@@ -44,6 +51,11 @@ QString param(Engine e, const FieldDef& f);
 // value: op is one of "=", "<", ">", "<=", ">=". Appends binds.
 QString compare(Engine e, const TableDef& t, const IndexDef* i, const FieldDef& f, const QString& op,
                 const QVariant& value, QVariantList& binds, bool caseInsensitive = false);
+
+// "<term> IS NULL" for a key field of the index, written on the term the index
+// holds (lower(...) for a case-insensitive index on the server), so that the
+// null branch of a seek is answered by the index too.
+QString keyIsNull(Engine e, const IndexDef* i, const FieldDef& f, bool isNull = true);
 
 // WHERE text of a filter (no leading WHERE); "1=1" for the empty filter.
 QString compileFilter(Engine e, const TableDef& t, const Filter& f, QVariantList& binds);

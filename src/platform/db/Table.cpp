@@ -254,7 +254,7 @@ QStringList Table::seekBranches(const OrderedRow& from, bool forward, bool inclu
             add(p1, b1);
             QVariantList b2;
             QStringList p2 = prefix(j, b2);
-            p2 << quoteId(kf[j]->name) + QStringLiteral(" IS NULL");
+            p2 << keyIsNull(e, index_, *kf[j]);
             add(p2, b2);
         }
     }
@@ -775,5 +775,11 @@ kt7::Money Table::asMoney(const QString& f) const
 }
 QDate Table::asDate(const QString& f) const { return value(f).toDate(); }
 QByteArray Table::asBytes(const QString& f) const { return value(f).toByteArray(); }
+
+EditScope::~EditScope()
+{
+    if (table_.state() != Table::State::Edit && table_.state() != Table::State::Insert) return;
+    try { table_.cancel(); } catch (...) {}
+}
 
 } // namespace kt7::db

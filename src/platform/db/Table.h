@@ -205,4 +205,22 @@ private:
     bool stale_ = false;
 };
 
+// Scope guard of a cursor's edit or insert: cancels it (and so releases the
+// record lock edit() took) when the scope ends without a successful post().
+//
+//   users.edit();
+//   const db::EditScope editing(users);
+//   users.setValue("UserName", name);
+//   users.post();                       // a throw anywhere above cancels the edit
+class EditScope {
+public:
+    explicit EditScope(Table& table) : table_(table) {}
+    ~EditScope();
+    EditScope(const EditScope&) = delete;
+    EditScope& operator=(const EditScope&) = delete;
+
+private:
+    Table& table_;
+};
+
 } // namespace kt7::db

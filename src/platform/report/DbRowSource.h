@@ -9,7 +9,7 @@
 //   report.setDataSet(&rows);
 //
 //   db::Query q(db);
-//   q.lines() << "SELECT GLAccountID, SUM(Amount) AS Total FROM GLHist" << "GROUP BY GLAccountID";
+//   q.lines() << R"(SELECT "GLAccountID", SUM("Amount") AS Total FROM "GLHist")" << R"(GROUP BY "GLAccountID")";
 //   DbQueryRowSource rows(db, q, {"GLHist"}, {"Total"});
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"

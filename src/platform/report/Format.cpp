@@ -298,10 +298,44 @@ QString formatFloat(const QString& format, double value)
     return formatDecimal(format, fromDouble(value), value < 0);
 }
 
+namespace {
+
+// The two money formats of the program, written directly: the magnitude
+// rounded half away from zero to three decimals, grouped by thousands, the
+// third decimal only when it is not zero; a negative amount with "CR" after
+// it or in parentheses. The same text the general formatter gives, without
+// reading the format each time (reports print thousands of amounts).
+QString moneyText(Money value, bool credit)
+{
+    const qint64 u = value.units();
+    const quint64 magnitude = u < 0 ? quint64(0) - quint64(u) : quint64(u);
+    const quint64 thousandths = (magnitude + 5) / 10;
+    const bool negative = u < 0 && thousandths != 0;
+    const QString whole = QString::number(thousandths / 1000);
+    QString out;
+    out.reserve(int(whole.size()) * 4 / 3 + 8);
+    if (negative && !credit) out += u'(';
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) out += u',';
+        out += whole[i];
+    }
+    const int frac = int(thousandths % 1000);
+    out += u'.';
+    out += QChar(u'0' + frac / 100);
+    out += QChar(u'0' + frac / 10 % 10);
+    if (frac % 10) out += QChar(u'0' + frac % 10);
+    if (negative) out += credit ? QStringLiteral("CR") : QStringLiteral(")");
+    return out;
+}
+
+} // namespace
+
 QString formatFloat(const QString& format, Money value)
 {
     if (format.isEmpty())
         return QString::number(value.toDouble(), 'g', 15);
+    if (format == BalanceFormat) return moneyText(value, true);
+    if (format == DebitCreditFormat) return moneyText(value, false);
     return formatDecimal(format, fromUnits(value.units()), value.units() < 0);
 }
 

@@ -215,6 +215,18 @@ void Report::addToSums(Over over, const RowView& row)
 
 // ---- Layout --------------------------------------------------------------
 
+namespace {
+
+bool readsRow(const Band& band)
+{
+    if (band.beforePrint || band.afterPrint) return true;
+    for (const Element& e : band.elements())
+        if (e.kind == Element::Kind::Field || e.kind == Element::Kind::Expression) return true;
+    return band.childIfAny() && readsRow(*band.childIfAny());
+}
+
+} // namespace
+
 class Layout {
 public:
     explicit Layout(Report& r) : r_(r)
@@ -244,7 +256,10 @@ public:
         startPage();
         const EmptyRow none;
         const bool grouped = bool(r.groupKey_);
-        const bool keepLast = grouped || r.hasBand(BandType::Summary);
+        // The summary sees the last row only when it reads one (a field, an
+        // expression or a hook); copying every row for it costs a report of
+        // thousands of lines dearly.
+        const bool keepLast = grouped || (r.hasBand(BandType::Summary) && readsRow(*r.bands_.at(BandType::Summary)));
         RowSnapshot last;
         bool haveLast = false;
         bool inGroup = false;

@@ -4,6 +4,7 @@
 // the throwaway cluster that scripts/test starts (KT7_TEST_PG_* variables).
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "support/EngineSchema.h"
 #include "support/PgSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,6 @@
 
 namespace kt7::test {
 
-db::Schema testSchema();
-
-// Location as text and back, for the second process.
-QString encodeLocation(const db::CompanyLocation& loc);
-db::CompanyLocation decodeLocation(const QString& text);
-
 class EngineTest : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override;
@@ -26,7 +21,8 @@ protected:
     db::CompanyLocation loc;
     std::unique_ptr<db::Database> db;
     QTemporaryDir dir;
-    // A second process acting as another workstation on the same company.
+    // A second process acting as another workstation on the same company
+    // (kt7_test_helper db <action>).
     QProcess* startHelper(const QString& action);
 };
 

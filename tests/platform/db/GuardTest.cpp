@@ -1,7 +1,9 @@
-// Lock ownership within one session, the scope guards, and a COMMIT that fails.
+// Lock ownership within one session, the scope guards, a COMMIT that fails,
+// and the check that hand-written statements quote the names of the schema.
 #include "EngineFixture.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
 
 using namespace kt7::db;
 using kt7::test::EngineTest;
@@ -219,4 +221,67 @@ TEST_P(EngineTest, FailedCommitRollsBackAndLeavesNoTransactionOpen)
     db.reset();
     db = Database::open(loc, kt7::test::testSchema());
     EXPECT_EQ(lineCount(*db), 1);
+}
+
+TEST_P(EngineTest, EditScopeCancelsAnEditThatWasNotPosted)
+{
+    const qint64 row = addLine(*db, 1, 1, "kept");
+    Table t(*db, "Lines");
+    t.open();
+    try {
+        t.edit();
+        const EditScope editing(t);
+        t.setValue("Text", "lost");
+        throw std::runtime_error("refused");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(t.state(), Table::State::Browse);
+    EXPECT_FALSE(db->recordLockedHere("Lines", row)) << "the edit's lock went with it";
+    EXPECT_EQ(t.asString("Text"), QStringLiteral("kept"));
+    {
+        t.edit();
+        const EditScope editing(t);
+        t.setValue("Text", "saved");
+        t.post();
+    }
+    EXPECT_EQ(t.asString("Text"), QStringLiteral("saved"));
+}
+
+TEST(HandWrittenStatements, NamesOfTheSchemaMustBeQuoted)
+{
+    const Schema schema = kt7::test::testSchema();
+    const struct {
+        const char* sql;
+        const char* bare; // the name reported, "" when the statement is sound
+    } cases[] = {
+        {R"(SELECT "Text" FROM "Lines" WHERE "DocID" = :doc ORDER BY "Seq")", ""},
+        {R"(SELECT Text FROM "Lines")", "Text"},
+        {R"(SELECT "Text" FROM Lines)", "Lines"},
+        {R"(SELECT "Text" FROM "Lines" WHERE docid = 1)", "docid"},
+        {R"(SELECT COUNT(*) AS Seq, SUM("Amount1") AS total FROM "GLActual")", ""},         // aliases
+        {R"(SELECT 'Lines and Text' FROM "Lines" WHERE "Text" = 'it''s Seq')", ""},      // literals
+        {R"(SELECT "L"."Text" FROM "Lines" "L" WHERE "L"."Seq" = :Seq)", ""},            // placeholders
+        {"SELECT \"Text\" -- Seq in a comment\nFROM \"Lines\"", ""},
+        {R"(SELECT MAX("Seq") FROM "Lines" WHERE "DocID" IS NOT DISTINCT FROM CAST(? AS integer))", ""},
+        {R"(UPDATE "Bank" SET Posted = TRUE)", "Posted"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sql::unquotedName(schema, QString::fromUtf8(c.sql)), QString::fromUtf8(c.bare)) << c.sql;
+}
+
+TEST_P(EngineTest, AStatementWithAnUnquotedNameIsRefusedBeforeItRuns)
+{
+    addLine(*db, 1, 1, "one");
+    Query q(*db);
+    q.lines() << R"(SELECT Text FROM "Lines")";
+    try {
+        q.open();
+        ADD_FAILURE() << "ran with an unquoted name";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("The name Text must be written in double quotes"))) << e.what();
+    }
+    q.setSql({R"(SELECT "Text" FROM "Lines")"});
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.asString("Text"), QStringLiteral("one"));
 }

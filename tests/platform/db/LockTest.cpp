@@ -1,5 +1,5 @@
-// Two sessions on one company in two processes: the second is this test
-// program started again as DbHelper.Run (see EngineFixture.cpp).
+// Two sessions on one company in two processes: the second is the test
+// helper program (kt7_test_helper db, started by EngineTest::startHelper).
 #include "EngineFixture.h"
 
 #include <QSet>
@@ -91,7 +91,13 @@ TEST_P(EngineTest, TableLocksAndRecordLocksExcludeEachOther)
     db->unlockTable("Bank");
     EXPECT_THROW(db->transaction({"Lines"}, [] {}), DbError);
     release(other);
-    ASSERT_TRUE(db->lockTable("Lines"));
+    // The server drops the ended session's locks a moment after its process is gone.
+    bool taken = false;
+    for (int i = 0; i < 200 && !taken; ++i) {
+        taken = db->lockTable("Lines");
+        if (!taken) QThread::msleep(25);
+    }
+    ASSERT_TRUE(taken);
     // A record lock of our own inside our table lock survives its release.
     ASSERT_TRUE(db->lockRecord("Lines", row, this));
     other = startHelper(QStringLiteral("lockrecord:Lines:%1").arg(row + 1));

@@ -81,6 +81,19 @@ TEST(FormatFloatCurrency, IsExactForLargeAndSmallAmounts)
             << c.units;
 }
 
+TEST(FormatFloatCurrency, TheTwoMoneyFormatsReadAsTheGeneralFormatterWrites)
+{
+    // The same formats with their literals quoted take the general path.
+    const std::pair<QString, QString> formats[] = {{BalanceFormat, QStringLiteral("#,###,##0.00#;#,###,##0.00#'CR'")},
+                                                   {DebitCreditFormat, QStringLiteral("#,###,##0.00#;'('#,###,##0.00#')'")}};
+    const qint64 units[] = {0,       1,        4,         5,         -5,         -4,          9994,          9995,
+                            -9995,   10000,    -10000,    12345678,  -12345678,  99999995,    999999995,     -1000000000,
+                            1234567, 12340000, -12340050, 1000000000000, -922337203685477580, 922337203685477580};
+    for (const auto& [fast, general] : formats)
+        for (qint64 u : units)
+            EXPECT_EQ(formatFloat(fast, Money::fromUnits(u)), formatFloat(general, Money::fromUnits(u))) << u;
+}
+
 class DateFormat : public testing::Test {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }

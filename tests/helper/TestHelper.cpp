@@ -1,0 +1,92 @@
+// kt7_test_helper: the second process of the multi-session tests, another
+// workstation on the same company. The tests start it; it is no test itself.
+//
+//   kt7_test_helper db lockrecord:<table>:<row> <location>   "@@ok" / "@@refused", held until stdin closes
+//   kt7_test_helper db locktable:<table> <location>          the same for a table lock
+//   kt7_test_helper db counter:<n> <location>                n counter values of JVCtl, one "@@<value>" each
+//   kt7_test_helper db nextid:<n> <location>                 n lines numbered by Seq within document 7
+//   kt7_test_helper jvpost <location> <stop at JVID>         posts every voucher; "STOPPED" and a long
+//                                                            sleep on line 2 of the voucher named (0: none)
+// Locations are written by kt7::test::encodeLocation.
+#include "database/CompanyDatabase.h"
+#include "ledger/JVPosting.h"
+#include "support/EngineSchema.h"
+
+#include <QApplication>
+#include <QThread>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+using namespace kt7;
+
+namespace {
+
+void say(const QString& s) { std::cout << "@@" << s.toStdString() << std::endl; }
+
+int dbSession(const QString& action, const QString& location)
+{
+    auto db = db::Database::open(test::decodeLocation(location), test::testSchema());
+    const QStringList a = action.split(QLatin1Char(':'));
+    if (a[0] == QLatin1String("counter")) {
+        for (int i = 0; i < a.value(1).toInt(); ++i) say(QString::number(db->allocateCounter("JVCtl", "NextJVID")));
+        return 0;
+    }
+    if (a[0] == QLatin1String("nextid")) {
+        for (int i = 0; i < a.value(1).toInt(); ++i)
+            say(QString::number(db->insertWithNextId("Lines", "Seq", {{"DocID", 7}}, {{"DocID", 7}})));
+        return 0;
+    }
+    bool held = false;
+    if (a[0] == QLatin1String("lockrecord")) held = db->lockRecord(a.value(1), a.value(2).toLongLong(), db.get());
+    else if (a[0] == QLatin1String("locktable")) held = db->lockTable(a.value(1));
+    else {
+        std::cerr << "unknown action " << action.toStdString() << std::endl;
+        return 2;
+    }
+    say(held ? QStringLiteral("ok") : QStringLiteral("refused"));
+    std::string line;
+    std::getline(std::cin, line);
+    // Given back before the process ends, so the caller finds them free at once.
+    if (held && a[0] == QLatin1String("lockrecord")) db->unlockRecord(a.value(1), a.value(2).toLongLong(), db.get());
+    if (held && a[0] == QLatin1String("locktable")) db->unlockTable(a.value(1));
+    return 0;
+}
+
+int postAll(const QString& location, int stopAt)
+{
+    auto db = db::Database::open(test::decodeLocation(location), database::companySchema());
+    ledger::JVPostingRun run(*db);
+    run.setBatchSize(7);
+    ledger::JVPostingHooks hooks;
+    hooks.beforeLine = [&](const ledger::JVLine& l) {
+        if (stopAt != 0 && l.jvId == stopAt && l.seq == 2) {
+            std::printf("STOPPED\n");
+            std::fflush(stdout);
+            QThread::sleep(120); // killed here
+        }
+    };
+    run.setHooks(hooks);
+    const ledger::JVPostingResult r = run.run([](const QString&) { QThread::msleep(5); return true; });
+    std::printf("POSTED %d\n", r.posted);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    try {
+        if (args.size() == 4 && args[1] == QLatin1String("db")) return dbSession(args[2], args[3]);
+        if (args.size() == 4 && args[1] == QLatin1String("jvpost")) return postAll(args[2], args[3].toInt());
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << std::endl;
+        return 1;
+    }
+    std::cerr << "usage: kt7_test_helper db <action> <location> | jvpost <location> <stop at>" << std::endl;
+    return 2;
+}
