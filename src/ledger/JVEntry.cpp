@@ -210,35 +210,6 @@ Decision JVEntry::deleteLine(int row)
     return Decision::allow();
 }
 
-QString JVEntry::accountNumber(int row) const
-{
-    const JVLine& l = v_.lines.at(row);
-    if (!l.glAccountId) return {};
-    return lookUp(db_, QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), *l.glAccountId, QStringLiteral("GLAccount")).toString();
-}
-
-QString JVEntry::subAccountCode(int row, int dimension) const
-{
-    const auto& id = v_.lines.at(row).subAccountIds[dimension - 1];
-    if (!id) return {};
-    return lookUp(db_, subAccountTable(dimension), QStringLiteral("SubAccountID"), *id, QStringLiteral("SubAccount")).toString();
-}
-
-QString JVEntry::accountNameWithSubs(int row) const
-{
-    const JVLine& l = v_.lines.at(row);
-    QString s;
-    if (l.glAccountId)
-        s = lookUp(db_, QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), *l.glAccountId, QStringLiteral("AccountName")).toString();
-    for (int d = 1; d <= 3; ++d) {
-        const auto& id = l.subAccountIds[d - 1];
-        if (!id) continue;
-        const QVariant name = lookUp(db_, subAccountTable(d), QStringLiteral("SubAccountID"), *id, QStringLiteral("SubAccountName"));
-        if (name.isValid() && !name.toString().isEmpty()) s += QStringLiteral(" - ") + name.toString();
-    }
-    return s;
-}
-
 QString JVEntry::shownDescription() const
 {
     const JVHeader& h = v_.header;

@@ -94,10 +94,6 @@ public:
     kt7::Money difference() const { return v_.difference(); }
     QString totalsText() const { return ledger::totalsText(v_); }
 
-    // "<AccountName> - <Sub1Name> - ..." of a line, and its account number and sub-account codes.
-    QString accountNumber(int row) const;
-    QString subAccountCode(int row, int dimension) const;
-    QString accountNameWithSubs(int row) const;
     // The description as shown: sub-ledger vouchers add the vendor or customer.
     QString shownDescription() const;
 
