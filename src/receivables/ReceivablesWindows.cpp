@@ -1,5 +1,7 @@
 #include "receivables/ReceivablesWindows.h"
 
+#include "database/CompanyDatabase.h"
+#include "receivables/ARInvoiceForm.h"
 #include "receivables/CusTypesForm.h"
 #include "receivables/CustomersFilterForm.h"
 #include "receivables/CustomersForm.h"
@@ -54,6 +56,14 @@ void registerReceivablesWindows()
     taxes.refresh = [](QWidget* w) { static_cast<TfrmTaxes*>(w)->mnuRefreshClick(); };
     taxes.formShow = [](QWidget* w) { static_cast<TfrmTaxes*>(w)->FormShow(); };
     shell::registerWindowFactory(QStringLiteral("frmTaxes"), taxes);
+
+    // The AR invoice entry window, per use; drill-downs (ledger history, bank
+    // reconciliation) open it on an invoice by its ARInvoiceID.
+    shell::WindowFactory invoice;
+    invoice.kind = shell::WindowKind::PerUse;
+    invoice.create = [] { return new TfrmARInvoice(database::company()); };
+    invoice.locate = [](QWidget* w, int id) { return static_cast<TfrmARInvoice*>(w)->openInvoice(id); };
+    shell::registerWindowFactory(QStringLiteral("frmARInvoice"), invoice);
 }
 
 } // namespace kt7::receivables
