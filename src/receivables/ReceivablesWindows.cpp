@@ -2,6 +2,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "receivables/ARInvoiceForm.h"
+#include "receivables/ARInvoicesForm.h"
 #include "receivables/CusTypesForm.h"
 #include "receivables/CustomersFilterForm.h"
 #include "receivables/CustomersForm.h"
@@ -64,6 +65,15 @@ void registerReceivablesWindows()
     invoice.create = [] { return new TfrmARInvoice(database::company()); };
     invoice.locate = [](QWidget* w, int id) { return static_cast<TfrmARInvoice*>(w)->openInvoice(id); };
     shell::registerWindowFactory(QStringLiteral("frmARInvoice"), invoice);
+
+    // AR > Invoices: the invoices list, a single instance, shown outstanding.
+    shell::WindowFactory invoices;
+    invoices.kind = shell::WindowKind::SingleInstance;
+    invoices.create = [] { return new TfrmARInvoices; };
+    invoices.refresh = [](QWidget* w) { static_cast<TfrmARInvoices*>(w)->mnuRefreshClick(); };
+    invoices.prepare = [](QWidget* w, bool) { static_cast<TfrmARInvoices*>(w)->setOutstanding(true); };
+    invoices.formShow = [](QWidget* w) { static_cast<TfrmARInvoices*>(w)->FormShow(); };
+    shell::registerWindowFactory(QStringLiteral("frmARInvoices"), invoices);
 }
 
 } // namespace kt7::receivables

@@ -7,12 +7,15 @@
 //   kt7_test_helper db nextid:<n> <location>                 n lines numbered by Seq within document 7
 //   kt7_test_helper chqpost <location> <stop at ChequeID> posts every printed cheque; "STOPPED" and a
 //                                                            long sleep inside the cheque named (-1: none)
+//   kt7_test_helper arinvpost <location> <stop at ARInvoiceID> posts every printed AR invoice; "STOPPED"
+//                                                            and a long sleep inside the invoice named (-1: none)
 //   kt7_test_helper jvpost <location> <stop at JVID>         posts every voucher; "STOPPED" and a long
 //                                                            sleep on line 2 of the voucher named (0: none)
 // Locations are written by kt7::test::encodeLocation.
 #include "database/CompanyDatabase.h"
 #include "ledger/JVPosting.h"
 #include "payables/APChequePosting.h"
+#include "receivables/ARInvoicePosting.h"
 #include "support/EngineSchema.h"
 
 #include <QApplication>
@@ -97,6 +100,27 @@ int postCheques(const QString& location, int stopAt)
     return 0;
 }
 
+// Posts every printed AR invoice; "STOPPED" and a long sleep inside the
+// transaction of the invoice named (-1: none), after its voucher is written.
+int postARInvoices(const QString& location, int stopAt)
+{
+    auto db = db::Database::open(test::decodeLocation(location), database::companySchema());
+    receivables::ARInvoicePostingRun run(*db);
+    receivables::ARPostingHooks hooks;
+    hooks.midInvoice = [&](int id) {
+        if (id == stopAt) {
+            std::printf("STOPPED\n");
+            std::fflush(stdout);
+            QThread::sleep(120); // killed here
+        }
+    };
+    run.setHooks(hooks);
+    const receivables::ARInvoicePostingResult r = run.run([](const QString&) { QThread::msleep(5); return true; });
+    std::printf("POSTED %d\n", r.posted);
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -107,6 +131,7 @@ int main(int argc, char** argv)
     try {
         if (args.size() == 4 && args[1] == QLatin1String("db")) return dbSession(args[2], args[3]);
         if (args.size() == 4 && args[1] == QLatin1String("jvpost")) return postAll(args[2], args[3].toInt());
+        if (args.size() == 4 && args[1] == QLatin1String("arinvpost")) return postARInvoices(args[2], args[3].toInt());
         if (args.size() == 4 && args[1] == QLatin1String("chqpost")) return postCheques(args[2], args[3].toInt());
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
