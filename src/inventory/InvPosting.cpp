@@ -186,14 +186,15 @@ StockPostingResult InvPostingRun::postUnposted()
                     db_.execPrepared(setPosted, {id}, k.header);
                     if (setPosted.numRowsAffected() != 1) {
                         ++r.postedElsewhere; // another workstation got there first
-                    } else if (!movement.missingItems(u.doc.lines).isEmpty()) {
-                        tx.rollback();
-                        r.notPosted << StockNotPosted{id, u.name, QStringLiteral("Item no longer exists")};
                     } else {
                         if (hooks_.beforeMoves) hooks_.beforeMoves(id);
-                        movement.post(u.doc);
-                        tx.commit();
-                        ++r.posted;
+                        if (movement.post(u.doc).isEmpty()) {
+                            tx.commit();
+                            ++r.posted;
+                        } else {
+                            tx.rollback();
+                            r.notPosted << StockNotPosted{id, u.name, QStringLiteral("Item no longer exists")};
+                        }
                     }
                 }
                 if (++inBatch >= batchSize_) {

@@ -55,8 +55,7 @@ std::optional<Money> weightedAverageCost(Money currentCost, double onHandBefore,
 struct InventoryMovement::Impl {
     Database& db;
     bool pg;
-    std::map<int, QSqlQuery> balanceReads, itemReads, histInserts, balanceWrites;
-    std::optional<QSqlQuery> costUpdate;
+    std::map<int, QSqlQuery> balanceReads, itemReads, histInserts, balanceWrites, costUpdates;
 
     explicit Impl(Database& d) : db(d), pg(d.engine() == Engine::PostgreSQL) {}
 
@@ -147,16 +146,6 @@ QList<int> distinctItems(const QList<StockLine>& lines)
 
 } // namespace
 
-QList<int> InventoryMovement::missingItems(const QList<StockLine>& lines)
-{
-    const QList<int> ids = distinctItems(lines);
-    const std::map<int, Money> found = d_->items(ids);
-    QList<int> missing;
-    for (int id : ids)
-        if (!found.count(id)) missing << id;
-    return missing;
-}
-
 double InventoryMovement::onHand(int itemId, int warehouseId)
 {
     const auto b = d_->balances({itemId});
@@ -171,16 +160,21 @@ double InventoryMovement::onHand(int itemId)
     return sum;
 }
 
-void InventoryMovement::post(const StockDocument& doc)
+QList<int> InventoryMovement::post(const StockDocument& doc)
 {
-    if (doc.lines.isEmpty()) return;
+    if (doc.lines.isEmpty()) return {};
     const bool receipt = doc.transType == StockTransType::Receipt;
     const QList<int> ids = distinctItems(doc.lines);
+
+    std::map<int, Money> costs = d_->items(ids);
+    QList<int> missing;
+    for (int id : ids)
+        if (!costs.count(id)) missing << id;
+    if (!missing.isEmpty()) return missing;
 
     // The stock (and, for a receipt, the costs) as they stand, moved line by line in memory.
     std::map<std::pair<int, int>, double> balance = d_->balances(ids);
     std::set<std::pair<int, int>> touched;
-    std::map<int, Money> costs = receipt ? d_->items(ids) : std::map<int, Money>{};
     std::set<int> costMoved;
     for (const StockLine& l : doc.lines) {
         const double change = doc.transType == StockTransType::Sale ? -l.quantity : l.quantity;
@@ -190,12 +184,10 @@ void InventoryMovement::post(const StockDocument& doc)
             for (auto it = balance.lower_bound({l.itemId, std::numeric_limits<int>::min()});
                  it != balance.end() && it->first.first == l.itemId; ++it)
                 before += it->second;
-            auto item = costs.find(l.itemId);
-            if (item != costs.end()) {
-                if (const std::optional<Money> c = weightedAverageCost(item->second, before, l.quantity, l.unitCost)) {
-                    item->second = *c;
-                    costMoved.insert(l.itemId);
-                }
+            Money& cost = costs.at(l.itemId);
+            if (const std::optional<Money> c = weightedAverageCost(cost, before, l.quantity, l.unitCost)) {
+                cost = *c;
+                costMoved.insert(l.itemId);
             }
         }
         const std::pair<int, int> key{l.itemId, doc.warehouseId};
@@ -255,14 +247,20 @@ void InventoryMovement::post(const StockDocument& doc)
     for (const auto& key : touched) binds << key.first << key.second << balance.at(key);
     d_->db.execPrepared(upsert, binds, bal);
 
-    // The items whose cost moved.
+    // The items whose cost moved, in one statement.
     if (!costMoved.empty()) {
         const QString item = QStringLiteral("Item");
-        if (!d_->costUpdate)
-            d_->costUpdate = d_->prepare(QStringLiteral(R"(UPDATE "Item" SET "WgtAvgCost" = %1 WHERE "ItemID" = %2)")
-                                             .arg(d_->p(item, "WgtAvgCost"), d_->p(item, "ItemID")), item);
-        for (int id : costMoved) d_->db.execPrepared(*d_->costUpdate, {qlonglong(costs.at(id).units()), id}, item);
+        const int n = int(costMoved.size());
+        QSqlQuery& update = d_->cached(d_->costUpdates, n, [&] {
+            const QString one = QStringLiteral("(%1, %2)").arg(d_->p(item, "ItemID"), d_->p(item, "WgtAvgCost"));
+            return QStringLiteral(R"(UPDATE "Item" AS i SET "WgtAvgCost" = v.column2 FROM (VALUES %1) AS v WHERE i."ItemID" = v.column1)")
+                .arg(d_->list(one, n));
+        }, item);
+        binds.clear();
+        for (int id : costMoved) binds << id << qlonglong(costs.at(id).units());
+        d_->db.execPrepared(update, binds, item);
     }
+    return {};
 }
 
 } // namespace kt7::inventory

@@ -72,18 +72,15 @@ public:
     InventoryMovement(const InventoryMovement&) = delete;
     InventoryMovement& operator=(const InventoryMovement&) = delete;
 
-    // The items of `lines` that do not exist (in line order, each once); a
-    // document naming one cannot be posted soundly.
-    QList<int> missingItems(const QList<StockLine>& lines);
-
     // Writes the document's history rows and on-hand changes (and, for a
-    // receipt, its items' weighted-average costs). The signed change of a
-    // line is its quantity for receipts and adjustments and minus its
-    // quantity for sales. A first movement of an item in a warehouse creates
-    // the balance row holding exactly the change; later ones round the sum
-    // to 6 decimals. Lines of an item that does not exist still move stock
-    // (callers refuse such documents beforehand with missingItems()).
-    void post(const StockDocument& doc);
+    // receipt, its items' weighted-average costs), in line order. The signed
+    // change of a line is its quantity for receipts and adjustments and minus
+    // its quantity for sales. A first movement of an item in a warehouse
+    // creates the balance row holding exactly the change; later ones round
+    // the sum to 6 decimals. A document naming an item that does not exist
+    // cannot be posted soundly: nothing is written and the missing items are
+    // returned (in line order, each once); empty once the document is written.
+    QList<int> post(const StockDocument& doc);
 
     // The quantity on hand of an item, in one warehouse or over all of them.
     double onHand(int itemId, int warehouseId);
