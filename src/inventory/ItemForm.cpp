@@ -1,4 +1,5 @@
 #include "inventory/ItemForm.h"
+#include "platform/ui/Help.h"
 
 #include "inventory/ItemRules.h"
 #include "inventory/ItemTypesForm.h"
@@ -168,7 +169,7 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
     layout->addWidget(makeButtons());
     for (ledger::AccountNumberEdit* acc : std::as_const(accounts_)) acc->setCancelButton(btnCancel);
     btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(710); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(710); });
 
     bindText(editItemNo, QStringLiteral("ItemNo"));
     bindText(editItemDescription, kDescription);

@@ -1,5 +1,7 @@
 #include "ledger/CursorGrid.h"
 
+#include "platform/ui/FieldWidth.h"
+
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
@@ -81,6 +83,7 @@ CursorGrid::~CursorGrid() = default;
 void CursorGrid::bind(db::Table* table, const QStringList& fields, const QStringList& titles, Display display)
 {
     table_ = table;
+    fields_ = fields;
     delete proxy_;
     delete model_;
     model_ = new db::TableModel(*table, fields, this);
@@ -93,6 +96,37 @@ void CursorGrid::bind(db::Table* table, const QStringList& fields, const QString
             [this](const QModelIndex& current) { currentRowChanged(current); });
     syncToCursor();
 }
+
+int CursorGrid::fitColumnsToFields(const QList<int>& designed)
+{
+    using ui::Chars;
+    int total = 0;
+    QList<int> right;
+    for (int c = 0; c < fields_.size(); ++c) {
+        const db::FieldDef* f = table_ ? table_->definition().field(fields_[c]) : nullptr;
+        int chars = 10;
+        Chars kind = Chars::Text;
+        if (f) {
+            switch (f->type) {
+            case db::FieldType::String: chars = f->size; break;
+            case db::FieldType::Smallint: chars = 4; kind = Chars::Digits; break;
+            case db::FieldType::Integer:
+            case db::FieldType::AutoInc: chars = 7; kind = Chars::Digits; break;
+            case db::FieldType::Float: chars = 12; kind = Chars::Digits; break;
+            case db::FieldType::Money: chars = 15; kind = Chars::Digits; break;
+            case db::FieldType::Date: chars = 10; break;
+            case db::FieldType::Boolean: chars = 3; break;
+            default: chars = 30; break;
+            }
+            if (f->type == db::FieldType::Float || f->type == db::FieldType::Money) right << c;
+        }
+        ui::fitColumn(this, c, chars, kind, designed.value(c));
+        if (!isColumnHidden(c)) total += columnWidth(c);
+    }
+    for (int c : right) setColumnAlignment(c, Qt::AlignRight);
+    return total;
+}
+
 
 void CursorGrid::setColumnAlignment(int column, Qt::Alignment alignment)
 {

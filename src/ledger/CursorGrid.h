@@ -35,6 +35,11 @@ public:
     db::Table* table() const { return table_; }
     // Aligns a column's cells (amounts to the right, codes centred) and centres its title.
     void setColumnAlignment(int column, Qt::Alignment alignment);
+    // Sizes each column to its field's width in characters of the grid's font
+    // (text by its size, numbers, amounts and dates by what they show), or to
+    // `designed[c]` pixels where that is wider, and right-aligns amounts and
+    // rates. Returns the sum of the column widths.
+    int fitColumnsToFields(const QList<int>& designed = {});
     // Re-reads the rows after the cursor's order, filter or rows changed, and
     // selects its current row.
     void reload();
@@ -58,6 +63,7 @@ private:
     QIdentityProxyModel* proxy_ = nullptr;
     QHash<int, Qt::Alignment> aligns_;
     bool syncing_ = false;
+    QStringList fields_;
 };
 
 } // namespace kt7::ledger

@@ -1,4 +1,5 @@
 #include "ledger/GLBudgetAccountForm.h"
+#include "platform/ui/Help.h"
 
 #include "ledger/GLAccountsForm.h"
 #include "ledger/GLBalances.h"
@@ -106,7 +107,8 @@ TfrmGLBudgetAccount::TfrmGLBudgetAccount(db::Database& db, GLBalanceBrowser* bro
     cboGLAccount->installEventFilter(this);
     connect(btnOK, &QPushButton::clicked, this, [this] { run([this] { btnOKClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    connect(btnHelp, &QPushButton::clicked, this, [] { shell::showHelpContext(330); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(330); });
+    ui::setWindowHelp(this, btnHelp);
     connect(btnGLAccount, &QToolButton::clicked, this, [this] { run([this] { btnGLAccountClick(); }); });
     connect(cboGLAccount, &QComboBox::activated, this, [this](int index) {
         entry_->setAccount(cboGLAccount->itemData(index).toInt());

@@ -1,4 +1,6 @@
 #include "ledger/JVsForm.h"
+#include "platform/ui/FieldWidth.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/GridRows.h"
 #include "platform/ui/BusyCursor.h"
 
@@ -168,6 +170,8 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
 
     auto* central = new QWidget;
     auto* root = new QVBoxLayout(central);
+    root->setContentsMargins(0, 0, 0, 0); // the grid takes the window's width
+    root->setSpacing(0);
     grid = new CursorGrid;
     grid->setObjectName(QStringLiteral("grid"));
     // The grid reads stored fields; "Period" and "Source" join two of them for display.
@@ -195,7 +199,7 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
     firstShowSize_ = new ui::FirstShowSize(this, pnlButtons);
     auto* buttons = new QHBoxLayout(pnlButtons);
-    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setContentsMargins(2, 2, 2, 2);
     auto command = [&](QPushButton* b, const std::function<void()>& f) {
         connect(b, &QPushButton::clicked, this, [this, f] { run(f); });
     };
@@ -225,16 +229,18 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
     connect(grid, &CursorGrid::rowActivated, this, [this] { run([this] { btnEditClick(); }); });
     buildMenus();
 
-    // Column widths follow the screen's scale; the window is as wide as the grid.
+    // Each column fits its data in the window's font ("12/2026", a 60-character
+    // description, "(99,999,999.99)"); the window is as wide as the grid: the
+    // columns, one pixel per column, 4 and 16 at the screen's scale.
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
-    const int designed[] = {55, 55, 50, 80, 230, 85, 45};
-    int total = 0;
-    for (int c = 0; c < 7; ++c) {
-        const int w = ui::scaled(designed[c], scale);
-        grid->setColumnWidth(c, w);
-        total += w;
-    }
-    resize(total + 7 + 4 + ui::scaled(16, scale), 400);
+    using ui::Chars;
+    const struct { int chars; Chars kind; } columns[] = {
+        {7, Chars::Digits}, {7, Chars::Digits}, {6, Chars::Text}, {9, Chars::Text},
+        {60, Chars::Text},  {15, Chars::Digits}, {3, Chars::Text}};
+    for (int c = 0; c < 7; ++c) ui::fitColumn(grid, c, columns[c].chars, columns[c].kind);
+    grid->setColumnAlignment(1, Qt::AlignRight);
+    grid->setColumnAlignment(5, Qt::AlignRight);
+    resize(ui::columnsWidth(grid) + 7 + 4 + ui::scaled(16, scale), 400);
 }
 
 TfrmJVs::~TfrmJVs() = default;
@@ -287,7 +293,8 @@ void TfrmJVs::buildMenus()
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     add(help, QStringLiteral("mnuHelp"), QStringLiteral("JVs &Help"),
-        [] { shell::showHelpContext(320); });
+        [] { ui::showHelp(320); });
+    ui::setWindowHelp(this, 320);
 
     // The grid's pop-up menu.
     auto popup = [this](const QString& text, const std::function<void()>& f) {
