@@ -240,7 +240,7 @@ void TfrmAPCheque::showCheque()
     QString vendorNo, address;
     if (h.vendorId) {
         db::Query q(database::company());
-        q.lines() << R"(SELECT "VendorNo", "AddressLine1", "City", "Terms" FROM "Vendor" WHERE "VendorID" = :id)";
+        q.lines() << R"(SELECT "VendorNo", "AddressLine1", "City", "DiscPC", "DiscDays", "NetDays" FROM "Vendor" WHERE "VendorID" = :id)";
         q.bind("id", *h.vendorId);
         q.open();
         if (q.next()) {
@@ -248,7 +248,12 @@ void TfrmAPCheque::showCheque()
             QStringList parts{q.asString("AddressLine1"), q.asString("City")};
             parts.removeAll(QString());
             address = parts.join(QStringLiteral(", "));
-            if (!q.asString("Terms").isEmpty()) address += QStringLiteral("    Terms: ") + q.asString("Terms");
+            // The vendor's terms: "2% 10, Net 30".
+            QStringList terms;
+            if (q.asFloat("DiscPC") > 0 && q.asInteger("DiscDays") > 0)
+                terms << QStringLiteral("%1% %2").arg(q.asFloat("DiscPC")).arg(q.asInteger("DiscDays"));
+            if (q.asInteger("NetDays") > 0) terms << QStringLiteral("Net %1").arg(q.asInteger("NetDays"));
+            if (!terms.isEmpty()) address += QStringLiteral("    Terms: ") + terms.join(QStringLiteral(", "));
         }
     }
     editVendorNo_->setText(vendorNo);
