@@ -198,8 +198,7 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
         }
     });
     chkReadOnly->setChecked(true);
-    editWgtAvgCost->setReadOnly(true);
-    editWgtAvgCost->setBackgroundRole(QPalette::Window);
+    chkReadOnlyClick();
     connect(chkReadOnly, &QCheckBox::clicked, this, [this] { chkReadOnlyClick(); });
 
     checkRecord = [this] {
@@ -332,8 +331,11 @@ void TfrmItem::chkReadOnlyClick()
 {
     const bool readOnly = chkReadOnly->isChecked();
     editWgtAvgCost->setReadOnly(readOnly);
-    editWgtAvgCost->setBackgroundRole(readOnly ? QPalette::Window : QPalette::Base);
-    if (!readOnly) editWgtAvgCost->setFocus();
+    // Read-only, the edit is shaded like the window behind it; writable, it is white again.
+    QPalette shade = editWgtAvgCost->palette();
+    shade.setColor(QPalette::Base, readOnly ? palette().color(QPalette::Window) : palette().color(QPalette::Base));
+    editWgtAvgCost->setPalette(shade);
+    if (!readOnly && isVisible()) editWgtAvgCost->setFocus();
 }
 
 void TfrmItem::btnItemTypeClick() { showItemTypes(table().asInteger(kType)); }

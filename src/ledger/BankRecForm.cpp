@@ -132,6 +132,7 @@ TfrmBankRec::TfrmBankRec(QWidget* parent)
     for (int c : {cSource, cChq, cDescription}) grid->setItemDelegateForColumn(c, new RowText(text, grid, Qt::AlignLeft));
     grid->setItemDelegateForColumn(cAmount, new RowText({}, grid, Qt::AlignRight));
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int c : {cPeriod, cAmount}) grid->setColumnAlignment(c, Qt::AlignRight); // titles centred
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     root->addWidget(grid, 1);
     recGrid->onEnter = [this] { run([this] { enterKey(); }); };

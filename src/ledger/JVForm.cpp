@@ -513,11 +513,12 @@ void TfrmJV::fillGrid()
     const int currentColumn = std::max(0, grid->currentColumn());
     const auto& lines = entry_->lines();
     grid->setRowCount(int(lines.size()));
+    const QList<JVLineNames> names = readJVLineNames(entry_->database(), lines);
     for (int row = 0; row < lines.size(); ++row) {
         const JVLine& l = lines.at(row);
-        QStringList cells{l.amount == Money() && l.blank() ? QString() : formatCredit(l.amount), entry_->accountNumber(row),
-                          entry_->subAccountCode(row, 1), entry_->subAccountCode(row, 2), entry_->subAccountCode(row, 3),
-                          entry_->accountNameWithSubs(row)};
+        const JVLineNames& n = names.at(row);
+        QStringList cells{l.amount == Money() && l.blank() ? QString() : formatCredit(l.amount), n.account,
+                          n.subAccount[0], n.subAccount[1], n.subAccount[2], n.nameWithSubs()};
         for (int c = 0; c < kColumns; ++c) {
             auto* item = new QTableWidgetItem(cells.at(c));
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;

@@ -5,6 +5,8 @@
 //   kt7_test_helper db locktable:<table> <location>          the same for a table lock
 //   kt7_test_helper db counter:<n> <location>                n counter values of JVCtl, one "@@<value>" each
 //   kt7_test_helper db nextid:<n> <location>                 n lines numbered by Seq within document 7
+//   kt7_test_helper chqpost <location> <stop at ChequeID> posts every printed cheque; "STOPPED" and a
+//                                                            long sleep inside the cheque named (-1: none)
 //   kt7_test_helper jvpost <location> <stop at JVID>         posts every voucher; "STOPPED" and a long
 //                                                            sleep on line 2 of the voucher named (0: none)
 //   kt7_test_helper invpost <location> <stop at ReceiptID>   posts every inventory receipt; "STOPPED" and a
@@ -13,6 +15,7 @@
 #include "database/CompanyDatabase.h"
 #include "inventory/InvPosting.h"
 #include "ledger/JVPosting.h"
+#include "payables/APChequePosting.h"
 #include "support/EngineSchema.h"
 
 #include <QApplication>
@@ -96,6 +99,27 @@ int postReceipts(const QString& location, int stopAt)
     return 0;
 }
 
+// Posts every printed cheque; "STOPPED" and a long sleep inside the
+// transaction of the cheque named (-1: none).
+int postCheques(const QString& location, int stopAt)
+{
+    auto db = db::Database::open(test::decodeLocation(location), database::companySchema());
+    payables::ChequePostingRun run(*db);
+    payables::ChqPostingHooks hooks;
+    hooks.beforeWrite = [&](int chequeId) {
+        if (chequeId == stopAt) {
+            std::printf("STOPPED\n");
+            std::fflush(stdout);
+            QThread::sleep(120); // killed here
+        }
+    };
+    run.setHooks(hooks);
+    const payables::ChqPostingResult r = run.run([](const QString&) { QThread::msleep(5); return true; });
+    std::printf("POSTED %d\n", r.posted);
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -107,10 +131,11 @@ int main(int argc, char** argv)
         if (args.size() == 4 && args[1] == QLatin1String("db")) return dbSession(args[2], args[3]);
         if (args.size() == 4 && args[1] == QLatin1String("jvpost")) return postAll(args[2], args[3].toInt());
         if (args.size() == 4 && args[1] == QLatin1String("invpost")) return postReceipts(args[2], args[3].toInt());
+        if (args.size() == 4 && args[1] == QLatin1String("chqpost")) return postCheques(args[2], args[3].toInt());
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
         return 1;
     }
-    std::cerr << "usage: kt7_test_helper db <action> <location> | jvpost|invpost <location> <stop at>" << std::endl;
+    std::cerr << "usage: kt7_test_helper db <action> <location> | jvpost|invpost|chqpost <location> <stop at>" << std::endl;
     return 2;
 }
