@@ -11,8 +11,11 @@
 //                                                            and a long sleep inside the invoice named (-1: none)
 //   kt7_test_helper jvpost <location> <stop at JVID>         posts every voucher; "STOPPED" and a long
 //                                                            sleep on line 2 of the voucher named (0: none)
+//   kt7_test_helper invpost <location> <stop at ReceiptID>   posts every inventory receipt; "STOPPED" and a
+//                                                            long sleep after the flag of the receipt named
 // Locations are written by kt7::test::encodeLocation.
 #include "database/CompanyDatabase.h"
+#include "inventory/InvPosting.h"
 #include "ledger/JVPosting.h"
 #include "payables/APChequePosting.h"
 #include "receivables/ARInvoicePosting.h"
@@ -79,6 +82,26 @@ int postAll(const QString& location, int stopAt)
     return 0;
 }
 
+int postReceipts(const QString& location, int stopAt)
+{
+    auto db = db::Database::open(test::decodeLocation(location), database::companySchema());
+    inventory::InvPostingRun run(*db, inventory::StockDocumentKind::Receipt);
+    run.setBatchSize(5);
+    inventory::StockPostingHooks hooks;
+    hooks.beforeMoves = [&](int receiptId) {
+        if (stopAt != 0 && receiptId == stopAt) {
+            std::printf("STOPPED\n");
+            std::fflush(stdout);
+            QThread::sleep(120); // killed here
+        }
+    };
+    run.setHooks(hooks);
+    const inventory::StockPostingResult r = run.run([](const QString&) { QThread::msleep(5); return true; });
+    std::printf("POSTED %d\n", r.posted);
+    std::fflush(stdout);
+    return 0;
+}
+
 // Posts every printed cheque; "STOPPED" and a long sleep inside the
 // transaction of the cheque named (-1: none).
 int postCheques(const QString& location, int stopAt)
@@ -132,11 +155,12 @@ int main(int argc, char** argv)
         if (args.size() == 4 && args[1] == QLatin1String("db")) return dbSession(args[2], args[3]);
         if (args.size() == 4 && args[1] == QLatin1String("jvpost")) return postAll(args[2], args[3].toInt());
         if (args.size() == 4 && args[1] == QLatin1String("arinvpost")) return postARInvoices(args[2], args[3].toInt());
+        if (args.size() == 4 && args[1] == QLatin1String("invpost")) return postReceipts(args[2], args[3].toInt());
         if (args.size() == 4 && args[1] == QLatin1String("chqpost")) return postCheques(args[2], args[3].toInt());
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
         return 1;
     }
-    std::cerr << "usage: kt7_test_helper db <action> <location> | jvpost <location> <stop at>" << std::endl;
+    std::cerr << "usage: kt7_test_helper db <action> <location> | jvpost|invpost|chqpost <location> <stop at>" << std::endl;
     return 2;
 }
