@@ -90,7 +90,7 @@ void generate(Database& db, int invoices)
                 total += cents(price / 100.0 * qty);
                 det({id, s, qty, itemId, price * 100});
             }
-            const qint64 tax = cents(5 * total / 100.0) ; // 5 % of the bucket, in cents
+            const qint64 tax = qint64(kt7::roundNearest(5.0 * total / 100.0)); // 5 % of the bucket, in cents
             const int period = 1 + rng.bounded(12);
             inv({id, customer, QString::number(10000 + id), day(e, QDate(2008, period, 1 + rng.bounded(28))), (total + tax) * 100,
                  (total + tax) * 100, period, flag(e, true), flag(e, false), total * 100, customer % 4 == 0 ? 2 : 1});
@@ -142,7 +142,8 @@ void plainSql(Database& db)
                       ? R"(INSERT INTO "IHist" ("ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "TransDescription", "ARInvoiceID") VALUES (?, 1, ?, ?, 2, CAST(? AS date), ?, ?, ?))"
                       : R"(INSERT INTO "IHist" ("IHistID", "ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "TransDescription", "ARInvoiceID") VALUES (?, ?, 1, ?, ?, 2, ?, ?, ?, ?))");
     int histId = 0;
-    Exec ohUpd(db, R"(UPDATE "IBalance" SET "QtyOnHand" = ROUND("QtyOnHand" - ?, 6) WHERE "ItemID" = ? AND "WarehouseID" = 1)");
+    Exec ohUpd(db, e == Engine::PostgreSQL ? R"(UPDATE "IBalance" SET "QtyOnHand" = ROUND(CAST("QtyOnHand" - ? AS numeric), 6) WHERE "ItemID" = ? AND "WarehouseID" = 1)"
+                               : R"(UPDATE "IBalance" SET "QtyOnHand" = ROUND("QtyOnHand" - ?, 6) WHERE "ItemID" = ? AND "WarehouseID" = 1)");
     Exec ohIns(db, R"(INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES (?, 1, ?))");
     const QVariant today = day(e, kt7::clock().today());
     db::Transaction batch(db);
@@ -161,7 +162,7 @@ void plainSql(Database& db)
         qint64 debit = 0, x = 0;
         QList<std::pair<int, qint64>> out;
         for (const L& l : lines[h.id]) {
-            const qint64 ext = cents(l.price / 1e6 * l.qty) * 100;
+            const qint64 ext = cents(l.price / 1e4 * l.qty) * 100;
             const qint64 credit = r != 1 ? -cents(r * ext / 1e4) * 100 : -ext;
             if (r != 1) x += -credit - ext;
             out << std::pair{3, credit};
@@ -172,7 +173,7 @@ void plainSql(Database& db)
                 cost({it.cost, h.id, l.seq});
             }
         }
-        const qint64 t = cents(5 * h.taxable / 1e4) * 100;
+        const qint64 t = qint64(kt7::roundNearest(5.0 * h.taxable / 1e4)) * 100;
         if (t != 0) {
             const qint64 credit = r != 1 ? -cents(r * t / 1e4) * 100 : -t;
             if (r != 1) x += -credit - t;
@@ -225,6 +226,8 @@ void run(const char* label, const std::function<CompanyLocation(const QString&)>
         receivables::ARInvoicePostingRun run(*dbRun);
         r = run.run([](const QString&) { return false; });
     });
+    if (!r.notPosted.isEmpty())
+        std::printf("%s: %d not posted, the first: %s\n", label, int(r.notPosted.size()), qPrintable(r.notPosted.first().reason));
     const double tRef = seconds([&] { plainSql(*dbRef); });
     const QString a = checksum(*dbRun), b = checksum(*dbRef);
     std::printf("%-10s invoices %7d posted %7d | run %8.0f invoices/s (%6.2f s) | plain SQL %8.0f invoices/s (%6.2f s) | ratio %4.2f | %s\n",
