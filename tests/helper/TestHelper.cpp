@@ -13,6 +13,7 @@
 #include "database/CompanyDatabase.h"
 #include "ledger/JVPosting.h"
 #include "payables/APChequePosting.h"
+#include "receivables/ARPaymentPosting.h"
 #include "support/EngineSchema.h"
 
 #include <QApplication>
@@ -97,6 +98,27 @@ int postCheques(const QString& location, int stopAt)
     return 0;
 }
 
+// Posts every unposted AR payment; "STOPPED" and a long sleep inside the
+// transaction of the payment named (-1: none).
+int postPayments(const QString& location, int stopAt)
+{
+    auto db = db::Database::open(test::decodeLocation(location), database::companySchema());
+    receivables::ARPaymentPostingRun run(*db);
+    receivables::PmtPostingHooks hooks;
+    hooks.beforeWrite = [&](int paymentId) {
+        if (paymentId == stopAt) {
+            std::printf("STOPPED\n");
+            std::fflush(stdout);
+            QThread::sleep(120); // killed here
+        }
+    };
+    run.setHooks(hooks);
+    const receivables::PmtPostingResult r = run.run([](const QString&) { QThread::msleep(5); return true; });
+    std::printf("POSTED %d\n", r.posted);
+    std::fflush(stdout);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,6 +130,7 @@ int main(int argc, char** argv)
         if (args.size() == 4 && args[1] == QLatin1String("db")) return dbSession(args[2], args[3]);
         if (args.size() == 4 && args[1] == QLatin1String("jvpost")) return postAll(args[2], args[3].toInt());
         if (args.size() == 4 && args[1] == QLatin1String("chqpost")) return postCheques(args[2], args[3].toInt());
+        if (args.size() == 4 && args[1] == QLatin1String("pmtpost")) return postPayments(args[2], args[3].toInt());
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
         return 1;
