@@ -4,7 +4,9 @@
 
 #include "platform/db/Query.h"
 #include "receivables/ARPayment.h"
+#include "receivables/ARPaymentEntry.h"
 #include "receivables/ARPaymentPosting.h"
+#include "platform/system/Clock.h"
 #include "support/EngineSchema.h"
 
 #include <QProcess>
@@ -14,6 +16,7 @@ namespace kt7::test {
 namespace {
 
 using receivables::ARInvoiceDue;
+using receivables::ARPaymentEntry;
 using receivables::ARPaymentPostingRun;
 using receivables::ARPmtLine;
 using receivables::PayOption;
@@ -199,6 +202,14 @@ protected:
     {
         ReceivablesTest::SetUp();
         if (IsSkipped()) return;
+        setClock(&clock_);
+        db::Table co(db(), "Company.DAT");
+        co.open();
+        co.edit();
+        co.setValue("FiscalYear", 2008);
+        co.setValue("DefaultPeriodYYYY", 2008);
+        co.setValue("DefaultPeriodPP", 3);
+        co.post();
         bankGL = account("1000", "Bank");
         euroBankGL = account("1010", "Euro bank");
         receivable = account("1200", "Receivables");
@@ -212,6 +223,11 @@ protected:
         insertRow(db(), "Bank", {{"BankID", 2}, {"BankName", "Euro Bank"}, {"BankGLAccountID", euroBankGL}, {"CurrencyID", euro}});
         addCustomer(db(), 20001, "ACME", "Acme Retail", homeCur);
         addCustomer(db(), 20002, "EURO", "Euro Shop", euro);
+    }
+    void TearDown() override
+    {
+        setClock(nullptr);
+        ReceivablesTest::TearDown();
     }
     int account(const QString& number, const QString& name)
     {
@@ -325,6 +341,7 @@ protected:
         });
     }
 
+    FixedClock clock_{QDate(2008, 3, 10)};
     int bankGL = 0, euroBankGL = 0, receivable = 0, discounts = 0, gainLoss = 0, writeOffGL = 0, homeCur = 0, euro = 0;
     int lastAccount_ = 0, lastInvoice_ = 100, lastPayment_ = -1; // the first payment is PaymentID 0
 };
@@ -476,6 +493,112 @@ TEST_P(ARPaymentPostingTest, APaymentKilledMidPostingIsWholeOrUntouched)
     // The next run posts it.
     EXPECT_EQ(post().posted, 1);
     EXPECT_EQ(inv(b, "Owing"), 6000);
+}
+
+// ---------------------------------------------------------------- entry
+
+TEST_P(ARPaymentPostingTest, EntryAppliesTheChequeAndSavesInOneGo)
+{
+    const int a = invoice(20001, "1001", 100000), b = invoice(20001, "1002", 50000);
+    const int other = invoice(20002, "1003", 1000);
+    insertRow(db(), "ARInv", {{"ARInvoiceID", 90}, {"CustomerID", 20001}, {"InvoiceNo", "U-1"}, {"Posted", false}});
+    insertRow(db(), "Bank", {{"BankID", 3}, {"BankName", "Another Bank"}, {"BankGLAccountID", bankGL}, {"CurrencyID", homeCur}});
+
+    ARPaymentEntry e(db());
+    e.startNew();
+    EXPECT_EQ(e.header().paymentId, 0); // the very first payment
+    EXPECT_EQ(e.caption(), "New Payment");
+    EXPECT_EQ(e.header().paymentDate, QDate(2008, 3, 10));
+    EXPECT_EQ(e.header().glPeriod, 3);
+    ASSERT_TRUE(e.setCustomer(20001));
+    EXPECT_EQ(e.header().bankId, 3); // the first bank of the customer's currency by name
+    ASSERT_TRUE(e.appendLine());
+    EXPECT_EQ(e.setInvoice(0, 90).message, "Invoice 'U-1' has not been posted");
+    EXPECT_FALSE(e.setInvoice(0, other)); // another customer's
+    ASSERT_TRUE(e.setInvoice(0, a));
+    EXPECT_EQ(e.lines()[0].payment, cents(98000)); // within the discount days: pays less the discount
+    EXPECT_EQ(e.lines()[0].discount, cents(2000));
+    ASSERT_TRUE(e.appendLine());
+    EXPECT_EQ(e.setInvoice(1, a).message, "Invoice '1001' is already on this payment");
+    ASSERT_TRUE(e.setInvoice(1, b));
+    EXPECT_EQ(e.setCustomer(20002).message, "Customer cannot be changed unless invoices are removed first");
+    // A write-off brings the currency's default account; none, clears it.
+    ASSERT_TRUE(e.applyOption(1, PayOption::WriteOff));
+    EXPECT_EQ(e.lines()[1].writeOffAccountId, writeOffGL);
+    ASSERT_TRUE(e.setAmounts(1, cents(30000), {}, {}));
+    EXPECT_FALSE(e.lines()[1].writeOffAccountId);
+
+    // The save's own checks, after the lines: cheque amount, then number.
+    Decision d = e.save();
+    ASSERT_TRUE(d.needsConfirmation());
+    EXPECT_EQ(d.message, "Cheque amount is 1,280.00\nIs this correct?");
+    ASSERT_TRUE(e.setChequeAmount(e.payment().paymentTotal()));
+    EXPECT_EQ(e.save().message, "Field 'Cheque no.' must have a value");
+    ASSERT_TRUE(e.setChequeNo("C-77"));
+    d = e.save();
+    ASSERT_TRUE(d.allowed()) << d.message.toStdString();
+    EXPECT_EQ(e.caption(), "Payment Cheque C-77");
+    const std::optional<receivables::ARPayment> stored = receivables::readARPayment(db(), 0);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->header.chequeAmount, cents(128000));
+    ASSERT_EQ(stored->lines.size(), 2);
+    EXPECT_EQ(stored->lines[0].seq, 1);
+    EXPECT_EQ(stored->lines[1].seq, 2);
+    EXPECT_EQ(stored->lines[1].payment, cents(30000));
+    // Saving changes nothing on the invoices: posting does.
+    EXPECT_EQ(inv(a, "Owing"), 100000);
+
+    // Changes then Cancel restore the stored payment; a later posting makes it read-only.
+    ARPaymentEntry again(db());
+    ASSERT_TRUE(again.open(0));
+    ASSERT_TRUE(again.deleteLine(0));
+    again.cancel();
+    EXPECT_EQ(again.lines().size(), 2);
+    EXPECT_EQ(receivables::readARPmtLines(db(), 0).size(), 2);
+    ASSERT_TRUE(again.open(0));
+    EXPECT_EQ(post().posted, 1);
+    ASSERT_TRUE(again.open(0));
+    EXPECT_EQ(again.appendLine().message, receivables::postedPaymentMessage());
+    EXPECT_EQ(again.appendLine().tone, Decision::Tone::Information);
+}
+
+TEST_P(ARPaymentPostingTest, EntrySaveRefusalsInOrder)
+{
+    const int a = invoice(20001, "1001", 100000);
+    ARPaymentEntry e(db());
+    e.startNew();
+    struct Step {
+        std::function<void()> change;
+        QString message;
+        QString field;
+    };
+    const QList<Step> steps{
+        {[&] { e.setCustomer(20001); e.setBank(std::nullopt); }, "Field 'Bank' must have a value", "cboBank"},
+        {[&] { e.setCustomer(std::nullopt); e.setBank(1); }, "Field 'Customer' must have a value", "editCustomerNo"},
+        {[&] { e.setBank(99); e.setCustomer(20001); e.setBank(99); }, "Bank no longer exists", "cboBank"},
+        {[&] { e.setBank(2); }, "Bank must be same currency as customer", "cboBank"},
+        {[&] { e.setBank(1); e.setPaymentDate({}); }, "Field 'Cheque Date' must have a value", "editPaymentDate"},
+        {[&] { e.setPaymentDate(QDate(2008, 3, 10)); e.setPeriod(3, std::nullopt); }, "Field 'Year of Period' must have a value",
+         "editGLYear"},
+        {[&] { e.setPeriod(std::nullopt, 2008); }, "Field 'Period' must have a value", "editGLPeriod"},
+        {[&] { e.setPeriod(3, 2008); }, "Invoices have not been entered", "DBGrid1"},
+        {[&] { e.appendLine(); e.setInvoice(0, a); e.setAmounts(0, cents(100000), cents(2000), {}); },
+         "Payment amount must equal amount owing less discount taken (and any write-off):\n980.00 if discount is 20.00\n(Discount can "
+         "only be taken if invoice is fully paid).\n\nMake changes or press Esc to undo",
+         "DBGrid1"},
+        {[&] { e.setAmounts(0, cents(98000), cents(2000), {}); e.setChequeAmount(cents(99000)); },
+         "Amount does not match the total of the invoice payments (Payment column): 980.00\nIf the amount 990.00 is correct, increase "
+         "the invoice payment(s) by 10.00",
+         "editChequeAmount"},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        const Decision d = e.save();
+        EXPECT_TRUE(d.refused()) << s.message.toStdString();
+        EXPECT_EQ(d.message, s.message);
+        EXPECT_EQ(d.field, s.field) << s.message.toStdString();
+    }
+    EXPECT_EQ(countWhere(db(), "ARPmt", "PaymentID", 0), 0); // nothing written by a refused save
 }
 
 KT7_RECEIVABLES_ENGINES(ARPaymentPostingTest);
