@@ -60,6 +60,7 @@ bool confirmAndUnpostJV(db::Database& db, int jvId)
 {
     if (ui::messageDlg(QStringLiteral("Unpost this JV?"), ui::DlgType::Confirmation, ui::Yes | ui::No) != ui::Yes)
         return false;
+    if (!ui::accept(unpostReconciledDecision(db, jvId), nullptr)) return false;
     unpostJV(db, jvId, [](const QString& text) { return ui::askRetry(text); });
     return true;
 }

@@ -27,8 +27,9 @@ namespace kt7::ledger {
 // True while a journal voucher entry window ("frmJV" or a numbered copy) is open.
 bool jvEntryWindowOpen();
 
-// The unpost button's command: asks "Unpost this JV?" and, on Yes, unposts
-// with the prompt service's Retry/Cancel question. True when it was unposted;
+// The unpost button's command: asks "Unpost this JV?" and, on Yes (and OK to
+// the warning when lines of it are reconciled in a bank reconciliation),
+// unposts with the prompt service's Retry/Cancel question. True when it was unposted;
 // failures are raised to the caller.
 bool confirmAndUnpostJV(db::Database& db, int jvId);
 

@@ -2,6 +2,7 @@
 // Unposting a journal voucher: the inverse of posting for one voucher, so that
 // a posted manual voucher can be changed or deleted again.
 #include "platform/db/Database.h"
+#include "platform/system/Decision.h"
 
 #include <QString>
 #include <functional>
@@ -11,6 +12,12 @@ namespace kt7::ledger {
 // The unpost button's rule: a posted manual ("GL") voucher of the company's
 // fiscal year or later.
 bool canUnpostJV(bool posted, const QString& source, int glYear, int fiscalYear);
+
+// Unposting deletes the voucher's history rows. When one of them has been
+// reconciled in a bank reconciliation, that finished reconciliation would
+// change without a word: the decision asks first (a confirmation), otherwise
+// it allows.
+Decision unpostReconciledDecision(db::Database& db, int jvId);
 
 // Takes voucher `jvId` back out of the ledger in one transaction, holding the
 // GLActual table lock (asking `retry` with the lock message while another job

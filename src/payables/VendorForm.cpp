@@ -595,9 +595,16 @@ void TfrmVendor::showEvent(QShowEvent* event)
         // The contacts page holds 15 rows above its buttons, and every column of the grid.
         int columns = 2 * gridContacts->frameWidth() + gridContacts->verticalScrollBar()->sizeHint().width();
         for (int col = 0; col < 4; ++col) columns += gridContacts->columnWidth(col);
-        const int rows = 15 * gridContacts->verticalHeader()->defaultSectionSize()
-                         + gridContacts->horizontalHeader()->sizeHint().height() + 2 * gridContacts->frameWidth();
-        gridContacts->setMinimumSize(columns, rows);
+        auto gridHeight = [this](int rows) {
+            return rows * gridContacts->verticalHeader()->defaultSectionSize()
+                   + gridContacts->horizontalHeader()->sizeHint().height() + 2 * gridContacts->frameWidth();
+        };
+        // 14 rows instead when 15 would leave more than 35 pixels free below the address page's last field.
+        gridContacts->setMinimumSize(columns, gridHeight(15));
+        QWidget* contactsPage = PageControl1->widget(2);
+        QWidget* addressPage = PageControl1->widget(0);
+        const int rows = contactsPage->sizeHint().height() - addressPage->sizeHint().height() > 35 ? 14 : 15;
+        gridContacts->setMinimumSize(columns, gridHeight(rows));
         resize(std::max(width(), sizeHint().width()), sizeHint().height());
         gridContacts->setMinimumSize(0, 0);
     }

@@ -95,12 +95,11 @@ void VendorNumberEdit::refresh()
     edit->setText(numberOf(id));
     auto* model = static_cast<db::TableModel*>(combo->model());
     vendors_->refresh();
+    // The combo's rows are read around the document's vendor.
+    const bool found = !id.isNull() && id.toInt() != 0 && ledger::locateRow(*vendors_, db::Filter::eq(kVendorID, id.toInt()));
+    if (!found) vendors_->first();
     model->reload();
-    int row = -1;
-    if (!id.isNull() && id.toInt() != 0 && ledger::locateRow(*vendors_, db::Filter::eq(kVendorID, id.toInt()))) {
-        // The combo's rows are read as they are needed: up to the vendor's.
-        while ((row = model->rowOf(vendors_->rowId())) < 0 && model->canFetchMore()) model->fetchMore();
-    }
+    const int row = found ? model->rowOf(vendors_->rowId()) : -1;
     combo->setCurrentIndex(row);
     refreshing_ = false;
 }

@@ -1,0 +1,448 @@
+#include "ledger/BankRecForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "ledger/BankBookForm.h"
+#include "ledger/GLHistoryForm.h"
+#include "ledger/JVForm.h"
+#include "ledger/JournalVoucher.h"
+#include "platform/report/Format.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/GridRows.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Scaling.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/MainMenu.h"
+#include "shell/MainServices.h"
+#include "shell/ModuleWindows.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace kt7::ledger {
+namespace {
+
+constexpr int kHelp = 441;
+const QString kDataset = QStringLiteral("tblGLHist");
+
+// Grid columns: shown first, then the fields the shown texts are made of.
+enum Col { cSelect, cDate, cPeriod, cSource, cChq, cDescription, cAmount, cYear, cType, cVendor, cCustomer, cShown = cYear };
+
+// Shows a text made from the row's raw values.
+class RowText : public QStyledItemDelegate {
+public:
+    using Text = std::function<QString(const QModelIndex&)>;
+    RowText(Text text, QObject* parent, Qt::Alignment align) : QStyledItemDelegate(parent), text_(std::move(text)), align_(align) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (text_) option->text = text_(index);
+        option->displayAlignment = align_ | Qt::AlignVCenter;
+    }
+
+private:
+    Text text_;
+    Qt::Alignment align_;
+};
+
+// The grid: Enter is the window's own key here (next line, "Select"), not "open".
+class RecGrid : public CursorGrid {
+public:
+    std::function<void()> onEnter;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && onEnter) {
+            onEnter();
+            return;
+        }
+        CursorGrid::keyPressEvent(event);
+    }
+};
+
+QVariant raw(const QModelIndex& index, int column) { return index.sibling(index.row(), column).data(Qt::EditRole); }
+
+} // namespace
+
+TfrmBankRec::TfrmBankRec(QWidget* parent)
+    : QMainWindow(parent), rec_(database::company()), names_(database::company())
+{
+    ui::registerWindow(this, QStringLiteral("frmBankRec"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Bank Reconciliation"));
+    db::Database& db = database::company();
+    tblGLHist = std::make_unique<db::Table>(db, QStringLiteral("GLHist.DAT"));
+    tblGLHist->setIndex(QStringLiteral("TransDate"));
+
+    auto* central = new QWidget;
+    auto* root = new QVBoxLayout(central);
+    pnlTop = new QWidget;
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    auto* top = new QHBoxLayout(pnlTop);
+    top->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(QStringLiteral("&Bank:"));
+    cboBank = new QComboBox;
+    cboBank->setObjectName(QStringLiteral("cboBank"));
+    cboBank->setMinimumContentsLength(24);
+    label->setBuddy(cboBank);
+    lblTotals = new QLabel;
+    lblTotals->setObjectName(QStringLiteral("lblTotals"));
+    top->addWidget(label);
+    top->addWidget(cboBank);
+    top->addSpacing(16);
+    top->addWidget(lblTotals, 1);
+    root->addWidget(pnlTop);
+    connect(cboBank, &QComboBox::activated, this, [this] { run([this] { mnuRefreshClick(); }); });
+
+    auto* recGrid = new RecGrid;
+    grid = recGrid;
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    const QStringList fields = {QStringLiteral("Reconciling"), QStringLiteral("TransDate"),        QStringLiteral("GLPeriod"),
+                                QStringLiteral("Source"),      QStringLiteral("TransDescription"), QStringLiteral("TransDescription"),
+                                QStringLiteral("Amount"),      QStringLiteral("GLYear"),           QStringLiteral("TransType"),
+                                QStringLiteral("VendorID"),    QStringLiteral("CustomerID")};
+    const QStringList titles = {QStringLiteral("Select"),      QStringLiteral("Date"),        QStringLiteral("Period"),
+                                QStringLiteral("Source"),      QStringLiteral("Chq/Deposit"), QStringLiteral("Description"),
+                                QStringLiteral("Amount"),      QString(),                     QString(),
+                                QString(),                     QString()};
+    grid->bind(tblGLHist.get(), fields, titles, [](const QString& field, const QVariant& value) -> QVariant {
+        if (field == QLatin1String("Amount")) return report::formatFloat(report::DebitCreditFormat, value.value<Money>());
+        if (field == QLatin1String("TransDate")) return report::formatDate(QStringLiteral("dd mmm yy"), value.toDate());
+        if (field == QLatin1String("Reconciling")) return value.toBool() ? QStringLiteral("Yes") : QString();
+        return value;
+    });
+    for (int c = cShown; c <= cCustomer; ++c) grid->setColumnHidden(c, true);
+    auto text = [this](const QModelIndex& i) { return cellText(i); };
+    grid->setItemDelegateForColumn(cPeriod, new RowText(text, grid, Qt::AlignRight));
+    for (int c : {cSource, cChq, cDescription}) grid->setItemDelegateForColumn(c, new RowText(text, grid, Qt::AlignLeft));
+    grid->setItemDelegateForColumn(cAmount, new RowText({}, grid, Qt::AlignRight));
+    grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    root->addWidget(grid, 1);
+    recGrid->onEnter = [this] { run([this] { enterKey(); }); };
+    connect(grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& at) {
+        if (at.column() == cSelect) run([this] { toggleCurrent(); });
+    });
+    connect(grid, &CursorGrid::keyTyped, this, [this](QChar key) { run([this, key] { selectKey(key); }); });
+
+    pnlBottom = new QWidget;
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    auto* bottom = new QHBoxLayout(pnlBottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    auto button = [&](QPushButton*& b, const char* name, const QString& caption, const std::function<void()>& f) {
+        b = new QPushButton(caption);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, f] { run(f); });
+        bottom->addWidget(b);
+    };
+    button(btnSelectAll, "btnSelectAll", QStringLiteral("Select &All"), [this] { btnSelectAllClick(); });
+    button(btnSelectNone, "btnSelectNone", QStringLiteral("Select &None"), [this] { btnSelectNoneClick(); });
+    button(btnReconcile, "btnReconcile", QStringLiteral("&Reconcile"), [this] { btnReconcileClick(); });
+    bottom->addStretch();
+    button(btnClose, "btnClose", QStringLiteral("&Close (Save)"), [this] { close(); });
+    root->addWidget(pnlBottom);
+    setCentralWidget(central);
+    firstShowSize_ = new ui::FirstShowSize(this, pnlTop);
+    pnlBottom->installEventFilter(firstShowSize_);
+    buildMenus();
+
+    // Column widths follow the screen's scale; the window is as wide as the grid.
+    const double scale = ui::scaleFactorForDpi(logicalDpiX());
+    const int designed[cShown] = {35, 58, 47, 44, 75, 278, 82};
+    const QStringList widest = {QStringLiteral("Select"), QStringLiteral("30 Sep 08"), QStringLiteral("12/2050"),
+                                QStringLiteral("AP Chq"), QStringLiteral("Chq/Deposit"), QString(),
+                                QStringLiteral("(999,999.99)")};
+    const QFontMetrics head(grid->horizontalHeader()->font()), body(grid->font());
+    int total = 0;
+    for (int c = 0; c < cShown; ++c) {
+        const int w = std::max({ui::scaled(designed[c], scale), head.horizontalAdvance(titles[c]) + 12,
+                                body.horizontalAdvance(widest[c]) + 12});
+        grid->setColumnWidth(c, w);
+        total += w;
+    }
+    const QMargins m = root->contentsMargins();
+    resize(total + cShown + 16 + std::max(ui::scaled(16, scale), grid->verticalScrollBar()->sizeHint().width())
+               + 2 * grid->frameWidth() + m.left() + m.right(),
+           400);
+    fillBankCombo(cboBank, db);
+}
+
+TfrmBankRec::~TfrmBankRec() = default;
+
+void TfrmBankRec::buildMenus()
+{
+    auto add = [this](QMenu* menu, const QString& name, const QString& text, const std::function<void()>& f,
+                      const QKeySequence& key = {}) {
+        auto* a = menu->addAction(text);
+        a->setObjectName(name);
+        if (!key.isEmpty()) a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [this, f] { run(f); });
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    add(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
+    QMenu* records = menuBar()->addMenu(QStringLiteral("&Records"));
+    add(records, QStringLiteral("mnuUnreconcile"), QStringLiteral("&Unreconcile All Previously Reconciled Transactions"),
+        [this] { mnuUnreconcileClick(); });
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    add(view, QStringLiteral("mnuSource"), QStringLiteral("&Source"), [this] { mnuSourceClick(); });
+    add(view, QStringLiteral("mnuJV"), QStringLiteral("&JV"), [this] { mnuJVClick(); });
+    add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    add(help, QStringLiteral("mnuHelp"), QStringLiteral("Bank Reconciliation &Help"), [] { shell::showHelpContext(kHelp); });
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this, [] { shell::showHelpContext(kHelp); });
+
+    auto popup = [this](const QString& name, const QString& text, const std::function<void()>& f) {
+        auto* a = new QAction(text, grid);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, [this, f] { run(f); });
+        grid->addAction(a);
+    };
+    popup(QStringLiteral("popSource"), QStringLiteral("Source"), [this] { mnuSourceClick(); });
+    popup(QStringLiteral("popJV"), QStringLiteral("JV"), [this] { mnuJVClick(); });
+}
+
+void TfrmBankRec::run(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+QString TfrmBankRec::cellText(const QModelIndex& i) const
+{
+    const QString source = raw(i, cSource).toString();
+    switch (i.column()) {
+    case cPeriod: return QStringLiteral("%1/%2").arg(raw(i, cPeriod).toInt()).arg(raw(i, cYear).toInt());
+    case cSource: return source + QLatin1Char(' ') + raw(i, cType).toString();
+    case cChq: return chequeOrDeposit(source, raw(i, cChq).toString());
+    case cDescription: {
+        bool found = false;
+        const QString name = names_.of(source, raw(i, cVendor).toInt(), raw(i, cCustomer).toInt(), &found);
+        return found ? name : raw(i, cDescription).toString();
+    }
+    default: return i.data(Qt::DisplayRole).toString();
+    }
+}
+
+QString TfrmBankRec::cellText(int row, int column) const { return cellText(grid->model()->index(row, column)); }
+
+void TfrmBankRec::SetBankID(int bankId)
+{
+    fillBankCombo(cboBank, database::company());
+    setComboBank(cboBank, bankId);
+}
+
+void TfrmBankRec::SetDefaultBankID() { SetBankID(defaultBankID(database::company())); }
+
+void TfrmBankRec::FormShow() { mnuRefreshClick(); }
+
+void TfrmBankRec::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    firstShowSize_->onShow(grid, 12 - 1); // 12 rows with the title row
+    run([this] { FormShow(); });
+}
+
+void TfrmBankRec::showTotals() { lblTotals->setText(rec_.totalsText()); }
+
+void TfrmBankRec::mnuRefreshClick()
+{
+    const int bankId = comboBank(cboBank);
+    if (bankId == 0) {
+        tblGLHist->close();
+        rec_.load(0);
+        grid->reload();
+        showTotals();
+        return;
+    }
+    ui::BusyCursor busy;
+    db::Database& db = database::company();
+    fillBankCombo(cboBank, db);
+    const int account = bankGLAccountID(db, bankId);
+    names_.clear();
+    tblGLHist->setFilter(unreconciledFilter(account));
+    if (tblGLHist->isOpen()) tblGLHist->refresh();
+    else tblGLHist->open();
+    rec_.load(account);
+    tblGLHist->first();
+    grid->reload();
+    showTotals();
+}
+
+void TfrmBankRec::writeMarks(const std::function<void()>& command)
+{
+    shell::runEdit(kDataset, command, [this] { mnuRefreshClick(); });
+    showTotals();
+}
+
+void TfrmBankRec::setTick(bool ticked)
+{
+    if (!tblGLHist->isOpen() || tblGLHist->isEmpty()) return;
+    const int id = tblGLHist->asInteger(QStringLiteral("GLHistID"));
+    writeMarks([&] { rec_.setTicked(id, ticked); });
+    tblGLHist->refresh();
+    grid->reload();
+}
+
+void TfrmBankRec::toggleCurrent()
+{
+    if (!tblGLHist->isOpen() || tblGLHist->isEmpty()) return;
+    setTick(!tblGLHist->asBoolean(QStringLiteral("Reconciling")));
+}
+
+bool TfrmBankRec::selectKey(QChar key)
+{
+    if (!tblGLHist->isOpen() || tblGLHist->isEmpty() || grid->currentIndex().column() != cSelect) return false;
+    const bool ticked = tblGLHist->asBoolean(QStringLiteral("Reconciling"));
+    const QChar k = key.toUpper();
+    if (k == QLatin1Char('Y') && !ticked) setTick(true);
+    else if (k == QLatin1Char('N') && ticked) setTick(false);
+    else return false;
+    return true;
+}
+
+void TfrmBankRec::enterKey()
+{
+    if (!tblGLHist->isOpen() || tblGLHist->isEmpty()) return;
+    tblGLHist->next();
+    grid->syncToCursor(); // the current cell is the line's "Select"
+}
+
+void TfrmBankRec::btnSelectAllClick()
+{
+    if (!tblGLHist->isOpen()) return;
+    {
+        ui::BusyCursor busy;
+        writeMarks([this] { rec_.selectAll(); });
+        tblGLHist->refresh();
+        tblGLHist->last();
+        grid->reload();
+    }
+    grid->setFocus();
+}
+
+void TfrmBankRec::btnSelectNoneClick()
+{
+    if (!tblGLHist->isOpen()) return;
+    {
+        ui::BusyCursor busy;
+        writeMarks([this] { rec_.selectNone(); });
+        tblGLHist->refresh();
+        tblGLHist->first();
+        grid->reload();
+    }
+    grid->setFocus();
+}
+
+void TfrmBankRec::btnReconcileClick()
+{
+    if (!tblGLHist->isOpen()) return;
+    {
+        ui::BusyCursor busy;
+        writeMarks([this] { rec_.reconcile(); });
+        tblGLHist->refresh();
+        tblGLHist->first();
+        grid->reload();
+    }
+    cboBank->setFocus();
+}
+
+void TfrmBankRec::mnuUnreconcileClick()
+{
+    if (rec_.glAccountId() == 0) return;
+    if (ui::messageDlg(BankReconciliation::unreconcileQuestion(), ui::DlgType::Confirmation, ui::Yes | ui::No) != ui::Yes)
+        return;
+    ui::BusyCursor busy;
+    writeMarks([this] { rec_.unreconcileAll(); });
+    if (tblGLHist->isOpen()) tblGLHist->refresh();
+    else tblGLHist->open();
+    grid->reload();
+}
+
+void TfrmBankRec::mnuSourceClick()
+{
+    if (!tblGLHist->isOpen() || tblGLHist->isEmpty()) return;
+    const GLHistoryRow row = GLHistoryRow::read(*tblGLHist);
+    if (row.jvNumber == 0) return;
+    const SourceTarget target = sourceTargetOf(row);
+    if (target.kind == SourceTarget::Kind::JV) {
+        mnuJVClick();
+        return;
+    }
+    if (target.kind == SourceTarget::Kind::None) return;
+    if (!shell::commandAllowed(target.right, target.label)) return;
+    switch (shell::openDocumentWindow(target.objectName, target.id)) {
+    case shell::DocumentOpen::Shown: break;
+    case shell::DocumentOpen::NotAvailable:
+        ui::showMessage(QStringLiteral("%1 is not available in this version yet.").arg(target.label));
+        break;
+    case shell::DocumentOpen::NotFound:
+        ui::messageDlg(QStringLiteral("Source not found for '%1'...\nIt may have been purged.").arg(row.description),
+                       ui::DlgType::Information, ui::OK);
+        break;
+    }
+}
+
+void TfrmBankRec::mnuJVClick()
+{
+    if (!tblGLHist->isOpen() || tblGLHist->isEmpty()) return;
+    const GLHistoryRow row = GLHistoryRow::read(*tblGLHist);
+    if (row.jvNumber == 0) return;
+    if (!shell::commandAllowed(QStringLiteral("JVs"), QStringLiteral("JVs"))) return;
+    TfrmJV* form = nullptr;
+    {
+        ui::BusyCursor busy;
+        const int jvId = findHistoryJVID(tblGLHist->database(), row);
+        if (jvId) {
+            form = new TfrmJV(tblGLHist->database());
+            if (!form->openVoucher(jvId)) {
+                delete form;
+                form = nullptr;
+            } else {
+                form->lblTotals->setText(totalsTextFor(form->entry().header().jvAmount));
+            }
+        }
+    }
+    if (!form) {
+        ui::messageBox(QStringLiteral("JV '%1' not found...\nIt may have been unposted and deleted.").arg(row.jvNumber),
+                       ui::appTitle(), ui::OK, ui::Icon::Warning);
+        return;
+    }
+    form->show();
+}
+
+TfrmBankRec* showBankRec(int bankId)
+{
+    ui::BusyCursor busy;
+    auto* w = ui::findWindow<TfrmBankRec>(QStringLiteral("frmBankRec"));
+    if (!w) w = new TfrmBankRec;
+    if (bankId) w->SetBankID(bankId);
+    else w->SetDefaultBankID();
+    if (w->isMinimized()) w->showNormal();
+    if (w->isVisible()) w->FormShow();
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return w;
+}
+
+} // namespace kt7::ledger

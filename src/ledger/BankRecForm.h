@@ -1,0 +1,88 @@
+#pragma once
+// Bank reconciliation: the ledger-history lines of a bank's account that are
+// not yet reconciled; the user ticks those on the bank statement, watches the
+// adjusted balance and marks the ticked lines reconciled. A line opens its
+// source document or its journal voucher. Found by name while open
+// ("frmBankRec"), freed on close; every change is saved as it is made.
+#include "ledger/BankBook.h"
+#include "ledger/BankRec.h"
+#include "ledger/CursorGrid.h"
+#include "platform/db/Table.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace kt7::ui {
+class FirstShowSize;
+}
+
+namespace kt7::ledger {
+
+class TfrmBankRec : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmBankRec(QWidget* parent = nullptr);
+    ~TfrmBankRec() override;
+
+    std::unique_ptr<db::Table> tblGLHist;
+    CursorGrid* grid = nullptr;
+    QComboBox* cboBank = nullptr;
+    QLabel* lblTotals = nullptr;
+    QPushButton* btnSelectAll = nullptr;
+    QPushButton* btnSelectNone = nullptr;
+    QPushButton* btnReconcile = nullptr;
+    QPushButton* btnClose = nullptr;
+    QWidget* pnlTop = nullptr;
+    QWidget* pnlBottom = nullptr;
+
+    const BankReconciliation& figures() const { return rec_; }
+
+    void SetBankID(int bankId);
+    void SetDefaultBankID();
+    // Every show: refreshes.
+    void FormShow();
+    // The text a grid cell shows (rows fetched so far).
+    QString cellText(int row, int column) const;
+    QString cellText(const QModelIndex& index) const;
+
+    // Commands.
+    void mnuRefreshClick();
+    // Flips the tick of the current line (a click in "Select").
+    void toggleCurrent();
+    // "Y"/"y" ticks and "N"/"n" unticks the current line while "Select" is
+    // the current column; true when the key changed the line.
+    bool selectKey(QChar key);
+    // Enter: "Select" becomes the current column and the next line current.
+    void enterKey();
+    void btnSelectAllClick();
+    void btnSelectNoneClick();
+    void btnReconcileClick();
+    void mnuUnreconcileClick();
+    void mnuSourceClick();
+    void mnuJVClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildMenus();
+    void run(const std::function<void()>& command);
+    // Runs a command that writes marks; a locked row asks whether to try again.
+    void writeMarks(const std::function<void()>& command);
+    void setTick(bool ticked);
+    void showTotals();
+    BankReconciliation rec_;
+    mutable PartyNames names_; // read while cells are drawn
+    ui::FirstShowSize* firstShowSize_ = nullptr;
+};
+
+// Opens the reconciliation on a bank (0: the bank of the home currency). The
+// caller has checked the right.
+TfrmBankRec* showBankRec(int bankId);
+
+} // namespace kt7::ledger
