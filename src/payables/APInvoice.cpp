@@ -1,6 +1,7 @@
 #include "payables/APInvoice.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/report/Format.h"
 #include "platform/system/Rounding.h"
 
@@ -150,6 +151,29 @@ QString amountMismatchMessage(kt7::Money invoiceAmount, kt7::Money lineTotal)
     else
         text += QStringLiteral(" is correct, decrease the GL amount(s) by ") + formatAmount(-diff);
     return text;
+}
+
+APInvOptions readAPInvOptions(db::Database& db)
+{
+    db::Query q(db);
+    q.lines() << R"(SELECT "APInvPONumbers", "APInvDescriptions" FROM "Company")";
+    q.open();
+    APInvOptions o;
+    if (q.next()) {
+        o.poNumbers = q.asBoolean("APInvPONumbers");
+        o.descriptions = q.asBoolean("APInvDescriptions");
+    }
+    return o;
+}
+
+QVariant lookUpField(db::Database& db, const QString& table, const QString& keyField, int id, const QString& field)
+{
+    db::Query q(db);
+    q.lines() << QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id")
+                     .arg(db::sql::quoteId(field), db::sql::quoteId(db.table(table).name), db::sql::quoteId(keyField));
+    q.bind("id", id);
+    q.open();
+    return q.next() ? q.value(0) : QVariant();
 }
 
 std::optional<APInvHeader> readAPInvHeader(db::Database& db, int apInvoiceId)

@@ -83,6 +83,16 @@ QString amountMismatchMessage(kt7::Money invoiceAmount, kt7::Money lineTotal);
 // "#,###,##0.00#": grouped, two decimals, a third when there is one.
 QString formatAmount(kt7::Money amount);
 
+// The company record's switches for the entry window's optional fields.
+struct APInvOptions {
+    bool poNumbers = false;    // APInvPONumbers
+    bool descriptions = false; // APInvDescriptions
+};
+APInvOptions readAPInvOptions(db::Database& db);
+
+// One field of the row of `table` whose `keyField` is `id` (invalid when there is none).
+QVariant lookUpField(db::Database& db, const QString& table, const QString& keyField, int id, const QString& field);
+
 // ---------------------------------------------------------------- readers
 std::optional<APInvHeader> readAPInvHeader(db::Database& db, int apInvoiceId);
 QList<APInvLine> readAPInvLines(db::Database& db, int apInvoiceId);
