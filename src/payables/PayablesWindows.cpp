@@ -2,6 +2,7 @@
 
 #include "payables/APInvoiceForm.h"
 #include "payables/APInvoicesForm.h"
+#include "payables/APReportsForm.h"
 #include "payables/VendorTypesForm.h"
 #include "payables/VendorsFilterForm.h"
 #include "payables/VendorsForm.h"
@@ -64,6 +65,13 @@ void registerPayablesWindows()
     invoice.create = [] { return new TfrmAPInvoice(database::company()); };
     invoice.locate = [](QWidget* w, int id) { return static_cast<TfrmAPInvoice*>(w)->openInvoice(id); };
     shell::registerWindowFactory(QStringLiteral("frmAPInvoice"), invoice);
+
+    // AP > Reports: the reports wizard, a single instance shown modeless.
+    shell::WindowFactory reports;
+    reports.kind = shell::WindowKind::SingleInstance;
+    reports.create = [] { return new TfrmAPReports; };
+    reports.formShow = [](QWidget* w) { static_cast<TfrmAPReports*>(w)->FormShow(); };
+    shell::registerWindowFactory(QStringLiteral("frmAPReports"), reports);
 
     // The vendors list's Invoices command: the vendor's invoices, outstanding when so ticked.
     setVendorInvoicesOpener([](int vendorId) {
