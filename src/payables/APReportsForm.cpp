@@ -134,6 +134,7 @@ TfrmAPReports::TfrmAPReports(QWidget* parent) : QDialog(parent)
     root->addWidget(PanelOptions);
     root->addLayout(buttons);
     setMinimumWidth(420);
+    connect(editAsOfDate, &ui::DateEdit::dateEdited, this, [this](QDate d) { asOf_ = d; });
     connect(btnBack, &QPushButton::clicked, this, &TfrmAPReports::btnBackClick);
     connect(btnNext, &QPushButton::clicked, this, [this] {
         try {
@@ -164,7 +165,8 @@ void TfrmAPReports::FormShow()
     lboReports->setFocus();
     fillCombo(cboCurrency, db, R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")");
     fillCombo(cboVendor, db, R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo", "VendorID")");
-    editAsOfDate->setDate(kt7::clock().today());
+    asOf_ = kt7::clock().today();
+    editAsOfDate->setDate(asOf_);
     const database::GLPeriod p = database::defaultGLPeriod(database::CompanyPeriods::read(db), kt7::clock().today());
     period_ = p.period;
     year_ = p.year;
@@ -194,7 +196,7 @@ void TfrmAPReports::showRows()
 
 void TfrmAPReports::btnBackClick()
 {
-    if (!PanelOptions->isVisible()) return;
+    if (PanelOptions->isHidden()) return;
     PanelOptions->hide();
     PanelReports->show();
     btnNext->setText(QStringLiteral("&Next >"));
@@ -231,7 +233,7 @@ void TfrmAPReports::ValidateYearEdit()
     editGLYear->setText(QString::number(year_));
 }
 
-QDate TfrmAPReports::GetAsOfDate() const { return editAsOfDate->date(); }
+QDate TfrmAPReports::GetAsOfDate() const { return asOf_; }
 int TfrmAPReports::GetCurrencyID() const { return std::max(0, comboValue(cboCurrency)); }
 int TfrmAPReports::GetVendorID() const { return std::max(0, comboValue(cboVendor)); }
 
@@ -244,7 +246,7 @@ APReportOptions TfrmAPReports::options()
     APReportOptions o;
     if (comboValue(cboCurrency) >= 0) o.currencyId = comboValue(cboCurrency);
     if (comboValue(cboVendor) >= 0) o.vendorId = comboValue(cboVendor);
-    o.asOf = editAsOfDate->date().isValid() ? editAsOfDate->date() : kt7::clock().today();
+    o.asOf = asOf_.isValid() ? asOf_ : kt7::clock().today();
     o.period = period_;
     o.year = year_;
     return o;
@@ -252,7 +254,7 @@ APReportOptions TfrmAPReports::options()
 
 void TfrmAPReports::btnNextClick()
 {
-    if (PanelReports->isVisible()) {
+    if (!PanelReports->isHidden()) {
         PanelReports->hide();
         btnBack->setEnabled(true);
         PanelOptions->show();

@@ -73,6 +73,7 @@ private:
     void showRows();
     QList<QWidget*> periodRow_, asOfRow_;
     int period_ = 0, year_ = 0;
+    QDate asOf_;
 };
 
 } // namespace kt7::payables

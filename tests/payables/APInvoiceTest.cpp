@@ -11,6 +11,24 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
 #include "support/EngineSchema.h"
+#include "payables/APInvoiceForm.h"
+#include "payables/APInvoicesForm.h"
+#include "payables/APReports.h"
+#include "payables/APReportsForm.h"
+#include "platform/report/PrinterService.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/KT7Form.h"
+#include "shell/PreviewForm.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 
 #include <QProcess>
 #include <QThread>
@@ -572,7 +590,275 @@ TEST(APInvoicePostingRule, RefusedWhileAnEntryWindowIsOpen)
     EXPECT_TRUE(APInvoicePostingRun::mayRun(false).allowed());
 }
 
+// ---------------------------------------------------------------- reports
+
+class APReportsTest : public APInvoiceTest {
+protected:
+    // An invoice written directly: amount, owing, date, posted.
+    void invoice(int id, int vendor, const QString& no, QDate date, qint64 amount, qint64 owing, bool posted = true, int period = 4,
+                 int year = 2007)
+    {
+        insertRow(db(), "APInv", {{"APInvoiceID", id}, {"VendorID", vendor}, {"InvoiceNo", no}, {"InvoiceDate", date},
+                                  {"DueDate", date.addDays(30)}, {"InvoiceAmount", QVariant::fromValue(cents(amount))},
+                                  {"PaidAmount", QVariant::fromValue(cents(amount - owing))}, {"Owing", QVariant::fromValue(cents(owing))},
+                                  {"GLPeriod", period}, {"GLYear", year}, {"Posted", posted},
+                                  {"CurrencyID", vendor == 10007 ? euro : homeCur}});
+    }
+    static QStringList texts(const report::Page& page, const QString& name)
+    {
+        QStringList out;
+        for (const report::PageText* t : page.allByName(name)) out << t->text;
+        return out;
+    }
+};
+
+TEST_P(APReportsTest, AgingBucketsDomesticTotalsAndHistory)
+{
+    for (const auto& [age, column] : std::vector<std::pair<int, int>>{{-5, 1}, {0, 1}, {30, 1}, {31, 2}, {60, 2}, {61, 3}, {90, 3}, {91, 4}, {400, 4}})
+        EXPECT_EQ(payables::agingColumn(age), column) << age;
+
+    // Aged as of 30 April 2007.
+    invoice(1, 10006, "A31", QDate(2007, 3, 31), 1000, 1000);  // 30 days: current
+    invoice(2, 10006, "A30", QDate(2007, 3, 30), 2000, 2000);  // 31: over 30
+    invoice(3, 10006, "A01", QDate(2007, 3, 1), 3000, 3000);   // 60: over 30
+    invoice(4, 10006, "F28", QDate(2007, 2, 28), 4000, 4000);  // 61: over 60
+    invoice(5, 10006, "J30", QDate(2007, 1, 30), 5000, 5000);  // 90: over 60
+    invoice(6, 10006, "J29", QDate(2007, 1, 29), 6000, 6000);  // 91: over 90
+    invoice(7, 10006, "M05", QDate(2007, 5, 5), 700, 700, false); // -5: current, not posted
+    invoice(8, 10006, "PAID", QDate(2007, 4, 1), 900, 0);     // fully paid: in no open-item report
+    invoice(9, 10007, "EU1", QDate(2007, 4, 20), 10000, 10000); // rate 1.25
+    invoice(10, 10008, "PE1", QDate(2007, 4, 20), 500, 500);    // rate 0: no domestic line
+
+    payables::APReportOptions o;
+    o.asOf = QDate(2007, 4, 30);
+    const QList<payables::APOpenItem> items = payables::readOpenItems(db(), o);
+    QStringList seen;
+    for (const auto& i : items) seen << QStringLiteral("%1:%2:%3").arg(i.invoiceNo).arg(i.age).arg(i.column);
+    EXPECT_EQ(seen, (QStringList{"EU1:10:1", "PE1:10:1", "J29:91:4", "J30:90:3", "F28:61:3", "A01:60:2", "A30:31:2", "A31:30:1",
+                                 "M05:-5:1"}));
+    EXPECT_EQ(items[0].owingDomestic, cents(12500));
+    EXPECT_EQ(items[1].owingDomestic, cents(500)) << "rate 0: its own amount";
+
+    payables::TrptAgedPayables aged(db(), o);
+    const report::PageModel pages = aged.layout();
+    ASSERT_EQ(pages.pageCount(), 1);
+    const report::Page& page = pages.pages[0];
+    EXPECT_EQ(page.byName("lblMiddle")->text, "Aged as of: 30 Apr 07");
+    EXPECT_EQ(texts(page, "VendorAgePeriod1Amt"), (QStringList{"100.00", "5.00", "17.00"}));
+    EXPECT_EQ(texts(page, "VendorAgePeriod2Amt"), (QStringList{"0.00", "0.00", "50.00"}));
+    EXPECT_EQ(texts(page, "VendorAgePeriod3Amt"), (QStringList{"0.00", "0.00", "90.00"}));
+    EXPECT_EQ(texts(page, "VendorAgePeriod4Amt"), (QStringList{"0.00", "0.00", "60.00"}));
+    // Domestic lines for the vendors whose currency has a rate (Euro 1.25, Dollars 1), none for the peso.
+    EXPECT_EQ(texts(page, "VendorOwingDomestic"), (QStringList{"125.00", "217.00"}));
+    EXPECT_EQ(page.byName("lblReportTotals")->text, "Report Totals (Domestic):");
+    EXPECT_EQ(page.byName("ReportOwingDomestic")->text, "347.00");
+    EXPECT_EQ(page.byName("ReportAgePeriod1AmtDomestic")->text, "147.00");
+    EXPECT_EQ(texts(page, "Posted").count("Not Posted"), 1);
+    EXPECT_FALSE(page.byText("PAID"));
+
+    payables::TrptAgedPayablesSummary summary(db(), o);
+    const report::Page s = summary.layout().pages[0];
+    EXPECT_EQ(texts(s, "VendorOwing"), (QStringList{"100.00", "5.00", "217.00"}));
+    EXPECT_FALSE(s.byText("A31")) << "nothing per invoice";
+
+    o.vendorId = 10006;
+    payables::TrptOpenPayables open(db(), o);
+    const report::Page op = open.layout().pages[0];
+    EXPECT_EQ(texts(op, "InvoiceNo").size(), 7);
+    EXPECT_EQ(texts(op, "VendorTotal"), (QStringList{"217.00"}));
+    EXPECT_EQ(op.byName("lblSelection")->text, "     Vendor: Plain Co");
+
+    // AP history of a period with no invoices and two cheques.
+    for (int c : {1, 2})
+        insertRow(db(), "APCheq", {{"ChequeID", c}, {"ChequeNo", 500 + c}, {"VendorID", 10006}, {"BankID", 1}, {"GLYear", 2007},
+                                   {"GLPeriod", 6}, {"ChequeDate", QDate(2007, 6, c)}, {"ChequeAmount", QVariant::fromValue(cents(1000 * c))}});
+    payables::APReportOptions h;
+    h.period = 6;
+    h.year = 2007;
+    payables::TrptAPHistory history(db(), h);
+    const report::Page hp = history.layout().pages[0];
+    EXPECT_EQ(hp.byName("lblMiddle")->text, "Period: 06/2007");
+    EXPECT_EQ(hp.byName("lblInvoices")->text, "0 invoices");
+    EXPECT_EQ(hp.byName("lblCheques")->text, "2 cheques   30.00");
+    h.period = 4;
+    h.currencyId = euro;
+    payables::TrptAPHistory euroHistory(db(), h);
+    const report::Page ep = euroHistory.layout().pages[0];
+    EXPECT_EQ(ep.byName("lblInvoices")->text, "1 invoices   100.00");
+    EXPECT_EQ(ep.byName("lblSelection")->text, "     Currency: Euro");
+}
+
+// ---------------------------------------------------------------- windows
+
+class APInvoiceWindowsTest : public APReportsTest {
+protected:
+    void SetUp() override
+    {
+        APReportsTest::SetUp();
+        if (IsSkipped()) return;
+        main = std::make_unique<shell::TfrmKT7>();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        APReportsTest::TearDown();
+    }
+    std::unique_ptr<shell::TfrmKT7> main;
+};
+
+TEST_P(APInvoiceWindowsTest, ListViewsDeleteChequesFindAndPrint)
+{
+    invoice(0, 10006, "P0", QDate(2008, 3, 1), 1000, 1000, true);
+    invoice(1, 10006, "U1", QDate(2008, 3, 2), 2000, 0, false);
+    invoice(2, 10007, "U1", QDate(2008, 3, 3), 3000, 3000, false);
+    auto* list = new payables::TfrmAPInvoices;
+    list->setView(true, false, {});
+    EXPECT_EQ(list->windowTitle(), "AP Invoices (Outstanding)");
+    EXPECT_EQ(list->grid->model()->rowCount(), 2);
+    EXPECT_EQ(list->grid->model()->index(0, 4).data().toString(), "U1") << "newest first";
+    payables::APInvFilterChoice c;
+    c.vendorId = 10006;
+    c.posted = payables::APInvPostedChoice::No;
+    list->setView(true, true, c);
+    EXPECT_EQ(list->windowTitle(), "AP Invoices (Outstanding, Filtered)");
+    EXPECT_EQ(list->grid->model()->rowCount(), 0);
+    list->setView(false, true, c);
+    EXPECT_EQ(list->windowTitle(), "AP Invoices (Filtered)");
+    EXPECT_EQ(list->grid->model()->rowCount(), 1);
+    list->setView(false, true, {});
+    EXPECT_EQ(list->windowTitle(), "AP Invoices") << "nothing chosen: the Filter tick goes off";
+    EXPECT_EQ(list->grid->model()->rowCount(), 3);
+
+    // APInvoiceID 0 is an invoice: the posted one cannot be deleted.
+    ASSERT_TRUE(list->locateAPInvoiceID(0));
+    {
+        ScriptedPrompt p;
+        p.expect("Delete invoice 'P0'?", ui::OK);
+        p.expect("Unable to delete invoice 'P0'...\nIt has already been posted", ui::OK);
+        list->btnDeleteClick();
+    }
+    EXPECT_EQ(countWhere(db(), "APInv", "APInvoiceID", 0), 1);
+    {
+        ScriptedPrompt p;
+        p.expect("No payments exist for invoice 'P0'.", ui::OK);
+        list->mnuChequesClick();
+    }
+    // Two cheques paid invoice 0.
+    for (int ch : {1, 2}) {
+        insertRow(db(), "APCheq", {{"ChequeID", ch}, {"ChequeNo", 700 + ch}, {"VendorID", 10006}, {"BankID", 1},
+                                   {"ChequeDate", QDate(2008, 4, ch)}, {"ChequeAmount", QVariant::fromValue(cents(5000 * ch))}});
+        insertRow(db(), "APInvChq", {{"APInvoiceID", 0}, {"ChequeID", ch}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(cents(400 + ch))}});
+    }
+    payables::TfrmAPInvoiceCheques popup(db(), 0, "P0");
+    ASSERT_EQ(popup.rowCount(), 2);
+    EXPECT_EQ(popup.windowTitle(), "Cheque(s) for invoice P0");
+    EXPECT_EQ(popup.grid->item(1, 0)->text(), "702");
+    EXPECT_EQ(popup.grid->item(1, 2)->text(), "4.02");
+    EXPECT_EQ(popup.grid->item(1, 3)->text(), "100.00");
+
+    // Find: the first of two invoices with one number in the list's order; refusals name what was typed.
+    EXPECT_TRUE(payables::findAPInvoice(*list->tblAPInv, std::nullopt, {}, "U1"));
+    EXPECT_EQ(list->tblAPInv->asInteger("APInvoiceID"), 2);
+    try {
+        payables::findAPInvoice(*list->tblAPInv, 10005, "Acme Supplies", "U1");
+        ADD_FAILURE();
+    } catch (const UserError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), "Invoice 'U1' not found for 'Acme Supplies'");
+    }
+    EXPECT_EQ(list->tblAPInv->asInteger("APInvoiceID"), 2) << "the list does not move";
+    list->setView(true, false, {});
+    EXPECT_TRUE(payables::findAPInvoice(*list->tblAPInv, std::nullopt, {}, "P0"));
+    EXPECT_THROW(payables::findAPInvoice(*list->tblAPInv, 10006, "Plain Co", "U1"), UserError) << "paid in full: not listed";
+
+    // Delete of an unposted invoice takes its lines.
+    insertRow(db(), "APInvDet", {{"APInvoiceID", 2}, {"Seq", 1}, {"GLAccountID", expense}, {"GLAmount", QVariant::fromValue(cents(3000))}});
+    payables::deleteAPInvoice(db(), 2);
+    EXPECT_EQ(countWhere(db(), "APInv", "APInvoiceID", 2), 0);
+    EXPECT_EQ(countWhere(db(), "APInvDet", "APInvoiceID", 2), 0);
+
+    // The print follows the list; its totals.
+    report::RecordingPrinter printer;
+    list->setView(false, false, {});
+    list->mnuPrintClick();
+    auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
+    ASSERT_TRUE(preview);
+    const report::Page& page = preview->pages().pages[0];
+    EXPECT_EQ(page.byName("lblTitle")->text, "AP Invoices");
+    EXPECT_EQ(texts(page, "InvoiceNo"), (QStringList{"U1", "P0"}));
+    EXPECT_EQ(page.byName("lblTotalAmount")->text, "30.00");
+    EXPECT_EQ(page.byName("lblTotalOwing")->text, "10.00");
+    delete preview;
+    delete list;
+}
+
+TEST_P(APInvoiceWindowsTest, EntryWindowShowsRefusalsAndPostedInvoices)
+{
+    auto* f = new payables::TfrmAPInvoice(db());
+    f->newInvoice();
+    EXPECT_EQ(f->windowTitle(), "New Invoice");
+    ASSERT_TRUE(f->entry().setVendor(10006));
+    f->showHeader();
+    f->editInvoiceNo->setText("W1");
+    f->entry().setInvoiceNo("W1");
+    {
+        ScriptedPrompt p;
+        p.expect("GL Amounts have not been entered", ui::OK);
+        f->btnOKClick();
+    }
+    EXPECT_TRUE(ui::findWindow<payables::TfrmAPInvoice>("frmAPInvoice")) << "a refusal keeps the window open";
+    EXPECT_EQ(rows("APInv"), 0);
+    f->btnCancelClick();
+    QCoreApplication::processEvents();
+
+    const int id = enter(10006, "PW", 100, {{expense, 100}});
+    db::Query p(db());
+    p.lines() << R"(UPDATE "APInv" SET "Posted" = TRUE)";
+    p.exec();
+    auto* v = new payables::TfrmAPInvoice(db());
+    ASSERT_TRUE(v->openInvoice(id));
+    v->show();
+    EXPECT_TRUE(v->lblPosted->isVisible());
+    EXPECT_EQ(v->windowTitle(), "Invoice PW");
+    {
+        ScriptedPrompt q;
+        q.expect(payables::postedInvoiceMessage(), ui::OK);
+        v->appendLine();
+    }
+    v->close();
+}
+
+TEST_P(APInvoiceWindowsTest, WizardDefaultsAndPeriodRules)
+{
+    payables::TfrmAPReports w;
+    w.FormShow();
+    EXPECT_EQ(w.GetPeriod(), 3);
+    EXPECT_EQ(w.GetYear(), 2008);
+    EXPECT_EQ(w.GetAsOfDate(), QDate(2008, 3, 15));
+    w.lboReports->setCurrentRow(3);
+    w.btnNextClick();
+    EXPECT_EQ(w.lblReportTitle->text(), "AP History");
+    EXPECT_EQ(w.btnNext->text(), "&Preview");
+    w.editGLPeriod->setText("13");
+    try {
+        w.ValidatePeriodEdit();
+        ADD_FAILURE();
+    } catch (const UserError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), "Period must be between 1 and 12");
+    }
+    for (const auto& [typed, year] : std::vector<std::pair<QString, int>>{{"49", 2049}, {"50", 1950}, {"07", 2007}}) {
+        w.editGLYear->setText(typed);
+        w.ValidateYearEdit();
+        EXPECT_EQ(w.GetYear(), year);
+    }
+    w.editGLYear->setText("100");
+    EXPECT_THROW(w.ValidateYearEdit(), UserError);
+    w.btnBackClick();
+    EXPECT_EQ(w.btnNext->text(), "&Next >");
+}
+
 KT7_PAYABLES_ENGINES(APInvoiceTest);
+KT7_PAYABLES_ENGINES(APReportsTest);
+KT7_PAYABLES_ENGINES(APInvoiceWindowsTest);
 
 } // namespace
 } // namespace kt7::test
