@@ -156,7 +156,7 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     label(QStringLiteral("Owing:"), row, 0);
     editOwing = lineEdit(QStringLiteral("editOwing"), 0, 100);
     head->addWidget(editOwing, row, 1);
-    label(QStringLiteral("Discount:"), row, 2);
+    label(QStringLiteral("Disc. Date:"), row, 2);
     editDiscountDate = lineEdit(QStringLiteral("editDiscountDate"), 0, 100);
     head->addWidget(editDiscountDate, row, 3);
     label(QStringLiteral("Disc. Amount:"), row, 5);

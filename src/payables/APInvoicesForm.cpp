@@ -303,7 +303,7 @@ TfrmAPInvoices::TfrmAPInvoices(QWidget* parent) : QMainWindow(parent)
     if (auto* sel = grid->selectionModel()) connect(sel, &QItemSelectionModel::currentRowChanged, this, [this] { rowChanged(); });
 
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
-    const int designed[] = {58, 34, 70, 150, 75, 80, 80, 58, 50, 42, 150};
+    const int designed[] = {72, 34, 70, 150, 75, 80, 80, 72, 50, 45, 150};
     int total = 0;
     for (int c = 0; c < 11; ++c) {
         const int w = ui::scaled(designed[c], scale);

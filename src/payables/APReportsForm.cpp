@@ -133,7 +133,9 @@ TfrmAPReports::TfrmAPReports(QWidget* parent) : QDialog(parent)
     root->addWidget(PanelReports);
     root->addWidget(PanelOptions);
     root->addLayout(buttons);
-    setMinimumWidth(420);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+    PanelReports->setMinimumWidth(400);
+    PanelOptions->setMinimumWidth(400);
     connect(editAsOfDate, &ui::DateEdit::dateEdited, this, [this](QDate d) { asOf_ = d; });
     connect(btnBack, &QPushButton::clicked, this, &TfrmAPReports::btnBackClick);
     connect(btnNext, &QPushButton::clicked, this, [this] {
