@@ -1,4 +1,6 @@
 #include "database/CompanyForm.h"
+#include "platform/ui/FieldWidth.h"
+#include "platform/ui/Help.h"
 #include "platform/system/Version.h"
 #include "database/YearEnd.h"
 #include "database/YearEndForm.h"
@@ -28,6 +30,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPointer>
+#include <QTimer>
+#include <QStyle>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -99,6 +104,11 @@ QVariant twoDigitYear(const QString& text, const QString& label)
     return n >= 50 ? 1900 + n : 2000 + n;
 }
 
+namespace {
+// A "..." button: its dots and a little room, not a full push button's width.
+int ellipsisWidth(const QPushButton* b) { return b->fontMetrics().horizontalAdvance(b->text()) + 16; }
+} // namespace
+
 QString twoDigitYearText(const QVariant& stored)
 {
     if (stored.isNull()) return {};
@@ -148,7 +158,8 @@ TfrmCompany::TfrmCompany(CompanyHost& host, QWidget* parent)
     box->addWidget(buttons);
     connect(btnOK, &QPushButton::clicked, this, guarded([this] { btnOKClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, guarded([this] { btnCancelClick(); }));
-    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(410); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(410); });
+    ui::setWindowHelp(this, btnHelp);
 
     // The record: new rows get their defaults; going into edit remembers the
     // fiscal year that typing may not move forward.
@@ -184,6 +195,7 @@ void TfrmCompany::buildPage1()
         auto* e = new QLineEdit(page);
         e->setObjectName(QStringLiteral("edit") + field);
         e->setMaxLength(maxLength);
+        e->setMinimumWidth(ui::editWidth(e, maxLength));
         e->setToolTip(hint);
         edits_ << qMakePair(e, field);
         connect(e, &QLineEdit::textEdited, this, guarded([this, field, e] { setField(field, e->text()); }));
@@ -199,7 +211,7 @@ void TfrmCompany::buildPage1()
         g->addWidget(textEdit(QStringLiteral("AddressLine%1").arg(i), 35, QStringLiteral("The address of your company")),
                      row++, 1, 1, 4);
     label(QStringLiteral("Phone:"), row);
-    g->addWidget(textEdit(QStringLiteral("Phone"), 20, QStringLiteral("The phone number of your company")), row++, 1, 1, 2);
+    g->addWidget(textEdit(QStringLiteral("Phone"), 20, QStringLiteral("The phone number of your company")), row++, 1, 1, 3);
     label(QStringLiteral("Tax/Business no.:"), row);
     g->addWidget(textEdit(QStringLiteral("TaxNo"), 35, QStringLiteral("The tax/business number of your company")), row++, 1, 1, 4);
 
@@ -209,7 +221,8 @@ void TfrmCompany::buildPage1()
         e->setMaxLength(year ? 4 : 2);
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d*")), e));
         e->setToolTip(hint);
-        e->setMaximumWidth(48);
+        // Four digits of a year shown (two typed), two of a period.
+        e->setFixedWidth(ui::editWidth(e, year ? 4 : 2, ui::Chars::Digits));
         edits_ << qMakePair(e, field);
         e->installEventFilter(this); // Esc puts the record's value back
         connect(e, &QLineEdit::textEdited, this, guarded([this] { beginEdit(); }));
@@ -244,6 +257,7 @@ void TfrmCompany::buildPage1()
         g->addWidget(numberEdit(prefixes[i] + QStringLiteral("YYYY"), true, hint), row++, 2);
     }
 
+    g->setColumnStretch(3, 1); // spare width goes to the long fields, not to the labels
     label(QStringLiteral("Default Currency:"), row);
     cboCurrency = new QComboBox(page);
     cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
@@ -251,9 +265,11 @@ void TfrmCompany::buildPage1()
     cboCurrency->installEventFilter(this);
     connect(cboCurrency, &QComboBox::activated, this,
             guarded([this] { setField(QStringLiteral("DefaultCurrencyID"), cboCurrency->currentData()); }));
+    cboCurrency->setMinimumWidth(ui::editWidth(cboCurrency, 20) + cboCurrency->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     g->addWidget(cboCurrency, row, 1, 1, 3);
     btnCurrency = new QPushButton(QStringLiteral("..."), page);
     btnCurrency->setObjectName(QStringLiteral("btnCurrency"));
+    btnCurrency->setFixedWidth(ellipsisWidth(btnCurrency));
     connect(btnCurrency, &QPushButton::clicked, this, guarded([this] { btnCurrencyClick(); }));
     g->addWidget(btnCurrency, row++, 4);
 }
@@ -296,7 +312,7 @@ void TfrmCompany::buildOtherPages()
         editAccount[i]->setObjectName(QStringLiteral("edit") + names[i]);
         editAccount[i]->setMaxLength(10);
         // Wide enough to show a whole account number.
-        editAccount[i]->setMinimumWidth(editAccount[i]->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 12);
+        editAccount[i]->setFixedWidth(ui::editWidth(editAccount[i], 10));
         editAccount[i]->installEventFilter(this);
         connect(editAccount[i], &QLineEdit::editingFinished, this, guarded([this, i] { accountEditExit(i); }));
         cboAccount[i] = new QComboBox(accounts);
@@ -304,8 +320,11 @@ void TfrmCompany::buildOtherPages()
         cboAccount[i]->installEventFilter(this);
         connect(cboAccount[i], &QComboBox::activated, this,
                 guarded([this, i] { setField(kAccountFields[i], cboAccount[i]->currentData()); }));
+        cboAccount[i]->setMinimumWidth(ui::editWidth(cboAccount[i], 50)
+                                       + cboAccount[i]->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
         btnAccount[i] = new QPushButton(QStringLiteral("..."), accounts);
         btnAccount[i]->setObjectName(QStringLiteral("btn") + names[i]);
+        btnAccount[i]->setFixedWidth(ellipsisWidth(btnAccount[i]));
         connect(btnAccount[i], &QPushButton::clicked, this, guarded([this, i] { btnAccountClick(i); }));
         ag->addWidget(editAccount[i], i, 1);
         ag->addWidget(cboAccount[i], i, 2);
@@ -402,7 +421,10 @@ void TfrmCompany::dataChanged()
     const db::Table& t = *tblCompany_;
     for (const auto& [edit, field] : edits_) {
         QString text;
-        if (kYearFields.contains(field)) text = twoDigitYearText(t.value(field));
+        // Years show four digits and are typed as two: the box holding the
+        // focus shows what is typed.
+        if (kYearFields.contains(field))
+            text = edit->hasFocus() ? twoDigitYearText(t.value(field)) : (t.isNull(field) ? QString() : QString::number(t.asInteger(field)));
         else if (kPeriodFields.contains(field)) text = t.isNull(field) ? QString() : QString::number(t.asInteger(field));
         else text = t.asString(field);
         if (edit->text() != text) edit->setText(text);
@@ -522,6 +544,16 @@ bool TfrmCompany::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonDblClick && watched->objectName() == QLatin1String("panelButtons")) {
         resize(designedSize_);
         return true;
+    }
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        for (const auto& [edit, field] : edits_)
+            if (watched == edit && kYearFields.contains(field)) {
+                // Shown again once the focus has moved (after a typed year is taken).
+                QTimer::singleShot(0, this, [this, e = QPointer<QLineEdit>(edit)] {
+                    if (e && !e->isModified()) dataChanged();
+                });
+                break;
+            }
     }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

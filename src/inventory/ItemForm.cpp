@@ -1,4 +1,5 @@
 #include "inventory/ItemForm.h"
+#include "platform/ui/Help.h"
 
 #include "inventory/ItemRules.h"
 #include "inventory/ItemTypesForm.h"
@@ -168,7 +169,7 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
     layout->addWidget(makeButtons());
     for (ledger::AccountNumberEdit* acc : std::as_const(accounts_)) acc->setCancelButton(btnCancel);
     btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(710); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(710); });
 
     bindText(editItemNo, QStringLiteral("ItemNo"));
     bindText(editItemDescription, kDescription);
@@ -197,8 +198,7 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
         }
     });
     chkReadOnly->setChecked(true);
-    editWgtAvgCost->setReadOnly(true);
-    editWgtAvgCost->setBackgroundRole(QPalette::Window);
+    chkReadOnlyClick();
     connect(chkReadOnly, &QCheckBox::clicked, this, [this] { chkReadOnlyClick(); });
 
     checkRecord = [this] {
@@ -331,8 +331,11 @@ void TfrmItem::chkReadOnlyClick()
 {
     const bool readOnly = chkReadOnly->isChecked();
     editWgtAvgCost->setReadOnly(readOnly);
-    editWgtAvgCost->setBackgroundRole(readOnly ? QPalette::Window : QPalette::Base);
-    if (!readOnly) editWgtAvgCost->setFocus();
+    // Read-only, the edit is shaded like the window behind it; writable, it is white again.
+    QPalette shade = editWgtAvgCost->palette();
+    shade.setColor(QPalette::Base, readOnly ? palette().color(QPalette::Window) : palette().color(QPalette::Base));
+    editWgtAvgCost->setPalette(shade);
+    if (!readOnly && isVisible()) editWgtAvgCost->setFocus();
 }
 
 void TfrmItem::btnItemTypeClick() { showItemTypes(table().asInteger(kType)); }

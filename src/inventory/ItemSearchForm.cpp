@@ -1,4 +1,5 @@
 #include "inventory/ItemSearchForm.h"
+#include "platform/ui/Placement.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountSearchForm.h"
@@ -21,12 +22,6 @@ namespace {
 
 const QString kByNumber = QStringLiteral("ItemNo");
 const QString kByDescription = QStringLiteral("ItemDescription1");
-
-QRect screenOf(QWidget* w)
-{
-    QScreen* s = w ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-}
 
 } // namespace
 
@@ -205,10 +200,8 @@ std::optional<int> pickItem(QWidget* anchor, int currentItemId, QChar key, bool 
         dlg = TfrmItemSearch::instance();
         dlg->setFindMode(false);
         dlg->adjustSize();
-        const QRect at = below.isValid() ? below
-                         : anchor     ? QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size())
-                                      : QRect();
-        dlg->move(ledger::keepOnScreen(QPoint(at.left(), at.bottom() + 1), dlg->size(), screenOf(anchor)));
+        if (below.isValid()) ui::placeBelow(dlg, below, anchor);
+        else ui::placeBelow(dlg, anchor);
         dlg->setBaseFilter({});
         dlg->setSearchIndex(byDescription ? kByDescription : kByNumber);
         dlg->LocateItemID(currentItemId);
@@ -228,9 +221,7 @@ std::optional<int> findItem(QWidget* caller, const db::Filter& baseFilter, QChar
         dlg = TfrmItemSearch::instance();
         dlg->setFindMode(true);
         dlg->adjustSize();
-        const QRect over = caller ? caller->frameGeometry() : screenOf(nullptr);
-        dlg->move(ledger::keepOnScreen(ledger::centredOn(over, dlg->frameGeometry().size()), dlg->frameGeometry().size(),
-                                       screenOf(caller)));
+        ui::centreOver(dlg, caller);
         dlg->setBaseFilter(baseFilter);
         dlg->setSearchIndex(kByDescription);
         dlg->LocateItemID(0);

@@ -1,4 +1,5 @@
 #include "inventory/ItemTypeForm.h"
+#include "platform/ui/Help.h"
 
 #include "inventory/InventoryRules.h"
 #include "inventory/ItemTypesForm.h"
@@ -51,7 +52,7 @@ TfrmItemType::TfrmItemType(QWidget* parent)
     layout->addWidget(PageControl1);
     layout->addWidget(makeButtons());
     btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(760); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(760); });
 
     bindText(editTypeName, QStringLiteral("TypeName"));
     bindCheck(chkInventory, QStringLiteral("Inventory"));

@@ -1,4 +1,6 @@
 #include "inventory/ItemsForm.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Placement.h"
 
 #include "inventory/ItemForm.h"
 #include "inventory/ItemRules.h"
@@ -147,7 +149,8 @@ void TfrmItems::buildMenus(QWidget* panel)
     view->addSeparator();
     act(view, "mnuRefresh", "&Refresh", [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    act(help, "mnuHelp", "Items &Help", [] { helpService().showContext(710); });
+    act(help, "mnuHelp", "Items &Help", [] { ui::showHelp(710); });
+    ui::setWindowHelp(this, 710);
 
     auto* popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("PopupMenu1"));
@@ -269,8 +272,7 @@ void TfrmItems::mnuFilterClick()
 {
     TfrmItemsFilter* dlg = TfrmItemsFilter::instance();
     dlg->adjustSize();
-    dlg->move(ledger::keepOnScreen(ledger::centredOn(frameGeometry(), dlg->frameGeometry().size()), dlg->frameGeometry().size(),
-                                   screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768)));
+    ui::centreOver(dlg, this);
     dlg->exec();
 }
 

@@ -1,4 +1,5 @@
 #include "inventory/WarehouseForm.h"
+#include "platform/ui/Help.h"
 
 #include "inventory/InventoryRules.h"
 #include "inventory/WarehousesForm.h"
@@ -32,7 +33,7 @@ TfrmWarehouse::TfrmWarehouse(QWidget* parent)
     layout->addWidget(PageControl1);
     layout->addWidget(makeButtons());
     btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(770); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(770); });
 
     bindText(editWarehouseName, QStringLiteral("WarehouseName"));
     saveRecord = [this] { return saveWarehouse(table()); };

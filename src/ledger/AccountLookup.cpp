@@ -24,7 +24,7 @@ void AccountLookup::createGridAndButtons()
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void AccountLookup::layOut(QHBoxLayout* finds)
+void AccountLookup::layOut(QLayout* finds)
 {
     ui::layOutLookup(this, finds, grid, btnOK, btnCancel);
     grid->setFixedHeight(10 * grid->verticalHeader()->defaultSectionSize() + 13);

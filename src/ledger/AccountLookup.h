@@ -9,6 +9,7 @@
 #include <QDialog>
 
 class QHBoxLayout;
+class QLayout;
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
@@ -31,7 +32,7 @@ protected:
     // Creates the grid and the buttons; lays them out under the row of `finds`
     // once the subclass has filled it (layOut).
     void createGridAndButtons();
-    void layOut(QHBoxLayout* finds);
+    void layOut(QLayout* finds);
     // Makes `box` a find box: key presses go through findKey.
     void watchFindBox(QLineEdit* box);
     // Posts InitialKey to `box` as a key press (a letter as its letter key).

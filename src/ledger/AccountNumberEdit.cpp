@@ -1,5 +1,9 @@
 #include "ledger/AccountNumberEdit.h"
 
+#include "platform/ui/FieldWidth.h"
+
+#include <QStyle>
+
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountsForm.h"
 #include "platform/system/Error.h"
@@ -38,6 +42,9 @@ AccountNumberEdit::AccountNumberEdit(QWidget* parent) : QWidget(parent)
     button = new QToolButton(this);
     button->setObjectName(QStringLiteral("btnGLAccount"));
     button->setText(QStringLiteral("..."));
+    // The number and the name show in full; the button is as small as its dots.
+    edit->setFixedWidth(ui::editWidth(edit, 10));
+    combo->setMinimumWidth(ui::editWidth(combo, 50) + combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(edit);

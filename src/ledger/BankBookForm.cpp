@@ -1,4 +1,5 @@
 #include "ledger/BankBookForm.h"
+#include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
 #include "platform/db/Query.h"
@@ -113,9 +114,8 @@ TfrmBankBook::TfrmBankBook(QWidget* parent) : QMainWindow(parent), names_(databa
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* helpItem = help->addAction(QStringLiteral("Bank Book &Help"));
     helpItem->setObjectName(QStringLiteral("mnuHelp"));
-    connect(helpItem, &QAction::triggered, this, [] { shell::showHelpContext(kHelp); });
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [] { shell::showHelpContext(kHelp); });
+    connect(helpItem, &QAction::triggered, this, [] { ui::showHelp(kHelp); });
+    ui::setWindowHelp(this, kHelp);
 
     // Column widths and the row height follow the screen's scale; the window is as wide as the grid.
     const double scale = ui::scaleFactorForDpi(logicalDpiX());

@@ -1,4 +1,5 @@
 #include "ledger/BankForm.h"
+#include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/AccountNumberEdit.h"
@@ -76,7 +77,7 @@ TfrmBank::TfrmBank(QWidget* parent) : MasterRecordForm(QStringLiteral("Bank.DAT"
     layout->addWidget(makeButtons());
     accBankGLAccount->setCancelButton(btnCancel);
     btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(420); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(420); });
 
     bindText(editBankName, kName);
     connect(cboCurrency, &QComboBox::activated, this, [this](int row) {

@@ -1,4 +1,5 @@
 #include "ledger/BankRecForm.h"
+#include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/BankBookForm.h"
@@ -131,6 +132,7 @@ TfrmBankRec::TfrmBankRec(QWidget* parent)
     for (int c : {cSource, cChq, cDescription}) grid->setItemDelegateForColumn(c, new RowText(text, grid, Qt::AlignLeft));
     grid->setItemDelegateForColumn(cAmount, new RowText({}, grid, Qt::AlignRight));
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int c : {cPeriod, cAmount}) grid->setColumnAlignment(c, Qt::AlignRight); // titles centred
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     root->addWidget(grid, 1);
     recGrid->onEnter = [this] { run([this] { enterKey(); }); };
@@ -204,9 +206,8 @@ void TfrmBankRec::buildMenus()
     add(view, QStringLiteral("mnuJV"), QStringLiteral("&JV"), [this] { mnuJVClick(); });
     add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    add(help, QStringLiteral("mnuHelp"), QStringLiteral("Bank Reconciliation &Help"), [] { shell::showHelpContext(kHelp); });
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [] { shell::showHelpContext(kHelp); });
+    add(help, QStringLiteral("mnuHelp"), QStringLiteral("Bank Reconciliation &Help"), [] { ui::showHelp(kHelp); });
+    ui::setWindowHelp(this, kHelp);
 
     auto popup = [this](const QString& name, const QString& text, const std::function<void()>& f) {
         auto* a = new QAction(text, grid);

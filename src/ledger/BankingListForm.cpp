@@ -1,4 +1,5 @@
 #include "ledger/BankingListForm.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/GridRows.h"
 
 #include "database/CompanyDatabase.h"
@@ -81,7 +82,8 @@ BankingListForm::BankingListForm(const QString& objectName, const QString& capti
     view_ = menuBar()->addMenu(QStringLiteral("&View"));
     refresh_ = act(view_, "mnuRefresh", QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    act(help, "mnuHelp", helpCaption, [helpContext] { helpService().showContext(helpContext); });
+    act(help, "mnuHelp", helpCaption, [helpContext] { ui::showHelp(helpContext); });
+    ui::setWindowHelp(this, helpContext);
 
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("PopupMenu1"));
@@ -92,14 +94,12 @@ BankingListForm::BankingListForm(const QString& objectName, const QString& capti
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popup_->popup(grid->viewport()->mapToGlobal(at)); });
 
-    // Columns scaled by the screen factor; the client width fits them.
+    // Columns fit their fields (at least their designed width at the screen's
+    // scale); the client width fits the columns.
     const double s = shell::ScaleFactor();
-    int width = int(columns.size()) + ui::scaled(16, s) + 4;
-    for (int c = 0; c < columns.size(); ++c) {
-        grid->setColumnWidth(c, ui::scaled(columns[c].width, s));
-        width += ui::scaled(columns[c].width, s);
-    }
-    resize(width, height());
+    QList<int> designed;
+    for (const Column& c : columns) designed << ui::scaled(c.width, s);
+    resize(grid->fitColumnsToFields(designed) + int(columns.size()) + ui::scaled(16, s) + 4, height());
 }
 
 BankingListForm::~BankingListForm() = default;

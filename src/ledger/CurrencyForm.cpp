@@ -1,4 +1,6 @@
 #include "ledger/CurrencyForm.h"
+#include "platform/ui/FieldWidth.h"
+#include "platform/ui/Help.h"
 
 #include "ledger/AccountNumberEdit.h"
 #include "ledger/CurrenciesForm.h"
@@ -51,7 +53,11 @@ TfrmCurrency::TfrmCurrency(QWidget* parent) : MasterRecordForm(QStringLiteral("C
     editExchangeRate->setToolTip(QStringLiteral("Factor by which to multiply foreign amount"));
     editExchangeRate->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[-+]?[0-9]*([.,][0-9]*)?([eE][-+]?[0-9]*)?")), editExchangeRate));
+    // A rate is a number of at most 12 digits, shown right-aligned.
+    editExchangeRate->setFixedWidth(ui::editWidth(editExchangeRate, 12, ui::Chars::Digits));
+    editExchangeRate->setAlignment(Qt::AlignRight);
     auto* g = new QFormLayout(general);
+    g->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     g->addRow(QStringLiteral("Name:"), editCurrencyName);
     g->addRow(QStringLiteral("Exchange Rate:"), editExchangeRate);
 
@@ -77,7 +83,7 @@ TfrmCurrency::TfrmCurrency(QWidget* parent) : MasterRecordForm(QStringLiteral("C
     layout->addWidget(makeButtons());
     for (AccountNumberEdit* acc : accounts_) acc->setCancelButton(btnCancel);
     btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(430); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(430); });
 
     bindText(editCurrencyName, kName);
     connect(editExchangeRate, &QLineEdit::textEdited, this, [this](const QString& text) { editExchangeRateChange(text); });

@@ -45,6 +45,8 @@ void checkCurrencyFields(const db::Table& c)
     auto must = [](const QString& label) -> QString { return QStringLiteral("Field '") + label + QStringLiteral("' must have a value"); };
     if (c.asString(kName).isEmpty()) required(kName, must(QStringLiteral("Currency Name")));
     if (c.asInteger(kAP) == 0) required(kAP, must(QStringLiteral("AP Account")));
+    // A rate of 0 (or none) means no conversion; below zero is no rate at all.
+    if (c.asFloat(kRate) < 0.0) required(kRate, QStringLiteral("Exchange Rate cannot be less than zero"));
     if (c.asFloat(kRate) != 0.0 && c.asInteger(kGainLoss) == 0)
         required(kGainLoss, must(QStringLiteral("Gain/Loss Exchange Account")) + QStringLiteral(" if rate is entered"));
     if (c.asInteger(kAR) == 0) required(kAR, must(QStringLiteral("AR Account")));

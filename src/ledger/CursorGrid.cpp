@@ -1,9 +1,12 @@
 #include "ledger/CursorGrid.h"
 
+#include "platform/ui/FieldWidth.h"
+
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace kt7::ledger {
 namespace {
@@ -11,9 +14,9 @@ namespace {
 class DisplayProxy : public QIdentityProxyModel {
 public:
     DisplayProxy(QStringList fields, QStringList titles, CursorGrid::Display display, const QHash<int, Qt::Alignment>* aligns,
-                 QObject* parent)
-        : QIdentityProxyModel(parent), fields_(std::move(fields)), titles_(std::move(titles)), display_(std::move(display)),
-          aligns_(aligns)
+                 const CursorGrid* grid)
+        : QIdentityProxyModel(const_cast<CursorGrid*>(grid)), fields_(std::move(fields)), titles_(std::move(titles)),
+          display_(std::move(display)), aligns_(aligns), grid_(grid)
     {
     }
     QVariant data(const QModelIndex& index, int role) const override
@@ -22,6 +25,13 @@ public:
             return QVariant::fromValue(aligns_->value(index.column()) | Qt::AlignVCenter);
         const QVariant v = QIdentityProxyModel::data(index, role == Qt::DisplayRole ? Qt::EditRole : role);
         if (role != Qt::DisplayRole) return v;
+        if (grid_->rowDisplay()) {
+            auto rowValue = [&](const QString& field) {
+                const int c = int(fields_.indexOf(field));
+                return c < 0 ? QVariant() : QIdentityProxyModel::data(index.siblingAtColumn(c), Qt::EditRole);
+            };
+            return grid_->rowDisplay()(index.column(), v, rowValue);
+        }
         if (display_) return display_(fields_.value(index.column()), v);
         return QIdentityProxyModel::data(index, role);
     }
@@ -37,6 +47,7 @@ private:
     QStringList fields_, titles_;
     CursorGrid::Display display_;
     const QHash<int, Qt::Alignment>* aligns_; // the grid's, which outlives the proxy
+    const CursorGrid* grid_;
 };
 
 } // namespace
@@ -62,18 +73,25 @@ CursorGrid::CursorGrid(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setStretchLastSection(true);
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit rowActivated(); });
     // The model holds a window of rows: scrolling to its top reads the block before it.
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (model_ && value == verticalScrollBar()->minimum() && model_->canFetchBefore()) model_->fetchBefore();
-    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fetchAboveAtTop(); });
 }
 
-void CursorGrid::keepRowsInPlace(int rowsAtTop)
+void CursorGrid::fetchAboveAtTop()
 {
-    // Rows added or dropped above the view: scroll by as many to keep what is shown.
+    if (shifting_) return;
+    if (model_ && verticalScrollBar()->value() == verticalScrollBar()->minimum() && model_->canFetchBefore()) model_->fetchBefore();
+}
+
+void CursorGrid::keepRowsInPlace(int)
+{
+    // Rows added or dropped above the view: scroll so that the row shown at the top stays there.
+    const int row = model_->rowOf(keepTop_);
+    keepTop_ = 0;
+    if (row < 0) return;
+    shifting_ = true;
     updateGeometries();
-    QScrollBar* bar = verticalScrollBar();
-    const int step = verticalScrollMode() == QAbstractItemView::ScrollPerPixel ? verticalHeader()->defaultSectionSize() : 1;
-    bar->setValue(bar->value() + rowsAtTop * step);
+    scrollTo(proxy_->index(row, 0), QAbstractItemView::PositionAtTop);
+    shifting_ = false;
 }
 
 CursorGrid::~CursorGrid() = default;
@@ -81,9 +99,11 @@ CursorGrid::~CursorGrid() = default;
 void CursorGrid::bind(db::Table* table, const QStringList& fields, const QStringList& titles, Display display)
 {
     table_ = table;
+    fields_ = fields;
     delete proxy_;
     delete model_;
     model_ = new db::TableModel(*table, fields, this);
+    connect(model_, &db::TableModel::aboutToShiftAtTop, this, [this] { keepTop_ = model_->rowIdAt(rowAt(0)); });
     connect(model_, &db::TableModel::shiftedAtTop, this, &CursorGrid::keepRowsInPlace);
     proxy_ = new DisplayProxy(fields, titles, std::move(display), &aligns_, this);
     proxy_->setSourceModel(model_);
@@ -93,6 +113,37 @@ void CursorGrid::bind(db::Table* table, const QStringList& fields, const QString
             [this](const QModelIndex& current) { currentRowChanged(current); });
     syncToCursor();
 }
+
+int CursorGrid::fitColumnsToFields(const QList<int>& designed)
+{
+    using ui::Chars;
+    int total = 0;
+    QList<int> right;
+    for (int c = 0; c < fields_.size(); ++c) {
+        const db::FieldDef* f = table_ ? table_->definition().field(fields_[c]) : nullptr;
+        int chars = 10;
+        Chars kind = Chars::Text;
+        if (f) {
+            switch (f->type) {
+            case db::FieldType::String: chars = f->size; break;
+            case db::FieldType::Smallint: chars = 4; kind = Chars::Digits; break;
+            case db::FieldType::Integer:
+            case db::FieldType::AutoInc: chars = 7; kind = Chars::Digits; break;
+            case db::FieldType::Float: chars = 12; kind = Chars::Digits; break;
+            case db::FieldType::Money: chars = 15; kind = Chars::Digits; break;
+            case db::FieldType::Date: chars = 10; break;
+            case db::FieldType::Boolean: chars = 3; break;
+            default: chars = 30; break;
+            }
+            if (f->type == db::FieldType::Float || f->type == db::FieldType::Money) right << c;
+        }
+        ui::fitColumn(this, c, chars, kind, designed.value(c));
+        if (!isColumnHidden(c)) total += columnWidth(c);
+    }
+    for (int c : right) setColumnAlignment(c, Qt::AlignRight);
+    return total;
+}
+
 
 void CursorGrid::setColumnAlignment(int column, Qt::Alignment alignment)
 {
@@ -149,6 +200,8 @@ void CursorGrid::keyPressEvent(QKeyEvent* event)
         syncToCursor();
         return;
     }
+    // Moving up from the top row held goes on into the rows before it.
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp) && currentIndex().row() <= 0) fetchAboveAtTop();
     const QString text = event->text();
     if (text.size() == 1 && text.at(0).unicode() > 27 && text.at(0) != QChar(0x7f)
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
@@ -156,6 +209,12 @@ void CursorGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void CursorGrid::wheelEvent(QWheelEvent* event)
+{
+    if (event->angleDelta().y() > 0) fetchAboveAtTop(); // the wheel turned up at the top
+    QTableView::wheelEvent(event);
 }
 
 void CursorGrid::mouseReleaseEvent(QMouseEvent* event)

@@ -1,4 +1,6 @@
 #include "ledger/FinancialStmtForm.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Placement.h"
 
 #include "ledger/FinancialStmtAutoForm.h"
 #include "ledger/GLAccountSearchForm.h"
@@ -230,7 +232,8 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     connect(btnOK, &QPushButton::clicked, this, guarded(&TfrmFinancialStmt::btnOKClick));
     connect(btnCancel, &QPushButton::clicked, this, guarded(&TfrmFinancialStmt::btnCancelClick));
     connect(btnAutoCreate, &QPushButton::clicked, this, guarded(&TfrmFinancialStmt::btnAutoCreateClick));
-    connect(btnHelp, &QPushButton::clicked, this, [] { shell::showHelpContext(360); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(360); });
+    ui::setWindowHelp(this, btnHelp);
 
     auto* top = new QHBoxLayout;
     top->addWidget(titleLabel);
@@ -692,8 +695,7 @@ void TfrmFinancialStmt::btnAutoCreateClick()
 {
     TfrmFinancialStmtAuto dialog(layout_.columnFormat, this);
     dialog.adjustSize();
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
-    dialog.move(keepOnScreen(centredOn(frameGeometry(), dialog.frameGeometry().size()), dialog.frameGeometry().size(), screen));
+    ui::centreOver(&dialog, this);
     if (dialog.exec() != QDialog::Accepted) return;
     if (!layout_.lines.isEmpty() &&
         ui::messageDlg(QStringLiteral("AutoCreate will replace previous statement lines."), ui::DlgType::Confirmation,

@@ -55,6 +55,7 @@ TfrmGLAccount::TfrmGLAccount(QWidget* parent) : MasterRecordForm(QStringLiteral(
     memoNotes->setObjectName(QStringLiteral("memoNotes"));
 
     auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint); // each box as wide as its field
     form->addRow(QStringLiteral("Account no.:"), editGLAccount);
     form->addRow(QStringLiteral("Name:"), editAccountName);
     auto* flags = new QVBoxLayout;

@@ -153,6 +153,17 @@ qint64 saveMasterRecord(db::Table& table, const QString& idField, const QString&
     }
 }
 
+QString accountWithSubs(const QString& account, const QString& sub1, const QString& sub2, const QString& sub3)
+{
+    QString s = account;
+    if (!sub1.isEmpty()) s += QLatin1Char('-') + sub1;
+    else if (!sub2.isEmpty() || !sub3.isEmpty()) s += QStringLiteral("- ");
+    if (!sub2.isEmpty()) s += QLatin1Char('-') + sub2;
+    else if (!sub3.isEmpty()) s += QStringLiteral("- ");
+    if (!sub3.isEmpty()) s += QLatin1Char('-') + sub3;
+    return s;
+}
+
 QString subAccountTable(int dimension) { return QStringLiteral("GLAcSub") + QString::number(dimension); }
 
 Decision mayChooseAccount(db::Database& db, int glAccountId)

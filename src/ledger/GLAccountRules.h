@@ -50,6 +50,9 @@ inline const QString SubAccountUniqueMessage = QStringLiteral("Subaccount no. an
 qint64 saveMasterRecord(db::Table& table, const QString& idField, const QString& clashField,
                         const QString& uniqueMessage);
 
+// "1000-AB", "1000- -AB": an account number and the codes of its sub-accounts.
+QString accountWithSubs(const QString& account, const QString& sub1, const QString& sub2, const QString& sub3);
+
 // The table of sub-account dimension 1 to 3: "GLAcSub1" ...
 QString subAccountTable(int dimension);
 

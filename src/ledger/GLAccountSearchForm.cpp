@@ -1,6 +1,7 @@
 #include "ledger/GLAccountSearchForm.h"
 #include "platform/ui/DialogButtons.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/Placement.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountRules.h"
@@ -27,26 +28,7 @@ const QString kByName = QStringLiteral("AccountName1");
 
 using ui::BusyCursor;
 
-QRect screenOf(QWidget* w)
-{
-    QScreen* s = w ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-}
-
 } // namespace
-
-QPoint keepOnScreen(QPoint wanted, QSize size, const QRect& screen)
-{
-    int x = wanted.x(), y = wanted.y();
-    if (x + size.width() > screen.right() + 1) x = screen.right() + 1 - size.width();
-    if (y + size.height() > screen.bottom() + 1) y = screen.bottom() + 1 - size.height();
-    return {std::max(x, screen.left()), std::max(y, screen.top())};
-}
-
-QPoint centredOn(const QRect& over, QSize size)
-{
-    return {over.left() + (over.width() - size.width()) / 2, over.top() + (over.height() - size.height()) / 2};
-}
 
 TfrmGLAccountSearch::TfrmGLAccountSearch(QWidget* parent) : AccountLookup(parent)
 {
@@ -79,14 +61,12 @@ TfrmGLAccountSearch::TfrmGLAccountSearch(QWidget* parent) : AccountLookup(parent
     editAccountName->setFixedWidth(widths[1]);
     cboAccountType->setFixedWidth(ui::scaled(79, s));
 
-    auto* finds = new QHBoxLayout;
-    finds->setSpacing(ui::scaled(2, s));
-    finds->addWidget(editGLAccount);
-    finds->addWidget(editAccountName);
-    finds->addWidget(cboAccountType);
-    finds->addStretch(1);
+    auto* finds = ui::labelledFinds({{QStringLiteral("Account &no."), editGLAccount},
+                                     {QStringLiteral("Na&me"), editAccountName},
+                                     {QStringLiteral("&Type"), cboAccountType}},
+                                    ui::scaled(2, s));
     layOut(finds);
-    setFixedWidth(clientWidth);
+    setFixedWidth(std::max(clientWidth, ui::captionWidth(this, QStringLiteral("Find Account"))));
 
     watchFindBox(editGLAccount);
     watchFindBox(editAccountName);
@@ -221,10 +201,8 @@ std::optional<int> pickGLAccount(QWidget* anchor, int currentId, QChar key, bool
         dlg = TfrmGLAccountSearch::instance();
         dlg->setFindMode(false);
         dlg->adjustSize();
-        const QRect at = below.isValid() ? below
-                         : anchor     ? QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size())
-                                      : QRect();
-        dlg->move(keepOnScreen(QPoint(at.left(), at.bottom() + 1), dlg->size(), screenOf(anchor)));
+        if (below.isValid()) ui::placeBelow(dlg, below, anchor);
+        else ui::placeBelow(dlg, anchor);
         dlg->setBaseFilter({});
         dlg->setSearchIndex(byName ? kByName : kByNumber);
         dlg->LocateGLAccountID(currentId);
@@ -244,8 +222,7 @@ std::optional<int> findGLAccount(QWidget* caller, const db::Filter& baseFilter, 
         dlg = TfrmGLAccountSearch::instance();
         dlg->setFindMode(true);
         dlg->adjustSize();
-        const QRect over = caller ? caller->frameGeometry() : screenOf(nullptr);
-        dlg->move(keepOnScreen(centredOn(over, dlg->frameGeometry().size()), dlg->frameGeometry().size(), screenOf(caller)));
+        ui::centreOver(dlg, caller);
         dlg->setBaseFilter(baseFilter);
         dlg->setSearchIndex(kByName);
         dlg->LocateGLAccountID(0);

@@ -58,11 +58,6 @@ private:
     std::unique_ptr<db::Table> table_;
 };
 
-// Places a dialog of `size` with its top left at `wanted`, moved back inside `screen`.
-QPoint keepOnScreen(QPoint wanted, QSize size, const QRect& screen);
-// The top left that centres `size` on `over` (halves rounded toward zero).
-QPoint centredOn(const QRect& over, QSize size);
-
 // Picking for an edit or a grid cell: the lookup opens just below `anchor`
 // (a widget, or a rectangle in global coordinates when given), unfiltered, in
 // number or name order, on `currentId`, replaying `key` (0 for none). Returns

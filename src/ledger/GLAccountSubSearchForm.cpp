@@ -1,4 +1,5 @@
 #include "ledger/GLAccountSubSearchForm.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/DialogButtons.h"
 
 #include "database/CompanyDatabase.h"
@@ -12,6 +13,8 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,15 +45,18 @@ TfrmGLAccountSubSearch::TfrmGLAccountSubSearch(QWidget* parent) : AccountLookup(
     const double s = shell::ScaleFactor();
     editSubAccount->setFixedWidth(ui::scaled(36, s));
     editSubAccountName->setFixedWidth(ui::scaled(78, s));
-    auto* finds = new QHBoxLayout;
-    finds->setSpacing(ui::scaled(2, s));
-    finds->addWidget(editSubAccount);
-    finds->addWidget(editSubAccountName);
-    finds->addSpacing(ui::scaled(4, s));
-    finds->addWidget(chkSubUsed);
-    finds->addStretch(1);
+    chkSubUsed->setText(QStringLiteral("&Used"));
+    auto* finds = ui::labelledFinds({{QStringLiteral("Co&de"), editSubAccount},
+                                     {QStringLiteral("Na&me"), editSubAccountName},
+                                     {QString(), chkSubUsed}},
+                                    ui::scaled(2, s));
     layOut(finds);
-    setFixedWidth(2 + ui::scaled(16, s) + 4 + ui::scaled(36, s) + ui::scaled(78, s) + 60);
+    // The design width, or wider when the caption and the boxes need it; the
+    // name column takes what is left.
+    const int designWidth = 2 + ui::scaled(16, s) + 4 + ui::scaled(36, s) + ui::scaled(78, s) + 60;
+    setFixedWidth(std::max({designWidth, ui::captionWidth(this, QStringLiteral("GL Subaccount 1")),
+                            finds->sizeHint().width()}));
+    grid->horizontalHeader()->setStretchLastSection(true);
 
     watchFindBox(editSubAccount);
     watchFindBox(editSubAccountName);
@@ -161,12 +167,8 @@ std::optional<QVariant> pickSubAccount(QWidget* anchor, int dimension, const QVa
         dlg = TfrmGLAccountSubSearch::instance();
         dlg->setDimension(dimension);
         dlg->adjustSize();
-        const QRect at = below.isValid() ? below
-                         : anchor     ? QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size())
-                                      : QRect();
-        QScreen* screen = anchor ? anchor->screen() : QGuiApplication::primaryScreen();
-        dlg->move(keepOnScreen(QPoint(at.left(), at.bottom() + 1), dlg->size(),
-                               screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768)));
+        if (below.isValid()) ui::placeBelow(dlg, below, anchor);
+        else ui::placeBelow(dlg, anchor);
         dlg->LocateSubAccountID(currentId);
         dlg->InitialKey = key;
         QApplication::restoreOverrideCursor();

@@ -1,6 +1,9 @@
 #include "ledger/GLAccountsForm.h"
 #include "ledger/MasterRecordForm.h"
 #include "shell/ModuleWindows.h"
+#include "platform/ui/FieldWidth.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/GridRows.h"
 #include "platform/ui/BusyCursor.h"
 
@@ -19,6 +22,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "shell/KT7Form.h"
 
+#include <algorithm>
 #include <QActionGroup>
 #include <QApplication>
 #include <QComboBox>
@@ -100,12 +104,10 @@ TfrmGLAccounts::TfrmGLAccounts(QWidget* parent) : QMainWindow(parent)
         if (shownDimension() == 0) run([this, key] { btnFindClick(key); });
     });
 
-    // Columns scaled by the screen factor; the client width fits them.
+    // Columns fit their fields; the client width fits the columns.
     cboSubaccountChange();
     const double s = shell::ScaleFactor();
-    int width = 3 + ui::scaled(16, s) + 4;
-    for (int c = 0; c < 3; ++c) width += ui::scaled(kAccountColumns[c], s);
-    resize(width, height());
+    resize(std::max(ui::columnsWidth(grid) + 3 + ui::scaled(16, s) + 4, panel->sizeHint().width()), height());
 }
 
 TfrmGLAccounts::~TfrmGLAccounts() = default;
@@ -146,7 +148,8 @@ void TfrmGLAccounts::buildMenus()
     view->addSeparator();
     act(view, "mnuRefresh", "&Refresh", [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    act(help, "mnuHelp", "GL Accounts &Help", [] { helpService().showContext(310); });
+    act(help, "mnuHelp", "GL Accounts &Help", [] { ui::showHelp(310); });
+    ui::setWindowHelp(this, 310);
 
     auto* popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("PopupMenu1"));
@@ -190,7 +193,9 @@ void TfrmGLAccounts::cboSubaccountChange()
                    [](const QString& field, const QVariant& v) {
                        return field == QLatin1String("AccountType") ? QVariant(accountTypeName(v)) : v;
                    });
-        for (int c = 0; c < 3; ++c) grid->setColumnWidth(c, ui::scaled(kAccountColumns[c], s));
+        grid->fitColumnsToFields();
+        // The type shows its name ("Liability").
+        ui::fitColumn(grid, 2, 9, ui::Chars::Text);
         mnuSortAccountNo->setChecked(tblGLAccnt->indexName() != QLatin1String("AccountName1"));
         mnuSortName->setChecked(tblGLAccnt->indexName() == QLatin1String("AccountName1"));
     } else {
@@ -199,8 +204,7 @@ void TfrmGLAccounts::cboSubaccountChange()
         tblGLAcSub->open();
         grid->bind(tblGLAcSub.get(), {QStringLiteral("SubAccount"), QStringLiteral("SubAccountName")},
                    {QStringLiteral("Account no."), QStringLiteral("Name")});
-        grid->setColumnWidth(0, ui::scaled(kAccountColumns[0], s));
-        grid->setColumnWidth(1, ui::scaled(kAccountColumns[1], s));
+        grid->fitColumnsToFields({ui::scaled(kAccountColumns[0], s), ui::scaled(kAccountColumns[1], s)});
         mnuSortAccountNo->setChecked(!subSortByName_);
         mnuSortName->setChecked(subSortByName_);
     }
@@ -308,8 +312,7 @@ void TfrmGLAccounts::mnuFilterClick()
     }
     TfrmGLAccountsFilter* dlg = TfrmGLAccountsFilter::instance();
     dlg->adjustSize();
-    dlg->move(keepOnScreen(centredOn(frameGeometry(), dlg->frameGeometry().size()), dlg->frameGeometry().size(),
-                           screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768)));
+    ui::centreOver(dlg, this);
     dlg->exec();
 }
 

@@ -1,4 +1,5 @@
 #include "ledger/GLBalancesFilterForm.h"
+#include "platform/ui/Placement.h"
 
 #include "ledger/GLAccountSearchForm.h"
 #include "platform/ui/Application.h"
@@ -96,11 +97,7 @@ void TfrmGLBalancesFilter::showFor(GLBalanceBrowser* window)
 {
     prepareFor(window);
     adjustSize();
-    if (window) {
-        const QSize size = frameGeometry().size();
-        const QRect screen = window->screen() ? window->screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
-        move(keepOnScreen(centredOn(window->frameGeometry(), size), size, screen));
-    }
+    if (window) ui::centreOver(this, window);
     exec();
 }
 

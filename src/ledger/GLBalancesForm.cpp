@@ -1,4 +1,5 @@
 #include "ledger/GLBalancesForm.h"
+#include "platform/ui/Help.h"
 
 #include "ledger/GLAccountsForm.h"
 #include "ledger/GLBalancesFilterForm.h"
@@ -76,7 +77,8 @@ TfrmGLBalances::TfrmGLBalances(QWidget* parent)
     addCommand(viewMenu, QStringLiteral("mnuHistory"), QStringLiteral("&History"), [this] { mnuHistoryClick(); });
     addCommand(viewMenu, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); },
                QKeySequence(Qt::Key_F5));
-    addCommand(helpMenu, QStringLiteral("mnuHelp"), QStringLiteral("GL Totals &Help"), [] { shell::showHelpContext(340); });
+    addCommand(helpMenu, QStringLiteral("mnuHelp"), QStringLiteral("GL Totals &Help"), [] { ui::showHelp(340); });
+    ui::setWindowHelp(this, 340);
     addPopup(QStringLiteral("popBudget"), QStringLiteral("Budget"), [this] { mnuBudgetClick(); });
     addPopup(QStringLiteral("popHistory"), QStringLiteral("History"), [this] { mnuHistoryClick(); });
     connect(grid, &AccountColumnsGrid::rowActivated, this, [this] { run([this] { mnuHistoryClick(); }); });

@@ -1,4 +1,5 @@
 #include "ledger/GLBudgetAccountForm.h"
+#include "platform/ui/Help.h"
 
 #include "ledger/GLAccountsForm.h"
 #include "ledger/GLBalances.h"
@@ -6,6 +7,7 @@
 #include "platform/report/Format.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Decision.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "shell/MainMenu.h"
@@ -106,7 +108,8 @@ TfrmGLBudgetAccount::TfrmGLBudgetAccount(db::Database& db, GLBalanceBrowser* bro
     cboGLAccount->installEventFilter(this);
     connect(btnOK, &QPushButton::clicked, this, [this] { run([this] { btnOKClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    connect(btnHelp, &QPushButton::clicked, this, [] { shell::showHelpContext(330); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(330); });
+    ui::setWindowHelp(this, btnHelp);
     connect(btnGLAccount, &QToolButton::clicked, this, [this] { run([this] { btnGLAccountClick(); }); });
     connect(cboGLAccount, &QComboBox::activated, this, [this](int index) {
         entry_->setAccount(cboGLAccount->itemData(index).toInt());
@@ -289,28 +292,9 @@ bool TfrmGLBudgetAccount::btnOKClick()
         close();
         return true;
     }
-    GLBudgetEntry::Field refused = GLBudgetEntry::Field::None;
-    try {
-        entry_->check(&refused);
-    } catch (...) {
-        switch (refused) {
-        case GLBudgetEntry::Field::Account: editGLAccount->setFocus(); break;
-        case GLBudgetEntry::Field::Sub1: cboSubAccount[0]->setFocus(); break;
-        case GLBudgetEntry::Field::Sub2: cboSubAccount[1]->setFocus(); break;
-        case GLBudgetEntry::Field::Sub3: cboSubAccount[2]->setFocus(); break;
-        case GLBudgetEntry::Field::Year: editGLYear->setFocus(); break;
-        default: break;
-        }
-        throw;
-    }
-    if (const auto warning = entry_->signWarning()) {
-        if (ui::messageBox(warning->text, ui::dlgCaption(ui::DlgType::Warning), ui::OK | ui::Cancel, ui::Icon::Warning,
-                           ui::Cancel)
-            != ui::OK) {
-            editAmount[warning->first]->setFocus();
-            return false;
-        }
-    }
+    // The entry decides; the window shows the refusal and asks the sign question.
+    if (!ui::accept(entry_->check(), this)) return false;
+    if (!ui::accept(entry_->signCheck(), this)) return false;
     try {
         entry_->save();
     } catch (const UserError&) {

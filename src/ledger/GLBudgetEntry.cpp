@@ -133,39 +133,37 @@ QString GLBudgetEntry::caption() const
     return c;
 }
 
-void GLBudgetEntry::check(Field* refused) const
+Decision GLBudgetEntry::check() const
 {
-    auto refuse = [&](Field f, const QString& text) {
-        if (refused) *refused = f;
-        throw UserError(text);
-    };
-    if (!glAccountId) refuse(Field::Account, QStringLiteral("Field 'Account' must have a value"));
-    if (accountNumber().isEmpty()) refuse(Field::Account, QStringLiteral("GL Account no longer exists"));
+    if (!glAccountId) return Decision::refuse(QStringLiteral("Field 'Account' must have a value"), QStringLiteral("editGLAccount"));
+    if (accountNumber().isEmpty()) return Decision::refuse(QStringLiteral("GL Account no longer exists"), QStringLiteral("editGLAccount"));
     for (int d = 1; d <= 3; ++d) {
         if (!subIds[d - 1]) continue;
         db::Query q(db_);
         q.lines() << QStringLiteral(R"(SELECT 1 FROM "GLAcSub%1" WHERE "SubAccountID" = :id)").arg(d);
         q.bind(QStringLiteral("id"), subIds[d - 1]);
         q.open();
-        if (!q.next()) refuse(Field(int(Field::Sub1) + d - 1), QStringLiteral("Subaccount %1 no longer exists").arg(d));
+        if (!q.next())
+            return Decision::refuse(QStringLiteral("Subaccount %1 no longer exists").arg(d), QStringLiteral("cboSubAccount%1").arg(d));
     }
-    if (!year) refuse(Field::Year, QStringLiteral("Field 'Year' must have a value"));
-    if (refused) *refused = Field::None;
+    if (!year) return Decision::refuse(QStringLiteral("Field 'Year' must have a value"), QStringLiteral("editGLYear"));
+    return Decision::allow();
 }
 
-std::optional<GLBudgetEntry::SignWarning> GLBudgetEntry::signWarning() const
+Decision GLBudgetEntry::signCheck() const
 {
     const bool debit = isDebitType(accountType());
     for (int i = 0; i < 13; ++i) {
         if (!values[i]) continue;
+        const QString field = i == 0 ? QStringLiteral("editOpeningBal") : QStringLiteral("editAmount%1").arg(i);
         if (debit && values[i]->units() < 0)
-            return SignWarning{QStringLiteral("Assets and expenses are normally debits...\nYou have entered a credit."), i};
+            return Decision::confirm(QStringLiteral("Assets and expenses are normally debits...\nYou have entered a credit."), field);
         if (!debit && values[i]->units() > 0)
-            return SignWarning{QStringLiteral("Revenues, liabilities, and equity are normally credits (entered as minus)...\n"
-                                              "You have entered a debit."),
-                               i};
+            return Decision::confirm(QStringLiteral("Revenues, liabilities, and equity are normally credits (entered as minus)...\n"
+                                                    "You have entered a debit."),
+                                     field);
     }
-    return std::nullopt;
+    return Decision::allow();
 }
 
 BudgetKey GLBudgetEntry::key() const
@@ -179,7 +177,7 @@ BudgetKey GLBudgetEntry::key() const
 
 void GLBudgetEntry::save()
 {
-    check();
+    if (const Decision d = check(); !d) throw UserError(d.message);
     try {
         db::Transaction tx(db_);
         db::Table t(db_, kBudget);

@@ -3,6 +3,7 @@
 // sub-accounts, year, opening balance and twelve period amounts; the
 // track-bar scale and positions that follow the account's natural sign; the
 // checks before saving; and the save, in one transaction.
+#include "platform/system/Decision.h"
 #include "platform/db/Database.h"
 #include "platform/db/Money.h"
 
@@ -41,8 +42,6 @@ class GLBudgetEntry {
 public:
     // Index 0: the opening balance; 1 to 12: the periods.
     using Values = std::array<std::optional<Money>, 13>;
-    enum class Field { Account, Sub1, Sub2, Sub3, Year, Amount, None };
-
     explicit GLBudgetEntry(db::Database& db) : db_(db) {}
     db::Database& database() const { return db_; }
 
@@ -70,19 +69,17 @@ public:
     QString caption() const;
 
     // The checks before the sign question, in order: an account, the account
-    // and each sub-account still there, a year. Raises UserError; `refused`
-    // names the field to focus.
-    void check(Field* refused = nullptr) const;
-    // The sign question of a save, when an amount has the unusual sign for
-    // the account; `first` is the first offending value (0 opening, 1 to 12).
-    struct SignWarning {
-        QString text;
-        int first = -1;
-    };
-    std::optional<SignWarning> signWarning() const;
+    // and each sub-account still there, a year. Refused with the message and
+    // the control to focus (the budget window's editGLAccount,
+    // cboSubAccount1..3, editGLYear).
+    Decision check() const;
+    // The sign question of a save: needs confirmation when an amount has the
+    // unusual sign for the account, focusing the first offending amount
+    // (editOpeningBal, editAmount1..12) on Cancel.
+    Decision signCheck() const;
     // Writes the row in one transaction. A second budget for the same
     // account, sub-accounts and year raises "Budget for this account and year
-    // already exists".
+    // already exists"; an entry that check() refuses raises its message.
     void save();
     BudgetKey key() const;
 

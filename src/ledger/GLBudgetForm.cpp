@@ -1,4 +1,5 @@
 #include "ledger/GLBudgetForm.h"
+#include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountsForm.h"
@@ -69,7 +70,8 @@ TfrmGLBudget::TfrmGLBudget(QWidget* parent)
     addCommand(viewMenu, QStringLiteral("mnuHistory"), QStringLiteral("&History"), [this] { mnuHistoryClick(); });
     addCommand(viewMenu, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); },
                QKeySequence(Qt::Key_F5));
-    addCommand(helpMenu, QStringLiteral("mnuHelp"), QStringLiteral("GL Budget &Help"), [] { shell::showHelpContext(330); });
+    addCommand(helpMenu, QStringLiteral("mnuHelp"), QStringLiteral("GL Budget &Help"), [] { ui::showHelp(330); });
+    ui::setWindowHelp(this, 330);
     addPopup(QStringLiteral("popNew"), QStringLiteral("New"), [this] { btnNewClick(); });
     addPopup(QStringLiteral("popEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); });
     addPopup(QStringLiteral("popDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); });

@@ -1,4 +1,5 @@
 #include "ledger/GLHistoryFilterForm.h"
+#include "platform/ui/Placement.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountSearchForm.h"
@@ -223,11 +224,7 @@ void TfrmGLHistoryFilter::showFor(TfrmGLHistory* window)
 {
     prepareFor(window);
     adjustSize();
-    if (window) {
-        const QSize size = frameGeometry().size();
-        const QRect screen = window->screen() ? window->screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
-        move(keepOnScreen(centredOn(window->frameGeometry(), size), size, screen));
-    }
+    if (window) ui::centreOver(this, window);
     exec();
 }
 

@@ -1,4 +1,5 @@
 #include "ledger/GLHistoryForm.h"
+#include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountsForm.h"
@@ -331,7 +332,8 @@ void TfrmGLHistory::buildMenus()
     add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    add(help, QStringLiteral("mnuHelp"), QStringLiteral("GL History &Help"), [] { shell::showHelpContext(350); });
+    add(help, QStringLiteral("mnuHelp"), QStringLiteral("GL History &Help"), [] { ui::showHelp(350); });
+    ui::setWindowHelp(this, 350);
 
     auto popup = [this](const QString& name, const QString& text, const std::function<void()>& f) {
         auto* a = new QAction(text, grid);

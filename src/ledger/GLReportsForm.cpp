@@ -1,4 +1,5 @@
 #include "ledger/GLReportsForm.h"
+#include "platform/ui/Placement.h"
 
 #include "database/CompanyDatabase.h"
 #include "database/FiscalPeriod.h"
@@ -214,8 +215,7 @@ TfrmGLReports::TfrmGLReports(QWidget* parent) : QDialog(parent)
 void TfrmGLReports::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(shell::centredPosition(screen->availableGeometry(), frameGeometry().size()));
+    ui::centreOnScreen(this);
     FormShow();
 }
 
@@ -380,8 +380,7 @@ void TfrmGLReports::runReport()
                 check->close();
             } else {
                 check->adjustSize();
-                const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
-                check->move(keepOnScreen(centredOn(frameGeometry(), check->frameGeometry().size()), check->frameGeometry().size(), screen));
+                ui::centreOver(check, this);
                 if (check->exec() != QDialog::Accepted) return;
             }
         }

@@ -94,10 +94,6 @@ public:
     kt7::Money difference() const { return v_.difference(); }
     QString totalsText() const { return ledger::totalsText(v_); }
 
-    // "<AccountName> - <Sub1Name> - ..." of a line, and its account number and sub-account codes.
-    QString accountNumber(int row) const;
-    QString subAccountCode(int row, int dimension) const;
-    QString accountNameWithSubs(int row) const;
     // The description as shown: sub-ledger vouchers add the vendor or customer.
     QString shownDescription() const;
 
@@ -121,6 +117,15 @@ private:
     bool changing_ = false;
     bool modified_ = false;
 };
+
+// Deletes an unposted manual voucher and its lines in one transaction, under
+// the voucher's record lock (DbError 10258 when another session or window
+// holds it; 8708 when it is gone). Refuses another source ("Unable to delete
+// JV '<no>'...\nIts source is not GL") before a posted voucher ("...\nIt has
+// already been posted.\n(Posted JVs can be unposted from the \"Edit\"
+// screen)."); the posted flag is read from the locked row, so a voucher posted
+// meanwhile elsewhere is refused too.
+Decision deleteJournalVoucher(db::Database& db, int jvId);
 
 // The year edit: two digits typed, four stored; empty gives nullopt. Raises
 // "Period invalid...\nEnter year as 2 digits" outside 0..99 and the

@@ -1,4 +1,5 @@
 #include "ledger/JVFindForm.h"
+#include "platform/ui/Placement.h"
 
 #include "ledger/GLAccountSearchForm.h"
 #include "platform/ui/Application.h"
@@ -52,11 +53,7 @@ void TfrmJVsFind::showFor(TfrmJVs* list)
 {
     list_ = list;
     adjustSize();
-    if (list) {
-        const QSize size = frameGeometry().size();
-        const QRect screen = list->screen() ? list->screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
-        move(keepOnScreen(centredOn(list->frameGeometry(), size), size, screen));
-    }
+    if (list) ui::centreOver(this, list);
     exec();
 }
 

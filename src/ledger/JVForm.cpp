@@ -1,4 +1,6 @@
 #include "ledger/JVForm.h"
+#include "platform/ui/FieldWidth.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/GridRows.h"
 #include "platform/ui/BusyCursor.h"
 
@@ -32,7 +34,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyledItemDelegate>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -43,6 +50,38 @@ namespace {
 constexpr int kColumns = 6;
 
 bool isLookupColumn(int column) { return column > int(JVColumn::Amount); }
+
+// A printable character typed without Ctrl or Alt.
+bool isTyping(const QKeyEvent* event)
+{
+    const QString text = event->text();
+    return text.size() == 1 && text.at(0).unicode() > 27 && text.at(0).isPrint()
+           && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+// Paints the ellipsis button at the right end of the account and sub-account
+// cells; a click on the cell opens the lookup.
+class EllipsisColumn : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static int buttonWidth(const QWidget* w) { return w->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 10; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem text = option;
+        const int bw = buttonWidth(option.widget);
+        text.rect.setRight(option.rect.right() - bw);
+        QStyledItemDelegate::paint(painter, text, index);
+        if (!(index.flags() & Qt::ItemIsEnabled)) return;
+        QStyleOptionButton button;
+        button.rect = QRect(option.rect.right() - bw + 1, option.rect.top() + 1, bw - 1, option.rect.height() - 2);
+        button.text = QStringLiteral("...");
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        const QWidget* w = option.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_PushButton, &button, painter, w);
+    }
+};
 
 using Hourglass = ui::BusyCursor;
 
@@ -61,7 +100,13 @@ bool confirmAndUnpostJV(db::Database& db, int jvId)
     if (ui::messageDlg(QStringLiteral("Unpost this JV?"), ui::DlgType::Confirmation, ui::Yes | ui::No) != ui::Yes)
         return false;
     if (!ui::accept(unpostReconciledDecision(db, jvId), nullptr)) return false;
-    unpostJV(db, jvId, [](const QString& text) { return ui::askRetry(text); });
+    ui::BusyCursor busy; // the lock question, if any, shows the normal cursor
+    unpostJV(db, jvId, [](const QString& text) {
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        const bool retry = ui::askRetry(text);
+        QApplication::restoreOverrideCursor();
+        return retry;
+    });
     return true;
 }
 
@@ -81,6 +126,11 @@ JVLineGrid::JVLineGrid(int rows, int columns, QWidget* parent) : QTableWidget(ro
 JVLineGrid::~JVLineGrid()
 {
     disconnect(focusWatch_);
+}
+
+bool JVLineGrid::isLookupColumn(int column) const
+{
+    return hasLookupColumns_ ? lookupColumns_.contains(column) : ledger::isLookupColumn(column);
 }
 
 void JVLineGrid::commitPending()
@@ -150,10 +200,18 @@ bool JVLineGrid::navigationKey(QKeyEvent* event)
         emit appendRequested();
         return true;
     }
+    // Down on the last line (or in an empty grid) begins a new one.
+    if (event->key() == Qt::Key_Down && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        && (rowCount() == 0 || (at.isValid() && at.row() == rowCount() - 1))) {
+        commitPending();
+        emit appendRequested();
+        if (rowCount() > 0 && column >= 0) setCurrentCell(rowCount() - 1, column);
+        return true;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (event->modifiers() & Qt::ControlModifier) return true; // swallowed
         commitPending();
-        if (column >= 0 && column < kColumns - 1) {
+        if (column >= 0 && column < columnCount() - 1) {
             setCurrentCell(at.row(), column + 1);
         } else if (at.isValid()) {
             if (at.row() + 1 >= rowCount()) emit appendRequested();
@@ -167,6 +225,12 @@ bool JVLineGrid::navigationKey(QKeyEvent* event)
 void JVLineGrid::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) alwaysShowEditor(true);
+    // Typing in an empty grid begins the first line with what was typed.
+    if (rowCount() == 0 && isTyping(event)) {
+        emit appendRequested();
+        if (rowCount() == 0) return; // the voucher may not change
+        setCurrentCell(0, 0);
+    }
     const QModelIndex at = currentIndex();
     const int column = at.isValid() ? at.column() : -1;
     if (navigationKey(event)) {
@@ -178,9 +242,8 @@ void JVLineGrid::keyPressEvent(QKeyEvent* event)
             emit clearCell(at.row(), column);
             return;
         }
-        const QString text = event->text();
-        if (text.size() == 1 && text.at(0).unicode() > 27 && text.at(0).isPrint()) {
-            emit lookupKey(at.row(), column, text.at(0));
+        if (isTyping(event)) {
+            emit lookupKey(at.row(), column, event->text().at(0));
             return;
         }
     }
@@ -211,11 +274,11 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     editPeriod = new QLineEdit;
     editPeriod->setObjectName(QStringLiteral("editPeriod"));
     editPeriod->setMaxLength(2);
-    editPeriod->setFixedWidth(32);
+    editPeriod->setFixedWidth(ui::editWidth(editPeriod, 2, ui::Chars::Digits));
     top->addWidget(editPeriod);
     editYear = new QLineEdit;
     editYear->setObjectName(QStringLiteral("editYear"));
-    editYear->setFixedWidth(48);
+    editYear->setFixedWidth(ui::editWidth(editYear, 4, ui::Chars::Digits));
     editYear->installEventFilter(this);
     top->addWidget(editYear);
     top->addWidget(new QLabel(QStringLiteral("Date:")));
@@ -224,6 +287,8 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     editDate->setDisplayFormat(QStringLiteral("dd MMM yy"));
     editDate->setToolTip(QStringLiteral("Transaction Date"));
     editDate->setCalendarCaption(QStringLiteral("Transaction Date"));
+    // "31 Dec 27" and the calendar button.
+    editDate->setFixedWidth(ui::editWidth(editDate, 10) + editDate->style()->pixelMetric(QStyle::PM_SmallIconSize) + 8);
     top->addWidget(editDate);
     lblPosted = new QLabel(QStringLiteral("POSTED"));
     lblPosted->setObjectName(QStringLiteral("lblPosted"));
@@ -237,7 +302,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     top->addWidget(new QLabel(QStringLiteral("JV no.:")));
     editJVNumber = new QLineEdit;
     editJVNumber->setObjectName(QStringLiteral("editJVNumber"));
-    editJVNumber->setFixedWidth(80);
+    editJVNumber->setFixedWidth(ui::editWidth(editJVNumber, 8, ui::Chars::Digits));
     top->addWidget(editJVNumber);
     root->addLayout(top);
 
@@ -259,6 +324,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
                                      QStringLiteral("Sub2"), QStringLiteral("Sub3"), QStringLiteral("Name")});
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (int c = int(JVColumn::Account); c < kColumns; ++c) grid->setItemDelegateForColumn(c, new EllipsisColumn(grid));
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     root->addWidget(grid, 1);
 
@@ -300,6 +366,11 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     });
 
     connect(grid, &QTableWidget::itemChanged, this, &TfrmJV::gridItemChanged);
+    // A line appended and left untouched goes when the user moves off it.
+    connect(grid, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+        if (filling_ || previousRow < 0 || previousRow == row) return;
+        QTimer::singleShot(0, this, [this, previousRow] { dropUntouchedLine(previousRow); });
+    });
     // A click or double-click on an account cell opens its lookup.
     auto clickLookup = [this](int row, int column) {
         if (isLookupColumn(column) && !entry_->header().posted) run([&] { lookup(row, column); });
@@ -331,7 +402,15 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     connect(editYear, &QLineEdit::textEdited, this, guard);
     connect(editDate, &QLineEdit::textEdited, this, guard);
     connect(editDate, &ui::DateEdit::dateEdited, this, guard);
-    connect(editJVNumber, &QLineEdit::textEdited, this, guard);
+    connect(editJVNumber, &QLineEdit::textEdited, this, [this] {
+        if (filling_ || !gate()) return;
+        entry_->markModified();
+        // The caption follows the number as it is typed.
+        bool ok = false;
+        const int number = editJVNumber->text().trimmed().toInt(&ok);
+        entry_->header().jvNumber = ok ? number : 0;
+        setWindowTitle(entry_->caption());
+    });
     connect(editDescription, &QLineEdit::textEdited, this, [this] {
         if (filling_ || !gate()) return;
         entry_->markModified();
@@ -343,17 +422,25 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     connect(btnOK, &QPushButton::clicked, this, &TfrmJV::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmJV::btnCancelClick);
     connect(btnUnpost, &QPushButton::clicked, this, [this] { run([this] { btnUnpostClick(); }); });
-    connect(btnHelp, &QPushButton::clicked, this, [] { shell::showHelpContext(320); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(320); });
+    ui::setWindowHelp(this, btnHelp);
 
-    // Column widths follow the screen's scale; the window is as wide as the grid.
+    // Each column fits its data in the window's font (an amount, a 10-character
+    // account number, 5-character sub-account codes, a 50-character name), the
+    // lookup columns with room for their button; the window is as wide as the grid.
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
-    const int designed[kColumns] = {90, 75, 42, 42, 42, 220};
+    using ui::Chars;
+    const struct { int chars; Chars kind; } columns[kColumns] = {
+        {15, Chars::Digits}, {10, Chars::Text}, {5, Chars::Text}, {5, Chars::Text}, {5, Chars::Text}, {50, Chars::Text}};
+    grid->setWordWrap(false);
     int total = 0;
     for (int c = 0; c < kColumns; ++c) {
-        const int w = ui::scaled(designed[c], scale);
-        grid->setColumnWidth(c, w);
-        total += w;
+        const int button = c > int(JVColumn::Amount) ? EllipsisColumn::buttonWidth(grid) : 0;
+        ui::fitColumn(grid, c, columns[c].chars, columns[c].kind);
+        grid->setColumnWidth(c, grid->columnWidth(c) + button);
+        total += grid->columnWidth(c);
     }
+    total += grid->verticalHeader()->sizeHint().width();
     const QMargins m = root->contentsMargins();
     resize(total + m.left() + m.right() + kColumns + 16 + ui::scaled(16, scale), 420);
 }
@@ -426,11 +513,12 @@ void TfrmJV::fillGrid()
     const int currentColumn = std::max(0, grid->currentColumn());
     const auto& lines = entry_->lines();
     grid->setRowCount(int(lines.size()));
+    const QList<JVLineNames> names = readJVLineNames(entry_->database(), lines);
     for (int row = 0; row < lines.size(); ++row) {
         const JVLine& l = lines.at(row);
-        QStringList cells{l.amount == Money() && l.blank() ? QString() : formatCredit(l.amount), entry_->accountNumber(row),
-                          entry_->subAccountCode(row, 1), entry_->subAccountCode(row, 2), entry_->subAccountCode(row, 3),
-                          entry_->accountNameWithSubs(row)};
+        const JVLineNames& n = names.at(row);
+        QStringList cells{l.amount == Money() && l.blank() ? QString() : formatCredit(l.amount), n.account,
+                          n.subAccount[0], n.subAccount[1], n.subAccount[2], n.nameWithSubs()};
         for (int c = 0; c < kColumns; ++c) {
             auto* item = new QTableWidgetItem(cells.at(c));
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -489,10 +577,25 @@ void TfrmJV::appendLine()
 {
     if (entry_->header().posted) return;
     grid->commitPending();
+    // A new line still untouched at the end is the one to fill, not a second one.
+    const auto& lines = entry_->lines();
+    if (!lines.isEmpty() && lines.last().blank() && lines.last().seq == 0) {
+        grid->setCurrentCell(grid->rowCount() - 1, 0);
+        grid->setFocus();
+        return;
+    }
     if (!gate() || !accept(entry_->appendLine())) return;
     fillGrid();
     grid->setCurrentCell(grid->rowCount() - 1, 0);
     grid->setFocus();
+}
+
+void TfrmJV::dropUntouchedLine(int row)
+{
+    const auto& lines = entry_->lines();
+    if (row < 0 || row >= lines.size() || row == grid->currentRow() || entry_->header().posted) return;
+    if (!lines.at(row).blank() || lines.at(row).seq != 0) return;
+    if (entry_->deleteLine(row)) fillGrid();
 }
 
 void TfrmJV::deleteCurrentLine()

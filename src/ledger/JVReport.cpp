@@ -28,51 +28,27 @@ QVariant creditColumn(const RowView& row)
     return a ? QVariant::fromValue(*a) : QVariant();
 }
 
-QString nameWithSubs(const RowView& row)
-{
-    QString s = row.value(QStringLiteral("AccountName")).toString();
-    for (int d = 1; d <= 3; ++d) {
-        const QString name = row.value(QStringLiteral("SubAccount%1Name").arg(d)).toString();
-        if (!name.isEmpty()) s += QStringLiteral(" - ") + name;
-    }
-    return s;
-}
-
 } // namespace
 
-QString accountWithSubs(const QString& account, const QString& sub1, const QString& sub2, const QString& sub3)
+TrptJV::TrptJV(db::Database& db, int selectedJVID)
+    : rows_(std::make_unique<ListRowSource>(QStringList{
+          QStringLiteral("JVID"), QStringLiteral("GLYear"), QStringLiteral("Source"), QStringLiteral("TransType"),
+          QStringLiteral("GLPeriod"), QStringLiteral("JVNumber"), QStringLiteral("TransDate"), QStringLiteral("TransDescription"),
+          QStringLiteral("Posted"), QStringLiteral("AutoReverse"), QStringLiteral("Seq"), QStringLiteral("GLAmount"),
+          QStringLiteral("GLAccountwSubs"), QStringLiteral("AccountNamewSubs")}))
 {
-    QString s = account;
-    if (!sub1.isEmpty()) s += QLatin1Char('-') + sub1;
-    else if (!sub2.isEmpty() || !sub3.isEmpty()) s += QStringLiteral("- ");
-    if (!sub2.isEmpty()) s += QLatin1Char('-') + sub2;
-    else if (!sub3.isEmpty()) s += QStringLiteral("- ");
-    if (!sub3.isEmpty()) s += QLatin1Char('-') + sub3;
-    return s;
-}
-
-TrptJV::TrptJV(db::Database& db, int selectedJVID) : query_(std::make_unique<db::Query>(db))
-{
-    query_->lines()
-        << R"(SELECT "JV"."JVID", "JV"."GLYear", "JV"."Source", "JV"."TransType", "JV"."GLPeriod", "JV"."JVNumber", "JV"."TransDate", "JV"."TransDescription", "JV"."Posted", "JV"."AutoReverse",)"
-        << R"("JVDet"."Seq", "JVDet"."GLAmount",)"
-        << R"(A."GLAccount", A."AccountName",)"
-        << R"(S1."SubAccount" AS "SubAccount1", S1."SubAccountName" AS "SubAccount1Name",)"
-        << R"(S2."SubAccount" AS "SubAccount2", S2."SubAccountName" AS "SubAccount2Name",)"
-        << R"(S3."SubAccount" AS "SubAccount3", S3."SubAccountName" AS "SubAccount3Name")"
-        << R"(FROM "JV")"
-        << R"(INNER JOIN "JVDet" ON "JVDet"."JVID" = "JV"."JVID")"
-        << R"(LEFT OUTER JOIN "GLAccnt" A ON A."GLAccountID" = "JVDet"."GLAccountID")"
-        << R"(LEFT OUTER JOIN "GLAcSub1" S1 ON S1."SubAccountID" = "JVDet"."SubAccount1ID")"
-        << R"(LEFT OUTER JOIN "GLAcSub2" S2 ON S2."SubAccountID" = "JVDet"."SubAccount2ID")"
-        << R"(LEFT OUTER JOIN "GLAcSub3" S3 ON S3."SubAccountID" = "JVDet"."SubAccount3ID")"
-        << R"(WHERE "JV"."JVID" = :SelectedJVID)"
-        << R"(ORDER BY "JVDet"."Seq")";
-    query_->bind(QStringLiteral("SelectedJVID"), selectedJVID);
-    rows_ = std::make_unique<DbQueryRowSource>(
-        db, *query_, QStringList{QStringLiteral("JV"), QStringLiteral("JVDet"), QStringLiteral("GLAccnt")}, QStringList{}, QStringList{},
-        QStringList{QStringLiteral("SubAccount1"), QStringLiteral("SubAccount1Name"), QStringLiteral("SubAccount2"),
-                    QStringLiteral("SubAccount2Name"), QStringLiteral("SubAccount3"), QStringLiteral("SubAccount3Name")});
+    // The voucher as the model reads it: one row per line, the header repeated.
+    if (const std::optional<JournalVoucher> v = readJournalVoucher(db, selectedJVID)) {
+        const JVHeader& h = v->header;
+        auto optional = [](const std::optional<int>& i) { return i ? QVariant(*i) : QVariant(); };
+        const QList<JVLineNames> names = readJVLineNames(db, v->lines);
+        for (int i = 0; i < v->lines.size(); ++i) {
+            const JVLine& l = v->lines.at(i);
+            rows_->append({h.jvId, optional(h.glYear), h.source, h.transType, optional(h.glPeriod), h.jvNumber,
+                           h.transDate.isValid() ? QVariant(h.transDate) : QVariant(), h.description, h.posted, h.autoReverse,
+                           l.seq, QVariant::fromValue(l.amount), names.at(i).accountWithSubs(), names.at(i).nameWithSubs()});
+        }
+    }
 
     setTitle(QStringLiteral("JV"));
     shell::usePrinterPaper(*this);
@@ -122,16 +98,8 @@ TrptJV::TrptJV(db::Database& db, int selectedJVID) : query_(std::make_unique<db:
                          DebitCreditFormat, Align::Right);
     detail.addExpression(QStringLiteral("Credit"), [](const BandContext& c) { return creditColumn(c.row); }, {30, 0.5, 28, 4},
                          DebitCreditFormat, Align::Right);
-    detail.addExpression(QStringLiteral("GLAccountwSubs"),
-                         [](const BandContext& c) -> QVariant {
-                             return accountWithSubs(c.value(QStringLiteral("GLAccount")).toString(),
-                                                    c.value(QStringLiteral("SubAccount1")).toString(),
-                                                    c.value(QStringLiteral("SubAccount2")).toString(),
-                                                    c.value(QStringLiteral("SubAccount3")).toString());
-                         },
-                         {62, 0.5, 40, 4});
-    detail.addExpression(QStringLiteral("AccountNamewSubs"), [](const BandContext& c) -> QVariant { return nameWithSubs(c.row); },
-                         {104, 0.5, 86, 4});
+    detail.addField(QStringLiteral("GLAccountwSubs"), QStringLiteral("GLAccountwSubs"), {62, 0.5, 40, 4});
+    detail.addField(QStringLiteral("AccountNamewSubs"), QStringLiteral("AccountNamewSubs"), {104, 0.5, 86, 4});
 
     Band& totals = band(BandType::GroupFooter);
     totals.height = 7;

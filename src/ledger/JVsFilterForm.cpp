@@ -1,4 +1,5 @@
 #include "ledger/JVsFilterForm.h"
+#include "platform/ui/Placement.h"
 
 #include "ledger/GLAccountSearchForm.h"
 #include "platform/ui/WindowRegistry.h"
@@ -90,11 +91,7 @@ void TfrmJVsFilter::showFor(TfrmJVs* list)
 {
     prepareFor(list);
     adjustSize();
-    if (list) {
-        const QSize size = frameGeometry().size();
-        const QRect screen = list->screen() ? list->screen()->availableGeometry() : QRect(0, 0, 1920, 1080);
-        move(keepOnScreen(centredOn(list->frameGeometry(), size), size, screen));
-    }
+    if (list) ui::centreOver(this, list);
     exec();
 }
 

@@ -1,4 +1,7 @@
 #include "ledger/JVsForm.h"
+#include "platform/ui/Decision.h"
+#include "platform/ui/FieldWidth.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/GridRows.h"
 #include "platform/ui/BusyCursor.h"
 
@@ -83,42 +86,6 @@ db::Filter jvsFilter(JVSourceChoice source, JVPostedChoice posted)
     return f && p;
 }
 
-void deleteJournalVoucher(db::Database& db, int jvId)
-{
-    db::Table t(db, kJV);
-    t.open();
-    if (!t.locate({QStringLiteral("JVID")}, {jvId}))
-        throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), t.definition().name);
-    const int number = t.asInteger(QStringLiteral("JVNumber"));
-    if (t.asString(QStringLiteral("Source")) != QLatin1String("GL"))
-        throw UserError(QStringLiteral("Unable to delete JV '%1'...\nIts source is not GL").arg(number));
-    const QString posted = QStringLiteral("Unable to delete JV '%1'...\nIt has already been posted.\n"
-                                          "(Posted JVs can be unposted from the \"Edit\" screen).")
-                               .arg(number);
-    const QString table = t.definition().name;
-    const qint64 rowId = t.rowId();
-    // Refused like another workstation's lock while a voucher window has it open.
-    const db::RecordLock lock(db, table, rowId);
-    db.transaction([&] {
-        // The header goes only while it is still unposted, read under its lock.
-        db::Query head(db);
-        head.lines() << R"(DELETE FROM "JV" WHERE "JVID" = :id AND "Posted" IS NOT TRUE)";
-        head.bind(QStringLiteral("id"), jvId);
-        if (head.exec() != 1) {
-            db::Query still(db);
-            still.lines() << R"(SELECT 1 FROM "JV" WHERE "JVID" = :id)";
-            still.bind(QStringLiteral("id"), jvId);
-            still.open();
-            if (still.next()) throw UserError(posted);
-            throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), table);
-        }
-        db::Query lines(db);
-        lines.lines() << R"(DELETE FROM "JVDet" WHERE "JVID" = :id)";
-        lines.bind(QStringLiteral("id"), jvId);
-        lines.exec();
-    });
-}
-
 bool findJV(db::Table& list, const QString& periodText, const QString& numberText,
             const std::function<void(bool numberBox)>& focus)
 {
@@ -168,6 +135,8 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
 
     auto* central = new QWidget;
     auto* root = new QVBoxLayout(central);
+    root->setContentsMargins(0, 0, 0, 0); // the grid takes the window's width
+    root->setSpacing(0);
     grid = new CursorGrid;
     grid->setObjectName(QStringLiteral("grid"));
     // The grid reads stored fields; "Period" and "Source" join two of them for display.
@@ -195,7 +164,7 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
     firstShowSize_ = new ui::FirstShowSize(this, pnlButtons);
     auto* buttons = new QHBoxLayout(pnlButtons);
-    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setContentsMargins(2, 2, 2, 2);
     auto command = [&](QPushButton* b, const std::function<void()>& f) {
         connect(b, &QPushButton::clicked, this, [this, f] { run(f); });
     };
@@ -225,16 +194,18 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
     connect(grid, &CursorGrid::rowActivated, this, [this] { run([this] { btnEditClick(); }); });
     buildMenus();
 
-    // Column widths follow the screen's scale; the window is as wide as the grid.
+    // Each column fits its data in the window's font ("12/2026", a 60-character
+    // description, "(99,999,999.99)"); the window is as wide as the grid: the
+    // columns, one pixel per column, 4 and 16 at the screen's scale.
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
-    const int designed[] = {55, 55, 50, 80, 230, 85, 45};
-    int total = 0;
-    for (int c = 0; c < 7; ++c) {
-        const int w = ui::scaled(designed[c], scale);
-        grid->setColumnWidth(c, w);
-        total += w;
-    }
-    resize(total + 7 + 4 + ui::scaled(16, scale), 400);
+    using ui::Chars;
+    const struct { int chars; Chars kind; } columns[] = {
+        {7, Chars::Digits}, {7, Chars::Digits}, {6, Chars::Text}, {9, Chars::Text},
+        {60, Chars::Text},  {15, Chars::Digits}, {3, Chars::Text}};
+    for (int c = 0; c < 7; ++c) ui::fitColumn(grid, c, columns[c].chars, columns[c].kind);
+    grid->setColumnAlignment(1, Qt::AlignRight);
+    grid->setColumnAlignment(5, Qt::AlignRight);
+    resize(ui::columnsWidth(grid) + 7 + 4 + ui::scaled(16, scale), 400);
 }
 
 TfrmJVs::~TfrmJVs() = default;
@@ -287,7 +258,8 @@ void TfrmJVs::buildMenus()
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     add(help, QStringLiteral("mnuHelp"), QStringLiteral("JVs &Help"),
-        [] { shell::showHelpContext(320); });
+        [] { ui::showHelp(320); });
+    ui::setWindowHelp(this, 320);
 
     // The grid's pop-up menu.
     auto popup = [this](const QString& text, const std::function<void()>& f) {
@@ -374,8 +346,11 @@ void TfrmJVs::btnDeleteClick()
     if (ui::messageDlg(QStringLiteral("Delete JV '%1'?").arg(tblJV->asInteger(QStringLiteral("JVNumber"))),
                        ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK)
         return;
-    const bool done = shell::runEdit(QStringLiteral("tblJV"), [&] { deleteJournalVoucher(tblJV->database(), jvId); },
+    // The delete decides (refused while posted or from a sub-ledger); the list shows its refusal.
+    Decision refusal;
+    const bool done = shell::runEdit(QStringLiteral("tblJV"), [&] { refusal = deleteJournalVoucher(tblJV->database(), jvId); },
                                      [this] { tblJV->refresh(); });
+    if (done && !ui::accept(refusal, this)) return;
     if (done) {
         tblJV->refresh();
         grid->reload();

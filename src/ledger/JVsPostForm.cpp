@@ -1,4 +1,5 @@
 #include "ledger/JVsPostForm.h"
+#include "platform/ui/Placement.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/JVForm.h"
@@ -97,17 +98,7 @@ bool postJournalVouchers(QWidget* caller, bool showWhenEmpty)
     auto dialog = std::make_unique<TfrmJVsPost>(database::company(), caller);
     if (dialog->recordCount() == 0 && !showWhenEmpty) return false;
     dialog->adjustSize();
-    if (caller) {
-        QRect area = caller->frameGeometry();
-        QPoint at = shell::centredPosition(area, dialog->frameGeometry().size());
-        if (const QScreen* s = caller->screen()) {
-            const QRect screen = s->availableGeometry();
-            const QSize size = dialog->frameGeometry().size();
-            at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - size.width())));
-            at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - size.height())));
-        }
-        dialog->move(at);
-    }
+    if (caller) ui::centreOver(dialog.get(), caller);
     return dialog->exec() == QDialog::Accepted;
 }
 

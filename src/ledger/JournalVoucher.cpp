@@ -1,6 +1,8 @@
 #include "ledger/JournalVoucher.h"
 
+#include "ledger/GLAccountRules.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/db/Table.h"
 #include "platform/report/Format.h"
 
@@ -152,6 +154,54 @@ QHash<int, QList<JVLine>> readJVLines(db::Database& db, int firstJvId, int lastJ
 }
 
 QList<JVLine> readJVLines(db::Database& db, int jvId) { return readJVLines(db, jvId, jvId).value(jvId); }
+
+QString JVLineNames::accountWithSubs() const
+{
+    return ledger::accountWithSubs(account, subAccount[0], subAccount[1], subAccount[2]);
+}
+
+QString JVLineNames::nameWithSubs() const
+{
+    QString s = accountName;
+    for (const QString& name : subAccountName)
+        if (!name.isEmpty()) s += QStringLiteral(" - ") + name;
+    return s;
+}
+
+QList<JVLineNames> readJVLineNames(db::Database& db, const QList<JVLine>& lines)
+{
+    // (number, name) of a row by its ID, read once per table and ID.
+    using Pair = std::pair<QString, QString>;
+    QHash<QString, QHash<int, Pair>> cache;
+    auto names = [&](const QString& table, const QString& idField, const QString& codeField, const QString& nameField,
+                     int id) -> Pair {
+        QHash<int, Pair>& known = cache[table];
+        if (auto it = known.constFind(id); it != known.constEnd()) return *it;
+        db::Query q(db);
+        q.lines() << QStringLiteral("SELECT %1, %2 FROM %3").arg(db::sql::quoteId(codeField), db::sql::quoteId(nameField), db::sql::quoteId(table))
+                  << QStringLiteral("WHERE %1 = :id").arg(db::sql::quoteId(idField));
+        q.bind(QStringLiteral("id"), id);
+        q.open();
+        const Pair p = q.next() ? Pair{q.value(0).toString(), q.value(1).toString()} : Pair{};
+        known.insert(id, p);
+        return p;
+    };
+    QList<JVLineNames> out;
+    out.reserve(lines.size());
+    for (const JVLine& l : lines) {
+        JVLineNames n;
+        if (l.glAccountId)
+            std::tie(n.account, n.accountName) =
+                names(QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), QStringLiteral("GLAccount"), QStringLiteral("AccountName"), *l.glAccountId);
+        for (int d = 0; d < 3; ++d)
+            if (l.subAccountIds[d])
+                std::tie(n.subAccount[d], n.subAccountName[d]) = names(QStringLiteral("GLAcSub%1").arg(d + 1), QStringLiteral("SubAccountID"),
+                                                                       QStringLiteral("SubAccount"), QStringLiteral("SubAccountName"),
+                                                                       *l.subAccountIds[d]);
+        out << n;
+    }
+    return out;
+}
 
 std::optional<JournalVoucher> readJournalVoucher(db::Database& db, int jvId)
 {

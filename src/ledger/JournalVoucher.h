@@ -100,6 +100,23 @@ QHash<int, QList<JVLine>> readJVLines(db::Database& db, int firstJvId, int lastJ
 // Header and lines; nullopt when the voucher does not exist.
 std::optional<JournalVoucher> readJournalVoucher(db::Database& db, int jvId);
 
+// What a line shows of its account reference: the account's number and name
+// and each sub-account's code and name ("" where the line has none, or the
+// row is gone).
+struct JVLineNames {
+    QString account;
+    QString accountName;
+    std::array<QString, 3> subAccount;
+    std::array<QString, 3> subAccountName;
+
+    // "1000-AB", "1000- -AB": the account number and the codes of its sub-accounts.
+    QString accountWithSubs() const;
+    // "<AccountName> - <Sub1Name> - ...", leaving out sub-accounts without a name.
+    QString nameWithSubs() const;
+};
+// The names of each line, in the lines' order; each account and sub-account is read once.
+QList<JVLineNames> readJVLineNames(db::Database& db, const QList<JVLine>& lines);
+
 // Up to `limit` unposted vouchers with JVID above `afterJvId`, in JVID order
 // (the posting run reads the unposted set in such slices).
 QList<JVHeader> readUnpostedJVHeaders(db::Database& db, int afterJvId, int limit);

@@ -1,4 +1,6 @@
 #include "ledger/MasterRecordForm.h"
+#include "platform/ui/FieldWidth.h"
+#include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountRules.h"
@@ -73,7 +75,11 @@ bool MasterRecordForm::setField(const QString& field, const QVariant& value)
 void MasterRecordForm::bindText(QLineEdit* edit, const QString& field)
 {
     controls_.insert(field, edit);
-    if (const db::FieldDef* f = table_->definition().field(field); f && f->size > 0) edit->setMaxLength(f->size);
+    if (const db::FieldDef* f = table_->definition().field(field); f && f->size > 0) {
+        edit->setMaxLength(f->size);
+        // The whole field shows: as many characters wide as it can hold.
+        edit->setMinimumWidth(ui::editWidth(edit, f->size));
+    }
     loaders_ << [this, edit, field] { edit->setText(table_->asString(field)); };
     connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) { setField(field, text); });
 }
@@ -123,7 +129,8 @@ QWidget* MasterRecordForm::makeButtons()
         }
     });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(310); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(310); });
+    ui::setWindowHelp(this, btnHelp);
     auto* row = new QHBoxLayout(panelButtons);
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(1);

@@ -15,6 +15,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/GridRows.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
@@ -306,7 +307,8 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmAPInvoice::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmAPInvoice::btnCancelClick);
-    connect(btnHelp, &QPushButton::clicked, this, [] { shell::showHelpContext(120); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(120); });
+    ui::setWindowHelp(this, 120);
 
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
     const int designed[kColumns] = {90, 75, 42, 42, 42, 220};

@@ -14,6 +14,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ExportWriter.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
@@ -98,21 +100,10 @@ VendorShown vendorOf(const QVariant& id)
     return vendorCache().value(id.toInt());
 }
 
-QPoint keptOnScreen(QWidget* w, QPoint at)
-{
-    if (const QScreen* s = w->screen()) {
-        const QRect screen = s->availableGeometry();
-        const QSize size = w->frameGeometry().size();
-        at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - size.width())));
-        at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - size.height())));
-    }
-    return at;
-}
-
 void centreOn(QWidget* dialog, QWidget* caller)
 {
     dialog->adjustSize();
-    if (caller) dialog->move(keptOnScreen(dialog, shell::centredPosition(caller->frameGeometry(), dialog->frameGeometry().size())));
+    if (caller) ui::centreOver(dialog, caller);
 }
 
 void fillVendorCombo(QComboBox* combo, db::Database& db)
@@ -368,7 +359,8 @@ void TfrmAPInvoices::buildMenus()
     add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    add(help, QStringLiteral("mnuHelp"), QStringLiteral("AP Invoices &Help"), [] { shell::showHelpContext(120); });
+    add(help, QStringLiteral("mnuHelp"), QStringLiteral("AP Invoices &Help"), [] { ui::showHelp(120); });
+    ui::setWindowHelp(this, 120);
 
     auto popup = [this](const QString& name, const QString& text, const std::function<void()>& f) {
         auto* a = new QAction(text, grid);
@@ -588,10 +580,10 @@ void TfrmAPInvoices::mnuChequesClick()
     }
     // Under the current row, right of the first three columns.
     const QRect cell = grid->visualRect(grid->model()->index(grid->currentIndex().row(), 0));
-    const QPoint below = grid->viewport()->mapToGlobal(QPoint(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2) + 9,
-                                                              cell.bottom()));
+    const QPoint at = grid->viewport()->mapToGlobal(QPoint(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2) + 9,
+                                                           cell.top()));
     popup->adjustSize();
-    popup->move(keptOnScreen(popup, below));
+    ui::placeBelow(popup, QRect(at, QSize(1, cell.height())), this);
     popup->show();
 }
 

@@ -5,6 +5,7 @@
 #include "payables/APInvoicePosting.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Decision.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ModuleWindows.h"
@@ -105,16 +106,7 @@ bool postAPInvoices(QWidget* caller, bool showWhenEmpty)
     auto dialog = std::make_unique<TfrmAPInvoicesPost>(database::company(), caller);
     if (dialog->recordCount() == 0 && !showWhenEmpty) return false;
     dialog->adjustSize();
-    if (caller) {
-        QPoint at = shell::centredPosition(caller->frameGeometry(), dialog->frameGeometry().size());
-        if (const QScreen* s = caller->screen()) {
-            const QRect screen = s->availableGeometry();
-            const QSize size = dialog->frameGeometry().size();
-            at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - size.width())));
-            at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - size.height())));
-        }
-        dialog->move(at);
-    }
+    if (caller) ui::centreOver(dialog.get(), caller);
     const bool ok = dialog->exec() == QDialog::Accepted;
     dialog.reset();
     if (ok) ledger::postJournalVouchers(caller, false);

@@ -3,6 +3,8 @@
 #include "payables/APInvoiceForm.h"
 #include "payables/APInvoicesForm.h"
 #include "payables/APReportsForm.h"
+#include "payables/APChequeForm.h"
+#include "payables/APChequesForm.h"
 #include "payables/VendorTypesForm.h"
 #include "payables/VendorsFilterForm.h"
 #include "payables/VendorsForm.h"
@@ -88,6 +90,21 @@ void registerPayablesWindows()
         list->raise();
         list->activateWindow();
     });
+    // AP > Cheques: the cheques list, all cheques, unfiltered.
+    shell::WindowFactory cheques;
+    cheques.kind = shell::WindowKind::SingleInstance;
+    cheques.create = [] { return new TfrmAPCheques; };
+    cheques.refresh = [](QWidget* w) { static_cast<TfrmAPCheques*>(w)->mnuRefreshClick(); };
+    cheques.prepare = [](QWidget* w, bool) { static_cast<TfrmAPCheques*>(w)->resetView(); };
+    cheques.formShow = [](QWidget* w) { static_cast<TfrmAPCheques*>(w)->FormShow(); };
+    shell::registerWindowFactory(QStringLiteral("frmAPCheques"), cheques);
+
+    // A cheque, opened by the drill-downs of GL History and the bank reconciliation.
+    shell::WindowFactory cheque;
+    cheque.kind = shell::WindowKind::PerUse;
+    cheque.create = [] { return new TfrmAPCheque; };
+    cheque.locate = [](QWidget* w, int id) { return static_cast<TfrmAPCheque*>(w)->locateCheque(id); };
+    shell::registerWindowFactory(QStringLiteral("frmAPCheque"), cheque);
 }
 
 } // namespace kt7::payables

@@ -1,4 +1,5 @@
 #include "payables/VContactForm.h"
+#include "platform/ui/Help.h"
 
 #include "payables/VendorForm.h"
 #include "payables/VendorRules.h"
@@ -145,7 +146,7 @@ TfrmVContact::TfrmVContact(QWidget* parent) : MasterRecordForm(QStringLiteral("V
     layout->addWidget(PageControl1);
     layout->addWidget(makeButtons());
     btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(110); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(110); });
 
     bindText(editFirstName, kFirst);
     bindText(editLastName, kLast);

@@ -1,4 +1,5 @@
 #include "payables/VendorForm.h"
+#include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/CurrenciesForm.h"
@@ -281,7 +282,7 @@ TfrmVendor::TfrmVendor(QWidget* parent) : MasterRecordForm(QStringLiteral("Vendo
     layout->addWidget(PageControl1);
     layout->addWidget(makeButtons());
     btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(110); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(110); });
 
     // Bindings.
     bindText(editVendorNo, QStringLiteral("VendorNo"));

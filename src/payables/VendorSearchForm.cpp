@@ -1,4 +1,5 @@
 #include "payables/VendorSearchForm.h"
+#include "platform/ui/Placement.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountSearchForm.h"
@@ -25,12 +26,6 @@ namespace {
 
 const QString kByNumber = QStringLiteral("VendorNo");
 const QString kByName = QStringLiteral("VendorName1");
-
-QRect screenOf(QWidget* w)
-{
-    QScreen* s = w ? w->screen() : QGuiApplication::primaryScreen();
-    return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
-}
 
 } // namespace
 
@@ -221,8 +216,9 @@ std::optional<int> pickVendor(QWidget* anchor, int currentId, QChar key, bool by
         dlg = TfrmVendorSearch::instance();
         dlg->setFindMode(false);
         dlg->adjustSize();
-        const QRect at = anchor ? QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()) : QRect();
-        dlg->move(ledger::keepOnScreen(QPoint(at.left() + 4, at.bottom() - 2), dlg->frameGeometry().size(), screenOf(anchor)));
+        // Just under the box: 4 pixels in from its left edge, overlapping its bottom by 3.
+        if (anchor) ui::placeBelow(dlg, QRect(anchor->mapToGlobal(QPoint(4, 0)), QSize(anchor->width(), anchor->height() - 3)), anchor);
+        else ui::centreOnScreen(dlg);
         dlg->setBaseFilter({});
         dlg->setSearchIndex(byNumber ? kByNumber : kByName);
         dlg->AllowSuspended = allowSuspended;
@@ -241,9 +237,7 @@ std::optional<int> findVendor(QWidget* caller, const db::Filter& baseFilter, QCh
         dlg = TfrmVendorSearch::instance();
         dlg->setFindMode(true);
         dlg->adjustSize();
-        const QRect over = caller ? caller->frameGeometry() : screenOf(nullptr);
-        dlg->move(ledger::keepOnScreen(ledger::centredOn(over, dlg->frameGeometry().size()), dlg->frameGeometry().size(),
-                                       screenOf(caller)));
+        ui::centreOver(dlg, caller);
         dlg->setBaseFilter(baseFilter);
         dlg->setSearchIndex(kByName);
         dlg->AllowSuspended = true;

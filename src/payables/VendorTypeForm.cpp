@@ -1,4 +1,5 @@
 #include "payables/VendorTypeForm.h"
+#include "platform/ui/Help.h"
 
 #include "payables/VendorRules.h"
 #include "payables/VendorTypesForm.h"
@@ -33,7 +34,7 @@ TfrmVendorType::TfrmVendorType(QWidget* parent)
     layout->addWidget(PageControl1);
     layout->addWidget(makeButtons());
     btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(140); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(140); });
 
     bindText(editTypeName, QStringLiteral("TypeName"));
     checkRecord = [this] { checkVendorTypeFields(table()); };

@@ -1,4 +1,6 @@
 #include "payables/VendorsForm.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Placement.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountSearchForm.h"
@@ -173,7 +175,8 @@ void TfrmVendors::buildMenus()
     view->addSeparator();
     act(view, "mnuRefresh", "&Refresh", [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    act(help, "mnuHelp", "Vendors &Help", [] { helpService().showContext(110); });
+    act(help, "mnuHelp", "Vendors &Help", [] { ui::showHelp(110); });
+    ui::setWindowHelp(this, 110);
 
     auto* popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("PopupMenu1"));
@@ -309,8 +312,7 @@ void TfrmVendors::mnuFilterClick()
 {
     TfrmVendorsFilter* dlg = TfrmVendorsFilter::instance();
     dlg->adjustSize();
-    dlg->move(ledger::keepOnScreen(ledger::centredOn(frameGeometry(), dlg->frameGeometry().size()), dlg->frameGeometry().size(),
-                                   screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768)));
+    ui::centreOver(dlg, this);
     dlg->exec();
 }
 

@@ -1,13 +1,53 @@
 #include "receivables/ReceivablesWindows.h"
 
+#include "receivables/CusTypesForm.h"
+#include "receivables/CustomersFilterForm.h"
+#include "receivables/CustomersForm.h"
+#include "receivables/SalesmenForm.h"
 #include "receivables/TaxesForm.h"
 #include "shell/ModuleWindows.h"
 
 namespace kt7::receivables {
 
-// AR > Taxes: the taxes list, a single-instance window refreshed when found.
+// AR > Customers: the customers list, a single instance. The command refreshes
+// a found list, resets the filter dialog and shows the list unfiltered.
+// AR > Other > Salesmen, Customer Types and Taxes: their lists, single
+// instances refreshed when found. The lookup, the filter and the edit forms
+// are opened by the lists and by other windows.
 void registerReceivablesWindows()
 {
+    shell::WindowFactory customers;
+    customers.kind = shell::WindowKind::SingleInstance;
+    customers.create = [] { return new TfrmCustomers; };
+    customers.refresh = [](QWidget* w) { static_cast<TfrmCustomers*>(w)->mnuRefreshClick(); };
+    customers.prepare = [](QWidget* w, bool) {
+        auto* list = static_cast<TfrmCustomers*>(w);
+        list->setCustomersFilter(list->customersFilter(), false);
+    };
+    customers.formShow = [](QWidget* w) { static_cast<TfrmCustomers*>(w)->FormShow(); };
+    customers.filterDialog = QStringLiteral("frmCustomersFilter");
+    shell::registerWindowFactory(QStringLiteral("frmCustomers"), customers);
+
+    shell::WindowFactory filter;
+    filter.kind = shell::WindowKind::SingleInstance;
+    filter.create = [] { return TfrmCustomersFilter::instance(); };
+    filter.reset = [](QWidget* w) { static_cast<TfrmCustomersFilter*>(w)->btnResetClick(); };
+    shell::registerWindowFactory(QStringLiteral("frmCustomersFilter"), filter);
+
+    shell::WindowFactory salesmen;
+    salesmen.kind = shell::WindowKind::SingleInstance;
+    salesmen.create = [] { return new TfrmSalesmen; };
+    salesmen.refresh = [](QWidget* w) { static_cast<TfrmSalesmen*>(w)->mnuRefreshClick(); };
+    salesmen.formShow = [](QWidget* w) { static_cast<TfrmSalesmen*>(w)->FormShow(); };
+    shell::registerWindowFactory(QStringLiteral("frmSalesmen"), salesmen);
+
+    shell::WindowFactory types;
+    types.kind = shell::WindowKind::SingleInstance;
+    types.create = [] { return new TfrmCusTypes; };
+    types.refresh = [](QWidget* w) { static_cast<TfrmCusTypes*>(w)->mnuRefreshClick(); };
+    types.formShow = [](QWidget* w) { static_cast<TfrmCusTypes*>(w)->FormShow(); };
+    shell::registerWindowFactory(QStringLiteral("frmCusTypes"), types);
+
     shell::WindowFactory taxes;
     taxes.kind = shell::WindowKind::SingleInstance;
     taxes.create = [] { return new TfrmTaxes; };

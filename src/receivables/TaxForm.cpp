@@ -1,4 +1,5 @@
 #include "receivables/TaxForm.h"
+#include "platform/ui/Help.h"
 
 #include "ledger/AccountNumberEdit.h"
 #include "ledger/CurrencyRules.h"
@@ -71,7 +72,7 @@ TfrmTax::TfrmTax(QWidget* parent) : MasterRecordForm(QStringLiteral("Tax.DAT"), 
     layout->addWidget(makeButtons());
     accTaxGLAccount->setCancelButton(btnCancel);
     btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { helpService().showContext(270); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(270); });
 
     bindText(editTaxName, kName);
     bindText(editTaxCode, kCode);

@@ -1,4 +1,5 @@
 #include "shell/AboutForm.h"
+#include "platform/ui/Placement.h"
 #include "platform/system/Version.h"
 
 #include "platform/ui/Prompt.h"
@@ -50,11 +51,7 @@ QFrame* productPanel(QWidget* parent)
     return panel;
 }
 
-void centre(QWidget* w)
-{
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        w->move(s->availableGeometry().center() - w->rect().center());
-}
+void centre(QWidget* w) { ui::centreOnScreen(w); }
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "shell/CalendarForm.h"
+#include "platform/ui/Placement.h"
 
 #include "platform/system/Clock.h"
 #include "platform/ui/DateEdit.h"
@@ -115,25 +116,10 @@ std::optional<QDate> TfrmCalendar::pick(QWidget* anchor, const QString& caption,
     SetDate(start.isValid() ? start : clock().today());
     if (anchor) {
         adjustSize();
-        const QRect a(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
-        QScreen* screen = anchor->screen() ? anchor->screen() : QApplication::primaryScreen();
-        const QSize outer = frameGeometry().size().expandedTo(size());
-        move(placeBelow(a, outer, screen ? screen->availableGeometry() : QRect()));
+        ui::placeBelow(this, anchor);
     }
     if (exec() != QDialog::Accepted) return std::nullopt;
     return GetDate();
-}
-
-QPoint TfrmCalendar::placeBelow(const QRect& anchor, const QSize& size, const QRect& screen)
-{
-    QPoint p(anchor.left(), anchor.bottom() + 1);
-    if (screen.isValid()) {
-        if (p.x() + size.width() > screen.right() + 1) p.setX(screen.right() + 1 - size.width());
-        if (p.y() + size.height() > screen.bottom() + 1) p.setY(screen.bottom() + 1 - size.height());
-        p.setX(std::max(p.x(), screen.left()));
-        p.setY(std::max(p.y(), screen.top()));
-    }
-    return p;
 }
 
 void TfrmCalendar::showEvent(QShowEvent* event)

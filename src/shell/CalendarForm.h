@@ -32,10 +32,6 @@ public:
     // show it modally; the picked date on OK, nothing on Cancel.
     std::optional<QDate> pick(QWidget* anchor, const QString& caption, QDate start);
 
-    // Top-left corner that puts a window of `size` just below `anchor`, pulled
-    // back inside `screen` when it would cross its bottom or right edge.
-    static QPoint placeBelow(const QRect& anchor, const QSize& size, const QRect& screen);
-
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

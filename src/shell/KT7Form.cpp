@@ -1,4 +1,5 @@
 #include "shell/KT7Form.h"
+#include "platform/ui/Placement.h"
 #include "platform/system/Version.h"
 #include "platform/ui/BusyCursor.h"
 
@@ -119,8 +120,8 @@ TfrmKT7::TfrmKT7(const CommandLine& commandLine, QWidget* parent)
 
     scale_ = ui::scaleFactorForDpi(logicalDpiX());
     g_scale = scale_;
-    move(0, 0);
     setClientSize();
+    ui::placeAtTopLeft(this);
     ArrangeToolbar();
     A4Paper = defaultPaperIsA4();
 }
@@ -656,6 +657,9 @@ void TfrmKT7::FormShow()
 {
     if (shown_) return;
     shown_ = true;
+    // Now that the window manager has framed the window, its frame (title bar
+    // included) goes to the top left of the work area.
+    ui::placeAtTopLeft(this);
     if (CompanyItems.size() != 1 && !DatabaseDir.isEmpty()) {
         bool opened = false;
         try {

@@ -1,4 +1,5 @@
 #include "shell/MainMenu.h"
+#include "platform/ui/Help.h"
 
 #include "platform/system/Environment.h"
 #include "platform/ui/Application.h"
@@ -35,7 +36,7 @@ public:
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
             if (auto* menu = qobject_cast<QMenu*>(watched); menu && menu->activeAction()) {
                 const int context = helpContextOf(menu->activeAction());
-                if (context > 0) showHelpContext(context);
+                if (context > 0) ui::showHelp(context);
                 return true;
             }
         }
@@ -180,9 +181,9 @@ void buildHelpMenu(TfrmKT7* main)
 {
     MenuBuilder help(main, main->mnuHelp, main->mnuAbout);
     QObject::connect(help.item("&Help Topics", "mnuHelpTopics", 0), &QAction::triggered, main,
-                     [] { showHelpContext(0); });
+                     [] { ui::showHelp(0); });
     QObject::connect(help.item("&Technical Support", "mnuTechnicalSupport", 0), &QAction::triggered, main,
-                     [] { showHelpContext(510); });
+                     [] { ui::showHelp(510); });
     MenuBuilder web = help.submenu("CRV on the &Web", "mnuWeb", 0);
     const QList<QPair<const char*, const char*>> captions = {
         {"&CRV Home", "mnuCRVHome"},
@@ -204,7 +205,7 @@ void buildHelpMenu(TfrmKT7* main)
         });
     }
     QObject::connect(help.item("&Source Code", "mnuSourceCode", 0), &QAction::triggered, main,
-                     [] { showHelpContext(520); });
+                     [] { ui::showHelp(520); });
     help.separator();
     QObject::connect(main->mnuHelp, &QMenu::aboutToShow, main, [main] { updateWebItems(main); });
     updateWebItems(main);
@@ -355,9 +356,5 @@ void updateWebItems(TfrmKT7* main)
 
 int helpContextOf(const QAction* item) { return item ? item->property(kHelpContext).toInt() : 0; }
 
-void showHelpContext(int context)
-{
-    if (!helpService().showContext(context)) ui::showMessage(QStringLiteral("Help is not installed."));
-}
 
 } // namespace kt7::shell

@@ -43,8 +43,6 @@ void updateWebItems(TfrmKT7* main);
 
 // The help context of a menu item (0: none).
 int helpContextOf(const QAction* item);
-// Opens a help topic; tells the user when help is not installed.
-void showHelpContext(int context);
 
 // Settings of the Help menu's web items: section "Web" of the settings file.
 struct WebItem {

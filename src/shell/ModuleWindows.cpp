@@ -1,4 +1,5 @@
 #include "shell/ModuleWindows.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/BusyCursor.h"
 
 #include "platform/ui/WindowRegistry.h"
@@ -86,8 +87,7 @@ QWidget* openWithModalFilter(const QString& objectName, const WindowFactory& f)
         dialog = createWindow(objectName, f);
         if (!dialog) return nullptr;
     }
-    const QScreen* screen = dialog->screen() ? dialog->screen() : QGuiApplication::primaryScreen();
-    if (screen) dialog->move(centredPosition(screen->geometry(), dialog->frameGeometry().size()));
+    ui::centreOnScreen(dialog);
     showModal(dialog);
     QWidget* browser = ui::findWindow(f.browser);
     if (browser && browser->isVisible()) {
@@ -187,11 +187,6 @@ DocumentOpen openDocumentWindow(const QString& objectName, int id)
     w->raise();
     w->activateWindow();
     return DocumentOpen::Shown;
-}
-
-QPoint centredPosition(const QRect& area, const QSize& size)
-{
-    return {area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2};
 }
 
 SqlCondition inventoryTotalsCondition(std::optional<int> itemId, std::optional<int> warehouseId)

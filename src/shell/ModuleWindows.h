@@ -80,9 +80,6 @@ QWidget* openModuleWindow(const QString& right, const QString& label, const QStr
 enum class DocumentOpen { Shown, NotFound, NotAvailable };
 DocumentOpen openDocumentWindow(const QString& objectName, int id);
 
-// Left/top that centre a window of `size` in `area`, halves rounded toward zero.
-QPoint centredPosition(const QRect& area, const QSize& size);
-
 // A condition with bound values for one line of a query: never holds a value as text.
 struct SqlCondition {
     QString text;                      // "" for no condition

@@ -1,4 +1,5 @@
 #include "shell/PreviewForm.h"
+#include "platform/ui/Placement.h"
 
 #include "platform/ui/WindowRegistry.h"
 
@@ -7,6 +8,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/Prompt.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -143,8 +145,15 @@ TfrmPreview::TfrmPreview(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(btnPrint, &QToolButton::clicked, this, &TfrmPreview::btnPrintClick);
     connect(SpinEdit1, &QSpinBox::valueChanged, this, &TfrmPreview::SpinEdit1Change);
 
+    auto* closeAction = new QAction(this);
+    closeAction->setObjectName(QStringLiteral("actClose"));
+    closeAction->setShortcut(Qt::Key_Escape);
+    closeAction->setShortcutContext(Qt::WindowShortcut);
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    addAction(closeAction);
+
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(previewGeometry(screen->geometry(), screen->availableGeometry()));
+        ui::setFrameGeometry(this, previewGeometry(screen->geometry(), screen->availableGeometry()));
 }
 
 TfrmPreview::~TfrmPreview() = default; // frees the pages and the report
@@ -239,6 +248,7 @@ void TfrmPreview::btnPrintClick()
     settings.printerName = dlg.printerName;
     settings.fromPage = dlg.fromPage;
     settings.toPage = dlg.toPage;
+    settings.outputFile = dlg.outputFile;
     try {
         auto printOnce = [&](const PrintSettings& s) {
             printerService().print(pages_, s);
@@ -248,7 +258,7 @@ void TfrmPreview::btnPrintClick()
         // Collated copies, or more copies than the report's own settings give:
         // the range once per copy asked, one copy each time (so that a report
         // set to print 2 copies gives 3 when 3 are asked, not 6).
-        if ((dlg.collate && dlg.copies > 1) || settings.copies < dlg.copies) {
+        if (settings.outputFile.isEmpty() && ((dlg.collate && dlg.copies > 1) || settings.copies < dlg.copies)) {
             PrintSettings one = settings;
             one.copies = 1;
             for (int i = 0; i < dlg.copies; ++i)

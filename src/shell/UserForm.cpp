@@ -5,14 +5,20 @@
 #include "platform/db/Table.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/GridRows.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/KT7Form.h"
 #include "shell/UsersForm.h"
 #include "shell/UsersRights.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -87,16 +93,31 @@ TfrmUser::TfrmUser(TfrmKT7* mainWindow, const QString& userName, QWidget* parent
         pageBox->addStretch();
         pcUser->addTab(page, tab);
     }
-    auto* buttons = new QHBoxLayout;
+    pcUser->setUsesScrollButtons(false); // every tab shows
+    auto* panelButtons = new QWidget(this);
+    panelButtons->setObjectName(QStringLiteral("panelButtons"));
+    auto* buttons = new QHBoxLayout(panelButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch();
     btnOK = new QPushButton(QStringLiteral("&OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
+    btnOK->setAutoDefault(false);
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setAutoDefault(false);
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
-    box->addLayout(buttons);
+    box->addWidget(panelButtons);
+    ui::setWindowHelp(this, 470);
+
+    // Sized as designed at the screen's scale; a double-click on the button
+    // panel brings that size back.
+    const double s = ScaleFactor();
+    const QSize designed = sizeHint();
+    resize(std::max(designed.width(), ui::scaled(designed.width(), s)),
+           std::max(designed.height(), ui::scaled(designed.height(), s)));
+    auto* restore = new ui::FirstShowSize(this, panelButtons);
+    restore->remember();
 
     if (!userName.isEmpty() && users_->findKey({userName})) {
         rowId_ = users_->rowId();
@@ -197,6 +218,16 @@ void TfrmUser::btnCancelClick()
     done_ = true;
     reject();
     close();
+}
+
+void TfrmUser::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->click();
+        else focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmUser::closeEvent(QCloseEvent* event)

@@ -42,6 +42,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Enter moves to the next control, as in every form; on a button it presses it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void updateCaption();

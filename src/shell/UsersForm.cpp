@@ -1,4 +1,5 @@
 #include "shell/UsersForm.h"
+#include "platform/ui/Help.h"
 
 #include "platform/db/Table.h"
 #include "platform/db/TableModel.h"
@@ -104,7 +105,8 @@ TfrmUsers::TfrmUsers(TfrmKT7* mainWindow) : QMainWindow(nullptr), main_(mainWind
     refresh->setShortcut(QKeySequence(Qt::Key_F5));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* securityHelp = help->addAction(QStringLiteral("Security &Help"));
-    connect(securityHelp, &QAction::triggered, this, [] { helpService().showContext(470); });
+    connect(securityHelp, &QAction::triggered, this, [] { ui::showHelp(470); });
+    ui::setWindowHelp(this, 470);
 
     connect(add, &QAction::triggered, this, guarded([this] { mnuNewClick(); }));
     connect(edit, &QAction::triggered, this, guarded([this] { mnuEditClick(); }));

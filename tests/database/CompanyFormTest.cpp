@@ -130,10 +130,23 @@ protected:
     TfrmCompany* form = nullptr;
 };
 
-TEST_P(CompanyFormTest, ShowsAndStoresYearsAsTwoDigits)
+TEST_P(CompanyFormTest, ShowsYearsAsFourDigitsAndTakesThemAsTwo)
 {
+    EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("2008"));
+    EXPECT_EQ(form->fieldEdit(QStringLiteral("WPeriodToYYYY"))->text(), QStringLiteral("2008"));
+    // The box being typed in shows the two digits typed; leaving it shows four again.
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->editFiscalYear->setFocus();
+    QTest::qWait(10);
     EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("08"));
+    form->fieldEdit(QStringLiteral("WPeriodToYYYY"))->setFocus();
+    QTest::qWait(10);
+    EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("2008"));
+    QTest::qWait(10);
     EXPECT_EQ(form->fieldEdit(QStringLiteral("WPeriodToYYYY"))->text(), QStringLiteral("08"));
+    form->editCompanyName->setFocus();
     EXPECT_EQ(typeYear(QStringLiteral("WPeriodToYYYY"), QStringLiteral("09")), QString());
     EXPECT_EQ(typeYear(QStringLiteral("EPeriodFromYYYY"), QString()), QString());
     EXPECT_EQ(typeYear(QStringLiteral("DefaultPeriodYYYY"), QStringLiteral("2008")),
@@ -227,7 +240,7 @@ TEST_P(CompanyFormTest, YearEndCloseMovesYearAndWindowsAndLastsOnlyWhenSaved)
     EXPECT_EQ(t.state(), db::Table::State::Edit);
     EXPECT_EQ(t.asInteger(QStringLiteral("FiscalYear")), 2009);
     EXPECT_EQ(form->SavedFiscalYear, 2009);
-    EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("09"));
+    EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("2009"));
     for (const char* f : {"DefaultPeriod", "WPeriodFrom", "WPeriodTo", "EPeriodFrom", "EPeriodTo"}) {
         EXPECT_EQ(t.asInteger(QLatin1String(f) + QStringLiteral("YYYY")), 2009) << f;
         EXPECT_EQ(t.asInteger(QLatin1String(f) + QStringLiteral("PP")), 1) << f;
@@ -285,7 +298,7 @@ TEST_P(CompanyFormTest, EscPutsBackTheYearARefusalLeftTyped)
     EXPECT_NE(typeYear(QStringLiteral("FiscalYear"), QStringLiteral("10")), QString());
     EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("10"));
     QTest::keyClick(form->editFiscalYear, Qt::Key_Escape);
-    EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("08"));
+    EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("2008"));
 }
 
 TEST_P(CompanyFormTest, DefaultAccountsAreTypedByNumber)

@@ -5,14 +5,20 @@
 //   kt7_test_helper db locktable:<table> <location>          the same for a table lock
 //   kt7_test_helper db counter:<n> <location>                n counter values of JVCtl, one "@@<value>" each
 //   kt7_test_helper db nextid:<n> <location>                 n lines numbered by Seq within document 7
+//   kt7_test_helper chqpost <location> <stop at ChequeID> posts every printed cheque; "STOPPED" and a
+//                                                            long sleep inside the cheque named (-1: none)
 //   kt7_test_helper jvpost <location> <stop at JVID>         posts every voucher; "STOPPED" and a long
 //                                                            sleep on line 2 of the voucher named (0: none)
+//   kt7_test_helper invpost <location> <stop at ReceiptID>   posts every inventory receipt; "STOPPED" and a
+//                                                            long sleep after the flag of the receipt named
 //   kt7_test_helper apinvpost <location>                  posts every AP invoice; "POSTED <n>"
 //   kt7_test_helper apinventry <location> <vendor> <account>  enters an AP invoice with two lines,
 //                                                            "ENTERED" and a long sleep before OK
 // Locations are written by kt7::test::encodeLocation.
 #include "database/CompanyDatabase.h"
+#include "inventory/InvPosting.h"
 #include "ledger/JVPosting.h"
+#include "payables/APChequePosting.h"
 #include "payables/APInvoiceEntry.h"
 #include "payables/APInvoicePosting.h"
 #include "support/EngineSchema.h"
@@ -78,6 +84,47 @@ int postAll(const QString& location, int stopAt)
     return 0;
 }
 
+int postReceipts(const QString& location, int stopAt)
+{
+    auto db = db::Database::open(test::decodeLocation(location), database::companySchema());
+    inventory::InvPostingRun run(*db, inventory::StockDocumentKind::Receipt);
+    run.setBatchSize(5);
+    inventory::StockPostingHooks hooks;
+    hooks.beforeMoves = [&](int receiptId) {
+        if (stopAt != 0 && receiptId == stopAt) {
+            std::printf("STOPPED\n");
+            std::fflush(stdout);
+            QThread::sleep(120); // killed here
+        }
+    };
+    run.setHooks(hooks);
+    const inventory::StockPostingResult r = run.run([](const QString&) { QThread::msleep(5); return true; });
+    std::printf("POSTED %d\n", r.posted);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Posts every printed cheque; "STOPPED" and a long sleep inside the
+// transaction of the cheque named (-1: none).
+int postCheques(const QString& location, int stopAt)
+{
+    auto db = db::Database::open(test::decodeLocation(location), database::companySchema());
+    payables::ChequePostingRun run(*db);
+    payables::ChqPostingHooks hooks;
+    hooks.beforeWrite = [&](int chequeId) {
+        if (chequeId == stopAt) {
+            std::printf("STOPPED\n");
+            std::fflush(stdout);
+            QThread::sleep(120); // killed here
+        }
+    };
+    run.setHooks(hooks);
+    const payables::ChqPostingResult r = run.run([](const QString&) { QThread::msleep(5); return true; });
+    std::printf("POSTED %d\n", r.posted);
+    std::fflush(stdout);
+    return 0;
+}
+
 int postAPInvoices(const QString& location)
 {
     auto db = db::Database::open(test::decodeLocation(location), database::companySchema());
@@ -119,6 +166,8 @@ int main(int argc, char** argv)
     try {
         if (args.size() == 4 && args[1] == QLatin1String("db")) return dbSession(args[2], args[3]);
         if (args.size() == 4 && args[1] == QLatin1String("jvpost")) return postAll(args[2], args[3].toInt());
+        if (args.size() == 4 && args[1] == QLatin1String("invpost")) return postReceipts(args[2], args[3].toInt());
+        if (args.size() == 4 && args[1] == QLatin1String("chqpost")) return postCheques(args[2], args[3].toInt());
         if (args.size() == 3 && args[1] == QLatin1String("apinvpost")) return postAPInvoices(args[2]);
         if (args.size() == 5 && args[1] == QLatin1String("apinventry"))
             return enterAPInvoice(args[2], args[3].toInt(), args[4].toInt());
@@ -126,6 +175,6 @@ int main(int argc, char** argv)
         std::cerr << e.what() << std::endl;
         return 1;
     }
-    std::cerr << "usage: kt7_test_helper db <action> <location> | jvpost <location> <stop at>" << std::endl;
+    std::cerr << "usage: kt7_test_helper db <action> <location> | jvpost|invpost|chqpost <location> <stop at>" << std::endl;
     return 2;
 }

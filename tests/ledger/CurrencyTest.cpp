@@ -106,6 +106,8 @@ TEST_P(CurrencyTest, SaveRefusalsFocusTheirControl)
         {"no AR discounts", "US", "", {"ARDiscGLAccountID"}, "Field 'AR Discounts GL Account' must have a value",
          "editARDiscGLAccount"},
         {"rate not a number", "US", "-", {}, "'-' is not a valid floating point value", "editExchangeRate"},
+        {"rate below zero", "US", "-1.25", {}, "Exchange Rate cannot be less than zero", "editExchangeRate"},
+        {"rate just below zero", "US", "-0.0001", {}, "Exchange Rate cannot be less than zero", "editExchangeRate"},
     };
     const QHash<QString, QString> numbers = {
         {"APGLAccountID", "2000"}, {"APDiscGLAccountID", "5100"}, {"ARGLAccountID", "1200"},

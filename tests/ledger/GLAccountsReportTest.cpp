@@ -7,6 +7,14 @@
 #include "platform/report/PrinterService.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/PreviewForm.h"
+#include "support/ScriptedPrompt.h"
+
+#include "platform/system/Environment.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
 
 namespace kt7::test {
 namespace {
@@ -93,6 +101,67 @@ TEST_P(AccountsReportTest, NoDefaultPrinterIsRefused)
     }
 }
 
+// The system's printer service on a machine that has no printer.
+class NoSystemPrinter : public SystemPrinters {
+public:
+    NoSystemPrinter() { setPrinterService(this); }
+    ~NoSystemPrinter() override { setPrinterService(nullptr); }
+
+protected:
+    QPrinterInfo systemDefault() const override { return {}; }
+};
+
+TEST_P(AccountsReportTest, WithoutAPrinterPreviewWorksAndPrintWritesThePdfFileChosen)
+{
+    NoSystemPrinter printer;
+    FixedLocale germany(QStringLiteral("DE"), QStringLiteral("dd.MM.yyyy"), QLatin1Char('.'));
+    setLocaleInfo(&germany);
+    ledger::TfrmGLAccounts list;
+    list.mnuPrintClick();
+    setLocaleInfo(nullptr);
+    QPointer<shell::TfrmPreview> preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->pages().paper, Paper::A4);
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("accounts.pdf");
+    {
+        ScriptedPrompt prompt;
+        prompt.expectChoice(dir.filePath("accounts")); // the extension is added
+        preview->btnPrintClick();
+        ASSERT_EQ(prompt.seen().size(), 1);
+        EXPECT_EQ(prompt.seen()[0].kind, ui::PromptRequest::Kind::SaveFile);
+    }
+    ASSERT_TRUE(QFile::exists(pdf));
+    QProcess text;
+    text.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* expected : {"GL Accounts", "Account no.", "1000", "Cash", "Payables", "Capital", "Sales",
+                                 "Revenue", "Printed at", "Page 1"})
+        EXPECT_TRUE(out.contains(expected)) << expected << "\n" << out.toStdString();
+
+    // Cancelling the file choice writes nothing.
+    QFile::remove(pdf);
+    {
+        ScriptedPrompt prompt;
+        prompt.expectChoice("");
+        preview->btnPrintClick();
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
+    delete preview;
+}
+
+TEST(PdfPaper, FollowsTheCountryWhenNoPrinterSays)
+{
+    struct Case {
+        const char* country;
+        bool a4;
+    };
+    for (const Case c : {Case{"US", false}, Case{"CA", false}, Case{"MX", false}, Case{"GB", true},
+                         Case{"AU", true}, Case{"DE", true}, Case{"", true}})
+        EXPECT_EQ(countryPaperIsA4(c.country), c.a4) << c.country;
+}
 INSTANTIATE_TEST_SUITE_P(Engines, AccountsReportTest, bothEngines(), engineName);
 
 } // namespace

@@ -462,10 +462,15 @@ TEST_P(GLTotalsTest, BudgetEntryEntersChangesAndRefusesASecondBudget)
         EXPECT_EQ(e.message(), "Budget for this account and year already exists");
     }
     EXPECT_TRUE(f->isVisible());
-    // Without a year the save is refused too.
+    // Without a year the save is refused too: the window shows it and puts the focus on the year.
     f->editGLYear->clear();
     f->editGLYearExit();
-    EXPECT_THROW(f->btnOKClick(), UserError);
+    {
+        ScriptedPrompt p;
+        p.expect("Field 'Year' must have a value", ui::appTitle(), ui::OK);
+        EXPECT_FALSE(f->btnOKClick());
+    }
+    EXPECT_TRUE(f->isVisible());
     f->btnCancelClick();
 }
 

@@ -503,6 +503,10 @@ TEST_P(JVEntryTest, GridKeysClearAccountsAndAppendLines)
 
     QTest::keyClick(w.grid, Qt::Key_PageDown);
     EXPECT_EQ(w.entry().lines().size(), 2);
+    QTest::keyClick(w.grid, Qt::Key_PageDown);
+    EXPECT_EQ(w.entry().lines().size(), 2) << "an untouched new line is the one to fill";
+    w.entry().setAmount(1, money(-100));
+    w.fillGrid();
     w.grid->setCurrentCell(1, int(ledger::JVColumn::Sub3));
     QTest::keyClick(w.grid, Qt::Key_Return);
     EXPECT_EQ(w.grid->currentColumn(), int(ledger::JVColumn::Name));
@@ -694,8 +698,12 @@ TEST_P(JVGridTest, EditorStaysShownAsEnterMovesThroughTheLines)
     EXPECT_EQ(cell(), std::make_pair(2, 0));
     EXPECT_TRUE(editing()) << "the new line's amount opens with the editor";
 
-    // Page Down in the open editor appends too, and the editor moves along.
+    // Page Down in the open editor appends too (once the new line holds
+    // something), and the editor moves along.
     ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(w.entry().lines().size(), 3);
+    QTest::keyClicks(QApplication::focusWidget(), "5");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
     EXPECT_EQ(w.entry().lines().size(), 4);
     EXPECT_EQ(cell(), std::make_pair(3, 0));

@@ -162,15 +162,6 @@ TEST_P(LookupTest, SubAccountLookupReplaysLowerCaseAndCanChooseNone)
     }
 }
 
-TEST(LookupPlacement, DialogsStayOnTheScreen)
-{
-    const QRect screen(0, 0, 1000, 700);
-    EXPECT_EQ(ledger::keepOnScreen({100, 200}, {300, 200}, screen), QPoint(100, 200));
-    EXPECT_EQ(ledger::keepOnScreen({900, 600}, {300, 200}, screen), QPoint(700, 500));
-    EXPECT_EQ(ledger::keepOnScreen({-20, -5}, {300, 200}, screen), QPoint(0, 0));
-    EXPECT_EQ(ledger::centredOn(QRect(10, 20, 301, 201), {100, 50}), QPoint(110, 95)); // halves toward zero
-}
-
 INSTANTIATE_TEST_SUITE_P(Engines, LookupTest, bothEngines(), engineName);
 
 } // namespace

@@ -150,11 +150,6 @@ TEST_F(CalendarFormTest, DateFieldStepsWithPlusMinusAndTakesThePickedDate)
     EXPECT_EQ(caption, QStringLiteral("Transaction Date"));
     EXPECT_EQ(edit.text(), QStringLiteral("06/03/2024")); // 30 Jan + 7 days, then a month
     EXPECT_FALSE(cal.isVisible());
-
-    // Placed just under the field, kept inside the screen.
-    const QRect screen(0, 0, 1000, 800);
-    EXPECT_EQ(TfrmCalendar::placeBelow(QRect(100, 100, 80, 20), QSize(190, 170), screen), QPoint(100, 120));
-    EXPECT_EQ(TfrmCalendar::placeBelow(QRect(900, 700, 80, 20), QSize(190, 170), screen), QPoint(810, 630));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/ui/Placement.h"
 #include "shell/KT7Form.h"
 #include "shell/MainMenu.h"
 #include "shell/ModuleWindows.h"
@@ -465,8 +466,9 @@ TEST_F(MenuFixture, ModalFilterHidesTheBrowserResetsAndCentresTheDialog)
 
     EXPECT_EQ(openModuleWindow({}, {}, QStringLiteral("frmInvTotalsFilter")), browser);
     EXPECT_FALSE(browserOpenDuringFilter);
-    const QRect screen = dialog->screen()->geometry();
-    EXPECT_EQ(dialog->pos(), centredPosition(screen, dialog->frameGeometry().size()));
+    const QRect screen = ui::workArea(dialog);
+    EXPECT_LE(std::abs(dialog->frameGeometry().center().x() - screen.center().x()), 4);
+    EXPECT_LE(std::abs(dialog->frameGeometry().center().y() - screen.center().y()), 4);
 
     // Second time: the existing dialog is reset, not created; Cancel leaves the browser closed.
     dialog->ok = false;
@@ -474,12 +476,6 @@ TEST_F(MenuFixture, ModalFilterHidesTheBrowserResetsAndCentresTheDialog)
     EXPECT_FALSE(browser->isVisible());
     EXPECT_EQ(calls, (QStringList{"create", "reset"}));
     EXPECT_EQ(dialog->shown, 2);
-}
-
-TEST(ModuleWindows, CentresWithHalvesTowardZero)
-{
-    EXPECT_EQ(centredPosition(QRect(0, 0, 1024, 768), QSize(301, 201)), QPoint(361, 283));
-    EXPECT_EQ(centredPosition(QRect(0, 0, 200, 100), QSize(301, 201)), QPoint(-50, -50)); // larger than the screen
 }
 
 TEST(ModuleWindows, InventoryTotalsConditionBindsItsIds)

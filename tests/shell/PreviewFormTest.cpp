@@ -201,6 +201,17 @@ TEST_F(PreviewWindow, APrintingFailureIsShownNotSwallowed)
     EXPECT_TRUE(prompt.allUsed());
 }
 
+TEST_F(PreviewWindow, EscapeClosesTheWindow)
+{
+    open(3);
+    w_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w_));
+    QTest::keyClick(w_->findChild<QSpinBox*>("SpinEdit1"), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w_.isNull());
+    EXPECT_TRUE(freed_);
+}
+
 TEST_F(PreviewWindow, ClosingFreesTheReport)
 {
     open(5);

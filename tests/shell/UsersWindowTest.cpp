@@ -6,7 +6,10 @@
 #include "shell/UsersForm.h"
 #include "support/ScriptedPrompt.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 
@@ -93,6 +96,38 @@ TEST_P(UsersWindowTest, EnterInTheGridEditsTheCurrentUser)
     auto* user = ui::findWindow<TfrmUser>(QStringLiteral("frmUser"));
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(user->windowTitle(), QStringLiteral("Clerk"));
+}
+
+TEST_P(UsersWindowTest, UserWindowShowsEveryTabAndEnterMovesThroughTheFields)
+{
+    auto* user = new TfrmUser(w.get());
+    user->show();
+    user->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(user));
+    // Every tab, "Sales Analysis" included, shows in the tab bar.
+    EXPECT_LE(user->pcUser->tabBar()->sizeHint().width(), user->pcUser->width());
+    EXPECT_EQ(user->pcUser->tabText(user->pcUser->count() - 1), QStringLiteral("Sales Analysis"));
+
+    ASSERT_EQ(QApplication::focusWidget(), user->editUserName);
+    QTest::keyClicks(user->editUserName, QStringLiteral("Ann"));
+    QTest::keyClick(user->editUserName, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), user->editPassword) << "Enter moves on";
+    EXPECT_TRUE(user->isVisible()) << "Enter is not OK";
+    QTest::keyClick(user->editPassword, Qt::Key_Return);
+    EXPECT_NE(QApplication::focusWidget(), user->editPassword);
+    EXPECT_TRUE(user->isVisible());
+
+    // A double-click on the button panel brings back the size it opened with.
+    const QSize first = user->size();
+    user->resize(first.width() + 120, first.height() + 80);
+    auto* panel = user->findChild<QWidget*>(QStringLiteral("panelButtons"));
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseDClick(panel, Qt::LeftButton, {}, QPoint(2, panel->height() / 2));
+    EXPECT_EQ(user->size(), first);
+
+    ScriptedPrompt prompt;
+    prompt.expect(QStringLiteral("Do you want to save changes?"), ui::No);
+    user->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UsersWindowTest, ::testing::Values(db::Engine::SQLite), engineLabel);

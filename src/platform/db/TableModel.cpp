@@ -108,6 +108,7 @@ void TableModel::fetchBefore()
     if (!more.isEmpty()) {
         std::reverse(more.begin(), more.end());
         const int n = int(more.size());
+        emit aboutToShiftAtTop();
         beginInsertRows({}, 0, n - 1);
         firstSeq_ -= n;
         for (int i = 0; i < n; ++i) seqOf_.insert(more[i].id, firstSeq_ + i);
@@ -120,6 +121,7 @@ void TableModel::fetchBefore()
 
 void TableModel::dropFront(int count)
 {
+    emit aboutToShiftAtTop();
     beginRemoveRows({}, 0, count - 1);
     for (int i = 0; i < count; ++i) seqOf_.remove(rows_[i].id);
     rows_.remove(0, count);

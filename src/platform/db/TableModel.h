@@ -42,8 +42,9 @@ public:
     void fetchBefore();
 
 signals:
-    // Rows were added (positive) or dropped (negative) at the top of the window;
-    // a view keeps its rows in place by scrolling as many rows.
+    // Rows are about to be added or dropped at the top of the window, and were
+    // (positive: added, negative: dropped); a view keeps the rows it shows in place.
+    void aboutToShiftAtTop();
     void shiftedAtTop(int rows);
 
 private:

@@ -2,7 +2,11 @@
 
 #include "platform/report/Painting.h"
 #include "platform/report/Report.h"
+#include "platform/system/Environment.h"
 #include "platform/system/Error.h"
+#include "platform/ui/Prompt.h"
+
+#include <QFileInfo>
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -14,17 +18,6 @@
 namespace kt7::report {
 namespace {
 
-class SystemPrinters : public PrinterService {
-public:
-    bool hasDefaultPrinter() const override { return !QPrinterInfo::defaultPrinter().isNull(); }
-    bool defaultPaperIsA4() const override
-    {
-        QPrinterInfo p = QPrinterInfo::defaultPrinter();
-        return !p.isNull() && p.defaultPageSize().id() == QPageSize::A4;
-    }
-    QString defaultPrinterName() const override { return QPrinterInfo::defaultPrinterName(); }
-};
-
 SystemPrinters g_system;
 PrinterService* g_service = nullptr;
 
@@ -35,6 +28,60 @@ void choosePrinter(QPrinter& printer, const QString& name)
 }
 
 } // namespace
+
+QString pdfPrinterName() { return QStringLiteral("PDF file"); }
+
+bool countryPaperIsA4(const QString& country)
+{
+    static const QStringList letter = {QStringLiteral("US"), QStringLiteral("CA"), QStringLiteral("MX"),
+                                       QStringLiteral("PH"), QStringLiteral("CL"), QStringLiteral("CO"),
+                                       QStringLiteral("VE"), QStringLiteral("PR"), QStringLiteral("GT"),
+                                       QStringLiteral("CR"), QStringLiteral("PA"), QStringLiteral("SV"),
+                                       QStringLiteral("DO"), QStringLiteral("NI"), QStringLiteral("HN"),
+                                       QStringLiteral("BZ")};
+    return !letter.contains(country.toUpper());
+}
+
+bool SystemPrinters::pdfWriterAvailable() const
+{
+    QPrinter pdf;
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    return pdf.outputFormat() == QPrinter::PdfFormat;
+}
+
+bool SystemPrinters::hasDefaultPrinter() const { return !systemDefault().isNull() || pdfWriterAvailable(); }
+
+bool SystemPrinters::defaultPaperIsA4() const
+{
+    const QPrinterInfo p = systemDefault();
+    if (!p.isNull()) return p.defaultPageSize().id() == QPageSize::A4;
+    return pdfWriterAvailable() && countryPaperIsA4(localeInfo().country());
+}
+
+QString SystemPrinters::defaultPrinterName() const
+{
+    const QPrinterInfo p = systemDefault();
+    if (!p.isNull()) return p.printerName();
+    return pdfWriterAvailable() ? pdfPrinterName() : QString();
+}
+
+bool SystemPrinters::execPrintDialog(PrintDialogState& state)
+{
+    if (!systemDefault().isNull()) return PrinterService::execPrintDialog(state);
+    // No printer: the whole report goes to a PDF file chosen by the user.
+    QString file = ui::saveFileName(QStringLiteral("Print to PDF file"), state.outputFile,
+                                    QStringLiteral("PDF files (*.pdf)"));
+    if (file.isEmpty()) return false;
+    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".pdf");
+    state.printerName = pdfPrinterName();
+    state.outputFile = file;
+    state.allPages = true;
+    state.fromPage = state.minPage;
+    state.toPage = state.maxPage;
+    state.copies = 1;
+    state.collate = false;
+    return true;
+}
 
 bool PrinterService::execPrintDialog(PrintDialogState& state)
 {
@@ -67,7 +114,12 @@ bool PrinterService::execPrintDialog(PrintDialogState& state)
 void PrinterService::print(const PageModel& pages, const PrintSettings& settings)
 {
     QPrinter printer(QPrinter::HighResolution);
-    choosePrinter(printer, settings.printerName);
+    if (!settings.outputFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(settings.outputFile);
+    } else {
+        choosePrinter(printer, settings.printerName);
+    }
     if (!printer.isValid())
         throw UserError(QStringLiteral("The printer is not available"));
     printer.setFullPage(true);
@@ -83,7 +135,9 @@ void PrinterService::print(const PageModel& pages, const PrintSettings& settings
     const int first = qMax(1, settings.fromPage);
     QPainter p;
     if (!p.begin(&printer))
-        throw UserError(QStringLiteral("Unable to print on \"%1\"").arg(printer.printerName()));
+        throw UserError(settings.outputFile.isEmpty()
+                            ? QStringLiteral("Unable to print on \"%1\"").arg(printer.printerName())
+                            : QStringLiteral("Unable to write \"%1\"").arg(settings.outputFile));
     const double ppm = printer.resolution() / 25.4;
     for (int i = first; i <= last; ++i) {
         if (i > first)
@@ -123,6 +177,7 @@ void RecordingPrinter::print(const PageModel& pages, const PrintSettings& settin
     j.toPage = settings.toPage;
     j.copies = settings.copies;
     j.collate = settings.collate;
+    j.outputFile = settings.outputFile;
     j.title = pages.title;
     j.pageCount = pages.pageCount();
     const int last = settings.toPage > 0 ? qMin(settings.toPage, pages.pageCount()) : pages.pageCount();

@@ -5,6 +5,7 @@
 #include "platform/report/PageModel.h"
 
 #include <QList>
+#include <QPrinterInfo>
 #include <QString>
 #include <functional>
 
@@ -23,6 +24,7 @@ struct PrintDialogState {
     int toPage = 1;
     int copies = 1;
     bool collate = false;
+    QString outputFile;        // a PDF file to write instead of a printer ("" = the printer)
 };
 
 class PrinterService {
@@ -41,6 +43,29 @@ public:
     virtual void print(const PageModel& pages, const PrintSettings& settings);
 };
 
+// The system's printers. On a machine without one the PDF writer is the
+// default printer: reports are laid out on the locale's paper, preview works,
+// and the print dialog asks for the PDF file to write.
+class SystemPrinters : public PrinterService {
+public:
+    bool hasDefaultPrinter() const override;
+    bool defaultPaperIsA4() const override;
+    QString defaultPrinterName() const override;
+    bool execPrintDialog(PrintDialogState& state) override;
+
+protected:
+    // The system's default printer; a null one when the system has none.
+    virtual QPrinterInfo systemDefault() const { return QPrinterInfo::defaultPrinter(); }
+    // True when PDF files can be written.
+    virtual bool pdfWriterAvailable() const;
+};
+
+// The name the PDF writer goes by in the print settings.
+QString pdfPrinterName();
+// The paper of a country ("US", "CA", ...) when no printer says: Letter where
+// Letter is the usual size, A4 elsewhere (and when the country is unknown).
+bool countryPaperIsA4(const QString& country);
+
 // The service in use (the system's printers unless a test installed another).
 PrinterService& printerService();
 // Installs a service (not owned); nullptr restores the system's.
@@ -57,6 +82,7 @@ public:
         int toPage = 0;
         int copies = 1;
         bool collate = false;
+        QString outputFile;
         QString title;
         int pageCount = 0;          // pages of the model
         QList<QStringList> texts;   // the texts of each printed page

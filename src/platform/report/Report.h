@@ -150,6 +150,7 @@ struct PrintSettings {
     int toPage = 0;      // 0 = the last page
     int copies = 1;
     bool collate = false;
+    QString outputFile;  // a PDF file written instead of printing ("" = print)
 };
 
 class Report {

@@ -32,6 +32,26 @@ bool holdsNoDate(const QString& text)
     return true;
 }
 
+bool holdsLetter(const QString& text)
+{
+    for (QChar c : text)
+        if (c.isLetter()) return true;
+    return false;
+}
+
+// Reads text written in `format`. A two-digit year stands for 1950-2049, the
+// window typed digit dates use.
+QDate readDisplayed(const QString& text, const QString& format)
+{
+    QDate d = QLocale().toDate(text.trimmed(), format);
+    if (!d.isValid()) return d;
+    if (!format.contains(QLatin1String("yyyy")) && format.contains(QLatin1String("yy"))) {
+        const int yy = d.year() % 100;
+        d = QDate(yy < 50 ? 2000 + yy : 1900 + yy, d.month(), d.day());
+    }
+    return d;
+}
+
 } // namespace
 
 void setDatePicker(DatePicker picker)
@@ -83,11 +103,14 @@ QDate DateEdit::date() const
 {
     const QString t = text();
     if (holdsNoDate(t)) return {};
-    if (parser_) return parser_(t);
-    if (defaultParserSlot()) return defaultParserSlot()(t);
-    const QDate d = QLocale().toDate(t.trimmed(), format_);
-    if (!d.isValid()) throw UserError(invalidDateMessage(t));
-    return d;
+    // Text with a month name is read in the display format, so every date the
+    // edit shows reads back; digit dates go through the parse function.
+    const DateParser& parse = parser_ ? parser_ : defaultParserSlot();
+    if (parse && !holdsLetter(t)) return parse(t);
+    const QDate d = readDisplayed(t, format_);
+    if (d.isValid()) return d;
+    if (parse) return parse(t);
+    throw UserError(invalidDateMessage(t));
 }
 
 void DateEdit::setDate(QDate date)

@@ -1,7 +1,11 @@
 #pragma once
 // The OK and Cancel buttons of a dialog: objectNames "btnOK" and "btnCancel",
 // OK the default button.
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QList>
+#include <QPair>
 #include <QPushButton>
 
 namespace kt7::ui {
@@ -51,6 +55,32 @@ inline void layOutLookup(QWidget* dialog, QLayout* finds, QWidget* grid, QPushBu
     layout->addLayout(finds);
     layout->addWidget(grid);
     layout->addLayout(buttons);
+}
+
+// The find boxes of a lookup dialog, each under its label ("Account no.",
+// "Name" ...), the labels standing as the headings of the grid's columns.
+inline QGridLayout* labelledFinds(const QList<QPair<QString, QWidget*>>& boxes, int spacing)
+{
+    auto* finds = new QGridLayout;
+    finds->setHorizontalSpacing(spacing);
+    finds->setVerticalSpacing(0);
+    int column = 0;
+    for (const auto& [label, box] : boxes) {
+        if (!label.isEmpty()) {
+            auto* l = new QLabel(label);
+            l->setBuddy(box);
+            finds->addWidget(l, 0, column);
+        }
+        finds->addWidget(box, 1, column++);
+    }
+    finds->setColumnStretch(column, 1);
+    return finds;
+}
+
+// Wide enough for the window's caption to show in full in its title bar.
+inline int captionWidth(const QWidget* window, const QString& caption)
+{
+    return window->fontMetrics().horizontalAdvance(caption) * 5 / 4 + 110;
 }
 
 } // namespace kt7::ui

@@ -40,6 +40,8 @@ public:
         fitGridRows(window_, grid, rows);
         size_ = window_->size();
     }
+    // For windows without a grid: remembers the window's size as it is now.
+    void remember() { size_ = window_->size(); }
     QSize size() const { return size_; }
 
 protected:

@@ -135,3 +135,41 @@ TEST_F(DateEditTest, CalendarOpensFromEveryCommandAtTheFieldsDate)
 }
 
 } // namespace
+
+namespace {
+
+// With a parse function that reads digit dates only (as the program's windowed
+// entry does), an edit showing month names reads back every date it shows, and
+// typed digit dates still go through the parse function.
+TEST_F(DateEditTest, EveryShownDateReadsBack)
+{
+    edit.setDisplayFormat(QStringLiteral("dd MMM yy"));
+    QStringList parsed;
+    kt7::ui::setDefaultDateParser([&](const QString& text) {
+        parsed << text;
+        const QDate d = QDate::fromString(text, QStringLiteral("d/M/yyyy"));
+        if (!d.isValid()) throw kt7::UserError(kt7::ui::invalidDateMessage(text));
+        return d;
+    });
+    for (const QDate d : {QDate(2026, 12, 12), QDate(2049, 1, 31), QDate(1950, 6, 1), QDate(1999, 12, 31)}) {
+        SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
+        edit.setDate(d);
+        EXPECT_EQ(edit.date(), d);
+    }
+    edit.setDate(QDate(2026, 12, 12));
+    QTest::keyClick(&edit, '+');
+    EXPECT_EQ(edit.date(), QDate(2026, 12, 13));
+    kt7::ui::setDatePicker([](QWidget*, const QString&, QDate) { return std::optional<QDate>(QDate(2027, 3, 1)); });
+    edit.openCalendar();
+    EXPECT_EQ(edit.date(), QDate(2027, 3, 1));
+    EXPECT_TRUE(parsed.isEmpty());
+
+    edit.setText(QStringLiteral("2/3/2027"));
+    EXPECT_EQ(edit.date(), QDate(2027, 3, 2));
+    EXPECT_EQ(parsed, QStringList{QStringLiteral("2/3/2027")});
+    edit.setText(QStringLiteral("12 Dux 26"));
+    EXPECT_THROW(edit.date(), kt7::UserError);
+    kt7::ui::setDefaultDateParser({});
+}
+
+} // namespace

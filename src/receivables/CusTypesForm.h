@@ -1,0 +1,28 @@
+#pragma once
+// The customer types list: the name of every type, by name, with New, Edit,
+// Delete, Print and Refresh. One instance ("frmCusTypes"), hidden on close
+// and reused until the company is closed.
+#include "ledger/BankingListForm.h"
+
+namespace kt7::receivables {
+
+class TfrmCusTypes : public ledger::BankingListForm {
+    Q_OBJECT
+public:
+    TfrmCusTypes();
+
+    db::Table& tblCusType() { return table(); }
+    bool LocateCustomerTypeID(int cusTypeId) { return locateID(cusTypeId); }
+
+    void btnNewClick() override;
+    void btnEditClick() override; // an empty list opens a new type
+    void btnDeleteClick() override;
+    void mnuPrintClick() override;
+};
+
+// Opens the list from the customer form's type button: checks the CusTypes
+// right, finds or creates the list, restores and shows it and positions it on
+// `cusTypeId` (the first row when 0 or missing). nullptr when refused.
+TfrmCusTypes* showCusTypes(int cusTypeId = 0);
+
+} // namespace kt7::receivables

@@ -1,0 +1,799 @@
+#include "receivables/CustomerForm.h"
+#include "platform/ui/Help.h"
+
+#include "database/CompanyDatabase.h"
+#include "ledger/CurrenciesForm.h"
+#include "receivables/CContactForm.h"
+#include "receivables/CustomerRules.h"
+#include "receivables/CusTypesForm.h"
+#include "receivables/CustomersForm.h"
+#include "receivables/SalesmenForm.h"
+#include "receivables/TaxesForm.h"
+#include "payables/VendorsForm.h"
+#include "platform/report/Format.h"
+#include "platform/system/Environment.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Decision.h"
+#include "shell/MainServices.h"
+#include "shell/ModuleWindows.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Scaling.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/KT7Form.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kt7::receivables {
+namespace {
+
+const QString kCustomerID = QStringLiteral("CustomerID");
+const QString kCurrencyID = QStringLiteral("CurrencyID");
+const QString kCustomerTypeID = QStringLiteral("CustomerTypeID");
+const QString kWebPage = QStringLiteral("WebPage");
+const QString kSalesmanID = QStringLiteral("SalesmanID");
+const QString kTax1ID = QStringLiteral("Tax1ID");
+const QString kTax2ID = QStringLiteral("Tax2ID");
+const QString kCreditLimit = QStringLiteral("CreditLimit");
+
+enum NumberKind { Integer, Float, Amount };
+
+// Letters typed into the zip code become capitals.
+class UpperCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+template <class Fn> void guarded(Fn&& fn)
+{
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+QToolButton* sideButton(QWidget* parent, const char* name, const QString& text, const QString& hint)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QWidget* withButton(QWidget* control, QToolButton* button)
+{
+    auto* box = new QWidget(control->parentWidget());
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(control, 1);
+    row->addWidget(button);
+    return box;
+}
+
+QString numberText(const QVariant& v, int kind)
+{
+    if (v.isNull()) return {};
+    if (kind == Integer) return QString::number(v.toInt());
+    if (kind == Amount) return report::formatFloat(QStringLiteral("0.00#"), v.value<Money>());
+    return report::formatFloat(QString(), v.toDouble());
+}
+
+} // namespace
+
+TfrmCustomer::TfrmCustomer(QWidget* parent) : MasterRecordForm(QStringLiteral("Customer.DAT"), QStringLiteral("tblCustomer"), parent)
+{
+    ui::registerWindow(this, QStringLiteral("frmCustomer"));
+    setWindowTitle(QStringLiteral("Customer"));
+    const double s = shell::ScaleFactor();
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    auto page = [this](const char* name, const QString& caption) {
+        auto* w = new QWidget;
+        w->setObjectName(QString::fromLatin1(name));
+        PageControl1->addTab(w, caption);
+        return w;
+    };
+    QWidget* address = page("tabAddress", QStringLiteral("Address"));
+    QWidget* shipTo = page("tabShipTo", QStringLiteral("Ship-to"));
+    QWidget* terms = page("tabTerms", QStringLiteral("Terms, etc."));
+    QWidget* sales = page("tabSales", QStringLiteral("Sales"));
+    QWidget* contacts = page("tabContacts", QStringLiteral("Contacts"));
+    QWidget* notes = page("tabNotes", QStringLiteral("Notes"));
+
+    auto edit = [](QWidget* parent, const char* name, const QString& hint) {
+        auto* e = new QLineEdit(parent);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setToolTip(hint);
+        e->setPlaceholderText(hint);
+        return e;
+    };
+    auto check = [](QWidget* parent, const char* name, const QString& caption, const QString& hint) {
+        auto* c = new QCheckBox(caption, parent);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setToolTip(hint);
+        return c;
+    };
+    auto combo = [](QWidget* parent, const char* name) {
+        auto* c = new QComboBox(parent);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setMinimumWidth(ui::scaled(160, shell::ScaleFactor()));
+        return c;
+    };
+
+    // Address page.
+    editCustomerNo = edit(address, "editCustomerNo", {});
+    editCustomerNo->setMaxLength(10);
+    editCustomerName = edit(address, "editCustomerName", {});
+    editAddressLine1 = edit(address, "editAddressLine1", QStringLiteral("Address line 1"));
+    editAddressLine2 = edit(address, "editAddressLine2", QStringLiteral("Address line 2"));
+    editCity = edit(address, "editCity", QStringLiteral("City"));
+    editStateProv = edit(address, "editStateProv", QStringLiteral("State/Province/County"));
+    editZipCode = edit(address, "editZipCode", QStringLiteral("Zip code"));
+    editZipCode->setValidator(new UpperCaseValidator(editZipCode));
+    editCountry = edit(address, "editCountry", QStringLiteral("Country"));
+    editPhone = edit(address, "editPhone", QStringLiteral("Main phone"));
+    editFax = edit(address, "editFax", QStringLiteral("Main fax"));
+    editContact = edit(address, "editContact", QStringLiteral("Main contact"));
+    editEMail = edit(address, "editEMail", QStringLiteral("Main E-Mail address"));
+    editWebPage = edit(address, "editWebPage", {});
+    editWebPage->setMaxLength(30);
+    chkSuspended = check(address, "chkSuspended", QStringLiteral("Suspended"),
+                         QStringLiteral("Check here to prevent further invoices from being entered"));
+    btnPhone = sideButton(address, "btnPhone", QStringLiteral("Dial"), QStringLiteral("Dial the main phone"));
+    btnEmail = sideButton(address, "btnEmail", QStringLiteral("Mail"), QStringLiteral("Send E-Mail"));
+    btnWebPage = sideButton(address, "btnWebPage", QStringLiteral("Open"), QStringLiteral("Open the web page"));
+
+    auto* a = new QGridLayout(address);
+    int r = 0;
+    auto row = [&](const QString& label, QWidget* w) {
+        auto* l = new QLabel(label, address);
+        l->setBuddy(w);
+        a->addWidget(l, r, 0);
+        a->addWidget(w, r, 1, 1, 3);
+        ++r;
+    };
+    auto* numberBox = new QWidget(address);
+    auto* nb = new QHBoxLayout(numberBox);
+    nb->setContentsMargins(0, 0, 0, 0);
+    nb->addWidget(editCustomerNo);
+    nb->addStretch(1);
+    nb->addWidget(chkSuspended);
+    editCustomerNo->setMaximumWidth(ui::scaled(90, s));
+    row(QStringLiteral("Customer no.:"), numberBox);
+    row(QStringLiteral("Name:"), editCustomerName);
+    row(QStringLiteral("Address:"), editAddressLine1);
+    a->addWidget(editAddressLine2, r++, 1, 1, 3);
+    a->addWidget(editCity, r, 1);
+    a->addWidget(editStateProv, r++, 2, 1, 2);
+    a->addWidget(editZipCode, r, 1);
+    a->addWidget(editCountry, r++, 2, 1, 2);
+    row(QStringLiteral("Phone:"), withButton(editPhone, btnPhone));
+    row(QStringLiteral("Fax:"), editFax);
+    row(QStringLiteral("Contact:"), editContact);
+    row(QStringLiteral("E-Mail:"), withButton(editEMail, btnEmail));
+    row(QStringLiteral("Web Page:"), withButton(editWebPage, btnWebPage));
+    a->setRowStretch(r, 1);
+    a->setColumnStretch(1, 1);
+    a->setColumnStretch(2, 1);
+
+    // Ship-to page.
+    auto* shipGroup = new QGroupBox(QStringLiteral("Ship-to (if different)"), shipTo);
+    shipGroup->setObjectName(QStringLiteral("grpShipTo"));
+    editShipToName = edit(shipGroup, "editShipToName", {});
+    editShipToAddressLine1 = edit(shipGroup, "editShipToAddressLine1", QStringLiteral("Address line 1"));
+    editShipToAddressLine2 = edit(shipGroup, "editShipToAddressLine2", QStringLiteral("Address line 2"));
+    editShipToCity = edit(shipGroup, "editShipToCity", QStringLiteral("City"));
+    editShipToStateProv = edit(shipGroup, "editShipToStateProv", QStringLiteral("State/Province/County"));
+    editShipToZipCode = edit(shipGroup, "editShipToZipCode", QStringLiteral("Zip code"));
+    editShipToZipCode->setValidator(new UpperCaseValidator(editShipToZipCode));
+    editShipToCountry = edit(shipGroup, "editShipToCountry", QStringLiteral("Country"));
+    auto* sg = new QGridLayout(shipGroup);
+    auto shipLabel = [&](const QString& text, QWidget* buddy, int rowNo) {
+        auto* l = new QLabel(text, shipGroup);
+        l->setBuddy(buddy);
+        sg->addWidget(l, rowNo, 0);
+    };
+    shipLabel(QStringLiteral("Name:"), editShipToName, 0);
+    sg->addWidget(editShipToName, 0, 1, 1, 2);
+    shipLabel(QStringLiteral("Address:"), editShipToAddressLine1, 1);
+    sg->addWidget(editShipToAddressLine1, 1, 1, 1, 2);
+    sg->addWidget(editShipToAddressLine2, 2, 1, 1, 2);
+    shipLabel(QStringLiteral("City, State:"), editShipToCity, 3);
+    sg->addWidget(editShipToCity, 3, 1);
+    sg->addWidget(editShipToStateProv, 3, 2);
+    shipLabel(QStringLiteral("Zip, Country:"), editShipToZipCode, 4);
+    sg->addWidget(editShipToZipCode, 4, 1);
+    sg->addWidget(editShipToCountry, 4, 2);
+    sg->setColumnStretch(1, 1);
+    sg->setColumnStretch(2, 1);
+    auto* sl = new QVBoxLayout(shipTo);
+    sl->addWidget(shipGroup);
+    sl->addStretch(1);
+
+    // Terms page.
+    auto* termsGroup = new QGroupBox(QStringLiteral("Terms"), terms);
+    termsGroup->setObjectName(QStringLiteral("grpTerms"));
+    editDiscPC = edit(termsGroup, "editDiscPC", QStringLiteral("Discount % for prompt payment"));
+    editDiscDays = edit(termsGroup, "editDiscDays", QStringLiteral("Number of days from invoice date during which time discount allowed"));
+    editNetDays = edit(termsGroup, "editNetDays", {});
+    editCreditLimit = edit(termsGroup, "editCreditLimit", {});
+    for (QLineEdit* e : {editDiscPC, editDiscDays, editNetDays, editCreditLimit}) {
+        e->setPlaceholderText({});
+        e->setMaximumWidth(ui::scaled(90, s));
+    }
+    editCreditLimit->setAlignment(Qt::AlignRight);
+    editDiscPC->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,6}([.,][0-9]{0,4})?")), editDiscPC));
+    editCreditLimit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,12}([.][0-9]{0,3})?")), editCreditLimit));
+    for (QLineEdit* e : {editDiscDays, editNetDays})
+        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,4}")), e));
+    chkCOD = check(termsGroup, "chkCOD", QString(), QStringLiteral("Cash On Delivery"));
+    auto* tg = new QFormLayout(termsGroup);
+    tg->addRow(QStringLiteral("Discount %:"), editDiscPC);
+    tg->addRow(QStringLiteral("Discount days:"), editDiscDays);
+    tg->addRow(QStringLiteral("Net days:"), editNetDays);
+    tg->addRow(QStringLiteral("C.O.D.:"), chkCOD);
+    tg->addRow(QStringLiteral("Credit Limit:"), editCreditLimit);
+    auto* otherTerms = new QGroupBox(QStringLiteral("Other"), terms);
+    otherTerms->setObjectName(QStringLiteral("grpOtherTerms"));
+    cboCurrency = combo(otherTerms, "cboCurrency");
+    btnCurrency = sideButton(otherTerms, "btnCurrency", QStringLiteral("..."), QStringLiteral("Currencies"));
+    memoCustomerMessage = new QPlainTextEdit(otherTerms);
+    memoCustomerMessage->setObjectName(QStringLiteral("memoCustomerMessage"));
+    memoCustomerMessage->setToolTip(QStringLiteral("Message to print on invoices and statements"));
+    memoCustomerMessage->setMaximumHeight(ui::scaled(60, s));
+    chkPrintStatement = check(otherTerms, "chkPrintStatement", QString(), {});
+    auto* og = new QFormLayout(otherTerms);
+    og->addRow(QStringLiteral("Currency:"), withButton(cboCurrency, btnCurrency));
+    og->addRow(QStringLiteral("Message:"), memoCustomerMessage);
+    og->addRow(QStringLiteral("Print Stmt:"), chkPrintStatement);
+    auto* tl = new QHBoxLayout(terms);
+    tl->addWidget(termsGroup, 0, Qt::AlignTop);
+    tl->addWidget(otherTerms, 1, Qt::AlignTop);
+
+    // Sales page.
+    auto* taxGroup = new QGroupBox(QStringLiteral("Taxes"), sales);
+    taxGroup->setObjectName(QStringLiteral("grpTaxes"));
+    cboTax1 = combo(taxGroup, "cboTax1");
+    cboTax2 = combo(taxGroup, "cboTax2");
+    btnTax1 = sideButton(taxGroup, "btnTax1", QStringLiteral("..."), QStringLiteral("Taxes"));
+    btnTax2 = sideButton(taxGroup, "btnTax2", QStringLiteral("..."), QStringLiteral("Taxes"));
+    editTax1ExemptionNo = edit(taxGroup, "editTax1ExemptionNo", {});
+    editTax2ExemptionNo = edit(taxGroup, "editTax2ExemptionNo", {});
+    editTaxNo = edit(taxGroup, "editTaxNo", {});
+    auto* xg = new QGridLayout(taxGroup);
+    auto taxRow = [&](int rowNo, const QString& caption, QComboBox* c, QToolButton* b, QLineEdit* exemption) {
+        auto* l = new QLabel(caption, taxGroup);
+        l->setBuddy(c);
+        xg->addWidget(l, rowNo, 0);
+        xg->addWidget(withButton(c, b), rowNo, 1);
+        auto* e = new QLabel(QStringLiteral("Exemption no.:"), taxGroup);
+        e->setBuddy(exemption);
+        xg->addWidget(e, rowNo, 2);
+        xg->addWidget(exemption, rowNo, 3);
+    };
+    taxRow(0, QStringLiteral("Tax 1:"), cboTax1, btnTax1, editTax1ExemptionNo);
+    taxRow(1, QStringLiteral("Tax 2:"), cboTax2, btnTax2, editTax2ExemptionNo);
+    auto* taxNoLabel = new QLabel(QStringLiteral("Tax no./Business no.:"), taxGroup);
+    taxNoLabel->setBuddy(editTaxNo);
+    xg->addWidget(taxNoLabel, 2, 0, 1, 2, Qt::AlignRight);
+    xg->addWidget(editTaxNo, 2, 3);
+    xg->setColumnStretch(1, 2);
+    xg->setColumnStretch(3, 1);
+    auto* otherSales = new QGroupBox(QStringLiteral("Other"), sales);
+    otherSales->setObjectName(QStringLiteral("grpOtherSales"));
+    cboSalesman = combo(otherSales, "cboSalesman");
+    cboCustomerType = combo(otherSales, "cboCustomerType");
+    btnSalesman = sideButton(otherSales, "btnSalesman", QStringLiteral("..."), QStringLiteral("Salesmen"));
+    btnCustomerType = sideButton(otherSales, "btnCustomerType", QStringLiteral("..."), QStringLiteral("Customer Types"));
+    chkAllowBackorders = check(otherSales, "chkAllowBackorders", QString(), {});
+    auto* osg = new QFormLayout(otherSales);
+    osg->addRow(QStringLiteral("Salesman:"), withButton(cboSalesman, btnSalesman));
+    osg->addRow(QStringLiteral("Customer Type:"), withButton(cboCustomerType, btnCustomerType));
+    osg->addRow(QStringLiteral("Allow Backorders:"), chkAllowBackorders);
+    auto* sal = new QVBoxLayout(sales);
+    sal->addWidget(taxGroup);
+    sal->addWidget(otherSales);
+    sal->addStretch(1);
+
+    // Contacts page.
+    contacts_ = std::make_unique<db::Table>(database::company(), QStringLiteral("CContact.DAT"));
+    contacts_->setIndex(QStringLiteral("CustomerIDFullName"));
+    contacts_->setRange({0}, {0});
+    contacts_->open();
+    DBGrid1 = new ledger::CursorGrid(contacts);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->bind(contacts_.get(),
+                  {QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("JobTitle"), QStringLiteral("BusinessPhone")},
+                  {QStringLiteral("Last Name"), QStringLiteral("First Name"), QStringLiteral("Job Title"), QStringLiteral("Phone")});
+    const int contactWidths[] = {90, 90, 132, 90};
+    for (int c = 0; c < 4; ++c) DBGrid1->setColumnWidth(c, ui::scaled(contactWidths[c], s));
+    btnNewContact = new QPushButton(QStringLiteral("&New"), contacts);
+    btnNewContact->setObjectName(QStringLiteral("btnNewContact"));
+    btnEditContact = new QPushButton(QStringLiteral("&Edit"), contacts);
+    btnEditContact->setObjectName(QStringLiteral("btnEditContact"));
+    btnDeleteContact = new QPushButton(QStringLiteral("&Delete"), contacts);
+    btnDeleteContact->setObjectName(QStringLiteral("btnDeleteContact"));
+    auto* cb = new QHBoxLayout;
+    cb->addWidget(btnNewContact);
+    cb->addWidget(btnEditContact);
+    cb->addWidget(btnDeleteContact);
+    cb->addStretch(1);
+    auto* c = new QVBoxLayout(contacts);
+    c->addWidget(DBGrid1, 1);
+    c->addLayout(cb);
+    auto* contactMenu = new QMenu(this);
+    contactMenu->setObjectName(QStringLiteral("PopupContacts"));
+    auto menuItem = [this](QMenu* m, const char* name, const QString& text, std::function<void()> fn) {
+        QAction* act = m->addAction(text);
+        act->setObjectName(QString::fromLatin1(name));
+        connect(act, &QAction::triggered, this, [fn] { guarded(fn); });
+        return act;
+    };
+    menuItem(contactMenu, "popContactNew", QStringLiteral("&New"), [this] { btnNewContactClick(); });
+    menuItem(contactMenu, "popContactEdit", QStringLiteral("&Edit"), [this] { btnEditContactClick(); });
+    menuItem(contactMenu, "popContactDelete", QStringLiteral("&Delete"), [this] { btnDeleteContactClick(); });
+    contactMenu->addSeparator();
+    popContactPhone = menuItem(contactMenu, "popContactPhone", QStringLiteral("&Phone"), [this] { popContactPhoneClick(); });
+    popContactEMail = menuItem(contactMenu, "popContactEMail", QStringLiteral("E-&Mail"), [this] { popContactEMailClick(); });
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this, contactMenu](const QPoint& at) {
+        contactsChanged();
+        contactMenu->popup(DBGrid1->viewport()->mapToGlobal(at));
+    });
+    connect(DBGrid1, &ledger::CursorGrid::rowActivated, this, [this] { guarded([this] { btnEditContactClick(); }); });
+    connect(btnNewContact, &QPushButton::clicked, this, [this] { guarded([this] { btnNewContactClick(); }); });
+    connect(btnEditContact, &QPushButton::clicked, this, [this] { guarded([this] { btnEditContactClick(); }); });
+    connect(btnDeleteContact, &QPushButton::clicked, this, [this] { guarded([this] { btnDeleteContactClick(); }); });
+
+    // Notes page.
+    memoNotes = new QPlainTextEdit(notes);
+    memoNotes->setObjectName(QStringLiteral("memoNotes"));
+    memoNotes->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* n = new QVBoxLayout(notes);
+    n->addWidget(memoNotes);
+    auto* notesMenu = new QMenu(this);
+    mnuWordWrap = notesMenu->addAction(QStringLiteral("Word Wrap"));
+    mnuWordWrap->setObjectName(QStringLiteral("mnuWordWrap"));
+    mnuWordWrap->setCheckable(true);
+    mnuWordWrap->setChecked(true);
+    connect(mnuWordWrap, &QAction::toggled, this, [this](bool on) {
+        memoNotes->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        memoNotes->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    });
+    memoNotes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(memoNotes, &QWidget::customContextMenuRequested, this,
+            [this, notesMenu](const QPoint& at) { notesMenu->popup(memoNotes->mapToGlobal(at)); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+    layout->addWidget(makeButtons());
+    btnHelp->disconnect();
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(210); });
+
+    // Bindings.
+    const QList<QPair<QLineEdit*, const char*>> texts = {
+        {editCustomerNo, "CustomerNo"},
+        {editCustomerName, "CustomerName"},
+        {editAddressLine1, "AddressLine1"},
+        {editAddressLine2, "AddressLine2"},
+        {editCity, "City"},
+        {editStateProv, "StateProv"},
+        {editZipCode, "ZipCode"},
+        {editCountry, "Country"},
+        {editPhone, "Phone"},
+        {editFax, "Fax"},
+        {editContact, "Contact"},
+        {editEMail, "EMail"},
+        {editShipToName, "ShipToName"},
+        {editShipToAddressLine1, "ShipToAddressLine1"},
+        {editShipToAddressLine2, "ShipToAddressLine2"},
+        {editShipToCity, "ShipToCity"},
+        {editShipToStateProv, "ShipToStateProv"},
+        {editShipToZipCode, "ShipToZipCode"},
+        {editShipToCountry, "ShipToCountry"},
+        {editTax1ExemptionNo, "Tax1ExemptionNo"},
+        {editTax2ExemptionNo, "Tax2ExemptionNo"},
+        {editTaxNo, "TaxNo"},
+    };
+    for (const auto& [e, field] : texts) bindText(e, QString::fromLatin1(field));
+    bindCheck(chkSuspended, QStringLiteral("Suspended"));
+    bindCheck(chkCOD, QStringLiteral("COD"));
+    bindCheck(chkPrintStatement, QStringLiteral("PrintStatement"));
+    bindCheck(chkAllowBackorders, QStringLiteral("AllowBackorders"));
+    bindMemo(memoNotes, QStringLiteral("Notes"));
+    bindMemo(memoCustomerMessage, QStringLiteral("CustomerMessage"));
+    connect(editWebPage, &QLineEdit::textEdited, this, [this](const QString& text) { editWebPageChange(text); });
+    numbers_ = {{editDiscPC, QStringLiteral("DiscPC")},
+                {editDiscDays, QStringLiteral("DiscDays")},
+                {editNetDays, QStringLiteral("NetDays")},
+                {editCreditLimit, kCreditLimit}};
+    for (const auto& [e, field] : numbers_) {
+        const int kind = e == editDiscPC ? Float : e == editCreditLimit ? Amount : Integer;
+        const QString f = field;
+        connect(e, &QLineEdit::textEdited, this, [this, f, kind](const QString& text) { numberEdited(f, kind, text); });
+    }
+    lookups_ = {{cboCurrency, kCurrencyID},
+                {cboTax1, kTax1ID},
+                {cboTax2, kTax2ID},
+                {cboSalesman, kSalesmanID},
+                {cboCustomerType, kCustomerTypeID}};
+    fillCombos();
+    for (const Lookup& l : lookups_) {
+        QComboBox* box = l.combo;
+        const QString field = l.field;
+        connect(box, &QComboBox::activated, this, [this, box, field](int rowNo) {
+            guarded([&] {
+                if (field == kCurrencyID) setCurrency(box->itemData(rowNo));
+                else setLookup(field, box->itemData(rowNo));
+            });
+        });
+        box->installEventFilter(this);
+    }
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int pageNo) {
+        QWidget* w = PageControl1->widget(pageNo);
+        if (w && (w->objectName() == QLatin1String("tabTerms") || w->objectName() == QLatin1String("tabSales"))) {
+            fillCombos(); // currencies, taxes, salesmen and types added meanwhile
+        } else if (w && w->objectName() == QLatin1String("tabContacts")) {
+            guarded([this] { locateContact(contacts_->isEmpty() ? 0 : contacts_->asInteger(QStringLiteral("ContactID"))); });
+        }
+    });
+    connect(btnPhone, &QToolButton::clicked, this, [this] { guarded([this] { btnPhoneClick(); }); });
+    connect(btnEmail, &QToolButton::clicked, this, [this] { guarded([this] { btnEmailClick(); }); });
+    connect(btnWebPage, &QToolButton::clicked, this, [this] { guarded([this] { btnWebPageClick(); }); });
+    connect(btnCurrency, &QToolButton::clicked, this, [this] { guarded([this] { btnCurrencyClick(); }); });
+    connect(btnTax1, &QToolButton::clicked, this, [this] { guarded([this] { btnTax1Click(); }); });
+    connect(btnTax2, &QToolButton::clicked, this, [this] { guarded([this] { btnTax2Click(); }); });
+    connect(btnSalesman, &QToolButton::clicked, this, [this] { guarded([this] { btnSalesmanClick(); }); });
+    connect(btnCustomerType, &QToolButton::clicked, this, [this] { guarded([this] { btnCustomerTypeClick(); }); });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { contactsChanged(); });
+
+    checkRecord = [this] {
+        try {
+            checkCustomerFields(table());
+        } catch (const FieldError& e) {
+            fillCombos(); // the terms page's combos can show
+            focusField(e.field());
+            throw;
+        }
+    };
+    saveRecord = [this] {
+        try {
+            return saveCustomer(table());
+        } catch (const FieldError& e) {
+            fillCombos();
+            focusField(e.field());
+            throw;
+        }
+    };
+    afterSave = [](qint64 id) {
+        if (auto* list = ui::findWindow<TfrmCustomers>(QStringLiteral("frmCustomers"))) list->LocateCustomerID(int(id));
+    };
+    recordChanged = [this] {
+        const QString name = table().asString(QStringLiteral("CustomerName"));
+        setWindowTitle(table().state() == db::Table::State::Insert && name.isEmpty() ? QStringLiteral("New Customer") : name);
+        if (!typing_) {
+            editWebPage->setText(table().asString(kWebPage));
+            showNumbers();
+        }
+        showCombos();
+        btnPhone->setEnabled(!table().asString(QStringLiteral("Phone")).isEmpty());
+        btnEmail->setEnabled(!table().asString(QStringLiteral("EMail")).isEmpty());
+        btnWebPage->setEnabled(!table().asString(kWebPage).isEmpty());
+    };
+
+    loadControls();
+}
+
+TfrmCustomer::~TfrmCustomer() = default;
+
+int TfrmCustomer::customerId() const { return const_cast<TfrmCustomer*>(this)->table().asInteger(kCustomerID); }
+
+bool TfrmCustomer::newCustomer()
+{
+    db::Database& db = table().database();
+    const std::optional<CustomerIdentity> identity = allocateCustomerIdentity(db);
+    if (!identity) {
+        ui::messageDlg(CustomerAllocationMessage, ui::DlgType::Error, ui::OK);
+        return false;
+    }
+    startInsert();
+    table().setValue(QStringLiteral("CustomerNo"), identity->customerNo);
+    table().setValue(kCustomerID, identity->customerId);
+    db::Table company(db, QStringLiteral("Company.DAT"));
+    company.open();
+    if (!company.isEmpty() && company.asInteger(QStringLiteral("DefaultCurrencyID")) > 0)
+        table().setValue(kCurrencyID, company.asInteger(QStringLiteral("DefaultCurrencyID")));
+    table().setValue(QStringLiteral("COD"), false);
+    table().setValue(QStringLiteral("Suspended"), false);
+    table().setValue(QStringLiteral("PrintStatement"), true);
+    table().setValue(QStringLiteral("AllowBackorders"), true);
+    loadControls();
+    locateContact(0);
+    return true;
+}
+
+bool TfrmCustomer::openCustomer(int customerId)
+{
+    const bool found = locate(kCustomerID, customerId);
+    locateContact(0);
+    return found;
+}
+
+void TfrmCustomer::fillCombos()
+{
+    auto fill = [this](QComboBox* combo, const QString& tableName, const QString& index, const QString& idField,
+                       const std::function<QString(const db::Table&)>& name) {
+        db::Table t(table().database(), tableName);
+        t.setIndex(index);
+        t.open();
+        combo->blockSignals(true);
+        combo->clear();
+        for (t.first(); !t.eof(); t.next()) combo->addItem(name(t), t.asInteger(idField));
+        combo->blockSignals(false);
+    };
+    auto field = [](const char* f) { return [f](const db::Table& t) { return t.asString(QString::fromLatin1(f)); }; };
+    fill(cboCurrency, QStringLiteral("Currency.DAT"), QStringLiteral("CurrencyName1"), kCurrencyID, field("CurrencyName"));
+    fill(cboTax1, QStringLiteral("Tax.DAT"), QStringLiteral("TaxName1"), QStringLiteral("TaxID"), field("TaxName"));
+    fill(cboTax2, QStringLiteral("Tax.DAT"), QStringLiteral("TaxName1"), QStringLiteral("TaxID"), field("TaxName"));
+    fill(cboSalesman, QStringLiteral("Salesman.DAT"), QStringLiteral("FullName"), kSalesmanID, [](const db::Table& t) {
+        return contactFullName(t.asString(QStringLiteral("FirstName")), t.asString(QStringLiteral("LastName")));
+    });
+    fill(cboCustomerType, QStringLiteral("CusType.DAT"), QStringLiteral("TypeName1"), kCustomerTypeID, field("TypeName"));
+    showCombos();
+}
+
+void TfrmCustomer::showCombos()
+{
+    for (const Lookup& l : lookups_) {
+        const QVariant v = table().value(l.field);
+        l.combo->setCurrentIndex(v.isNull() ? -1 : l.combo->findData(v.toInt()));
+    }
+}
+
+void TfrmCustomer::showNumbers()
+{
+    for (const auto& [e, field] : numbers_)
+        e->setText(numberText(table().value(field), e == editDiscPC ? Float : e == editCreditLimit ? Amount : Integer));
+}
+
+void TfrmCustomer::numberEdited(const QString& field, int kind, const QString& text)
+{
+    QVariant v;
+    const QString t = text.trimmed();
+    if (!t.isEmpty() && t != QLatin1String("-")) {
+        bool ok = false;
+        if (kind == Integer) {
+            v = t.toInt(&ok);
+        } else if (kind == Amount) {
+            const std::optional<Money> m = Money::parse(t);
+            ok = m.has_value();
+            if (ok) v = QVariant::fromValue(*m);
+        } else {
+            v = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        }
+        if (!ok) return;
+    }
+    typing_ = true;
+    setField(field, v);
+    typing_ = false;
+}
+
+void TfrmCustomer::editWebPageChange(const QString& text)
+{
+    typing_ = true;
+    setField(kWebPage, webPageToStore(text));
+    typing_ = false;
+}
+
+void TfrmCustomer::setCurrency(const QVariant& currencyId)
+{
+    const QVariant id = currencyId.isNull() || currencyId.toInt() == 0 ? QVariant() : currencyId;
+    if (id == table().value(kCurrencyID)) return;
+    if (table().state() != db::Table::State::Insert && !ui::accept(mayChangeCustomerCurrency(table().database(), customerId()), this)) {
+        showCombos(); // the customer keeps its currency
+        return;
+    }
+    setField(kCurrencyID, id);
+    showCombos();
+}
+
+void TfrmCustomer::setLookup(const QString& field, const QVariant& value)
+{
+    const QVariant id = value.isNull() || value.toInt() == 0 ? QVariant() : value;
+    if (id == table().value(field)) return;
+    setField(field, id);
+    showCombos();
+}
+
+void TfrmCustomer::btnPhoneClick()
+{
+    const QString phone = table().asString(QStringLiteral("Phone"));
+    if (!phone.isEmpty()) payables::dialPhone(table().asString(QStringLiteral("CustomerName")), phone);
+}
+
+void TfrmCustomer::btnEmailClick() { payables::openAddress(customerMailUrl(table().asString(QStringLiteral("EMail")))); }
+
+void TfrmCustomer::btnWebPageClick() { payables::openAddress(customerWebUrl(table().asString(kWebPage))); }
+
+void TfrmCustomer::btnCurrencyClick() { ledger::showCurrencies(table().asInteger(kCurrencyID)); }
+
+void TfrmCustomer::btnTax1Click() { showTaxes(table().asInteger(kTax1ID)); }
+
+void TfrmCustomer::btnTax2Click() { showTaxes(table().asInteger(kTax2ID)); }
+
+void TfrmCustomer::btnSalesmanClick() { showSalesmen(table().asInteger(kSalesmanID)); }
+
+void TfrmCustomer::btnCustomerTypeClick() { showCusTypes(table().asInteger(kCustomerTypeID)); }
+
+void TfrmCustomer::locateContact(int contactId)
+{
+    const int id = customerId();
+    contacts_->setRange({id}, {id});
+    contacts_->refresh();
+    if (contactId == 0 || !ledger::locateRow(*contacts_, db::Filter::eq(QStringLiteral("ContactID"), contactId))) contacts_->first();
+    DBGrid1->reload();
+    contactsChanged();
+}
+
+void TfrmCustomer::contactsChanged()
+{
+    const bool any = !contacts_->isEmpty();
+    popContactPhone->setEnabled(any && !contacts_->asString(QStringLiteral("BusinessPhone")).isEmpty());
+    popContactEMail->setEnabled(any && !contacts_->asString(QStringLiteral("EMail")).isEmpty());
+}
+
+void TfrmCustomer::btnNewContactClick()
+{
+    DBGrid1->setFocus();
+    if (table().state() == db::Table::State::Insert) {
+        if (ui::messageDlg(QStringLiteral("New customer must be saved before entering contacts...\nSave now?"),
+                           ui::DlgType::Confirmation, ui::Yes | ui::No) != ui::Yes)
+            return;
+        if (checkRecord) checkRecord();
+        const qint64 id = saveRecord();
+        if (afterSave) guarded([&] { afterSave(id); });
+        loadControls();
+        locateContact(0);
+    }
+    auto* form = new TfrmCContact;
+    form->CustomerName = table().asString(QStringLiteral("CustomerName"));
+    form->CustomerID = customerId();
+    form->newContact();
+    form->show();
+}
+
+void TfrmCustomer::btnEditContactClick()
+{
+    if (contacts_->isEmpty()) {
+        btnNewContactClick();
+        return;
+    }
+    DBGrid1->setFocus();
+    auto* form = new TfrmCContact;
+    form->CustomerName = table().asString(QStringLiteral("CustomerName"));
+    form->CustomerID = customerId();
+    if (!form->openContact(contacts_->asInteger(QStringLiteral("ContactID")))) {
+        delete form;
+        locateContact(0);
+        return;
+    }
+    form->show();
+}
+
+void TfrmCustomer::btnDeleteContactClick()
+{
+    if (contacts_->isEmpty()) return;
+    const QString name = contactFullName(contacts_->asString(QStringLiteral("FirstName")), contacts_->asString(QStringLiteral("LastName")));
+    if (ui::messageDlg(QStringLiteral("Delete '") + name + QStringLiteral("'?"), ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK)
+        return;
+    if (shell::runEdit(QStringLiteral("tblCContact"), [this] { contacts_->remove(); }, [this] { contacts_->refresh(); })) locateContact(0);
+}
+
+void TfrmCustomer::popContactPhoneClick()
+{
+    if (contacts_->isEmpty()) return;
+    const QString phone = contacts_->asString(QStringLiteral("BusinessPhone"));
+    if (!phone.isEmpty())
+        payables::dialPhone(contactFullName(contacts_->asString(QStringLiteral("FirstName")), contacts_->asString(QStringLiteral("LastName"))),
+                            phone);
+}
+
+void TfrmCustomer::popContactEMailClick()
+{
+    if (!contacts_->isEmpty()) payables::openAddress(customerMailUrl(contacts_->asString(QStringLiteral("EMail"))));
+}
+
+void TfrmCustomer::focusField(const QString& field)
+{
+    QWidget* w = controlOf(field);
+    for (const Lookup& l : lookups_)
+        if (l.field == field) w = l.combo;
+    if (!w) return;
+    for (int i = 0; i < PageControl1->count(); ++i)
+        if (PageControl1->widget(i)->isAncestorOf(w)) PageControl1->setCurrentIndex(i);
+    w->setFocus();
+}
+
+bool TfrmCustomer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        for (const Lookup& l : lookups_) {
+            if (watched != l.combo) continue;
+            guarded([&] {
+                if (l.field == kCurrencyID) setCurrency(QVariant());
+                else setLookup(l.field, QVariant());
+            });
+            return true;
+        }
+    }
+    return MasterRecordForm::eventFilter(watched, event);
+}
+
+void TfrmCustomer::showEvent(QShowEvent* event)
+{
+    if (firstShow_) {
+        firstShow_ = false;
+        // The contacts page holds 15 rows above its buttons, and every column of the grid.
+        int columns = 2 * DBGrid1->frameWidth() + DBGrid1->verticalScrollBar()->sizeHint().width();
+        for (int col = 0; col < 4; ++col) columns += DBGrid1->columnWidth(col);
+        auto gridHeight = [this](int rows) {
+            return rows * DBGrid1->verticalHeader()->defaultSectionSize() + DBGrid1->horizontalHeader()->sizeHint().height()
+                   + 2 * DBGrid1->frameWidth();
+        };
+        // 14 rows instead when 15 would leave more than 35 pixels free below the address page's last field.
+        DBGrid1->setMinimumSize(columns, gridHeight(15));
+        QWidget* contactsPage = PageControl1->widget(4);
+        QWidget* addressPage = PageControl1->widget(0);
+        const int rows = contactsPage->sizeHint().height() - addressPage->sizeHint().height() > 35 ? 14 : 15;
+        DBGrid1->setMinimumSize(columns, gridHeight(rows));
+        resize(std::max(width(), sizeHint().width()), sizeHint().height());
+        DBGrid1->setMinimumSize(0, 0);
+    }
+    MasterRecordForm::showEvent(event);
+    PageControl1->setCurrentIndex(0);
+    editCustomerNo->setFocus();
+}
+
+TfrmCustomer* showCustomer(int customerId)
+{
+    if (customerId == 0 || !shell::commandAllowed(QStringLiteral("Customers"), QString())) return nullptr;
+    ui::BusyCursor busy;
+    auto* form = new TfrmCustomer;
+    if (!form->openCustomer(customerId)) {
+        delete form;
+        return nullptr;
+    }
+    form->show();
+    return form;
+}
+
+} // namespace kt7::receivables

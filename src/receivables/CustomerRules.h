@@ -1,0 +1,137 @@
+#pragma once
+// Customers without their windows: the number and ID a new customer takes from
+// the counter row, the tests a customer passes before it is written, its save,
+// the currency that stays once invoices exist, the web page as stored and as
+// opened, the uses that stop a delete and the delete itself, the customers list
+// filter, and the check of a customer picked for a document. Salesmen,
+// customer types and customer contacts have their rules here too.
+#include "ledger/GLAccountRules.h"
+#include "ledger/MasterRecordForm.h"
+#include "platform/db/Filter.h"
+#include "platform/db/Table.h"
+#include "platform/system/Decision.h"
+
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <optional>
+
+namespace kt7::receivables {
+
+using ledger::FieldError;
+using ledger::SuspendedChoice;
+
+// Visible customer numbers run from 1001 to 10,000,000; a counter outside
+// restarts at 1001. Customer IDs start at 10000.
+inline constexpr int FirstCustomerNo = 1001;
+inline constexpr int LastCustomerNo = 10'000'000;
+inline constexpr int FirstCustomerID = 10000;
+// Allocation attempts (each a short wait apart) before a new customer is refused.
+inline constexpr int CustomerAllocationAttempts = 150;
+
+inline const QString CustomerUniqueMessage = QStringLiteral("Customer no. must be unique");
+inline const QString CusTypeUniqueMessage = QStringLiteral("Type Name must be unique");
+inline const QString CustomerAllocationMessage =
+    QStringLiteral("Unable to assign a number to the new customer...\nAnother workstation may be adding a customer. Please try again.");
+
+struct CustomerIdentity {
+    QString customerNo;
+    int customerId = 0;
+};
+
+// Takes the next customer number and ID from the CustCtl counter row in one
+// committed update under the counter's lock (a new company's first customer is
+// "1001", ID 10000). A lock held by another session is waited for and the
+// allocation retried, `attempts` times in all; nothing when it never went through.
+std::optional<CustomerIdentity> allocateCustomerIdentity(db::Database& db, int attempts = CustomerAllocationAttempts);
+
+// Required fields, in the order tested, each a FieldError on its field:
+// "Field 'Customer no.' must have a value", "Field 'Customer Name' must have a
+// value", "Field 'Currency' must have a value" (none or 0).
+void checkCustomerFields(const db::Table& customer);
+// A salesman and a customer type, when set, must exist ("Salesman no longer
+// exists", "Customer Type no longer exists"), and so must the currency
+// ("Currency no longer exists"). Runs inside the save's transaction and holds
+// the rows until it ends, so none can be deleted between the check and the write.
+void holdCustomerReferences(db::Database& db, const db::Table& customer);
+// Holds the references and writes the customer being edited or inserted, in one
+// transaction. A new customer must carry its allocated CustomerID (a UserError
+// otherwise: a customer is never stored without one). A clash of customer numbers
+// raises FieldError("CustomerNo", "Customer no. must be unique") and leaves the
+// cursor in its state; a clash of IDs takes a fresh ID from the counter and
+// writes again. Returns the CustomerID; the cursor then stands on the customer.
+qint64 saveCustomer(db::Table& customer);
+
+// May the currency of a stored customer change? Refused while it has AR
+// invoices, posted or not: "Currency cannot be changed... \nInvoice(s) already exist".
+Decision mayChangeCustomerCurrency(db::Database& db, int customerId);
+
+// The web page as typed, as it is stored: "" is null, a leading "http://"
+// (these lower-case letters exactly) is dropped, anything else is kept.
+QVariant webPageToStore(const QString& typed);
+// The address the web button opens: a stored page that begins with a web
+// scheme of its own ("https://", "HTTP://") as it is, any other as "http://"
+// and the page percent-encoded, so it can name no other scheme ("file://",
+// "javascript:"). Invalid (nothing to open) for an empty page.
+QUrl customerWebUrl(const QString& webPage);
+// "mailto:" and the address percent-encoded; invalid for an empty address.
+QUrl customerMailUrl(const QString& email);
+
+// Why a customer may not be deleted, as the reason line of the refusal: AR
+// invoices, posted or not ("Invoice(s) exist for this customer"), then AR
+// payments ("Payment(s) exist for this customer"); "" when nothing names it.
+QString customerInUse(db::Database& db, int customerId);
+// "<no>: <name>" of the cursor's customer, as the delete names it.
+QString customerCaption(const db::Table& customers);
+// Deletes the cursor's current customer once the user confirmed: in one
+// transaction refuses a customer in use with "Unable to delete '<no>:
+// <name>'...\n<reason>" or deletes its balance row, its contacts and the
+// customer. A failure (refusal, lock, error) leaves all three. A refused lock
+// throws DbError 10258 for the window's retry question.
+Decision removeCustomer(db::Table& customers);
+
+// The customers list filter: "(SalesmanID = s) AND (CustomerTypeID = t) AND
+// (CurrencyID = c) AND (Suspended = true | Suspended <> true)", each part only
+// when chosen (an ID of 0 or less is none); the empty filter when nothing is chosen.
+db::Filter customersFilter(int salesmanId, int customerTypeId, int currencyId, SuspendedChoice suspended);
+
+// May a customer picked for a document go on it? Refused when it is gone
+// ("Customer not found") and, unless `allowSuspended`, when it is suspended
+// ("Customer '<no>: <name>' has been suspended").
+Decision mayChooseCustomer(db::Database& db, int customerId, bool allowSuspended);
+// "Customer '<no>: <name>' has been suspended", the refusal of the lookup and the documents.
+QString suspendedMessage(const QString& customerNo, const QString& customerName);
+
+// --- Customer types.
+// "Field 'Type Name' must have a value".
+void checkCusTypeFields(const db::Table& cusType);
+// A new type takes max(CustomerTypeID)+1 (1 for the first) in the insert's own
+// transaction, retried on an ID clash; a name clash in any letter case raises
+// FieldError("TypeName", "Type Name must be unique"). Returns the ID.
+qint64 saveCusType(db::Table& cusType);
+// "Customer(s) exist for this customer type" while any customer has the type.
+QString cusTypeInUse(db::Database& db, int cusTypeId);
+// The delete of the cursor's type (named by its name, refused while customers
+// have it); nullopt when the cursor has no row.
+std::optional<ledger::MasterDelete> cusTypeDelete(db::Table& cusTypes);
+
+// --- Salesmen.
+inline const QString SalesmanUniqueMessage = QStringLiteral("Salesman Name must be unique");
+// "Field 'Salesman Name' must have a value" (on FirstName) when both names are empty.
+void checkSalesmanFields(const db::Table& salesman);
+// A new salesman takes max(SalesmanID)+1 (1 for the first) in the insert's own
+// transaction, retried on an ID clash; the same first and last names in any
+// letter case raise FieldError("FirstName", "Salesman Name must be unique").
+qint64 saveSalesman(db::Table& salesman);
+// "Customer(s) exist for this salesman" while any customer has the salesman.
+QString salesmanInUse(db::Database& db, int salesmanId);
+// The delete of the cursor's salesman (named by its full name); nullopt without a row.
+std::optional<ledger::MasterDelete> salesmanDelete(db::Table& salesmen);
+
+// --- Customer contacts.
+// First name, a blank and last name when both are present, otherwise the two run together.
+QString contactFullName(const QString& firstName, const QString& lastName);
+// "Field 'Contact Name' must have a value" (on FirstName) when both names are empty.
+void checkContactFields(const db::Table& contact);
+
+} // namespace kt7::receivables

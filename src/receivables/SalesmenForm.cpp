@@ -1,0 +1,108 @@
+#include "receivables/SalesmenForm.h"
+
+#include "ledger/MasterRecordForm.h"
+#include "platform/ui/WindowRegistry.h"
+#include "receivables/CustomerRules.h"
+#include "receivables/CustomersForm.h"
+#include "receivables/SalesmanForm.h"
+#include "receivables/SalesmenReport.h"
+#include "shell/ModuleWindows.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace kt7::receivables {
+
+TfrmSalesmen::TfrmSalesmen()
+    : BankingListForm(QStringLiteral("frmSalesmen"), QStringLiteral("Salesmen"), QStringLiteral("Salesman.DAT"),
+                      QStringLiteral("FullName"), QStringLiteral("SalesmanID"),
+                      {{QStringLiteral("LastName"), QStringLiteral("Last Name"), 90},
+                       {QStringLiteral("FirstName"), QStringLiteral("First Name"), 80},
+                       {QStringLiteral("JobTitle"), QStringLiteral("Job Title"), 132},
+                       {QStringLiteral("BusinessPhone"), QStringLiteral("Phone"), 100}},
+                      240, QStringLiteral("Salesmen &Help"))
+{
+    if (auto* popup = findChild<QMenu*>(QStringLiteral("PopupMenu1"))) {
+        popup->addSeparator();
+        popPhone = popup->addAction(QStringLiteral("&Phone"));
+        popPhone->setObjectName(QStringLiteral("popPhone"));
+        popEMail = popup->addAction(QStringLiteral("E-&Mail"));
+        popEMail->setObjectName(QStringLiteral("popEMail"));
+        connect(popPhone, &QAction::triggered, this, [this] { run([this] { popPhoneClick(); }); });
+        connect(popEMail, &QAction::triggered, this, [this] { run([this] { popEMailClick(); }); });
+        connect(popup, &QMenu::aboutToShow, this, [this] { updatePopup(); });
+    }
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updatePopup(); });
+    updatePopup();
+}
+
+void TfrmSalesmen::updatePopup()
+{
+    if (!popPhone) return;
+    const bool any = !table().isEmpty();
+    popPhone->setEnabled(any && !table().asString(QStringLiteral("BusinessPhone")).isEmpty());
+    popEMail->setEnabled(any && !table().asString(QStringLiteral("EMail")).isEmpty());
+}
+
+void TfrmSalesmen::btnNewClick()
+{
+    ui::BusyCursor busy;
+    auto* form = new TfrmSalesman;
+    form->newSalesman();
+    form->show();
+}
+
+void TfrmSalesmen::btnEditClick()
+{
+    if (table().isEmpty() || table().isNull(QStringLiteral("SalesmanID"))) {
+        btnNewClick();
+        return;
+    }
+    ui::BusyCursor busy;
+    auto* form = new TfrmSalesman;
+    form->openSalesman(table().asInteger(QStringLiteral("SalesmanID")));
+    form->show();
+}
+
+void TfrmSalesmen::btnDeleteClick()
+{
+    if (ledger::confirmAndDelete(table(), salesmanDelete(table()))) grid->reload();
+}
+
+void TfrmSalesmen::mnuPrintClick() { previewSalesmen(table().database()); }
+
+void TfrmSalesmen::popPhoneClick()
+{
+    if (table().isEmpty()) return;
+    const QString phone = table().asString(QStringLiteral("BusinessPhone"));
+    if (!phone.isEmpty())
+        dialPhone(contactFullName(table().asString(QStringLiteral("FirstName")), table().asString(QStringLiteral("LastName"))), phone);
+}
+
+void TfrmSalesmen::popEMailClick()
+{
+    if (!table().isEmpty()) openAddress(customerMailUrl(table().asString(QStringLiteral("EMail"))));
+}
+
+TfrmSalesmen* showSalesmen(int salesmanId)
+{
+    if (!shell::commandAllowed(QStringLiteral("Salesmen"), QStringLiteral("Salesmen"))) return nullptr;
+    ui::BusyCursor busy;
+    auto* list = ui::findWindow<TfrmSalesmen>(QStringLiteral("frmSalesmen"));
+    if (!list) list = new TfrmSalesmen;
+    if (list->isMinimized()) list->showNormal();
+    if (list->isVisible()) {
+        list->mnuRefreshClick();
+        list->FormShow();
+    }
+    list->show();
+    list->raise();
+    list->activateWindow();
+    if (salesmanId == 0 || !list->LocateSalesmanID(salesmanId)) {
+        list->table().first();
+        list->grid->reload();
+    }
+    return list;
+}
+
+} // namespace kt7::receivables

@@ -1,0 +1,39 @@
+#pragma once
+// The salesmen list: last and first name, job title and phone of every
+// salesman, by last name then first name, with New, Edit, Delete, Print,
+// Refresh and the phone and e-mail conveniences. One instance ("frmSalesmen"),
+// hidden on close and reused until the company is closed.
+#include "ledger/BankingListForm.h"
+
+class QAction;
+
+namespace kt7::receivables {
+
+class TfrmSalesmen : public ledger::BankingListForm {
+    Q_OBJECT
+public:
+    TfrmSalesmen();
+
+    db::Table& tblSalesman() { return table(); }
+    bool LocateSalesmanID(int salesmanId) { return locateID(salesmanId); }
+
+    void btnNewClick() override;
+    void btnEditClick() override; // an empty list opens a new salesman
+    void btnDeleteClick() override;
+    void mnuPrintClick() override;
+    void popPhoneClick();
+    void popEMailClick();
+
+    QAction* popPhone = nullptr; // enabled while the salesman has a business phone
+    QAction* popEMail = nullptr; // enabled while the salesman has an e-mail address
+
+private:
+    void updatePopup();
+};
+
+// Opens the list from the customer form's salesman button: checks the
+// Salesmen right, finds or creates the list, restores and shows it and
+// positions it on `salesmanId` (the first row when 0 or missing). nullptr when refused.
+TfrmSalesmen* showSalesmen(int salesmanId = 0);
+
+} // namespace kt7::receivables

@@ -1,0 +1,298 @@
+// The customers list, the salesmen list and the customer types list: opening
+// from the menu and from documents, the balance column, filter and caption,
+// type-ahead find limited to the filter, delete, the prints, and the salesman
+// and customer type forms.
+#include "ReceivablesFixture.h"
+
+#include "receivables/CusTypeForm.h"
+#include "receivables/CusTypesForm.h"
+#include "receivables/CustomerForm.h"
+#include "receivables/CustomerSearchForm.h"
+#include "receivables/ReceivablesWindows.h"
+#include "receivables/SalesmanForm.h"
+#include "receivables/SalesmenForm.h"
+#include "receivables/CustomersFilterForm.h"
+#include "receivables/CustomersForm.h"
+#include "platform/report/PrinterService.h"
+#include "platform/system/Error.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/KT7Form.h"
+#include "shell/ModuleWindows.h"
+#include "shell/PreviewForm.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace kt7::test {
+namespace {
+
+using receivables::TfrmCustomers;
+using receivables::TfrmCustomersFilter;
+using receivables::TfrmCustomerSearch;
+
+QStringList column(ledger::CursorGrid* grid, int col)
+{
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) out << grid->model()->index(r, col).data().toString();
+    return out;
+}
+
+class CustomersListTest : public ReceivablesTest {
+protected:
+    void SetUp() override
+    {
+        ReceivablesTest::SetUp();
+        if (IsSkipped()) return;
+        main = std::make_unique<shell::TfrmKT7>(); // the rights check asks the main window
+        us = addCurrency(db(), "US dollars");
+        supplies = addCusType(db(), "Supplies");
+        ann = addSalesman(db(), "Ann", "Lee");
+        addCustomer(db(), 10000, "1003", "Acme Supply", home, {{"Phone", "555-0100"}, {"SalesmanID", ann}});
+        addCustomer(db(), 10001, "1001", "Bolt Works", us, {{"CustomerTypeID", supplies}, {"EMail", "bolt@example.com"}});
+        addCustomer(db(), 10002, "1002", "Smith & Sons", home, {{"Suspended", true}});
+        addCustomer(db(), 10003, "1004", "Stone Ltd", us, {{"SalesmanID", ann}});
+        insertRow(db(), "CBalance", {{"CustomerID", 10000}, {"Balance", QVariant::fromValue(Money::fromUnits(12345000))}});
+        insertRow(db(), "CBalance", {{"CustomerID", 10001}, {"Balance", QVariant::fromValue(Money::fromUnits(-500))}});
+    }
+    void TearDown() override
+    {
+        main.reset();
+        ReceivablesTest::TearDown();
+    }
+    int us = 0, supplies = 0, ann = 0;
+    std::unique_ptr<shell::TfrmKT7> main;
+};
+
+TEST_P(CustomersListTest, CommandsAreRegisteredAndTheListShowsBalances)
+{
+    receivables::registerReceivablesWindows();
+    // AR > Customers, AR > Other > Salesmen and Customer Types open their lists.
+    auto* types = qobject_cast<receivables::TfrmCusTypes*>(shell::openModuleWindow("CustomerTypes", "Customer Types", "frmCusTypes"));
+    ASSERT_TRUE(types);
+    EXPECT_TRUE(types->isVisible());
+    auto* salesmen = qobject_cast<receivables::TfrmSalesmen*>(shell::openModuleWindow("Salesmen", "Salesmen", "frmSalesmen"));
+    ASSERT_TRUE(salesmen);
+    EXPECT_TRUE(salesmen->isVisible());
+    auto* opened = qobject_cast<TfrmCustomers*>(shell::openModuleWindow("Customers", "Customers", "frmCustomers"));
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->isVisible());
+
+    TfrmCustomers* list = receivables::showCustomers(10001);
+    EXPECT_EQ(list, opened) << "one instance";
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->windowTitle(), "Customers");
+    EXPECT_EQ(list->tblCustomer->asString("CustomerNo"), "1001") << "positioned on the document's customer";
+    EXPECT_EQ(column(list->grid, 1), (QStringList{"Acme Supply", "Bolt Works", "Smith & Sons", "Stone Ltd"}));
+    EXPECT_EQ(column(list->grid, 4), (QStringList{"1,234.50", "(0.05)", "", ""}));
+    EXPECT_FALSE(list->popPhone->isEnabled()) << "Bolt Works has no phone";
+    EXPECT_TRUE(list->popEMail->isEnabled());
+
+    list->sortBy(false);
+    EXPECT_EQ(column(list->grid, 0), (QStringList{"1001", "1002", "1003", "1004"}));
+    EXPECT_TRUE(list->mnuSortCustomerNo->isChecked());
+}
+
+TEST_P(CustomersListTest, FilterSetsTheCaptionAndOpeningTheListClearsIt)
+{
+    TfrmCustomers* list = receivables::showCustomers();
+    ASSERT_TRUE(list);
+    TfrmCustomersFilter* dlg = TfrmCustomersFilter::instance();
+    QTimer::singleShot(0, [&] {
+        dlg->cboCurrency->setCurrentIndex(dlg->cboCurrency->findText("US dollars"));
+        dlg->rbNo->setChecked(true);
+        dlg->btnOK->click();
+    });
+    list->mnuFilterClick();
+    EXPECT_EQ(list->windowTitle(), "Customers (Filtered)");
+    EXPECT_TRUE(list->mnuFilter->isChecked());
+    EXPECT_EQ(column(list->grid, 1), (QStringList{"Bolt Works", "Stone Ltd"}));
+
+    // Cancel puts back the choice the dialog had when shown.
+    QTimer::singleShot(0, [&] {
+        dlg->rbYes->setChecked(true);
+        dlg->btnCancel->click();
+    });
+    list->mnuFilterClick();
+    EXPECT_TRUE(dlg->rbNo->isChecked());
+
+    // Type-ahead in the grid finds within the filter only.
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        QCoreApplication::sendPostedEvents();
+        TfrmCustomerSearch* s = TfrmCustomerSearch::instance();
+        seen << s->windowTitle() << s->editFindCustomerName->text() << s->tblCustomer().asString("CustomerName");
+        s->btnOK->click();
+    });
+    QTest::keyClick(list->grid, 's');
+    EXPECT_EQ(seen, (QStringList{"Find Customer", "s", "Stone Ltd"})) << "Smith & Sons is filtered out";
+    EXPECT_EQ(list->tblCustomer->asString("CustomerName"), "Stone Ltd");
+
+    // Opened again from the menu: unfiltered, and the dialog is reset.
+    receivables::showCustomers();
+    EXPECT_EQ(list->windowTitle(), "Customers");
+    EXPECT_FALSE(list->mnuFilter->isChecked());
+    EXPECT_EQ(list->grid->model()->rowCount(), 4);
+    EXPECT_TRUE(dlg->rbAll->isChecked());
+    EXPECT_EQ(dlg->GetCurrencyID(), 0);
+
+    // A salesman's customers; the lookup's type narrows within them and clearing it returns to them.
+    QTimer::singleShot(0, [&] {
+        dlg->cboSalesman->setCurrentIndex(dlg->cboSalesman->findText("Ann Lee"));
+        dlg->btnOK->click();
+    });
+    list->mnuFilterClick();
+    EXPECT_EQ(column(list->grid, 1), (QStringList{"Acme Supply", "Stone Ltd"}));
+    EXPECT_EQ(list->windowTitle(), "Customers (Filtered)");
+}
+
+TEST_P(CustomersListTest, DeleteAsksThenRemovesTheCustomerAndPrintFollowsTheList)
+{
+    insertRow(db(), "CBalance", {{"CustomerID", 10003}, {"Balance", QVariant::fromValue(Money::fromUnits(700))}});
+    insertRow(db(), "CContact", {{"CustomerID", 10003}, {"LastName", "Stone"}});
+    insertRow(db(), "ARInv", {{"ARInvoiceID", 1}, {"CustomerID", 10000}, {"Posted", false}});
+    TfrmCustomers* list = receivables::showCustomers(10000);
+    ASSERT_TRUE(list);
+    {
+        ScriptedPrompt p;
+        p.expect("Delete '1003: Acme Supply'?", ui::OK);
+        p.expect("Unable to delete '1003: Acme Supply'...\nInvoice(s) exist for this customer", ui::OK);
+        list->btnDeleteClick();
+    }
+    EXPECT_EQ(countWhere(db(), "Customer", "CustomerID", 10000), 1);
+    EXPECT_EQ(countWhere(db(), "CBalance", "CustomerID", 10000), 1);
+    ASSERT_TRUE(list->LocateCustomerID(10003));
+    {
+        ScriptedPrompt p;
+        p.expect("Delete '1004: Stone Ltd'?", ui::Cancel);
+        list->btnDeleteClick();
+    }
+    EXPECT_EQ(countWhere(db(), "Customer", "CustomerID", 10003), 1) << "Cancel keeps the customer";
+    {
+        ScriptedPrompt p;
+        p.expect("Delete '1004: Stone Ltd'?", ui::OK);
+        list->btnDeleteClick();
+    }
+    EXPECT_EQ(countWhere(db(), "Customer", "CustomerID", 10003), 0);
+    EXPECT_EQ(countWhere(db(), "CBalance", "CustomerID", 10003), 0);
+    EXPECT_EQ(countWhere(db(), "CContact", "CustomerID", 10003), 0);
+    EXPECT_EQ(list->grid->model()->rowCount(), 3);
+
+    report::RecordingPrinter printer;
+    list->setCustomersFilter(receivables::customersFilter(0, 0, home, ledger::SuspendedChoice::All), true);
+    list->sortBy(false);
+    list->mnuPrintClick();
+    auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
+    ASSERT_TRUE(preview);
+    const report::Page& page = preview->pages().pages[0];
+    EXPECT_EQ(page.byName("lblTitle")->text, "Customers");
+    for (const char* heading : {"Customer no.", "Name", "Phone", "Notes"}) EXPECT_TRUE(page.byText(heading)) << heading;
+    QStringList numbers;
+    for (const report::PageText* t : page.allByName("CustomerNo")) numbers << t->text;
+    EXPECT_EQ(numbers, (QStringList{"1002", "1003"})) << "the list's order and filter";
+}
+
+TEST_P(CustomersListTest, DocumentListsOpenTheCustomerFormOnlyForAnExistingCustomer)
+{
+    auto* form = receivables::showCustomer(10001);
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Bolt Works");
+    EXPECT_EQ(receivables::showCustomer(0), nullptr);
+    EXPECT_EQ(receivables::showCustomer(4242), nullptr);
+    EXPECT_EQ(ui::findWindow("frmCustomer_1"), nullptr) << "no form is left for a missing customer";
+}
+
+TEST_P(CustomersListTest, SalesmenListAndForm)
+{
+    auto* list = receivables::showSalesmen(ann);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->windowTitle(), "Salesmen");
+    EXPECT_EQ(list->tblSalesman().asString("LastName"), "Lee");
+    list->btnNewClick();
+    auto* form = ui::findWindow<receivables::TfrmSalesman>("frmSalesman");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), "New Salesman");
+    QTest::keyClicks(form->editFirstName, "ANN");
+    QTest::keyClicks(form->editLastName, "LEE");
+    try {
+        form->btnOKClick();
+        ADD_FAILURE() << "saved";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.message(), "Salesman Name must be unique");
+    }
+    form->editLastName->selectAll();
+    QTest::keyClicks(form->editLastName, "Baker");
+    QTest::keyClicks(form->editBusinessPhone, "555-0199");
+    EXPECT_EQ(form->windowTitle(), "ANN Baker");
+    EXPECT_TRUE(form->dialButton("BusinessPhone")->isEnabled());
+    form->btnOKClick();
+    EXPECT_EQ(list->tblSalesman().asString("LastName"), "Baker") << "the list stands on the saved salesman";
+    EXPECT_EQ(list->tblSalesman().asInteger("SalesmanID"), ann + 1);
+    EXPECT_TRUE(list->popPhone->isEnabled());
+    EXPECT_FALSE(list->popEMail->isEnabled());
+
+    // Assigned to a customer: the delete is refused.
+    ASSERT_TRUE(list->LocateSalesmanID(ann));
+    {
+        ScriptedPrompt p;
+        p.expect("Delete 'Ann Lee'?", ui::OK);
+        try {
+            list->btnDeleteClick();
+            ADD_FAILURE() << "deleted";
+        } catch (const UserError& e) {
+            EXPECT_EQ(e.message(), "Unable to delete 'Ann Lee'...\nCustomer(s) exist for this salesman");
+        }
+    }
+    EXPECT_EQ(countWhere(db(), "Salesman", "SalesmanID", ann), 1);
+
+    report::RecordingPrinter printer;
+    list->mnuPrintClick();
+    auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
+    ASSERT_TRUE(preview);
+    const report::Page& page = preview->pages().pages[0];
+    EXPECT_EQ(page.byName("lblTitle")->text, "Salesmen");
+    QStringList names;
+    for (const report::PageText* t : page.allByName("FullName")) names << t->text;
+    EXPECT_EQ(names, (QStringList{"ANN Baker", "Ann Lee"}));
+}
+
+TEST_P(CustomersListTest, CusTypesListAndForm)
+{
+    auto* list = receivables::showCusTypes(supplies);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->windowTitle(), "Customer Types");
+    list->btnNewClick();
+    auto* form = ui::findWindow<receivables::TfrmCusType>("frmCusType");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), "New Customer Type");
+    QTest::keyClicks(form->editTypeName, "supplies");
+    try {
+        form->btnOKClick();
+        ADD_FAILURE() << "saved";
+    } catch (const UserError& e) {
+        EXPECT_EQ(e.message(), "Type Name must be unique");
+    }
+    form->editTypeName->selectAll();
+    QTest::keyClicks(form->editTypeName, "Freight");
+    form->btnOKClick();
+    EXPECT_EQ(list->tblCusType().asString("TypeName"), "Freight") << "the list stands on the saved type";
+    EXPECT_EQ(list->tblCusType().asInteger("CustomerTypeID"), supplies + 1);
+
+    report::RecordingPrinter printer;
+    list->mnuPrintClick();
+    auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
+    ASSERT_TRUE(preview);
+    QStringList names;
+    for (const report::PageText* t : preview->pages().pages[0].allByName("TypeName")) names << t->text;
+    EXPECT_EQ(names, (QStringList{"Freight", "Supplies"}));
+}
+
+KT7_RECEIVABLES_ENGINES(CustomersListTest);
+
+} // namespace
+} // namespace kt7::test
