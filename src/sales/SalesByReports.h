@@ -63,6 +63,11 @@ kt7::Money lineDomestic(double quantity, kt7::Money unitPrice, double rate);
 // Reads and sums the lines of one report.
 SalesByResult salesByFigures(db::Database& db, SalesByKind kind, const SalesByOptions& options);
 
+// The wizard's texts for the report's title band.
+struct SalesByLabels {
+    QString selection, selection2; // the choices, at the right of the title
+};
+
 // The wizard's title texts: "Period: 03/2008" and "------- Period 03/2008 ------".
 QString salesPeriodLabel(int period, int year);
 QString salesPeriodColumnLabel(int period, int year);

@@ -2,6 +2,7 @@
 
 #include "sales/SalesHistoryFilterForm.h"
 #include "sales/SalesHistoryForm.h"
+#include "sales/SalesReportsForm.h"
 #include "shell/ModuleWindows.h"
 
 namespace kt7::sales {
@@ -17,6 +18,13 @@ void registerSalesWindows()
     filter.reset = [](QWidget* w) { static_cast<TfrmSalesHistoryFilter*>(w)->btnResetClick(); };
     filter.browser = QStringLiteral("frmSalesHistory");
     shell::registerWindowFactory(QStringLiteral("frmSalesHistoryFilter"), filter);
+
+    // Sales Analysis > Reports: the wizard, a single instance that starts
+    // again at its list each time it is shown.
+    shell::WindowFactory reports;
+    reports.kind = shell::WindowKind::SingleInstance;
+    reports.create = [] { return new TfrmSalesReports; };
+    shell::registerWindowFactory(QStringLiteral("frmSalesReports"), reports);
 }
 
 } // namespace kt7::sales
