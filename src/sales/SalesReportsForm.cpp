@@ -103,7 +103,7 @@ TfrmSalesReports::TfrmSalesReports(QWidget* parent) : QDialog(parent)
     lboReports = new QListWidget;
     lboReports->setObjectName(QStringLiteral("lboReports"));
     lboReports->addItems(reportNames());
-    lboReports->setMinimumHeight(lboReports->sizeHintForRow(0) * 9 + 2 * lboReports->frameWidth() + 4);
+    lboReports->setFixedHeight(lboReports->sizeHintForRow(0) * 9 + 2 * lboReports->frameWidth() + 4);
     lboReports->setMinimumWidth(lboReports->sizeHintForColumn(0) + 40);
     p1->addWidget(lboReports);
     root->addWidget(PanelReports);
