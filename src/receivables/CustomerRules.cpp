@@ -139,8 +139,14 @@ QUrl customerWebUrl(const QString& webPage)
 {
     const QString page = webPage.trimmed();
     if (page.isEmpty()) return {};
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    if (scheme.match(page).hasMatch()) return QUrl(page, QUrl::TolerantMode);
+    // A page stored with a web scheme of its own ("https://", "HTTP://") opens as
+    // it is; any other scheme ("file://", "javascript:") is only text after "http://".
+    static const QRegularExpression scheme(QStringLiteral("^https?://"), QRegularExpression::CaseInsensitiveOption);
+    if (scheme.match(page).hasMatch()) {
+        const QUrl url(page, QUrl::TolerantMode);
+        const QString s = url.scheme().toLower();
+        return url.isValid() && (s == QLatin1String("http") || s == QLatin1String("https")) ? url : QUrl();
+    }
     // The page goes after a fixed scheme; whatever it holds is percent-encoded
     // and cannot add a scheme, a user or a command of its own.
     const QByteArray encoded = QUrl::toPercentEncoding(page, "/:?#[]=&;,+%~.-_!$'()*");

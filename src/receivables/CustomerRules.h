@@ -69,9 +69,10 @@ Decision mayChangeCustomerCurrency(db::Database& db, int customerId);
 // The web page as typed, as it is stored: "" is null, a leading "http://"
 // (these lower-case letters exactly) is dropped, anything else is kept.
 QVariant webPageToStore(const QString& typed);
-// The address the web button opens: a stored page that carries a scheme of
-// its own ("https://", "HTTP://" ...) as it is, any other as "http://" and the
-// page percent-encoded. Invalid (nothing to open) for an empty page.
+// The address the web button opens: a stored page that begins with a web
+// scheme of its own ("https://", "HTTP://") as it is, any other as "http://"
+// and the page percent-encoded, so it can name no other scheme ("file://",
+// "javascript:"). Invalid (nothing to open) for an empty page.
 QUrl customerWebUrl(const QString& webPage);
 // "mailto:" and the address percent-encoded; invalid for an empty address.
 QUrl customerMailUrl(const QString& email);

@@ -156,6 +156,36 @@ TEST_P(CustomerFormTest, SaveRefusalsFocusTheirControlAndKeepTheForm)
     EXPECT_EQ(countWhere(db(), "Customer", "CustomerName", "Acme"), 0);
 }
 
+TEST_P(CustomerFormTest, ClosingAsksOnlyWhenSomethingWasTyped)
+{
+    {
+        ScriptedPrompt p; // an untouched new customer goes without a question
+        QPointer<TfrmCustomer> form = new TfrmCustomer;
+        ASSERT_TRUE(form->newCustomer());
+        form->show();
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(form.isNull());
+    }
+    QPointer<TfrmCustomer> form = new TfrmCustomer;
+    ASSERT_TRUE(form->newCustomer());
+    form->show();
+    EXPECT_EQ(form->editCustomerNo->text(), "1002") << "the closed customer's number is not given again";
+    QTest::keyClicks(form->editCustomerName, "Typed");
+    {
+        ScriptedPrompt p;
+        p.expect("Do you want to save changes?", ui::Cancel);
+        form->close();
+    }
+    ASSERT_FALSE(form.isNull()) << "Cancel keeps the form";
+    {
+        ScriptedPrompt p;
+        p.expect("Do you want to save changes?", ui::Yes);
+        form->close();
+    }
+    EXPECT_EQ(countWhere(db(), "Customer", "CustomerName", "Typed"), 1);
+}
+
 TEST_P(CustomerFormTest, NoNewCustomerWhenNoNumberCanBeAllocated)
 {
     auto other = db::Database::open(company().location(), db().schema());

@@ -239,9 +239,11 @@ TEST(CustomerWebPage, StoredWithoutTheLowerCasePrefixAndOpenedWithAFixedScheme)
     for (const Opened& c : opened)
         EXPECT_EQ(customerWebUrl(c.page).toString(QUrl::FullyEncoded), c.url) << c.page.toStdString();
     // Quotes, blanks and ampersands cannot leave the address: they are encoded or the link is refused.
-    const QUrl odd = customerWebUrl("acme.com/\" & rm -rf ~");
-    if (odd.isValid()) {
-        EXPECT_EQ(odd.scheme(), "http");
+    for (const QString& page : {QString("acme.com/\" & rm -rf ~"), QString("file:///etc/passwd"), QString("javascript:alert(1)"),
+                                QString("smb://server/share")}) {
+        const QUrl odd = customerWebUrl(page);
+        if (!odd.isValid()) continue;
+        EXPECT_EQ(odd.scheme(), "http") << page.toStdString();
         EXPECT_FALSE(odd.toString(QUrl::FullyEncoded).contains(' '));
         EXPECT_FALSE(odd.toString(QUrl::FullyEncoded).contains('"'));
     }

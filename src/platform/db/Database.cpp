@@ -157,6 +157,33 @@ QStringList Database::serverDatabaseNames(const CompanyLocation& loc)
     return names;
 }
 
+// Companies made before the null-key triggers named their key fields run the
+// update trigger on every update of a row, amounts included; they are remade to
+// run only when a key field is set. A speed-up only: when the file cannot be
+// written now (another session writing, read-only media) the old ones stay.
+static void narrowNullKeyTriggers(Database::Impl& m, const Schema& schema)
+{
+    QStringList old;
+    for (QSqlQuery q = m.run(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'")); q.next();)
+        if (q.value(0).toString().endsWith(QLatin1String("_NU")) && !q.value(1).toString().contains(QLatin1String(" UPDATE OF ")))
+            old << q.value(0).toString();
+    if (old.isEmpty()) return;
+    QStringList statements;
+    for (const TableDef& t : schema.tables())
+        for (const QString& s : sql::createTable(Engine::SQLite, t))
+            for (const QString& name : old)
+                if (s.startsWith(QStringLiteral("CREATE TRIGGER %1 ").arg(sql::quoteId(name))))
+                    statements << QStringLiteral("DROP TRIGGER %1").arg(sql::quoteId(name)) << s;
+    if (statements.isEmpty()) return;
+    try {
+        m.run(QStringLiteral("BEGIN IMMEDIATE"));
+        for (const QString& s : statements) m.run(s);
+        m.run(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        try { m.run(QStringLiteral("ROLLBACK")); } catch (const DbError&) {}
+    }
+}
+
 std::unique_ptr<Database> Database::open(const CompanyLocation& loc, const Schema& schema, bool exclusive)
 {
     std::unique_ptr<Database> d(new Database(loc, schema));
@@ -177,6 +204,7 @@ std::unique_ptr<Database> Database::open(const CompanyLocation& loc, const Schem
         m.run(QStringLiteral("PRAGMA synchronous=FULL"));
         // Fail early and clearly on a file that is not a sound database.
         m.run(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        narrowNullKeyTriggers(m, schema);
     } else {
         QSqlDatabase db = addConnection(loc, m.connName, loc.databaseName);
         if (!db.open())

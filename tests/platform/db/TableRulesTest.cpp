@@ -2,6 +2,9 @@
 
 #include "platform/db/Query.h"
 
+#include <QRegularExpression>
+#include <QSqlQuery>
+
 using namespace kt7::db;
 using kt7::Money;
 using kt7::test::EngineTest;
@@ -87,6 +90,51 @@ TEST_P(EngineTest, BalanceKeysTreatNullSubAccountsAsEqual)
         EXPECT_EQ(e.code(), ErrRequired);
         EXPECT_EQ(e.fieldName(), QStringLiteral("FiscalYear"));
     }
+}
+
+// Balance rows are updated far more often than their keys change: the local
+// check of a null-holding key runs only on updates that set a key field, also
+// in a company made when the check ran on every update (remade on opening).
+TEST_P(EngineTest, NullKeyCheckRunsOnlyWhenAKeyFieldIsSet)
+{
+    if (GetParam() != Engine::SQLite) GTEST_SKIP() << "the server's unique index does this itself";
+    auto triggerSql = [&] {
+        QSqlQuery q(db->connection());
+        q.exec("SELECT sql FROM sqlite_master WHERE name = 'GLActual_PK_NU'");
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    EXPECT_TRUE(triggerSql().contains(R"(BEFORE UPDATE OF "GLAccountID", "GLSub1ID", "GLSub2ID", "GLSub3ID", "FiscalYear" ON)"))
+        << triggerSql().toStdString();
+    // The earlier form, as older companies have it.
+    const QString older = QString(triggerSql()).replace(QRegularExpression(R"(UPDATE OF .* ON "GLActual")"), R"(UPDATE ON "GLActual")");
+    ASSERT_NE(older, triggerSql());
+    {
+        QSqlQuery q(db->connection());
+        ASSERT_TRUE(q.exec("DROP TRIGGER \"GLActual_PK_NU\""));
+        ASSERT_TRUE(q.exec(older));
+    }
+    db.reset();
+    db = Database::open(loc, kt7::test::testSchema());
+    EXPECT_TRUE(triggerSql().contains(R"(BEFORE UPDATE OF "GLAccountID")")) << triggerSql().toStdString();
+    // Still refused: a key changed into a duplicate; allowed: amounts of a null-keyed row.
+    Table g(*db, "GLActual");
+    g.open();
+    for (QVariant s1 : {QVariant(), QVariant(5)}) {
+        g.insert();
+        g.setValue("GLAccountID", 100);
+        g.setValue("GLSub1ID", s1);
+        g.setValue("FiscalYear", 2008);
+        g.post();
+    }
+    ASSERT_TRUE(g.findKey({100, QVariant()}));
+    g.edit();
+    g.setValue("Amount1", QVariant::fromValue(Money::fromUnits(5)));
+    g.post();
+    ASSERT_TRUE(g.findKey({100, 5}));
+    g.edit();
+    g.setValue("GLSub1ID", QVariant());
+    EXPECT_EQ(expectError([&] { g.post(); }), ErrDuplicateKey);
+    g.cancel();
 }
 
 TEST_P(EngineTest, NullsOrderFirstAscendingAndLastDescending)

@@ -1,0 +1,252 @@
+// AR invoice entry without its window: numbering and defaults, the customer's
+// taxes and terms, the save's checks and its one transaction, the posted
+// invoice gate and Cancel, on both engines.
+#include "support/MasterRows.h"
+
+#include "platform/db/Query.h"
+#include "platform/system/Clock.h"
+#include "receivables/ARInvoiceEntry.h"
+
+#include <gtest/gtest.h>
+
+namespace kt7::test {
+namespace {
+
+using receivables::ARInvoiceEntry;
+
+Money m(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
+
+class ARInvoiceEntryTest : public MasterEngineTest {
+protected:
+    void SetUp() override
+    {
+        MasterEngineTest::SetUp();
+        if (IsSkipped()) return;
+        setClock(&clock_);
+        writeRow(db(), "Company", {{"CompanyNo", 1}, {"FiscalYear", 2008}, {"DefaultPeriodYYYY", 2008}, {"DefaultPeriodPP", 5}});
+        const int taxAccount = writeAccount(db(), "2300", "Tax payable", 2);
+        writeRow(db(), "Tax", {{"TaxID", 1}, {"TaxName", "GST"}, {"Rate", 5.0}, {"TaxCode", "G"}, {"TaxDescription", "GST"},
+                               {"TaxGLAccountID", taxAccount}});
+        writeRow(db(), "Tax", {{"TaxID", 2}, {"TaxName", "PST"}, {"Rate", 7.0}, {"TaxCode", "P"}, {"TaxDescription", "PST"},
+                               {"TaxGLAccountID", taxAccount}});
+        writeRow(db(), "Warehse", {{"WarehouseID", 7}, {"WarehouseName", "Main"}});
+        writeRow(db(), "Warehse", {{"WarehouseID", 3}, {"WarehouseName", "Zeta"}});
+        writeRow(db(), "Customer", {{"CustomerID", 1}, {"CustomerNo", "C1"}, {"CustomerName", "Able"}, {"Tax1ID", 1}, {"Tax2ID", 2},
+                                    {"DiscPC", 2.0}, {"DiscDays", 10}, {"NetDays", 30}});
+        writeRow(db(), "Customer", {{"CustomerID", 2}, {"CustomerNo", "C2"}, {"CustomerName", "Baker"}, {"Tax1ID", 1}, {"Tax2ID", 2},
+                                    {"Tax2ExemptionNo", "EX-1"}, {"COD", true}});
+        writeRow(db(), "Customer", {{"CustomerID", 3}, {"CustomerNo", "C3"}, {"CustomerName", "Suspended Co"}, {"Suspended", true}});
+        const int sales = writeAccount(db(), "4000", "Sales", 3);
+        writeRow(db(), "Item", {{"ItemID", 11}, {"ItemNo", "W-1"}, {"ItemDescription", "Widget"}, {"SalesGLAccountID", sales},
+                                {"UnitPrice", QVariant::fromValue(m("100.00"))}, {"TaxCodes", "GP"}});
+        writeRow(db(), "Item", {{"ItemID", 12}, {"ItemNo", "S-1"}, {"ItemDescription", "Service"}, {"SalesGLAccountID", sales},
+                                {"UnitPrice", QVariant::fromValue(m("13.50"))}, {"TaxCodes", "H"}});
+        writeRow(db(), "Item", {{"ItemID", 13}, {"ItemNo", "X-1"}, {"ItemDescription", "Old"}, {"SalesGLAccountID", sales},
+                                {"Suspended", true}});
+    }
+    void TearDown() override
+    {
+        setClock(nullptr);
+        MasterEngineTest::TearDown();
+    }
+    // A new invoice for customer 1 with one widget; not saved.
+    void newWidgetInvoice(ARInvoiceEntry& e)
+    {
+        e.startNew();
+        ASSERT_TRUE(e.setCustomer(1));
+        ASSERT_TRUE(e.appendLine());
+        ASSERT_TRUE(e.setItem(0, 11));
+        ASSERT_TRUE(e.setQuantity(0, 2));
+    }
+    FixedClock clock_{QDate(2008, 5, 15)};
+};
+
+TEST_P(ARInvoiceEntryTest, NewInvoiceTakesNumberDefaultsAndCustomerTerms)
+{
+    ARInvoiceEntry e(db());
+    e.startNew();
+    EXPECT_EQ(e.header().arInvoiceId, 0);
+    EXPECT_EQ(e.header().invoiceNo, "10001");
+    EXPECT_EQ(e.header().invoiceDate, QDate(2008, 5, 15));
+    EXPECT_EQ(e.header().glYear, 2008);
+    EXPECT_EQ(e.header().glPeriod, 5);
+    EXPECT_EQ(e.header().warehouseId, 7) << "the first warehouse by name";
+    EXPECT_EQ(e.caption(), "New Invoice");
+
+    EXPECT_EQ(e.setCustomer(3).message, "Customer 'C3: Suspended Co' has been suspended");
+    EXPECT_EQ(e.setCustomer(99).message, "Customer not found");
+    EXPECT_FALSE(e.header().customerId.has_value());
+
+    ASSERT_TRUE(e.setCustomer(1));
+    EXPECT_EQ(e.caption(), "Invoice 10001");
+    EXPECT_EQ(e.header().tax1.code, "G");
+    EXPECT_EQ(e.header().tax2.code, "P");
+    EXPECT_EQ(receivables::termsText(e.header().cod, e.header().discPC, e.header().discDays, e.header().netDays),
+              "Terms: 2% 10   Net 30");
+    ASSERT_TRUE(e.appendLine());
+    ASSERT_TRUE(e.setItem(0, 11));
+    ASSERT_TRUE(e.setQuantity(0, 1));
+    EXPECT_EQ(e.header().invoiceAmount, m("112.00"));
+
+    // Customer 2 is exempt from the second tax: the amount moves by the taxes only.
+    ASSERT_TRUE(e.setCustomer(2));
+    EXPECT_FALSE(e.header().tax2.taxId.has_value());
+    EXPECT_EQ(e.header().invoiceAmount, m("105.00"));
+    EXPECT_EQ(receivables::termsText(e.header().cod, e.header().discPC, e.header().discDays, e.header().netDays), "Terms: C.O.D.");
+    ASSERT_TRUE(e.setCustomer(std::nullopt));
+    EXPECT_EQ(e.header().invoiceAmount, m("100.00"));
+    EXPECT_EQ(receivables::termsText(false, 0, std::nullopt, std::nullopt), "Terms: Net 0");
+}
+
+TEST_P(ARInvoiceEntryTest, ItemChoicesAndTheFourthCodeRefusal)
+{
+    ARInvoiceEntry e(db());
+    newWidgetInvoice(e);
+    ASSERT_TRUE(e.appendLine());
+    EXPECT_EQ(e.setItem(1, 99).message, "Item not found...\nPress Esc or enter a different item no");
+    EXPECT_EQ(e.setItem(1, 13).message, "Item has been suspended");
+    ASSERT_TRUE(e.setItem(1, 12));
+    ASSERT_TRUE(e.setQuantity(1, 1));
+    EXPECT_EQ(e.header().invoiceAmount, m("200.00") + m("13.50") + m("10.00") + m("14.00"));
+
+    // The line's own code is taken off before its new one goes on: H gives way to Q.
+    ASSERT_TRUE(e.setTaxCodes(1, "Q"));
+    EXPECT_EQ(e.header().invoiceAmount, m("200.00") + m("13.50") + m("10.00") + m("14.00"));
+}
+
+TEST_P(ARInvoiceEntryTest, AFourthCodeLeavesTheInvoiceUnchanged)
+{
+    ARInvoiceEntry e(db());
+    newWidgetInvoice(e);       // G, P
+    ASSERT_TRUE(e.appendLine());
+    ASSERT_TRUE(e.setItem(1, 12)); // H
+    ASSERT_TRUE(e.setQuantity(1, 1));
+    ASSERT_TRUE(e.appendLine());
+    ASSERT_TRUE(e.setItem(2, 12));
+    ASSERT_TRUE(e.setQuantity(2, 1));
+    const receivables::ARInvoice before = e.invoice();
+    const Decision d = e.setTaxCodes(2, "Q");
+    ASSERT_TRUE(d.refused());
+    EXPECT_TRUE(d.message.startsWith("Too many taxes..."));
+    EXPECT_EQ(e.invoice().lines, before.lines);
+    EXPECT_EQ(e.invoice().header.buckets, before.header.buckets);
+    EXPECT_EQ(e.invoice().header.invoiceAmount, before.header.invoiceAmount);
+}
+
+TEST_P(ARInvoiceEntryTest, PriceConversionAsksOnlyForARealRate)
+{
+    writeRow(db(), "Currency", {{"CurrencyID", 1}, {"CurrencyName", "Near"}, {"ExchangeRate", 1.0000005}});
+    writeRow(db(), "Currency", {{"CurrencyID", 2}, {"CurrencyName", "Far"}, {"ExchangeRate", 1.35}});
+    db::Query q(db());
+    q.lines() << R"(UPDATE "Customer" SET "CurrencyID" = :c WHERE "CustomerID" = 1)";
+    q.bind("c", 1);
+    q.exec();
+    ARInvoiceEntry e(db());
+    e.startNew();
+    ASSERT_TRUE(e.setCustomer(1));
+    EXPECT_EQ(e.priceConversionQuestion(12), "");
+    q.bind("c", 2);
+    q.exec();
+    ASSERT_TRUE(e.setCustomer(1));
+    EXPECT_EQ(e.priceConversionQuestion(12), "Convert 'Service' default unit price to customer currency?\n(Exchange rate is 1.35)");
+    ASSERT_TRUE(e.appendLine());
+    ASSERT_TRUE(e.setItem(0, 12, true));
+    EXPECT_EQ(e.lines()[0].unitPrice, m("10.00"));
+    ASSERT_TRUE(e.setItem(0, 12, false));
+    EXPECT_EQ(e.lines()[0].unitPrice, m("13.50"));
+}
+
+TEST_P(ARInvoiceEntryTest, SaveChecksInOrderAndWritesHeaderAndLinesTogether)
+{
+    ARInvoiceEntry e(db());
+    e.startNew();
+    EXPECT_EQ(e.save().message, "Field 'Customer' must have a value");
+    ASSERT_TRUE(e.setCustomer(1));
+    ASSERT_TRUE(e.setPeriod(2008, std::nullopt));
+    EXPECT_EQ(e.save().message, "Field 'Period' must have a value") << "an empty period is refused before the period rule";
+    ASSERT_TRUE(e.setPeriod(2007, 5));
+    EXPECT_EQ(e.save().message, "GL Period is prior to current fiscal year \nas defined by \"Your Company\"");
+    ASSERT_TRUE(e.setPeriod(2008, 5));
+    EXPECT_EQ(e.save().message, "Items have not been entered");
+    ASSERT_TRUE(e.appendLine());
+    ASSERT_TRUE(e.setQuantity(0, 1));
+    EXPECT_EQ(e.save().message, "Field 'Item no.' must have a value...\nMake changes or press Esc to undo");
+    ASSERT_TRUE(e.setItem(0, 11));
+    ASSERT_TRUE(e.setWarehouse(999));
+    EXPECT_EQ(e.save().message, "Warehouse no longer exists");
+    ASSERT_TRUE(e.setWarehouse(3));
+    EXPECT_EQ(rowCount(db(), "ARInv"), 0) << "nothing written by a refused save";
+    EXPECT_EQ(rowCount(db(), "ARInvDet"), 0);
+
+    ASSERT_TRUE(e.appendLine()); // left blank: dropped
+    ASSERT_TRUE(e.save());
+    EXPECT_EQ(rowCount(db(), "ARInvDet"), 1);
+    const auto stored = receivables::readARInvoice(db(), 0);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->header.invoiceAmount, m("112.00"));
+    EXPECT_EQ(stored->header.owing, m("112.00"));
+    EXPECT_EQ(stored->header.warehouseId, 3);
+    EXPECT_EQ(stored->lines[0].seq, 1);
+    EXPECT_TRUE(stored->amountsAgree());
+
+    // A second invoice with the same number is refused.
+    ARInvoiceEntry e2(db());
+    newWidgetInvoice(e2);
+    ASSERT_TRUE(e2.setInvoiceNo("10001"));
+    EXPECT_EQ(e2.save().message, "Invoice no. must be unique");
+    EXPECT_EQ(rowCount(db(), "ARInv"), 1);
+}
+
+TEST_P(ARInvoiceEntryTest, CancelRestoresTheStoredInvoiceAndPostedOnesRefuseChanges)
+{
+    ARInvoiceEntry e(db());
+    newWidgetInvoice(e);
+    ASSERT_TRUE(e.appendLine());
+    ASSERT_TRUE(e.setItem(1, 12));
+    ASSERT_TRUE(e.setQuantity(1, 3));
+    ASSERT_TRUE(e.save());
+    const int id = e.header().arInvoiceId;
+
+    ARInvoiceEntry edit(db());
+    ASSERT_TRUE(edit.open(id));
+    ASSERT_TRUE(edit.deleteLine(0));
+    ASSERT_TRUE(edit.deleteLine(0));
+    EXPECT_TRUE(edit.lines().isEmpty());
+    edit.cancel();
+    EXPECT_EQ(edit.lines().size(), 2);
+    EXPECT_EQ(edit.header().invoiceAmount, receivables::readARInvoice(db(), id)->header.invoiceAmount);
+
+    db::Query q(db());
+    q.lines() << R"(UPDATE "ARInv" SET "Posted" = :p WHERE "ARInvoiceID" = :id)";
+    q.bind("p", true);
+    q.bind("id", id);
+    q.exec();
+    ARInvoiceEntry posted(db());
+    ASSERT_TRUE(posted.open(id));
+    const Decision d = posted.setDescription("changed");
+    EXPECT_TRUE(d.refused());
+    EXPECT_EQ(d.message, receivables::PostedInvoiceMessage);
+    EXPECT_EQ(posted.appendLine().message, receivables::PostedInvoiceMessage);
+}
+
+TEST_P(ARInvoiceEntryTest, CopyTakesLinesAndCustomerWithANewNumber)
+{
+    ARInvoiceEntry e(db());
+    newWidgetInvoice(e);
+    ASSERT_TRUE(e.setDescription("Spring order"));
+    ASSERT_TRUE(e.save());
+
+    ARInvoiceEntry copy(db());
+    ASSERT_TRUE(copy.startCopy(e.header().arInvoiceId));
+    EXPECT_EQ(copy.header().invoiceNo, "10002");
+    EXPECT_EQ(copy.header().description, "Spring order");
+    EXPECT_EQ(copy.header().invoiceAmount, m("224.00"));
+    ASSERT_TRUE(copy.save());
+    EXPECT_EQ(rowCount(db(), "ARInv"), 2);
+    EXPECT_EQ(rowCount(db(), "ARInvDet"), 2);
+}
+
+KT7_BOTH_ENGINES(ARInvoiceEntryTest);
+
+} // namespace
+} // namespace kt7::test
