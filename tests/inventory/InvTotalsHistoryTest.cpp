@@ -267,6 +267,7 @@ TEST_P(InvTotalsHistoryTest, HistoryFilterChoosesRowsNewestFirst)
 
 TEST_P(InvTotalsHistoryTest, SourceOpensTheDocumentAfterItsRight)
 {
+    for (const char* name : {"frmInvAdjustment", "frmInvReceipt", "frmARInvoice"}) shell::unregisterWindowFactory(name);
     auto* w = TfrmInvHistory::instance();
     inventory::prepareInvHistory(w);
     auto at = [&](int id) { ASSERT_TRUE(w->tblIHist->locate({"IHistID"}, {id})); };
