@@ -45,7 +45,7 @@ Money stockValue(Money unitCost, double quantity)
     return Money::fromCents(qint64(roundNearest(unitCost.toDouble() * quantity * 100)));
 }
 
-QList<StockLine> invReportLines(db::Database& db, InvReport report, const InvReportOptions& o)
+QList<InvReportLine> invReportLines(db::Database& db, InvReport report, const InvReportOptions& o)
 {
     const InvReportInfo& info = invReportInfo(report);
     const int warehouseId = info.warehouse ? o.warehouseId : 0;
@@ -84,10 +84,10 @@ QList<StockLine> invReportLines(db::Database& db, InvReport report, const InvRep
     if (info.perWarehouse) order << QStringLiteral(R"(COALESCE(W."WarehouseName", ''))") << QStringLiteral(R"(B."WarehouseID")");
     q.lines() << QStringLiteral("ORDER BY ") + order.join(QStringLiteral(", "));
 
-    QList<StockLine> lines;
+    QList<InvReportLine> lines;
     QHash<Key, int> at;
     for (q.open(); q.next();) {
-        StockLine l;
+        InvReportLine l;
         l.itemId = q.asInteger(QStringLiteral("ItemID"));
         l.warehouseId = q.asInteger(QStringLiteral("WarehouseID"));
         l.itemTypeId = q.asInteger(QStringLiteral("ItemTypeID"));
@@ -122,7 +122,7 @@ QList<StockLine> invReportLines(db::Database& db, InvReport report, const InvRep
         if (warehouseId > 0 && warehouse != warehouseId) continue;
         const auto found = at.constFind({h.asInteger(QStringLiteral("ItemID")), info.perWarehouse ? warehouse : 0});
         if (found == at.constEnd()) continue;
-        StockLine& l = lines[*found];
+        InvReportLine& l = lines[*found];
         const int type = h.asInteger(QStringLiteral("TransType"));
         const double qty = h.asFloat(QStringLiteral("Quantity"));
         const bool inPeriod = h.asInteger(QStringLiteral("GLYear")) == o.year && h.asInteger(QStringLiteral("GLPeriod")) == o.period;
@@ -140,12 +140,12 @@ QList<StockLine> invReportLines(db::Database& db, InvReport report, const InvRep
             else
                 l.receipts += qty;
         } else {
-            l.moves << StockLine::Move{h.asDate(QStringLiteral("TransDate")), type, h.asString(QStringLiteral("TransDescription")), qty, 0};
+            l.moves << InvReportLine::Move{h.asDate(QStringLiteral("TransDate")), type, h.asString(QStringLiteral("TransDescription")), qty, 0};
         }
     }
-    for (StockLine& l : lines) {
+    for (InvReportLine& l : lines) {
         double running = l.opening;
-        for (StockLine::Move& m : l.moves) m.balance = running += lowers(m.transType) ? -m.quantity : m.quantity;
+        for (InvReportLine::Move& m : l.moves) m.balance = running += lowers(m.transType) ? -m.quantity : m.quantity;
     }
     return lines;
 }

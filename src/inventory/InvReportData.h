@@ -51,7 +51,7 @@ struct InvReportOptions {
 // One line of a report: an item (summed over the warehouses chosen) or one
 // item in one warehouse; names of deleted items, types, warehouses and
 // accounts are empty.
-struct StockLine {
+struct InvReportLine {
     int itemId = 0, warehouseId = 0, itemTypeId = 0, glAccountId = 0;
     QString itemNo, itemDescription, warehouseName, typeName, glAccount, accountName;
     double quantity = 0; // on hand now
@@ -70,7 +70,7 @@ struct StockLine {
 };
 
 // The lines of a report in its order, with their figures.
-QList<StockLine> invReportLines(db::Database& db, InvReport report, const InvReportOptions& options);
+QList<InvReportLine> invReportLines(db::Database& db, InvReport report, const InvReportOptions& options);
 
 // A row's value: unit cost × quantity rounded to cents half away from zero.
 Money stockValue(Money unitCost, double quantity);

@@ -13,7 +13,7 @@ namespace {
 
 using inventory::InvReport;
 using inventory::InvReportOptions;
-using inventory::StockLine;
+using inventory::InvReportLine;
 
 QVariant money(const char* text) { return QVariant::fromValue(Money::parse(QString::fromLatin1(text)).value()); }
 
@@ -62,7 +62,7 @@ protected:
     QStringList values(InvReport r, InvReportOptions o = {})
     {
         QStringList out;
-        for (const StockLine& l : inventory::invReportLines(db(), r, o))
+        for (const InvReportLine& l : inventory::invReportLines(db(), r, o))
             out << QStringLiteral("%1|%2|%3|%4|%5|%6")
                        .arg(l.typeName, l.itemNo, l.warehouseName, QString::number(l.quantity), l.unitCost.toString(4),
                             l.value.toString(2));
@@ -71,9 +71,9 @@ protected:
     QStringList perpetual(InvReport r, InvReportOptions o)
     {
         QStringList out;
-        for (const StockLine& l : inventory::invReportLines(db(), r, o)) {
+        for (const InvReportLine& l : inventory::invReportLines(db(), r, o)) {
             QString s = QStringLiteral("%1 %2 open %3").arg(l.itemNo, l.warehouseName).arg(l.opening);
-            for (const StockLine::Move& m : l.moves)
+            for (const InvReportLine::Move& m : l.moves)
                 s += QStringLiteral(" | %1 %2 %3 = %4").arg(m.date.toString("MM-dd")).arg(m.transType).arg(m.quantity).arg(m.balance);
             if (r == InvReport::PerpetualSummaryByItem || r == InvReport::PerpetualSummaryByTypeItem)
                 s += QStringLiteral(" | R %1 A %2 S %3 close %4").arg(l.receipts).arg(l.adjustments).arg(l.sales).arg(l.closing);
@@ -97,9 +97,9 @@ TEST_P(InvReportDataTest, ValuationUsesTheCostOfTheCostingMethodRoundedToCents)
                            "Hardware|C-3|North|-4|1.2500|-5.00", "Parts|B-2|Main|3|2.5000|7.50"}));
     EXPECT_EQ(values(InvReport::ValueByItemWhse, {2, 1}), // the item type only: the warehouse is not offered
               QStringList({"Hardware|A-1|Main|3|0.3333|1.00", "Hardware|A-1|North|10|0.3333|3.33", "Hardware|C-3|North|-4|1.2500|-5.00"}));
-    const QList<StockLine> gl = inventory::invReportLines(db(), InvReport::ValueByGLAccountItem, {});
+    const QList<InvReportLine> gl = inventory::invReportLines(db(), InvReport::ValueByGLAccountItem, {});
     QStringList accounts;
-    for (const StockLine& l : gl) accounts << l.glAccount + "/" + l.itemNo;
+    for (const InvReportLine& l : gl) accounts << l.glAccount + "/" + l.itemNo;
     EXPECT_EQ(accounts, QStringList({"/", "/B-2", "1300/A-1", "1300/C-3"}));
 }
 
