@@ -1,6 +1,10 @@
 #include "inventory/InventoryWindows.h"
 
+#include "database/CompanyDatabase.h"
+#include "inventory/InvAdjustmentForm.h"
+#include "inventory/InvReceiptForm.h"
 #include "inventory/ItemTypesForm.h"
+#include "inventory/StockDocumentsForm.h"
 #include "inventory/ItemsFilterForm.h"
 #include "inventory/ItemsForm.h"
 #include "inventory/WarehousesForm.h"
@@ -20,11 +24,44 @@ template <class List> shell::WindowFactory listFactory()
     return f;
 }
 
+// The receipts or adjustments list: a found list is refreshed; the command
+// resets its filter dialog and clears its filter.
+void registerDocuments(StockDocumentKind kind, const QString& list, const QString& filterDialog, const QString& entry)
+{
+    shell::WindowFactory f;
+    f.kind = shell::WindowKind::SingleInstance;
+    f.create = [kind]() -> QWidget* {
+        if (kind == StockDocumentKind::Receipt) return new TfrmInvReceipts;
+        return new TfrmInvAdjustments;
+    };
+    f.refresh = [](QWidget* w) { static_cast<StockDocumentsForm*>(w)->mnuRefreshClick(); };
+    f.prepare = [](QWidget* w, bool) { static_cast<StockDocumentsForm*>(w)->setDocumentsFilter({}, false); };
+    f.formShow = [](QWidget* w) { static_cast<StockDocumentsForm*>(w)->FormShow(); };
+    f.filterDialog = filterDialog;
+    shell::registerWindowFactory(list, f);
+
+    shell::WindowFactory filter;
+    filter.kind = shell::WindowKind::SingleInstance;
+    filter.create = [kind] { return StockDocumentsFilter::instance(kind); };
+    filter.reset = [](QWidget* w) { static_cast<StockDocumentsFilter*>(w)->btnResetClick(); };
+    shell::registerWindowFactory(filterDialog, filter);
+
+    // The entry window, also reached by a drill-down to a document (inventory history).
+    shell::WindowFactory doc;
+    doc.kind = shell::WindowKind::PerUse;
+    doc.create = [kind]() -> QWidget* {
+        if (kind == StockDocumentKind::Receipt) return new TfrmInvReceipt(database::company());
+        return new TfrmInvAdjustment(database::company());
+    };
+    doc.locate = [](QWidget* w, int id) { return static_cast<StockEntryForm*>(w)->openDocument(id); };
+    shell::registerWindowFactory(entry, doc);
+}
+
 } // namespace
 
 // Inventory > Items (also on the AR menu and the toolbar): the items list,
 // its filter dialog reset and its filter cleared; Item Types and Warehouses:
-// their lists.
+// their lists; Receipts and Adjustments: their lists, unfiltered.
 void registerInventoryWindows()
 {
     shell::WindowFactory items;
@@ -45,6 +82,12 @@ void registerInventoryWindows()
 
     shell::registerWindowFactory(QStringLiteral("frmItemTypes"), listFactory<TfrmItemTypes>());
     shell::registerWindowFactory(QStringLiteral("frmWarehouses"), listFactory<TfrmWarehouses>());
+
+    // Inventory > Receipts and Adjustments, and their entry windows.
+    registerDocuments(StockDocumentKind::Receipt, QStringLiteral("frmInvReceipts"), QStringLiteral("frmInvReceiptsFilter"),
+                      QStringLiteral("frmInvReceipt"));
+    registerDocuments(StockDocumentKind::Adjustment, QStringLiteral("frmInvAdjustments"), QStringLiteral("frmInvAdjustmentsFilter"),
+                      QStringLiteral("frmInvAdjustment"));
 }
 
 } // namespace kt7::inventory
