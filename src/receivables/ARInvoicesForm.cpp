@@ -19,6 +19,8 @@
 #include "receivables/ARInvoicePosting.h"
 #include "receivables/ARInvoicesPostForm.h"
 #include "receivables/ARInvoicesPrintForm.h"
+#include "receivables/ARInvoiceSetupForm.h"
+#include "platform/ui/Placement.h"
 #include "shell/MainServices.h"
 
 #include <QAction>
@@ -231,6 +233,12 @@ void TfrmARInvoices::buildMenus()
     add(file, QStringLiteral("mnuPrintInvoices"), QStringLiteral("Print &All Unprinted Invoices..."), [this] {
         printARInvoices(this, std::nullopt);
         mnuRefreshClick();
+    });
+    add(file, QStringLiteral("mnuInvoiceSetup"), QStringLiteral("&Invoice Print Setup..."), [this] {
+        TfrmARInvoiceSetup setup(tblARInv->database(), this);
+        setup.adjustSize();
+        ui::centreOver(&setup, this);
+        setup.exec();
     });
     add(file, QStringLiteral("mnuExport"), QStringLiteral("&Export..."), [this] { mnuExportClick(); });
     file->addSeparator();

@@ -15,6 +15,9 @@
 #include "receivables/ARInvoicesPostForm.h"
 #include "receivables/ARInvoicesPrintForm.h"
 #include "receivables/ARInvoiceReport.h"
+#include "receivables/ARInvoiceSetupForm.h"
+#include <QImage>
+#include <QLineEdit>
 #include "platform/report/Painting.h"
 #include "platform/report/PrinterService.h"
 
@@ -430,6 +433,54 @@ TEST_P(ARInvoicePostingTest, PrintedInvoicesReadBackAndAreMarkedOnlyWhenConfirme
     EXPECT_EQ(printer.dialogsShown[0].copies, 2);
     ASSERT_EQ(printer.jobs.size(), 1);
     EXPECT_EQ(reprint.result(), QDialog::Rejected);
+}
+
+// The print setup: message and copies stored with the logo in one step; a
+// logo file too large or no picture is refused; the stored logo prints.
+TEST_P(ARInvoicePostingTest, PrintSetupStoresSettingsAndACheckedLogo)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath("logo.bmp"), wide = dir.filePath("wide.bmp"), text = dir.filePath("text.bmp");
+    QImage small(40, 30, QImage::Format_RGB32);
+    small.fill(Qt::blue);
+    ASSERT_TRUE(small.save(good, "BMP"));
+    QImage huge(receivables::MaxLogoSide + 1, 1, QImage::Format_RGB32);
+    huge.fill(Qt::red);
+    ASSERT_TRUE(huge.save(wide, "BMP"));
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("not a picture");
+    t.close();
+    QString why;
+    EXPECT_FALSE(receivables::logoFromFile(wide, &why));
+    EXPECT_TRUE(why.contains("larger than")) << why.toStdString();
+    EXPECT_FALSE(receivables::logoFromFile(text, &why));
+    EXPECT_TRUE(why.contains("not a picture")) << why.toStdString();
+
+    receivables::TfrmARInvoiceSetup setup(db());
+    setup.editARInvoiceMessage->setText("Thanks");
+    setup.editARInvoiceCopies->setText("3");
+    {
+        ScriptedPrompt p;
+        p.expectChoice(good);
+        setup.btnLoadClick();
+    }
+    setup.btnOKClick();
+    EXPECT_EQ(valueOf(db(), "Company", "CompanyNo", 1, "ARInvoiceMessage").toString(), "Thanks");
+    EXPECT_EQ(valueOf(db(), "Company", "CompanyNo", 1, "ARInvoiceCopies").toInt(), 3);
+    EXPECT_EQ(receivables::readInvoiceLogo(db()).size(), QSize(40, 30));
+
+    invoice(1, {{11, 1}}, false);
+    receivables::TrptARInvoice report(db(), receivables::ARInvoicePrinting::selection(db(), std::nullopt));
+    const report::PageModel pages = report.layout();
+    ASSERT_EQ(pages.pageCount(), 1);
+    EXPECT_EQ(pages.pages[0].images.size(), 1) << "the logo prints";
+    EXPECT_EQ(pages.pages[0].byName("lblMessage")->text, "Thanks");
+
+    receivables::TfrmARInvoiceSetup clear(db());
+    clear.btnClearClick();
+    clear.btnOKClick();
+    EXPECT_TRUE(receivables::readInvoiceLogo(db()).isNull());
 }
 
 TEST(ARInvoicePrintRules, LayoutTexts)
