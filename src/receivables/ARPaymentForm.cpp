@@ -88,6 +88,9 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     editGLYear_ = new QLineEdit(this);
     named(editGLYear_, "editGLYear");
     editGLYear_->setMaxLength(2);
+    for (QLineEdit* e : {editGLPeriod_, editGLYear_}) e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
+    for (QLineEdit* e : {editCustomerNo_, editChequeNo_, editChequeAmount_})
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 11);
     lblPosted_ = new QLabel(QStringLiteral("POSTED"), this);
     named(lblPosted_, "lblPosted");
     lblPosted_->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
@@ -150,7 +153,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
                                       QStringLiteral("Payment"), QStringLiteral("Discount"), QStringLiteral("Write-Off"),
                                       QStringLiteral("W/O GL Acct."), QStringLiteral("Sub1"), QStringLiteral("Sub2"),
                                       QStringLiteral("Sub3"), QStringLiteral("Name")});
-    const int widths[11] = {90, 62, 80, 80, 70, 70, 80, 44, 44, 44, 200};
+    const int widths[11] = {90, 76, 80, 80, 70, 70, 84, 48, 48, 48, 200};
     for (int c = 0; c < 11; ++c) grid_->setColumnWidth(c, widths[c]);
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->verticalHeader()->setVisible(false);
@@ -199,7 +202,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     box->addLayout(buttons);
     int w = 30;
     for (int c = 0; c < 10; ++c) w += widths[c];
-    resize(w + 120, sizeHint().height());
+    resize(w + 200, sizeHint().height());
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmARPayment::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmARPayment::btnCancelClick);

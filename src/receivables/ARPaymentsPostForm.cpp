@@ -38,6 +38,7 @@ TfrmARPaymentsPost::TfrmARPaymentsPost(db::Database& db, QWidget* parent) : QDia
     lblRecordCount_ = new QLabel(this);
     lblRecordCount_->setObjectName(QStringLiteral("lblRecordCount"));
     lblRecordCount_->setAlignment(Qt::AlignCenter);
+    lblRecordCount_->setMinimumWidth(lblRecordCount_->fontMetrics().horizontalAdvance(QStringLiteral("Post AR Payments")) * 2);
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
     progressBar_->setTextVisible(false);
