@@ -1,5 +1,9 @@
 #include "inventory/InventoryWindows.h"
 
+#include "inventory/InvHistoryFilterForm.h"
+#include "inventory/InvHistoryForm.h"
+#include "inventory/InvTotalsFilterForm.h"
+#include "inventory/InvTotalsForm.h"
 #include "database/CompanyDatabase.h"
 #include "inventory/InvAdjustmentForm.h"
 #include "inventory/InvReceiptForm.h"
@@ -83,6 +87,23 @@ void registerInventoryWindows()
     shell::registerWindowFactory(QStringLiteral("frmItemTypes"), listFactory<TfrmItemTypes>());
     shell::registerWindowFactory(QStringLiteral("frmWarehouses"), listFactory<TfrmWarehouses>());
 
+    // Inventory > Totals: the filter dialog, modal in front of the totals window.
+    shell::WindowFactory totalsFilter;
+    totalsFilter.kind = shell::WindowKind::SingleInstance;
+    totalsFilter.create = [] { return TfrmInvTotalsFilter::instance(); };
+    totalsFilter.reset = [](QWidget* w) { static_cast<TfrmInvTotalsFilter*>(w)->btnResetClick(); };
+    totalsFilter.browser = QStringLiteral("frmInvTotals");
+    shell::registerWindowFactory(QStringLiteral("frmInvTotalsFilter"), totalsFilter);
+
+    // Inventory > History: the whole history, unfiltered.
+    shell::WindowFactory history = listFactory<TfrmInvHistory>();
+    history.refresh = [](QWidget* w) { static_cast<TfrmInvHistory*>(w)->mnuRefreshClick(); };
+    history.prepare = [](QWidget* w, bool) { prepareInvHistory(static_cast<TfrmInvHistory*>(w)); };
+    shell::registerWindowFactory(QStringLiteral("frmInvHistory"), history);
+
+    // The items list's Totals and History jumps.
+    setInvTotalsOpener([](int itemId, const QString& itemNo) { showInvTotalsFor(itemId, itemNo); });
+    setInvHistoryOpener([](int itemId, const QString&) { showInvHistoryFor(itemId); });
     // Inventory > Receipts and Adjustments, and their entry windows.
     registerDocuments(StockDocumentKind::Receipt, QStringLiteral("frmInvReceipts"), QStringLiteral("frmInvReceiptsFilter"),
                       QStringLiteral("frmInvReceipt"));

@@ -92,7 +92,6 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     auto* periodBox = new QHBoxLayout;
     periodBox->addWidget(editGLPeriod);
     periodBox->addWidget(editGLYear);
-    periodBox->addStretch();
     lblPosted = new QLabel(QStringLiteral("POSTED"));
     lblPosted->setObjectName(QStringLiteral("lblPosted"));
     lblPosted->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
@@ -106,9 +105,20 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     btnWarehouse->setText(QStringLiteral("..."));
     btnWarehouse->setToolTip(QStringLiteral("Warehouses"));
     auto* warehouseBox = new QHBoxLayout;
-    warehouseBox->addWidget(cboWarehouse, 1);
+    warehouseBox->addWidget(cboWarehouse);
     warehouseBox->addWidget(btnWarehouse);
 
+    // One label column; each row's controls run left to right after it.
+    auto row = [&](int r, const QString& text, QWidget* buddy, const QList<QObject*>& items) {
+        head->addWidget(label(text, buddy), r, 0);
+        auto* box = new QHBoxLayout;
+        for (QObject* o : items) {
+            if (auto* w = qobject_cast<QWidget*>(o)) box->addWidget(w);
+            else if (auto* l = qobject_cast<QLayout*>(o)) box->addLayout(l);
+        }
+        box->addStretch();
+        head->addLayout(box, r, 1);
+    };
     if (receipt()) {
         editReceiptNo = new QLineEdit;
         editReceiptNo->setObjectName(StockNumberField);
@@ -116,39 +126,31 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
         editReceiptNo->setFixedWidth(ui::editWidth(editReceiptNo, 10));
         vendor = new payables::VendorNumberEdit;
         vendor->setAllowSuspended(false);
+        vendor->setMinimumWidth(ui::editWidth(vendor, 48));
         editPurchaseOrderNo = new QLineEdit;
         editPurchaseOrderNo->setObjectName(QStringLiteral("editPurchaseOrderNo"));
         editPurchaseOrderNo->setMaxLength(10);
         editPurchaseOrderNo->setToolTip(QStringLiteral("Purchase Order no."));
         editPurchaseOrderNo->setFixedWidth(ui::editWidth(editPurchaseOrderNo, 10));
-        head->addWidget(label(QStringLiteral("Receipt no.:"), editReceiptNo), 0, 0);
-        head->addWidget(editReceiptNo, 0, 1, Qt::AlignLeft);
-        head->addWidget(label(QStringLiteral("Date:"), editDate), 0, 2);
-        head->addWidget(editDate, 0, 3, Qt::AlignLeft);
-        head->addWidget(label(QStringLiteral("Period:"), editGLPeriod), 0, 4);
-        head->addLayout(periodBox, 0, 5);
-        head->addWidget(lblPosted, 0, 6);
-        head->addWidget(label(QStringLiteral("Vendor:"), vendor), 1, 0);
-        head->addWidget(vendor, 1, 1, 1, 3);
-        head->addWidget(label(QStringLiteral("PO:"), editPurchaseOrderNo), 1, 4);
-        head->addWidget(editPurchaseOrderNo, 1, 5, Qt::AlignLeft);
-        head->addWidget(label(QStringLiteral("Warehouse:"), cboWarehouse), 2, 0);
-        head->addLayout(warehouseBox, 2, 1, 1, 3);
+        auto* gap = [] { auto* s = new QWidget; s->setFixedWidth(12); return s; }();
+        auto* gap2 = [] { auto* s = new QWidget; s->setFixedWidth(12); return s; }();
+        row(0, QStringLiteral("Receipt no.:"), editReceiptNo,
+            {editReceiptNo, gap, label(QStringLiteral("Date:"), editDate), editDate, gap2, label(QStringLiteral("Period:"), editGLPeriod),
+             periodBox, lblPosted});
+        row(1, QStringLiteral("Vendor:"), vendor, {vendor, label(QStringLiteral("PO:"), editPurchaseOrderNo), editPurchaseOrderNo});
+        row(2, QStringLiteral("Warehouse:"), cboWarehouse, {warehouseBox});
     } else {
         editAdjDescription = new QLineEdit;
         editAdjDescription->setObjectName(StockDescriptionField);
         editAdjDescription->setMaxLength(50);
-        head->addWidget(label(QStringLiteral("Warehouse:"), cboWarehouse), 0, 0);
-        head->addLayout(warehouseBox, 0, 1, 1, 3);
-        head->addWidget(lblPosted, 0, 4);
-        head->addWidget(label(QStringLiteral("Description:"), editAdjDescription), 1, 0);
-        head->addWidget(editAdjDescription, 1, 1, 1, 5);
-        head->addWidget(label(QStringLiteral("Date:"), editDate), 2, 0);
-        head->addWidget(editDate, 2, 1, Qt::AlignLeft);
-        head->addWidget(label(QStringLiteral("Period:"), editGLPeriod), 2, 2);
-        head->addLayout(periodBox, 2, 3);
+        editAdjDescription->setMinimumWidth(ui::editWidth(editAdjDescription, 50));
+        auto* gap = new QWidget;
+        gap->setFixedWidth(12);
+        row(0, QStringLiteral("Warehouse:"), cboWarehouse, {warehouseBox, lblPosted});
+        row(1, QStringLiteral("Description:"), editAdjDescription, {editAdjDescription});
+        row(2, QStringLiteral("Date:"), editDate, {editDate, gap, label(QStringLiteral("Period:"), editGLPeriod), periodBox});
     }
-    head->setColumnStretch(6, 1);
+    head->setColumnStretch(1, 1);
     root->addLayout(head);
 
     grid = new ledger::JVLineGrid(0, columns());
@@ -160,6 +162,7 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     grid->setWordWrap(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
     root->addWidget(grid, 1);
 
     pnlBottom = new QWidget;

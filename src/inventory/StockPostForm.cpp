@@ -27,7 +27,9 @@ StockPostForm::StockPostForm(db::Database& db, StockDocumentKind kind, QWidget* 
     lblRecordCount = new QLabel(this);
     lblRecordCount->setObjectName(QStringLiteral("lblRecordCount"));
     lblRecordCount->setAlignment(Qt::AlignCenter);
-    lblRecordCount->setMinimumWidth(lblRecordCount->fontMetrics().horizontalAdvance(QStringLiteral("0000 adjustment(s) to be posted")) + 40);
+    // Wide enough for the caption in the title bar with its buttons.
+    lblRecordCount->setMinimumWidth(std::max(lblRecordCount->fontMetrics().horizontalAdvance(QStringLiteral("0000 adjustment(s) to be posted")),
+                                             QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(windowTitle()) * 13 / 10) + 120);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);

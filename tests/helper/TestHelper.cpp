@@ -8,6 +8,8 @@
 //   kt7_test_helper chqpost <location> <stop at ChequeID> posts every printed cheque; "STOPPED" and a
 //                                                            long sleep inside the cheque named (-1: none)
 //   kt7_test_helper pmtpost <location> <stop at PaymentID> posts every unposted AR payment, stopping alike
+//   kt7_test_helper arinvpost <location> <stop at ARInvoiceID> posts every printed AR invoice; "STOPPED"
+//                                                            and a long sleep inside the invoice named (-1: none)
 //   kt7_test_helper jvpost <location> <stop at JVID>         posts every voucher; "STOPPED" and a long
 //                                                            sleep on line 2 of the voucher named (0: none)
 //   kt7_test_helper invpost <location> <stop at ReceiptID>   posts every inventory receipt; "STOPPED" and a
@@ -20,6 +22,7 @@
 #include "inventory/InvPosting.h"
 #include "ledger/JVPosting.h"
 #include "payables/APChequePosting.h"
+#include "receivables/ARInvoicePosting.h"
 #include "receivables/ARPaymentPosting.h"
 #include "payables/APInvoiceEntry.h"
 #include "payables/APInvoicePosting.h"
@@ -148,6 +151,27 @@ int postPayments(const QString& location, int stopAt)
     return 0;
 }
 
+// Posts every printed AR invoice; "STOPPED" and a long sleep inside the
+// transaction of the invoice named (-1: none), after its voucher is written.
+int postARInvoices(const QString& location, int stopAt)
+{
+    auto db = db::Database::open(test::decodeLocation(location), database::companySchema());
+    receivables::ARInvoicePostingRun run(*db);
+    receivables::ARPostingHooks hooks;
+    hooks.midInvoice = [&](int id) {
+        if (id == stopAt) {
+            std::printf("STOPPED\n");
+            std::fflush(stdout);
+            QThread::sleep(120); // killed here
+        }
+    };
+    run.setHooks(hooks);
+    const receivables::ARInvoicePostingResult r = run.run([](const QString&) { QThread::msleep(5); return true; });
+    std::printf("POSTED %d\n", r.posted);
+    std::fflush(stdout);
+    return 0;
+}
+
 int postAPInvoices(const QString& location)
 {
     auto db = db::Database::open(test::decodeLocation(location), database::companySchema());
@@ -189,6 +213,7 @@ int main(int argc, char** argv)
     try {
         if (args.size() == 4 && args[1] == QLatin1String("db")) return dbSession(args[2], args[3]);
         if (args.size() == 4 && args[1] == QLatin1String("jvpost")) return postAll(args[2], args[3].toInt());
+        if (args.size() == 4 && args[1] == QLatin1String("arinvpost")) return postARInvoices(args[2], args[3].toInt());
         if (args.size() == 4 && args[1] == QLatin1String("invpost")) return postReceipts(args[2], args[3].toInt());
         if (args.size() == 4 && args[1] == QLatin1String("chqpost")) return postCheques(args[2], args[3].toInt());
         if (args.size() == 4 && args[1] == QLatin1String("pmtpost")) return postPayments(args[2], args[3].toInt());

@@ -3,6 +3,7 @@
 #include "inventory/InvAdjustmentForm.h"
 #include "inventory/InvReceiptForm.h"
 #include "inventory/StockDocumentsForm.h"
+#include "inventory/StockDocumentsReport.h"
 #include "inventory/StockEntry.h"
 #include "inventory/StockPostForm.h"
 
@@ -280,6 +281,35 @@ TEST_P(StockEntryTest, WindowAsksBeforeDroppingLinesAndSavesOnOK)
     EXPECT_EQ(count("IHist"), 1);
     TfrmInvReceiptsPost none(db());
     EXPECT_EQ(none.lblRecordCount->text(), "0 receipt(s) to be posted");
+}
+
+TEST_P(StockEntryTest, ListPrintFollowsTheListFilter)
+{
+    auto receipt = [&](int id, const char* no, int warehouse, QVariant posted, int period) {
+        test::writeRow(db(), "IReceipt", {{"ReceiptID", id}, {"ReceiptNo", no}, {"GLYear", 2008}, {"GLPeriod", period},
+                                          {"ReceiptDate", QDate(2008, period, 3)}, {"PurchaseOrderNo", "PO9"}, {"VendorID", 10},
+                                          {"WarehouseID", warehouse}, {"Posted", posted}});
+    };
+    receipt(1, "1001", 2, QVariant(), 3);   // a flag never set counts as not posted
+    receipt(2, "1002", 2, false, 4);
+    receipt(3, "1003", 2, true, 4);
+    receipt(4, "1004", 1, false, 4);
+    StockDocumentsReport r(db(), StockDocumentKind::Receipt, stockDocumentsFilter(2, PostedChoice::No));
+    const report::PageModel pages = r.layout();
+    ASSERT_EQ(pages.pages.size(), 1);
+    const report::Page& p = pages.pages.first();
+    EXPECT_NE(p.byText("Inventory Receipts"), nullptr);
+    auto column = [&](const char* name) {
+        QStringList out;
+        for (const report::PageText* t : p.allByName(QString::fromLatin1(name))) out << t->text;
+        return out;
+    };
+    EXPECT_EQ(column("ReceiptNo"), (QStringList{"1002", "1001"}));   // newest period first
+    EXPECT_EQ(column("Periodppyyyy"), (QStringList{"4/2008", "3/2008"}));
+    EXPECT_EQ(column("VendorName"), (QStringList{"Acme", "Acme"}));
+    EXPECT_EQ(column("WarehouseName"), (QStringList{"North", "North"}));
+    EXPECT_EQ(column("PostedText"), (QStringList{"No", "No"}));
+    EXPECT_EQ(column("ReceiptDate"), (QStringList{"03 Apr 08", "03 Mar 08"}));
 }
 
 KT7_BOTH_ENGINES(StockEntryTest);

@@ -21,6 +21,14 @@
 #include "shell/PreviewForm.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTimer>
+#include "payables/APInvoicesPostForm.h"
+#include "payables/PayablesWindows.h"
+#include "payables/VendorsForm.h"
+#include "shell/ModuleWindows.h"
 #include <QCoreApplication>
 #include <QListWidget>
 #include <QTableWidget>
@@ -854,6 +862,126 @@ TEST_P(APInvoiceWindowsTest, WizardDefaultsAndPeriodRules)
     EXPECT_THROW(w.ValidateYearEdit(), UserError);
     w.btnBackClick();
     EXPECT_EQ(w.btnNext->text(), "&Next >");
+}
+
+void whenModal(std::function<void(QWidget*)> steps)
+{
+    QTimer::singleShot(0, [steps = std::move(steps)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr) << "no dialog came up";
+        steps(modal);
+    });
+}
+
+TEST_P(APInvoiceWindowsTest, MenuCommandDrillDownFilterExportAndPosting)
+{
+    payables::registerPayablesWindows();
+    invoice(0, 10006, "Q\"1", QDate(2008, 3, 1), 1000, 1000, false, 3, 2008);
+    insertRow(db(), "APInvDet", {{"APInvoiceID", 0}, {"Seq", 1}, {"GLAccountID", expense}, {"GLAmount", QVariant::fromValue(cents(1000))}});
+    invoice(1, 10007, "E2", QDate(2008, 3, 2), 3000, 0, true, 3, 2008);
+
+    // AP > Invoices: the outstanding invoices.
+    auto* list = qobject_cast<payables::TfrmAPInvoices*>(shell::openModuleWindow("APInvoices", "AP Invoices", "frmAPInvoices"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->windowTitle(), "AP Invoices (Outstanding)");
+    EXPECT_EQ(list->grid->model()->rowCount(), 1);
+
+    // Ledger history's drill-down reaches invoice 0.
+    EXPECT_EQ(shell::openDocumentWindow("frmAPInvoice", 0), shell::DocumentOpen::Shown);
+    auto* form = ui::findWindow<payables::TfrmAPInvoice>("frmAPInvoice");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), "Invoice Q\"1");
+    EXPECT_EQ(shell::openDocumentWindow("frmAPInvoice", 99), shell::DocumentOpen::NotFound);
+
+    // Posting refuses while an entry window is open.
+    {
+        payables::TfrmAPInvoicesPost dialog(db());
+        EXPECT_EQ(dialog.findChild<QLabel*>("lblRecordCount")->text(), "1 invoice(s) to be posted");
+        ScriptedPrompt p;
+        p.expect("A conflicting program is running...\nPlease close 'AP Invoice' form", ui::OK);
+        dialog.btnOKClick();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    form->btnCancelClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(payables::apInvoiceEntryWindowOpen());
+
+    // The filter dialog: OK with a currency filters; Cancel puts the choices back.
+    auto* filter = payables::TfrmAPInvoicesFilter::instance();
+    whenModal([](QWidget* d) {
+        auto* f = static_cast<payables::TfrmAPInvoicesFilter*>(d);
+        f->cboCurrency->setCurrentIndex(f->cboCurrency->findText("Euro"));
+        f->rbYes->setChecked(true);
+        f->btnOKClick();
+    });
+    list->setView(false, false, {});
+    list->mnuFilterClick();
+    EXPECT_EQ(list->windowTitle(), "AP Invoices (Filtered)");
+    EXPECT_EQ(list->grid->model()->rowCount(), 1);
+    whenModal([](QWidget* d) {
+        auto* f = static_cast<payables::TfrmAPInvoicesFilter*>(d);
+        f->btnResetClick();
+        f->btnCancelClick();
+    });
+    list->mnuFilterClick();
+    EXPECT_EQ(filter->GetCurrencyID(), euro) << "Cancel puts the choice back";
+    EXPECT_TRUE(filter->rbYes->isChecked());
+    EXPECT_EQ(list->windowTitle(), "AP Invoices (Filtered)");
+
+    // Export: every listed invoice, quotes doubled, Posted as a word.
+    list->setView(false, false, {});
+    list->sortBy(payables::TfrmAPInvoices::Sort::InvoiceNo);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("APInvoices.txt");
+    {
+        ScriptedPrompt p;
+        p.expectChoice(path);
+        list->mnuExportClick();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], "GLYear,Period,Date,Age,Due,Vendor no.,Name,Invoice no.,Description,Amount,Owing,Posted\r");
+    EXPECT_TRUE(lines[1].contains(",\"EURO\",\"Euro Parts\",\"E2\",,30,0,Yes")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains(",\"Q\"\"1\",,10,10,No")) << lines[2].toStdString();
+
+    // Post: the invoice is posted; the vouchers wait for the ledger's posting.
+    {
+        payables::TfrmAPInvoicesPost dialog(db());
+        dialog.btnOKClick();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_TRUE(posted(0));
+    ASSERT_TRUE(voucherOf(0));
+    EXPECT_FALSE(voucherOf(0)->posted);
+    {
+        payables::TfrmAPInvoicesPost none(db());
+        EXPECT_EQ(none.findChild<QLabel*>("lblRecordCount")->text(), "0 invoice(s) to be posted");
+        none.btnOKClick();
+        EXPECT_EQ(none.result(), QDialog::Rejected);
+    }
+    delete list;
+}
+
+TEST_P(APInvoiceWindowsTest, TheVendorsListOpensTheVendorsInvoices)
+{
+    payables::registerPayablesWindows();
+    invoice(0, 10006, "V1", QDate(2008, 3, 1), 1000, 1000);
+    invoice(1, 10007, "V2", QDate(2008, 3, 2), 2000, 2000);
+    invoice(2, 10006, "V3", QDate(2008, 3, 3), 3000, 0);
+    payables::TfrmVendors* vendors = payables::showVendors(10006);
+    ASSERT_TRUE(vendors);
+    ASSERT_TRUE(vendors->mnuInvoices->isEnabled());
+    vendors->mnuInvoicesClick();
+    auto* list = ui::findWindow<payables::TfrmAPInvoices>("frmAPInvoices");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->windowTitle(), "AP Invoices (Filtered)");
+    EXPECT_EQ(list->grid->model()->rowCount(), 2) << "both of the vendor's invoices";
+    EXPECT_EQ(payables::TfrmAPInvoicesFilter::instance()->GetVendorID(), 10006);
+    list->mnuOutstandingClick();
+    EXPECT_EQ(list->windowTitle(), "AP Invoices (Outstanding, Filtered)");
+    EXPECT_EQ(list->grid->model()->rowCount(), 1);
 }
 
 KT7_PAYABLES_ENGINES(APInvoiceTest);
