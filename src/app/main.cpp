@@ -4,6 +4,7 @@
 #include "ledger/LedgerWindows.h"
 #include "payables/PayablesWindows.h"
 #include "receivables/ReceivablesWindows.h"
+#include "sales/SalesWindows.h"
 #include "sample/SampleCompany.h"
 #include "shell/StartUp.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     kt7::payables::registerPayablesWindows();
     kt7::inventory::registerInventoryWindows();
     kt7::receivables::registerReceivablesWindows();
+    kt7::sales::registerSalesWindows();
     kt7::sample::registerSampleCompany(&kt7::database::setSampleDataFiller);
     return kt7::shell::runProgram(argc, argv);
 }

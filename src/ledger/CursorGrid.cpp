@@ -14,9 +14,9 @@ namespace {
 class DisplayProxy : public QIdentityProxyModel {
 public:
     DisplayProxy(QStringList fields, QStringList titles, CursorGrid::Display display, const QHash<int, Qt::Alignment>* aligns,
-                 QObject* parent)
-        : QIdentityProxyModel(parent), fields_(std::move(fields)), titles_(std::move(titles)), display_(std::move(display)),
-          aligns_(aligns)
+                 const CursorGrid* grid)
+        : QIdentityProxyModel(const_cast<CursorGrid*>(grid)), fields_(std::move(fields)), titles_(std::move(titles)),
+          display_(std::move(display)), aligns_(aligns), grid_(grid)
     {
     }
     QVariant data(const QModelIndex& index, int role) const override
@@ -25,6 +25,13 @@ public:
             return QVariant::fromValue(aligns_->value(index.column()) | Qt::AlignVCenter);
         const QVariant v = QIdentityProxyModel::data(index, role == Qt::DisplayRole ? Qt::EditRole : role);
         if (role != Qt::DisplayRole) return v;
+        if (grid_->rowDisplay()) {
+            auto rowValue = [&](const QString& field) {
+                const int c = int(fields_.indexOf(field));
+                return c < 0 ? QVariant() : QIdentityProxyModel::data(index.siblingAtColumn(c), Qt::EditRole);
+            };
+            return grid_->rowDisplay()(index.column(), v, rowValue);
+        }
         if (display_) return display_(fields_.value(index.column()), v);
         return QIdentityProxyModel::data(index, role);
     }
@@ -40,6 +47,7 @@ private:
     QStringList fields_, titles_;
     CursorGrid::Display display_;
     const QHash<int, Qt::Alignment>* aligns_; // the grid's, which outlives the proxy
+    const CursorGrid* grid_;
 };
 
 } // namespace

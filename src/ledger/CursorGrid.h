@@ -27,12 +27,19 @@ public:
     // Shows a field's value as text (the account type as its name, for one).
     using Display = std::function<QVariant(const QString& field, const QVariant& value)>;
 
+    // Shows a cell from its column, its value and the other fields of its row
+    // (a period with its year, a number that is missing); takes precedence over Display.
+    using RowDisplay = std::function<QVariant(int column, const QVariant& value,
+                                              const std::function<QVariant(const QString& field)>& rowValue)>;
+
     explicit CursorGrid(QWidget* parent = nullptr);
     ~CursorGrid() override;
 
     // Shows `fields` of `table` under `titles` (empty titles: no header).
     void bind(db::Table* table, const QStringList& fields, const QStringList& titles, Display display = {});
     db::Table* table() const { return table_; }
+    void setRowDisplay(RowDisplay display) { rowDisplay_ = std::move(display); }
+    const RowDisplay& rowDisplay() const { return rowDisplay_; }
     // Aligns a column's cells (amounts to the right, codes centred) and centres its title.
     void setColumnAlignment(int column, Qt::Alignment alignment);
     // Sizes each column to its field's width in characters of the grid's font
@@ -69,6 +76,7 @@ private:
     bool shifting_ = false;  // keeping the rows shown in place
     qint64 keepTop_ = 0;     // the row shown at the top while the model shifts
     QStringList fields_;
+    RowDisplay rowDisplay_;
 };
 
 } // namespace kt7::ledger

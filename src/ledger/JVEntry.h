@@ -118,6 +118,15 @@ private:
     bool modified_ = false;
 };
 
+// Deletes an unposted manual voucher and its lines in one transaction, under
+// the voucher's record lock (DbError 10258 when another session or window
+// holds it; 8708 when it is gone). Refuses another source ("Unable to delete
+// JV '<no>'...\nIts source is not GL") before a posted voucher ("...\nIt has
+// already been posted.\n(Posted JVs can be unposted from the \"Edit\"
+// screen)."); the posted flag is read from the locked row, so a voucher posted
+// meanwhile elsewhere is refused too.
+Decision deleteJournalVoucher(db::Database& db, int jvId);
+
 // The year edit: two digits typed, four stored; empty gives nullopt. Raises
 // "Period invalid...\nEnter year as 2 digits" outside 0..99 and the
 // conversion message for text that is no number.

@@ -128,6 +128,11 @@ JVLineGrid::~JVLineGrid()
     disconnect(focusWatch_);
 }
 
+bool JVLineGrid::isLookupColumn(int column) const
+{
+    return hasLookupColumns_ ? lookupColumns_.contains(column) : ledger::isLookupColumn(column);
+}
+
 void JVLineGrid::commitPending()
 {
     if (state() != QAbstractItemView::EditingState) return;
@@ -206,7 +211,7 @@ bool JVLineGrid::navigationKey(QKeyEvent* event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (event->modifiers() & Qt::ControlModifier) return true; // swallowed
         commitPending();
-        if (column >= 0 && column < kColumns - 1) {
+        if (column >= 0 && column < columnCount() - 1) {
             setCurrentCell(at.row(), column + 1);
         } else if (at.isValid()) {
             if (at.row() + 1 >= rowCount()) emit appendRequested();

@@ -48,6 +48,10 @@ public:
     // Ends a cell edit in progress, keeping what was typed.
     void commitPending();
     bool editorAlwaysShown() const { return alwaysShowEditor_; }
+    // The columns whose cells open a lookup (typing, Delete); every column
+    // after the first unless set (the other entry forms' grids set theirs).
+    void setLookupColumns(const QList<int>& columns) { lookupColumns_ = columns; hasLookupColumns_ = true; }
+    bool isLookupColumn(int column) const;
     using QTableWidget::edit;
 
 signals:
@@ -70,6 +74,8 @@ private:
     void focusLeft();
 
     bool alwaysShowEditor_ = false;
+    QList<int> lookupColumns_;
+    bool hasLookupColumns_ = false;
     QMetaObject::Connection focusWatch_;
 };
 

@@ -1,4 +1,5 @@
 #include "ledger/JVsForm.h"
+#include "platform/ui/Decision.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/GridRows.h"
@@ -83,42 +84,6 @@ db::Filter jvsFilter(JVSourceChoice source, JVPostedChoice posted)
     if (f.isEmpty()) return p;
     if (p.isEmpty()) return f;
     return f && p;
-}
-
-void deleteJournalVoucher(db::Database& db, int jvId)
-{
-    db::Table t(db, kJV);
-    t.open();
-    if (!t.locate({QStringLiteral("JVID")}, {jvId}))
-        throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), t.definition().name);
-    const int number = t.asInteger(QStringLiteral("JVNumber"));
-    if (t.asString(QStringLiteral("Source")) != QLatin1String("GL"))
-        throw UserError(QStringLiteral("Unable to delete JV '%1'...\nIts source is not GL").arg(number));
-    const QString posted = QStringLiteral("Unable to delete JV '%1'...\nIt has already been posted.\n"
-                                          "(Posted JVs can be unposted from the \"Edit\" screen).")
-                               .arg(number);
-    const QString table = t.definition().name;
-    const qint64 rowId = t.rowId();
-    // Refused like another workstation's lock while a voucher window has it open.
-    const db::RecordLock lock(db, table, rowId);
-    db.transaction([&] {
-        // The header goes only while it is still unposted, read under its lock.
-        db::Query head(db);
-        head.lines() << R"(DELETE FROM "JV" WHERE "JVID" = :id AND "Posted" IS NOT TRUE)";
-        head.bind(QStringLiteral("id"), jvId);
-        if (head.exec() != 1) {
-            db::Query still(db);
-            still.lines() << R"(SELECT 1 FROM "JV" WHERE "JVID" = :id)";
-            still.bind(QStringLiteral("id"), jvId);
-            still.open();
-            if (still.next()) throw UserError(posted);
-            throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), table);
-        }
-        db::Query lines(db);
-        lines.lines() << R"(DELETE FROM "JVDet" WHERE "JVID" = :id)";
-        lines.bind(QStringLiteral("id"), jvId);
-        lines.exec();
-    });
 }
 
 bool findJV(db::Table& list, const QString& periodText, const QString& numberText,
@@ -381,8 +346,11 @@ void TfrmJVs::btnDeleteClick()
     if (ui::messageDlg(QStringLiteral("Delete JV '%1'?").arg(tblJV->asInteger(QStringLiteral("JVNumber"))),
                        ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK)
         return;
-    const bool done = shell::runEdit(QStringLiteral("tblJV"), [&] { deleteJournalVoucher(tblJV->database(), jvId); },
+    // The delete decides (refused while posted or from a sub-ledger); the list shows its refusal.
+    Decision refusal;
+    const bool done = shell::runEdit(QStringLiteral("tblJV"), [&] { refusal = deleteJournalVoucher(tblJV->database(), jvId); },
                                      [this] { tblJV->refresh(); });
+    if (done && !ui::accept(refusal, this)) return;
     if (done) {
         tblJV->refresh();
         grid->reload();

@@ -3,6 +3,7 @@
 // sub-ledger, posted or not, with New, Edit, Delete, Copy, Find, Filter, Sort,
 // Post, Refresh and the two prints. One instance ("frmJVs"), hidden on close
 // and reused until the company is closed.
+#include "ledger/JVEntry.h" // deleteJournalVoucher
 #include "ledger/CursorGrid.h"
 #include "platform/ui/GridRows.h"
 #include "platform/db/Filter.h"
@@ -26,14 +27,6 @@ enum class JVPostedChoice { Yes, No, All };
 // The list's filter for the choices; the empty filter when there is nothing
 // to filter on (no source and "All"). "No" keeps vouchers whose flag is empty.
 db::Filter jvsFilter(JVSourceChoice source, JVPostedChoice posted);
-
-// Deletes an unposted manual voucher and its lines in one transaction, under
-// the voucher's record lock (DbError 10258 when another session holds it).
-// Refuses another source ("Unable to delete JV '<no>'...\nIts source is not
-// GL") before a posted voucher ("...\nIt has already been posted.\n(Posted JVs
-// can be unposted from the \"Edit\" screen)."); the posted flag is read from
-// the locked row, so a voucher posted meanwhile elsewhere is refused too.
-void deleteJournalVoucher(db::Database& db, int jvId);
 
 // The find dialog's search in `list` (its order and filter): a period text
 // "pp/yyyy" ("  /    " for none) and a number text ("" for none). True when

@@ -1,8 +1,15 @@
 #include "payables/PayablesWindows.h"
 
+#include "payables/APInvoiceForm.h"
+#include "payables/APInvoicesForm.h"
+#include "payables/APReportsForm.h"
+#include "payables/APChequeForm.h"
+#include "payables/APChequesForm.h"
 #include "payables/VendorTypesForm.h"
 #include "payables/VendorsFilterForm.h"
 #include "payables/VendorsForm.h"
+#include "database/CompanyDatabase.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/ModuleWindows.h"
 
 namespace kt7::payables {
@@ -37,6 +44,77 @@ void registerPayablesWindows()
     types.refresh = [](QWidget* w) { static_cast<TfrmVendorTypes*>(w)->mnuRefreshClick(); };
     types.formShow = [](QWidget* w) { static_cast<TfrmVendorTypes*>(w)->FormShow(); };
     shell::registerWindowFactory(QStringLiteral("frmVendorTypes"), types);
+
+    // AP > Invoices: the AP invoices list, outstanding invoices, unfiltered.
+    shell::WindowFactory invoices;
+    invoices.kind = shell::WindowKind::SingleInstance;
+    invoices.create = [] { return new TfrmAPInvoices; };
+    invoices.refresh = [](QWidget* w) { static_cast<TfrmAPInvoices*>(w)->mnuRefreshClick(); };
+    invoices.prepare = [](QWidget* w, bool) { static_cast<TfrmAPInvoices*>(w)->setView(true, false, {}); };
+    invoices.formShow = [](QWidget* w) { static_cast<TfrmAPInvoices*>(w)->FormShow(); };
+    invoices.filterDialog = QStringLiteral("frmAPInvoicesFilter");
+    shell::registerWindowFactory(QStringLiteral("frmAPInvoices"), invoices);
+
+    shell::WindowFactory invoicesFilter;
+    invoicesFilter.kind = shell::WindowKind::SingleInstance;
+    invoicesFilter.create = [] { return TfrmAPInvoicesFilter::instance(); };
+    invoicesFilter.reset = [](QWidget* w) { static_cast<TfrmAPInvoicesFilter*>(w)->btnResetClick(); };
+    shell::registerWindowFactory(QStringLiteral("frmAPInvoicesFilter"), invoicesFilter);
+
+    // The entry window, reached by the drill-downs of ledger history and bank reconciliation.
+    shell::WindowFactory invoice;
+    invoice.kind = shell::WindowKind::PerUse;
+    invoice.create = [] { return new TfrmAPInvoice(database::company()); };
+    invoice.locate = [](QWidget* w, int id) { return static_cast<TfrmAPInvoice*>(w)->openInvoice(id); };
+    shell::registerWindowFactory(QStringLiteral("frmAPInvoice"), invoice);
+
+    // AP > Reports: the reports wizard, a single instance shown modeless.
+    shell::WindowFactory reports;
+    reports.kind = shell::WindowKind::SingleInstance;
+    reports.create = [] { return new TfrmAPReports; };
+    reports.formShow = [](QWidget* w) { static_cast<TfrmAPReports*>(w)->FormShow(); };
+    shell::registerWindowFactory(QStringLiteral("frmAPReports"), reports);
+
+    // The vendors list's Invoices command: the vendor's invoices, outstanding when so ticked.
+    setVendorInvoicesOpener([](int vendorId) {
+        if (!shell::commandAllowed(QStringLiteral("APInvoices"), QStringLiteral("AP Invoices"))) return;
+        auto* list = ui::findWindow<TfrmAPInvoices>(QStringLiteral("frmAPInvoices"));
+        if (!list) list = new TfrmAPInvoices;
+        else list->mnuRefreshClick();
+        TfrmAPInvoicesFilter* filter = TfrmAPInvoicesFilter::instance();
+        filter->btnResetClick();
+        filter->SetVendorID(vendorId);
+        list->setView(list->outstanding(), true, filter->choice());
+        list->showNormal();
+        list->FormShow();
+        list->raise();
+        list->activateWindow();
+    });
+    // AP > Cheques: the cheques list, all cheques, unfiltered.
+    shell::WindowFactory cheques;
+    cheques.kind = shell::WindowKind::SingleInstance;
+    cheques.create = [] { return new TfrmAPCheques; };
+    cheques.refresh = [](QWidget* w) { static_cast<TfrmAPCheques*>(w)->mnuRefreshClick(); };
+    cheques.prepare = [](QWidget* w, bool) { static_cast<TfrmAPCheques*>(w)->resetView(); };
+    cheques.formShow = [](QWidget* w) { static_cast<TfrmAPCheques*>(w)->FormShow(); };
+    shell::registerWindowFactory(QStringLiteral("frmAPCheques"), cheques);
+    // The vendors list's Cheques: the list narrowed to the vendor.
+    setVendorChequesOpener([](int vendorId) {
+        auto* list = ui::findWindow<TfrmAPCheques>(QStringLiteral("frmAPCheques"));
+        if (!list) list = new TfrmAPCheques;
+        list->showVendorCheques(vendorId);
+        if (list->isMinimized()) list->showNormal();
+        list->show();
+        list->raise();
+        list->activateWindow();
+    });
+
+    // A cheque, opened by the drill-downs of GL History and the bank reconciliation.
+    shell::WindowFactory cheque;
+    cheque.kind = shell::WindowKind::PerUse;
+    cheque.create = [] { return new TfrmAPCheque; };
+    cheque.locate = [](QWidget* w, int id) { return static_cast<TfrmAPCheque*>(w)->locateCheque(id); };
+    shell::registerWindowFactory(QStringLiteral("frmAPCheque"), cheque);
 }
 
 } // namespace kt7::payables

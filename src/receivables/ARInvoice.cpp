@@ -298,6 +298,20 @@ std::optional<ARInvHeader> readARInvHeader(db::Database& db, int arInvoiceId)
     return h;
 }
 
+QList<ARInvHeader> readPostableARInvHeaders(db::Database& db, std::optional<int> afterId, int limit)
+{
+    db::Query q(db);
+    q.lines() << QStringLiteral("SELECT %1 FROM \"ARInv\"").arg(HeaderColumns)
+              << (afterId ? R"(WHERE "Posted" IS NOT TRUE AND "Printed" = :t AND "ARInvoiceID" > :after)"
+                          : R"(WHERE "Posted" IS NOT TRUE AND "Printed" = :t)")
+              << QStringLiteral(R"(ORDER BY "ARInvoiceID" LIMIT %1)").arg(std::max(limit, 1));
+    q.bind(QStringLiteral("t"), true);
+    if (afterId) q.bind(QStringLiteral("after"), *afterId);
+    QList<ARInvHeader> out;
+    for (q.open(); q.next();) out << headerFrom(q);
+    return out;
+}
+
 QHash<int, QList<ARInvLine>> readARInvLines(db::Database& db, const QList<int>& arInvoiceIds)
 {
     QHash<int, QList<ARInvLine>> out;

@@ -160,6 +160,10 @@ std::optional<ARInvoice> readARInvoice(db::Database& db, int arInvoiceId);
 // The lines of several invoices, by invoice, each in Seq order.
 QHash<int, QList<ARInvLine>> readARInvLines(db::Database& db, const QList<int>& arInvoiceIds);
 
+// Up to `limit` printed, unposted invoices with an ID above `afterId`, in ID
+// order, without their tax descriptions (the posting run reads them in slices).
+QList<ARInvHeader> readPostableARInvHeaders(db::Database& db, std::optional<int> afterId, int limit);
+
 // The description of a tax by its ID ("" when gone).
 QString taxDescription(db::Database& db, std::optional<int> taxId);
 

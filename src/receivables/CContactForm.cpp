@@ -107,11 +107,14 @@ TfrmCContact::TfrmCContact(QWidget* parent) : MasterRecordForm(QStringLiteral("C
     };
     phoneRow(QStringLiteral("Business 1:"), editBusinessPhone, QStringLiteral("BusinessPhone"), editBusinessPhoneExt);
     phoneRow(QStringLiteral("Business 2:"), editBusinessPhone2, QStringLiteral("BusinessPhone2"), editBusinessPhone2Ext);
-    label(QStringLiteral("Fax:"), editFax, r, 0);
-    g->addWidget(editFax, r++, 1);
+    // Cellular with the fax beside it; pager with the home phone beside it.
     phoneRow(QStringLiteral("Cellular:"), editCellular, QStringLiteral("Cellular"), nullptr);
+    label(QStringLiteral("Fax:"), editFax, r - 1, 3);
+    g->addWidget(editFax, r - 1, 4);
     phoneRow(QStringLiteral("Pager:"), editPager, QStringLiteral("Pager"), nullptr);
-    phoneRow(QStringLiteral("Home:"), editHomePhone, QStringLiteral("HomePhone"), nullptr);
+    label(QStringLiteral("Home:"), editHomePhone, r - 1, 3);
+    g->addWidget(editHomePhone, r - 1, 4);
+    g->addWidget(dial(QStringLiteral("HomePhone")), r - 1, 5);
     btnEMail = new QToolButton(general);
     btnEMail->setObjectName(QStringLiteral("btnEMail"));
     btnEMail->setText(QStringLiteral("Mail"));

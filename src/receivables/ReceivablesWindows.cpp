@@ -1,5 +1,8 @@
 #include "receivables/ReceivablesWindows.h"
 
+#include "database/CompanyDatabase.h"
+#include "receivables/ARInvoiceForm.h"
+#include "receivables/ARInvoicesForm.h"
 #include "receivables/CusTypesForm.h"
 #include "receivables/CustomersFilterForm.h"
 #include "receivables/CustomersForm.h"
@@ -54,6 +57,23 @@ void registerReceivablesWindows()
     taxes.refresh = [](QWidget* w) { static_cast<TfrmTaxes*>(w)->mnuRefreshClick(); };
     taxes.formShow = [](QWidget* w) { static_cast<TfrmTaxes*>(w)->FormShow(); };
     shell::registerWindowFactory(QStringLiteral("frmTaxes"), taxes);
+
+    // The AR invoice entry window, per use; drill-downs (ledger history, bank
+    // reconciliation) open it on an invoice by its ARInvoiceID.
+    shell::WindowFactory invoice;
+    invoice.kind = shell::WindowKind::PerUse;
+    invoice.create = [] { return new TfrmARInvoice(database::company()); };
+    invoice.locate = [](QWidget* w, int id) { return static_cast<TfrmARInvoice*>(w)->openInvoice(id); };
+    shell::registerWindowFactory(QStringLiteral("frmARInvoice"), invoice);
+
+    // AR > Invoices: the invoices list, a single instance, shown outstanding.
+    shell::WindowFactory invoices;
+    invoices.kind = shell::WindowKind::SingleInstance;
+    invoices.create = [] { return new TfrmARInvoices; };
+    invoices.refresh = [](QWidget* w) { static_cast<TfrmARInvoices*>(w)->mnuRefreshClick(); };
+    invoices.prepare = [](QWidget* w, bool) { static_cast<TfrmARInvoices*>(w)->setOutstanding(true); };
+    invoices.formShow = [](QWidget* w) { static_cast<TfrmARInvoices*>(w)->FormShow(); };
+    shell::registerWindowFactory(QStringLiteral("frmARInvoices"), invoices);
 }
 
 } // namespace kt7::receivables

@@ -40,6 +40,8 @@ TfrmImport::TfrmImport(QWidget* parent) : QDialog(parent)
     editDatabaseFrom_ = new QLineEdit(this);
     editDatabaseFrom_->setObjectName(QStringLiteral("editDatabaseFrom"));
     editDatabaseFrom_->setMaxLength(260);
+    // Room for a folder path, and for the whole caption.
+    editDatabaseFrom_->setMinimumWidth(editDatabaseFrom_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 40);
     row->addWidget(editDatabaseFrom_, 1);
     auto* browse = new QPushButton(QStringLiteral("Browse..."), this);
     browse->setObjectName(QStringLiteral("btnBrowseFrom"));

@@ -7,12 +7,25 @@
 //   kt7_test_helper db nextid:<n> <location>                 n lines numbered by Seq within document 7
 //   kt7_test_helper chqpost <location> <stop at ChequeID> posts every printed cheque; "STOPPED" and a
 //                                                            long sleep inside the cheque named (-1: none)
+//   kt7_test_helper pmtpost <location> <stop at PaymentID> posts every unposted AR payment, stopping alike
+//   kt7_test_helper arinvpost <location> <stop at ARInvoiceID> posts every printed AR invoice; "STOPPED"
+//                                                            and a long sleep inside the invoice named (-1: none)
 //   kt7_test_helper jvpost <location> <stop at JVID>         posts every voucher; "STOPPED" and a long
 //                                                            sleep on line 2 of the voucher named (0: none)
+//   kt7_test_helper invpost <location> <stop at ReceiptID>   posts every inventory receipt; "STOPPED" and a
+//                                                            long sleep after the flag of the receipt named
+//   kt7_test_helper apinvpost <location>                  posts every AP invoice; "POSTED <n>"
+//   kt7_test_helper apinventry <location> <vendor> <account>  enters an AP invoice with two lines,
+//                                                            "ENTERED" and a long sleep before OK
 // Locations are written by kt7::test::encodeLocation.
 #include "database/CompanyDatabase.h"
+#include "inventory/InvPosting.h"
 #include "ledger/JVPosting.h"
 #include "payables/APChequePosting.h"
+#include "receivables/ARInvoicePosting.h"
+#include "receivables/ARPaymentPosting.h"
+#include "payables/APInvoiceEntry.h"
+#include "payables/APInvoicePosting.h"
 #include "support/EngineSchema.h"
 
 #include <QApplication>
@@ -76,6 +89,26 @@ int postAll(const QString& location, int stopAt)
     return 0;
 }
 
+int postReceipts(const QString& location, int stopAt)
+{
+    auto db = db::Database::open(test::decodeLocation(location), database::companySchema());
+    inventory::InvPostingRun run(*db, inventory::StockDocumentKind::Receipt);
+    run.setBatchSize(5);
+    inventory::StockPostingHooks hooks;
+    hooks.beforeMoves = [&](int receiptId) {
+        if (stopAt != 0 && receiptId == stopAt) {
+            std::printf("STOPPED\n");
+            std::fflush(stdout);
+            QThread::sleep(120); // killed here
+        }
+    };
+    run.setHooks(hooks);
+    const inventory::StockPostingResult r = run.run([](const QString&) { QThread::msleep(5); return true; });
+    std::printf("POSTED %d\n", r.posted);
+    std::fflush(stdout);
+    return 0;
+}
+
 // Posts every printed cheque; "STOPPED" and a long sleep inside the
 // transaction of the cheque named (-1: none).
 int postCheques(const QString& location, int stopAt)
@@ -97,6 +130,79 @@ int postCheques(const QString& location, int stopAt)
     return 0;
 }
 
+// Posts every unposted AR payment; "STOPPED" and a long sleep inside the
+// transaction of the payment named (-1: none).
+int postPayments(const QString& location, int stopAt)
+{
+    auto db = db::Database::open(test::decodeLocation(location), database::companySchema());
+    receivables::ARPaymentPostingRun run(*db);
+    receivables::PmtPostingHooks hooks;
+    hooks.beforeWrite = [&](int paymentId) {
+        if (paymentId == stopAt) {
+            std::printf("STOPPED\n");
+            std::fflush(stdout);
+            QThread::sleep(120); // killed here
+        }
+    };
+    run.setHooks(hooks);
+    const receivables::PmtPostingResult r = run.run([](const QString&) { QThread::msleep(5); return true; });
+    std::printf("POSTED %d\n", r.posted);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Posts every printed AR invoice; "STOPPED" and a long sleep inside the
+// transaction of the invoice named (-1: none), after its voucher is written.
+int postARInvoices(const QString& location, int stopAt)
+{
+    auto db = db::Database::open(test::decodeLocation(location), database::companySchema());
+    receivables::ARInvoicePostingRun run(*db);
+    receivables::ARPostingHooks hooks;
+    hooks.midInvoice = [&](int id) {
+        if (id == stopAt) {
+            std::printf("STOPPED\n");
+            std::fflush(stdout);
+            QThread::sleep(120); // killed here
+        }
+    };
+    run.setHooks(hooks);
+    const receivables::ARInvoicePostingResult r = run.run([](const QString&) { QThread::msleep(5); return true; });
+    std::printf("POSTED %d\n", r.posted);
+    std::fflush(stdout);
+    return 0;
+}
+
+int postAPInvoices(const QString& location)
+{
+    auto db = db::Database::open(test::decodeLocation(location), database::companySchema());
+    payables::APInvoicePostingRun run(*db);
+    run.setBatchSize(5);
+    const payables::APInvPostingResult r = run.run([](const QString&) { QThread::msleep(5); return true; });
+    std::printf("POSTED %d\n", r.posted);
+    std::fflush(stdout);
+    return 0;
+}
+
+int enterAPInvoice(const QString& location, int vendorId, int accountId)
+{
+    auto db = db::Database::open(test::decodeLocation(location), database::companySchema());
+    payables::APInvoiceEntry e(*db);
+    e.startNew();
+    e.setVendor(vendorId);
+    e.setInvoiceNo(QStringLiteral("K-1"));
+    e.setInvoiceAmount(Money::fromCents(10000));
+    e.appendLine();
+    e.setAccount(0, accountId);
+    e.setAmount(0, Money::fromCents(6000));
+    e.appendLine();
+    e.setAccount(1, accountId);
+    e.setAmount(1, Money::fromCents(4000));
+    std::printf("ENTERED\n");
+    std::fflush(stdout);
+    QThread::sleep(120); // killed here, before OK
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -107,11 +213,17 @@ int main(int argc, char** argv)
     try {
         if (args.size() == 4 && args[1] == QLatin1String("db")) return dbSession(args[2], args[3]);
         if (args.size() == 4 && args[1] == QLatin1String("jvpost")) return postAll(args[2], args[3].toInt());
+        if (args.size() == 4 && args[1] == QLatin1String("arinvpost")) return postARInvoices(args[2], args[3].toInt());
+        if (args.size() == 4 && args[1] == QLatin1String("invpost")) return postReceipts(args[2], args[3].toInt());
         if (args.size() == 4 && args[1] == QLatin1String("chqpost")) return postCheques(args[2], args[3].toInt());
+        if (args.size() == 4 && args[1] == QLatin1String("pmtpost")) return postPayments(args[2], args[3].toInt());
+        if (args.size() == 3 && args[1] == QLatin1String("apinvpost")) return postAPInvoices(args[2]);
+        if (args.size() == 5 && args[1] == QLatin1String("apinventry"))
+            return enterAPInvoice(args[2], args[3].toInt(), args[4].toInt());
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
         return 1;
     }
-    std::cerr << "usage: kt7_test_helper db <action> <location> | jvpost <location> <stop at>" << std::endl;
+    std::cerr << "usage: kt7_test_helper db <action> <location> | jvpost|invpost|chqpost|pmtpost <location> <stop at>" << std::endl;
     return 2;
 }

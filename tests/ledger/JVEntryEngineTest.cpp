@@ -82,7 +82,7 @@ TEST_P(JVEntryEngineTest, DuplicateNumberRollsBackThenSavesDeletesAndPrints)
     for (const report::PageText* t : pages.pages.first().allByName("GLAccountwSubs")) accounts << t->text;
     EXPECT_EQ(accounts, (QStringList{"1000", "4000"}));
 
-    ledger::deleteJournalVoucher(db(), first.header().jvId);
+    ASSERT_TRUE(ledger::deleteJournalVoucher(db(), first.header().jvId));
     EXPECT_EQ(rows("JV"), 1);
     EXPECT_EQ(rows("JVDet"), 2);
 }
@@ -116,7 +116,7 @@ TEST_P(JVEntryEngineTest, ASecondEditorOrADeleteUnderAnOpenEditorIsRefusedAsFrom
     EXPECT_EQ(second.lines().at(0).amount, Money::fromCents(1500));
     ASSERT_TRUE(second.setAmount(0, Money::fromCents(1500)));
     second.cancel();
-    ledger::deleteJournalVoucher(db(), id);
+    ASSERT_TRUE(ledger::deleteJournalVoucher(db(), id));
     EXPECT_EQ(rows("JV"), 0);
     EXPECT_EQ(rows("JVDet"), 0);
 }

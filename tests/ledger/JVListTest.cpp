@@ -194,12 +194,9 @@ TEST_P(JVListTest, DeleteRefusesOtherSourcesAndPostedVouchersAndRemovesTheRest)
         {1, {}},
     };
     for (const auto& c : cases) {
-        try {
-            ledger::deleteJournalVoucher(db(), c.id);
-            EXPECT_TRUE(c.refusal.isEmpty()) << "deleted " << c.id;
-        } catch (const UserError& e) {
-            EXPECT_EQ(e.message(), c.refusal);
-        }
+        const Decision d = ledger::deleteJournalVoucher(db(), c.id);
+        EXPECT_EQ(d.refused(), !c.refusal.isEmpty()) << c.id;
+        EXPECT_EQ(d.message, c.refusal);
         const int left = c.refusal.isEmpty() ? 0 : 1;
         EXPECT_EQ(count("JV", c.id), left);
         EXPECT_EQ(count("JVDet", c.id), left * 2);
@@ -227,7 +224,7 @@ TEST_P(JVListTest, DeleteWaitsForAnotherSessionsLockAndSeesItsPosting)
     q.lines() << R"(UPDATE "JV" SET "Posted" = :t WHERE "JVID" = 6)";
     q.bind("t", true);
     q.exec();
-    EXPECT_THROW(ledger::deleteJournalVoucher(db(), 6), UserError);
+    EXPECT_TRUE(ledger::deleteJournalVoucher(db(), 6).refused()) << "posted meanwhile: refused";
     EXPECT_EQ(count("JV", 6), 1);
     EXPECT_EQ(count("JVDet", 6), 2);
 }
@@ -295,6 +292,16 @@ TEST_P(JVListTest, ListCommandsDeleteAfterConfirmation)
     EXPECT_EQ(count("JV", 6), 0);
     EXPECT_EQ(count("JVDet", 6), 0);
     EXPECT_FALSE(list.locateJVID(6));
+    // A posted voucher: the list shows the refusal and keeps it.
+    ASSERT_TRUE(list.locateJVID(2));
+    {
+        ScriptedPrompt prompt;
+        prompt.expect("Delete JV '1002'?", ui::OK)
+            .expect("Unable to delete JV '1002'...\nIt has already been posted.\n(Posted JVs can be unposted from the \"Edit\" screen).",
+                    ui::appTitle(), ui::OK);
+        list.btnDeleteClick();
+    }
+    EXPECT_EQ(count("JV", 2), 1);
 }
 
 TEST_P(JVListTest, MenuCommandShowsTheListUnfilteredAndRefreshed)

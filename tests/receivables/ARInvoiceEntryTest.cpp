@@ -5,7 +5,20 @@
 
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"
+#include "ledger/JVForm.h"
 #include "receivables/ARInvoiceEntry.h"
+#include "receivables/ARInvoiceForm.h"
+#include "receivables/CustomerNumberEdit.h"
+#include "receivables/ReceivablesWindows.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/ModuleWindows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +257,109 @@ TEST_P(ARInvoiceEntryTest, CopyTakesLinesAndCustomerWithANewNumber)
     ASSERT_TRUE(copy.save());
     EXPECT_EQ(rowCount(db(), "ARInv"), 2);
     EXPECT_EQ(rowCount(db(), "ARInvDet"), 2);
+}
+
+// The window over the entry: a customer chosen, a line filled in the grid,
+// the taxes label and the amounts, OK writing the invoice.
+TEST_P(ARInvoiceEntryTest, WindowEntersAndSavesAnInvoice)
+{
+    ScriptedPrompt p;
+    QPointer<receivables::TfrmARInvoice> form = new receivables::TfrmARInvoice(db());
+    form->newInvoice();
+    form->show();
+    EXPECT_EQ(form->windowTitle(), "New Invoice");
+    EXPECT_EQ(form->cboWarehouse->currentText(), "Main");
+    form->customer->chooseRow(0); // Able
+    EXPECT_EQ(form->windowTitle(), "Invoice 10001");
+    EXPECT_EQ(form->lblTerms->text(), "Terms: 2% 10   Net 30");
+    EXPECT_EQ(form->editShipToName->text(), "Same");
+
+    form->appendLine();
+    ASSERT_EQ(form->DBGrid1->rowCount(), 1);
+    ASSERT_TRUE(form->entry().setItem(0, 11));
+    form->fillGrid();
+    form->DBGrid1->item(0, 0)->setText("3");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->DBGrid1->item(0, 4)->text(), "300.00");
+    EXPECT_EQ(form->lblTaxes->text(), "GST: 15.00     PST: 21.00");
+    EXPECT_EQ(form->editInvoiceAmount->text(), "336.00");
+
+    form->btnOKClick();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.isNull()) << "OK closes the window";
+    const auto stored = receivables::readARInvoice(db(), 0);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->header.invoiceAmount, m("336.00"));
+    EXPECT_EQ(stored->lines.size(), 1);
+}
+
+// Ledger history's drill-down opens the invoice through the window registry;
+// a posted invoice shows POSTED and refuses a change with the message.
+TEST_P(ARInvoiceEntryTest, DrillDownOpensAnInvoiceAndPostedOnesStayUnchanged)
+{
+    receivables::registerReceivablesWindows();
+    {
+        ARInvoiceEntry e(db());
+        newWidgetInvoice(e);
+        ASSERT_TRUE(e.save());
+    }
+    EXPECT_EQ(shell::openDocumentWindow("frmARInvoice", 5), shell::DocumentOpen::NotFound);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the window of the missing invoice is freed
+    ASSERT_EQ(shell::openDocumentWindow("frmARInvoice", 0), shell::DocumentOpen::Shown) << "ID 0 is an invoice";
+    EXPECT_TRUE(receivables::arInvoiceEntryWindowOpen());
+    QPointer<receivables::TfrmARInvoice> form = ui::findWindow<receivables::TfrmARInvoice>("frmARInvoice");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), "Invoice 10001");
+    EXPECT_FALSE(form->lblPosted->isVisible());
+    EXPECT_EQ(form->lblTaxes->text(), "GST: 10.00     PST: 14.00");
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(receivables::arInvoiceEntryWindowOpen());
+
+    db::Query q(db());
+    q.lines() << R"(UPDATE "ARInv" SET "Posted" = :p)";
+    q.bind("p", true);
+    q.exec();
+    ASSERT_EQ(shell::openDocumentWindow("frmARInvoice", 0), shell::DocumentOpen::Shown);
+    form = ui::findWindow<receivables::TfrmARInvoice>("frmARInvoice");
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->lblPosted->isVisible());
+    {
+        ScriptedPrompt p;
+        p.expect(receivables::PostedInvoiceMessage);
+        QTest::keyClicks(form->editDescription, "x");
+    }
+    EXPECT_EQ(receivables::readARInvoice(db(), 0)->header.description, "");
+    {
+        ScriptedPrompt p; // nothing changed: closes without a question
+        form->close();
+    }
+}
+
+TEST_P(ARInvoiceEntryTest, ClosingAChangedInvoiceAsksAndNoDiscards)
+{
+    QPointer<receivables::TfrmARInvoice> form = new receivables::TfrmARInvoice(db());
+    form->newInvoice();
+    form->show();
+    {
+        ScriptedPrompt p; // untouched: closes silently
+        form->close();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.isNull());
+
+    form = new receivables::TfrmARInvoice(db());
+    form->newInvoice();
+    form->show();
+    QTest::keyClicks(form->editDescription, "Spring");
+    {
+        ScriptedPrompt p;
+        p.expect("Do you want to save changes?", ui::No);
+        form->close();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(rowCount(db(), "ARInv"), 0);
 }
 
 KT7_BOTH_ENGINES(ARInvoiceEntryTest);

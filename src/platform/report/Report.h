@@ -124,6 +124,8 @@ public:
     // The named element; throws std::out_of_range when there is none.
     Element& element(const QString& name);
     const std::deque<Element>& elements() const { return elements_; }
+    // For hooks that restyle a band per row (fonts, visibility, positions).
+    std::deque<Element>& elements() { return elements_; }
 
     // A band printed right after this one each time this one prints (created on first use).
     Band& child();

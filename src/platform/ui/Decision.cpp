@@ -29,6 +29,7 @@ bool accept(const Decision& d, QWidget* form)
         return true;
     case Decision::Verdict::Refused:
         focusDecisionField(d, form);
+        if (d.message.isEmpty()) return false; // refused without a word (nothing to change)
         if (d.tone == Decision::Tone::Information) messageDlg(d.message, DlgType::Information, OK);
         else showFailure(UserError(d.message));
         return false;

@@ -12,7 +12,7 @@ void focusDecisionField(const Decision& decision, QWidget* form);
 
 // Acts on a decision in `form`: allowed gives true; refused focuses the field,
 // shows the message (an error box captioned with the application title, or
-// the Information dialog) and gives false; confirm asks the warning
+// the Information dialog; none for a refusal without a message) and gives false; confirm asks the warning
 // (OK/Cancel, Cancel the default, captioned "Warning") and gives true on OK,
 // else focuses the field and gives false.
 bool accept(const Decision& decision, QWidget* form);

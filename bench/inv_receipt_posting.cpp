@@ -1,0 +1,215 @@
+// Posting throughput of inventory receipts: a generated company with N
+// unposted receipts (two to six lines each over 400 items, 3 warehouses, 20
+// vendors of whom one in four buys in a foreign currency) is posted through
+// InvPostingRun, the code the Post Inventory Receipts dialog runs. The same
+// history rows, on-hand quantities and costs are then written to an
+// identical company with plain prepared SQL, one statement per row, committed
+// every 250 receipts as the run commits, as the ceiling. Prints receipts per
+// second and the ratio (ceiling time / run time).
+//   bench_inv_receipt_posting [N ...]        (default: 10000)
+// The PostgreSQL line appears when the KT7_TEST_PG_* variables name a server.
+#include "database/CompanyDatabase.h"
+#include "inventory/InvPosting.h"
+#include "inventory/InventoryMovement.h"
+#include "platform/db/Query.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <map>
+
+using namespace kt7;
+using db::CompanyLocation;
+using db::Database;
+using db::Engine;
+
+namespace {
+
+constexpr int Items = 400, Warehouses = 3, Vendors = 20;
+
+struct Exec {
+    Database& db;
+    QSqlQuery q;
+    Exec(Database& d, const QString& sql) : db(d), q(d.connection())
+    {
+        if (!q.prepare(sql)) throw db.classify(q.lastError());
+    }
+    QSqlQuery& operator()(const QVariantList& values)
+    {
+        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+        if (!q.exec()) throw db.classify(q.lastError());
+        return q;
+    }
+};
+
+QVariant flag(Engine e, bool b) { return e == Engine::PostgreSQL ? QVariant(b) : QVariant(b ? 1 : 0); }
+QVariant day(Engine e, QDate d) { return e == Engine::PostgreSQL ? QVariant(d) : QVariant(d.toString(Qt::ISODate)); }
+
+// The same seed gives the same company.
+void generate(Database& db, int receipts)
+{
+    const Engine e = db.engine();
+    QRandomGenerator rng(20080401);
+    db.transaction([&] {
+        Exec cur(db, R"(INSERT INTO "Currency" ("CurrencyID", "CurrencyName", "ExchangeRate", "APGLAccountID", "APDiscGLAccountID", "ARGLAccountID", "ARDiscGLAccountID") VALUES (?, ?, ?, 1, 1, 1, 1))");
+        cur({1, "Home", 1.0});
+        cur({2, "Foreign", 1.3125});
+        Exec ven(db, R"(INSERT INTO "Vendor" ("VendorID", "VendorNo", "VendorName", "CurrencyID") VALUES (?, ?, ?, ?))");
+        for (int v = 1; v <= Vendors; ++v) ven({v, QStringLiteral("V%1").arg(v), QStringLiteral("Vendor %1").arg(v), v % 4 == 0 ? 2 : 1});
+        Exec wh(db, R"(INSERT INTO "Warehse" ("WarehouseID", "WarehouseName") VALUES (?, ?))");
+        for (int w = 1; w <= Warehouses; ++w) wh({w, QStringLiteral("Warehouse %1").arg(w)});
+        Exec item(db, R"(INSERT INTO "Item" ("ItemID", "ItemNo", "ItemDescription", "ItemTypeID", "SalesGLAccountID", "WgtAvgCost") VALUES (?, ?, ?, 1, 1, ?))");
+        for (int i = 1; i <= Items; ++i) item({i, QStringLiteral("I%1").arg(i), QStringLiteral("Item %1").arg(i), qlonglong(rng.bounded(100000))});
+        Exec head(db, R"(INSERT INTO "IReceipt" ("ReceiptID", "ReceiptNo", "GLYear", "GLPeriod", "ReceiptDate", "PurchaseOrderNo", "VendorID", "WarehouseID", "Posted") VALUES (?, ?, 2008, ?, ?, ?, ?, ?, ?))");
+        Exec det(db, R"(INSERT INTO "IRecDet" ("ReceiptID", "Seq", "ItemID", "QtyReceived", "UnitCost") VALUES (?, ?, ?, ?, ?))");
+        for (int id = 1; id <= receipts; ++id) {
+            const int period = 1 + rng.bounded(12);
+            head({id, QString::number(1000 + id), period, day(e, QDate(2008, period, 1 + rng.bounded(28))),
+                  rng.bounded(2) ? QVariant(QStringLiteral("PO%1").arg(id)) : QVariant(QMetaType(QMetaType::QString)),
+                  1 + rng.bounded(Vendors), 1 + rng.bounded(Warehouses), flag(e, false)});
+            const int lines = 2 + rng.bounded(5);
+            for (int s = 1; s <= lines; ++s)
+                det({id, s, 1 + rng.bounded(Items), double(rng.bounded(200)) / 4 - 5, qlonglong(rng.bounded(2000000))});
+        }
+    });
+}
+
+double seconds(const std::function<void()>& fn)
+{
+    QElapsedTimer t;
+    t.start();
+    fn();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The ceiling: the same rows with plain prepared SQL, one statement per row,
+// data read up front, costs and quantities kept in memory, no locks, no
+// per-receipt savepoint or flag guard; committed every 250 receipts.
+void plainSql(Database& db)
+{
+    const bool pg = db.engine() == Engine::PostgreSQL;
+    struct H { int id, period, warehouse; QVariant date; QString text; double rate; };
+    struct L { int item; double qty; qint64 cost; };
+    QList<H> heads;
+    std::map<int, QList<L>> lines;
+    std::map<int, Money> costs;
+    std::map<std::pair<int, int>, double> onHand;
+    QSqlQuery hq(db.connection());
+    hq.exec(R"(SELECT r."ReceiptID", r."GLPeriod", r."WarehouseID", r."ReceiptDate", r."ReceiptNo", r."PurchaseOrderNo", c."ExchangeRate" FROM "IReceipt" AS r JOIN "Vendor" AS v ON v."VendorID" = r."VendorID" LEFT JOIN "Currency" AS c ON c."CurrencyID" = v."CurrencyID" WHERE r."Posted" IS NOT TRUE ORDER BY r."ReceiptID")");
+    while (hq.next())
+        heads.push_back({hq.value(0).toInt(), hq.value(1).toInt(), hq.value(2).toInt(), hq.value(3),
+                         inventory::receiptHistoryText(hq.value(4).toString(), hq.value(5).toString()), hq.value(6).toDouble()});
+    QSqlQuery lq(db.connection());
+    lq.exec(R"(SELECT "ReceiptID", "ItemID", "QtyReceived", "UnitCost" FROM "IRecDet" ORDER BY "ReceiptID", "Seq")");
+    while (lq.next()) lines[lq.value(0).toInt()].push_back({lq.value(1).toInt(), lq.value(2).toDouble(), lq.value(3).toLongLong()});
+    QSqlQuery iq(db.connection());
+    iq.exec(R"(SELECT "ItemID", "WgtAvgCost" FROM "Item")");
+    while (iq.next()) costs[iq.value(0).toInt()] = Money::fromUnits(iq.value(1).toLongLong());
+
+    Exec posted(db, R"(UPDATE "IReceipt" SET "Posted" = TRUE WHERE "ReceiptID" = ?)");
+    Exec hist(db, pg ? R"(INSERT INTO "IHist" ("ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "UnitCost", "TransDescription", "ReceiptID") VALUES (?, ?, 2008, ?, 3, CAST(? AS date), ?, ?, ?, ?))"
+                     : R"(INSERT INTO "IHist" ("IHistID", "ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "UnitCost", "TransDescription", "ReceiptID") VALUES (?, ?, ?, 2008, ?, 3, ?, ?, ?, ?, ?))");
+    Exec balance(db, R"(INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES (?, ?, ?) ON CONFLICT ("ItemID", "WarehouseID") DO UPDATE SET "QtyOnHand" = excluded."QtyOnHand")");
+    Exec cost(db, R"(UPDATE "Item" SET "WgtAvgCost" = ? WHERE "ItemID" = ?)");
+    int histId = 0;
+    db::Transaction batch(db);
+    int inBatch = 0;
+    for (const H& h : heads) {
+        if (++inBatch > 250) {
+            batch.commitAndBegin();
+            inBatch = 1;
+        }
+        posted({h.id});
+        for (const L& l : lines[h.id]) {
+            const Money home = inventory::homeUnitCost(Money::fromUnits(l.cost), h.rate);
+            hist(QVariantList{++histId, l.item, h.warehouse, h.period, h.date, l.qty, qlonglong(home.units()), h.text, h.id}.mid(pg ? 1 : 0));
+            double before = 0;
+            for (int w = 1; w <= Warehouses; ++w) before += onHand.count({l.item, w}) ? onHand[{l.item, w}] : 0.0;
+            if (auto c = inventory::weightedAverageCost(costs[l.item], before, l.qty, home)) {
+                costs[l.item] = *c;
+                cost({qlonglong(c->units()), l.item});
+            }
+            auto it = onHand.find({l.item, h.warehouse});
+            const double q = it == onHand.end() ? l.qty : inventory::roundQuantity(it->second + l.qty);
+            onHand[{l.item, h.warehouse}] = q;
+            balance({l.item, h.warehouse, q});
+        }
+    }
+    batch.commit();
+}
+
+QString checksum(Database& db)
+{
+    db::Query h(db);
+    h.lines() << R"(SELECT COUNT(*), SUM("Quantity"), SUM("UnitCost"), SUM("ItemID" * "WarehouseID") FROM "IHist")";
+    h.open();
+    h.next();
+    db::Query b(db);
+    b.lines() << R"(SELECT COUNT(*), SUM("QtyOnHand" * "WarehouseID") FROM "IBalance")";
+    b.open();
+    b.next();
+    db::Query i(db);
+    i.lines() << R"(SELECT SUM("WgtAvgCost"), SUM("WgtAvgCost" * "ItemID") FROM "Item")";
+    i.open();
+    i.next();
+    return QStringLiteral("%1/%2/%3/%4 %5/%6 %7/%8")
+        .arg(h.value(0).toString(), QString::number(h.value(1).toDouble(), 'f', 4), h.value(2).toString(), h.value(3).toString(),
+             b.value(0).toString(), QString::number(b.value(1).toDouble(), 'f', 4), i.value(0).toString(), i.value(1).toString());
+}
+
+void run(const char* label, const std::function<CompanyLocation(const QString&)>& location, int receipts)
+{
+    const CompanyLocation locRun = location(QStringLiteral("run")), locRef = location(QStringLiteral("ref"));
+    auto dbRun = database::createCompanyTables(locRun);
+    auto dbRef = database::createCompanyTables(locRef);
+    generate(*dbRun, receipts);
+    generate(*dbRef, receipts);
+
+    inventory::StockPostingResult r;
+    qint64 statements = 0;
+    dbRun->setStatementHook([&](const QString&) { ++statements; });
+    const double tRun = seconds([&] {
+        inventory::InvPostingRun run(*dbRun, inventory::StockDocumentKind::Receipt);
+        r = run.run([](const QString&) { return false; });
+    });
+    dbRun->setStatementHook({});
+    const double tRef = seconds([&] { plainSql(*dbRef); });
+    const QString a = checksum(*dbRun), b = checksum(*dbRef);
+    std::printf("%-10s receipts %6d posted %6d | run %7.0f receipts/s (%6.2f s), %4.2f statements/receipt | plain SQL %7.0f receipts/s (%6.2f s) | ratio %4.2f | %s\n",
+                label, receipts, r.posted, receipts / tRun, tRun, double(statements) / receipts, receipts / tRef, tRef, tRef / tRun,
+                a == b ? "same rows" : qPrintable(QStringLiteral("DIFFERENT %1 vs %2").arg(a, b)));
+    std::fflush(stdout);
+    dbRun.reset();
+    dbRef.reset();
+    if (locRun.engine == Engine::PostgreSQL) {
+        Database::dropCompany(locRun);
+        Database::dropCompany(locRef);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i) sizes << std::atoi(argv[i]);
+    if (sizes.isEmpty()) sizes = {10000};
+    QTemporaryDir dir;
+    for (int n : sizes) {
+        run("SQLite", [&](const QString& name) { return CompanyLocation::local(dir.filePath(name + QString::number(n))); }, n);
+        if (!qEnvironmentVariableIsEmpty("KT7_TEST_PG_PORT"))
+            run("PostgreSQL",
+                [&](const QString& name) {
+                    return CompanyLocation::server(qEnvironmentVariable("KT7_TEST_PG_HOST"), qEnvironmentVariableIntValue("KT7_TEST_PG_PORT"),
+                                                   qEnvironmentVariable("KT7_TEST_PG_USER"),
+                                                   QStringLiteral("kt7invbench_%1_%2_%3").arg(name).arg(n).arg(QCoreApplication::applicationPid()));
+                },
+                n);
+    }
+    return 0;
+}

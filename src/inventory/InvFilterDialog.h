@@ -1,0 +1,64 @@
+#pragma once
+// What the inventory totals and history filters share: the item chosen by
+// number (typed, followed by the description combo) or by description, the
+// warehouse combo, and the Reset, OK and Cancel buttons. The dialogs add
+// their own rows below the warehouse.
+#include <QDialog>
+
+class QComboBox;
+class QFormLayout;
+class QLineEdit;
+class QPushButton;
+
+namespace kt7::inventory {
+
+class InvFilterDialog : public QDialog {
+    Q_OBJECT
+public:
+    void SetItemID(int itemId) { setItemID(itemId); }
+    void SetWarehouseID(int warehouseId) { setWarehouseID(warehouseId); }
+    int GetItemID() const;
+    int GetWarehouseID() const;
+    // Sets the combo and writes the item's number into the edit.
+    void setItemID(int itemId);
+    void setWarehouseID(int warehouseId);
+
+    // Leaving the item edit: an unknown number raises "Item no. '<text>' not
+    // found" (the edit focused and selected, the combo cleared); a known one
+    // sets the combo.
+    void editItemExit();
+    virtual void btnOKClick() = 0;
+    void btnCancelClick();
+    virtual void btnResetClick();
+
+    QLineEdit* editItem = nullptr;
+    QComboBox* cboItem = nullptr; // descriptions, the ItemID as item data
+    QComboBox* cboWarehouse = nullptr;
+    QPushButton* btnReset = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+protected:
+    InvFilterDialog(const QString& objectName, const QString& caption, QWidget* parent = nullptr);
+    // Adds the buttons; call at the end of the subclass's constructor.
+    void finishLayout();
+    // Reloads the item and warehouse lists, keeping the choices.
+    void fillLists();
+    // Remembers the current choices for Cancel; subclasses remember theirs too.
+    virtual void remember();
+    virtual void restoreRemembered();
+    // A typed number not yet resolved is resolved (raising when unknown).
+    void resolveTypedItem();
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void guarded(const std::function<void()>& f);
+    QFormLayout* form = nullptr;
+
+private:
+    int itemIdOfNumber(const QString& number) const;
+    QString itemNoOf(int itemId) const;
+    void setComboItem(int itemId);
+    int savedItem_ = 0, savedWarehouse_ = 0;
+};
+
+} // namespace kt7::inventory

@@ -1,0 +1,218 @@
+#include "inventory/InvPosting.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <limits>
+#include <optional>
+
+namespace kt7::inventory {
+
+using db::Database;
+
+namespace {
+
+struct Kind {
+    QString header, lines, key, single, plural;
+};
+
+Kind kindOf(StockDocumentKind k)
+{
+    if (k == StockDocumentKind::Receipt)
+        return {QStringLiteral("IReceipt"), QStringLiteral("IRecDet"), QStringLiteral("ReceiptID"), QStringLiteral("Receipt"),
+                QStringLiteral("receipt(s)")};
+    return {QStringLiteral("IAdjust"), QStringLiteral("IAdjDet"), QStringLiteral("AdjustmentID"), QStringLiteral("Adjustment"),
+            QStringLiteral("adjustment(s)")};
+}
+
+// One unposted document as the run reads it.
+struct Unposted {
+    StockDocument doc;
+    QString name;
+    bool vendorExists = true;
+};
+
+const int SliceSize = 500;
+
+} // namespace
+
+QString notPostedMessage(StockDocumentKind kind, const QList<StockNotPosted>& documents)
+{
+    if (documents.isEmpty()) return {};
+    const Kind k = kindOf(kind);
+    QStringList lines{QStringLiteral("%1 %2 not posted:").arg(documents.size()).arg(k.plural)};
+    for (const StockNotPosted& d : documents) lines << QStringLiteral("%1 '%2': %3").arg(k.single, d.name, d.reason);
+    return lines.join(QLatin1Char('\n'));
+}
+
+InvPostingRun::InvPostingRun(Database& db, StockDocumentKind kind) : db_(db), kind_(kind) {}
+
+int InvPostingRun::countUnposted(Database& db, StockDocumentKind kind)
+{
+    const Kind k = kindOf(kind);
+    db::Query q(db);
+    q.lines() << QStringLiteral(R"(SELECT COUNT(*) FROM %1 WHERE "Posted" IS NOT TRUE)").arg(db::sql::quoteId(k.header));
+    q.open();
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+Decision InvPostingRun::mayRun(StockDocumentKind kind, bool entryWindowOpen)
+{
+    if (!entryWindowOpen) return Decision::allow();
+    return Decision::refuse(QStringLiteral("A conflicting program is running...\nPlease close '%1' form")
+                                .arg(kind == StockDocumentKind::Receipt ? QStringLiteral("Inventory Receipt")
+                                                                         : QStringLiteral("Inventory Adjustment")));
+}
+
+QStringList InvPostingRun::lockMessages(StockDocumentKind kind)
+{
+    const QString tail = QStringLiteral(" table... this table is being updated by another job.");
+    if (kind == StockDocumentKind::Receipt)
+        return {QStringLiteral("Unable to lock Receipts") + tail, QStringLiteral("Unable to lock Item Balance") + tail,
+                QStringLiteral("Unable to lock Item") + tail};
+    return {QStringLiteral("Unable to lock Adjustments") + tail, QStringLiteral("Unable to lock Item Balance") + tail};
+}
+
+StockPostingResult InvPostingRun::run(const std::function<bool(const QString&)>& retry)
+{
+    const Kind k = kindOf(kind_);
+    QStringList tables{k.header, QStringLiteral("IBalance")};
+    if (kind_ == StockDocumentKind::Receipt) tables << QStringLiteral("Item");
+    const QStringList messages = lockMessages(kind_);
+    // Taken in order; a refusal given up releases those already held (the guards).
+    std::optional<db::TableLock> locks[3];
+    for (int i = 0; i < tables.size(); ++i)
+        db::retryWhileLocked([&] { locks[i].emplace(db_, tables[i]); },
+                             [&](const db::DbError&) { return retry && retry(messages[i]); });
+    return postUnposted();
+}
+
+StockPostingResult InvPostingRun::postUnposted()
+{
+    const Kind k = kindOf(kind_);
+    const bool receipt = kind_ == StockDocumentKind::Receipt;
+    StockPostingResult r;
+    const int total = countUnposted(db_, kind_);
+    if (hooks_.started) hooks_.started(total);
+
+    InventoryMovement movement(db_);
+    QSqlQuery setPosted(db_.connection());
+    setPosted.prepare(QStringLiteral(R"(UPDATE %1 SET "Posted" = TRUE WHERE %2 = %3 AND "Posted" IS NOT TRUE)")
+                          .arg(db::sql::quoteId(k.header), db::sql::quoteId(k.key),
+                               db::sql::param(db_.engine(), *db_.table(k.header).field(k.key))));
+
+    // The unposted documents, read again now that the locks are held, a slice at a time.
+    auto readSlice = [&](int after) {
+        QList<Unposted> out;
+        db::Query h(db_);
+        if (receipt)
+            h.lines() << R"(SELECT r."ReceiptID", r."ReceiptNo", r."GLYear", r."GLPeriod", r."ReceiptDate", r."PurchaseOrderNo",)"
+                      << R"( r."WarehouseID", v."VendorID" AS vendor, c."ExchangeRate" AS rate FROM "IReceipt" AS r)"
+                      << R"(LEFT JOIN "Vendor" AS v ON v."VendorID" = r."VendorID")"
+                      << R"(LEFT JOIN "Currency" AS c ON c."CurrencyID" = v."CurrencyID")"
+                      << R"(WHERE r."Posted" IS NOT TRUE AND r."ReceiptID" > :after)"
+                      << QStringLiteral(R"(ORDER BY r."ReceiptID" LIMIT %1)").arg(SliceSize);
+        else
+            h.lines() << R"(SELECT "AdjustmentID", "GLYear", "GLPeriod", "AdjDate", "AdjDescription", "WarehouseID" FROM "IAdjust")"
+                      << R"(WHERE "Posted" IS NOT TRUE AND "AdjustmentID" > :after)"
+                      << QStringLiteral(R"(ORDER BY "AdjustmentID" LIMIT %1)").arg(SliceSize);
+        h.bind(QStringLiteral("after"), after);
+        QHash<int, double> rates;
+        for (h.open(); h.next();) {
+            Unposted u;
+            StockDocument& d = u.doc;
+            d.glYear = h.asInteger(QStringLiteral("GLYear"));
+            d.glPeriod = h.asInteger(QStringLiteral("GLPeriod"));
+            d.warehouseId = h.asInteger(QStringLiteral("WarehouseID"));
+            if (receipt) {
+                d.transType = StockTransType::Receipt;
+                d.receiptId = h.asInteger(QStringLiteral("ReceiptID"));
+                d.transDate = h.asDate(QStringLiteral("ReceiptDate"));
+                u.name = h.asString(QStringLiteral("ReceiptNo"));
+                d.description = receiptHistoryText(u.name, h.asString(QStringLiteral("PurchaseOrderNo")));
+                u.vendorExists = !h.value(QStringLiteral("vendor")).isNull();
+                rates.insert(d.receiptId, h.asFloat(QStringLiteral("rate")));
+            } else {
+                d.transType = StockTransType::Adjustment;
+                d.adjustmentId = h.asInteger(QStringLiteral("AdjustmentID"));
+                d.transDate = h.asDate(QStringLiteral("AdjDate"));
+                u.name = h.asString(QStringLiteral("AdjDescription"));
+                d.description = u.name;
+            }
+            out << u;
+        }
+        if (out.isEmpty()) return out;
+        auto id = [&](const Unposted& u) { return receipt ? u.doc.receiptId : u.doc.adjustmentId; };
+        db::Query l(db_);
+        l.lines() << QStringLiteral(R"(SELECT %1, "ItemID", %2%3 FROM %4)")
+                         .arg(db::sql::quoteId(k.key), receipt ? QStringLiteral(R"("QtyReceived")") : QStringLiteral(R"("Quantity")"),
+                              receipt ? QStringLiteral(R"(, "UnitCost")") : QString(), db::sql::quoteId(k.lines))
+                  << QStringLiteral("WHERE %1 >= :first AND %1 <= :last ORDER BY %1, \"Seq\"").arg(db::sql::quoteId(k.key));
+        l.bind(QStringLiteral("first"), id(out.first()));
+        l.bind(QStringLiteral("last"), id(out.last()));
+        QHash<int, QList<StockLine>> lines;
+        for (l.open(); l.next();) {
+            StockLine s;
+            s.itemId = l.asInteger(QStringLiteral("ItemID"));
+            s.quantity = l.value(2).toDouble(); // an empty quantity reads 0
+            if (receipt) s.unitCost = Money::fromUnits(l.value(3).toLongLong());
+            lines[l.value(0).toInt()] << s;
+        }
+        for (Unposted& u : out) {
+            u.doc.lines = lines.value(id(u));
+            if (receipt) {
+                const double rate = rates.value(u.doc.receiptId);
+                for (StockLine& s : u.doc.lines) s.unitCost = homeUnitCost(s.unitCost, rate);
+            }
+        }
+        return out;
+    };
+
+    int done = 0, inBatch = 0;
+    int last = std::numeric_limits<int>::min();
+    db::Transaction batch(db_);
+    try {
+        for (;;) {
+            const QList<Unposted> slice = readSlice(last);
+            if (slice.isEmpty()) break;
+            for (const Unposted& u : slice) {
+                const int id = receipt ? u.doc.receiptId : u.doc.adjustmentId;
+                if (!u.vendorExists) {
+                    r.notPosted << StockNotPosted{id, u.name, QStringLiteral("Vendor no longer exists")};
+                } else {
+                    db::Transaction tx(db_); // this document's savepoint
+                    db_.execPrepared(setPosted, {id}, k.header);
+                    if (setPosted.numRowsAffected() != 1) {
+                        ++r.postedElsewhere; // another workstation got there first
+                    } else {
+                        if (hooks_.beforeMoves) hooks_.beforeMoves(id);
+                        if (movement.post(u.doc).isEmpty()) {
+                            tx.commit();
+                            ++r.posted;
+                        } else {
+                            tx.rollback();
+                            r.notPosted << StockNotPosted{id, u.name, QStringLiteral("Item no longer exists")};
+                        }
+                    }
+                }
+                if (++inBatch >= batchSize_) {
+                    batch.commitAndBegin();
+                    inBatch = 0;
+                }
+                if (hooks_.stepped) hooks_.stepped(++done);
+            }
+            last = receipt ? slice.last().doc.receiptId : slice.last().doc.adjustmentId;
+        }
+    } catch (...) {
+        // The failing document is rolled back already (its own savepoint); keep
+        // the ones before it. Should that commit fail too, the guard undoes the batch.
+        batch.commit();
+        throw;
+    }
+    batch.commit();
+    return r;
+}
+
+} // namespace kt7::inventory

@@ -1,0 +1,3 @@
+#pragma once
+// The inventory receipts list ("frmInvReceipts"), its filter and find dialogs.
+#include "inventory/StockDocumentsForm.h"

@@ -1,0 +1,569 @@
+#include "inventory/StockDocumentsForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "inventory/InvAdjustmentForm.h"
+#include "inventory/InvReceiptForm.h"
+#include "inventory/StockDocumentsReport.h"
+#include "inventory/StockPostForm.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/report/Format.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/FieldWidth.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Scaling.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/MainServices.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace kt7::inventory {
+
+namespace {
+
+const QString kChanged = QStringLiteral("Record has been changed or deleted by another user");
+
+// Shows the period column as "<period>/<year>" from the hidden year column.
+class PeriodColumn : public QStyledItemDelegate {
+public:
+    PeriodColumn(int yearColumn, QObject* parent) : QStyledItemDelegate(parent), year_(yearColumn) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = index.data().toString() + QLatin1Char('/') + index.sibling(index.row(), year_).data().toString();
+    }
+
+private:
+    int year_;
+};
+
+} // namespace
+
+db::Filter stockDocumentsFilter(int warehouseId, PostedChoice posted)
+{
+    db::Filter w, p;
+    if (warehouseId != 0) w = db::Filter::eq(QStringLiteral("WarehouseID"), warehouseId);
+    if (posted == PostedChoice::Yes) p = db::Filter::eq(QStringLiteral("Posted"), true);
+    else if (posted == PostedChoice::No) p = db::Filter::ne(QStringLiteral("Posted"), true);
+    if (w.isEmpty()) return p;
+    if (p.isEmpty()) return w;
+    return w && p;
+}
+
+void deleteStockDocument(db::Database& db, StockDocumentKind kind, int id)
+{
+    const bool receipt = kind == StockDocumentKind::Receipt;
+    const QString header = receipt ? QStringLiteral("IReceipt") : QStringLiteral("IAdjust");
+    const QString lines = receipt ? QStringLiteral("IRecDet") : QStringLiteral("IAdjDet");
+    const QString key = receipt ? QStringLiteral("ReceiptID") : QStringLiteral("AdjustmentID");
+    db::Table t(db, header);
+    t.open();
+    if (!t.locate({key}, {id})) throw db::DbError(db::ErrRecordChanged, kChanged, header);
+    const QString name = receipt ? t.asString(QStringLiteral("ReceiptNo")) : t.asString(QStringLiteral("AdjDescription"));
+    const QString posted = QStringLiteral("Unable to delete %1 '%2'...\nIt has already been posted")
+                               .arg(receipt ? QStringLiteral("receipt") : QStringLiteral("adjustment"), name);
+    // Refused like another workstation's lock while an entry window has it open.
+    const db::RecordLock lock(db, header, t.rowId());
+    db.transaction([&] {
+        db::Query head(db);
+        head.lines() << QStringLiteral(R"(DELETE FROM %1 WHERE %2 = :id AND "Posted" IS NOT TRUE)")
+                            .arg(db::sql::quoteId(header), db::sql::quoteId(key));
+        head.bind(QStringLiteral("id"), id);
+        if (head.exec() != 1) {
+            db::Query still(db);
+            still.lines() << QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :id").arg(db::sql::quoteId(header), db::sql::quoteId(key));
+            still.bind(QStringLiteral("id"), id);
+            still.open();
+            if (still.next()) throw UserError(posted);
+            throw db::DbError(db::ErrRecordChanged, kChanged, header);
+        }
+        db::Query del(db);
+        del.lines() << QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(db::sql::quoteId(lines), db::sql::quoteId(key));
+        del.bind(QStringLiteral("id"), id);
+        del.exec();
+    });
+}
+
+bool findReceipt(db::Table& list, const QString& text)
+{
+    if (text.isEmpty()) return false;
+    if (!ledger::locateRow(list, db::Filter::eq(QStringLiteral("ReceiptNo"), text)))
+        throw UserError(QStringLiteral("Receipt '%1' not found").arg(text));
+    return true;
+}
+
+// ---------------------------------------------------------------- list window
+
+StockDocumentsForm::StockDocumentsForm(StockDocumentKind kind, QWidget* parent) : QMainWindow(parent), kind_(kind)
+{
+    ui::registerWindow(this, receipt() ? QStringLiteral("frmInvReceipts") : QStringLiteral("frmInvAdjustments"));
+    setWindowTitle(title());
+    table = std::make_unique<db::Table>(database::company(), receipt() ? QStringLiteral("IReceipt") : QStringLiteral("IAdjust"));
+    table->setIndex(QStringLiteral("PeriodDateDESC"));
+    table->open();
+    readNames();
+
+    auto* central = new QWidget;
+    auto* root = new QVBoxLayout(central);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    grid = new ledger::CursorGrid;
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    auto display = [this](const QString& field, const QVariant& value) -> QVariant {
+        if (field == QLatin1String("ReceiptDate") || field == QLatin1String("AdjDate"))
+            return report::formatDate(QStringLiteral("dd mmm yy"), value.toDate());
+        if (field == QLatin1String("Posted")) return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+        if (field == QLatin1String("VendorID")) return vendorNames_.value(value.toInt());
+        if (field == QLatin1String("WarehouseID")) return warehouseNames_.value(value.toInt());
+        return value;
+    };
+    int yearColumn = 0;
+    if (receipt()) {
+        grid->bind(table.get(),
+                   {QStringLiteral("GLPeriod"), QStringLiteral("ReceiptDate"), QStringLiteral("ReceiptNo"), QStringLiteral("PurchaseOrderNo"),
+                    QStringLiteral("VendorID"), QStringLiteral("WarehouseID"), QStringLiteral("Posted"), QStringLiteral("GLYear")},
+                   {QStringLiteral("Period"), QStringLiteral("Date"), QStringLiteral("Receipt no."), QStringLiteral("PO"),
+                    QStringLiteral("Vendor"), QStringLiteral("Warehouse"), QStringLiteral("Posted"), QString()},
+                   display);
+        yearColumn = 7;
+    } else {
+        grid->bind(table.get(),
+                   {QStringLiteral("GLPeriod"), QStringLiteral("AdjDate"), QStringLiteral("AdjDescription"), QStringLiteral("WarehouseID"),
+                    QStringLiteral("Posted"), QStringLiteral("GLYear")},
+                   {QStringLiteral("Period"), QStringLiteral("Date"), QStringLiteral("Description"), QStringLiteral("Warehouse"),
+                    QStringLiteral("Posted"), QString()},
+                   display);
+        yearColumn = 5;
+    }
+    grid->setColumnHidden(yearColumn, true);
+    grid->setItemDelegateForColumn(0, new PeriodColumn(yearColumn, grid));
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    root->addWidget(grid, 1);
+
+    pnlButtons = new QWidget;
+    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    firstShowSize_ = new ui::FirstShowSize(this, pnlButtons);
+    auto* buttons = new QHBoxLayout(pnlButtons);
+    buttons->setContentsMargins(2, 2, 2, 2);
+    auto button = [&](const QString& name, const QString& text, const std::function<void()>& f) {
+        auto* b = new QPushButton(text);
+        b->setObjectName(name);
+        buttons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, f] { run(f); });
+    };
+    button(QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); });
+    button(QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); });
+    button(QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); });
+    button(QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); });
+    if (receipt()) button(QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { btnFindClick(); });
+    buttons->addStretch();
+    root->addWidget(pnlButtons);
+    setCentralWidget(central);
+    connect(grid, &ledger::CursorGrid::rowActivated, this, [this] { run([this] { btnEditClick(); }); });
+
+    auto add = [this](QMenu* menu, const QString& name, const QString& text, const std::function<void()>& f, const QKeySequence& key = {}) {
+        auto* a = menu->addAction(text);
+        a->setObjectName(name);
+        if (!key.isEmpty()) a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [this, f] { run(f); });
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    add(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."), [this] { mnuPrintClick(); });
+    file->addSeparator();
+    add(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
+    QMenu* records = menuBar()->addMenu(QStringLiteral("&Records"));
+    add(records, QStringLiteral("mnuNew"), QStringLiteral("&New"), [this] { btnNewClick(); });
+    add(records, QStringLiteral("mnuEdit"), QStringLiteral("&Edit"), [this] { btnEditClick(); });
+    add(records, QStringLiteral("mnuDelete"), QStringLiteral("&Delete"), [this] { btnDeleteClick(); });
+    if (receipt())
+        add(records, QStringLiteral("mnuFind"), QStringLiteral("&Find..."), [this] { btnFindClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
+    add(records, QStringLiteral("mnuPost"), QStringLiteral("&Post..."), [this] { mnuPostClick(); });
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    mnuFilter = add(view, QStringLiteral("mnuFilter"), QStringLiteral("&Filter..."), [this] { mnuFilterClick(); });
+    mnuFilter->setCheckable(true);
+    add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
+    const int help = receipt() ? 720 : 730;
+    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    add(helpMenu, QStringLiteral("mnuHelp"), receipt() ? QStringLiteral("Inventory Receipts &Help") : QStringLiteral("Inventory Adjustments &Help"),
+        [help] { ui::showHelp(help); });
+    ui::setWindowHelp(this, help);
+    auto popup = [this](const QString& text, const std::function<void()>& f) {
+        auto* a = new QAction(text, grid);
+        connect(a, &QAction::triggered, this, [this, f] { run(f); });
+        grid->addAction(a);
+    };
+    popup(QStringLiteral("New"), [this] { btnNewClick(); });
+    popup(QStringLiteral("Edit"), [this] { btnEditClick(); });
+    popup(QStringLiteral("Delete"), [this] { btnDeleteClick(); });
+
+    // Each column fits its data ("12/2026", "31 Dec 27", numbers of ten characters, names).
+    using ui::Chars;
+    struct W { int chars; Chars kind; };
+    const QList<W> widths = receipt() ? QList<W>{{7, Chars::Digits}, {9, Chars::Text}, {10, Chars::Text}, {10, Chars::Text},
+                                                 {30, Chars::Text}, {20, Chars::Text}, {3, Chars::Text}}
+                                      : QList<W>{{7, Chars::Digits}, {9, Chars::Text}, {50, Chars::Text}, {20, Chars::Text}, {3, Chars::Text}};
+    for (int c = 0; c < widths.size(); ++c) ui::fitColumn(grid, c, widths[c].chars, widths[c].kind);
+    grid->setColumnAlignment(0, Qt::AlignRight);
+    grid->setColumnAlignment(int(widths.size()) - 1, Qt::AlignCenter);
+    const double scale = ui::scaleFactorForDpi(logicalDpiX());
+    resize(ui::columnsWidth(grid) + int(widths.size()) + 4 + ui::scaled(16, scale), 400);
+}
+
+StockDocumentsForm::~StockDocumentsForm() = default;
+
+QString StockDocumentsForm::title() const
+{
+    return receipt() ? QStringLiteral("Inventory Receipts") : QStringLiteral("Inventory Adjustments");
+}
+
+void StockDocumentsForm::readNames()
+{
+    db::Database& db = table->database();
+    auto read = [&](const char* sql, QHash<int, QString>& out) {
+        out.clear();
+        db::Query q(db);
+        q.lines() << QString::fromLatin1(sql);
+        for (q.open(); q.next();) out.insert(q.value(0).toInt(), q.value(1).toString());
+    };
+    if (receipt()) read(R"(SELECT "VendorID", "VendorName" FROM "Vendor")", vendorNames_);
+    read(R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse")", warehouseNames_);
+}
+
+void StockDocumentsForm::run(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void StockDocumentsForm::FormShow()
+{
+    table->first();
+    grid->reload();
+    setWindowTitle(filterOn_ ? title() + QStringLiteral(" (Filtered)") : title());
+}
+
+void StockDocumentsForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    firstShowSize_->onShow(grid, 12);
+    FormShow();
+}
+
+bool StockDocumentsForm::locateDocument(int id)
+{
+    table->refresh();
+    const bool found = table->locate({receipt() ? QStringLiteral("ReceiptID") : QStringLiteral("AdjustmentID")}, {id});
+    grid->reload();
+    return found;
+}
+
+int StockDocumentsForm::selectedId() const
+{
+    if (table->isEmpty()) return -1;
+    return table->asInteger(receipt() ? QStringLiteral("ReceiptID") : QStringLiteral("AdjustmentID"));
+}
+
+void StockDocumentsForm::setDocumentsFilter(const db::Filter& filter, bool on)
+{
+    filter_ = filter;
+    filterOn_ = on && !filter.isEmpty();
+    table->setFilter(filterOn_ ? filter_ : db::Filter());
+    mnuFilter->setChecked(filterOn_);
+    grid->reload();
+}
+
+StockEntryForm* StockDocumentsForm::btnNewClick()
+{
+    ui::BusyCursor busy;
+    StockEntryForm* f = receipt() ? static_cast<StockEntryForm*>(new TfrmInvReceipt(table->database()))
+                                  : new TfrmInvAdjustment(table->database());
+    try {
+        f->newDocument();
+    } catch (...) {
+        delete f;
+        throw;
+    }
+    f->show();
+    return f;
+}
+
+StockEntryForm* StockDocumentsForm::btnEditClick()
+{
+    if (table->isEmpty()) return btnNewClick();
+    StockEntryForm* f = receipt() ? static_cast<StockEntryForm*>(new TfrmInvReceipt(table->database()))
+                                  : new TfrmInvAdjustment(table->database());
+    if (!f->openDocument(selectedId())) {
+        delete f;
+        mnuRefreshClick();
+        return nullptr;
+    }
+    f->show();
+    return f;
+}
+
+void StockDocumentsForm::btnDeleteClick()
+{
+    if (table->isEmpty()) return;
+    const int id = selectedId();
+    const QString question = receipt() ? QStringLiteral("Delete receipt '%1'?").arg(table->asString(QStringLiteral("ReceiptNo")))
+                                       : QStringLiteral("Delete adjustment '%1'?").arg(table->asString(QStringLiteral("AdjDescription")));
+    if (ui::messageDlg(question, ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK) return;
+    const bool done = shell::runEdit(receipt() ? QStringLiteral("tblIReceipt") : QStringLiteral("tblIAdjust"),
+                                     [&] { deleteStockDocument(table->database(), kind_, id); }, [this] { table->refresh(); });
+    if (done) {
+        table->refresh();
+        grid->reload();
+    }
+}
+
+void StockDocumentsForm::btnFindClick()
+{
+    if (receipt()) TfrmInvReceiptsFind::instance()->showFor(this);
+}
+
+void StockDocumentsForm::mnuFilterClick() { StockDocumentsFilter::instance(kind_)->showFor(this); }
+
+void StockDocumentsForm::mnuPostClick()
+{
+    if (postStockDocuments(this, kind_, true)) mnuRefreshClick();
+}
+
+void StockDocumentsForm::mnuRefreshClick()
+{
+    readNames();
+    table->refresh();
+    grid->reload();
+}
+
+void StockDocumentsForm::mnuPrintClick() { previewStockDocuments(table->database(), kind_, filterOn_ ? filter_ : db::Filter()); }
+
+void StockDocumentsForm::closeEvent(QCloseEvent* event)
+{
+    try {
+        if (postStockDocuments(this, kind_, false)) mnuRefreshClick();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+    event->accept(); // hidden, kept for the next use
+}
+
+// ---------------------------------------------------------------- filter dialog
+
+StockDocumentsFilter::StockDocumentsFilter(StockDocumentKind kind, QWidget* parent) : QDialog(parent), kind_(kind)
+{
+    const bool receipt = kind == StockDocumentKind::Receipt;
+    ui::registerWindow(this, receipt ? QStringLiteral("frmInvReceiptsFilter") : QStringLiteral("frmInvAdjustmentsFilter"));
+    setWindowTitle(receipt ? QStringLiteral("Inventory Receipts Filter") : QStringLiteral("Inventory Adjustments Filter"));
+    auto* root = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    cboWarehouse = new QComboBox;
+    cboWarehouse->setObjectName(QStringLiteral("cboWarehouse"));
+    cboWarehouse->setMinimumWidth(ui::editWidth(cboWarehouse, 24));
+    auto* label = new QLabel(QStringLiteral("Warehouse:"));
+    label->setBuddy(cboWarehouse);
+    row->addWidget(label);
+    row->addWidget(cboWarehouse, 1);
+    root->addLayout(row);
+    auto* group = new QGroupBox(QStringLiteral("Posted"));
+    auto* g = new QHBoxLayout(group);
+    optPostedYes = new QRadioButton(QStringLiteral("Yes"));
+    optPostedYes->setObjectName(QStringLiteral("optPostedYes"));
+    optPostedNo = new QRadioButton(QStringLiteral("No"));
+    optPostedNo->setObjectName(QStringLiteral("optPostedNo"));
+    optPostedAll = new QRadioButton(QStringLiteral("All"));
+    optPostedAll->setObjectName(QStringLiteral("optPostedAll"));
+    optPostedAll->setChecked(true);
+    g->addWidget(optPostedYes);
+    g->addWidget(optPostedNo);
+    g->addWidget(optPostedAll);
+    root->addWidget(group);
+    auto* buttons = new QHBoxLayout;
+    btnReset = new QPushButton(QStringLiteral("&Reset"));
+    btnReset->setObjectName(QStringLiteral("btnReset"));
+    btnOK = new QPushButton(QStringLiteral("OK"));
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addWidget(btnReset);
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    root->addLayout(buttons);
+    connect(btnReset, &QPushButton::clicked, this, &StockDocumentsFilter::btnResetClick);
+    connect(btnOK, &QPushButton::clicked, this, &StockDocumentsFilter::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &StockDocumentsFilter::btnCancelClick);
+    fillWarehouses();
+}
+
+StockDocumentsFilter* StockDocumentsFilter::instance(StockDocumentKind kind)
+{
+    const QString name = kind == StockDocumentKind::Receipt ? QStringLiteral("frmInvReceiptsFilter") : QStringLiteral("frmInvAdjustmentsFilter");
+    if (auto* w = ui::findWindow<StockDocumentsFilter>(name)) return w;
+    return new StockDocumentsFilter(kind);
+}
+
+void StockDocumentsFilter::fillWarehouses()
+{
+    const int current = GetWarehouseID();
+    cboWarehouse->clear();
+    cboWarehouse->addItem(QString(), 0);
+    if (!database::currentCompany()) return;
+    db::Query q(database::company());
+    q.lines() << R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse" ORDER BY "WarehouseName", "WarehouseID")";
+    for (q.open(); q.next();) cboWarehouse->addItem(q.asString(QStringLiteral("WarehouseName")), q.asInteger(QStringLiteral("WarehouseID")));
+    const int at = cboWarehouse->findData(current);
+    cboWarehouse->setCurrentIndex(at < 0 ? 0 : at);
+}
+
+int StockDocumentsFilter::GetWarehouseID() const { return cboWarehouse->count() ? cboWarehouse->currentData().toInt() : 0; }
+
+PostedChoice StockDocumentsFilter::posted() const
+{
+    return optPostedYes->isChecked() ? PostedChoice::Yes : optPostedNo->isChecked() ? PostedChoice::No : PostedChoice::All;
+}
+
+void StockDocumentsFilter::setChoices(int warehouseId, PostedChoice posted)
+{
+    const int at = cboWarehouse->findData(warehouseId);
+    cboWarehouse->setCurrentIndex(at < 0 ? 0 : at);
+    (posted == PostedChoice::Yes ? optPostedYes : posted == PostedChoice::No ? optPostedNo : optPostedAll)->setChecked(true);
+}
+
+void StockDocumentsFilter::prepareFor(StockDocumentsForm* list)
+{
+    list_ = list;
+    fillWarehouses();
+    savedWarehouse_ = GetWarehouseID();
+    savedPosted_ = posted();
+}
+
+void StockDocumentsFilter::showEvent(QShowEvent* event) { QDialog::showEvent(event); }
+
+void StockDocumentsFilter::showFor(StockDocumentsForm* list)
+{
+    prepareFor(list);
+    adjustSize();
+    if (list) ui::centreOver(this, list);
+    exec();
+}
+
+void StockDocumentsFilter::btnOKClick()
+{
+    if (list_) {
+        const db::Filter f = stockDocumentsFilter(GetWarehouseID(), posted());
+        list_->setDocumentsFilter(f, !f.isEmpty());
+        list_->FormShow();
+    }
+    cboWarehouse->setFocus();
+    accept();
+}
+
+void StockDocumentsFilter::btnCancelClick()
+{
+    setChoices(savedWarehouse_, savedPosted_);
+    reject();
+}
+
+void StockDocumentsFilter::btnResetClick()
+{
+    setChoices(0, PostedChoice::All);
+    if (isVisible()) cboWarehouse->setFocus();
+}
+
+void StockDocumentsFilter::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && cboWarehouse->hasFocus()) {
+        cboWarehouse->setCurrentIndex(0);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------- find dialog
+
+TfrmInvReceiptsFind::TfrmInvReceiptsFind(QWidget* parent) : QDialog(parent)
+{
+    ui::registerWindow(this, QStringLiteral("frmInvReceiptsFind"));
+    setWindowTitle(QStringLiteral("Find Receipt"));
+    auto* root = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    editReceipt = new QLineEdit;
+    editReceipt->setObjectName(QStringLiteral("editReceipt"));
+    editReceipt->setMaxLength(10);
+    auto* label = new QLabel(QStringLiteral("Receipt no."));
+    label->setBuddy(editReceipt);
+    row->addWidget(label);
+    row->addWidget(editReceipt, 1);
+    root->addLayout(row);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btnOK = new QPushButton(QStringLiteral("OK"));
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    root->addLayout(buttons);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmInvReceiptsFind::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TfrmInvReceiptsFind* TfrmInvReceiptsFind::instance()
+{
+    if (auto* w = ui::findWindow<TfrmInvReceiptsFind>(QStringLiteral("frmInvReceiptsFind"))) return w;
+    return new TfrmInvReceiptsFind;
+}
+
+void TfrmInvReceiptsFind::showFor(StockDocumentsForm* list)
+{
+    list_ = list;
+    adjustSize();
+    if (list) ui::centreOver(this, list);
+    exec();
+}
+
+void TfrmInvReceiptsFind::btnOKClick()
+{
+    try {
+        if (list_ && findReceipt(*list_->table, editReceipt->text())) list_->grid->syncToCursor();
+    } catch (const std::exception& e) {
+        editReceipt->selectAll();
+        editReceipt->setFocus();
+        ui::showFailure(e);
+        return;
+    }
+    accept();
+}
+
+void TfrmInvReceiptsFind::hideEvent(QHideEvent* event)
+{
+    editReceipt->clear();
+    QDialog::hideEvent(event);
+}
+
+} // namespace kt7::inventory

@@ -1,0 +1,633 @@
+#include "inventory/StockEntryForm.h"
+
+#include "inventory/InvAdjustmentsForm.h"
+#include "inventory/InvReceiptsForm.h"
+#include "inventory/ItemEdit.h"
+#include "inventory/WarehousesForm.h"
+#include "ledger/JVEntry.h"
+#include "payables/VendorNumberEdit.h"
+#include "platform/db/Query.h"
+#include "platform/report/Format.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Decision.h"
+#include "platform/ui/FieldWidth.h"
+#include "platform/ui/GridRows.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Scaling.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/MainServices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kt7::inventory {
+
+namespace {
+
+QString windowName(StockDocumentKind kind)
+{
+    return kind == StockDocumentKind::Receipt ? QStringLiteral("frmInvReceipt") : QStringLiteral("frmInvAdjustment");
+}
+
+bool lookupColumn(int column) { return column == int(StockColumn::ItemNo) || column == int(StockColumn::Description); }
+
+QString quantityText(const std::optional<double>& q) { return q ? QString::number(*q, 'g', 15) : QString(); }
+
+} // namespace
+
+bool stockEntryWindowOpen(StockDocumentKind kind)
+{
+    const QRegularExpression name(QStringLiteral("^%1(_\\d+)?$").arg(windowName(kind)));
+    for (QWidget* w : ui::windowsInCreationOrder())
+        if (name.match(w->objectName()).hasMatch()) return true;
+    return false;
+}
+
+StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget* parent)
+    : QWidget(parent, Qt::Window), entry_(std::make_unique<StockEntry>(db, kind))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    ui::registerWindow(this, windowName(kind));
+    setWindowTitle(receipt() ? QStringLiteral("Inventory Receipt") : QStringLiteral("Inventory Adjustment"));
+
+    auto* root = new QVBoxLayout(this);
+    auto* head = new QGridLayout;
+    auto label = [](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text);
+        l->setBuddy(buddy);
+        return l;
+    };
+    editDate = new ui::DateEdit;
+    editDate->setObjectName(receipt() ? StockReceiptDateField : StockAdjDateField);
+    editDate->setDisplayFormat(QStringLiteral("dd MMM yy"));
+    editDate->setCalendarCaption(receipt() ? QStringLiteral("Receipt Date") : QStringLiteral("Adjustment Date"));
+    editDate->setFixedWidth(ui::editWidth(editDate, 10) + editDate->style()->pixelMetric(QStyle::PM_SmallIconSize) + 8);
+    editGLPeriod = new QLineEdit;
+    editGLPeriod->setObjectName(StockPeriodField);
+    editGLPeriod->setMaxLength(2);
+    editGLPeriod->setFixedWidth(ui::editWidth(editGLPeriod, 2, ui::Chars::Digits));
+    editGLYear = new QLineEdit;
+    editGLYear->setObjectName(QStringLiteral("editGLYear"));
+    editGLYear->setFixedWidth(ui::editWidth(editGLYear, 4, ui::Chars::Digits));
+    editGLYear->installEventFilter(this);
+    auto* periodBox = new QHBoxLayout;
+    periodBox->addWidget(editGLPeriod);
+    periodBox->addWidget(editGLYear);
+    lblPosted = new QLabel(QStringLiteral("POSTED"));
+    lblPosted->setObjectName(QStringLiteral("lblPosted"));
+    lblPosted->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblPosted->hide();
+    cboWarehouse = new QComboBox;
+    cboWarehouse->setObjectName(StockWarehouseField);
+    cboWarehouse->installEventFilter(this);
+    cboWarehouse->setMinimumWidth(ui::editWidth(cboWarehouse, 24));
+    btnWarehouse = new QToolButton;
+    btnWarehouse->setObjectName(QStringLiteral("btnWarehouse"));
+    btnWarehouse->setText(QStringLiteral("..."));
+    btnWarehouse->setToolTip(QStringLiteral("Warehouses"));
+    auto* warehouseBox = new QHBoxLayout;
+    warehouseBox->addWidget(cboWarehouse);
+    warehouseBox->addWidget(btnWarehouse);
+
+    // One label column; each row's controls run left to right after it.
+    auto row = [&](int r, const QString& text, QWidget* buddy, const QList<QObject*>& items) {
+        head->addWidget(label(text, buddy), r, 0);
+        auto* box = new QHBoxLayout;
+        for (QObject* o : items) {
+            if (auto* w = qobject_cast<QWidget*>(o)) box->addWidget(w);
+            else if (auto* l = qobject_cast<QLayout*>(o)) box->addLayout(l);
+        }
+        box->addStretch();
+        head->addLayout(box, r, 1);
+    };
+    if (receipt()) {
+        editReceiptNo = new QLineEdit;
+        editReceiptNo->setObjectName(StockNumberField);
+        editReceiptNo->setMaxLength(10);
+        editReceiptNo->setFixedWidth(ui::editWidth(editReceiptNo, 10));
+        vendor = new payables::VendorNumberEdit;
+        vendor->setAllowSuspended(false);
+        vendor->setMinimumWidth(ui::editWidth(vendor, 48));
+        editPurchaseOrderNo = new QLineEdit;
+        editPurchaseOrderNo->setObjectName(QStringLiteral("editPurchaseOrderNo"));
+        editPurchaseOrderNo->setMaxLength(10);
+        editPurchaseOrderNo->setToolTip(QStringLiteral("Purchase Order no."));
+        editPurchaseOrderNo->setFixedWidth(ui::editWidth(editPurchaseOrderNo, 10));
+        auto* gap = [] { auto* s = new QWidget; s->setFixedWidth(12); return s; }();
+        auto* gap2 = [] { auto* s = new QWidget; s->setFixedWidth(12); return s; }();
+        row(0, QStringLiteral("Receipt no.:"), editReceiptNo,
+            {editReceiptNo, gap, label(QStringLiteral("Date:"), editDate), editDate, gap2, label(QStringLiteral("Period:"), editGLPeriod),
+             periodBox, lblPosted});
+        row(1, QStringLiteral("Vendor:"), vendor, {vendor, label(QStringLiteral("PO:"), editPurchaseOrderNo), editPurchaseOrderNo});
+        row(2, QStringLiteral("Warehouse:"), cboWarehouse, {warehouseBox});
+    } else {
+        editAdjDescription = new QLineEdit;
+        editAdjDescription->setObjectName(StockDescriptionField);
+        editAdjDescription->setMaxLength(50);
+        editAdjDescription->setMinimumWidth(ui::editWidth(editAdjDescription, 50));
+        auto* gap = new QWidget;
+        gap->setFixedWidth(12);
+        row(0, QStringLiteral("Warehouse:"), cboWarehouse, {warehouseBox, lblPosted});
+        row(1, QStringLiteral("Description:"), editAdjDescription, {editAdjDescription});
+        row(2, QStringLiteral("Date:"), editDate, {editDate, gap, label(QStringLiteral("Period:"), editGLPeriod), periodBox});
+    }
+    head->setColumnStretch(1, 1);
+    root->addLayout(head);
+
+    grid = new ledger::JVLineGrid(0, columns());
+    grid->setObjectName(StockLinesField);
+    QStringList titles{QStringLiteral("Quantity"), QStringLiteral("Item no."), QStringLiteral("Description")};
+    if (receipt()) titles << QStringLiteral("Unit Cost");
+    grid->setHorizontalHeaderLabels(titles);
+    grid->setLookupColumns({int(StockColumn::ItemNo), int(StockColumn::Description)});
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid->setWordWrap(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    root->addWidget(grid, 1);
+
+    pnlBottom = new QWidget;
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom->installEventFilter(this);
+    auto* bottom = new QHBoxLayout(pnlBottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->addStretch();
+    btnOK = new QPushButton(QStringLiteral("&OK"));
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnHelp = new QPushButton(QStringLiteral("&Help"));
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    bottom->addWidget(btnOK);
+    bottom->addWidget(btnCancel);
+    bottom->addWidget(btnHelp);
+    root->addWidget(pnlBottom);
+
+    auto* actNew = new QAction(QStringLiteral("New"), this);
+    actNew->setObjectName(QStringLiteral("mnuNew"));
+    actNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    auto* actDelete = new QAction(QStringLiteral("Delete"), this);
+    actDelete->setObjectName(QStringLiteral("mnuDelete"));
+    actDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    grid->addAction(actNew);
+    grid->addAction(actDelete);
+    connect(actNew, &QAction::triggered, this, [this] { run([this] { appendLine(); }); });
+    connect(actDelete, &QAction::triggered, this, [this] { run([this] { deleteCurrentLine(); }); });
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, actNew, actDelete](const QPoint& at) {
+        if (entry_->header().posted) return; // no pop-up on a posted document
+        QMenu menu;
+        menu.addAction(actNew);
+        menu.addAction(actDelete);
+        menu.exec(grid->viewport()->mapToGlobal(at));
+    });
+    connect(grid, &QTableWidget::itemChanged, this, &StockEntryForm::gridItemChanged);
+    connect(grid, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+        if (filling_ || previousRow < 0 || previousRow == row) return;
+        QTimer::singleShot(0, this, [this, previousRow] { dropUntouchedLine(previousRow); });
+    });
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (lookupColumn(column)) run([&] { lookup(row, column); });
+    });
+    connect(grid, &ledger::JVLineGrid::leaveBackward, this,
+            [this] { (receipt() ? static_cast<QWidget*>(cboWarehouse) : editAdjDescription)->setFocus(); });
+    connect(grid, &ledger::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { run([&] { lookup(row, column, key); }); });
+    connect(grid, &ledger::JVLineGrid::appendRequested, this, [this] { run([this] { appendLine(); }); });
+    connect(grid, &ledger::JVLineGrid::clearCell, this, [this](int row, int) {
+        run([&] {
+            if (gate()) accept(entry_->setItem(row, 0));
+            fillGrid();
+        });
+    });
+
+    // A header control the user touches first passes the edit gate.
+    auto guard = [this] {
+        if (!filling_ && gate()) entry_->markModified();
+    };
+    connect(editGLPeriod, &QLineEdit::textEdited, this, guard);
+    connect(editGLYear, &QLineEdit::textEdited, this, guard);
+    connect(editDate, &QLineEdit::textEdited, this, guard);
+    connect(editDate, &ui::DateEdit::dateEdited, this, guard);
+    if (receipt()) {
+        connect(editReceiptNo, &QLineEdit::textEdited, this, [this] {
+            if (filling_ || !gate()) return;
+            entry_->markModified();
+            entry_->header().receiptNo = editReceiptNo->text().trimmed();
+            setWindowTitle(entry_->caption());
+        });
+        connect(editPurchaseOrderNo, &QLineEdit::textEdited, this, guard);
+        vendor->bind([this] { return entry_->header().vendorId ? QVariant(entry_->header().vendorId) : QVariant(); },
+                     [this](const QVariant& id) {
+                         if (!gate()) return false;
+                         entry_->header().vendorId = id.toInt();
+                         entry_->markModified();
+                         setWindowTitle(entry_->caption());
+                         return true;
+                     });
+        connect(vendor, &payables::VendorNumberEdit::enterWithVendor, this, [this] { cboWarehouse->setFocus(); });
+    } else {
+        connect(editAdjDescription, &QLineEdit::textEdited, this, [this] {
+            if (filling_ || !gate()) return;
+            entry_->markModified();
+            entry_->header().description = editAdjDescription->text();
+            setWindowTitle(entry_->caption());
+        });
+    }
+    connect(cboWarehouse, &QComboBox::activated, this, [this](int index) {
+        if (filling_) return;
+        if (!gate()) return;
+        entry_->markModified();
+        entry_->header().warehouseId = cboWarehouse->itemData(index).toInt();
+    });
+    connect(btnWarehouse, &QToolButton::clicked, this, [this] { run([this] { showWarehouses(entry_->header().warehouseId); }); });
+
+    connect(btnOK, &QPushButton::clicked, this, &StockEntryForm::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &StockEntryForm::btnCancelClick);
+    const int help = receipt() ? 720 : 730;
+    connect(btnHelp, &QPushButton::clicked, this, [help] { ui::showHelp(help); });
+    ui::setWindowHelp(this, btnHelp);
+
+    // Each column fits its data: a quantity, a 20-character item number with
+    // its lookup button, a 40-character description, a unit cost.
+    using ui::Chars;
+    const struct { int chars; Chars kind; } widths[] = {{12, Chars::Digits}, {20, Chars::Text}, {40, Chars::Text}, {14, Chars::Digits}};
+    int total = 0;
+    for (int c = 0; c < columns(); ++c) {
+        ui::fitColumn(grid, c, widths[c].chars, widths[c].kind);
+        total += grid->columnWidth(c);
+    }
+    total += grid->verticalHeader()->sizeHint().width();
+    const double scale = ui::scaleFactorForDpi(logicalDpiX());
+    const QMargins m = root->contentsMargins();
+    resize(std::max(total + m.left() + m.right() + columns() + 16 + ui::scaled(16, scale), head->sizeHint().width() + m.left() + m.right()),
+           400);
+    fillWarehouses();
+}
+
+StockEntryForm::~StockEntryForm() = default;
+
+void StockEntryForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (designedSize_.isValid()) return;
+    // On the first show the grid holds 8 lines (receipts) or 10 (adjustments).
+    ui::fitGridRows(this, grid, receipt() ? 8 : 10);
+    designedSize_ = size();
+}
+
+void StockEntryForm::run(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void StockEntryForm::fillWarehouses()
+{
+    const bool was = filling_;
+    filling_ = true;
+    cboWarehouse->clear();
+    cboWarehouse->addItem(QString(), 0);
+    db::Query q(entry_->database());
+    q.lines() << R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse" ORDER BY "WarehouseName", "WarehouseID")";
+    for (q.open(); q.next();) cboWarehouse->addItem(q.asString(QStringLiteral("WarehouseName")), q.asInteger(QStringLiteral("WarehouseID")));
+    filling_ = was;
+}
+
+void StockEntryForm::newDocument()
+{
+    entry_->startNew();
+    showHeader();
+    fillGrid();
+}
+
+bool StockEntryForm::openDocument(int id)
+{
+    if (!entry_->open(id)) return false;
+    showHeader();
+    fillGrid();
+    return true;
+}
+
+void StockEntryForm::showHeader()
+{
+    filling_ = true;
+    const StockEntryHeader& h = entry_->header();
+    editGLPeriod->setText(h.glPeriod ? QString::number(*h.glPeriod) : QString());
+    editGLYear->setText(h.glYear ? QString::number(*h.glYear) : QString());
+    editDate->setDate(h.date);
+    const int at = cboWarehouse->findData(h.warehouseId);
+    cboWarehouse->setCurrentIndex(at < 0 ? 0 : at);
+    if (receipt()) {
+        editReceiptNo->setText(h.receiptNo);
+        editPurchaseOrderNo->setText(h.purchaseOrderNo);
+        vendor->refresh();
+        vendor->edit->setReadOnly(h.posted);
+    } else {
+        editAdjDescription->setText(h.description);
+    }
+    lblPosted->setVisible(h.posted);
+    setWindowTitle(entry_->caption());
+    filling_ = false;
+}
+
+void StockEntryForm::fillGrid()
+{
+    filling_ = true;
+    const int current = grid->currentRow();
+    const int currentColumn = std::max(0, grid->currentColumn());
+    const auto& lines = entry_->lines();
+    grid->setRowCount(int(lines.size()));
+    for (int row = 0; row < lines.size(); ++row) {
+        const StockEntryLine& l = lines.at(row);
+        QStringList cells{quantityText(l.quantity), entry_->itemNo(row), entry_->itemDescription(row)};
+        if (receipt()) cells << (l.unitCost ? report::formatFloat(QStringLiteral("#,###,##0.00#;(#,###,##0.00#)"), *l.unitCost) : QString());
+        for (int c = 0; c < columns(); ++c) {
+            auto* item = new QTableWidgetItem(cells.at(c));
+            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+            const bool typed = c == int(StockColumn::Quantity) || c == int(StockColumn::UnitCost);
+            if (typed && !entry_->header().posted) flags |= Qt::ItemIsEditable;
+            item->setFlags(flags);
+            if (typed) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid->setItem(row, c, item);
+        }
+    }
+    if (!lines.isEmpty()) grid->setCurrentCell(std::clamp(current, 0, int(lines.size()) - 1), currentColumn);
+    filling_ = false;
+}
+
+bool StockEntryForm::gate()
+{
+    // A lock held elsewhere goes to the shared edit-error handler (Retry or give up).
+    std::optional<Decision> d;
+    shell::runEdit(receipt() ? QStringLiteral("tblIReceipt") : QStringLiteral("tblIAdjust"), [&] { d = entry_->beginChange(); });
+    const bool ok = d && accept(*d);
+    if (!ok) {
+        showHeader();
+        fillGrid();
+    }
+    return ok;
+}
+
+void StockEntryForm::gridItemChanged(QTableWidgetItem* item)
+{
+    if (filling_) return;
+    const int row = item->row();
+    const QString text = item->text().trimmed();
+    if (item->column() == int(StockColumn::Quantity)) {
+        bool ok = text.isEmpty();
+        const double q = text.isEmpty() ? 0 : QString(text).remove(QLatin1Char(',')).toDouble(&ok);
+        if (!ok) {
+            ui::showFailure(UserError(QStringLiteral("'%1' is not a valid floating point value").arg(text)));
+        } else {
+            run([&] {
+                if (gate()) accept(entry_->setQuantity(row, text.isEmpty() ? std::nullopt : std::optional<double>(q)));
+            });
+        }
+    } else if (item->column() == int(StockColumn::UnitCost)) {
+        QString number = QString(text).remove(QLatin1Char(','));
+        const bool negative = number.startsWith(QLatin1Char('(')) && number.endsWith(QLatin1Char(')'));
+        if (negative) number = QLatin1Char('-') + number.mid(1).chopped(1);
+        const std::optional<Money> cost = number.isEmpty() ? std::optional<Money>() : Money::parse(number);
+        if (!number.isEmpty() && !cost) {
+            ui::showFailure(UserError(QStringLiteral("'%1' is not a valid floating point value").arg(text)));
+        } else {
+            run([&] {
+                if (gate()) accept(entry_->setUnitCost(row, cost));
+            });
+        }
+    }
+    fillGrid();
+}
+
+void StockEntryForm::appendLine()
+{
+    if (entry_->header().posted) {
+        accept(entry_->beginChange());
+        return;
+    }
+    grid->commitPending();
+    const auto& lines = entry_->lines();
+    if (!lines.isEmpty() && lines.last().blank()) {
+        grid->setCurrentCell(grid->rowCount() - 1, 0);
+        grid->setFocus();
+        return;
+    }
+    if (!gate() || !accept(entry_->appendLine())) return;
+    fillGrid();
+    grid->setCurrentCell(grid->rowCount() - 1, 0);
+    grid->setFocus();
+}
+
+void StockEntryForm::dropUntouchedLine(int row)
+{
+    const auto& lines = entry_->lines();
+    if (row < 0 || row >= lines.size() || row == grid->currentRow() || entry_->header().posted) return;
+    if (!lines.at(row).blank()) return;
+    if (entry_->deleteLine(row)) fillGrid();
+}
+
+void StockEntryForm::deleteCurrentLine()
+{
+    if (entry_->header().posted) return;
+    const int row = grid->currentRow();
+    if (row < 0) return;
+    try {
+        if (gate() && accept(entry_->deleteLine(row))) fillGrid();
+    } catch (...) {
+        // a failed delete is ignored, as the grid's Delete command always was
+    }
+}
+
+void StockEntryForm::lookup(int row, int column, QChar key)
+{
+    if (row < 0 || row >= entry_->lines().size() || !lookupColumn(column)) return;
+    if (entry_->header().posted) {
+        accept(entry_->beginChange());
+        return;
+    }
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    const QRect below(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    const std::optional<int> id =
+        chooseItem(grid, entry_->lines().at(row).itemId, key, column == int(StockColumn::Description), below);
+    if (id && gate()) accept(entry_->setItem(row, *id));
+    fillGrid();
+}
+
+void StockEntryForm::takeHeader()
+{
+    if (!entry_->changing()) return;
+    StockEntryHeader& h = entry_->header();
+    const QString period = editGLPeriod->text().trimmed();
+    if (period.isEmpty()) {
+        h.glPeriod.reset();
+    } else {
+        bool ok = false;
+        const int p = period.toInt(&ok);
+        if (!ok) {
+            ui::focusDecisionField(Decision::refuse({}, StockPeriodField), this);
+            throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(period));
+        }
+        h.glPeriod = p;
+    }
+    const QString year = editGLYear->text().trimmed();
+    try {
+        if (!(year.size() == 4 && h.glYear && year == QString::number(*h.glYear))) h.glYear = ledger::yearFromTwoDigits(year);
+    } catch (...) {
+        ui::focusDecisionField(Decision::refuse({}, StockPeriodField), this);
+        throw;
+    }
+    h.date = editDate->date();
+    h.warehouseId = cboWarehouse->currentData().toInt();
+    if (receipt()) {
+        h.receiptNo = editReceiptNo->text().trimmed();
+        h.purchaseOrderNo = editPurchaseOrderNo->text().trimmed();
+    } else {
+        h.description = editAdjDescription->text();
+    }
+}
+
+bool StockEntryForm::accept(const Decision& decision) { return ui::accept(decision, this); }
+
+void StockEntryForm::positionList()
+{
+    try {
+        if (receipt()) {
+            if (auto* list = ui::findWindow<TfrmInvReceipts>(QStringLiteral("frmInvReceipts"))) list->locateDocument(entry_->header().id);
+        } else if (auto* list = ui::findWindow<TfrmInvAdjustments>(QStringLiteral("frmInvAdjustments"))) {
+            list->locateDocument(entry_->header().id);
+        }
+    } catch (...) {
+    }
+}
+
+void StockEntryForm::btnOKClick()
+{
+    grid->commitPending(); // a line still being typed counts
+    try {
+        takeHeader();
+        Decision d = entry_->save();
+        if (d.needsConfirmation() && accept(d)) d = entry_->save(true);
+        if (d.needsConfirmation()) return; // the warning was cancelled: abandoned silently
+        if (!accept(d)) return;
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+        return;
+    }
+    positionList();
+    closing_ = true;
+    close();
+}
+
+void StockEntryForm::btnCancelClick()
+{
+    ui::BusyCursor busy;
+    entry_->cancel();
+    closing_ = true;
+    close();
+}
+
+void StockEntryForm::closeEvent(QCloseEvent* event)
+{
+    if (closing_ || !entry_->changing()) {
+        entry_->cancel();
+        event->accept();
+        return;
+    }
+    grid->commitPending();
+    // A new document left untouched goes silently; one with lines asks.
+    bool hasLines = false;
+    for (const StockEntryLine& l : entry_->lines()) hasLines = hasLines || !l.blank();
+    if (entry_->isNew() && !entry_->modified() && !hasLines) {
+        entry_->cancel();
+        event->accept();
+        return;
+    }
+    const ui::Button answer = ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(),
+                                             ui::Yes | ui::No | ui::Cancel, ui::Icon::Question);
+    if (answer == ui::Yes) {
+        btnOKClick();
+        if (!closing_) event->ignore();
+        else event->accept();
+    } else if (answer == ui::No) {
+        entry_->cancel();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void StockEntryForm::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !grid->hasFocus() && !btnOK->hasFocus() &&
+        !btnCancel->hasFocus() && !btnHelp->hasFocus()) {
+        focusNextChild();
+        return;
+    }
+    if (event->key() == Qt::Key_PageDown && !grid->hasFocus()) {
+        grid->setFocus();
+        if (grid->rowCount() > 0) grid->setCurrentCell(0, 0);
+        else run([this] { appendLine(); });
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool StockEntryForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pnlBottom && event->type() == QEvent::MouseButtonDblClick && designedSize_.isValid()) {
+        resize(designedSize_);
+        return true;
+    }
+    if (watched == cboWarehouse && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && !filling_) {
+        if (gate()) {
+            entry_->markModified();
+            entry_->header().warehouseId = 0;
+            cboWarehouse->setCurrentIndex(0);
+        }
+        return true;
+    }
+    // The year edit shows four digits and, while being edited, the last two.
+    if (watched == editGLYear && entry_ && !filling_) {
+        if (event->type() == QEvent::FocusIn && editGLYear->text().size() == 4) {
+            filling_ = true;
+            editGLYear->setText(editGLYear->text().right(2));
+            filling_ = false;
+        } else if (event->type() == QEvent::FocusOut && entry_->changing()) {
+            try {
+                entry_->header().glYear = ledger::yearFromTwoDigits(editGLYear->text());
+            } catch (const std::exception& e) {
+                ui::showFailure(e);
+            }
+            filling_ = true;
+            editGLYear->setText(entry_->header().glYear ? QString::number(*entry_->header().glYear) : QString());
+            filling_ = false;
+        } else if (event->type() == QEvent::FocusOut && editGLYear->text().size() == 2) {
+            showHeader();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kt7::inventory

@@ -1,0 +1,98 @@
+#pragma once
+// The entry window of an inventory receipt or adjustment: the header, the
+// lines grid with the item lookup, thin over one StockEntry
+// (inventory/StockEntry.h), whose decisions it shows and whose questions it
+// asks. TfrmInvReceipt and TfrmInvAdjustment are this window for their kind.
+// Created per use, modeless, freed on close.
+#include "inventory/StockEntry.h"
+#include "ledger/JVForm.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+
+namespace kt7::ui {
+class DateEdit;
+}
+namespace kt7::payables {
+class VendorNumberEdit;
+}
+
+namespace kt7::inventory {
+
+// True while an entry window of the kind ("frmInvReceipt", "frmInvAdjustment"
+// or a numbered copy) is open on this workstation.
+bool stockEntryWindowOpen(StockDocumentKind kind);
+
+class StockEntryForm : public QWidget {
+    Q_OBJECT
+public:
+    StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget* parent = nullptr);
+    ~StockEntryForm() override;
+
+    StockEntry& entry() { return *entry_; }
+
+    // The callers' ways in: a new document, an existing one (false when it is gone).
+    void newDocument();
+    bool openDocument(int id);
+
+    // OK: writes the document and closes; a refusal is shown and the window stays.
+    void btnOKClick();
+    // Cancel: discards every change and closes.
+    void btnCancelClick();
+
+    void appendLine();
+    void deleteCurrentLine();
+    void lookup(int row, int column, QChar key = QChar());
+
+    QLineEdit* editReceiptNo = nullptr;          // receipts
+    QLineEdit* editAdjDescription = nullptr;     // adjustments
+    ui::DateEdit* editDate = nullptr;            // editReceiptDate / editAdjDate
+    QLineEdit* editGLPeriod = nullptr;
+    QLineEdit* editGLYear = nullptr;
+    QLabel* lblPosted = nullptr;
+    payables::VendorNumberEdit* vendor = nullptr; // receipts: editVendorNo, cboVendor, btnVendor
+    QLineEdit* editPurchaseOrderNo = nullptr;    // receipts
+    QComboBox* cboWarehouse = nullptr;
+    QToolButton* btnWarehouse = nullptr;
+    ledger::JVLineGrid* grid = nullptr;          // DBGrid1
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnHelp = nullptr;
+    QWidget* pnlBottom = nullptr;
+
+    // Shows the header and the lines as the entry holds them.
+    void showHeader();
+    void fillGrid();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool receipt() const { return entry_->receipt(); }
+    int columns() const { return receipt() ? 4 : 3; }
+    bool gate();
+    void takeHeader();
+    void gridItemChanged(QTableWidgetItem* item);
+    bool accept(const Decision& decision);
+    void positionList();
+    void dropUntouchedLine(int row);
+    void fillWarehouses();
+    void run(const std::function<void()>& command);
+
+    std::unique_ptr<StockEntry> entry_;
+    bool filling_ = false;
+    bool closing_ = false;
+    QSize designedSize_;
+};
+
+} // namespace kt7::inventory

@@ -1,0 +1,442 @@
+#include "payables/APChequeForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "ledger/JVEntry.h"
+#include "platform/db/Query.h"
+#include "platform/report/Format.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Decision.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace kt7::payables {
+
+using kt7::Money;
+
+namespace {
+
+QString money(Money m) { return report::formatFloat(report::DebitCreditFormat, m); }
+QString date(const QDate& d) { return report::formatDate(QStringLiteral("dd mmm yy"), d); }
+
+} // namespace
+
+bool chequeEntryWindowOpen()
+{
+    static const QRegularExpression name(QStringLiteral("^frmAPCheque(_\\d+)?$"));
+    for (QWidget* w : ui::windowsInCreationOrder())
+        if (name.match(w->objectName()).hasMatch()) return true;
+    return false;
+}
+
+TfrmAPCheque::TfrmAPCheque(QWidget* parent)
+    : QDialog(parent), entry_(std::make_unique<APChequeEntry>(database::company()))
+{
+    ui::registerWindow(this, QStringLiteral("frmAPCheque"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("AP Cheque"));
+    ui::setWindowHelp(this, 130);
+
+    auto named = [](QWidget* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
+    editVendorNo_ = new QLineEdit(this);
+    named(editVendorNo_, "editVendorNo");
+    editVendorNo_->setMaxLength(10);
+    cboVendor_ = new QComboBox(this);
+    named(cboVendor_, "cboVendor");
+    lblAddress_ = new QLabel(this);
+    named(lblAddress_, "lblAddress");
+    cboBank_ = new QComboBox(this);
+    named(cboBank_, "cboBank");
+    editChequeNo_ = new QLineEdit(this);
+    named(editChequeNo_, "editChequeNo");
+    editChequeDate_ = new ui::DateEdit(this);
+    named(editChequeDate_, "editChequeDate");
+    editGLPeriod_ = new QLineEdit(this);
+    named(editGLPeriod_, "editGLPeriod");
+    editGLPeriod_->setMaxLength(2);
+    editGLYear_ = new QLineEdit(this);
+    named(editGLYear_, "editGLYear");
+    editGLYear_->setMaxLength(2);
+    chkVoid_ = new QCheckBox(QStringLiteral("Void"), this);
+    named(chkVoid_, "chkVoid");
+    editChequeAmount_ = new QLineEdit(this);
+    named(editChequeAmount_, "editChequeAmount");
+    editChequeAmount_->setReadOnly(true);
+    editChequeAmount_->setFocusPolicy(Qt::ClickFocus);
+    editChequeAmount_->setAlignment(Qt::AlignRight);
+    lblPosted_ = new QLabel(QStringLiteral("POSTED"), this);
+    named(lblPosted_, "lblPosted");
+    lblPosted_->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblReconciled_ = new QLabel(QStringLiteral("Reconciled"), this);
+    named(lblReconciled_, "lblReconciled");
+    lblReconciled_->setStyleSheet(QStringLiteral("color: purple; font-weight: bold"));
+
+    // Vendors and banks to choose from, by name.
+    db::Database& db = database::company();
+    {
+        db::Query q(db);
+        q.lines() << R"(SELECT "VendorID", "VendorName", "VendorNo" FROM "Vendor" ORDER BY "VendorName", "VendorNo")";
+        cboVendor_->addItem(QString(), QVariant());
+        for (q.open(); q.next();)
+            cboVendor_->addItem(q.asString("VendorName") + QStringLiteral("  (") + q.asString("VendorNo") + QLatin1Char(')'),
+                                q.value("VendorID"));
+        db::Query b(db);
+        b.lines() << R"(SELECT "BankID", "BankName" FROM "Bank" ORDER BY LOWER("BankName"), "BankID")";
+        cboBank_->addItem(QString(), QVariant());
+        for (b.open(); b.next();) cboBank_->addItem(b.asString("BankName"), b.value("BankID"));
+        cboBank_->setMaxVisibleItems(3);
+    }
+
+    auto* header = new QGridLayout;
+    auto label = [this](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(buddy);
+        return l;
+    };
+    header->addWidget(label(QStringLiteral("&Vendor:"), editVendorNo_), 0, 0);
+    header->addWidget(editVendorNo_, 0, 1);
+    header->addWidget(cboVendor_, 0, 2, 1, 3);
+    header->addWidget(lblAddress_, 1, 1, 1, 4);
+    header->addWidget(label(QStringLiteral("&Bank:"), cboBank_), 2, 0);
+    header->addWidget(cboBank_, 2, 1, 1, 2);
+    header->addWidget(label(QStringLiteral("Cheque &no.:"), editChequeNo_), 2, 3);
+    header->addWidget(editChequeNo_, 2, 4);
+    header->addWidget(label(QStringLiteral("&Date:"), editChequeDate_), 3, 0);
+    header->addWidget(editChequeDate_, 3, 1);
+    auto* period = new QHBoxLayout;
+    period->addWidget(editGLPeriod_);
+    period->addWidget(new QLabel(QStringLiteral("/"), this));
+    period->addWidget(editGLYear_);
+    header->addWidget(label(QStringLiteral("&Period:"), editGLPeriod_), 3, 3);
+    header->addLayout(period, 3, 4);
+    header->addWidget(chkVoid_, 4, 1);
+    header->addWidget(label(QStringLiteral("Amount:"), editChequeAmount_), 4, 3);
+    header->addWidget(editChequeAmount_, 4, 4);
+    auto* flags = new QHBoxLayout;
+    flags->addWidget(lblPosted_);
+    flags->addWidget(lblReconciled_);
+    flags->addStretch();
+    header->addLayout(flags, 5, 1, 1, 4);
+
+    grid_ = new QTableWidget(0, 7, this);
+    named(grid_, "DBGrid1");
+    grid_->setHorizontalHeaderLabels({QStringLiteral("Invoice no."), QStringLiteral("Date"), QStringLiteral("Due"),
+                                      QStringLiteral("Amount"), QStringLiteral("Owing"), QStringLiteral("Discount"),
+                                      QStringLiteral("Payment")});
+    const int widths[7] = {110, 70, 70, 82, 82, 82, 82};
+    for (int c = 0; c < 7; ++c) grid_->setColumnWidth(c, widths[c]);
+    grid_->verticalHeader()->setVisible(false);
+    grid_->setMinimumHeight(grid_->horizontalHeader()->height() + 7 * grid_->verticalHeader()->defaultSectionSize() + 4);
+
+    auto* btnNewLine = new QPushButton(QStringLiteral("&New line"), this);
+    named(btnNewLine, "btnNewLine");
+    auto* btnDeleteLine = new QPushButton(QStringLiteral("De&lete line"), this);
+    named(btnDeleteLine, "btnDeleteLine");
+    auto* btnOK = new QPushButton(QStringLiteral("OK"), this);
+    named(btnOK, "btnOK");
+    btnOK->setDefault(true);
+    auto* btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    named(btnCancel, "btnCancel");
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnNewLine);
+    buttons->addWidget(btnDeleteLine);
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+
+    auto* box = new QVBoxLayout(this);
+    box->addLayout(header);
+    box->addWidget(grid_, 1);
+    box->addLayout(buttons);
+    int w = 30;
+    for (int c = 0; c < 7; ++c) w += widths[c];
+    resize(w, sizeHint().height());
+
+    connect(btnOK, &QPushButton::clicked, this, &TfrmAPCheque::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmAPCheque::btnCancelClick);
+    connect(btnNewLine, &QPushButton::clicked, this, &TfrmAPCheque::newLine);
+    connect(btnDeleteLine, &QPushButton::clicked, this, &TfrmAPCheque::deleteLine);
+    connect(cboVendor_, &QComboBox::activated, this, [this](int i) {
+        const QVariant id = cboVendor_->itemData(i);
+        apply(entry_->setVendor(id.isValid() ? std::optional<int>(id.toInt()) : std::nullopt));
+        showCheque();
+    });
+    connect(editVendorNo_, &QLineEdit::editingFinished, this, [this] {
+        if (showing_) return;
+        const QString no = editVendorNo_->text().trimmed();
+        if (no.isEmpty()) return;
+        db::Query q(database::company());
+        q.lines() << R"(SELECT "VendorID" FROM "Vendor" WHERE "VendorNo" = :no)";
+        q.bind("no", no);
+        q.open();
+        if (!q.next()) {
+            ui::accept(Decision::refuse(QStringLiteral("Vendor no. '%1' not found").arg(no), ChqVendorField), this);
+            return;
+        }
+        if (q.value(0).toInt() != entry_->header().vendorId.value_or(-1)) apply(entry_->setVendor(q.value(0).toInt()));
+        showCheque();
+    });
+    connect(cboBank_, &QComboBox::activated, this, [this](int i) {
+        const QVariant id = cboBank_->itemData(i);
+        apply(entry_->setBank(id.isValid() ? std::optional<int>(id.toInt()) : std::nullopt));
+        showCheque();
+    });
+    connect(chkVoid_, &QCheckBox::clicked, this, [this](bool on) {
+        apply(entry_->setVoid(on));
+        showCheque();
+    });
+    connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (showing_ || item->column() != int(ChqColumn::Payment)) return;
+        const std::optional<Money> m = Money::parse(item->text());
+        const int row = item->row();
+        if (!m) ui::accept(Decision::refuse(QStringLiteral("'%1' is not a valid amount").arg(item->text()), ChqLinesField, row,
+                                            int(ChqColumn::Payment)), this);
+        else apply(entry_->setPayment(row, *m));
+        showLines();
+    });
+}
+
+TfrmAPCheque::~TfrmAPCheque() = default;
+
+bool TfrmAPCheque::apply(const Decision& d) { return ui::accept(d, this); }
+
+void TfrmAPCheque::startNew()
+{
+    entry_->startNew();
+    showCheque();
+}
+
+bool TfrmAPCheque::locateCheque(int chequeId)
+{
+    if (!entry_->open(chequeId)) return false;
+    showCheque();
+    return true;
+}
+
+void TfrmAPCheque::showCheque()
+{
+    showing_ = true;
+    const APChqHeader& h = entry_->header();
+    setWindowTitle(entry_->caption());
+    int v = h.vendorId ? cboVendor_->findData(*h.vendorId) : 0;
+    cboVendor_->setCurrentIndex(v < 0 ? 0 : v);
+    QString vendorNo, address;
+    if (h.vendorId) {
+        db::Query q(database::company());
+        q.lines() << R"(SELECT "VendorNo", "AddressLine1", "City", "DiscPC", "DiscDays", "NetDays" FROM "Vendor" WHERE "VendorID" = :id)";
+        q.bind("id", *h.vendorId);
+        q.open();
+        if (q.next()) {
+            vendorNo = q.asString("VendorNo");
+            QStringList parts{q.asString("AddressLine1"), q.asString("City")};
+            parts.removeAll(QString());
+            address = parts.join(QStringLiteral(", "));
+            // The vendor's terms: "2% 10, Net 30".
+            QStringList terms;
+            if (q.asFloat("DiscPC") > 0 && q.asInteger("DiscDays") > 0)
+                terms << QStringLiteral("%1% %2").arg(q.asFloat("DiscPC")).arg(q.asInteger("DiscDays"));
+            if (q.asInteger("NetDays") > 0) terms << QStringLiteral("Net %1").arg(q.asInteger("NetDays"));
+            if (!terms.isEmpty()) address += QStringLiteral("    Terms: ") + terms.join(QStringLiteral(", "));
+        }
+    }
+    editVendorNo_->setText(vendorNo);
+    lblAddress_->setText(address);
+    const int b = h.bankId ? cboBank_->findData(*h.bankId) : 0;
+    cboBank_->setCurrentIndex(b < 0 ? 0 : b);
+    editChequeNo_->setText(h.chequeNo ? QString::number(*h.chequeNo) : QString());
+    editChequeDate_->setDate(h.chequeDate);
+    editGLPeriod_->setText(h.glPeriod ? QString::number(*h.glPeriod) : QString());
+    editGLYear_->setText(h.glYear ? QStringLiteral("%1").arg(*h.glYear % 100, 2, 10, QLatin1Char('0')) : QString());
+    chkVoid_->setChecked(h.isVoid);
+    lblPosted_->setVisible(h.posted);
+    lblReconciled_->setVisible(h.reconciled);
+    const bool ro = entry_->readOnly();
+    for (QWidget* w : QList<QWidget*>{editVendorNo_, cboVendor_, cboBank_, editChequeNo_, editChequeDate_, editGLPeriod_, editGLYear_, chkVoid_})
+        w->setEnabled(!ro);
+    showing_ = false;
+    showLines();
+}
+
+void TfrmAPCheque::fillInvoices(int row)
+{
+    auto* combo = new QComboBox(grid_);
+    combo->setObjectName(QStringLiteral("cboInvoice%1").arg(row));
+    const APChqLine& l = entry_->lines()[row];
+    combo->addItem(QString(), QVariant());
+    if (entry_->header().vendorId) {
+        db::Query q(database::company());
+        q.lines() << R"(SELECT "APInvoiceID", "InvoiceNo" FROM "APInv" WHERE "VendorID" = :v AND ("Owing" <> 0 OR "APInvoiceID" = :own))"
+                  << R"(ORDER BY "InvoiceNo", "APInvoiceID")";
+        q.bind("v", *entry_->header().vendorId);
+        q.bind("own", entry_->invoiceOf(row) ? l.apInvoiceId : -1);
+        for (q.open(); q.next();) combo->addItem(q.asString("InvoiceNo"), q.value("APInvoiceID"));
+    }
+    if (entry_->invoiceOf(row)) combo->setCurrentIndex(std::max(0, combo->findData(l.apInvoiceId)));
+    combo->setEnabled(!entry_->readOnly());
+    connect(combo, &QComboBox::activated, this, [this, combo](int i) {
+        const int r = grid_->indexAt(combo->pos()).row();
+        const QVariant id = combo->itemData(i);
+        if (id.isValid()) apply(entry_->setInvoice(r, id.toInt()));
+        showLines();
+    });
+    grid_->setCellWidget(row, int(ChqColumn::InvoiceNo), combo);
+}
+
+void TfrmAPCheque::showLines()
+{
+    showing_ = true;
+    const auto& lines = entry_->lines();
+    grid_->setRowCount(int(lines.size()));
+    for (int r = 0; r < lines.size(); ++r) {
+        fillInvoices(r);
+        const std::optional<InvoiceDue>& inv = entry_->invoiceOf(r);
+        auto cell = [&](int c, const QString& text, bool editable, bool right) {
+            auto* it = new QTableWidgetItem(text);
+            if (!editable) it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+            if (right) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid_->setItem(r, c, it);
+        };
+        cell(int(ChqColumn::Date), inv ? date(inv->invoiceDate) : QString(), false, false);
+        cell(int(ChqColumn::Due), inv ? date(inv->dueDate) : QString(), false, false);
+        cell(int(ChqColumn::Amount), inv ? money(inv->invoiceAmount) : QString(), false, true);
+        cell(int(ChqColumn::Owing), inv ? money(inv->owing) : QString(), false, true);
+        cell(int(ChqColumn::Discount), inv && !inv->discountAmount.isZero() ? money(inv->discountAmount) : QString(), false, true);
+        cell(int(ChqColumn::Payment), money(lines[r].payment), !entry_->readOnly(), true);
+    }
+    const Money total = entry_->cheque().paymentTotal();
+    editChequeAmount_->setText(lines.isEmpty() ? QString() : money(total));
+    showing_ = false;
+}
+
+bool TfrmAPCheque::readHeader()
+{
+    // The typed header fields go into the cheque before it is saved.
+    const APChqHeader& h = entry_->header();
+    const QString noText = editChequeNo_->text().trimmed();
+    std::optional<int> no;
+    if (!noText.isEmpty()) {
+        bool ok = false;
+        no = noText.toInt(&ok);
+        if (!ok) return apply(Decision::refuse(QStringLiteral("'%1' is not a valid integer value").arg(noText), ChqNumberField));
+    }
+    if (no != h.chequeNo && !apply(entry_->setChequeNo(no))) return false;
+    QDate d;
+    try {
+        d = editChequeDate_->date();
+    } catch (const UserError& e) {
+        return apply(Decision::refuse(e.message(), ChqDateField));
+    }
+    if (d != h.chequeDate && !apply(entry_->setChequeDate(d))) return false;
+    std::optional<int> period, year;
+    if (!editGLPeriod_->text().trimmed().isEmpty()) {
+        bool ok = false;
+        const int p = editGLPeriod_->text().trimmed().toInt(&ok);
+        if (!ok) return apply(Decision::refuse(QStringLiteral("'%1' is not a valid integer value").arg(editGLPeriod_->text()), ChqPeriodField));
+        period = p;
+    }
+    try {
+        year = ledger::yearFromTwoDigits(editGLYear_->text());
+    } catch (const UserError& e) {
+        return apply(Decision::refuse(e.message(), ChqYearField));
+    }
+    if ((period != h.glPeriod || year != h.glYear) && !apply(entry_->setPeriod(period, year))) return false;
+    return true;
+}
+
+void TfrmAPCheque::btnOKClick()
+{
+    try {
+        if (entry_->readOnly()) {
+            closing_ = true;
+            close();
+            return;
+        }
+        if (!readHeader()) return;
+        Decision d = entry_->save(false);
+        if (d.needsConfirmation()) {
+            if (!ui::accept(d, this)) return;
+            d = entry_->save(true);
+        }
+        if (!ui::accept(d, this)) return;
+        // The list shows the saved cheque.
+        if (QWidget* list = ui::findWindow(QStringLiteral("frmAPCheques")))
+            QMetaObject::invokeMethod(list, "locateCheque", Q_ARG(int, entry_->header().chequeId));
+        closing_ = true;
+        close();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void TfrmAPCheque::btnCancelClick()
+{
+    entry_->cancel();
+    closing_ = true;
+    close();
+}
+
+void TfrmAPCheque::newLine()
+{
+    try {
+        if (!apply(entry_->appendLine())) return;
+        showLines();
+        const int r = grid_->rowCount() - 1;
+        grid_->setCurrentCell(r, int(ChqColumn::InvoiceNo));
+        if (QWidget* w = grid_->cellWidget(r, int(ChqColumn::InvoiceNo))) w->setFocus();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void TfrmAPCheque::deleteLine()
+{
+    try {
+        const int r = grid_->currentRow();
+        if (r < 0) return;
+        if (!apply(entry_->deleteLine(r))) return;
+        showLines();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void TfrmAPCheque::closeEvent(QCloseEvent* event)
+{
+    if (closing_ || entry_->readOnly() || !entry_->changing() || (entry_->isNew() && !entry_->modified()) ||
+        (!entry_->isNew() && !entry_->modified())) {
+        if (!closing_) entry_->cancel();
+        event->accept();
+        return;
+    }
+    const ui::Button answer = ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(),
+                                             ui::Yes | ui::No | ui::Cancel, ui::Icon::Warning);
+    if (answer == ui::Yes) {
+        btnOKClick();
+        if (closing_) event->accept();
+        else event->ignore();
+    } else if (answer == ui::No) {
+        entry_->cancel();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+} // namespace kt7::payables

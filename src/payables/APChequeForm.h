@@ -1,0 +1,74 @@
+#pragma once
+// The AP cheque window (TfrmAPCheque): one cheque written, changed, voided or
+// viewed, a thin window over APChequeEntry. The header (vendor, bank, number,
+// date, period, void, amount) above a grid of the invoices it pays; the
+// amount is the sum of the payments and never typed. OK writes header and
+// lines together; Cancel discards. A posted cheque opens read-only.
+#include "payables/APChequeEntry.h"
+
+#include <QDialog>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTableWidget;
+
+namespace kt7::ui {
+class DateEdit;
+}
+
+namespace kt7::payables {
+
+class TfrmAPCheque : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAPCheque(QWidget* parent = nullptr);
+    ~TfrmAPCheque() override;
+
+    APChequeEntry& entry() { return *entry_; }
+
+    // A new cheque (the list's New after "Single Cheque").
+    void startNew();
+    // Positions the window on a cheque; false when it is gone.
+    bool locateCheque(int chequeId);
+
+    void btnOKClick();
+    void btnCancelClick();
+    // Appends a line and selects its invoice.
+    void newLine();
+    void deleteLine();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showCheque();
+    void showLines();
+    void fillInvoices(int row);
+    bool apply(const Decision& d);
+    bool readHeader();
+
+    std::unique_ptr<APChequeEntry> entry_;
+    QLineEdit* editVendorNo_;
+    QComboBox* cboVendor_;
+    QLabel* lblAddress_;
+    QComboBox* cboBank_;
+    QLineEdit* editChequeNo_;
+    ui::DateEdit* editChequeDate_;
+    QLineEdit* editGLPeriod_;
+    QLineEdit* editGLYear_;
+    QCheckBox* chkVoid_;
+    QLineEdit* editChequeAmount_;
+    QLabel* lblPosted_;
+    QLabel* lblReconciled_;
+    QTableWidget* grid_;
+    bool showing_ = false;
+    bool closing_ = false;
+};
+
+// True while an AP cheque window is open (printing and posting refuse to run).
+bool chequeEntryWindowOpen();
+
+} // namespace kt7::payables

@@ -1,0 +1,57 @@
+#pragma once
+// New Cheque(s) Selection (TfrmAPChequeNew): "Single Cheque" returns so that
+// the list opens an empty cheque; "AutoCreate Batch" runs ChequeRun for the
+// chosen currency, vendor, due date, cheque date and period. One instance,
+// hidden on close; its entries persist between uses.
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+class QRadioButton;
+class QGroupBox;
+
+namespace kt7::ui {
+class DateEdit;
+}
+
+namespace kt7::payables {
+
+class TfrmAPChequeNew : public QDialog {
+    Q_OBJECT
+public:
+    TfrmAPChequeNew();
+    static TfrmAPChequeNew* instance();
+
+    int GetCurrencyID() const;
+    int GetVendorID() const;
+    bool singleCheque() const;
+    int created() const { return created_; }
+
+    void btnOKClick();
+    void btnCancelClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct Snapshot {
+        int currency = -1, vendor = -1;
+        bool single = false;
+        QString due, cheque, period, year;
+    };
+    Snapshot snapshot_;
+    QRadioButton* optAutoCreate_;
+    QRadioButton* optSingleCheque_;
+    QGroupBox* grpSelection_;
+    QComboBox* cboCurrency_;
+    QComboBox* cboVendor_;
+    ui::DateEdit* editDueDate_;
+    ui::DateEdit* editChequeDate_;
+    QLineEdit* editPeriod_;
+    QLineEdit* editYear_;
+    QProgressBar* progressBar_;
+    int created_ = 0;
+};
+
+} // namespace kt7::payables

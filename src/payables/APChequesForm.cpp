@@ -1,0 +1,404 @@
+#include "payables/APChequesForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "payables/APChequeForm.h"
+#include "payables/APChequeNewForm.h"
+#include "payables/APChequesPostForm.h"
+#include "payables/APChequesPrintForm.h"
+#include "payables/APChequesReport.h"
+#include "payables/VendorForm.h"
+#include "platform/db/Query.h"
+#include "platform/report/Format.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Decision.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/WindowRegistry.h"
+#include "platform/system/Error.h"
+#include "shell/MainServices.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace kt7::payables {
+
+using kt7::Money;
+
+QString chequeNoText(const QVariant& chequeNo)
+{
+    if (chequeNo.isNull() || !chequeNo.isValid()) return QStringLiteral("Not Printed ");
+    return chequeNo.toString().left(10);
+}
+
+QString periodText(const QVariant& period, const QVariant& year)
+{
+    if (period.isNull() || !period.isValid()) return {};
+    return QStringLiteral("%1/%2").arg(period.toInt(), 2, 10, QLatin1Char('0')).arg(year.toInt());
+}
+
+namespace {
+
+enum Col { CDate, CNo, CAmount, CVendorNo, CName, CPeriod, CPosted, CReconciled, CYear, CId };
+
+QString yesNo(const QVariant& v) { return v.toBool() ? QStringLiteral("Yes") : QStringLiteral("No"); }
+
+} // namespace
+
+TfrmAPCheques::TfrmAPCheques()
+    : BankingListForm(QStringLiteral("frmAPCheques"), QStringLiteral("AP Cheques"), QStringLiteral("APCheq.DAT"),
+                      QStringLiteral("ChequeDateChequeNoDESC"), QStringLiteral("ChequeID"),
+                      {{QStringLiteral("ChequeDate"), QStringLiteral("Date"), 58},
+                       {QStringLiteral("ChequeNo"), QStringLiteral("Cheque no."), 67},
+                       {QStringLiteral("ChequeAmount"), QStringLiteral("Amount"), 82},
+                       {QStringLiteral("VendorID"), QStringLiteral("Vendor no."), 67},
+                       {QStringLiteral("VendorID"), QStringLiteral("Name"), 186},
+                       {QStringLiteral("GLPeriod"), QStringLiteral("Period"), 51},
+                       {QStringLiteral("Posted"), QStringLiteral("Posted"), 40},
+                       {QStringLiteral("Reconciled"), QStringLiteral("Reconciled"), 61},
+                       {QStringLiteral("GLYear"), QString(), 0},
+                       {QStringLiteral("ChequeID"), QString(), 0}},
+                      130, QStringLiteral("AP Cheques &Help")),
+      vendors_(std::make_shared<QHash<int, VendorNames>>())
+{
+    auto vendors = vendors_;
+    grid->setRowDisplay([vendors](int column, const QVariant& v, const std::function<QVariant(const QString&)>& row) -> QVariant {
+        switch (column) {
+        case CDate: return report::formatDate(QStringLiteral("dd mmm yy"), v.toDate().isValid() ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate));
+        case CNo: return chequeNoText(v);
+        case CAmount: return report::formatFloat(report::DebitCreditFormat, v.value<Money>());
+        case CVendorNo: return v.isNull() ? QString() : vendors->value(v.toInt()).no;
+        case CName: return v.isNull() ? QString() : vendors->value(v.toInt()).name;
+        case CPeriod: return periodText(v, row(QStringLiteral("GLYear")));
+        case CPosted: case CReconciled: return yesNo(v);
+        default: return v;
+        }
+    });
+    // The period shows with its year: "03/2008".
+    grid->setColumnWidth(CPeriod, std::max(grid->columnWidth(CPeriod), grid->fontMetrics().horizontalAdvance(QStringLiteral("00/0000")) + 12));
+    grid->setColumnHidden(CYear, true);
+    grid->setColumnHidden(CId, true);
+    grid->setColumnAlignment(CNo, Qt::AlignRight);
+    grid->setColumnAlignment(CAmount, Qt::AlignRight);
+    grid->setColumnAlignment(CPeriod, Qt::AlignRight);
+    grid->setColumnAlignment(CPosted, Qt::AlignCenter);
+    grid->setColumnAlignment(CReconciled, Qt::AlignCenter);
+
+    // The menus: File, Records and View as the cheques list has them.
+    if (auto* print = findChild<QAction*>(QStringLiteral("mnuPrint"))) {
+        print->setText(QStringLiteral("&Print List..."));
+        auto* cheques = new QAction(QStringLiteral("Print &Cheques..."), this);
+        cheques->setObjectName(QStringLiteral("mnuPrintCheques"));
+        connect(cheques, &QAction::triggered, this, [this] { run([this] { mnuPrintChequesClick(); }); });
+        for (QMenu* m : menuBar()->findChildren<QMenu*>())
+            if (m->actions().contains(print)) {
+                const int i = int(m->actions().indexOf(print));
+                m->insertAction(m->actions().value(i + 1), cheques);
+            }
+    }
+    QMenu* records = nullptr;
+    for (QAction* a : menuBar()->actions())
+        if (a->text() == QLatin1String("&Records")) records = a->menu();
+    if (records) {
+        auto add = [&](const char* name, const QString& text, std::function<void()> fn, QKeySequence key = {}) {
+            QAction* a = records->addAction(text);
+            a->setObjectName(QString::fromLatin1(name));
+            if (!key.isEmpty()) a->setShortcut(key);
+            connect(a, &QAction::triggered, this, [this, fn] { run(fn); });
+            return a;
+        };
+        add("mnuFind", QStringLiteral("&Find..."), [this] { mnuFindClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
+        add("mnuPost", QStringLiteral("&Post..."), [this] { mnuPostClick(); });
+        add("mnuReconciled", QStringLiteral("&Reconciled"), [this] { mnuReconciledClick(); });
+    }
+    addViewCommand("mnuOutstanding", QStringLiteral("&Outstanding"), QStringLiteral("Outstanding"), [this] { mnuOutstandingClick(); });
+    outstandingAction_ = findChild<QAction*>(QStringLiteral("mnuOutstanding"));
+    if (outstandingAction_) {
+        outstandingAction_->setCheckable(true);
+        outstandingAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    }
+    addViewCommand("mnuFilter", QStringLiteral("&Filter..."), QStringLiteral("Filter"), [this] { mnuFilterClick(); });
+    addViewCommand("mnuSortDate", QStringLiteral("Sort by &Date"), QStringLiteral("Sort by Date"), [this] { sortBy(false); });
+    addViewCommand("mnuSortChequeNo", QStringLiteral("Sort by &Cheque no."), QStringLiteral("Sort by Cheque no."), [this] { sortBy(true); });
+    addViewCommand("mnuVendor", QStringLiteral("&Vendor"), QStringLiteral("Vendor"), [this] { mnuVendorClick(); });
+    loadVendors();
+    grid->reload();
+}
+
+void TfrmAPCheques::loadVendors()
+{
+    vendors_->clear();
+    db::Query q(table().database());
+    q.lines() << R"(SELECT "VendorID", "VendorNo", "VendorName" FROM "Vendor")";
+    for (q.open(); q.next();) vendors_->insert(q.asInteger("VendorID"), {q.asString("VendorNo"), q.asString("VendorName")});
+}
+
+QString TfrmAPCheques::caption() const
+{
+    if (outstanding_ && filter_.active()) return QStringLiteral("AP Cheques (Outstanding, Filtered)");
+    if (outstanding_) return QStringLiteral("AP Cheques (Outstanding)");
+    if (filter_.active()) return QStringLiteral("AP Cheques (Filtered)");
+    return QStringLiteral("AP Cheques");
+}
+
+void TfrmAPCheques::FormShow()
+{
+    setWindowTitle(caption());
+    loadVendors();
+    BankingListForm::FormShow();
+}
+
+void TfrmAPCheques::resetView()
+{
+    outstanding_ = false;
+    filter_ = {};
+    if (auto* dialog = ui::findWindow<TfrmAPChequesFilter>(QStringLiteral("frmAPChequesFilter"))) dialog->btnResetClick();
+    if (outstandingAction_) outstandingAction_->setChecked(false);
+    applyFilter();
+}
+
+void TfrmAPCheques::applyFilter()
+{
+    table().setFilter(payables::chequesFilter(filter_, outstanding_));
+    setWindowTitle(caption());
+    table().first();
+    grid->reload();
+}
+
+void TfrmAPCheques::mnuRefreshClick()
+{
+    loadVendors();
+    BankingListForm::mnuRefreshClick();
+}
+
+bool TfrmAPCheques::locateCheque(int chequeId)
+{
+    loadVendors();
+    return locateID(chequeId);
+}
+
+void TfrmAPCheques::btnNewClick()
+{
+    TfrmAPChequeNew* dialog = TfrmAPChequeNew::instance();
+    dialog->adjustSize();
+    ui::centreOver(dialog, this);
+    if (dialog->exec() != QDialog::Accepted) return;
+    if (dialog->singleCheque()) {
+        auto* form = new TfrmAPCheque;
+        form->startNew();
+        form->show();
+        return;
+    }
+    mnuRefreshClick();
+    table().first();
+    grid->reload();
+}
+
+void TfrmAPCheques::btnEditClick()
+{
+    if (table().isEmpty()) {
+        btnNewClick();
+        return;
+    }
+    auto* form = new TfrmAPCheque;
+    if (!form->locateCheque(table().asInteger(QStringLiteral("ChequeID")))) {
+        delete form;
+        mnuRefreshClick();
+        return;
+    }
+    form->show();
+}
+
+void TfrmAPCheques::btnDeleteClick()
+{
+    if (table().isEmpty()) return;
+    db::Database& db = table().database();
+    const int id = table().asInteger(QStringLiteral("ChequeID"));
+    const QVariant no = table().value(QStringLiteral("ChequeNo"));
+    const int vendor = table().asInteger(QStringLiteral("VendorID"));
+    const QString question = no.isNull() || no.toInt() < 1
+                                 ? QStringLiteral("Delete cheque for '%1'?").arg(vendors_->value(vendor).name)
+                                 : QStringLiteral("Delete cheque '%1'?").arg(no.toInt());
+    if (ui::messageDlg(question, ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK) return;
+    // The cheque is held while its lines and header go, in one transaction.
+    db::RecordLock lock(db, QStringLiteral("APCheq"), table().rowId(), this);
+    bool posted = false;
+    db.transaction([&] {
+        db::Query p(db);
+        p.lines() << R"(SELECT "Posted" FROM "APCheq" WHERE "ChequeID" = :id)";
+        p.bind("id", id);
+        p.open();
+        if (p.next() && p.asBoolean("Posted")) {
+            posted = true;
+            return;
+        }
+        p.close();
+        db::Query l(db);
+        l.lines() << R"(DELETE FROM "APInvChq" WHERE "ChequeID" = :id)";
+        l.bind("id", id);
+        l.exec();
+        db::Query h(db);
+        h.lines() << R"(DELETE FROM "APCheq" WHERE "ChequeID" = :id AND "Posted" IS NOT TRUE)";
+        h.bind("id", id);
+        h.exec();
+    });
+    if (posted) {
+        ui::accept(Decision::refuse(QStringLiteral("Unable to delete cheque '%1'...\nIt has already been posted").arg(no.toInt())), this);
+        return;
+    }
+    mnuRefreshClick();
+}
+
+void TfrmAPCheques::mnuPrintClick() { previewAPCheques(table().database(), outstanding_); }
+
+void TfrmAPCheques::mnuPrintChequesClick()
+{
+    if (!shell::printerDefined()) throw UserError(shell::noPrinterMessage());
+    TfrmAPChequesPrint dialog(table().database(), this);
+    dialog.adjustSize();
+    ui::centreOver(&dialog, this);
+    if (dialog.exec() == QDialog::Accepted) mnuRefreshClick();
+}
+
+void TfrmAPCheques::mnuPostClick()
+{
+    postCheques(this, true);
+    mnuRefreshClick();
+}
+
+void TfrmAPCheques::mnuReconciledClick()
+{
+    if (table().isEmpty()) return;
+    table().edit();
+    table().setValue(QStringLiteral("Reconciled"), !table().asBoolean(QStringLiteral("Reconciled")));
+    table().post();
+    grid->reload();
+}
+
+void TfrmAPCheques::mnuOutstandingClick()
+{
+    outstanding_ = !outstanding_;
+    if (outstandingAction_) outstandingAction_->setChecked(outstanding_);
+    applyFilter();
+}
+
+void TfrmAPCheques::sortBy(bool byNumber)
+{
+    table().setIndex(byNumber ? QStringLiteral("ChequeNo") : QStringLiteral("ChequeDateChequeNoDESC"));
+    table().first();
+    grid->reload();
+}
+
+void TfrmAPCheques::setChequesFilter(const ChequesFilter& f)
+{
+    filter_ = f;
+    applyFilter();
+}
+
+void TfrmAPCheques::mnuFilterClick()
+{
+    TfrmAPChequesFilter* dialog = TfrmAPChequesFilter::instance();
+    dialog->adjustSize();
+    ui::centreOver(dialog, this);
+    if (dialog->exec() != QDialog::Accepted) return;
+    loadVendors();
+    setChequesFilter(dialog->filter());
+}
+
+void TfrmAPCheques::showVendorCheques(int vendorId)
+{
+    TfrmAPChequesFilter* dialog = TfrmAPChequesFilter::instance();
+    dialog->btnResetClick();
+    dialog->SetVendorID(vendorId);
+    ChequesFilter f;
+    f.vendorId = vendorId;
+    setChequesFilter(f);
+}
+
+void TfrmAPCheques::mnuVendorClick()
+{
+    if (table().isEmpty() || table().isNull(QStringLiteral("VendorID"))) return;
+    showVendor(table().asInteger(QStringLiteral("VendorID")));
+}
+
+void TfrmAPCheques::mnuFindClick()
+{
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("frmAPChequesFind"));
+    dialog.setWindowTitle(QStringLiteral("Find Cheque"));
+    auto* cboVendor = new QComboBox(&dialog);
+    cboVendor->setObjectName(QStringLiteral("cboVendor"));
+    cboVendor->addItem(QString(), QVariant());
+    db::Query v(table().database());
+    v.lines() << R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo")";
+    for (v.open(); v.next();) cboVendor->addItem(v.asString("VendorName"), v.value("VendorID"));
+    auto* editCheque = new QLineEdit(&dialog);
+    editCheque->setObjectName(QStringLiteral("editCheque"));
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
+    auto* form = new QFormLayout(&dialog);
+    form->addRow(QStringLiteral("&Vendor:"), cboVendor);
+    form->addRow(QStringLiteral("&Cheque no.:"), editCheque);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    form->addRow(buttons);
+    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, &dialog, [&] {
+        const QString text = editCheque->text().trimmed();
+        std::optional<int> number;
+        if (!text.isEmpty()) {
+            bool isInt = false;
+            number = text.toInt(&isInt);
+            if (!isInt) {
+                ui::accept(Decision::refuse(QStringLiteral("'%1' is not a valid cheque no").arg(text), QStringLiteral("editCheque")), &dialog);
+                return;
+            }
+        }
+        const QVariant vendor = cboVendor->currentData();
+        db::Filter match;
+        if (number && vendor.isValid()) match = db::Filter::eq(QStringLiteral("VendorID"), vendor) && db::Filter::eq(QStringLiteral("ChequeNo"), *number);
+        else if (number) match = db::Filter::eq(QStringLiteral("ChequeNo"), *number);
+        else if (vendor.isValid()) match = db::Filter::eq(QStringLiteral("VendorID"), vendor);
+        else {
+            dialog.accept();
+            return;
+        }
+        if (ledger::locateRow(table(), match)) {
+            grid->reload();
+            dialog.accept();
+            return;
+        }
+        QString message;
+        if (number && vendor.isValid()) message = QStringLiteral("Cheque '%1' not found for '%2'").arg(text, cboVendor->currentText());
+        else if (number) message = QStringLiteral("Cheque '%1' not found").arg(text);
+        else message = QStringLiteral("No cheques found for '%1'").arg(cboVendor->currentText());
+        ui::accept(Decision::refuse(message, number ? QStringLiteral("editCheque") : QStringLiteral("cboVendor")), &dialog);
+    });
+    dialog.adjustSize();
+    ui::centreOver(&dialog, this);
+    dialog.exec();
+}
+
+void TfrmAPCheques::closeEvent(QCloseEvent* event)
+{
+    // Printed cheques still unposted are offered for posting.
+    try {
+        postCheques(this, false);
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+    BankingListForm::closeEvent(event);
+}
+
+} // namespace kt7::payables

@@ -1,0 +1,132 @@
+#include "payables/APChequesPrintForm.h"
+
+#include "payables/APChequeForm.h"
+#include "payables/APChequePrinting.h"
+#include "platform/db/Query.h"
+#include "platform/report/PrinterService.h"
+#include "platform/report/Report.h"
+#include "platform/system/Environment.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Decision.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kt7::payables {
+
+TfrmAPChequesPrint::TfrmAPChequesPrint(db::Database& db, QWidget* parent) : QDialog(parent), db_(db)
+{
+    ui::registerWindow(this, QStringLiteral("frmAPChequesPrint"));
+    setWindowTitle(QStringLiteral("Print AP Cheques"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    cboBank_ = new QComboBox(this);
+    cboBank_->setObjectName(QStringLiteral("cboBank"));
+    editFirstNo_ = new QLineEdit(this);
+    editFirstNo_->setObjectName(QStringLiteral("editFirstNo"));
+    lblRecordCount_ = new QLabel(this);
+    lblRecordCount_->setObjectName(QStringLiteral("lblRecordCount"));
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar_->setTextVisible(false);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Bank:"), cboBank_);
+    form->addRow(QStringLiteral("&First cheque no.:"), editFirstNo_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* box = new QVBoxLayout(this);
+    box->addLayout(form);
+    box->addWidget(lblRecordCount_);
+    box->addWidget(progressBar_);
+    box->addLayout(buttons);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    db::Query q(db_);
+    q.lines() << R"(SELECT "BankID", "BankName" FROM "Bank" ORDER BY LOWER("BankName"), "BankID")";
+    for (q.open(); q.next();) cboBank_->addItem(q.asString("BankName"), q.value("BankID"));
+    if (const std::optional<int> b = ChequePrinting::proposedBank(db_)) cboBank_->setCurrentIndex(cboBank_->findData(*b));
+    connect(cboBank_, &QComboBox::activated, this, [this] { cboBankClick(); });
+    connect(ok, &QPushButton::clicked, this, &TfrmAPChequesPrint::btnOKClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    cboBankClick();
+}
+
+int TfrmAPChequesPrint::bankId() const { return cboBank_->currentData().isValid() ? cboBank_->currentData().toInt() : -1; }
+
+void TfrmAPChequesPrint::cboBankClick()
+{
+    count_ = bankId() < 0 ? 0 : ChequePrinting::countToPrint(db_, bankId());
+    lblRecordCount_->setText(ChequePrinting::countText(count_));
+}
+
+void TfrmAPChequesPrint::btnOKClick()
+{
+    try {
+        if (count_ == 0) {
+            reject();
+            return;
+        }
+        if (!ui::accept(ChequePrinting::mayRun(chequeEntryWindowOpen()), this)) {
+            reject();
+            return;
+        }
+        int first = 0;
+        Decision number = ChequePrinting::firstNumber(editFirstNo_->text(), first);
+        number.field = QStringLiteral("editFirstNo");
+        if (!ui::accept(number, this)) return;
+        report::PrintDialogState state;
+        state.pageRangeEnabled = false;
+        if (!report::printerService().execPrintDialog(state)) return;
+        if (state.copies > 1) ui::messageDlg(multipleCopiesMessage(), ui::DlgType::Information, ui::OK);
+        report::PrintSettings settings;
+        settings.printerName = state.printerName;
+        settings.outputFile = state.outputFile;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ChequePrinting printing(db_);
+        ChequePrintResult r;
+        try {
+            r = printing.run(
+                bankId(), first, localeInfo().country() == QLatin1String("CA"),
+                [&](const report::PageModel& pages) { report::printerService().print(pages, settings); },
+                [&] {
+                    QApplication::restoreOverrideCursor();
+                    const bool ok = ui::messageDlg(printedOkQuestion(), ui::DlgType::Confirmation, ui::Yes | ui::No) == ui::Yes;
+                    QApplication::setOverrideCursor(Qt::WaitCursor);
+                    return ok;
+                },
+                [](const QString& text) {
+                    QApplication::restoreOverrideCursor();
+                    const bool again = ui::askRetry(text);
+                    QApplication::setOverrideCursor(Qt::WaitCursor);
+                    return again;
+                });
+        } catch (...) {
+            QApplication::restoreOverrideCursor();
+            throw;
+        }
+        QApplication::restoreOverrideCursor();
+        if (!r.printError.isEmpty()) ui::messageDlg(r.printError, ui::DlgType::Error, ui::OK);
+        if (r.confirmed) accept();
+        else reject();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+} // namespace kt7::payables

@@ -1,0 +1,238 @@
+#include "payables/APInvoice.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/report/Format.h"
+#include "platform/system/Rounding.h"
+
+#include <QLocale>
+#include <QVariant>
+
+namespace kt7::payables {
+
+namespace {
+
+std::optional<int> optInt(const QVariant& v) { return v.isNull() || !v.isValid() ? std::nullopt : std::optional<int>(v.toInt()); }
+std::optional<double> optDouble(const QVariant& v) { return v.isNull() || !v.isValid() ? std::nullopt : std::optional<double>(v.toDouble()); }
+QDate dateOf(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid()) return {};
+    return v.metaType() == QMetaType::fromType<QDate>() ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
+}
+kt7::Money moneyOf(const QVariant& v) { return kt7::Money::fromUnits(v.toLongLong()); }
+
+const char* kHeaderColumns =
+    R"("APInvoiceID", "VendorID", "InvoiceNo", "Description", "InvoiceDate", "DueDate", "DiscountDate", "InvoiceAmount",)"
+    R"( "PaidAmount", "DiscountAmount", "DiscPC", "DiscountTaken", "Owing", "PurchaseOrderNo", "GLPeriod", "GLYear", "Posted", "CurrencyID")";
+
+APInvHeader headerOf(const db::Query& q)
+{
+    APInvHeader h;
+    h.apInvoiceId = q.value("APInvoiceID").toInt();
+    h.vendorId = optInt(q.value("VendorID"));
+    h.invoiceNo = q.value("InvoiceNo").toString();
+    h.description = q.value("Description").toString();
+    h.invoiceDate = dateOf(q.value("InvoiceDate"));
+    h.dueDate = dateOf(q.value("DueDate"));
+    h.discountDate = dateOf(q.value("DiscountDate"));
+    h.invoiceAmount = moneyOf(q.value("InvoiceAmount"));
+    h.paidAmount = moneyOf(q.value("PaidAmount"));
+    const QVariant disc = q.value("DiscountAmount");
+    if (!disc.isNull() && disc.isValid()) h.discountAmount = moneyOf(disc);
+    h.discPC = optDouble(q.value("DiscPC"));
+    h.discountTaken = q.value("DiscountTaken").toBool();
+    h.owing = moneyOf(q.value("Owing"));
+    h.purchaseOrderNo = q.value("PurchaseOrderNo").toString();
+    h.glPeriod = optInt(q.value("GLPeriod"));
+    h.glYear = optInt(q.value("GLYear"));
+    h.posted = q.value("Posted").toBool();
+    h.currencyId = optInt(q.value("CurrencyID"));
+    return h;
+}
+
+APInvLine lineOf(const db::Query& q)
+{
+    APInvLine l;
+    l.apInvoiceId = q.value("APInvoiceID").toInt();
+    l.seq = q.value("Seq").toInt();
+    l.glAccountId = optInt(q.value("GLAccountID"));
+    l.subAccountIds = {optInt(q.value("SubAccount1ID")), optInt(q.value("SubAccount2ID")), optInt(q.value("SubAccount3ID"))};
+    l.amount = moneyOf(q.value("GLAmount"));
+    return l;
+}
+
+const char* kLineColumns = R"("APInvoiceID", "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount")";
+
+} // namespace
+
+kt7::Money APInvoice::lineTotal() const
+{
+    kt7::Money t;
+    for (const APInvLine& l : lines) t += l.amount;
+    return t;
+}
+
+std::optional<VendorTerms> readVendorTerms(db::Database& db, int vendorId)
+{
+    db::Query q(db);
+    q.lines() << R"(SELECT "VendorID", "VendorNo", "VendorName", "AddressLine1", "AddressLine2", "City", "StateProv", "ZipCode",)"
+              << R"( "DefaultInvDescription", "DiscPC", "DiscDays", "NetDays", "DelayDays", "CurrencyID", "Suspended")"
+              << R"(FROM "Vendor" WHERE "VendorID" = :id)";
+    q.bind("id", vendorId);
+    q.open();
+    if (!q.next()) return std::nullopt;
+    VendorTerms t;
+    t.vendorId = vendorId;
+    t.vendorNo = q.asString("VendorNo");
+    t.vendorName = q.asString("VendorName");
+    QStringList addr;
+    for (const char* f : {"AddressLine1", "AddressLine2"})
+        if (!q.asString(f).isEmpty()) addr << q.asString(f);
+    QStringList city;
+    for (const char* f : {"City", "StateProv", "ZipCode"})
+        if (!q.asString(f).isEmpty()) city << q.asString(f);
+    if (!city.isEmpty()) addr << city.join(QLatin1Char(' '));
+    t.address = addr.join(QStringLiteral(", ")).left(100);
+    t.defaultDescription = q.asString("DefaultInvDescription");
+    t.discPC = optDouble(q.value("DiscPC"));
+    t.discDays = optInt(q.value("DiscDays"));
+    t.delayDays = q.asInteger("DelayDays");
+    t.currencyId = optInt(q.value("CurrencyID"));
+    t.suspended = q.asBoolean("Suspended");
+    QStringList terms;
+    if (t.discPC && *t.discPC > 0 && t.discDays && *t.discDays > 0)
+        terms << QStringLiteral("%1% %2 days").arg(QLocale::c().toString(*t.discPC, 'g', 6)).arg(*t.discDays);
+    const int net = q.asInteger("NetDays");
+    if (net > 0) terms << QStringLiteral("Net %1 days").arg(net);
+    t.terms = terms.join(QStringLiteral(", ")).left(60);
+    return t;
+}
+
+QDate dueDateFor(const QDate& invoiceDate, int delayDays)
+{
+    return invoiceDate.isValid() ? invoiceDate.addDays(delayDays) : QDate();
+}
+
+QDate discountDateFor(const QDate& invoiceDate, std::optional<int> discDays)
+{
+    if (!invoiceDate.isValid() || !discDays || *discDays < 1) return {};
+    return invoiceDate.addDays(*discDays);
+}
+
+std::optional<kt7::Money> discountFor(kt7::Money amount, std::optional<double> percent, std::optional<kt7::Money> current)
+{
+    if (!percent || *percent <= 0) return current;
+    if (amount.isZero()) return std::nullopt;
+    // RoundNearest(amount x percent) / 100, in cents.
+    const double cents = kt7::roundNearest(amount.toDouble() * *percent);
+    return kt7::Money::fromCents(qint64(cents));
+}
+
+kt7::Money owingFor(const APInvHeader& h)
+{
+    kt7::Money o = h.invoiceAmount - h.paidAmount;
+    if (h.discountTaken && h.discountAmount) o -= *h.discountAmount;
+    return o;
+}
+
+QString formatAmount(kt7::Money amount)
+{
+    return report::formatFloat(QStringLiteral("#,###,##0.00#"), amount);
+}
+
+QString amountMismatchMessage(kt7::Money invoiceAmount, kt7::Money lineTotal)
+{
+    const kt7::Money diff = invoiceAmount - lineTotal;
+    if (diff.isZero()) return {};
+    QString text = QStringLiteral("Invoice Amount does not match the total of the GL Amounts: ") + formatAmount(lineTotal)
+                   + QStringLiteral("\n") + QStringLiteral("If the invoice amount ") + formatAmount(invoiceAmount);
+    if (diff > kt7::Money())
+        text += QStringLiteral(" is correct, increase the GL amount(s) by ") + formatAmount(diff);
+    else
+        text += QStringLiteral(" is correct, decrease the GL amount(s) by ") + formatAmount(-diff);
+    return text;
+}
+
+APInvOptions readAPInvOptions(db::Database& db)
+{
+    db::Query q(db);
+    q.lines() << R"(SELECT "APInvPONumbers", "APInvDescriptions" FROM "Company")";
+    q.open();
+    APInvOptions o;
+    if (q.next()) {
+        o.poNumbers = q.asBoolean("APInvPONumbers");
+        o.descriptions = q.asBoolean("APInvDescriptions");
+    }
+    return o;
+}
+
+QVariant lookUpField(db::Database& db, const QString& table, const QString& keyField, int id, const QString& field)
+{
+    db::Query q(db);
+    q.lines() << QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id")
+                     .arg(db::sql::quoteId(field), db::sql::quoteId(db.table(table).name), db::sql::quoteId(keyField));
+    q.bind("id", id);
+    q.open();
+    return q.next() ? q.value(0) : QVariant();
+}
+
+std::optional<APInvHeader> readAPInvHeader(db::Database& db, int apInvoiceId)
+{
+    db::Query q(db);
+    q.lines() << QStringLiteral("SELECT %1").arg(QLatin1String(kHeaderColumns)) << R"(FROM "APInv" WHERE "APInvoiceID" = :id)";
+    q.bind("id", apInvoiceId);
+    q.open();
+    if (!q.next()) return std::nullopt;
+    return headerOf(q);
+}
+
+QList<APInvLine> readAPInvLines(db::Database& db, int apInvoiceId)
+{
+    db::Query q(db);
+    q.lines() << QStringLiteral("SELECT %1").arg(QLatin1String(kLineColumns))
+              << R"(FROM "APInvDet" WHERE "APInvoiceID" = :id ORDER BY "Seq")";
+    q.bind("id", apInvoiceId);
+    q.open();
+    QList<APInvLine> out;
+    while (q.next()) out << lineOf(q);
+    return out;
+}
+
+std::optional<APInvoice> readAPInvoice(db::Database& db, int apInvoiceId)
+{
+    std::optional<APInvHeader> h = readAPInvHeader(db, apInvoiceId);
+    if (!h) return std::nullopt;
+    return APInvoice{*h, readAPInvLines(db, apInvoiceId)};
+}
+
+QList<APInvoice> readUnpostedAPInvoices(db::Database& db, std::optional<int> after, int limit)
+{
+    db::Query q(db);
+    q.lines() << QStringLiteral("SELECT %1").arg(QLatin1String(kHeaderColumns))
+              << R"(FROM "APInv" WHERE "Posted" IS NOT TRUE)";
+    if (after) q.lines() << R"(AND "APInvoiceID" > :after)";
+    q.lines() << R"(ORDER BY "APInvoiceID" LIMIT :limit)";
+    if (after) q.bind("after", *after);
+    q.bind("limit", limit);
+    q.open();
+    QList<APInvoice> out;
+    while (q.next()) out << APInvoice{headerOf(q), {}};
+    if (out.isEmpty()) return out;
+
+    db::Query l(db);
+    l.lines() << QStringLiteral("SELECT %1").arg(QLatin1String(kLineColumns))
+              << R"(FROM "APInvDet" WHERE "APInvoiceID" BETWEEN :first AND :last ORDER BY "APInvoiceID", "Seq")";
+    l.bind("first", out.first().header.apInvoiceId);
+    l.bind("last", out.last().header.apInvoiceId);
+    l.open();
+    QHash<int, int> at;
+    for (int i = 0; i < out.size(); ++i) at.insert(out[i].header.apInvoiceId, i);
+    while (l.next()) {
+        APInvLine line = lineOf(l);
+        auto it = at.constFind(line.apInvoiceId);
+        if (it != at.constEnd()) out[*it].lines << line;
+    }
+    return out;
+}
+
+} // namespace kt7::payables

@@ -1,0 +1,667 @@
+#include "payables/APInvoiceForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "ledger/GLAccountRules.h"
+#include "ledger/GLAccountSearchForm.h"
+#include "ledger/GLAccountSubSearchForm.h"
+#include "ledger/JVEntry.h"
+#include "ledger/JVForm.h"
+#include "payables/APInvoicesForm.h"
+#include "payables/VendorNumberEdit.h"
+#include "platform/report/Format.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Decision.h"
+#include "platform/ui/GridRows.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Scaling.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/MainMenu.h"
+#include "shell/MainServices.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kt7::payables {
+
+namespace {
+
+constexpr int kColumns = 6;
+bool isLookupColumn(int column) { return column > int(APInvColumn::Amount); }
+const QString kMoneyDisplay = QStringLiteral("#,###,##0.00#;(#,###,##0.00#)");
+
+QString money(Money m) { return report::formatFloat(kMoneyDisplay, m); }
+QString shortDate(const QDate& d) { return d.isValid() ? report::formatDate(QStringLiteral("dd mmm yy"), d) : QString(); }
+
+std::optional<Money> parseMoney(const QString& text)
+{
+    QString t = text.trimmed().remove(QLatin1Char(','));
+    if (t.isEmpty()) return Money();
+    return Money::parse(t);
+}
+
+const QString kPaidReadOnly = QStringLiteral(
+    "Amount Paid is read-only...\n\nThe amount paid is calculated based on any payments already entered for this invoice.");
+const QString kOwingReadOnly = QStringLiteral(
+    "Amount Owing is read-only...\n\nThe amount owing is calculated as the original invoice amount minus any payments and discount taken.");
+const QString kDiscountReadOnly = QStringLiteral(
+    "Discount Amount is read-only...\n\nThe discount amount is calculated based on the invoice amount and discount percentage.");
+const QString kDiscPCReadOnly =
+    QStringLiteral("Discount Percentage is read-only...\n\nThis is because no discount is specified on the vendor.");
+const QString kDiscountDateReadOnly = QStringLiteral(
+    "Discount Date is read-only...\n\nThe discount date is calculated based on the invoice date and the vendor\u2019s terms (discount days).");
+
+using Hourglass = ui::BusyCursor;
+
+} // namespace
+
+TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
+    : QWidget(parent, Qt::Window), entry_(std::make_unique<APInvoiceEntry>(db))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    ui::registerWindow(this, QStringLiteral("frmAPInvoice"));
+    setWindowTitle(QStringLiteral("AP Invoice"));
+
+    const APInvOptions options = readAPInvOptions(db);
+
+    auto* root = new QVBoxLayout(this);
+    auto* head = new QGridLayout;
+    int row = 0;
+    auto label = [&](const QString& text, int r, int c) {
+        auto* l = new QLabel(text);
+        head->addWidget(l, r, c);
+        return l;
+    };
+    auto lineEdit = [&](const QString& name, int maxLength, int width) {
+        auto* e = new QLineEdit;
+        e->setObjectName(name);
+        if (maxLength > 0) e->setMaxLength(maxLength);
+        if (width > 0) e->setFixedWidth(width);
+        return e;
+    };
+
+    label(QStringLiteral("Vendor:"), row, 0);
+    editVendor = new VendorNumberEdit;
+    editVendor->setObjectName(QStringLiteral("cboVendor"));
+    editVendor->edit->setObjectName(APInvVendorField);
+    editVendor->setAllowSuspended(false);
+    head->addWidget(editVendor, row, 1, 1, 3);
+    lblPosted = new QLabel(QStringLiteral("POSTED"));
+    lblPosted->setObjectName(QStringLiteral("lblPosted"));
+    lblPosted->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    head->addWidget(lblPosted, row, 4);
+    label(QStringLiteral("Invoice no.:"), row, 5);
+    editInvoiceNo = lineEdit(APInvNumberField, 10, 90);
+    head->addWidget(editInvoiceNo, row, 6);
+    ++row;
+    lblAddress = new QLabel;
+    lblAddress->setObjectName(QStringLiteral("lblAddress"));
+    head->addWidget(lblAddress, row, 1, 1, 3);
+    lblPurchaseOrderNo = label(QStringLiteral("PO:"), row, 5);
+    editPurchaseOrderNo = lineEdit(QStringLiteral("editPurchaseOrderNo"), 10, 90);
+    editPurchaseOrderNo->setToolTip(QStringLiteral("Purchase Order no."));
+    head->addWidget(editPurchaseOrderNo, row, 6);
+    ++row;
+    lblTerms = new QLabel;
+    lblTerms->setObjectName(QStringLiteral("lblTerms"));
+    head->addWidget(lblTerms, row, 1, 1, 3);
+    ++row;
+    lblDescription = label(QStringLiteral("Description:"), row, 0);
+    editDescription = lineEdit(QStringLiteral("editDescription"), 50, 0);
+    head->addWidget(editDescription, row, 1, 1, 6);
+    ++row;
+    label(QStringLiteral("Amount:"), row, 0);
+    editInvoiceAmount = lineEdit(APInvAmountField, 0, 100);
+    editInvoiceAmount->setAlignment(Qt::AlignRight);
+    head->addWidget(editInvoiceAmount, row, 1);
+    label(QStringLiteral("Date:"), row, 2);
+    editInvoiceDate = new ui::DateEdit;
+    editInvoiceDate->setObjectName(QStringLiteral("editInvoiceDate"));
+    editInvoiceDate->setDisplayFormat(QStringLiteral("dd MMM yy"));
+    editInvoiceDate->setCalendarCaption(QStringLiteral("Invoice Date"));
+    head->addWidget(editInvoiceDate, row, 3);
+    label(QStringLiteral("Period:"), row, 5);
+    auto* period = new QHBoxLayout;
+    editGLPeriod = lineEdit(APInvPeriodField, 2, 32);
+    editGLYear = lineEdit(QStringLiteral("editGLYear"), 4, 48);
+    editGLYear->installEventFilter(this);
+    period->addWidget(editGLPeriod);
+    period->addWidget(editGLYear);
+    head->addLayout(period, row, 6);
+    ++row;
+    label(QStringLiteral("Paid:"), row, 0);
+    editPaidAmount = lineEdit(QStringLiteral("editPaidAmount"), 0, 100);
+    head->addWidget(editPaidAmount, row, 1);
+    label(QStringLiteral("Due:"), row, 2);
+    editDueDate = new ui::DateEdit;
+    editDueDate->setObjectName(QStringLiteral("editDueDate"));
+    editDueDate->setDisplayFormat(QStringLiteral("dd MMM yy"));
+    editDueDate->setCalendarCaption(QStringLiteral("Due Date"));
+    head->addWidget(editDueDate, row, 3);
+    label(QStringLiteral("Discount %:"), row, 5);
+    editDiscPC = lineEdit(QStringLiteral("editDiscPC"), 8, 60);
+    head->addWidget(editDiscPC, row, 6);
+    ++row;
+    label(QStringLiteral("Owing:"), row, 0);
+    editOwing = lineEdit(QStringLiteral("editOwing"), 0, 100);
+    head->addWidget(editOwing, row, 1);
+    label(QStringLiteral("Disc. Date:"), row, 2);
+    editDiscountDate = lineEdit(QStringLiteral("editDiscountDate"), 0, 100);
+    head->addWidget(editDiscountDate, row, 3);
+    label(QStringLiteral("Disc. Amount:"), row, 5);
+    editDiscountAmount = lineEdit(QStringLiteral("editDiscountAmount"), 0, 90);
+    head->addWidget(editDiscountAmount, row, 6);
+    head->setColumnStretch(4, 1);
+    root->addLayout(head);
+    for (QLineEdit* e : {editPaidAmount, editOwing, editDiscountAmount, editDiscountDate}) {
+        e->setReadOnly(true);
+        e->setAlignment(e == editDiscountDate ? Qt::AlignLeft : Qt::AlignRight);
+        e->installEventFilter(this);
+    }
+    editDiscPC->installEventFilter(this);
+    editPurchaseOrderNo->setVisible(options.poNumbers);
+    lblPurchaseOrderNo->setVisible(options.poNumbers);
+    editDescription->setVisible(options.descriptions);
+    lblDescription->setVisible(options.descriptions);
+
+    DBGrid1 = new ledger::JVLineGrid(0, kColumns);
+    DBGrid1->setObjectName(APInvLinesField);
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Amount"), QStringLiteral("GL Account"), QStringLiteral("Sub1"),
+                                        QStringLiteral("Sub2"), QStringLiteral("Sub3"), QStringLiteral("Name")});
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    root->addWidget(DBGrid1, 1);
+
+    pnlBottom = new QWidget;
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom->installEventFilter(this);
+    auto* bottom = new QHBoxLayout(pnlBottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    lblTotals = new QLabel;
+    lblTotals->setObjectName(QStringLiteral("lblTotals"));
+    bottom->addWidget(lblTotals, 1);
+    btnOK = new QPushButton(QStringLiteral("&OK"));
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnHelp = new QPushButton(QStringLiteral("&Help"));
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    bottom->addWidget(btnOK);
+    bottom->addWidget(btnCancel);
+    bottom->addWidget(btnHelp);
+    root->addWidget(pnlBottom);
+
+    auto* actNew = new QAction(QStringLiteral("New"), this);
+    actNew->setObjectName(QStringLiteral("mnuNew"));
+    actNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    auto* actDelete = new QAction(QStringLiteral("Delete"), this);
+    actDelete->setObjectName(QStringLiteral("mnuDelete"));
+    actDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    DBGrid1->addAction(actNew);
+    DBGrid1->addAction(actDelete);
+    connect(actNew, &QAction::triggered, this, [this] { run([this] { appendLine(); }); });
+    connect(actDelete, &QAction::triggered, this, [this] { run([this] { deleteCurrentLine(); }); });
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this, actNew, actDelete](const QPoint& at) {
+        if (entry_->header().posted) return;
+        QMenu menu;
+        menu.addAction(actNew);
+        menu.addAction(actDelete);
+        menu.exec(DBGrid1->viewport()->mapToGlobal(at));
+    });
+    connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int r, int c) { gridItemChanged(r, c); });
+    connect(DBGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) {
+        if (isLookupColumn(c) && !entry_->header().posted) run([&] { lookup(r, c); });
+    });
+    connect(DBGrid1, &ledger::JVLineGrid::lookupKey, this, [this](int r, int c, QChar key) { run([&] { lookup(r, c, key); }); });
+    connect(DBGrid1, &ledger::JVLineGrid::appendRequested, this, [this] { run([this] { appendLine(); }); });
+    connect(DBGrid1, &ledger::JVLineGrid::leaveBackward, this, [this] {
+        (entry_->discPCReadOnly() ? static_cast<QWidget*>(editDueDate) : editDiscPC)->setFocus();
+    });
+    connect(DBGrid1, &ledger::JVLineGrid::clearCell, this, [this](int r, int c) {
+        run([&] {
+            if (!gate()) return;
+            if (c == int(APInvColumn::Name)) {
+                if (!accept(entry_->setAccount(r, std::nullopt))) return;
+                for (int d = 1; d <= 3; ++d) accept(entry_->setSubAccount(r, d, std::nullopt));
+            } else if (c == int(APInvColumn::Account)) {
+                accept(entry_->setAccount(r, std::nullopt));
+            } else {
+                accept(entry_->setSubAccount(r, c - int(APInvColumn::Account), std::nullopt));
+            }
+            fillGrid();
+        });
+    });
+
+    // The header: each change goes to the invoice at once, so the vendor's
+    // terms, the dates and the discount follow.
+    editVendor->bind([this] { return entry_->header().vendorId ? QVariant(*entry_->header().vendorId) : QVariant(); },
+                     [this](const QVariant& id) {
+                         bool ok = false;
+                         run([&] {
+                             if (!gate()) return;
+                             ok = accept(entry_->setVendor(id.isNull() ? std::nullopt : std::optional<int>(id.toInt())));
+                         });
+                         showHeader();
+                         return ok;
+                     });
+    connect(editVendor, &VendorNumberEdit::enterWithVendor, this, [this] { editInvoiceNo->setFocus(); });
+    connect(editInvoiceNo, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (filling_ || !gate()) return;
+        entry_->setInvoiceNo(t);
+        setWindowTitle(entry_->caption());
+    });
+    connect(editPurchaseOrderNo, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (!filling_ && gate()) entry_->setPurchaseOrderNo(t);
+    });
+    connect(editDescription, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (!filling_ && gate()) entry_->setDescription(t);
+    });
+    connect(editInvoiceAmount, &QLineEdit::editingFinished, this, [this] {
+        if (filling_ || !editInvoiceAmount->isModified()) return;
+        editInvoiceAmount->setModified(false);
+        const std::optional<Money> m = parseMoney(editInvoiceAmount->text());
+        if (!m) {
+            ui::showFailure(UserError(QStringLiteral("'%1' is not a valid floating point value").arg(editInvoiceAmount->text())));
+        } else if (gate()) {
+            accept(entry_->setInvoiceAmount(*m));
+        }
+        showHeader();
+    });
+    connect(editDiscPC, &QLineEdit::editingFinished, this, [this] {
+        if (filling_ || !editDiscPC->isModified()) return;
+        editDiscPC->setModified(false);
+        const QString t = editDiscPC->text().trimmed();
+        bool ok = true;
+        const double v = t.isEmpty() ? 0 : t.toDouble(&ok);
+        if (!ok) ui::showFailure(UserError(QStringLiteral("'%1' is not a valid floating point value").arg(t)));
+        else if (gate()) accept(entry_->setDiscPC(t.isEmpty() ? std::nullopt : std::optional<double>(v)));
+        showHeader();
+    });
+    connect(editInvoiceDate, &ui::DateEdit::dateEdited, this, [this](QDate d) {
+        if (filling_ || !gate()) return;
+        accept(entry_->setInvoiceDate(d));
+        showHeader();
+    });
+    connect(editDueDate, &ui::DateEdit::dateEdited, this, [this](QDate d) {
+        if (filling_ || !gate()) return;
+        accept(entry_->setDueDate(d));
+    });
+    auto periodTouched = [this] {
+        if (!filling_) gate();
+    };
+    connect(editGLPeriod, &QLineEdit::textEdited, this, periodTouched);
+    connect(editGLYear, &QLineEdit::textEdited, this, periodTouched);
+
+    connect(btnOK, &QPushButton::clicked, this, &TfrmAPInvoice::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmAPInvoice::btnCancelClick);
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(120); });
+    ui::setWindowHelp(this, 120);
+
+    const double scale = ui::scaleFactorForDpi(logicalDpiX());
+    const int designed[kColumns] = {90, 75, 42, 42, 42, 220};
+    int total = 0;
+    for (int c = 0; c < kColumns; ++c) {
+        const int w = ui::scaled(designed[c], scale);
+        DBGrid1->setColumnWidth(c, w);
+        total += w;
+    }
+    const QMargins m = root->contentsMargins();
+    resize(std::max(total + m.left() + m.right() + kColumns + 16 + ui::scaled(16, scale), head->sizeHint().width() + m.left() + m.right()),
+           460);
+}
+
+TfrmAPInvoice::~TfrmAPInvoice() = default;
+
+void TfrmAPInvoice::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (designedSize_.isValid()) return;
+    ui::fitGridRows(this, DBGrid1, 6); // six lines on the first show
+    designedSize_ = size();
+}
+
+void TfrmAPInvoice::run(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void TfrmAPInvoice::newInvoice()
+{
+    entry_->startNew();
+    showHeader();
+    fillGrid();
+}
+
+bool TfrmAPInvoice::openInvoice(int apInvoiceId)
+{
+    if (!entry_->open(apInvoiceId)) return false;
+    showHeader();
+    fillGrid();
+    return true;
+}
+
+void TfrmAPInvoice::copyInvoice(int sourceId)
+{
+    Hourglass busy;
+    entry_->startCopy(sourceId);
+    showHeader();
+    fillGrid();
+}
+
+void TfrmAPInvoice::showHeader()
+{
+    filling_ = true;
+    const APInvHeader& h = entry_->header();
+    editVendor->refresh();
+    editVendor->edit->setReadOnly(h.posted);
+    const auto& v = entry_->vendor();
+    lblAddress->setText(v ? v->address : QString());
+    lblTerms->setText(v ? v->terms : QString());
+    lblAddress->setVisible(h.vendorId.has_value());
+    lblTerms->setVisible(h.vendorId.has_value());
+    editInvoiceNo->setText(h.invoiceNo);
+    editPurchaseOrderNo->setText(h.purchaseOrderNo);
+    editDescription->setText(h.description);
+    editInvoiceAmount->setText(money(h.invoiceAmount));
+    editPaidAmount->setText(money(h.paidAmount));
+    editOwing->setText(money(h.owing));
+    editInvoiceDate->setDate(h.invoiceDate);
+    editDueDate->setDate(h.dueDate);
+    editDiscountDate->setText(shortDate(h.discountDate));
+    editGLPeriod->setText(h.glPeriod ? QString::number(*h.glPeriod) : QString());
+    editGLYear->setText(h.glYear ? QString::number(*h.glYear) : QString());
+    editDiscPC->setText(h.discPC ? QString::number(*h.discPC) : QString());
+    editDiscountAmount->setText(h.discountAmount ? money(*h.discountAmount) : QString());
+    const bool pcReadOnly = entry_->discPCReadOnly();
+    editDiscPC->setReadOnly(pcReadOnly);
+    editDiscPC->setFocusPolicy(pcReadOnly ? Qt::ClickFocus : Qt::StrongFocus);
+    editDiscPC->setStyleSheet(pcReadOnly ? QStringLiteral("background: palette(window)") : QString());
+    lblPosted->setVisible(h.posted);
+    setWindowTitle(entry_->caption());
+    filling_ = false;
+}
+
+void TfrmAPInvoice::fillGrid()
+{
+    filling_ = true;
+    const int current = DBGrid1->currentRow();
+    const int currentColumn = std::max(0, DBGrid1->currentColumn());
+    const auto& lines = entry_->lines();
+    DBGrid1->setRowCount(int(lines.size()));
+    for (int row = 0; row < lines.size(); ++row) {
+        const APInvLine& l = lines.at(row);
+        // The account texts come from the shared account lookups of the ledger.
+        auto text = [&](const QString& table, const QString& key, const std::optional<int>& id, const QString& field) {
+            if (!id) return QString();
+            return lookUpField(entry_->database(), table, key, *id, field).toString();
+        };
+        QString name = text(QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), l.glAccountId, QStringLiteral("AccountName"));
+        QStringList subs;
+        for (int d = 1; d <= 3; ++d) {
+            subs << text(ledger::subAccountTable(d), QStringLiteral("SubAccountID"), l.subAccountIds[d - 1], QStringLiteral("SubAccount"));
+            const QString subName =
+                text(ledger::subAccountTable(d), QStringLiteral("SubAccountID"), l.subAccountIds[d - 1], QStringLiteral("SubAccountName"));
+            if (!subName.isEmpty()) name += QStringLiteral(" - ") + subName;
+        }
+        const QStringList cells{l.blank() ? QString() : report::formatFloat(QStringLiteral("0.00#"), l.amount),
+                                text(QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), l.glAccountId, QStringLiteral("GLAccount")),
+                                subs[0], subs[1], subs[2], name};
+        for (int c = 0; c < kColumns; ++c) {
+            auto* item = new QTableWidgetItem(cells.at(c));
+            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+            if (c == int(APInvColumn::Amount) && !entry_->header().posted) flags |= Qt::ItemIsEditable;
+            item->setFlags(flags);
+            if (c == int(APInvColumn::Amount)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            DBGrid1->setItem(row, c, item);
+        }
+    }
+    if (!lines.isEmpty()) DBGrid1->setCurrentCell(std::clamp(current, 0, int(lines.size()) - 1), currentColumn);
+    lblTotals->setText(QStringLiteral("Total of GL Amounts: ") + money(entry_->lineTotal()));
+    filling_ = false;
+}
+
+bool TfrmAPInvoice::gate()
+{
+    std::optional<Decision> d;
+    shell::runEdit(QStringLiteral("tblAPInv"), [&] { d = entry_->beginChange(); });
+    const bool ok = d && accept(*d);
+    if (!ok) {
+        showHeader();
+        fillGrid();
+    }
+    return ok;
+}
+
+bool TfrmAPInvoice::accept(const Decision& decision) { return ui::accept(decision, this); }
+
+void TfrmAPInvoice::gridItemChanged(int row, int column)
+{
+    if (filling_ || column != int(APInvColumn::Amount)) return;
+    const QString text = DBGrid1->item(row, column)->text().trimmed();
+    const std::optional<Money> amount = parseMoney(text);
+    if (!amount) {
+        ui::showFailure(UserError(QStringLiteral("'%1' is not a valid floating point value").arg(text)));
+        fillGrid();
+        return;
+    }
+    run([&] {
+        if (gate()) accept(entry_->setAmount(row, *amount));
+    });
+    fillGrid();
+}
+
+void TfrmAPInvoice::appendLine()
+{
+    if (entry_->header().posted) {
+        accept(entry_->beginChange());
+        return;
+    }
+    DBGrid1->commitPending();
+    if (!gate() || !accept(entry_->appendLine())) return;
+    fillGrid();
+    DBGrid1->setCurrentCell(DBGrid1->rowCount() - 1, 0);
+    DBGrid1->setFocus();
+}
+
+void TfrmAPInvoice::deleteCurrentLine()
+{
+    if (entry_->header().posted) return;
+    const int row = DBGrid1->currentRow();
+    if (row < 0) return;
+    try {
+        if (gate() && accept(entry_->deleteLine(row))) fillGrid();
+    } catch (...) {
+        // a failed line delete is ignored, as the grid's Delete command always was
+    }
+}
+
+void TfrmAPInvoice::lookup(int row, int column, QChar key)
+{
+    if (row < 0 || row >= entry_->lines().size() || !isLookupColumn(column)) return;
+    const APInvLine line = entry_->lines().at(row);
+    const QRect cell = DBGrid1->visualRect(DBGrid1->model()->index(row, column));
+    const QRect below(DBGrid1->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    if (column == int(APInvColumn::Account) || column == int(APInvColumn::Name)) {
+        const std::optional<int> id =
+            ledger::pickGLAccount(DBGrid1, line.glAccountId.value_or(0), key, column == int(APInvColumn::Name), false, below);
+        if (id && gate()) accept(entry_->setAccount(row, *id));
+    } else {
+        const int dimension = column - int(APInvColumn::Account);
+        const QVariant current = line.subAccountIds[dimension - 1] ? QVariant(*line.subAccountIds[dimension - 1]) : QVariant();
+        const std::optional<QVariant> id = ledger::pickSubAccount(DBGrid1, dimension, current, key, false, below);
+        if (id && gate())
+            accept(entry_->setSubAccount(row, dimension, id->isNull() ? std::nullopt : std::optional<int>(id->toInt())));
+    }
+    fillGrid();
+}
+
+void TfrmAPInvoice::takePeriod()
+{
+    if (!entry_->changing()) return;
+    const QString period = editGLPeriod->text().trimmed();
+    std::optional<int> p;
+    if (!period.isEmpty()) {
+        bool ok = false;
+        p = period.toInt(&ok);
+        if (!ok) {
+            ui::focusDecisionField(Decision::refuse({}, APInvPeriodField), this);
+            throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(period));
+        }
+    }
+    std::optional<int> year = entry_->header().glYear;
+    const QString y = editGLYear->text().trimmed();
+    if (!(y.size() == 4 && year && y == QString::number(*year))) {
+        try {
+            year = ledger::yearFromTwoDigits(y);
+        } catch (...) {
+            ui::focusDecisionField(Decision::refuse({}, APInvPeriodField), this);
+            throw;
+        }
+    }
+    entry_->setPeriod(p, year);
+}
+
+void TfrmAPInvoice::positionList()
+{
+    try {
+        if (auto* list = ui::findWindow<TfrmAPInvoices>(QStringLiteral("frmAPInvoices"))) list->locateAPInvoiceID(entry_->header().apInvoiceId);
+    } catch (...) {
+    }
+}
+
+void TfrmAPInvoice::btnOKClick()
+{
+    DBGrid1->commitPending();
+    bool saved = false;
+    try {
+        takePeriod();
+        saved = entry_->changing();
+        Decision d = entry_->save();
+        if (d.needsConfirmation() && accept(d)) d = entry_->save(true);
+        if (d.needsConfirmation()) return;
+        if (!accept(d)) return;
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+        return;
+    }
+    if (saved) positionList();
+    closing_ = true;
+    close();
+}
+
+void TfrmAPInvoice::btnCancelClick()
+{
+    Hourglass busy;
+    entry_->cancel();
+    closing_ = true;
+    close();
+}
+
+void TfrmAPInvoice::closeEvent(QCloseEvent* event)
+{
+    if (closing_ || !entry_->changing()) {
+        entry_->cancel();
+        event->accept();
+        return;
+    }
+    DBGrid1->commitPending();
+    if (entry_->isNew() && !entry_->modified()) {
+        entry_->cancel();
+        event->accept();
+        return;
+    }
+    const ui::Button answer = ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(),
+                                             ui::Yes | ui::No | ui::Cancel, ui::Icon::Warning);
+    if (answer == ui::Yes) {
+        btnOKClick();
+        if (!closing_) event->ignore();
+        else event->accept();
+    } else if (answer == ui::No) {
+        entry_->cancel();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TfrmAPInvoice::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !DBGrid1->hasFocus() && !btnOK->hasFocus() &&
+        !btnCancel->hasFocus() && !btnHelp->hasFocus()) {
+        focusNextChild();
+        return;
+    }
+    if (event->key() == Qt::Key_PageDown) {
+        if (DBGrid1->hasFocus() || DBGrid1->rowCount() == 0) {
+            run([this] { appendLine(); });
+        } else {
+            DBGrid1->setFocus();
+            DBGrid1->setCurrentCell(0, 0);
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TfrmAPInvoice::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pnlBottom && event->type() == QEvent::MouseButtonDblClick && designedSize_.isValid()) {
+        resize(designedSize_);
+        return true;
+    }
+    // Read-only fields answer a typed key with what they hold.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool typed = !key->text().isEmpty() && key->text().at(0).unicode() > 27;
+        QString message;
+        if (watched == editPaidAmount) message = kPaidReadOnly;
+        else if (watched == editOwing) message = kOwingReadOnly;
+        else if (watched == editDiscountAmount) message = kDiscountReadOnly;
+        else if (watched == editDiscountDate) message = kDiscountDateReadOnly;
+        else if (watched == editDiscPC && entry_->discPCReadOnly()) message = kDiscPCReadOnly;
+        if (typed && !message.isEmpty()) {
+            ui::messageDlg(message, ui::DlgType::Information, ui::OK);
+            return true;
+        }
+    }
+    // The year edit shows four digits and, while being edited, the last two.
+    if (watched == editGLYear && !filling_) {
+        if (event->type() == QEvent::FocusIn && editGLYear->text().size() == 4) {
+            filling_ = true;
+            editGLYear->setText(editGLYear->text().right(2));
+            filling_ = false;
+        } else if (event->type() == QEvent::FocusOut && entry_->changing()) {
+            try {
+                const std::optional<int> year = ledger::yearFromTwoDigits(editGLYear->text());
+                entry_->setPeriod(entry_->header().glPeriod, year);
+            } catch (const std::exception& e) {
+                ui::showFailure(e);
+            }
+            filling_ = true;
+            editGLYear->setText(entry_->header().glYear ? QString::number(*entry_->header().glYear) : QString());
+            filling_ = false;
+        } else if (event->type() == QEvent::FocusOut && editGLYear->text().size() == 2) {
+            showHeader();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kt7::payables

@@ -1,0 +1,102 @@
+#pragma once
+// AP invoice entry window: the header (vendor, invoice number, dates, amount,
+// period, discount), the distribution grid with its account and sub-account
+// lookups and the running total, thin over one APInvoiceEntry
+// (payables/APInvoiceEntry.h), whose decisions it shows and whose questions
+// it asks. Created per use, modeless, freed on close ("frmAPInvoice", a
+// second copy "frmAPInvoice_1").
+#include "payables/APInvoiceEntry.h"
+#include "platform/db/Database.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kt7::ui {
+class DateEdit;
+}
+namespace kt7::ledger {
+class JVLineGrid;
+}
+
+namespace kt7::payables {
+
+class VendorNumberEdit;
+
+class TfrmAPInvoice : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmAPInvoice(db::Database& db, QWidget* parent = nullptr);
+    ~TfrmAPInvoice() override;
+
+    APInvoiceEntry& entry() { return *entry_; }
+
+    // The callers' ways in: a new invoice, an existing one (false when it is
+    // gone), a copy (failures raised, nothing written, no number used).
+    void newInvoice();
+    bool openInvoice(int apInvoiceId);
+    void copyInvoice(int sourceId);
+
+    // OK: writes the invoice and closes; a refusal is shown and the window stays.
+    void btnOKClick();
+    // Cancel: discards every change and closes.
+    void btnCancelClick();
+
+    void appendLine();
+    void deleteCurrentLine();
+    void lookup(int row, int column, QChar key = QChar());
+
+    void showHeader();
+    void fillGrid();
+
+    VendorNumberEdit* editVendor = nullptr;
+    QLabel* lblAddress = nullptr;
+    QLabel* lblTerms = nullptr;
+    QLineEdit* editInvoiceNo = nullptr;
+    QLineEdit* editPurchaseOrderNo = nullptr;
+    QLabel* lblPurchaseOrderNo = nullptr;
+    QLineEdit* editDescription = nullptr;
+    QLabel* lblDescription = nullptr;
+    QLineEdit* editInvoiceAmount = nullptr;
+    QLineEdit* editPaidAmount = nullptr;
+    QLineEdit* editOwing = nullptr;
+    ui::DateEdit* editInvoiceDate = nullptr;
+    ui::DateEdit* editDueDate = nullptr;
+    QLineEdit* editDiscountDate = nullptr;
+    QLineEdit* editGLPeriod = nullptr;
+    QLineEdit* editGLYear = nullptr;
+    QLineEdit* editDiscPC = nullptr;
+    QLineEdit* editDiscountAmount = nullptr;
+    QLabel* lblPosted = nullptr;
+    ledger::JVLineGrid* DBGrid1 = nullptr;
+    QLabel* lblTotals = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnHelp = nullptr;
+    QWidget* pnlBottom = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool gate();
+    bool accept(const Decision& decision);
+    void takePeriod();
+    void gridItemChanged(int row, int column);
+    void positionList();
+    void run(const std::function<void()>& command);
+
+    std::unique_ptr<APInvoiceEntry> entry_;
+    bool filling_ = false;
+    bool closing_ = false;
+    QSize designedSize_;
+};
+
+} // namespace kt7::payables

@@ -1,0 +1,282 @@
+#include "payables/APInvoicePosting.h"
+
+#include "ledger/JVNumbers.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Rounding.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <map>
+#include <optional>
+
+namespace kt7::payables {
+
+using db::Database;
+using db::Engine;
+
+QString jvCtlLockMessage() { return QStringLiteral("Unable to open JV Control table exclusively."); }
+QString apInvLockMessage() { return QStringLiteral("Unable to lock Invoices table... this table is being updated by another job."); }
+QString vBalanceLockMessage()
+{
+    return QStringLiteral("Unable to lock Vendor Balance table... this table is being updated by another job.");
+}
+
+kt7::Money convertAmount(kt7::Money amount, double rate)
+{
+    if (rate == 0.0 || rate == 1.0) return amount;
+    // RoundNearest(rate x amount x 100) / 100: whole cents.
+    return kt7::Money::fromCents(qint64(kt7::roundNearest(rate * amount.toDouble() * 100.0)));
+}
+
+QString notPostedMessage(const QList<APInvNotPosted>& invoices)
+{
+    if (invoices.isEmpty()) return {};
+    QStringList lines{QStringLiteral("The following invoices were not posted:")};
+    for (const APInvNotPosted& i : invoices) {
+        QString why;
+        switch (i.reason) {
+        case APInvNotPosted::Reason::OutOfBalance: why = QStringLiteral("Invoice Amount does not match the total of the GL Amounts"); break;
+        case APInvNotPosted::Reason::NoLines: why = QStringLiteral("GL Amounts have not been entered"); break;
+        case APInvNotPosted::Reason::CurrencyMissing: why = QStringLiteral("Currency not found"); break;
+        case APInvNotPosted::Reason::AccountMissing: why = QStringLiteral("GL Account not found"); break;
+        case APInvNotPosted::Reason::PeriodInvalid: why = QStringLiteral("Period invalid"); break;
+        }
+        lines << QStringLiteral("Invoice %1: %2").arg(i.invoiceNo, why);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+namespace {
+
+struct CurrencyRow {
+    double rate = 0;
+    std::optional<int> apAccount, gainLossAccount;
+};
+
+QVariant sub(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int)); }
+
+} // namespace
+
+struct APInvoicePostingRun::Impl {
+    Database& db;
+    bool pg;
+    QSqlQuery setPosted, balance, jv;
+    std::map<int, QSqlQuery> lineInserts; // by number of lines
+    QHash<int, CurrencyRow> currencies;
+    QSet<int> accounts;
+    std::array<QSet<int>, 3> subAccounts;
+
+    explicit Impl(Database& d) : db(d), pg(d.engine() == Engine::PostgreSQL) {}
+
+    QString p(const QString& table, const QString& field) const { return db::sql::param(db.engine(), *db.table(table).field(field)); }
+    QSqlQuery prepare(const QString& text, const QString& table)
+    {
+        QSqlQuery q(db.connection());
+        if (!q.prepare(text)) throw db.classify(q.lastError(), table);
+        return q;
+    }
+    QVariant boolean(bool b) const { return pg ? QVariant(b) : QVariant(b ? 1 : 0); }
+    QVariant date(const QDate& d) const { return pg ? QVariant(d) : QVariant(d.toString(Qt::ISODate)); }
+
+    void prepareAll()
+    {
+        const QString inv = QStringLiteral("APInv"), vb = QStringLiteral("VBalance"), jvT = QStringLiteral("JV");
+        setPosted = prepare(QStringLiteral(R"(UPDATE "APInv" SET "Posted" = TRUE WHERE "APInvoiceID" = %1 AND "Posted" IS NOT TRUE)")
+                                .arg(p(inv, "APInvoiceID")), inv);
+        balance = prepare(QStringLiteral(R"(INSERT INTO "VBalance" ("VendorID", "Balance") VALUES (%1, %2) )"
+                                         R"(ON CONFLICT ("VendorID") DO UPDATE SET "Balance" = COALESCE("VBalance"."Balance", 0) + excluded."Balance")")
+                              .arg(p(vb, "VendorID"), p(vb, "Balance")), vb);
+        QStringList cols{"JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription",
+                         "VendorID", "APInvoiceID", "JVAmount", "Posted", "AutoReverse"};
+        QStringList names, values;
+        for (const QString& c : cols) {
+            names << db::sql::quoteId(c);
+            values << p(jvT, c);
+        }
+        jv = prepare(QStringLiteral(R"(INSERT INTO "JV" (%1) VALUES (%2))").arg(names.join(", "), values.join(", ")), jvT);
+    }
+
+    QSqlQuery& lineInsert(int rows)
+    {
+        auto it = lineInserts.find(rows);
+        if (it != lineInserts.end()) return it->second;
+        const QString det = QStringLiteral("JVDet");
+        QStringList cols{"JVID", "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount"};
+        QStringList names, one;
+        for (const QString& c : cols) {
+            names << db::sql::quoteId(c);
+            one << p(det, c);
+        }
+        const QString row = QLatin1Char('(') + one.join(", ") + QLatin1Char(')');
+        QStringList all;
+        for (int i = 0; i < rows; ++i) all << row;
+        return lineInserts.emplace(rows, prepare(QStringLiteral(R"(INSERT INTO "JVDet" (%1) VALUES %2)").arg(names.join(", "), all.join(", ")), det))
+            .first->second;
+    }
+
+    void loadReferences()
+    {
+        currencies.clear();
+        db::Query c(db);
+        c.lines() << R"(SELECT "CurrencyID", "ExchangeRate", "APGLAccountID", "GainLossExchangeGLAccntID" FROM "Currency")";
+        c.open();
+        while (c.next()) {
+            CurrencyRow r;
+            r.rate = c.value("ExchangeRate").toDouble();
+            const QVariant ap = c.value("APGLAccountID"), gl = c.value("GainLossExchangeGLAccntID");
+            if (!ap.isNull() && ap.isValid()) r.apAccount = ap.toInt();
+            if (!gl.isNull() && gl.isValid()) r.gainLossAccount = gl.toInt();
+            currencies.insert(c.value("CurrencyID").toInt(), r);
+        }
+        accounts.clear();
+        db::Query a(db);
+        a.lines() << R"(SELECT "GLAccountID" FROM "GLAccnt")";
+        a.open();
+        while (a.next()) accounts.insert(a.value(0).toInt());
+        for (int d = 0; d < 3; ++d) {
+            subAccounts[d].clear();
+            db::Query s(db);
+            s.lines() << QStringLiteral(R"(SELECT "SubAccountID" FROM "GLAcSub%1")").arg(d + 1);
+            s.open();
+            while (s.next()) subAccounts[d].insert(s.value(0).toInt());
+        }
+    }
+};
+
+APInvoicePostingRun::APInvoicePostingRun(Database& db) : d_(std::make_unique<Impl>(db)), db_(db) {}
+APInvoicePostingRun::~APInvoicePostingRun() = default;
+
+int APInvoicePostingRun::countUnposted(Database& db)
+{
+    db::Query q(db);
+    q.lines() << R"(SELECT COUNT(*) FROM "APInv" WHERE "Posted" IS NOT TRUE)";
+    q.open();
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+QString APInvoicePostingRun::countText(int count) { return QStringLiteral("%1 invoice(s) to be posted").arg(count); }
+
+Decision APInvoicePostingRun::mayRun(bool entryWindowOpen)
+{
+    if (entryWindowOpen) return Decision::refuse(QStringLiteral("A conflicting program is running...\nPlease close 'AP Invoice' form"));
+    return Decision::allow();
+}
+
+APInvPostingResult APInvoicePostingRun::run(const std::function<bool(const QString&)>& retry)
+{
+    // JVCtl for voucher numbering, then APInv, then VBalance, held for the whole run.
+    std::optional<db::TableLock> ctl, inv, bal;
+    auto lock = [&](std::optional<db::TableLock>& guard, const QString& table, const QString& message) {
+        db::retryWhileLocked([&] { guard.emplace(db_, table); }, [&](const db::DbError&) { return retry && retry(message); });
+    };
+    lock(ctl, QStringLiteral("JVCtl"), jvCtlLockMessage());
+    lock(inv, QStringLiteral("APInv"), apInvLockMessage());
+    lock(bal, QStringLiteral("VBalance"), vBalanceLockMessage());
+    return postUnposted();
+}
+
+APInvPostingResult APInvoicePostingRun::postUnposted()
+{
+    APInvPostingResult r;
+    Impl& d = *d_;
+    if (!d.setPosted.isValid()) d.prepareAll();
+    d.loadReferences();
+    const int total = countUnposted(db_);
+    if (hooks_.started) hooks_.started(total);
+    const QDate today = kt7::clock().today();
+
+    auto postOne = [&](const APInvoice& inv) {
+        const APInvHeader& h = inv.header;
+        auto refuse = [&](APInvNotPosted::Reason why) { r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo, why}; };
+        // Invoices that cannot post soundly are left unposted, before anything is written.
+        const int period = h.glPeriod.value_or(0), year = h.glYear.value_or(0);
+        if (period < 1 || period > 12 || year <= 0) return refuse(APInvNotPosted::Reason::PeriodInvalid);
+        if (inv.lines.isEmpty()) return refuse(APInvNotPosted::Reason::NoLines);
+        if (inv.lineTotal() != h.invoiceAmount) return refuse(APInvNotPosted::Reason::OutOfBalance);
+        auto cur = h.currencyId ? d.currencies.constFind(*h.currencyId) : d.currencies.constEnd();
+        if (cur == d.currencies.constEnd() || !h.vendorId) return refuse(APInvNotPosted::Reason::CurrencyMissing);
+        const CurrencyRow& c = *cur;
+        if (!c.apAccount || !d.accounts.contains(*c.apAccount)) return refuse(APInvNotPosted::Reason::AccountMissing);
+        for (const APInvLine& l : inv.lines) {
+            if (!l.glAccountId || !d.accounts.contains(*l.glAccountId)) return refuse(APInvNotPosted::Reason::AccountMissing);
+            for (int s = 0; s < 3; ++s)
+                if (l.subAccountIds[s] && !d.subAccounts[s].contains(*l.subAccountIds[s]))
+                    return refuse(APInvNotPosted::Reason::AccountMissing);
+        }
+
+        // The voucher's lines: the distribution (converted), the payables
+        // account with the invoice amount, and the exchange difference.
+        struct Out { int seq; std::optional<int> account; std::array<std::optional<int>, 3> subs; kt7::Money amount; };
+        QList<Out> out;
+        kt7::Money difference;
+        int lastSeq = 0;
+        for (const APInvLine& l : inv.lines) {
+            const kt7::Money converted = convertAmount(l.amount, c.rate);
+            difference += converted - l.amount;
+            out << Out{l.seq, l.glAccountId, l.subAccountIds, converted};
+            lastSeq = l.seq;
+        }
+        out << Out{lastSeq + 1, c.apAccount, {}, -h.invoiceAmount};
+        if (!difference.isZero()) {
+            if (!c.gainLossAccount || !d.accounts.contains(*c.gainLossAccount)) return refuse(APInvNotPosted::Reason::AccountMissing);
+            out << Out{lastSeq + 2, c.gainLossAccount, {}, -difference};
+        }
+        kt7::Money debit;
+        for (const Out& o : out)
+            if (o.amount > kt7::Money()) debit += o.amount;
+
+        bool posted = false;
+        db_.transaction([&] {
+            // Only an invoice still unposted now is posted: two workstations never post one twice.
+            db_.execPrepared(d.setPosted, {h.apInvoiceId}, QStringLiteral("APInv"));
+            if (d.setPosted.numRowsAffected() != 1) return;
+            posted = true;
+            if (hooks_.beforeWrite) hooks_.beforeWrite(inv);
+            db_.execPrepared(d.balance, {*h.vendorId, qlonglong(h.invoiceAmount.units())}, QStringLiteral("VBalance"));
+            const ledger::JVIdentity id = ledger::allocateJVNumber(db_, year, period, ledger::JVNumbering::SkipUsedInPeriod);
+            const QString text = QString(QStringLiteral("AP Invoice ") + h.invoiceNo).left(60);
+            db_.execPrepared(d.jv,
+                             {id.jvId, year, period, id.jvNumber, QStringLiteral("AP"), QStringLiteral("Inv"), d.date(today), text,
+                              *h.vendorId, h.apInvoiceId, qlonglong(debit.units()), d.boolean(false), d.boolean(false)},
+                             QStringLiteral("JV"));
+            QVariantList binds;
+            for (const Out& o : out)
+                binds << id.jvId << o.seq << sub(o.account) << sub(o.subs[0]) << sub(o.subs[1]) << sub(o.subs[2]) << qlonglong(o.amount.units());
+            db_.execPrepared(d.lineInsert(int(out.size())), binds, QStringLiteral("JVDet"));
+        });
+        if (posted) ++r.posted;
+        else ++r.postedElsewhere;
+    };
+
+    int done = 0, inBatch = 0;
+    std::optional<int> last;
+    db::Transaction batch(db_);
+    try {
+        for (;;) {
+            // The unposted invoices are read again now that the locks are held, a slice at a time.
+            const QList<APInvoice> slice = readUnpostedAPInvoices(db_, last, 500);
+            if (slice.isEmpty()) break;
+            for (const APInvoice& inv : slice) {
+                postOne(inv);
+                if (++inBatch >= batchSize_) {
+                    batch.commitAndBegin();
+                    inBatch = 0;
+                }
+                if (hooks_.stepped) hooks_.stepped(++done);
+            }
+            last = slice.last().header.apInvoiceId;
+        }
+    } catch (...) {
+        // The failing invoice is rolled back already (its own savepoint); keep the ones before it.
+        batch.commit();
+        throw;
+    }
+    batch.commit();
+    return r;
+}
+
+} // namespace kt7::payables

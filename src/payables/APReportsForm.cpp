@@ -1,0 +1,293 @@
+#include "payables/APReportsForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "database/FiscalPeriod.h"
+#include "payables/APReports.h"
+#include "platform/db/Query.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/ReportSetup.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kt7::payables {
+
+std::unique_ptr<report::Report> buildAPReport(db::Database& db, APReportKind kind, const APReportOptions& o)
+{
+    switch (kind) {
+    case APReportKind::OpenPayables: return std::make_unique<TrptOpenPayables>(db, o);
+    case APReportKind::AgedPayables: return std::make_unique<TrptAgedPayables>(db, o);
+    case APReportKind::AgedPayablesSummary: return std::make_unique<TrptAgedPayablesSummary>(db, o);
+    case APReportKind::APHistory: return std::make_unique<TrptAPHistory>(db, o);
+    }
+    return nullptr;
+}
+
+namespace {
+
+void fillCombo(QComboBox* combo, db::Database& db, const char* sql)
+{
+    combo->clear();
+    combo->addItem(QString(), QVariant());
+    db::Query q(db);
+    q.lines() << QString::fromLatin1(sql);
+    q.open();
+    while (q.next()) combo->addItem(q.value(1).toString(), q.value(0).toInt());
+}
+
+int comboValue(const QComboBox* c)
+{
+    const QVariant v = c->currentData();
+    return v.isValid() && !v.isNull() ? v.toInt() : -1;
+}
+
+} // namespace
+
+TfrmAPReports::TfrmAPReports(QWidget* parent) : QDialog(parent)
+{
+    ui::registerWindow(this, QStringLiteral("frmAPReports"));
+    setWindowTitle(QStringLiteral("AP Reports"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    PanelReports = new QWidget;
+    PanelReports->setObjectName(QStringLiteral("PanelReports"));
+    auto* p1 = new QHBoxLayout(PanelReports);
+    p1->addWidget(new QLabel(QStringLiteral("Choose a report.")), 0, Qt::AlignTop);
+    lboReports = new QListWidget;
+    lboReports->setObjectName(QStringLiteral("lboReports"));
+    lboReports->addItems({QStringLiteral("Open Payables"), QStringLiteral("Aged Payables"), QStringLiteral("Aged Payables Summary"),
+                          QStringLiteral("AP History")});
+    lboReports->setFixedHeight(110);
+    p1->addWidget(lboReports, 1);
+    connect(lboReports, &QListWidget::itemDoubleClicked, this, [this] { btnNextClick(); });
+
+    PanelOptions = new QWidget;
+    PanelOptions->setObjectName(QStringLiteral("PanelOptions"));
+    auto* p2 = new QGridLayout(PanelOptions);
+    lblReportTitle = new QLabel;
+    lblReportTitle->setObjectName(QStringLiteral("lblReportTitle"));
+    lblReportTitle->setStyleSheet(QStringLiteral("font-weight: bold"));
+    p2->addWidget(lblReportTitle, 0, 0, 1, 3);
+    auto* lblPeriod = new QLabel(QStringLiteral("Period:"));
+    editGLPeriod = new QLineEdit;
+    editGLPeriod->setObjectName(QStringLiteral("editGLPeriod"));
+    editGLPeriod->setMaxLength(2);
+    editGLPeriod->setFixedWidth(32);
+    editGLYear = new QLineEdit;
+    editGLYear->setObjectName(QStringLiteral("editGLYear"));
+    editGLYear->setMaxLength(4);
+    editGLYear->setFixedWidth(48);
+    auto* periodBox = new QHBoxLayout;
+    periodBox->addWidget(editGLPeriod);
+    periodBox->addWidget(editGLYear);
+    periodBox->addStretch();
+    p2->addWidget(lblPeriod, 1, 0);
+    p2->addLayout(periodBox, 1, 1);
+    auto* lblAsOf = new QLabel(QStringLiteral("As of:"));
+    editAsOfDate = new ui::DateEdit;
+    editAsOfDate->setObjectName(QStringLiteral("editAsOfDate"));
+    editAsOfDate->setDisplayFormat(QStringLiteral("dd MMM yy"));
+    editAsOfDate->setCalendarCaption(QStringLiteral("Report As Of Date"));
+    p2->addWidget(lblAsOf, 2, 0);
+    p2->addWidget(editAsOfDate, 2, 1);
+    p2->addWidget(new QLabel(QStringLiteral("Currency:")), 3, 0);
+    cboCurrency = new QComboBox;
+    cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
+    cboCurrency->setMinimumWidth(220);
+    p2->addWidget(cboCurrency, 3, 1);
+    p2->addWidget(new QLabel(QStringLiteral("Vendor:")), 4, 0);
+    cboVendor = new QComboBox;
+    cboVendor->setObjectName(QStringLiteral("cboVendor"));
+    p2->addWidget(cboVendor, 4, 1);
+    p2->setColumnStretch(1, 1);
+    periodRow_ = {lblPeriod, editGLPeriod, editGLYear};
+    asOfRow_ = {lblAsOf, editAsOfDate};
+    editGLPeriod->installEventFilter(this);
+    editGLYear->installEventFilter(this);
+
+    btnBack = new QPushButton(QStringLiteral("< &Back"));
+    btnBack->setObjectName(QStringLiteral("btnBack"));
+    btnNext = new QPushButton(QStringLiteral("&Next >"));
+    btnNext->setObjectName(QStringLiteral("btnNext"));
+    btnNext->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnBack);
+    buttons->addWidget(btnNext);
+    buttons->addWidget(btnCancel);
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(PanelReports);
+    root->addWidget(PanelOptions);
+    root->addLayout(buttons);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+    PanelReports->setMinimumWidth(400);
+    PanelOptions->setMinimumWidth(400);
+    connect(editAsOfDate, &ui::DateEdit::dateEdited, this, [this](QDate d) { asOf_ = d; });
+    connect(btnBack, &QPushButton::clicked, this, &TfrmAPReports::btnBackClick);
+    connect(btnNext, &QPushButton::clicked, this, [this] {
+        try {
+            btnNextClick();
+        } catch (const std::exception& e) {
+            ui::showFailure(e);
+        }
+    });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TfrmAPReports::~TfrmAPReports() = default;
+
+void TfrmAPReports::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfrmAPReports::FormShow()
+{
+    db::Database& db = database::company();
+    PanelReports->show();
+    PanelOptions->hide();
+    btnBack->setEnabled(false);
+    btnNext->setText(QStringLiteral("&Next >"));
+    lboReports->setCurrentRow(0);
+    lboReports->setFocus();
+    fillCombo(cboCurrency, db, R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")");
+    fillCombo(cboVendor, db, R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo", "VendorID")");
+    asOf_ = kt7::clock().today();
+    editAsOfDate->setDate(asOf_);
+    const database::GLPeriod p = database::defaultGLPeriod(database::CompanyPeriods::read(db), kt7::clock().today());
+    period_ = p.period;
+    year_ = p.year;
+    editGLPeriod->setText(QString::number(period_));
+    editGLYear->setText(QString::number(year_));
+}
+
+APReportKind TfrmAPReports::kind() const { return APReportKind(std::max(0, lboReports->currentRow())); }
+
+void TfrmAPReports::showRows()
+{
+    const APReportKind k = kind();
+    for (QWidget* w : periodRow_) {
+        w->setVisible(k == APReportKind::APHistory);
+        w->setEnabled(k == APReportKind::APHistory);
+    }
+    const bool aged = k == APReportKind::AgedPayables || k == APReportKind::AgedPayablesSummary;
+    for (QWidget* w : asOfRow_) {
+        w->setVisible(aged);
+        w->setEnabled(aged);
+    }
+    lblReportTitle->setText(lboReports->currentItem() ? lboReports->currentItem()->text() : QString());
+    if (k == APReportKind::OpenPayables) cboCurrency->setFocus();
+    else if (aged) editAsOfDate->setFocus();
+    else editGLPeriod->setFocus();
+}
+
+void TfrmAPReports::btnBackClick()
+{
+    if (PanelOptions->isHidden()) return;
+    PanelOptions->hide();
+    PanelReports->show();
+    btnNext->setText(QStringLiteral("&Next >"));
+    lboReports->setFocus();
+    btnBack->setEnabled(false);
+}
+
+void TfrmAPReports::ValidatePeriodEdit()
+{
+    bool ok = false;
+    const int p = editGLPeriod->text().trimmed().toInt(&ok);
+    if (!ok || p < 1 || p > 12) {
+        if (!ok) editGLPeriod->setText(QStringLiteral("0"));
+        editGLPeriod->setFocus();
+        editGLPeriod->selectAll();
+        throw UserError(QStringLiteral("Period must be between 1 and 12"));
+    }
+    period_ = p;
+}
+
+void TfrmAPReports::ValidateYearEdit()
+{
+    const QString t = editGLYear->text().trimmed();
+    if (t.size() == 4 && t == QString::number(year_)) return; // untouched
+    bool ok = false;
+    const int y = t.toInt(&ok);
+    if (!ok || y < 0 || y > 99) {
+        if (!ok) editGLYear->setText(QStringLiteral("0"));
+        editGLYear->setFocus();
+        editGLYear->selectAll();
+        throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
+    }
+    year_ = y >= 50 ? 1900 + y : 2000 + y;
+    editGLYear->setText(QString::number(year_));
+}
+
+QDate TfrmAPReports::GetAsOfDate() const { return asOf_; }
+int TfrmAPReports::GetCurrencyID() const { return std::max(0, comboValue(cboCurrency)); }
+int TfrmAPReports::GetVendorID() const { return std::max(0, comboValue(cboVendor)); }
+
+APReportOptions TfrmAPReports::options()
+{
+    if (kind() == APReportKind::APHistory) {
+        ValidatePeriodEdit();
+        ValidateYearEdit();
+    }
+    APReportOptions o;
+    if (comboValue(cboCurrency) >= 0) o.currencyId = comboValue(cboCurrency);
+    if (comboValue(cboVendor) >= 0) o.vendorId = comboValue(cboVendor);
+    o.asOf = asOf_.isValid() ? asOf_ : kt7::clock().today();
+    o.period = period_;
+    o.year = year_;
+    return o;
+}
+
+void TfrmAPReports::btnNextClick()
+{
+    if (!PanelReports->isHidden()) {
+        PanelReports->hide();
+        btnBack->setEnabled(true);
+        PanelOptions->show();
+        btnNext->setText(QStringLiteral("&Preview"));
+        showRows();
+        return;
+    }
+    const APReportOptions o = options();
+    const APReportKind k = kind();
+    db::Database& db = database::company();
+    shell::previewReport([&] {
+        auto r = buildAPReport(db, k, o);
+        btnBackClick(); // back on page 1 by the time the preview shows
+        return r;
+    });
+}
+
+bool TfrmAPReports::eventFilter(QObject* watched, QEvent* event)
+{
+    // Entering the year edit shows its last two digits; leaving either edit reads it.
+    if (event->type() == QEvent::FocusIn && watched == editGLYear && editGLYear->text().size() == 4)
+        editGLYear->setText(editGLYear->text().right(2));
+    if (event->type() == QEvent::FocusOut && PanelOptions->isVisible() && isVisible()) {
+        try {
+            if (watched == editGLPeriod && editGLPeriod->isEnabled() && !btnCancel->hasFocus() && !btnBack->hasFocus()) ValidatePeriodEdit();
+            if (watched == editGLYear && editGLYear->isEnabled() && !btnCancel->hasFocus() && !btnBack->hasFocus()) ValidateYearEdit();
+        } catch (const std::exception& e) {
+            ui::showFailure(e);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace kt7::payables

@@ -1,0 +1,79 @@
+#pragma once
+// The AP reports wizard: page 1 picks one of the four payables reports, page 2
+// its options (period and year, as-of date, currency, vendor); Preview builds
+// the report and shows it. One instance ("frmAPReports"), hidden on close.
+#include "payables/APReportData.h"
+
+#include <QDialog>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+namespace kt7::report {
+class Report;
+}
+namespace kt7::ui {
+class DateEdit;
+}
+
+namespace kt7::payables {
+
+enum class APReportKind { OpenPayables = 0, AgedPayables = 1, AgedPayablesSummary = 2, APHistory = 3 };
+
+// The report of a kind, built over the options.
+std::unique_ptr<report::Report> buildAPReport(db::Database& db, APReportKind kind, const APReportOptions& options);
+
+class TfrmAPReports : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAPReports(QWidget* parent = nullptr);
+    ~TfrmAPReports() override;
+
+    // Every show: page 1, "Open Payables", the defaults.
+    void FormShow();
+    void btnBackClick();
+    void btnNextClick();
+    // The options as chosen; raises the period and year rules' messages.
+    APReportOptions options();
+    APReportKind kind() const;
+    int GetPeriod() const { return period_; }
+    int GetYear() const { return year_; }
+    void SetPeriod(int p) { period_ = p; }
+    void SetYear(int y) { year_ = y; }
+    QDate GetAsOfDate() const;
+    int GetCurrencyID() const;
+    int GetVendorID() const;
+    // The two edits' rules: "Period must be between 1 and 12", "Period invalid...\nEnter year as 2 digits".
+    void ValidatePeriodEdit();
+    void ValidateYearEdit();
+
+    QWidget* PanelReports = nullptr;
+    QWidget* PanelOptions = nullptr;
+    QListWidget* lboReports = nullptr;
+    QLabel* lblReportTitle = nullptr;
+    QLineEdit* editGLPeriod = nullptr;
+    QLineEdit* editGLYear = nullptr;
+    QComboBox* cboCurrency = nullptr;
+    QComboBox* cboVendor = nullptr;
+    ui::DateEdit* editAsOfDate = nullptr;
+    QPushButton* btnBack = nullptr;
+    QPushButton* btnNext = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showRows();
+    QList<QWidget*> periodRow_, asOfRow_;
+    int period_ = 0, year_ = 0;
+    QDate asOf_;
+};
+
+} // namespace kt7::payables

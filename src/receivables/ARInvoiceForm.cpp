@@ -1,0 +1,724 @@
+#include "receivables/ARInvoiceForm.h"
+
+#include "inventory/ItemEdit.h"
+#include "ledger/JVEntry.h"
+#include "ledger/JVForm.h"
+#include "platform/db/Query.h"
+#include "platform/report/Format.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Decision.h"
+#include "platform/ui/FieldWidth.h"
+#include "platform/ui/GridRows.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Scaling.h"
+#include "platform/ui/WindowRegistry.h"
+#include "receivables/CustomerNumberEdit.h"
+#include "shell/MainServices.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kt7::receivables {
+
+namespace {
+
+constexpr int kColumns = 6;
+
+bool isLookupColumn(int c) { return c == int(ARInvColumn::Item) || c == int(ARInvColumn::Description); }
+
+QString money(Money m) { return report::formatFloat(report::DebitCreditFormat, m); }
+QString price(Money m) { return report::formatFloat(QStringLiteral("#,###,##0.00###;(#,###,##0.00###)"), m); }
+
+bool blank(const ARInvLine& l)
+{
+    return !l.itemId && !l.quantity && !l.unitPrice && l.taxCodes.isEmpty() && l.itemOvDesc.isEmpty();
+}
+
+// The customer's address lines joined with ", ", or its ship-to address.
+QString addressOf(db::Database& db, std::optional<int> customerId, bool shipTo)
+{
+    if (!customerId) return {};
+    const QString p = shipTo ? QStringLiteral("ShipTo") : QString();
+    const QStringList fields = {p + QStringLiteral("AddressLine1"), p + QStringLiteral("AddressLine2"), p + QStringLiteral("City"),
+                                p + QStringLiteral("StateProv"), p + QStringLiteral("ZipCode"), p + QStringLiteral("Country")};
+    QStringList cols;
+    for (const QString& f : fields) cols << QStringLiteral("\"%1\"").arg(f);
+    db::Query q(db);
+    q.lines() << QStringLiteral("SELECT %1 FROM \"Customer\" WHERE \"CustomerID\" = :id").arg(cols.join(QStringLiteral(", ")));
+    q.bind(QStringLiteral("id"), *customerId);
+    q.open();
+    if (!q.next()) return {};
+    QStringList parts;
+    for (const QString& f : fields)
+        if (!q.asString(f).isEmpty()) parts << q.asString(f);
+    return parts.join(QStringLiteral(", "));
+}
+
+QLineEdit* readOnlyAmount(const QString& name, const QString& hint)
+{
+    auto* e = new QLineEdit;
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight);
+    e->setToolTip(hint);
+    e->setFixedWidth(ui::editWidth(e, 14, ui::Chars::Digits));
+    return e;
+}
+
+} // namespace
+
+bool arInvoiceEntryWindowOpen()
+{
+    static const QRegularExpression name(QStringLiteral("^frmARInvoice(_\\d+)?$"));
+    for (QWidget* w : ui::windowsInCreationOrder())
+        if (name.match(w->objectName()).hasMatch()) return true;
+    return false;
+}
+
+TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
+    : QWidget(parent, Qt::Window), entry_(std::make_unique<ARInvoiceEntry>(db))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    ui::registerWindow(this, QStringLiteral("frmARInvoice"));
+    setWindowTitle(QStringLiteral("AR Invoice"));
+
+    auto* root = new QVBoxLayout(this);
+    auto* head = new QGridLayout;
+    root->addLayout(head);
+
+    // Customer, number and the POSTED mark.
+    head->addWidget(new QLabel(QStringLiteral("Customer:")), 0, 0);
+    customer = new CustomerNumberEdit;
+    customer->setObjectName(QStringLiteral("customer"));
+    customer->setAllowSuspended(false);
+    head->addWidget(customer, 0, 1, 1, 3);
+    auto* noRow = new QHBoxLayout;
+    noRow->addWidget(new QLabel(QStringLiteral("Invoice no.:")));
+    editInvoiceNo = new QLineEdit;
+    editInvoiceNo->setObjectName(QStringLiteral("editInvoiceNo"));
+    editInvoiceNo->setMaxLength(10);
+    editInvoiceNo->setFixedWidth(ui::editWidth(editInvoiceNo, 10));
+    noRow->addWidget(editInvoiceNo);
+    lblPosted = new QLabel(QStringLiteral("POSTED"));
+    lblPosted->setObjectName(QStringLiteral("lblPosted"));
+    lblPosted->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    noRow->addWidget(lblPosted);
+    noRow->addStretch();
+    head->addLayout(noRow, 0, 4, 1, 2);
+
+    // Address, ship-to and terms.
+    lblAddress = new QLabel;
+    lblAddress->setObjectName(QStringLiteral("lblAddress"));
+    head->addWidget(lblAddress, 1, 1, 1, 3);
+    auto* shipRow = new QHBoxLayout;
+    shipRow->addWidget(new QLabel(QStringLiteral("Ship to:")));
+    editShipToName = new QLineEdit;
+    editShipToName->setObjectName(QStringLiteral("editShipToName"));
+    editShipToName->setReadOnly(true);
+    editShipToName->installEventFilter(this);
+    shipRow->addWidget(editShipToName, 1);
+    head->addLayout(shipRow, 1, 4, 1, 2);
+    lblTerms = new QLabel;
+    lblTerms->setObjectName(QStringLiteral("lblTerms"));
+    head->addWidget(lblTerms, 2, 1, 1, 3);
+    lblShipToAddress = new QLabel;
+    lblShipToAddress->setObjectName(QStringLiteral("lblShipToAddress"));
+    head->addWidget(lblShipToAddress, 2, 4, 1, 2);
+
+    // Date, period, warehouse, order number, printed.
+    head->addWidget(new QLabel(QStringLiteral("Date:")), 3, 0);
+    auto* dateRow = new QHBoxLayout;
+    editInvoiceDate = new ui::DateEdit;
+    editInvoiceDate->setObjectName(QStringLiteral("editInvoiceDate"));
+    editInvoiceDate->setDisplayFormat(QStringLiteral("dd MMM yy"));
+    editInvoiceDate->setCalendarCaption(QStringLiteral("Invoice Date"));
+    editInvoiceDate->setFixedWidth(ui::editWidth(editInvoiceDate, 10) + 28);
+    dateRow->addWidget(editInvoiceDate);
+    dateRow->addWidget(new QLabel(QStringLiteral("Period:")));
+    editGLPeriod = new QLineEdit;
+    editGLPeriod->setObjectName(QStringLiteral("editGLPeriod"));
+    editGLPeriod->setMaxLength(2);
+    editGLPeriod->setFixedWidth(ui::editWidth(editGLPeriod, 2, ui::Chars::Digits));
+    dateRow->addWidget(editGLPeriod);
+    editGLYear = new QLineEdit;
+    editGLYear->setObjectName(QStringLiteral("editGLYear"));
+    editGLYear->setFixedWidth(ui::editWidth(editGLYear, 4, ui::Chars::Digits));
+    editGLYear->installEventFilter(this);
+    dateRow->addWidget(editGLYear);
+    dateRow->addStretch();
+    head->addLayout(dateRow, 3, 1, 1, 3);
+    auto* whRow = new QHBoxLayout;
+    whRow->addWidget(new QLabel(QStringLiteral("Warehouse:")));
+    cboWarehouse = new QComboBox;
+    cboWarehouse->setObjectName(QStringLiteral("cboWarehouse"));
+    cboWarehouse->setMinimumWidth(ui::editWidth(cboWarehouse, 20));
+    whRow->addWidget(cboWarehouse, 1);
+    head->addLayout(whRow, 3, 4, 1, 2);
+
+    head->addWidget(new QLabel(QStringLiteral("Description:")), 4, 0);
+    editDescription = new QLineEdit;
+    editDescription->setObjectName(QStringLiteral("editDescription"));
+    editDescription->setMaxLength(60);
+    head->addWidget(editDescription, 4, 1, 1, 3);
+    auto* poRow = new QHBoxLayout;
+    poRow->addWidget(new QLabel(QStringLiteral("P.O. no.:")));
+    editPurchaseOrderNo = new QLineEdit;
+    editPurchaseOrderNo->setObjectName(QStringLiteral("editPurchaseOrderNo"));
+    editPurchaseOrderNo->setMaxLength(10);
+    editPurchaseOrderNo->setToolTip(QStringLiteral("Purchase Order no."));
+    editPurchaseOrderNo->setFixedWidth(ui::editWidth(editPurchaseOrderNo, 10));
+    poRow->addWidget(editPurchaseOrderNo);
+    chkPrinted = new QCheckBox(QStringLiteral("Printed"));
+    chkPrinted->setObjectName(QStringLiteral("chkPrinted"));
+    poRow->addWidget(chkPrinted);
+    poRow->addStretch();
+    head->addLayout(poRow, 4, 4, 1, 2);
+    head->setColumnStretch(3, 1);
+
+    DBGrid1 = new ledger::JVLineGrid(0, kColumns);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Quantity"), QStringLiteral("Item"), QStringLiteral("Description"),
+                                        QStringLiteral("Unit Price"), QStringLiteral("Amount"), QStringLiteral("Override Description")});
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    DBGrid1->setWordWrap(false);
+    root->addWidget(DBGrid1, 1);
+
+    pnlBottom = new QWidget;
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom->installEventFilter(this);
+    auto* bottom = new QGridLayout(pnlBottom);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    lblTaxes = new QLabel;
+    lblTaxes->setObjectName(QStringLiteral("lblTaxes"));
+    bottom->addWidget(lblTaxes, 0, 0);
+    bottom->setColumnStretch(0, 1);
+    editInvoiceAmount = readOnlyAmount(QStringLiteral("editInvoiceAmount"), QStringLiteral("Invoice Amount"));
+    editPaidAmount = readOnlyAmount(QStringLiteral("editPaidAmount"), QStringLiteral("Amount Paid"));
+    editOwing = readOnlyAmount(QStringLiteral("editOwing"), QStringLiteral("Amount Owing"));
+    for (QLineEdit* e : {editInvoiceAmount, editPaidAmount, editOwing}) e->installEventFilter(this);
+    bottom->addWidget(new QLabel(QStringLiteral("Invoice Amount:")), 0, 1, Qt::AlignRight);
+    bottom->addWidget(editInvoiceAmount, 0, 2);
+    bottom->addWidget(new QLabel(QStringLiteral("Paid:")), 1, 1, Qt::AlignRight);
+    bottom->addWidget(editPaidAmount, 1, 2);
+    bottom->addWidget(new QLabel(QStringLiteral("Owing:")), 2, 1, Qt::AlignRight);
+    bottom->addWidget(editOwing, 2, 2);
+    auto* buttons = new QHBoxLayout;
+    btnOK = new QPushButton(QStringLiteral("&OK"));
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnHelp = new QPushButton(QStringLiteral("&Help"));
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnHelp);
+    bottom->addLayout(buttons, 3, 0, 1, 3);
+    root->addWidget(pnlBottom);
+
+    // The warehouses by name.
+    {
+        db::Query q(db);
+        q.lines() << R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse" ORDER BY "WarehouseName", "WarehouseID")";
+        for (q.open(); q.next();) {
+            warehouseIds_ << q.asInteger(QStringLiteral("WarehouseID"));
+            cboWarehouse->addItem(q.asString(QStringLiteral("WarehouseName")));
+        }
+    }
+
+    customer->bind([this]() -> QVariant { return entry_->header().customerId ? QVariant(*entry_->header().customerId) : QVariant(); },
+                   [this](const QVariant& id) -> bool {
+                       if (!gate()) return false;
+                       const std::optional<int> c = id.isNull() || !id.isValid() ? std::nullopt : std::optional<int>(id.toInt());
+                       const bool ok = accept(entry_->setCustomer(c));
+                       showHeader();
+                       return ok;
+                   });
+    connect(customer, &CustomerNumberEdit::enterWithCustomer, this, [this] { editInvoiceDate->setFocus(); });
+
+    auto* actNew = new QAction(QStringLiteral("New"), this);
+    actNew->setObjectName(QStringLiteral("mnuNew"));
+    actNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    auto* actDelete = new QAction(QStringLiteral("Delete"), this);
+    actDelete->setObjectName(QStringLiteral("mnuDelete"));
+    actDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    DBGrid1->addAction(actNew);
+    DBGrid1->addAction(actDelete);
+    connect(actNew, &QAction::triggered, this, [this] { run([this] { appendLine(); }); });
+    connect(actDelete, &QAction::triggered, this, [this] { run([this] { deleteCurrentLine(); }); });
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this, actNew, actDelete](const QPoint& at) {
+        if (entry_->header().posted) return;
+        QMenu menu;
+        menu.addAction(actNew);
+        menu.addAction(actDelete);
+        menu.exec(DBGrid1->viewport()->mapToGlobal(at));
+    });
+    connect(DBGrid1, &QTableWidget::cellChanged, this, &TfrmARInvoice::gridItemChanged);
+    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+        if (filling_ || previousRow < 0 || previousRow == row) return;
+        QTimer::singleShot(0, this, [this, previousRow] { dropUntouchedLine(previousRow); });
+    });
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (isLookupColumn(column) && !entry_->header().posted) run([&] { lookup(row, column); });
+    });
+    connect(DBGrid1, &ledger::JVLineGrid::leaveBackward, this, [this] { cboWarehouse->setFocus(); });
+    connect(DBGrid1, &ledger::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) {
+        if (isLookupColumn(column)) run([&] { lookup(row, column, key); });
+    });
+    connect(DBGrid1, &ledger::JVLineGrid::appendRequested, this, [this] { run([this] { appendLine(); }); });
+    connect(DBGrid1, &ledger::JVLineGrid::clearCell, this, [this](int row, int column) {
+        if (!isLookupColumn(column)) return;
+        run([&] {
+            if (gate()) accept(entry_->setItem(row, std::nullopt));
+            fillGrid();
+        });
+    });
+
+    // Header controls: the first touch passes the edit gate; the values are
+    // taken over as they are typed.
+    auto touched = [this](const std::function<Decision()>& change) {
+        if (filling_) return;
+        run([&] {
+            if (!gate()) return;
+            accept(change());
+            setWindowTitle(entry_->caption());
+        });
+    };
+    connect(editInvoiceNo, &QLineEdit::textEdited, this, [=, this](const QString& t) { touched([&] { return entry_->setInvoiceNo(t); }); });
+    connect(editDescription, &QLineEdit::textEdited, this, [=, this](const QString& t) { touched([&] { return entry_->setDescription(t); }); });
+    connect(editPurchaseOrderNo, &QLineEdit::textEdited, this,
+            [=, this](const QString& t) { touched([&] { return entry_->setPurchaseOrderNo(t); }); });
+    connect(editInvoiceDate, &ui::DateEdit::dateEdited, this, [=, this](QDate d) { touched([&] { return entry_->setInvoiceDate(d); }); });
+    connect(editInvoiceDate, &QLineEdit::textEdited, this, [=, this] { touched([&] { return entry_->setInvoiceDate(editInvoiceDate->date()); }); });
+    connect(editGLPeriod, &QLineEdit::textEdited, this, [=, this] {
+        touched([&] {
+            bool ok = false;
+            const int p = editGLPeriod->text().trimmed().toInt(&ok);
+            return entry_->setPeriod(entry_->header().glYear, ok ? std::optional<int>(p) : std::nullopt);
+        });
+    });
+    connect(editGLYear, &QLineEdit::textEdited, this, [=, this] { touched([] { return Decision::allow(); }); });
+    connect(cboWarehouse, &QComboBox::activated, this, [=, this](int i) {
+        touched([&] { return entry_->setWarehouse(i >= 0 && i < warehouseIds_.size() ? std::optional<int>(warehouseIds_[i]) : std::nullopt); });
+    });
+    connect(chkPrinted, &QCheckBox::clicked, this, [=, this](bool on) {
+        touched([&] { return entry_->setPrinted(on); });
+        showHeader();
+    });
+
+    connect(btnOK, &QPushButton::clicked, this, &TfrmARInvoice::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmARInvoice::btnCancelClick);
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(220); });
+    ui::setWindowHelp(this, btnHelp);
+
+    // Columns fit their data; the override description lies beyond the
+    // normal width and is seen when the window is widened.
+    const double scale = ui::scaleFactorForDpi(logicalDpiX());
+    using ui::Chars;
+    const struct { int chars; Chars kind; } columns[kColumns] = {
+        {9, Chars::Digits}, {12, Chars::Text}, {30, Chars::Text}, {12, Chars::Digits}, {13, Chars::Digits}, {40, Chars::Text}};
+    int total = 0;
+    for (int c = 0; c < kColumns; ++c) {
+        ui::fitColumn(DBGrid1, c, columns[c].chars, columns[c].kind);
+        if (c < 5) total += DBGrid1->columnWidth(c);
+    }
+    total += DBGrid1->verticalHeader()->sizeHint().width();
+    const QMargins m = root->contentsMargins();
+    resize(total + m.left() + m.right() + 22 + ui::scaled(16, scale), 460);
+}
+
+TfrmARInvoice::~TfrmARInvoice() = default;
+
+void TfrmARInvoice::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (designedSize_.isValid()) return;
+    // On the first show the grid holds exactly five lines.
+    ui::fitGridRows(this, DBGrid1, 5);
+    designedSize_ = size();
+}
+
+void TfrmARInvoice::run(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void TfrmARInvoice::newInvoice()
+{
+    entry_->startNew();
+    showHeader();
+    fillGrid();
+}
+
+bool TfrmARInvoice::openInvoice(int arInvoiceId)
+{
+    if (!entry_->open(arInvoiceId)) return false;
+    showHeader();
+    fillGrid();
+    return true;
+}
+
+void TfrmARInvoice::copyInvoice(int sourceId)
+{
+    ui::BusyCursor busy;
+    if (const Decision d = entry_->startCopy(sourceId); !d) throw UserError(d.message);
+    showHeader();
+    fillGrid();
+    setWindowTitle(QStringLiteral("New (copied) Invoice"));
+}
+
+void TfrmARInvoice::showHeader()
+{
+    filling_ = true;
+    db::Database& db = entry_->database();
+    const ARInvHeader& h = entry_->header();
+    customer->refresh();
+    customer->edit->setReadOnly(h.posted);
+    editInvoiceNo->setText(h.invoiceNo);
+    lblPosted->setVisible(h.posted);
+    const bool withCustomer = h.customerId.has_value();
+    lblAddress->setVisible(withCustomer);
+    lblShipToAddress->setVisible(withCustomer);
+    lblTerms->setVisible(withCustomer);
+    lblAddress->setText(addressOf(db, h.customerId, false));
+    lblShipToAddress->setText(addressOf(db, h.customerId, true));
+    lblTerms->setText(termsText(h.cod, h.discPC, h.discDays, h.netDays));
+    editShipToName->setText(shipToText(db, h.customerId));
+    editInvoiceDate->setDate(h.invoiceDate);
+    editGLPeriod->setText(h.glPeriod ? QString::number(*h.glPeriod) : QString());
+    if (!editGLYear->hasFocus()) editGLYear->setText(h.glYear ? QString::number(*h.glYear) : QString());
+    cboWarehouse->setCurrentIndex(h.warehouseId ? int(warehouseIds_.indexOf(*h.warehouseId)) : -1);
+    editDescription->setText(h.description);
+    editPurchaseOrderNo->setText(h.purchaseOrderNo);
+    chkPrinted->setChecked(h.printed);
+    lblTaxes->setText(taxesText(entry_->invoice()));
+    editInvoiceAmount->setText(money(h.invoiceAmount));
+    editPaidAmount->setText(money(h.paidAmount));
+    editOwing->setText(money(h.owing));
+    setWindowTitle(entry_->caption());
+    filling_ = false;
+}
+
+void TfrmARInvoice::fillGrid()
+{
+    filling_ = true;
+    const int current = DBGrid1->currentRow();
+    const int currentColumn = std::max(0, DBGrid1->currentColumn());
+    const auto& lines = entry_->lines();
+    DBGrid1->setRowCount(int(lines.size()));
+    for (int row = 0; row < lines.size(); ++row) {
+        const ARInvLine& l = lines.at(row);
+        const QStringList cells{l.quantity ? QString::number(*l.quantity, 'g', 15) : QString(),
+                                entry_->itemNo(row),
+                                entry_->itemDescription(row),
+                                l.unitPrice ? price(*l.unitPrice) : QString(),
+                                l.quantity && l.unitPrice ? money(l.extAmount()) : QString(),
+                                l.itemOvDesc};
+        for (int c = 0; c < kColumns; ++c) {
+            auto* item = new QTableWidgetItem(cells.at(c));
+            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+            const bool editable = c == int(ARInvColumn::Quantity) || c == int(ARInvColumn::UnitPrice) || c == int(ARInvColumn::OvDesc);
+            if (editable && !entry_->header().posted) flags |= Qt::ItemIsEditable;
+            item->setFlags(flags);
+            if (c == 0 || c == int(ARInvColumn::UnitPrice) || c == int(ARInvColumn::Amount))
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            DBGrid1->setItem(row, c, item);
+        }
+    }
+    if (!lines.isEmpty()) DBGrid1->setCurrentCell(std::clamp(current, 0, int(lines.size()) - 1), currentColumn);
+    filling_ = false;
+    // The amounts and taxes follow every line change.
+    filling_ = true;
+    const ARInvHeader& h = entry_->header();
+    lblTaxes->setText(taxesText(entry_->invoice()));
+    editInvoiceAmount->setText(money(h.invoiceAmount));
+    editOwing->setText(money(h.owing));
+    filling_ = false;
+}
+
+bool TfrmARInvoice::gate()
+{
+    std::optional<Decision> d;
+    shell::runEdit(QStringLiteral("tblARInv"), [&] { d = entry_->beginChange(); });
+    const bool ok = d && accept(*d);
+    if (!ok) {
+        showHeader();
+        fillGrid();
+    }
+    return ok;
+}
+
+bool TfrmARInvoice::accept(const Decision& decision) { return ui::accept(decision, this); }
+
+void TfrmARInvoice::gridItemChanged(int row, int column)
+{
+    if (filling_) return;
+    QTableWidgetItem* item = DBGrid1->item(row, column);
+    if (!item) return;
+    const QString text = item->text().trimmed();
+    run([&] {
+        if (column == int(ARInvColumn::Quantity)) {
+            std::optional<double> q;
+            if (!text.isEmpty()) {
+                bool ok = false;
+                const double v = QString(text).remove(QLatin1Char(',')).toDouble(&ok);
+                if (!ok) throw UserError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+                q = v;
+            }
+            if (gate()) accept(entry_->setQuantity(row, q));
+        } else if (column == int(ARInvColumn::UnitPrice)) {
+            std::optional<Money> p;
+            if (!text.isEmpty()) {
+                p = Money::parse(text);
+                if (!p) throw UserError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+            }
+            if (gate()) accept(entry_->setUnitPrice(row, p));
+        } else if (column == int(ARInvColumn::OvDesc)) {
+            if (gate()) accept(entry_->setOvDesc(row, item->text()));
+        }
+    });
+    QTimer::singleShot(0, this, [this] { fillGrid(); });
+}
+
+void TfrmARInvoice::appendLine()
+{
+    if (entry_->header().posted) return;
+    DBGrid1->commitPending();
+    const auto& lines = entry_->lines();
+    if (!lines.isEmpty() && blank(lines.last())) {
+        DBGrid1->setCurrentCell(DBGrid1->rowCount() - 1, 0);
+        DBGrid1->setFocus();
+        return;
+    }
+    if (!gate() || !accept(entry_->appendLine())) return;
+    fillGrid();
+    DBGrid1->setCurrentCell(DBGrid1->rowCount() - 1, 0);
+    DBGrid1->setFocus();
+}
+
+void TfrmARInvoice::dropUntouchedLine(int row)
+{
+    const auto& lines = entry_->lines();
+    if (row < 0 || row >= lines.size() || row == DBGrid1->currentRow() || entry_->header().posted) return;
+    if (!blank(lines.at(row))) return;
+    if (entry_->deleteLine(row)) fillGrid();
+}
+
+void TfrmARInvoice::deleteCurrentLine()
+{
+    if (entry_->header().posted) return;
+    const int row = DBGrid1->currentRow();
+    if (row < 0) return;
+    try {
+        if (gate() && accept(entry_->deleteLine(row))) {
+            fillGrid();
+            showHeader();
+        }
+    } catch (...) {
+        // a failed delete is ignored, as the grid's Delete command always was
+    }
+}
+
+void TfrmARInvoice::lookup(int row, int column, QChar key)
+{
+    if (row < 0 || row >= entry_->lines().size() || !isLookupColumn(column)) return;
+    const ARInvLine line = entry_->lines().at(row);
+    const QRect cell = DBGrid1->visualRect(DBGrid1->model()->index(row, column));
+    const QRect below(DBGrid1->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    const std::optional<int> id =
+        inventory::chooseItem(DBGrid1, line.itemId.value_or(0), key, column == int(ARInvColumn::Description), below);
+    if (!id || !gate()) {
+        fillGrid();
+        return;
+    }
+    bool convert = false;
+    const QString question = entry_->priceConversionQuestion(*id);
+    if (!question.isEmpty()) convert = ui::messageDlg(question, ui::DlgType::Confirmation, ui::Yes | ui::No) == ui::Yes;
+    accept(entry_->setItem(row, *id, convert));
+    fillGrid();
+}
+
+void TfrmARInvoice::takeHeader()
+{
+    if (!entry_->changing()) return;
+    const QString year = editGLYear->text().trimmed();
+    const std::optional<int> stored = entry_->header().glYear;
+    std::optional<int> y = stored;
+    if (!(year.size() == 4 && stored && year == QString::number(*stored))) {
+        try {
+            y = ledger::yearFromTwoDigits(year);
+        } catch (...) {
+            ui::focusDecisionField(Decision::refuse({}, ARInvPeriodField), this);
+            throw;
+        }
+    }
+    const QString period = editGLPeriod->text().trimmed();
+    std::optional<int> p;
+    if (!period.isEmpty()) {
+        bool ok = false;
+        p = period.toInt(&ok);
+        if (!ok) {
+            ui::focusDecisionField(Decision::refuse({}, ARInvPeriodField), this);
+            throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(period));
+        }
+    }
+    if (Decision d = entry_->setPeriod(y, p); !d) {
+        accept(d);
+        throw UserError(d.message);
+    }
+}
+
+void TfrmARInvoice::positionList()
+{
+    // The invoices list, when open, is positioned on the saved invoice.
+    try {
+        if (QWidget* list = ui::findWindow(QStringLiteral("frmARInvoices")))
+            QMetaObject::invokeMethod(list, "locateInvoice", Q_ARG(int, entry_->header().arInvoiceId));
+    } catch (...) {
+    }
+}
+
+void TfrmARInvoice::btnOKClick()
+{
+    DBGrid1->commitPending();
+    try {
+        takeHeader();
+        Decision d = entry_->save();
+        if (d.needsConfirmation() && accept(d)) d = entry_->save(true);
+        if (d.needsConfirmation()) return;
+        if (!accept(d)) {
+            fillGrid();
+            return;
+        }
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+        return;
+    }
+    positionList();
+    closing_ = true;
+    close();
+}
+
+void TfrmARInvoice::btnCancelClick()
+{
+    ui::BusyCursor busy;
+    entry_->cancel();
+    closing_ = true;
+    close();
+}
+
+void TfrmARInvoice::closeEvent(QCloseEvent* event)
+{
+    if (closing_ || !entry_->changing()) {
+        entry_->cancel();
+        event->accept();
+        return;
+    }
+    DBGrid1->commitPending();
+    if (entry_->isNew() && !entry_->modified()) {
+        entry_->cancel();
+        event->accept();
+        return;
+    }
+    const ui::Button answer = ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(),
+                                             ui::Yes | ui::No | ui::Cancel, ui::Icon::Question);
+    if (answer == ui::Yes) {
+        btnOKClick();
+        if (!closing_) event->ignore();
+        else event->accept();
+    } else if (answer == ui::No) {
+        entry_->cancel();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TfrmARInvoice::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !DBGrid1->hasFocus() && !btnOK->hasFocus() &&
+        !btnCancel->hasFocus() && !btnHelp->hasFocus()) {
+        focusNextChild();
+        return;
+    }
+    if (event->key() == Qt::Key_PageDown && !DBGrid1->hasFocus()) {
+        DBGrid1->setFocus();
+        if (DBGrid1->rowCount() > 0) DBGrid1->setCurrentCell(0, 0);
+        else run([this] { appendLine(); });
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TfrmARInvoice::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == pnlBottom && event->type() == QEvent::MouseButtonDblClick && designedSize_.isValid()) {
+        resize(designedSize_);
+        return true;
+    }
+    // Keys typed into the read-only boxes say why they are read-only.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint();
+        QString why;
+        if (watched == editInvoiceAmount)
+            why = QStringLiteral("Invoice Amount is read-only...\n\nThe invoice amount is calculated based on the item totals and any taxes.");
+        else if (watched == editPaidAmount)
+            why = QStringLiteral("Amount Paid is read-only...\n\nThe amount paid is calculated based on any payments already entered for this invoice.");
+        else if (watched == editOwing)
+            why = QStringLiteral("Amount Owing is read-only...\n\nThe amount owing is calculated as the original invoice amount minus any "
+                                 "payments and discount taken.");
+        else if (watched == editShipToName)
+            why = QStringLiteral("Ship-to is read-only...\n\nShip-to name and address is specified on the customer.");
+        if (typing && !why.isEmpty()) {
+            ui::messageDlg(why, ui::DlgType::Information, ui::OK);
+            return true;
+        }
+    }
+    // The year edit shows four digits and, while being edited, the last two.
+    if (watched == editGLYear && entry_ && !filling_) {
+        if (event->type() == QEvent::FocusIn && editGLYear->text().size() == 4) {
+            filling_ = true;
+            editGLYear->setText(editGLYear->text().right(2));
+            filling_ = false;
+        } else if (event->type() == QEvent::FocusOut) {
+            if (entry_->changing()) {
+                try {
+                    const std::optional<int> y = ledger::yearFromTwoDigits(editGLYear->text());
+                    accept(entry_->setPeriod(y, entry_->header().glPeriod));
+                } catch (const std::exception& e) {
+                    ui::showFailure(e);
+                }
+            }
+            filling_ = true;
+            editGLYear->setText(entry_->header().glYear ? QString::number(*entry_->header().glYear) : QString());
+            filling_ = false;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kt7::receivables

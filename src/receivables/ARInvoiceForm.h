@@ -1,0 +1,105 @@
+#pragma once
+// AR invoice entry window: the header with the customer, its terms, ship-to
+// and taxes, the lines grid with the item lookup, the taxes label and the
+// amounts, thin over one ARInvoiceEntry (receivables/ARInvoiceEntry.h), whose
+// decisions it shows and whose questions it asks. Created per use, modeless,
+// freed on close ("frmARInvoice", a second copy "frmARInvoice_1").
+#include "platform/db/Database.h"
+#include "receivables/ARInvoiceEntry.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kt7::ui {
+class DateEdit;
+}
+namespace kt7::ledger {
+class JVLineGrid;
+}
+
+namespace kt7::receivables {
+
+class CustomerNumberEdit;
+
+// True while an AR invoice entry window ("frmARInvoice" or a numbered copy) is open.
+bool arInvoiceEntryWindowOpen();
+
+class TfrmARInvoice : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmARInvoice(db::Database& db, QWidget* parent = nullptr);
+    ~TfrmARInvoice() override;
+
+    ARInvoiceEntry& entry() { return *entry_; }
+
+    // The ways in: a new invoice, an existing one located by its ID (false
+    // when it is gone; shows it as DisplayInvoice does), a copy.
+    void newInvoice();
+    bool openInvoice(int arInvoiceId);
+    void copyInvoice(int sourceId);
+
+    void btnOKClick();
+    void btnCancelClick();
+
+    // Grid commands.
+    void appendLine();
+    void deleteCurrentLine();
+    void lookup(int row, int column, QChar key = QChar());
+
+    CustomerNumberEdit* customer = nullptr;
+    QLineEdit* editInvoiceNo = nullptr;
+    QLabel* lblPosted = nullptr;
+    QLabel* lblAddress = nullptr;
+    QLabel* lblShipToAddress = nullptr;
+    QLineEdit* editShipToName = nullptr;
+    QLabel* lblTerms = nullptr;
+    ui::DateEdit* editInvoiceDate = nullptr;
+    QLineEdit* editGLPeriod = nullptr;
+    QLineEdit* editGLYear = nullptr;
+    QComboBox* cboWarehouse = nullptr;
+    QLineEdit* editPurchaseOrderNo = nullptr;
+    QCheckBox* chkPrinted = nullptr;
+    QLineEdit* editDescription = nullptr;
+    ledger::JVLineGrid* DBGrid1 = nullptr;
+    QLabel* lblTaxes = nullptr;
+    QLineEdit* editInvoiceAmount = nullptr;
+    QLineEdit* editPaidAmount = nullptr;
+    QLineEdit* editOwing = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnHelp = nullptr;
+    QWidget* pnlBottom = nullptr;
+
+    void showHeader();
+    void fillGrid();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool gate();
+    bool accept(const Decision& decision);
+    void takeHeader();
+    void gridItemChanged(int row, int column);
+    void dropUntouchedLine(int row);
+    void positionList();
+    void run(const std::function<void()>& command);
+
+    std::unique_ptr<ARInvoiceEntry> entry_;
+    QList<int> warehouseIds_;
+    bool filling_ = false;
+    bool closing_ = false;
+    QSize designedSize_;
+};
+
+} // namespace kt7::receivables

@@ -1,0 +1,347 @@
+#include "receivables/ARInvoicePosting.h"
+
+#include "inventory/InventoryMovement.h"
+#include "ledger/JVNumbers.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/system/Clock.h"
+
+#include <QHash>
+#include <limits>
+
+namespace kt7::receivables {
+
+namespace {
+
+std::optional<int> optInt(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull() || v.toInt() == 0) return std::nullopt; // account 0 is no account
+    return v.toInt();
+}
+std::optional<int> optSub(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return v.toInt();
+}
+QVariant opt(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(); }
+
+struct AccountRef {
+    std::optional<int> account;
+    std::array<std::optional<int>, 3> subs;
+};
+
+struct ItemFacts {
+    bool stocked = false;
+    int costingMethod = 0;
+    Money wgtAvgCost, standardCost;
+    AccountRef sales, cogs, inventory;
+};
+
+struct CurrencyFacts {
+    double rate = 0;
+    std::optional<int> arAccount, gainLossAccount;
+};
+
+bool converts(double r) { return !(r == 0 || r == 1); }
+
+} // namespace
+
+struct ARInvoicePostingRun::Impl {
+    QHash<int, ItemFacts> items;
+    QHash<int, CurrencyFacts> currencies;
+    QHash<int, std::optional<int>> taxAccounts;
+    bool loaded = false;
+
+    void load(db::Database& db)
+    {
+        if (loaded) return;
+        loaded = true;
+        db::Query q(db);
+        q.lines() << R"(SELECT I."ItemID", I."WgtAvgCost", I."StandardCost", I."SalesGLAccountID", I."SalesSubAccount1ID",)"
+                  << R"(I."SalesSubAccount2ID", I."SalesSubAccount3ID", I."COGSGLAccountID", I."COGSSubAccount1ID", I."COGSSubAccount2ID",)"
+                  << R"(I."COGSSubAccount3ID", I."InventoryGLAccountID", I."InventorySubAccount1ID", I."InventorySubAccount2ID",)"
+                  << R"(I."InventorySubAccount3ID", T."Inventory", T."CostingMethod")"
+                  << R"(FROM "Item" I LEFT JOIN "ItemType" T ON T."ItemTypeID" = I."ItemTypeID")";
+        for (q.open(); q.next();) {
+            ItemFacts f;
+            f.stocked = q.value(15).toBool();
+            f.costingMethod = q.value(16).toInt();
+            f.wgtAvgCost = Money::fromUnits(q.value(1).toLongLong());
+            f.standardCost = Money::fromUnits(q.value(2).toLongLong());
+            auto ref = [&](int at) {
+                AccountRef r;
+                r.account = optInt(q.value(at));
+                for (int d = 0; d < 3; ++d) r.subs[d] = optSub(q.value(at + 1 + d));
+                return r;
+            };
+            f.sales = ref(3);
+            f.cogs = ref(7);
+            f.inventory = ref(11);
+            items.insert(q.value(0).toInt(), f);
+        }
+        db::Query c(db);
+        c.lines() << R"(SELECT "CurrencyID", "ExchangeRate", "ARGLAccountID", "GainLossExchangeGLAccntID" FROM "Currency")";
+        for (c.open(); c.next();)
+            currencies.insert(c.value(0).toInt(), CurrencyFacts{c.value(1).toDouble(), optInt(c.value(2)), optInt(c.value(3))});
+        db::Query t(db);
+        t.lines() << R"(SELECT "TaxID", "TaxGLAccountID" FROM "Tax")";
+        for (t.open(); t.next();) taxAccounts.insert(t.value(0).toInt(), optInt(t.value(1)));
+    }
+};
+
+QString arInvoicesLockMessage() { return QStringLiteral("Unable to lock Invoices table... this table is being updated by another job."); }
+QString customerBalanceLockMessage()
+{
+    return QStringLiteral("Unable to lock Customer Balance table... this table is being updated by another job.");
+}
+QString itemBalanceLockMessage() { return QStringLiteral("Unable to lock Item Balance table... this table is being updated by another job."); }
+
+QString notPostedMessage(const QList<ARInvoiceNotPosted>& invoices)
+{
+    if (invoices.isEmpty()) return {};
+    QString s = QStringLiteral("The following invoice(s) could not be posted:");
+    for (const ARInvoiceNotPosted& n : invoices) s += QStringLiteral("\nInvoice %1: %2").arg(n.invoiceNo, n.reason);
+    return s;
+}
+
+ARInvoicePostingRun::ARInvoicePostingRun(db::Database& db) : d_(std::make_unique<Impl>()), db_(db) {}
+ARInvoicePostingRun::~ARInvoicePostingRun() = default;
+
+int ARInvoicePostingRun::countPostable(db::Database& db)
+{
+    db::Query q(db);
+    q.lines() << R"(SELECT COUNT(*) FROM "ARInv" WHERE "Posted" IS NOT TRUE AND "Printed" = :t)";
+    q.bind(QStringLiteral("t"), true);
+    q.open();
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+Decision ARInvoicePostingRun::mayRun(bool entryWindowOpen)
+{
+    if (entryWindowOpen) return Decision::refuse(QStringLiteral("A conflicting program is running...\nPlease close 'AR Invoice' form"));
+    return Decision::allow();
+}
+
+ARInvoiceVoucher ARInvoicePostingRun::voucherFor(const ARInvoice& inv)
+{
+    d_->load(db_);
+    ARInvoiceVoucher out;
+    const ARInvHeader& h = inv.header;
+    ledger::JVHeader& jv = out.voucher.header;
+    jv.glYear = h.glYear;
+    jv.glPeriod = h.glPeriod;
+    jv.source = QStringLiteral("AR");
+    jv.transType = QStringLiteral("Inv");
+    jv.transDate = kt7::clock().today();
+    jv.description = QStringLiteral("AR Invoice ") + h.invoiceNo;
+    jv.customerId = h.customerId.value_or(0);
+    jv.arInvoiceId = h.arInvoiceId;
+
+    auto refuse = [&](const QString& why) {
+        out.refusal = why;
+        return out;
+    };
+    if (!h.customerId) return refuse(QStringLiteral("it has no customer"));
+    if (!h.glYear || !h.glPeriod || *h.glPeriod < 1 || *h.glPeriod > 12) return refuse(QStringLiteral("its period is not valid"));
+    if (!h.currencyId || !d_->currencies.contains(*h.currencyId)) return refuse(QStringLiteral("its currency does not exist"));
+    const CurrencyFacts cur = d_->currencies.value(*h.currencyId);
+    if (!cur.arAccount) return refuse(QStringLiteral("its currency has no receivables account"));
+    const double r = cur.rate;
+    out.exchangeRate = r;
+    auto convert = [&](Money a) { return converts(r) ? roundToCents(r * a.toDouble()) : a; };
+
+    int seq = 0;
+    Money x;
+    auto add = [&](const AccountRef& ref, Money amount) {
+        ledger::JVLine l;
+        l.seq = ++seq;
+        l.glAccountId = ref.account;
+        l.subAccountIds = ref.subs;
+        l.amount = amount;
+        out.voucher.lines << l;
+    };
+    for (const ARInvLine& line : inv.lines) {
+        if (!line.itemId || !d_->items.contains(*line.itemId))
+            return refuse(QStringLiteral("the item of line %1 does not exist").arg(line.seq));
+        const ItemFacts& item = d_->items[*line.itemId];
+        if (!item.sales.account) return refuse(QStringLiteral("the item of line %1 has no sales account").arg(line.seq));
+        const Money ext = line.extAmount();
+        const Money credit = -convert(ext);
+        if (converts(r)) x += -credit - ext;
+        add(item.sales, credit);
+        if (item.stocked && item.cogs.account && item.inventory.account) {
+            const Money unit = item.costingMethod == 1 ? item.wgtAvgCost : item.standardCost;
+            const Money cost = extendedAmount(line.quantity.value_or(0), unit);
+            if (!cost.isZero()) {
+                add(item.cogs, cost);
+                add(item.inventory, -cost);
+            }
+        }
+    }
+    const Money t1 = inv.tax1Amount(), t2 = inv.tax2Amount();
+    auto taxLine = [&](Money t, const InvoiceTax& tax) -> bool {
+        if (t.isZero()) return true;
+        const std::optional<int> account = tax.taxId ? d_->taxAccounts.value(*tax.taxId) : std::nullopt;
+        if (!account) return false;
+        const Money credit = -convert(t);
+        if (converts(r)) x += -credit - t;
+        add(AccountRef{account, {}}, credit);
+        return true;
+    };
+    if (!taxLine(t1, h.tax1)) return refuse(QStringLiteral("its first tax has no ledger account"));
+    if (!taxLine(t2, h.tax2)) return refuse(QStringLiteral("its second tax has no ledger account"));
+    add(AccountRef{cur.arAccount, {}}, h.invoiceAmount);
+    if (!x.isZero()) {
+        if (!cur.gainLossAccount) return refuse(QStringLiteral("its currency has no exchange gain/loss account"));
+        add(AccountRef{cur.gainLossAccount, {}}, x);
+    }
+    jv.jvAmount = out.voucher.debitTotal();
+    if (!out.voucher.balanced()) return refuse(QStringLiteral("its journal voucher would not balance"));
+    return out;
+}
+
+ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const QString&)>& retry)
+{
+    std::optional<db::TableLock> invoices, balances, stock, items;
+    auto lock = [&](std::optional<db::TableLock>& guard, const QString& table, const QString& message) {
+        db::retryWhileLocked([&] { guard.emplace(db_, table); }, [&](const db::DbError&) { return retry && retry(message); });
+    };
+    lock(invoices, QStringLiteral("ARInv"), arInvoicesLockMessage());
+    lock(balances, QStringLiteral("CBalance"), customerBalanceLockMessage());
+    lock(stock, QStringLiteral("IBalance"), itemBalanceLockMessage());
+    lock(items, QStringLiteral("Item"), QStringLiteral("Unable to lock Items table... this table is being updated by another job."));
+
+    ARInvoicePostingResult result;
+    if (hooks_.started) hooks_.started(countPostable(db_));
+
+    inventory::InventoryMovement movement(db_);
+    db::Query mark(db_);
+    mark.lines() << R"(UPDATE "ARInv" SET "Posted" = :t, "ExchangeRate" = :rate WHERE "ARInvoiceID" = :id AND "Posted" IS NOT TRUE)";
+    db::Query balanceUpdate(db_);
+    balanceUpdate.lines() << R"(UPDATE "CBalance" SET "Balance" = "Balance" + :amount WHERE "CustomerID" = :id)";
+    db::Query balanceInsert(db_);
+    balanceInsert.lines() << R"(INSERT INTO "CBalance" ("CustomerID", "Balance") VALUES (:id, :amount))";
+    db::Query jvInsert(db_);
+    jvInsert.lines() << R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription",)"
+                     << R"("CustomerID", "ARInvoiceID", "JVAmount", "Posted", "AutoReverse"))"
+                     << "VALUES (:id, :year, :period, :no, :src, :type, :date, :desc, :cust, :inv, :amount, :f, :f2)";
+    db::Query unitCost(db_);
+    unitCost.lines() << R"(UPDATE "ARInvDet" SET "UnitCost" = :cost WHERE "ARInvoiceID" = :id AND "Seq" = :seq)";
+
+    int done = 0, inBatch = 0;
+    std::optional<int> last;
+    db::Transaction batch(db_);
+    try {
+        for (;;) {
+        // The postable set is read again now that the locks are held, a slice at a time.
+        const QList<ARInvHeader> headers = readPostableARInvHeaders(db_, last, 500);
+        if (headers.isEmpty()) break;
+        last = headers.last().arInvoiceId;
+        QList<int> sliceIds;
+        for (const ARInvHeader& h : headers) sliceIds << h.arInvoiceId;
+        const QHash<int, QList<ARInvLine>> sliceLines = readARInvLines(db_, sliceIds);
+        for (const ARInvHeader& header : headers) {
+            const int id = header.arInvoiceId;
+            std::optional<ARInvoice> inv = ARInvoice{header, sliceLines.value(id)};
+            const ARInvoiceVoucher v = voucherFor(*inv);
+            if (!v.refusal.isEmpty()) {
+                result.notPosted << ARInvoiceNotPosted{id, inv->header.invoiceNo, v.refusal};
+                if (hooks_.stepped) hooks_.stepped(++done);
+                continue;
+            }
+            bool posted = false;
+            db_.transaction([&] {
+                const ARInvHeader& h = inv->header;
+                // Only an invoice still unposted now is posted: two workstations never post one twice.
+                mark.bind(QStringLiteral("t"), true);
+                mark.bind(QStringLiteral("rate"), v.exchangeRate);
+                mark.bind(QStringLiteral("id"), id);
+                if (mark.exec() != 1) return;
+                posted = true;
+
+                balanceUpdate.bind(QStringLiteral("amount"), QVariant::fromValue(h.invoiceAmount));
+                balanceUpdate.bind(QStringLiteral("id"), *h.customerId);
+                if (balanceUpdate.exec() == 0) {
+                    balanceInsert.bind(QStringLiteral("id"), *h.customerId);
+                    balanceInsert.bind(QStringLiteral("amount"), QVariant::fromValue(h.invoiceAmount));
+                    balanceInsert.exec();
+                }
+
+                const ledger::JVIdentity jvId = ledger::allocateJVNumber(db_, *h.glYear, *h.glPeriod, ledger::JVNumbering::SkipUsedInPeriod);
+                const ledger::JVHeader& jh = v.voucher.header;
+                jvInsert.bind(QStringLiteral("id"), jvId.jvId);
+                jvInsert.bind(QStringLiteral("year"), *h.glYear);
+                jvInsert.bind(QStringLiteral("period"), *h.glPeriod);
+                jvInsert.bind(QStringLiteral("no"), jvId.jvNumber);
+                jvInsert.bind(QStringLiteral("src"), jh.source);
+                jvInsert.bind(QStringLiteral("type"), jh.transType);
+                jvInsert.bind(QStringLiteral("date"), jh.transDate);
+                jvInsert.bind(QStringLiteral("desc"), jh.description);
+                jvInsert.bind(QStringLiteral("cust"), jh.customerId);
+                jvInsert.bind(QStringLiteral("inv"), jh.arInvoiceId);
+                jvInsert.bind(QStringLiteral("amount"), QVariant::fromValue(jh.jvAmount));
+                jvInsert.bind(QStringLiteral("f"), false);
+                jvInsert.bind(QStringLiteral("f2"), false);
+                jvInsert.exec();
+                // The voucher's lines in one statement.
+                db::Query lines(db_);
+                lines.lines() << R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount") VALUES)";
+                for (int i = 0; i < v.voucher.lines.size(); ++i) {
+                    const ledger::JVLine& l = v.voucher.lines.at(i);
+                    const QString n = QString::number(i);
+                    lines.lines() << QStringLiteral("%1(:id%2, :seq%2, :acc%2, :sa%2, :sb%2, :sc%2, :amount%2)")
+                                         .arg(i == 0 ? QString() : QStringLiteral(", "), n);
+                    lines.bind(QStringLiteral("id") + n, jvId.jvId);
+                    lines.bind(QStringLiteral("seq") + n, l.seq);
+                    lines.bind(QStringLiteral("acc") + n, opt(l.glAccountId));
+                    lines.bind(QStringLiteral("sa") + n, opt(l.subAccountIds[0]));
+                    lines.bind(QStringLiteral("sb") + n, opt(l.subAccountIds[1]));
+                    lines.bind(QStringLiteral("sc") + n, opt(l.subAccountIds[2]));
+                    lines.bind(QStringLiteral("amount") + n, QVariant::fromValue(l.amount));
+                }
+                lines.exec();
+                if (hooks_.midInvoice) hooks_.midInvoice(id);
+
+                // Unit costs and the stock that leaves the warehouse.
+                inventory::StockDocument doc;
+                doc.transType = inventory::StockTransType::Sale;
+                doc.warehouseId = h.warehouseId.value_or(0);
+                doc.glYear = *h.glYear;
+                doc.glPeriod = *h.glPeriod;
+                doc.transDate = h.invoiceDate;
+                doc.description = QStringLiteral("AR Invoice: ") + h.invoiceNo;
+                doc.arInvoiceId = id;
+                for (const ARInvLine& line : inv->lines) {
+                    const ItemFacts& item = d_->items[*line.itemId];
+                    if (!item.stocked) continue;
+                    unitCost.bind(QStringLiteral("cost"), QVariant::fromValue(item.costingMethod == 1 ? item.wgtAvgCost : item.standardCost));
+                    unitCost.bind(QStringLiteral("id"), id);
+                    unitCost.bind(QStringLiteral("seq"), line.seq);
+                    unitCost.exec();
+                    doc.lines << inventory::StockLine{*line.itemId, line.quantity.value_or(0), {}};
+                }
+                if (!doc.lines.isEmpty()) {
+                    const QList<int> missing = movement.post(doc);
+                    if (!missing.isEmpty()) throw db::DbError(db::ErrGeneral, QStringLiteral("Item not found"), QStringLiteral("Item"));
+                }
+            });
+            if (posted) ++result.posted;
+            else ++result.postedElsewhere;
+            if (++inBatch >= batchSize_) {
+                batch.commitAndBegin();
+                inBatch = 0;
+            }
+            if (hooks_.stepped) hooks_.stepped(++done);
+        }
+        }
+    } catch (...) {
+        // The failing invoice is rolled back already (its own savepoint); keep
+        // the ones before it.
+        batch.commit();
+        throw;
+    }
+    batch.commit();
+    return result;
+}
+
+} // namespace kt7::receivables

@@ -1,0 +1,459 @@
+#include "receivables/ARInvoicesForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/report/Format.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Decision.h"
+#include "platform/ui/ExportWriter.h"
+#include "platform/ui/FieldWidth.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/Scaling.h"
+#include "platform/ui/WindowRegistry.h"
+#include "receivables/ARInvoiceForm.h"
+#include "receivables/ARInvoicePosting.h"
+#include "receivables/ARInvoicesPostForm.h"
+#include "receivables/ARInvoicesPrintForm.h"
+#include "receivables/ARInvoicesReport.h"
+#include "receivables/ARInvoiceSetupForm.h"
+#include "platform/ui/Placement.h"
+#include "shell/MainServices.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace kt7::receivables {
+
+namespace {
+
+const QString kARInv = QStringLiteral("ARInv.DAT");
+
+// A column whose cells show a text made from the raw value of a column of the same row.
+class DerivedColumn : public QStyledItemDelegate {
+public:
+    DerivedColumn(int source, std::function<QString(const QVariant&)> text, QObject* parent)
+        : QStyledItemDelegate(parent), source_(source), text_(std::move(text)) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = text_(index.sibling(index.row(), source_).data());
+    }
+
+private:
+    int source_;
+    std::function<QString(const QVariant&)> text_;
+};
+
+struct CustomerNames {
+    QString no, name;
+};
+
+QHash<int, CustomerNames> customerNames(db::Database& db)
+{
+    QHash<int, CustomerNames> out;
+    db::Query q(db);
+    q.lines() << R"(SELECT "CustomerID", "CustomerNo", "CustomerName" FROM "Customer")";
+    for (q.open(); q.next();) out.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2).toString()});
+    return out;
+}
+
+QString money(const QVariant& v) { return report::formatFloat(report::DebitCreditFormat, v.value<Money>()); }
+
+} // namespace
+
+Decision deleteARInvoice(db::Database& db, int arInvoiceId)
+{
+    Decision out;
+    db.transaction([&] {
+        if (!db.holdRow(QStringLiteral("ARInv"), QStringLiteral("ARInvoiceID"), arInvoiceId, db::Database::RowHold::Update))
+            throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), kARInv);
+        const std::optional<ARInvHeader> h = readARInvHeader(db, arInvoiceId);
+        if (!h) return;
+        if (h->posted) {
+            out = Decision::refuse(QStringLiteral("Unable to delete invoice '%1'...\nIt has already been posted").arg(h->invoiceNo));
+            return;
+        }
+        for (const char* table : {"ARInvDet", "ARInv"}) {
+            db::Query d(db);
+            d.lines() << QStringLiteral("DELETE FROM \"%1\" WHERE \"ARInvoiceID\" = :id").arg(QLatin1String(table));
+            d.bind(QStringLiteral("id"), arInvoiceId);
+            d.exec();
+        }
+    });
+    return out;
+}
+
+db::Filter arInvoicesFilter(bool outstanding)
+{
+    return outstanding ? db::Filter::ne(QStringLiteral("Owing"), QVariant::fromValue(Money())) : db::Filter();
+}
+
+TfrmARInvoices::TfrmARInvoices(QWidget* parent) : QMainWindow(parent)
+{
+    ui::registerWindow(this, QStringLiteral("frmARInvoices"));
+    setWindowTitle(QStringLiteral("AR Invoices"));
+
+    tblARInv = std::make_unique<db::Table>(database::company(), kARInv);
+    tblARInv->setIndex(QStringLiteral("InvoiceDateInvoiceNoDESC"));
+    tblARInv->open();
+
+    auto* central = new QWidget;
+    auto* root = new QVBoxLayout(central);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    DBGrid1 = new ledger::CursorGrid;
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    // Columns 0 date, 1 age, 2 customer no., 3 name, 4 invoice no., 5 amount,
+    // 6 owing, 7 printed, 8 period (with the hidden year, 10), 9 posted.
+    DBGrid1->bind(tblARInv.get(),
+                  {QStringLiteral("InvoiceDate"), QStringLiteral("InvoiceDate"), QStringLiteral("CustomerID"), QStringLiteral("CustomerID"),
+                   QStringLiteral("InvoiceNo"), QStringLiteral("InvoiceAmount"), QStringLiteral("Owing"), QStringLiteral("Printed"),
+                   QStringLiteral("GLPeriod"), QStringLiteral("Posted"), QStringLiteral("GLYear")},
+                  {QStringLiteral("Date"), QStringLiteral("Age"), QStringLiteral("Customer no."), QStringLiteral("Name"),
+                   QStringLiteral("Invoice no."), QStringLiteral("Amount"), QStringLiteral("Owing"), QStringLiteral("Printed"),
+                   QStringLiteral("Period"), QStringLiteral("Posted"), QString()},
+                  [](const QString& field, const QVariant& value) -> QVariant {
+                      if (field == QLatin1String("InvoiceAmount") || field == QLatin1String("Owing")) return money(value);
+                      if (field == QLatin1String("Printed") || field == QLatin1String("Posted"))
+                          return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+                      return value;
+                  });
+    DBGrid1->setColumnHidden(10, true);
+    auto names = std::make_shared<QHash<int, CustomerNames>>(customerNames(database::company()));
+    DBGrid1->setItemDelegateForColumn(0, new DerivedColumn(0, [](const QVariant& v) {
+        return report::formatDate(QStringLiteral("dd mmm yy"), v.toDate());
+    }, DBGrid1));
+    DBGrid1->setItemDelegateForColumn(1, new DerivedColumn(1, [](const QVariant& v) {
+        const QDate d = v.toDate();
+        return d.isValid() ? QString::number(d.daysTo(kt7::clock().today())) : QString();
+    }, DBGrid1));
+    DBGrid1->setItemDelegateForColumn(2, new DerivedColumn(2, [names](const QVariant& v) {
+        return v.isNull() ? QString() : names->value(v.toInt()).no;
+    }, DBGrid1));
+    DBGrid1->setItemDelegateForColumn(3, new DerivedColumn(3, [names](const QVariant& v) {
+        return v.isNull() ? QString() : names->value(v.toInt()).name;
+    }, DBGrid1));
+    // The period as "<period>/<year>".
+    class PeriodColumn : public QStyledItemDelegate {
+    public:
+        using QStyledItemDelegate::QStyledItemDelegate;
+    protected:
+        void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+        {
+            QStyledItemDelegate::initStyleOption(option, index);
+            const QVariant p = index.data(), y = index.sibling(index.row(), 10).data();
+            option->text = p.isNull() ? QString() : p.toString() + QStringLiteral("/") + y.toString();
+        }
+    };
+    DBGrid1->setItemDelegateForColumn(8, new PeriodColumn(DBGrid1));
+    refreshNames_ = [this, names] { *names = customerNames(database::company()); };
+    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    root->addWidget(DBGrid1, 1);
+
+    pnlButtons = new QWidget;
+    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+    firstShowSize_ = new ui::FirstShowSize(this, pnlButtons);
+    auto* buttons = new QHBoxLayout(pnlButtons);
+    buttons->setContentsMargins(2, 2, 2, 2);
+    const QList<std::tuple<QString, QString, std::function<void()>>> made = {
+        {QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
+        {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
+        {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
+        {QStringLiteral("btnCopy"), QStringLiteral("Copy"), [this] { btnCopyClick(); }},
+    };
+    for (const auto& [name, text, f] : made) {
+        auto* b = new QPushButton(text);
+        b->setObjectName(name);
+        buttons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, f] { run(f); });
+    }
+    buttons->addStretch();
+    root->addWidget(pnlButtons);
+    setCentralWidget(central);
+
+    connect(DBGrid1, &ledger::CursorGrid::rowActivated, this, [this] { run([this] { btnEditClick(); }); });
+    buildMenus();
+
+    const double scale = ui::scaleFactorForDpi(logicalDpiX());
+    using ui::Chars;
+    const struct { int chars; Chars kind; } columns[] = {{9, Chars::Text},  {5, Chars::Digits},  {10, Chars::Text}, {30, Chars::Text},
+                                                         {10, Chars::Text}, {14, Chars::Digits}, {14, Chars::Digits},
+                                                         {4, Chars::Text},  {7, Chars::Digits},  {4, Chars::Text}};
+    for (int c = 0; c < 10; ++c) ui::fitColumn(DBGrid1, c, columns[c].chars, columns[c].kind);
+    DBGrid1->setColumnAlignment(1, Qt::AlignRight);
+    DBGrid1->setColumnAlignment(5, Qt::AlignRight);
+    DBGrid1->setColumnAlignment(6, Qt::AlignRight);
+    DBGrid1->setColumnAlignment(7, Qt::AlignCenter);
+    DBGrid1->setColumnAlignment(9, Qt::AlignCenter);
+    resize(ui::columnsWidth(DBGrid1) + 10 + 4 + ui::scaled(16, scale), 400);
+}
+
+TfrmARInvoices::~TfrmARInvoices() = default;
+
+void TfrmARInvoices::run(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void TfrmARInvoices::buildMenus()
+{
+    auto add = [this](QMenu* menu, const QString& name, const QString& text, const std::function<void()>& f,
+                      const QKeySequence& key = {}) {
+        auto* a = menu->addAction(text);
+        a->setObjectName(name);
+        if (!key.isEmpty()) a->setShortcut(key);
+        connect(a, &QAction::triggered, this, [this, f] { run(f); });
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    add(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print List..."), [this] {
+        previewARInvoices(tblARInv->database(), mnuSortDate->isChecked() ? QStringLiteral("InvoiceDateInvoiceNoDESC") : QStringLiteral("InvoiceNo"),
+                          arInvoicesFilter(outstanding()), outstanding());
+    });
+    add(file, QStringLiteral("mnuPrintInvoice"), QStringLiteral("Print &Selected Invoice..."), [this] {
+        if (const std::optional<int> id = selectedInvoiceID()) {
+            printARInvoices(this, id);
+            mnuRefreshClick();
+        }
+    });
+    add(file, QStringLiteral("mnuPrintInvoices"), QStringLiteral("Print &All Unprinted Invoices..."), [this] {
+        printARInvoices(this, std::nullopt);
+        mnuRefreshClick();
+    });
+    add(file, QStringLiteral("mnuInvoiceSetup"), QStringLiteral("&Invoice Print Setup..."), [this] {
+        TfrmARInvoiceSetup setup(tblARInv->database(), this);
+        setup.adjustSize();
+        ui::centreOver(&setup, this);
+        setup.exec();
+    });
+    add(file, QStringLiteral("mnuExport"), QStringLiteral("&Export..."), [this] { mnuExportClick(); });
+    file->addSeparator();
+    add(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
+
+    QMenu* records = menuBar()->addMenu(QStringLiteral("&Records"));
+    add(records, QStringLiteral("mnuNew"), QStringLiteral("&New"), [this] { btnNewClick(); });
+    add(records, QStringLiteral("mnuEdit"), QStringLiteral("&Edit"), [this] { btnEditClick(); });
+    add(records, QStringLiteral("mnuDelete"), QStringLiteral("&Delete"), [this] { btnDeleteClick(); });
+    add(records, QStringLiteral("mnuCopy"), QStringLiteral("&Copy"), [this] { btnCopyClick(); });
+    records->addSeparator();
+    add(records, QStringLiteral("mnuPost"), QStringLiteral("&Post..."), [this] { mnuPostClick(); });
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    mnuOutstanding = add(view, QStringLiteral("mnuOutstanding"), QStringLiteral("&Outstanding"),
+                         [this] { setOutstanding(!outstanding()); }, QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuOutstanding->setCheckable(true);
+    QMenu* sort = view->addMenu(QStringLiteral("&Sort by"));
+    mnuSortDate = add(sort, QStringLiteral("mnuSortDate"), QStringLiteral("&Date"), [this] { sortByDate(true); });
+    mnuSortInvoiceNo = add(sort, QStringLiteral("mnuSortInvoiceNo"), QStringLiteral("&Invoice no."), [this] { sortByDate(false); });
+    auto* group = new QActionGroup(this);
+    for (QAction* a : {mnuSortDate, mnuSortInvoiceNo}) {
+        a->setCheckable(true);
+        group->addAction(a);
+    }
+    mnuSortDate->setChecked(true);
+    add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    add(help, QStringLiteral("mnuHelp"), QStringLiteral("AR Invoices &Help"), [] { ui::showHelp(220); });
+    ui::setWindowHelp(this, 220);
+
+    auto popup = [this](const QString& text, const std::function<void()>& f) {
+        auto* a = new QAction(text, DBGrid1);
+        connect(a, &QAction::triggered, this, [this, f] { run(f); });
+        DBGrid1->addAction(a);
+    };
+    popup(QStringLiteral("New"), [this] { btnNewClick(); });
+    popup(QStringLiteral("Edit"), [this] { btnEditClick(); });
+    popup(QStringLiteral("Delete"), [this] { btnDeleteClick(); });
+    popup(QStringLiteral("Copy"), [this] { btnCopyClick(); });
+    popup(QStringLiteral("Print..."), [this] {
+        if (const std::optional<int> id = selectedInvoiceID()) {
+            printARInvoices(this, id);
+            mnuRefreshClick();
+        }
+    });
+}
+
+void TfrmARInvoices::FormShow()
+{
+    tblARInv->first();
+    DBGrid1->reload();
+    setWindowTitle(outstanding() ? QStringLiteral("AR Invoices (Outstanding)") : QStringLiteral("AR Invoices"));
+}
+
+void TfrmARInvoices::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    firstShowSize_->onShow(DBGrid1, 11); // the grid holds 11 rows
+    FormShow();
+}
+
+bool TfrmARInvoices::outstanding() const { return mnuOutstanding->isChecked(); }
+
+void TfrmARInvoices::setOutstanding(bool on)
+{
+    ui::BusyCursor busy;
+    mnuOutstanding->setChecked(on);
+    tblARInv->setFilter(arInvoicesFilter(on));
+    FormShow();
+}
+
+void TfrmARInvoices::sortByDate(bool byDate)
+{
+    tblARInv->setIndex(byDate ? QStringLiteral("InvoiceDateInvoiceNoDESC") : QStringLiteral("InvoiceNo"));
+    (byDate ? mnuSortDate : mnuSortInvoiceNo)->setChecked(true);
+    tblARInv->first();
+    DBGrid1->reload();
+}
+
+bool TfrmARInvoices::locateInvoice(int arInvoiceId)
+{
+    tblARInv->refresh();
+    const bool found = tblARInv->locate({QStringLiteral("ARInvoiceID")}, {arInvoiceId});
+    DBGrid1->reload();
+    return found;
+}
+
+std::optional<int> TfrmARInvoices::selectedInvoiceID() const
+{
+    if (tblARInv->isEmpty()) return std::nullopt;
+    return tblARInv->asInteger(QStringLiteral("ARInvoiceID"));
+}
+
+TfrmARInvoice* TfrmARInvoices::btnNewClick()
+{
+    ui::BusyCursor busy;
+    auto* f = new TfrmARInvoice(tblARInv->database());
+    try {
+        f->newInvoice();
+    } catch (...) {
+        delete f;
+        throw;
+    }
+    f->show();
+    return f;
+}
+
+TfrmARInvoice* TfrmARInvoices::btnEditClick()
+{
+    const std::optional<int> id = selectedInvoiceID();
+    if (!id) return btnNewClick();
+    ui::BusyCursor busy;
+    auto* f = new TfrmARInvoice(tblARInv->database());
+    bool found = false;
+    try {
+        found = f->openInvoice(*id);
+    } catch (...) {
+        delete f;
+        throw;
+    }
+    if (!found) {
+        delete f; // deleted on another workstation since the list was read
+        return nullptr;
+    }
+    f->show();
+    return f;
+}
+
+void TfrmARInvoices::btnDeleteClick()
+{
+    const std::optional<int> id = selectedInvoiceID();
+    if (!id) return;
+    const QString no = tblARInv->asString(QStringLiteral("InvoiceNo"));
+    if (ui::messageDlg(QStringLiteral("Delete invoice '%1'?").arg(no), ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK) return;
+    std::optional<Decision> d;
+    shell::runEdit(QStringLiteral("tblARInv"), [&] { d = deleteARInvoice(tblARInv->database(), *id); });
+    if (d && !ui::accept(*d, this)) return;
+    tblARInv->refresh();
+    DBGrid1->reload();
+}
+
+TfrmARInvoice* TfrmARInvoices::btnCopyClick()
+{
+    const std::optional<int> id = selectedInvoiceID();
+    if (!id) return nullptr;
+    auto* f = new TfrmARInvoice(tblARInv->database());
+    try {
+        f->copyInvoice(*id);
+    } catch (...) {
+        delete f;
+        throw;
+    }
+    f->show();
+    return f;
+}
+
+void TfrmARInvoices::mnuPostClick()
+{
+    postARInvoices(this);
+    mnuRefreshClick();
+}
+
+void TfrmARInvoices::mnuRefreshClick()
+{
+    if (refreshNames_) refreshNames_();
+    tblARInv->refresh();
+    DBGrid1->reload();
+}
+
+void TfrmARInvoices::mnuExportClick()
+{
+    const QList<ui::ExportColumn> columns = {
+        {QStringLiteral("GLYear"), ui::ExportKind::Integer},       {QStringLiteral("Period"), ui::ExportKind::Integer},
+        {QStringLiteral("Date"), ui::ExportKind::Date},            {QStringLiteral("Age"), ui::ExportKind::Integer},
+        {QStringLiteral("Customer no."), ui::ExportKind::Text},    {QStringLiteral("Name"), ui::ExportKind::Text},
+        {QStringLiteral("Invoice no."), ui::ExportKind::Text},     {QStringLiteral("Description"), ui::ExportKind::Text},
+        {QStringLiteral("Amount"), ui::ExportKind::Money},         {QStringLiteral("Owing"), ui::ExportKind::Money},
+        {QStringLiteral("Printed"), ui::ExportKind::Boolean},      {QStringLiteral("Posted"), ui::ExportKind::Boolean}};
+    const qint64 row = tblARInv->rowId();
+    const QHash<int, CustomerNames> names = customerNames(tblARInv->database());
+    ui::exportList(QStringLiteral("ARInvoices"), columns,
+                   [&](ui::ExportWriter& w) {
+                       for (tblARInv->first(); !tblARInv->eof(); tblARInv->next()) {
+                           const QDate date = tblARInv->asDate(QStringLiteral("InvoiceDate"));
+                           const CustomerNames c = names.value(tblARInv->asInteger(QStringLiteral("CustomerID")));
+                           w.addRow({tblARInv->value(QStringLiteral("GLYear")), tblARInv->value(QStringLiteral("GLPeriod")), date,
+                                     date.isValid() ? QVariant(date.daysTo(kt7::clock().today())) : QVariant(), c.no, c.name,
+                                     tblARInv->asString(QStringLiteral("InvoiceNo")), tblARInv->asString(QStringLiteral("Description")),
+                                     tblARInv->value(QStringLiteral("InvoiceAmount")), tblARInv->value(QStringLiteral("Owing")),
+                                     tblARInv->asBoolean(QStringLiteral("Printed")), tblARInv->asBoolean(QStringLiteral("Posted"))});
+                       }
+                   },
+                   [&] {
+                       tblARInv->gotoRowId(row);
+                       DBGrid1->reload();
+                   });
+}
+
+void TfrmARInvoices::closeEvent(QCloseEvent* event)
+{
+    // Each closing offers the posting of printed invoices.
+    try {
+        if (ARInvoicePostingRun::countPostable(tblARInv->database()) > 0) postARInvoices(this);
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+    event->accept();
+    hide();
+}
+
+} // namespace kt7::receivables

@@ -1,0 +1,72 @@
+#pragma once
+// The AR invoices list: invoices with their age, amount, balance owing and
+// status, from which invoices are created, edited, copied, deleted, exported
+// and posted. One instance ("frmARInvoices"), hidden on close and reused until
+// the company is closed.
+#include "ledger/CursorGrid.h"
+#include "platform/db/Filter.h"
+#include "platform/db/Table.h"
+#include "platform/system/Decision.h"
+#include "platform/ui/GridRows.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+class QAction;
+
+namespace kt7::receivables {
+
+class TfrmARInvoice;
+
+// Deletes an unposted invoice and its lines in one transaction, holding its
+// row; a posted one is refused ("Unable to delete invoice '<no>'...\nIt has
+// already been posted"). A refused lock raises DbError 10258.
+Decision deleteARInvoice(db::Database& db, int arInvoiceId);
+
+// The list's filter: outstanding (Owing not 0) or all.
+db::Filter arInvoicesFilter(bool outstanding);
+
+class TfrmARInvoices : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmARInvoices(QWidget* parent = nullptr);
+    ~TfrmARInvoices() override;
+
+    std::unique_ptr<db::Table> tblARInv;
+    ledger::CursorGrid* DBGrid1 = nullptr;
+    QAction* mnuOutstanding = nullptr;
+    QAction* mnuSortDate = nullptr;
+    QAction* mnuSortInvoiceNo = nullptr;
+    QWidget* pnlButtons = nullptr;
+
+    // Every show: first row; caption "AR Invoices" or "AR Invoices (Outstanding)".
+    void FormShow();
+    // Positions the list on an invoice; false when it is not in the list.
+    Q_INVOKABLE bool locateInvoice(int arInvoiceId);
+    // The selected invoice's ID; nullopt on an empty list (ID 0 is an invoice).
+    std::optional<int> selectedInvoiceID() const;
+    void setOutstanding(bool on);
+    bool outstanding() const;
+
+    TfrmARInvoice* btnNewClick();
+    TfrmARInvoice* btnEditClick();
+    void btnDeleteClick();
+    TfrmARInvoice* btnCopyClick();
+    void mnuPostClick();
+    void mnuRefreshClick();
+    void mnuExportClick();
+    void sortByDate(bool byDate);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void run(const std::function<void()>& command);
+    ui::FirstShowSize* firstShowSize_ = nullptr;
+    std::function<void()> refreshNames_;
+};
+
+} // namespace kt7::receivables

@@ -1,0 +1,76 @@
+#pragma once
+// Posting AR payments: each unposted payment is marked posted, its lines are
+// applied to their invoices (paid, discount taken, written off, owing), the
+// customer's balance (CBalance) is lowered by everything applied, and one
+// unposted journal voucher (source "AR", type "Pmt") is written: receivables
+// against the bank, the discounts, the write-offs and the exchange
+// difference. The ledger's Post Journal Vouchers run posts the vouchers
+// later. A plain class used by the posting dialog (TfrmARPaymentsPost) and
+// the tests.
+#include "platform/db/Database.h"
+#include "platform/db/Money.h"
+#include "platform/system/Decision.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+namespace kt7::receivables {
+
+// A payment the run left unposted, and why.
+struct PmtNotPosted {
+    enum class Reason { InvoiceMissing, BankMissing, CurrencyMissing, AccountMissing, PeriodInvalid };
+    int paymentId = 0;
+    QString chequeNo;
+    Reason reason = Reason::InvoiceMissing;
+};
+
+struct PmtPostingResult {
+    int posted = 0;
+    int postedElsewhere = 0; // found posted (or gone) by the time the run reached them
+    QList<PmtNotPosted> notPosted;
+};
+
+// The message naming the payments left unposted; empty when there are none.
+QString paymentsNotPostedMessage(const QList<PmtNotPosted>& payments);
+
+struct PmtPostingHooks {
+    std::function<void(int total)> started;         // the locks are held
+    std::function<void(int done)> stepped;          // after each payment
+    std::function<void(int paymentId)> beforeWrite; // inside the payment's transaction, after its flag is set
+};
+
+class ARPaymentPostingRun {
+public:
+    explicit ARPaymentPostingRun(db::Database& db);
+
+    // Unposted payments of customers that exist.
+    static int countToPost(db::Database& db);
+    // "<n> payment(s) to be posted".
+    static QString countText(int count);
+    // May a run start now? Refused while an AR payment entry window is open
+    // (the caller says; the run looks at no window).
+    static Decision mayRun(bool entryWindowOpen);
+
+    void setHooks(PmtPostingHooks hooks) { hooks_ = std::move(hooks); }
+
+    // The whole run: locks JVCtl, ARPmt, then CBalance, asking `retry` with
+    // the lock's message while one is refused (false gives up: the lock error
+    // is rethrown and nothing is written); posts; releases the locks. Each
+    // payment is posted in its own transaction: its flag, the invoices, the
+    // balance and the voucher land together or not at all. An error stops
+    // the run and is rethrown; the payments before it stay posted.
+    PmtPostingResult run(const std::function<bool(const QString& text)>& retry);
+    // The posting step of run(), for callers that hold the locks themselves.
+    PmtPostingResult postUnposted();
+
+private:
+    db::Database& db_;
+    PmtPostingHooks hooks_;
+};
+
+QString pmtJVCtlLockMessage();
+QString arPmtLockMessage();
+QString cBalanceLockMessage();
+
+} // namespace kt7::receivables

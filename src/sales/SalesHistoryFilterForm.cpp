@@ -1,0 +1,338 @@
+#include "sales/SalesHistoryFilterForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "platform/db/Query.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/WindowRegistry.h"
+#include "sales/SalesHistoryForm.h"
+#include "shell/LookUpsData.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QToolButton>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kt7::sales {
+
+void selectById(QComboBox* combo, int id)
+{
+    combo->setCurrentIndex(id > 0 ? std::max(0, combo->findData(id)) : 0);
+}
+
+namespace {
+
+int idOf(const QComboBox* combo) { return combo->currentData().toInt(); }
+
+QComboBox* lookupCombo(const char* name, int chars)
+{
+    auto* c = new QComboBox;
+    c->setObjectName(QString::fromLatin1(name));
+    c->setMinimumContentsLength(chars);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return c;
+}
+
+} // namespace
+
+TfrmSalesHistoryFilter::TfrmSalesHistoryFilter(QWidget* parent) : QDialog(parent)
+{
+    ui::registerWindow(this, QStringLiteral("frmSalesHistoryFilter"));
+    setWindowTitle(QStringLiteral("Sales History Filter"));
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    auto* root = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    cboSalesman = lookupCombo("cboSalesman", 30);
+    form->addRow(QStringLiteral("Salesman:"), cboSalesman);
+    cboCustomer = lookupCombo("cboCustomer", 30);
+    form->addRow(QStringLiteral("Customer:"), cboCustomer);
+    cboItemType = lookupCombo("cboItemType", 30);
+    form->addRow(QStringLiteral("Item Type:"), cboItemType);
+    auto* item = new QHBoxLayout;
+    editItem = new QLineEdit;
+    editItem->setObjectName(QStringLiteral("editItem"));
+    editItem->setMaxLength(20);
+    editItem->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('W')) * 10);
+    cboItem = lookupCombo("cboItem", 24);
+    item->addWidget(editItem);
+    item->addWidget(cboItem, 1);
+    form->addRow(QStringLiteral("Item:"), item);
+    yearBox = new ledger::AllNumberBox(ledger::AllNumberBox::Kind::Year, QStringLiteral("editYear"),
+                                       QStringLiteral("UpDownYear"), QStringLiteral("chkYearAll"));
+    form->addRow(QStringLiteral("Year:"), yearBox);
+    periodBox = new ledger::AllNumberBox(ledger::AllNumberBox::Kind::Period, QStringLiteral("editPeriod"),
+                                         QStringLiteral("UpDownPeriod"), QStringLiteral("chkPeriodAll"));
+    form->addRow(QStringLiteral("Period:"), periodBox);
+    auto dateEdit = [this](const char* name, const char* caption) {
+        auto* e = new ui::DateEdit;
+        e->setObjectName(QString::fromLatin1(name));
+        e->setDisplayFormat(QStringLiteral("dd MMM yy"));
+        e->setCalendarCaption(QString::fromLatin1(caption));
+        e->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("30 Sep 2008")) + 40);
+        e->installEventFilter(this);
+        // A date chosen or typed replaces the year and period.
+        connect(e, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (!writingDates_ && !text.isEmpty()) tickAll();
+        });
+        return e;
+    };
+    editDateFrom = dateEdit("editDateFrom", "Date From");
+    form->addRow(QStringLiteral("From:"), editDateFrom);
+    editDateTo = dateEdit("editDateTo", "Date To");
+    form->addRow(QStringLiteral("To:"), editDateTo);
+    editInvoiceNo = new QLineEdit;
+    editInvoiceNo->setObjectName(QStringLiteral("editInvoiceNo"));
+    editInvoiceNo->setMaxLength(10);
+    editInvoiceNo->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('9')) * 12 + 8);
+    form->addRow(QStringLiteral("Invoice no.:"), editInvoiceNo);
+    root->addLayout(form);
+
+    auto* buttons = new QHBoxLayout;
+    btnReset = new QPushButton(QStringLiteral("&Reset"));
+    btnReset->setObjectName(QStringLiteral("btnReset"));
+    btnOK = new QPushButton(QStringLiteral("OK"));
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addWidget(btnReset);
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    root->addLayout(buttons);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto guarded = [this](const std::function<void()>& f) {
+        return [this, f] {
+            try {
+                f();
+            } catch (const std::exception& e) {
+                ui::showFailure(e);
+            }
+        };
+    };
+    connect(btnReset, &QPushButton::clicked, this, guarded([this] { btnResetClick(); }));
+    connect(btnOK, &QPushButton::clicked, this, guarded([this] { btnOKClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(editItem, &QLineEdit::textEdited, this,
+            [this](const QString& text) { selectById(cboItem, itemIdOfNumber(text)); });
+    connect(editItem, &QLineEdit::editingFinished, this, guarded([this] {
+        QWidget* next = QApplication::focusWidget();
+        if (next == btnCancel || next == btnReset || !isVisible()) return;
+        editItemExit();
+    }));
+    connect(cboItem, &QComboBox::activated, this, [this] { editItem->setText(itemNoOf(GetItemID())); });
+    // Typing a year or period replaces a date range.
+    for (ledger::AllNumberBox* box : {yearBox, periodBox}) {
+        connect(box->edit, &QLineEdit::textEdited, this, [this] { clearDates(); });
+        connect(box->up, &QToolButton::pressed, this, [this] { clearDates(); });
+        connect(box->down, &QToolButton::pressed, this, [this] { clearDates(); });
+        connect(box->chkAll, &QCheckBox::toggled, this, [this](bool on) {
+            if (!on) clearDates();
+        });
+    }
+    for (QComboBox* c : {cboSalesman, cboCustomer, cboItemType, cboItem}) c->installEventFilter(this);
+    fillLookups();
+}
+
+TfrmSalesHistoryFilter* TfrmSalesHistoryFilter::instance()
+{
+    if (auto* w = ui::findWindow<TfrmSalesHistoryFilter>(QStringLiteral("frmSalesHistoryFilter"))) return w;
+    return new TfrmSalesHistoryFilter;
+}
+
+void TfrmSalesHistoryFilter::fillLookups()
+{
+    auto fill = [](QComboBox* combo, db::Table& t, const char* key, const char* text) {
+        const int was = combo->currentData().toInt();
+        combo->clear();
+        combo->addItem(QString(), 0);
+        for (t.first(); !t.eof(); t.next())
+            combo->addItem(t.asString(QString::fromLatin1(text)), t.asInteger(QString::fromLatin1(key)));
+        selectById(combo, was);
+    };
+    shell::TdmLookUps& l = shell::dmLookUps();
+    fill(cboSalesman, l.tblSalesman(), "SalesmanID", "FullName");
+    fill(cboCustomer, l.tblCustomer(), "CustomerID", "CustomerName");
+    fill(cboItemType, l.tblItemType(), "ItemTypeID", "TypeName");
+    fill(cboItem, l.tblItem(), "ItemID", "ItemDescription");
+}
+
+int TfrmSalesHistoryFilter::GetSalesmanID() const { return idOf(cboSalesman); }
+int TfrmSalesHistoryFilter::GetItemID() const { return idOf(cboItem); }
+int TfrmSalesHistoryFilter::GetCustomerID() const { return idOf(cboCustomer); }
+int TfrmSalesHistoryFilter::GetItemTypeID() const { return idOf(cboItemType); }
+
+void TfrmSalesHistoryFilter::setItemID(int itemId)
+{
+    selectById(cboItem, itemId);
+    editItem->setText(itemId > 0 ? itemNoOf(itemId) : QString());
+}
+
+int TfrmSalesHistoryFilter::itemIdOfNumber(const QString& number) const
+{
+    if (number.isEmpty()) return 0;
+    db::Query q(database::company());
+    q.lines() << R"(SELECT "ItemID" FROM "Item" WHERE "ItemNo" = :no)";
+    q.bind(QStringLiteral("no"), number);
+    q.open();
+    return q.next() ? q.asInteger(QStringLiteral("ItemID")) : 0;
+}
+
+QString TfrmSalesHistoryFilter::itemNoOf(int itemId) const
+{
+    db::Query q(database::company());
+    q.lines() << R"(SELECT "ItemNo" FROM "Item" WHERE "ItemID" = :id)";
+    q.bind(QStringLiteral("id"), itemId);
+    q.open();
+    return q.next() ? q.asString(QStringLiteral("ItemNo")) : QString();
+}
+
+void TfrmSalesHistoryFilter::editItemExit()
+{
+    const QString text = editItem->text();
+    if (text.isEmpty()) return;
+    const int id = itemIdOfNumber(text);
+    selectById(cboItem, id);
+    if (!id) {
+        editItem->setFocus();
+        editItem->selectAll();
+        throw UserError(QStringLiteral("Item no. '") + text + QStringLiteral("'") + QStringLiteral(" not found"));
+    }
+}
+
+void TfrmSalesHistoryFilter::setDates(QDate from, QDate to)
+{
+    writingDates_ = true;
+    editDateFrom->setDate(from);
+    editDateTo->setDate(to);
+    writingDates_ = false;
+}
+
+void TfrmSalesHistoryFilter::clearDates() { setDates({}, {}); }
+
+void TfrmSalesHistoryFilter::tickAll()
+{
+    yearBox->setAll(true);
+    periodBox->setAll(true);
+}
+
+SalesHistoryChoice TfrmSalesHistoryFilter::choice()
+{
+    if (!editItem->text().isEmpty() && GetItemID() <= 0) editItemExit();
+    yearBox->editExit();
+    periodBox->editExit();
+    SalesHistoryChoice c;
+    c.salesmanId = GetSalesmanID();
+    c.itemId = GetItemID();
+    c.customerId = GetCustomerID();
+    c.itemTypeId = GetItemTypeID();
+    c.year = yearBox->value();
+    c.period = periodBox->value();
+    c.invoiceNo = editInvoiceNo->text();
+    c.dateFrom = editDateFrom->date();
+    c.dateTo = editDateTo->date();
+    return c;
+}
+
+void TfrmSalesHistoryFilter::btnOKClick()
+{
+    const SalesHistoryChoice c = choice();
+    ui::BusyCursor busy;
+    TfrmSalesHistory* w = TfrmSalesHistory::instance();
+    w->applyChoice(c);
+    if (w->isMinimized()) w->showNormal();
+    if (w->isVisible()) w->FormShow();
+    w->show();
+    w->raise();
+    w->activateWindow();
+    cboSalesman->setFocus();
+    accept();
+}
+
+void TfrmSalesHistoryFilter::btnCancelClick()
+{
+    selectById(cboSalesman, saved_.salesman);
+    selectById(cboCustomer, saved_.customer);
+    selectById(cboItemType, saved_.itemType);
+    setItemID(saved_.item);
+    yearBox->restore(saved_.year);
+    periodBox->restore(saved_.period);
+    editInvoiceNo->setText(saved_.invoiceNo);
+    setDates(saved_.from, saved_.to);
+    cboSalesman->setFocus();
+    reject();
+}
+
+void TfrmSalesHistoryFilter::btnResetClick()
+{
+    fillLookups();
+    for (QComboBox* c : {cboSalesman, cboCustomer, cboItemType, cboItem}) c->setCurrentIndex(0);
+    editItem->clear();
+    const int fy = ledger::companyFiscalYear(database::company());
+    yearBox->setValue(fy > 0 ? fy : 1997);
+    periodBox->setAll(true);
+    editInvoiceNo->clear();
+    clearDates();
+    if (isVisible()) cboSalesman->setFocus();
+}
+
+void TfrmSalesHistoryFilter::showFor(QWidget* window)
+{
+    ui::centreOver(this, window);
+    exec();
+}
+
+void TfrmSalesHistoryFilter::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    try {
+        fillLookups();
+    } catch (...) {
+    }
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        if (saved_.year.text.isEmpty() && yearBox->all()) {
+            const int fy = ledger::companyFiscalYear(database::company());
+            yearBox->setValue(fy > 0 ? fy : 1997);
+        }
+    }
+    saved_.salesman = GetSalesmanID();
+    saved_.item = GetItemID();
+    saved_.customer = GetCustomerID();
+    saved_.itemType = GetItemTypeID();
+    saved_.year = yearBox->state();
+    saved_.period = periodBox->state();
+    saved_.invoiceNo = editInvoiceNo->text();
+    try {
+        saved_.from = editDateFrom->date();
+        saved_.to = editDateTo->date();
+    } catch (...) {
+    }
+    editItem->selectAll();
+}
+
+bool TfrmSalesHistoryFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Delete) {
+            if (auto* combo = qobject_cast<QComboBox*>(watched)) {
+                combo->setCurrentIndex(0);
+                if (combo == cboItem) editItem->clear();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace kt7::sales

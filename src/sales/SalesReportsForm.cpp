@@ -1,0 +1,348 @@
+#include "sales/SalesReportsForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "platform/db/Query.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/WindowRegistry.h"
+#include "sales/SalesByReport.h"
+#include "sales/SalesHistoryFilterForm.h"
+#include "sales/SalesInvoiceRegisterReport.h"
+#include "shell/LookUpsData.h"
+#include "shell/MainServices.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kt7::sales {
+
+int validateReportPeriod(const QString& text)
+{
+    bool ok = false;
+    int v = text.trimmed().toInt(&ok);
+    if (!ok) v = 0;
+    if (v < 1 || v > 12) throw UserError(QStringLiteral("Period must be between 1 and 12"));
+    return v;
+}
+
+int validateReportYear(const QString& text)
+{
+    bool ok = false;
+    int v = text.trimmed().toInt(&ok);
+    if (!ok) v = 0;
+    if (v < 0 || v > 99) throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
+    return v >= 50 ? 1900 + v : 2000 + v;
+}
+
+SalesByLabels salesBySelectionLabels(SalesByKind kind, const SalesReportChoiceTexts& t)
+{
+    const SalesBySelections shown = salesBySelections(kind);
+    QStringList first, second;
+    auto put = [](QStringList& where, bool offered, const char* prefix, const QString& text) {
+        if (offered && !text.isEmpty()) where << QString::fromLatin1(prefix) + text;
+    };
+    // Which choices stand on the first line and which on the second.
+    const bool customerFirst = kind == SalesByKind::TypeItem || kind == SalesByKind::CustTypeItem;
+    const bool typeFirst = kind == SalesByKind::Salesman;
+    put(first, shown.salesman, "Salesman: ", t.salesman);
+    put(customerFirst ? first : second, shown.customer, "Customer: ", t.customer);
+    put(typeFirst ? first : second, shown.itemType, "Type: ", t.itemType);
+    put(second, shown.item, "Item: ", t.item);
+    const QString gap = QStringLiteral("     ");
+    return {first.join(gap), second.join(gap)};
+}
+
+namespace {
+
+QComboBox* lookupCombo(const char* name)
+{
+    auto* c = new QComboBox;
+    c->setObjectName(QString::fromLatin1(name));
+    c->setMinimumContentsLength(28);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    return c;
+}
+
+} // namespace
+
+QStringList TfrmSalesReports::reportNames()
+{
+    QStringList names{QStringLiteral("Sales Invoice Register")};
+    for (int i = 1; i <= 8; ++i) names << salesByTitle(*kindAt(i));
+    return names;
+}
+
+std::optional<SalesByKind> TfrmSalesReports::kindAt(int position)
+{
+    static const SalesByKind kinds[] = {SalesByKind::Type,     SalesByKind::TypeItem,     SalesByKind::TypeItemCust,
+                                        SalesByKind::Customer, SalesByKind::CustTypeItem, SalesByKind::Salesman,
+                                        SalesByKind::CusType,  SalesByKind::CusTypeCustomer};
+    if (position < 1 || position > 8) return std::nullopt;
+    return kinds[position - 1];
+}
+
+TfrmSalesReports::TfrmSalesReports(QWidget* parent) : QDialog(parent)
+{
+    ui::registerWindow(this, QStringLiteral("frmSalesReports"));
+    setWindowTitle(QStringLiteral("Sales Reports"));
+    auto* root = new QVBoxLayout(this);
+
+    PanelReports = new QWidget;
+    PanelReports->setObjectName(QStringLiteral("PanelReports"));
+    auto* p1 = new QVBoxLayout(PanelReports);
+    p1->setContentsMargins(0, 0, 0, 0);
+    p1->addWidget(new QLabel(QStringLiteral("Choose a report.")));
+    lboReports = new QListWidget;
+    lboReports->setObjectName(QStringLiteral("lboReports"));
+    lboReports->addItems(reportNames());
+    lboReports->setFixedHeight(lboReports->sizeHintForRow(0) * 9 + 2 * lboReports->frameWidth() + 4);
+    lboReports->setMinimumWidth(lboReports->sizeHintForColumn(0) + 40);
+    p1->addWidget(lboReports);
+    root->addWidget(PanelReports);
+
+    PanelOptions = new QWidget;
+    PanelOptions->setObjectName(QStringLiteral("PanelOptions"));
+    auto* p2 = new QVBoxLayout(PanelOptions);
+    p2->setContentsMargins(0, 0, 0, 0);
+    lblReportTitle = new QLabel;
+    lblReportTitle->setObjectName(QStringLiteral("lblReportTitle"));
+    QFont f = lblReportTitle->font();
+    f.setBold(true);
+    lblReportTitle->setFont(f);
+    p2->addWidget(lblReportTitle);
+    auto* form = new QFormLayout;
+    auto* periodRow = new QHBoxLayout;
+    editGLPeriod = new QLineEdit;
+    editGLPeriod->setObjectName(QStringLiteral("editGLPeriod"));
+    editGLPeriod->setMaxLength(2);
+    editGLPeriod->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("99")) + 14);
+    editGLYear = new QLineEdit;
+    editGLYear->setObjectName(QStringLiteral("editGLYear"));
+    editGLYear->setMaxLength(4);
+    editGLYear->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("9999")) + 14);
+    periodRow->addWidget(editGLPeriod);
+    periodRow->addWidget(editGLYear);
+    periodRow->addStretch();
+    form->addRow(QStringLiteral("Period:"), periodRow);
+    cboSalesman = lookupCombo("cboSalesman");
+    cboCustomer = lookupCombo("cboCustomer");
+    cboItemType = lookupCombo("cboItemType");
+    cboItem = lookupCombo("cboItem");
+    const char* captions[] = {"Salesman:", "Customer:", "Item Type:", "Item:"};
+    QComboBox* combos[] = {cboSalesman, cboCustomer, cboItemType, cboItem};
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(QString::fromLatin1(captions[i]));
+        label->setBuddy(combos[i]);
+        form->addRow(label, combos[i]);
+        rowLabels_ << label;
+        combos[i]->installEventFilter(this);
+    }
+    p2->addLayout(form);
+    p2->addStretch();
+    root->addWidget(PanelOptions);
+
+    auto* buttons = new QHBoxLayout;
+    btnBack = new QPushButton(QStringLiteral("< &Back"));
+    btnBack->setObjectName(QStringLiteral("btnBack"));
+    btnNext = new QPushButton(QStringLiteral("&Next >"));
+    btnNext->setObjectName(QStringLiteral("btnNext"));
+    btnNext->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addStretch();
+    buttons->addWidget(btnBack);
+    buttons->addWidget(btnNext);
+    buttons->addWidget(btnCancel);
+    root->addLayout(buttons);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto guarded = [this](const std::function<void()>& fn) {
+        return [this, fn] {
+            try {
+                fn();
+            } catch (const std::exception& e) {
+                ui::showFailure(e);
+            }
+        };
+    };
+    connect(btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
+    connect(btnNext, &QPushButton::clicked, this, guarded([this] { btnNextClick(); }));
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(lboReports, &QListWidget::itemDoubleClicked, this, guarded([this] { showPage(2); }));
+    connect(editGLPeriod, &QLineEdit::editingFinished, this, guarded([this] {
+        if (isVisible() && PanelOptions->isVisible() && focusWidget() != btnBack && focusWidget() != btnCancel) editGLPeriodExit();
+    }));
+    connect(editGLYear, &QLineEdit::editingFinished, this, guarded([this] {
+        if (isVisible() && PanelOptions->isVisible() && focusWidget() != btnBack && focusWidget() != btnCancel) editGLYearExit();
+    }));
+    PanelOptions->hide();
+}
+
+int TfrmSalesReports::GetSalesmanID() const { return cboSalesman->currentData().toInt(); }
+int TfrmSalesReports::GetCustomerID() const { return cboCustomer->currentData().toInt(); }
+int TfrmSalesReports::GetItemTypeID() const { return cboItemType->currentData().toInt(); }
+int TfrmSalesReports::GetItemID() const { return cboItem->currentData().toInt(); }
+
+void TfrmSalesReports::fillLookups()
+{
+    auto fill = [](QComboBox* combo, db::Table& t, const char* key, const char* text) {
+        combo->clear();
+        combo->addItem(QString(), 0);
+        for (t.first(); !t.eof(); t.next())
+            combo->addItem(t.asString(QString::fromLatin1(text)), t.asInteger(QString::fromLatin1(key)));
+    };
+    shell::TdmLookUps& l = shell::dmLookUps();
+    fill(cboSalesman, l.tblSalesman(), "SalesmanID", "FullName");
+    fill(cboCustomer, l.tblCustomer(), "CustomerID", "CustomerName");
+    fill(cboItemType, l.tblItemType(), "ItemTypeID", "TypeName");
+    fill(cboItem, l.tblItem(), "ItemID", "ItemDescription");
+}
+
+void TfrmSalesReports::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    try {
+        fillLookups();
+    } catch (...) {
+    }
+    int pp = 0, yyyy = 0;
+    try {
+        db::Query q(database::company());
+        q.lines() << R"(SELECT "DefaultPeriodPP", "DefaultPeriodYYYY" FROM "Company" ORDER BY "CompanyNo")";
+        q.open();
+        if (q.next()) {
+            pp = q.asInteger(QStringLiteral("DefaultPeriodPP"));
+            yyyy = q.asInteger(QStringLiteral("DefaultPeriodYYYY"));
+        }
+    } catch (...) {
+    }
+    const QDate today = kt7::clock().today();
+    period_ = pp > 0 ? pp : today.month();
+    year_ = yyyy > 0 ? yyyy : today.year();
+    editGLPeriod->setText(QString::number(period_));
+    editGLYear->setText(QString::number(year_));
+    showPage(1);
+}
+
+void TfrmSalesReports::showPage(int page)
+{
+    if (page == 1) {
+        PanelOptions->hide();
+        PanelReports->show();
+        btnBack->setEnabled(false);
+        btnNext->setText(QStringLiteral("&Next >"));
+        if (lboReports->currentRow() < 0) lboReports->setCurrentRow(0);
+        lboReports->setFocus();
+        return;
+    }
+    const int position = std::max(0, lboReports->currentRow());
+    PanelReports->hide();
+    btnBack->setEnabled(true);
+    PanelOptions->show();
+    btnNext->setText(QStringLiteral("&Preview"));
+    lblReportTitle->setText(lboReports->item(position)->text());
+    const std::optional<SalesByKind> kind = kindAt(position);
+    const SalesBySelections shown = kind ? salesBySelections(*kind) : SalesBySelections{};
+    const bool on[] = {shown.salesman, shown.customer, shown.itemType, shown.item};
+    QComboBox* combos[] = {cboSalesman, cboCustomer, cboItemType, cboItem};
+    for (int i = 0; i < 4; ++i) {
+        combos[i]->setEnabled(on[i]);
+        combos[i]->setVisible(on[i]);
+        rowLabels_[i]->setVisible(on[i]);
+    }
+    editGLPeriod->setText(QString::number(period_));
+    editGLYear->setText(QString::number(year_));
+    editGLPeriod->setFocus();
+    editGLPeriod->selectAll();
+}
+
+void TfrmSalesReports::btnBackClick()
+{
+    if (PanelOptions->isVisible()) showPage(1);
+}
+
+void TfrmSalesReports::editGLPeriodExit()
+{
+    try {
+        period_ = validateReportPeriod(editGLPeriod->text());
+        editGLPeriod->setText(QString::number(period_));
+    } catch (...) {
+        bool ok = false;
+        editGLPeriod->text().trimmed().toInt(&ok);
+        if (!ok) editGLPeriod->setText(QStringLiteral("0"));
+        editGLPeriod->setFocus();
+        editGLPeriod->selectAll();
+        throw;
+    }
+}
+
+void TfrmSalesReports::editGLYearExit()
+{
+    const QString text = editGLYear->text().trimmed();
+    // The kept year shows in full; a typed one is taken as two digits.
+    if (text == QString::number(year_)) return;
+    try {
+        year_ = validateReportYear(text);
+        editGLYear->setText(QString::number(year_));
+    } catch (...) {
+        editGLYear->setFocus();
+        editGLYear->selectAll();
+        throw;
+    }
+}
+
+void TfrmSalesReports::btnNextClick()
+{
+    if (!PanelOptions->isVisible()) {
+        showPage(2);
+        return;
+    }
+    preview();
+}
+
+void TfrmSalesReports::preview()
+{
+    if (!shell::printerDefined()) throw UserError(shell::noPrinterMessage());
+    editGLPeriodExit();
+    editGLYearExit();
+    const int position = std::max(0, lboReports->currentRow());
+    const std::optional<SalesByKind> kind = kindAt(position);
+    showPage(1);
+    if (!kind) {
+        previewSalesInvoiceRegister(database::company(), year_, period_);
+        return;
+    }
+    const SalesBySelections shown = salesBySelections(*kind);
+    SalesByOptions o;
+    o.year = year_;
+    o.period = period_;
+    o.salesmanId = shown.salesman ? GetSalesmanID() : 0;
+    o.customerId = shown.customer ? GetCustomerID() : 0;
+    o.itemTypeId = shown.itemType ? GetItemTypeID() : 0;
+    o.itemId = shown.item ? GetItemID() : 0;
+    auto text = [](QComboBox* c) { return c->currentData().toInt() > 0 ? c->currentText() : QString(); };
+    const SalesByLabels labels =
+        salesBySelectionLabels(*kind, {text(cboSalesman), text(cboCustomer), text(cboItemType), text(cboItem)});
+    previewSalesBy(database::company(), *kind, o, labels);
+}
+
+bool TfrmSalesReports::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        if (auto* combo = qobject_cast<QComboBox*>(watched)) {
+            combo->setCurrentIndex(0);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace kt7::sales

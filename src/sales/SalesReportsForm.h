@@ -1,0 +1,85 @@
+#pragma once
+// The Sales Reports wizard: page 1 chooses one of the nine sales reports,
+// page 2 its period and year and, for the sales-by reports, a salesman,
+// customer, item type or item; Preview builds the report and previews it.
+// One instance ("frmSalesReports"), shown without being modal, hidden on close.
+#include "sales/SalesByReports.h"
+
+#include <QDialog>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+namespace kt7::sales {
+
+// A period typed into the wizard: a whole number from 1 to 12 (anything else
+// counts as 0), else "Period must be between 1 and 12".
+int validateReportPeriod(const QString& text);
+// A year typed as two digits: 50 to 99 are 1950 to 1999, 0 to 49 are 2000 to
+// 2049 (anything not a number counts as 0); others raise
+// "Period invalid...\nEnter year as 2 digits".
+int validateReportYear(const QString& text);
+
+// The selection labels of a sales-by report: which choices go in the first
+// and which in the second line ("Salesman: Pat Lee     Customer: Acme").
+struct SalesReportChoiceTexts {
+    QString salesman, customer, itemType, item; // the combos' texts, "" when none
+};
+SalesByLabels salesBySelectionLabels(SalesByKind kind, const SalesReportChoiceTexts& texts);
+
+class TfrmSalesReports : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmSalesReports(QWidget* parent = nullptr);
+
+    static QStringList reportNames();
+    // Position 0 is the register; 1 to 8 the sales-by reports.
+    static std::optional<SalesByKind> kindAt(int position);
+
+    void SetPeriod(int period) { period_ = period; }
+    int GetPeriod() const { return period_; }
+    void SetYear(int year) { year_ = year; }
+    int GetYear() const { return year_; }
+    int GetSalesmanID() const;
+    int GetCustomerID() const;
+    int GetItemTypeID() const;
+    int GetItemID() const;
+
+    void btnBackClick();
+    void btnNextClick();
+    // Leaving the edits: check the text and keep it.
+    void editGLPeriodExit();
+    void editGLYearExit();
+
+    QListWidget* lboReports = nullptr;
+    QWidget* PanelReports = nullptr;
+    QWidget* PanelOptions = nullptr;
+    QLabel* lblReportTitle = nullptr;
+    QLineEdit* editGLPeriod = nullptr;
+    QLineEdit* editGLYear = nullptr;
+    QComboBox* cboSalesman = nullptr;
+    QComboBox* cboCustomer = nullptr;
+    QComboBox* cboItemType = nullptr;
+    QComboBox* cboItem = nullptr;
+    QPushButton* btnBack = nullptr;
+    QPushButton* btnNext = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showPage(int page);
+    void preview();
+    void fillLookups();
+    QList<QWidget*> rowLabels_;
+    int period_ = 1, year_ = 2000;
+};
+
+} // namespace kt7::sales

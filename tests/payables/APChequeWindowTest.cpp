@@ -1,0 +1,323 @@
+// The cheque windows as a user meets them: a single cheque written from the
+// list's New, the cheque run from the same dialog, the drill-down that opens
+// a cheque by its ID, deleting, and the list's columns.
+#include "PayablesFixture.h"
+
+#include "payables/APChequeForm.h"
+#include "payables/APChequeNewForm.h"
+#include "payables/APChequesForm.h"
+#include "payables/APChequesPostForm.h"
+#include "payables/APChequesPrintForm.h"
+#include "platform/report/PrinterService.h"
+#include "payables/PayablesWindows.h"
+#include "platform/db/Query.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/ModuleWindows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace kt7::test {
+namespace {
+
+Money cents(qint64 c) { return Money::fromCents(c); }
+
+void whenModal(std::function<void(QWidget*)> steps)
+{
+    QTimer::singleShot(0, [steps = std::move(steps)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr) << "no dialog came up";
+        steps(modal);
+    });
+}
+
+// With KT7_LOOK_DIR set (a run on a real display), the screen as it is now.
+void look(const QString& name)
+{
+    const QString dir = qEnvironmentVariable("KT7_LOOK_DIR");
+    if (dir.isEmpty()) return;
+    QTest::qWait(400);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + ".png"));
+}
+
+class APChequeWindowTest : public PayablesTest {
+protected:
+    void SetUp() override
+    {
+        PayablesTest::SetUp();
+        if (IsSkipped()) return;
+        setClock(&clock_);
+        db::Table c(db(), "Company.DAT");
+        c.open();
+        c.edit();
+        c.setValue("FiscalYear", 2008);
+        c.setValue("DefaultPeriodYYYY", 2008);
+        c.setValue("DefaultPeriodPP", 3);
+        c.post();
+        insertRow(db(), "GLAccnt", {{"GLAccountID", 1}, {"GLAccount", "1000"}, {"AccountName", "Bank"}, {"AccountType", 1}});
+        insertRow(db(), "Bank", {{"BankID", 1}, {"BankName", "Main Bank"}, {"BankGLAccountID", 1}, {"CurrencyID", home}});
+        addVendor(db(), 10005, "ACME", "Acme Supplies", home, {{"AddressLine1", "12 Main Street"}, {"City", "Toronto"}});
+        addVendor(db(), 10006, "BETA", "Beta Co", home);
+        invoice(201, 10005, "A-1", 10000, 200, QDate(2008, 3, 20));
+        invoice(202, 10005, "A-2", 5000, 0, {});
+        invoice(203, 10006, "B-1", 3000, 0, {});
+        payables::registerPayablesWindows();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : ui::windowsInCreationOrder()) w->hide();
+        setClock(nullptr);
+        PayablesTest::TearDown();
+    }
+    void invoice(int id, int vendor, const QString& no, qint64 amount, qint64 discount, QDate discountDate)
+    {
+        QVariantMap v{{"APInvoiceID", id}, {"VendorID", vendor}, {"InvoiceNo", no}, {"InvoiceDate", QDate(2008, 2, 1)},
+                      {"DueDate", QDate(2008, 3, 1)}, {"InvoiceAmount", QVariant::fromValue(cents(amount))},
+                      {"Owing", QVariant::fromValue(cents(amount))}, {"Posted", true}};
+        if (discount) v["DiscountAmount"] = QVariant::fromValue(cents(discount));
+        if (discountDate.isValid()) v["DiscountDate"] = discountDate;
+        insertRow(db(), "APInv", v);
+    }
+    int rows(const QString& table)
+    {
+        db::Query q(db());
+        q.lines() << QStringLiteral(R"(SELECT COUNT(*) FROM "%1")").arg(table);
+        q.open();
+        q.next();
+        return q.value(0).toInt();
+    }
+    FixedClock clock_{QDate(2008, 3, 15)};
+};
+
+TEST_P(APChequeWindowTest, SingleChequeFromTheList)
+{
+    ScriptedPrompt prompt;
+    auto* list = new payables::TfrmAPCheques;
+    list->show();
+    whenModal([](QWidget* d) {
+        d->findChild<QRadioButton*>("optSingleCheque")->setChecked(true);
+        look("new-cheque-dialog");
+        d->findChild<QPushButton*>("btnOK")->click();
+    });
+    list->btnNewClick();
+    auto* form = ui::findWindow<payables::TfrmAPCheque>("frmAPCheque");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), "New Cheque");
+    auto* vendorNo = form->findChild<QLineEdit*>("editVendorNo");
+    vendorNo->setFocus();
+    vendorNo->setText("ACME");
+    emit vendorNo->editingFinished();
+    EXPECT_EQ(form->entry().header().vendorId, 10005);
+    EXPECT_EQ(form->entry().header().bankId, 1);
+    form->newLine();
+    auto* grid = form->findChild<QTableWidget*>("DBGrid1");
+    auto* invoice = qobject_cast<QComboBox*>(grid->cellWidget(0, 0));
+    ASSERT_NE(invoice, nullptr);
+    const int at = invoice->findText("A-1");
+    ASSERT_GE(at, 0);
+    invoice->setCurrentIndex(at);
+    emit invoice->activated(at);
+    EXPECT_EQ(grid->item(0, 6)->text(), "98.00");
+    EXPECT_EQ(form->findChild<QLineEdit*>("editChequeAmount")->text(), "98.00");
+    // A payment above what is due is refused and the old one stays.
+    prompt.expect("Payment exceeds amount due.\nMake changes or press Esc to undo");
+    grid->item(0, 6)->setText("98.01");
+    EXPECT_EQ(grid->item(0, 6)->text(), "98.00");
+    look("cheque-window");
+    form->btnOKClick();
+    EXPECT_EQ(rows("APCheq"), 1);
+    EXPECT_EQ(rows("APInvChq"), 1);
+    EXPECT_EQ(list->tblAPCheq().asInteger("ChequeID"), 0);
+    list->mnuRefreshClick();
+    look("cheques-list");
+    // The list shows the unprinted cheque.
+    const QAbstractItemModel* m = list->grid->model();
+    EXPECT_EQ(m->data(m->index(0, 1)).toString(), "Not Printed ");
+    EXPECT_EQ(m->data(m->index(0, 2)).toString(), "98.00");
+    EXPECT_EQ(m->data(m->index(0, 3)).toString(), "ACME");
+    EXPECT_EQ(m->data(m->index(0, 4)).toString(), "Acme Supplies");
+    EXPECT_EQ(m->data(m->index(0, 5)).toString(), "03/2008");
+    EXPECT_EQ(m->data(m->index(0, 6)).toString(), "No");
+}
+
+TEST_P(APChequeWindowTest, RunDrillDownAndDelete)
+{
+    ScriptedPrompt prompt;
+    auto* list = new payables::TfrmAPCheques;
+    list->show();
+    whenModal([](QWidget* d) {
+        d->findChild<QRadioButton*>("optAutoCreate")->setChecked(true);
+        d->findChild<ui::DateEdit*>("editDueDate")->setDate(QDate(2008, 3, 31));
+        d->findChild<QPushButton*>("btnOK")->click();
+    });
+    prompt.expect("2 cheque(s) were created.");
+    list->btnNewClick();
+    EXPECT_EQ(rows("APCheq"), 2);
+
+    // The drill-down of GL History and the bank reconciliation.
+    EXPECT_EQ(shell::openDocumentWindow("frmAPCheque", 0), shell::DocumentOpen::Shown);
+    auto* form = ui::findWindow<payables::TfrmAPCheque>("frmAPCheque");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), "Cheque (Not Printed)");
+    EXPECT_EQ(form->findChild<QTableWidget*>("DBGrid1")->rowCount(), 2);
+    form->btnCancelClick();
+    EXPECT_EQ(shell::openDocumentWindow("frmAPCheque", 99), shell::DocumentOpen::NotFound);
+
+    // Delete an unprinted cheque; a posted one is refused.
+    list->mnuRefreshClick();
+    list->tblAPCheq().first();
+    const int first = list->tblAPCheq().asInteger("ChequeID");
+    prompt.expect(QStringLiteral("Delete cheque for '%1'?").arg(first == 0 ? "Acme Supplies" : "Beta Co"), ui::OK);
+    list->btnDeleteClick();
+    EXPECT_EQ(rows("APCheq"), 1);
+    db::Query q(db());
+    q.lines() << R"(UPDATE "APCheq" SET "Posted" = :t, "ChequeNo" = 77)";
+    q.bind("t", true);
+    q.exec();
+    list->mnuRefreshClick();
+    list->tblAPCheq().first();
+    prompt.expect("Delete cheque '77'?", ui::OK);
+    prompt.expect("Unable to delete cheque '77'...\nIt has already been posted");
+    list->btnDeleteClick();
+    EXPECT_EQ(rows("APCheq"), 1);
+    EXPECT_GE(rows("APInvChq"), 1);
+}
+
+TEST_P(APChequeWindowTest, OutstandingFilterAndFind)
+{
+    ScriptedPrompt prompt;
+    const int euro = addCurrency(db(), "Euro");
+    addVendor(db(), 10007, "EURO", "Euro Parts", euro);
+    auto cheque = [&](int id, int vendor, std::optional<int> no, bool posted, bool reconciled) {
+        QVariantMap v{{"ChequeID", id}, {"VendorID", vendor}, {"BankID", 1}, {"ChequeAmount", QVariant::fromValue(cents(1000 + id))},
+                      {"ChequeDate", QDate(2008, 3, id)}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", posted},
+                      {"Reconciled", reconciled}};
+        if (no) v["ChequeNo"] = *no;
+        insertRow(db(), "APCheq", v);
+    };
+    cheque(1, 10005, 101, true, true);
+    cheque(2, 10005, 102, true, false);
+    cheque(3, 10006, std::nullopt, false, false);
+    cheque(4, 10007, 105, false, false);
+    cheque(5, 10006, 105, true, false);
+    auto* list = new payables::TfrmAPCheques;
+    list->show();
+    auto count = [&] { return list->tblAPCheq().recordCount(); };
+    EXPECT_EQ(count(), 5);
+    list->mnuOutstandingClick();
+    EXPECT_EQ(list->windowTitle(), "AP Cheques (Outstanding)");
+    EXPECT_EQ(count(), 4);
+    payables::ChequesFilter f;
+    f.printed = payables::ChequesFilter::Choice::Yes;
+    f.posted = payables::ChequesFilter::Choice::Yes;
+    list->setChequesFilter(f);
+    EXPECT_EQ(list->windowTitle(), "AP Cheques (Outstanding, Filtered)");
+    EXPECT_EQ(count(), 2); // 102 and 105 of Beta
+    list->mnuOutstandingClick();
+    EXPECT_EQ(count(), 3);
+    f = {};
+    f.currencyId = euro;
+    list->setChequesFilter(f);
+    EXPECT_EQ(list->windowTitle(), "AP Cheques (Filtered)");
+    EXPECT_EQ(count(), 1);
+    f = {};
+    f.printed = payables::ChequesFilter::Choice::No;
+    list->setChequesFilter(f);
+    EXPECT_EQ(count(), 1);
+    list->tblAPCheq().first();
+    EXPECT_EQ(list->tblAPCheq().asInteger("ChequeID"), 3);
+    // The vendors list's Cheques command narrows the list to the vendor.
+    list->showVendorCheques(10005);
+    EXPECT_EQ(count(), 2);
+    list->resetView();
+    EXPECT_EQ(list->windowTitle(), "AP Cheques");
+    EXPECT_EQ(count(), 5);
+
+    // Find: the number is checked as an integer first; number 105 goes to the
+    // first 105 in the list's order, with a vendor to that vendor's.
+    whenModal([&](QWidget* d) {
+        d->findChild<QLineEdit*>("editCheque")->setText("1O5");
+        prompt.expect("'1O5' is not a valid cheque no");
+        d->findChildren<QPushButton*>().first()->click();
+        EXPECT_TRUE(d->isVisible());
+        d->findChild<QLineEdit*>("editCheque")->setText("105");
+        auto* vendor = d->findChild<QComboBox*>("cboVendor");
+        vendor->setCurrentIndex(vendor->findText("Euro Parts"));
+        d->findChildren<QPushButton*>().first()->click();
+    });
+    list->mnuFindClick();
+    EXPECT_EQ(list->tblAPCheq().asInteger("ChequeID"), 4);
+    whenModal([&](QWidget* d) {
+        d->findChild<QLineEdit*>("editCheque")->setText("999");
+        prompt.expect("Cheque '999' not found");
+        d->findChildren<QPushButton*>().first()->click();
+        d->findChildren<QPushButton*>().last()->click();
+    });
+    list->mnuFindClick();
+    // Reconciled toggles the flag.
+    list->mnuReconciledClick();
+    db::Query q(db());
+    q.lines() << R"(SELECT "Reconciled" FROM "APCheq" WHERE "ChequeID" = 4)";
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.asBoolean("Reconciled"));
+}
+
+TEST_P(APChequeWindowTest, PrintThenPostFromTheDialogs)
+{
+    ScriptedPrompt prompt;
+    report::RecordingPrinter printer;
+    insertRow(db(), "APCheq", {{"ChequeID", 1}, {"VendorID", 10006}, {"BankID", 1}, {"ChequeAmount", QVariant::fromValue(cents(3000))},
+                               {"ChequeDate", QDate(2008, 3, 15)}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", false}});
+    insertRow(db(), "APInvChq", {{"ChequeID", 1}, {"APInvoiceID", 203}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(cents(3000))}});
+    payables::TfrmAPChequesPrint print(db());
+    EXPECT_EQ(print.findChild<QLabel*>("lblRecordCount")->text(), "1 cheque(s) to be printed");
+    print.findChild<QLineEdit*>("editFirstNo")->setText("0");
+    prompt.expect("'0' is not a valid cheque no");
+    print.btnOKClick();
+    EXPECT_TRUE(printer.jobs.isEmpty());
+    print.findChild<QLineEdit*>("editFirstNo")->setText("101");
+    prompt.expect("Did cheque(s) print OK?", ui::Yes);
+    print.btnOKClick();
+    ASSERT_EQ(printer.jobs.size(), 1);
+    EXPECT_TRUE(printer.jobs[0].texts[0].contains("***Thirty***00/100 Home dollars"));
+    EXPECT_EQ(print.result(), QDialog::Accepted);
+    db::Query q(db());
+    q.lines() << R"(SELECT "ChequeNo" FROM "APCheq" WHERE "ChequeID" = 1)";
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.asInteger("ChequeNo"), 101);
+
+    // Posting; the ledger's posting dialog follows and is closed unposted here.
+    auto* list = new payables::TfrmAPCheques;
+    list->show();
+    whenModal([](QWidget* d) {
+        EXPECT_EQ(d->findChild<QLabel*>("lblRecordCount")->text(), "1 printed cheque(s) to be posted");
+        QTimer::singleShot(0, [] {
+            if (QWidget* jv = QApplication::activeModalWidget()) jv->findChild<QPushButton*>("btnCancel")->click();
+        });
+        d->findChild<QPushButton*>("btnOK")->click();
+    });
+    list->mnuPostClick();
+    db::Query p(db());
+    p.lines() << R"(SELECT COUNT(*) FROM "JV" WHERE "ChequeID" = 1 AND "Source" = 'AP')";
+    p.open();
+    ASSERT_TRUE(p.next());
+    EXPECT_EQ(p.value(0).toInt(), 1);
+}
+
+KT7_PAYABLES_ENGINES(APChequeWindowTest);
+
+} // namespace
+} // namespace kt7::test

@@ -1,0 +1,992 @@
+// AP invoices on each engine: entry (vendor terms, save refusals, cancel,
+// copy, a crashed entry), and posting into vendor balances and unposted
+// journal vouchers.
+#include "PayablesFixture.h"
+
+#include "database/CompanyDatabase.h"
+#include "payables/APInvoice.h"
+#include "payables/APInvoiceEntry.h"
+#include "payables/APInvoicePosting.h"
+#include "platform/db/Query.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Error.h"
+#include "support/EngineSchema.h"
+#include "payables/APInvoiceForm.h"
+#include "payables/APInvoicesForm.h"
+#include "payables/APReports.h"
+#include "payables/APReportsForm.h"
+#include "platform/report/PrinterService.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/KT7Form.h"
+#include "shell/PreviewForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTimer>
+#include "payables/APInvoicesPostForm.h"
+#include "payables/PayablesWindows.h"
+#include "payables/VendorsForm.h"
+#include "shell/ModuleWindows.h"
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <QProcess>
+#include <QThread>
+
+namespace kt7::test {
+namespace {
+
+using payables::APInvoiceEntry;
+using payables::APInvoicePostingRun;
+
+Money cents(qint64 c) { return Money::fromCents(c); }
+
+// Due and discount dates from the vendor's terms.
+TEST(APInvoiceTerms, DueAndDiscountDates)
+{
+    struct Case {
+        QDate invoice;
+        int delay;
+        std::optional<int> discDays;
+        QDate due, discount;
+    };
+    const Case cases[] = {
+        {QDate(2008, 3, 1), 30, 10, QDate(2008, 3, 31), QDate(2008, 3, 11)},
+        {QDate(2008, 3, 5), 30, 10, QDate(2008, 4, 4), QDate(2008, 3, 15)},
+        {QDate(2008, 2, 20), 10, 1, QDate(2008, 3, 1), QDate(2008, 2, 21)},
+        {QDate(2008, 3, 1), 0, 0, QDate(2008, 3, 1), QDate()},             // no discount days: no discount date
+        {QDate(2008, 3, 1), 15, std::nullopt, QDate(2008, 3, 16), QDate()},
+        {QDate(2008, 12, 20), 20, -3, QDate(2009, 1, 9), QDate()},
+        {QDate(), 30, 10, QDate(), QDate()},                                // no invoice date: no dates
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(payables::dueDateFor(c.invoice, c.delay), c.due) << c.invoice.toString().toStdString();
+        EXPECT_EQ(payables::discountDateFor(c.invoice, c.discDays), c.discount) << c.invoice.toString().toStdString();
+    }
+    // Discount amounts: RoundNearest(amount x percent) / 100.
+    EXPECT_EQ(payables::discountFor(Money::fromUnits(12345600), 2.0, std::nullopt), cents(2469));
+    EXPECT_EQ(payables::discountFor(cents(1005), 50.0, std::nullopt), cents(503));
+    EXPECT_EQ(payables::discountFor(Money(), 2.0, cents(5)), std::nullopt);
+    EXPECT_EQ(payables::discountFor(cents(100), std::nullopt, cents(5)), cents(5));
+    EXPECT_EQ(payables::amountMismatchMessage(cents(10000), cents(9000)).toStdString(),
+              "Invoice Amount does not match the total of the GL Amounts: 90.00\nIf the invoice amount 100.00 is correct, "
+              "increase the GL amount(s) by 10.00");
+    EXPECT_TRUE(payables::amountMismatchMessage(cents(10000), cents(11000)).endsWith("decrease the GL amount(s) by 10.00"));
+    EXPECT_TRUE(payables::amountMismatchMessage(cents(10000), cents(10000)).isEmpty());
+    // Conversion into the home currency.
+    EXPECT_EQ(payables::convertAmount(cents(6000), 1.25), cents(7500));
+    EXPECT_EQ(payables::convertAmount(cents(333), 1.5), cents(500)); // 4.995 rounds half away from zero
+    EXPECT_EQ(payables::convertAmount(cents(-333), 1.5), cents(-500));
+    EXPECT_EQ(payables::convertAmount(cents(-5000), 0), cents(-5000));
+}
+
+class APInvoiceTest : public PayablesTest {
+protected:
+    void SetUp() override
+    {
+        PayablesTest::SetUp();
+        if (IsSkipped()) return;
+        setClock(&clock_);
+        db::Table c(db(), "Company.DAT");
+        c.open();
+        c.edit();
+        c.setValue("FiscalYear", 2008);
+        c.setValue("DefaultPeriodYYYY", 2008);
+        c.setValue("DefaultPeriodPP", 3);
+        c.post();
+        expense = account("5000", "Purchases");
+        freight = account("5100", "Freight");
+        payables = account("2000", "Payables");
+        gainLoss = account("7900", "Exchange");
+        homeCur = currency("Dollars", 1.0);
+        euro = currency("Euro", 1.25);
+        noRate = currency("Peso", 0);
+        addVendor(db(), 10005, "ACME", "Acme Supplies", homeCur,
+                  {{"DiscPC", 2.0}, {"DiscDays", 10}, {"DelayDays", 30}, {"DefaultInvDescription", "Supplies"}});
+        addVendor(db(), 10006, "PLAIN", "Plain Co", homeCur, {{"DelayDays", 15}});
+        addVendor(db(), 10007, "EURO", "Euro Parts", euro, {{"DelayDays", 30}});
+        addVendor(db(), 10008, "PESO", "Peso Goods", noRate, {{"DelayDays", 30}});
+        addVendor(db(), 10009, "OLD", "Old Vendor", homeCur, {{"Suspended", true}});
+    }
+    void TearDown() override
+    {
+        setClock(nullptr);
+        PayablesTest::TearDown();
+    }
+    int account(const QString& number, const QString& name)
+    {
+        const int id = ++lastAccount_;
+        insertRow(db(), "GLAccnt", {{"GLAccountID", id}, {"GLAccount", number}, {"AccountName", name}, {"AccountType", 1}});
+        return id;
+    }
+    int currency(const QString& name, double rate)
+    {
+        return int(db().insertWithNextId("Currency", "CurrencyID",
+                                         {{"CurrencyName", name}, {"ExchangeRate", rate}, {"APGLAccountID", payables},
+                                          {"GainLossExchangeGLAccntID", gainLoss}, {"APDiscGLAccountID", payables},
+                                          {"ARGLAccountID", payables}, {"ARDiscGLAccountID", payables}}));
+    }
+    // A saved unposted invoice; returns its ID.
+    int enter(int vendor, const QString& no, qint64 amount, const QList<std::pair<int, qint64>>& lines, int period = 3)
+    {
+        APInvoiceEntry e(db());
+        e.startNew();
+        EXPECT_TRUE(e.setVendor(vendor));
+        e.setInvoiceNo(no);
+        e.setInvoiceAmount(cents(amount));
+        e.setPeriod(period, 2008);
+        for (int i = 0; i < lines.size(); ++i) {
+            e.appendLine();
+            EXPECT_TRUE(e.setAccount(i, lines[i].first));
+            e.setAmount(i, cents(lines[i].second));
+        }
+        const Decision d = e.save();
+        EXPECT_TRUE(d.allowed()) << d.message.toStdString();
+        return e.header().apInvoiceId;
+    }
+    int rows(const QString& table)
+    {
+        db::Query q(db());
+        q.lines() << QStringLiteral(R"(SELECT COUNT(*) FROM "%1")").arg(table);
+        q.open();
+        q.next();
+        return q.value(0).toInt();
+    }
+    qint64 balance(int vendor)
+    {
+        db::Query q(db());
+        q.lines() << R"(SELECT "Balance" FROM "VBalance" WHERE "VendorID" = :v)";
+        q.bind("v", vendor);
+        q.open();
+        return q.next() ? q.value(0).toLongLong() / 100 : -1;
+    }
+    bool posted(int id) { return payables::readAPInvHeader(db(), id)->posted; }
+    // The voucher of an invoice: "seq:account:cents" per line, and its header fields.
+    struct Voucher {
+        int jvNumber = 0;
+        qint64 amountCents = 0;
+        QString source, type, text;
+        QStringList lines;
+        bool posted = true;
+        QDate date;
+    };
+    std::optional<Voucher> voucherOf(int invoiceId)
+    {
+        db::Query q(db());
+        q.lines() << R"(SELECT "JVID", "JVNumber", "JVAmount", "Source", "TransType", "TransDescription", "Posted", "TransDate" FROM "JV")"
+                  << R"(WHERE "APInvoiceID" = :id)";
+        q.bind("id", invoiceId);
+        q.open();
+        if (!q.next()) return std::nullopt;
+        Voucher v;
+        const int jvId = q.asInteger("JVID");
+        v.jvNumber = q.asInteger("JVNumber");
+        v.amountCents = q.asLargeInt("JVAmount") / 100;
+        v.source = q.asString("Source");
+        v.type = q.asString("TransType");
+        v.text = q.asString("TransDescription");
+        v.posted = q.asBoolean("Posted");
+        v.date = q.asDate("TransDate");
+        EXPECT_FALSE(q.next()) << "one voucher per invoice";
+        db::Query l(db());
+        l.lines() << R"(SELECT "Seq", "GLAccountID", "GLAmount" FROM "JVDet" WHERE "JVID" = :id ORDER BY "Seq")";
+        l.bind("id", jvId);
+        l.open();
+        while (l.next())
+            v.lines << QStringLiteral("%1:%2:%3").arg(l.asInteger("Seq")).arg(l.asInteger("GLAccountID")).arg(l.asLargeInt("GLAmount") / 100);
+        return v;
+    }
+    QString line(int seq, int account, qint64 c) { return QStringLiteral("%1:%2:%3").arg(seq).arg(account).arg(c); }
+
+    FixedClock clock_{QDate(2008, 3, 15)};
+    int lastAccount_ = 0;
+    int expense = 0, freight = 0, payables = 0, gainLoss = 0;
+    int homeCur = 0, euro = 0, noRate = 0;
+};
+
+TEST_P(APInvoiceTest, VendorTermsFillTheHeader)
+{
+    APInvoiceEntry e(db());
+    e.startNew();
+    EXPECT_EQ(e.header().apInvoiceId, 0) << "a new company's first invoice is 0";
+    EXPECT_EQ(e.header().invoiceDate, QDate(2008, 3, 15));
+    EXPECT_EQ(e.header().glPeriod, 3);
+    EXPECT_EQ(e.header().glYear, 2008);
+    EXPECT_EQ(e.caption(), "New Invoice");
+
+    ASSERT_TRUE(e.setInvoiceDate(QDate(2008, 3, 1)));
+    ASSERT_TRUE(e.setVendor(10005));
+    ASSERT_TRUE(e.setInvoiceAmount(Money::fromUnits(12345600)));
+    EXPECT_EQ(e.header().description, "Supplies");
+    EXPECT_EQ(e.header().currencyId, homeCur);
+    EXPECT_EQ(e.header().discPC, 2.0);
+    EXPECT_EQ(e.header().discountAmount, cents(2469));
+    EXPECT_EQ(e.header().owing, Money::fromUnits(12345600));
+    EXPECT_EQ(e.header().dueDate, QDate(2008, 3, 31));
+    EXPECT_EQ(e.header().discountDate, QDate(2008, 3, 11));
+    EXPECT_FALSE(e.discPCReadOnly());
+    ASSERT_TRUE(e.setInvoiceDate(QDate(2008, 3, 5)));
+    EXPECT_EQ(e.header().dueDate, QDate(2008, 4, 4));
+    EXPECT_EQ(e.header().discountDate, QDate(2008, 3, 15));
+
+    // A vendor with no discount: its percent stays empty and read-only.
+    ASSERT_TRUE(e.setVendor(10006));
+    EXPECT_EQ(e.header().discPC, std::nullopt);
+    EXPECT_FALSE(e.header().discountDate.isValid());
+    EXPECT_EQ(e.header().dueDate, QDate(2008, 3, 20));
+    EXPECT_TRUE(e.discPCReadOnly());
+
+    const Decision suspended = e.setVendor(10009);
+    EXPECT_EQ(suspended.message, "Vendor 'OLD: Old Vendor' has been suspended");
+    EXPECT_EQ(e.header().vendorId, 10006) << "a refused vendor changes nothing";
+    EXPECT_EQ(e.setVendor(4242).message, "Vendor not found");
+    ASSERT_TRUE(e.setVendor(std::nullopt));
+    EXPECT_FALSE(e.header().dueDate.isValid());
+    EXPECT_EQ(e.header().currencyId, std::nullopt);
+}
+
+TEST_P(APInvoiceTest, SaveRefusalsLeaveNothingStored)
+{
+    struct Case {
+        const char* name;
+        std::optional<int> vendor;
+        QString invoiceNo;
+        qint64 amount;
+        QList<std::pair<std::optional<int>, qint64>> lines;
+        QString message, field;
+    };
+    const QString undo = "...\nMake changes or press Esc to undo";
+    const Case cases[] = {
+        {"no vendor", std::nullopt, "A1", 10000, {{expense, 10000}}, "Field 'Vendor' must have a value", payables::APInvVendorField},
+        {"no lines", 10006, "A1", 10000, {}, "GL Amounts have not been entered", payables::APInvLinesField},
+        {"lines short", 10006, "A1", 10000, {{expense, 6000}, {freight, 3000}},
+         "Invoice Amount does not match the total of the GL Amounts: 90.00\nIf the invoice amount 100.00 is correct, increase the GL amount(s) by 10.00",
+         payables::APInvAmountField},
+        {"lines over", 10006, "A1", 10000, {{expense, 6000}, {freight, 5000}},
+         "Invoice Amount does not match the total of the GL Amounts: 110.00\nIf the invoice amount 100.00 is correct, decrease the GL amount(s) by 10.00",
+         payables::APInvAmountField},
+        {"no invoice no", 10006, "", 10000, {{expense, 10000}}, "Field 'Invoice no.' must have a value", payables::APInvNumberField},
+        {"line without account", 10006, "A1", 10000, {{std::nullopt, 10000}}, "Field 'GL Account' must have a value" + undo,
+         payables::APInvLinesField},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        APInvoiceEntry e(db());
+        e.startNew();
+        if (c.vendor) ASSERT_TRUE(e.setVendor(c.vendor));
+        e.setInvoiceNo(c.invoiceNo);
+        e.setInvoiceAmount(cents(c.amount));
+        for (int i = 0; i < c.lines.size(); ++i) {
+            e.appendLine();
+            e.setAccount(i, c.lines[i].first);
+            e.setAmount(i, cents(c.lines[i].second));
+        }
+        const Decision d = e.save();
+        EXPECT_TRUE(d.refused());
+        EXPECT_EQ(d.message.toStdString(), c.message.toStdString());
+        EXPECT_EQ(d.field, c.field);
+        EXPECT_EQ(rows("APInv"), 0);
+        EXPECT_EQ(rows("APInvDet"), 0);
+    }
+
+    // A vendor deleted after it was chosen.
+    {
+        APInvoiceEntry e(db());
+        e.startNew();
+        ASSERT_TRUE(e.setVendor(10008));
+        e.setInvoiceNo("G1");
+        e.setInvoiceAmount(cents(500));
+        e.appendLine();
+        e.setAccount(0, expense);
+        e.setAmount(0, cents(500));
+        db::Query del(db());
+        del.lines() << R"(DELETE FROM "Vendor" WHERE "VendorID" = 10008)";
+        del.exec();
+        EXPECT_EQ(e.save().message, "Vendor no longer exists");
+        EXPECT_EQ(rows("APInv"), 0);
+    }
+
+    // The number is unique per vendor only.
+    enter(10006, "DUP", 10000, {{expense, 10000}});
+    APInvoiceEntry again(db());
+    again.startNew();
+    again.setVendor(10006);
+    again.setInvoiceNo("DUP");
+    again.setInvoiceAmount(cents(100));
+    again.appendLine();
+    again.setAccount(0, expense);
+    again.setAmount(0, cents(100));
+    const Decision dup = again.save();
+    EXPECT_EQ(dup.message, "Invoice no. already exists for this vendor");
+    EXPECT_EQ(dup.field, payables::APInvNumberField);
+    EXPECT_EQ(rows("APInv"), 1);
+    EXPECT_EQ(rows("APInvDet"), 1);
+    again.setVendor(10005);
+    again.setInvoiceAmount(cents(100));
+    const Decision other = again.save();
+    EXPECT_TRUE(other.allowed()) << other.message.toStdString();
+    EXPECT_EQ(rows("APInv"), 2);
+}
+
+TEST_P(APInvoiceTest, CancelDiscardsLineChangesAndPostedInvoicesRefuseChanges)
+{
+    const int id = enter(10006, "C1", 10000, {{expense, 5000}, {freight, 5000}});
+    EXPECT_EQ(id, 0);
+    APInvoiceEntry e(db());
+    ASSERT_TRUE(e.open(id));
+    EXPECT_EQ(e.caption(), "Invoice C1");
+    ASSERT_TRUE(e.setAmount(0, cents(7000)));
+    ASSERT_TRUE(e.deleteLine(1));
+    ASSERT_TRUE(e.appendLine());
+    e.cancel();
+    const QList<payables::APInvLine> stored = payables::readAPInvLines(db(), id);
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].seq, 1);
+    EXPECT_EQ(stored[0].amount, cents(5000));
+    EXPECT_EQ(stored[1].seq, 2);
+    EXPECT_EQ(e.lines().size(), 2);
+
+    // A new invoice cancelled stores nothing (its number is not returned).
+    {
+        APInvoiceEntry n(db());
+        n.startNew();
+        EXPECT_EQ(n.header().apInvoiceId, 1);
+        n.setVendor(10006);
+        n.appendLine();
+        n.setAccount(0, expense);
+        n.cancel();
+    }
+    EXPECT_EQ(rows("APInv"), 1);
+    EXPECT_EQ(rows("APInvDet"), 2);
+
+    // A posted invoice can be viewed, never changed.
+    db::Query p(db());
+    p.lines() << R"(UPDATE "APInv" SET "Posted" = TRUE WHERE "APInvoiceID" = 0)";
+    p.exec();
+    APInvoiceEntry v(db());
+    ASSERT_TRUE(v.open(id));
+    const Decision refused = v.setAmount(0, cents(1));
+    EXPECT_TRUE(refused.refused());
+    EXPECT_EQ(refused.tone, Decision::Tone::Information);
+    EXPECT_EQ(refused.message, payables::postedInvoiceMessage());
+    EXPECT_TRUE(v.setInvoiceNo("X").refused());
+    EXPECT_EQ(payables::readAPInvLines(db(), id)[0].amount, cents(5000));
+}
+
+TEST_P(APInvoiceTest, CopyTakesLinesAndAFailedCopyUsesNoNumber)
+{
+    // A source with lines 1 and 3.
+    const int id = enter(10005, "S1", 10000, {{expense, 6000}, {freight, 1000}, {freight, 3000}});
+    APInvoiceEntry edit(db());
+    ASSERT_TRUE(edit.open(id));
+    ASSERT_TRUE(edit.deleteLine(1));
+    ASSERT_TRUE(edit.setAmount(1, cents(4000)));
+    ASSERT_TRUE(edit.save().allowed());
+
+    clock_.setToday(QDate(2008, 3, 20));
+    APInvoiceEntry copy(db());
+    copy.startCopy(id);
+    EXPECT_EQ(copy.caption(), "New (copied) Invoice");
+    EXPECT_NE(copy.header().apInvoiceId, id);
+    EXPECT_EQ(copy.header().invoiceNo, "");
+    EXPECT_EQ(copy.header().invoiceDate, QDate(2008, 3, 20));
+    EXPECT_EQ(copy.header().invoiceAmount, cents(10000));
+    EXPECT_EQ(copy.header().discountAmount, cents(200));
+    ASSERT_EQ(copy.lines().size(), 2);
+    EXPECT_EQ(copy.lines()[0].seq, 1);
+    EXPECT_EQ(copy.lines()[1].seq, 3);
+    copy.appendLine();
+    copy.setAccount(2, freight);
+    copy.setAmount(2, cents(0));
+    copy.setInvoiceNo("S2");
+    ASSERT_TRUE(copy.save().allowed());
+    const QList<payables::APInvLine> copied = payables::readAPInvLines(db(), copy.header().apInvoiceId);
+    ASSERT_EQ(copied.size(), 3);
+    EXPECT_EQ(copied[2].seq, 4) << "the next new line follows the copied ones";
+
+    // A source gone: the copy fails, and the counter is where it was.
+    const int before = rows("APInv");
+    APInvoiceEntry gone(db());
+    EXPECT_THROW(gone.startCopy(999), db::DbError);
+    APInvoiceEntry next(db());
+    next.startNew();
+    EXPECT_EQ(next.header().apInvoiceId, copy.header().apInvoiceId + 1);
+    EXPECT_EQ(rows("APInv"), before);
+
+    // Cancel of a copy stores nothing.
+    APInvoiceEntry dropped(db());
+    dropped.startCopy(id);
+    dropped.cancel();
+    EXPECT_EQ(rows("APInv"), before);
+}
+
+TEST_P(APInvoiceTest, AKilledEntryLeavesNothingStored)
+{
+    QProcess p;
+    p.start(testHelperProgram(), {"apinventry", encodeLocation(company().location()), "10006", QString::number(expense)});
+    ASSERT_TRUE(p.waitForStarted());
+    QByteArray out;
+    while (!out.contains("ENTERED") && p.state() == QProcess::Running)
+        if (p.waitForReadyRead(30000)) out += p.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("ENTERED")) << out.toStdString() << p.readAllStandardError().toStdString();
+    p.kill();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(rows("APInv"), 0);
+    EXPECT_EQ(rows("APInvDet"), 0);
+    // The company goes on: the next invoice saves.
+    enter(10006, "K-1", 100, {{expense, 100}});
+    EXPECT_EQ(rows("APInv"), 1);
+}
+
+// ---------------------------------------------------------------- posting
+
+TEST_P(APInvoiceTest, PostingWritesBalancesAndVouchers)
+{
+    EXPECT_EQ(APInvoicePostingRun::countText(APInvoicePostingRun::countUnposted(db())), "0 invoice(s) to be posted");
+    const int home1 = enter(10006, "H1", 10000, {{expense, 6000}, {freight, 4000}});
+    const int euro1 = enter(10007, "E1", 10000, {{expense, 6000}, {freight, 4000}});
+    const int credit = enter(10008, "CR1", -5000, {{expense, -5000}});
+    const int home2 = enter(10006, "H2", 2500, {{expense, 2500}}, 4);
+    // Voucher numbers already used in period 3: the run moves past them.
+    insertRow(db(), "JVCtl", {{"NextJVID", 50}, {"NextJVNumber", 1005}});
+    for (int n : {1005, 1006})
+        insertRow(db(), "JV", {{"JVID", n}, {"GLYear", 2008}, {"GLPeriod", 3}, {"JVNumber", n}, {"Source", "GL"}, {"Posted", true}});
+    db::Query seed(db());
+    seed.lines() << R"(INSERT INTO "VBalance" ("VendorID", "Balance") VALUES (10006, 1000000))";
+    seed.exec();
+
+    EXPECT_EQ(APInvoicePostingRun::countUnposted(db()), 4);
+    APInvoicePostingRun run(db());
+    const payables::APInvPostingResult r = run.run({});
+    EXPECT_EQ(r.posted, 4);
+    EXPECT_TRUE(r.notPosted.isEmpty());
+    for (int id : {home1, euro1, credit, home2}) EXPECT_TRUE(posted(id));
+
+    EXPECT_EQ(balance(10006), 10000 + 10000 + 2500);
+    EXPECT_EQ(balance(10007), 10000) << "in the invoice's own currency";
+    EXPECT_EQ(balance(10008), -5000);
+
+    const auto h = voucherOf(home1);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->lines, (QStringList{line(1, expense, 6000), line(2, freight, 4000), line(3, payables, -10000)}));
+    EXPECT_EQ(h->amountCents, 10000);
+    EXPECT_EQ(h->jvNumber, 1007);
+    EXPECT_EQ(h->source, "AP");
+    EXPECT_EQ(h->type, "Inv");
+    EXPECT_EQ(h->text, "AP Invoice H1");
+    EXPECT_FALSE(h->posted);
+    EXPECT_EQ(h->date, QDate(2008, 3, 15));
+
+    const auto e = voucherOf(euro1);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->lines, (QStringList{line(1, expense, 7500), line(2, freight, 5000), line(3, payables, -10000), line(4, gainLoss, -2500)}));
+    EXPECT_EQ(e->amountCents, 12500);
+    EXPECT_EQ(e->jvNumber, 1008);
+
+    const auto c = voucherOf(credit);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->lines, (QStringList{line(1, expense, -5000), line(2, payables, 5000)}));
+    EXPECT_EQ(c->amountCents, 5000);
+
+    EXPECT_EQ(voucherOf(home2)->jvNumber, 1010) << "numbers used only in another period are not skipped";
+
+    // A second run finds nothing.
+    EXPECT_EQ(run.run({}).posted, 0);
+    EXPECT_EQ(rows("JV"), 2 + 4);
+}
+
+TEST_P(APInvoiceTest, UnsoundInvoicesAreNamedAndLeftUnposted)
+{
+    const int good = enter(10006, "OK1", 10000, {{expense, 10000}});
+    const int unbalanced = enter(10006, "BAD1", 10000, {{expense, 10000}});
+    const int noCurrency = enter(10006, "CUR1", 300, {{expense, 300}});
+    const int goneAccount = enter(10006, "ACC1", 300, {{freight, 300}});
+    db::Query q(db());
+    q.lines() << R"(UPDATE "APInvDet" SET "GLAmount" = 900000 WHERE "APInvoiceID" = :id)";
+    q.bind("id", unbalanced);
+    q.exec();
+    db::Query c(db());
+    c.lines() << R"(UPDATE "APInv" SET "CurrencyID" = 777 WHERE "APInvoiceID" = :id)";
+    c.bind("id", noCurrency);
+    c.exec();
+    db::Query a(db());
+    a.lines() << R"(DELETE FROM "GLAccnt" WHERE "GLAccountID" = :id)";
+    a.bind("id", freight);
+    a.exec();
+
+    APInvoicePostingRun run(db());
+    const payables::APInvPostingResult r = run.run({});
+    EXPECT_EQ(r.posted, 1);
+    EXPECT_TRUE(posted(good));
+    for (int id : {unbalanced, noCurrency, goneAccount}) {
+        EXPECT_FALSE(posted(id));
+        EXPECT_FALSE(voucherOf(id));
+    }
+    EXPECT_EQ(balance(10006), 10000);
+    ASSERT_EQ(r.notPosted.size(), 3);
+    EXPECT_EQ(payables::notPostedMessage(r.notPosted).toStdString(),
+              "The following invoices were not posted:\n"
+              "Invoice BAD1: Invoice Amount does not match the total of the GL Amounts\n"
+              "Invoice CUR1: Currency not found\n"
+              "Invoice ACC1: GL Account not found");
+}
+
+TEST_P(APInvoiceTest, AFailureMidInvoiceLeavesItUntouched)
+{
+    const int first = enter(10006, "F1", 1000, {{expense, 1000}});
+    const int second = enter(10006, "F2", 2000, {{expense, 2000}});
+    const int third = enter(10006, "F3", 3000, {{expense, 3000}});
+    APInvoicePostingRun run(db());
+    bool armed = false;
+    payables::APInvPostingHooks hooks;
+    hooks.beforeWrite = [&](const payables::APInvoice& inv) { armed = inv.header.apInvoiceId == second; };
+    run.setHooks(hooks);
+    db().setStatementHook([&](const QString& sql) {
+        if (armed && sql.contains("INSERT INTO \"JVDet\"")) throw db::DbError(db::ErrGeneral, "disk full", "JVDet");
+    });
+    EXPECT_THROW(run.run({}), db::DbError);
+    db().setStatementHook({});
+    EXPECT_TRUE(posted(first));
+    EXPECT_FALSE(posted(second));
+    EXPECT_FALSE(posted(third)) << "the run stops at the failure";
+    EXPECT_FALSE(voucherOf(second));
+    EXPECT_EQ(balance(10006), 1000);
+    EXPECT_EQ(rows("JV"), 1);
+
+    armed = false;
+    const payables::APInvPostingResult r = run.run({});
+    EXPECT_EQ(r.posted, 2);
+    EXPECT_EQ(balance(10006), 6000);
+}
+
+TEST_P(APInvoiceTest, TwoWorkstationsPostEachInvoiceOnce)
+{
+    for (int i = 0; i < 60; ++i) enter(i % 2 ? 10006 : 10007, QStringLiteral("W%1").arg(i), 1000 + i, {{expense, 1000 + i}});
+    QProcess a, b;
+    for (QProcess* p : {&a, &b}) {
+        p->start(testHelperProgram(), {"apinvpost", encodeLocation(company().location())});
+        ASSERT_TRUE(p->waitForStarted());
+    }
+    ASSERT_TRUE(a.waitForFinished(120000));
+    ASSERT_TRUE(b.waitForFinished(120000));
+    auto postedBy = [](QProcess& p) {
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const qsizetype at = out.indexOf("POSTED ");
+        EXPECT_GE(at, 0) << out.toStdString() << p.readAllStandardError().toStdString();
+        return at < 0 ? -1 : out.mid(at + 7).section('\n', 0, 0).toInt();
+    };
+    EXPECT_EQ(postedBy(a) + postedBy(b), 60);
+    EXPECT_EQ(APInvoicePostingRun::countUnposted(db()), 0);
+    EXPECT_EQ(rows("JV"), 60);
+    qint64 odd = 0, even = 0;
+    for (int i = 0; i < 60; ++i) (i % 2 ? odd : even) += 1000 + i;
+    EXPECT_EQ(balance(10006), odd);
+    EXPECT_EQ(balance(10007), even);
+}
+
+TEST(APInvoicePostingRule, RefusedWhileAnEntryWindowIsOpen)
+{
+    EXPECT_EQ(APInvoicePostingRun::mayRun(true).message, "A conflicting program is running...\nPlease close 'AP Invoice' form");
+    EXPECT_TRUE(APInvoicePostingRun::mayRun(false).allowed());
+}
+
+// ---------------------------------------------------------------- reports
+
+class APReportsTest : public APInvoiceTest {
+protected:
+    // An invoice written directly: amount, owing, date, posted.
+    void invoice(int id, int vendor, const QString& no, QDate date, qint64 amount, qint64 owing, bool posted = true, int period = 4,
+                 int year = 2007)
+    {
+        insertRow(db(), "APInv", {{"APInvoiceID", id}, {"VendorID", vendor}, {"InvoiceNo", no}, {"InvoiceDate", date},
+                                  {"DueDate", date.addDays(30)}, {"InvoiceAmount", QVariant::fromValue(cents(amount))},
+                                  {"PaidAmount", QVariant::fromValue(cents(amount - owing))}, {"Owing", QVariant::fromValue(cents(owing))},
+                                  {"GLPeriod", period}, {"GLYear", year}, {"Posted", posted},
+                                  {"CurrencyID", vendor == 10007 ? euro : homeCur}});
+    }
+    static QStringList texts(const report::Page& page, const QString& name)
+    {
+        QStringList out;
+        for (const report::PageText* t : page.allByName(name)) out << t->text;
+        return out;
+    }
+};
+
+TEST_P(APReportsTest, AgingBucketsDomesticTotalsAndHistory)
+{
+    for (const auto& [age, column] : std::vector<std::pair<int, int>>{{-5, 1}, {0, 1}, {30, 1}, {31, 2}, {60, 2}, {61, 3}, {90, 3}, {91, 4}, {400, 4}})
+        EXPECT_EQ(payables::agingColumn(age), column) << age;
+
+    // Aged as of 30 April 2007.
+    invoice(1, 10006, "A31", QDate(2007, 3, 31), 1000, 1000);  // 30 days: current
+    invoice(2, 10006, "A30", QDate(2007, 3, 30), 2000, 2000);  // 31: over 30
+    invoice(3, 10006, "A01", QDate(2007, 3, 1), 3000, 3000);   // 60: over 30
+    invoice(4, 10006, "F28", QDate(2007, 2, 28), 4000, 4000);  // 61: over 60
+    invoice(5, 10006, "J30", QDate(2007, 1, 30), 5000, 5000);  // 90: over 60
+    invoice(6, 10006, "J29", QDate(2007, 1, 29), 6000, 6000);  // 91: over 90
+    invoice(7, 10006, "M05", QDate(2007, 5, 5), 700, 700, false); // -5: current, not posted
+    invoice(8, 10006, "PAID", QDate(2007, 4, 1), 900, 0);     // fully paid: in no open-item report
+    invoice(9, 10007, "EU1", QDate(2007, 4, 20), 10000, 10000); // rate 1.25
+    invoice(10, 10008, "PE1", QDate(2007, 4, 20), 500, 500);    // rate 0: no domestic line
+
+    payables::APReportOptions o;
+    o.asOf = QDate(2007, 4, 30);
+    const QList<payables::APOpenItem> items = payables::readOpenItems(db(), o);
+    QStringList seen;
+    for (const auto& i : items) seen << QStringLiteral("%1:%2:%3").arg(i.invoiceNo).arg(i.age).arg(i.column);
+    EXPECT_EQ(seen, (QStringList{"EU1:10:1", "PE1:10:1", "J29:91:4", "J30:90:3", "F28:61:3", "A01:60:2", "A30:31:2", "A31:30:1",
+                                 "M05:-5:1"}));
+    EXPECT_EQ(items[0].owingDomestic, cents(12500));
+    EXPECT_EQ(items[1].owingDomestic, cents(500)) << "rate 0: its own amount";
+
+    payables::TrptAgedPayables aged(db(), o);
+    const report::PageModel pages = aged.layout();
+    ASSERT_EQ(pages.pageCount(), 1);
+    const report::Page& page = pages.pages[0];
+    EXPECT_EQ(page.byName("lblMiddle")->text, "Aged as of: 30 Apr 07");
+    EXPECT_EQ(texts(page, "VendorAgePeriod1Amt"), (QStringList{"100.00", "5.00", "17.00"}));
+    EXPECT_EQ(texts(page, "VendorAgePeriod2Amt"), (QStringList{"0.00", "0.00", "50.00"}));
+    EXPECT_EQ(texts(page, "VendorAgePeriod3Amt"), (QStringList{"0.00", "0.00", "90.00"}));
+    EXPECT_EQ(texts(page, "VendorAgePeriod4Amt"), (QStringList{"0.00", "0.00", "60.00"}));
+    // Domestic lines for the vendors whose currency has a rate (Euro 1.25, Dollars 1), none for the peso.
+    EXPECT_EQ(texts(page, "VendorOwingDomestic"), (QStringList{"125.00", "217.00"}));
+    EXPECT_EQ(page.byName("lblReportTotals")->text, "Report Totals (Domestic):");
+    EXPECT_EQ(page.byName("ReportOwingDomestic")->text, "347.00");
+    EXPECT_EQ(page.byName("ReportAgePeriod1AmtDomestic")->text, "147.00");
+    EXPECT_EQ(texts(page, "Posted").count("Not Posted"), 1);
+    EXPECT_FALSE(page.byText("PAID"));
+
+    payables::TrptAgedPayablesSummary summary(db(), o);
+    const report::Page s = summary.layout().pages[0];
+    EXPECT_EQ(texts(s, "VendorOwing"), (QStringList{"100.00", "5.00", "217.00"}));
+    EXPECT_FALSE(s.byText("A31")) << "nothing per invoice";
+
+    o.vendorId = 10006;
+    payables::TrptOpenPayables open(db(), o);
+    const report::Page op = open.layout().pages[0];
+    EXPECT_EQ(texts(op, "InvoiceNo").size(), 7);
+    EXPECT_EQ(texts(op, "VendorTotal"), (QStringList{"217.00"}));
+    EXPECT_EQ(op.byName("lblSelection")->text, "     Vendor: Plain Co");
+
+    // AP history of a period with no invoices and two cheques.
+    for (int c : {1, 2})
+        insertRow(db(), "APCheq", {{"ChequeID", c}, {"ChequeNo", 500 + c}, {"VendorID", 10006}, {"BankID", 1}, {"GLYear", 2007},
+                                   {"GLPeriod", 6}, {"ChequeDate", QDate(2007, 6, c)}, {"ChequeAmount", QVariant::fromValue(cents(1000 * c))}});
+    payables::APReportOptions h;
+    h.period = 6;
+    h.year = 2007;
+    payables::TrptAPHistory history(db(), h);
+    const report::Page hp = history.layout().pages[0];
+    EXPECT_EQ(hp.byName("lblMiddle")->text, "Period: 06/2007");
+    EXPECT_EQ(hp.byName("lblInvoices")->text, "0 invoices");
+    EXPECT_EQ(hp.byName("lblCheques")->text, "2 cheques   30.00");
+    h.period = 4;
+    h.currencyId = euro;
+    payables::TrptAPHistory euroHistory(db(), h);
+    const report::Page ep = euroHistory.layout().pages[0];
+    EXPECT_EQ(ep.byName("lblInvoices")->text, "1 invoices   100.00");
+    EXPECT_EQ(ep.byName("lblSelection")->text, "     Currency: Euro");
+}
+
+// ---------------------------------------------------------------- windows
+
+class APInvoiceWindowsTest : public APReportsTest {
+protected:
+    void SetUp() override
+    {
+        APReportsTest::SetUp();
+        if (IsSkipped()) return;
+        main = std::make_unique<shell::TfrmKT7>();
+    }
+    void TearDown() override
+    {
+        main.reset();
+        APReportsTest::TearDown();
+    }
+    std::unique_ptr<shell::TfrmKT7> main;
+};
+
+TEST_P(APInvoiceWindowsTest, ListViewsDeleteChequesFindAndPrint)
+{
+    invoice(0, 10006, "P0", QDate(2008, 3, 1), 1000, 1000, true);
+    invoice(1, 10006, "U1", QDate(2008, 3, 2), 2000, 0, false);
+    invoice(2, 10007, "U1", QDate(2008, 3, 3), 3000, 3000, false);
+    auto* list = new payables::TfrmAPInvoices;
+    list->setView(true, false, {});
+    EXPECT_EQ(list->windowTitle(), "AP Invoices (Outstanding)");
+    EXPECT_EQ(list->grid->model()->rowCount(), 2);
+    EXPECT_EQ(list->grid->model()->index(0, 4).data().toString(), "U1") << "newest first";
+    payables::APInvFilterChoice c;
+    c.vendorId = 10006;
+    c.posted = payables::APInvPostedChoice::No;
+    list->setView(true, true, c);
+    EXPECT_EQ(list->windowTitle(), "AP Invoices (Outstanding, Filtered)");
+    EXPECT_EQ(list->grid->model()->rowCount(), 0);
+    list->setView(false, true, c);
+    EXPECT_EQ(list->windowTitle(), "AP Invoices (Filtered)");
+    EXPECT_EQ(list->grid->model()->rowCount(), 1);
+    list->setView(false, true, {});
+    EXPECT_EQ(list->windowTitle(), "AP Invoices") << "nothing chosen: the Filter tick goes off";
+    EXPECT_EQ(list->grid->model()->rowCount(), 3);
+
+    // APInvoiceID 0 is an invoice: the posted one cannot be deleted.
+    ASSERT_TRUE(list->locateAPInvoiceID(0));
+    {
+        ScriptedPrompt p;
+        p.expect("Delete invoice 'P0'?", ui::OK);
+        p.expect("Unable to delete invoice 'P0'...\nIt has already been posted", ui::OK);
+        list->btnDeleteClick();
+    }
+    EXPECT_EQ(countWhere(db(), "APInv", "APInvoiceID", 0), 1);
+    {
+        ScriptedPrompt p;
+        p.expect("No payments exist for invoice 'P0'.", ui::OK);
+        list->mnuChequesClick();
+    }
+    // Two cheques paid invoice 0.
+    for (int ch : {1, 2}) {
+        insertRow(db(), "APCheq", {{"ChequeID", ch}, {"ChequeNo", 700 + ch}, {"VendorID", 10006}, {"BankID", 1},
+                                   {"ChequeDate", QDate(2008, 4, ch)}, {"ChequeAmount", QVariant::fromValue(cents(5000 * ch))}});
+        insertRow(db(), "APInvChq", {{"APInvoiceID", 0}, {"ChequeID", ch}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(cents(400 + ch))}});
+    }
+    payables::TfrmAPInvoiceCheques popup(db(), 0, "P0");
+    ASSERT_EQ(popup.rowCount(), 2);
+    EXPECT_EQ(popup.windowTitle(), "Cheque(s) for invoice P0");
+    EXPECT_EQ(popup.grid->item(1, 0)->text(), "702");
+    EXPECT_EQ(popup.grid->item(1, 2)->text(), "4.02");
+    EXPECT_EQ(popup.grid->item(1, 3)->text(), "100.00");
+
+    // Find: the first of two invoices with one number in the list's order; refusals name what was typed.
+    EXPECT_TRUE(payables::findAPInvoice(*list->tblAPInv, std::nullopt, {}, "U1"));
+    EXPECT_EQ(list->tblAPInv->asInteger("APInvoiceID"), 2);
+    try {
+        payables::findAPInvoice(*list->tblAPInv, 10005, "Acme Supplies", "U1");
+        ADD_FAILURE();
+    } catch (const UserError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), "Invoice 'U1' not found for 'Acme Supplies'");
+    }
+    EXPECT_EQ(list->tblAPInv->asInteger("APInvoiceID"), 2) << "the list does not move";
+    list->setView(true, false, {});
+    EXPECT_TRUE(payables::findAPInvoice(*list->tblAPInv, std::nullopt, {}, "P0"));
+    EXPECT_THROW(payables::findAPInvoice(*list->tblAPInv, 10006, "Plain Co", "U1"), UserError) << "paid in full: not listed";
+
+    // Delete of an unposted invoice takes its lines.
+    insertRow(db(), "APInvDet", {{"APInvoiceID", 2}, {"Seq", 1}, {"GLAccountID", expense}, {"GLAmount", QVariant::fromValue(cents(3000))}});
+    payables::deleteAPInvoice(db(), 2);
+    EXPECT_EQ(countWhere(db(), "APInv", "APInvoiceID", 2), 0);
+    EXPECT_EQ(countWhere(db(), "APInvDet", "APInvoiceID", 2), 0);
+
+    // The print follows the list; its totals.
+    report::RecordingPrinter printer;
+    list->setView(false, false, {});
+    list->mnuPrintClick();
+    auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
+    ASSERT_TRUE(preview);
+    const report::Page& page = preview->pages().pages[0];
+    EXPECT_EQ(page.byName("lblTitle")->text, "AP Invoices");
+    EXPECT_EQ(texts(page, "InvoiceNo"), (QStringList{"U1", "P0"}));
+    EXPECT_EQ(page.byName("lblTotalAmount")->text, "30.00");
+    EXPECT_EQ(page.byName("lblTotalOwing")->text, "10.00");
+    delete preview;
+    delete list;
+}
+
+TEST_P(APInvoiceWindowsTest, EntryWindowShowsRefusalsAndPostedInvoices)
+{
+    auto* f = new payables::TfrmAPInvoice(db());
+    f->newInvoice();
+    EXPECT_EQ(f->windowTitle(), "New Invoice");
+    ASSERT_TRUE(f->entry().setVendor(10006));
+    f->showHeader();
+    f->editInvoiceNo->setText("W1");
+    f->entry().setInvoiceNo("W1");
+    {
+        ScriptedPrompt p;
+        p.expect("GL Amounts have not been entered", ui::OK);
+        f->btnOKClick();
+    }
+    EXPECT_TRUE(ui::findWindow<payables::TfrmAPInvoice>("frmAPInvoice")) << "a refusal keeps the window open";
+    EXPECT_EQ(rows("APInv"), 0);
+    f->btnCancelClick();
+    QCoreApplication::processEvents();
+
+    const int id = enter(10006, "PW", 100, {{expense, 100}});
+    db::Query p(db());
+    p.lines() << R"(UPDATE "APInv" SET "Posted" = TRUE)";
+    p.exec();
+    auto* v = new payables::TfrmAPInvoice(db());
+    ASSERT_TRUE(v->openInvoice(id));
+    v->show();
+    EXPECT_TRUE(v->lblPosted->isVisible());
+    EXPECT_EQ(v->windowTitle(), "Invoice PW");
+    {
+        ScriptedPrompt q;
+        q.expect(payables::postedInvoiceMessage(), ui::OK);
+        v->appendLine();
+    }
+    v->close();
+}
+
+TEST_P(APInvoiceWindowsTest, WizardDefaultsAndPeriodRules)
+{
+    payables::TfrmAPReports w;
+    w.FormShow();
+    EXPECT_EQ(w.GetPeriod(), 3);
+    EXPECT_EQ(w.GetYear(), 2008);
+    EXPECT_EQ(w.GetAsOfDate(), QDate(2008, 3, 15));
+    w.lboReports->setCurrentRow(3);
+    w.btnNextClick();
+    EXPECT_EQ(w.lblReportTitle->text(), "AP History");
+    EXPECT_EQ(w.btnNext->text(), "&Preview");
+    w.editGLPeriod->setText("13");
+    try {
+        w.ValidatePeriodEdit();
+        ADD_FAILURE();
+    } catch (const UserError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), "Period must be between 1 and 12");
+    }
+    for (const auto& [typed, year] : std::vector<std::pair<QString, int>>{{"49", 2049}, {"50", 1950}, {"07", 2007}}) {
+        w.editGLYear->setText(typed);
+        w.ValidateYearEdit();
+        EXPECT_EQ(w.GetYear(), year);
+    }
+    w.editGLYear->setText("100");
+    EXPECT_THROW(w.ValidateYearEdit(), UserError);
+    w.btnBackClick();
+    EXPECT_EQ(w.btnNext->text(), "&Next >");
+}
+
+void whenModal(std::function<void(QWidget*)> steps)
+{
+    QTimer::singleShot(0, [steps = std::move(steps)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr) << "no dialog came up";
+        steps(modal);
+    });
+}
+
+TEST_P(APInvoiceWindowsTest, MenuCommandDrillDownFilterExportAndPosting)
+{
+    payables::registerPayablesWindows();
+    invoice(0, 10006, "Q\"1", QDate(2008, 3, 1), 1000, 1000, false, 3, 2008);
+    insertRow(db(), "APInvDet", {{"APInvoiceID", 0}, {"Seq", 1}, {"GLAccountID", expense}, {"GLAmount", QVariant::fromValue(cents(1000))}});
+    invoice(1, 10007, "E2", QDate(2008, 3, 2), 3000, 0, true, 3, 2008);
+
+    // AP > Invoices: the outstanding invoices.
+    auto* list = qobject_cast<payables::TfrmAPInvoices*>(shell::openModuleWindow("APInvoices", "AP Invoices", "frmAPInvoices"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->windowTitle(), "AP Invoices (Outstanding)");
+    EXPECT_EQ(list->grid->model()->rowCount(), 1);
+
+    // Ledger history's drill-down reaches invoice 0.
+    EXPECT_EQ(shell::openDocumentWindow("frmAPInvoice", 0), shell::DocumentOpen::Shown);
+    auto* form = ui::findWindow<payables::TfrmAPInvoice>("frmAPInvoice");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), "Invoice Q\"1");
+    EXPECT_EQ(shell::openDocumentWindow("frmAPInvoice", 99), shell::DocumentOpen::NotFound);
+
+    // Posting refuses while an entry window is open.
+    {
+        payables::TfrmAPInvoicesPost dialog(db());
+        EXPECT_EQ(dialog.findChild<QLabel*>("lblRecordCount")->text(), "1 invoice(s) to be posted");
+        ScriptedPrompt p;
+        p.expect("A conflicting program is running...\nPlease close 'AP Invoice' form", ui::OK);
+        dialog.btnOKClick();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    form->btnCancelClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(payables::apInvoiceEntryWindowOpen());
+
+    // The filter dialog: OK with a currency filters; Cancel puts the choices back.
+    auto* filter = payables::TfrmAPInvoicesFilter::instance();
+    whenModal([](QWidget* d) {
+        auto* f = static_cast<payables::TfrmAPInvoicesFilter*>(d);
+        f->cboCurrency->setCurrentIndex(f->cboCurrency->findText("Euro"));
+        f->rbYes->setChecked(true);
+        f->btnOKClick();
+    });
+    list->setView(false, false, {});
+    list->mnuFilterClick();
+    EXPECT_EQ(list->windowTitle(), "AP Invoices (Filtered)");
+    EXPECT_EQ(list->grid->model()->rowCount(), 1);
+    whenModal([](QWidget* d) {
+        auto* f = static_cast<payables::TfrmAPInvoicesFilter*>(d);
+        f->btnResetClick();
+        f->btnCancelClick();
+    });
+    list->mnuFilterClick();
+    EXPECT_EQ(filter->GetCurrencyID(), euro) << "Cancel puts the choice back";
+    EXPECT_TRUE(filter->rbYes->isChecked());
+    EXPECT_EQ(list->windowTitle(), "AP Invoices (Filtered)");
+
+    // Export: every listed invoice, quotes doubled, Posted as a word.
+    list->setView(false, false, {});
+    list->sortBy(payables::TfrmAPInvoices::Sort::InvoiceNo);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("APInvoices.txt");
+    {
+        ScriptedPrompt p;
+        p.expectChoice(path);
+        list->mnuExportClick();
+    }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], "GLYear,Period,Date,Age,Due,Vendor no.,Name,Invoice no.,Description,Amount,Owing,Posted\r");
+    EXPECT_TRUE(lines[1].contains(",\"EURO\",\"Euro Parts\",\"E2\",,30,0,Yes")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].contains(",\"Q\"\"1\",,10,10,No")) << lines[2].toStdString();
+
+    // Post: the invoice is posted; the vouchers wait for the ledger's posting.
+    {
+        payables::TfrmAPInvoicesPost dialog(db());
+        dialog.btnOKClick();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_TRUE(posted(0));
+    ASSERT_TRUE(voucherOf(0));
+    EXPECT_FALSE(voucherOf(0)->posted);
+    {
+        payables::TfrmAPInvoicesPost none(db());
+        EXPECT_EQ(none.findChild<QLabel*>("lblRecordCount")->text(), "0 invoice(s) to be posted");
+        none.btnOKClick();
+        EXPECT_EQ(none.result(), QDialog::Rejected);
+    }
+    delete list;
+}
+
+TEST_P(APInvoiceWindowsTest, TheVendorsListOpensTheVendorsInvoices)
+{
+    payables::registerPayablesWindows();
+    invoice(0, 10006, "V1", QDate(2008, 3, 1), 1000, 1000);
+    invoice(1, 10007, "V2", QDate(2008, 3, 2), 2000, 2000);
+    invoice(2, 10006, "V3", QDate(2008, 3, 3), 3000, 0);
+    payables::TfrmVendors* vendors = payables::showVendors(10006);
+    ASSERT_TRUE(vendors);
+    ASSERT_TRUE(vendors->mnuInvoices->isEnabled());
+    vendors->mnuInvoicesClick();
+    auto* list = ui::findWindow<payables::TfrmAPInvoices>("frmAPInvoices");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->windowTitle(), "AP Invoices (Filtered)");
+    EXPECT_EQ(list->grid->model()->rowCount(), 2) << "both of the vendor's invoices";
+    EXPECT_EQ(payables::TfrmAPInvoicesFilter::instance()->GetVendorID(), 10006);
+    list->mnuOutstandingClick();
+    EXPECT_EQ(list->windowTitle(), "AP Invoices (Outstanding, Filtered)");
+    EXPECT_EQ(list->grid->model()->rowCount(), 1);
+}
+
+KT7_PAYABLES_ENGINES(APInvoiceTest);
+KT7_PAYABLES_ENGINES(APReportsTest);
+KT7_PAYABLES_ENGINES(APInvoiceWindowsTest);
+
+} // namespace
+} // namespace kt7::test

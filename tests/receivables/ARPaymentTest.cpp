@@ -1,0 +1,607 @@
+// AR payments on each engine: the line and amount rules of entry, and posting
+// into invoices, customer balances and unposted journal vouchers.
+#include "ReceivablesFixture.h"
+
+#include "platform/db/Query.h"
+#include "receivables/ARPayment.h"
+#include "receivables/ARPaymentEntry.h"
+#include "receivables/ARPaymentPosting.h"
+#include "platform/system/Clock.h"
+#include "support/EngineSchema.h"
+
+#include <QProcess>
+#include <QThread>
+
+namespace kt7::test {
+namespace {
+
+using receivables::ARInvoiceDue;
+using receivables::ARPaymentEntry;
+using receivables::ARPaymentPostingRun;
+using receivables::ARPmtLine;
+using receivables::PayOption;
+using receivables::PmtColumn;
+using receivables::PmtNotPosted;
+
+Money cents(qint64 c) { return Money::fromCents(c); }
+
+// ---------------------------------------------------------------- entry rules
+
+ARInvoiceDue invoice1000(double discPC = 2, int discDays = 10)
+{
+    ARInvoiceDue inv;
+    inv.arInvoiceId = 7;
+    inv.invoiceNo = "1001";
+    inv.invoiceDate = QDate(2008, 3, 1);
+    inv.invoiceAmount = cents(100000);
+    inv.owing = cents(100000);
+    inv.discPC = discPC;
+    inv.discDays = discDays;
+    inv.posted = true;
+    return inv;
+}
+
+TEST(ARPaymentRules, DiscountTermsAndTheLineCommands)
+{
+    const ARInvoiceDue inv = invoice1000();
+    EXPECT_EQ(receivables::discountAmount(inv), cents(2000));
+    EXPECT_EQ(receivables::discountDate(inv), QDate(2008, 3, 11));
+    ARInvoiceDue odd = inv;
+    odd.invoiceAmount = cents(12345); // 123.45 × 2.5% = 3.08625 -> 3.09
+    odd.discPC = 2.5;
+    EXPECT_EQ(receivables::discountAmount(odd), cents(309));
+    EXPECT_FALSE(receivables::discountAmount(invoice1000(0)));
+    EXPECT_FALSE(receivables::discountDate(invoice1000(0)).isValid());
+
+    struct Case {
+        const char* name;
+        ARInvoiceDue inv;
+        QDate paid;
+        PayOption option;
+        qint64 payment, discount, writeOff;
+    };
+    const Case cases[] = {
+        {"on the discount date", inv, QDate(2008, 3, 11), PayOption::DiscountIfEligible, 98000, 2000, 0},
+        {"a day after it", inv, QDate(2008, 3, 12), PayOption::DiscountIfEligible, 100000, 0, 0},
+        {"no terms", invoice1000(0), QDate(2008, 9, 1), PayOption::DiscountIfEligible, 100000, 0, 0},
+        {"take regardless", inv, QDate(2008, 9, 1), PayOption::TakeDiscount, 98000, 2000, 0},
+        {"no discount", inv, QDate(2008, 3, 2), PayOption::NoDiscount, 100000, 0, 0},
+        {"write-off", inv, QDate(2008, 3, 2), PayOption::WriteOff, 0, 0, 100000},
+    };
+    for (const Case& c : cases) {
+        ARPmtLine l;
+        l.writeOffAccountId = 5;
+        l.writeOff = cents(1);
+        receivables::applyPayOption(l, c.inv, c.paid, c.option);
+        EXPECT_EQ(l.payment, cents(c.payment)) << c.name;
+        EXPECT_EQ(l.discount, cents(c.discount)) << c.name;
+        EXPECT_EQ(l.writeOff, cents(c.writeOff)) << c.name;
+        EXPECT_EQ(l.writeOffAccountId.has_value(), c.writeOff != 0) << c.name; // no write-off, no account
+    }
+}
+
+TEST(ARPaymentRules, LineSaveChecksInTheirOrder)
+{
+    const ARInvoiceDue inv = invoice1000();
+    receivables::PmtAccountLookup accounts;
+    accounts.account = [](int id) { return id == 50; };
+    accounts.subAccount = [](int level, int id) { return level == 2 && id == 9; };
+    struct Case {
+        const char* name;
+        bool hasInvoice;
+        qint64 payment, discount, writeOff;
+        std::optional<int> account, sub2, sub3;
+        QString message; // empty: allowed
+        PmtColumn column;
+    };
+    const QString undo = "...\nMake changes or press Esc to undo";
+    const QString tail = "\n(Discount can only be taken if invoice is fully paid).\n\nMake changes or press Esc to undo";
+    const Case cases[] = {
+        {"no invoice", false, 100, 0, 0, {}, {}, {}, "Field 'Invoice' must have a value" + undo, PmtColumn::InvoiceNo},
+        {"write-off without account", true, 0, 0, 500, {}, {}, {}, "Field 'Write-off GL Account' must have a value" + undo,
+         PmtColumn::WriteOffAccount},
+        {"unknown account", true, 0, 0, 500, 51, {}, {}, "GL Account not found" + undo, PmtColumn::WriteOffAccount},
+        {"unknown sub-account 3", true, 0, 0, 500, 50, 9, 4, "Subaccount 3 not found" + undo, PmtColumn::Sub3},
+        {"discount with full payment", true, 100000, 2000, 0, {}, {}, {},
+         "Payment amount must equal amount owing less discount taken (and any write-off):\n980.00 if discount is 20.00" + tail,
+         PmtColumn::Payment},
+        {"discount, write-off and full payment", true, 100000, 2000, 500, 50, {}, {},
+         "Payment amount must equal amount owing less discount taken and any write-off:\n975.00 if discount is 20.00 and write-off is 5.00" +
+             tail,
+         PmtColumn::Payment},
+        {"discount on a part payment", true, 50000, 2000, 0, {}, {}, {}, "Discount can only be taken if invoice is fully paid" + undo,
+         PmtColumn::Discount},
+        {"discount settling exactly", true, 98000, 2000, 0, {}, {}, {}, {}, PmtColumn::InvoiceNo},
+        {"discount and write-off settling", true, 97500, 2000, 500, 50, 9, {}, {}, PmtColumn::InvoiceNo},
+        {"part payment without discount", true, 40000, 0, 0, {}, {}, {}, {}, PmtColumn::InvoiceNo},
+        {"over-payment without discount", true, 120000, 0, 0, {}, {}, {}, {}, PmtColumn::InvoiceNo},
+    };
+    for (const Case& c : cases) {
+        ARPmtLine l;
+        if (c.hasInvoice) l.arInvoiceId = inv.arInvoiceId;
+        l.payment = cents(c.payment);
+        l.discount = cents(c.discount);
+        l.writeOff = cents(c.writeOff);
+        l.writeOffAccountId = c.account;
+        l.writeOffSub2Id = c.sub2;
+        l.writeOffSub3Id = c.sub3;
+        const Decision d = receivables::checkLine(l, c.hasInvoice ? &inv : nullptr, accounts, 3);
+        EXPECT_EQ(d.message, c.message) << c.name;
+        EXPECT_EQ(d.allowed(), c.message.isEmpty()) << c.name;
+        if (!d.allowed()) {
+            EXPECT_EQ(d.column, int(c.column)) << c.name;
+            EXPECT_EQ(d.row, 3) << c.name;
+        }
+    }
+}
+
+TEST(ARPaymentRules, WriteOffRemainderAndTheWarning)
+{
+    const ARInvoiceDue inv = invoice1000();
+    ARPmtLine l;
+    l.arInvoiceId = inv.arInvoiceId;
+    l.payment = cents(99000);
+    EXPECT_FALSE(receivables::remainderToWriteOff(l, inv)); // no account: nothing offered
+    l.writeOffAccountId = 50;
+    ASSERT_EQ(receivables::remainderToWriteOff(l, inv), cents(1000));
+    EXPECT_EQ(receivables::writeOffRemainderQuestion(cents(1000)), "Do you want to write off the remaining 10.00?");
+    l.payment = cents(100000);
+    EXPECT_FALSE(receivables::remainderToWriteOff(l, inv)); // settled
+
+    l.payment = cents(90000);
+    l.writeOff = cents(5000);
+    const Decision warn = receivables::checkWriteOffSettles(l, inv, 1);
+    EXPECT_TRUE(warn.needsConfirmation());
+    EXPECT_TRUE(warn.message.startsWith("Payment + write-off does not equal amount owing...\n\nIf this is correct press OK."));
+    EXPECT_EQ(warn.column, int(PmtColumn::WriteOff));
+    l.writeOff = cents(10000);
+    EXPECT_TRUE(receivables::checkWriteOffSettles(l, inv, 1).allowed());
+}
+
+TEST(ARPaymentRules, ChequeAmountAgainstTheLines)
+{
+    struct Case {
+        const char* name;
+        std::optional<qint64> cheque;
+        qint64 total;
+        Decision::Verdict verdict;
+        QString message;
+    };
+    const Case cases[] = {
+        {"empty is offered the total", std::nullopt, 123456, Decision::Verdict::Confirm, "Cheque amount is 1,234.56\nIs this correct?"},
+        {"equal", 123456, 123456, Decision::Verdict::Allowed, {}},
+        {"above", 130000, 123456, Decision::Verdict::Refused,
+         "Amount does not match the total of the invoice payments (Payment column): 1,234.56\nIf the amount 1,300.00 is correct, "
+         "increase the invoice payment(s) by 65.44"},
+        {"below", 100000, 123456, Decision::Verdict::Refused,
+         "Amount does not match the total of the invoice payments (Payment column): 1,234.56\nIf the amount 1,000.00 is correct, "
+         "decrease the invoice payment(s) by 234.56"},
+        {"empty with a zero total", std::nullopt, 0, Decision::Verdict::Confirm, "Cheque amount is 0.00\nIs this correct?"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Money> cheque = c.cheque ? std::optional<Money>(cents(*c.cheque)) : std::nullopt;
+        const Decision d = receivables::checkChequeAmount(cheque, cents(c.total));
+        EXPECT_EQ(d.verdict, c.verdict) << c.name;
+        EXPECT_EQ(d.message, c.message) << c.name;
+    }
+    EXPECT_FALSE(receivables::checkChequeAmount(Money::fromUnits(10001), Money::fromUnits(10000)).allowed());
+}
+
+TEST(ARPaymentPostingRule, RefusedWhileAnEntryWindowIsOpen)
+{
+    EXPECT_EQ(ARPaymentPostingRun::mayRun(true).message, "A conflicting program is running...\nPlease close 'AR Payment' form");
+    EXPECT_TRUE(ARPaymentPostingRun::mayRun(false).allowed());
+    EXPECT_EQ(ARPaymentPostingRun::countText(3), "3 payment(s) to be posted");
+}
+
+// ---------------------------------------------------------------- posting
+
+class ARPaymentPostingTest : public ReceivablesTest {
+protected:
+    void SetUp() override
+    {
+        ReceivablesTest::SetUp();
+        if (IsSkipped()) return;
+        setClock(&clock_);
+        db::Table co(db(), "Company.DAT");
+        co.open();
+        co.edit();
+        co.setValue("FiscalYear", 2008);
+        co.setValue("DefaultPeriodYYYY", 2008);
+        co.setValue("DefaultPeriodPP", 3);
+        co.post();
+        bankGL = account("1000", "Bank");
+        euroBankGL = account("1010", "Euro bank");
+        receivable = account("1200", "Receivables");
+        discounts = account("4100", "Discounts");
+        gainLoss = account("7900", "Exchange");
+        writeOffGL = account("6500", "Bad debts");
+        insertRow(db(), "GLAcSub1", {{"SubAccountID", 3}, {"SubAccount", "S3"}, {"SubAccountName", "Sub three"}});
+        homeCur = currency("Dollars", 1.0);
+        euro = currency("Euro", 1.25);
+        insertRow(db(), "Bank", {{"BankID", 1}, {"BankName", "Main Bank"}, {"BankGLAccountID", bankGL}, {"CurrencyID", homeCur}});
+        insertRow(db(), "Bank", {{"BankID", 2}, {"BankName", "Euro Bank"}, {"BankGLAccountID", euroBankGL}, {"CurrencyID", euro}});
+        addCustomer(db(), 20001, "ACME", "Acme Retail", homeCur);
+        addCustomer(db(), 20002, "EURO", "Euro Shop", euro);
+    }
+    void TearDown() override
+    {
+        setClock(nullptr);
+        ReceivablesTest::TearDown();
+    }
+    int account(const QString& number, const QString& name)
+    {
+        const int id = ++lastAccount_;
+        insertRow(db(), "GLAccnt", {{"GLAccountID", id}, {"GLAccount", number}, {"AccountName", name}, {"AccountType", 1}});
+        return id;
+    }
+    int currency(const QString& name, double rate)
+    {
+        return int(db().insertWithNextId("Currency", "CurrencyID",
+                                         {{"CurrencyName", name}, {"ExchangeRate", rate}, {"APGLAccountID", receivable},
+                                          {"APDiscGLAccountID", discounts}, {"ARGLAccountID", receivable},
+                                          {"ARDiscGLAccountID", discounts}, {"GainLossExchangeGLAccntID", gainLoss},
+                                          {"DfltWriteOffGLAccountID", writeOffGL}}));
+    }
+    // A posted invoice owing its whole amount.
+    int invoice(int customer, const QString& no, qint64 amount)
+    {
+        const int id = ++lastInvoice_;
+        insertRow(db(), "ARInv",
+                  {{"ARInvoiceID", id}, {"CustomerID", customer}, {"InvoiceNo", no}, {"InvoiceDate", QDate(2008, 3, 1)},
+                   {"InvoiceAmount", QVariant::fromValue(cents(amount))}, {"PaidAmount", QVariant::fromValue(Money())},
+                   {"DiscTakenAmount", QVariant::fromValue(Money())}, {"WriteOffAmount", QVariant::fromValue(Money())},
+                   {"Owing", QVariant::fromValue(cents(amount))}, {"DiscPC", 2.0}, {"DiscDays", 10}, {"Posted", true},
+                   {"GLYear", 2008}, {"GLPeriod", 3}});
+        return id;
+    }
+    struct Line {
+        int invoice;
+        qint64 payment, discount = 0, writeOff = 0;
+        std::optional<int> account = std::nullopt, sub1 = std::nullopt;
+    };
+    // An unposted payment with its lines (Seq 1, 2, ...).
+    int payment(int customer, int bank, qint64 cheque, const QList<Line>& lines, const QString& chequeNo = {})
+    {
+        const int id = ++lastPayment_;
+        insertRow(db(), "ARPmt",
+                  {{"PaymentID", id}, {"ChequeNo", chequeNo.isEmpty() ? QString::number(500 + id) : chequeNo}, {"CustomerID", customer},
+                   {"BankID", bank}, {"GLYear", 2008}, {"GLPeriod", 3}, {"PaymentDate", QDate(2008, 3, 10)},
+                   {"ChequeAmount", QVariant::fromValue(cents(cheque))}, {"Posted", false}, {"Reconciled", false}});
+        int seq = 0;
+        for (const Line& l : lines) {
+            QVariantMap v{{"ARInvoiceID", l.invoice}, {"PaymentID", id}, {"Seq", ++seq},
+                          {"PaymentAmount", QVariant::fromValue(cents(l.payment))},
+                          {"DiscTakenAmount", QVariant::fromValue(cents(l.discount))},
+                          {"WriteOffAmount", QVariant::fromValue(cents(l.writeOff))}};
+            if (l.account) v["WriteOffGLAccountID"] = *l.account;
+            if (l.sub1) v["WriteOffSubAccount1ID"] = *l.sub1;
+            insertRow(db(), "ARInvPmt", v);
+        }
+        return id;
+    }
+    QVariant field(const QString& table, const QString& key, int id, const QString& f)
+    {
+        db::Query q(db());
+        q.lines() << QStringLiteral(R"(SELECT "%1" FROM "%2" WHERE "%3" = :id)").arg(f, table, key);
+        q.bind("id", id);
+        q.open();
+        return q.next() ? q.value(0) : QVariant();
+    }
+    qint64 money(const QString& table, const QString& key, int id, const QString& f)
+    {
+        return field(table, key, id, f).toLongLong() / 100;
+    }
+    qint64 inv(int id, const QString& f) { return money("ARInv", "ARInvoiceID", id, f); }
+    qint64 balance(int customer) { return money("CBalance", "CustomerID", customer, "Balance"); }
+    int rows(const QString& table)
+    {
+        db::Query q(db());
+        q.lines() << QStringLiteral(R"(SELECT COUNT(*) FROM "%1")").arg(table);
+        q.open();
+        q.next();
+        return q.value(0).toInt();
+    }
+    struct VLine {
+        int account;
+        qint64 amount;
+        int sub1;
+        bool operator==(const VLine&) const = default;
+    };
+    // The voucher lines of a payment: Seq -> line; its JVAmount in cents.
+    QMap<int, VLine> voucher(int paymentId, qint64* jvAmount = nullptr)
+    {
+        db::Query h(db());
+        h.lines() << R"(SELECT "JVID", "JVAmount", "Source", "TransType", "TransDescription", "CustomerID", "Posted" FROM "JV")"
+                  << R"(WHERE "PaymentID" = :p)";
+        h.bind("p", paymentId);
+        h.open();
+        QMap<int, VLine> out;
+        if (!h.next()) return out;
+        EXPECT_EQ(h.asString("Source"), "AR");
+        EXPECT_EQ(h.asString("TransType"), "Pmt");
+        EXPECT_TRUE(h.asString("TransDescription").startsWith("AR Cheque "));
+        EXPECT_FALSE(h.asBoolean("Posted"));
+        if (jvAmount) *jvAmount = h.asMoney("JVAmount").units() / 100;
+        db::Query l(db());
+        l.lines() << R"(SELECT "Seq", "GLAccountID", "GLAmount", "SubAccount1ID" FROM "JVDet" WHERE "JVID" = :j)";
+        l.bind("j", h.asInteger("JVID"));
+        for (l.open(); l.next();)
+            out[l.asInteger("Seq")] = {l.asInteger("GLAccountID"), l.asMoney("GLAmount").units() / 100, l.asInteger("SubAccount1ID")};
+        return out;
+    }
+    receivables::PmtPostingResult post()
+    {
+        // A killed workstation's locks may take a moment to go on the server.
+        ARPaymentPostingRun run(db());
+        int tries = 0;
+        return run.run([&](const QString&) {
+            QThread::msleep(100);
+            return ++tries < 100;
+        });
+    }
+
+    FixedClock clock_{QDate(2008, 3, 10)};
+    int bankGL = 0, euroBankGL = 0, receivable = 0, discounts = 0, gainLoss = 0, writeOffGL = 0, homeCur = 0, euro = 0;
+    int lastAccount_ = 0, lastInvoice_ = 100, lastPayment_ = -1; // the first payment is PaymentID 0
+};
+
+TEST_P(ARPaymentPostingTest, PaysInvoicesLowersBalancesAndWritesVouchers)
+{
+    const int a = invoice(20001, "1001", 100000);
+    const int b = invoice(20001, "1002", 50000), c = invoice(20001, "1003", 30000);
+    const int e = invoice(20002, "1004", 100000);
+    insertRow(db(), "CBalance", {{"CustomerID", 20001}, {"Balance", QVariant::fromValue(cents(180000))}});
+    // 980.00 with 20.00 discount settles a 1,000.00 invoice.
+    const int home = payment(20001, 1, 98000, {{a, 98000, 2000}});
+    // Part of one invoice, the rest of another written off on its line (Seq 2) to a sub-account.
+    const int wo = payment(20001, 1, 30000, {{b, 20000}, {c, 10000, 0, 20000, writeOffGL, 3}});
+    // The same 980/20 in a currency at 1.25; the customer has no balance row yet.
+    const int foreign = payment(20002, 2, 98000, {{e, 98000, 2000}});
+    EXPECT_EQ(ARPaymentPostingRun::countToPost(db()), 3);
+
+    const receivables::PmtPostingResult r = post();
+    EXPECT_EQ(r.posted, 3);
+    EXPECT_TRUE(r.notPosted.isEmpty());
+    EXPECT_EQ(ARPaymentPostingRun::countToPost(db()), 0);
+    for (int id : {home, wo, foreign}) EXPECT_TRUE(field("ARPmt", "PaymentID", id, "Posted").toBool());
+
+    EXPECT_EQ(inv(a, "PaidAmount"), 98000);
+    EXPECT_EQ(inv(a, "DiscTakenAmount"), 2000);
+    EXPECT_EQ(inv(a, "Owing"), 0);
+    EXPECT_EQ(inv(b, "PaidAmount"), 20000);
+    EXPECT_EQ(inv(b, "Owing"), 30000);
+    EXPECT_EQ(inv(c, "WriteOffAmount"), 20000);
+    EXPECT_EQ(inv(c, "Owing"), 0);
+    EXPECT_EQ(balance(20001), 180000 - 100000 - 50000);
+    EXPECT_EQ(balance(20002), -100000);
+
+    qint64 amount = 0;
+    EXPECT_EQ(voucher(home, &amount),
+              (QMap<int, VLine>{{1, {receivable, -100000, 0}}, {2, {bankGL, 98000, 0}}, {3, {discounts, 2000, 0}}}));
+    EXPECT_EQ(amount, 100000);
+    EXPECT_EQ(voucher(wo, &amount),
+              (QMap<int, VLine>{{1, {receivable, -50000, 0}}, {2, {bankGL, 30000, 0}}, {5, {writeOffGL, 20000, 3}}}));
+    EXPECT_EQ(amount, 50000);
+    EXPECT_EQ(voucher(foreign, &amount), (QMap<int, VLine>{{1, {receivable, -100000, 0}},
+                                                           {2, {euroBankGL, 98000, 0}},
+                                                           {3, {discounts, 2500, 0}},
+                                                           {5, {gainLoss, -500, 0}}}));
+    EXPECT_EQ(amount, 100500);
+
+    // Nothing left: a second run posts nothing.
+    EXPECT_EQ(post().posted, 0);
+    EXPECT_EQ(rows("JV"), 3);
+}
+
+TEST_P(ARPaymentPostingTest, ReversingPaymentsAndRatesOfOneOrZero)
+{
+    const int a = invoice(20001, "1001", 100000);
+    const int rev = payment(20001, 1, -40000, {{a, -40000}});
+    db::Query q(db());
+    q.lines() << R"(UPDATE "Currency" SET "ExchangeRate" = 0 WHERE "CurrencyID" = :c)";
+    q.bind("c", euro);
+    q.exec();
+    const int e = invoice(20002, "1002", 10000);
+    const int zeroRate = payment(20002, 2, 0, {{e, 0, 0, 10000, writeOffGL}});
+    EXPECT_EQ(post().posted, 2);
+    qint64 amount = 0;
+    // Line 1 a debit that counts, line 2 a credit that does not.
+    EXPECT_EQ(voucher(rev, &amount), (QMap<int, VLine>{{1, {receivable, 40000, 0}}, {2, {bankGL, -40000, 0}}}));
+    EXPECT_EQ(amount, 40000);
+    EXPECT_EQ(inv(a, "Owing"), 140000);
+    // No bank line for a zero cheque, no exchange line at rate 0; the write-off counts.
+    EXPECT_EQ(voucher(zeroRate, &amount), (QMap<int, VLine>{{1, {receivable, -10000, 0}}, {4, {writeOffGL, 10000, 0}}}));
+    EXPECT_EQ(amount, 10000);
+}
+
+TEST_P(ARPaymentPostingTest, UnpostablePaymentsAreNamedAndLeftWhole)
+{
+    const int a = invoice(20001, "1001", 100000), b = invoice(20001, "1002", 100000);
+    const int good = payment(20001, 1, 10000, {{a, 10000}}, "G1");
+    const int gone = payment(20001, 1, 20000, {{a, 10000}, {999, 10000}}, "MISSING");
+    const int wrongBank = payment(20001, 2, 10000, {{b, 10000}}, "EUROBANK");
+    const int noAccount = payment(20001, 1, 0, {{b, 0, 0, 500, 777}}, "NOACCT");
+    const receivables::PmtPostingResult r = post();
+    EXPECT_EQ(r.posted, 1);
+    ASSERT_EQ(r.notPosted.size(), 3);
+    EXPECT_EQ(r.notPosted[0].paymentId, gone);
+    EXPECT_EQ(r.notPosted[0].reason, PmtNotPosted::Reason::InvoiceMissing);
+    EXPECT_EQ(r.notPosted[1].reason, PmtNotPosted::Reason::BankMissing);
+    EXPECT_EQ(r.notPosted[2].reason, PmtNotPosted::Reason::AccountMissing);
+    const QString text = receivables::paymentsNotPostedMessage(r.notPosted);
+    EXPECT_TRUE(text.contains("Cheque MISSING")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Cheque NOACCT"));
+    EXPECT_TRUE(field("ARPmt", "PaymentID", good, "Posted").toBool());
+    for (int id : {gone, wrongBank, noAccount}) EXPECT_FALSE(field("ARPmt", "PaymentID", id, "Posted").toBool());
+    // Only the good payment touched the invoice and the balance.
+    EXPECT_EQ(inv(a, "PaidAmount"), 10000);
+    EXPECT_EQ(inv(b, "Owing"), 100000);
+    EXPECT_EQ(balance(20001), -10000);
+    EXPECT_EQ(rows("JV"), 1);
+}
+
+TEST_P(ARPaymentPostingTest, TwoWorkstationsPostEachPaymentOnce)
+{
+    for (int i = 0; i < 30; ++i) {
+        const int customer = i % 2 ? 20001 : 20002;
+        const int inv = invoice(customer, QStringLiteral("W%1").arg(i), 1000 + i);
+        payment(customer, i % 2 ? 1 : 2, 1000 + i, {{inv, 1000 + i}});
+    }
+    QProcess a, b;
+    for (QProcess* p : {&a, &b}) {
+        p->start(testHelperProgram(), {"pmtpost", encodeLocation(company().location()), "-1"});
+        ASSERT_TRUE(p->waitForStarted());
+    }
+    ASSERT_TRUE(a.waitForFinished(120000));
+    ASSERT_TRUE(b.waitForFinished(120000));
+    auto postedBy = [](QProcess& p) {
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const qsizetype at = out.indexOf("POSTED ");
+        EXPECT_GE(at, 0) << out.toStdString() << p.readAllStandardError().toStdString();
+        return at < 0 ? -1 : out.mid(at + 7).section('\n', 0, 0).toInt();
+    };
+    EXPECT_EQ(postedBy(a) + postedBy(b), 30);
+    EXPECT_EQ(rows("JV"), 30);
+    qint64 odd = 0, even = 0;
+    for (int i = 0; i < 30; ++i) (i % 2 ? odd : even) += 1000 + i;
+    EXPECT_EQ(balance(20001), -odd);
+    EXPECT_EQ(balance(20002), -even);
+}
+
+TEST_P(ARPaymentPostingTest, APaymentKilledMidPostingIsWholeOrUntouched)
+{
+    const int a = invoice(20001, "1001", 10000), b = invoice(20002, "1002", 10000);
+    const int first = payment(20001, 1, 10000, {{a, 10000}});
+    const int second = payment(20002, 2, 4000, {{b, 4000}});
+    QProcess p;
+    p.start(testHelperProgram(), {"pmtpost", encodeLocation(company().location()), QString::number(second)});
+    ASSERT_TRUE(p.waitForStarted());
+    QByteArray out;
+    while (!out.contains("STOPPED") && p.state() == QProcess::Running)
+        if (p.waitForReadyRead(30000)) out += p.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("STOPPED")) << out.toStdString() << p.readAllStandardError().toStdString();
+    p.kill();
+    ASSERT_TRUE(p.waitForFinished(30000));
+    // The first payment whole, the second untouched.
+    EXPECT_TRUE(field("ARPmt", "PaymentID", first, "Posted").toBool());
+    EXPECT_EQ(inv(a, "Owing"), 0);
+    EXPECT_FALSE(field("ARPmt", "PaymentID", second, "Posted").toBool());
+    EXPECT_EQ(inv(b, "Owing"), 10000);
+    EXPECT_TRUE(field("CBalance", "CustomerID", 20002, "Balance").isNull());
+    EXPECT_EQ(rows("JV"), 1);
+    // The next run posts it.
+    EXPECT_EQ(post().posted, 1);
+    EXPECT_EQ(inv(b, "Owing"), 6000);
+}
+
+// ---------------------------------------------------------------- entry
+
+TEST_P(ARPaymentPostingTest, EntryAppliesTheChequeAndSavesInOneGo)
+{
+    const int a = invoice(20001, "1001", 100000), b = invoice(20001, "1002", 50000);
+    const int other = invoice(20002, "1003", 1000);
+    insertRow(db(), "ARInv", {{"ARInvoiceID", 90}, {"CustomerID", 20001}, {"InvoiceNo", "U-1"}, {"Posted", false}});
+    insertRow(db(), "Bank", {{"BankID", 3}, {"BankName", "Another Bank"}, {"BankGLAccountID", bankGL}, {"CurrencyID", homeCur}});
+
+    ARPaymentEntry e(db());
+    e.startNew();
+    EXPECT_EQ(e.header().paymentId, 0); // the very first payment
+    EXPECT_EQ(e.caption(), "New Payment");
+    EXPECT_EQ(e.header().paymentDate, QDate(2008, 3, 10));
+    EXPECT_EQ(e.header().glPeriod, 3);
+    ASSERT_TRUE(e.setCustomer(20001));
+    EXPECT_EQ(e.header().bankId, 3); // the first bank of the customer's currency by name
+    ASSERT_TRUE(e.appendLine());
+    EXPECT_EQ(e.setInvoice(0, 90).message, "Invoice 'U-1' has not been posted");
+    EXPECT_FALSE(e.setInvoice(0, other)); // another customer's
+    ASSERT_TRUE(e.setInvoice(0, a));
+    EXPECT_EQ(e.lines()[0].payment, cents(98000)); // within the discount days: pays less the discount
+    EXPECT_EQ(e.lines()[0].discount, cents(2000));
+    ASSERT_TRUE(e.appendLine());
+    EXPECT_EQ(e.setInvoice(1, a).message, "Invoice '1001' is already on this payment");
+    ASSERT_TRUE(e.setInvoice(1, b));
+    EXPECT_EQ(e.setCustomer(20002).message, "Customer cannot be changed unless invoices are removed first");
+    // A write-off brings the currency's default account; none, clears it.
+    ASSERT_TRUE(e.applyOption(1, PayOption::WriteOff));
+    EXPECT_EQ(e.lines()[1].writeOffAccountId, writeOffGL);
+    ASSERT_TRUE(e.setAmounts(1, cents(30000), {}, {}));
+    EXPECT_FALSE(e.lines()[1].writeOffAccountId);
+
+    // The save's own checks, after the lines: cheque amount, then number.
+    Decision d = e.save();
+    ASSERT_TRUE(d.needsConfirmation());
+    EXPECT_EQ(d.message, "Cheque amount is 1,280.00\nIs this correct?");
+    ASSERT_TRUE(e.setChequeAmount(e.payment().paymentTotal()));
+    EXPECT_EQ(e.save().message, "Field 'Cheque no.' must have a value");
+    ASSERT_TRUE(e.setChequeNo("C-77"));
+    d = e.save();
+    ASSERT_TRUE(d.allowed()) << d.message.toStdString();
+    EXPECT_EQ(e.caption(), "Payment Cheque C-77");
+    const std::optional<receivables::ARPayment> stored = receivables::readARPayment(db(), 0);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->header.chequeAmount, cents(128000));
+    ASSERT_EQ(stored->lines.size(), 2);
+    EXPECT_EQ(stored->lines[0].seq, 1);
+    EXPECT_EQ(stored->lines[1].seq, 2);
+    EXPECT_EQ(stored->lines[1].payment, cents(30000));
+    // Saving changes nothing on the invoices: posting does.
+    EXPECT_EQ(inv(a, "Owing"), 100000);
+
+    // Changes then Cancel restore the stored payment; a later posting makes it read-only.
+    ARPaymentEntry again(db());
+    ASSERT_TRUE(again.open(0));
+    ASSERT_TRUE(again.deleteLine(0));
+    again.cancel();
+    EXPECT_EQ(again.lines().size(), 2);
+    EXPECT_EQ(receivables::readARPmtLines(db(), 0).size(), 2);
+    ASSERT_TRUE(again.open(0));
+    EXPECT_EQ(post().posted, 1);
+    ASSERT_TRUE(again.open(0));
+    EXPECT_EQ(again.appendLine().message, receivables::postedPaymentMessage());
+    EXPECT_EQ(again.appendLine().tone, Decision::Tone::Information);
+}
+
+TEST_P(ARPaymentPostingTest, EntrySaveRefusalsInOrder)
+{
+    const int a = invoice(20001, "1001", 100000);
+    ARPaymentEntry e(db());
+    e.startNew();
+    struct Step {
+        std::function<void()> change;
+        QString message;
+        QString field;
+    };
+    const QList<Step> steps{
+        {[&] { e.setCustomer(20001); e.setBank(std::nullopt); }, "Field 'Bank' must have a value", "cboBank"},
+        {[&] { e.setCustomer(std::nullopt); e.setBank(1); }, "Field 'Customer' must have a value", "editCustomerNo"},
+        {[&] { e.setBank(99); e.setCustomer(20001); e.setBank(99); }, "Bank no longer exists", "cboBank"},
+        {[&] { e.setBank(2); }, "Bank must be same currency as customer", "cboBank"},
+        {[&] { e.setBank(1); e.setPaymentDate({}); }, "Field 'Cheque Date' must have a value", "editPaymentDate"},
+        {[&] { e.setPaymentDate(QDate(2008, 3, 10)); e.setPeriod(3, std::nullopt); }, "Field 'Year of Period' must have a value",
+         "editGLYear"},
+        {[&] { e.setPeriod(std::nullopt, 2008); }, "Field 'Period' must have a value", "editGLPeriod"},
+        {[&] { e.setPeriod(3, 2008); }, "Invoices have not been entered", "DBGrid1"},
+        {[&] { e.appendLine(); e.setInvoice(0, a); e.setAmounts(0, cents(100000), cents(2000), {}); },
+         "Payment amount must equal amount owing less discount taken (and any write-off):\n980.00 if discount is 20.00\n(Discount can "
+         "only be taken if invoice is fully paid).\n\nMake changes or press Esc to undo",
+         "DBGrid1"},
+        {[&] { e.setAmounts(0, cents(98000), cents(2000), {}); e.setChequeAmount(cents(99000)); },
+         "Amount does not match the total of the invoice payments (Payment column): 980.00\nIf the amount 990.00 is correct, increase "
+         "the invoice payment(s) by 10.00",
+         "editChequeAmount"},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        const Decision d = e.save();
+        EXPECT_TRUE(d.refused()) << s.message.toStdString();
+        EXPECT_EQ(d.message, s.message);
+        EXPECT_EQ(d.field, s.field) << s.message.toStdString();
+    }
+    EXPECT_EQ(countWhere(db(), "ARPmt", "PaymentID", 0), 0); // nothing written by a refused save
+}
+
+KT7_RECEIVABLES_ENGINES(ARPaymentPostingTest);
+
+} // namespace
+} // namespace kt7::test
