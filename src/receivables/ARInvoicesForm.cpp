@@ -19,6 +19,7 @@
 #include "receivables/ARInvoicePosting.h"
 #include "receivables/ARInvoicesPostForm.h"
 #include "receivables/ARInvoicesPrintForm.h"
+#include "receivables/ARInvoicesReport.h"
 #include "receivables/ARInvoiceSetupForm.h"
 #include "platform/ui/Placement.h"
 #include "shell/MainServices.h"
@@ -224,6 +225,10 @@ void TfrmARInvoices::buildMenus()
         return a;
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    add(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print List..."), [this] {
+        previewARInvoices(tblARInv->database(), mnuSortDate->isChecked() ? QStringLiteral("InvoiceDateInvoiceNoDESC") : QStringLiteral("InvoiceNo"),
+                          arInvoicesFilter(outstanding()), outstanding());
+    });
     add(file, QStringLiteral("mnuPrintInvoice"), QStringLiteral("Print &Selected Invoice..."), [this] {
         if (const std::optional<int> id = selectedInvoiceID()) {
             printARInvoices(this, id);

@@ -15,6 +15,7 @@
 #include "receivables/ARInvoicesPostForm.h"
 #include "receivables/ARInvoicesPrintForm.h"
 #include "receivables/ARInvoiceReport.h"
+#include "receivables/ARInvoicesReport.h"
 #include "receivables/ARInvoiceSetupForm.h"
 #include <QImage>
 #include <QLineEdit>
@@ -369,6 +370,14 @@ TEST_P(ARInvoicePostingTest, InvoicesListOutstandingDeleteAndExport)
     EXPECT_EQ(lines[0], "GLYear,Period,Date,Age,Customer no.,Name,Invoice no.,Description,Amount,Owing,Printed,Posted");
     EXPECT_TRUE(lines[1].contains(",\"10002\",\"Paid \"\"in full\"\"\",")) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].endsWith(",0,Yes,Yes")) << lines[1].toStdString();
+
+    // The list print follows the list's order and filter, with the totals.
+    receivables::TrptARInvoices print(db(), "InvoiceNo", receivables::arInvoicesFilter(false), false);
+    const report::PageModel pages = print.layout();
+    ASSERT_EQ(print.rows().size(), 2);
+    EXPECT_EQ(pages.pages[0].allByName("InvoiceNo")[0]->text, "10001");
+    EXPECT_EQ(pages.pages[0].byName("lblTotals")->text, "Report Totals:");
+    EXPECT_EQ(pages.pages[0].byName("TotalAmount")->text, "178.50"); // 73.50 + 105.00
     delete list;
 }
 
