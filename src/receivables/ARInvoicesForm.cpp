@@ -20,6 +20,7 @@
 #include "receivables/ARInvoicesPostForm.h"
 #include "receivables/ARInvoicesPrintForm.h"
 #include "receivables/ARInvoicesReport.h"
+#include "receivables/ARInvoicePaymentsForm.h"
 #include "receivables/ARInvoiceSetupForm.h"
 #include "platform/ui/Placement.h"
 #include "shell/MainServices.h"
@@ -270,6 +271,7 @@ void TfrmARInvoices::buildMenus()
         group->addAction(a);
     }
     mnuSortDate->setChecked(true);
+    add(view, QStringLiteral("mnuPayments"), QStringLiteral("&Payment(s)"), [this] { mnuPaymentsClick(); });
     add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -285,6 +287,7 @@ void TfrmARInvoices::buildMenus()
     popup(QStringLiteral("Edit"), [this] { btnEditClick(); });
     popup(QStringLiteral("Delete"), [this] { btnDeleteClick(); });
     popup(QStringLiteral("Copy"), [this] { btnCopyClick(); });
+    popup(QStringLiteral("Payment(s)"), [this] { mnuPaymentsClick(); });
     popup(QStringLiteral("Print..."), [this] {
         if (const std::optional<int> id = selectedInvoiceID()) {
             printARInvoices(this, id);
@@ -444,8 +447,33 @@ void TfrmARInvoices::mnuExportClick()
                    });
 }
 
+QWidget* TfrmARInvoices::mnuPaymentsClick()
+{
+    const std::optional<int> id = selectedInvoiceID();
+    if (!id) return nullptr;
+    const QString no = tblARInv->asString(QStringLiteral("InvoiceNo"));
+    auto* popup = new TfrmARInvoicePayments(tblARInv->database(), *id, no);
+    if (popup->rowCount() == 0) {
+        delete popup;
+        ui::messageDlg(QStringLiteral("No payments exist for invoice '%1'.").arg(no), ui::DlgType::Information, ui::OK);
+        return nullptr;
+    }
+    // Under the current row, beside the first three columns.
+    const QRect row = DBGrid1->visualRect(DBGrid1->currentIndex());
+    const QPoint at = DBGrid1->viewport()->mapToGlobal(QPoint(DBGrid1->columnWidth(0) + DBGrid1->columnWidth(1) + DBGrid1->columnWidth(2) + 9,
+                                                             row.isValid() ? row.bottom() : 0));
+    popup->adjustSize();
+    popup->move(at);
+    popup->show();
+    return popup;
+}
+
 void TfrmARInvoices::closeEvent(QCloseEvent* event)
 {
+    // Open payments pop-ups close with the list.
+    for (QWidget* w : ui::windowsInCreationOrder())
+        if (w->objectName() == QLatin1String("frmARInvoicePayments") || w->objectName().startsWith(QLatin1String("frmARInvoicePayments_")))
+            w->close();
     // Each closing offers the posting of printed invoices.
     try {
         if (ARInvoicePostingRun::countPostable(tblARInv->database()) > 0) postARInvoices(this);

@@ -56,6 +56,9 @@ public:
     void mnuPostClick();
     void mnuRefreshClick();
     void mnuExportClick();
+    // The payments applied to the current invoice in a pop-up under its row;
+    // "No payments exist for invoice '<no>'." without one (nullptr).
+    QWidget* mnuPaymentsClick();
     void sortByDate(bool byDate);
 
 protected:

@@ -16,6 +16,8 @@
 #include "receivables/ARInvoicesPrintForm.h"
 #include "receivables/ARInvoiceReport.h"
 #include "receivables/ARInvoicesReport.h"
+#include "receivables/ARInvoicePaymentsForm.h"
+#include <QTableWidget>
 #include "receivables/ARInvoiceSetupForm.h"
 #include <QImage>
 #include <QLineEdit>
@@ -370,6 +372,26 @@ TEST_P(ARInvoicePostingTest, InvoicesListOutstandingDeleteAndExport)
     EXPECT_EQ(lines[0], "GLYear,Period,Date,Age,Customer no.,Name,Invoice no.,Description,Amount,Owing,Printed,Posted");
     EXPECT_TRUE(lines[1].contains(",\"10002\",\"Paid \"\"in full\"\"\",")) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].endsWith(",0,Yes,Yes")) << lines[1].toStdString();
+
+    // Payment(s): none yet, so the box and no pop-up.
+    ASSERT_TRUE(list->locateInvoice(a));
+    {
+        ScriptedPrompt p;
+        p.expect("No payments exist for invoice '10001'.");
+        EXPECT_EQ(list->mnuPaymentsClick(), nullptr);
+    }
+    writeRow(db(), "ARPmt", {{"PaymentID", 5}, {"ChequeNo", "C-77"}, {"CustomerID", 1}, {"PaymentDate", QDate(2008, 5, 20)},
+                             {"ChequeAmount", mv("80.00")}});
+    writeRow(db(), "ARInvPmt", {{"ARInvoiceID", a}, {"PaymentID", 5}, {"Seq", 1}, {"PaymentAmount", mv("73.50")}});
+    QPointer<QWidget> popup = list->mnuPaymentsClick();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->windowTitle(), "Payment(s) for invoice 10001");
+    auto* payments = static_cast<receivables::TfrmARInvoicePayments*>(popup.data());
+    ASSERT_EQ(payments->rowCount(), 1);
+    EXPECT_EQ(payments->DBGrid1->item(0, 0)->text(), "C-77");
+    EXPECT_EQ(payments->DBGrid1->item(0, 2)->text(), "73.50");
+    EXPECT_EQ(payments->DBGrid1->item(0, 3)->text(), "80.00");
+    popup->close();
 
     // The list print follows the list's order and filter, with the totals.
     receivables::TrptARInvoices print(db(), "InvoiceNo", receivables::arInvoicesFilter(false), false);
