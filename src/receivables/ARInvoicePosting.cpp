@@ -225,9 +225,6 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
     jvInsert.lines() << R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription",)"
                      << R"("CustomerID", "ARInvoiceID", "JVAmount", "Posted", "AutoReverse"))"
                      << "VALUES (:id, :year, :period, :no, :src, :type, :date, :desc, :cust, :inv, :amount, :f, :f2)";
-    db::Query lineInsert(db_);
-    lineInsert.lines() << R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount"))"
-                       << "VALUES (:id, :seq, :acc, :s1, :s2, :s3, :amount)";
     db::Query unitCost(db_);
     unitCost.lines() << R"(UPDATE "ARInvDet" SET "UnitCost" = :cost WHERE "ARInvoiceID" = :id AND "Seq" = :seq)";
 
@@ -286,16 +283,23 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
                 jvInsert.bind(QStringLiteral("f"), false);
                 jvInsert.bind(QStringLiteral("f2"), false);
                 jvInsert.exec();
-                for (const ledger::JVLine& l : v.voucher.lines) {
-                    lineInsert.bind(QStringLiteral("id"), jvId.jvId);
-                    lineInsert.bind(QStringLiteral("seq"), l.seq);
-                    lineInsert.bind(QStringLiteral("acc"), opt(l.glAccountId));
-                    lineInsert.bind(QStringLiteral("s1"), opt(l.subAccountIds[0]));
-                    lineInsert.bind(QStringLiteral("s2"), opt(l.subAccountIds[1]));
-                    lineInsert.bind(QStringLiteral("s3"), opt(l.subAccountIds[2]));
-                    lineInsert.bind(QStringLiteral("amount"), QVariant::fromValue(l.amount));
-                    lineInsert.exec();
+                // The voucher's lines in one statement.
+                db::Query lines(db_);
+                lines.lines() << R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount") VALUES)";
+                for (int i = 0; i < v.voucher.lines.size(); ++i) {
+                    const ledger::JVLine& l = v.voucher.lines.at(i);
+                    const QString n = QString::number(i);
+                    lines.lines() << QStringLiteral("%1(:id%2, :seq%2, :acc%2, :sa%2, :sb%2, :sc%2, :amount%2)")
+                                         .arg(i == 0 ? QString() : QStringLiteral(", "), n);
+                    lines.bind(QStringLiteral("id") + n, jvId.jvId);
+                    lines.bind(QStringLiteral("seq") + n, l.seq);
+                    lines.bind(QStringLiteral("acc") + n, opt(l.glAccountId));
+                    lines.bind(QStringLiteral("sa") + n, opt(l.subAccountIds[0]));
+                    lines.bind(QStringLiteral("sb") + n, opt(l.subAccountIds[1]));
+                    lines.bind(QStringLiteral("sc") + n, opt(l.subAccountIds[2]));
+                    lines.bind(QStringLiteral("amount") + n, QVariant::fromValue(l.amount));
                 }
+                lines.exec();
                 if (hooks_.midInvoice) hooks_.midInvoice(id);
 
                 // Unit costs and the stock that leaves the warehouse.

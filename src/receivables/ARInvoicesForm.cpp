@@ -18,6 +18,7 @@
 #include "receivables/ARInvoiceForm.h"
 #include "receivables/ARInvoicePosting.h"
 #include "receivables/ARInvoicesPostForm.h"
+#include "receivables/ARInvoicesPrintForm.h"
 #include "shell/MainServices.h"
 
 #include <QAction>
@@ -221,6 +222,16 @@ void TfrmARInvoices::buildMenus()
         return a;
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    add(file, QStringLiteral("mnuPrintInvoice"), QStringLiteral("Print &Selected Invoice..."), [this] {
+        if (const std::optional<int> id = selectedInvoiceID()) {
+            printARInvoices(this, id);
+            mnuRefreshClick();
+        }
+    });
+    add(file, QStringLiteral("mnuPrintInvoices"), QStringLiteral("Print &All Unprinted Invoices..."), [this] {
+        printARInvoices(this, std::nullopt);
+        mnuRefreshClick();
+    });
     add(file, QStringLiteral("mnuExport"), QStringLiteral("&Export..."), [this] { mnuExportClick(); });
     file->addSeparator();
     add(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
@@ -261,6 +272,12 @@ void TfrmARInvoices::buildMenus()
     popup(QStringLiteral("Edit"), [this] { btnEditClick(); });
     popup(QStringLiteral("Delete"), [this] { btnDeleteClick(); });
     popup(QStringLiteral("Copy"), [this] { btnCopyClick(); });
+    popup(QStringLiteral("Print..."), [this] {
+        if (const std::optional<int> id = selectedInvoiceID()) {
+            printARInvoices(this, id);
+            mnuRefreshClick();
+        }
+    });
 }
 
 void TfrmARInvoices::FormShow()

@@ -27,6 +27,7 @@
 #include <QTimer>
 #include "payables/APInvoicesPostForm.h"
 #include "payables/PayablesWindows.h"
+#include "payables/VendorsForm.h"
 #include "shell/ModuleWindows.h"
 #include <QCoreApplication>
 #include <QListWidget>
@@ -961,6 +962,26 @@ TEST_P(APInvoiceWindowsTest, MenuCommandDrillDownFilterExportAndPosting)
         EXPECT_EQ(none.result(), QDialog::Rejected);
     }
     delete list;
+}
+
+TEST_P(APInvoiceWindowsTest, TheVendorsListOpensTheVendorsInvoices)
+{
+    payables::registerPayablesWindows();
+    invoice(0, 10006, "V1", QDate(2008, 3, 1), 1000, 1000);
+    invoice(1, 10007, "V2", QDate(2008, 3, 2), 2000, 2000);
+    invoice(2, 10006, "V3", QDate(2008, 3, 3), 3000, 0);
+    payables::TfrmVendors* vendors = payables::showVendors(10006);
+    ASSERT_TRUE(vendors);
+    ASSERT_TRUE(vendors->mnuInvoices->isEnabled());
+    vendors->mnuInvoicesClick();
+    auto* list = ui::findWindow<payables::TfrmAPInvoices>("frmAPInvoices");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->windowTitle(), "AP Invoices (Filtered)");
+    EXPECT_EQ(list->grid->model()->rowCount(), 2) << "both of the vendor's invoices";
+    EXPECT_EQ(payables::TfrmAPInvoicesFilter::instance()->GetVendorID(), 10006);
+    list->mnuOutstandingClick();
+    EXPECT_EQ(list->windowTitle(), "AP Invoices (Outstanding, Filtered)");
+    EXPECT_EQ(list->grid->model()->rowCount(), 1);
 }
 
 KT7_PAYABLES_ENGINES(APInvoiceTest);

@@ -13,6 +13,10 @@
 #include "receivables/ARInvoicePosting.h"
 #include "receivables/ARInvoicesForm.h"
 #include "receivables/ARInvoicesPostForm.h"
+#include "receivables/ARInvoicesPrintForm.h"
+#include "receivables/ARInvoiceReport.h"
+#include "platform/report/Painting.h"
+#include "platform/report/PrinterService.h"
 
 #include <QFile>
 #include <QLabel>
@@ -363,6 +367,84 @@ TEST_P(ARInvoicePostingTest, InvoicesListOutstandingDeleteAndExport)
     EXPECT_TRUE(lines[1].contains(",\"10002\",\"Paid \"\"in full\"\"\",")) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].endsWith(",0,Yes,Yes")) << lines[1].toStdString();
     delete list;
+}
+
+// Printing: the invoices laid out with company, customer, lines, taxes,
+// totals and messages; marked printed only once the user confirms, after
+// the pages went to the printer; a printed invoice is reprinted unmarked.
+TEST_P(ARInvoicePostingTest, PrintedInvoicesReadBackAndAreMarkedOnlyWhenConfirmed)
+{
+    db::Query c(db());
+    c.lines() << R"(UPDATE "Company" SET "CompanyName" = :n, "AddressLine1" = :a, "ARInvoiceMessage" = :m, "ARInvoiceCopies" = 2)";
+    c.bind("n", "Widget Works");
+    c.bind("a", "1 Main Street");
+    c.bind("m", "Thank you for your business");
+    c.exec();
+    const int first = invoice(1, {{11, 2}}, false);
+    const int second = invoice(1, {{14, 1}, {12, 3}}, false);
+
+    QList<report::PageModel> printed;
+    receivables::ARInvoicePrinting printing(db());
+    auto print = [&](const report::PageModel& pages) {
+        EXPECT_FALSE(valueOf(db(), "ARInv", "ARInvoiceID", first, "Printed").toBool()) << "nothing marked while printing";
+        printed << pages;
+    };
+    auto r = printing.run(std::nullopt, false, print, [] { return false; }, {});
+    EXPECT_EQ(r.printed, 2);
+    EXPECT_FALSE(r.confirmed);
+    EXPECT_FALSE(valueOf(db(), "ARInv", "ARInvoiceID", first, "Printed").toBool()) << "No leaves them unprinted";
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].pageCount(), 2) << "one invoice per page";
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("invoices.pdf");
+    report::writePdf(printed[0], pdf);
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    if (p.waitForStarted()) {
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const char* expected : {"Widget Works", "1 Main Street", "Invoice", "Sold to", "Home Co", "Ship to", "Same", "10001",
+                                     "Main", "AVG", "100.00", "Subtotal", "GST @ 5%", "5.00", "Invoice Amount", "105.00", "Home",
+                                     "Terms: Payable on Receipt", "Thank you for your business", "10002", "SERV", "STD", "23.00"})
+            EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+    }
+
+    r = printing.run(std::nullopt, false, [](const report::PageModel&) {}, [] { return true; }, {});
+    EXPECT_TRUE(r.confirmed);
+    EXPECT_TRUE(valueOf(db(), "ARInv", "ARInvoiceID", first, "Printed").toBool());
+    EXPECT_TRUE(valueOf(db(), "ARInv", "ARInvoiceID", second, "Printed").toBool());
+    EXPECT_EQ(receivables::ARInvoicePrinting::selection(db(), std::nullopt).size(), 0);
+
+    // The dialog: a printed invoice is a reprint, nothing asked or marked; the
+    // copies come from the company's settings.
+    report::RecordingPrinter printer;
+    receivables::TfrmARInvoicesPrint reprint(db(), first);
+    EXPECT_EQ(reprint.windowTitle(), "Reprint AR Invoice 10001");
+    EXPECT_EQ(reprint.lblRecordCount->text(), "1 invoice(s) to be printed");
+    {
+        ScriptedPrompt none;
+        reprint.btnOKClick();
+    }
+    ASSERT_EQ(printer.dialogsShown.size(), 1);
+    EXPECT_EQ(printer.dialogsShown[0].copies, 2);
+    ASSERT_EQ(printer.jobs.size(), 1);
+    EXPECT_EQ(reprint.result(), QDialog::Rejected);
+}
+
+TEST(ARInvoicePrintRules, LayoutTexts)
+{
+    EXPECT_EQ(receivables::printedTermsText(true, 2, 10, 30), "Terms: C.O.D.");
+    EXPECT_EQ(receivables::printedTermsText(false, 2, 10, 30), "Terms: 2% 10   Net 30");
+    EXPECT_EQ(receivables::printedTermsText(false, 0, std::nullopt, 0), "Terms: Payable on Receipt");
+    EXPECT_EQ(receivables::taxDescriptionRate("PST", "PST", 7), "PST @ 7%");
+    EXPECT_EQ(receivables::taxDescriptionRate("QST Quebec", "QST", 7.5), "QST");
+    EXPECT_EQ(receivables::taxDescriptionRate("GST", "GST", 0), "GST");
+    EXPECT_EQ(receivables::applicableTaxCodes("GH", "G", "P"), "G");
+    EXPECT_EQ(receivables::invoiceTitle(-500000, ""), "Credit Note");
+    EXPECT_EQ(receivables::invoiceTitle(-500000, "Australia"), "Tax Invoice");
+    EXPECT_EQ(receivables::addressLines("", "Winnipeg", "MB", "R3C", "Canada"), (QStringList{"Winnipeg, MB     R3C", "Canada", ""}));
+    EXPECT_EQ(receivables::addressLines("Suite 2", "Winnipeg", "", "", "Canada"), (QStringList{"Suite 2", "Winnipeg", "Canada"}));
 }
 
 TEST(ARInvoicePostingRule, RefusedWhileAnEntryWindowIsOpen)
