@@ -5,7 +5,19 @@
 
 #include "platform/db/Query.h"
 #include "platform/report/PrinterService.h"
+#include "receivables/ARReportsForm.h"
 #include "receivables/AgedTrialBalanceReport.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Error.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/PreviewForm.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 
 namespace kt7::test {
 namespace {
@@ -214,6 +226,83 @@ TEST_P(AgedReceivablesTest, DetailAndSummaryPrint)
     EXPECT_TRUE(p.byText("Over 90"));
     EXPECT_EQ(p.byName("lblReportTotals")->text, "Report Totals:");
     EXPECT_EQ(p.byName("lblTotR0")->text, "0.00");
+}
+
+TEST(ARReportOptionRules, MinOwingAndMinDaysOld)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::Canada));
+    struct Owing {
+        const char* text;
+        std::optional<Money> want;
+    } owing[] = {
+        {"0", Money()}, {"100000", m("100000")}, {"100000.01", std::nullopt}, {"abc", Money()}, {"", Money()},
+        {"1,000", m("1000")}, {"12.5", m("12.5")}, {"-1", std::nullopt},
+    };
+    for (const Owing& c : owing) EXPECT_EQ(minOwingFromText(c.text), c.want) << c.text;
+    struct Days {
+        const char* text;
+        std::optional<int> want;
+    } days[] = {{"0", 0}, {"100", 100}, {"101", std::nullopt}, {"x", 0}, {"-1", std::nullopt}};
+    for (const Days& c : days) EXPECT_EQ(minDaysOldFromText(c.text), c.want) << c.text;
+    EXPECT_EQ(minOwingRangeMessage(), "Min Owing must be between 0 and 100,000.00");
+    EXPECT_EQ(minDaysOldRangeMessage(), "Min Days Old must be between 0 and 100");
+
+    const AgingCaptions both = agingCaptions("Euro", "Acme Ltd", m("1500"), 30);
+    EXPECT_EQ(both.selection, "     Currency: Euro     Customer: Acme Ltd");
+    EXPECT_EQ(both.selection2, "     Min Owing: 1,500.00     Min Days Old: 30");
+    EXPECT_EQ(agingCaptions({}, {}, Money(), 0).selection2, "");
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST_P(AgedReceivablesTest, WizardPreviewsTheChosenReport)
+{
+    FixedClock clock(AsOf);
+    setClock(&clock);
+    invoice(1, "A1", QDate(2008, 4, 1), "100");
+    invoice(2, "E1", QDate(2008, 1, 15), "100");
+    report::RecordingPrinter printer;
+    {
+        TfrmARReports w;
+        w.show();
+        EXPECT_EQ(w.lboReports->count(), 2);
+        EXPECT_FALSE(w.btnBack->isEnabled());
+        EXPECT_EQ(w.GetAsOfDate(), AsOf);
+        EXPECT_EQ(w.editMinOwing->text(), "0.00");
+        w.lboReports->setCurrentRow(1);
+        w.btnNextClick();
+        EXPECT_EQ(w.lblReportTitle->text(), "Aged Receivables Summary");
+        EXPECT_EQ(w.btnNext->text(), "&Preview");
+        EXPECT_TRUE(w.btnBack->isEnabled());
+
+        // A refused Min Owing keeps the wizard on its options.
+        w.editMinOwing->setText("100000.01");
+        EXPECT_THROW(w.btnNextClick(), UserError);
+        EXPECT_EQ(w.btnNext->text(), "&Preview");
+        EXPECT_EQ(ui::findWindow<shell::TfrmPreview>("frmPreview"), nullptr);
+
+        w.editMinOwing->setText("50");
+        w.editMinDays->setText("100");
+        w.cboCurrency->setCurrentIndex(w.cboCurrency->findText("Euro"));
+        w.btnNextClick();
+        auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
+        ASSERT_TRUE(preview);
+        const Page& p = preview->pages().pages.at(0);
+        EXPECT_EQ(preview->pages().title, "Aged Receivables Summary");
+        EXPECT_EQ(p.byName("lblSelection")->text, "     Currency: Euro");
+        EXPECT_EQ(p.byName("lblSelection2")->text, "     Min Owing: 50.00     Min Days Old: 100");
+        EXPECT_EQ(texts(p, "CustomerNo"), QStringList({"B2"})); // 106 days old
+        EXPECT_EQ(w.editMinOwing->text(), "50.00");
+        delete preview;
+        EXPECT_EQ(w.btnNext->text(), "&Next >") << "back on the first page";
+        EXPECT_EQ(w.GetMinOwing(), m("50"));
+
+        // Shown again: the defaults.
+        w.hide();
+        w.show();
+        EXPECT_EQ(w.GetMinOwing(), Money());
+        EXPECT_EQ(w.GetCurrencyID(), 0);
+    }
+    setClock(nullptr);
 }
 
 KT7_RECEIVABLES_ENGINES(AgedReceivablesTest);

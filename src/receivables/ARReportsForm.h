@@ -1,0 +1,91 @@
+#pragma once
+// The AR reports wizard: page 1 picks a receivables report, page 2 its options
+// (as-of date, Min Owing, Min Days Old, currency, customer); Preview builds the
+// report and shows it. One instance ("frmARReports"), hidden on close and
+// reused; every show starts again at page 1 with the defaults.
+#include "receivables/AgedTrialBalanceReport.h"
+
+#include <QDialog>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+namespace kt7::ui {
+class DateEdit;
+}
+
+namespace kt7::receivables {
+
+enum class ARReportKind { AgedReceivables = 0, AgedReceivablesSummary = 1 };
+
+// The option rules. Text that is no number counts as 0. Min Owing: 0 to
+// 100,000 (read with the locale's grouping and decimal point); Min Days Old:
+// 0 to 100. Outside: nothing (the caller shows the message).
+std::optional<Money> minOwingFromText(const QString& text);
+std::optional<int> minDaysOldFromText(const QString& text);
+QString minOwingRangeMessage();   // "Min Owing must be between 0 and 100,000.00"
+QString minDaysOldRangeMessage(); // "Min Days Old must be between 0 and 100"
+
+// The selection captions under the report title: "     Currency: <name>",
+// "     Customer: <name>" on the first line, "     Min Owing: <amount>" and
+// "     Min Days Old: <n>" on the second (each only when chosen).
+AgingCaptions agingCaptions(const QString& currencyName, const QString& customerName, Money minOwing, int minDaysOld);
+
+// The report of a kind, built over the options.
+std::unique_ptr<report::Report> buildARReport(db::Database& db, ARReportKind kind, const AgingOptions& options,
+                                              const AgingCaptions& captions);
+
+class TfrmARReports : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmARReports(QWidget* parent = nullptr);
+    ~TfrmARReports() override;
+
+    void FormShow();
+    void btnBackClick();
+    void btnNextClick();
+    ARReportKind kind() const;
+
+    QDate GetAsOfDate() const { return asOf_; }
+    Money GetMinOwing() const { return minOwing_; }
+    void SetMinOwing(Money m) { minOwing_ = m; }
+    int GetMinDaysOld() const { return minDaysOld_; }
+    void SetMinDaysOld(int d) { minDaysOld_ = d; }
+    int GetCurrencyID() const;
+    int GetCustomerID() const;
+    // The options as chosen; reads an edit still being typed in and raises its rule's message.
+    AgingOptions options();
+    // The edits' exit rules: read the text, show it formatted, or focus the edit and raise.
+    void editMinOwingExit();
+    void editMinDaysExit();
+
+    QWidget* PanelReports = nullptr;
+    QWidget* PanelOptions = nullptr;
+    QListWidget* lboReports = nullptr;
+    QLabel* lblReportTitle = nullptr;
+    ui::DateEdit* editAsOfDate = nullptr;
+    QLineEdit* editMinOwing = nullptr;
+    QLineEdit* editMinDays = nullptr;
+    QComboBox* cboCurrency = nullptr;
+    QComboBox* cboCustomer = nullptr;
+    QPushButton* btnBack = nullptr;
+    QPushButton* btnNext = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QDate asOf_;
+    Money minOwing_;
+    int minDaysOld_ = 0;
+};
+
+} // namespace kt7::receivables
