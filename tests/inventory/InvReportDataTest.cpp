@@ -1,0 +1,131 @@
+// The figures of the valuation and perpetual reports on a small company:
+// unit costs by costing method, values rounded to cents, the warehouse and
+// item-type restrictions, deleted items; the perpetual roll-back with a
+// receipt, a sale, an adjustment and imported rows around the chosen period,
+// a later year counting as later periods, and a chosen warehouse ignoring
+// the others; on both engines.
+#include "support/MasterRows.h"
+
+#include "inventory/InvReportData.h"
+
+namespace kt7::test {
+namespace {
+
+using inventory::InvReport;
+using inventory::InvReportOptions;
+using inventory::InvReportLine;
+
+QVariant money(const char* text) { return QVariant::fromValue(Money::parse(QString::fromLatin1(text)).value()); }
+
+class InvReportDataTest : public MasterEngineTest {
+protected:
+    void SetUp() override
+    {
+        MasterEngineTest::SetUp();
+        if (IsSkipped()) return;
+        writeRow(db(), "ItemType", {{"ItemTypeID", 1}, {"TypeName", "Hardware"}, {"CostingMethod", 1}});
+        writeRow(db(), "ItemType", {{"ItemTypeID", 2}, {"TypeName", "Parts"}, {"CostingMethod", 2}});
+        writeRow(db(), "Warehse", {{"WarehouseID", 1}, {"WarehouseName", "Main"}});
+        writeRow(db(), "Warehse", {{"WarehouseID", 2}, {"WarehouseName", "North"}});
+        const int stock = writeAccount(db(), "1300", "Inventory");
+        item(1, "A-1", "Widget", 1, "0.3333", "9", stock);
+        item(2, "B-2", "Bolt", 2, "7", "2.5", 0);
+        item(3, "C-3", "Nut", 1, "1.25", "0", stock);
+        balance(1, 1, 3);
+        balance(1, 2, 10);
+        balance(2, 1, 3);
+        balance(3, 2, -4);
+        balance(99, 1, 2); // the item was deleted
+        hist(1, 1, 2008, 2, 3, {2008, 2, 20}, 5, "Before the period");
+        hist(1, 1, 2008, 3, 3, {2008, 3, 5}, 4, "Receipt");
+        hist(1, 2, 2008, 3, 2, {2008, 3, 10}, 1, "Sale north");
+        hist(1, 1, 2008, 3, 1, {2008, 3, 15}, -1, "Count");
+        hist(1, 1, 2008, 3, 4, {2008, 3, 20}, 1, "Made");
+        hist(1, 2, 2008, 3, 5, {2008, 3, 25}, 2, "Used north");
+        hist(1, 1, 2008, 4, 2, {2008, 4, 2}, 3, "Sale next period");
+        hist(1, 1, 2009, 1, 5, {2009, 1, 5}, 0.5, "Used next year");
+    }
+    void item(int id, const char* no, const char* text, int type, const char* avg, const char* standard, int account)
+    {
+        writeRow(db(), "Item", {{"ItemID", id}, {"ItemNo", no}, {"ItemDescription", text}, {"ItemTypeID", type},
+                                {"WgtAvgCost", money(avg)}, {"StandardCost", money(standard)}, {"InventoryGLAccountID", account}});
+    }
+    void balance(int item, int warehouse, double qty)
+    {
+        writeRow(db(), "IBalance", {{"ItemID", item}, {"WarehouseID", warehouse}, {"QtyOnHand", qty}});
+    }
+    void hist(int item, int warehouse, int year, int period, int type, QDate date, double qty, const char* text)
+    {
+        writeRow(db(), "IHist", {{"ItemID", item}, {"WarehouseID", warehouse}, {"GLYear", year}, {"GLPeriod", period},
+                                 {"TransType", type}, {"TransDate", date}, {"Quantity", qty}, {"TransDescription", text}});
+    }
+    QStringList values(InvReport r, InvReportOptions o = {})
+    {
+        QStringList out;
+        for (const InvReportLine& l : inventory::invReportLines(db(), r, o))
+            out << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                       .arg(l.typeName, l.itemNo, l.warehouseName, QString::number(l.quantity), l.unitCost.toString(4),
+                            l.value.toString(2));
+        return out;
+    }
+    QStringList perpetual(InvReport r, InvReportOptions o)
+    {
+        QStringList out;
+        for (const InvReportLine& l : inventory::invReportLines(db(), r, o)) {
+            QString s = QStringLiteral("%1 %2 open %3").arg(l.itemNo, l.warehouseName).arg(l.opening);
+            for (const InvReportLine::Move& m : l.moves)
+                s += QStringLiteral(" | %1 %2 %3 = %4").arg(m.date.toString("MM-dd")).arg(m.transType).arg(m.quantity).arg(m.balance);
+            if (r == InvReport::PerpetualSummaryByItem || r == InvReport::PerpetualSummaryByTypeItem)
+                s += QStringLiteral(" | R %1 A %2 S %3 close %4").arg(l.receipts).arg(l.adjustments).arg(l.sales).arg(l.closing);
+            out << s.trimmed();
+        }
+        return out;
+    }
+};
+
+TEST_P(InvReportDataTest, ValuationUsesTheCostOfTheCostingMethodRoundedToCents)
+{
+    EXPECT_EQ(values(InvReport::ValueByItem),
+              QStringList({"|||2|0.0000|0.00", "Hardware|A-1||13|0.3333|4.33", "Parts|B-2||3|2.5000|7.50",
+                           "Hardware|C-3||-4|1.2500|-5.00"}));
+    // One warehouse: only its quantities; an item without a balance row there is left out.
+    EXPECT_EQ(values(InvReport::ValueByItem, {1, 0}),
+              QStringList({"|||2|0.0000|0.00", "Hardware|A-1||3|0.3333|1.00", "Parts|B-2||3|2.5000|7.50"}));
+    EXPECT_EQ(values(InvReport::ValueByItem, {1, 2}), QStringList({"Parts|B-2||3|2.5000|7.50"}));
+    EXPECT_EQ(values(InvReport::ValueByTypeItemWhse, {1, 2}), // offers neither option: everything
+              QStringList({"||Main|2|0.0000|0.00", "Hardware|A-1|Main|3|0.3333|1.00", "Hardware|A-1|North|10|0.3333|3.33",
+                           "Hardware|C-3|North|-4|1.2500|-5.00", "Parts|B-2|Main|3|2.5000|7.50"}));
+    EXPECT_EQ(values(InvReport::ValueByItemWhse, {2, 1}), // the item type only: the warehouse is not offered
+              QStringList({"Hardware|A-1|Main|3|0.3333|1.00", "Hardware|A-1|North|10|0.3333|3.33", "Hardware|C-3|North|-4|1.2500|-5.00"}));
+    const QList<InvReportLine> gl = inventory::invReportLines(db(), InvReport::ValueByGLAccountItem, {});
+    QStringList accounts;
+    for (const InvReportLine& l : gl) accounts << l.glAccount + "/" + l.itemNo;
+    EXPECT_EQ(accounts, QStringList({"/", "/B-2", "1300/A-1", "1300/C-3"}));
+}
+
+TEST_P(InvReportDataTest, PerpetualRollsBackFromTheQuantityOnHand)
+{
+    const InvReportOptions all{0, 0, 3, 2008}, main{1, 0, 3, 2008};
+    // Receipts take the imported manufacturing receipt, sales the imported usage: opening + movements = closing.
+    EXPECT_EQ(perpetual(InvReport::PerpetualSummaryByItem, all),
+              QStringList({"open 2 | R 0 A 0 S 0 close 2", "A-1  open 15.5 | R 5 A -1 S 3 close 16.5", "B-2  open 3 | R 0 A 0 S 0 close 3",
+                           "C-3  open -4 | R 0 A 0 S 0 close -4"}));
+    EXPECT_EQ(perpetual(InvReport::PerpetualSummaryByItem, main),
+              QStringList({"open 2 | R 0 A 0 S 0 close 2", "A-1  open 2.5 | R 5 A -1 S 0 close 6.5", "B-2  open 3 | R 0 A 0 S 0 close 3"}));
+    EXPECT_EQ(perpetual(InvReport::PerpetualByItem, main),
+              QStringList({"open 2", "A-1  open 2.5 | 03-05 3 4 = 6.5 | 03-15 1 -1 = 5.5 | 03-20 4 1 = 6.5", "B-2  open 3"}));
+    EXPECT_EQ(perpetual(InvReport::PerpetualByItemWhse, {1, 0, 3, 2008}), // the warehouse is not offered
+              QStringList({"Main open 2", "A-1 Main open 2.5 | 03-05 3 4 = 6.5 | 03-15 1 -1 = 5.5 | 03-20 4 1 = 6.5",
+                           "A-1 North open 13 | 03-10 2 1 = 12 | 03-25 5 2 = 10", "B-2 Main open 3", "C-3 North open -4"}));
+    // A period after every movement: opening = closing = on hand now, no lines.
+    EXPECT_EQ(perpetual(InvReport::PerpetualByTypeItem, {0, 0, 2, 2009}),
+              QStringList({"open 2", "A-1  open 13", "C-3  open -4", "B-2  open 3"}));
+    // The period before the receipt: the later year's usage and next period's sale count as later.
+    EXPECT_EQ(perpetual(InvReport::PerpetualSummaryByTypeItem, {1, 0, 2, 2008}),
+              QStringList({"open 2 | R 0 A 0 S 0 close 2", "A-1  open -2.5 | R 5 A 0 S 0 close 2.5", "B-2  open 3 | R 0 A 0 S 0 close 3"}));
+}
+
+KT7_BOTH_ENGINES(InvReportDataTest);
+
+} // namespace
+} // namespace kt7::test
