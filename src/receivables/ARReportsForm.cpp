@@ -84,6 +84,7 @@ std::unique_ptr<report::Report> buildARReport(db::Database& db, ARReportKind kin
     switch (kind) {
     case ARReportKind::AgedReceivables: return std::make_unique<TrptAgedTrialBalance>(db, o, c);
     case ARReportKind::AgedReceivablesSummary: return std::make_unique<TrptAgedReceivablesSummary>(db, o, c);
+    case ARReportKind::ARStatements: return std::make_unique<TrptARStatements>(db, o);
     }
     return nullptr;
 }
@@ -100,7 +101,7 @@ TfrmARReports::TfrmARReports(QWidget* parent) : QDialog(parent)
     p1->addWidget(new QLabel(QStringLiteral("Choose a report.")), 0, Qt::AlignTop);
     lboReports = new QListWidget;
     lboReports->setObjectName(QStringLiteral("lboReports"));
-    lboReports->addItems({QStringLiteral("Aged Receivables"), QStringLiteral("Aged Receivables Summary")});
+    lboReports->addItems({QStringLiteral("Aged Receivables"), QStringLiteral("Aged Receivables Summary"), QStringLiteral("AR Statements")});
     lboReports->setFixedHeight(110);
     p1->addWidget(lboReports, 1);
     connect(lboReports, &QListWidget::itemDoubleClicked, this, [this] {

@@ -4,6 +4,7 @@
 // report and shows it. One instance ("frmARReports"), hidden on close and
 // reused; every show starts again at page 1 with the defaults.
 #include "receivables/AgedTrialBalanceReport.h"
+#include "receivables/ARStatementsReport.h"
 
 #include <QDialog>
 #include <memory>
@@ -22,7 +23,7 @@ class DateEdit;
 
 namespace kt7::receivables {
 
-enum class ARReportKind { AgedReceivables = 0, AgedReceivablesSummary = 1 };
+enum class ARReportKind { AgedReceivables = 0, AgedReceivablesSummary = 1, ARStatements = 2 };
 
 // The option rules. Text that is no number counts as 0. Min Owing: 0 to
 // 100,000 (read with the locale's grouping and decimal point); Min Days Old:

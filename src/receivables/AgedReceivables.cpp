@@ -21,6 +21,13 @@ QString agingBucketCaption(int bucket)
     return bucket >= 0 && bucket < 4 ? QLatin1String(captions[bucket]) : QString();
 }
 
+bool passesMinimums(const AgingOptions& o, Money total, QDate oldest)
+{
+    if (o.minOwing > Money() && o.minOwing > total) return false;
+    const int oldestAge = oldest.isValid() ? int(oldest.daysTo(o.asOfDate)) : 0;
+    return !(o.minDaysOld > 0 && oldestAge < o.minDaysOld);
+}
+
 namespace {
 
 // Bucket of an invoice by its date: older than the as-of date by more than 90,
@@ -112,12 +119,7 @@ AgedReceivables agedReceivables(db::Database& db, const AgingOptions& o)
             current->buckets = c.buckets;
             // Min Owing compares the customer's whole open amount in its own
             // currency; Min Days Old its oldest open invoice. Equal still prints.
-            skip = false;
-            if (filtered) {
-                if (o.minOwing > Money() && o.minOwing > c.owing) skip = true;
-                const int oldestAge = c.oldest.isValid() ? int(c.oldest.daysTo(o.asOfDate)) : 0;
-                if (o.minDaysOld > 0 && oldestAge < o.minDaysOld) skip = true;
-            }
+            skip = filtered && !passesMinimums(o, c.owing, c.oldest);
         }
         AgedInvoice inv;
         inv.invoiceId = q.value(0).toInt();

@@ -64,4 +64,10 @@ AgedReceivables agedReceivables(db::Database& db, const AgingOptions& options);
 
 QString agingBucketCaption(int bucket); // "Current", "Over 30", ...
 
+// The Min Owing and Min Days Old test of a customer, over its whole open
+// amount (own currency) and its oldest open invoice date: it is left out when
+// Min Owing is set and above the amount, or Min Days Old is set and above the
+// oldest invoice's age. Equal still passes.
+bool passesMinimums(const AgingOptions& options, Money openTotal, QDate oldestOpen);
+
 } // namespace kt7::receivables

@@ -264,7 +264,8 @@ TEST_P(AgedReceivablesTest, WizardPreviewsTheChosenReport)
     {
         TfrmARReports w;
         w.show();
-        EXPECT_EQ(w.lboReports->count(), 2);
+        ASSERT_EQ(w.lboReports->count(), 3);
+        EXPECT_EQ(w.lboReports->item(2)->text(), "AR Statements");
         EXPECT_FALSE(w.btnBack->isEnabled());
         EXPECT_EQ(w.GetAsOfDate(), AsOf);
         EXPECT_EQ(w.editMinOwing->text(), "0.00");
@@ -295,6 +296,22 @@ TEST_P(AgedReceivablesTest, WizardPreviewsTheChosenReport)
         delete preview;
         EXPECT_EQ(w.btnNext->text(), "&Next >") << "back on the first page";
         EXPECT_EQ(w.GetMinOwing(), m("50"));
+
+        // A statement for a chosen customer, whose statements are otherwise off.
+        w.lboReports->setCurrentRow(2);
+        w.btnNextClick();
+        EXPECT_EQ(w.lblReportTitle->text(), "AR Statements");
+        w.editMinOwing->setText("0");
+        w.editMinDays->setText("0");
+        w.cboCurrency->setCurrentIndex(0);
+        w.cboCustomer->setCurrentIndex(w.cboCustomer->findText("beta Corp"));
+        w.btnNextClick();
+        preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->pages().title, "AR Statements");
+        EXPECT_EQ(preview->pages().pages.at(0).byName("lblCustomerName")->text, "beta Corp");
+        EXPECT_EQ(preview->pages().pages.at(0).byName("lblAsOf")->text, "30 April 2008");
+        delete preview;
 
         // Shown again: the defaults.
         w.hide();
