@@ -183,6 +183,7 @@ QList<kt7::db::TableDef> receivablesTables()
                   index("Posted", "Posted"),
                   index("Printed", "Printed"),
                   index("InvoiceDateInvoiceNoDESC", "InvoiceDate;InvoiceNo", Descending),
+                  index("PeriodDateDESC", "GLYear;GLPeriod;InvoiceDate;InvoiceNo", Descending), // sales history, newest first
                   index("Owing", "Owing"),
                   index("CurrencyID", "CurrencyID"),
               }),

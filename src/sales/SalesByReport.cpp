@@ -170,7 +170,9 @@ TrptSalesBy::TrptSalesBy(db::Database& db, SalesByKind kind, const SalesByOption
 
     Band& summary = band(BandType::Summary);
     summary.height = 8;
-    for (int i = 0; i < 4; ++i) summary.addRule(0.6, nx[i] + 3, nx[i] + nw[i]);
+    // Reports of one level rule off their totals here; the others above their group totals.
+    if (salesByLevels(kind).size() == 1)
+        for (int i = 0; i < 4; ++i) summary.addRule(0.6, nx[i] + 3, nx[i] + nw[i]);
     summary.addLabel(QStringLiteral("lblReportTotals"), QStringLiteral("Report Totals:"), {0, 2, 60, 4.5}, Align::Left, bold);
     const SalesFigures& t = figures_.totals;
     const QString totals[] = {qty(t.quantityP), formatFloat(kAmountFormat, t.domesticP), qty(t.quantity),

@@ -43,7 +43,7 @@ TEST(CompanyTables, AreCreatedInTheStatedOrderWithTheirFieldAndIndexCounts)
     struct Row { const char* name; int fields; int indexes; };
     const Row expected[] = {
         {"APCheq", 11, 10}, {"APChqCtl", 1, 0}, {"APInv", 18, 9}, {"APInvChq", 4, 3},
-        {"APInvCtl", 1, 0}, {"APInvDet", 7, 5}, {"ARInv", 34, 11}, {"ARInvCtl", 2, 0},
+        {"APInvCtl", 1, 0}, {"APInvDet", 7, 5}, {"ARInv", 34, 12}, {"ARInvCtl", 2, 0},
         {"ARInvDet", 8, 2}, {"ARInvPmt", 10, 7}, {"ARPmt", 10, 10}, {"ARPmtCtl", 1, 0},
         {"Bank", 4, 4}, {"CBalance", 2, 1}, {"CContact", 15, 3}, {"Company", 30, 1},
         {"Currency", 9, 8}, {"CustCtl", 2, 0}, {"Customer", 39, 6}, {"CusType", 2, 2},
@@ -183,6 +183,7 @@ TEST(CompanyTables, SecondaryIndexNamesFollowTheNamingRules)
         {"IHist.PeriodDateDESC", {"GLYear", "GLPeriod", "TransDate", "IHistID"}},
         {"IReceipt.PeriodDateDESC", {"GLYear", "GLPeriod", "ReceiptDate", "ReceiptNo"}},
         {"IAdjust.PeriodDateDESC", {"GLYear", "GLPeriod", "AdjDate", "AdjustmentID"}},
+        {"ARInv.PeriodDateDESC", {"GLYear", "GLPeriod", "InvoiceDate", "InvoiceNo"}},
     };
     // "SeqEntered1" ends in "1" but covers only integer fields and is a plain index.
     const QSet<QString> plainDespiteTrailingOne = {"SeqEntered1"};

@@ -11,6 +11,13 @@
 #include "sales/SalesHistoryFilterForm.h"
 #include "sales/SalesHistoryForm.h"
 #include "sales/SalesHistoryReport.h"
+#include "shell/KT7Form.h"
+#include "shell/ModuleWindows.h"
+#include "shell/Rights.h"
+#include "support/ScriptedPrompt.h"
+#include "platform/ui/Application.h"
+
+#include <map>
 
 #include <QAction>
 #include <QCheckBox>
@@ -285,6 +292,77 @@ TEST_P(SalesHistoryTest, PrintedTotalsAndNoSummaryWhenEmpty)
 }
 
 KT7_SALES_ENGINES(SalesHistoryTest);
+
+} // namespace
+} // namespace kt7::test
+
+namespace kt7::test {
+namespace {
+
+class Users : public shell::RightsSource {
+public:
+    std::map<QString, bool> rights;
+    bool anyUser() override { return true; }
+    std::optional<bool> right(const QString&, const QString& name) override
+    {
+        const auto r = rights.find(name);
+        return r == rights.end() ? std::nullopt : std::optional<bool>(r->second);
+    }
+    bool anyUserWithRight(const QString& name) override { return rights.count(name) && rights[name]; }
+};
+
+class SalesHistoryDrillTest : public SalesTest {
+protected:
+    void TearDown() override
+    {
+        for (QWidget* w : ui::windowsInCreationOrder())
+            if (!qobject_cast<shell::TfrmKT7*>(w)) delete w;
+        main.reset();
+        shell::unregisterWindowFactory(QStringLiteral("frmARInvoice"));
+        SalesTest::TearDown();
+    }
+    Users users;
+    std::unique_ptr<shell::TfrmKT7> main;
+};
+
+TEST_P(SalesHistoryDrillTest, InvoiceOpensTheRowsInvoiceAfterTheRight)
+{
+    main = std::make_unique<shell::TfrmKT7>();
+    main->setUsers(&users);
+    main->SecurityActive = true;
+    main->CurrentUser = QStringLiteral("bob");
+    users.rights = {{"ARInvoices", false}};
+    QList<int> located;
+    shell::WindowFactory f;
+    f.kind = shell::WindowKind::PerUse;
+    f.create = [] { return new QWidget; };
+    f.locate = [&](QWidget*, int id) {
+        located << id;
+        return true;
+    };
+    shell::registerWindowFactory("frmARInvoice", f);
+    auto* w = sales::TfrmSalesHistory::instance();
+    SalesHistoryChoice c;
+    c.invoiceNo = "A'12";
+    w->applyChoice(c);
+    w->DBGrid1->selectRow(1);
+    {
+        ScriptedPrompt p;
+        p.expect("bob is not allowed access to AR Invoices.", ui::appTitle() + " Security", ui::OK);
+        w->mnuInvoiceClick();
+    }
+    EXPECT_TRUE(located.isEmpty());
+    users.rights = {{"ARInvoices", true}};
+    w->mnuInvoiceClick();
+    EXPECT_EQ(located, QList<int>({inv1}));
+    // An empty list opens nothing.
+    c.invoiceNo = "none";
+    w->applyChoice(c);
+    w->mnuInvoiceClick();
+    EXPECT_EQ(located.size(), 1);
+}
+
+KT7_SALES_ENGINES(SalesHistoryDrillTest);
 
 } // namespace
 } // namespace kt7::test
