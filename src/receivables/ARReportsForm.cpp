@@ -69,6 +69,37 @@ QString minOwingRangeMessage()
 
 QString minDaysOldRangeMessage() { return QStringLiteral("Min Days Old must be between 0 and 100"); }
 
+std::optional<int> historyPeriodFromText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    return ok && n >= 1 && n <= 12 ? std::optional<int>(n) : std::nullopt;
+}
+
+std::optional<int> historyYearFromText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    const int y = ok ? v : 0;
+    if (y < 0 || y > 99) return std::nullopt;
+    return y >= 50 ? 1900 + y : 2000 + y;
+}
+
+QString historyPeriodMessage() { return QStringLiteral("Period must be between 1 and 12 if selected"); }
+QString historyYearMessage() { return QStringLiteral("Period invalid...\nEnter year as 2 digits"); }
+
+QString historySelection(const QString& currencyName, const QString& customerName)
+{
+    QString s;
+    if (!currencyName.isEmpty()) s += QStringLiteral("     Currency: ") + currencyName;
+    if (!customerName.isEmpty()) s += QStringLiteral("     Customer: ") + customerName;
+    return s;
+}
+
 AgingCaptions agingCaptions(const QString& currencyName, const QString& customerName, Money minOwing, int minDaysOld)
 {
     AgingCaptions c;
@@ -85,6 +116,7 @@ std::unique_ptr<report::Report> buildARReport(db::Database& db, ARReportKind kin
     case ARReportKind::AgedReceivables: return std::make_unique<TrptAgedTrialBalance>(db, o, c);
     case ARReportKind::AgedReceivablesSummary: return std::make_unique<TrptAgedReceivablesSummary>(db, o, c);
     case ARReportKind::ARStatements: return std::make_unique<TrptARStatements>(db, o);
+    case ARReportKind::ARHistory: break; // over its own options
     }
     return nullptr;
 }
@@ -101,7 +133,8 @@ TfrmARReports::TfrmARReports(QWidget* parent) : QDialog(parent)
     p1->addWidget(new QLabel(QStringLiteral("Choose a report.")), 0, Qt::AlignTop);
     lboReports = new QListWidget;
     lboReports->setObjectName(QStringLiteral("lboReports"));
-    lboReports->addItems({QStringLiteral("Aged Receivables"), QStringLiteral("Aged Receivables Summary"), QStringLiteral("AR Statements")});
+    lboReports->addItems({QStringLiteral("Aged Receivables"), QStringLiteral("Aged Receivables Summary"), QStringLiteral("AR History"),
+                          QStringLiteral("AR Statements")});
     lboReports->setFixedHeight(110);
     p1->addWidget(lboReports, 1);
     connect(lboReports, &QListWidget::itemDoubleClicked, this, [this] {
@@ -124,23 +157,75 @@ TfrmARReports::TfrmARReports(QWidget* parent) : QDialog(parent)
         l->setBuddy(w);
         p2->addWidget(l, row, 0);
         p2->addWidget(w, row, 1);
+        return l;
     };
     editAsOfDate = new ui::DateEdit;
     editAsOfDate->setObjectName(QStringLiteral("editAsOfDate"));
     editAsOfDate->setDisplayFormat(QStringLiteral("dd MMM yy"));
     editAsOfDate->setCalendarCaption(QStringLiteral("Report As Of Date"));
     editAsOfDate->setFixedWidth(110);
-    addRow(1, QStringLiteral("&As of:"), editAsOfDate);
+    agingRows_ << addRow(1, QStringLiteral("&As of:"), editAsOfDate) << editAsOfDate;
     editMinOwing = new QLineEdit;
     editMinOwing->setObjectName(QStringLiteral("editMinOwing"));
     editMinOwing->setFixedWidth(110);
     editMinOwing->setAlignment(Qt::AlignRight);
-    addRow(2, QStringLiteral("Min &Owing:"), editMinOwing);
+    agingRows_ << addRow(2, QStringLiteral("Min &Owing:"), editMinOwing) << editMinOwing;
     editMinDays = new QLineEdit;
     editMinDays->setObjectName(QStringLiteral("editMinDays"));
     editMinDays->setFixedWidth(50);
     editMinDays->setAlignment(Qt::AlignRight);
-    addRow(3, QStringLiteral("Min &Days Old:"), editMinDays);
+    agingRows_ << addRow(3, QStringLiteral("Min &Days Old:"), editMinDays) << editMinDays;
+    // The history's period and year, or its dates (typing in one clears the other).
+    editGLPeriod = new QLineEdit;
+    editGLPeriod->setObjectName(QStringLiteral("editGLPeriod"));
+    editGLPeriod->setMaxLength(2);
+    editGLPeriod->setFixedWidth(32);
+    editGLYear = new QLineEdit;
+    editGLYear->setObjectName(QStringLiteral("editGLYear"));
+    editGLYear->setMaxLength(4);
+    editGLYear->setFixedWidth(48);
+    auto* periodBox = new QWidget;
+    auto* pb = new QHBoxLayout(periodBox);
+    pb->setContentsMargins(0, 0, 0, 0);
+    pb->addWidget(editGLPeriod);
+    pb->addWidget(editGLYear);
+    pb->addStretch();
+    historyRows_ << addRow(6, QStringLiteral("&Period:"), periodBox) << periodBox;
+    editDateFrom = new ui::DateEdit;
+    editDateFrom->setObjectName(QStringLiteral("editDateFrom"));
+    editDateFrom->setDisplayFormat(QStringLiteral("dd MMM yy"));
+    editDateFrom->setCalendarCaption(QStringLiteral("Date From"));
+    editDateFrom->setFixedWidth(110);
+    historyRows_ << addRow(7, QStringLiteral("&From:"), editDateFrom) << editDateFrom;
+    editDateTo = new ui::DateEdit;
+    editDateTo->setObjectName(QStringLiteral("editDateTo"));
+    editDateTo->setDisplayFormat(QStringLiteral("dd MMM yy"));
+    editDateTo->setCalendarCaption(QStringLiteral("Date To"));
+    editDateTo->setFixedWidth(110);
+    historyRows_ << addRow(8, QStringLiteral("&To:"), editDateTo) << editDateTo;
+    // The history's rows sit where the aging's are; the lists follow both.
+    for (QWidget* w : historyRows_) {
+        const int idx = p2->indexOf(w);
+        int r, c, rs, cs;
+        p2->getItemPosition(idx, &r, &c, &rs, &cs);
+        p2->removeWidget(w);
+        p2->addWidget(w, r - 5, c);
+    }
+    auto clearPeriod = [this] {
+        editGLPeriod->clear();
+        editGLYear->clear();
+        period_ = year_ = 0;
+    };
+    auto clearDates = [this] {
+        editDateFrom->clear();
+        editDateTo->clear();
+    };
+    connect(editDateFrom, &QLineEdit::textEdited, this, clearPeriod);
+    connect(editDateTo, &QLineEdit::textEdited, this, clearPeriod);
+    connect(editDateFrom, &ui::DateEdit::dateEdited, this, clearPeriod);
+    connect(editDateTo, &ui::DateEdit::dateEdited, this, clearPeriod);
+    connect(editGLPeriod, &QLineEdit::textEdited, this, clearDates);
+    connect(editGLYear, &QLineEdit::textEdited, this, clearDates);
     cboCurrency = new QComboBox;
     cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
     cboCurrency->setMinimumWidth(240);
@@ -150,7 +235,7 @@ TfrmARReports::TfrmARReports(QWidget* parent) : QDialog(parent)
     addRow(5, QStringLiteral("Cu&stomer:"), cboCustomer);
     p2->setColumnStretch(1, 1);
     for (QWidget* w : {static_cast<QWidget*>(editMinOwing), static_cast<QWidget*>(editMinDays), static_cast<QWidget*>(cboCurrency),
-                       static_cast<QWidget*>(cboCustomer)})
+                       static_cast<QWidget*>(cboCustomer), static_cast<QWidget*>(editGLPeriod), static_cast<QWidget*>(editGLYear)})
         w->installEventFilter(this);
 
     btnBack = new QPushButton(QStringLiteral("< &Back"));
@@ -210,6 +295,71 @@ void TfrmARReports::FormShow()
     minDaysOld_ = 0;
     editMinOwing->setText(QStringLiteral("0.00"));
     editMinDays->setText(QStringLiteral("0"));
+    period_ = year_ = 0;
+    editGLPeriod->clear();
+    editGLYear->clear();
+    editDateFrom->clear();
+    editDateTo->clear();
+}
+
+void TfrmARReports::showRows()
+{
+    const bool history = kind() == ARReportKind::ARHistory;
+    for (QWidget* w : agingRows_) {
+        w->setVisible(!history);
+        w->setEnabled(!history);
+    }
+    for (QWidget* w : historyRows_) {
+        w->setVisible(history);
+        w->setEnabled(history);
+    }
+    if (history) editGLPeriod->setFocus();
+    else {
+        editAsOfDate->setFocus();
+        editAsOfDate->selectAll();
+    }
+}
+
+void TfrmARReports::editGLPeriodExit()
+{
+    const std::optional<int> p = historyPeriodFromText(editGLPeriod->text());
+    if (!p) {
+        bool number = false;
+        editGLPeriod->text().trimmed().toInt(&number);
+        if (!number) editGLPeriod->setText(QStringLiteral("0"));
+        editGLPeriod->setFocus();
+        editGLPeriod->selectAll();
+        throw UserError(historyPeriodMessage());
+    }
+    period_ = *p;
+}
+
+void TfrmARReports::editGLYearExit()
+{
+    const QString t = editGLYear->text().trimmed();
+    if (year_ > 0 && t == QString::number(year_)) return; // shown in full, untouched
+    const std::optional<int> y = historyYearFromText(t);
+    if (!y) {
+        editGLYear->setFocus();
+        editGLYear->selectAll();
+        throw UserError(historyYearMessage());
+    }
+    year_ = *y;
+    editGLYear->setText(year_ ? QString::number(year_) : QString());
+}
+
+ARHistoryOptions TfrmARReports::historyOptions()
+{
+    editGLPeriodExit();
+    editGLYearExit();
+    ARHistoryOptions o;
+    o.period = period_;
+    o.year = year_;
+    o.dateFrom = editDateFrom->date();
+    o.dateTo = editDateTo->date();
+    o.currencyId = GetCurrencyID();
+    o.customerId = GetCustomerID();
+    return o;
 }
 
 ARReportKind TfrmARReports::kind() const { return ARReportKind(std::max(0, lboReports->currentRow())); }
@@ -276,12 +426,23 @@ void TfrmARReports::btnNextClick()
         PanelOptions->show();
         btnNext->setText(QStringLiteral("&Preview"));
         lblReportTitle->setText(lboReports->currentItem() ? lboReports->currentItem()->text() : QString());
-        editAsOfDate->setFocus();
-        editAsOfDate->selectAll();
+        showRows();
         return;
     }
     cboCurrency->hidePopup();
     cboCustomer->hidePopup();
+    if (kind() == ARReportKind::ARHistory) {
+        const ARHistoryOptions h = historyOptions();
+        const QString selection = historySelection(h.currencyId ? cboCurrency->currentText() : QString(),
+                                                   h.customerId ? cboCustomer->currentText() : QString());
+        db::Database& db = database::company();
+        shell::previewReport([&] {
+            auto r = std::make_unique<TrptARHistory>(db, h, selection);
+            btnBackClick();
+            return r;
+        });
+        return;
+    }
     const AgingOptions o = options();
     const AgingCaptions c = agingCaptions(o.currencyId ? cboCurrency->currentText() : QString(),
                                           o.customerId ? cboCustomer->currentText() : QString(), o.minOwing, o.minDaysOld);
@@ -303,6 +464,8 @@ bool TfrmARReports::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     // Entering Min Owing shows the plain amount; leaving either edit reads it.
+    if (event->type() == QEvent::FocusIn && watched == editGLYear && editGLYear->text().trimmed().size() == 4)
+        editGLYear->setText(editGLYear->text().trimmed().right(2));
     if (event->type() == QEvent::FocusIn && watched == editMinOwing) {
         editMinOwing->setText(minOwing_.toString(2));
         editMinOwing->selectAll();
@@ -314,6 +477,8 @@ bool TfrmARReports::eventFilter(QObject* watched, QEvent* event)
             try {
                 if (watched == editMinOwing) editMinOwingExit();
                 if (watched == editMinDays) editMinDaysExit();
+                if (watched == editGLPeriod && editGLPeriod->isEnabled()) editGLPeriodExit();
+                if (watched == editGLYear && editGLYear->isEnabled()) editGLYearExit();
             } catch (const std::exception& e) {
                 ui::showFailure(e);
             }

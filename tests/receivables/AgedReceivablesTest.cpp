@@ -264,8 +264,9 @@ TEST_P(AgedReceivablesTest, WizardPreviewsTheChosenReport)
     {
         TfrmARReports w;
         w.show();
-        ASSERT_EQ(w.lboReports->count(), 3);
-        EXPECT_EQ(w.lboReports->item(2)->text(), "AR Statements");
+        ASSERT_EQ(w.lboReports->count(), 4);
+        EXPECT_EQ(w.lboReports->item(2)->text(), "AR History");
+        EXPECT_EQ(w.lboReports->item(3)->text(), "AR Statements");
         EXPECT_FALSE(w.btnBack->isEnabled());
         EXPECT_EQ(w.GetAsOfDate(), AsOf);
         EXPECT_EQ(w.editMinOwing->text(), "0.00");
@@ -298,7 +299,7 @@ TEST_P(AgedReceivablesTest, WizardPreviewsTheChosenReport)
         EXPECT_EQ(w.GetMinOwing(), m("50"));
 
         // A statement for a chosen customer, whose statements are otherwise off.
-        w.lboReports->setCurrentRow(2);
+        w.lboReports->setCurrentRow(3);
         w.btnNextClick();
         EXPECT_EQ(w.lblReportTitle->text(), "AR Statements");
         w.editMinOwing->setText("0");
