@@ -4,6 +4,7 @@
 #include "inventory/InvHistoryForm.h"
 #include "inventory/InvTotalsFilterForm.h"
 #include "inventory/InvTotalsForm.h"
+#include "inventory/InvReportsForm.h"
 #include "database/CompanyDatabase.h"
 #include "inventory/InvAdjustmentForm.h"
 #include "inventory/InvReceiptForm.h"
@@ -12,6 +13,7 @@
 #include "inventory/ItemsFilterForm.h"
 #include "inventory/ItemsForm.h"
 #include "inventory/WarehousesForm.h"
+#include "platform/ui/Placement.h"
 #include "shell/ModuleWindows.h"
 
 namespace kt7::inventory {
@@ -100,6 +102,16 @@ void registerInventoryWindows()
     history.refresh = [](QWidget* w) { static_cast<TfrmInvHistory*>(w)->mnuRefreshClick(); };
     history.prepare = [](QWidget* w, bool) { prepareInvHistory(static_cast<TfrmInvHistory*>(w)); };
     shell::registerWindowFactory(QStringLiteral("frmInvHistory"), history);
+
+    // Inventory > Reports: the wizard, shown again from its first page.
+    shell::WindowFactory reports;
+    reports.kind = shell::WindowKind::SingleInstance;
+    reports.create = [] { return TfrmInvReports::instance(); };
+    reports.formShow = [](QWidget* w) { static_cast<TfrmInvReports*>(w)->FormShow(); };
+    reports.prepare = [](QWidget* w, bool created) {
+        if (created) ui::centreOnScreen(w);
+    };
+    shell::registerWindowFactory(QStringLiteral("frmInvReports"), reports);
 
     // The items list's Totals and History jumps.
     setInvTotalsOpener([](int itemId, const QString& itemNo) { showInvTotalsFor(itemId, itemNo); });

@@ -125,6 +125,7 @@ TfrmAPCheques::TfrmAPCheques()
         outstandingAction_->setCheckable(true);
         outstandingAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     }
+    addViewCommand("mnuFilter", QStringLiteral("&Filter..."), QStringLiteral("Filter"), [this] { mnuFilterClick(); });
     addViewCommand("mnuSortDate", QStringLiteral("Sort by &Date"), QStringLiteral("Sort by Date"), [this] { sortBy(false); });
     addViewCommand("mnuSortChequeNo", QStringLiteral("Sort by &Cheque no."), QStringLiteral("Sort by Cheque no."), [this] { sortBy(true); });
     addViewCommand("mnuVendor", QStringLiteral("&Vendor"), QStringLiteral("Vendor"), [this] { mnuVendorClick(); });
@@ -142,7 +143,10 @@ void TfrmAPCheques::loadVendors()
 
 QString TfrmAPCheques::caption() const
 {
-    return outstanding_ ? QStringLiteral("AP Cheques (Outstanding)") : QStringLiteral("AP Cheques");
+    if (outstanding_ && filter_.active()) return QStringLiteral("AP Cheques (Outstanding, Filtered)");
+    if (outstanding_) return QStringLiteral("AP Cheques (Outstanding)");
+    if (filter_.active()) return QStringLiteral("AP Cheques (Filtered)");
+    return QStringLiteral("AP Cheques");
 }
 
 void TfrmAPCheques::FormShow()
@@ -155,13 +159,15 @@ void TfrmAPCheques::FormShow()
 void TfrmAPCheques::resetView()
 {
     outstanding_ = false;
+    filter_ = {};
+    if (auto* dialog = ui::findWindow<TfrmAPChequesFilter>(QStringLiteral("frmAPChequesFilter"))) dialog->btnResetClick();
     if (outstandingAction_) outstandingAction_->setChecked(false);
     applyFilter();
 }
 
 void TfrmAPCheques::applyFilter()
 {
-    table().setFilter(outstanding_ ? db::Filter::ne(QStringLiteral("Reconciled"), true) : db::Filter());
+    table().setFilter(payables::chequesFilter(filter_, outstanding_));
     setWindowTitle(caption());
     table().first();
     grid->reload();
@@ -289,6 +295,32 @@ void TfrmAPCheques::sortBy(bool byNumber)
     table().setIndex(byNumber ? QStringLiteral("ChequeNo") : QStringLiteral("ChequeDateChequeNoDESC"));
     table().first();
     grid->reload();
+}
+
+void TfrmAPCheques::setChequesFilter(const ChequesFilter& f)
+{
+    filter_ = f;
+    applyFilter();
+}
+
+void TfrmAPCheques::mnuFilterClick()
+{
+    TfrmAPChequesFilter* dialog = TfrmAPChequesFilter::instance();
+    dialog->adjustSize();
+    ui::centreOver(dialog, this);
+    if (dialog->exec() != QDialog::Accepted) return;
+    loadVendors();
+    setChequesFilter(dialog->filter());
+}
+
+void TfrmAPCheques::showVendorCheques(int vendorId)
+{
+    TfrmAPChequesFilter* dialog = TfrmAPChequesFilter::instance();
+    dialog->btnResetClick();
+    dialog->SetVendorID(vendorId);
+    ChequesFilter f;
+    f.vendorId = vendorId;
+    setChequesFilter(f);
 }
 
 void TfrmAPCheques::mnuVendorClick()

@@ -4,6 +4,7 @@
 // edited, deleted, found, marked reconciled, printed as cheques, posted and
 // printed as a list. One instance ("frmAPCheques"), hidden on close.
 #include "ledger/BankingListForm.h"
+#include "payables/APChequesFilterForm.h"
 
 #include <QHash>
 #include <memory>
@@ -32,6 +33,11 @@ public:
     void mnuOutstandingClick();
     void mnuFindClick();
     void mnuVendorClick();
+    void mnuFilterClick();
+    // The list narrowed to one vendor's cheques (the vendors list's Cheques command).
+    void showVendorCheques(int vendorId);
+    void setChequesFilter(const ChequesFilter& f);
+    const ChequesFilter& chequesFilter() const { return filter_; }
     void sortBy(bool byNumber);
     // The command's reset: all cheques, unfiltered.
     void resetView();
@@ -51,6 +57,7 @@ private:
     void applyFilter();
     std::shared_ptr<QHash<int, VendorNames>> vendors_;
     bool outstanding_ = false;
+    ChequesFilter filter_;
     QAction* outstandingAction_ = nullptr;
 };
 

@@ -98,6 +98,16 @@ void registerPayablesWindows()
     cheques.prepare = [](QWidget* w, bool) { static_cast<TfrmAPCheques*>(w)->resetView(); };
     cheques.formShow = [](QWidget* w) { static_cast<TfrmAPCheques*>(w)->FormShow(); };
     shell::registerWindowFactory(QStringLiteral("frmAPCheques"), cheques);
+    // The vendors list's Cheques: the list narrowed to the vendor.
+    setVendorChequesOpener([](int vendorId) {
+        auto* list = ui::findWindow<TfrmAPCheques>(QStringLiteral("frmAPCheques"));
+        if (!list) list = new TfrmAPCheques;
+        list->showVendorCheques(vendorId);
+        if (list->isMinimized()) list->showNormal();
+        list->show();
+        list->raise();
+        list->activateWindow();
+    });
 
     // A cheque, opened by the drill-downs of GL History and the bank reconciliation.
     shell::WindowFactory cheque;

@@ -177,7 +177,7 @@ bool ARInvoiceEntry::open(int arInvoiceId)
     return true;
 }
 
-Decision ARInvoiceEntry::startCopy(int sourceId)
+Decision ARInvoiceEntry::startCopy(int sourceId, const std::function<bool(const QString&)>& ask)
 {
     cancel();
     const std::optional<ARInvoice> source = readARInvoice(db_, sourceId);
@@ -205,6 +205,22 @@ Decision ARInvoiceEntry::startCopy(int sourceId)
         l.unitPrice = s.unitPrice;
         l.taxCodes = s.taxCodes;
         l.itemOvDesc = s.itemOvDesc;
+        if (ask && s.itemId) {
+            // The item's current price (converted when the user says so) and tax codes.
+            const QVariantMap item = rowOf(db_, QStringLiteral("Item"), QStringLiteral("ItemID"), *s.itemId,
+                                           {QStringLiteral("UnitPrice"), QStringLiteral("TaxCodes"), QStringLiteral("ItemDescription")});
+            if (!item.isEmpty()) {
+                Money price = Money::fromUnits(item.value(QStringLiteral("UnitPrice")).toLongLong());
+                const QString convert = priceConversionQuestion(*s.itemId);
+                if (!convert.isEmpty() && ask(convert)) price = roundToCents(price.toDouble() / currencyRate());
+                l.taxCodes = item.value(QStringLiteral("TaxCodes")).toString();
+                l.unitPrice = price;
+                if (s.unitPrice != std::optional<Money>(price) &&
+                    !ask(QStringLiteral("'") + item.value(QStringLiteral("ItemDescription")).toString() +
+                         QStringLiteral("' default price is not same as original invoice price.\nUse default price?")))
+                    l.unitPrice = s.unitPrice;
+            }
+        }
         const Decision d = inv_.appendLine(l);
         if (!d) {
             new_ = copied_ = false;

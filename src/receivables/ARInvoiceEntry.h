@@ -56,9 +56,14 @@ public:
     bool open(int arInvoiceId);
     // A new invoice copied from an existing one: customer (with its current
     // defaults and taxes), warehouse, description, purchase order and lines
-    // (quantity, item, price, codes, override description); unposted,
-    // unprinted, new number, date and period. Nothing is written until save().
-    Decision startCopy(int sourceId);
+    // (quantity, item with its current price and tax codes, override
+    // description); unposted, unprinted, new number, date and period. `ask`
+    // answers the questions of each line (Yes: true): the price conversion
+    // of a foreign currency, and "'<desc>' default price is not same as
+    // original invoice price.\nUse default price?" where the item's price has
+    // changed (No keeps the original price). Without `ask` the original
+    // prices stay. Nothing is written until save().
+    Decision startCopy(int sourceId, const std::function<bool(const QString& question)>& ask = {});
 
     const ARInvoice& invoice() const { return inv_; }
     const ARInvHeader& header() const { return inv_.header; }

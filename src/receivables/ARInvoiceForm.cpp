@@ -20,6 +20,7 @@
 #include "shell/MainServices.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -384,7 +385,13 @@ bool TfrmARInvoice::openInvoice(int arInvoiceId)
 void TfrmARInvoice::copyInvoice(int sourceId)
 {
     ui::BusyCursor busy;
-    if (const Decision d = entry_->startCopy(sourceId); !d) throw UserError(d.message);
+    auto ask = [](const QString& question) {
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        const bool yes = ui::messageDlg(question, ui::DlgType::Confirmation, ui::Yes | ui::No) == ui::Yes;
+        QApplication::restoreOverrideCursor();
+        return yes;
+    };
+    if (const Decision d = entry_->startCopy(sourceId, ask); !d) throw UserError(d.message);
     showHeader();
     fillGrid();
     setWindowTitle(QStringLiteral("New (copied) Invoice"));

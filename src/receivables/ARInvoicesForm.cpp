@@ -19,6 +19,9 @@
 #include "receivables/ARInvoicePosting.h"
 #include "receivables/ARInvoicesPostForm.h"
 #include "receivables/ARInvoicesPrintForm.h"
+#include "receivables/ARInvoicesReport.h"
+#include "receivables/ARInvoiceSetupForm.h"
+#include "platform/ui/Placement.h"
 #include "shell/MainServices.h"
 
 #include <QAction>
@@ -222,6 +225,10 @@ void TfrmARInvoices::buildMenus()
         return a;
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    add(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print List..."), [this] {
+        previewARInvoices(tblARInv->database(), mnuSortDate->isChecked() ? QStringLiteral("InvoiceDateInvoiceNoDESC") : QStringLiteral("InvoiceNo"),
+                          arInvoicesFilter(outstanding()), outstanding());
+    });
     add(file, QStringLiteral("mnuPrintInvoice"), QStringLiteral("Print &Selected Invoice..."), [this] {
         if (const std::optional<int> id = selectedInvoiceID()) {
             printARInvoices(this, id);
@@ -231,6 +238,12 @@ void TfrmARInvoices::buildMenus()
     add(file, QStringLiteral("mnuPrintInvoices"), QStringLiteral("Print &All Unprinted Invoices..."), [this] {
         printARInvoices(this, std::nullopt);
         mnuRefreshClick();
+    });
+    add(file, QStringLiteral("mnuInvoiceSetup"), QStringLiteral("&Invoice Print Setup..."), [this] {
+        TfrmARInvoiceSetup setup(tblARInv->database(), this);
+        setup.adjustSize();
+        ui::centreOver(&setup, this);
+        setup.exec();
     });
     add(file, QStringLiteral("mnuExport"), QStringLiteral("&Export..."), [this] { mnuExportClick(); });
     file->addSeparator();

@@ -60,6 +60,8 @@ TfrmARInvoicesPrint::TfrmARInvoicesPrint(db::Database& db, std::optional<int> on
     }
     count_ = int(ARInvoicePrinting::selection(db_, one_).size());
     lblRecordCount->setText(ARInvoicePrinting::countText(count_));
+    // Wide enough for the caption ("Reprint AR Invoice <no>") in the title bar.
+    lblRecordCount->setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 120);
 }
 
 bool TfrmARInvoicesPrint::reprint() const { return windowTitle().startsWith(QLatin1String("Reprint")); }

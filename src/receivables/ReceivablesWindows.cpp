@@ -3,12 +3,16 @@
 #include "database/CompanyDatabase.h"
 #include "receivables/ARInvoiceForm.h"
 #include "receivables/ARInvoicesForm.h"
+#include "receivables/ARPaymentForm.h"
+#include "receivables/ARPaymentsFilterForm.h"
+#include "receivables/ARPaymentsForm.h"
 #include "receivables/ARReportsForm.h"
 #include "receivables/CusTypesForm.h"
 #include "receivables/CustomersFilterForm.h"
 #include "receivables/CustomersForm.h"
 #include "receivables/SalesmenForm.h"
 #include "receivables/TaxesForm.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/ModuleWindows.h"
 
 namespace kt7::receivables {
@@ -58,6 +62,45 @@ void registerReceivablesWindows()
     taxes.refresh = [](QWidget* w) { static_cast<TfrmTaxes*>(w)->mnuRefreshClick(); };
     taxes.formShow = [](QWidget* w) { static_cast<TfrmTaxes*>(w)->FormShow(); };
     shell::registerWindowFactory(QStringLiteral("frmTaxes"), taxes);
+
+    // AR > Payments: the payments list, all payments, unfiltered.
+    shell::WindowFactory payments;
+    payments.kind = shell::WindowKind::SingleInstance;
+    payments.create = [] { return new TfrmARPayments; };
+    payments.refresh = [](QWidget* w) { static_cast<TfrmARPayments*>(w)->mnuRefreshClick(); };
+    payments.prepare = [](QWidget* w, bool) { static_cast<TfrmARPayments*>(w)->resetView(); };
+    payments.formShow = [](QWidget* w) { static_cast<TfrmARPayments*>(w)->FormShow(); };
+    payments.filterDialog = QStringLiteral("frmARPaymentsFilter");
+    shell::registerWindowFactory(QStringLiteral("frmARPayments"), payments);
+
+    shell::WindowFactory paymentsFilter;
+    paymentsFilter.kind = shell::WindowKind::SingleInstance;
+    paymentsFilter.create = [] { return TfrmARPaymentsFilter::instance(); };
+    paymentsFilter.reset = [](QWidget* w) { static_cast<TfrmARPaymentsFilter*>(w)->btnResetClick(); };
+    shell::registerWindowFactory(QStringLiteral("frmARPaymentsFilter"), paymentsFilter);
+
+    // A payment, opened by the drill-downs of GL History and the bank reconciliation.
+    shell::WindowFactory payment;
+    payment.kind = shell::WindowKind::PerUse;
+    payment.create = [] { return new TfrmARPayment; };
+    payment.locate = [](QWidget* w, int id) { return static_cast<TfrmARPayment*>(w)->locatePayment(id); };
+    shell::registerWindowFactory(QStringLiteral("frmARPayment"), payment);
+
+    // The customers list's Payments command: the customer's payments, unreconciled ones when Outstanding is ticked.
+    setCustomerPaymentsOpener([](int customerId) {
+        if (!shell::commandAllowed(QStringLiteral("ARPayments"), QStringLiteral("AR Payments"))) return;
+        auto* list = ui::findWindow<TfrmARPayments>(QStringLiteral("frmARPayments"));
+        if (!list) list = new TfrmARPayments;
+        else list->mnuRefreshClick();
+        TfrmARPaymentsFilter* filter = TfrmARPaymentsFilter::instance();
+        filter->btnResetClick();
+        filter->SetCustomerID(customerId);
+        list->applyFilterChoice();
+        list->showNormal();
+        list->FormShow();
+        list->raise();
+        list->activateWindow();
+    });
 
     // The AR invoice entry window, per use; drill-downs (ledger history, bank
     // reconciliation) open it on an invoice by its ARInvoiceID.

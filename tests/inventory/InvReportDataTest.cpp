@@ -7,6 +7,13 @@
 #include "support/MasterRows.h"
 
 #include "inventory/InvReportData.h"
+#include "inventory/InvReports.h"
+#include "inventory/InvReportsForm.h"
+#include "platform/system/Error.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 
 namespace kt7::test {
 namespace {
@@ -123,6 +130,99 @@ TEST_P(InvReportDataTest, PerpetualRollsBackFromTheQuantityOnHand)
     // The period before the receipt: the later year's usage and next period's sale count as later.
     EXPECT_EQ(perpetual(InvReport::PerpetualSummaryByTypeItem, {1, 0, 2, 2008}),
               QStringList({"open 2 | R 0 A 0 S 0 close 2", "A-1  open -2.5 | R 5 A 0 S 0 close 2.5", "B-2  open 3 | R 0 A 0 S 0 close 3"}));
+}
+
+TEST_P(InvReportDataTest, PrintedLinesCarryTheItemTypeAndReportTotals)
+{
+    auto printed = [&](InvReport r, InvReportOptions o = {}) {
+        QStringList out;
+        for (const inventory::InvPrintLine& l : inventory::invReportPrintLines(inventory::invReportLines(db(), r, o), r))
+            out << (l.bold ? "*" : "") + l.cells.join("|");
+        return out.join("\n").toStdString();
+    };
+    // An item in two warehouses gets "Item Total:", its number only on its first line; one in one warehouse none.
+    EXPECT_EQ(printed(InvReport::ValueByTypeItemWhse),
+              "*|||||\n"
+              "||Main|2|0.00|0.00\n"
+              "*|||Type Total:||0.00\n"
+              "*Hardware|||||\n"
+              "A-1|Widget|Main|3|0.3333|1.00\n"
+              "||North|10|0.3333|3.33\n"
+              "*||Item Total:|13||4.33\n"
+              "C-3|Nut|North|-4|1.25|(5.00)\n"
+              "*|||Type Total:||(0.67)\n"
+              "*Parts|||||\n"
+              "B-2|Bolt|Main|3|2.50|7.50\n"
+              "*|||Type Total:||7.50\n"
+              "*Report Total:|||||6.83");
+    EXPECT_EQ(printed(InvReport::ValueByType, {1, 0}), "|0.00\nHardware|1.00\nParts|7.50\n*Report Total:|8.50");
+    EXPECT_EQ(printed(InvReport::PerpetualByItemWhse, {0, 1, 3, 2008}),
+              "A-1|Widget|Main|||Opening Balance:||2.5\n"
+              "|||05 Mar 08|PO Receipt|Receipt|4|6.5\n"
+              "|||15 Mar 08|Adjust|Count|-1|5.5\n"
+              "|||20 Mar 08|Mfg Receipt|Made|1|6.5\n"
+              "|||||||\n"
+              "||North|||Opening Balance:||13\n"
+              "|||10 Mar 08|Sale|Sale north|1|12\n"
+              "|||25 Mar 08|Usage|Used north|2|10\n"
+              "|||||||\n"
+              "C-3|Nut|North|||Opening Balance:||-4\n"
+              "|||||||");
+}
+
+TEST(InvReportsWizard, PeriodAndTwoDigitYear)
+{
+    const struct {
+        const char* text;
+        int year;
+    } years[] = {{"5", 2005}, {"75", 1975}, {"x", 2000}, {"49", 2049}, {"50", 1950}, {"123", 0}, {"-1", 0}};
+    for (const auto& c : years) {
+        if (c.year)
+            EXPECT_EQ(inventory::parseReportYear(c.text), c.year) << c.text;
+        else
+            EXPECT_THROW(inventory::parseReportYear(c.text), UserError) << c.text;
+    }
+    EXPECT_EQ(inventory::parseReportPeriod("7"), 7);
+    for (const char* bad : {"0", "13", "x", ""}) {
+        try {
+            inventory::parseReportPeriod(bad);
+            ADD_FAILURE() << bad;
+        } catch (const UserError& e) {
+            EXPECT_EQ(e.message().toStdString(), "Period must be between 1 and 12");
+        }
+    }
+}
+
+TEST_P(InvReportDataTest, WizardReadsOnlyTheOptionsTheReportOffers)
+{
+    writeRow(db(), "Company", {{"CompanyNo", 1}, {"DefaultPeriodPP", 3}, {"DefaultPeriodYYYY", 2008}});
+    auto* w = inventory::TfrmInvReports::instance();
+    w->show();
+    EXPECT_EQ(w->lboReports->currentRow(), 0);
+    EXPECT_EQ(w->GetPeriod(), 3);
+    EXPECT_EQ(w->GetYear(), 2008);
+    w->cboWarehouse->setCurrentIndex(w->cboWarehouse->findText("Main"));
+    w->cboItemType->setCurrentIndex(w->cboItemType->findText("Hardware"));
+    EXPECT_EQ(w->selection(), "Warehouse: Main     Type: Hardware");
+    w->lboReports->setCurrentRow(1); // Value by Item /Warehouse: the type only
+    w->btnNextClick();
+    EXPECT_TRUE(w->PanelOptions->isVisible());
+    EXPECT_FALSE(w->cboWarehouse->isVisible());
+    EXPECT_EQ(w->options().warehouseId, 0);
+    EXPECT_EQ(w->options().itemTypeId, 1);
+    EXPECT_EQ(w->selection(), "Type: Hardware");
+    w->btnBackClick();
+    w->lboReports->setCurrentRow(4); // Value by Type /Item /Warehouse: everything
+    EXPECT_EQ(w->selection(), "");
+    w->editGLYear->setText("9");
+    w->ValidateYearEdit();
+    EXPECT_EQ(w->GetYear(), 2009);
+    // Shown again: the first report and the default period.
+    w->hide();
+    w->show();
+    EXPECT_EQ(w->lboReports->currentRow(), 0);
+    EXPECT_EQ(w->GetYear(), 2008);
+    EXPECT_EQ(w->GetWarehouseID(), 0);
 }
 
 KT7_BOTH_ENGINES(InvReportDataTest);

@@ -6,6 +6,9 @@
 #include "payables/APChequeForm.h"
 #include "payables/APChequeNewForm.h"
 #include "payables/APChequesForm.h"
+#include "payables/APChequesPostForm.h"
+#include "payables/APChequesPrintForm.h"
+#include "platform/report/PrinterService.h"
 #include "payables/PayablesWindows.h"
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"
@@ -16,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -188,6 +192,129 @@ TEST_P(APChequeWindowTest, RunDrillDownAndDelete)
     list->btnDeleteClick();
     EXPECT_EQ(rows("APCheq"), 1);
     EXPECT_GE(rows("APInvChq"), 1);
+}
+
+TEST_P(APChequeWindowTest, OutstandingFilterAndFind)
+{
+    ScriptedPrompt prompt;
+    const int euro = addCurrency(db(), "Euro");
+    addVendor(db(), 10007, "EURO", "Euro Parts", euro);
+    auto cheque = [&](int id, int vendor, std::optional<int> no, bool posted, bool reconciled) {
+        QVariantMap v{{"ChequeID", id}, {"VendorID", vendor}, {"BankID", 1}, {"ChequeAmount", QVariant::fromValue(cents(1000 + id))},
+                      {"ChequeDate", QDate(2008, 3, id)}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", posted},
+                      {"Reconciled", reconciled}};
+        if (no) v["ChequeNo"] = *no;
+        insertRow(db(), "APCheq", v);
+    };
+    cheque(1, 10005, 101, true, true);
+    cheque(2, 10005, 102, true, false);
+    cheque(3, 10006, std::nullopt, false, false);
+    cheque(4, 10007, 105, false, false);
+    cheque(5, 10006, 105, true, false);
+    auto* list = new payables::TfrmAPCheques;
+    list->show();
+    auto count = [&] { return list->tblAPCheq().recordCount(); };
+    EXPECT_EQ(count(), 5);
+    list->mnuOutstandingClick();
+    EXPECT_EQ(list->windowTitle(), "AP Cheques (Outstanding)");
+    EXPECT_EQ(count(), 4);
+    payables::ChequesFilter f;
+    f.printed = payables::ChequesFilter::Choice::Yes;
+    f.posted = payables::ChequesFilter::Choice::Yes;
+    list->setChequesFilter(f);
+    EXPECT_EQ(list->windowTitle(), "AP Cheques (Outstanding, Filtered)");
+    EXPECT_EQ(count(), 2); // 102 and 105 of Beta
+    list->mnuOutstandingClick();
+    EXPECT_EQ(count(), 3);
+    f = {};
+    f.currencyId = euro;
+    list->setChequesFilter(f);
+    EXPECT_EQ(list->windowTitle(), "AP Cheques (Filtered)");
+    EXPECT_EQ(count(), 1);
+    f = {};
+    f.printed = payables::ChequesFilter::Choice::No;
+    list->setChequesFilter(f);
+    EXPECT_EQ(count(), 1);
+    list->tblAPCheq().first();
+    EXPECT_EQ(list->tblAPCheq().asInteger("ChequeID"), 3);
+    // The vendors list's Cheques command narrows the list to the vendor.
+    list->showVendorCheques(10005);
+    EXPECT_EQ(count(), 2);
+    list->resetView();
+    EXPECT_EQ(list->windowTitle(), "AP Cheques");
+    EXPECT_EQ(count(), 5);
+
+    // Find: the number is checked as an integer first; number 105 goes to the
+    // first 105 in the list's order, with a vendor to that vendor's.
+    whenModal([&](QWidget* d) {
+        d->findChild<QLineEdit*>("editCheque")->setText("1O5");
+        prompt.expect("'1O5' is not a valid cheque no");
+        d->findChildren<QPushButton*>().first()->click();
+        EXPECT_TRUE(d->isVisible());
+        d->findChild<QLineEdit*>("editCheque")->setText("105");
+        auto* vendor = d->findChild<QComboBox*>("cboVendor");
+        vendor->setCurrentIndex(vendor->findText("Euro Parts"));
+        d->findChildren<QPushButton*>().first()->click();
+    });
+    list->mnuFindClick();
+    EXPECT_EQ(list->tblAPCheq().asInteger("ChequeID"), 4);
+    whenModal([&](QWidget* d) {
+        d->findChild<QLineEdit*>("editCheque")->setText("999");
+        prompt.expect("Cheque '999' not found");
+        d->findChildren<QPushButton*>().first()->click();
+        d->findChildren<QPushButton*>().last()->click();
+    });
+    list->mnuFindClick();
+    // Reconciled toggles the flag.
+    list->mnuReconciledClick();
+    db::Query q(db());
+    q.lines() << R"(SELECT "Reconciled" FROM "APCheq" WHERE "ChequeID" = 4)";
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_TRUE(q.asBoolean("Reconciled"));
+}
+
+TEST_P(APChequeWindowTest, PrintThenPostFromTheDialogs)
+{
+    ScriptedPrompt prompt;
+    report::RecordingPrinter printer;
+    insertRow(db(), "APCheq", {{"ChequeID", 1}, {"VendorID", 10006}, {"BankID", 1}, {"ChequeAmount", QVariant::fromValue(cents(3000))},
+                               {"ChequeDate", QDate(2008, 3, 15)}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", false}});
+    insertRow(db(), "APInvChq", {{"ChequeID", 1}, {"APInvoiceID", 203}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(cents(3000))}});
+    payables::TfrmAPChequesPrint print(db());
+    EXPECT_EQ(print.findChild<QLabel*>("lblRecordCount")->text(), "1 cheque(s) to be printed");
+    print.findChild<QLineEdit*>("editFirstNo")->setText("0");
+    prompt.expect("'0' is not a valid cheque no");
+    print.btnOKClick();
+    EXPECT_TRUE(printer.jobs.isEmpty());
+    print.findChild<QLineEdit*>("editFirstNo")->setText("101");
+    prompt.expect("Did cheque(s) print OK?", ui::Yes);
+    print.btnOKClick();
+    ASSERT_EQ(printer.jobs.size(), 1);
+    EXPECT_TRUE(printer.jobs[0].texts[0].contains("***Thirty***00/100 Home dollars"));
+    EXPECT_EQ(print.result(), QDialog::Accepted);
+    db::Query q(db());
+    q.lines() << R"(SELECT "ChequeNo" FROM "APCheq" WHERE "ChequeID" = 1)";
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.asInteger("ChequeNo"), 101);
+
+    // Posting; the ledger's posting dialog follows and is closed unposted here.
+    auto* list = new payables::TfrmAPCheques;
+    list->show();
+    whenModal([](QWidget* d) {
+        EXPECT_EQ(d->findChild<QLabel*>("lblRecordCount")->text(), "1 printed cheque(s) to be posted");
+        QTimer::singleShot(0, [] {
+            if (QWidget* jv = QApplication::activeModalWidget()) jv->findChild<QPushButton*>("btnCancel")->click();
+        });
+        d->findChild<QPushButton*>("btnOK")->click();
+    });
+    list->mnuPostClick();
+    db::Query p(db());
+    p.lines() << R"(SELECT COUNT(*) FROM "JV" WHERE "ChequeID" = 1 AND "Source" = 'AP')";
+    p.open();
+    ASSERT_TRUE(p.next());
+    EXPECT_EQ(p.value(0).toInt(), 1);
 }
 
 KT7_PAYABLES_ENGINES(APChequeWindowTest);

@@ -257,6 +257,23 @@ TEST_P(ARInvoiceEntryTest, CopyTakesLinesAndCustomerWithANewNumber)
     ASSERT_TRUE(copy.save());
     EXPECT_EQ(rowCount(db(), "ARInv"), 2);
     EXPECT_EQ(rowCount(db(), "ARInvDet"), 2);
+
+    // The item's price changed since: each line asks whether to use the new default.
+    db::Query price(db());
+    price.lines() << R"(UPDATE "Item" SET "UnitPrice" = :p WHERE "ItemID" = 11)";
+    price.bind("p", QVariant::fromValue(m("120.00")));
+    price.exec();
+    for (bool useDefault : {true, false}) {
+        QStringList asked;
+        ARInvoiceEntry again(db());
+        ASSERT_TRUE(again.startCopy(e.header().arInvoiceId, [&](const QString& q) {
+            asked << q;
+            return useDefault;
+        }));
+        EXPECT_EQ(asked, QStringList{"'Widget' default price is not same as original invoice price.\nUse default price?"});
+        EXPECT_EQ(again.lines()[0].unitPrice, useDefault ? m("120.00") : m("100.00"));
+        EXPECT_TRUE(again.invoice().amountsAgree());
+    }
 }
 
 // The window over the entry: a customer chosen, a line filled in the grid,

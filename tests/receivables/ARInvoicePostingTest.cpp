@@ -15,6 +15,10 @@
 #include "receivables/ARInvoicesPostForm.h"
 #include "receivables/ARInvoicesPrintForm.h"
 #include "receivables/ARInvoiceReport.h"
+#include "receivables/ARInvoicesReport.h"
+#include "receivables/ARInvoiceSetupForm.h"
+#include <QImage>
+#include <QLineEdit>
 #include "platform/report/Painting.h"
 #include "platform/report/PrinterService.h"
 
@@ -366,6 +370,14 @@ TEST_P(ARInvoicePostingTest, InvoicesListOutstandingDeleteAndExport)
     EXPECT_EQ(lines[0], "GLYear,Period,Date,Age,Customer no.,Name,Invoice no.,Description,Amount,Owing,Printed,Posted");
     EXPECT_TRUE(lines[1].contains(",\"10002\",\"Paid \"\"in full\"\"\",")) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].endsWith(",0,Yes,Yes")) << lines[1].toStdString();
+
+    // The list print follows the list's order and filter, with the totals.
+    receivables::TrptARInvoices print(db(), "InvoiceNo", receivables::arInvoicesFilter(false), false);
+    const report::PageModel pages = print.layout();
+    ASSERT_EQ(print.rows().size(), 2);
+    EXPECT_EQ(pages.pages[0].allByName("InvoiceNo")[0]->text, "10001");
+    EXPECT_EQ(pages.pages[0].byName("lblTotals")->text, "Report Totals:");
+    EXPECT_EQ(pages.pages[0].byName("TotalAmount")->text, "178.50"); // 73.50 + 105.00
     delete list;
 }
 
@@ -430,6 +442,54 @@ TEST_P(ARInvoicePostingTest, PrintedInvoicesReadBackAndAreMarkedOnlyWhenConfirme
     EXPECT_EQ(printer.dialogsShown[0].copies, 2);
     ASSERT_EQ(printer.jobs.size(), 1);
     EXPECT_EQ(reprint.result(), QDialog::Rejected);
+}
+
+// The print setup: message and copies stored with the logo in one step; a
+// logo file too large or no picture is refused; the stored logo prints.
+TEST_P(ARInvoicePostingTest, PrintSetupStoresSettingsAndACheckedLogo)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath("logo.bmp"), wide = dir.filePath("wide.bmp"), text = dir.filePath("text.bmp");
+    QImage small(40, 30, QImage::Format_RGB32);
+    small.fill(Qt::blue);
+    ASSERT_TRUE(small.save(good, "BMP"));
+    QImage huge(receivables::MaxLogoSide + 1, 1, QImage::Format_RGB32);
+    huge.fill(Qt::red);
+    ASSERT_TRUE(huge.save(wide, "BMP"));
+    QFile t(text);
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+    t.write("not a picture");
+    t.close();
+    QString why;
+    EXPECT_FALSE(receivables::logoFromFile(wide, &why));
+    EXPECT_TRUE(why.contains("larger than")) << why.toStdString();
+    EXPECT_FALSE(receivables::logoFromFile(text, &why));
+    EXPECT_TRUE(why.contains("not a picture")) << why.toStdString();
+
+    receivables::TfrmARInvoiceSetup setup(db());
+    setup.editARInvoiceMessage->setText("Thanks");
+    setup.editARInvoiceCopies->setText("3");
+    {
+        ScriptedPrompt p;
+        p.expectChoice(good);
+        setup.btnLoadClick();
+    }
+    setup.btnOKClick();
+    EXPECT_EQ(valueOf(db(), "Company", "CompanyNo", 1, "ARInvoiceMessage").toString(), "Thanks");
+    EXPECT_EQ(valueOf(db(), "Company", "CompanyNo", 1, "ARInvoiceCopies").toInt(), 3);
+    EXPECT_EQ(receivables::readInvoiceLogo(db()).size(), QSize(40, 30));
+
+    invoice(1, {{11, 1}}, false);
+    receivables::TrptARInvoice report(db(), receivables::ARInvoicePrinting::selection(db(), std::nullopt));
+    const report::PageModel pages = report.layout();
+    ASSERT_EQ(pages.pageCount(), 1);
+    EXPECT_EQ(pages.pages[0].images.size(), 1) << "the logo prints";
+    EXPECT_EQ(pages.pages[0].byName("lblMessage")->text, "Thanks");
+
+    receivables::TfrmARInvoiceSetup clear(db());
+    clear.btnClearClick();
+    clear.btnOKClick();
+    EXPECT_TRUE(receivables::readInvoiceLogo(db()).isNull());
 }
 
 TEST(ARInvoicePrintRules, LayoutTexts)

@@ -7,6 +7,22 @@
 #include "receivables/ARPaymentEntry.h"
 #include "receivables/ARPaymentPosting.h"
 #include "platform/system/Clock.h"
+#include "platform/ui/WindowRegistry.h"
+#include "receivables/ARPaymentForm.h"
+#include "receivables/ARPaymentsFilterForm.h"
+#include "receivables/ARPaymentsForm.h"
+#include "receivables/ReceivablesWindows.h"
+#include "shell/ModuleWindows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
 #include "support/EngineSchema.h"
 
 #include <QProcess>
@@ -226,6 +242,7 @@ protected:
     }
     void TearDown() override
     {
+        for (QWidget* w : ui::windowsInCreationOrder()) w->hide();
         setClock(nullptr);
         ReceivablesTest::TearDown();
     }
@@ -599,6 +616,171 @@ TEST_P(ARPaymentPostingTest, EntrySaveRefusalsInOrder)
         EXPECT_EQ(d.field, s.field) << s.message.toStdString();
     }
     EXPECT_EQ(countWhere(db(), "ARPmt", "PaymentID", 0), 0); // nothing written by a refused save
+}
+
+// ---------------------------------------------------------------- windows
+
+void whenModal(std::function<void(QWidget*)> steps)
+{
+    QTimer::singleShot(0, [steps = std::move(steps)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr) << "no dialog came up";
+        steps(modal);
+    });
+}
+
+// With KT7_LOOK_DIR set (a run on a real display), the screen as it is now.
+void look(const QString& name)
+{
+    const QString dir = qEnvironmentVariable("KT7_LOOK_DIR");
+    if (dir.isEmpty()) return;
+    QTest::qWait(400);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + ".png"));
+}
+
+TEST_P(ARPaymentPostingTest, EnterPostAndDeleteFromTheList)
+{
+    const int a = invoice(20001, "1001", 100000);
+    invoice(20001, "1002", 50000);
+    receivables::registerReceivablesWindows();
+    ScriptedPrompt prompt;
+    auto* list = new receivables::TfrmARPayments;
+    list->show();
+    list->btnNewClick();
+    auto* form = ui::findWindow<receivables::TfrmARPayment>("frmARPayment");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), "New Payment");
+    auto* customerNo = form->findChild<QLineEdit*>("editCustomerNo");
+    customerNo->setText("ACME");
+    emit customerNo->editingFinished();
+    EXPECT_EQ(form->entry().header().customerId, 20001);
+    EXPECT_EQ(form->entry().header().bankId, 1);
+    form->findChild<QLineEdit*>("editChequeNo")->setText("C-1");
+    form->newLine();
+    auto* grid = form->findChild<QTableWidget*>("DBGrid1");
+    auto* invoiceBox = qobject_cast<QComboBox*>(grid->cellWidget(0, 0));
+    ASSERT_NE(invoiceBox, nullptr);
+    const int at = invoiceBox->findText("1001");
+    ASSERT_GE(at, 0);
+    invoiceBox->setCurrentIndex(at);
+    emit invoiceBox->activated(at);
+    EXPECT_EQ(grid->item(0, int(PmtColumn::Payment))->text(), "980.00");
+    EXPECT_EQ(grid->item(0, int(PmtColumn::Discount))->text(), "20.00");
+    // A discount with the full amount paid is refused when the line is saved.
+    grid->item(0, int(PmtColumn::Payment))->setText("1000.00");
+    prompt.expect("Payment amount must equal amount owing less discount taken (and any write-off):\n980.00 if discount is 20.00\n"
+                  "(Discount can only be taken if invoice is fully paid).\n\nMake changes or press Esc to undo");
+    form->btnOKClick();
+    grid->item(0, int(PmtColumn::Payment))->setText("980.00");
+    look("payment-window");
+    // An empty amount is offered the total; the second OK saves.
+    prompt.expect("Cheque amount is 980.00\nIs this correct?", ui::Yes);
+    form->btnOKClick();
+    EXPECT_EQ(form->findChild<QLineEdit*>("editChequeAmount")->text(), "980.00");
+    form->btnOKClick();
+    EXPECT_EQ(rows("ARPmt"), 1);
+    EXPECT_EQ(rows("ARInvPmt"), 1);
+    list->mnuRefreshClick();
+    const QAbstractItemModel* m = list->grid->model();
+    EXPECT_EQ(m->data(m->index(0, 1)).toString(), "C-1");
+    EXPECT_EQ(m->data(m->index(0, 2)).toString(), "980.00");
+    EXPECT_EQ(m->data(m->index(0, 3)).toString(), "ACME");
+    EXPECT_EQ(m->data(m->index(0, 4)).toString(), "Acme Retail");
+    EXPECT_EQ(m->data(m->index(0, 5)).toString(), "3/2008");
+    look("payments-list");
+
+    // The drill-down of GL History and the bank reconciliation.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed entry window goes
+    EXPECT_EQ(shell::openDocumentWindow("frmARPayment", 0), shell::DocumentOpen::Shown);
+    form = ui::findWindow<receivables::TfrmARPayment>("frmARPayment");
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->windowTitle(), "Payment Cheque C-1");
+    // Posting refuses while a payment window is open.
+    whenModal([](QWidget* d) { d->findChild<QPushButton*>("btnOK")->click(); });
+    prompt.expect("A conflicting program is running...\nPlease close 'AR Payment' form");
+    list->mnuPostClick();
+    EXPECT_EQ(rows("JV"), 0);
+    form->btnCancelClick();
+    QApplication::processEvents();
+    whenModal([](QWidget* d) {
+        EXPECT_EQ(d->windowTitle(), "Post AR Payments");
+        look("post-payments");
+        d->findChild<QPushButton*>("btnOK")->click();
+    });
+    list->mnuPostClick();
+    EXPECT_EQ(rows("JV"), 1);
+    EXPECT_EQ(inv(a, "Owing"), 0);
+
+    // A posted payment is refused deletion; an unposted one goes with its lines.
+    list->tblARPmt().first();
+    prompt.expect("Delete cheque 'C-1'?", ui::OK);
+    prompt.expect("Unable to delete cheque 'C-1'...\nIt has already been posted");
+    list->btnDeleteClick();
+    EXPECT_EQ(rows("ARPmt"), 1);
+    const int b = invoice(20001, "1003", 1000);
+    lastPayment_ = 0; // the window's payment took ID 0
+    payment(20001, 1, 1000, {{b, 1000}}, "C-2");
+    list->mnuRefreshClick();
+    ASSERT_TRUE(list->locatePayment(1));
+    prompt.expect("Delete cheque 'C-2'?", ui::OK);
+    list->btnDeleteClick();
+    EXPECT_EQ(rows("ARPmt"), 1);
+    EXPECT_EQ(rows("ARInvPmt"), 1);
+}
+
+TEST_P(ARPaymentPostingTest, ListFilterOutstandingAndFind)
+{
+    const int a = invoice(20001, "1001", 100000), e = invoice(20002, "1002", 100000);
+    const int p0 = payment(20001, 1, 100, {{a, 100}}, "A1");
+    payment(20001, 1, 200, {{a, 200}}, "A2");
+    payment(20002, 2, 300, {{e, 300}}, "E1");
+    db::Query q(db());
+    q.lines() << R"(UPDATE "ARPmt" SET "Posted" = :t WHERE "PaymentID" = :id)";
+    q.bind("t", true);
+    q.bind("id", p0);
+    q.exec();
+    auto count = [&](const db::Filter& f) {
+        db::Table t(db(), "ARPmt");
+        t.setFilter(f);
+        t.open();
+        int n = 0;
+        for (t.first(); !t.eof(); t.next()) ++n;
+        return n;
+    };
+    using receivables::PaymentsFilterChoice;
+    PaymentsFilterChoice c;
+    c.customerId = 20001;
+    c.posted = PaymentsFilterChoice::Posted::No;
+    EXPECT_EQ(count(receivables::paymentsFilter(db(), c, true, true)), 1);
+    c.posted = PaymentsFilterChoice::Posted::Yes;
+    EXPECT_EQ(count(receivables::paymentsFilter(db(), c, true, false)), 1);
+    PaymentsFilterChoice currency;
+    currency.currencyId = euro; // the customers' currency
+    EXPECT_EQ(count(receivables::paymentsFilter(db(), currency, true, false)), 1);
+    EXPECT_EQ(count(receivables::paymentsFilter(db(), {}, false, false)), 3);
+
+    receivables::registerReceivablesWindows();
+    ScriptedPrompt prompt;
+    auto* list = new receivables::TfrmARPayments;
+    list->show();
+    list->mnuOutstandingClick();
+    EXPECT_EQ(list->windowTitle(), "AR Payments (Outstanding)");
+    receivables::TfrmARPaymentsFilter* filter = receivables::TfrmARPaymentsFilter::instance();
+    filter->SetCustomerID(20002);
+    list->applyFilterChoice();
+    EXPECT_EQ(list->windowTitle(), "AR Payments (Outstanding, Filtered)");
+    EXPECT_EQ(list->grid->model()->rowCount(), 1);
+    // Find looks only among the rows the list shows.
+    whenModal([&](QWidget* d) {
+        d->findChild<QLineEdit*>("editCheque")->setText("A1");
+        prompt.expect("Cheque 'A1' not found");
+        d->findChild<QPushButton*>()->click();
+        QTimer::singleShot(0, d, [d] { static_cast<QDialog*>(d)->reject(); });
+    });
+    list->mnuFindClick();
+    list->resetView();
+    EXPECT_EQ(list->windowTitle(), "AR Payments");
+    EXPECT_EQ(list->grid->model()->rowCount(), 3);
 }
 
 KT7_RECEIVABLES_ENGINES(ARPaymentPostingTest);

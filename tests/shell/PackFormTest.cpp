@@ -210,6 +210,8 @@ TEST(Pack, ServerCompany)
         TfrmPack dialog;
         dialog.btnOK->click();
     }
+    // The closed session gave its hold back as it ended: the company is free at once.
+    test::ScriptedPrompt prompt; // any message here fails the test instead of waiting for an answer
     TfrmPack dialog;
     dialog.btnOK->click();
     EXPECT_EQ(dialog.ProgressBar1->value(), 55);

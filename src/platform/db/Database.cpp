@@ -128,6 +128,13 @@ Database::~Database()
     while (depth_ > 0) {
         try { rollback(); } catch (...) { depth_ = 0; }
     }
+    if (loc_.engine == Engine::PostgreSQL) {
+        // The server drops a closed session's advisory locks only once its
+        // process has ended; giving them back first frees the company for the
+        // next session at once.
+        QSqlDatabase c = QSqlDatabase::database(d_->connName, false);
+        if (c.isOpen()) QSqlQuery(QStringLiteral("SELECT pg_advisory_unlock_all()"), c);
+    }
     removeConnection(d_->connName);
     if (d_->lockFd >= 0) ::close(d_->lockFd); // releases every lock of this session
 }

@@ -1,0 +1,302 @@
+#include "inventory/InvReportsForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "inventory/InvReports.h"
+#include "platform/db/Query.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/MainServices.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kt7::inventory {
+
+int parseReportPeriod(const QString& text)
+{
+    bool ok = false;
+    int p = text.trimmed().toInt(&ok);
+    if (!ok) p = 0;
+    if (p < 1 || p > 12) throw UserError(QStringLiteral("Period must be between 1 and 12"));
+    return p;
+}
+
+int parseReportYear(const QString& text)
+{
+    bool ok = false;
+    int y = text.trimmed().toInt(&ok);
+    if (!ok) y = 0;
+    if (y < 0 || y > 99) throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
+    return y < 50 ? 2000 + y : 1900 + y;
+}
+
+TfrmInvReports::TfrmInvReports(QWidget* parent) : QDialog(parent)
+{
+    ui::registerWindow(this, QStringLiteral("frmInvReports"));
+    setWindowTitle(QStringLiteral("Inventory Reports"));
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    auto* root = new QVBoxLayout(this);
+
+    PanelReports = new QWidget;
+    PanelReports->setObjectName(QStringLiteral("PanelReports"));
+    auto* reports = new QVBoxLayout(PanelReports);
+    reports->setContentsMargins(0, 0, 0, 0);
+    reports->addWidget(new QLabel(QStringLiteral("Choose a report.")));
+    lboReports = new QListWidget;
+    lboReports->setObjectName(QStringLiteral("lboReports"));
+    for (int i = 0; i < kInvReportCount; ++i) lboReports->addItem(invReportInfo(InvReport(i)).listName);
+    lboReports->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Perpetual by Type /Item /Warehouse")) + 40);
+    lboReports->setMinimumHeight(lboReports->sizeHintForRow(0) * kInvReportCount + 8);
+    reports->addWidget(lboReports);
+    root->addWidget(PanelReports);
+
+    PanelOptions = new QWidget;
+    PanelOptions->setObjectName(QStringLiteral("PanelOptions"));
+    auto* options = new QVBoxLayout(PanelOptions);
+    options->setContentsMargins(0, 0, 0, 0);
+    lblReportTitle = new QLabel;
+    lblReportTitle->setObjectName(QStringLiteral("lblReportTitle"));
+    options->addWidget(lblReportTitle);
+    auto row = [&](const QString& label, QWidget* a, QWidget* b = nullptr) {
+        auto* w = new QWidget;
+        auto* h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* l = new QLabel(label);
+        l->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Item Type:")) + 12);
+        l->setBuddy(a);
+        h->addWidget(l);
+        h->addWidget(a);
+        if (b) h->addWidget(b);
+        h->addStretch();
+        options->addWidget(w);
+        return w;
+    };
+    editGLPeriod = new QLineEdit;
+    editGLPeriod->setObjectName(QStringLiteral("editGLPeriod"));
+    editGLPeriod->setMaxLength(2);
+    editGLPeriod->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("000")) + 12);
+    editGLYear = new QLineEdit;
+    editGLYear->setObjectName(QStringLiteral("editGLYear"));
+    editGLYear->setMaxLength(4);
+    editGLYear->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+    periodRow_ = row(QStringLiteral("Period:"), editGLPeriod, editGLYear);
+    cboWarehouse = new QComboBox;
+    cboWarehouse->setObjectName(QStringLiteral("cboWarehouse"));
+    cboWarehouse->setMinimumContentsLength(22);
+    warehouseRow_ = row(QStringLiteral("Warehouse:"), cboWarehouse);
+    cboItemType = new QComboBox;
+    cboItemType->setObjectName(QStringLiteral("cboItemType"));
+    cboItemType->setMinimumContentsLength(22);
+    typeRow_ = row(QStringLiteral("Item Type:"), cboItemType);
+    options->addStretch();
+    root->addWidget(PanelOptions);
+    PanelOptions->hide();
+
+    auto* buttons = new QHBoxLayout;
+    btnBack = new QPushButton(QStringLiteral("< &Back"));
+    btnBack->setObjectName(QStringLiteral("btnBack"));
+    btnNext = new QPushButton(QStringLiteral("&Next >"));
+    btnNext->setObjectName(QStringLiteral("btnNext"));
+    btnNext->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addStretch();
+    buttons->addWidget(btnBack);
+    buttons->addWidget(btnNext);
+    buttons->addWidget(btnCancel);
+    root->addLayout(buttons);
+    connect(btnBack, &QPushButton::clicked, this, [this] { run([this] { btnBackClick(); }); });
+    connect(btnNext, &QPushButton::clicked, this, [this] { run([this] { btnNextClick(); }); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
+    connect(lboReports, &QListWidget::itemDoubleClicked, this, [this] { run([this] { btnNextClick(); }); });
+    editGLPeriod->installEventFilter(this);
+    editGLYear->installEventFilter(this);
+    cboWarehouse->installEventFilter(this);
+    cboItemType->installEventFilter(this);
+    fillLists();
+    FormShow();
+}
+
+TfrmInvReports* TfrmInvReports::instance()
+{
+    if (auto* w = ui::findWindow<TfrmInvReports>(QStringLiteral("frmInvReports"))) return w;
+    return new TfrmInvReports;
+}
+
+void TfrmInvReports::run(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void TfrmInvReports::fillLists()
+{
+    db::Database& db = database::company();
+    cboWarehouse->clear();
+    cboWarehouse->addItem(QString(), 0);
+    db::Query w(db);
+    w.lines() << R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse" ORDER BY "WarehouseName", "WarehouseID")";
+    for (w.open(); w.next();)
+        cboWarehouse->addItem(w.asString(QStringLiteral("WarehouseName")), w.asInteger(QStringLiteral("WarehouseID")));
+    cboItemType->clear();
+    cboItemType->addItem(QString(), 0);
+    db::Query t(db);
+    t.lines() << R"(SELECT "ItemTypeID", "TypeName" FROM "ItemType" ORDER BY "TypeName", "ItemTypeID")";
+    for (t.open(); t.next();) cboItemType->addItem(t.asString(QStringLiteral("TypeName")), t.asInteger(QStringLiteral("ItemTypeID")));
+}
+
+int TfrmInvReports::GetWarehouseID() const { return cboWarehouse->currentData().toInt(); }
+int TfrmInvReports::GetItemTypeID() const { return cboItemType->currentData().toInt(); }
+InvReport TfrmInvReports::chosen() const { return InvReport(std::clamp(lboReports->currentRow(), 0, kInvReportCount - 1)); }
+
+InvReportOptions TfrmInvReports::options() const
+{
+    const InvReportInfo& info = invReportInfo(chosen());
+    InvReportOptions o;
+    o.warehouseId = info.warehouse ? GetWarehouseID() : 0;
+    o.itemTypeId = info.itemType ? GetItemTypeID() : 0;
+    o.period = period_;
+    o.year = year_;
+    return o;
+}
+
+QString TfrmInvReports::selection() const
+{
+    const InvReportOptions o = options();
+    QString s;
+    if (o.warehouseId > 0) s = QStringLiteral("Warehouse: ") + cboWarehouse->currentText();
+    if (o.itemTypeId > 0) s += (s.isEmpty() ? QString() : QStringLiteral("     ")) + QStringLiteral("Type: ") + cboItemType->currentText();
+    return s;
+}
+
+void TfrmInvReports::FormShow()
+{
+    fillLists();
+    int pp = 0, yyyy = 0;
+    db::Query q(database::company());
+    q.lines() << R"(SELECT "DefaultPeriodPP", "DefaultPeriodYYYY" FROM "Company" ORDER BY "CompanyNo")";
+    q.open();
+    if (q.next()) {
+        pp = q.asInteger(QStringLiteral("DefaultPeriodPP"));
+        yyyy = q.asInteger(QStringLiteral("DefaultPeriodYYYY"));
+    }
+    const QDate today = kt7::clock().today();
+    period_ = pp > 0 ? pp : today.month();
+    year_ = yyyy > 0 ? yyyy : today.year();
+    editGLPeriod->setText(QString::number(period_));
+    editGLYear->setText(QString::number(year_));
+    cboWarehouse->setCurrentIndex(0);
+    cboItemType->setCurrentIndex(0);
+    btnBackClick();
+    lboReports->setCurrentRow(0);
+}
+
+void TfrmInvReports::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TfrmInvReports::btnBackClick()
+{
+    PanelOptions->hide();
+    PanelReports->show();
+    btnNext->setText(QStringLiteral("&Next >"));
+    btnBack->setEnabled(false);
+    lboReports->setFocus();
+    adjustSize();
+}
+
+void TfrmInvReports::btnNextClick()
+{
+    if (PanelReports->isVisible()) {
+        const InvReportInfo& info = invReportInfo(chosen());
+        PanelReports->hide();
+        periodRow_->setVisible(info.period);
+        warehouseRow_->setVisible(info.warehouse);
+        typeRow_->setVisible(info.itemType);
+        lblReportTitle->setText(info.listName);
+        PanelOptions->show();
+        btnBack->setEnabled(true);
+        btnNext->setText(QStringLiteral("&Preview"));
+        if (info.period)
+            editGLPeriod->setFocus();
+        else if (info.warehouse)
+            cboWarehouse->setFocus();
+        else if (info.itemType)
+            cboItemType->setFocus();
+        else
+            btnNext->setFocus();
+        adjustSize();
+        return;
+    }
+    if (!shell::printerDefined()) throw UserError(shell::noPrinterMessage());
+    if (editGLPeriod->hasFocus()) ValidatePeriodEdit();
+    if (editGLYear->hasFocus()) ValidateYearEdit();
+    const InvReport r = chosen();
+    const InvReportOptions o = options();
+    const QString s = selection();
+    btnBackClick();
+    previewInvReport(database::company(), r, o, s);
+}
+
+void TfrmInvReports::ValidatePeriodEdit()
+{
+    try {
+        period_ = parseReportPeriod(editGLPeriod->text());
+    } catch (...) {
+        editGLPeriod->setFocus();
+        editGLPeriod->selectAll();
+        throw;
+    }
+    editGLPeriod->setText(QString::number(period_));
+}
+
+void TfrmInvReports::ValidateYearEdit()
+{
+    try {
+        year_ = parseReportYear(editGLYear->text());
+    } catch (...) {
+        editGLYear->setFocus();
+        editGLYear->selectAll();
+        throw;
+    }
+    editGLYear->setText(QString::number(year_));
+}
+
+bool TfrmInvReports::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == editGLPeriod) {
+            editGLPeriod->setText(QString::number(period_));
+            editGLPeriod->selectAll();
+        } else if (watched == editGLYear) {
+            editGLYear->setText(QStringLiteral("%1").arg(year_ % 100, 2, 10, QLatin1Char('0')));
+            editGLYear->selectAll();
+        }
+    } else if (event->type() == QEvent::FocusOut && isVisible()) {
+        if (watched == editGLPeriod) run([this] { ValidatePeriodEdit(); });
+        if (watched == editGLYear) run([this] { ValidateYearEdit(); });
+    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        if (watched == cboWarehouse || watched == cboItemType) {
+            static_cast<QComboBox*>(watched)->setCurrentIndex(0);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace kt7::inventory

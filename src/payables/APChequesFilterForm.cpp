@@ -1,0 +1,147 @@
+#include "payables/APChequesFilterForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "platform/db/Query.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace kt7::payables {
+
+db::Filter chequesFilter(const ChequesFilter& f, bool outstanding)
+{
+    db::Filter out;
+    if (f.vendorId) out = out && db::Filter::eq(QStringLiteral("VendorID"), *f.vendorId);
+    if (f.printed == ChequesFilter::Choice::Yes) out = out && db::Filter::notNull(QStringLiteral("ChequeNo"));
+    if (f.printed == ChequesFilter::Choice::No) out = out && db::Filter::isNull(QStringLiteral("ChequeNo"));
+    if (f.posted == ChequesFilter::Choice::Yes) out = out && db::Filter::eq(QStringLiteral("Posted"), true);
+    if (f.posted == ChequesFilter::Choice::No) out = out && db::Filter::ne(QStringLiteral("Posted"), true);
+    if (outstanding) out = out && db::Filter::ne(QStringLiteral("Reconciled"), true);
+    if (f.currencyId)
+        out = out && db::Filter::inTable(QStringLiteral("VendorID"), database::company().table(QStringLiteral("Vendor")),
+                                         QStringLiteral("VendorID"), db::Filter::eq(QStringLiteral("CurrencyID"), *f.currencyId));
+    return out;
+}
+
+TfrmAPChequesFilter* TfrmAPChequesFilter::instance()
+{
+    if (auto* w = ui::findWindow<TfrmAPChequesFilter>(QStringLiteral("frmAPChequesFilter"))) return w;
+    return new TfrmAPChequesFilter;
+}
+
+TfrmAPChequesFilter::TfrmAPChequesFilter() : QDialog(nullptr)
+{
+    ui::registerWindow(this, QStringLiteral("frmAPChequesFilter"));
+    setWindowTitle(QStringLiteral("AP Cheques Filter"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    cboVendor_ = new QComboBox(this);
+    cboVendor_->setObjectName(QStringLiteral("cboVendor"));
+    cboCurrency_ = new QComboBox(this);
+    cboCurrency_->setObjectName(QStringLiteral("cboCurrency"));
+    db::Database& db = database::company();
+    db::Query v(db);
+    v.lines() << R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo")";
+    cboVendor_->addItem(QString(), QVariant());
+    for (v.open(); v.next();) cboVendor_->addItem(v.asString("VendorName"), v.value("VendorID"));
+    db::Query c(db);
+    c.lines() << R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")";
+    cboCurrency_->addItem(QString(), QVariant());
+    for (c.open(); c.next();) cboCurrency_->addItem(c.asString("CurrencyName"), c.value("CurrencyID"));
+
+    auto group = [this](const QString& title, const char* name, QRadioButton* (&buttons)[3]) {
+        auto* g = new QGroupBox(title, this);
+        g->setObjectName(QString::fromLatin1(name));
+        auto* row = new QHBoxLayout(g);
+        const char* texts[3] = {"All", "Yes", "No"};
+        for (int i = 0; i < 3; ++i) {
+            buttons[i] = new QRadioButton(QString::fromLatin1(texts[i]), g);
+            buttons[i]->setObjectName(QString::fromLatin1(name) + QString::fromLatin1(texts[i]));
+            row->addWidget(buttons[i]);
+        }
+        buttons[0]->setChecked(true);
+        return g;
+    };
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Vendor:"), cboVendor_);
+    form->addRow(QStringLiteral("&Currency:"), cboCurrency_);
+    auto* reset = new QPushButton(QStringLiteral("&Reset"), this);
+    reset->setObjectName(QStringLiteral("btnReset"));
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(reset);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* box = new QVBoxLayout(this);
+    box->addLayout(form);
+    box->addWidget(group(QStringLiteral("Printed"), "grpPrinted", printed_));
+    box->addWidget(group(QStringLiteral("Posted"), "grpPosted", posted_));
+    box->addLayout(buttons);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    connect(reset, &QPushButton::clicked, this, &TfrmAPChequesFilter::btnResetClick);
+    connect(ok, &QPushButton::clicked, this, &TfrmAPChequesFilter::btnOKClick);
+    connect(cancel, &QPushButton::clicked, this, &TfrmAPChequesFilter::btnCancelClick);
+}
+
+ChequesFilter TfrmAPChequesFilter::filter() const
+{
+    ChequesFilter f;
+    if (GetVendorID() > 0) f.vendorId = GetVendorID();
+    if (GetCurrencyID() > 0) f.currencyId = GetCurrencyID();
+    for (int i = 0; i < 3; ++i) {
+        if (printed_[i]->isChecked()) f.printed = ChequesFilter::Choice(i);
+        if (posted_[i]->isChecked()) f.posted = ChequesFilter::Choice(i);
+    }
+    return f;
+}
+
+int TfrmAPChequesFilter::GetCurrencyID() const { return cboCurrency_->currentData().isValid() ? cboCurrency_->currentData().toInt() : 0; }
+int TfrmAPChequesFilter::GetVendorID() const { return cboVendor_->currentData().isValid() ? cboVendor_->currentData().toInt() : 0; }
+
+void TfrmAPChequesFilter::SetVendorID(int vendorId) { cboVendor_->setCurrentIndex(std::max(0, cboVendor_->findData(vendorId))); }
+
+void TfrmAPChequesFilter::show(const ChequesFilter& f)
+{
+    cboVendor_->setCurrentIndex(f.vendorId ? std::max(0, cboVendor_->findData(*f.vendorId)) : 0);
+    cboCurrency_->setCurrentIndex(f.currencyId ? std::max(0, cboCurrency_->findData(*f.currencyId)) : 0);
+    printed_[int(f.printed)]->setChecked(true);
+    posted_[int(f.posted)]->setChecked(true);
+}
+
+void TfrmAPChequesFilter::btnResetClick()
+{
+    show(ChequesFilter{});
+    if (cboVendor_->isVisible()) cboVendor_->setFocus();
+}
+
+void TfrmAPChequesFilter::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    snapshot_ = filter();
+}
+
+void TfrmAPChequesFilter::btnOKClick()
+{
+    cboVendor_->setFocus();
+    accept();
+}
+
+void TfrmAPChequesFilter::btnCancelClick()
+{
+    show(snapshot_);
+    cboVendor_->setFocus();
+    reject();
+}
+
+} // namespace kt7::payables

@@ -1,0 +1,583 @@
+#include "receivables/ARPaymentForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "ledger/JVEntry.h"
+#include "platform/db/Query.h"
+#include "platform/report/Format.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Decision.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace kt7::receivables {
+
+using kt7::Money;
+
+namespace {
+
+QString money(Money m) { return report::formatFloat(report::DebitCreditFormat, m); }
+QString moneyOrEmpty(Money m) { return m.isZero() ? QString() : money(m); }
+QString date(const QDate& d) { return report::formatDate(QStringLiteral("dd mmm yy"), d); }
+
+struct Ref {
+    QString code, name;
+};
+
+// The number (or code) and name of a ledger account or sub-account (level 1 to 3).
+Ref reference(int level, const std::optional<int>& id)
+{
+    if (!id) return {};
+    db::Query q(database::company());
+    if (level == 0)
+        q.lines() << R"(SELECT "GLAccount" AS "Code", "AccountName" AS "Name" FROM "GLAccnt" WHERE "GLAccountID" = :id)";
+    else
+        q.lines() << QStringLiteral(R"(SELECT "SubAccount" AS "Code", "SubAccountName" AS "Name" FROM "GLAcSub%1" WHERE "SubAccountID" = :id)")
+                         .arg(level);
+    q.bind(QStringLiteral("id"), *id);
+    q.open();
+    if (!q.next()) return {};
+    return {q.asString(QStringLiteral("Code")), q.asString(QStringLiteral("Name"))};
+}
+
+} // namespace
+
+TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::make_unique<ARPaymentEntry>(database::company()))
+{
+    ui::registerWindow(this, QStringLiteral("frmARPayment"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("AR Payment"));
+    ui::setWindowHelp(this, 230);
+
+    auto named = [](QWidget* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
+    editCustomerNo_ = new QLineEdit(this);
+    named(editCustomerNo_, "editCustomerNo");
+    editCustomerNo_->setMaxLength(10);
+    cboCustomer_ = new QComboBox(this);
+    named(cboCustomer_, "cboCustomer");
+    txtAddress_ = new QLabel(this);
+    named(txtAddress_, "txtAddress");
+    editChequeNo_ = new QLineEdit(this);
+    named(editChequeNo_, "editChequeNo");
+    editChequeNo_->setMaxLength(8);
+    cboBank_ = new QComboBox(this);
+    named(cboBank_, "cboBank");
+    editChequeAmount_ = new QLineEdit(this);
+    named(editChequeAmount_, "editChequeAmount");
+    editChequeAmount_->setAlignment(Qt::AlignRight);
+    editPaymentDate_ = new ui::DateEdit(this);
+    named(editPaymentDate_, "editPaymentDate");
+    editGLPeriod_ = new QLineEdit(this);
+    named(editGLPeriod_, "editGLPeriod");
+    editGLPeriod_->setMaxLength(2);
+    editGLYear_ = new QLineEdit(this);
+    named(editGLYear_, "editGLYear");
+    editGLYear_->setMaxLength(2);
+    for (QLineEdit* e : {editGLPeriod_, editGLYear_}) e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
+    for (QLineEdit* e : {editCustomerNo_, editChequeNo_, editChequeAmount_})
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 11);
+    lblPosted_ = new QLabel(QStringLiteral("POSTED"), this);
+    named(lblPosted_, "lblPosted");
+    lblPosted_->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    lblReconciled_ = new QLabel(QStringLiteral("Reconciled"), this);
+    named(lblReconciled_, "lblReconciled");
+    lblReconciled_->setStyleSheet(QStringLiteral("color: purple; font-weight: bold"));
+
+    // Customers (suspended ones too) and banks to choose from, by name.
+    db::Database& db = database::company();
+    {
+        db::Query q(db);
+        q.lines() << R"(SELECT "CustomerID", "CustomerName", "CustomerNo" FROM "Customer" ORDER BY "CustomerName", "CustomerNo")";
+        cboCustomer_->addItem(QString(), QVariant());
+        for (q.open(); q.next();)
+            cboCustomer_->addItem(q.asString("CustomerName") + QStringLiteral("  (") + q.asString("CustomerNo") + QLatin1Char(')'),
+                                  q.value("CustomerID"));
+        cboCustomer_->view()->setMinimumWidth(300);
+        db::Query b(db);
+        b.lines() << R"(SELECT "BankID", "BankName" FROM "Bank" ORDER BY LOWER("BankName"), "BankID")";
+        cboBank_->addItem(QString(), QVariant());
+        for (b.open(); b.next();) cboBank_->addItem(b.asString("BankName"), b.value("BankID"));
+        cboBank_->setMaxVisibleItems(3);
+    }
+
+    auto* header = new QGridLayout;
+    auto label = [this](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(buddy);
+        return l;
+    };
+    header->addWidget(label(QStringLiteral("C&ustomer:"), editCustomerNo_), 0, 0);
+    header->addWidget(editCustomerNo_, 0, 1);
+    header->addWidget(cboCustomer_, 0, 2, 1, 3);
+    header->addWidget(txtAddress_, 1, 1, 1, 4);
+    header->addWidget(label(QStringLiteral("Cheque &no.:"), editChequeNo_), 2, 0);
+    header->addWidget(editChequeNo_, 2, 1);
+    header->addWidget(label(QStringLiteral("&Bank:"), cboBank_), 2, 3);
+    header->addWidget(cboBank_, 2, 4);
+    header->addWidget(label(QStringLiteral("&Amount:"), editChequeAmount_), 3, 0);
+    header->addWidget(editChequeAmount_, 3, 1);
+    header->addWidget(label(QStringLiteral("&Date:"), editPaymentDate_), 3, 3);
+    header->addWidget(editPaymentDate_, 3, 4);
+    auto* period = new QHBoxLayout;
+    period->addWidget(editGLPeriod_);
+    period->addWidget(new QLabel(QStringLiteral("/"), this));
+    period->addWidget(editGLYear_);
+    period->addStretch();
+    header->addWidget(label(QStringLiteral("&Period:"), editGLPeriod_), 4, 3);
+    header->addLayout(period, 4, 4);
+    auto* flags = new QHBoxLayout;
+    flags->addWidget(lblPosted_);
+    flags->addWidget(lblReconciled_);
+    flags->addStretch();
+    header->addLayout(flags, 4, 1);
+    header->setColumnStretch(2, 1);
+
+    grid_ = new QTableWidget(0, 11, this);
+    named(grid_, "DBGrid1");
+    grid_->setHorizontalHeaderLabels({QStringLiteral("Invoice no."), QStringLiteral("Date"), QStringLiteral("Owing"),
+                                      QStringLiteral("Payment"), QStringLiteral("Discount"), QStringLiteral("Write-Off"),
+                                      QStringLiteral("W/O GL Acct."), QStringLiteral("Sub1"), QStringLiteral("Sub2"),
+                                      QStringLiteral("Sub3"), QStringLiteral("Name")});
+    const int widths[11] = {90, 76, 80, 80, 70, 70, 84, 48, 48, 48, 200};
+    for (int c = 0; c < 11; ++c) grid_->setColumnWidth(c, widths[c]);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_->verticalHeader()->setVisible(false);
+    grid_->setMinimumHeight(grid_->horizontalHeader()->height() + 6 * grid_->verticalHeader()->defaultSectionSize() + 4);
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    popup_ = new QMenu(this);
+    auto addItem = [this](const char* name, const QString& text, std::function<void()> fn, QKeySequence key = {}) {
+        QAction* a = popup_->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            addAction(a);
+        }
+        connect(a, &QAction::triggered, this, [fn] { fn(); });
+        return a;
+    };
+    addItem("mnuNew", QStringLiteral("New"), [this] { newLine(); }, QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    addItem("mnuDelete", QStringLiteral("Delete"), [this] { deleteLine(); }, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    popup_->addSeparator();
+    addItem("mnuPayNoDiscount", QStringLiteral("Pay + no discount"), [this] { payOption(PayOption::NoDiscount); });
+    addItem("mnuPayTakeDiscount", QStringLiteral("Pay + take discount"), [this] { payOption(PayOption::TakeDiscount); });
+    addItem("mnuPayIfEligible", QStringLiteral("Pay + discount if eligible"), [this] { payOption(PayOption::DiscountIfEligible); });
+    addItem("mnuWriteOff", QStringLiteral("Write-off"), [this] { payOption(PayOption::WriteOff); });
+    connect(grid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (!entry_->readOnly()) popup_->popup(grid_->viewport()->mapToGlobal(p));
+    });
+
+    auto* btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    named(btnOK, "btnOK");
+    btnOK->setDefault(true);
+    auto* btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    named(btnCancel, "btnCancel");
+    auto* btnHelp = new QPushButton(QStringLiteral("&Help"), this);
+    named(btnHelp, "btnHelp");
+    ui::setWindowHelp(this, btnHelp);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnHelp);
+
+    auto* box = new QVBoxLayout(this);
+    box->addLayout(header);
+    box->addWidget(grid_, 1);
+    box->addLayout(buttons);
+    int w = 30;
+    for (int c = 0; c < 10; ++c) w += widths[c];
+    resize(w + 200, sizeHint().height());
+
+    connect(btnOK, &QPushButton::clicked, this, &TfrmARPayment::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmARPayment::btnCancelClick);
+    connect(cboCustomer_, &QComboBox::activated, this, [this](int i) {
+        const QVariant id = cboCustomer_->itemData(i);
+        apply(entry_->setCustomer(id.isValid() ? std::optional<int>(id.toInt()) : std::nullopt));
+        showPayment();
+    });
+    connect(editCustomerNo_, &QLineEdit::editingFinished, this, [this] {
+        if (showing_) return;
+        const QString no = editCustomerNo_->text().trimmed();
+        if (no.isEmpty()) return;
+        db::Query q(database::company());
+        q.lines() << R"(SELECT "CustomerID" FROM "Customer" WHERE "CustomerNo" = :no)";
+        q.bind("no", no);
+        q.open();
+        if (!q.next()) {
+            ui::accept(Decision::refuse(QStringLiteral("Customer no. '%1' not found").arg(no), PmtCustomerField), this);
+            return;
+        }
+        if (q.value(0).toInt() != entry_->header().customerId.value_or(-1)) apply(entry_->setCustomer(q.value(0).toInt()));
+        showPayment();
+    });
+    connect(cboBank_, &QComboBox::activated, this, [this](int i) {
+        const QVariant id = cboBank_->itemData(i);
+        apply(entry_->setBank(id.isValid() ? std::optional<int>(id.toInt()) : std::nullopt));
+        showPayment();
+    });
+    connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (showing_) return;
+        cellEdited(item->row(), item->column(), item->text().trimmed());
+        showLines();
+    });
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
+        if (showing_ || previous < 0 || previous == row || previous >= entry_->lines().size()) return;
+        if (!entry_->invoiceOf(previous)) return; // an empty new line waits for its invoice
+        if (!saveLine(previous)) {
+            showing_ = true;
+            grid_->setCurrentCell(previous, grid_->currentColumn());
+            showing_ = false;
+        }
+    });
+}
+
+TfrmARPayment::~TfrmARPayment() = default;
+
+bool TfrmARPayment::apply(const Decision& d) { return ui::accept(d, this); }
+
+void TfrmARPayment::startNew()
+{
+    entry_->startNew();
+    showPayment();
+}
+
+bool TfrmARPayment::locatePayment(int paymentId)
+{
+    if (!entry_->open(paymentId)) return false;
+    showPayment();
+    return true;
+}
+
+void TfrmARPayment::showPayment()
+{
+    showing_ = true;
+    const ARPmtHeader& h = entry_->header();
+    setWindowTitle(entry_->caption());
+    const int c = h.customerId ? cboCustomer_->findData(*h.customerId) : 0;
+    cboCustomer_->setCurrentIndex(c < 0 ? 0 : c);
+    QString customerNo, address;
+    if (h.customerId) {
+        db::Query q(database::company());
+        q.lines() << R"(SELECT "CustomerNo", "AddressLine1", "City", "StateProv", "ZipCode" FROM "Customer" WHERE "CustomerID" = :id)";
+        q.bind("id", *h.customerId);
+        q.open();
+        if (q.next()) {
+            customerNo = q.asString("CustomerNo");
+            QStringList parts{q.asString("AddressLine1"), q.asString("City"), q.asString("StateProv"), q.asString("ZipCode")};
+            parts.removeAll(QString());
+            address = parts.join(QStringLiteral(", "));
+        }
+    }
+    editCustomerNo_->setText(customerNo);
+    editCustomerNo_->setReadOnly(entry_->readOnly());
+    txtAddress_->setText(address);
+    txtAddress_->setVisible(h.customerId.has_value());
+    const int b = h.bankId ? cboBank_->findData(*h.bankId) : 0;
+    cboBank_->setCurrentIndex(b < 0 ? 0 : b);
+    editChequeNo_->setText(h.chequeNo);
+    editChequeAmount_->setText(h.chequeAmount ? report::formatFloat(QStringLiteral("0.00#"), *h.chequeAmount) : QString());
+    editPaymentDate_->setDate(h.paymentDate);
+    editGLPeriod_->setText(h.glPeriod ? QString::number(*h.glPeriod) : QString());
+    editGLYear_->setText(h.glYear ? QStringLiteral("%1").arg(*h.glYear % 100, 2, 10, QLatin1Char('0')) : QString());
+    lblPosted_->setVisible(h.posted);
+    lblReconciled_->setVisible(h.reconciled);
+    const bool ro = entry_->readOnly();
+    for (QWidget* w : QList<QWidget*>{cboCustomer_, cboBank_, editChequeNo_, editChequeAmount_, editPaymentDate_, editGLPeriod_, editGLYear_})
+        w->setEnabled(!ro);
+    grid_->setEditTriggers(ro ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
+    showing_ = false;
+    showLines();
+}
+
+void TfrmARPayment::fillInvoices(int row)
+{
+    auto* combo = new QComboBox(grid_);
+    combo->setObjectName(QStringLiteral("cboInvoice%1").arg(row));
+    const ARPmtLine& l = entry_->lines()[row];
+    combo->addItem(QString(), QVariant());
+    if (entry_->header().customerId) {
+        // The customer's invoices in number order; outstanding ones, and the line's own.
+        db::Query q(database::company());
+        q.lines() << R"(SELECT "ARInvoiceID", "InvoiceNo" FROM "ARInv" WHERE "CustomerID" = :c AND ("Owing" <> 0 OR "ARInvoiceID" = :own))"
+                  << R"(ORDER BY "InvoiceNo", "ARInvoiceID")";
+        q.bind("c", *entry_->header().customerId);
+        q.bind("own", l.arInvoiceId.value_or(-1));
+        for (q.open(); q.next();) combo->addItem(q.asString("InvoiceNo"), q.value("ARInvoiceID"));
+    }
+    if (l.arInvoiceId) combo->setCurrentIndex(std::max(0, combo->findData(*l.arInvoiceId)));
+    combo->setEnabled(!entry_->readOnly());
+    connect(combo, &QComboBox::activated, this, [this, combo](int i) {
+        const int r = grid_->indexAt(combo->pos()).row();
+        const QVariant id = combo->itemData(i);
+        if (id.isValid()) apply(entry_->setInvoice(r, id.toInt()));
+        showLines();
+    });
+    grid_->setCellWidget(row, int(PmtColumn::InvoiceNo), combo);
+}
+
+void TfrmARPayment::showLines()
+{
+    showing_ = true;
+    const auto& lines = entry_->lines();
+    const bool ro = entry_->readOnly();
+    grid_->setRowCount(int(lines.size()));
+    for (int r = 0; r < lines.size(); ++r) {
+        fillInvoices(r);
+        const ARPmtLine& l = lines[r];
+        const std::optional<ARInvoiceDue>& inv = entry_->invoiceOf(r);
+        auto cell = [&](PmtColumn c, const QString& text, bool editable, bool right) {
+            auto* it = new QTableWidgetItem(text);
+            if (!editable || ro) it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+            if (right) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            grid_->setItem(r, int(c), it);
+        };
+        const Ref account = reference(0, l.writeOffAccountId);
+        const Ref subs[3] = {reference(1, l.writeOffSub1Id), reference(2, l.writeOffSub2Id), reference(3, l.writeOffSub3Id)};
+        QString name = account.name;
+        for (const Ref& s : subs)
+            if (!s.code.isEmpty()) name += QStringLiteral(" - ") + s.name;
+        cell(PmtColumn::Date, inv ? date(inv->invoiceDate) : QString(), false, false);
+        cell(PmtColumn::Owing, inv ? money(inv->owing) : QString(), false, true);
+        cell(PmtColumn::Payment, moneyOrEmpty(l.payment), true, true);
+        cell(PmtColumn::Discount, moneyOrEmpty(l.discount), true, true);
+        cell(PmtColumn::WriteOff, moneyOrEmpty(l.writeOff), true, true);
+        cell(PmtColumn::WriteOffAccount, account.code, true, false);
+        cell(PmtColumn::Sub1, subs[0].code, true, false);
+        cell(PmtColumn::Sub2, subs[1].code, true, false);
+        cell(PmtColumn::Sub3, subs[2].code, true, false);
+        cell(PmtColumn::Name, name, false, false);
+    }
+    showing_ = false;
+}
+
+void TfrmARPayment::cellEdited(int row, int column, const QString& text)
+{
+    if (row < 0 || row >= entry_->lines().size()) return;
+    const ARPmtLine l = entry_->lines()[row];
+    const PmtColumn c = PmtColumn(column);
+    if (c == PmtColumn::Payment || c == PmtColumn::Discount || c == PmtColumn::WriteOff) {
+        const std::optional<Money> m = text.isEmpty() ? std::optional<Money>(Money()) : Money::parse(text);
+        if (!m) {
+            apply(Decision::refuse(QStringLiteral("'%1' is not a valid amount").arg(text), PmtLinesField, row, column));
+            return;
+        }
+        apply(entry_->setAmounts(row, c == PmtColumn::Payment ? *m : l.payment, c == PmtColumn::Discount ? *m : l.discount,
+                                 c == PmtColumn::WriteOff ? *m : l.writeOff));
+        return;
+    }
+    if (c == PmtColumn::WriteOffAccount) {
+        if (text.isEmpty()) {
+            apply(entry_->setWriteOffAccount(row, std::nullopt));
+            return;
+        }
+        db::Query q(database::company());
+        q.lines() << R"(SELECT "GLAccountID", "Suspended" FROM "GLAccnt" WHERE "GLAccount" = :no)";
+        q.bind("no", text);
+        q.open();
+        if (!q.next()) {
+            apply(Decision::refuse(QStringLiteral("GL Account not found...\nPress Esc or enter a different account no"), PmtLinesField, row,
+                                   column));
+            return;
+        }
+        if (q.asBoolean("Suspended")) {
+            apply(Decision::refuse(QStringLiteral("GL Account has been suspended"), PmtLinesField, row, column));
+            return;
+        }
+        apply(entry_->setWriteOffAccount(row, q.asInteger("GLAccountID"), l.writeOffSub1Id, l.writeOffSub2Id, l.writeOffSub3Id));
+        return;
+    }
+    if (c == PmtColumn::Sub1 || c == PmtColumn::Sub2 || c == PmtColumn::Sub3) {
+        const int level = column - int(PmtColumn::Sub1) + 1;
+        std::optional<int> id;
+        if (!text.isEmpty()) {
+            db::Query q(database::company());
+            q.lines() << QStringLiteral(R"(SELECT "SubAccountID", "Suspended" FROM "GLAcSub%1" WHERE "SubAccount" = :code)").arg(level);
+            q.bind("code", text);
+            q.open();
+            if (!q.next()) {
+                apply(Decision::refuse(QStringLiteral("Subaccount not found...\nSelect a different subaccount or press Esc to undo"),
+                                       PmtLinesField, row, column));
+                return;
+            }
+            if (q.asBoolean("Suspended")) {
+                apply(Decision::refuse(QStringLiteral("Subaccount has been suspended"), PmtLinesField, row, column));
+                return;
+            }
+            id = q.asInteger("SubAccountID");
+        }
+        apply(entry_->setWriteOffAccount(row, l.writeOffAccountId, level == 1 ? id : l.writeOffSub1Id, level == 2 ? id : l.writeOffSub2Id,
+                                         level == 3 ? id : l.writeOffSub3Id));
+    }
+}
+
+bool TfrmARPayment::saveLine(int row)
+{
+    if (row < 0 || row >= entry_->lines().size()) return true;
+    const ARPmtLine& l = entry_->lines()[row];
+    const std::optional<ARInvoiceDue>& inv = entry_->invoiceOf(row);
+    if (!apply(checkLine(l, inv ? &*inv : nullptr, databaseAccountLookup(entry_->database()), row))) return false;
+    if (const std::optional<Money> rest = remainderToWriteOff(l, *inv)) {
+        if (ui::messageBox(writeOffRemainderQuestion(*rest), ui::appTitle(), ui::Yes | ui::No, ui::Icon::Question) == ui::Yes) {
+            apply(entry_->setAmounts(row, l.payment, l.discount, *rest));
+            showLines();
+            grid_->setCurrentCell(row, int(PmtColumn::WriteOff));
+            return false;
+        }
+    }
+    if (!apply(checkWriteOffSettles(entry_->lines()[row], *inv, row))) return false;
+    return apply(entry_->checkLineAt(row, true));
+}
+
+bool TfrmARPayment::readHeader()
+{
+    // The typed header fields go into the payment before it is saved.
+    const ARPmtHeader& h = entry_->header();
+    if (editChequeNo_->text() != h.chequeNo && !apply(entry_->setChequeNo(editChequeNo_->text()))) return false;
+    const QString amountText = editChequeAmount_->text().trimmed();
+    std::optional<Money> amount;
+    if (!amountText.isEmpty()) {
+        amount = Money::parse(amountText);
+        if (!amount) return apply(Decision::refuse(QStringLiteral("'%1' is not a valid amount").arg(amountText), PmtAmountField));
+    }
+    if (amount != h.chequeAmount && !apply(entry_->setChequeAmount(amount))) return false;
+    QDate d;
+    try {
+        d = editPaymentDate_->date();
+    } catch (const UserError& e) {
+        return apply(Decision::refuse(e.message(), PmtDateField));
+    }
+    if (d != h.paymentDate && !apply(entry_->setPaymentDate(d))) return false;
+    std::optional<int> period, year;
+    if (!editGLPeriod_->text().trimmed().isEmpty()) {
+        bool ok = false;
+        const int p = editGLPeriod_->text().trimmed().toInt(&ok);
+        if (!ok || p < 1 || p > 12)
+            return apply(Decision::refuse(QStringLiteral("'%1' is not a valid period").arg(editGLPeriod_->text()), PmtPeriodField));
+        period = p;
+    }
+    try {
+        year = ledger::yearFromTwoDigits(editGLYear_->text());
+    } catch (const UserError& e) {
+        return apply(Decision::refuse(e.message(), PmtYearField));
+    }
+    if ((period != h.glPeriod || year != h.glYear) && !apply(entry_->setPeriod(period, year))) return false;
+    return true;
+}
+
+void TfrmARPayment::btnOKClick()
+{
+    try {
+        if (entry_->readOnly() || !entry_->changing()) {
+            closing_ = true;
+            close();
+            return;
+        }
+        if (!readHeader()) return;
+        for (int r = 0; r < entry_->lines().size(); ++r)
+            if (entry_->invoiceOf(r) && !saveLine(r)) return;
+        Decision d = entry_->save(false, true);
+        if (d.needsConfirmation() && d.field == PmtPeriodField) {
+            if (!ui::accept(d, this)) return;
+            d = entry_->save(true, true);
+        }
+        if (d.needsConfirmation() && d.field == PmtAmountField) {
+            // An empty amount is offered the total of the lines; the user presses OK again.
+            if (ui::messageBox(d.message, ui::appTitle(), ui::Yes | ui::No, ui::Icon::Question) == ui::Yes)
+                apply(entry_->setChequeAmount(entry_->payment().paymentTotal()));
+            showPayment();
+            editChequeAmount_->setFocus();
+            return;
+        }
+        if (!ui::accept(d, this)) return;
+        // The list shows the saved payment.
+        if (QWidget* list = ui::findWindow(QStringLiteral("frmARPayments")))
+            QMetaObject::invokeMethod(list, "locatePayment", Q_ARG(int, entry_->header().paymentId));
+        closing_ = true;
+        close();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void TfrmARPayment::btnCancelClick()
+{
+    entry_->cancel();
+    closing_ = true;
+    close();
+}
+
+void TfrmARPayment::newLine()
+{
+    try {
+        if (!apply(entry_->appendLine())) return;
+        showLines();
+        const int r = grid_->rowCount() - 1;
+        grid_->setCurrentCell(r, int(PmtColumn::InvoiceNo));
+        if (QWidget* w = grid_->cellWidget(r, int(PmtColumn::InvoiceNo))) w->setFocus();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void TfrmARPayment::deleteLine()
+{
+    try {
+        const int r = grid_->currentRow();
+        if (r < 0) return;
+        if (!apply(entry_->deleteLine(r))) return;
+        showLines();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void TfrmARPayment::payOption(PayOption option)
+{
+    try {
+        const int r = grid_->currentRow();
+        if (r < 0 || !entry_->invoiceOf(r)) return;
+        apply(entry_->applyOption(r, option));
+        showLines();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void TfrmARPayment::closeEvent(QCloseEvent* event)
+{
+    if (closing_ || entry_->readOnly() || !entry_->changing() || !entry_->modified()) {
+        if (!closing_) entry_->cancel();
+        event->accept();
+        return;
+    }
+    const ui::Button answer = ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(),
+                                             ui::Yes | ui::No | ui::Cancel, ui::Icon::Warning);
+    if (answer == ui::Yes) {
+        btnOKClick();
+        if (closing_) event->accept();
+        else event->ignore();
+    } else if (answer == ui::No) {
+        entry_->cancel();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+} // namespace kt7::receivables

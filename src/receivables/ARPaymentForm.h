@@ -1,0 +1,77 @@
+#pragma once
+// The AR payment window (TfrmARPayment): one customer cheque entered, changed
+// or viewed, a thin window over ARPaymentEntry. The header (customer, cheque
+// number, bank, amount, date, period) above a grid of the invoices it pays
+// with the payment, discount and write-off of each. OK writes header and
+// lines together; Cancel discards. A posted payment opens read-only.
+#include "receivables/ARPaymentEntry.h"
+
+#include <QDialog>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTableWidget;
+
+namespace kt7::ui {
+class DateEdit;
+}
+
+namespace kt7::receivables {
+
+class TfrmARPayment : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmARPayment(QWidget* parent = nullptr);
+    ~TfrmARPayment() override;
+
+    ARPaymentEntry& entry() { return *entry_; }
+
+    // A new payment (the list's New).
+    void startNew();
+    // Positions the window on a payment; false when it is gone.
+    bool locatePayment(int paymentId);
+
+    void btnOKClick();
+    void btnCancelClick();
+    // Appends a line and selects its invoice.
+    void newLine();
+    void deleteLine();
+    // The pop-up's amount commands on the current line.
+    void payOption(PayOption option);
+    // Saves the current line as leaving it does: its checks, the write-off
+    // question and warning. False when the line stays.
+    bool saveLine(int row);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void showPayment();
+    void showLines();
+    void fillInvoices(int row);
+    bool apply(const Decision& d);
+    bool readHeader();
+    void cellEdited(int row, int column, const QString& text);
+
+    std::unique_ptr<ARPaymentEntry> entry_;
+    QLineEdit* editCustomerNo_;
+    QComboBox* cboCustomer_;
+    QLabel* txtAddress_;
+    QLineEdit* editChequeNo_;
+    QComboBox* cboBank_;
+    QLineEdit* editChequeAmount_;
+    ui::DateEdit* editPaymentDate_;
+    QLineEdit* editGLPeriod_;
+    QLineEdit* editGLYear_;
+    QLabel* lblPosted_;
+    QLabel* lblReconciled_;
+    QTableWidget* grid_;
+    QMenu* popup_;
+    bool showing_ = false;
+    bool closing_ = false;
+};
+
+} // namespace kt7::receivables
