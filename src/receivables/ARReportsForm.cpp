@@ -7,6 +7,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/Placement.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ReportSetup.h"
 
@@ -274,6 +275,7 @@ TfrmARReports::~TfrmARReports() = default;
 void TfrmARReports::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    ui::centreOnScreen(this);
     FormShow();
 }
 
