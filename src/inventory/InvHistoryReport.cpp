@@ -68,7 +68,12 @@ TrptInvHistory::TrptInvHistory(db::Database& db, const InvHistoryChoice& choice)
         detail.addField(fields[i], fields[i], {c.x, 0.3, c.w, 4}, c.format, c.align, body);
     }
     header.addRule(6.5, 0, width);
-    shell::addPrintedFooter(*this);
+    // The printed-at footer across the landscape page.
+    Band& footer = band(BandType::PageFooter);
+    footer.height = 8;
+    footer.addRule(1, 0, width);
+    footer.addDateTime(QStringLiteral("lblPrintedAt"), QStringLiteral("Printed at "), {0, 2, 80, 4});
+    footer.addPageNumber(QStringLiteral("lblPage"), {width - 50, 2, 50, 4}, QStringLiteral("Page %1"));
 }
 
 TrptInvHistory::~TrptInvHistory() = default;

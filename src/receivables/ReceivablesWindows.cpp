@@ -6,6 +6,7 @@
 #include "receivables/ARPaymentForm.h"
 #include "receivables/ARPaymentsFilterForm.h"
 #include "receivables/ARPaymentsForm.h"
+#include "receivables/ARReportsForm.h"
 #include "receivables/CusTypesForm.h"
 #include "receivables/CustomersFilterForm.h"
 #include "receivables/CustomersForm.h"
@@ -117,6 +118,14 @@ void registerReceivablesWindows()
     invoices.prepare = [](QWidget* w, bool) { static_cast<TfrmARInvoices*>(w)->setOutstanding(true); };
     invoices.formShow = [](QWidget* w) { static_cast<TfrmARInvoices*>(w)->FormShow(); };
     shell::registerWindowFactory(QStringLiteral("frmARInvoices"), invoices);
+
+    // AR > Reports: the reports wizard, a single instance that starts again
+    // at its first page each time it is shown.
+    shell::WindowFactory reports;
+    reports.kind = shell::WindowKind::SingleInstance;
+    reports.create = [] { return new TfrmARReports; };
+    reports.formShow = [](QWidget* w) { static_cast<TfrmARReports*>(w)->FormShow(); };
+    shell::registerWindowFactory(QStringLiteral("frmARReports"), reports);
 }
 
 } // namespace kt7::receivables

@@ -1,0 +1,492 @@
+#include "receivables/ARReportsForm.h"
+
+#include "database/CompanyDatabase.h"
+#include "platform/db/Query.h"
+#include "platform/report/Format.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/ReportSetup.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kt7::receivables {
+
+namespace {
+
+const QString MoneyFormat = QStringLiteral("#,###,##0.00#;(#,###,##0.00#)");
+constexpr Money MaxMinOwing = Money::fromCents(100000 * 100LL);
+
+void fillCombo(QComboBox* combo, db::Database& db, const char* sql)
+{
+    combo->clear();
+    combo->addItem(QString(), 0);
+    db::Query q(db);
+    q.lines() << QString::fromLatin1(sql);
+    for (q.open(); q.next();) combo->addItem(q.value(1).toString(), q.value(0).toInt());
+}
+
+} // namespace
+
+std::optional<Money> minOwingFromText(const QString& text)
+{
+    // The locale's grouping is dropped and its decimal point read as one, so
+    // "1,000" is a thousand where the comma groups digits.
+    const QLocale locale;
+    QString t = text.trimmed();
+    t.remove(locale.groupSeparator());
+    t.replace(locale.decimalPoint(), QStringLiteral("."));
+    const std::optional<Money> m = Money::parse(t);
+    const Money v = m.value_or(Money());
+    if (v < Money() || v > MaxMinOwing) return std::nullopt;
+    return v;
+}
+
+std::optional<int> minDaysOldFromText(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    const int v = ok ? n : 0;
+    return v >= 0 && v <= 100 ? std::optional<int>(v) : std::nullopt;
+}
+
+QString minOwingRangeMessage()
+{
+    return QStringLiteral("Min Owing must be between 0 and ") + report::formatFloat(QStringLiteral("#,###,##0.00#"), MaxMinOwing);
+}
+
+QString minDaysOldRangeMessage() { return QStringLiteral("Min Days Old must be between 0 and 100"); }
+
+std::optional<int> historyPeriodFromText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    return ok && n >= 1 && n <= 12 ? std::optional<int>(n) : std::nullopt;
+}
+
+std::optional<int> historyYearFromText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return 0;
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    const int y = ok ? v : 0;
+    if (y < 0 || y > 99) return std::nullopt;
+    return y >= 50 ? 1900 + y : 2000 + y;
+}
+
+QString historyPeriodMessage() { return QStringLiteral("Period must be between 1 and 12 if selected"); }
+QString historyYearMessage() { return QStringLiteral("Period invalid...\nEnter year as 2 digits"); }
+
+QString historySelection(const QString& currencyName, const QString& customerName)
+{
+    QString s;
+    if (!currencyName.isEmpty()) s += QStringLiteral("     Currency: ") + currencyName;
+    if (!customerName.isEmpty()) s += QStringLiteral("     Customer: ") + customerName;
+    return s;
+}
+
+AgingCaptions agingCaptions(const QString& currencyName, const QString& customerName, Money minOwing, int minDaysOld)
+{
+    AgingCaptions c;
+    if (!currencyName.isEmpty()) c.selection += QStringLiteral("     Currency: ") + currencyName;
+    if (!customerName.isEmpty()) c.selection += QStringLiteral("     Customer: ") + customerName;
+    if (minOwing > Money()) c.selection2 += QStringLiteral("     Min Owing: ") + report::formatFloat(MoneyFormat, minOwing);
+    if (minDaysOld > 0) c.selection2 += QStringLiteral("     Min Days Old: ") + QString::number(minDaysOld);
+    return c;
+}
+
+std::unique_ptr<report::Report> buildARReport(db::Database& db, ARReportKind kind, const AgingOptions& o, const AgingCaptions& c)
+{
+    switch (kind) {
+    case ARReportKind::AgedReceivables: return std::make_unique<TrptAgedTrialBalance>(db, o, c);
+    case ARReportKind::AgedReceivablesSummary: return std::make_unique<TrptAgedReceivablesSummary>(db, o, c);
+    case ARReportKind::ARStatements: return std::make_unique<TrptARStatements>(db, o);
+    case ARReportKind::ARHistory: break; // over its own options
+    }
+    return nullptr;
+}
+
+TfrmARReports::TfrmARReports(QWidget* parent) : QDialog(parent)
+{
+    ui::registerWindow(this, QStringLiteral("frmARReports"));
+    setWindowTitle(QStringLiteral("AR Reports"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    PanelReports = new QWidget;
+    PanelReports->setObjectName(QStringLiteral("PanelReports"));
+    auto* p1 = new QHBoxLayout(PanelReports);
+    p1->addWidget(new QLabel(QStringLiteral("Choose a report.")), 0, Qt::AlignTop);
+    lboReports = new QListWidget;
+    lboReports->setObjectName(QStringLiteral("lboReports"));
+    lboReports->addItems({QStringLiteral("Aged Receivables"), QStringLiteral("Aged Receivables Summary"), QStringLiteral("AR History"),
+                          QStringLiteral("AR Statements")});
+    lboReports->setFixedHeight(110);
+    p1->addWidget(lboReports, 1);
+    connect(lboReports, &QListWidget::itemDoubleClicked, this, [this] {
+        try {
+            btnNextClick();
+        } catch (const std::exception& e) {
+            ui::showFailure(e);
+        }
+    });
+
+    PanelOptions = new QWidget;
+    PanelOptions->setObjectName(QStringLiteral("PanelOptions"));
+    auto* p2 = new QGridLayout(PanelOptions);
+    lblReportTitle = new QLabel;
+    lblReportTitle->setObjectName(QStringLiteral("lblReportTitle"));
+    lblReportTitle->setStyleSheet(QStringLiteral("font-weight: bold"));
+    p2->addWidget(lblReportTitle, 0, 0, 1, 2);
+    auto addRow = [p2](int row, const QString& caption, QWidget* w) {
+        auto* l = new QLabel(caption);
+        l->setBuddy(w);
+        p2->addWidget(l, row, 0);
+        p2->addWidget(w, row, 1);
+        return l;
+    };
+    editAsOfDate = new ui::DateEdit;
+    editAsOfDate->setObjectName(QStringLiteral("editAsOfDate"));
+    editAsOfDate->setDisplayFormat(QStringLiteral("dd MMM yy"));
+    editAsOfDate->setCalendarCaption(QStringLiteral("Report As Of Date"));
+    editAsOfDate->setFixedWidth(110);
+    agingRows_ << addRow(1, QStringLiteral("&As of:"), editAsOfDate) << editAsOfDate;
+    editMinOwing = new QLineEdit;
+    editMinOwing->setObjectName(QStringLiteral("editMinOwing"));
+    editMinOwing->setFixedWidth(110);
+    editMinOwing->setAlignment(Qt::AlignRight);
+    agingRows_ << addRow(2, QStringLiteral("Min &Owing:"), editMinOwing) << editMinOwing;
+    editMinDays = new QLineEdit;
+    editMinDays->setObjectName(QStringLiteral("editMinDays"));
+    editMinDays->setFixedWidth(50);
+    editMinDays->setAlignment(Qt::AlignRight);
+    agingRows_ << addRow(3, QStringLiteral("Min &Days Old:"), editMinDays) << editMinDays;
+    // The history's period and year, or its dates (typing in one clears the other).
+    editGLPeriod = new QLineEdit;
+    editGLPeriod->setObjectName(QStringLiteral("editGLPeriod"));
+    editGLPeriod->setMaxLength(2);
+    editGLPeriod->setFixedWidth(32);
+    editGLYear = new QLineEdit;
+    editGLYear->setObjectName(QStringLiteral("editGLYear"));
+    editGLYear->setMaxLength(4);
+    editGLYear->setFixedWidth(48);
+    auto* periodBox = new QWidget;
+    auto* pb = new QHBoxLayout(periodBox);
+    pb->setContentsMargins(0, 0, 0, 0);
+    pb->addWidget(editGLPeriod);
+    pb->addWidget(editGLYear);
+    pb->addStretch();
+    historyRows_ << addRow(6, QStringLiteral("&Period:"), periodBox) << periodBox;
+    editDateFrom = new ui::DateEdit;
+    editDateFrom->setObjectName(QStringLiteral("editDateFrom"));
+    editDateFrom->setDisplayFormat(QStringLiteral("dd MMM yy"));
+    editDateFrom->setCalendarCaption(QStringLiteral("Date From"));
+    editDateFrom->setFixedWidth(110);
+    historyRows_ << addRow(7, QStringLiteral("&From:"), editDateFrom) << editDateFrom;
+    editDateTo = new ui::DateEdit;
+    editDateTo->setObjectName(QStringLiteral("editDateTo"));
+    editDateTo->setDisplayFormat(QStringLiteral("dd MMM yy"));
+    editDateTo->setCalendarCaption(QStringLiteral("Date To"));
+    editDateTo->setFixedWidth(110);
+    historyRows_ << addRow(8, QStringLiteral("&To:"), editDateTo) << editDateTo;
+    // The history's rows sit where the aging's are; the lists follow both.
+    for (QWidget* w : historyRows_) {
+        const int idx = p2->indexOf(w);
+        int r, c, rs, cs;
+        p2->getItemPosition(idx, &r, &c, &rs, &cs);
+        p2->removeWidget(w);
+        p2->addWidget(w, r - 5, c);
+    }
+    auto clearPeriod = [this] {
+        editGLPeriod->clear();
+        editGLYear->clear();
+        period_ = year_ = 0;
+    };
+    auto clearDates = [this] {
+        editDateFrom->clear();
+        editDateTo->clear();
+    };
+    connect(editDateFrom, &QLineEdit::textEdited, this, clearPeriod);
+    connect(editDateTo, &QLineEdit::textEdited, this, clearPeriod);
+    connect(editDateFrom, &ui::DateEdit::dateEdited, this, clearPeriod);
+    connect(editDateTo, &ui::DateEdit::dateEdited, this, clearPeriod);
+    connect(editGLPeriod, &QLineEdit::textEdited, this, clearDates);
+    connect(editGLYear, &QLineEdit::textEdited, this, clearDates);
+    cboCurrency = new QComboBox;
+    cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
+    cboCurrency->setMinimumWidth(240);
+    addRow(4, QStringLiteral("C&urrency:"), cboCurrency);
+    cboCustomer = new QComboBox;
+    cboCustomer->setObjectName(QStringLiteral("cboCustomer"));
+    addRow(5, QStringLiteral("Cu&stomer:"), cboCustomer);
+    p2->setColumnStretch(1, 1);
+    for (QWidget* w : {static_cast<QWidget*>(editMinOwing), static_cast<QWidget*>(editMinDays), static_cast<QWidget*>(cboCurrency),
+                       static_cast<QWidget*>(cboCustomer), static_cast<QWidget*>(editGLPeriod), static_cast<QWidget*>(editGLYear)})
+        w->installEventFilter(this);
+
+    btnBack = new QPushButton(QStringLiteral("< &Back"));
+    btnBack->setObjectName(QStringLiteral("btnBack"));
+    btnNext = new QPushButton(QStringLiteral("&Next >"));
+    btnNext->setObjectName(QStringLiteral("btnNext"));
+    btnNext->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnBack);
+    buttons->addWidget(btnNext);
+    buttons->addWidget(btnCancel);
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(PanelReports);
+    root->addWidget(PanelOptions);
+    root->addLayout(buttons);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+    PanelReports->setMinimumWidth(400);
+    PanelOptions->setMinimumWidth(400);
+    connect(editAsOfDate, &ui::DateEdit::dateEdited, this, [this](QDate d) { asOf_ = d; });
+    connect(btnBack, &QPushButton::clicked, this, &TfrmARReports::btnBackClick);
+    connect(btnNext, &QPushButton::clicked, this, [this] {
+        try {
+            btnNextClick();
+        } catch (const std::exception& e) {
+            ui::showFailure(e);
+        }
+    });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TfrmARReports::~TfrmARReports() = default;
+
+void TfrmARReports::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    ui::centreOnScreen(this);
+    FormShow();
+}
+
+void TfrmARReports::FormShow()
+{
+    db::Database& db = database::company();
+    PanelReports->show();
+    PanelOptions->hide();
+    btnBack->setEnabled(false);
+    btnNext->setText(QStringLiteral("&Next >"));
+    lboReports->setCurrentRow(0);
+    lboReports->setFocus();
+    fillCombo(cboCurrency, db, R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")");
+    fillCombo(cboCustomer, db,
+              R"(SELECT "CustomerID", "CustomerName" FROM "Customer" ORDER BY "CustomerName", "CustomerNo", "CustomerID")");
+    asOf_ = kt7::clock().today();
+    editAsOfDate->setDate(asOf_);
+    minOwing_ = Money();
+    minDaysOld_ = 0;
+    editMinOwing->setText(QStringLiteral("0.00"));
+    editMinDays->setText(QStringLiteral("0"));
+    period_ = year_ = 0;
+    editGLPeriod->clear();
+    editGLYear->clear();
+    editDateFrom->clear();
+    editDateTo->clear();
+}
+
+void TfrmARReports::showRows()
+{
+    const bool history = kind() == ARReportKind::ARHistory;
+    for (QWidget* w : agingRows_) {
+        w->setVisible(!history);
+        w->setEnabled(!history);
+    }
+    for (QWidget* w : historyRows_) {
+        w->setVisible(history);
+        w->setEnabled(history);
+    }
+    if (history) editGLPeriod->setFocus();
+    else {
+        editAsOfDate->setFocus();
+        editAsOfDate->selectAll();
+    }
+}
+
+void TfrmARReports::editGLPeriodExit()
+{
+    const std::optional<int> p = historyPeriodFromText(editGLPeriod->text());
+    if (!p) {
+        bool number = false;
+        editGLPeriod->text().trimmed().toInt(&number);
+        if (!number) editGLPeriod->setText(QStringLiteral("0"));
+        editGLPeriod->setFocus();
+        editGLPeriod->selectAll();
+        throw UserError(historyPeriodMessage());
+    }
+    period_ = *p;
+}
+
+void TfrmARReports::editGLYearExit()
+{
+    const QString t = editGLYear->text().trimmed();
+    if (year_ > 0 && t == QString::number(year_)) return; // shown in full, untouched
+    const std::optional<int> y = historyYearFromText(t);
+    if (!y) {
+        editGLYear->setFocus();
+        editGLYear->selectAll();
+        throw UserError(historyYearMessage());
+    }
+    year_ = *y;
+    editGLYear->setText(year_ ? QString::number(year_) : QString());
+}
+
+ARHistoryOptions TfrmARReports::historyOptions()
+{
+    editGLPeriodExit();
+    editGLYearExit();
+    ARHistoryOptions o;
+    o.period = period_;
+    o.year = year_;
+    o.dateFrom = editDateFrom->date();
+    o.dateTo = editDateTo->date();
+    o.currencyId = GetCurrencyID();
+    o.customerId = GetCustomerID();
+    return o;
+}
+
+ARReportKind TfrmARReports::kind() const { return ARReportKind(std::max(0, lboReports->currentRow())); }
+int TfrmARReports::GetCurrencyID() const { return cboCurrency->currentData().toInt(); }
+int TfrmARReports::GetCustomerID() const { return cboCustomer->currentData().toInt(); }
+
+void TfrmARReports::btnBackClick()
+{
+    if (PanelOptions->isHidden()) return;
+    PanelOptions->hide();
+    PanelReports->show();
+    btnNext->setText(QStringLiteral("&Next >"));
+    lboReports->setFocus();
+    btnBack->setEnabled(false);
+}
+
+void TfrmARReports::editMinOwingExit()
+{
+    const std::optional<Money> m = minOwingFromText(editMinOwing->text());
+    if (!m) {
+        editMinOwing->setFocus();
+        editMinOwing->selectAll();
+        throw UserError(minOwingRangeMessage());
+    }
+    minOwing_ = *m;
+    editMinOwing->setText(report::formatFloat(MoneyFormat, minOwing_));
+}
+
+void TfrmARReports::editMinDaysExit()
+{
+    const std::optional<int> d = minDaysOldFromText(editMinDays->text());
+    if (!d) {
+        editMinDays->setFocus();
+        editMinDays->selectAll();
+        throw UserError(minDaysOldRangeMessage());
+    }
+    minDaysOld_ = *d;
+    editMinDays->setText(QString::number(minDaysOld_));
+}
+
+AgingOptions TfrmARReports::options()
+{
+    // The edit with the focus has not been left yet: read it now.
+    if (editAsOfDate->hasFocus()) {
+        const QDate d = editAsOfDate->date();
+        if (d.isValid()) asOf_ = d;
+    }
+    editMinOwingExit();
+    editMinDaysExit();
+    AgingOptions o;
+    o.asOfDate = asOf_.isValid() ? asOf_ : kt7::clock().today();
+    o.minOwing = minOwing_;
+    o.minDaysOld = minDaysOld_;
+    o.currencyId = GetCurrencyID();
+    o.customerId = GetCustomerID();
+    return o;
+}
+
+void TfrmARReports::btnNextClick()
+{
+    if (!PanelReports->isHidden()) {
+        PanelReports->hide();
+        btnBack->setEnabled(true);
+        PanelOptions->show();
+        btnNext->setText(QStringLiteral("&Preview"));
+        lblReportTitle->setText(lboReports->currentItem() ? lboReports->currentItem()->text() : QString());
+        showRows();
+        return;
+    }
+    cboCurrency->hidePopup();
+    cboCustomer->hidePopup();
+    if (kind() == ARReportKind::ARHistory) {
+        const ARHistoryOptions h = historyOptions();
+        const QString selection = historySelection(h.currencyId ? cboCurrency->currentText() : QString(),
+                                                   h.customerId ? cboCustomer->currentText() : QString());
+        db::Database& db = database::company();
+        shell::previewReport([&] {
+            auto r = std::make_unique<TrptARHistory>(db, h, selection);
+            btnBackClick();
+            return r;
+        });
+        return;
+    }
+    const AgingOptions o = options();
+    const AgingCaptions c = agingCaptions(o.currencyId ? cboCurrency->currentText() : QString(),
+                                          o.customerId ? cboCustomer->currentText() : QString(), o.minOwing, o.minDaysOld);
+    const ARReportKind k = kind();
+    db::Database& db = database::company();
+    shell::previewReport([&] {
+        auto r = buildARReport(db, k, o, c);
+        btnBackClick(); // back on page 1 by the time the preview shows
+        return r;
+    });
+}
+
+bool TfrmARReports::eventFilter(QObject* watched, QEvent* event)
+{
+    // Delete in either list clears it.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete &&
+        (watched == cboCurrency || watched == cboCustomer)) {
+        static_cast<QComboBox*>(watched)->setCurrentIndex(0);
+        return true;
+    }
+    // Entering Min Owing shows the plain amount; leaving either edit reads it.
+    if (event->type() == QEvent::FocusIn && watched == editGLYear && editGLYear->text().trimmed().size() == 4)
+        editGLYear->setText(editGLYear->text().trimmed().right(2));
+    if (event->type() == QEvent::FocusIn && watched == editMinOwing) {
+        editMinOwing->setText(minOwing_.toString(2));
+        editMinOwing->selectAll();
+    }
+    if (event->type() == QEvent::FocusOut && PanelOptions->isVisible() && isVisible() && !btnCancel->hasFocus() &&
+        !btnBack->hasFocus()) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            try {
+                if (watched == editMinOwing) editMinOwingExit();
+                if (watched == editMinDays) editMinDaysExit();
+                if (watched == editGLPeriod && editGLPeriod->isEnabled()) editGLPeriodExit();
+                if (watched == editGLYear && editGLYear->isEnabled()) editGLYearExit();
+            } catch (const std::exception& e) {
+                ui::showFailure(e);
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace kt7::receivables

@@ -1,0 +1,117 @@
+#pragma once
+// The AR reports wizard: page 1 picks a receivables report, page 2 its options
+// (as-of date, Min Owing, Min Days Old, currency, customer); Preview builds the
+// report and shows it. One instance ("frmARReports"), hidden on close and
+// reused; every show starts again at page 1 with the defaults.
+#include "receivables/AgedTrialBalanceReport.h"
+#include "receivables/ARHistoryReport.h"
+#include "receivables/ARStatementsReport.h"
+
+#include <QDialog>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QWidget;
+
+namespace kt7::ui {
+class DateEdit;
+}
+
+namespace kt7::receivables {
+
+enum class ARReportKind { AgedReceivables = 0, AgedReceivablesSummary = 1, ARHistory = 2, ARStatements = 3 };
+
+// The option rules. Text that is no number counts as 0. Min Owing: 0 to
+// 100,000 (read with the locale's grouping and decimal point); Min Days Old:
+// 0 to 100. Outside: nothing (the caller shows the message).
+std::optional<Money> minOwingFromText(const QString& text);
+std::optional<int> minDaysOldFromText(const QString& text);
+QString minOwingRangeMessage();   // "Min Owing must be between 0 and 100,000.00"
+QString minDaysOldRangeMessage(); // "Min Days Old must be between 0 and 100"
+// The history's period and year: empty is none (0); other text that is no
+// number counts as 0. A period must be 1 to 12; a year is two digits, 0 to 49
+// in the 2000s and 50 to 99 in the 1900s. Outside: nothing.
+std::optional<int> historyPeriodFromText(const QString& text);
+std::optional<int> historyYearFromText(const QString& text);
+QString historyPeriodMessage(); // "Period must be between 1 and 12 if selected"
+QString historyYearMessage();   // "Period invalid...\nEnter year as 2 digits"
+// "     Currency: <name>     Customer: <name>" (each only when chosen).
+QString historySelection(const QString& currencyName, const QString& customerName);
+
+// The selection captions under the report title: "     Currency: <name>",
+// "     Customer: <name>" on the first line, "     Min Owing: <amount>" and
+// "     Min Days Old: <n>" on the second (each only when chosen).
+AgingCaptions agingCaptions(const QString& currencyName, const QString& customerName, Money minOwing, int minDaysOld);
+
+// The report of a kind, built over the options.
+std::unique_ptr<report::Report> buildARReport(db::Database& db, ARReportKind kind, const AgingOptions& options,
+                                              const AgingCaptions& captions);
+
+class TfrmARReports : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmARReports(QWidget* parent = nullptr);
+    ~TfrmARReports() override;
+
+    void FormShow();
+    void btnBackClick();
+    void btnNextClick();
+    ARReportKind kind() const;
+
+    QDate GetAsOfDate() const { return asOf_; }
+    Money GetMinOwing() const { return minOwing_; }
+    void SetMinOwing(Money m) { minOwing_ = m; }
+    int GetMinDaysOld() const { return minDaysOld_; }
+    void SetMinDaysOld(int d) { minDaysOld_ = d; }
+    int GetPeriod() const { return period_; }
+    void SetPeriod(int p) { period_ = p; }
+    int GetYear() const { return year_; }
+    void SetYear(int y) { year_ = y; }
+    int GetCurrencyID() const;
+    int GetCustomerID() const;
+    // The options as chosen; reads an edit still being typed in and raises its rule's message.
+    AgingOptions options();
+    // The edits' exit rules: read the text, show it formatted, or focus the edit and raise.
+    void editMinOwingExit();
+    void editMinDaysExit();
+    void editGLPeriodExit();
+    void editGLYearExit();
+    // The history's options; reads the edits and raises their rules' messages.
+    ARHistoryOptions historyOptions();
+
+    QWidget* PanelReports = nullptr;
+    QWidget* PanelOptions = nullptr;
+    QListWidget* lboReports = nullptr;
+    QLabel* lblReportTitle = nullptr;
+    ui::DateEdit* editAsOfDate = nullptr;
+    QLineEdit* editMinOwing = nullptr;
+    QLineEdit* editMinDays = nullptr;
+    QLineEdit* editGLPeriod = nullptr;
+    QLineEdit* editGLYear = nullptr;
+    ui::DateEdit* editDateFrom = nullptr;
+    ui::DateEdit* editDateTo = nullptr;
+    QComboBox* cboCurrency = nullptr;
+    QComboBox* cboCustomer = nullptr;
+    QPushButton* btnBack = nullptr;
+    QPushButton* btnNext = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showRows();
+    QList<QWidget*> agingRows_, historyRows_;
+    int period_ = 0, year_ = 0;
+    QDate asOf_;
+    Money minOwing_;
+    int minDaysOld_ = 0;
+};
+
+} // namespace kt7::receivables
