@@ -2,6 +2,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "ledger/JVEntry.h"
+#include "receivables/CustomerNumberEdit.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/system/Error.h"
@@ -65,11 +66,13 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     ui::setWindowHelp(this, 230);
 
     auto named = [](QWidget* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
-    editCustomerNo_ = new QLineEdit(this);
-    named(editCustomerNo_, "editCustomerNo");
-    editCustomerNo_->setMaxLength(10);
-    cboCustomer_ = new QComboBox(this);
-    named(cboCustomer_, "cboCustomer");
+    // The customer number with its lookup, the customer combo and the button to
+    // the customers list; a suspended customer may still pay.
+    customer_ = new CustomerNumberEdit(this);
+    named(customer_, "customer");
+    customer_->setAllowSuspended(true);
+    editCustomerNo_ = customer_->edit;
+    cboCustomer_ = customer_->combo;
     txtAddress_ = new QLabel(this);
     named(txtAddress_, "txtAddress");
     editChequeNo_ = new QLineEdit(this);
@@ -89,7 +92,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     named(editGLYear_, "editGLYear");
     editGLYear_->setMaxLength(2);
     for (QLineEdit* e : {editGLPeriod_, editGLYear_}) e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
-    for (QLineEdit* e : {editCustomerNo_, editChequeNo_, editChequeAmount_})
+    for (QLineEdit* e : {editChequeNo_, editChequeAmount_})
         e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 11);
     lblPosted_ = new QLabel(QStringLiteral("POSTED"), this);
     named(lblPosted_, "lblPosted");
@@ -98,16 +101,9 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     named(lblReconciled_, "lblReconciled");
     lblReconciled_->setStyleSheet(QStringLiteral("color: purple; font-weight: bold"));
 
-    // Customers (suspended ones too) and banks to choose from, by name.
+    // Banks to choose from, by name.
     db::Database& db = database::company();
     {
-        db::Query q(db);
-        q.lines() << R"(SELECT "CustomerID", "CustomerName", "CustomerNo" FROM "Customer" ORDER BY "CustomerName", "CustomerNo")";
-        cboCustomer_->addItem(QString(), QVariant());
-        for (q.open(); q.next();)
-            cboCustomer_->addItem(q.asString("CustomerName") + QStringLiteral("  (") + q.asString("CustomerNo") + QLatin1Char(')'),
-                                  q.value("CustomerID"));
-        cboCustomer_->view()->setMinimumWidth(300);
         db::Query b(db);
         b.lines() << R"(SELECT "BankID", "BankName" FROM "Bank" ORDER BY LOWER("BankName"), "BankID")";
         cboBank_->addItem(QString(), QVariant());
@@ -122,8 +118,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
         return l;
     };
     header->addWidget(label(QStringLiteral("C&ustomer:"), editCustomerNo_), 0, 0);
-    header->addWidget(editCustomerNo_, 0, 1);
-    header->addWidget(cboCustomer_, 0, 2, 1, 3);
+    header->addWidget(customer_, 0, 1, 1, 4);
     header->addWidget(txtAddress_, 1, 1, 1, 4);
     header->addWidget(label(QStringLiteral("Cheque &no.:"), editChequeNo_), 2, 0);
     header->addWidget(editChequeNo_, 2, 1);
@@ -206,26 +201,14 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmARPayment::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmARPayment::btnCancelClick);
-    connect(cboCustomer_, &QComboBox::activated, this, [this](int i) {
-        const QVariant id = cboCustomer_->itemData(i);
-        apply(entry_->setCustomer(id.isValid() ? std::optional<int>(id.toInt()) : std::nullopt));
-        showPayment();
-    });
-    connect(editCustomerNo_, &QLineEdit::editingFinished, this, [this] {
-        if (showing_) return;
-        const QString no = editCustomerNo_->text().trimmed();
-        if (no.isEmpty()) return;
-        db::Query q(database::company());
-        q.lines() << R"(SELECT "CustomerID" FROM "Customer" WHERE "CustomerNo" = :no)";
-        q.bind("no", no);
-        q.open();
-        if (!q.next()) {
-            ui::accept(Decision::refuse(QStringLiteral("Customer no. '%1' not found").arg(no), PmtCustomerField), this);
-            return;
-        }
-        if (q.value(0).toInt() != entry_->header().customerId.value_or(-1)) apply(entry_->setCustomer(q.value(0).toInt()));
-        showPayment();
-    });
+    customer_->bind([this]() -> QVariant { return entry_->header().customerId ? QVariant(*entry_->header().customerId) : QVariant(); },
+                    [this](const QVariant& id) -> bool {
+                        const std::optional<int> c = id.isNull() || !id.isValid() ? std::nullopt : std::optional<int>(id.toInt());
+                        const bool ok = apply(entry_->setCustomer(c));
+                        showPayment();
+                        return ok;
+                    });
+    connect(customer_, &CustomerNumberEdit::enterWithCustomer, this, [this] { editChequeNo_->setFocus(); });
     connect(cboBank_, &QComboBox::activated, this, [this](int i) {
         const QVariant id = cboBank_->itemData(i);
         apply(entry_->setBank(id.isValid() ? std::optional<int>(id.toInt()) : std::nullopt));
@@ -269,22 +252,19 @@ void TfrmARPayment::showPayment()
     showing_ = true;
     const ARPmtHeader& h = entry_->header();
     setWindowTitle(entry_->caption());
-    const int c = h.customerId ? cboCustomer_->findData(*h.customerId) : 0;
-    cboCustomer_->setCurrentIndex(c < 0 ? 0 : c);
-    QString customerNo, address;
+    customer_->refresh();
+    QString address;
     if (h.customerId) {
         db::Query q(database::company());
-        q.lines() << R"(SELECT "CustomerNo", "AddressLine1", "City", "StateProv", "ZipCode" FROM "Customer" WHERE "CustomerID" = :id)";
+        q.lines() << R"(SELECT "AddressLine1", "City", "StateProv", "ZipCode" FROM "Customer" WHERE "CustomerID" = :id)";
         q.bind("id", *h.customerId);
         q.open();
         if (q.next()) {
-            customerNo = q.asString("CustomerNo");
             QStringList parts{q.asString("AddressLine1"), q.asString("City"), q.asString("StateProv"), q.asString("ZipCode")};
             parts.removeAll(QString());
             address = parts.join(QStringLiteral(", "));
         }
     }
-    editCustomerNo_->setText(customerNo);
     editCustomerNo_->setReadOnly(entry_->readOnly());
     txtAddress_->setText(address);
     txtAddress_->setVisible(h.customerId.has_value());

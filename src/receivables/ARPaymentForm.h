@@ -21,6 +21,8 @@ class DateEdit;
 
 namespace kt7::receivables {
 
+class CustomerNumberEdit;
+
 class TfrmARPayment : public QDialog {
     Q_OBJECT
 public:
@@ -57,6 +59,7 @@ private:
     void cellEdited(int row, int column, const QString& text);
 
     std::unique_ptr<ARPaymentEntry> entry_;
+    CustomerNumberEdit* customer_;
     QLineEdit* editCustomerNo_;
     QComboBox* cboCustomer_;
     QLabel* txtAddress_;

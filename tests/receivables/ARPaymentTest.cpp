@@ -11,6 +11,7 @@
 #include "receivables/ARPaymentForm.h"
 #include "receivables/ARPaymentsFilterForm.h"
 #include "receivables/ARPaymentsForm.h"
+#include "receivables/CustomerSearchForm.h"
 #include "receivables/ReceivablesWindows.h"
 #include "shell/ModuleWindows.h"
 
@@ -650,11 +651,28 @@ TEST_P(ARPaymentPostingTest, EnterPostAndDeleteFromTheList)
     auto* form = ui::findWindow<receivables::TfrmARPayment>("frmARPayment");
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->windowTitle(), "New Payment");
+    // A key typed in the customer number opens the customer lookup with it; OK takes its customer.
     auto* customerNo = form->findChild<QLineEdit*>("editCustomerNo");
-    customerNo->setText("ACME");
-    emit customerNo->editingFinished();
+    QString lookup;
+    whenModal([&](QWidget* d) {
+        QCoreApplication::sendPostedEvents();
+        auto* search = qobject_cast<receivables::TfrmCustomerSearch*>(d);
+        ASSERT_NE(search, nullptr);
+        lookup = search->windowTitle() + "|" + search->editFindCustomerName->text() + search->editFindCustomerNo->text() + "|" + search->tblCustomer().asString("CustomerNo");
+        search->btnOK->click();
+    });
+    QTest::keyClick(customerNo, 'A');
+    EXPECT_EQ(lookup, "Customer|A|ACME");
     EXPECT_EQ(form->entry().header().customerId, 20001);
     EXPECT_EQ(form->entry().header().bankId, 1);
+    EXPECT_EQ(customerNo->text(), "ACME");
+    // Esc shows the payment's customer number again; Enter with a customer moves on to the cheque number.
+    customerNo->setText("zz");
+    QTest::keyClick(customerNo, Qt::Key_Escape);
+    EXPECT_EQ(customerNo->text(), "ACME");
+    customerNo->setFocus();
+    QTest::keyClick(customerNo, Qt::Key_Return);
+    EXPECT_EQ(form->focusWidget(), form->findChild<QLineEdit*>("editChequeNo"));
     form->findChild<QLineEdit*>("editChequeNo")->setText("C-1");
     form->newLine();
     auto* grid = form->findChild<QTableWidget*>("DBGrid1");
