@@ -1,6 +1,7 @@
 #include "receivables/ARPaymentForm.h"
 
 #include "database/CompanyDatabase.h"
+#include "ledger/BanksForm.h"
 #include "ledger/JVEntry.h"
 #include "receivables/CustomerNumberEdit.h"
 #include "platform/db/Query.h"
@@ -85,6 +86,15 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     editChequeAmount_->setAlignment(Qt::AlignRight);
     editPaymentDate_ = new ui::DateEdit(this);
     named(editPaymentDate_, "editPaymentDate");
+    editPaymentDate_->setCalendarCaption(QStringLiteral("Payment Date"));
+    btnBank_ = new QPushButton(QStringLiteral("..."), this);
+    named(btnBank_, "btnBank");
+    btnBank_->setToolTip(QStringLiteral("Banks"));
+    btnBank_->setFixedWidth(btnBank_->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
+    btnPaymentDate_ = new QPushButton(QStringLiteral("..."), this);
+    named(btnPaymentDate_, "btnPaymentDate");
+    btnPaymentDate_->setToolTip(QStringLiteral("Calendar"));
+    btnPaymentDate_->setFixedWidth(btnBank_->width());
     editGLPeriod_ = new QLineEdit(this);
     named(editGLPeriod_, "editGLPeriod");
     editGLPeriod_->setMaxLength(2);
@@ -123,11 +133,17 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     header->addWidget(label(QStringLiteral("Cheque &no.:"), editChequeNo_), 2, 0);
     header->addWidget(editChequeNo_, 2, 1);
     header->addWidget(label(QStringLiteral("&Bank:"), cboBank_), 2, 3);
-    header->addWidget(cboBank_, 2, 4);
+    auto* bankRow = new QHBoxLayout;
+    bankRow->addWidget(cboBank_, 1);
+    bankRow->addWidget(btnBank_);
+    header->addLayout(bankRow, 2, 4);
     header->addWidget(label(QStringLiteral("&Amount:"), editChequeAmount_), 3, 0);
     header->addWidget(editChequeAmount_, 3, 1);
     header->addWidget(label(QStringLiteral("&Date:"), editPaymentDate_), 3, 3);
-    header->addWidget(editPaymentDate_, 3, 4);
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(editPaymentDate_, 1);
+    dateRow->addWidget(btnPaymentDate_);
+    header->addLayout(dateRow, 3, 4);
     auto* period = new QHBoxLayout;
     period->addWidget(editGLPeriod_);
     period->addWidget(new QLabel(QStringLiteral("/"), this));
@@ -209,6 +225,14 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
                         return ok;
                     });
     connect(customer_, &CustomerNumberEdit::enterWithCustomer, this, [this] { editChequeNo_->setFocus(); });
+    connect(btnBank_, &QPushButton::clicked, this, [this] { ledger::showBanks(entry_->header().bankId.value_or(0)); });
+    connect(btnPaymentDate_, &QPushButton::clicked, editPaymentDate_, &ui::DateEdit::openCalendar);
+    // A date stepped with "+"/"-" or picked in the calendar goes into the payment at once.
+    connect(editPaymentDate_, &ui::DateEdit::dateEdited, this, [this](QDate d) {
+        if (showing_ || d == entry_->header().paymentDate) return;
+        apply(entry_->setPaymentDate(d));
+        showPayment();
+    });
     connect(cboBank_, &QComboBox::activated, this, [this](int i) {
         const QVariant id = cboBank_->itemData(i);
         apply(entry_->setBank(id.isValid() ? std::optional<int>(id.toInt()) : std::nullopt));
@@ -278,7 +302,7 @@ void TfrmARPayment::showPayment()
     lblPosted_->setVisible(h.posted);
     lblReconciled_->setVisible(h.reconciled);
     const bool ro = entry_->readOnly();
-    for (QWidget* w : QList<QWidget*>{cboCustomer_, cboBank_, editChequeNo_, editChequeAmount_, editPaymentDate_, editGLPeriod_, editGLYear_})
+    for (QWidget* w : QList<QWidget*>{cboCustomer_, cboBank_, editChequeNo_, editChequeAmount_, editPaymentDate_, editGLPeriod_, editGLYear_, btnPaymentDate_})
         w->setEnabled(!ro);
     grid_->setEditTriggers(ro ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
     showing_ = false;

@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPushButton;
 class QTableWidget;
 
 namespace kt7::ui {
@@ -67,6 +68,8 @@ private:
     QComboBox* cboBank_;
     QLineEdit* editChequeAmount_;
     ui::DateEdit* editPaymentDate_;
+    QPushButton* btnBank_;
+    QPushButton* btnPaymentDate_;
     QLineEdit* editGLPeriod_;
     QLineEdit* editGLYear_;
     QLabel* lblPosted_;

@@ -7,6 +7,9 @@
 #include "receivables/ARPaymentEntry.h"
 #include "receivables/ARPaymentPosting.h"
 #include "platform/system/Clock.h"
+#include "platform/ui/DateEdit.h"
+#include "ledger/BanksForm.h"
+#include "shell/KT7Form.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ARPaymentForm.h"
 #include "receivables/ARPaymentsFilterForm.h"
@@ -673,6 +676,35 @@ TEST_P(ARPaymentPostingTest, EnterPostAndDeleteFromTheList)
     customerNo->setFocus();
     QTest::keyClick(customerNo, Qt::Key_Return);
     EXPECT_EQ(form->focusWidget(), form->findChild<QLineEdit*>("editChequeNo"));
+    // The date button opens the calendar on the payment date; the picked date is the
+    // payment's; "+" steps it a day.
+    auto* dateEdit = form->findChild<QLineEdit*>("editPaymentDate");
+    const QDate paid = form->entry().header().paymentDate;
+    QStringList calendar;
+    ui::setDatePicker([&](QWidget* anchor, const QString& caption, QDate start) {
+        calendar << anchor->objectName() << caption << start.toString(Qt::ISODate);
+        return std::optional<QDate>(start.addDays(-2));
+    });
+    form->findChild<QPushButton*>("btnPaymentDate")->click();
+    ui::setDatePicker({});
+    EXPECT_EQ(calendar, (QStringList{"editPaymentDate", "Payment Date", paid.toString(Qt::ISODate)}));
+    EXPECT_EQ(form->entry().header().paymentDate, paid.addDays(-2));
+    QTest::keyClick(dateEdit, '-');
+    EXPECT_EQ(form->entry().header().paymentDate, paid.addDays(-3));
+    QTest::keyClick(dateEdit, '+');
+    QTest::keyClick(dateEdit, '+');
+    QTest::keyClick(dateEdit, '+');
+    EXPECT_EQ(form->entry().header().paymentDate, paid);
+    // The bank button shows the banks list on the payment's bank.
+    {
+        shell::TfrmKT7 main; // the rights check asks the main window
+        form->findChild<QPushButton*>("btnBank")->click();
+        auto* banks = ui::findWindow<ledger::TfrmBanks>("frmBanks");
+        ASSERT_NE(banks, nullptr);
+        EXPECT_TRUE(banks->isVisible());
+        EXPECT_EQ(banks->tblBank().asInteger("BankID"), 1);
+        delete banks;
+    }
     form->findChild<QLineEdit*>("editChequeNo")->setText("C-1");
     form->newLine();
     auto* grid = form->findChild<QTableWidget*>("DBGrid1");
