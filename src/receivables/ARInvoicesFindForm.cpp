@@ -14,6 +14,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -49,7 +50,9 @@ TfrmARInvoicesFind::TfrmARInvoicesFind(TfrmARInvoices* list) : list_(list)
     customerRow->addWidget(editCustomer);
     customerRow->addWidget(cboCustomer, 1);
     auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("&Customer:"), customerRow);
+    auto* customerLabel = new QLabel(QStringLiteral("&Customer:"), this);
+    customerLabel->setBuddy(editCustomer);
+    form->addRow(customerLabel, customerRow);
     form->addRow(QStringLiteral("&Invoice no.:"), editInvoice);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
