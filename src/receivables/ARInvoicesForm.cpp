@@ -264,7 +264,7 @@ void TfrmARInvoices::buildMenus()
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     mnuOutstanding = add(view, QStringLiteral("mnuOutstanding"), QStringLiteral("&Outstanding"),
-                         [this] { setOutstanding(!outstanding()); }, QKeySequence(Qt::CTRL | Qt::Key_O));
+                         [this] { setOutstanding(mnuOutstanding->isChecked()); }, QKeySequence(Qt::CTRL | Qt::Key_O)); // the action has ticked itself already
     mnuOutstanding->setCheckable(true);
     mnuFilter = add(view, QStringLiteral("mnuFilter"), QStringLiteral("&Filter..."), [this] { mnuFilterClick(); });
     mnuFilter->setCheckable(true);

@@ -386,6 +386,14 @@ TEST_P(ARInvoicePostingTest, InvoicesListFilter)
     EXPECT_FALSE(list->mnuFilter->isChecked());
     EXPECT_EQ(list->windowTitle(), "AR Invoices (Outstanding)");
     EXPECT_EQ(shown(), (QSet<int>{a, c}));
+    // The View menu's Outstanding (as its Ctrl+O) toggles the tick and the filter.
+    list->mnuOutstanding->trigger();
+    EXPECT_FALSE(list->outstanding());
+    EXPECT_EQ(list->windowTitle(), "AR Invoices");
+    EXPECT_EQ(shown(), (QSet<int>{a, b, c}));
+    list->mnuOutstanding->trigger();
+    EXPECT_TRUE(list->outstanding());
+    EXPECT_EQ(shown(), (QSet<int>{a, c}));
 
     // Cancel puts back what the dialog was shown with; Delete empties a combo.
     filter->SetCustomerID(2);
