@@ -21,6 +21,8 @@ class DateEdit;
 
 namespace kt7::payables {
 
+class VendorNumberEdit;
+
 class TfrmAPCheque : public QDialog {
     Q_OBJECT
 public:
@@ -42,6 +44,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showCheque();
@@ -51,8 +54,7 @@ private:
     bool readHeader();
 
     std::unique_ptr<APChequeEntry> entry_;
-    QLineEdit* editVendorNo_;
-    QComboBox* cboVendor_;
+    VendorNumberEdit* editVendor_;
     QLabel* lblAddress_;
     QComboBox* cboBank_;
     QLineEdit* editChequeNo_;

@@ -10,6 +10,7 @@
 #include "payables/APChequesPrintForm.h"
 #include "platform/report/PrinterService.h"
 #include "payables/PayablesWindows.h"
+#include "payables/VendorSearchForm.h"
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/DateEdit.h"
@@ -116,9 +117,15 @@ TEST_P(APChequeWindowTest, SingleChequeFromTheList)
     EXPECT_EQ(form->windowTitle(), "New Cheque");
     auto* vendorNo = form->findChild<QLineEdit*>("editVendorNo");
     vendorNo->setFocus();
-    vendorNo->setText("ACME");
-    emit vendorNo->editingFinished();
+    // A key typed into the vendor number opens the lookup on that key.
+    whenModal([&](QWidget* d) {
+        auto* search = qobject_cast<payables::TfrmVendorSearch*>(d);
+        ASSERT_NE(search, nullptr);
+        search->btnOK->click();
+    });
+    QTest::keyClick(vendorNo, 'A');
     EXPECT_EQ(form->entry().header().vendorId, 10005);
+    EXPECT_EQ(vendorNo->text(), "ACME");
     EXPECT_EQ(form->entry().header().bankId, 1);
     form->newLine();
     auto* grid = form->findChild<QTableWidget*>("DBGrid1");
@@ -149,6 +156,75 @@ TEST_P(APChequeWindowTest, SingleChequeFromTheList)
     EXPECT_EQ(m->data(m->index(0, 4)).toString(), "Acme Supplies");
     EXPECT_EQ(m->data(m->index(0, 5)).toString(), "03/2008");
     EXPECT_EQ(m->data(m->index(0, 6)).toString(), "No");
+}
+
+TEST_P(APChequeWindowTest, HeaderKeysAndButtons)
+{
+    ScriptedPrompt prompt;
+    auto* form = new payables::TfrmAPCheque;
+    form->startNew();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    // A suspended vendor may still be paid: the lookup takes it.
+    {
+        db::Query q(db());
+        q.lines() << R"(UPDATE "Vendor" SET "Suspended" = :s WHERE "VendorID" = 10006)";
+        q.bind("s", true);
+        q.exec();
+    }
+    auto* vendorNo = form->findChild<QLineEdit*>("editVendorNo");
+    vendorNo->setFocus();
+    QString found;
+    whenModal([&](QWidget* d) {
+        auto* search = qobject_cast<payables::TfrmVendorSearch*>(d);
+        ASSERT_NE(search, nullptr);
+        QTest::qWait(100); // the typed key is replayed once the lookup shows
+        found = search->tblVendor().asString("VendorNo");
+        search->btnOK->click();
+    });
+    QTest::keyClick(vendorNo, 'B');
+    EXPECT_EQ(found, "BETA");
+    EXPECT_EQ(form->entry().header().vendorId, 10006);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    vendorNo->setFocus();
+    // Enter in a vendor number that shows a vendor goes on to the cheque number.
+    QTest::keyClick(vendorNo, Qt::Key_Return);
+    EXPECT_TRUE(form->findChild<QLineEdit*>("editChequeNo")->hasFocus());
+    // Delete clears the vendor.
+    vendorNo->setFocus();
+    QTest::keyClick(vendorNo, Qt::Key_Delete);
+    EXPECT_FALSE(form->entry().header().vendorId.has_value());
+
+    // "+" and "-" step the cheque date by a day; the calendar sets it.
+    auto* dateEdit = form->findChild<ui::DateEdit*>("editChequeDate");
+    ASSERT_EQ(form->entry().header().chequeDate, QDate(2008, 3, 15));
+    dateEdit->setFocus();
+    QTest::keyClick(dateEdit, Qt::Key_Plus);
+    QTest::keyClick(dateEdit, Qt::Key_Plus);
+    EXPECT_EQ(form->entry().header().chequeDate, QDate(2008, 3, 17));
+    QTest::keyClick(dateEdit, Qt::Key_Minus);
+    EXPECT_EQ(form->entry().header().chequeDate, QDate(2008, 3, 16));
+    QString caption;
+    QDate start;
+    ui::setDatePicker([&](QWidget*, const QString& c, QDate s) {
+        caption = c;
+        start = s;
+        return std::optional<QDate>(QDate(2008, 4, 2));
+    });
+    QTest::keyClick(dateEdit, Qt::Key_Return, Qt::ControlModifier);
+    ui::setDatePicker({});
+    EXPECT_EQ(caption, "Cheque Date");
+    EXPECT_EQ(start, QDate(2008, 3, 16));
+    EXPECT_EQ(form->entry().header().chequeDate, QDate(2008, 4, 2));
+
+    // A key in the amount only explains where the amount comes from.
+    auto* amount = form->findChild<QLineEdit*>("editChequeAmount");
+    prompt.expect("Cheque Amount is read-only...\n\nThe cheque amount is calculated based on the invoice payment amounts.");
+    QTest::keyClick(amount, Qt::Key_5);
+    EXPECT_EQ(amount->text(), "");
+    form->btnCancelClick();
 }
 
 TEST_P(APChequeWindowTest, RunDrillDownAndDelete)
