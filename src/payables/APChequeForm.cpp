@@ -1,6 +1,7 @@
 #include "payables/APChequeForm.h"
 
 #include "database/CompanyDatabase.h"
+#include "ledger/BanksForm.h"
 #include "ledger/JVEntry.h"
 #include "payables/VendorNumberEdit.h"
 #include "platform/db/Query.h"
@@ -27,6 +28,7 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kt7::payables {
@@ -110,7 +112,14 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     header->addWidget(editVendor_, 0, 1, 1, 4);
     header->addWidget(lblAddress_, 1, 1, 1, 4);
     header->addWidget(label(QStringLiteral("&Bank:"), cboBank_), 2, 0);
-    header->addWidget(cboBank_, 2, 1, 1, 2);
+    auto* bankRow = new QHBoxLayout;
+    bankRow->addWidget(cboBank_, 1);
+    auto* btnBank = new QToolButton(this);
+    named(btnBank, "btnBank");
+    btnBank->setText(QStringLiteral("..."));
+    btnBank->setToolTip(QStringLiteral("Banks"));
+    bankRow->addWidget(btnBank);
+    header->addLayout(bankRow, 2, 1, 1, 2);
     header->addWidget(label(QStringLiteral("Cheque &no.:"), editChequeNo_), 2, 3);
     header->addWidget(editChequeNo_, 2, 4);
     header->addWidget(label(QStringLiteral("&Date:"), editChequeDate_), 3, 0);
@@ -164,6 +173,14 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     for (int c = 0; c < 7; ++c) w += widths[c];
     resize(w, sizeHint().height());
 
+    // The banks list on the cheque's bank (its first row when none).
+    connect(btnBank, &QToolButton::clicked, this, [this] {
+        try {
+            ledger::showBanks(entry_->header().bankId.value_or(0));
+        } catch (const std::exception& e) {
+            ui::showFailure(e);
+        }
+    });
     connect(btnOK, &QPushButton::clicked, this, &TfrmAPCheque::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmAPCheque::btnCancelClick);
     connect(btnNewLine, &QPushButton::clicked, this, &TfrmAPCheque::newLine);

@@ -3,7 +3,10 @@
 // a cheque by its ID, deleting, and the list's columns.
 #include "PayablesFixture.h"
 
+#include "ledger/BanksForm.h"
 #include "payables/APChequeForm.h"
+#include "payables/VendorsForm.h"
+#include "shell/KT7Form.h"
 #include "payables/APChequeNewForm.h"
 #include "payables/APChequesForm.h"
 #include "payables/APChequesPostForm.h"
@@ -28,6 +31,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace kt7::test {
 namespace {
@@ -196,6 +200,29 @@ TEST_P(APChequeWindowTest, HeaderKeysAndButtons)
     vendorNo->setFocus();
     QTest::keyClick(vendorNo, Qt::Key_Delete);
     EXPECT_FALSE(form->entry().header().vendorId.has_value());
+
+    // The two buttons open the vendors and banks lists on the cheque's vendor and bank.
+    {
+        insertRow(db(), "Bank", {{"BankID", 2}, {"BankName", "Another Bank"}, {"BankGLAccountID", 1}, {"CurrencyID", home}});
+        shell::TfrmKT7 main; // the rights check asks the main window
+        whenModal([](QWidget* d) { qobject_cast<payables::TfrmVendorSearch*>(d)->btnOK->click(); });
+        vendorNo->setFocus();
+        QTest::keyClick(vendorNo, 'B');
+        ASSERT_EQ(form->entry().header().vendorId, 10006);
+        ASSERT_EQ(form->entry().header().bankId, 1);
+        form->findChild<QToolButton*>("btnVendor")->click();
+        auto* vendors = ui::findWindow<payables::TfrmVendors>("frmVendors");
+        ASSERT_NE(vendors, nullptr);
+        EXPECT_EQ(vendors->tblVendor->asInteger("VendorID"), 10006);
+        form->findChild<QToolButton*>("btnBank")->click();
+        auto* banks = ui::findWindow<ledger::TfrmBanks>("frmBanks");
+        ASSERT_NE(banks, nullptr);
+        EXPECT_EQ(banks->tblBank().asInteger("BankID"), 1) << "on the cheque's bank, not the first by name";
+        delete vendors;
+        delete banks;
+        vendorNo->setFocus();
+        QTest::keyClick(vendorNo, Qt::Key_Delete);
+    }
 
     // "+" and "-" step the cheque date by a day; the calendar sets it.
     auto* dateEdit = form->findChild<ui::DateEdit*>("editChequeDate");
