@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -172,6 +173,11 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     int w = 30;
     for (int c = 0; c < 7; ++c) w += widths[c];
     resize(w, sizeHint().height());
+
+    // Enter moves on from field to field and Page Down goes to the lines.
+    for (QWidget* w : QList<QWidget*>{editVendor_->edit, editVendor_->combo, cboBank_, editChequeNo_, editChequeDate_, editGLPeriod_,
+                                      editGLYear_, chkVoid_, grid_})
+        w->installEventFilter(this);
 
     // The banks list on the cheque's bank (its first row when none).
     connect(btnBank, &QToolButton::clicked, this, [this] {
@@ -423,8 +429,57 @@ void TfrmAPCheque::deleteLine()
     }
 }
 
+void TfrmAPCheque::toInvoiceColumn(int row)
+{
+    grid_->setFocus();
+    grid_->setCurrentCell(row, int(ChqColumn::InvoiceNo));
+}
+
+bool TfrmAPCheque::gridKey(int key)
+{
+    if (entry_->readOnly()) return false;
+    const int row = grid_->currentRow();
+    if (key == Qt::Key_PageDown) {
+        newLine();
+        return true;
+    }
+    // Enter: invoice to payment, payment to the next line's invoice (a new line after the last).
+    if (row < 0) return false;
+    if (grid_->currentColumn() != int(ChqColumn::Payment)) {
+        grid_->setCurrentCell(row, int(ChqColumn::Payment));
+    } else if (row + 1 < grid_->rowCount()) {
+        toInvoiceColumn(row + 1);
+    } else {
+        newLine();
+    }
+    return true;
+}
+
 bool TfrmAPCheque::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && watched != editChequeAmount_) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::ControlModifier);
+        if (watched == grid_ && (enter || k->key() == Qt::Key_PageDown)) {
+            try {
+                if (gridKey(k->key())) return true;
+            } catch (const std::exception& e) {
+                ui::showFailure(e);
+                return true;
+            }
+        } else if (k->key() == Qt::Key_PageDown && !(k->modifiers() & Qt::ControlModifier)) {
+            if (grid_->rowCount() > 0) toInvoiceColumn(0);
+            else newLine();
+            return true;
+        } else if (enter) {
+            // The vendor number edit moves on to the cheque number itself when it shows a vendor.
+            if (watched == editVendor_->edit && !editVendor_->edit->text().isEmpty()) return false;
+            auto* combo = qobject_cast<QComboBox*>(watched);
+            if (combo && combo->view()->isVisible()) return false; // an open drop-down takes Enter
+            focusNextChild();
+            return true;
+        }
+    }
     // The amount is the sum of the payments: a key in it only explains so.
     if (watched == editChequeAmount_ && event->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(event);

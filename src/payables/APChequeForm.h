@@ -52,6 +52,9 @@ private:
     void fillInvoices(int row);
     bool apply(const Decision& d);
     bool readHeader();
+    void toInvoiceColumn(int row);
+    // Enter and Page Down in the lines; false when the key keeps its usual meaning.
+    bool gridKey(int key);
 
     std::unique_ptr<APChequeEntry> entry_;
     VendorNumberEdit* editVendor_;

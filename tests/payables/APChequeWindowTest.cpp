@@ -254,6 +254,47 @@ TEST_P(APChequeWindowTest, HeaderKeysAndButtons)
     form->btnCancelClick();
 }
 
+TEST_P(APChequeWindowTest, EnterAndPageDownMoveThroughTheCheque)
+{
+    ScriptedPrompt prompt;
+    auto* form = new payables::TfrmAPCheque;
+    form->startNew();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    whenModal([](QWidget* d) { qobject_cast<payables::TfrmVendorSearch*>(d)->btnOK->click(); });
+    auto* vendorNo = form->findChild<QLineEdit*>("editVendorNo");
+    vendorNo->setFocus();
+    QTest::keyClick(vendorNo, 'A');
+    ASSERT_EQ(form->entry().header().vendorId, 10005);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    // Enter in a header field goes to the next one.
+    auto* chequeNo = form->findChild<QLineEdit*>("editChequeNo");
+    chequeNo->setFocus();
+    QTest::keyClick(chequeNo, Qt::Key_Return);
+    EXPECT_TRUE(form->findChild<QWidget*>("editChequeDate")->hasFocus());
+    EXPECT_TRUE(form->isVisible()) << "Enter is not OK";
+    // Page Down in the header goes to the lines: a first line, on its invoice.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    auto* grid = form->findChild<QTableWidget*>("DBGrid1");
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->currentColumn(), 0);
+    // Enter: the invoice column to the payment column, then a new line after the last.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->currentColumn(), 6);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), 0);
+    // Page Down in the lines appends one.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_PageDown);
+    EXPECT_EQ(grid->rowCount(), 3);
+    form->btnCancelClick();
+}
+
 TEST_P(APChequeWindowTest, RunDrillDownAndDelete)
 {
     ScriptedPrompt prompt;
