@@ -16,6 +16,7 @@
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ARInvoiceForm.h"
+#include "receivables/ARInvoicesFindForm.h"
 #include "receivables/ARInvoicePosting.h"
 #include "receivables/ARInvoicesPostForm.h"
 #include "receivables/ARInvoicesPrintForm.h"
@@ -175,6 +176,8 @@ TfrmARInvoices::TfrmARInvoices(QWidget* parent) : QMainWindow(parent)
         {QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
         {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
         {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
+        {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }},
+        {QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { mnuFindClick(); }},
         {QStringLiteral("btnCopy"), QStringLiteral("Copy"), [this] { btnCopyClick(); }},
     };
     for (const auto& [name, text, f] : made) {
@@ -228,7 +231,7 @@ void TfrmARInvoices::buildMenus()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print List..."), [this] {
         previewARInvoices(tblARInv->database(), mnuSortDate->isChecked() ? QStringLiteral("InvoiceDateInvoiceNoDESC") : QStringLiteral("InvoiceNo"),
-                          arInvoicesFilter(outstanding()), outstanding());
+                          tblARInv->filter(), outstanding());
     });
     add(file, QStringLiteral("mnuPrintInvoice"), QStringLiteral("Print &Selected Invoice..."), [this] {
         if (const std::optional<int> id = selectedInvoiceID()) {
@@ -256,12 +259,15 @@ void TfrmARInvoices::buildMenus()
     add(records, QStringLiteral("mnuDelete"), QStringLiteral("&Delete"), [this] { btnDeleteClick(); });
     add(records, QStringLiteral("mnuCopy"), QStringLiteral("&Copy"), [this] { btnCopyClick(); });
     records->addSeparator();
+    add(records, QStringLiteral("mnuFind"), QStringLiteral("&Find..."), [this] { mnuFindClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
     add(records, QStringLiteral("mnuPost"), QStringLiteral("&Post..."), [this] { mnuPostClick(); });
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     mnuOutstanding = add(view, QStringLiteral("mnuOutstanding"), QStringLiteral("&Outstanding"),
-                         [this] { setOutstanding(!outstanding()); }, QKeySequence(Qt::CTRL | Qt::Key_O));
+                         [this] { setOutstanding(mnuOutstanding->isChecked()); }, QKeySequence(Qt::CTRL | Qt::Key_O)); // the action has ticked itself already
     mnuOutstanding->setCheckable(true);
+    mnuFilter = add(view, QStringLiteral("mnuFilter"), QStringLiteral("&Filter..."), [this] { mnuFilterClick(); });
+    mnuFilter->setCheckable(true);
     QMenu* sort = view->addMenu(QStringLiteral("&Sort by"));
     mnuSortDate = add(sort, QStringLiteral("mnuSortDate"), QStringLiteral("&Date"), [this] { sortByDate(true); });
     mnuSortInvoiceNo = add(sort, QStringLiteral("mnuSortInvoiceNo"), QStringLiteral("&Invoice no."), [this] { sortByDate(false); });
@@ -300,7 +306,10 @@ void TfrmARInvoices::FormShow()
 {
     tblARInv->first();
     DBGrid1->reload();
-    setWindowTitle(outstanding() ? QStringLiteral("AR Invoices (Outstanding)") : QStringLiteral("AR Invoices"));
+    if (outstanding() && filtered()) setWindowTitle(QStringLiteral("AR Invoices (Outstanding, Filtered)"));
+    else if (outstanding()) setWindowTitle(QStringLiteral("AR Invoices (Outstanding)"));
+    else if (filtered()) setWindowTitle(QStringLiteral("AR Invoices (Filtered)"));
+    else setWindowTitle(QStringLiteral("AR Invoices"));
 }
 
 void TfrmARInvoices::showEvent(QShowEvent* event)
@@ -316,8 +325,49 @@ void TfrmARInvoices::setOutstanding(bool on)
 {
     ui::BusyCursor busy;
     mnuOutstanding->setChecked(on);
-    tblARInv->setFilter(arInvoicesFilter(on));
+    applyFilter();
+}
+
+void TfrmARInvoices::applyFilter()
+{
+    ARInvoicesFilterChoice choice;
+    if (auto* f = ui::findWindow<TfrmARInvoicesFilter>(QStringLiteral("frmARInvoicesFilter"))) choice = f->choice();
+    if (choice.choosesNothing()) filtered_ = false;
+    mnuFilter->setChecked(filtered_);
+    tblARInv->setFilter(arInvoicesFilter(choice, filtered(), outstanding()));
     FormShow();
+}
+
+void TfrmARInvoices::applyFilterChoice()
+{
+    ui::BusyCursor busy;
+    filtered_ = true;
+    if (refreshNames_) refreshNames_();
+    applyFilter();
+}
+
+void TfrmARInvoices::setView(bool outstanding, bool filtered)
+{
+    mnuOutstanding->setChecked(outstanding);
+    filtered_ = filtered;
+    applyFilter();
+}
+
+void TfrmARInvoices::mnuFindClick()
+{
+    TfrmARInvoicesFind* dialog = TfrmARInvoicesFind::instance(this);
+    dialog->adjustSize();
+    ui::centreOver(dialog, this);
+    dialog->exec();
+}
+
+void TfrmARInvoices::mnuFilterClick()
+{
+    TfrmARInvoicesFilter* dialog = TfrmARInvoicesFilter::instance();
+    dialog->adjustSize();
+    ui::centreOver(dialog, this);
+    dialog->exec();
+    mnuFilter->setChecked(filtered_);
 }
 
 void TfrmARInvoices::sortByDate(bool byDate)

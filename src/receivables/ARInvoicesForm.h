@@ -8,6 +8,7 @@
 #include "platform/db/Table.h"
 #include "platform/system/Decision.h"
 #include "platform/ui/GridRows.h"
+#include "receivables/ARInvoicesFilterForm.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -36,12 +37,24 @@ public:
     std::unique_ptr<db::Table> tblARInv;
     ledger::CursorGrid* DBGrid1 = nullptr;
     QAction* mnuOutstanding = nullptr;
+    QAction* mnuFilter = nullptr;
     QAction* mnuSortDate = nullptr;
     QAction* mnuSortInvoiceNo = nullptr;
     QWidget* pnlButtons = nullptr;
 
-    // Every show: first row; caption "AR Invoices" or "AR Invoices (Outstanding)".
+    // Every show: first row; caption "AR Invoices", with "(Outstanding)",
+    // "(Filtered)" or "(Outstanding, Filtered)".
     void FormShow();
+    // The filter dialog's OK: Filter ticked unless it chooses nothing, the
+    // table filtered on its choice (and Outstanding), caption and first row.
+    Q_INVOKABLE void applyFilterChoice();
+    // Outstanding and Filter ticks at once (the main window's command and the
+    // customers list's Invoices); the filter dialog's choice is read when filtered.
+    void setView(bool outstanding, bool filtered);
+    bool filtered() const { return filtered_; }
+    void mnuFilterClick();
+    // The find dialog, centred over the list, modal.
+    void mnuFindClick();
     // Positions the list on an invoice; false when it is not in the list.
     Q_INVOKABLE bool locateInvoice(int arInvoiceId);
     // The selected invoice's ID; nullopt on an empty list (ID 0 is an invoice).
@@ -67,9 +80,11 @@ protected:
 
 private:
     void buildMenus();
+    void applyFilter();
     void run(const std::function<void()>& command);
     ui::FirstShowSize* firstShowSize_ = nullptr;
     std::function<void()> refreshNames_;
+    bool filtered_ = false;
 };
 
 } // namespace kt7::receivables

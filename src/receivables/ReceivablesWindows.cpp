@@ -2,6 +2,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "receivables/ARInvoiceForm.h"
+#include "receivables/ARInvoicesFilterForm.h"
 #include "receivables/ARInvoicesForm.h"
 #include "receivables/ARPaymentForm.h"
 #include "receivables/ARPaymentsFilterForm.h"
@@ -115,9 +116,32 @@ void registerReceivablesWindows()
     invoices.kind = shell::WindowKind::SingleInstance;
     invoices.create = [] { return new TfrmARInvoices; };
     invoices.refresh = [](QWidget* w) { static_cast<TfrmARInvoices*>(w)->mnuRefreshClick(); };
-    invoices.prepare = [](QWidget* w, bool) { static_cast<TfrmARInvoices*>(w)->setOutstanding(true); };
+    invoices.prepare = [](QWidget* w, bool) { static_cast<TfrmARInvoices*>(w)->setView(true, false); };
     invoices.formShow = [](QWidget* w) { static_cast<TfrmARInvoices*>(w)->FormShow(); };
+    invoices.filterDialog = QStringLiteral("frmARInvoicesFilter");
     shell::registerWindowFactory(QStringLiteral("frmARInvoices"), invoices);
+
+    shell::WindowFactory invoicesFilter;
+    invoicesFilter.kind = shell::WindowKind::SingleInstance;
+    invoicesFilter.create = [] { return TfrmARInvoicesFilter::instance(); };
+    invoicesFilter.reset = [](QWidget* w) { static_cast<TfrmARInvoicesFilter*>(w)->btnResetClick(); };
+    shell::registerWindowFactory(QStringLiteral("frmARInvoicesFilter"), invoicesFilter);
+
+    // The customers list's Invoices command: the customer's invoices, outstanding ones when Outstanding is ticked.
+    setCustomerInvoicesOpener([](int customerId) {
+        if (!shell::commandAllowed(QStringLiteral("ARInvoices"), QStringLiteral("AR Invoices"))) return;
+        auto* list = ui::findWindow<TfrmARInvoices>(QStringLiteral("frmARInvoices"));
+        if (!list) list = new TfrmARInvoices;
+        else list->mnuRefreshClick();
+        TfrmARInvoicesFilter* filter = TfrmARInvoicesFilter::instance();
+        filter->btnResetClick();
+        filter->SetCustomerID(customerId);
+        list->setView(list->outstanding(), true);
+        list->showNormal();
+        list->FormShow();
+        list->raise();
+        list->activateWindow();
+    });
 
     // AR > Reports: the reports wizard, a single instance that starts again
     // at its first page each time it is shown.

@@ -11,6 +11,8 @@
 #include "receivables/ARInvoiceEntry.h"
 #include "receivables/ARInvoiceForm.h"
 #include "receivables/ARInvoicePosting.h"
+#include "receivables/ARInvoicesFilterForm.h"
+#include "receivables/ARInvoicesFindForm.h"
 #include "receivables/ARInvoicesForm.h"
 #include "receivables/ARInvoicesPostForm.h"
 #include "receivables/ARInvoicesPrintForm.h"
@@ -24,7 +26,10 @@
 #include "platform/report/Painting.h"
 #include "platform/report/PrinterService.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -316,6 +321,175 @@ TEST_P(ARInvoicePostingTest, PostDialogCountsRefusesWithAnOpenEntryWindowAndPost
     dialog.btnOKClick();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(rowCount(db(), "JV"), 2);
+}
+
+// The filter dialog: customer, currency and posted state, each alone and
+// together, with and without Outstanding; the captions; a dialog that chooses
+// nothing unticks Filter; Cancel puts back the choices it was shown with.
+TEST_P(ARInvoicePostingTest, InvoicesListFilter)
+{
+    using Choice = receivables::ARInvoicesFilterChoice;
+    using Posted = Choice::Posted;
+    const int a = invoice(1, {{11, 1}});
+    const int b = invoice(1, {{14, 1}});
+    post();
+    const int c = invoice(2, {{14, 1}});
+    db::Query paid(db());
+    paid.lines() << R"(UPDATE "ARInv" SET "Owing" = :z WHERE "ARInvoiceID" = :id)";
+    paid.bind("z", QVariant::fromValue(Money()));
+    paid.bind("id", b);
+    paid.exec();
+
+    QPointer<receivables::TfrmARInvoices> list = new receivables::TfrmARInvoices;
+    list->show();
+    receivables::TfrmARInvoicesFilter* filter = receivables::TfrmARInvoicesFilter::instance();
+    auto shown = [&] {
+        QSet<int> ids;
+        for (list->tblARInv->first(); !list->tblARInv->eof(); list->tblARInv->next())
+            ids.insert(list->tblARInv->asInteger("ARInvoiceID"));
+        return ids;
+    };
+    const struct {
+        const char* name;
+        int customer, currency;
+        Posted posted;
+        QSet<int> all, outstanding;
+    } cases[] = {
+        {"customer", 1, 0, Posted::All, {a, b}, {a}},
+        {"currency", 0, 2, Posted::All, {c}, {c}},
+        {"posted", 0, 0, Posted::Yes, {a, b}, {a}},
+        {"unposted", 0, 0, Posted::No, {c}, {c}},
+        {"customer and unposted", 1, 0, Posted::No, {}, {}},
+        {"customer and currency", 2, 2, Posted::All, {c}, {c}},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.name);
+        filter->btnResetClick();
+        if (t.customer) filter->SetCustomerID(t.customer);
+        if (t.currency) filter->SetCurrencyID(t.currency);
+        filter->setPosted(t.posted);
+        list->setOutstanding(false);
+        filter->btnOKClick();
+        EXPECT_TRUE(list->filtered());
+        EXPECT_TRUE(list->mnuFilter->isChecked());
+        EXPECT_EQ(list->windowTitle(), "AR Invoices (Filtered)");
+        EXPECT_EQ(shown(), t.all);
+        list->setOutstanding(true);
+        EXPECT_EQ(list->windowTitle(), "AR Invoices (Outstanding, Filtered)");
+        EXPECT_EQ(shown(), t.outstanding);
+    }
+
+    // Nothing chosen: Filter unticked, Outstanding alone.
+    filter->btnResetClick();
+    filter->btnOKClick();
+    EXPECT_FALSE(list->filtered());
+    EXPECT_FALSE(list->mnuFilter->isChecked());
+    EXPECT_EQ(list->windowTitle(), "AR Invoices (Outstanding)");
+    EXPECT_EQ(shown(), (QSet<int>{a, c}));
+    // The View menu's Outstanding (as its Ctrl+O) toggles the tick and the filter.
+    list->mnuOutstanding->trigger();
+    EXPECT_FALSE(list->outstanding());
+    EXPECT_EQ(list->windowTitle(), "AR Invoices");
+    EXPECT_EQ(shown(), (QSet<int>{a, b, c}));
+    list->mnuOutstanding->trigger();
+    EXPECT_TRUE(list->outstanding());
+    EXPECT_EQ(shown(), (QSet<int>{a, c}));
+
+    // Cancel puts back what the dialog was shown with; Delete empties a combo.
+    filter->SetCustomerID(2);
+    filter->show();
+    auto* customers = filter->findChild<QComboBox*>("cboCustomer");
+    ASSERT_TRUE(customers);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(customers, &del);
+    EXPECT_EQ(filter->GetCustomerID(), 0);
+    filter->setPosted(Posted::Yes);
+    filter->btnCancelClick();
+    EXPECT_EQ(filter->choice(), (Choice{std::nullopt, 2, Posted::All}));
+
+    // The customers list's drill-down: one customer, under Outstanding.
+    filter->btnResetClick();
+    filter->SetCustomerID(1);
+    list->setView(list->outstanding(), true);
+    EXPECT_EQ(list->windowTitle(), "AR Invoices (Outstanding, Filtered)");
+    EXPECT_EQ(shown(), (QSet<int>{a}));
+    // The main window's command: Outstanding alone again.
+    filter->btnResetClick();
+    list->setView(true, false);
+    EXPECT_EQ(list->windowTitle(), "AR Invoices (Outstanding)");
+    EXPECT_EQ(shown(), (QSet<int>{a, c}));
+    list->hide();
+    delete filter;
+    delete list;
+}
+
+// The find dialog: by invoice number, by customer, by both; the errors, each
+// leaving the list where it was; a customer number that is no customer's.
+TEST_P(ARInvoicePostingTest, InvoicesListFind)
+{
+    const int a = invoice(1, {{11, 1}});
+    const int b = invoice(2, {{14, 1}});
+    const int c = invoice(1, {{14, 1}});
+    QPointer<receivables::TfrmARInvoices> list = new receivables::TfrmARInvoices;
+    list->setView(false, false);
+    list->show();
+    list->sortByDate(false); // by invoice number: 10001, 10002, 10003
+    receivables::TfrmARInvoicesFind* find = receivables::TfrmARInvoicesFind::instance(list);
+    auto at = [&] { return list->selectedInvoiceID().value_or(-1); };
+    auto fillIn = [&](const QString& customerNo, const QString& invoiceNo) {
+        find->editCustomer->setText(customerNo);
+        QMetaObject::invokeMethod(find->editCustomer, "textEdited", Q_ARG(QString, customerNo));
+        find->editInvoice->setText(invoiceNo);
+    };
+
+    fillIn("", "10002");
+    EXPECT_TRUE(find->btnOKClick());
+    EXPECT_EQ(at(), b);
+    fillIn("C1", "");
+    EXPECT_EQ(find->cboCustomer->currentText(), "Home Co");
+    EXPECT_TRUE(find->btnOKClick());
+    EXPECT_EQ(at(), a); // the customer's first invoice in the list's order
+    fillIn("C1", "10003");
+    EXPECT_TRUE(find->btnOKClick());
+    EXPECT_EQ(at(), c);
+
+    const struct {
+        const char* customer;
+        const char* invoice;
+        const char* message;
+        const char* focus;
+    } errors[] = {
+        {"C2", "10001", "Invoice '10001' not found for 'Foreign Co'", "editInvoice"},
+        {"", "99999", "Invoice '99999' not found", "editInvoice"},
+        {"C9", "10001", "Customer no. 'C9' not found", "editCustomer"},
+        {"c1", "", "Customer no. 'c1' not found", "editCustomer"}, // exact match only
+    };
+    for (const auto& e : errors) {
+        SCOPED_TRACE(e.message);
+        fillIn(e.customer, e.invoice);
+        ScriptedPrompt p;
+        p.expect(e.message);
+        EXPECT_FALSE(find->btnOKClick());
+        EXPECT_EQ(at(), c);
+    }
+    // A customer without invoices under the list's filter.
+    receivables::TfrmARInvoicesFilter* filter = receivables::TfrmARInvoicesFilter::instance();
+    filter->btnResetClick();
+    filter->SetCustomerID(1);
+    filter->btnOKClick();
+    fillIn("C2", "");
+    {
+        ScriptedPrompt p;
+        p.expect("No invoices found for 'Foreign Co'");
+        EXPECT_FALSE(find->btnOKClick());
+    }
+    // Nothing given: nothing happens.
+    fillIn("", "");
+    EXPECT_TRUE(find->btnOKClick());
+    list->hide();
+    delete find;
+    delete filter;
+    delete list;
 }
 
 // The list: outstanding only, newest first; delete of an unposted invoice
