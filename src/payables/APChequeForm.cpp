@@ -1,7 +1,9 @@
 #include "payables/APChequeForm.h"
 
 #include "database/CompanyDatabase.h"
+#include "ledger/BanksForm.h"
 #include "ledger/JVEntry.h"
+#include "payables/VendorNumberEdit.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/system/Error.h"
@@ -14,17 +16,20 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kt7::payables {
@@ -55,11 +60,9 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     ui::setWindowHelp(this, 130);
 
     auto named = [](QWidget* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
-    editVendorNo_ = new QLineEdit(this);
-    named(editVendorNo_, "editVendorNo");
-    editVendorNo_->setMaxLength(10);
-    cboVendor_ = new QComboBox(this);
-    named(cboVendor_, "cboVendor");
+    // A suspended vendor may still be paid.
+    editVendor_ = new VendorNumberEdit(this);
+    editVendor_->setAllowSuspended(true);
     lblAddress_ = new QLabel(this);
     named(lblAddress_, "lblAddress");
     cboBank_ = new QComboBox(this);
@@ -68,6 +71,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     named(editChequeNo_, "editChequeNo");
     editChequeDate_ = new ui::DateEdit(this);
     named(editChequeDate_, "editChequeDate");
+    editChequeDate_->setCalendarCaption(QStringLiteral("Cheque Date"));
     editGLPeriod_ = new QLineEdit(this);
     named(editGLPeriod_, "editGLPeriod");
     editGLPeriod_->setMaxLength(2);
@@ -81,6 +85,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     editChequeAmount_->setReadOnly(true);
     editChequeAmount_->setFocusPolicy(Qt::ClickFocus);
     editChequeAmount_->setAlignment(Qt::AlignRight);
+    editChequeAmount_->installEventFilter(this);
     lblPosted_ = new QLabel(QStringLiteral("POSTED"), this);
     named(lblPosted_, "lblPosted");
     lblPosted_->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
@@ -88,15 +93,9 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     named(lblReconciled_, "lblReconciled");
     lblReconciled_->setStyleSheet(QStringLiteral("color: purple; font-weight: bold"));
 
-    // Vendors and banks to choose from, by name.
+    // Banks to choose from, by name.
     db::Database& db = database::company();
     {
-        db::Query q(db);
-        q.lines() << R"(SELECT "VendorID", "VendorName", "VendorNo" FROM "Vendor" ORDER BY "VendorName", "VendorNo")";
-        cboVendor_->addItem(QString(), QVariant());
-        for (q.open(); q.next();)
-            cboVendor_->addItem(q.asString("VendorName") + QStringLiteral("  (") + q.asString("VendorNo") + QLatin1Char(')'),
-                                q.value("VendorID"));
         db::Query b(db);
         b.lines() << R"(SELECT "BankID", "BankName" FROM "Bank" ORDER BY LOWER("BankName"), "BankID")";
         cboBank_->addItem(QString(), QVariant());
@@ -110,12 +109,18 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
         l->setBuddy(buddy);
         return l;
     };
-    header->addWidget(label(QStringLiteral("&Vendor:"), editVendorNo_), 0, 0);
-    header->addWidget(editVendorNo_, 0, 1);
-    header->addWidget(cboVendor_, 0, 2, 1, 3);
+    header->addWidget(label(QStringLiteral("&Vendor:"), editVendor_->edit), 0, 0);
+    header->addWidget(editVendor_, 0, 1, 1, 4);
     header->addWidget(lblAddress_, 1, 1, 1, 4);
     header->addWidget(label(QStringLiteral("&Bank:"), cboBank_), 2, 0);
-    header->addWidget(cboBank_, 2, 1, 1, 2);
+    auto* bankRow = new QHBoxLayout;
+    bankRow->addWidget(cboBank_, 1);
+    auto* btnBank = new QToolButton(this);
+    named(btnBank, "btnBank");
+    btnBank->setText(QStringLiteral("..."));
+    btnBank->setToolTip(QStringLiteral("Banks"));
+    bankRow->addWidget(btnBank);
+    header->addLayout(bankRow, 2, 1, 1, 2);
     header->addWidget(label(QStringLiteral("Cheque &no.:"), editChequeNo_), 2, 3);
     header->addWidget(editChequeNo_, 2, 4);
     header->addWidget(label(QStringLiteral("&Date:"), editChequeDate_), 3, 0);
@@ -169,28 +174,38 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     for (int c = 0; c < 7; ++c) w += widths[c];
     resize(w, sizeHint().height());
 
+    // Enter moves on from field to field and Page Down goes to the lines.
+    for (QWidget* w : QList<QWidget*>{editVendor_->edit, editVendor_->combo, cboBank_, editChequeNo_, editChequeDate_, editGLPeriod_,
+                                      editGLYear_, chkVoid_, grid_})
+        w->installEventFilter(this);
+
+    // The banks list on the cheque's bank (its first row when none).
+    connect(btnBank, &QToolButton::clicked, this, [this] {
+        try {
+            ledger::showBanks(entry_->header().bankId.value_or(0));
+        } catch (const std::exception& e) {
+            ui::showFailure(e);
+        }
+    });
     connect(btnOK, &QPushButton::clicked, this, &TfrmAPCheque::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmAPCheque::btnCancelClick);
     connect(btnNewLine, &QPushButton::clicked, this, &TfrmAPCheque::newLine);
     connect(btnDeleteLine, &QPushButton::clicked, this, &TfrmAPCheque::deleteLine);
-    connect(cboVendor_, &QComboBox::activated, this, [this](int i) {
-        const QVariant id = cboVendor_->itemData(i);
-        apply(entry_->setVendor(id.isValid() ? std::optional<int>(id.toInt()) : std::nullopt));
-        showCheque();
-    });
-    connect(editVendorNo_, &QLineEdit::editingFinished, this, [this] {
+    editVendor_->bind([this] { return entry_->header().vendorId ? QVariant(*entry_->header().vendorId) : QVariant(); },
+                      [this](const QVariant& id) {
+                          bool ok = false;
+                          try {
+                              ok = apply(entry_->setVendor(id.isNull() ? std::nullopt : std::optional<int>(id.toInt())));
+                          } catch (const std::exception& e) {
+                              ui::showFailure(e);
+                          }
+                          showCheque();
+                          return ok;
+                      });
+    connect(editVendor_, &VendorNumberEdit::enterWithVendor, this, [this] { editChequeNo_->setFocus(); });
+    connect(editChequeDate_, &ui::DateEdit::dateEdited, this, [this](QDate d) {
         if (showing_) return;
-        const QString no = editVendorNo_->text().trimmed();
-        if (no.isEmpty()) return;
-        db::Query q(database::company());
-        q.lines() << R"(SELECT "VendorID" FROM "Vendor" WHERE "VendorNo" = :no)";
-        q.bind("no", no);
-        q.open();
-        if (!q.next()) {
-            ui::accept(Decision::refuse(QStringLiteral("Vendor no. '%1' not found").arg(no), ChqVendorField), this);
-            return;
-        }
-        if (q.value(0).toInt() != entry_->header().vendorId.value_or(-1)) apply(entry_->setVendor(q.value(0).toInt()));
+        apply(entry_->setChequeDate(d));
         showCheque();
     });
     connect(cboBank_, &QComboBox::activated, this, [this](int i) {
@@ -235,16 +250,14 @@ void TfrmAPCheque::showCheque()
     showing_ = true;
     const APChqHeader& h = entry_->header();
     setWindowTitle(entry_->caption());
-    int v = h.vendorId ? cboVendor_->findData(*h.vendorId) : 0;
-    cboVendor_->setCurrentIndex(v < 0 ? 0 : v);
-    QString vendorNo, address;
+    editVendor_->refresh();
+    QString address;
     if (h.vendorId) {
         db::Query q(database::company());
         q.lines() << R"(SELECT "VendorNo", "AddressLine1", "City", "DiscPC", "DiscDays", "NetDays" FROM "Vendor" WHERE "VendorID" = :id)";
         q.bind("id", *h.vendorId);
         q.open();
         if (q.next()) {
-            vendorNo = q.asString("VendorNo");
             QStringList parts{q.asString("AddressLine1"), q.asString("City")};
             parts.removeAll(QString());
             address = parts.join(QStringLiteral(", "));
@@ -256,7 +269,6 @@ void TfrmAPCheque::showCheque()
             if (!terms.isEmpty()) address += QStringLiteral("    Terms: ") + terms.join(QStringLiteral(", "));
         }
     }
-    editVendorNo_->setText(vendorNo);
     lblAddress_->setText(address);
     const int b = h.bankId ? cboBank_->findData(*h.bankId) : 0;
     cboBank_->setCurrentIndex(b < 0 ? 0 : b);
@@ -268,7 +280,7 @@ void TfrmAPCheque::showCheque()
     lblPosted_->setVisible(h.posted);
     lblReconciled_->setVisible(h.reconciled);
     const bool ro = entry_->readOnly();
-    for (QWidget* w : QList<QWidget*>{editVendorNo_, cboVendor_, cboBank_, editChequeNo_, editChequeDate_, editGLPeriod_, editGLYear_, chkVoid_})
+    for (QWidget* w : QList<QWidget*>{editVendor_->edit, editVendor_->combo, cboBank_, editChequeNo_, editChequeDate_, editGLPeriod_, editGLYear_, chkVoid_})
         w->setEnabled(!ro);
     showing_ = false;
     showLines();
@@ -415,6 +427,71 @@ void TfrmAPCheque::deleteLine()
     } catch (const std::exception& e) {
         ui::showFailure(e);
     }
+}
+
+void TfrmAPCheque::toInvoiceColumn(int row)
+{
+    grid_->setFocus();
+    grid_->setCurrentCell(row, int(ChqColumn::InvoiceNo));
+}
+
+bool TfrmAPCheque::gridKey(int key)
+{
+    if (entry_->readOnly()) return false;
+    const int row = grid_->currentRow();
+    if (key == Qt::Key_PageDown) {
+        newLine();
+        return true;
+    }
+    // Enter: invoice to payment, payment to the next line's invoice (a new line after the last).
+    if (row < 0) return false;
+    if (grid_->currentColumn() != int(ChqColumn::Payment)) {
+        grid_->setCurrentCell(row, int(ChqColumn::Payment));
+    } else if (row + 1 < grid_->rowCount()) {
+        toInvoiceColumn(row + 1);
+    } else {
+        newLine();
+    }
+    return true;
+}
+
+bool TfrmAPCheque::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched != editChequeAmount_) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::ControlModifier);
+        if (watched == grid_ && (enter || k->key() == Qt::Key_PageDown)) {
+            try {
+                if (gridKey(k->key())) return true;
+            } catch (const std::exception& e) {
+                ui::showFailure(e);
+                return true;
+            }
+        } else if (k->key() == Qt::Key_PageDown && !(k->modifiers() & Qt::ControlModifier)) {
+            if (grid_->rowCount() > 0) toInvoiceColumn(0);
+            else newLine();
+            return true;
+        } else if (enter) {
+            // The vendor number edit moves on to the cheque number itself when it shows a vendor.
+            if (watched == editVendor_->edit && !editVendor_->edit->text().isEmpty()) return false;
+            auto* combo = qobject_cast<QComboBox*>(watched);
+            if (combo && combo->view()->isVisible()) return false; // an open drop-down takes Enter
+            focusNextChild();
+            return true;
+        }
+    }
+    // The amount is the sum of the payments: a key in it only explains so.
+    if (watched == editChequeAmount_ && event->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const bool navigation = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Escape ||
+                                k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (!navigation) {
+            ui::messageDlg(QStringLiteral("Cheque Amount is read-only...\n\nThe cheque amount is calculated based on the invoice payment amounts."),
+                           ui::DlgType::Information, ui::OK);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmAPCheque::closeEvent(QCloseEvent* event)

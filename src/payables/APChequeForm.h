@@ -21,6 +21,8 @@ class DateEdit;
 
 namespace kt7::payables {
 
+class VendorNumberEdit;
+
 class TfrmAPCheque : public QDialog {
     Q_OBJECT
 public:
@@ -42,6 +44,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showCheque();
@@ -49,10 +52,12 @@ private:
     void fillInvoices(int row);
     bool apply(const Decision& d);
     bool readHeader();
+    void toInvoiceColumn(int row);
+    // Enter and Page Down in the lines; false when the key keeps its usual meaning.
+    bool gridKey(int key);
 
     std::unique_ptr<APChequeEntry> entry_;
-    QLineEdit* editVendorNo_;
-    QComboBox* cboVendor_;
+    VendorNumberEdit* editVendor_;
     QLabel* lblAddress_;
     QComboBox* cboBank_;
     QLineEdit* editChequeNo_;

@@ -5,63 +5,33 @@
 // persist, so every caller sets them first (pickVendor and findVendor below do
 // the whole calling sequence). AP invoices, cheques and inventory receipts pick
 // their vendor through it; the vendors list finds with it.
-#include "ledger/AccountLookup.h"
-#include "platform/db/Filter.h"
-#include "platform/db/Table.h"
-
-#include <QHash>
-#include <memory>
-#include <optional>
-
-class QComboBox;
-class QLineEdit;
+#include "ledger/PartySearchForm.h"
 
 namespace kt7::payables {
 
-class TfrmVendorSearch : public ledger::AccountLookup {
+class TfrmVendorSearch : public ledger::PartySearchForm {
     Q_OBJECT
 public:
     explicit TfrmVendorSearch(QWidget* parent = nullptr);
-    ~TfrmVendorSearch() override;
     // The live instance, created when missing.
     static TfrmVendorSearch* instance();
 
-    // The caller's restriction (empty: none) and whether a suspended vendor
-    // may be chosen; InitialKey (the character replayed on show) is the lookup base's.
-    db::Filter BaseFilter;
-    bool AllowSuspended = true;
-
-    db::Table& tblVendor() { return *table_; }
-    // Sets the base filter and the table's filter to it (the empty filter switches filtering off).
-    void setBaseFilter(const db::Filter& filter);
-    // "VendorNo" (search by number) or "VendorName1" (by name).
-    void setSearchIndex(const QString& indexName);
-    // Tool window captioned "Vendor" (picking), or dialog captioned "Find Vendor" (finding).
-    void setFindMode(bool find);
-
+    db::Table& tblVendor() { return table(); }
     // On the vendor with this ID; on the first row when 0 or not found.
-    void LocateVendorID(int vendorId);
+    void LocateVendorID(int vendorId) { LocatePartyID(vendorId); }
     // The vendor under the cursor; 0 when the list is empty.
-    int GetVendorID() const;
+    int GetVendorID() const { return GetPartyID(); }
 
-    // OK, Enter or a click: refuses a suspended vendor unless AllowSuspended
+    // OK, Enter or a click refuses a suspended vendor unless AllowSuspended
     // ("Vendor '<no>: <name>' has been suspended"), the dialog staying open.
-    void accept() override;
 
+    // The find boxes and the type combo (the same controls as the base's).
     QLineEdit* editVendorNo = nullptr;
     QLineEdit* editVendorName = nullptr;
     QComboBox* cboVendorType = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    bool findKey(QLineEdit* box, QChar key) override;
-    void cboVendorTypeChange();
-    void fillTypes();
-    std::unique_ptr<db::Table> table_;
-    QHash<int, QString> typeNames_;
+    Decision mayChoose(db::Database& db, int vendorId, bool allowSuspended) override;
 };
 
 // Picking for a document: the lookup opens as a tool window just below

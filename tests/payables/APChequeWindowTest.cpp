@@ -3,13 +3,17 @@
 // a cheque by its ID, deleting, and the list's columns.
 #include "PayablesFixture.h"
 
+#include "ledger/BanksForm.h"
 #include "payables/APChequeForm.h"
+#include "payables/VendorsForm.h"
+#include "shell/KT7Form.h"
 #include "payables/APChequeNewForm.h"
 #include "payables/APChequesForm.h"
 #include "payables/APChequesPostForm.h"
 #include "payables/APChequesPrintForm.h"
 #include "platform/report/PrinterService.h"
 #include "payables/PayablesWindows.h"
+#include "payables/VendorSearchForm.h"
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"
 #include "platform/ui/DateEdit.h"
@@ -27,6 +31,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 namespace kt7::test {
 namespace {
@@ -116,9 +121,15 @@ TEST_P(APChequeWindowTest, SingleChequeFromTheList)
     EXPECT_EQ(form->windowTitle(), "New Cheque");
     auto* vendorNo = form->findChild<QLineEdit*>("editVendorNo");
     vendorNo->setFocus();
-    vendorNo->setText("ACME");
-    emit vendorNo->editingFinished();
+    // A key typed into the vendor number opens the lookup on that key.
+    whenModal([&](QWidget* d) {
+        auto* search = qobject_cast<payables::TfrmVendorSearch*>(d);
+        ASSERT_NE(search, nullptr);
+        search->btnOK->click();
+    });
+    QTest::keyClick(vendorNo, 'A');
     EXPECT_EQ(form->entry().header().vendorId, 10005);
+    EXPECT_EQ(vendorNo->text(), "ACME");
     EXPECT_EQ(form->entry().header().bankId, 1);
     form->newLine();
     auto* grid = form->findChild<QTableWidget*>("DBGrid1");
@@ -149,6 +160,139 @@ TEST_P(APChequeWindowTest, SingleChequeFromTheList)
     EXPECT_EQ(m->data(m->index(0, 4)).toString(), "Acme Supplies");
     EXPECT_EQ(m->data(m->index(0, 5)).toString(), "03/2008");
     EXPECT_EQ(m->data(m->index(0, 6)).toString(), "No");
+}
+
+TEST_P(APChequeWindowTest, HeaderKeysAndButtons)
+{
+    ScriptedPrompt prompt;
+    auto* form = new payables::TfrmAPCheque;
+    form->startNew();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    // A suspended vendor may still be paid: the lookup takes it.
+    {
+        db::Query q(db());
+        q.lines() << R"(UPDATE "Vendor" SET "Suspended" = :s WHERE "VendorID" = 10006)";
+        q.bind("s", true);
+        q.exec();
+    }
+    auto* vendorNo = form->findChild<QLineEdit*>("editVendorNo");
+    vendorNo->setFocus();
+    QString found;
+    whenModal([&](QWidget* d) {
+        auto* search = qobject_cast<payables::TfrmVendorSearch*>(d);
+        ASSERT_NE(search, nullptr);
+        QTest::qWait(100); // the typed key is replayed once the lookup shows
+        found = search->tblVendor().asString("VendorNo");
+        search->btnOK->click();
+    });
+    QTest::keyClick(vendorNo, 'B');
+    EXPECT_EQ(found, "BETA");
+    EXPECT_EQ(form->entry().header().vendorId, 10006);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    vendorNo->setFocus();
+    // Enter in a vendor number that shows a vendor goes on to the cheque number.
+    QTest::keyClick(vendorNo, Qt::Key_Return);
+    EXPECT_TRUE(form->findChild<QLineEdit*>("editChequeNo")->hasFocus());
+    // Delete clears the vendor.
+    vendorNo->setFocus();
+    QTest::keyClick(vendorNo, Qt::Key_Delete);
+    EXPECT_FALSE(form->entry().header().vendorId.has_value());
+
+    // The two buttons open the vendors and banks lists on the cheque's vendor and bank.
+    {
+        insertRow(db(), "Bank", {{"BankID", 2}, {"BankName", "Another Bank"}, {"BankGLAccountID", 1}, {"CurrencyID", home}});
+        shell::TfrmKT7 main; // the rights check asks the main window
+        whenModal([](QWidget* d) { qobject_cast<payables::TfrmVendorSearch*>(d)->btnOK->click(); });
+        vendorNo->setFocus();
+        QTest::keyClick(vendorNo, 'B');
+        ASSERT_EQ(form->entry().header().vendorId, 10006);
+        ASSERT_EQ(form->entry().header().bankId, 1);
+        form->findChild<QToolButton*>("btnVendor")->click();
+        auto* vendors = ui::findWindow<payables::TfrmVendors>("frmVendors");
+        ASSERT_NE(vendors, nullptr);
+        EXPECT_EQ(vendors->tblVendor->asInteger("VendorID"), 10006);
+        form->findChild<QToolButton*>("btnBank")->click();
+        auto* banks = ui::findWindow<ledger::TfrmBanks>("frmBanks");
+        ASSERT_NE(banks, nullptr);
+        EXPECT_EQ(banks->tblBank().asInteger("BankID"), 1) << "on the cheque's bank, not the first by name";
+        delete vendors;
+        delete banks;
+        vendorNo->setFocus();
+        QTest::keyClick(vendorNo, Qt::Key_Delete);
+    }
+
+    // "+" and "-" step the cheque date by a day; the calendar sets it.
+    auto* dateEdit = form->findChild<ui::DateEdit*>("editChequeDate");
+    ASSERT_EQ(form->entry().header().chequeDate, QDate(2008, 3, 15));
+    dateEdit->setFocus();
+    QTest::keyClick(dateEdit, Qt::Key_Plus);
+    QTest::keyClick(dateEdit, Qt::Key_Plus);
+    EXPECT_EQ(form->entry().header().chequeDate, QDate(2008, 3, 17));
+    QTest::keyClick(dateEdit, Qt::Key_Minus);
+    EXPECT_EQ(form->entry().header().chequeDate, QDate(2008, 3, 16));
+    QString caption;
+    QDate start;
+    ui::setDatePicker([&](QWidget*, const QString& c, QDate s) {
+        caption = c;
+        start = s;
+        return std::optional<QDate>(QDate(2008, 4, 2));
+    });
+    QTest::keyClick(dateEdit, Qt::Key_Return, Qt::ControlModifier);
+    ui::setDatePicker({});
+    EXPECT_EQ(caption, "Cheque Date");
+    EXPECT_EQ(start, QDate(2008, 3, 16));
+    EXPECT_EQ(form->entry().header().chequeDate, QDate(2008, 4, 2));
+
+    // A key in the amount only explains where the amount comes from.
+    auto* amount = form->findChild<QLineEdit*>("editChequeAmount");
+    prompt.expect("Cheque Amount is read-only...\n\nThe cheque amount is calculated based on the invoice payment amounts.");
+    QTest::keyClick(amount, Qt::Key_5);
+    EXPECT_EQ(amount->text(), "");
+    form->btnCancelClick();
+}
+
+TEST_P(APChequeWindowTest, EnterAndPageDownMoveThroughTheCheque)
+{
+    ScriptedPrompt prompt;
+    auto* form = new payables::TfrmAPCheque;
+    form->startNew();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    whenModal([](QWidget* d) { qobject_cast<payables::TfrmVendorSearch*>(d)->btnOK->click(); });
+    auto* vendorNo = form->findChild<QLineEdit*>("editVendorNo");
+    vendorNo->setFocus();
+    QTest::keyClick(vendorNo, 'A');
+    ASSERT_EQ(form->entry().header().vendorId, 10005);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    // Enter in a header field goes to the next one.
+    auto* chequeNo = form->findChild<QLineEdit*>("editChequeNo");
+    chequeNo->setFocus();
+    QTest::keyClick(chequeNo, Qt::Key_Return);
+    EXPECT_TRUE(form->findChild<QWidget*>("editChequeDate")->hasFocus());
+    EXPECT_TRUE(form->isVisible()) << "Enter is not OK";
+    // Page Down in the header goes to the lines: a first line, on its invoice.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    auto* grid = form->findChild<QTableWidget*>("DBGrid1");
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->currentColumn(), 0);
+    // Enter: the invoice column to the payment column, then a new line after the last.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->currentColumn(), 6);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), 0);
+    // Page Down in the lines appends one.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_PageDown);
+    EXPECT_EQ(grid->rowCount(), 3);
+    form->btnCancelClick();
 }
 
 TEST_P(APChequeWindowTest, RunDrillDownAndDelete)
