@@ -5,7 +5,6 @@
 #include "platform/system/Environment.h"
 
 #include <QRegularExpression>
-#include <QThread>
 
 namespace kt7::payables {
 namespace {
@@ -47,23 +46,18 @@ int deleteWhere(db::Database& db, const QString& table, int vendorId)
 
 std::optional<VendorIdentity> allocateVendorIdentity(db::Database& db, int attempts)
 {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            VendorIdentity out;
-            db.transaction(QStringList{kVendCtl}, [&] {
-                const qint64 no = db.allocateCounter(kVendCtl, QStringLiteral("NextVendorNo"), [](qint64 next) {
-                    return next < FirstVendorNo || next > LastVendorNo ? qint64(FirstVendorNo) : next;
-                });
-                out.vendorNo = QString::number(no);
-                out.vendorId = int(allocateVendorId(db));
+    VendorIdentity out;
+    const bool allocated = db::retryBriefly([&] {
+        db.transaction(QStringList{kVendCtl}, [&] {
+            const qint64 no = db.allocateCounter(kVendCtl, QStringLiteral("NextVendorNo"), [](qint64 next) {
+                return next < FirstVendorNo || next > LastVendorNo ? qint64(FirstVendorNo) : next;
             });
-            return out;
-        } catch (const db::DbError&) {
-            // Another workstation holds the counter for a moment: wait and try again.
-            if (attempt >= attempts) return std::nullopt;
-            QThread::msleep(20);
-        }
-    }
+            out.vendorNo = QString::number(no);
+            out.vendorId = int(allocateVendorId(db));
+        });
+    }, attempts);
+    if (!allocated) return std::nullopt;
+    return out;
 }
 
 void checkVendorFields(const db::Table& v)

@@ -5,7 +5,6 @@
 #include "platform/system/Environment.h"
 
 #include <QRegularExpression>
-#include <QThread>
 
 namespace kt7::receivables {
 namespace {
@@ -48,23 +47,18 @@ int deleteWhere(db::Database& db, const QString& table, int customerId)
 
 std::optional<CustomerIdentity> allocateCustomerIdentity(db::Database& db, int attempts)
 {
-    for (int attempt = 1;; ++attempt) {
-        try {
-            CustomerIdentity out;
-            db.transaction(QStringList{kCustCtl}, [&] {
-                const qint64 no = db.allocateCounter(kCustCtl, QStringLiteral("NextCustomerNo"), [](qint64 next) {
-                    return next < FirstCustomerNo || next > LastCustomerNo ? qint64(FirstCustomerNo) : next;
-                });
-                out.customerNo = QString::number(no);
-                out.customerId = int(allocateCustomerId(db));
+    CustomerIdentity out;
+    const bool allocated = db::retryBriefly([&] {
+        db.transaction(QStringList{kCustCtl}, [&] {
+            const qint64 no = db.allocateCounter(kCustCtl, QStringLiteral("NextCustomerNo"), [](qint64 next) {
+                return next < FirstCustomerNo || next > LastCustomerNo ? qint64(FirstCustomerNo) : next;
             });
-            return out;
-        } catch (const db::DbError&) {
-            // Another workstation holds the counter for a moment: wait and try again.
-            if (attempt >= attempts) return std::nullopt;
-            QThread::msleep(20);
-        }
-    }
+            out.customerNo = QString::number(no);
+            out.customerId = int(allocateCustomerId(db));
+        });
+    }, attempts);
+    if (!allocated) return std::nullopt;
+    return out;
 }
 
 void checkCustomerFields(const db::Table& v)

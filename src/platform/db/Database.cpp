@@ -1091,4 +1091,17 @@ void retryWhileLocked(const std::function<void()>& fn, const std::function<bool(
     }
 }
 
+bool retryBriefly(const std::function<void()>& fn, int attempts, int waitMs)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            fn();
+            return true;
+        } catch (const DbError&) {
+            if (attempt >= attempts) return false;
+            QThread::msleep(waitMs);
+        }
+    }
+}
+
 } // namespace kt7::db

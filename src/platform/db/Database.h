@@ -238,6 +238,11 @@ private:
 // other error, is rethrown.
 void retryWhileLocked(const std::function<void()>& fn, const std::function<bool(const DbError&)>& retry);
 
+// Runs fn up to `attempts` times, waiting `waitMs` after each try that fails
+// with a DbError (another session holds a counter for a moment); false when
+// the last try failed too. For the allocations that must not ask the user.
+bool retryBriefly(const std::function<void()>& fn, int attempts, int waitMs = 20);
+
 // ---------------------------------------------------------------- scope guards
 // Each guard takes its lock or transaction when made and gives it back when it
 // goes out of scope, on every path (return, throw). A refused lock throws
