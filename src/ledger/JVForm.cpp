@@ -120,6 +120,7 @@ JVLineGrid::JVLineGrid(int rows, int columns, QWidget* parent) : QTableWidget(ro
         if (!old || !now || now->window() != window()) return;
         const auto inGrid = [this](QWidget* w) { return w == this || isAncestorOf(w); };
         if (inGrid(old) && !inGrid(now)) focusLeft();
+        else if (!inGrid(old) && inGrid(now) && old->window() == window()) emit entered();
     });
 }
 
@@ -176,6 +177,13 @@ bool JVLineGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
 
 bool JVLineGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    // The grid's own commands (Ctrl+Ins, Ctrl+Del) win over what a cell
+    // editor would make of those keys.
+    if (event->type() == QEvent::ShortcutOverride && watched->parent() == viewport()) {
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const QAction* a : actions())
+            if (a->isEnabled() && a->shortcuts().contains(pressed)) return true;
+    }
     if (event->type() == QEvent::KeyPress && watched->parent() == viewport()) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) alwaysShowEditor(true);
@@ -211,11 +219,21 @@ bool JVLineGrid::navigationKey(QKeyEvent* event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (event->modifiers() & Qt::ControlModifier) return true; // swallowed
         commitPending();
-        if (column >= 0 && column < columnCount() - 1) {
-            setCurrentCell(at.row(), column + 1);
+        int next = -1; // the next column Enter stops at on this line
+        if (enterColumns_.isEmpty()) {
+            if (column >= 0 && column < columnCount() - 1) next = column + 1;
+        } else {
+            for (int c : enterColumns_)
+                if (c > column) {
+                    next = c;
+                    break;
+                }
+        }
+        if (column >= 0 && next >= 0) {
+            setCurrentCell(at.row(), next);
         } else if (at.isValid()) {
             if (at.row() + 1 >= rowCount()) emit appendRequested();
-            else setCurrentCell(at.row() + 1, 0);
+            else setCurrentCell(at.row() + 1, enterColumns_.isEmpty() ? 0 : enterColumns_.first());
         }
         return true;
     }

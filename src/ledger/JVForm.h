@@ -52,6 +52,10 @@ public:
     // after the first unless set (the other entry forms' grids set theirs).
     void setLookupColumns(const QList<int>& columns) { lookupColumns_ = columns; hasLookupColumns_ = true; }
     bool isLookupColumn(int column) const;
+    // The columns Enter stops at, in order (every column unless set): Enter
+    // goes to the next of them, and from the last to the first of the next
+    // line (a new line after the last).
+    void setEnterColumns(const QList<int>& columns) { enterColumns_ = columns; }
     using QTableWidget::edit;
 
 signals:
@@ -59,6 +63,7 @@ signals:
     void clearCell(int row, int column);            // Delete in a lookup column
     void appendRequested();                         // Page Down, or Enter past the last line
     void leaveBackward();                           // Shift+Tab in the first cell
+    void entered();                                 // the focus came in from another control of the window
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -76,6 +81,7 @@ private:
     bool alwaysShowEditor_ = false;
     QList<int> lookupColumns_;
     bool hasLookupColumns_ = false;
+    QList<int> enterColumns_;
     QMetaObject::Connection focusWatch_;
 };
 

@@ -21,6 +21,7 @@
 #include "shell/ModuleWindows.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -131,14 +132,20 @@ TEST_P(APChequeWindowTest, SingleChequeFromTheList)
     EXPECT_EQ(form->entry().header().vendorId, 10005);
     EXPECT_EQ(vendorNo->text(), "ACME");
     EXPECT_EQ(form->entry().header().bankId, 1);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     form->newLine();
     auto* grid = form->findChild<QTableWidget*>("DBGrid1");
-    auto* invoice = qobject_cast<QComboBox*>(grid->cellWidget(0, 0));
+    // The invoice column picks from the vendor's invoices: a typed key opens
+    // the pick list on the first that matches, and the choice proposes the
+    // amount due less the open discount.
+    QTest::keyClick(grid, 'A');
+    auto* invoice = qobject_cast<QComboBox*>(QApplication::focusWidget());
     ASSERT_NE(invoice, nullptr);
-    const int at = invoice->findText("A-1");
-    ASSERT_GE(at, 0);
-    invoice->setCurrentIndex(at);
-    emit invoice->activated(at);
+    EXPECT_EQ(invoice->currentText(), "A-1");
+    EXPECT_EQ(invoice->count(), 3) << "blank, A-1 and A-2: only the vendor's invoices";
+    QTest::keyClick(invoice, Qt::Key_Return);
+    EXPECT_EQ(grid->item(0, 0)->text(), "A-1");
     EXPECT_EQ(grid->item(0, 6)->text(), "98.00");
     EXPECT_EQ(form->findChild<QLineEdit*>("editChequeAmount")->text(), "98.00");
     // A payment above what is due is refused and the old one stays.
@@ -280,19 +287,158 @@ TEST_P(APChequeWindowTest, EnterAndPageDownMoveThroughTheCheque)
     auto* grid = form->findChild<QTableWidget*>("DBGrid1");
     ASSERT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->currentColumn(), 0);
-    // Enter: the invoice column to the payment column, then a new line after the last.
+    // Enter: the invoice column to the payment column; past the last line a
+    // blank last line is the one to fill, not a second one.
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(grid->currentColumn(), 6);
-    QTest::keyClick(grid, Qt::Key_Return);
-    EXPECT_EQ(grid->rowCount(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->currentColumn(), 0);
+
+    // With the cell editors open, Enter moves on the same way: a typed key
+    // picks the invoice, Enter goes to its payment, a typed payment and Enter
+    // go to a new line.
+    QTest::keyClick(QApplication::focusWidget(), 'A');
+    ASSERT_TRUE(qobject_cast<QComboBox*>(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->item(0, 6)->text(), "98.00");
+    EXPECT_EQ(grid->currentColumn(), 6);
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget())) << "the payment's editor shows";
+    QTest::keyClicks(QApplication::focusWidget(), "50");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(form->entry().lines()[0].payment, cents(5000));
+    EXPECT_EQ(form->findChild<QLineEdit*>("editChequeAmount")->text(), "50.00");
+    ASSERT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(grid->currentRow(), 1);
     EXPECT_EQ(grid->currentColumn(), 0);
-    // Page Down in the lines appends one.
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_PageDown);
+    EXPECT_TRUE(form->isVisible()) << "Enter in a cell is not OK";
+    // Enter in the pick list of the second line: A-2 at its full amount.
+    QTest::keyClicks(QApplication::focusWidget(), "A-2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->item(1, 0)->text(), "A-2");
+    EXPECT_EQ(grid->item(1, 6)->text(), "50.00");
+    EXPECT_EQ(form->findChild<QLineEdit*>("editChequeAmount")->text(), "100.00");
+    EXPECT_EQ(grid->currentColumn(), 6);
+
+    // Page Down in the lines appends one (with an editor open too).
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
     EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->currentRow(), 2);
+    EXPECT_EQ(grid->currentColumn(), 0);
+
+    // Shift+Tab from the first line's invoice goes back to Void; leaving the
+    // grid goes back to its first line.
+    grid->setCurrentCell(0, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    auto* voidBox = form->findChild<QWidget*>("chkVoid");
+    EXPECT_TRUE(voidBox->hasFocus());
+    // Coming back into the grid selects the invoice column.
+    grid->setCurrentCell(1, 6);
+    QTest::keyClick(voidBox, Qt::Key_Tab);
+    EXPECT_TRUE(grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), 0);
+    // Leaving for a header field: the first line, on its invoice.
+    grid->setCurrentCell(1, 6);
+    form->findChild<QLineEdit*>("editChequeNo")->setFocus();
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_EQ(grid->currentColumn(), 0);
+    EXPECT_EQ(form->findChild<QLineEdit*>("editChequeAmount")->text(), "100.00");
     form->btnCancelClick();
+}
+
+TEST_P(APChequeWindowTest, LinePopupAndPostedCheque)
+{
+    ScriptedPrompt prompt;
+    auto* form = new payables::TfrmAPCheque;
+    form->startNew();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    whenModal([](QWidget* d) { qobject_cast<payables::TfrmVendorSearch*>(d)->btnOK->click(); });
+    auto* vendorNo = form->findChild<QLineEdit*>("editVendorNo");
+    vendorNo->setFocus();
+    QTest::keyClick(vendorNo, 'A');
+    ASSERT_EQ(form->entry().header().vendorId, 10005);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    auto* grid = form->findChild<QTableWidget*>("DBGrid1");
+    auto* amount = form->findChild<QLineEdit*>("editChequeAmount");
+
+    // Ctrl+Ins appends a line on its invoice; again on a blank last line it stays there.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->currentColumn(), 0);
+    EXPECT_TRUE(grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(grid->rowCount(), 1);
+    QTest::keyClick(QApplication::focusWidget(), 'A');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->currentRow(), 1);
+    QTest::keyClicks(QApplication::focusWidget(), "A-2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(amount->text(), "148.00");
+
+    // Ctrl+Del asks first; Cancel keeps the line, OK removes it and the amount follows.
+    grid->setCurrentCell(0, 6);
+    prompt.expect("Delete record?", ui::Cancel);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(grid->rowCount(), 2);
+    prompt.expect("Delete record?", ui::OK);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 0)->text(), "A-2");
+    EXPECT_EQ(amount->text(), "50.00");
+    prompt.expect("Delete record?", ui::OK);
+    form->deleteLine();
+    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_EQ(amount->text(), "") << "no line, no amount";
+    form->btnCancelClick();
+
+    // A posted cheque: every attempt at a change says why it cannot be made,
+    // and nothing changes.
+    insertRow(db(), "APCheq", {{"ChequeID", 7}, {"ChequeNo", 300}, {"VendorID", 10005}, {"BankID", 1},
+                               {"ChequeAmount", QVariant::fromValue(cents(5000))}, {"ChequeDate", QDate(2008, 3, 10)},
+                               {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", true}});
+    insertRow(db(), "APInvChq", {{"ChequeID", 7}, {"APInvoiceID", 202}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(cents(5000))}});
+    auto* posted = new payables::TfrmAPCheque;
+    ASSERT_TRUE(posted->locateCheque(7));
+    posted->show();
+    posted->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(posted));
+    const QString message = payables::postedChequeMessage();
+    auto* chequeNo = posted->findChild<QLineEdit*>("editChequeNo");
+    chequeNo->setFocus();
+    prompt.expect(message);
+    QTest::keyClick(chequeNo, '9');
+    EXPECT_EQ(chequeNo->text(), "300");
+    auto* dateEdit = posted->findChild<QLineEdit*>("editChequeDate");
+    dateEdit->setFocus();
+    prompt.expect(message);
+    QTest::keyClick(dateEdit, Qt::Key_Plus);
+    EXPECT_EQ(posted->entry().header().chequeDate, QDate(2008, 3, 10));
+    prompt.expect(message);
+    posted->findChild<QCheckBox*>("chkVoid")->click();
+    EXPECT_FALSE(posted->findChild<QCheckBox*>("chkVoid")->isChecked());
+    EXPECT_EQ(posted->entry().header().chequeDate, QDate(2008, 3, 10));
+    auto* pgrid = posted->findChild<QTableWidget*>("DBGrid1");
+    pgrid->setFocus();
+    pgrid->setCurrentCell(0, 6);
+    prompt.expect(message);
+    QTest::keyClick(pgrid, Qt::Key_Insert, Qt::ControlModifier);
+    prompt.expect(message);
+    QTest::keyClick(pgrid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(pgrid->rowCount(), 1);
+    // Its lines open no editor.
+    QTest::keyClick(pgrid, '1');
+    EXPECT_FALSE(pgrid->viewport()->isAncestorOf(QApplication::focusWidget())) << "no cell editor";
+    EXPECT_EQ(pgrid->item(0, 6)->text(), "50.00");
+    EXPECT_TRUE(prompt.allUsed());
+    posted->btnOKClick();
 }
 
 TEST_P(APChequeWindowTest, RunDrillDownAndDelete)
