@@ -18,7 +18,9 @@
 #include "platform/system/Clock.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/DialerForm.h"
 #include "shell/ModuleWindows.h"
+#include "platform/system/Environment.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +28,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -562,6 +565,82 @@ TEST_P(APChequeWindowTest, OutstandingFilterAndFind)
     q.open();
     ASSERT_TRUE(q.next());
     EXPECT_TRUE(q.asBoolean("Reconciled"));
+}
+
+TEST_P(APChequeWindowTest, PhoneAndMailOfTheChequesVendor)
+{
+    ScriptedPrompt prompt;
+    {
+        db::Query q(db());
+        q.lines() << R"(UPDATE "Vendor" SET "Phone" = :p, "EMail" = :m WHERE "VendorID" = 10005)";
+        q.bind("p", "416-555-0100");
+        q.bind("m", "ap@acme.example");
+        q.exec();
+    }
+    insertRow(db(), "APCheq", {{"ChequeID", 1}, {"ChequeNo", 101}, {"VendorID", 10005}, {"BankID", 1}, {"ChequeDate", QDate(2008, 3, 3)},
+                               {"ChequeAmount", QVariant::fromValue(cents(100))}, {"Reconciled", true}});
+    insertRow(db(), "APCheq", {{"ChequeID", 2}, {"ChequeNo", 102}, {"VendorID", 10006}, {"BankID", 1}, {"ChequeDate", QDate(2008, 3, 2)},
+                               {"ChequeAmount", QVariant::fromValue(cents(100))}});
+    insertRow(db(), "APCheq", {{"ChequeID", 3}, {"ChequeNo", 103}, {"BankID", 1}, {"Void", true}});
+    auto* list = new payables::TfrmAPCheques;
+    list->show();
+
+    // The pop-up holds the list's row commands, in their order.
+    QStringList names;
+    for (QAction* a : list->findChild<QMenu*>("PopupMenu1")->actions()) names << a->objectName();
+    EXPECT_EQ(names, QStringList({"popNew", "popEdit", "popDelete", "popReconciled", "popPhone", "popEMail", "popVendor"}));
+    auto* popReconciled = list->findChild<QAction*>("popReconciled");
+    auto* mnuReconciled = list->findChild<QAction*>("mnuReconciled");
+
+    // Phone and E-Mail follow the current cheque's vendor; Reconciled is ticked as the cheque is.
+    struct Case {
+        int chequeId;
+        bool phone, mail, reconciled;
+    };
+    for (const Case& c : {Case{1, true, true, true}, Case{2, false, false, false}, Case{3, false, false, false}}) {
+        SCOPED_TRACE(c.chequeId);
+        ASSERT_TRUE(list->locateCheque(c.chequeId));
+        EXPECT_EQ(list->popPhone->isEnabled(), c.phone);
+        EXPECT_EQ(list->popEMail->isEnabled(), c.mail);
+        EXPECT_EQ(popReconciled->isChecked(), c.reconciled);
+        EXPECT_EQ(mnuReconciled->isChecked(), c.reconciled);
+    }
+    // Moving in the grid updates them too.
+    list->grid->setFocus();
+    list->locateCheque(2);
+    QTest::keyClick(list->grid, Qt::Key_Up);
+    EXPECT_EQ(list->tblAPCheq().asInteger("ChequeID"), 1);
+    EXPECT_TRUE(list->popPhone->isEnabled());
+    EXPECT_TRUE(popReconciled->isChecked());
+
+    // Phone: the dialer on the vendor's name and number.
+    shell::TfrmDialer dialer(shell::DialerSettings{});
+    ui::registerWindow(&dialer, "frmDialer");
+    QString contact, number;
+    whenModal([&](QWidget* d) {
+        auto* shown = qobject_cast<shell::TfrmDialer*>(d);
+        ASSERT_NE(shown, nullptr);
+        contact = shown->ContactName();
+        number = shown->PhoneNumber();
+        shown->reject();
+    });
+    list->popPhone->trigger();
+    EXPECT_EQ(contact, "Acme Supplies");
+    EXPECT_EQ(number, "416-555-0100");
+
+    // E-Mail: a mail link to the vendor's address.
+    struct RecordingOpener : ShellOpener {
+        bool open(const QUrl& url) override
+        {
+            opened << url.toString(QUrl::FullyEncoded);
+            return true;
+        }
+        QStringList opened;
+    } opener;
+    setShellOpener(&opener);
+    list->popEMail->trigger();
+    setShellOpener(nullptr);
+    EXPECT_EQ(opener.opened, QStringList{"mailto:ap@acme.example"});
 }
 
 TEST_P(APChequeWindowTest, PrintThenPostFromTheDialogs)
