@@ -19,6 +19,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/DialerForm.h"
+#include "shell/MainServices.h"
 #include "shell/ModuleWindows.h"
 #include "platform/system/Environment.h"
 
@@ -641,6 +642,107 @@ TEST_P(APChequeWindowTest, PhoneAndMailOfTheChequesVendor)
     list->popEMail->trigger();
     setShellOpener(nullptr);
     EXPECT_EQ(opener.opened, QStringList{"mailto:ap@acme.example"});
+}
+
+TEST_P(APChequeWindowTest, NewChequeDialogDatesAndPeriod)
+{
+    ScriptedPrompt prompt;
+    // The program's own date entry, in a month-first locale.
+    FixedLocale monthFirst("US", "M/d/yyyy", QLatin1Char('/'));
+    setLocaleInfo(&monthFirst);
+    ui::setDefaultDateParser([](const QString& text) { return shell::strToDateWindowed(text); });
+    struct Restore {
+        ~Restore()
+        {
+            ui::setDefaultDateParser({});
+            setLocaleInfo(nullptr);
+        }
+    } restore;
+
+    auto* d = payables::TfrmAPChequeNew::instance();
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    auto* due = d->findChild<ui::DateEdit*>("editDueDate");
+    auto* chequeDate = d->findChild<ui::DateEdit*>("editChequeDate");
+    auto* period = d->findChild<QLineEdit*>("editPeriod");
+    auto* year = d->findChild<QLineEdit*>("editYear");
+    // Shown: the dates with a two-digit year, the year with four.
+    EXPECT_EQ(due->text(), "15 Mar 08");
+    EXPECT_EQ(chequeDate->text(), "15 Mar 08");
+    EXPECT_EQ(period->text(), "3");
+    EXPECT_EQ(year->text(), "2008");
+    // Entering a date shows it as typed, in the locale's order.
+    due->setFocus();
+    EXPECT_EQ(due->text(), "03/15/08");
+
+    // Leaving reads what was typed by the program's date rule; the leap day
+    // of 2000 is read as such, with or without a leading zero.
+    struct Case {
+        const char* format;
+        QChar separator;
+        const char* typed;
+        QDate date;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"M/d/yyyy", '/', "02/29/00", QDate(2000, 2, 29), "29 Feb 00"},
+        {"M/d/yyyy", '/', " 2/29/00", QDate(2000, 2, 29), "29 Feb 00"},
+        {"dd/MM/yyyy", '/', "29/02/00", QDate(2000, 2, 29), "29 Feb 00"},
+        {"dd.MM.yyyy", '.', "29.02.00", QDate(2000, 2, 29), "29 Feb 00"},
+        {"M/d/yyyy", '/', "12/31/49", QDate(2049, 12, 31), "31 Dec 49"},
+        {"M/d/yyyy", '/', "1/1/50", QDate(1950, 1, 1), "01 Jan 50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        period->setFocus();
+        FixedLocale locale("CA", c.format, c.separator);
+        setLocaleInfo(&locale);
+        due->setFocus();
+        due->setText(QString::fromLatin1(c.typed));
+        period->setFocus();
+        EXPECT_EQ(due->text(), c.shown);
+        EXPECT_EQ(due->date(), c.date);
+        setLocaleInfo(&monthFirst);
+    }
+    // A day that does not exist keeps the focus on the date.
+    due->setFocus();
+    due->setText("02/30/00");
+    prompt.expect("'02/30/00' is not a valid date");
+    chequeDate->setFocus();
+    EXPECT_TRUE(due->hasFocus());
+
+    // The year: two digits while edited, four once read; anything else is refused.
+    due->setText("03/31/08");
+    year->setFocus();
+    EXPECT_EQ(due->text(), "31 Mar 08");
+    EXPECT_EQ(year->text(), "08");
+    year->setText("123");
+    prompt.expect("Period invalid...\nEnter year as 2 digits");
+    period->setFocus();
+    EXPECT_TRUE(year->hasFocus());
+    year->setText("08");
+    period->setFocus();
+    EXPECT_EQ(year->text(), "2008");
+    period->setText("13");
+    prompt.expect("Period must be between 1 and 12");
+    year->setFocus();
+    EXPECT_TRUE(period->hasFocus());
+    period->setText("3");
+
+    // The run takes the dates as read: the discount of A-1 is open on the cheque date.
+    chequeDate->setFocus();
+    chequeDate->setText("03/20/08");
+    prompt.expect("2 cheque(s) were created.");
+    d->btnOKClick();
+    db::Query q(db());
+    q.lines() << R"(SELECT "ChequeDate", "GLYear", "GLPeriod", "ChequeAmount" FROM "APCheq" WHERE "VendorID" = 10005)";
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.asDate("ChequeDate"), QDate(2008, 3, 20));
+    EXPECT_EQ(q.asInteger("GLYear"), 2008);
+    EXPECT_EQ(q.asInteger("GLPeriod"), 3);
+    EXPECT_EQ(q.asMoney("ChequeAmount"), cents(14800));
 }
 
 TEST_P(APChequeWindowTest, PrintThenPostFromTheDialogs)
