@@ -139,6 +139,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     editChequeDate_ = new ui::DateEdit(this);
     named(editChequeDate_, "editChequeDate");
     editChequeDate_->setCalendarCaption(QStringLiteral("Cheque Date"));
+    editChequeDate_->setDisplayFormat(QStringLiteral("dd MMM yy"));
     editGLPeriod_ = new QLineEdit(this);
     named(editGLPeriod_, "editGLPeriod");
     editGLPeriod_->setMaxLength(2);

@@ -101,6 +101,8 @@ TfrmAPChequeNew::TfrmAPChequeNew() : QDialog(nullptr)
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
     progressBar_->setTextVisible(false);
+    // Hidden until a batch runs, so the dialog is placed at the size it shows with.
+    progressBar_->setVisible(false);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setDefault(true);
@@ -322,6 +324,7 @@ void TfrmAPChequeNew::btnOKClick()
             failure = QString::fromUtf8(e.what());
         }
         QApplication::restoreOverrideCursor();
+        progressBar_->setVisible(false);
         created_ = run.written();
         ui::messageDlg(chequesCreatedMessage(created_), ui::DlgType::Information, ui::OK);
         if (!failure.isEmpty()) ui::messageDlg(failure, ui::DlgType::Error, ui::OK);

@@ -115,7 +115,14 @@ TEST_P(APChequeWindowTest, SingleChequeFromTheList)
     ScriptedPrompt prompt;
     auto* list = new payables::TfrmAPCheques;
     list->show();
-    whenModal([](QWidget* d) {
+    list->resize(700, 480);
+    list->move(40, 30);
+    // The selection dialog comes up centred over the list, at the size it shows with.
+    whenModal([list](QWidget* d) {
+        QTest::qWait(50);
+        EXPECT_LE((d->frameGeometry().center() - list->frameGeometry().center()).manhattanLength(), 4)
+            << "dialog " << d->frameGeometry().center().x() << "," << d->frameGeometry().center().y() << " list "
+            << list->frameGeometry().center().x() << "," << list->frameGeometry().center().y();
         d->findChild<QRadioButton*>("optSingleCheque")->setChecked(true);
         look("new-cheque-dialog");
         d->findChild<QPushButton*>("btnOK")->click();
