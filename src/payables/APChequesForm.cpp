@@ -6,9 +6,8 @@
 #include "payables/APChequesPostForm.h"
 #include "payables/APChequesPrintForm.h"
 #include "payables/APChequesReport.h"
+#include "ledger/PartyContact.h"
 #include "payables/VendorForm.h"
-#include "payables/VendorRules.h"
-#include "payables/VendorsForm.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/ui/Application.h"
@@ -179,14 +178,14 @@ void TfrmAPCheques::popPhoneClick()
 {
     const VendorNames* v = currentVendor();
     if (!v || v->phone.trimmed().isEmpty()) return;
-    dialPhone(v->name, v->phone);
+    ledger::dialPhone(v->name, v->phone);
 }
 
 void TfrmAPCheques::popEMailClick()
 {
     const VendorNames* v = currentVendor();
     if (!v || v->email.trimmed().isEmpty()) return;
-    openAddress(vendorMailUrl(v->email));
+    ledger::openAddress(ledger::partyMailUrl(v->email));
 }
 
 void TfrmAPCheques::loadVendors()
