@@ -138,12 +138,19 @@ void JVLineGrid::setEllipsisColumns(const QList<int>& columns)
     for (int c : columns) setItemDelegateForColumn(c, new EllipsisColumn(this));
 }
 
-void JVLineGrid::serveWindowKeys(const QList<QWidget*>& enterStays)
+void JVLineGrid::serveWindowKeys(const QList<QWidget*>& enterStays, bool pageDownFirst)
 {
     if (servedWindow_) servedWindow_->removeEventFilter(this);
     servedWindow_ = window();
     enterStays_ = enterStays;
     servedWindow_->installEventFilter(this);
+    if (!pageDownFirst) return;
+    for (QWidget* w : servedWindow_->findChildren<QWidget*>()) {
+        if (w == this || isAncestorOf(w) || pageDownFirst_.contains(w)) continue;
+        w->installEventFilter(this);
+        pageDownFirst_ << w;
+        connect(w, &QObject::destroyed, this, [this](QObject* gone) { pageDownFirst_.removeAll(gone); });
+    }
 }
 
 void JVLineGrid::addLineCommands(const std::function<void()>& newLine, const std::function<void()>& deleteLine,
@@ -217,6 +224,14 @@ bool JVLineGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
 
 bool JVLineGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    // Page Down seen before the window's controls, when the window asked for it.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_PageDown
+        && pageDownFirst_.contains(watched) && static_cast<QWidget*>(watched)->window() == servedWindow_) {
+        setFocus();
+        if (rowCount() > 0) setCurrentCell(0, 0);
+        else emit appendRequested();
+        return true;
+    }
     // The window's keys that reached the window (no control used them).
     if (watched == servedWindow_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -80,8 +80,10 @@ public:
     // holds one: Enter in another control moves to the next control (except
     // in the controls listed, the window's buttons); Page Down in another
     // control goes to the grid's first line and first column, or asks for a
-    // first line (appendRequested) when there is none.
-    void serveWindowKeys(const QList<QWidget*>& enterStays);
+    // first line (appendRequested) when there is none. With `pageDownFirst`
+    // the window sees Page Down before its controls do (a combo box's own
+    // Page Down does not apply).
+    void serveWindowKeys(const QList<QWidget*>& enterStays, bool pageDownFirst = false);
 
     // The lines' commands New (Ctrl+Ins) and Delete (Ctrl+Del), on the grid
     // and its pop-up menu ("mnuNew", "mnuDelete"); the menu does not pop up
@@ -115,6 +117,7 @@ private:
     StepRule stepRule_;
     QWidget* servedWindow_ = nullptr;
     QList<QWidget*> enterStays_;
+    QList<QObject*> pageDownFirst_;
     QList<int> lookupColumns_;
     bool hasLookupColumns_ = false;
     QMetaObject::Connection focusWatch_;

@@ -259,7 +259,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
 
     DBGrid1->addLineCommands([this] { run([this] { appendLine(); }); }, [this] { run([this] { deleteCurrentLine(); }); },
                              [this] { return entry_->header().posted; });
-    DBGrid1->serveWindowKeys({btnOK, btnCancel, btnHelp});
+    DBGrid1->serveWindowKeys({btnOK, btnCancel, btnHelp}, true);
     DBGrid1->setStepRule([this](int key, int row, int column) { return gridStep(key, row, column); });
     connect(DBGrid1, &QTableWidget::cellChanged, this, &TfrmARInvoice::gridItemChanged);
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
