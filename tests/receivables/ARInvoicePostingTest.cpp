@@ -767,7 +767,7 @@ TEST(ARInvoicePrintRules, LayoutTexts)
     EXPECT_EQ(receivables::taxDescriptionRate("GST", "GST", 0), "GST");
     EXPECT_EQ(receivables::applicableTaxCodes("GH", "G", "P"), "G");
     EXPECT_EQ(receivables::invoiceTitle(-500000, ""), "Credit Note");
-    EXPECT_EQ(receivables::invoiceTitle(-500000, "Australia"), "Tax Invoice");
+    EXPECT_EQ(receivables::invoiceTitle(-500000, "AU"), "Tax Invoice");
     EXPECT_EQ(receivables::addressLines("", "Winnipeg", "MB", "R3C", "Canada"), (QStringList{"Winnipeg, MB     R3C", "Canada", ""}));
     EXPECT_EQ(receivables::addressLines("Suite 2", "Winnipeg", "", "", "Canada"), (QStringList{"Suite 2", "Winnipeg", "Canada"}));
 }
