@@ -24,8 +24,7 @@
 #include "receivables/ARInvoicePaymentsForm.h"
 #include "receivables/ARInvoiceSetupForm.h"
 #include "receivables/CustomerForm.h"
-#include "receivables/CustomerRules.h"
-#include "payables/VendorsForm.h"
+#include "ledger/PartyContact.h"
 #include "shell/ModuleWindows.h"
 #include "platform/ui/Placement.h"
 #include "shell/MainServices.h"
@@ -352,14 +351,14 @@ void TfrmARInvoices::popPhoneClick()
 {
     const RowCustomer c = rowCustomer();
     if (!c.id || c.phone.trimmed().isEmpty()) return;
-    payables::dialPhone(c.name, c.phone);
+    ledger::dialPhone(c.name, c.phone);
 }
 
 void TfrmARInvoices::popEMailClick()
 {
     const RowCustomer c = rowCustomer();
     if (!c.id) return;
-    payables::openAddress(customerMailUrl(c.email));
+    ledger::openAddress(ledger::partyMailUrl(c.email));
 }
 
 void TfrmARInvoices::FormShow()
