@@ -26,7 +26,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -220,30 +219,17 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     grid_->setMinimumHeight(grid_->horizontalHeader()->height() + 7 * grid_->verticalHeader()->defaultSectionSize() + 4);
     // Only the invoice and the payment are typed: Enter goes between the two.
     grid_->setLookupColumns({});
-    grid_->setEnterColumns({int(ChqColumn::InvoiceNo), int(ChqColumn::Payment)});
+    grid_->setStepRule([](int key, int, int column) {
+        using Step = ledger::JVLineGrid::Step;
+        if (key != Qt::Key_Return) return Step{};
+        if (column < int(ChqColumn::Payment)) return Step{Step::Column, int(ChqColumn::Payment)};
+        return Step{Step::NextLine, int(ChqColumn::InvoiceNo)};
+    });
     grid_->setItemDelegateForColumn(int(ChqColumn::InvoiceNo),
                                     new InvoiceDelegate([this](int row) { return invoiceChoices(row); }, grid_));
 
     // The lines' pop-up: New (Ctrl+Ins) and Delete (Ctrl+Del); none on a posted cheque.
-    auto* popNew = new QAction(QStringLiteral("&New"), this);
-    popNew->setObjectName(QStringLiteral("popNew"));
-    popNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    auto* popDelete = new QAction(QStringLiteral("&Delete"), this);
-    popDelete->setObjectName(QStringLiteral("popDelete"));
-    popDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    grid_->addAction(popNew);
-    grid_->addAction(popDelete);
-    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(popNew, &QAction::triggered, this, &TfrmAPCheque::newLine);
-    connect(popDelete, &QAction::triggered, this, &TfrmAPCheque::deleteLine);
-    connect(grid_, &QWidget::customContextMenuRequested, this, [this, popNew, popDelete](const QPoint& at) {
-        if (entry_->readOnly()) return;
-        QMenu menu;
-        menu.setObjectName(QStringLiteral("PopupMenu1"));
-        menu.addAction(popNew);
-        menu.addAction(popDelete);
-        menu.exec(grid_->viewport()->mapToGlobal(at));
-    });
+    grid_->addLineCommands([this] { newLine(); }, [this] { deleteLine(); }, [this] { return entry_->readOnly(); });
 
     auto* btnOK = new QPushButton(QStringLiteral("OK"), this);
     named(btnOK, "btnOK");
