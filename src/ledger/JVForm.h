@@ -80,7 +80,8 @@ public:
     // holds one: Enter in another control moves to the next control (except
     // in the controls listed, the window's buttons); Page Down in another
     // control goes to the grid's first line and first column, or asks for a
-    // first line (appendRequested) when there is none. With `pageDownFirst`
+    // first line (appendRequested) when there is none. Called once the grid
+    // and the window's controls are in their window. With `pageDownFirst`
     // the window sees Page Down before its controls do (a combo box's own
     // Page Down does not apply).
     void serveWindowKeys(const QList<QWidget*>& enterStays, bool pageDownFirst = false);
