@@ -110,6 +110,10 @@ bool confirmAndUnpostJV(db::Database& db, int jvId)
     return true;
 }
 
+QStyledItemDelegate* newLookupColumnDelegate(QObject* parent) { return new EllipsisColumn(parent); }
+
+int lookupButtonWidth(const QWidget* grid) { return EllipsisColumn::buttonWidth(grid); }
+
 // ---------------------------------------------------------------- grid
 
 JVLineGrid::JVLineGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent)
@@ -211,8 +215,11 @@ bool JVLineGrid::navigationKey(QKeyEvent* event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (event->modifiers() & Qt::ControlModifier) return true; // swallowed
         commitPending();
-        if (column >= 0 && column < columnCount() - 1) {
-            setCurrentCell(at.row(), column + 1);
+        const int next = !at.isValid() ? -1
+                         : enterColumn_ ? enterColumn_(at.row(), column)
+                                        : (column < columnCount() - 1 ? column + 1 : -1);
+        if (at.isValid() && next >= 0) {
+            setCurrentCell(at.row(), next);
         } else if (at.isValid()) {
             if (at.row() + 1 >= rowCount()) emit appendRequested();
             else setCurrentCell(at.row() + 1, 0);

@@ -17,6 +17,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStyledItemDelegate;
 
 namespace kt7::ui {
 class DateEdit;
@@ -52,6 +53,10 @@ public:
     // after the first unless set (the other entry forms' grids set theirs).
     void setLookupColumns(const QList<int>& columns) { lookupColumns_ = columns; hasLookupColumns_ = true; }
     bool isLookupColumn(int column) const;
+    // Where Enter goes from a cell: a column of the same line, or -1 for the
+    // first column of the next line (a new line past the last). Unset, Enter
+    // goes to the next column and from the last one to the next line.
+    void setEnterColumn(std::function<int(int row, int column)> next) { enterColumn_ = std::move(next); }
     using QTableWidget::edit;
 
 signals:
@@ -76,8 +81,15 @@ private:
     bool alwaysShowEditor_ = false;
     QList<int> lookupColumns_;
     bool hasLookupColumns_ = false;
+    std::function<int(int, int)> enterColumn_;
     QMetaObject::Connection focusWatch_;
 };
+
+// The delegate of a lookup column: the cell's text with an ellipsis button
+// painted at its right end (a click on the cell opens the lookup), and the
+// width that button takes.
+QStyledItemDelegate* newLookupColumnDelegate(QObject* parent);
+int lookupButtonWidth(const QWidget* grid);
 
 class TfrmJV : public QWidget {
     Q_OBJECT

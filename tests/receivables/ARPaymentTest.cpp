@@ -708,7 +708,8 @@ TEST_P(ARPaymentPostingTest, EnterPostAndDeleteFromTheList)
     form->findChild<QLineEdit*>("editChequeNo")->setText("C-1");
     form->newLine();
     auto* grid = form->findChild<QTableWidget*>("DBGrid1");
-    auto* invoiceBox = qobject_cast<QComboBox*>(grid->cellWidget(0, 0));
+    // The new line's invoice drop-down is open.
+    auto* invoiceBox = grid->viewport()->findChild<QComboBox*>("cboInvoice");
     ASSERT_NE(invoiceBox, nullptr);
     const int at = invoiceBox->findText("1001");
     ASSERT_GE(at, 0);
