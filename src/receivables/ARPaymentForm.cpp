@@ -608,7 +608,7 @@ void TfrmARPayment::newLine()
         grid_->setCurrentCell(r, int(PmtColumn::InvoiceNo));
         showing_ = false;
         grid_->setFocus();
-        grid_->edit(grid_->currentIndex());
+        if (!grid_->editorAlwaysShown()) grid_->edit(grid_->currentIndex());
     });
 }
 

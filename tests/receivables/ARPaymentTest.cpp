@@ -9,6 +9,9 @@
 #include "platform/system/Clock.h"
 #include "platform/ui/DateEdit.h"
 #include "ledger/BanksForm.h"
+#include "ledger/GLAccountSearchForm.h"
+#include "ledger/GLAccountSubSearchForm.h"
+#include "ledger/JVForm.h"
 #include "shell/KT7Form.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ARPaymentForm.h"
@@ -18,7 +21,9 @@
 #include "receivables/ReceivablesWindows.h"
 #include "shell/ModuleWindows.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -832,6 +837,169 @@ TEST_P(ARPaymentPostingTest, ListFilterOutstandingAndFind)
     list->resetView();
     EXPECT_EQ(list->windowTitle(), "AR Payments");
     EXPECT_EQ(list->grid->model()->rowCount(), 3);
+}
+
+// The payment grid's keys, the write-off lookups with their on-the-spot
+// refusals, Delete on the account columns, and Enter and Page Down through
+// the header.
+TEST_P(ARPaymentPostingTest, EntryGridKeysAndWriteOffLookups)
+{
+    const int a = invoice(20001, "1001", 100000);
+    const int paid = invoice(20001, "0900", 5000);
+    db::Query settle(db());
+    settle.lines() << R"(UPDATE "ARInv" SET "Owing" = :z WHERE "ARInvoiceID" = :id)";
+    settle.bind("z", QVariant::fromValue(Money()));
+    settle.bind("id", paid);
+    settle.exec();
+    const int suspended = account("6600", "Old bad debts");
+    db::Query s(db());
+    s.lines() << R"(UPDATE "GLAccnt" SET "Suspended" = :t WHERE "GLAccountID" = :id)";
+    s.bind("t", true);
+    s.bind("id", suspended);
+    s.exec();
+    const int p = payment(20001, 1, 98000, {{a, 98000 - 1000, 2000, 1000, writeOffGL, 3}}, "K-1");
+
+    ScriptedPrompt prompt;
+    auto* form = new receivables::TfrmARPayment;
+    ASSERT_TRUE(form->locatePayment(p));
+    form->show();
+    QApplication::setActiveWindow(form); // focus moving between controls
+    auto* grid = form->findChild<ledger::JVLineGrid*>("DBGrid1");
+    ASSERT_NE(grid, nullptr);
+    const auto& line = [&]() -> const ARPmtLine& { return form->entry().lines().at(0); };
+    auto text = [&](int row, PmtColumn c) { return grid->item(row, int(c)) ? grid->item(row, int(c))->text() : QString("-"); };
+    EXPECT_EQ(text(0, PmtColumn::InvoiceNo), "1001");
+    EXPECT_EQ(text(0, PmtColumn::WriteOffAccount), "6500");
+    EXPECT_EQ(text(0, PmtColumn::Sub1), "S3");
+    EXPECT_EQ(text(0, PmtColumn::Name), "Bad debts - Sub three");
+
+    // Enter: the invoice's own columns go to Payment, then column by column.
+    grid->setFocus();
+    grid->setCurrentCell(0, int(PmtColumn::Date));
+    QList<int> visited;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(grid, Qt::Key_Return);
+        visited << grid->currentColumn();
+    }
+    EXPECT_EQ(visited, (QList<int>{int(PmtColumn::Payment), int(PmtColumn::Discount), int(PmtColumn::WriteOff),
+                                   int(PmtColumn::WriteOffAccount), int(PmtColumn::Sub1)}));
+
+    // A typed key opens the account lookup with the key; a suspended account is refused at once.
+    QStringList seen;
+    whenModal([&](QWidget*) {
+        QCoreApplication::sendPostedEvents();
+        ledger::TfrmGLAccountSearch* dlg = ledger::TfrmGLAccountSearch::instance();
+        seen << dlg->windowTitle() << dlg->editGLAccount->text();
+        dlg->LocateGLAccountID(suspended);
+        dlg->btnOK->click();
+    });
+    prompt.expect("GL Account has been suspended");
+    grid->setCurrentCell(0, int(PmtColumn::WriteOffAccount));
+    QTest::keyClick(grid, '6');
+    EXPECT_EQ(seen, (QStringList{"GL Account", "6"}));
+    EXPECT_EQ(line().writeOffAccountId, writeOffGL);
+    // A gone account: "not found", from the rule the window shows.
+    EXPECT_EQ(receivables::mayUseWriteOffAccount(db(), 999, 0).message,
+              "GL Account not found...\nPress Esc or enter a different account no");
+    EXPECT_EQ(receivables::mayUseWriteOffSubAccount(db(), 2, 999, 0).message,
+              "Subaccount not found...\nSelect a different subaccount or press Esc to undo");
+    EXPECT_EQ(receivables::mayUseWriteOffSubAccount(db(), 2, 999, 0).column, int(PmtColumn::Sub2));
+    // The sub-account lookup of its dimension; "no sub-account" clears it.
+    whenModal([&](QWidget*) {
+        QCoreApplication::sendPostedEvents();
+        ledger::TfrmGLAccountSubSearch* dlg = ledger::TfrmGLAccountSubSearch::instance();
+        seen << dlg->windowTitle();
+        dlg->chkSubUsed->click();
+        dlg->btnOK->click();
+    });
+    form->lookup(0, int(PmtColumn::Sub1));
+    EXPECT_EQ(seen.last(), "GL Subaccount 1");
+    EXPECT_FALSE(line().writeOffSub1Id);
+    EXPECT_EQ(text(0, PmtColumn::Sub1), "");
+    // The name column searches accounts by name and takes the choice.
+    const int other = account("6700", "Allowances");
+    whenModal([&](QWidget*) {
+        QCoreApplication::sendPostedEvents();
+        ledger::TfrmGLAccountSearch* dlg = ledger::TfrmGLAccountSearch::instance();
+        seen << dlg->editAccountName->text();
+        dlg->LocateGLAccountID(other);
+        dlg->btnOK->click();
+    });
+    grid->setCurrentCell(0, int(PmtColumn::Name));
+    QTest::keyClick(grid, 'a');
+    EXPECT_EQ(seen.last(), "a");
+    EXPECT_EQ(line().writeOffAccountId, other);
+    EXPECT_EQ(text(0, PmtColumn::Name), "Allowances");
+
+    // Delete: the account column clears the account, the name column account and sub-accounts.
+    form->entry().setWriteOffAccount(0, other, 3);
+    grid->setCurrentCell(0, int(PmtColumn::WriteOffAccount));
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_FALSE(line().writeOffAccountId);
+    EXPECT_EQ(line().writeOffSub1Id, 3);
+    form->entry().setWriteOffAccount(0, other, 3);
+    grid->setCurrentCell(0, int(PmtColumn::Name));
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_FALSE(line().writeOffAccountId);
+    EXPECT_FALSE(line().writeOffSub1Id);
+
+    // With nothing written off and no account, Enter on the account goes past the
+    // last line: a new line, on its invoice; Page Down keeps to that one empty line.
+    form->entry().setAmounts(0, cents(98000), cents(2000), Money());
+    grid->setCurrentCell(0, int(PmtColumn::WriteOffAccount));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), int(PmtColumn::InvoiceNo));
+    QTest::keyClick(grid, Qt::Key_PageDown);
+    EXPECT_EQ(grid->rowCount(), 2);
+    // The open invoice drop-down (closed editors go later).
+    auto invoiceBox = [&]() -> QComboBox* {
+        for (QComboBox* c : grid->viewport()->findChildren<QComboBox*>("cboInvoice"))
+            if (c->isVisible()) return c;
+        return nullptr;
+    };
+    // The drop-down offers the invoices still owing; "Outstanding" off offers all.
+    auto* box = invoiceBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->findText("0900"), -1);
+    EXPECT_GE(box->findText("1001"), 0);
+    EXPECT_TRUE(form->findChild<QAction*>("mnuOutstanding")->isChecked());
+    form->findChild<QAction*>("mnuOutstanding")->trigger();
+    EXPECT_FALSE(form->outstandingOnly());
+    grid->setCurrentCell(0, int(PmtColumn::Payment));
+    QCoreApplication::processEvents(); // the untouched line goes when left
+    EXPECT_EQ(grid->rowCount(), 1);
+    form->newLine();
+    box = invoiceBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_GE(box->findText("0900"), 0);
+    // Choosing the invoice already on the payment is refused at once.
+    prompt.expect("Invoice '1001' is already on this payment");
+    const int again = box->findText("1001");
+    box->setCurrentIndex(again);
+    emit box->activated(again);
+    EXPECT_FALSE(form->entry().lines().at(1).arInvoiceId);
+
+    // Shift+Tab on the first cell goes back to the year.
+    QApplication::setActiveWindow(form); // the lookups were the active windows
+    grid->setCurrentCell(0, int(PmtColumn::InvoiceNo));
+    ASSERT_EQ(form->focusWidget(), invoiceBox()); // the editor shows on every cell
+    QTest::keyClick(form->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(form->focusWidget()->objectName(), "editGLYear");
+
+    // Enter moves through the header; Page Down goes to the grid's first line.
+    auto* chequeNo = form->findChild<QLineEdit*>("editChequeNo");
+    chequeNo->setFocus();
+    QTest::keyClick(chequeNo, Qt::Key_Return);
+    EXPECT_EQ(form->focusWidget()->objectName(), "cboBank");
+    QTest::keyClick(form->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(form->focusWidget()->objectName(), "editChequeAmount");
+    QTest::keyClick(form->focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(form->focusWidget(), grid);
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_EQ(grid->currentColumn(), int(PmtColumn::InvoiceNo));
+    form->btnCancelClick();
 }
 
 KT7_RECEIVABLES_ENGINES(ARPaymentPostingTest);
