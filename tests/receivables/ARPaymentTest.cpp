@@ -16,6 +16,9 @@
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ARPaymentForm.h"
 #include "receivables/ARPaymentsFilterForm.h"
+#include "receivables/ARPaymentsFindForm.h"
+#include "shell/DialerForm.h"
+#include "platform/system/Environment.h"
 #include "receivables/ARPaymentsForm.h"
 #include "receivables/CustomerSearchForm.h"
 #include "receivables/ReceivablesWindows.h"
@@ -27,6 +30,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -49,6 +53,16 @@ using receivables::PmtColumn;
 using receivables::PmtNotPosted;
 
 Money cents(qint64 c) { return Money::fromCents(c); }
+
+class RecordingOpener : public ShellOpener {
+public:
+    bool open(const QUrl& url) override
+    {
+        opened << url.toString(QUrl::FullyEncoded);
+        return true;
+    }
+    QStringList opened;
+};
 
 // ---------------------------------------------------------------- entry rules
 
@@ -1000,6 +1014,109 @@ TEST_P(ARPaymentPostingTest, EntryGridKeysAndWriteOffLookups)
     EXPECT_EQ(grid->currentRow(), 0);
     EXPECT_EQ(grid->currentColumn(), int(PmtColumn::InvoiceNo));
     form->btnCancelClick();
+}
+
+// The list's toolbar, its pop-up (Phone and E-Mail follow the payment's
+// customer, Reconciled is ticked for a reconciled payment) and the find
+// dialog, whose customer number is checked when it is left.
+TEST_P(ARPaymentPostingTest, ListToolbarContactCommandsAndFindDialog)
+{
+    const int a = invoice(20001, "1001", 100000), e = invoice(20002, "1002", 100000);
+    const int acme = payment(20001, 1, 100, {{a, 100}}, "A1");
+    const int euroPayment = payment(20002, 2, 300, {{e, 300}}, "E1");
+    db::Query c(db());
+    c.lines() << R"(UPDATE "Customer" SET "Phone" = :p, "EMail" = :m WHERE "CustomerID" = :id)";
+    c.bind("p", "555-0100");
+    c.bind("m", "pay@acme.test");
+    c.bind("id", 20001);
+    c.exec();
+
+    receivables::registerReceivablesWindows();
+    ScriptedPrompt prompt;
+    auto* list = new receivables::TfrmARPayments;
+    list->show();
+    QStringList toolbar;
+    for (QPushButton* b : list->panelButtons->findChildren<QPushButton*>()) toolbar << b->text();
+    EXPECT_EQ(toolbar, (QStringList{"New", "Edit", "Delete", "Filter", "Find"}));
+    QStringList popup;
+    for (QAction* act : list->findChild<QMenu*>("PopupMenu1")->actions())
+        if (!act->isSeparator()) popup << act->text();
+    EXPECT_EQ(popup, (QStringList{"&New", "&Edit", "&Delete", "Reconciled", "Phone", "E-Mail", "Customer"}));
+
+    // Phone and E-Mail only for a customer who has them.
+    ASSERT_TRUE(list->locatePayment(euroPayment));
+    EXPECT_FALSE(list->popPhone->isEnabled());
+    EXPECT_FALSE(list->popEMail->isEnabled());
+    ASSERT_TRUE(list->locatePayment(acme));
+    EXPECT_TRUE(list->popPhone->isEnabled());
+    EXPECT_TRUE(list->popEMail->isEnabled());
+    RecordingOpener opener;
+    setShellOpener(&opener);
+    list->popEMail->trigger();
+    setShellOpener(nullptr);
+    EXPECT_EQ(opener.opened, QStringList{"mailto:pay@acme.test"});
+    shell::TfrmDialer dialer({[](const QString&, const QString&, const QString& d) { return d; }, [](auto&&...) {}});
+    ui::registerWindow(&dialer, "frmDialer");
+    QString dialed;
+    whenModal([&](QWidget* d) {
+        dialed = dialer.ContactName() + "|" + dialer.PhoneNumber();
+        static_cast<QDialog*>(d)->reject();
+    });
+    list->popPhone->trigger();
+    EXPECT_EQ(dialed, "Acme Retail|555-0100");
+    // Reconciled is ticked in the menu and the pop-up after the current payment.
+    auto* reconciled = list->findChild<QAction*>("mnuReconciled");
+    EXPECT_FALSE(reconciled->isChecked());
+    list->mnuReconciledClick();
+    EXPECT_TRUE(reconciled->isChecked());
+    EXPECT_TRUE(list->findChild<QAction*>("popReconciled")->isChecked());
+    EXPECT_TRUE(field("ARPmt", "PaymentID", acme, "Reconciled").toBool());
+
+    // The Find button: a customer number that is no customer's is reported when
+    // the field is left; a number found picks the customer, and OK moves the list.
+    QStringList steps;
+    whenModal([&](QWidget* d) {
+        auto* find = qobject_cast<receivables::TfrmARPaymentsFind*>(d);
+        ASSERT_NE(find, nullptr);
+        steps << find->windowTitle();
+        QApplication::setActiveWindow(find);
+        find->editCustomer->setFocus();
+        QTest::keyClicks(find->editCustomer, "NOPE");
+        prompt.expect("Customer no. 'NOPE' not found");
+        find->editCheque->setFocus(); // leaving the number
+        steps << find->focusWidget()->objectName() << find->cboCustomer->currentText();
+        find->editCustomer->clear();
+        QTest::keyClicks(find->editCustomer, "EURO");
+        steps << find->cboCustomer->currentText();
+        find->editCheque->setFocus();
+        find->editCheque->setText("E1");
+        find->btnOKClick();
+    });
+    ASSERT_TRUE(list->locatePayment(acme));
+    list->findChild<QPushButton*>("btnFind")->click();
+    EXPECT_EQ(steps, (QStringList{"Find Payment", "editCustomer", "", "Euro Shop"}));
+    EXPECT_EQ(list->tblARPmt().asInteger("PaymentID"), euroPayment);
+    // Closing emptied the dialog.
+    auto* find = ui::findWindow<receivables::TfrmARPaymentsFind>("frmARPaymentsFind");
+    ASSERT_NE(find, nullptr);
+    EXPECT_EQ(find->editCustomer->text(), "");
+    EXPECT_EQ(find->editCheque->text(), "");
+    // Cheque and customer that do not go together.
+    EXPECT_FALSE([&] {
+        find->editCustomer->setText("ACME");
+        find->cboCustomer->setCurrentIndex(find->cboCustomer->findText("Acme Retail"));
+        find->editCheque->setText("E1");
+        prompt.expect("Cheque 'E1' not found for 'Acme Retail'");
+        return find->btnOKClick();
+    }());
+
+    // The Filter button opens the filter dialog.
+    whenModal([&](QWidget* d) {
+        steps << d->windowTitle();
+        static_cast<QDialog*>(d)->reject();
+    });
+    list->findChild<QPushButton*>("btnFilter")->click();
+    EXPECT_EQ(steps.last(), "AR Payments Filter");
 }
 
 KT7_RECEIVABLES_ENGINES(ARPaymentPostingTest);
