@@ -1,39 +1,26 @@
 #pragma once
 // Post Inventory Receipts / Post Inventory Adjustments: the dialog that posts
 // every unposted document of its kind through InvPostingRun, with its count
-// label and progress bar. TfrmInvReceiptsPost ("frmInvReceiptsPost") and
-// TfrmInvAdjustmentsPost ("frmInvAdjustmentsPost") are this dialog for
-// their kind; created per use, modal.
+// label and progress bar (the ledger's PostingDialog). TfrmInvReceiptsPost
+// ("frmInvReceiptsPost") and TfrmInvAdjustmentsPost ("frmInvAdjustmentsPost")
+// are this dialog for their kind; created per use, modal.
 #include "inventory/InvPosting.h"
-
-#include <QDialog>
-
-class QLabel;
-class QProgressBar;
-class QPushButton;
+#include "ledger/PostingDialog.h"
 
 namespace kt7::inventory {
 
-class StockPostForm : public QDialog {
+class StockPostForm : public ledger::PostingDialog {
     Q_OBJECT
 public:
     // Counts the unposted documents ("<n> receipt(s) to be posted").
     StockPostForm(db::Database& db, StockDocumentKind kind, QWidget* parent = nullptr);
 
-    int recordCount() const { return count_; }
-    // The OK button: posts, then closes. Accepted once every table lock was
-    // held (also when the run then failed), else Rejected.
-    void btnOKClick();
-
-    QLabel* lblRecordCount = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
+protected:
+    Decision mayRun() override;
+    QString post(const ledger::PostingProgress& progress, const ledger::RetryQuestion& retry) override;
 
 private:
-    db::Database& db_;
     StockDocumentKind kind_;
-    int count_ = 0;
 };
 
 class TfrmInvReceiptsPost : public StockPostForm {

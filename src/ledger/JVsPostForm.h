@@ -1,35 +1,19 @@
 #pragma once
 // Post Journal Vouchers: the dialog that posts every unposted journal voucher
-// through JVPostingRun, with its count label and progress bar.
-#include "platform/db/Database.h"
-
-#include <QDialog>
-
-class QLabel;
-class QProgressBar;
-class QPushButton;
+// through JVPostingRun, with its count label and progress bar (PostingDialog).
+#include "ledger/PostingDialog.h"
 
 namespace kt7::ledger {
 
-class TfrmJVsPost : public QDialog {
+class TfrmJVsPost : public PostingDialog {
     Q_OBJECT
 public:
     // Counts the unposted vouchers of `db` (the label reads "<n> JV(s) to be posted").
     explicit TfrmJVsPost(db::Database& db, QWidget* parent = nullptr);
 
-    int recordCount() const { return count_; }
-
-    // The OK button: posts, then closes. The result is Accepted once both
-    // table locks were held (also when the run then failed), else Rejected.
-    void btnOKClick();
-
-private:
-    db::Database& db_;
-    int count_ = 0;
-    QLabel* lblRecordCount_;
-    QProgressBar* progressBar_;
-    QPushButton* btnOK_;
-    QPushButton* btnCancel_;
+protected:
+    Decision mayRun() override;
+    QString post(const PostingProgress& progress, const RetryQuestion& retry) override;
 };
 
 // How the lists open the dialog on the current company: created; closed

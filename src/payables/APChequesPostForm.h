@@ -1,28 +1,20 @@
 #pragma once
 // Post AP Cheques (TfrmAPChequesPost): posts every printed, unposted cheque
-// through ChequePostingRun, with its count label and progress bar.
-#include "platform/db/Database.h"
-
-#include <QDialog>
-
-class QLabel;
-class QProgressBar;
+// through ChequePostingRun, with its count label and progress bar (the
+// ledger's PostingDialog).
+#include "ledger/PostingDialog.h"
 
 namespace kt7::payables {
 
-class TfrmAPChequesPost : public QDialog {
+class TfrmAPChequesPost : public ledger::PostingDialog {
     Q_OBJECT
 public:
+    // Counts the printed cheques not yet posted ("<n> printed cheque(s) to be posted").
     explicit TfrmAPChequesPost(db::Database& db, QWidget* parent = nullptr);
-    int recordCount() const { return count_; }
-    // Posts, then closes: Accepted once the locks were held (also when the run then failed).
-    void btnOKClick();
 
-private:
-    db::Database& db_;
-    int count_ = 0;
-    QLabel* lblRecordCount_;
-    QProgressBar* progressBar_;
+protected:
+    Decision mayRun() override;
+    QString post(const ledger::PostingProgress& progress, const ledger::RetryQuestion& retry) override;
 };
 
 // The list's Post command (and its closing): shows the dialog (unless nothing

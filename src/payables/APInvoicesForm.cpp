@@ -1,6 +1,7 @@
 #include "payables/APInvoicesForm.h"
 
 #include "database/CompanyDatabase.h"
+#include "ledger/PartyContact.h"
 #include "payables/APInvoice.h"
 #include "payables/APInvoiceForm.h"
 #include "payables/APInvoicesPostForm.h"
@@ -376,11 +377,11 @@ void TfrmAPInvoices::buildMenus()
     popPhone = popup(QStringLiteral("popPhone"), QStringLiteral("Phone"), [this] {
         if (tblAPInv->isEmpty()) return;
         const VendorShown v = vendorOf(tblAPInv->value(QStringLiteral("VendorID")));
-        dialPhone(v.name, v.phone);
+        ledger::dialPhone(v.name, v.phone);
     });
     popEMail = popup(QStringLiteral("popEMail"), QStringLiteral("E-Mail"), [this] {
         if (tblAPInv->isEmpty()) return;
-        openAddress(vendorMailUrl(vendorOf(tblAPInv->value(QStringLiteral("VendorID"))).email));
+        ledger::openAddress(ledger::partyMailUrl(vendorOf(tblAPInv->value(QStringLiteral("VendorID"))).email));
     });
     popup(QStringLiteral("popVendor"), QStringLiteral("Vendor"), [this] { mnuVendorClick(); });
     popup(QStringLiteral("popCheques"), QStringLiteral("Cheque(s)"), [this] { mnuChequesClick(); });

@@ -1,34 +1,20 @@
 #pragma once
 // Post AP Invoices: the dialog that posts every unposted AP invoice through
-// APInvoicePostingRun, with its count label and progress bar.
-#include "platform/db/Database.h"
-
-#include <QDialog>
-
-class QLabel;
-class QProgressBar;
-class QPushButton;
+// APInvoicePostingRun, with its count label and progress bar (the ledger's
+// PostingDialog).
+#include "ledger/PostingDialog.h"
 
 namespace kt7::payables {
 
-class TfrmAPInvoicesPost : public QDialog {
+class TfrmAPInvoicesPost : public ledger::PostingDialog {
     Q_OBJECT
 public:
     // Counts the unposted invoices ("<n> invoice(s) to be posted").
     explicit TfrmAPInvoicesPost(db::Database& db, QWidget* parent = nullptr);
 
-    int recordCount() const { return count_; }
-    // OK: posts, then closes. Accepted once the table locks were held (also
-    // when the run then failed), else Rejected.
-    void btnOKClick();
-
-private:
-    db::Database& db_;
-    int count_ = 0;
-    QLabel* lblRecordCount_;
-    QProgressBar* progressBar_;
-    QPushButton* btnOK_;
-    QPushButton* btnCancel_;
+protected:
+    Decision mayRun() override;
+    QString post(const ledger::PostingProgress& progress, const ledger::RetryQuestion& retry) override;
 };
 
 // True while an AP invoice entry window is open.

@@ -1,6 +1,7 @@
 #include "payables/VContactForm.h"
 #include "platform/ui/Help.h"
 
+#include "ledger/PartyContact.h"
 #include "payables/VendorForm.h"
 #include "payables/VendorRules.h"
 #include "payables/VendorsForm.h"
@@ -83,7 +84,7 @@ TfrmVContact::TfrmVContact(QWidget* parent) : MasterRecordForm(QStringLiteral("V
         connect(b, &QToolButton::clicked, this, [this, field] {
             guarded([&] {
                 const QString number = table().asString(field);
-                if (!number.isEmpty()) dialPhone(contactFullName(table().asString(kFirst), table().asString(kLast)), number);
+                if (!number.isEmpty()) ledger::dialPhone(contactFullName(table().asString(kFirst), table().asString(kLast)), number);
             });
         });
         return b;
@@ -122,7 +123,7 @@ TfrmVContact::TfrmVContact(QWidget* parent) : MasterRecordForm(QStringLiteral("V
     g->setColumnStretch(1, 2);
     g->setColumnStretch(4, 1);
     connect(btnEMail, &QToolButton::clicked, this,
-            [this] { guarded([this] { openAddress(vendorMailUrl(table().asString(QStringLiteral("EMail")))); }); });
+            [this] { guarded([this] { ledger::openAddress(ledger::partyMailUrl(table().asString(QStringLiteral("EMail")))); }); });
 
     memoNotes = new QPlainTextEdit(notes);
     memoNotes->setObjectName(QStringLiteral("memoNotes"));

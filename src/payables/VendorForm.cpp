@@ -3,6 +3,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "ledger/CurrenciesForm.h"
+#include "ledger/PartyContact.h"
 #include "payables/VContactForm.h"
 #include "payables/VendorRules.h"
 #include "payables/VendorTypesForm.h"
@@ -450,7 +451,7 @@ void TfrmVendor::numberEdited(QLineEdit* edit, const QString& field, bool intege
 void TfrmVendor::editWebPageChange(const QString& text)
 {
     typing_ = true;
-    setField(kWebPage, webPageToStore(text));
+    setField(kWebPage, ledger::webPageToStore(text));
     typing_ = false;
 }
 
@@ -477,12 +478,12 @@ void TfrmVendor::setVendorType(const QVariant& vendorTypeId)
 void TfrmVendor::btnPhoneClick()
 {
     const QString phone = table().asString(QStringLiteral("Phone"));
-    if (!phone.isEmpty()) dialPhone(table().asString(QStringLiteral("VendorName")), phone);
+    if (!phone.isEmpty()) ledger::dialPhone(table().asString(QStringLiteral("VendorName")), phone);
 }
 
-void TfrmVendor::btnEMailClick() { openAddress(vendorMailUrl(table().asString(QStringLiteral("EMail")))); }
+void TfrmVendor::btnEMailClick() { ledger::openAddress(ledger::partyMailUrl(table().asString(QStringLiteral("EMail")))); }
 
-void TfrmVendor::btnWebPageClick() { openAddress(vendorWebUrl(table().asString(kWebPage))); }
+void TfrmVendor::btnWebPageClick() { ledger::openAddress(ledger::partyWebUrl(table().asString(kWebPage))); }
 
 void TfrmVendor::btnCurrencyClick() { ledger::showCurrencies(table().asInteger(kCurrencyID)); }
 
@@ -557,12 +558,12 @@ void TfrmVendor::popContactPhoneClick()
     if (contacts_->isEmpty()) return;
     const QString phone = contacts_->asString(QStringLiteral("BusinessPhone"));
     if (!phone.isEmpty())
-        dialPhone(contactFullName(contacts_->asString(QStringLiteral("FirstName")), contacts_->asString(QStringLiteral("LastName"))), phone);
+        ledger::dialPhone(contactFullName(contacts_->asString(QStringLiteral("FirstName")), contacts_->asString(QStringLiteral("LastName"))), phone);
 }
 
 void TfrmVendor::popContactEMailClick()
 {
-    if (!contacts_->isEmpty()) openAddress(vendorMailUrl(contacts_->asString(QStringLiteral("EMail"))));
+    if (!contacts_->isEmpty()) ledger::openAddress(ledger::partyMailUrl(contacts_->asString(QStringLiteral("EMail"))));
 }
 
 void TfrmVendor::focusField(const QString& field)

@@ -2,9 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
-#include "platform/system/Environment.h"
 
-#include <QRegularExpression>
 
 namespace kt7::payables {
 namespace {
@@ -113,37 +111,6 @@ Decision mayChangeVendorCurrency(db::Database& db, int vendorId)
     if (rowExists(db, QStringLiteral("APInv"), kVendorID, vendorId))
         return Decision::refuse(QStringLiteral("Currency cannot be changed... \nInvoice(s) already exist"), QStringLiteral("cboCurrency"));
     return Decision::allow();
-}
-
-QVariant webPageToStore(const QString& typed)
-{
-    if (typed.isEmpty()) return {};
-    if (typed.startsWith(QLatin1String("http://"), Qt::CaseSensitive)) {
-        const QString rest = typed.mid(7);
-        return rest.isEmpty() ? QVariant() : QVariant(rest);
-    }
-    return typed;
-}
-
-QUrl vendorWebUrl(const QString& webPage)
-{
-    const QString page = webPage.trimmed();
-    if (page.isEmpty()) return {};
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    if (scheme.match(page).hasMatch()) return QUrl(page, QUrl::TolerantMode);
-    // The page goes after a fixed scheme; whatever it holds is percent-encoded
-    // and cannot add a scheme, a user or a command of its own.
-    const QByteArray encoded = QUrl::toPercentEncoding(page, "/:?#[]=&;,+%~.-_!$'()*");
-    QUrl url(QStringLiteral("http://") + QString::fromLatin1(encoded), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("http")) return {};
-    return url;
-}
-
-QUrl vendorMailUrl(const QString& email)
-{
-    const QString address = email.trimmed();
-    if (address.isEmpty()) return {};
-    return mailLink(address);
 }
 
 QString vendorInUse(db::Database& db, int vendorId)

@@ -1,17 +1,15 @@
 #pragma once
 // Vendors without their windows: the number and ID a new vendor takes from
 // the counter row, the tests a vendor passes before it is written, its save,
-// the currency that stays once invoices exist, the web page as stored and as
-// opened, the uses that stop a delete and the delete itself, the vendors list
-// filter, and the check of a vendor picked for a document. Vendor types and
-// vendor contacts have their rules here too.
+// the currency that stays once invoices exist, the uses that stop a delete
+// and the delete itself, the vendors list filter, and the check of a vendor
+// picked for a document. Vendor types and vendor contacts have their rules here too.
 #include "ledger/GLAccountRules.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 #include "platform/system/Decision.h"
 
 #include <QString>
-#include <QUrl>
 #include <QVariant>
 #include <optional>
 
@@ -64,16 +62,6 @@ qint64 saveVendor(db::Table& vendor);
 // May the currency of a stored vendor change? Refused while it has AP
 // invoices: "Currency cannot be changed... \nInvoice(s) already exist".
 Decision mayChangeVendorCurrency(db::Database& db, int vendorId);
-
-// The web page as typed, as it is stored: "" is null, a leading "http://"
-// (these lower-case letters exactly) is dropped, anything else is kept.
-QVariant webPageToStore(const QString& typed);
-// The address the web button opens: a stored page that carries a scheme of
-// its own ("https://", "HTTP://" ...) as it is, any other as "http://" and the
-// page percent-encoded. Invalid (nothing to open) for an empty page.
-QUrl vendorWebUrl(const QString& webPage);
-// "mailto:" and the address percent-encoded; invalid for an empty address.
-QUrl vendorMailUrl(const QString& email);
 
 // Why a vendor may not be deleted, as the reason line of the refusal: AP
 // invoices ("Invoice(s) exist for this vendor"), then inventory receipts

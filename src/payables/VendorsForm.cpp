@@ -5,6 +5,7 @@
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountSearchForm.h"
 #include "ledger/GLAccountsForm.h"
+#include "ledger/PartyContact.h"
 #include "payables/VendorForm.h"
 #include "payables/VendorRules.h"
 #include "payables/VendorSearchForm.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ModuleWindows.h"
-#include "shell/DialerForm.h"
 #include "shell/KT7Form.h"
 
 #include <QActionGroup>
@@ -48,34 +48,6 @@ const int kColumns[] = {69, 200, 120, 140, 90}; // designed widths: number, name
 
 void setVendorInvoicesOpener(VendorDocumentsOpener open) { g_invoices = std::move(open); }
 void setVendorChequesOpener(VendorDocumentsOpener open) { g_cheques = std::move(open); }
-
-void dialPhone(const QString& contactName, const QString& phone)
-{
-    auto* dialer = ui::findWindow<shell::TfrmDialer>(QStringLiteral("frmDialer"));
-    if (!dialer) return;
-    dialer->setContactName(contactName);
-    dialer->setPhoneNumber(phone);
-    dialer->exec();
-}
-
-bool deleteWithQuestion(QWidget* window, const QString& question, const QString& dataset, db::Table& table,
-                        const std::function<Decision()>& remove)
-{
-    if (ui::messageDlg(question, ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK) return false;
-    for (;;) {
-        try {
-            return ui::accept(remove(), window);
-        } catch (const db::DbError& e) {
-            table.refresh();
-            if (shell::editError(dataset, e, [&table] { table.refresh(); }) != shell::DataAction::Retry) return false;
-        }
-    }
-}
-
-void openAddress(const QUrl& url)
-{
-    if (url.isValid()) shellOpener().open(url);
-}
 
 TfrmVendors::TfrmVendors(QWidget* parent) : QMainWindow(parent)
 {
@@ -292,7 +264,7 @@ void TfrmVendors::btnDeleteClick()
 {
     if (tblVendor->isEmpty() || tblVendor->isNull(kVendorID)) return;
     const QString question = QStringLiteral("Delete '") + vendorCaption(*tblVendor) + QStringLiteral("'?");
-    if (deleteWithQuestion(this, question, QStringLiteral("tblVendor"), *tblVendor, [this] { return removeVendor(*tblVendor); })) {
+    if (ledger::deleteWithQuestion(this, question, QStringLiteral("tblVendor"), *tblVendor, [this] { return removeVendor(*tblVendor); })) {
         balances_.clear();
         grid->reload();
     }
@@ -340,13 +312,13 @@ void TfrmVendors::mnuChequesClick()
 void TfrmVendors::popPhoneClick()
 {
     if (tblVendor->isEmpty() || tblVendor->asString(QStringLiteral("Phone")).isEmpty()) return;
-    dialPhone(tblVendor->asString(QStringLiteral("VendorName")), tblVendor->asString(QStringLiteral("Phone")));
+    ledger::dialPhone(tblVendor->asString(QStringLiteral("VendorName")), tblVendor->asString(QStringLiteral("Phone")));
 }
 
 void TfrmVendors::popEMailClick()
 {
     if (tblVendor->isEmpty()) return;
-    openAddress(vendorMailUrl(tblVendor->asString(QStringLiteral("EMail"))));
+    ledger::openAddress(ledger::partyMailUrl(tblVendor->asString(QStringLiteral("EMail"))));
 }
 
 void TfrmVendors::mnuRefreshClick()

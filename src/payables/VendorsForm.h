@@ -11,7 +11,6 @@
 
 #include <QHash>
 #include <QMainWindow>
-#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -84,17 +83,5 @@ TfrmVendors* showVendors(int vendorId = 0);
 using VendorDocumentsOpener = std::function<void(int vendorId)>;
 void setVendorInvoicesOpener(VendorDocumentsOpener open);
 void setVendorChequesOpener(VendorDocumentsOpener open);
-
-// The delete of the vendor windows: asks `question` (OK/Cancel), then runs
-// `remove` (a rule's delete), showing its refusal; a lock or another failure
-// goes to the shared edit-error handler of `dataset`, which may ask to try
-// again. True when the row was deleted.
-bool deleteWithQuestion(QWidget* window, const QString& question, const QString& dataset, db::Table& table,
-                        const std::function<Decision()>& remove);
-
-// The phone and e-mail conveniences of the vendor windows: the dialer (shown
-// modally) with a name and number, and an address opened by the desktop.
-void dialPhone(const QString& contactName, const QString& phone);
-void openAddress(const QUrl& url);
 
 } // namespace kt7::payables

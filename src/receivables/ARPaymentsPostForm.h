@@ -1,28 +1,20 @@
 #pragma once
 // Post AR Payments (TfrmARPaymentsPost): posts every unposted AR payment
-// through ARPaymentPostingRun, with its count label and progress bar.
-#include "platform/db/Database.h"
-
-#include <QDialog>
-
-class QLabel;
-class QProgressBar;
+// through ARPaymentPostingRun, with its count label and progress bar (the
+// ledger's PostingDialog).
+#include "ledger/PostingDialog.h"
 
 namespace kt7::receivables {
 
-class TfrmARPaymentsPost : public QDialog {
+class TfrmARPaymentsPost : public ledger::PostingDialog {
     Q_OBJECT
 public:
+    // Counts the unposted payments ("<n> payment(s) to be posted").
     explicit TfrmARPaymentsPost(db::Database& db, QWidget* parent = nullptr);
-    int recordCount() const { return count_; }
-    // Posts, then closes: Accepted once the locks were held (also when the run then failed).
-    void btnOKClick();
 
-private:
-    db::Database& db_;
-    int count_ = 0;
-    QLabel* lblRecordCount_;
-    QProgressBar* progressBar_;
+protected:
+    Decision mayRun() override;
+    QString post(const ledger::PostingProgress& progress, const ledger::RetryQuestion& retry) override;
 };
 
 // The list's Post command (and its closing): shows the dialog (unless nothing

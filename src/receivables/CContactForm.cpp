@@ -1,5 +1,6 @@
 #include "receivables/CContactForm.h"
 
+#include "ledger/PartyContact.h"
 #include "receivables/CustomerForm.h"
 #include "receivables/CustomerRules.h"
 #include "receivables/CustomersForm.h"
@@ -84,7 +85,7 @@ TfrmCContact::TfrmCContact(QWidget* parent) : MasterRecordForm(QStringLiteral("C
         connect(b, &QToolButton::clicked, this, [this, field] {
             guarded([&] {
                 const QString number = table().asString(field);
-                if (!number.isEmpty()) dialPhone(contactFullName(table().asString(kFirst), table().asString(kLast)), number);
+                if (!number.isEmpty()) ledger::dialPhone(contactFullName(table().asString(kFirst), table().asString(kLast)), number);
             });
         });
         return b;
@@ -126,7 +127,7 @@ TfrmCContact::TfrmCContact(QWidget* parent) : MasterRecordForm(QStringLiteral("C
     g->setColumnStretch(1, 2);
     g->setColumnStretch(4, 1);
     connect(btnEMail, &QToolButton::clicked, this,
-            [this] { guarded([this] { openAddress(customerMailUrl(table().asString(QStringLiteral("EMail")))); }); });
+            [this] { guarded([this] { ledger::openAddress(ledger::partyMailUrl(table().asString(QStringLiteral("EMail")))); }); });
 
     memoNotes = new QPlainTextEdit(notes);
     memoNotes->setObjectName(QStringLiteral("memoNotes"));

@@ -3,13 +3,13 @@
 
 #include "database/CompanyDatabase.h"
 #include "ledger/CurrenciesForm.h"
+#include "ledger/PartyContact.h"
 #include "receivables/CContactForm.h"
 #include "receivables/CustomerRules.h"
 #include "receivables/CusTypesForm.h"
 #include "receivables/CustomersForm.h"
 #include "receivables/SalesmenForm.h"
 #include "receivables/TaxesForm.h"
-#include "payables/VendorsForm.h"
 #include "platform/report/Format.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Error.h"
@@ -610,7 +610,7 @@ void TfrmCustomer::numberEdited(const QString& field, int kind, const QString& t
 void TfrmCustomer::editWebPageChange(const QString& text)
 {
     typing_ = true;
-    setField(kWebPage, webPageToStore(text));
+    setField(kWebPage, ledger::webPageToStore(text));
     typing_ = false;
 }
 
@@ -637,12 +637,12 @@ void TfrmCustomer::setLookup(const QString& field, const QVariant& value)
 void TfrmCustomer::btnPhoneClick()
 {
     const QString phone = table().asString(QStringLiteral("Phone"));
-    if (!phone.isEmpty()) payables::dialPhone(table().asString(QStringLiteral("CustomerName")), phone);
+    if (!phone.isEmpty()) ledger::dialPhone(table().asString(QStringLiteral("CustomerName")), phone);
 }
 
-void TfrmCustomer::btnEmailClick() { payables::openAddress(customerMailUrl(table().asString(QStringLiteral("EMail")))); }
+void TfrmCustomer::btnEmailClick() { ledger::openAddress(ledger::partyMailUrl(table().asString(QStringLiteral("EMail")))); }
 
-void TfrmCustomer::btnWebPageClick() { payables::openAddress(customerWebUrl(table().asString(kWebPage))); }
+void TfrmCustomer::btnWebPageClick() { ledger::openAddress(ledger::partyWebUrl(table().asString(kWebPage))); }
 
 void TfrmCustomer::btnCurrencyClick() { ledger::showCurrencies(table().asInteger(kCurrencyID)); }
 
@@ -723,13 +723,13 @@ void TfrmCustomer::popContactPhoneClick()
     if (contacts_->isEmpty()) return;
     const QString phone = contacts_->asString(QStringLiteral("BusinessPhone"));
     if (!phone.isEmpty())
-        payables::dialPhone(contactFullName(contacts_->asString(QStringLiteral("FirstName")), contacts_->asString(QStringLiteral("LastName"))),
+        ledger::dialPhone(contactFullName(contacts_->asString(QStringLiteral("FirstName")), contacts_->asString(QStringLiteral("LastName"))),
                             phone);
 }
 
 void TfrmCustomer::popContactEMailClick()
 {
-    if (!contacts_->isEmpty()) payables::openAddress(customerMailUrl(contacts_->asString(QStringLiteral("EMail"))));
+    if (!contacts_->isEmpty()) ledger::openAddress(ledger::partyMailUrl(contacts_->asString(QStringLiteral("EMail"))));
 }
 
 void TfrmCustomer::focusField(const QString& field)

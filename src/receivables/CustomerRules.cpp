@@ -2,9 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
-#include "platform/system/Environment.h"
 
-#include <QRegularExpression>
 
 namespace kt7::receivables {
 namespace {
@@ -117,43 +115,6 @@ Decision mayChangeCustomerCurrency(db::Database& db, int customerId)
     if (rowExists(db, QStringLiteral("ARInv"), kCustomerID, customerId))
         return Decision::refuse(QStringLiteral("Currency cannot be changed... \nInvoice(s) already exist"), QStringLiteral("cboCurrency"));
     return Decision::allow();
-}
-
-QVariant webPageToStore(const QString& typed)
-{
-    if (typed.isEmpty()) return {};
-    if (typed.startsWith(QLatin1String("http://"), Qt::CaseSensitive)) {
-        const QString rest = typed.mid(7);
-        return rest.isEmpty() ? QVariant() : QVariant(rest);
-    }
-    return typed;
-}
-
-QUrl customerWebUrl(const QString& webPage)
-{
-    const QString page = webPage.trimmed();
-    if (page.isEmpty()) return {};
-    // A page stored with a web scheme of its own ("https://", "HTTP://") opens as
-    // it is; any other scheme ("file://", "javascript:") is only text after "http://".
-    static const QRegularExpression scheme(QStringLiteral("^https?://"), QRegularExpression::CaseInsensitiveOption);
-    if (scheme.match(page).hasMatch()) {
-        const QUrl url(page, QUrl::TolerantMode);
-        const QString s = url.scheme().toLower();
-        return url.isValid() && (s == QLatin1String("http") || s == QLatin1String("https")) ? url : QUrl();
-    }
-    // The page goes after a fixed scheme; whatever it holds is percent-encoded
-    // and cannot add a scheme, a user or a command of its own.
-    const QByteArray encoded = QUrl::toPercentEncoding(page, "/:?#[]=&;,+%~.-_!$'()*");
-    QUrl url(QStringLiteral("http://") + QString::fromLatin1(encoded), QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != QLatin1String("http")) return {};
-    return url;
-}
-
-QUrl customerMailUrl(const QString& email)
-{
-    const QString address = email.trimmed();
-    if (address.isEmpty()) return {};
-    return mailLink(address);
 }
 
 QString customerInUse(db::Database& db, int customerId)

@@ -1,9 +1,9 @@
 #pragma once
 // Customers without their windows: the number and ID a new customer takes from
 // the counter row, the tests a customer passes before it is written, its save,
-// the currency that stays once invoices exist, the web page as stored and as
-// opened, the uses that stop a delete and the delete itself, the customers list
-// filter, and the check of a customer picked for a document. Salesmen,
+// the currency that stays once invoices exist, the uses that stop a delete
+// and the delete itself, the customers list filter, and the check of a customer
+// picked for a document. Salesmen,
 // customer types and customer contacts have their rules here too.
 #include "ledger/GLAccountRules.h"
 #include "ledger/MasterRecordForm.h"
@@ -12,7 +12,6 @@
 #include "platform/system/Decision.h"
 
 #include <QString>
-#include <QUrl>
 #include <QVariant>
 #include <optional>
 
@@ -65,17 +64,6 @@ qint64 saveCustomer(db::Table& customer);
 // May the currency of a stored customer change? Refused while it has AR
 // invoices, posted or not: "Currency cannot be changed... \nInvoice(s) already exist".
 Decision mayChangeCustomerCurrency(db::Database& db, int customerId);
-
-// The web page as typed, as it is stored: "" is null, a leading "http://"
-// (these lower-case letters exactly) is dropped, anything else is kept.
-QVariant webPageToStore(const QString& typed);
-// The address the web button opens: a stored page that begins with a web
-// scheme of its own ("https://", "HTTP://") as it is, any other as "http://"
-// and the page percent-encoded, so it can name no other scheme ("file://",
-// "javascript:"). Invalid (nothing to open) for an empty page.
-QUrl customerWebUrl(const QString& webPage);
-// "mailto:" and the address percent-encoded; invalid for an empty address.
-QUrl customerMailUrl(const QString& email);
 
 // Why a customer may not be deleted, as the reason line of the refusal: AR
 // invoices, posted or not ("Invoice(s) exist for this customer"), then AR

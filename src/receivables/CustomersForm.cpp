@@ -5,6 +5,7 @@
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountSearchForm.h"
 #include "ledger/GLAccountsForm.h"
+#include "ledger/PartyContact.h"
 #include "receivables/CustomerForm.h"
 #include "receivables/CustomerRules.h"
 #include "receivables/CustomerSearchForm.h"
@@ -264,7 +265,7 @@ void TfrmCustomers::btnDeleteClick()
 {
     if (tblCustomer->isEmpty() || tblCustomer->isNull(kCustomerID)) return;
     const QString question = QStringLiteral("Delete '") + customerCaption(*tblCustomer) + QStringLiteral("'?");
-    if (deleteWithQuestion(this, question, QStringLiteral("tblCustomer"), *tblCustomer, [this] { return removeCustomer(*tblCustomer); })) {
+    if (ledger::deleteWithQuestion(this, question, QStringLiteral("tblCustomer"), *tblCustomer, [this] { return removeCustomer(*tblCustomer); })) {
         balances_.clear();
         grid->reload();
     }
@@ -312,13 +313,13 @@ void TfrmCustomers::mnuPaymentsClick()
 void TfrmCustomers::popPhoneClick()
 {
     if (tblCustomer->isEmpty() || tblCustomer->asString(QStringLiteral("Phone")).isEmpty()) return;
-    dialPhone(tblCustomer->asString(QStringLiteral("CustomerName")), tblCustomer->asString(QStringLiteral("Phone")));
+    ledger::dialPhone(tblCustomer->asString(QStringLiteral("CustomerName")), tblCustomer->asString(QStringLiteral("Phone")));
 }
 
 void TfrmCustomers::popEMailClick()
 {
     if (tblCustomer->isEmpty()) return;
-    openAddress(customerMailUrl(tblCustomer->asString(QStringLiteral("EMail"))));
+    ledger::openAddress(ledger::partyMailUrl(tblCustomer->asString(QStringLiteral("EMail"))));
 }
 
 void TfrmCustomers::mnuRefreshClick()

@@ -4,7 +4,6 @@
 // customer's invoices and payments, and the phone and e-mail conveniences. One
 // instance ("frmCustomers"), hidden on close and reused until the company is closed.
 #include "ledger/CursorGrid.h"
-#include "payables/VendorsForm.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 #include "platform/system/Decision.h"
@@ -12,7 +11,6 @@
 
 #include <QHash>
 #include <QMainWindow>
-#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -85,10 +83,5 @@ TfrmCustomers* showCustomers(int customerId = 0);
 using CustomerDocumentsOpener = std::function<void(int customerId)>;
 void setCustomerInvoicesOpener(CustomerDocumentsOpener open);
 void setCustomerPaymentsOpener(CustomerDocumentsOpener open);
-
-// The phone, e-mail and delete conveniences shared with the vendor windows.
-using payables::deleteWithQuestion;
-using payables::dialPhone;
-using payables::openAddress;
 
 } // namespace kt7::receivables

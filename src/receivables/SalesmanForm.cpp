@@ -1,6 +1,7 @@
 #include "receivables/SalesmanForm.h"
 #include "platform/ui/Help.h"
 
+#include "ledger/PartyContact.h"
 #include "receivables/CustomerRules.h"
 #include "receivables/CustomersForm.h"
 #include "receivables/SalesmenForm.h"
@@ -85,7 +86,7 @@ TfrmSalesman::TfrmSalesman(QWidget* parent) : MasterRecordForm(QStringLiteral("S
         connect(b, &QToolButton::clicked, this, [this, field] {
             guarded([&] {
                 const QString number = table().asString(field);
-                if (!number.isEmpty()) dialPhone(contactFullName(table().asString(kFirst), table().asString(kLast)), number);
+                if (!number.isEmpty()) ledger::dialPhone(contactFullName(table().asString(kFirst), table().asString(kLast)), number);
             });
         });
         return b;
@@ -127,7 +128,7 @@ TfrmSalesman::TfrmSalesman(QWidget* parent) : MasterRecordForm(QStringLiteral("S
     g->setColumnStretch(1, 2);
     g->setColumnStretch(4, 1);
     connect(btnEMail, &QToolButton::clicked, this,
-            [this] { guarded([this] { openAddress(customerMailUrl(table().asString(QStringLiteral("EMail")))); }); });
+            [this] { guarded([this] { ledger::openAddress(ledger::partyMailUrl(table().asString(QStringLiteral("EMail")))); }); });
 
     memoNotes = new QPlainTextEdit(notes);
     memoNotes->setObjectName(QStringLiteral("memoNotes"));

@@ -1,6 +1,7 @@
 #include "receivables/SalesmenForm.h"
 
 #include "ledger/MasterRecordForm.h"
+#include "ledger/PartyContact.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/CustomerRules.h"
 #include "receivables/CustomersForm.h"
@@ -76,12 +77,12 @@ void TfrmSalesmen::popPhoneClick()
     if (table().isEmpty()) return;
     const QString phone = table().asString(QStringLiteral("BusinessPhone"));
     if (!phone.isEmpty())
-        dialPhone(contactFullName(table().asString(QStringLiteral("FirstName")), table().asString(QStringLiteral("LastName"))), phone);
+        ledger::dialPhone(contactFullName(table().asString(QStringLiteral("FirstName")), table().asString(QStringLiteral("LastName"))), phone);
 }
 
 void TfrmSalesmen::popEMailClick()
 {
-    if (!table().isEmpty()) openAddress(customerMailUrl(table().asString(QStringLiteral("EMail"))));
+    if (!table().isEmpty()) ledger::openAddress(ledger::partyMailUrl(table().asString(QStringLiteral("EMail"))));
 }
 
 TfrmSalesmen* showSalesmen(int salesmanId)

@@ -185,6 +185,25 @@ TEST_P(VendorFormTest, CurrencyIsRefusedOnceInvoicesExistAndWebPageIsStoredWitho
     EXPECT_EQ(vendorField(db(), "2002", "WebPage").toString(), "www.fresh.com");
 }
 
+TEST_P(VendorFormTest, WebPageButtonOpensOnlyWebAddresses)
+{
+    addVendor(db(), 20001, "2002", "Fresh", home);
+    QPointer<TfrmVendor> form = new TfrmVendor;
+    ASSERT_TRUE(form->openVendor(20001));
+    form->show();
+    RecordingOpener opener;
+    setShellOpener(&opener);
+    for (const char* page : {"javascript:alert(1)", "file:///etc/passwd", "HTTPS://secure.fresh.com"}) {
+        form->editWebPage->clear();
+        QTest::keyClicks(form->editWebPage, page);
+        form->btnWebPageClick();
+    }
+    setShellOpener(nullptr);
+    // A stored page naming another scheme is only text after "http://".
+    EXPECT_EQ(opener.opened, (QStringList{"http://file///etc/passwd", "https://secure.fresh.com"}));
+    form->btnCancelClick();
+}
+
 TEST_P(VendorFormTest, ContactsOfANewVendorWaitUntilTheVendorIsSaved)
 {
     QPointer<TfrmVendor> form = new TfrmVendor;

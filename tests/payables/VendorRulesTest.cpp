@@ -1,7 +1,6 @@
 // Vendors without their windows: numbering from the counter row, the save
-// rules and messages, the currency that stays once invoices exist, the web
-// page as stored and opened, the delete rules, the list filter, vendor types
-// and contact names.
+// rules and messages, the currency that stays once invoices exist, the delete
+// rules, the list filter, vendor types and contact names.
 #include "PayablesFixture.h"
 
 #include "payables/VendorRules.h"
@@ -161,47 +160,6 @@ TEST_P(VendorRulesTest, CurrencyStaysOnceTheVendorHasInvoices)
     EXPECT_EQ(refused.message, "Currency cannot be changed... \nInvoice(s) already exist");
     EXPECT_EQ(refused.field, "cboCurrency");
     EXPECT_TRUE(mayChangeVendorCurrency(db(), 10001).allowed());
-}
-
-TEST(VendorWebPage, StoredWithoutTheLowerCasePrefixAndOpenedWithAFixedScheme)
-{
-    const QString long30 = "http://www.abcdefghijklmno.com"; // 30 characters
-    ASSERT_EQ(long30.size(), 30);
-    struct Stored {
-        QString typed;
-        QVariant stored;
-    };
-    const QList<Stored> stored = {
-        {"", QVariant()},
-        {"http://www.acme.com", "www.acme.com"},
-        {long30, long30.mid(7)},                      // all 23 characters after the prefix
-        {"HTTP://www.acme.com", "HTTP://www.acme.com"}, // only the lower-case prefix is dropped
-        {"https://www.acme.com", "https://www.acme.com"},
-        {"www.acme.com", "www.acme.com"},
-    };
-    for (const Stored& c : stored) EXPECT_EQ(webPageToStore(c.typed), c.stored) << c.typed.toStdString();
-
-    struct Opened {
-        QString page, url;
-    };
-    const QList<Opened> opened = {
-        {"www.acme.com", "http://www.acme.com"},
-        {"www.acme.com/price list", "http://www.acme.com/price%20list"},
-        {"HTTP://www.acme.com/x", "http://www.acme.com/x"}, // a scheme of its own: as it is
-        {"https://secure.acme.com", "https://secure.acme.com"},
-        {"", ""},
-    };
-    for (const Opened& c : opened)
-        EXPECT_EQ(vendorWebUrl(c.page).toString(QUrl::FullyEncoded), c.url) << c.page.toStdString();
-    // Quotes, blanks and ampersands cannot leave the address: they are encoded or the link is refused.
-    const QUrl odd = vendorWebUrl("acme.com/\" & rm -rf ~");
-    if (odd.isValid()) {
-        EXPECT_EQ(odd.scheme(), "http");
-        EXPECT_FALSE(odd.toString(QUrl::FullyEncoded).contains(' '));
-        EXPECT_FALSE(odd.toString(QUrl::FullyEncoded).contains('"'));
-    }
-    EXPECT_EQ(vendorMailUrl("sales dept@acme.com").toString(QUrl::FullyEncoded), "mailto:sales%20dept@acme.com");
-    EXPECT_FALSE(vendorMailUrl("").isValid());
 }
 
 class VendorDeleteTest : public PayablesTest {

@@ -1,7 +1,6 @@
 // Customers without their windows: numbering from the counter row, the save
-// rules and messages, the currency that stays once invoices exist, the web
-// page as stored and opened, the delete rules, the list filter, salesmen,
-// customer types and contact names.
+// rules and messages, the currency that stays once invoices exist, the delete
+// rules, the list filter, salesmen, customer types and contact names.
 #include "ReceivablesFixture.h"
 
 #include "receivables/CustomerRules.h"
@@ -206,49 +205,6 @@ TEST_P(CustomerRulesTest, CurrencyStaysOnceTheCustomerHasInvoices)
     EXPECT_EQ(refused.message, "Currency cannot be changed... \nInvoice(s) already exist");
     EXPECT_EQ(refused.field, "cboCurrency");
     EXPECT_TRUE(mayChangeCustomerCurrency(db(), 10001).allowed());
-}
-
-TEST(CustomerWebPage, StoredWithoutTheLowerCasePrefixAndOpenedWithAFixedScheme)
-{
-    const QString long30 = "http://www.abcdefghijklmno.com"; // 30 characters
-    ASSERT_EQ(long30.size(), 30);
-    struct Stored {
-        QString typed;
-        QVariant stored;
-    };
-    const QList<Stored> stored = {
-        {"", QVariant()},
-        {"http://www.acme.com", "www.acme.com"},
-        {long30, long30.mid(7)},                      // all 23 characters after the prefix
-        {"HTTP://www.acme.com", "HTTP://www.acme.com"}, // only the lower-case prefix is dropped
-        {"https://www.acme.com", "https://www.acme.com"},
-        {"www.acme.com", "www.acme.com"},
-    };
-    for (const Stored& c : stored) EXPECT_EQ(webPageToStore(c.typed), c.stored) << c.typed.toStdString();
-
-    struct Opened {
-        QString page, url;
-    };
-    const QList<Opened> opened = {
-        {"www.acme.com", "http://www.acme.com"},
-        {"www.acme.com/price list", "http://www.acme.com/price%20list"},
-        {"HTTP://www.acme.com/x", "http://www.acme.com/x"}, // a scheme of its own: as it is
-        {"https://secure.acme.com", "https://secure.acme.com"},
-        {"", ""},
-    };
-    for (const Opened& c : opened)
-        EXPECT_EQ(customerWebUrl(c.page).toString(QUrl::FullyEncoded), c.url) << c.page.toStdString();
-    // Quotes, blanks and ampersands cannot leave the address: they are encoded or the link is refused.
-    for (const QString& page : {QString("acme.com/\" & rm -rf ~"), QString("file:///etc/passwd"), QString("javascript:alert(1)"),
-                                QString("smb://server/share")}) {
-        const QUrl odd = customerWebUrl(page);
-        if (!odd.isValid()) continue;
-        EXPECT_EQ(odd.scheme(), "http") << page.toStdString();
-        EXPECT_FALSE(odd.toString(QUrl::FullyEncoded).contains(' '));
-        EXPECT_FALSE(odd.toString(QUrl::FullyEncoded).contains('"'));
-    }
-    EXPECT_EQ(customerMailUrl("sales dept@acme.com").toString(QUrl::FullyEncoded), "mailto:sales%20dept@acme.com");
-    EXPECT_FALSE(customerMailUrl("").isValid());
 }
 
 class CustomerDeleteTest : public ReceivablesTest {

@@ -1,0 +1,117 @@
+#include "ledger/PostingDialog.h"
+
+#include "ledger/JVsPostForm.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Decision.h"
+#include "platform/ui/Placement.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/KT7Form.h"
+#include "shell/Rights.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kt7::ledger {
+
+PostingDialog::PostingDialog(db::Database& db, const QString& name, const QString& caption, QWidget* parent)
+    : QDialog(parent), db_(db)
+{
+    ui::registerWindow(this, name);
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    lblRecordCount = new QLabel(this);
+    lblRecordCount->setObjectName(QStringLiteral("lblRecordCount"));
+    lblRecordCount->setAlignment(Qt::AlignCenter);
+    // Wide enough for the caption in the title bar with its buttons.
+    lblRecordCount->setMinimumWidth(QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption) * 13 / 10 + 120);
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setValue(0);
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    buttons->addStretch();
+    auto* box = new QVBoxLayout(this);
+    box->addWidget(lblRecordCount);
+    box->addWidget(ProgressBar1);
+    box->addLayout(buttons);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(btnOK, &QPushButton::clicked, this, &PostingDialog::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void PostingDialog::setRecordCount(int count, const QString& text)
+{
+    count_ = count;
+    lblRecordCount->setText(text);
+}
+
+void PostingDialog::btnOKClick()
+{
+    bool locked = false;
+    bool waiting = false;
+    try {
+        if (count_ == 0 || !ui::accept(mayRun(), this)) {
+            done(QDialog::Rejected);
+            return;
+        }
+        PostingProgress progress;
+        progress.started = [&](int total) {
+            locked = true;
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            waiting = true;
+            ProgressBar1->setRange(0, std::max(total, 1));
+            ProgressBar1->setValue(0);
+        };
+        progress.stepped = [&](int done) { ProgressBar1->setValue(done); };
+        const QString notPosted = post(progress, [](const QString& text) { return ui::askRetry(text); });
+        if (waiting) QApplication::restoreOverrideCursor();
+        waiting = false;
+        if (!notPosted.isEmpty()) ui::messageDlg(notPosted, ui::DlgType::Warning, ui::OK);
+    } catch (const std::exception& e) {
+        if (waiting) QApplication::restoreOverrideCursor();
+        ui::showFailure(e);
+    }
+    done(locked ? QDialog::Accepted : QDialog::Rejected);
+}
+
+bool execPostingDialog(std::unique_ptr<PostingDialog> dialog, QWidget* caller, bool showWhenEmpty)
+{
+    if (dialog->recordCount() == 0 && !showWhenEmpty) return false;
+    dialog->adjustSize();
+    if (caller) ui::centreOver(dialog.get(), caller);
+    return dialog->exec() == QDialog::Accepted;
+}
+
+bool userHoldsRight(const QString& right)
+{
+    shell::TfrmKT7* main = shell::frmKT7();
+    if (!main) return false;
+    if (!main->SecurityActive) return true;
+    shell::RightsSource* users = main->users();
+    if (!users || main->CurrentUser.isEmpty()) return false;
+    if (!users->anyUser()) return true;
+    return users->right(main->CurrentUser, right).value_or(false);
+}
+
+void offerJournalVoucherPosting(QWidget* caller, bool onlyWithRight)
+{
+    if (onlyWithRight && !userHoldsRight(QStringLiteral("JVs"))) return;
+    postJournalVouchers(caller);
+}
+
+} // namespace kt7::ledger

@@ -1,0 +1,92 @@
+#pragma once
+// The frame every posting dialog shares (journal vouchers, AP invoices, AP
+// cheques, inventory receipts and adjustments, AR invoices, AR payments): the
+// centred count label over the progress bar and OK/Cancel, the run with its
+// wait cursor, progress and the message naming what was left unposted, the
+// way the lists open it and the ledger's Post Journal Vouchers that follows a
+// sub-ledger's posting. Each dialog says only what is its own: its name and
+// caption, what it counts, whether it may run now and how it posts.
+#include "platform/db/Database.h"
+#include "platform/system/Decision.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace kt7::ledger {
+
+// What a run tells its dialog.
+struct PostingProgress {
+    std::function<void(int total)> started; // the table locks are held; `total` documents to go
+    std::function<void(int done)> stepped;  // after each document
+};
+
+// Asked with a lock's message while the lock is refused; false gives up.
+using RetryQuestion = std::function<bool(const QString& text)>;
+
+// Runs a posting run whole with `progress` as its started and stepped hooks;
+// the run's result.
+template <class Hooks, class Run>
+auto runWithProgress(Run& run, const PostingProgress& progress, const RetryQuestion& retry)
+{
+    Hooks hooks;
+    hooks.started = progress.started;
+    hooks.stepped = progress.stepped;
+    run.setHooks(std::move(hooks));
+    return run.run(retry);
+}
+
+class PostingDialog : public QDialog {
+    Q_OBJECT
+public:
+    int recordCount() const { return count_; }
+
+    // The OK button: when documents wait and the dialog may run now, posts
+    // them, then closes. Accepted once the run held its table locks (also
+    // when it then failed), else Rejected.
+    void btnOKClick();
+
+    QLabel* lblRecordCount = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+protected:
+    // Registers the dialog as `name`, with its caption, controls and layout.
+    PostingDialog(db::Database& db, const QString& name, const QString& caption, QWidget* parent);
+    // The number of documents waiting and the label's text (from the constructor).
+    void setRecordCount(int count, const QString& text);
+    // May the run start now? (The run looks at no window: the dialog tells it
+    // whether an entry window of its kind is open.)
+    virtual Decision mayRun() = 0;
+    // Posts through the dialog's run, telling `progress` and asking `retry`
+    // while a table lock is refused; the message naming the documents left
+    // unposted, empty when none.
+    virtual QString post(const PostingProgress& progress, const RetryQuestion& retry) = 0;
+
+    db::Database& db_;
+
+private:
+    int count_ = 0;
+};
+
+// How the lists open a posting dialog: closed unseen when nothing waits
+// unless `showWhenEmpty`; else centred on `caller`, kept on the screen and
+// shown modally. The dialog is freed before this returns. True when it
+// returned OK.
+bool execPostingDialog(std::unique_ptr<PostingDialog> dialog, QWidget* caller, bool showWhenEmpty);
+
+// Whether the logged-on user holds `right`, asked without a refusal box:
+// security off or no users, yes; nobody logged on, no.
+bool userHoldsRight(const QString& right);
+
+// After a sub-ledger's posting returned OK: the ledger's Post Journal
+// Vouchers (unseen when no voucher waits); with `onlyWithRight`, only for a
+// user who holds the journal vouchers right.
+void offerJournalVoucherPosting(QWidget* caller, bool onlyWithRight);
+
+} // namespace kt7::ledger
