@@ -2,6 +2,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "ledger/BankingListForm.h"
+#include "ledger/PartyContact.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/system/Error.h"
@@ -15,8 +16,6 @@
 #include "receivables/ARPaymentsPostForm.h"
 #include "receivables/ARPaymentsFindForm.h"
 #include "receivables/ARPaymentsReport.h"
-#include "receivables/CustomerRules.h"
-#include "receivables/CustomersForm.h"
 #include "receivables/CustomerForm.h"
 #include "shell/ModuleWindows.h"
 
@@ -379,14 +378,14 @@ void TfrmARPayments::popPhoneClick()
 {
     const CustomerNames c = currentCustomer();
     if (c.phone.isEmpty()) return;
-    dialPhone(c.name, c.phone);
+    ledger::dialPhone(c.name, c.phone);
 }
 
 void TfrmARPayments::popEMailClick()
 {
     const CustomerNames c = currentCustomer();
     if (c.email.isEmpty()) return;
-    openAddress(customerMailUrl(c.email));
+    ledger::openAddress(ledger::partyMailUrl(c.email));
 }
 
 TfrmARPayments::CustomerNames TfrmARPayments::currentCustomer()
