@@ -17,7 +17,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStyledItemDelegate;
 
 namespace kt7::ui {
 class DateEdit;
@@ -53,11 +52,45 @@ public:
     // after the first unless set (the other entry forms' grids set theirs).
     void setLookupColumns(const QList<int>& columns) { lookupColumns_ = columns; hasLookupColumns_ = true; }
     bool isLookupColumn(int column) const;
-    // Where Enter goes from a cell: a column of the same line, or -1 for the
-    // first column of the next line (a new line past the last). Unset, Enter
-    // goes to the next column and from the last one to the next line.
-    void setEnterColumn(std::function<int(int row, int column)> next) { enterColumn_ = std::move(next); }
     using QTableWidget::edit;
+
+    // Where Enter, Tab and Shift+Tab lead from a cell. `Own` leaves the key
+    // to the grid's own movement from cell to cell; `Column` goes to a column
+    // of the same line; `NextLine` to the first column of the next line, a
+    // new line being asked for after the last; `PreviousLine` to a column of
+    // the line above. Shift+Tab in the first cell of the first line always
+    // leaves the grid backward (leaveBackward) before any rule is asked.
+    struct Step {
+        enum Kind { Own, Column, NextLine, PreviousLine } kind = Own;
+        int column = 0;
+    };
+    // key is Qt::Key_Return (for either Enter key), Qt::Key_Tab or Qt::Key_Backtab.
+    using StepRule = std::function<Step(int key, int row, int column)>;
+    // Without a rule Enter goes to the next column and from the last column
+    // to the next line; Tab and Shift+Tab are the grid's own.
+    void setStepRule(StepRule rule) { stepRule_ = std::move(rule); }
+
+    // Paints an ellipsis button at the right end of the cells of these
+    // columns (a click on the cell is the window's to answer); the columns
+    // should be ellipsisWidth() wider than their text.
+    void setEllipsisColumns(const QList<int>& columns);
+    static int ellipsisWidth(const QWidget* widget);
+
+    // The window's keys around the grid, the same in every entry window that
+    // holds one: Enter in another control moves to the next control (except
+    // in the controls listed, the window's buttons); Page Down in another
+    // control goes to the grid's first line and first column, or asks for a
+    // first line (appendRequested) when there is none. Called once the grid
+    // and the window's controls are in their window. With `pageDownFirst`
+    // the window sees Page Down before its controls do (a combo box's own
+    // Page Down does not apply).
+    void serveWindowKeys(const QList<QWidget*>& enterStays, bool pageDownFirst = false);
+
+    // The lines' commands New (Ctrl+Ins) and Delete (Ctrl+Del), on the grid
+    // and its pop-up menu ("mnuNew", "mnuDelete"); the menu does not pop up
+    // while `locked` answers true (a posted document).
+    void addLineCommands(const std::function<void()>& newLine, const std::function<void()>& deleteLine,
+                         const std::function<bool()>& locked);
 
 signals:
     void lookupKey(int row, int column, QChar key); // a printable key typed in a lookup column
@@ -78,18 +111,18 @@ private:
     void showEditor();
     void focusLeft();
 
+    // Moves as a step rule says; true when the key was used.
+    bool step(int key, const QModelIndex& at);
+
     bool alwaysShowEditor_ = false;
+    StepRule stepRule_;
+    QWidget* servedWindow_ = nullptr;
+    QList<QWidget*> enterStays_;
+    QList<QObject*> pageDownFirst_;
     QList<int> lookupColumns_;
     bool hasLookupColumns_ = false;
-    std::function<int(int, int)> enterColumn_;
     QMetaObject::Connection focusWatch_;
 };
-
-// The delegate of a lookup column: the cell's text with an ellipsis button
-// painted at its right end (a click on the cell opens the lookup), and the
-// width that button takes.
-QStyledItemDelegate* newLookupColumnDelegate(QObject* parent);
-int lookupButtonWidth(const QWidget* grid);
 
 class TfrmJV : public QWidget {
     Q_OBJECT
@@ -135,7 +168,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

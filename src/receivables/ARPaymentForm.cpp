@@ -208,10 +208,10 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     grid_->setLookupColumns({int(PmtColumn::WriteOffAccount), int(PmtColumn::Sub1), int(PmtColumn::Sub2), int(PmtColumn::Sub3),
                              int(PmtColumn::Name)});
     grid_->setItemDelegateForColumn(int(PmtColumn::InvoiceNo), new InvoiceColumn([this](int row) { return invoiceChoices(row); }, grid_));
-    for (int c = int(PmtColumn::WriteOffAccount); c <= int(PmtColumn::Name); ++c)
-        grid_->setItemDelegateForColumn(c, ledger::newLookupColumnDelegate(grid_));
+    grid_->setEllipsisColumns({int(PmtColumn::WriteOffAccount), int(PmtColumn::Sub1), int(PmtColumn::Sub2), int(PmtColumn::Sub3),
+                               int(PmtColumn::Name)});
     int widths[11] = {90, 76, 80, 80, 70, 70, 84, 48, 48, 48, 200};
-    for (int c = int(PmtColumn::WriteOffAccount); c < int(PmtColumn::Name); ++c) widths[c] += ledger::lookupButtonWidth(grid_);
+    for (int c = int(PmtColumn::WriteOffAccount); c < int(PmtColumn::Name); ++c) widths[c] += ledger::JVLineGrid::ellipsisWidth(grid_);
     for (int c = 0; c < 11; ++c) grid_->setColumnWidth(c, widths[c]);
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->verticalHeader()->setVisible(false);
@@ -221,16 +221,20 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     // Enter skips the invoice's own columns, and passes over the write-off
     // account of a line that writes nothing off.
-    grid_->setEnterColumn([this](int row, int column) {
+    // Enter skips the invoice's own columns, and passes over the write-off
+    // account of a line that writes nothing off; Tab is the grid's own.
+    grid_->setStepRule([this](int key, int row, int column) {
+        using Step = ledger::JVLineGrid::Step;
+        if (key != Qt::Key_Return) return Step{};
         switch (PmtColumn(column)) {
-        case PmtColumn::InvoiceNo: case PmtColumn::Date: case PmtColumn::Owing: return int(PmtColumn::Payment);
+        case PmtColumn::InvoiceNo: case PmtColumn::Date: case PmtColumn::Owing: return Step{Step::Column, int(PmtColumn::Payment)};
         case PmtColumn::WriteOffAccount: {
-            if (row < 0 || row >= entry_->lines().size()) return -1;
-            const ARPmtLine& l = entry_->lines()[row];
-            return l.writeOff.isZero() && !l.writeOffAccountId ? -1 : column + 1;
+            const bool nothing = row >= 0 && row < entry_->lines().size() && entry_->lines()[row].writeOff.isZero()
+                                 && !entry_->lines()[row].writeOffAccountId;
+            return nothing ? Step{Step::NextLine, 0} : Step{Step::Column, column + 1};
         }
-        case PmtColumn::Name: return -1;
-        default: return column + 1;
+        case PmtColumn::Name: return Step{Step::NextLine, 0};
+        default: return Step{Step::Column, column + 1};
         }
     });
 
@@ -340,9 +344,8 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     connect(grid_, &ledger::JVLineGrid::clearCell, this, [this](int row, int column) { run([&] { clearCell(row, column); }); });
     connect(grid_, &ledger::JVLineGrid::appendRequested, this, [this] { newLine(); });
     connect(grid_, &ledger::JVLineGrid::leaveBackward, this, [this] { editGLYear_->setFocus(); });
-    // Page Down in the bank or customer combo goes to the lines, as elsewhere in the header.
-    cboBank_->installEventFilter(this);
-    cboCustomer_->installEventFilter(this);
+    // Enter moves through the header, Page Down goes to the lines (also from the combos).
+    grid_->serveWindowKeys({btnOK, btnCancel, btnHelp}, true);
     btnBank_->setFocusPolicy(Qt::NoFocus);
     btnPaymentDate_->setFocusPolicy(Qt::NoFocus);
     setTabOrder(editCustomerNo_, cboCustomer_);
@@ -702,41 +705,6 @@ void TfrmARPayment::dropUntouchedLine(int row)
     run([&] {
         if (entry_->deleteLine(row)) showLines();
     });
-}
-
-void TfrmARPayment::keyPressEvent(QKeyEvent* event)
-{
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    QWidget* at = focusWidget();
-    const bool inGrid = at && (at == grid_ || grid_->isAncestorOf(at));
-    // Enter moves through the header as Tab does; on a button it presses it.
-    if (enter && !(event->modifiers() & Qt::ControlModifier) && !inGrid && !qobject_cast<QPushButton*>(at)) {
-        focusNextChild();
-        return;
-    }
-    // Page Down from the header goes to the first line of the grid.
-    if (event->key() == Qt::Key_PageDown && !inGrid) {
-        goToLines();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void TfrmARPayment::goToLines()
-{
-    grid_->setFocus();
-    if (grid_->rowCount() > 0) grid_->setCurrentCell(0, int(PmtColumn::InvoiceNo));
-    else newLine();
-}
-
-bool TfrmARPayment::eventFilter(QObject* watched, QEvent* event)
-{
-    if ((watched == cboBank_ || watched == cboCustomer_) && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_PageDown) {
-        goToLines();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmARPayment::closeEvent(QCloseEvent* event)

@@ -61,8 +61,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showPayment();
@@ -70,8 +68,6 @@ private:
     // The invoices the drop-down of line `row` offers: number and ID.
     QList<std::pair<QString, int>> invoiceChoices(int row) const;
     void clearCell(int row, int column);
-    // Page Down outside the grid: the grid's first line (a new one when it has none).
-    void goToLines();
     // Drops line `row` when it was appended and never given an invoice or amount.
     void dropUntouchedLine(int row);
     void run(const std::function<void()>& command);
