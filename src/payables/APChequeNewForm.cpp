@@ -260,8 +260,11 @@ bool TfrmAPChequeNew::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmAPChequeNew::btnCancelClick()
+void TfrmAPChequeNew::btnCancelClick() { reject(); }
+
+void TfrmAPChequeNew::reject()
 {
+    // Cancel and Esc put back every entry as it was when the dialog showed.
     cboCurrency_->setCurrentIndex(snapshot_.currency);
     cboVendor_->setCurrentIndex(snapshot_.vendor);
     (snapshot_.single ? optSingleCheque_ : optAutoCreate_)->setChecked(true);
@@ -269,7 +272,8 @@ void TfrmAPChequeNew::btnCancelClick()
     editChequeDate_->setText(snapshot_.cheque);
     editPeriod_->setText(snapshot_.period);
     editYear_->setText(snapshot_.year);
-    reject();
+    (snapshot_.single ? optSingleCheque_ : optAutoCreate_)->setFocus();
+    QDialog::reject();
 }
 
 void TfrmAPChequeNew::btnOKClick()
@@ -328,8 +332,9 @@ void TfrmAPChequeNew::btnOKClick()
         created_ = run.written();
         ui::messageDlg(chequesCreatedMessage(created_), ui::DlgType::Information, ui::OK);
         if (!failure.isEmpty()) ui::messageDlg(failure, ui::DlgType::Error, ui::OK);
+        // A batch that found nothing closes as Cancel, keeping the entries.
         if (created_ > 0) accept();
-        else reject();
+        else done(QDialog::Rejected);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         ui::showFailure(e);

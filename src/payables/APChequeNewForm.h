@@ -32,6 +32,7 @@ public:
 
     void btnOKClick();
     void btnCancelClick();
+    void reject() override;
 
     // Reads the period edit (1 to 12) and the year edit (two digits, or a
     // four-digit year as shown); a refusal focuses the edit and says why.

@@ -679,6 +679,17 @@ TEST_P(APChequeWindowTest, NewChequeDialogDatesAndPeriod)
     EXPECT_EQ(chequeDate->text(), "15 Mar 08");
     EXPECT_EQ(period->text(), "3");
     EXPECT_EQ(year->text(), "2008");
+    // Esc puts back what the dialog showed with.
+    period->setFocus();
+    period->setText("5");
+    due->setFocus();
+    QTest::keyClick(due, Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    EXPECT_EQ(period->text(), "3");
+    EXPECT_EQ(due->text(), "15 Mar 08");
     // Entering a date shows it as typed, in the locale's order.
     due->setFocus();
     EXPECT_EQ(due->text(), "03/15/08");
