@@ -120,6 +120,7 @@ JVLineGrid::JVLineGrid(int rows, int columns, QWidget* parent) : QTableWidget(ro
         if (!old || !now || now->window() != window()) return;
         const auto inGrid = [this](QWidget* w) { return w == this || isAncestorOf(w); };
         if (inGrid(old) && !inGrid(now)) focusLeft();
+        else if (!inGrid(old) && inGrid(now) && old->window() == window()) emit entered();
     });
 }
 
@@ -224,6 +225,13 @@ bool JVLineGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
 
 bool JVLineGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    // The grid's own commands (Ctrl+Ins, Ctrl+Del) win over what a cell
+    // editor would make of those keys.
+    if (event->type() == QEvent::ShortcutOverride && watched->parent() == viewport()) {
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const QAction* a : actions())
+            if (a->isEnabled() && a->shortcuts().contains(pressed)) return true;
+    }
     // Page Down seen before the window's controls, when the window asked for it.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_PageDown
         && pageDownFirst_.contains(watched) && static_cast<QWidget*>(watched)->window() == servedWindow_) {

@@ -88,7 +88,8 @@ public:
 
     // The lines' commands New (Ctrl+Ins) and Delete (Ctrl+Del), on the grid
     // and its pop-up menu ("mnuNew", "mnuDelete"); the menu does not pop up
-    // while `locked` answers true (a posted document).
+    // while `locked` answers true (a posted document). The two keys are the
+    // grid's also while a cell editor is open.
     void addLineCommands(const std::function<void()>& newLine, const std::function<void()>& deleteLine,
                          const std::function<bool()>& locked);
 
@@ -97,6 +98,7 @@ signals:
     void clearCell(int row, int column);            // Delete in a lookup column
     void appendRequested();                         // Page Down, or Enter past the last line
     void leaveBackward();                           // Shift+Tab in the first cell
+    void entered();                                 // the focus came in from another control of the window
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
