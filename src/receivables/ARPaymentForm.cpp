@@ -12,6 +12,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/GridRows.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Prompt.h"
@@ -217,7 +218,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     grid_->verticalHeader()->setVisible(false);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setWordWrap(false);
-    grid_->setMinimumHeight(grid_->horizontalHeader()->height() + 6 * grid_->verticalHeader()->defaultSectionSize() + 4);
+    grid_->setMinimumHeight(grid_->horizontalHeader()->height() + 2 * grid_->verticalHeader()->defaultSectionSize() + 4);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     // Enter skips the invoice's own columns, and passes over the write-off
     // account of a line that writes nothing off.
@@ -272,16 +273,21 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     auto* btnHelp = new QPushButton(QStringLiteral("&Help"), this);
     named(btnHelp, "btnHelp");
     ui::setWindowHelp(this, btnHelp);
-    auto* buttons = new QHBoxLayout;
+    auto* pnlBottom = new QWidget(this);
+    named(pnlBottom, "pnlBottom");
+    auto* buttons = new QHBoxLayout(pnlBottom);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     buttons->addWidget(btnHelp);
+    // The grid shows six lines on the first show; a double-click on the bottom panel restores that size.
+    firstShowSize_ = new ui::FirstShowSize(this, pnlBottom);
 
     auto* box = new QVBoxLayout(this);
     box->addLayout(header);
     box->addWidget(grid_, 1);
-    box->addLayout(buttons);
+    box->addWidget(pnlBottom);
     int w = 30;
     for (int c = 0; c < 10; ++c) w += widths[c];
     resize(w + 200, sizeHint().height());
@@ -344,6 +350,13 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     connect(grid_, &ledger::JVLineGrid::clearCell, this, [this](int row, int column) { run([&] { clearCell(row, column); }); });
     connect(grid_, &ledger::JVLineGrid::appendRequested, this, [this] { newLine(); });
     connect(grid_, &ledger::JVLineGrid::leaveBackward, this, [this] { editGLYear_->setFocus(); });
+    // The year shows four digits, and its last two while it is being edited;
+    // Delete in the bank combo clears the bank.
+    editGLYear_->installEventFilter(this);
+    cboBank_->installEventFilter(this);
+    // A header control typed in is a change to ask about on closing.
+    for (QLineEdit* e : {editChequeNo_, editChequeAmount_, static_cast<QLineEdit*>(editPaymentDate_), editGLPeriod_, editGLYear_})
+        connect(e, &QLineEdit::textEdited, this, [this] { headerTyped_ = true; });
     // Enter moves through the header, Page Down goes to the lines (also from the combos).
     grid_->serveWindowKeys({btnOK, btnCancel, btnHelp}, true);
     btnBank_->setFocusPolicy(Qt::NoFocus);
@@ -405,7 +418,7 @@ void TfrmARPayment::showPayment()
     editChequeAmount_->setText(h.chequeAmount ? report::formatFloat(QStringLiteral("0.00#"), *h.chequeAmount) : QString());
     editPaymentDate_->setDate(h.paymentDate);
     editGLPeriod_->setText(h.glPeriod ? QString::number(*h.glPeriod) : QString());
-    editGLYear_->setText(h.glYear ? QStringLiteral("%1").arg(*h.glYear % 100, 2, 10, QLatin1Char('0')) : QString());
+    showYear(editGLYear_->hasFocus());
     lblPosted_->setVisible(h.posted);
     lblReconciled_->setVisible(h.reconciled);
     const bool ro = entry_->readOnly();
@@ -539,7 +552,9 @@ bool TfrmARPayment::readHeader()
         period = p;
     }
     try {
-        year = ledger::yearFromTwoDigits(editGLYear_->text());
+        // Shown with four digits unless the user typed two.
+        const QString y = editGLYear_->text().trimmed();
+        year = y.size() == 4 && h.glYear && y == QString::number(*h.glYear) ? h.glYear : ledger::yearFromTwoDigits(y);
     } catch (const UserError& e) {
         return apply(Decision::refuse(e.message(), PmtYearField));
     }
@@ -707,9 +722,48 @@ void TfrmARPayment::dropUntouchedLine(int row)
     });
 }
 
+void TfrmARPayment::showYear(bool editing)
+{
+    const std::optional<int>& y = entry_->header().glYear;
+    const bool was = showing_;
+    showing_ = true;
+    editGLYear_->setMaxLength(editing ? 2 : 4);
+    editGLYear_->setText(!y ? QString() : editing ? QStringLiteral("%1").arg(*y % 100, 2, 10, QLatin1Char('0')) : QString::number(*y));
+    showing_ = was;
+}
+
+void TfrmARPayment::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    firstShowSize_->onShow(grid_, 6);
+}
+
+bool TfrmARPayment::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == editGLYear_ && !showing_) {
+        if (event->type() == QEvent::FocusIn) {
+            showYear(true);
+        } else if (event->type() == QEvent::FocusOut && !entry_->readOnly()) {
+            // The two digits typed become the payment's year, shown with four.
+            run([this] {
+                const std::optional<int> year = ledger::yearFromTwoDigits(editGLYear_->text());
+                if (year != entry_->header().glYear) apply(entry_->setPeriod(entry_->header().glPeriod, year));
+            });
+            showYear(false);
+        }
+    }
+    if (watched == cboBank_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete
+        && !entry_->readOnly()) {
+        run([this] { apply(entry_->setBank(std::nullopt)); });
+        showPayment();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TfrmARPayment::closeEvent(QCloseEvent* event)
 {
-    if (closing_ || entry_->readOnly() || !entry_->changing() || !entry_->modified()) {
+    if (closing_ || entry_->readOnly() || !entry_->changing() || !(entry_->modified() || headerTyped_)) {
         if (!closing_) entry_->cancel();
         event->accept();
         return;

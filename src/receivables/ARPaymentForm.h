@@ -19,6 +19,7 @@ class QAction;
 
 namespace kt7::ui {
 class DateEdit;
+class FirstShowSize;
 }
 namespace kt7::ledger {
 class JVLineGrid;
@@ -61,6 +62,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showPayment();
@@ -71,6 +74,8 @@ private:
     // Drops line `row` when it was appended and never given an invoice or amount.
     void dropUntouchedLine(int row);
     void run(const std::function<void()>& command);
+    // The year: four digits, or its last two while being edited.
+    void showYear(bool editing);
     bool apply(const Decision& d);
     bool readHeader();
     void cellEdited(int row, int column, const QString& text);
@@ -94,6 +99,8 @@ private:
     QMenu* popup_;
     QAction* mnuOutstanding_;
     bool outstandingOnly_ = true;
+    ui::FirstShowSize* firstShowSize_ = nullptr;
+    bool headerTyped_ = false;
     bool showing_ = false;
     bool closing_ = false;
 };

@@ -1001,6 +1001,11 @@ TEST_P(ARPaymentPostingTest, EntryGridKeysAndWriteOffLookups)
     ASSERT_EQ(form->focusWidget(), invoiceBox()); // the editor shows on every cell
     QTest::keyClick(form->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(form->focusWidget()->objectName(), "editGLYear");
+    // The year is edited as two digits and shown with four.
+    auto* year = form->findChild<QLineEdit*>("editGLYear");
+    EXPECT_EQ(year->text(), "08");
+    year->selectAll();
+    QTest::keyClicks(year, "09");
 
     // Enter moves through the header; Page Down goes to the grid's first line.
     auto* chequeNo = form->findChild<QLineEdit*>("editChequeNo");
@@ -1009,10 +1014,25 @@ TEST_P(ARPaymentPostingTest, EntryGridKeysAndWriteOffLookups)
     EXPECT_EQ(form->focusWidget()->objectName(), "cboBank");
     QTest::keyClick(form->focusWidget(), Qt::Key_Return);
     EXPECT_EQ(form->focusWidget()->objectName(), "editChequeAmount");
+    EXPECT_EQ(year->text(), "2009");
+    EXPECT_EQ(form->entry().header().glYear, 2009);
     QTest::keyClick(form->focusWidget(), Qt::Key_PageDown);
     EXPECT_EQ(form->focusWidget(), grid);
     EXPECT_EQ(grid->currentRow(), 0);
     EXPECT_EQ(grid->currentColumn(), int(PmtColumn::InvoiceNo));
+    // Delete in the bank combo clears the bank.
+    QTest::keyClick(form->findChild<QComboBox*>("cboBank"), Qt::Key_Delete);
+    EXPECT_FALSE(form->entry().header().bankId);
+    form->btnCancelClick();
+
+    // A new payment with only its cheque number typed is a change to ask about.
+    form = new receivables::TfrmARPayment;
+    form->startNew();
+    form->show();
+    QTest::keyClicks(form->findChild<QLineEdit*>("editChequeNo"), "Z9");
+    prompt.expect("Do you want to save changes?", ui::Cancel);
+    form->close();
+    EXPECT_TRUE(form->isVisible());
     form->btnCancelClick();
 }
 
