@@ -170,6 +170,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     cboWarehouse = new QComboBox;
     cboWarehouse->setObjectName(QStringLiteral("cboWarehouse"));
     cboWarehouse->setMinimumWidth(ui::editWidth(cboWarehouse, 20));
+    cboWarehouse->installEventFilter(this);
     whRow->addWidget(cboWarehouse, 1);
     head->addLayout(whRow, 3, 4, 1, 2);
 
@@ -687,6 +688,14 @@ bool TfrmARInvoice::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == pnlBottom && event->type() == QEvent::MouseButtonDblClick && designedSize_.isValid()) {
         resize(designedSize_);
+        return true;
+    }
+    // Delete in the warehouse combo empties the invoice's warehouse.
+    if (watched == cboWarehouse && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        run([this] {
+            if (gate()) accept(entry_->setWarehouse(std::nullopt));
+        });
+        showHeader();
         return true;
     }
     // Keys typed into the read-only boxes say why they are read-only.

@@ -491,6 +491,57 @@ TEST_P(ARInvoiceEntryTest, GridKeysFollowTheWindowsTable)
     form->close();
 }
 
+// Delete in the warehouse combo empties the warehouse, so OK stops on it; on a
+// posted invoice it shows the posted-invoice message and changes nothing.
+TEST_P(ARInvoiceEntryTest, DeleteInTheWarehouseComboEmptiesIt)
+{
+    QPointer<receivables::TfrmARInvoice> form = new receivables::TfrmARInvoice(db());
+    form->newInvoice();
+    form->show();
+    form->customer->chooseRow(0);
+    ASSERT_TRUE(form->entry().appendLine());
+    ASSERT_TRUE(form->entry().setItem(0, 11));
+    ASSERT_TRUE(form->entry().setQuantity(0, 1));
+    form->fillGrid();
+    ASSERT_EQ(form->cboWarehouse->currentText(), "Main");
+    QTest::keyClick(form->cboWarehouse, Qt::Key_Delete);
+    EXPECT_FALSE(form->entry().header().warehouseId.has_value());
+    EXPECT_EQ(form->cboWarehouse->currentIndex(), -1);
+    {
+        ScriptedPrompt p;
+        p.expect("Warehouse no longer exists");
+        form->btnOKClick();
+    }
+    ASSERT_FALSE(form.isNull()) << "the window stays open on the refusal";
+    EXPECT_EQ(rowCount(db(), "ARInv"), 0);
+    form->cboWarehouse->setCurrentIndex(1);
+    emit form->cboWarehouse->activated(1);
+    EXPECT_EQ(form->entry().header().warehouseId, 3);
+    form->btnOKClick();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.isNull());
+    ASSERT_EQ(receivables::readARInvoice(db(), 0)->header.warehouseId, 3);
+
+    db::Query q(db());
+    q.lines() << R"(UPDATE "ARInv" SET "Posted" = :p)";
+    q.bind("p", true);
+    q.exec();
+    form = new receivables::TfrmARInvoice(db());
+    ASSERT_TRUE(form->openInvoice(0));
+    form->show();
+    {
+        ScriptedPrompt p;
+        p.expect(receivables::PostedInvoiceMessage);
+        QTest::keyClick(form->cboWarehouse, Qt::Key_Delete);
+    }
+    EXPECT_EQ(form->entry().header().warehouseId, 3);
+    EXPECT_EQ(form->cboWarehouse->currentText(), "Zeta");
+    {
+        ScriptedPrompt p; // nothing changed: closes without a question
+        form->close();
+    }
+}
+
 KT7_BOTH_ENGINES(ARInvoiceEntryTest);
 
 } // namespace
