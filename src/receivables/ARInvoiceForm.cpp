@@ -142,6 +142,13 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     lblShipToAddress = new QLabel;
     lblShipToAddress->setObjectName(QStringLiteral("lblShipToAddress"));
     head->addWidget(lblShipToAddress, 2, 4, 1, 2);
+    // Shown only with a customer; their room is kept, so the grid does not
+    // shrink when the customer is chosen.
+    for (QLabel* l : {lblAddress, lblTerms, lblShipToAddress}) {
+        QSizePolicy p = l->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        l->setSizePolicy(p);
+    }
 
     // Date, period, warehouse, order number, printed.
     head->addWidget(new QLabel(QStringLiteral("Date:")), 3, 0);
@@ -347,8 +354,12 @@ void TfrmARInvoice::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (designedSize_.isValid()) return;
-    // On the first show the grid holds exactly five lines.
+    // On the first show the grid holds exactly five lines, above the
+    // horizontal scroll bar that the override description beyond the
+    // normal width brings.
     ui::fitGridRows(this, DBGrid1, 5);
+    if (DBGrid1->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && ui::columnsWidth(DBGrid1) > DBGrid1->viewport()->width())
+        resize(width(), height() + DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGrid1));
     designedSize_ = size();
 }
 

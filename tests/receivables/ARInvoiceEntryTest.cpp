@@ -16,7 +16,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -487,6 +489,28 @@ TEST_P(ARInvoiceEntryTest, GridKeysFollowTheWindowsTable)
     emit grid->cellClicked(0, desc);
     EXPECT_EQ(lookup, "Item");
     EXPECT_EQ(form->entry().lines().at(0).itemId, 11) << "closing the lookup keeps the item";
+    form->entry().cancel();
+    form->close();
+}
+
+// On its first show the window holds exactly five lines in view, above the
+// horizontal scroll bar; choosing the customer (which shows its address and
+// terms) takes none of that room.
+TEST_P(ARInvoiceEntryTest, FirstShowHoldsFiveLines)
+{
+    QPointer<receivables::TfrmARInvoice> form = new receivables::TfrmARInvoice(db());
+    form->newInvoice();
+    form->show();
+    QCoreApplication::processEvents();
+    auto rowsInView = [&] {
+        QCoreApplication::processEvents();
+        return double(form->DBGrid1->viewport()->height()) / form->DBGrid1->verticalHeader()->defaultSectionSize();
+    };
+    EXPECT_DOUBLE_EQ(rowsInView(), 5.0);
+    EXPECT_TRUE(form->DBGrid1->horizontalScrollBar()->isVisible()) << "the override description lies beyond the normal width";
+    form->customer->chooseRow(0);
+    EXPECT_TRUE(form->lblTerms->isVisible());
+    EXPECT_DOUBLE_EQ(rowsInView(), 5.0);
     form->entry().cancel();
     form->close();
 }
