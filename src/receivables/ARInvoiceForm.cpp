@@ -72,6 +72,17 @@ QString addressOf(db::Database& db, std::optional<int> customerId, bool shipTo)
     return parts.join(QStringLiteral(", "));
 }
 
+// The name of a currency ("" without one or when it is gone).
+QString currencyNameOf(db::Database& db, std::optional<int> currencyId)
+{
+    if (!currencyId) return {};
+    db::Query q(db);
+    q.lines() << R"(SELECT "CurrencyName" FROM "Currency" WHERE "CurrencyID" = :id)";
+    q.bind(QStringLiteral("id"), *currencyId);
+    q.open();
+    return q.next() ? q.asString(QStringLiteral("CurrencyName")) : QString();
+}
+
 QLineEdit* readOnlyAmount(const QString& name, const QString& hint)
 {
     auto* e = new QLineEdit;
@@ -220,6 +231,12 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     lblTaxes = new QLabel;
     lblTaxes->setObjectName(QStringLiteral("lblTaxes"));
     bottom->addWidget(lblTaxes, 0, 0);
+    lblCurrency = new QLabel;
+    lblCurrency->setObjectName(QStringLiteral("lblCurrency"));
+    bottom->addWidget(lblCurrency, 1, 0);
+    lblExchangeRate = new QLabel;
+    lblExchangeRate->setObjectName(QStringLiteral("lblExchangeRate"));
+    bottom->addWidget(lblExchangeRate, 2, 0);
     bottom->setColumnStretch(0, 1);
     editInvoiceAmount = readOnlyAmount(QStringLiteral("editInvoiceAmount"), QStringLiteral("Invoice Amount"));
     editPaidAmount = readOnlyAmount(QStringLiteral("editPaidAmount"), QStringLiteral("Amount Paid"));
@@ -419,6 +436,11 @@ void TfrmARInvoice::showHeader()
     lblShipToAddress->setText(addressOf(db, h.customerId, true));
     lblTerms->setText(termsText(h.cod, h.discPC, h.discDays, h.netDays));
     editShipToName->setText(shipToText(db, h.customerId));
+    const QString currency = currencyNameOf(db, h.currencyId);
+    lblCurrency->setVisible(withCustomer);
+    lblExchangeRate->setVisible(withCustomer);
+    lblCurrency->setText(QStringLiteral("Currency: ") + currency);
+    lblExchangeRate->setText(h.currencyId ? QStringLiteral("Exchange Rate: ") + QString::number(entry_->currencyRate(), 'g', 15) : QString());
     editInvoiceDate->setDate(h.invoiceDate);
     editGLPeriod->setText(h.glPeriod ? QString::number(*h.glPeriod) : QString());
     if (!editGLYear->hasFocus()) editGLYear->setText(h.glYear ? QString::number(*h.glYear) : QString());

@@ -515,6 +515,31 @@ TEST_P(ARInvoiceEntryTest, FirstShowHoldsFiveLines)
     form->close();
 }
 
+// The window shows the customer's currency and its current rate; without a
+// customer neither shows.
+TEST_P(ARInvoiceEntryTest, WindowShowsTheCustomersCurrencyAndRate)
+{
+    writeRow(db(), "Currency", {{"CurrencyID", 2}, {"CurrencyName", "Far"}, {"ExchangeRate", 1.35}});
+    db::Query q(db());
+    q.lines() << R"(UPDATE "Customer" SET "CurrencyID" = :c WHERE "CustomerID" = 1)";
+    q.bind("c", 2);
+    q.exec();
+    QPointer<receivables::TfrmARInvoice> form = new receivables::TfrmARInvoice(db());
+    form->newInvoice();
+    form->show();
+    EXPECT_FALSE(form->lblCurrency->isVisible());
+    EXPECT_FALSE(form->lblExchangeRate->isVisible());
+    form->customer->chooseRow(0); // Able, in Far
+    EXPECT_TRUE(form->lblCurrency->isVisible());
+    EXPECT_EQ(form->lblCurrency->text(), "Currency: Far");
+    EXPECT_EQ(form->lblExchangeRate->text(), "Exchange Rate: 1.35");
+    form->customer->clearCustomer();
+    EXPECT_FALSE(form->lblCurrency->isVisible());
+    EXPECT_FALSE(form->lblExchangeRate->isVisible());
+    form->entry().cancel();
+    form->close();
+}
+
 // Delete in the warehouse combo empties the warehouse, so OK stops on it; on a
 // posted invoice it shows the posted-invoice message and changes nothing.
 TEST_P(ARInvoiceEntryTest, DeleteInTheWarehouseComboEmptiesIt)
