@@ -1,6 +1,7 @@
 #include "receivables/ARInvoiceForm.h"
 
-#include "inventory/ItemEdit.h"
+#include "inventory/ItemRules.h"
+#include "inventory/ItemSearchForm.h"
 #include "ledger/JVEntry.h"
 #include "ledger/JVForm.h"
 #include "platform/db/Query.h"
@@ -582,9 +583,21 @@ void TfrmARInvoice::lookup(int row, int column, QChar key)
     const ARInvLine line = entry_->lines().at(row);
     const QRect cell = DBGrid1->visualRect(DBGrid1->model()->index(row, column));
     const QRect below(DBGrid1->viewport()->mapToGlobal(cell.topLeft()), cell.size());
-    const std::optional<int> id =
-        inventory::chooseItem(DBGrid1, line.itemId.value_or(0), key, column == int(ARInvColumn::Description), below);
-    if (!id || !gate()) {
+    const bool byDescription = column == int(ARInvColumn::Description);
+    const std::optional<int> id = inventory::pickItem(DBGrid1, line.itemId.value_or(0), key, byDescription, below);
+    if (!id) {
+        fillGrid();
+        return;
+    }
+    // A suspended item chosen by its description sends the user to the
+    // item column; the line keeps its item.
+    if (const Decision may = inventory::mayChooseItem(entry_->database(), *id, byDescription); !may) {
+        if (byDescription) DBGrid1->setCurrentCell(row, int(ARInvColumn::Item));
+        accept(may);
+        fillGrid();
+        return;
+    }
+    if (!gate()) {
         fillGrid();
         return;
     }

@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"
 #include "ledger/JVForm.h"
+#include "inventory/ItemSearchForm.h"
 #include "receivables/ARInvoiceEntry.h"
 #include "receivables/ARInvoiceForm.h"
 #include "receivables/CustomerNumberEdit.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QApplication>
@@ -489,6 +491,49 @@ TEST_P(ARInvoiceEntryTest, GridKeysFollowTheWindowsTable)
     emit grid->cellClicked(0, desc);
     EXPECT_EQ(lookup, "Item");
     EXPECT_EQ(form->entry().lines().at(0).itemId, 11) << "closing the lookup keeps the item";
+    form->entry().cancel();
+    form->close();
+}
+
+// A suspended item picked in the lookup is refused and the line keeps its
+// item; picked by its description, the message names it and the grid goes
+// to the item column.
+TEST_P(ARInvoiceEntryTest, ASuspendedItemPickedInTheLookupIsRefused)
+{
+    QPointer<receivables::TfrmARInvoice> form = new receivables::TfrmARInvoice(db());
+    form->newInvoice();
+    form->show();
+    form->customer->chooseRow(0);
+    ASSERT_TRUE(form->entry().appendLine());
+    ASSERT_TRUE(form->entry().setItem(0, 11));
+    form->fillGrid();
+    using C = receivables::ARInvColumn;
+    auto pickSuspended = [] {
+        QTimer::singleShot(0, [] {
+            inventory::TfrmItemSearch* dlg = inventory::TfrmItemSearch::instance();
+            dlg->LocateItemID(13);
+            dlg->btnOK->click();
+        });
+    };
+    const struct {
+        C column;
+        const char* message;
+        C after;
+    } cases[] = {
+        {C::Item, "Item has been suspended", C::Item},
+        {C::Description, "Item 'X-1: Old' has been suspended", C::Item},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        form->DBGrid1->setCurrentCell(0, int(C::Quantity));
+        ScriptedPrompt p;
+        p.expect(c.message);
+        pickSuspended();
+        form->lookup(0, int(c.column));
+        EXPECT_EQ(form->entry().lines().at(0).itemId, 11);
+        EXPECT_EQ(form->DBGrid1->item(0, int(C::Item))->text(), "W-1");
+        EXPECT_EQ(form->DBGrid1->currentColumn(), c.column == C::Description ? int(c.after) : int(C::Quantity));
+    }
     form->entry().cancel();
     form->close();
 }
