@@ -300,6 +300,15 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     connect(DBGrid1, &QTableWidget::cellClicked, this, clickLookup);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, clickLookup);
     connect(DBGrid1, &ledger::JVLineGrid::leaveBackward, this, [this] { cboWarehouse->setFocus(); });
+    // Leaving the grid takes back a new line left untouched, also the one
+    // the grid comes back to.
+    connect(DBGrid1, &ledger::JVLineGrid::left, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            const auto& lines = entry_->lines();
+            for (int row = int(lines.size()) - 1; row >= 0; --row)
+                if (blank(lines.at(row)) && !entry_->header().posted && entry_->deleteLine(row)) fillGrid();
+        });
+    });
     connect(DBGrid1, &ledger::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) {
         if (isLookupColumn(column)) run([&] { lookup(row, column, key); });
     });

@@ -538,6 +538,37 @@ TEST_P(ARInvoiceEntryTest, ASuspendedItemPickedInTheLookupIsRefused)
     form->close();
 }
 
+// Leaving the grid for another control takes back a new line left
+// untouched, also when it is the first line; a filled line stays.
+TEST_P(ARInvoiceEntryTest, LeavingTheGridDropsAnUntouchedNewLine)
+{
+    QPointer<receivables::TfrmARInvoice> form = new receivables::TfrmARInvoice(db());
+    form->newInvoice();
+    form->show();
+    QApplication::setActiveWindow(form);
+    form->customer->chooseRow(0);
+    form->appendLine();
+    ASSERT_EQ(form->entry().lines().size(), 1);
+    ASSERT_EQ(QApplication::focusWidget(), form->DBGrid1);
+    form->editDescription->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->entry().lines().isEmpty());
+    EXPECT_EQ(form->DBGrid1->rowCount(), 0);
+
+    form->appendLine();
+    ASSERT_TRUE(form->entry().setItem(0, 11));
+    form->fillGrid();
+    form->appendLine();
+    ASSERT_EQ(form->entry().lines().size(), 2);
+    form->editDescription->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->entry().lines().size(), 1);
+    EXPECT_EQ(form->entry().lines().at(0).itemId, 11);
+    EXPECT_EQ(form->DBGrid1->rowCount(), 1);
+    form->entry().cancel();
+    form->close();
+}
+
 // On its first show the window holds exactly five lines in view, above the
 // horizontal scroll bar; choosing the customer (which shows its address and
 // terms) takes none of that room.
