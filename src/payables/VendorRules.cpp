@@ -197,16 +197,4 @@ std::optional<ledger::MasterDelete> vendorTypeDelete(db::Table& vendorTypes)
                                 [db, id] { return vendorTypeInUse(*db, id); }};
 }
 
-QString contactFullName(const QString& firstName, const QString& lastName)
-{
-    if (!firstName.isEmpty() && !lastName.isEmpty()) return firstName + QLatin1Char(' ') + lastName;
-    return firstName + lastName;
-}
-
-void checkContactFields(const db::Table& contact)
-{
-    if (contactFullName(contact.asString(QStringLiteral("FirstName")), contact.asString(QStringLiteral("LastName"))).isEmpty())
-        required(QStringLiteral("FirstName"), QStringLiteral("Contact Name"));
-}
-
 } // namespace kt7::payables

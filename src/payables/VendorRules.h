@@ -5,6 +5,7 @@
 // and the delete itself, the vendors list filter, and the check of a vendor
 // picked for a document. Vendor types and vendor contacts have their rules here too.
 #include "ledger/GLAccountRules.h"
+#include "ledger/PartyContact.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 #include "platform/system/Decision.h"
@@ -101,10 +102,8 @@ QString vendorTypeInUse(db::Database& db, int vendorTypeId);
 // have it); nullopt when the cursor has no row.
 std::optional<ledger::MasterDelete> vendorTypeDelete(db::Table& vendorTypes);
 
-// --- Vendor contacts.
-// First name, a blank and last name when both are present, otherwise the two run together.
-QString contactFullName(const QString& firstName, const QString& lastName);
-// "Field 'Contact Name' must have a value" (on FirstName) when both names are empty.
-void checkContactFields(const db::Table& contact);
+// --- Vendor contacts: their name and check are the party contacts' (ledger/PartyContact.h).
+using ledger::checkContactFields;
+using ledger::contactFullName;
 
 } // namespace kt7::payables

@@ -6,6 +6,7 @@
 // picked for a document. Salesmen,
 // customer types and customer contacts have their rules here too.
 #include "ledger/GLAccountRules.h"
+#include "ledger/PartyContact.h"
 #include "ledger/MasterRecordForm.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
@@ -116,10 +117,8 @@ QString salesmanInUse(db::Database& db, int salesmanId);
 // The delete of the cursor's salesman (named by its full name); nullopt without a row.
 std::optional<ledger::MasterDelete> salesmanDelete(db::Table& salesmen);
 
-// --- Customer contacts.
-// First name, a blank and last name when both are present, otherwise the two run together.
-QString contactFullName(const QString& firstName, const QString& lastName);
-// "Field 'Contact Name' must have a value" (on FirstName) when both names are empty.
-void checkContactFields(const db::Table& contact);
+// --- Customer contacts: their name and check are the party contacts' (ledger/PartyContact.h).
+using ledger::checkContactFields;
+using ledger::contactFullName;
 
 } // namespace kt7::receivables
