@@ -3,6 +3,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "ledger/PartyContact.h"
+#include "ledger/PersonForm.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompt.h"
@@ -233,27 +234,7 @@ void PartyForm::buildContactsPage()
     connect(gridContacts->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { contactsChanged(); });
 }
 
-void PartyForm::buildNotesPage()
-{
-    QWidget* notes = page(QStringLiteral("tabNotes"));
-    memoNotes = new QPlainTextEdit(notes);
-    memoNotes->setObjectName(QStringLiteral("memoNotes"));
-    memoNotes->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* n = new QVBoxLayout(notes);
-    n->addWidget(memoNotes);
-    auto* notesMenu = new QMenu(this);
-    mnuWordWrap = notesMenu->addAction(QStringLiteral("Word Wrap"));
-    mnuWordWrap->setObjectName(QStringLiteral("mnuWordWrap"));
-    mnuWordWrap->setCheckable(true);
-    mnuWordWrap->setChecked(true);
-    connect(mnuWordWrap, &QAction::toggled, this, [this](bool on) {
-        memoNotes->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-        memoNotes->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    });
-    memoNotes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(memoNotes, &QWidget::customContextMenuRequested, this,
-            [this, notesMenu](const QPoint& at) { notesMenu->popup(memoNotes->mapToGlobal(at)); });
-}
+void PartyForm::buildNotesPage() { ledger::buildNotesPage(this, page(QStringLiteral("tabNotes")), memoNotes, mnuWordWrap); }
 
 void PartyForm::finishLayout()
 {
@@ -310,6 +291,20 @@ void PartyForm::btnPhoneClick()
 void PartyForm::btnEMailClick() { openAddress(partyMailUrl(table().asString(QStringLiteral("EMail")))); }
 
 void PartyForm::btnWebPageClick() { openAddress(partyWebUrl(table().asString(kWebPage))); }
+
+void PartyForm::showSavedContact(const QString& windowName, int partyId, int contactId)
+{
+    for (QWidget* w : ui::windowsInCreationOrder()) {
+        const QString name = w->objectName();
+        if (name != windowName && !name.startsWith(windowName + QLatin1Char('_'))) continue;
+        auto* form = qobject_cast<PartyForm*>(w);
+        if (!form || form->partyId() != partyId) continue;
+        try {
+            form->locateContact(contactId);
+        } catch (...) { // positioning is a courtesy
+        }
+    }
+}
 
 void PartyForm::locateContact(int contactId)
 {

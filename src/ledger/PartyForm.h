@@ -92,6 +92,10 @@ public:
     void popContactEMailClick();
     // Re-reads the contacts and stands on this one (first row when missing).
     void locateContact(int contactId);
+    // After a contact form saved: every party form of this window name
+    // ("frmVendor", and its numbered instances) showing the contact's party
+    // moves its contacts grid to the contact.
+    static void showSavedContact(const QString& windowName, int partyId, int contactId);
 
 protected:
     PartyForm(Description description, QWidget* parent);
