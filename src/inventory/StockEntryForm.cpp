@@ -160,7 +160,6 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     grid->setHorizontalHeaderLabels(titles);
     grid->setLookupColumns({int(StockColumn::ItemNo), int(StockColumn::Description)});
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
     grid->setWordWrap(false);
     grid->horizontalHeader()->setStretchLastSection(true);
     root->addWidget(grid, 1);
@@ -182,23 +181,9 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     bottom->addWidget(btnHelp);
     root->addWidget(pnlBottom);
 
-    auto* actNew = new QAction(QStringLiteral("New"), this);
-    actNew->setObjectName(QStringLiteral("mnuNew"));
-    actNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    auto* actDelete = new QAction(QStringLiteral("Delete"), this);
-    actDelete->setObjectName(QStringLiteral("mnuDelete"));
-    actDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    grid->addAction(actNew);
-    grid->addAction(actDelete);
-    connect(actNew, &QAction::triggered, this, [this] { run([this] { appendLine(); }); });
-    connect(actDelete, &QAction::triggered, this, [this] { run([this] { deleteCurrentLine(); }); });
-    connect(grid, &QWidget::customContextMenuRequested, this, [this, actNew, actDelete](const QPoint& at) {
-        if (entry_->header().posted) return; // no pop-up on a posted document
-        QMenu menu;
-        menu.addAction(actNew);
-        menu.addAction(actDelete);
-        menu.exec(grid->viewport()->mapToGlobal(at));
-    });
+    grid->addLineCommands([this] { run([this] { appendLine(); }); }, [this] { run([this] { deleteCurrentLine(); }); },
+                       [this] { return entry_->header().posted; });
+    grid->serveWindowKeys({btnOK, btnCancel, btnHelp});
     connect(grid, &QTableWidget::itemChanged, this, &StockEntryForm::gridItemChanged);
     connect(grid, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
         if (filling_ || previousRow < 0 || previousRow == row) return;
@@ -575,22 +560,6 @@ void StockEntryForm::closeEvent(QCloseEvent* event)
     } else {
         event->ignore();
     }
-}
-
-void StockEntryForm::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !grid->hasFocus() && !btnOK->hasFocus() &&
-        !btnCancel->hasFocus() && !btnHelp->hasFocus()) {
-        focusNextChild();
-        return;
-    }
-    if (event->key() == Qt::Key_PageDown && !grid->hasFocus()) {
-        grid->setFocus();
-        if (grid->rowCount() > 0) grid->setCurrentCell(0, 0);
-        else run([this] { appendLine(); });
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 bool StockEntryForm::eventFilter(QObject* watched, QEvent* event)

@@ -52,6 +52,8 @@ protected:
     void addViewCommand(const char* name, const QString& menuText, const QString& popupText, std::function<void()> fn);
     // Runs a command; a failure is shown like the default handler shows it.
     void run(const std::function<void()>& command);
+    // The grid's pop-up menu (New, Edit, Delete and the view commands).
+    QMenu* popupMenu() const { return popup_; }
 
     void showEvent(QShowEvent* event) override;
 

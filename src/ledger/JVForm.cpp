@@ -64,7 +64,7 @@ bool isTyping(const QKeyEvent* event)
 class EllipsisColumn : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    static int buttonWidth(const QWidget* w) { return w->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 10; }
+    static int buttonWidth(const QWidget* w) { return JVLineGrid::ellipsisWidth(w); }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -120,12 +120,61 @@ JVLineGrid::JVLineGrid(int rows, int columns, QWidget* parent) : QTableWidget(ro
         if (!old || !now || now->window() != window()) return;
         const auto inGrid = [this](QWidget* w) { return w == this || isAncestorOf(w); };
         if (inGrid(old) && !inGrid(now)) focusLeft();
+        else if (!inGrid(old) && inGrid(now) && old->window() == window()) emit entered();
     });
 }
 
 JVLineGrid::~JVLineGrid()
 {
     disconnect(focusWatch_);
+}
+
+int JVLineGrid::ellipsisWidth(const QWidget* widget)
+{
+    return widget->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 10;
+}
+
+void JVLineGrid::setEllipsisColumns(const QList<int>& columns)
+{
+    for (int c : columns) setItemDelegateForColumn(c, new EllipsisColumn(this));
+}
+
+void JVLineGrid::serveWindowKeys(const QList<QWidget*>& enterStays, bool pageDownFirst)
+{
+    if (servedWindow_) servedWindow_->removeEventFilter(this);
+    servedWindow_ = window();
+    enterStays_ = enterStays;
+    servedWindow_->installEventFilter(this);
+    if (!pageDownFirst) return;
+    for (QWidget* w : servedWindow_->findChildren<QWidget*>()) {
+        if (w == this || isAncestorOf(w) || pageDownFirst_.contains(w)) continue;
+        w->installEventFilter(this);
+        pageDownFirst_ << w;
+        connect(w, &QObject::destroyed, this, [this](QObject* gone) { pageDownFirst_.removeAll(gone); });
+    }
+}
+
+void JVLineGrid::addLineCommands(const std::function<void()>& newLine, const std::function<void()>& deleteLine,
+                                 const std::function<bool()>& locked)
+{
+    auto* actNew = new QAction(QStringLiteral("New"), this);
+    actNew->setObjectName(QStringLiteral("mnuNew"));
+    actNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    auto* actDelete = new QAction(QStringLiteral("Delete"), this);
+    actDelete->setObjectName(QStringLiteral("mnuDelete"));
+    actDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    addAction(actNew);
+    addAction(actDelete);
+    connect(actNew, &QAction::triggered, this, newLine);
+    connect(actDelete, &QAction::triggered, this, deleteLine);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this, actNew, actDelete, locked](const QPoint& at) {
+        if (locked && locked()) return;
+        QMenu menu;
+        menu.addAction(actNew);
+        menu.addAction(actDelete);
+        menu.exec(viewport()->mapToGlobal(at));
+    });
 }
 
 bool JVLineGrid::isLookupColumn(int column) const
@@ -176,6 +225,39 @@ bool JVLineGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
 
 bool JVLineGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    // The grid's own commands (Ctrl+Ins, Ctrl+Del) win over what a cell
+    // editor would make of those keys.
+    if (event->type() == QEvent::ShortcutOverride && watched->parent() == viewport()) {
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const QAction* a : actions())
+            if (a->isEnabled() && a->shortcuts().contains(pressed)) return true;
+    }
+    // Page Down seen before the window's controls, when the window asked for it.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_PageDown
+        && pageDownFirst_.contains(watched) && static_cast<QWidget*>(watched)->window() == servedWindow_) {
+        setFocus();
+        if (rowCount() > 0) setCurrentCell(0, 0);
+        else emit appendRequested();
+        return true;
+    }
+    // The window's keys that reached the window (no control used them).
+    if (watched == servedWindow_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        QWidget* focus = QApplication::focusWidget();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !hasFocus() && !(focus && enterStays_.contains(focus))) {
+            // The next control, as Tab would go.
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(servedWindow_, &tab);
+            return true;
+        }
+        if (key->key() == Qt::Key_PageDown && !hasFocus()) {
+            setFocus();
+            if (rowCount() > 0) setCurrentCell(0, 0);
+            else emit appendRequested();
+            return true;
+        }
+        return false;
+    }
     if (event->type() == QEvent::KeyPress && watched->parent() == viewport()) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) alwaysShowEditor(true);
@@ -211,12 +293,41 @@ bool JVLineGrid::navigationKey(QKeyEvent* event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (event->modifiers() & Qt::ControlModifier) return true; // swallowed
         commitPending();
-        if (column >= 0 && column < columnCount() - 1) {
-            setCurrentCell(at.row(), column + 1);
-        } else if (at.isValid()) {
-            if (at.row() + 1 >= rowCount()) emit appendRequested();
-            else setCurrentCell(at.row() + 1, 0);
-        }
+        if (at.isValid()) step(Qt::Key_Return, at);
+        return true;
+    }
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && at.isValid() && stepRule_
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (stepRule_(event->key(), at.row(), at.column()).kind == Step::Own) return false;
+        commitPending();
+        step(event->key(), at);
+        return true;
+    }
+    return false;
+}
+
+bool JVLineGrid::step(int key, const QModelIndex& at)
+{
+    Step to;
+    if (stepRule_) {
+        to = stepRule_(key, at.row(), at.column());
+    } else if (key == Qt::Key_Return) {
+        to.kind = at.column() < columnCount() - 1 ? Step::Column : Step::NextLine;
+        to.column = at.column() + 1;
+    }
+    switch (to.kind) {
+    case Step::Own:
+        return false;
+    case Step::Column:
+        setCurrentCell(at.row(), std::clamp(to.column, 0, columnCount() - 1));
+        return true;
+    case Step::NextLine:
+        if (at.row() + 1 >= rowCount()) emit appendRequested();
+        else setCurrentCell(at.row() + 1, 0);
+        return true;
+    case Step::PreviousLine:
+        if (at.row() > 0) setCurrentCell(at.row() - 1, std::clamp(to.column, 0, columnCount() - 1));
+        else emit leaveBackward();
         return true;
     }
     return false;
@@ -324,8 +435,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
                                      QStringLiteral("Sub2"), QStringLiteral("Sub3"), QStringLiteral("Name")});
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    for (int c = int(JVColumn::Account); c < kColumns; ++c) grid->setItemDelegateForColumn(c, new EllipsisColumn(grid));
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    grid->setEllipsisColumns({int(JVColumn::Account), int(JVColumn::Sub1), int(JVColumn::Sub2), int(JVColumn::Sub3), int(JVColumn::Name)});
     root->addWidget(grid, 1);
 
     pnlBottom = new QWidget;
@@ -347,23 +457,9 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     bottom->addWidget(btnHelp);
     root->addWidget(pnlBottom);
 
-    auto* actNew = new QAction(QStringLiteral("New"), this);
-    actNew->setObjectName(QStringLiteral("mnuNew"));
-    actNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    auto* actDelete = new QAction(QStringLiteral("Delete"), this);
-    actDelete->setObjectName(QStringLiteral("mnuDelete"));
-    actDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    grid->addAction(actNew);
-    grid->addAction(actDelete);
-    connect(actNew, &QAction::triggered, this, [this] { run([this] { appendLine(); }); });
-    connect(actDelete, &QAction::triggered, this, [this] { run([this] { deleteCurrentLine(); }); });
-    connect(grid, &QWidget::customContextMenuRequested, this, [this, actNew, actDelete](const QPoint& at) {
-        if (entry_->header().posted) return;
-        QMenu menu;
-        menu.addAction(actNew);
-        menu.addAction(actDelete);
-        menu.exec(grid->viewport()->mapToGlobal(at));
-    });
+    grid->addLineCommands([this] { run([this] { appendLine(); }); }, [this] { run([this] { deleteCurrentLine(); }); },
+                          [this] { return entry_->header().posted; });
+    grid->serveWindowKeys({btnOK, btnCancel, btnHelp});
 
     connect(grid, &QTableWidget::itemChanged, this, &TfrmJV::gridItemChanged);
     // A line appended and left untouched goes when the user moves off it.
@@ -435,7 +531,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     grid->setWordWrap(false);
     int total = 0;
     for (int c = 0; c < kColumns; ++c) {
-        const int button = c > int(JVColumn::Amount) ? EllipsisColumn::buttonWidth(grid) : 0;
+        const int button = c > int(JVColumn::Amount) ? JVLineGrid::ellipsisWidth(grid) : 0;
         ui::fitColumn(grid, c, columns[c].chars, columns[c].kind);
         grid->setColumnWidth(c, grid->columnWidth(c) + button);
         total += grid->columnWidth(c);
@@ -748,23 +844,6 @@ void TfrmJV::closeEvent(QCloseEvent* event)
     } else {
         event->ignore();
     }
-}
-
-void TfrmJV::keyPressEvent(QKeyEvent* event)
-{
-    // Enter outside the grid moves on; Page Down goes to the lines.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !grid->hasFocus() &&
-        !btnOK->hasFocus() && !btnCancel->hasFocus() && !btnHelp->hasFocus()) {
-        focusNextChild();
-        return;
-    }
-    if (event->key() == Qt::Key_PageDown && !grid->hasFocus()) {
-        grid->setFocus();
-        if (grid->rowCount() > 0) grid->setCurrentCell(0, 0);
-        else run([this] { appendLine(); });
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 bool TfrmJV::eventFilter(QObject* watched, QEvent* event)

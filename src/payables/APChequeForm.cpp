@@ -3,6 +3,7 @@
 #include "database/CompanyDatabase.h"
 #include "ledger/BanksForm.h"
 #include "ledger/JVEntry.h"
+#include "ledger/JVForm.h"
 #include "payables/VendorNumberEdit.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -40,6 +42,70 @@ namespace {
 
 QString money(Money m) { return report::formatFloat(report::DebitCreditFormat, m); }
 QString date(const QDate& d) { return report::formatDate(QStringLiteral("dd mmm yy"), d); }
+
+// A payment as typed or as shown ("1,234.50", "(50.00)" for a credit).
+std::optional<Money> readPayment(const QString& typed)
+{
+    QString text = typed.trimmed().remove(QLatin1Char(','));
+    const bool negative = text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')'));
+    if (negative) text = text.mid(1, text.size() - 2).trimmed();
+    std::optional<Money> m = text.isEmpty() ? std::optional<Money>(Money()) : Money::parse(text);
+    if (m && negative) *m = -*m;
+    return m;
+}
+
+// The pick list of the invoice column. Keys typed into it (a first letter,
+// the arrows) only move the choice; a choice from its drop-down is a choice made.
+class InvoiceCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    bool keyed = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        keyed = true;
+        QComboBox::keyPressEvent(event);
+        keyed = false;
+    }
+};
+
+// The invoice column's editor: a pick list of the vendor's invoices. A choice
+// from the drop-down is handed over at once (the proposed payment shows),
+// a typed one by Enter or on leaving the cell; the chosen invoice's ID goes
+// into the cell's user data.
+class InvoiceDelegate : public QStyledItemDelegate {
+public:
+    using Choices = std::function<QList<QPair<QString, int>>(int row)>;
+    InvoiceDelegate(Choices choices, QObject* parent) : QStyledItemDelegate(parent), choices_(std::move(choices)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* combo = new InvoiceCombo(parent);
+        combo->setObjectName(QStringLiteral("cboInvoice"));
+        combo->addItem(QString(), QVariant());
+        for (const auto& [no, id] : choices_(index.row())) combo->addItem(no, id);
+        connect(combo, &QComboBox::activated, this, [this, combo] {
+            if (!combo->keyed) emit const_cast<InvoiceDelegate*>(this)->commitData(combo);
+        });
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* combo = static_cast<QComboBox*>(editor);
+        const QVariant id = index.data(Qt::UserRole);
+        combo->setCurrentIndex(id.isValid() ? std::max(0, combo->findData(id)) : 0);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        // An empty choice leaves the line as it is (Delete removes a line).
+        const QVariant id = static_cast<QComboBox*>(editor)->currentData();
+        if (id.isValid() && id != index.data(Qt::UserRole)) model->setData(index, id, Qt::UserRole);
+    }
+
+private:
+    Choices choices_;
+};
 
 } // namespace
 
@@ -72,6 +138,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     editChequeDate_ = new ui::DateEdit(this);
     named(editChequeDate_, "editChequeDate");
     editChequeDate_->setCalendarCaption(QStringLiteral("Cheque Date"));
+    editChequeDate_->setDisplayFormat(QStringLiteral("dd MMM yy"));
     editGLPeriod_ = new QLineEdit(this);
     named(editGLPeriod_, "editGLPeriod");
     editGLPeriod_->setMaxLength(2);
@@ -140,7 +207,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     flags->addStretch();
     header->addLayout(flags, 5, 1, 1, 4);
 
-    grid_ = new QTableWidget(0, 7, this);
+    grid_ = new ledger::JVLineGrid(0, 7, this);
     named(grid_, "DBGrid1");
     grid_->setHorizontalHeaderLabels({QStringLiteral("Invoice no."), QStringLiteral("Date"), QStringLiteral("Due"),
                                       QStringLiteral("Amount"), QStringLiteral("Owing"), QStringLiteral("Discount"),
@@ -148,20 +215,28 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     const int widths[7] = {110, 70, 70, 82, 82, 82, 82};
     for (int c = 0; c < 7; ++c) grid_->setColumnWidth(c, widths[c]);
     grid_->verticalHeader()->setVisible(false);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setMinimumHeight(grid_->horizontalHeader()->height() + 7 * grid_->verticalHeader()->defaultSectionSize() + 4);
+    // Only the invoice and the payment are typed: Enter goes between the two.
+    grid_->setLookupColumns({});
+    grid_->setStepRule([](int key, int, int column) {
+        using Step = ledger::JVLineGrid::Step;
+        if (key != Qt::Key_Return) return Step{};
+        if (column < int(ChqColumn::Payment)) return Step{Step::Column, int(ChqColumn::Payment)};
+        return Step{Step::NextLine, int(ChqColumn::InvoiceNo)};
+    });
+    grid_->setItemDelegateForColumn(int(ChqColumn::InvoiceNo),
+                                    new InvoiceDelegate([this](int row) { return invoiceChoices(row); }, grid_));
 
-    auto* btnNewLine = new QPushButton(QStringLiteral("&New line"), this);
-    named(btnNewLine, "btnNewLine");
-    auto* btnDeleteLine = new QPushButton(QStringLiteral("De&lete line"), this);
-    named(btnDeleteLine, "btnDeleteLine");
+    // The lines' pop-up: New (Ctrl+Ins) and Delete (Ctrl+Del); none on a posted cheque.
+    grid_->addLineCommands([this] { newLine(); }, [this] { deleteLine(); }, [this] { return entry_->readOnly(); });
+
     auto* btnOK = new QPushButton(QStringLiteral("OK"), this);
     named(btnOK, "btnOK");
     btnOK->setDefault(true);
     auto* btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     named(btnCancel, "btnCancel");
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnNewLine);
-    buttons->addWidget(btnDeleteLine);
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
@@ -176,8 +251,17 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
 
     // Enter moves on from field to field and Page Down goes to the lines.
     for (QWidget* w : QList<QWidget*>{editVendor_->edit, editVendor_->combo, cboBank_, editChequeNo_, editChequeDate_, editGLPeriod_,
-                                      editGLYear_, chkVoid_, grid_})
+                                      editGLYear_, chkVoid_})
         w->installEventFilter(this);
+    setTabOrder(chkVoid_, grid_);
+    // The lines: Enter, Page Down and Down past the last line as every entry
+    // grid has them; Shift+Tab from the first line goes back to Void; coming
+    // into the grid selects the invoice column.
+    connect(grid_, &ledger::JVLineGrid::appendRequested, this, &TfrmAPCheque::newLine);
+    connect(grid_, &ledger::JVLineGrid::leaveBackward, this, [this] { chkVoid_->setFocus(Qt::BacktabFocusReason); });
+    connect(grid_, &ledger::JVLineGrid::entered, this, [this] {
+        if (grid_->rowCount() > 0) grid_->setCurrentCell(std::max(grid_->currentRow(), 0), int(ChqColumn::InvoiceNo));
+    });
 
     // The banks list on the cheque's bank (its first row when none).
     connect(btnBank, &QToolButton::clicked, this, [this] {
@@ -189,8 +273,6 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     });
     connect(btnOK, &QPushButton::clicked, this, &TfrmAPCheque::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmAPCheque::btnCancelClick);
-    connect(btnNewLine, &QPushButton::clicked, this, &TfrmAPCheque::newLine);
-    connect(btnDeleteLine, &QPushButton::clicked, this, &TfrmAPCheque::deleteLine);
     editVendor_->bind([this] { return entry_->header().vendorId ? QVariant(*entry_->header().vendorId) : QVariant(); },
                       [this](const QVariant& id) {
                           bool ok = false;
@@ -217,15 +299,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
         apply(entry_->setVoid(on));
         showCheque();
     });
-    connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (showing_ || item->column() != int(ChqColumn::Payment)) return;
-        const std::optional<Money> m = Money::parse(item->text());
-        const int row = item->row();
-        if (!m) ui::accept(Decision::refuse(QStringLiteral("'%1' is not a valid amount").arg(item->text()), ChqLinesField, row,
-                                            int(ChqColumn::Payment)), this);
-        else apply(entry_->setPayment(row, *m));
-        showLines();
-    });
+    connect(grid_, &QTableWidget::itemChanged, this, &TfrmAPCheque::gridItemChanged);
 }
 
 TfrmAPCheque::~TfrmAPCheque() = default;
@@ -279,62 +353,82 @@ void TfrmAPCheque::showCheque()
     chkVoid_->setChecked(h.isVoid);
     lblPosted_->setVisible(h.posted);
     lblReconciled_->setVisible(h.reconciled);
+    // A posted cheque keeps its fields in reach: any attempt to change one
+    // says why it cannot (the edit gate's message).
     const bool ro = entry_->readOnly();
-    for (QWidget* w : QList<QWidget*>{editVendor_->edit, editVendor_->combo, cboBank_, editChequeNo_, editChequeDate_, editGLPeriod_, editGLYear_, chkVoid_})
-        w->setEnabled(!ro);
+    for (QLineEdit* e : {editVendor_->edit, editChequeNo_, static_cast<QLineEdit*>(editChequeDate_), editGLPeriod_, editGLYear_})
+        e->setReadOnly(ro);
     showing_ = false;
     showLines();
 }
 
-void TfrmAPCheque::fillInvoices(int row)
+QList<QPair<QString, int>> TfrmAPCheque::invoiceChoices(int row) const
 {
-    auto* combo = new QComboBox(grid_);
-    combo->setObjectName(QStringLiteral("cboInvoice%1").arg(row));
-    const APChqLine& l = entry_->lines()[row];
-    combo->addItem(QString(), QVariant());
-    if (entry_->header().vendorId) {
-        db::Query q(database::company());
-        q.lines() << R"(SELECT "APInvoiceID", "InvoiceNo" FROM "APInv" WHERE "VendorID" = :v AND ("Owing" <> 0 OR "APInvoiceID" = :own))"
-                  << R"(ORDER BY "InvoiceNo", "APInvoiceID")";
-        q.bind("v", *entry_->header().vendorId);
-        q.bind("own", entry_->invoiceOf(row) ? l.apInvoiceId : -1);
-        for (q.open(); q.next();) combo->addItem(q.asString("InvoiceNo"), q.value("APInvoiceID"));
-    }
-    if (entry_->invoiceOf(row)) combo->setCurrentIndex(std::max(0, combo->findData(l.apInvoiceId)));
-    combo->setEnabled(!entry_->readOnly());
-    connect(combo, &QComboBox::activated, this, [this, combo](int i) {
-        const int r = grid_->indexAt(combo->pos()).row();
-        const QVariant id = combo->itemData(i);
-        if (id.isValid()) apply(entry_->setInvoice(r, id.toInt()));
-        showLines();
-    });
-    grid_->setCellWidget(row, int(ChqColumn::InvoiceNo), combo);
+    QList<QPair<QString, int>> choices;
+    if (!entry_->header().vendorId) return choices;
+    const bool own = row >= 0 && row < entry_->lines().size() && entry_->invoiceOf(row);
+    db::Query q(database::company());
+    q.lines() << R"(SELECT "APInvoiceID", "InvoiceNo" FROM "APInv" WHERE "VendorID" = :v)"
+              << (entry_->readOnly() ? QString() : QStringLiteral(R"(AND ("Owing" <> 0 OR "APInvoiceID" = :own))"))
+              << R"(ORDER BY "InvoiceNo", "APInvoiceID")";
+    q.bind("v", *entry_->header().vendorId);
+    if (!entry_->readOnly()) q.bind("own", own ? entry_->lines()[row].apInvoiceId : -1);
+    for (q.open(); q.next();) choices << qMakePair(q.asString("InvoiceNo"), q.asInteger("APInvoiceID"));
+    return choices;
 }
 
 void TfrmAPCheque::showLines()
 {
+    // Cells are rewritten in place, so an open cell editor stays where it is.
     showing_ = true;
     const auto& lines = entry_->lines();
     grid_->setRowCount(int(lines.size()));
+    const bool ro = entry_->readOnly();
     for (int r = 0; r < lines.size(); ++r) {
-        fillInvoices(r);
         const std::optional<InvoiceDue>& inv = entry_->invoiceOf(r);
-        auto cell = [&](int c, const QString& text, bool editable, bool right) {
-            auto* it = new QTableWidgetItem(text);
-            if (!editable) it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-            if (right) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            grid_->setItem(r, c, it);
+        auto cell = [&](ChqColumn c, const QString& text, bool editable, bool right) {
+            QTableWidgetItem* it = grid_->item(r, int(c));
+            if (!it) {
+                it = new QTableWidgetItem;
+                if (right) it->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                grid_->setItem(r, int(c), it);
+            }
+            it->setText(text);
+            it->setFlags(editable ? it->flags() | Qt::ItemIsEditable : it->flags() & ~Qt::ItemIsEditable);
+            return it;
         };
-        cell(int(ChqColumn::Date), inv ? date(inv->invoiceDate) : QString(), false, false);
-        cell(int(ChqColumn::Due), inv ? date(inv->dueDate) : QString(), false, false);
-        cell(int(ChqColumn::Amount), inv ? money(inv->invoiceAmount) : QString(), false, true);
-        cell(int(ChqColumn::Owing), inv ? money(inv->owing) : QString(), false, true);
-        cell(int(ChqColumn::Discount), inv && !inv->discountAmount.isZero() ? money(inv->discountAmount) : QString(), false, true);
-        cell(int(ChqColumn::Payment), money(lines[r].payment), !entry_->readOnly(), true);
+        QTableWidgetItem* invoice = cell(ChqColumn::InvoiceNo, inv ? inv->invoiceNo : QString(), !ro, false);
+        invoice->setData(Qt::UserRole, inv ? QVariant(lines[r].apInvoiceId) : QVariant());
+        cell(ChqColumn::Date, inv ? date(inv->invoiceDate) : QString(), false, false);
+        cell(ChqColumn::Due, inv ? date(inv->dueDate) : QString(), false, false);
+        cell(ChqColumn::Amount, inv ? money(inv->invoiceAmount) : QString(), false, true);
+        cell(ChqColumn::Owing, inv ? money(inv->owing) : QString(), false, true);
+        cell(ChqColumn::Discount, inv && !inv->discountAmount.isZero() ? money(inv->discountAmount) : QString(), false, true);
+        cell(ChqColumn::Payment, money(lines[r].payment), !ro, true);
     }
     const Money total = entry_->cheque().paymentTotal();
     editChequeAmount_->setText(lines.isEmpty() ? QString() : money(total));
     showing_ = false;
+}
+
+void TfrmAPCheque::gridItemChanged(QTableWidgetItem* item)
+{
+    if (showing_) return;
+    const int row = item->row();
+    try {
+        if (item->column() == int(ChqColumn::InvoiceNo)) {
+            const QVariant id = item->data(Qt::UserRole);
+            if (id.isValid()) apply(entry_->setInvoice(row, id.toInt()));
+        } else if (item->column() == int(ChqColumn::Payment)) {
+            const std::optional<Money> m = readPayment(item->text());
+            if (!m) apply(Decision::refuse(QStringLiteral("'%1' is not a valid amount").arg(item->text()), ChqLinesField, row,
+                                           int(ChqColumn::Payment)));
+            else if (*m != entry_->lines()[row].payment) apply(entry_->setPayment(row, *m));
+        }
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+    showLines();
 }
 
 bool TfrmAPCheque::readHeader()
@@ -407,11 +501,14 @@ void TfrmAPCheque::btnCancelClick()
 void TfrmAPCheque::newLine()
 {
     try {
-        if (!apply(entry_->appendLine())) return;
-        showLines();
-        const int r = grid_->rowCount() - 1;
-        grid_->setCurrentCell(r, int(ChqColumn::InvoiceNo));
-        if (QWidget* w = grid_->cellWidget(r, int(ChqColumn::InvoiceNo))) w->setFocus();
+        grid_->commitPending();
+        // A blank line at the end is the one to fill, not a second one.
+        const int last = int(entry_->lines().size()) - 1;
+        if (entry_->readOnly() || last < 0 || entry_->invoiceOf(last)) {
+            if (!apply(entry_->appendLine())) return;
+            showLines();
+        }
+        toInvoiceColumn(grid_->rowCount() - 1);
     } catch (const std::exception& e) {
         ui::showFailure(e);
     }
@@ -421,9 +518,17 @@ void TfrmAPCheque::deleteLine()
 {
     try {
         const int r = grid_->currentRow();
-        if (r < 0) return;
+        if (r < 0 || r >= entry_->lines().size()) return;
+        // A posted cheque says why before anything is asked.
+        if (entry_->readOnly()) {
+            apply(entry_->beginChange());
+            return;
+        }
+        if (ui::messageDlg(QStringLiteral("Delete record?"), ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK) return;
+        grid_->commitPending();
         if (!apply(entry_->deleteLine(r))) return;
         showLines();
+        if (grid_->rowCount() > 0) grid_->setCurrentCell(std::min(r, grid_->rowCount() - 1), grid_->currentColumn());
     } catch (const std::exception& e) {
         ui::showFailure(e);
     }
@@ -431,27 +536,18 @@ void TfrmAPCheque::deleteLine()
 
 void TfrmAPCheque::toInvoiceColumn(int row)
 {
+    if (row < 0) return;
     grid_->setFocus();
     grid_->setCurrentCell(row, int(ChqColumn::InvoiceNo));
 }
 
-bool TfrmAPCheque::gridKey(int key)
+bool TfrmAPCheque::refusePostedKey(QObject* watched, const QKeyEvent* k)
 {
-    if (entry_->readOnly()) return false;
-    const int row = grid_->currentRow();
-    if (key == Qt::Key_PageDown) {
-        newLine();
-        return true;
-    }
-    // Enter: invoice to payment, payment to the next line's invoice (a new line after the last).
-    if (row < 0) return false;
-    if (grid_->currentColumn() != int(ChqColumn::Payment)) {
-        grid_->setCurrentCell(row, int(ChqColumn::Payment));
-    } else if (row + 1 < grid_->rowCount()) {
-        toInvoiceColumn(row + 1);
-    } else {
-        newLine();
-    }
+    if (!entry_->readOnly() || watched == editChequeAmount_) return false;
+    const bool changes = k->key() == Qt::Key_Delete || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Space ||
+                         (!k->text().isEmpty() && k->text().at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+    if (!changes || qobject_cast<QComboBox*>(watched)) return false; // a combo's choice goes through the edit gate
+    apply(entry_->beginChange());
     return true;
 }
 
@@ -460,14 +556,8 @@ bool TfrmAPCheque::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched != editChequeAmount_) {
         const auto* k = static_cast<QKeyEvent*>(event);
         const bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::ControlModifier);
-        if (watched == grid_ && (enter || k->key() == Qt::Key_PageDown)) {
-            try {
-                if (gridKey(k->key())) return true;
-            } catch (const std::exception& e) {
-                ui::showFailure(e);
-                return true;
-            }
-        } else if (k->key() == Qt::Key_PageDown && !(k->modifiers() & Qt::ControlModifier)) {
+        if (refusePostedKey(watched, k)) return true;
+        if (k->key() == Qt::Key_PageDown && !(k->modifiers() & Qt::ControlModifier)) {
             if (grid_->rowCount() > 0) toInvoiceColumn(0);
             else newLine();
             return true;

@@ -7,16 +7,22 @@
 #include "payables/APChequeEntry.h"
 
 #include <QDialog>
+#include <QList>
+#include <QPair>
 #include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QKeyEvent;
 class QLineEdit;
-class QTableWidget;
+class QTableWidgetItem;
 
 namespace kt7::ui {
 class DateEdit;
+}
+namespace kt7::ledger {
+class JVLineGrid;
 }
 
 namespace kt7::payables {
@@ -38,9 +44,14 @@ public:
 
     void btnOKClick();
     void btnCancelClick();
-    // Appends a line and selects its invoice.
+    // The lines' pop-up commands (Ctrl+Ins, Ctrl+Del). New appends a line
+    // (or goes to a blank last one) and selects its invoice; Delete asks
+    // before the current line goes.
     void newLine();
     void deleteLine();
+    // The vendor's invoices the line may pay, for the invoice column's pick
+    // list: those still owing and the line's own; every one on a posted cheque.
+    QList<QPair<QString, int>> invoiceChoices(int row) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -49,12 +60,12 @@ protected:
 private:
     void showCheque();
     void showLines();
-    void fillInvoices(int row);
     bool apply(const Decision& d);
     bool readHeader();
     void toInvoiceColumn(int row);
-    // Enter and Page Down in the lines; false when the key keeps its usual meaning.
-    bool gridKey(int key);
+    void gridItemChanged(QTableWidgetItem* item);
+    // A key that would change a posted cheque's header: shows why it cannot.
+    bool refusePostedKey(QObject* watched, const QKeyEvent* key);
 
     std::unique_ptr<APChequeEntry> entry_;
     VendorNumberEdit* editVendor_;
@@ -68,7 +79,7 @@ private:
     QLineEdit* editChequeAmount_;
     QLabel* lblPosted_;
     QLabel* lblReconciled_;
-    QTableWidget* grid_;
+    ledger::JVLineGrid* grid_;
     bool showing_ = false;
     bool closing_ = false;
 };

@@ -6,6 +6,7 @@
 #include "payables/APChequeRun.h"
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Environment.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
@@ -15,6 +16,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,6 +29,26 @@
 #include <QVBoxLayout>
 
 namespace kt7::payables {
+
+namespace {
+
+const QString kShown = QStringLiteral("dd MMM yy");
+
+// The date as typed in the locale's order with two-digit day, month and year
+// ("02/29/00"): what a date edit shows while it is being edited.
+QString entryText(const QDate& d)
+{
+    const LocaleInfo& l = localeInfo();
+    const QString f = l.shortDateFormat().trimmed();
+    const QChar order = f.isEmpty() ? QChar() : f.at(0).toUpper();
+    const QString sep(l.dateSeparator());
+    const QString format = order == QLatin1Char('D')   ? QStringLiteral("dd") + sep + QStringLiteral("MM") + sep + QStringLiteral("yy")
+                           : order == QLatin1Char('Y') ? QStringLiteral("yy") + sep + QStringLiteral("MM") + sep + QStringLiteral("dd")
+                                                       : QStringLiteral("MM") + sep + QStringLiteral("dd") + sep + QStringLiteral("yy");
+    return QLocale::c().toString(d, format);
+}
+
+} // namespace
 
 TfrmAPChequeNew* TfrmAPChequeNew::instance()
 {
@@ -78,6 +101,8 @@ TfrmAPChequeNew::TfrmAPChequeNew() : QDialog(nullptr)
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
     progressBar_->setTextVisible(false);
+    // Hidden until a batch runs, so the dialog is placed at the size it shows with.
+    progressBar_->setVisible(false);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setDefault(true);
@@ -103,6 +128,16 @@ TfrmAPChequeNew::TfrmAPChequeNew() : QDialog(nullptr)
     v.lines() << R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo")";
     cboVendor_->addItem(QString(), QVariant());
     for (v.open(); v.next();) cboVendor_->addItem(v.asString("VendorName"), v.value("VendorID"));
+    // Dates show as "15 Mar 08" and are typed in the locale's order with a
+    // two-digit year; the year shows four digits and is typed as two.
+    editDueDate_->setCalendarCaption(QStringLiteral("Due Date"));
+    editChequeDate_->setCalendarCaption(QStringLiteral("Cheque Date"));
+    for (ui::DateEdit* e : {editDueDate_, editChequeDate_}) {
+        e->setDisplayFormat(kShown);
+        e->installEventFilter(this);
+    }
+    editPeriod_->installEventFilter(this);
+    editYear_->installEventFilter(this);
     const QDate today = kt7::clock().today();
     editDueDate_->setDate(today);
     editChequeDate_->setDate(today);
@@ -110,6 +145,12 @@ TfrmAPChequeNew::TfrmAPChequeNew() : QDialog(nullptr)
     editPeriod_->setText(QString::number(p.period));
     editYear_->setText(QString::number(p.year));
 
+    cboVendor_->installEventFilter(this);
+    // "+", "-" and the calendar leave an edit being edited in its typed form.
+    for (ui::DateEdit* e : {editDueDate_, editChequeDate_})
+        connect(e, &ui::DateEdit::dateEdited, this, [e](QDate d) {
+            if (e->hasFocus()) e->setText(entryText(d));
+        });
     connect(optSingleCheque_, &QRadioButton::toggled, grpSelection_, [this](bool single) { grpSelection_->setEnabled(!single); });
     connect(ok, &QPushButton::clicked, this, &TfrmAPChequeNew::btnOKClick);
     connect(cancel, &QPushButton::clicked, this, &TfrmAPChequeNew::btnCancelClick);
@@ -135,8 +176,95 @@ void TfrmAPChequeNew::showEvent(QShowEvent* event)
                  editChequeDate_->text(),      editPeriod_->text(),        editYear_->text()};
 }
 
-void TfrmAPChequeNew::btnCancelClick()
+bool TfrmAPChequeNew::refuse(const QString& message, QLineEdit* edit)
 {
+    edit->setFocus();
+    edit->selectAll();
+    ui::accept(Decision::refuse(message, edit->objectName()), this);
+    return false;
+}
+
+std::optional<QDate> TfrmAPChequeNew::readDate(ui::DateEdit* edit)
+{
+    try {
+        const QDate d = edit->date();
+        if (!d.isValid()) throw UserError(ui::invalidDateMessage(edit->text()));
+        return d;
+    } catch (const UserError& e) {
+        refuse(e.message(), edit);
+        return std::nullopt;
+    }
+}
+
+std::optional<int> TfrmAPChequeNew::readPeriod()
+{
+    bool ok = false;
+    const int p = editPeriod_->text().trimmed().toInt(&ok);
+    if (!ok || p < 1 || p > 12) {
+        refuse(QStringLiteral("Period must be between 1 and 12"), editPeriod_);
+        return std::nullopt;
+    }
+    return p;
+}
+
+std::optional<int> TfrmAPChequeNew::readYear()
+{
+    // Two digits as typed; four as shown once read.
+    bool ok = false;
+    const QString t = editYear_->text().trimmed();
+    const int y = t.toInt(&ok);
+    if (ok && t.size() == 4 && y >= 1900) return y;
+    if (!ok || y < 0 || y > 99) {
+        refuse(QStringLiteral("Period invalid...\nEnter year as 2 digits"), editYear_);
+        return std::nullopt;
+    }
+    return y >= 50 ? 1900 + y : 2000 + y;
+}
+
+bool TfrmAPChequeNew::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched == cboVendor_ && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        cboVendor_->setCurrentIndex(0); // Delete: all vendors
+        return true;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    auto* date = qobject_cast<ui::DateEdit*>(watched);
+    if (!edit) return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn) {
+        // Entering: the date as typed, the year's last two digits, all selected.
+        if (date) {
+            try {
+                if (const QDate d = date->date(); d.isValid()) date->setText(entryText(d));
+            } catch (const UserError&) {
+                // left as typed
+            }
+        } else if (edit == editYear_ && edit->text().trimmed().size() == 4) {
+            edit->setText(edit->text().trimmed().right(2));
+        }
+        QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
+    } else if (event->type() == QEvent::FocusOut && isVisible()) {
+        // Leaving reads the entry by its rule (not towards Cancel, nor to another window).
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        QWidget* next = QApplication::focusWidget();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+            (next && next->objectName() == QLatin1String("btnCancel")))
+            return QDialog::eventFilter(watched, event);
+        if (date) {
+            if (const auto d = readDate(date)) date->setDate(*d);
+        } else if (edit == editPeriod_) {
+            readPeriod();
+        } else if (edit == editYear_) {
+            if (const auto y = readYear()) edit->setText(QString::number(*y));
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmAPChequeNew::btnCancelClick() { reject(); }
+
+void TfrmAPChequeNew::reject()
+{
+    // Cancel and Esc put back every entry as it was when the dialog showed.
     cboCurrency_->setCurrentIndex(snapshot_.currency);
     cboVendor_->setCurrentIndex(snapshot_.vendor);
     (snapshot_.single ? optSingleCheque_ : optAutoCreate_)->setChecked(true);
@@ -144,7 +272,8 @@ void TfrmAPChequeNew::btnCancelClick()
     editChequeDate_->setText(snapshot_.cheque);
     editPeriod_->setText(snapshot_.period);
     editYear_->setText(snapshot_.year);
-    reject();
+    (snapshot_.single ? optSingleCheque_ : optAutoCreate_)->setFocus();
+    QDialog::reject();
 }
 
 void TfrmAPChequeNew::btnOKClick()
@@ -157,35 +286,19 @@ void TfrmAPChequeNew::btnOKClick()
         ChequeRunOptions o;
         o.currencyId = GetCurrencyID();
         if (GetVendorID() > 0) o.vendorId = GetVendorID();
-        try {
-            o.dueDate = editDueDate_->date();
-        } catch (const UserError& e) {
-            ui::accept(Decision::refuse(e.message(), QStringLiteral("editDueDate")), this);
-            return;
-        }
-        try {
-            o.chequeDate = editChequeDate_->date();
-        } catch (const UserError& e) {
-            ui::accept(Decision::refuse(e.message(), QStringLiteral("editChequeDate")), this);
-            return;
-        }
-        bool ok = false;
-        o.glPeriod = editPeriod_->text().trimmed().toInt(&ok);
-        if (!ok || o.glPeriod < 1 || o.glPeriod > 12) {
-            ui::accept(Decision::refuse(QStringLiteral("Period must be between 1 and 12"), QStringLiteral("editPeriod")), this);
-            return;
-        }
-        const QString yearText = editYear_->text().trimmed();
-        const int typed = yearText.toInt(&ok);
-        if (ok && typed >= 1900) o.glYear = typed;
-        else {
-            try {
-                o.glYear = ledger::yearFromTwoDigits(yearText).value_or(0);
-            } catch (const UserError& e) {
-                ui::accept(Decision::refuse(e.message(), QStringLiteral("editYear")), this);
-                return;
-            }
-        }
+        // The entries are read by their rules (the one being edited too).
+        const auto due = readDate(editDueDate_);
+        if (!due) return;
+        const auto chequeDate = readDate(editChequeDate_);
+        if (!chequeDate) return;
+        const auto glPeriod = readPeriod();
+        if (!glPeriod) return;
+        const auto glYear = readYear();
+        if (!glYear) return;
+        o.dueDate = *due;
+        o.chequeDate = *chequeDate;
+        o.glPeriod = *glPeriod;
+        o.glYear = *glYear;
         db::Database& db = database::company();
         Decision d = ChequeRun::check(db, o);
         if (d.needsConfirmation()) {
@@ -215,11 +328,13 @@ void TfrmAPChequeNew::btnOKClick()
             failure = QString::fromUtf8(e.what());
         }
         QApplication::restoreOverrideCursor();
+        progressBar_->setVisible(false);
         created_ = run.written();
         ui::messageDlg(chequesCreatedMessage(created_), ui::DlgType::Information, ui::OK);
         if (!failure.isEmpty()) ui::messageDlg(failure, ui::DlgType::Error, ui::OK);
+        // A batch that found nothing closes as Cancel, keeping the entries.
         if (created_ > 0) accept();
-        else reject();
+        else done(QDialog::Rejected);
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         ui::showFailure(e);

@@ -3,7 +3,9 @@
 // the list opens an empty cheque; "AutoCreate Batch" runs ChequeRun for the
 // chosen currency, vendor, due date, cheque date and period. One instance,
 // hidden on close; its entries persist between uses.
+#include <QDate>
 #include <QDialog>
+#include <optional>
 
 class QComboBox;
 class QLineEdit;
@@ -30,11 +32,22 @@ public:
 
     void btnOKClick();
     void btnCancelClick();
+    void reject() override;
+
+    // Reads the period edit (1 to 12) and the year edit (two digits, or a
+    // four-digit year as shown); a refusal focuses the edit and says why.
+    std::optional<int> readPeriod();
+    std::optional<int> readYear();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The date of a date edit; a refusal focuses the edit and says why.
+    std::optional<QDate> readDate(ui::DateEdit* edit);
+    bool refuse(const QString& message, QLineEdit* edit);
+
     struct Snapshot {
         int currency = -1, vendor = -1;
         bool single = false;

@@ -6,6 +6,7 @@
 #include "payables/APChequesPostForm.h"
 #include "payables/APChequesPrintForm.h"
 #include "payables/APChequesReport.h"
+#include "ledger/PartyContact.h"
 #include "payables/VendorForm.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
@@ -117,7 +118,7 @@ TfrmAPCheques::TfrmAPCheques()
         };
         add("mnuFind", QStringLiteral("&Find..."), [this] { mnuFindClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
         add("mnuPost", QStringLiteral("&Post..."), [this] { mnuPostClick(); });
-        add("mnuReconciled", QStringLiteral("&Reconciled"), [this] { mnuReconciledClick(); });
+        reconciledActions_ << add("mnuReconciled", QStringLiteral("&Reconciled"), [this] { mnuReconciledClick(); });
     }
     addViewCommand("mnuOutstanding", QStringLiteral("&Outstanding"), QStringLiteral("Outstanding"), [this] { mnuOutstandingClick(); });
     outstandingAction_ = findChild<QAction*>(QStringLiteral("mnuOutstanding"));
@@ -129,16 +130,71 @@ TfrmAPCheques::TfrmAPCheques()
     addViewCommand("mnuSortDate", QStringLiteral("Sort by &Date"), QStringLiteral("Sort by Date"), [this] { sortBy(false); });
     addViewCommand("mnuSortChequeNo", QStringLiteral("Sort by &Cheque no."), QStringLiteral("Sort by Cheque no."), [this] { sortBy(true); });
     addViewCommand("mnuVendor", QStringLiteral("&Vendor"), QStringLiteral("Vendor"), [this] { mnuVendorClick(); });
+    // The pop-up: New, Edit, Delete, Reconciled, Phone, E-Mail, Vendor (the
+    // view commands stay in the View menu).
+    QMenu* popup = popupMenu();
+    for (QAction* a : popup->actions())
+        if (a->isSeparator() || (a->objectName() != QLatin1String("popNew") && a->objectName() != QLatin1String("popEdit") &&
+                                 a->objectName() != QLatin1String("popDelete") && a->objectName() != QLatin1String("popVendor")))
+            popup->removeAction(a);
+    QAction* popVendor = findChild<QAction*>(QStringLiteral("popVendor"));
+    auto popAct = [&](const char* name, const QString& text, std::function<void()> fn) {
+        auto* a = new QAction(text, popup);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [this, fn] { run(fn); });
+        popup->insertAction(popVendor, a);
+        return a;
+    };
+    reconciledActions_ << popAct("popReconciled", QStringLiteral("&Reconciled"), [this] { mnuReconciledClick(); });
+    popPhone = popAct("popPhone", QStringLiteral("&Phone"), [this] { popPhoneClick(); });
+    popEMail = popAct("popEMail", QStringLiteral("E-&Mail"), [this] { popEMailClick(); });
+    for (QAction* a : reconciledActions_) a->setCheckable(true);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this] { updateRowCommands(); });
+
     loadVendors();
     grid->reload();
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateRowCommands(); });
+    updateRowCommands();
+}
+
+const TfrmAPCheques::VendorNames* TfrmAPCheques::currentVendor() const
+{
+    auto& t = const_cast<TfrmAPCheques*>(this)->table();
+    if (t.isEmpty() || t.isNull(QStringLiteral("VendorID"))) return nullptr;
+    const auto it = vendors_->constFind(t.asInteger(QStringLiteral("VendorID")));
+    return it == vendors_->constEnd() ? nullptr : &*it;
+}
+
+void TfrmAPCheques::updateRowCommands()
+{
+    const bool reconciled = !table().isEmpty() && table().asBoolean(QStringLiteral("Reconciled"));
+    for (QAction* a : reconciledActions_) a->setChecked(reconciled);
+    const VendorNames* v = currentVendor();
+    popPhone->setEnabled(v && !v->phone.trimmed().isEmpty());
+    popEMail->setEnabled(v && !v->email.trimmed().isEmpty());
+}
+
+void TfrmAPCheques::popPhoneClick()
+{
+    const VendorNames* v = currentVendor();
+    if (!v || v->phone.trimmed().isEmpty()) return;
+    ledger::dialPhone(v->name, v->phone);
+}
+
+void TfrmAPCheques::popEMailClick()
+{
+    const VendorNames* v = currentVendor();
+    if (!v || v->email.trimmed().isEmpty()) return;
+    ledger::openAddress(ledger::partyMailUrl(v->email));
 }
 
 void TfrmAPCheques::loadVendors()
 {
     vendors_->clear();
     db::Query q(table().database());
-    q.lines() << R"(SELECT "VendorID", "VendorNo", "VendorName" FROM "Vendor")";
-    for (q.open(); q.next();) vendors_->insert(q.asInteger("VendorID"), {q.asString("VendorNo"), q.asString("VendorName")});
+    q.lines() << R"(SELECT "VendorID", "VendorNo", "VendorName", "Phone", "EMail" FROM "Vendor")";
+    for (q.open(); q.next();)
+        vendors_->insert(q.asInteger("VendorID"), {q.asString("VendorNo"), q.asString("VendorName"), q.asString("Phone"), q.asString("EMail")});
 }
 
 QString TfrmAPCheques::caption() const
@@ -154,6 +210,7 @@ void TfrmAPCheques::FormShow()
     setWindowTitle(caption());
     loadVendors();
     BankingListForm::FormShow();
+    updateRowCommands();
 }
 
 void TfrmAPCheques::resetView()
@@ -171,18 +228,22 @@ void TfrmAPCheques::applyFilter()
     setWindowTitle(caption());
     table().first();
     grid->reload();
+    updateRowCommands();
 }
 
 void TfrmAPCheques::mnuRefreshClick()
 {
     loadVendors();
     BankingListForm::mnuRefreshClick();
+    updateRowCommands();
 }
 
 bool TfrmAPCheques::locateCheque(int chequeId)
 {
     loadVendors();
-    return locateID(chequeId);
+    const bool found = locateID(chequeId);
+    updateRowCommands();
+    return found;
 }
 
 void TfrmAPCheques::btnNewClick()
@@ -281,6 +342,7 @@ void TfrmAPCheques::mnuReconciledClick()
     table().setValue(QStringLiteral("Reconciled"), !table().asBoolean(QStringLiteral("Reconciled")));
     table().post();
     grid->reload();
+    updateRowCommands();
 }
 
 void TfrmAPCheques::mnuOutstandingClick()

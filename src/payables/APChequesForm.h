@@ -33,6 +33,12 @@ public:
     void mnuOutstandingClick();
     void mnuFindClick();
     void mnuVendorClick();
+    // The pop-up's Phone and E-Mail: the dialer on the cheque's vendor, a
+    // mail to its address; enabled only when the vendor has one.
+    void popPhoneClick();
+    void popEMailClick();
+    QAction* popPhone = nullptr;
+    QAction* popEMail = nullptr;
     void mnuFilterClick();
     // The list narrowed to one vendor's cheques (the vendors list's Cheques command).
     void showVendorCheques(int vendorId);
@@ -51,14 +57,19 @@ protected:
 
 private:
     struct VendorNames {
-        QString no, name;
+        QString no, name, phone, email;
     };
     void loadVendors();
+    // The row's commands: Reconciled ticked as the cheque is, Phone and E-Mail
+    // as its vendor allows.
+    void updateRowCommands();
+    const VendorNames* currentVendor() const;
     void applyFilter();
     std::shared_ptr<QHash<int, VendorNames>> vendors_;
     bool outstanding_ = false;
     ChequesFilter filter_;
     QAction* outstandingAction_ = nullptr;
+    QList<QAction*> reconciledActions_;
 };
 
 // The text the cheque number column shows: "Not Printed " for a cheque

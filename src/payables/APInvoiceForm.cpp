@@ -182,7 +182,6 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
                                         QStringLiteral("Sub2"), QStringLiteral("Sub3"), QStringLiteral("Name")});
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     root->addWidget(DBGrid1, 1);
 
     pnlBottom = new QWidget;
@@ -204,23 +203,9 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     bottom->addWidget(btnHelp);
     root->addWidget(pnlBottom);
 
-    auto* actNew = new QAction(QStringLiteral("New"), this);
-    actNew->setObjectName(QStringLiteral("mnuNew"));
-    actNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    auto* actDelete = new QAction(QStringLiteral("Delete"), this);
-    actDelete->setObjectName(QStringLiteral("mnuDelete"));
-    actDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    DBGrid1->addAction(actNew);
-    DBGrid1->addAction(actDelete);
-    connect(actNew, &QAction::triggered, this, [this] { run([this] { appendLine(); }); });
-    connect(actDelete, &QAction::triggered, this, [this] { run([this] { deleteCurrentLine(); }); });
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this, actNew, actDelete](const QPoint& at) {
-        if (entry_->header().posted) return;
-        QMenu menu;
-        menu.addAction(actNew);
-        menu.addAction(actDelete);
-        menu.exec(DBGrid1->viewport()->mapToGlobal(at));
-    });
+    DBGrid1->addLineCommands([this] { run([this] { appendLine(); }); }, [this] { run([this] { deleteCurrentLine(); }); },
+                       [this] { return entry_->header().posted; });
+    DBGrid1->serveWindowKeys({btnOK, btnCancel, btnHelp});
     connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int r, int c) { gridItemChanged(r, c); });
     connect(DBGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) {
         if (isLookupColumn(c) && !entry_->header().posted) run([&] { lookup(r, c); });
@@ -599,25 +584,6 @@ void TfrmAPInvoice::closeEvent(QCloseEvent* event)
     } else {
         event->ignore();
     }
-}
-
-void TfrmAPInvoice::keyPressEvent(QKeyEvent* event)
-{
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !DBGrid1->hasFocus() && !btnOK->hasFocus() &&
-        !btnCancel->hasFocus() && !btnHelp->hasFocus()) {
-        focusNextChild();
-        return;
-    }
-    if (event->key() == Qt::Key_PageDown) {
-        if (DBGrid1->hasFocus() || DBGrid1->rowCount() == 0) {
-            run([this] { appendLine(); });
-        } else {
-            DBGrid1->setFocus();
-            DBGrid1->setCurrentCell(0, 0);
-        }
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 bool TfrmAPInvoice::eventFilter(QObject* watched, QEvent* event)

@@ -3,72 +3,36 @@
 // by name or number, with New, Edit, Delete, Find, Filter, Print, Refresh, the
 // vendor's invoices and cheques, and the phone and e-mail conveniences. One
 // instance ("frmVendors"), hidden on close and reused until the company is closed.
-#include "ledger/CursorGrid.h"
-#include "platform/db/Filter.h"
-#include "platform/db/Table.h"
-#include "platform/system/Decision.h"
-#include "platform/ui/GridRows.h"
-
-#include <QHash>
-#include <QMainWindow>
-#include <functional>
-#include <memory>
-
-class QAction;
+#include "ledger/PartyListForm.h"
 
 namespace kt7::payables {
 
-class TfrmVendors : public QMainWindow {
+class TfrmVendors : public ledger::PartyListForm {
     Q_OBJECT
 public:
     explicit TfrmVendors(QWidget* parent = nullptr);
     ~TfrmVendors() override;
 
-    std::unique_ptr<db::Table> tblVendor;
-    ledger::CursorGrid* grid = nullptr;
-    QWidget* panelButtons = nullptr;
-    QAction* mnuFilter = nullptr; // ticked while the list is filtered
-    QAction* mnuSortVendorNo = nullptr;
-    QAction* mnuSortName = nullptr;
-    QAction* mnuInvoices = nullptr;
-    QAction* mnuCheques = nullptr;
-    QAction* popPhone = nullptr;
-    QAction* popEMail = nullptr;
+    // The vendor names of the shared list's parts.
+    std::unique_ptr<db::Table>& tblVendor{tblParty};
+    QAction*& mnuSortVendorNo{mnuSortNumber};
+    QAction*& mnuCheques{mnuPayments};
 
-    // Every show: grid focus, first row, caption ("Vendors (Filtered)" while filtered).
-    void FormShow();
-    // Filters the list (the empty filter, or on = false, switches filtering off).
-    void setVendorsFilter(const db::Filter& filter, bool on);
-    const db::Filter& vendorsFilter() const { return filter_; }
-    bool LocateVendorID(int vendorId);
-    // The balance column's text for a vendor: its VBalance row in the list's
-    // format, "" without a row.
-    QString balanceText(int vendorId);
-
-    // Commands.
-    void btnNewClick();
-    void btnEditClick(); // an empty list opens a new vendor
-    void btnDeleteClick();
-    void btnFindClick(QChar key = QChar());
-    void mnuFilterClick();
-    void mnuPrintClick();
-    void mnuInvoicesClick();
-    void mnuChequesClick();
-    void popPhoneClick();
-    void popEMailClick();
-    void mnuRefreshClick();
-    void sortBy(bool byName);
+    // Caption "Vendors (Filtered)" while filtered.
+    void setVendorsFilter(const db::Filter& filter, bool on) { setPartyFilter(filter, on); }
+    const db::Filter& vendorsFilter() const { return partyFilter(); }
+    bool LocateVendorID(int vendorId) { return locateParty(vendorId); }
+    void mnuChequesClick() { mnuPaymentsClick(); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void buildMenus();
-    void updateRowCommands();
-    void run(const std::function<void()>& command); // reports a failure like the default handler
-    db::Filter filter_;
-    QHash<int, QString> balances_; // balance texts of the rows shown, read as they are painted
-    ui::FirstShowSize* firstShowSize_ = nullptr;
+    void openPartyForm(int vendorId) override;
+    QString partyCaption(const db::Table& vendors) override;
+    Decision removeParty(db::Table& vendors) override;
+    std::optional<int> findParty(const db::Filter& filter, QChar key) override;
+    QString foundPartyName() override;
+    QDialog* filterDialog() override;
+    void resetFilterDialog() override;
+    void preview(db::Database& db, const QString& indexName, const db::Filter& filter) override;
 };
 
 // Opens the list from another window (the vendor buttons of AP invoices,
@@ -80,7 +44,7 @@ TfrmVendors* showVendors(int vendorId = 0);
 
 // The Invoices and Cheques commands open a vendor's AP invoices or cheques in
 // their lists; those lists install these. Until then the commands stay off.
-using VendorDocumentsOpener = std::function<void(int vendorId)>;
+using VendorDocumentsOpener = ledger::PartyDocumentsOpener;
 void setVendorInvoicesOpener(VendorDocumentsOpener open);
 void setVendorChequesOpener(VendorDocumentsOpener open);
 

@@ -199,8 +199,9 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
                                         QStringLiteral("Unit Price"), QStringLiteral("Amount"), QStringLiteral("Override Description")});
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBGrid1->setWordWrap(false);
+    DBGrid1->setLookupColumns({int(ARInvColumn::Item), int(ARInvColumn::Description)});
+    DBGrid1->setEllipsisColumns({int(ARInvColumn::Item), int(ARInvColumn::Description)});
     root->addWidget(DBGrid1, 1);
 
     pnlBottom = new QWidget;
@@ -256,31 +257,22 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
                    });
     connect(customer, &CustomerNumberEdit::enterWithCustomer, this, [this] { editInvoiceDate->setFocus(); });
 
-    auto* actNew = new QAction(QStringLiteral("New"), this);
-    actNew->setObjectName(QStringLiteral("mnuNew"));
-    actNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    auto* actDelete = new QAction(QStringLiteral("Delete"), this);
-    actDelete->setObjectName(QStringLiteral("mnuDelete"));
-    actDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    DBGrid1->addAction(actNew);
-    DBGrid1->addAction(actDelete);
-    connect(actNew, &QAction::triggered, this, [this] { run([this] { appendLine(); }); });
-    connect(actDelete, &QAction::triggered, this, [this] { run([this] { deleteCurrentLine(); }); });
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this, actNew, actDelete](const QPoint& at) {
-        if (entry_->header().posted) return;
-        QMenu menu;
-        menu.addAction(actNew);
-        menu.addAction(actDelete);
-        menu.exec(DBGrid1->viewport()->mapToGlobal(at));
-    });
+    DBGrid1->addLineCommands([this] { run([this] { appendLine(); }); }, [this] { run([this] { deleteCurrentLine(); }); },
+                             [this] { return entry_->header().posted; });
+    DBGrid1->serveWindowKeys({btnOK, btnCancel, btnHelp}, true);
+    DBGrid1->setStepRule([this](int key, int row, int column) { return gridStep(key, row, column); });
     connect(DBGrid1, &QTableWidget::cellChanged, this, &TfrmARInvoice::gridItemChanged);
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
         if (filling_ || previousRow < 0 || previousRow == row) return;
         QTimer::singleShot(0, this, [this, previousRow] { dropUntouchedLine(previousRow); });
     });
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+    // A click on an item cell (its ellipsis button or the cell) or a
+    // double-click opens the item lookup.
+    auto clickLookup = [this](int row, int column) {
         if (isLookupColumn(column) && !entry_->header().posted) run([&] { lookup(row, column); });
-    });
+    };
+    connect(DBGrid1, &QTableWidget::cellClicked, this, clickLookup);
+    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, clickLookup);
     connect(DBGrid1, &ledger::JVLineGrid::leaveBackward, this, [this] { cboWarehouse->setFocus(); });
     connect(DBGrid1, &ledger::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) {
         if (isLookupColumn(column)) run([&] { lookup(row, column, key); });
@@ -340,6 +332,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     int total = 0;
     for (int c = 0; c < kColumns; ++c) {
         ui::fitColumn(DBGrid1, c, columns[c].chars, columns[c].kind);
+        if (isLookupColumn(c)) DBGrid1->setColumnWidth(c, DBGrid1->columnWidth(c) + ledger::JVLineGrid::ellipsisWidth(DBGrid1));
         if (c < 5) total += DBGrid1->columnWidth(c);
     }
     total += DBGrid1->verticalHeader()->sizeHint().width();
@@ -664,20 +657,30 @@ void TfrmARInvoice::closeEvent(QCloseEvent* event)
     }
 }
 
-void TfrmARInvoice::keyPressEvent(QKeyEvent* event)
+ledger::JVLineGrid::Step TfrmARInvoice::gridStep(int key, int row, int column) const
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !DBGrid1->hasFocus() && !btnOK->hasFocus() &&
-        !btnCancel->hasFocus() && !btnHelp->hasFocus()) {
-        focusNextChild();
-        return;
+    using Step = ledger::JVLineGrid::Step;
+    const int price = int(ARInvColumn::UnitPrice), override = int(ARInvColumn::OvDesc);
+    const bool maximised = isMaximized();
+    if (key == Qt::Key_Return) {
+        // Maximised, the override description is on the way; otherwise the
+        // line ends at the unit price.
+        if (maximised) {
+            if (column == price) return {Step::Column, override};
+            if (column >= override) return {Step::NextLine, 0};
+            return {Step::Column, column + 1};
+        }
+        if (column < price) return {Step::Column, column + 1};
+        return {Step::NextLine, 0};
     }
-    if (event->key() == Qt::Key_PageDown && !DBGrid1->hasFocus()) {
-        DBGrid1->setFocus();
-        if (DBGrid1->rowCount() > 0) DBGrid1->setCurrentCell(0, 0);
-        else run([this] { appendLine(); });
-        return;
+    if (maximised) return {}; // Tab and Shift+Tab move from cell to cell
+    if (key == Qt::Key_Tab && column == price) return {Step::NextLine, 0};
+    if (key == Qt::Key_Backtab && column == 0) {
+        // A new line left untouched goes instead (moving off it drops it).
+        const bool untouched = row >= 0 && row < entry_->lines().size() && blank(entry_->lines().at(row));
+        return {Step::PreviousLine, untouched ? 0 : price};
     }
-    QWidget::keyPressEvent(event);
+    return {};
 }
 
 bool TfrmARInvoice::eventFilter(QObject* watched, QEvent* event)

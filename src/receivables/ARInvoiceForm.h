@@ -4,6 +4,7 @@
 // amounts, thin over one ARInvoiceEntry (receivables/ARInvoiceEntry.h), whose
 // decisions it shows and whose questions it asks. Created per use, modeless,
 // freed on close ("frmARInvoice", a second copy "frmARInvoice_1").
+#include "ledger/JVForm.h"
 #include "platform/db/Database.h"
 #include "receivables/ARInvoiceEntry.h"
 
@@ -19,9 +20,6 @@ class QPushButton;
 
 namespace kt7::ui {
 class DateEdit;
-}
-namespace kt7::ledger {
-class JVLineGrid;
 }
 
 namespace kt7::receivables {
@@ -82,7 +80,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -93,6 +90,8 @@ private:
     void gridItemChanged(int row, int column);
     void dropUntouchedLine(int row);
     void positionList();
+    // Where Enter, Tab and Shift+Tab lead in the lines grid.
+    ledger::JVLineGrid::Step gridStep(int key, int row, int column) const;
     void run(const std::function<void()>& command);
 
     std::unique_ptr<ARInvoiceEntry> entry_;

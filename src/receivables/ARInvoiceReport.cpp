@@ -3,12 +3,14 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
+#include "platform/report/PrinterService.h"
 #include "platform/system/Environment.h"
 #include "receivables/ARInvoice.h"
 #include "shell/ReportSetup.h"
 
 #include <QBuffer>
 #include <QImageReader>
+#include <algorithm>
 
 namespace kt7::receivables {
 
@@ -67,7 +69,7 @@ QString applicableTaxCodes(const QString& lineCodes, const QString& tax1Code, co
 
 QString invoiceTitle(qint64 amountUnits, const QString& country)
 {
-    if (country == QLatin1String("Australia")) return QStringLiteral("Tax Invoice");
+    if (country.compare(QLatin1String("AU"), Qt::CaseInsensitive) == 0) return QStringLiteral("Tax Invoice");
     return amountUnits < 0 ? QStringLiteral("Credit Note") : QStringLiteral("Invoice");
 }
 
@@ -88,7 +90,7 @@ const QString kPriceFormat = QStringLiteral("#,###,##0.00###;(#,###,##0.00###)")
 
 TrptARInvoice::TrptARInvoice(db::Database& db, const QList<int>& ids) : rows_(std::make_unique<ListRowSource>(kFields))
 {
-    const QString country = kt7::localeInfo().country() == QLatin1String("AU") ? QStringLiteral("Australia") : QString();
+    const QString country = kt7::localeInfo().country();
     // The company block.
     QString companyName, address, phone, taxNo, message;
     {
@@ -172,88 +174,145 @@ TrptARInvoice::TrptARInvoice(db::Database& db, const QList<int>& ids) : rows_(st
     setTitle(QStringLiteral("AR Invoice(s)"));
     shell::usePrinterPaper(*this);
     setOrientation(Orientation::Portrait);
+    // The layout is as wide as the title rule reaches, centred on the paper.
+    const double side = (paperSize(paper(), Orientation::Portrait).width() - InvoiceLayoutWidth) / 2;
+    setMargins(QMarginsF(side, 10, side, 10));
     printIfEmpty = false;
     setDataSet(rows_.get());
     setGroup(QStringLiteral("ARInvoiceID"));
+    pageHeaderOnFirstPage = false;
 
+    const QImage logo = readInvoiceLogo(db);
+    const InvoiceHeadLayout at = invoiceHeadLayout(!logo.isNull());
     const Font bold{QStringLiteral("Arial"), 9, true};
     const Font plain{QStringLiteral("Arial"), 9, false};
-    const QImage logo = readInvoiceLogo(db);
-    const double left = logo.isNull() ? 0 : 32;
+    const QColor grey(0xD8, 0xD8, 0xD8);
+    const double W = InvoiceLayoutWidth;
+    // The column edges; the vertical rules of the lines stand on them.
+    const double edge[] = {0, 20.5, 52.5, 137, 163, 173, W};
 
+    // The head of an invoice, on its first page (the group header) and, with
+    // the page number, on each page that continues it (the page header).
+    // `value` reads the invoice's fields.
+    using Value = std::function<QVariant(const BandContext&, const QString&)>;
+    auto addHead = [&](Band& b, const Value& value) {
+        auto field = [&](const QString& name, const QString& f, QRectF rect, const QString& format, Align align, Font font) -> Element& {
+            return b.addExpression(name, [value, f](const BandContext& c) { return value(c, f); }, rect, format, align, font);
+        };
+        if (!logo.isNull()) b.addImage(QStringLiteral("imgLogo"), logo, at.logo);
+        b.addLabel(QStringLiteral("lblCompanyName"), companyName, at.companyName, Align::Left, Font{QStringLiteral("Arial"), 14, true});
+        b.addLabel(QStringLiteral("lblCompanyAddress"), address, at.companyAddress, Align::Left, plain);
+        b.addLabel(QStringLiteral("lblCompanyPhone"), phone, at.companyPhone, Align::Left, plain);
+        field(QStringLiteral("Title"), QStringLiteral("Title"), at.title, {}, Align::Right, Font{QStringLiteral("Arial"), 18, true});
+        b.addLine(at.titleRule, 0.5);
+        const double top = at.bodyTop;
+        b.addLabel(QStringLiteral("lblSoldTo"), QStringLiteral(" Sold to"), {0, top, 95, 5}, Align::Left, bold).fill = grey;
+        field(QStringLiteral("SoldTo"), QStringLiteral("SoldTo"), {2, top + 6, 93, 25}, {}, Align::Left, plain).wrap = true;
+        field(QStringLiteral("CustomerNo"), QStringLiteral("CustomerNo"), {2, top + 31, 93, 5}, {}, Align::Left, plain);
+        b.addLabel(QStringLiteral("lblShipTo"), QStringLiteral(" Ship to"), {W - 95, top, 95, 5}, Align::Left, bold).fill = grey;
+        field(QStringLiteral("ShipTo"), QStringLiteral("ShipTo"), {W - 93, top + 6, 93, 25}, {}, Align::Left, plain).wrap = true;
+        const struct { const char* name; const char* caption; double x, w; const char* format; } boxes[] = {
+            {"InvoiceDate", " Invoice Date", 0, 32, "dd mmm yyyy"},
+            {"InvoiceNo", " Invoice no.", 33, 28, ""},
+            {"WarehouseName", " Warehouse", 62, 38, ""},
+            {"PurchaseOrderNo", " Purchase Order", 101, 32, ""},
+            {"Description", " Invoice Description", 134, W - 134, ""}};
+        for (const auto& box : boxes) {
+            b.addLabel(QStringLiteral("lbl") + QLatin1String(box.name), QLatin1String(box.caption), {box.x, top + 38, box.w, 5}, Align::Left,
+                       bold)
+                .fill = grey;
+            field(QLatin1String(box.name), QLatin1String(box.name), {box.x + 1, top + 43.5, box.w - 1, 4.5}, QLatin1String(box.format),
+                  Align::Left, plain);
+        }
+        const char* columns[] = {" Quantity", " Item no.", " Description", " Unit Price", " Tax", " Amount"};
+        for (int i = 0; i < 6; ++i)
+            b.addLabel(QStringLiteral("lblColumn%1").arg(i + 1), QLatin1String(columns[i]), {edge[i], top + 52, edge[i + 1] - edge[i], 5},
+                       Align::Left, bold)
+                .fill = grey;
+        b.height = top + 57;
+    };
+
+    // The master's head on an invoice's first page; the invoice's page count
+    // starts on the page it lands on.
     Band& head = band(BandType::GroupHeader);
     head.forceNewPage = true;
-    head.height = 92;
-    if (!logo.isNull()) head.addImage(QStringLiteral("imgLogo"), logo, {0, 0, 28, 28});
-    head.addLabel(QStringLiteral("lblCompanyName"), companyName, {left, 2, 120, 7}, Align::Left, Font{QStringLiteral("Arial"), 14, true});
-    head.addLabel(QStringLiteral("lblCompanyAddress"), address, {left, 10, 120, 5}, Align::Left, plain);
-    head.addLabel(QStringLiteral("lblCompanyPhone"), phone, {left, 15, 120, 5}, Align::Left, plain);
-    head.addField(QStringLiteral("Title"), QStringLiteral("Title"), {130, 2, 60, 9}, {}, Align::Right, Font{QStringLiteral("Arial"), 18, true});
-    head.addRule(logo.isNull() ? 22 : 30, left, 190, 0.5);
-    head.addLabel(QStringLiteral("lblSoldTo"), QStringLiteral(" Sold to"), {0, 33, 90, 5}, Align::Left, bold);
-    Element& soldTo = head.addField(QStringLiteral("SoldTo"), QStringLiteral("SoldTo"), {2, 39, 88, 25}, {}, Align::Left, plain);
-    soldTo.wrap = true;
-    head.addField(QStringLiteral("CustomerNo"), QStringLiteral("CustomerNo"), {2, 64, 88, 5}, {}, Align::Left, plain);
-    head.addLabel(QStringLiteral("lblShipTo"), QStringLiteral(" Ship to"), {100, 33, 90, 5}, Align::Left, bold);
-    Element& shipTo = head.addField(QStringLiteral("ShipTo"), QStringLiteral("ShipTo"), {102, 39, 88, 25}, {}, Align::Left, plain);
-    shipTo.wrap = true;
-    const struct { const char* name; const char* caption; const char* field; double x, w; const char* format; } boxes[] = {
-        {"InvoiceDate", " Invoice Date", "InvoiceDate", 0, 30, "dd mmm yyyy"},
-        {"InvoiceNo", " Invoice no.", "InvoiceNo", 31, 25, ""},
-        {"WarehouseName", " Warehouse", "WarehouseName", 57, 35, ""},
-        {"PurchaseOrderNo", " Purchase Order", "PurchaseOrderNo", 93, 30, ""},
-        {"Description", " Invoice Description", "Description", 124, 66, ""}};
-    for (const auto& b : boxes) {
-        head.addLabel(QStringLiteral("lbl") + QLatin1String(b.name), QLatin1String(b.caption), {b.x, 71, b.w, 5}, Align::Left, bold);
-        head.addField(QLatin1String(b.name), QLatin1String(b.field), {b.x + 1, 76, b.w - 1, 5}, QLatin1String(b.format), Align::Left, plain);
-    }
-    head.addRule(82, 0, 190);
-    const struct { const char* caption; double x, w; Align align; } columns[] = {
-        {" Quantity", 0, 20, Align::Right}, {" Item no.", 22, 28, Align::Left}, {" Description", 52, 78, Align::Left},
-        {" Unit Price", 130, 24, Align::Right}, {" Tax", 155, 8, Align::Left}, {" Amount", 164, 26, Align::Right}};
-    int n = 0;
-    for (const auto& c : columns)
-        head.addLabel(QStringLiteral("lblColumn%1").arg(++n), QLatin1String(c.caption), {c.x, 85, c.w, 5}, c.align, bold);
-    head.addRule(91, 0, 190);
+    addHead(head, [](const BandContext& c, const QString& f) { return c.value(f); });
+    head.beforePrint = [this](BandContext& c) {
+        current_ = RowSnapshot(c.row);
+        linesPrinted_ = 0;
+        return true;
+    };
+    head.afterPrint = [this](BandContext& c) { firstPage_ = c.page; };
+
+    // A page that continues an invoice whose lines have begun repeats its
+    // head, numbered within the invoice.
+    Band& pageHead = band(BandType::PageHeader);
+    addHead(pageHead, [this](const BandContext&, const QString& f) { return current_.value(f); });
+    pageHead.addExpression(
+        QStringLiteral("lblPage"), [this](const BandContext& c) { return QVariant(QStringLiteral("Page ") + QString::number(c.page - firstPage_ + 1)); },
+        {at.title.left(), at.title.bottom() + 1, at.title.width(), 5}, {}, Align::Right, plain);
+    pageHead.beforePrint = [this](BandContext&) { return linesPrinted_ > 0; };
 
     Band& detail = band(BandType::Detail);
     detail.height = 5;
     detail.beforePrint = [](BandContext& c) { return c.value(QStringLiteral("Seq")).isValid() && !c.value(QStringLiteral("Seq")).isNull(); };
-    detail.addField(QStringLiteral("Quantity"), QStringLiteral("Quantity"), {0, 0.5, 20, 4}, {}, Align::Right, plain);
-    detail.addField(QStringLiteral("ItemNo"), QStringLiteral("ItemNo"), {22, 0.5, 28, 4}, {}, Align::Left, plain);
-    detail.addField(QStringLiteral("LineDescription"), QStringLiteral("LineDescription"), {52, 0.5, 78, 4}, {}, Align::Left, plain);
-    detail.addField(QStringLiteral("UnitPrice"), QStringLiteral("UnitPrice"), {130, 0.5, 24, 4}, kPriceFormat, Align::Right, plain);
-    detail.addField(QStringLiteral("TaxCodes"), QStringLiteral("TaxCodes"), {156, 0.5, 7, 4}, {}, Align::Left, plain);
-    detail.addField(QStringLiteral("ExtAmount"), QStringLiteral("ExtAmount"), {164, 0.5, 26, 4}, DebitCreditFormat, Align::Right, plain);
+    detail.afterPrint = [this](BandContext&) { ++linesPrinted_; };
+    const struct { const char* field; Align align; QString format; } cells[] = {
+        {"Quantity", Align::Right, {}}, {"ItemNo", Align::Left, {}}, {"LineDescription", Align::Left, {}},
+        {"UnitPrice", Align::Right, kPriceFormat}, {"TaxCodes", Align::Left, {}}, {"ExtAmount", Align::Right, DebitCreditFormat}};
+    for (int i = 0; i < 6; ++i)
+        detail.addField(QLatin1String(cells[i].field), QLatin1String(cells[i].field), {edge[i] + 1, 0.5, edge[i + 1] - edge[i] - 2, 4},
+                        cells[i].format, cells[i].align, plain);
+    for (double x : edge) detail.addLine(QLineF(x, 0, x, 5));
 
     Band& foot = band(BandType::GroupFooter);
-    foot.height = 48;
-    foot.addRule(1, 0, 190);
+    foot.height = 30;
+    foot.addRule(0, 0, W);
     auto total = [&](const QString& name, const QString& caption, const QString& captionField, const QString& field, double y) {
-        if (captionField.isEmpty()) foot.addLabel(QStringLiteral("lbl") + name, caption, {110, y, 50, 5}, Align::Right, bold);
-        else foot.addField(QStringLiteral("lbl") + name, captionField, {110, y, 50, 5}, {}, Align::Right, bold);
-        foot.addField(name, field, {164, y, 26, 5}, DebitCreditFormat, Align::Right, bold);
+        if (captionField.isEmpty()) foot.addLabel(QStringLiteral("lbl") + name, caption, {100, y, 72, 5}, Align::Right, bold);
+        else foot.addField(QStringLiteral("lbl") + name, captionField, {100, y, 72, 5}, {}, Align::Right, bold);
+        foot.addField(name, field, {edge[5] + 1, y, W - edge[5] - 2, 5}, DebitCreditFormat, Align::Right, bold);
     };
-    total(QStringLiteral("Subtotal"), QStringLiteral("Subtotal"), {}, QStringLiteral("Subtotal"), 3);
-    total(QStringLiteral("Tax1Amount"), {}, QStringLiteral("Tax1Text"), QStringLiteral("Tax1Amount"), 8);
-    total(QStringLiteral("Tax2Amount"), {}, QStringLiteral("Tax2Text"), QStringLiteral("Tax2Amount"), 13);
-    total(QStringLiteral("InvoiceAmount"), QStringLiteral("Invoice Amount"), {}, QStringLiteral("InvoiceAmount"), 19);
-    foot.addField(QStringLiteral("CurrencyName"), QStringLiteral("CurrencyName"), {164, 24, 26, 5}, {}, Align::Right, plain);
-    Element& customerMessage = foot.addField(QStringLiteral("CustomerMessage"), QStringLiteral("CustomerMessage"), {0, 3, 105, 15}, {},
-                                             Align::Left, plain);
-    customerMessage.wrap = true;
-    foot.addField(QStringLiteral("Terms"), QStringLiteral("Terms"), {0, 24, 105, 5}, {}, Align::Left, bold);
-    if (!message.isEmpty()) {
-        Element& m = foot.addLabel(QStringLiteral("lblMessage"), message, {0, 32, 190, 10}, Align::Center, plain);
-        m.wrap = true;
-    }
+    total(QStringLiteral("Subtotal"), QStringLiteral("Subtotal"), {}, QStringLiteral("Subtotal"), 2);
+    total(QStringLiteral("Tax1Amount"), {}, QStringLiteral("Tax1Text"), QStringLiteral("Tax1Amount"), 7);
+    total(QStringLiteral("Tax2Amount"), {}, QStringLiteral("Tax2Text"), QStringLiteral("Tax2Amount"), 12);
+    foot.addRule(17.5, edge[5], W);
+    total(QStringLiteral("InvoiceAmount"), QStringLiteral("Invoice Amount"), {}, QStringLiteral("InvoiceAmount"), 18.5);
+    foot.addField(QStringLiteral("CurrencyName"), QStringLiteral("CurrencyName"), {edge[4], 23.5, W - edge[4] - 1, 5}, {}, Align::Right, plain);
+    foot.addField(QStringLiteral("CustomerMessage"), QStringLiteral("CustomerMessage"), {0, 2, 95, 15}, {}, Align::Left, plain).wrap = true;
+    foot.addField(QStringLiteral("Terms"), QStringLiteral("Terms"), {0, 23.5, 95, 5}, {}, Align::Left, bold);
+
+    // The company's invoice message at the bottom of the page, left out when empty.
+    Band& closing = foot.child();
+    closing.enabled = !message.isEmpty();
+    closing.alignToBottom = true;
+    closing.height = 11;
+    closing.addLabel(QStringLiteral("lblMessage"), message, {0, 1, W, 9}, Align::Center, plain).wrap = true;
 
     Band& pageFooter = band(BandType::PageFooter);
     pageFooter.height = 10;
-    pageFooter.addRule(0.5, 0, 190);
+    pageFooter.addRule(0.5, 0, W);
     pageFooter.addLabel(QStringLiteral("lblFooter1"), taxNo.isEmpty() ? companyName : companyName + QStringLiteral("     ") + taxNo,
-                        {0, 1.5, 190, 4}, Align::Center, plain);
-    pageFooter.addLabel(QStringLiteral("lblFooter2"), address + QStringLiteral("   ") + phone, {0, 5.5, 190, 4}, Align::Center, plain);
+                        {0, 1.5, W, 4}, Align::Center, plain);
+    pageFooter.addLabel(QStringLiteral("lblFooter2"), address + QStringLiteral("   ") + phone, {0, 5.5, W, 4}, Align::Center, plain);
+}
+
+InvoiceHeadLayout invoiceHeadLayout(bool withLogo)
+{
+    const double u = InvoiceLayoutUnit;
+    InvoiceHeadLayout l;
+    // With a logo the company block moves right of it and the title rule below it.
+    const double x = (withLogo ? 152 : 20) * u;
+    const double top = withLogo ? 41 * u : 0;
+    const double rule = (withLogo ? 112 : 68) * u;
+    l.logo = QRectF(0, 0, 105 * u, 105 * u);
+    l.companyName = QRectF(x, top, 525 * u - x, 24 * u);
+    l.companyAddress = QRectF(x, top + 24 * u, 525 * u - x, 20 * u);
+    l.companyPhone = QRectF(x, top + 44 * u, 525 * u - x, 20 * u);
+    l.title = QRectF(530 * u, 0, InvoiceLayoutWidth - 530 * u, 9);
+    l.titleRule = QLineF(x, rule, withLogo ? x + 598 * u : InvoiceLayoutWidth, rule);
+    l.bodyTop = rule + 3.5;
+    return l;
 }
 
 TrptARInvoice::~TrptARInvoice() = default;
@@ -275,6 +334,25 @@ QList<int> ARInvoicePrinting::selection(db::Database& db, std::optional<int> one
     return out;
 }
 
+report::PrintSettings ARInvoicePrinting::copyPlan(report::PrintSettings chosen, bool printerMakesCopies)
+{
+    const int copies = std::max(1, chosen.copies);
+    chosen.sets = 1;
+    chosen.copies = copies;
+    if (copies > 1 && (chosen.collate || !printerMakesCopies)) {
+        // The batch once per copy, one set after another.
+        chosen.sets = copies;
+        chosen.copies = 1;
+    }
+    return chosen;
+}
+
+void ARInvoicePrinting::sendToPrinter(const report::PageModel& pages, const report::PrintSettings& chosen)
+{
+    report::PrinterService& printer = report::printerService();
+    printer.print(pages, copyPlan(chosen, printer.makesCopies(chosen)));
+}
+
 QString ARInvoicePrinting::countText(int count) { return QString::number(count) + QStringLiteral(" invoice(s) to be printed"); }
 
 Decision ARInvoicePrinting::mayRun(bool entryWindowOpen)
@@ -285,7 +363,8 @@ Decision ARInvoicePrinting::mayRun(bool entryWindowOpen)
 
 ARInvoicePrintResult ARInvoicePrinting::run(std::optional<int> oneInvoice, bool reprint,
                                             const std::function<void(const report::PageModel&)>& print,
-                                            const std::function<bool()>& confirm, const std::function<bool(const QString&)>& retry)
+                                            const std::function<bool()>& confirm, const std::function<bool(const QString&)>& retry,
+                                            const std::function<void(int)>& progress)
 {
     ARInvoicePrintResult r;
     std::optional<db::TableLock> lock;
@@ -305,10 +384,12 @@ ARInvoicePrintResult ARInvoicePrinting::run(std::optional<int> oneInvoice, bool 
     db_.transaction([&] {
         db::Query mark(db_);
         mark.lines() << R"(UPDATE "ARInv" SET "Printed" = :t WHERE "ARInvoiceID" = :id)";
+        int done = 0;
         for (int id : ids) {
             mark.bind(QStringLiteral("t"), true);
             mark.bind(QStringLiteral("id"), id);
             mark.exec();
+            if (progress) progress(++done);
         }
     });
     r.confirmed = true;

@@ -12,6 +12,8 @@
 #include "platform/system/Decision.h"
 
 #include <QImage>
+#include <QLineF>
+#include <QRectF>
 #include <QList>
 #include <functional>
 #include <memory>
@@ -35,8 +37,22 @@ QStringList addressLines(const QString& line2, const QString& city, const QStrin
                          const QString& country);
 // A line's letters that are the invoice's tax codes, in their order on the line.
 QString applicableTaxCodes(const QString& lineCodes, const QString& tax1Code, const QString& tax2Code);
-// "Invoice", "Credit Note" for a negative amount, "Tax Invoice" in Australia.
+// "Invoice", "Credit Note" for a negative amount, "Tax Invoice" when the
+// locale's country (two-letter code) is Australia, "AU".
 QString invoiceTitle(qint64 amountUnits, const QString& country);
+
+// The invoice is laid out in screen units of 1/96 inch (in mm below), 750 wide.
+inline constexpr double InvoiceLayoutUnit = 25.4 / 96.0;
+inline constexpr double InvoiceLayoutWidth = 750 * InvoiceLayoutUnit;
+// Where the company block, the logo, the title and the title rule sit on the
+// head of an invoice (mm from the head's top left corner), and where the
+// sold-to block starts below the rule.
+struct InvoiceHeadLayout {
+    QRectF logo, companyName, companyAddress, companyPhone, title;
+    QLineF titleRule;
+    double bodyTop = 0;
+};
+InvoiceHeadLayout invoiceHeadLayout(bool withLogo);
 
 class TrptARInvoice : public report::Report {
 public:
@@ -46,6 +62,11 @@ public:
 
 private:
     std::unique_ptr<report::ListRowSource> rows_;
+    // The invoice being printed, the page it started on and its lines printed
+    // so far (the page header repeats the head only once lines have begun).
+    report::RowSnapshot current_;
+    int firstPage_ = 1;
+    int linesPrinted_ = 0;
 };
 
 struct ARInvoicePrintResult {
@@ -63,16 +84,25 @@ public:
     static QList<int> selection(db::Database& db, std::optional<int> oneInvoice);
     // "<n> invoice(s) to be printed".
     static QString countText(int count);
+    // How a batch goes to the printer for the chosen copies: with collation,
+    // or on a printer that cannot make the copies itself, the batch is printed
+    // once per copy (sets of one copy each); otherwise once, the printer
+    // making the copies. Fewer than one copy is one.
+    static report::PrintSettings copyPlan(report::PrintSettings chosen, bool printerMakesCopies);
+    // Prints the pages on the printer service by that plan.
+    static void sendToPrinter(const report::PageModel& pages, const report::PrintSettings& chosen);
     // Refused while an AR invoice entry window is open.
     static Decision mayRun(bool entryWindowOpen);
 
     // Locks the invoice table (asking `retry` with the lock message while
     // refused), reads the selection again, lays the invoices out and hands the
     // pages to `print`; unless `reprint`, asks `confirm` ("Did invoice(s)
-    // print OK?") and, on yes, marks them printed in one transaction.
+    // print OK?") and, on yes, marks them printed in one transaction,
+    // telling `progress` how many are marked so far.
     ARInvoicePrintResult run(std::optional<int> oneInvoice, bool reprint,
                              const std::function<void(const report::PageModel&)>& print,
-                             const std::function<bool()>& confirm, const std::function<bool(const QString&)>& retry);
+                             const std::function<bool()>& confirm, const std::function<bool(const QString&)>& retry,
+                             const std::function<void(int)>& progress = {});
 
 private:
     db::Database& db_;

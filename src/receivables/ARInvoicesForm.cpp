@@ -23,6 +23,9 @@
 #include "receivables/ARInvoicesReport.h"
 #include "receivables/ARInvoicePaymentsForm.h"
 #include "receivables/ARInvoiceSetupForm.h"
+#include "receivables/CustomerForm.h"
+#include "ledger/PartyContact.h"
+#include "shell/ModuleWindows.h"
 #include "platform/ui/Placement.h"
 #include "shell/MainServices.h"
 
@@ -164,7 +167,7 @@ TfrmARInvoices::TfrmARInvoices(QWidget* parent) : QMainWindow(parent)
     };
     DBGrid1->setItemDelegateForColumn(8, new PeriodColumn(DBGrid1));
     refreshNames_ = [this, names] { *names = customerNames(database::company()); };
-    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     root->addWidget(DBGrid1, 1);
 
     pnlButtons = new QWidget;
@@ -277,29 +280,85 @@ void TfrmARInvoices::buildMenus()
         group->addAction(a);
     }
     mnuSortDate->setChecked(true);
+    view->addSeparator();
+    mnuCustomer = add(view, QStringLiteral("mnuCustomer"), QStringLiteral("&Customer"), [this] { mnuCustomerClick(); });
     add(view, QStringLiteral("mnuPayments"), QStringLiteral("&Payment(s)"), [this] { mnuPaymentsClick(); });
+    view->addSeparator();
     add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     add(help, QStringLiteral("mnuHelp"), QStringLiteral("AR Invoices &Help"), [] { ui::showHelp(220); });
     ui::setWindowHelp(this, 220);
 
-    auto popup = [this](const QString& text, const std::function<void()>& f) {
-        auto* a = new QAction(text, DBGrid1);
-        connect(a, &QAction::triggered, this, [this, f] { run(f); });
-        DBGrid1->addAction(a);
+    popupMenu = new QMenu(this);
+    popupMenu->setObjectName(QStringLiteral("popupMenu"));
+    auto popup = [this, add](const QString& name, const QString& text, const std::function<void()>& f) {
+        QAction* a = add(popupMenu, name, text, f);
+        return a;
     };
-    popup(QStringLiteral("New"), [this] { btnNewClick(); });
-    popup(QStringLiteral("Edit"), [this] { btnEditClick(); });
-    popup(QStringLiteral("Delete"), [this] { btnDeleteClick(); });
-    popup(QStringLiteral("Copy"), [this] { btnCopyClick(); });
-    popup(QStringLiteral("Payment(s)"), [this] { mnuPaymentsClick(); });
-    popup(QStringLiteral("Print..."), [this] {
+    popup(QStringLiteral("popNew"), QStringLiteral("&New"), [this] { btnNewClick(); });
+    popup(QStringLiteral("popEdit"), QStringLiteral("&Edit"), [this] { btnEditClick(); });
+    popup(QStringLiteral("popDelete"), QStringLiteral("&Delete"), [this] { btnDeleteClick(); });
+    popup(QStringLiteral("popCopy"), QStringLiteral("&Copy"), [this] { btnCopyClick(); });
+    popup(QStringLiteral("popPrint"), QStringLiteral("&Print..."), [this] {
         if (const std::optional<int> id = selectedInvoiceID()) {
             printARInvoices(this, id);
             mnuRefreshClick();
         }
     });
+    popupMenu->addSeparator();
+    popPhone = popup(QStringLiteral("popPhone"), QStringLiteral("P&hone"), [this] { popPhoneClick(); });
+    popEMail = popup(QStringLiteral("popEMail"), QStringLiteral("E-&Mail"), [this] { popEMailClick(); });
+    popCustomer = popup(QStringLiteral("popCustomer"), QStringLiteral("C&ustomer"), [this] { mnuCustomerClick(); });
+    popup(QStringLiteral("popPayments"), QStringLiteral("P&ayment(s)"), [this] { mnuPaymentsClick(); });
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        updateRowCommands();
+        popupMenu->exec(DBGrid1->viewport()->mapToGlobal(at));
+    });
+}
+
+TfrmARInvoices::RowCustomer TfrmARInvoices::rowCustomer() const
+{
+    RowCustomer out;
+    if (tblARInv->isEmpty() || tblARInv->isNull(QStringLiteral("CustomerID"))) return out;
+    db::Query q(tblARInv->database());
+    q.lines() << R"(SELECT "CustomerName", "Phone", "EMail" FROM "Customer" WHERE "CustomerID" = :id)";
+    q.bind(QStringLiteral("id"), tblARInv->asInteger(QStringLiteral("CustomerID")));
+    q.open();
+    if (!q.next()) return out;
+    out.id = tblARInv->asInteger(QStringLiteral("CustomerID"));
+    out.name = q.asString(QStringLiteral("CustomerName"));
+    out.phone = q.asString(QStringLiteral("Phone"));
+    out.email = q.asString(QStringLiteral("EMail"));
+    return out;
+}
+
+void TfrmARInvoices::updateRowCommands()
+{
+    const RowCustomer c = rowCustomer();
+    popPhone->setEnabled(c.id && !c.phone.trimmed().isEmpty());
+    popEMail->setEnabled(c.id && !c.email.trimmed().isEmpty());
+}
+
+QWidget* TfrmARInvoices::mnuCustomerClick()
+{
+    if (tblARInv->isEmpty() || tblARInv->isNull(QStringLiteral("CustomerID"))) return nullptr;
+    if (!shell::commandAllowed(QStringLiteral("Customers"), QStringLiteral("Customers"))) return nullptr;
+    return showCustomer(tblARInv->asInteger(QStringLiteral("CustomerID")));
+}
+
+void TfrmARInvoices::popPhoneClick()
+{
+    const RowCustomer c = rowCustomer();
+    if (!c.id || c.phone.trimmed().isEmpty()) return;
+    ledger::dialPhone(c.name, c.phone);
+}
+
+void TfrmARInvoices::popEMailClick()
+{
+    const RowCustomer c = rowCustomer();
+    if (!c.id) return;
+    ledger::openAddress(ledger::partyMailUrl(c.email));
 }
 
 void TfrmARInvoices::FormShow()

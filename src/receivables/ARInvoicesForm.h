@@ -15,6 +15,7 @@
 #include <memory>
 
 class QAction;
+class QMenu;
 
 namespace kt7::receivables {
 
@@ -41,6 +42,14 @@ public:
     QAction* mnuSortDate = nullptr;
     QAction* mnuSortInvoiceNo = nullptr;
     QWidget* pnlButtons = nullptr;
+    // View > Customer and the grid's pop-up items for the current invoice's
+    // customer; Phone and E-Mail are enabled only when it has a phone number
+    // or an e-mail address.
+    QAction* mnuCustomer = nullptr;
+    QAction* popPhone = nullptr;
+    QAction* popEMail = nullptr;
+    QAction* popCustomer = nullptr;
+    QMenu* popupMenu = nullptr;
 
     // Every show: first row; caption "AR Invoices", with "(Outstanding)",
     // "(Filtered)" or "(Outstanding, Filtered)".
@@ -73,6 +82,15 @@ public:
     // "No payments exist for invoice '<no>'." without one (nullptr).
     QWidget* mnuPaymentsClick();
     void sortByDate(bool byDate);
+    // The customer window on the current invoice's customer, once the
+    // "Customers" right is granted; nullptr when there is none to show.
+    QWidget* mnuCustomerClick();
+    // The dialer with the customer's name and phone number; the desktop's
+    // mail program on the customer's e-mail address.
+    void popPhoneClick();
+    void popEMailClick();
+    // Enables Phone and E-Mail after the current invoice's customer.
+    void updateRowCommands();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -82,6 +100,13 @@ private:
     void buildMenus();
     void applyFilter();
     void run(const std::function<void()>& command);
+    struct RowCustomer {
+        std::optional<int> id;
+        QString name, phone, email;
+    };
+    // The current invoice's customer as stored now; no ID on an empty list or
+    // an invoice without a customer.
+    RowCustomer rowCustomer() const;
     ui::FirstShowSize* firstShowSize_ = nullptr;
     std::function<void()> refreshNames_;
     bool filtered_ = false;

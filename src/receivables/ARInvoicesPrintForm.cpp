@@ -95,16 +95,21 @@ void TfrmARInvoicesPrint::btnOKClick()
         settings.copies = std::max(1, state.copies);
         settings.collate = state.collate;
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        ProgressBar1->setRange(0, count_);
+        ProgressBar1->setValue(0);
         ARInvoicePrintResult r;
         try {
             ARInvoicePrinting printing(db_);
             r = printing.run(
-                one_, reprint(), [&](const report::PageModel& pages) { report::printerService().print(pages, settings); },
+                one_, reprint(), [&](const report::PageModel& pages) { ARInvoicePrinting::sendToPrinter(pages, settings); },
                 [&] {
                     QApplication::restoreOverrideCursor();
                     lblRecordCount->setText(QString::number(count_) + QStringLiteral(" invoice(s) to be updated"));
                     const bool ok = ui::messageDlg(QStringLiteral("Did invoice(s) print OK?"), ui::DlgType::Confirmation, ui::Yes | ui::No) == ui::Yes;
-                    if (ok) lblRecordCount->setText(QStringLiteral("Updating invoice(s)"));
+                    if (ok) {
+                        lblRecordCount->setText(QStringLiteral("Updating invoice(s)"));
+                        ProgressBar1->setValue(0);
+                    }
                     QApplication::setOverrideCursor(Qt::WaitCursor);
                     return ok;
                 },
@@ -113,7 +118,8 @@ void TfrmARInvoicesPrint::btnOKClick()
                     const bool again = ui::askRetry(text);
                     QApplication::setOverrideCursor(Qt::WaitCursor);
                     return again;
-                });
+                },
+                [&](int marked) { ProgressBar1->setValue(marked); });
         } catch (...) {
             QApplication::restoreOverrideCursor();
             throw;

@@ -1,5 +1,6 @@
 #include "receivables/ARPayment.h"
 
+#include "ledger/GLAccountRules.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/system/Rounding.h"
@@ -124,6 +125,32 @@ Decision checkLine(const ARPmtLine& line, const ARInvoiceDue* inv, const PmtAcco
             return refuse(QStringLiteral("Discount can only be taken if invoice is fully paid") + kUndo, PmtColumn::Discount);
     }
     return Decision::allow();
+}
+
+Decision mayUseWriteOffAccount(db::Database& db, int glAccountId, int row)
+{
+    db::Query q(db);
+    q.lines() << R"(SELECT "Suspended" FROM "GLAccnt" WHERE "GLAccountID" = :id)";
+    q.bind(QStringLiteral("id"), glAccountId);
+    q.open();
+    const int column = int(PmtColumn::WriteOffAccount);
+    if (!q.next())
+        return Decision::refuse(QStringLiteral("GL Account not found...\nPress Esc or enter a different account no"), PmtLinesField, row,
+                                column);
+    if (q.asBoolean(QStringLiteral("Suspended")))
+        return Decision::refuse(QStringLiteral("GL Account has been suspended"), PmtLinesField, row, column);
+    return Decision::allow();
+}
+
+Decision mayUseWriteOffSubAccount(db::Database& db, int level, int subAccountId, int row)
+{
+    Decision d = ledger::mayChooseSubAccount(db, level, subAccountId);
+    if (!d) {
+        d.field = PmtLinesField;
+        d.row = row;
+        d.column = int(PmtColumn::Sub1) + level - 1;
+    }
+    return d;
 }
 
 std::optional<Money> remainderToWriteOff(const ARPmtLine& line, const ARInvoiceDue& inv)

@@ -96,6 +96,13 @@ PmtAccountLookup databaseAccountLookup(db::Database& db);
 // on a line that settles the invoice exactly. `inv` is the line's invoice
 // (null when none is chosen or it is gone).
 Decision checkLine(const ARPmtLine& line, const ARInvoiceDue* inv, const PmtAccountLookup& accounts, int row = -1);
+// May an account chosen for the write-off of line `row` go there? Refused
+// at once when it is gone ("GL Account not found...\nPress Esc or enter a
+// different account no") or suspended ("GL Account has been suspended");
+// a sub-account (level 1 to 3) with "Subaccount not found...\nSelect a
+// different subaccount or press Esc to undo" or "Subaccount has been suspended".
+Decision mayUseWriteOffAccount(db::Database& db, int glAccountId, int row = -1);
+Decision mayUseWriteOffSubAccount(db::Database& db, int level, int subAccountId, int row = -1);
 // The remainder a write-off account without a write-off amount may write
 // off: Owing − payment − discount when not zero; nothing otherwise.
 std::optional<kt7::Money> remainderToWriteOff(const ARPmtLine& line, const ARInvoiceDue& inv);

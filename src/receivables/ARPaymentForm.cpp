@@ -2,6 +2,9 @@
 
 #include "database/CompanyDatabase.h"
 #include "ledger/BanksForm.h"
+#include "ledger/GLAccountSearchForm.h"
+#include "ledger/GLAccountSubSearchForm.h"
+#include "ledger/JVForm.h"
 #include "ledger/JVEntry.h"
 #include "receivables/CustomerNumberEdit.h"
 #include "platform/db/Query.h"
@@ -9,6 +12,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/GridRows.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Prompt.h"
@@ -20,6 +24,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -56,6 +63,41 @@ Ref reference(int level, const std::optional<int>& id)
     if (!q.next()) return {};
     return {q.asString(QStringLiteral("Code")), q.asString(QStringLiteral("Name"))};
 }
+
+bool isLookupColumn(int column) { return column >= int(PmtColumn::WriteOffAccount) && column <= int(PmtColumn::Name); }
+
+// The invoice number column: its editor is the drop-down of the customer's
+// invoices; a choice is taken over at once. The cell holds the invoice ID.
+class InvoiceColumn : public QStyledItemDelegate {
+public:
+    using Choices = std::function<QList<std::pair<QString, int>>(int row)>;
+    InvoiceColumn(Choices choices, QObject* parent) : QStyledItemDelegate(parent), choices_(std::move(choices)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* combo = new QComboBox(parent);
+        combo->setObjectName(QStringLiteral("cboInvoice"));
+        combo->addItem(QString(), QVariant());
+        for (const auto& [no, id] : choices_(index.row())) combo->addItem(no, id);
+        auto* self = const_cast<InvoiceColumn*>(this);
+        connect(combo, &QComboBox::activated, self, [self, combo] { emit self->commitData(combo); });
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* combo = static_cast<QComboBox*>(editor);
+        const QVariant id = index.data(Qt::UserRole);
+        combo->setCurrentIndex(id.isValid() ? std::max(0, combo->findData(id)) : 0);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QVariant id = static_cast<QComboBox*>(editor)->currentData();
+        if (id.isValid() && id != index.data(Qt::UserRole)) model->setData(index, id, Qt::UserRole);
+    }
+
+private:
+    Choices choices_;
+};
 
 } // namespace
 
@@ -158,18 +200,44 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     header->addLayout(flags, 4, 1);
     header->setColumnStretch(2, 1);
 
-    grid_ = new QTableWidget(0, 11, this);
+    grid_ = new ledger::JVLineGrid(0, 11, this);
     named(grid_, "DBGrid1");
     grid_->setHorizontalHeaderLabels({QStringLiteral("Invoice no."), QStringLiteral("Date"), QStringLiteral("Owing"),
                                       QStringLiteral("Payment"), QStringLiteral("Discount"), QStringLiteral("Write-Off"),
                                       QStringLiteral("W/O GL Acct."), QStringLiteral("Sub1"), QStringLiteral("Sub2"),
                                       QStringLiteral("Sub3"), QStringLiteral("Name")});
-    const int widths[11] = {90, 76, 80, 80, 70, 70, 84, 48, 48, 48, 200};
+    grid_->setLookupColumns({int(PmtColumn::WriteOffAccount), int(PmtColumn::Sub1), int(PmtColumn::Sub2), int(PmtColumn::Sub3),
+                             int(PmtColumn::Name)});
+    grid_->setItemDelegateForColumn(int(PmtColumn::InvoiceNo), new InvoiceColumn([this](int row) { return invoiceChoices(row); }, grid_));
+    grid_->setEllipsisColumns({int(PmtColumn::WriteOffAccount), int(PmtColumn::Sub1), int(PmtColumn::Sub2), int(PmtColumn::Sub3),
+                               int(PmtColumn::Name)});
+    int widths[11] = {90, 76, 80, 80, 70, 70, 84, 48, 48, 48, 200};
+    for (int c = int(PmtColumn::WriteOffAccount); c < int(PmtColumn::Name); ++c) widths[c] += ledger::JVLineGrid::ellipsisWidth(grid_);
     for (int c = 0; c < 11; ++c) grid_->setColumnWidth(c, widths[c]);
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->verticalHeader()->setVisible(false);
-    grid_->setMinimumHeight(grid_->horizontalHeader()->height() + 6 * grid_->verticalHeader()->defaultSectionSize() + 4);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setWordWrap(false);
+    grid_->setMinimumHeight(grid_->horizontalHeader()->height() + 2 * grid_->verticalHeader()->defaultSectionSize() + 4);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Enter skips the invoice's own columns, and passes over the write-off
+    // account of a line that writes nothing off.
+    // Enter skips the invoice's own columns, and passes over the write-off
+    // account of a line that writes nothing off; Tab is the grid's own.
+    grid_->setStepRule([this](int key, int row, int column) {
+        using Step = ledger::JVLineGrid::Step;
+        if (key != Qt::Key_Return) return Step{};
+        switch (PmtColumn(column)) {
+        case PmtColumn::InvoiceNo: case PmtColumn::Date: case PmtColumn::Owing: return Step{Step::Column, int(PmtColumn::Payment)};
+        case PmtColumn::WriteOffAccount: {
+            const bool nothing = row >= 0 && row < entry_->lines().size() && entry_->lines()[row].writeOff.isZero()
+                                 && !entry_->lines()[row].writeOffAccountId;
+            return nothing ? Step{Step::NextLine, 0} : Step{Step::Column, column + 1};
+        }
+        case PmtColumn::Name: return Step{Step::NextLine, 0};
+        default: return Step{Step::Column, column + 1};
+        }
+    });
 
     popup_ = new QMenu(this);
     auto addItem = [this](const char* name, const QString& text, std::function<void()> fn, QKeySequence key = {}) {
@@ -182,6 +250,10 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
         connect(a, &QAction::triggered, this, [fn] { fn(); });
         return a;
     };
+    mnuOutstanding_ = addItem("mnuOutstanding", QStringLiteral("Outstanding"), [this] { setOutstandingOnly(!outstandingOnly_); });
+    mnuOutstanding_->setCheckable(true);
+    mnuOutstanding_->setChecked(true);
+    popup_->addSeparator();
     addItem("mnuNew", QStringLiteral("New"), [this] { newLine(); }, QKeySequence(Qt::CTRL | Qt::Key_Insert));
     addItem("mnuDelete", QStringLiteral("Delete"), [this] { deleteLine(); }, QKeySequence(Qt::CTRL | Qt::Key_Delete));
     popup_->addSeparator();
@@ -201,16 +273,21 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     auto* btnHelp = new QPushButton(QStringLiteral("&Help"), this);
     named(btnHelp, "btnHelp");
     ui::setWindowHelp(this, btnHelp);
-    auto* buttons = new QHBoxLayout;
+    auto* pnlBottom = new QWidget(this);
+    named(pnlBottom, "pnlBottom");
+    auto* buttons = new QHBoxLayout(pnlBottom);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     buttons->addWidget(btnHelp);
+    // The grid shows six lines on the first show; a double-click on the bottom panel restores that size.
+    firstShowSize_ = new ui::FirstShowSize(this, pnlBottom);
 
     auto* box = new QVBoxLayout(this);
     box->addLayout(header);
     box->addWidget(grid_, 1);
-    box->addLayout(buttons);
+    box->addWidget(pnlBottom);
     int w = 30;
     for (int c = 0; c < 10; ++c) w += widths[c];
     resize(w + 200, sizeHint().height());
@@ -240,18 +317,61 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     });
     connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (showing_) return;
-        cellEdited(item->row(), item->column(), item->text().trimmed());
+        const int row = item->row(), column = item->column();
+        run([&] {
+            if (column == int(PmtColumn::InvoiceNo)) {
+                const QVariant id = item->data(Qt::UserRole);
+                if (row < entry_->lines().size() && id.isValid() && entry_->lines()[row].arInvoiceId != id.toInt())
+                    apply(entry_->setInvoice(row, id.toInt()));
+            } else {
+                cellEdited(row, column, item->text().trimmed());
+            }
+        });
         showLines();
     });
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
         if (showing_ || previous < 0 || previous == row || previous >= entry_->lines().size()) return;
-        if (!entry_->invoiceOf(previous)) return; // an empty new line waits for its invoice
+        if (!entry_->invoiceOf(previous)) {
+            // A line appended and left untouched goes when the user moves off it.
+            QTimer::singleShot(0, this, [this, previous] { dropUntouchedLine(previous); });
+            return;
+        }
         if (!saveLine(previous)) {
             showing_ = true;
             grid_->setCurrentCell(previous, grid_->currentColumn());
             showing_ = false;
         }
     });
+    // The lookups: a typed key, a click on the cell or a double-click.
+    connect(grid_, &ledger::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { run([&] { lookup(row, column, key); }); });
+    connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        if (isLookupColumn(column)) run([&] { lookup(row, column); });
+    });
+    connect(grid_, &ledger::JVLineGrid::clearCell, this, [this](int row, int column) { run([&] { clearCell(row, column); }); });
+    connect(grid_, &ledger::JVLineGrid::appendRequested, this, [this] { newLine(); });
+    connect(grid_, &ledger::JVLineGrid::leaveBackward, this, [this] { editGLYear_->setFocus(); });
+    // The year shows four digits, and its last two while it is being edited;
+    // Delete in the bank combo clears the bank.
+    editGLYear_->installEventFilter(this);
+    cboBank_->installEventFilter(this);
+    // A header control typed in is a change to ask about on closing.
+    for (QLineEdit* e : {editChequeNo_, editChequeAmount_, static_cast<QLineEdit*>(editPaymentDate_), editGLPeriod_, editGLYear_})
+        connect(e, &QLineEdit::textEdited, this, [this] { headerTyped_ = true; });
+    // Enter moves through the header, Page Down goes to the lines (also from the combos).
+    grid_->serveWindowKeys({btnOK, btnCancel, btnHelp}, true);
+    btnBank_->setFocusPolicy(Qt::NoFocus);
+    btnPaymentDate_->setFocusPolicy(Qt::NoFocus);
+    setTabOrder(editCustomerNo_, cboCustomer_);
+    setTabOrder(cboCustomer_, editChequeNo_);
+    setTabOrder(editChequeNo_, cboBank_);
+    setTabOrder(cboBank_, editChequeAmount_);
+    setTabOrder(editChequeAmount_, editPaymentDate_);
+    setTabOrder(editPaymentDate_, editGLPeriod_);
+    setTabOrder(editGLPeriod_, editGLYear_);
+    setTabOrder(editGLYear_, grid_);
+    setTabOrder(grid_, btnOK);
+    setTabOrder(btnOK, btnCancel);
+    setTabOrder(btnCancel, btnHelp);
 }
 
 TfrmARPayment::~TfrmARPayment() = default;
@@ -298,41 +418,36 @@ void TfrmARPayment::showPayment()
     editChequeAmount_->setText(h.chequeAmount ? report::formatFloat(QStringLiteral("0.00#"), *h.chequeAmount) : QString());
     editPaymentDate_->setDate(h.paymentDate);
     editGLPeriod_->setText(h.glPeriod ? QString::number(*h.glPeriod) : QString());
-    editGLYear_->setText(h.glYear ? QStringLiteral("%1").arg(*h.glYear % 100, 2, 10, QLatin1Char('0')) : QString());
+    showYear(editGLYear_->hasFocus());
     lblPosted_->setVisible(h.posted);
     lblReconciled_->setVisible(h.reconciled);
     const bool ro = entry_->readOnly();
     for (QWidget* w : QList<QWidget*>{cboCustomer_, cboBank_, editChequeNo_, editChequeAmount_, editPaymentDate_, editGLPeriod_, editGLYear_, btnPaymentDate_})
         w->setEnabled(!ro);
-    grid_->setEditTriggers(ro ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
+    if (ro) grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     showing_ = false;
     showLines();
 }
 
-void TfrmARPayment::fillInvoices(int row)
+QList<std::pair<QString, int>> TfrmARPayment::invoiceChoices(int row) const
 {
-    auto* combo = new QComboBox(grid_);
-    combo->setObjectName(QStringLiteral("cboInvoice%1").arg(row));
-    const ARPmtLine& l = entry_->lines()[row];
-    combo->addItem(QString(), QVariant());
-    if (entry_->header().customerId) {
-        // The customer's invoices in number order; outstanding ones, and the line's own.
-        db::Query q(database::company());
-        q.lines() << R"(SELECT "ARInvoiceID", "InvoiceNo" FROM "ARInv" WHERE "CustomerID" = :c AND ("Owing" <> 0 OR "ARInvoiceID" = :own))"
-                  << R"(ORDER BY "InvoiceNo", "ARInvoiceID")";
-        q.bind("c", *entry_->header().customerId);
-        q.bind("own", l.arInvoiceId.value_or(-1));
-        for (q.open(); q.next();) combo->addItem(q.asString("InvoiceNo"), q.value("ARInvoiceID"));
-    }
-    if (l.arInvoiceId) combo->setCurrentIndex(std::max(0, combo->findData(*l.arInvoiceId)));
-    combo->setEnabled(!entry_->readOnly());
-    connect(combo, &QComboBox::activated, this, [this, combo](int i) {
-        const int r = grid_->indexAt(combo->pos()).row();
-        const QVariant id = combo->itemData(i);
-        if (id.isValid()) apply(entry_->setInvoice(r, id.toInt()));
-        showLines();
-    });
-    grid_->setCellWidget(row, int(PmtColumn::InvoiceNo), combo);
+    QList<std::pair<QString, int>> out;
+    if (!entry_->header().customerId || row < 0 || row >= entry_->lines().size()) return out;
+    // The customer's invoices in number order: those still owing and the line's own, or all.
+    db::Query q(entry_->database());
+    q.lines() << R"(SELECT "ARInvoiceID", "InvoiceNo" FROM "ARInv" WHERE "CustomerID" = :c)";
+    if (outstandingOnly_) q.lines() << R"(AND ("Owing" <> 0 OR "ARInvoiceID" = :own))";
+    q.lines() << R"(ORDER BY "InvoiceNo", "ARInvoiceID")";
+    q.bind("c", *entry_->header().customerId);
+    if (outstandingOnly_) q.bind("own", entry_->lines()[row].arInvoiceId.value_or(-1));
+    for (q.open(); q.next();) out.append({q.asString("InvoiceNo"), q.asInteger("ARInvoiceID")});
+    return out;
+}
+
+void TfrmARPayment::setOutstandingOnly(bool on)
+{
+    outstandingOnly_ = on;
+    mnuOutstanding_->setChecked(on);
 }
 
 void TfrmARPayment::showLines()
@@ -342,9 +457,12 @@ void TfrmARPayment::showLines()
     const bool ro = entry_->readOnly();
     grid_->setRowCount(int(lines.size()));
     for (int r = 0; r < lines.size(); ++r) {
-        fillInvoices(r);
         const ARPmtLine& l = lines[r];
         const std::optional<ARInvoiceDue>& inv = entry_->invoiceOf(r);
+        auto* invoiceNo = new QTableWidgetItem(inv ? inv->invoiceNo : QString());
+        if (l.arInvoiceId) invoiceNo->setData(Qt::UserRole, *l.arInvoiceId);
+        if (ro) invoiceNo->setFlags(invoiceNo->flags() & ~Qt::ItemIsEditable);
+        grid_->setItem(r, int(PmtColumn::InvoiceNo), invoiceNo);
         auto cell = [&](PmtColumn c, const QString& text, bool editable, bool right) {
             auto* it = new QTableWidgetItem(text);
             if (!editable || ro) it->setFlags(it->flags() & ~Qt::ItemIsEditable);
@@ -361,10 +479,10 @@ void TfrmARPayment::showLines()
         cell(PmtColumn::Payment, moneyOrEmpty(l.payment), true, true);
         cell(PmtColumn::Discount, moneyOrEmpty(l.discount), true, true);
         cell(PmtColumn::WriteOff, moneyOrEmpty(l.writeOff), true, true);
-        cell(PmtColumn::WriteOffAccount, account.code, true, false);
-        cell(PmtColumn::Sub1, subs[0].code, true, false);
-        cell(PmtColumn::Sub2, subs[1].code, true, false);
-        cell(PmtColumn::Sub3, subs[2].code, true, false);
+        cell(PmtColumn::WriteOffAccount, account.code, false, false);
+        cell(PmtColumn::Sub1, subs[0].code, false, false);
+        cell(PmtColumn::Sub2, subs[1].code, false, false);
+        cell(PmtColumn::Sub3, subs[2].code, false, false);
         cell(PmtColumn::Name, name, false, false);
     }
     showing_ = false;
@@ -376,7 +494,8 @@ void TfrmARPayment::cellEdited(int row, int column, const QString& text)
     const ARPmtLine l = entry_->lines()[row];
     const PmtColumn c = PmtColumn(column);
     if (c == PmtColumn::Payment || c == PmtColumn::Discount || c == PmtColumn::WriteOff) {
-        const std::optional<Money> m = text.isEmpty() ? std::optional<Money>(Money()) : Money::parse(text);
+        // The editor starts from the shown text, thousands separators included.
+        const std::optional<Money> m = text.isEmpty() ? std::optional<Money>(Money()) : Money::parse(QString(text).remove(QLatin1Char(',')));
         if (!m) {
             apply(Decision::refuse(QStringLiteral("'%1' is not a valid amount").arg(text), PmtLinesField, row, column));
             return;
@@ -384,49 +503,6 @@ void TfrmARPayment::cellEdited(int row, int column, const QString& text)
         apply(entry_->setAmounts(row, c == PmtColumn::Payment ? *m : l.payment, c == PmtColumn::Discount ? *m : l.discount,
                                  c == PmtColumn::WriteOff ? *m : l.writeOff));
         return;
-    }
-    if (c == PmtColumn::WriteOffAccount) {
-        if (text.isEmpty()) {
-            apply(entry_->setWriteOffAccount(row, std::nullopt));
-            return;
-        }
-        db::Query q(database::company());
-        q.lines() << R"(SELECT "GLAccountID", "Suspended" FROM "GLAccnt" WHERE "GLAccount" = :no)";
-        q.bind("no", text);
-        q.open();
-        if (!q.next()) {
-            apply(Decision::refuse(QStringLiteral("GL Account not found...\nPress Esc or enter a different account no"), PmtLinesField, row,
-                                   column));
-            return;
-        }
-        if (q.asBoolean("Suspended")) {
-            apply(Decision::refuse(QStringLiteral("GL Account has been suspended"), PmtLinesField, row, column));
-            return;
-        }
-        apply(entry_->setWriteOffAccount(row, q.asInteger("GLAccountID"), l.writeOffSub1Id, l.writeOffSub2Id, l.writeOffSub3Id));
-        return;
-    }
-    if (c == PmtColumn::Sub1 || c == PmtColumn::Sub2 || c == PmtColumn::Sub3) {
-        const int level = column - int(PmtColumn::Sub1) + 1;
-        std::optional<int> id;
-        if (!text.isEmpty()) {
-            db::Query q(database::company());
-            q.lines() << QStringLiteral(R"(SELECT "SubAccountID", "Suspended" FROM "GLAcSub%1" WHERE "SubAccount" = :code)").arg(level);
-            q.bind("code", text);
-            q.open();
-            if (!q.next()) {
-                apply(Decision::refuse(QStringLiteral("Subaccount not found...\nSelect a different subaccount or press Esc to undo"),
-                                       PmtLinesField, row, column));
-                return;
-            }
-            if (q.asBoolean("Suspended")) {
-                apply(Decision::refuse(QStringLiteral("Subaccount has been suspended"), PmtLinesField, row, column));
-                return;
-            }
-            id = q.asInteger("SubAccountID");
-        }
-        apply(entry_->setWriteOffAccount(row, l.writeOffAccountId, level == 1 ? id : l.writeOffSub1Id, level == 2 ? id : l.writeOffSub2Id,
-                                         level == 3 ? id : l.writeOffSub3Id));
     }
 }
 
@@ -476,7 +552,9 @@ bool TfrmARPayment::readHeader()
         period = p;
     }
     try {
-        year = ledger::yearFromTwoDigits(editGLYear_->text());
+        // Shown with four digits unless the user typed two.
+        const QString y = editGLYear_->text().trimmed();
+        year = y.size() == 4 && h.glYear && y == QString::number(*h.glYear) ? h.glYear : ledger::yearFromTwoDigits(y);
     } catch (const UserError& e) {
         return apply(Decision::refuse(e.message(), PmtYearField));
     }
@@ -528,15 +606,28 @@ void TfrmARPayment::btnCancelClick()
 
 void TfrmARPayment::newLine()
 {
-    try {
-        if (!apply(entry_->appendLine())) return;
-        showLines();
-        const int r = grid_->rowCount() - 1;
+    run([this] {
+        if (entry_->readOnly()) return;
+        grid_->commitPending();
+        const auto& lines = entry_->lines();
+        int r = -1;
+        if (!lines.isEmpty() && !lines.last().arInvoiceId && lines.last() == ARPmtLine{}) {
+            // The untouched line at the end is the one to fill, not a second one.
+            r = int(lines.size()) - 1;
+        } else {
+            // The line being left is saved first; a refusal keeps the user on it.
+            const int current = grid_->currentRow();
+            if (current >= 0 && current < lines.size() && entry_->invoiceOf(current) && !saveLine(current)) return;
+            if (!apply(entry_->appendLine())) return;
+            showLines();
+            r = grid_->rowCount() - 1;
+        }
+        showing_ = true;
         grid_->setCurrentCell(r, int(PmtColumn::InvoiceNo));
-        if (QWidget* w = grid_->cellWidget(r, int(PmtColumn::InvoiceNo))) w->setFocus();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+        showing_ = false;
+        grid_->setFocus();
+        if (!grid_->editorAlwaysShown()) grid_->edit(grid_->currentIndex());
+    });
 }
 
 void TfrmARPayment::deleteLine()
@@ -563,9 +654,116 @@ void TfrmARPayment::payOption(PayOption option)
     }
 }
 
+void TfrmARPayment::run(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void TfrmARPayment::lookup(int row, int column, QChar key)
+{
+    if (entry_->readOnly() || row < 0 || row >= entry_->lines().size() || !isLookupColumn(column)) return;
+    grid_->commitPending();
+    const ARPmtLine l = entry_->lines()[row];
+    const QRect cell = grid_->visualRect(grid_->model()->index(row, column));
+    const QRect below(grid_->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    db::Database& db = entry_->database();
+    if (column == int(PmtColumn::WriteOffAccount) || column == int(PmtColumn::Name)) {
+        const std::optional<int> id =
+            ledger::pickGLAccount(grid_, l.writeOffAccountId.value_or(0), key, column == int(PmtColumn::Name), false, below);
+        if (id && apply(mayUseWriteOffAccount(db, *id, row)))
+            apply(entry_->setWriteOffAccount(row, *id, l.writeOffSub1Id, l.writeOffSub2Id, l.writeOffSub3Id));
+    } else {
+        const int level = column - int(PmtColumn::Sub1) + 1;
+        std::optional<int> subs[3] = {l.writeOffSub1Id, l.writeOffSub2Id, l.writeOffSub3Id};
+        const std::optional<int>& current = subs[level - 1];
+        const std::optional<QVariant> chosen = ledger::pickSubAccount(grid_, level, current ? QVariant(*current) : QVariant(), key, false, below);
+        if (!chosen) {
+            showLines();
+            return;
+        }
+        subs[level - 1] = chosen->isNull() ? std::nullopt : std::optional<int>(chosen->toInt());
+        if (!subs[level - 1] || apply(mayUseWriteOffSubAccount(db, level, *subs[level - 1], row)))
+            apply(entry_->setWriteOffAccount(row, l.writeOffAccountId, subs[0], subs[1], subs[2]));
+    }
+    showLines();
+}
+
+void TfrmARPayment::clearCell(int row, int column)
+{
+    if (entry_->readOnly() || row < 0 || row >= entry_->lines().size()) return;
+    const ARPmtLine l = entry_->lines()[row];
+    std::optional<int> account = l.writeOffAccountId;
+    std::optional<int> subs[3] = {l.writeOffSub1Id, l.writeOffSub2Id, l.writeOffSub3Id};
+    if (column == int(PmtColumn::WriteOffAccount)) {
+        account.reset();
+    } else if (column == int(PmtColumn::Name)) {
+        account.reset();
+        for (auto& s : subs) s.reset();
+    } else if (column >= int(PmtColumn::Sub1) && column <= int(PmtColumn::Sub3)) {
+        subs[column - int(PmtColumn::Sub1)].reset();
+    } else {
+        return;
+    }
+    apply(entry_->setWriteOffAccount(row, account, subs[0], subs[1], subs[2]));
+    showLines();
+}
+
+void TfrmARPayment::dropUntouchedLine(int row)
+{
+    const auto& lines = entry_->lines();
+    if (entry_->readOnly() || row < 0 || row >= lines.size() || row == grid_->currentRow()) return;
+    if (lines[row] != ARPmtLine{}) return;
+    run([&] {
+        if (entry_->deleteLine(row)) showLines();
+    });
+}
+
+void TfrmARPayment::showYear(bool editing)
+{
+    const std::optional<int>& y = entry_->header().glYear;
+    const bool was = showing_;
+    showing_ = true;
+    editGLYear_->setMaxLength(editing ? 2 : 4);
+    editGLYear_->setText(!y ? QString() : editing ? QStringLiteral("%1").arg(*y % 100, 2, 10, QLatin1Char('0')) : QString::number(*y));
+    showing_ = was;
+}
+
+void TfrmARPayment::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    firstShowSize_->onShow(grid_, 6);
+}
+
+bool TfrmARPayment::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == editGLYear_ && !showing_) {
+        if (event->type() == QEvent::FocusIn) {
+            showYear(true);
+        } else if (event->type() == QEvent::FocusOut && !entry_->readOnly()) {
+            // The two digits typed become the payment's year, shown with four.
+            run([this] {
+                const std::optional<int> year = ledger::yearFromTwoDigits(editGLYear_->text());
+                if (year != entry_->header().glYear) apply(entry_->setPeriod(entry_->header().glPeriod, year));
+            });
+            showYear(false);
+        }
+    }
+    if (watched == cboBank_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete
+        && !entry_->readOnly()) {
+        run([this] { apply(entry_->setBank(std::nullopt)); });
+        showPayment();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TfrmARPayment::closeEvent(QCloseEvent* event)
 {
-    if (closing_ || entry_->readOnly() || !entry_->changing() || !entry_->modified()) {
+    if (closing_ || entry_->readOnly() || !entry_->changing() || !(entry_->modified() || headerTyped_)) {
         if (!closing_) entry_->cancel();
         event->accept();
         return;

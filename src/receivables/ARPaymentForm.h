@@ -7,6 +7,7 @@
 #include "receivables/ARPaymentEntry.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -14,10 +15,14 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
-class QTableWidget;
+class QAction;
 
 namespace kt7::ui {
 class DateEdit;
+class FirstShowSize;
+}
+namespace kt7::ledger {
+class JVLineGrid;
 }
 
 namespace kt7::receivables {
@@ -47,14 +52,30 @@ public:
     // Saves the current line as leaving it does: its checks, the write-off
     // question and warning. False when the line stays.
     bool saveLine(int row);
+    // The write-off account and sub-account lookups of a line (the "W/O GL
+    // Acct.", "Sub1" to "Sub3" and "Name" columns), replaying a typed key.
+    void lookup(int row, int column, QChar key = QChar());
+    // The pop-up's "Outstanding": the invoice drop-down lists only the
+    // customer's invoices still owing (and the line's own), or all of them.
+    void setOutstandingOnly(bool on);
+    bool outstandingOnly() const { return outstandingOnly_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showPayment();
     void showLines();
-    void fillInvoices(int row);
+    // The invoices the drop-down of line `row` offers: number and ID.
+    QList<std::pair<QString, int>> invoiceChoices(int row) const;
+    void clearCell(int row, int column);
+    // Drops line `row` when it was appended and never given an invoice or amount.
+    void dropUntouchedLine(int row);
+    void run(const std::function<void()>& command);
+    // The year: four digits, or its last two while being edited.
+    void showYear(bool editing);
     bool apply(const Decision& d);
     bool readHeader();
     void cellEdited(int row, int column, const QString& text);
@@ -74,8 +95,12 @@ private:
     QLineEdit* editGLYear_;
     QLabel* lblPosted_;
     QLabel* lblReconciled_;
-    QTableWidget* grid_;
+    ledger::JVLineGrid* grid_;
     QMenu* popup_;
+    QAction* mnuOutstanding_;
+    bool outstandingOnly_ = true;
+    ui::FirstShowSize* firstShowSize_ = nullptr;
+    bool headerTyped_ = false;
     bool showing_ = false;
     bool closing_ = false;
 };

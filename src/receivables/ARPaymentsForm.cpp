@@ -2,6 +2,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "ledger/BankingListForm.h"
+#include "ledger/PartyContact.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/system/Error.h"
@@ -13,11 +14,14 @@
 #include "receivables/ARPayment.h"
 #include "receivables/ARPaymentForm.h"
 #include "receivables/ARPaymentsPostForm.h"
+#include "receivables/ARPaymentsFindForm.h"
 #include "receivables/ARPaymentsReport.h"
 #include "receivables/CustomerForm.h"
 #include "shell/ModuleWindows.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QItemSelectionModel>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
@@ -98,7 +102,8 @@ TfrmARPayments::TfrmARPayments()
         };
         add("mnuFind", QStringLiteral("&Find..."), [this] { mnuFindClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
         add("mnuPost", QStringLiteral("&Post..."), [this] { mnuPostClick(); });
-        add("mnuReconciled", QStringLiteral("&Reconciled"), [this] { mnuReconciledClick(); });
+        mnuReconciled_ = add("mnuReconciled", QStringLiteral("&Reconciled"), [this] { mnuReconciledClick(); });
+        mnuReconciled_->setCheckable(true);
     }
     addViewCommand("mnuOutstanding", QStringLiteral("&Outstanding"), QStringLiteral("Outstanding"), [this] { mnuOutstandingClick(); });
     outstandingAction_ = findChild<QAction*>(QStringLiteral("mnuOutstanding"));
@@ -109,19 +114,84 @@ TfrmARPayments::TfrmARPayments()
     addViewCommand("mnuFilter", QStringLiteral("&Filter..."), QStringLiteral("Filter"), [this] { mnuFilterClick(); });
     filterAction_ = findChild<QAction*>(QStringLiteral("mnuFilter"));
     if (filterAction_) filterAction_->setCheckable(true);
-    addViewCommand("mnuSortDate", QStringLiteral("Sort by &Date"), QStringLiteral("Sort by Date"), [this] { sortBy(false); });
-    addViewCommand("mnuSortChequeNo", QStringLiteral("Sort by C&heque no."), QStringLiteral("Sort by Cheque no."), [this] { sortBy(true); });
+    addViewCommand("mnuSortDate", QStringLiteral("&Date"), QStringLiteral("Sort by Date"), [this] { sortBy(false); });
+    addViewCommand("mnuSortChequeNo", QStringLiteral("C&heque no."), QStringLiteral("Sort by Cheque no."), [this] { sortBy(true); });
     addViewCommand("mnuCustomer", QStringLiteral("&Customer"), QStringLiteral("Customer"), [this] { mnuCustomerClick(); });
+
+    // View > Sort by: the two orders as radio items, Date ticked at start.
+    auto* sortDate = findChild<QAction*>(QStringLiteral("mnuSortDate"));
+    auto* sortCheque = findChild<QAction*>(QStringLiteral("mnuSortChequeNo"));
+    if (sortDate && sortCheque && !sortDate->associatedObjects().isEmpty()) {
+        auto* view = qobject_cast<QMenu*>(sortDate->associatedObjects().first());
+        auto* sortMenu = new QMenu(QStringLiteral("&Sort by"), this);
+        sortMenu->setObjectName(QStringLiteral("mnuSortBy"));
+        if (view) {
+            view->insertMenu(sortDate, sortMenu);
+            view->removeAction(sortDate);
+            view->removeAction(sortCheque);
+        }
+        auto* group = new QActionGroup(this);
+        for (QAction* a : {sortDate, sortCheque}) {
+            a->setCheckable(true);
+            group->addAction(a);
+            sortMenu->addAction(a);
+        }
+        sortDate->setChecked(true);
+    }
+
+    // The pop-up menu: New, Edit, Delete, Reconciled, Phone, E-Mail, Customer.
+    if (auto* popup = findChild<QMenu*>(QStringLiteral("PopupMenu1"))) {
+        for (const char* name : {"popOutstanding", "popFilter", "popSortDate", "popSortChequeNo"})
+            if (QAction* a = popup->findChild<QAction*>(QString::fromLatin1(name)); a) popup->removeAction(a);
+        for (QAction* a : popup->actions())
+            if (a->objectName() == QLatin1String("popCustomer")) {
+                auto item = [&](const char* name, const QString& text, std::function<void()> fn) {
+                    auto* p = new QAction(text, popup);
+                    p->setObjectName(QString::fromLatin1(name));
+                    connect(p, &QAction::triggered, this, [this, fn] { run(fn); });
+                    popup->insertAction(a, p);
+                    return p;
+                };
+                popReconciled_ = item("popReconciled", QStringLiteral("Reconciled"), [this] { mnuReconciledClick(); });
+                popReconciled_->setCheckable(true);
+                popPhone = item("popPhone", QStringLiteral("Phone"), [this] { popPhoneClick(); });
+                popEMail = item("popEMail", QStringLiteral("E-Mail"), [this] { popEMailClick(); });
+                break;
+            }
+    }
+    if (!popPhone) { // never: the pop-up always has Customer
+        popPhone = new QAction(this);
+        popEMail = new QAction(this);
+    }
+    connect(grid, &QWidget::customContextMenuRequested, this, [this] { updateRowCommands(); });
+    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateRowCommands(); });
+
+    // The toolbar: New, Edit, Delete, Filter, Find.
+    if (auto* buttons = qobject_cast<QHBoxLayout*>(panelButtons->layout())) {
+        auto button = [&](const char* name, const QString& text, const QString& tip, std::function<void()> fn) {
+            auto* b = new QPushButton(text, panelButtons);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setToolTip(tip);
+            b->setFocusPolicy(Qt::NoFocus);
+            connect(b, &QPushButton::clicked, this, [this, fn] { run(fn); });
+            buttons->insertWidget(buttons->count() - 1, b); // before the stretch
+        };
+        button("btnFilter", QStringLiteral("Filter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); });
+        button("btnFind", QStringLiteral("Find"), QStringLiteral("Find Payment"), [this] { mnuFindClick(); });
+    }
     loadCustomers();
     grid->reload();
+    updateRowCommands();
 }
 
 void TfrmARPayments::loadCustomers()
 {
     customers_->clear();
     db::Query q(table().database());
-    q.lines() << R"(SELECT "CustomerID", "CustomerNo", "CustomerName" FROM "Customer")";
-    for (q.open(); q.next();) customers_->insert(q.asInteger("CustomerID"), {q.asString("CustomerNo"), q.asString("CustomerName")});
+    q.lines() << R"(SELECT "CustomerID", "CustomerNo", "CustomerName", "Phone", "EMail" FROM "Customer")";
+    for (q.open(); q.next();)
+        customers_->insert(q.asInteger("CustomerID"),
+                           {q.asString("CustomerNo"), q.asString("CustomerName"), q.asString("Phone"), q.asString("EMail")});
 }
 
 QString TfrmARPayments::caption() const
@@ -137,6 +207,7 @@ void TfrmARPayments::FormShow()
     setWindowTitle(caption());
     loadCustomers();
     BankingListForm::FormShow();
+    updateRowCommands();
 }
 
 void TfrmARPayments::resetView()
@@ -181,13 +252,16 @@ void TfrmARPayments::mnuRefreshClick()
 {
     loadCustomers();
     BankingListForm::mnuRefreshClick();
+    updateRowCommands();
 }
 
 bool TfrmARPayments::locatePayment(int paymentId)
 {
     loadCustomers();
     table().refresh();
-    return locateID(paymentId);
+    const bool found = locateID(paymentId);
+    updateRowCommands();
+    return found;
 }
 
 void TfrmARPayments::btnNewClick()
@@ -266,6 +340,7 @@ void TfrmARPayments::mnuReconciledClick()
     table().setValue(QStringLiteral("Reconciled"), !table().asBoolean(QStringLiteral("Reconciled")));
     table().post();
     grid->reload();
+    updateRowCommands();
 }
 
 void TfrmARPayments::mnuOutstandingClick()
@@ -278,6 +353,7 @@ void TfrmARPayments::mnuOutstandingClick()
 void TfrmARPayments::sortBy(bool byChequeNo)
 {
     table().setIndex(byChequeNo ? QStringLiteral("ChequeNo") : QStringLiteral("PaymentDateChequeNoDESC"));
+    if (auto* a = findChild<QAction*>(byChequeNo ? QStringLiteral("mnuSortChequeNo") : QStringLiteral("mnuSortDate"))) a->setChecked(true);
     table().first();
     grid->reload();
 }
@@ -291,79 +367,41 @@ void TfrmARPayments::mnuCustomerClick()
 
 void TfrmARPayments::mnuFindClick()
 {
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("frmARPaymentsFind"));
-    dialog.setWindowTitle(QStringLiteral("Find Payment"));
-    auto* editCustomer = new QLineEdit(&dialog);
-    editCustomer->setObjectName(QStringLiteral("editCustomer"));
-    editCustomer->setMaxLength(10);
-    auto* cboCustomer = new QComboBox(&dialog);
-    cboCustomer->setObjectName(QStringLiteral("cboCustomer"));
-    cboCustomer->addItem(QString(), QVariant());
-    db::Query v(table().database());
-    v.lines() << R"(SELECT "CustomerID", "CustomerName", "CustomerNo" FROM "Customer" ORDER BY "CustomerName", "CustomerNo")";
-    for (v.open(); v.next();) cboCustomer->addItem(v.asString("CustomerName"), v.value("CustomerID"));
-    auto* editCheque = new QLineEdit(&dialog);
-    editCheque->setObjectName(QStringLiteral("editCheque"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
-    auto* customerRow = new QHBoxLayout;
-    customerRow->addWidget(editCustomer);
-    customerRow->addWidget(cboCustomer, 1);
-    auto* form = new QFormLayout(&dialog);
-    form->addRow(QStringLiteral("Customer:"), customerRow);
-    form->addRow(QStringLiteral("Cheque no.:"), editCheque);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    form->addRow(buttons);
-    // The number typed finds its customer; the customer chosen shows its number.
-    connect(editCustomer, &QLineEdit::textEdited, &dialog, [&](const QString& text) {
-        int found = 0;
-        for (auto it = customers_->cbegin(); it != customers_->cend(); ++it)
-            if (it->no == text.trimmed()) found = it.key();
-        cboCustomer->setCurrentIndex(found ? std::max(0, cboCustomer->findData(found)) : 0);
-    });
-    connect(cboCustomer, &QComboBox::activated, &dialog, [&](int i) {
-        const QVariant id = cboCustomer->itemData(i);
-        editCustomer->setText(id.isValid() ? customers_->value(id.toInt()).no : QString());
-    });
-    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, &dialog, [&] {
-        if (!editCustomer->text().trimmed().isEmpty() && !cboCustomer->currentData().isValid()) {
-            ui::accept(Decision::refuse(QStringLiteral("Customer no. '%1' not found").arg(editCustomer->text().trimmed()),
-                                        QStringLiteral("editCustomer")),
-                       &dialog);
-            return;
-        }
-        const QString cheque = editCheque->text().trimmed();
-        const QVariant customer = cboCustomer->currentData();
-        db::Filter match;
-        if (!cheque.isEmpty() && customer.isValid())
-            match = db::Filter::eq(QStringLiteral("CustomerID"), customer) && db::Filter::eq(QStringLiteral("ChequeNo"), cheque);
-        else if (!cheque.isEmpty()) match = db::Filter::eq(QStringLiteral("ChequeNo"), cheque);
-        else if (customer.isValid()) match = db::Filter::eq(QStringLiteral("CustomerID"), customer);
-        else {
-            dialog.accept();
-            return;
-        }
-        if (ledger::locateRow(table(), match)) {
-            grid->reload();
-            dialog.accept();
-            return;
-        }
-        QString message;
-        if (!cheque.isEmpty() && customer.isValid())
-            message = QStringLiteral("Cheque '%1' not found for '%2'").arg(cheque, cboCustomer->currentText());
-        else if (!cheque.isEmpty()) message = QStringLiteral("Cheque '%1' not found").arg(cheque);
-        else message = QStringLiteral("No cheques found for '%1'").arg(cboCustomer->currentText());
-        ui::accept(Decision::refuse(message, !cheque.isEmpty() ? QStringLiteral("editCheque") : QStringLiteral("editCustomer")), &dialog);
-    });
-    dialog.adjustSize();
-    ui::centreOver(&dialog, this);
-    dialog.exec();
+    TfrmARPaymentsFind* dialog = TfrmARPaymentsFind::instance(this);
+    dialog->adjustSize();
+    ui::centreOver(dialog, this);
+    dialog->exec();
+    updateRowCommands();
+}
+
+void TfrmARPayments::popPhoneClick()
+{
+    const CustomerNames c = currentCustomer();
+    if (c.phone.isEmpty()) return;
+    ledger::dialPhone(c.name, c.phone);
+}
+
+void TfrmARPayments::popEMailClick()
+{
+    const CustomerNames c = currentCustomer();
+    if (c.email.isEmpty()) return;
+    ledger::openAddress(ledger::partyMailUrl(c.email));
+}
+
+TfrmARPayments::CustomerNames TfrmARPayments::currentCustomer()
+{
+    if (table().isEmpty() || table().isNull(QStringLiteral("CustomerID"))) return {};
+    return customers_->value(table().asInteger(QStringLiteral("CustomerID")));
+}
+
+void TfrmARPayments::updateRowCommands()
+{
+    const CustomerNames c = currentCustomer();
+    popPhone->setEnabled(!c.phone.isEmpty());
+    popEMail->setEnabled(!c.email.isEmpty());
+    const bool reconciled = !table().isEmpty() && table().asBoolean(QStringLiteral("Reconciled"));
+    for (QAction* a : {mnuReconciled_, popReconciled_})
+        if (a) a->setChecked(reconciled);
 }
 
 void TfrmARPayments::closeEvent(QCloseEvent* event)

@@ -33,6 +33,13 @@ public:
     void mnuFilterClick();
     void mnuFindClick();
     void mnuCustomerClick();
+    // The pop-up's Phone (the dialer on the customer's name and number) and
+    // E-Mail (a mail to the customer's address); each enabled only when the
+    // payment's customer has one.
+    void popPhoneClick();
+    void popEMailClick();
+    QAction* popPhone = nullptr;
+    QAction* popEMail = nullptr;
     void sortBy(bool byChequeNo);
     // The menu command's reset: Filter and Outstanding off, the table unfiltered.
     void resetView();
@@ -49,15 +56,21 @@ protected:
 
 private:
     struct CustomerNames {
-        QString no, name;
+        QString no, name, phone, email;
     };
     void loadCustomers();
+    // The current payment's customer (empty without one).
+    CustomerNames currentCustomer();
+    // Phone and E-Mail enabled, Reconciled ticked, after the current payment.
+    void updateRowCommands();
     void applyFilter();
     std::shared_ptr<QHash<int, CustomerNames>> customers_;
     bool outstanding_ = false;
     bool filtered_ = false;
     QAction* outstandingAction_ = nullptr;
     QAction* filterAction_ = nullptr;
+    QAction* mnuReconciled_ = nullptr;
+    QAction* popReconciled_ = nullptr;
 };
 
 // The period column: "p/yyyy", or empty without a period.

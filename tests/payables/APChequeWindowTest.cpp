@@ -18,13 +18,18 @@
 #include "platform/system/Clock.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/DialerForm.h"
+#include "shell/MainServices.h"
 #include "shell/ModuleWindows.h"
+#include "platform/system/Environment.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -110,7 +115,14 @@ TEST_P(APChequeWindowTest, SingleChequeFromTheList)
     ScriptedPrompt prompt;
     auto* list = new payables::TfrmAPCheques;
     list->show();
-    whenModal([](QWidget* d) {
+    list->resize(700, 480);
+    list->move(40, 30);
+    // The selection dialog comes up centred over the list, at the size it shows with.
+    whenModal([list](QWidget* d) {
+        QTest::qWait(50);
+        EXPECT_LE((d->frameGeometry().center() - list->frameGeometry().center()).manhattanLength(), 4)
+            << "dialog " << d->frameGeometry().center().x() << "," << d->frameGeometry().center().y() << " list "
+            << list->frameGeometry().center().x() << "," << list->frameGeometry().center().y();
         d->findChild<QRadioButton*>("optSingleCheque")->setChecked(true);
         look("new-cheque-dialog");
         d->findChild<QPushButton*>("btnOK")->click();
@@ -131,14 +143,20 @@ TEST_P(APChequeWindowTest, SingleChequeFromTheList)
     EXPECT_EQ(form->entry().header().vendorId, 10005);
     EXPECT_EQ(vendorNo->text(), "ACME");
     EXPECT_EQ(form->entry().header().bankId, 1);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     form->newLine();
     auto* grid = form->findChild<QTableWidget*>("DBGrid1");
-    auto* invoice = qobject_cast<QComboBox*>(grid->cellWidget(0, 0));
+    // The invoice column picks from the vendor's invoices: a typed key opens
+    // the pick list on the first that matches, and the choice proposes the
+    // amount due less the open discount.
+    QTest::keyClick(grid, 'A');
+    auto* invoice = qobject_cast<QComboBox*>(QApplication::focusWidget());
     ASSERT_NE(invoice, nullptr);
-    const int at = invoice->findText("A-1");
-    ASSERT_GE(at, 0);
-    invoice->setCurrentIndex(at);
-    emit invoice->activated(at);
+    EXPECT_EQ(invoice->currentText(), "A-1");
+    EXPECT_EQ(invoice->count(), 3) << "blank, A-1 and A-2: only the vendor's invoices";
+    QTest::keyClick(invoice, Qt::Key_Return);
+    EXPECT_EQ(grid->item(0, 0)->text(), "A-1");
     EXPECT_EQ(grid->item(0, 6)->text(), "98.00");
     EXPECT_EQ(form->findChild<QLineEdit*>("editChequeAmount")->text(), "98.00");
     // A payment above what is due is refused and the old one stays.
@@ -280,19 +298,158 @@ TEST_P(APChequeWindowTest, EnterAndPageDownMoveThroughTheCheque)
     auto* grid = form->findChild<QTableWidget*>("DBGrid1");
     ASSERT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->currentColumn(), 0);
-    // Enter: the invoice column to the payment column, then a new line after the last.
+    // Enter: the invoice column to the payment column; past the last line a
+    // blank last line is the one to fill, not a second one.
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(grid->currentColumn(), 6);
-    QTest::keyClick(grid, Qt::Key_Return);
-    EXPECT_EQ(grid->rowCount(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->currentColumn(), 0);
+
+    // With the cell editors open, Enter moves on the same way: a typed key
+    // picks the invoice, Enter goes to its payment, a typed payment and Enter
+    // go to a new line.
+    QTest::keyClick(QApplication::focusWidget(), 'A');
+    ASSERT_TRUE(qobject_cast<QComboBox*>(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->item(0, 6)->text(), "98.00");
+    EXPECT_EQ(grid->currentColumn(), 6);
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget())) << "the payment's editor shows";
+    QTest::keyClicks(QApplication::focusWidget(), "50");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(form->entry().lines()[0].payment, cents(5000));
+    EXPECT_EQ(form->findChild<QLineEdit*>("editChequeAmount")->text(), "50.00");
+    ASSERT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(grid->currentRow(), 1);
     EXPECT_EQ(grid->currentColumn(), 0);
-    // Page Down in the lines appends one.
-    grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_PageDown);
+    EXPECT_TRUE(form->isVisible()) << "Enter in a cell is not OK";
+    // Enter in the pick list of the second line: A-2 at its full amount.
+    QTest::keyClicks(QApplication::focusWidget(), "A-2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid->item(1, 0)->text(), "A-2");
+    EXPECT_EQ(grid->item(1, 6)->text(), "50.00");
+    EXPECT_EQ(form->findChild<QLineEdit*>("editChequeAmount")->text(), "100.00");
+    EXPECT_EQ(grid->currentColumn(), 6);
+
+    // Page Down in the lines appends one (with an editor open too).
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
     EXPECT_EQ(grid->rowCount(), 3);
+    EXPECT_EQ(grid->currentRow(), 2);
+    EXPECT_EQ(grid->currentColumn(), 0);
+
+    // Shift+Tab from the first line's invoice goes back to Void; leaving the
+    // grid goes back to its first line.
+    grid->setCurrentCell(0, 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    auto* voidBox = form->findChild<QWidget*>("chkVoid");
+    EXPECT_TRUE(voidBox->hasFocus());
+    // Coming back into the grid selects the invoice column.
+    grid->setCurrentCell(1, 6);
+    QTest::keyClick(voidBox, Qt::Key_Tab);
+    EXPECT_TRUE(grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), 0);
+    // Leaving for a header field: the first line, on its invoice.
+    grid->setCurrentCell(1, 6);
+    form->findChild<QLineEdit*>("editChequeNo")->setFocus();
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_EQ(grid->currentColumn(), 0);
+    EXPECT_EQ(form->findChild<QLineEdit*>("editChequeAmount")->text(), "100.00");
     form->btnCancelClick();
+}
+
+TEST_P(APChequeWindowTest, LinePopupAndPostedCheque)
+{
+    ScriptedPrompt prompt;
+    auto* form = new payables::TfrmAPCheque;
+    form->startNew();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    whenModal([](QWidget* d) { qobject_cast<payables::TfrmVendorSearch*>(d)->btnOK->click(); });
+    auto* vendorNo = form->findChild<QLineEdit*>("editVendorNo");
+    vendorNo->setFocus();
+    QTest::keyClick(vendorNo, 'A');
+    ASSERT_EQ(form->entry().header().vendorId, 10005);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    auto* grid = form->findChild<QTableWidget*>("DBGrid1");
+    auto* amount = form->findChild<QLineEdit*>("editChequeAmount");
+
+    // Ctrl+Ins appends a line on its invoice; again on a blank last line it stays there.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->currentColumn(), 0);
+    EXPECT_TRUE(grid->hasFocus() || grid->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(grid->rowCount(), 1);
+    QTest::keyClick(QApplication::focusWidget(), 'A');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->currentRow(), 1);
+    QTest::keyClicks(QApplication::focusWidget(), "A-2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(amount->text(), "148.00");
+
+    // Ctrl+Del asks first; Cancel keeps the line, OK removes it and the amount follows.
+    grid->setCurrentCell(0, 6);
+    prompt.expect("Delete record?", ui::Cancel);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(grid->rowCount(), 2);
+    prompt.expect("Delete record?", ui::OK);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->item(0, 0)->text(), "A-2");
+    EXPECT_EQ(amount->text(), "50.00");
+    prompt.expect("Delete record?", ui::OK);
+    form->deleteLine();
+    EXPECT_EQ(grid->rowCount(), 0);
+    EXPECT_EQ(amount->text(), "") << "no line, no amount";
+    form->btnCancelClick();
+
+    // A posted cheque: every attempt at a change says why it cannot be made,
+    // and nothing changes.
+    insertRow(db(), "APCheq", {{"ChequeID", 7}, {"ChequeNo", 300}, {"VendorID", 10005}, {"BankID", 1},
+                               {"ChequeAmount", QVariant::fromValue(cents(5000))}, {"ChequeDate", QDate(2008, 3, 10)},
+                               {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", true}});
+    insertRow(db(), "APInvChq", {{"ChequeID", 7}, {"APInvoiceID", 202}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(cents(5000))}});
+    auto* posted = new payables::TfrmAPCheque;
+    ASSERT_TRUE(posted->locateCheque(7));
+    posted->show();
+    posted->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(posted));
+    const QString message = payables::postedChequeMessage();
+    auto* chequeNo = posted->findChild<QLineEdit*>("editChequeNo");
+    chequeNo->setFocus();
+    prompt.expect(message);
+    QTest::keyClick(chequeNo, '9');
+    EXPECT_EQ(chequeNo->text(), "300");
+    auto* dateEdit = posted->findChild<QLineEdit*>("editChequeDate");
+    dateEdit->setFocus();
+    prompt.expect(message);
+    QTest::keyClick(dateEdit, Qt::Key_Plus);
+    EXPECT_EQ(posted->entry().header().chequeDate, QDate(2008, 3, 10));
+    prompt.expect(message);
+    posted->findChild<QCheckBox*>("chkVoid")->click();
+    EXPECT_FALSE(posted->findChild<QCheckBox*>("chkVoid")->isChecked());
+    EXPECT_EQ(posted->entry().header().chequeDate, QDate(2008, 3, 10));
+    auto* pgrid = posted->findChild<QTableWidget*>("DBGrid1");
+    pgrid->setFocus();
+    pgrid->setCurrentCell(0, 6);
+    prompt.expect(message);
+    QTest::keyClick(pgrid, Qt::Key_Insert, Qt::ControlModifier);
+    prompt.expect(message);
+    QTest::keyClick(pgrid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(pgrid->rowCount(), 1);
+    // Its lines open no editor.
+    QTest::keyClick(pgrid, '1');
+    EXPECT_FALSE(pgrid->viewport()->isAncestorOf(QApplication::focusWidget())) << "no cell editor";
+    EXPECT_EQ(pgrid->item(0, 6)->text(), "50.00");
+    EXPECT_TRUE(prompt.allUsed());
+    posted->btnOKClick();
 }
 
 TEST_P(APChequeWindowTest, RunDrillDownAndDelete)
@@ -416,6 +573,194 @@ TEST_P(APChequeWindowTest, OutstandingFilterAndFind)
     q.open();
     ASSERT_TRUE(q.next());
     EXPECT_TRUE(q.asBoolean("Reconciled"));
+}
+
+TEST_P(APChequeWindowTest, PhoneAndMailOfTheChequesVendor)
+{
+    ScriptedPrompt prompt;
+    {
+        db::Query q(db());
+        q.lines() << R"(UPDATE "Vendor" SET "Phone" = :p, "EMail" = :m WHERE "VendorID" = 10005)";
+        q.bind("p", "416-555-0100");
+        q.bind("m", "ap@acme.example");
+        q.exec();
+    }
+    insertRow(db(), "APCheq", {{"ChequeID", 1}, {"ChequeNo", 101}, {"VendorID", 10005}, {"BankID", 1}, {"ChequeDate", QDate(2008, 3, 3)},
+                               {"ChequeAmount", QVariant::fromValue(cents(100))}, {"Reconciled", true}});
+    insertRow(db(), "APCheq", {{"ChequeID", 2}, {"ChequeNo", 102}, {"VendorID", 10006}, {"BankID", 1}, {"ChequeDate", QDate(2008, 3, 2)},
+                               {"ChequeAmount", QVariant::fromValue(cents(100))}});
+    insertRow(db(), "APCheq", {{"ChequeID", 3}, {"ChequeNo", 103}, {"BankID", 1}, {"Void", true}});
+    auto* list = new payables::TfrmAPCheques;
+    list->show();
+
+    // The pop-up holds the list's row commands, in their order.
+    QStringList names;
+    for (QAction* a : list->findChild<QMenu*>("PopupMenu1")->actions()) names << a->objectName();
+    EXPECT_EQ(names, QStringList({"popNew", "popEdit", "popDelete", "popReconciled", "popPhone", "popEMail", "popVendor"}));
+    auto* popReconciled = list->findChild<QAction*>("popReconciled");
+    auto* mnuReconciled = list->findChild<QAction*>("mnuReconciled");
+
+    // Phone and E-Mail follow the current cheque's vendor; Reconciled is ticked as the cheque is.
+    struct Case {
+        int chequeId;
+        bool phone, mail, reconciled;
+    };
+    for (const Case& c : {Case{1, true, true, true}, Case{2, false, false, false}, Case{3, false, false, false}}) {
+        SCOPED_TRACE(c.chequeId);
+        ASSERT_TRUE(list->locateCheque(c.chequeId));
+        EXPECT_EQ(list->popPhone->isEnabled(), c.phone);
+        EXPECT_EQ(list->popEMail->isEnabled(), c.mail);
+        EXPECT_EQ(popReconciled->isChecked(), c.reconciled);
+        EXPECT_EQ(mnuReconciled->isChecked(), c.reconciled);
+    }
+    // Moving in the grid updates them too.
+    list->grid->setFocus();
+    list->locateCheque(2);
+    QTest::keyClick(list->grid, Qt::Key_Up);
+    EXPECT_EQ(list->tblAPCheq().asInteger("ChequeID"), 1);
+    EXPECT_TRUE(list->popPhone->isEnabled());
+    EXPECT_TRUE(popReconciled->isChecked());
+
+    // Phone: the dialer on the vendor's name and number.
+    shell::TfrmDialer dialer(shell::DialerSettings{});
+    ui::registerWindow(&dialer, "frmDialer");
+    QString contact, number;
+    whenModal([&](QWidget* d) {
+        auto* shown = qobject_cast<shell::TfrmDialer*>(d);
+        ASSERT_NE(shown, nullptr);
+        contact = shown->ContactName();
+        number = shown->PhoneNumber();
+        shown->reject();
+    });
+    list->popPhone->trigger();
+    EXPECT_EQ(contact, "Acme Supplies");
+    EXPECT_EQ(number, "416-555-0100");
+
+    // E-Mail: a mail link to the vendor's address.
+    struct RecordingOpener : ShellOpener {
+        bool open(const QUrl& url) override
+        {
+            opened << url.toString(QUrl::FullyEncoded);
+            return true;
+        }
+        QStringList opened;
+    } opener;
+    setShellOpener(&opener);
+    list->popEMail->trigger();
+    setShellOpener(nullptr);
+    EXPECT_EQ(opener.opened, QStringList{"mailto:ap@acme.example"});
+}
+
+TEST_P(APChequeWindowTest, NewChequeDialogDatesAndPeriod)
+{
+    ScriptedPrompt prompt;
+    // The program's own date entry, in a month-first locale.
+    FixedLocale monthFirst("US", "M/d/yyyy", QLatin1Char('/'));
+    setLocaleInfo(&monthFirst);
+    ui::setDefaultDateParser([](const QString& text) { return shell::strToDateWindowed(text); });
+    struct Restore {
+        ~Restore()
+        {
+            ui::setDefaultDateParser({});
+            setLocaleInfo(nullptr);
+        }
+    } restore;
+
+    auto* d = payables::TfrmAPChequeNew::instance();
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    auto* due = d->findChild<ui::DateEdit*>("editDueDate");
+    auto* chequeDate = d->findChild<ui::DateEdit*>("editChequeDate");
+    auto* period = d->findChild<QLineEdit*>("editPeriod");
+    auto* year = d->findChild<QLineEdit*>("editYear");
+    // Shown: the dates with a two-digit year, the year with four.
+    EXPECT_EQ(due->text(), "15 Mar 08");
+    EXPECT_EQ(chequeDate->text(), "15 Mar 08");
+    EXPECT_EQ(period->text(), "3");
+    EXPECT_EQ(year->text(), "2008");
+    // Esc puts back what the dialog showed with.
+    period->setFocus();
+    period->setText("5");
+    due->setFocus();
+    QTest::keyClick(due, Qt::Key_Escape);
+    EXPECT_FALSE(d->isVisible());
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    EXPECT_EQ(period->text(), "3");
+    EXPECT_EQ(due->text(), "15 Mar 08");
+    // Entering a date shows it as typed, in the locale's order.
+    due->setFocus();
+    EXPECT_EQ(due->text(), "03/15/08");
+
+    // Leaving reads what was typed by the program's date rule; the leap day
+    // of 2000 is read as such, with or without a leading zero.
+    struct Case {
+        const char* format;
+        QChar separator;
+        const char* typed;
+        QDate date;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"M/d/yyyy", '/', "02/29/00", QDate(2000, 2, 29), "29 Feb 00"},
+        {"M/d/yyyy", '/', " 2/29/00", QDate(2000, 2, 29), "29 Feb 00"},
+        {"dd/MM/yyyy", '/', "29/02/00", QDate(2000, 2, 29), "29 Feb 00"},
+        {"dd.MM.yyyy", '.', "29.02.00", QDate(2000, 2, 29), "29 Feb 00"},
+        {"M/d/yyyy", '/', "12/31/49", QDate(2049, 12, 31), "31 Dec 49"},
+        {"M/d/yyyy", '/', "1/1/50", QDate(1950, 1, 1), "01 Jan 50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        period->setFocus();
+        FixedLocale locale("CA", c.format, c.separator);
+        setLocaleInfo(&locale);
+        due->setFocus();
+        due->setText(QString::fromLatin1(c.typed));
+        period->setFocus();
+        EXPECT_EQ(due->text(), c.shown);
+        EXPECT_EQ(due->date(), c.date);
+        setLocaleInfo(&monthFirst);
+    }
+    // A day that does not exist keeps the focus on the date.
+    due->setFocus();
+    due->setText("02/30/00");
+    prompt.expect("'02/30/00' is not a valid date");
+    chequeDate->setFocus();
+    EXPECT_TRUE(due->hasFocus());
+
+    // The year: two digits while edited, four once read; anything else is refused.
+    due->setText("03/31/08");
+    year->setFocus();
+    EXPECT_EQ(due->text(), "31 Mar 08");
+    EXPECT_EQ(year->text(), "08");
+    year->setText("123");
+    prompt.expect("Period invalid...\nEnter year as 2 digits");
+    period->setFocus();
+    EXPECT_TRUE(year->hasFocus());
+    year->setText("08");
+    period->setFocus();
+    EXPECT_EQ(year->text(), "2008");
+    period->setText("13");
+    prompt.expect("Period must be between 1 and 12");
+    year->setFocus();
+    EXPECT_TRUE(period->hasFocus());
+    period->setText("3");
+
+    // The run takes the dates as read: the discount of A-1 is open on the cheque date.
+    chequeDate->setFocus();
+    chequeDate->setText("03/20/08");
+    prompt.expect("2 cheque(s) were created.");
+    d->btnOKClick();
+    db::Query q(db());
+    q.lines() << R"(SELECT "ChequeDate", "GLYear", "GLPeriod", "ChequeAmount" FROM "APCheq" WHERE "VendorID" = 10005)";
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.asDate("ChequeDate"), QDate(2008, 3, 20));
+    EXPECT_EQ(q.asInteger("GLYear"), 2008);
+    EXPECT_EQ(q.asInteger("GLPeriod"), 3);
+    EXPECT_EQ(q.asMoney("ChequeAmount"), cents(14800));
 }
 
 TEST_P(APChequeWindowTest, PrintThenPostFromTheDialogs)

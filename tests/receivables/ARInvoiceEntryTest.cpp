@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -377,6 +379,116 @@ TEST_P(ARInvoiceEntryTest, ClosingAChangedInvoiceAsksAndNoDiscards)
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.isNull());
     EXPECT_EQ(rowCount(db(), "ARInv"), 0);
+}
+
+// The lines grid's Enter, Tab, Shift+Tab and Page Down, with the window
+// maximised and not; the item columns open the item lookup.
+TEST_P(ARInvoiceEntryTest, GridKeysFollowTheWindowsTable)
+{
+    ScriptedPrompt p;
+    QPointer<receivables::TfrmARInvoice> form = new receivables::TfrmARInvoice(db());
+    form->newInvoice();
+    form->show();
+    QApplication::setActiveWindow(form);
+    form->customer->chooseRow(0);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(form->entry().appendLine());
+        ASSERT_TRUE(form->entry().setItem(i, 11));
+        ASSERT_TRUE(form->entry().setQuantity(i, 1));
+    }
+    form->fillGrid();
+    ledger::JVLineGrid* grid = form->DBGrid1;
+    using C = receivables::ARInvColumn;
+    const int qty = int(C::Quantity), item = int(C::Item), desc = int(C::Description), price = int(C::UnitPrice),
+              amount = int(C::Amount), ovDesc = int(C::OvDesc);
+    auto cell = [grid] { return std::make_pair(grid->currentRow(), grid->currentColumn()); };
+    auto press = [](int key) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        QCoreApplication::processEvents();
+    };
+    const struct {
+        const char* action;
+        bool maximised;
+        std::pair<int, int> from;
+        int key;
+        std::pair<int, int> to;
+    } cases[] = {
+        {"Enter from the quantity", false, {0, qty}, Qt::Key_Return, {0, item}},
+        {"Enter from the item", false, {0, item}, Qt::Key_Return, {0, desc}},
+        {"Enter from the description", false, {0, desc}, Qt::Key_Return, {0, price}},
+        {"Enter from the unit price", false, {0, price}, Qt::Key_Return, {1, qty}},
+        {"Enter from the amount", false, {0, amount}, Qt::Key_Return, {1, qty}},
+        {"Tab from the unit price", false, {0, price}, Qt::Key_Tab, {1, qty}},
+        {"Tab from the quantity", false, {0, qty}, Qt::Key_Tab, {0, item}},
+        {"Shift+Tab from the first column", false, {1, qty}, Qt::Key_Backtab, {0, price}},
+        {"maximised, Enter from the unit price", true, {0, price}, Qt::Key_Return, {0, ovDesc}},
+        {"maximised, Enter from the override", true, {0, ovDesc}, Qt::Key_Return, {1, qty}},
+        {"maximised, Enter from the amount", true, {0, amount}, Qt::Key_Return, {0, ovDesc}},
+        {"maximised, Tab from the unit price", true, {0, price}, Qt::Key_Tab, {0, amount}},
+        {"maximised, Shift+Tab from the first column", true, {1, qty}, Qt::Key_Backtab, {0, ovDesc}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        form->setWindowState(c.maximised ? Qt::WindowMaximized : Qt::WindowNoState);
+        grid->setFocus();
+        grid->setCurrentCell(c.from.first, c.from.second);
+        press(c.key);
+        EXPECT_EQ(cell(), c.to);
+        EXPECT_EQ(form->entry().lines().size(), 2);
+    }
+    form->setWindowState(Qt::WindowNoState);
+
+    // Enter from the unit price of the last line appends one; Shift+Tab from
+    // its first column takes the untouched line back instead.
+    grid->setFocus();
+    grid->setCurrentCell(1, price);
+    press(Qt::Key_Return);
+    EXPECT_EQ(form->entry().lines().size(), 3);
+    EXPECT_EQ(cell(), std::make_pair(2, qty));
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(form->entry().lines().size(), 2);
+    EXPECT_EQ(cell(), std::make_pair(1, qty));
+
+    // Shift+Tab in the first cell goes to the warehouse; Page Down there
+    // (not the combo's own) comes back to the first line, and in the grid
+    // appends.
+    grid->setCurrentCell(0, qty);
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), form->cboWarehouse);
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(form->cboWarehouse->currentText(), "Main");
+    EXPECT_EQ(cell(), std::make_pair(0, qty));
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(form->entry().lines().size(), 3);
+    EXPECT_EQ(cell(), std::make_pair(2, qty));
+
+    // A digit typed on the unit price starts the price, not a lookup.
+    form->editDescription->setFocus(); // the grid at rest: no cell editor open
+    grid->setFocus();
+    grid->setCurrentCell(0, price);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    press(Qt::Key_7);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->text().endsWith("7")) << editor->text().toStdString();
+    press(Qt::Key_Escape);
+
+    // A click on an item cell opens the item lookup under it.
+    QString lookup;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            lookup = modal->windowTitle();
+            modal->close();
+        }
+    });
+    grid->setCurrentCell(0, desc);
+    emit grid->cellClicked(0, desc);
+    EXPECT_EQ(lookup, "Item");
+    EXPECT_EQ(form->entry().lines().at(0).itemId, 11) << "closing the lookup keeps the item";
+    form->entry().cancel();
+    form->close();
 }
 
 KT7_BOTH_ENGINES(ARInvoiceEntryTest);

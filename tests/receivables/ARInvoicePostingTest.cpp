@@ -25,8 +25,12 @@
 #include <QLineEdit>
 #include "platform/report/Painting.h"
 #include "platform/report/PrinterService.h"
+#include "platform/system/Environment.h"
+#include "platform/ui/WindowRegistry.h"
+#include "shell/KT7Form.h"
 
 #include <QComboBox>
+#include <QMenu>
 #include <QFile>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -577,6 +581,71 @@ TEST_P(ARInvoicePostingTest, InvoicesListOutstandingDeleteAndExport)
     delete list;
 }
 
+class RecordingOpener : public ShellOpener {
+public:
+    bool open(const QUrl& url) override
+    {
+        opened << url.toString(QUrl::FullyEncoded);
+        return true;
+    }
+    QStringList opened;
+};
+
+// The current invoice's customer: its window, and Phone and E-Mail enabled
+// only when it has a phone number or an e-mail address.
+TEST_P(ARInvoicePostingTest, InvoicesListOpensTheCustomerAndItsPhoneAndEMail)
+{
+    db::Query q(db());
+    q.lines() << R"(UPDATE "Customer" SET "Phone" = :p, "EMail" = :e WHERE "CustomerID" = 1)";
+    q.bind("p", "555-0100");
+    q.bind("e", "sales@home.example");
+    q.exec();
+    const int home = invoice(1, {{11, 1}});
+    const int foreign = invoice(2, {{11, 1}});
+
+    QPointer<receivables::TfrmARInvoices> list = new receivables::TfrmARInvoices;
+    list->setOutstanding(false);
+    list->show();
+    ASSERT_TRUE(list->locateInvoice(foreign));
+    list->updateRowCommands();
+    EXPECT_FALSE(list->popPhone->isEnabled()) << "Foreign Co has no phone";
+    EXPECT_FALSE(list->popEMail->isEnabled());
+    ASSERT_TRUE(list->locateInvoice(home));
+    list->updateRowCommands();
+    EXPECT_TRUE(list->popPhone->isEnabled());
+    EXPECT_TRUE(list->popEMail->isEnabled());
+    QStringList popup;
+    for (QAction* a : list->popupMenu->actions())
+        if (!a->isSeparator()) popup << a->text().remove('&');
+    EXPECT_EQ(popup, (QStringList{"New", "Edit", "Delete", "Copy", "Print...", "Phone", "E-Mail", "Customer", "Payment(s)"}));
+
+    RecordingOpener opener;
+    setShellOpener(&opener);
+    list->popEMailClick();
+    setShellOpener(nullptr);
+    EXPECT_EQ(opener.opened, QStringList{"mailto:sales@home.example"});
+
+    auto main = std::make_unique<shell::TfrmKT7>(); // the rights check asks the main window
+    QPointer<QWidget> customer = list->mnuCustomerClick();
+    ASSERT_TRUE(customer);
+    EXPECT_TRUE(customer->isVisible());
+    EXPECT_EQ(customer->windowTitle(), "Home Co");
+    customer->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // An invoice whose customer is gone opens nothing.
+    db::Query gone(db());
+    gone.lines() << R"(UPDATE "ARInv" SET "CustomerID" = 99 WHERE "ARInvoiceID" = :id)";
+    gone.bind("id", foreign);
+    gone.exec();
+    ASSERT_TRUE(list->locateInvoice(foreign));
+    list->updateRowCommands();
+    EXPECT_FALSE(list->popEMail->isEnabled());
+    EXPECT_EQ(list->mnuCustomerClick(), nullptr);
+    delete list;
+    main.reset();
+}
+
 // Printing: the invoices laid out with company, customer, lines, taxes,
 // totals and messages; marked printed only once the user confirms, after
 // the pages went to the printer; a printed invoice is reprinted unmarked.
@@ -698,7 +767,7 @@ TEST(ARInvoicePrintRules, LayoutTexts)
     EXPECT_EQ(receivables::taxDescriptionRate("GST", "GST", 0), "GST");
     EXPECT_EQ(receivables::applicableTaxCodes("GH", "G", "P"), "G");
     EXPECT_EQ(receivables::invoiceTitle(-500000, ""), "Credit Note");
-    EXPECT_EQ(receivables::invoiceTitle(-500000, "Australia"), "Tax Invoice");
+    EXPECT_EQ(receivables::invoiceTitle(-500000, "AU"), "Tax Invoice");
     EXPECT_EQ(receivables::addressLines("", "Winnipeg", "MB", "R3C", "Canada"), (QStringList{"Winnipeg, MB     R3C", "Canada", ""}));
     EXPECT_EQ(receivables::addressLines("Suite 2", "Winnipeg", "", "", "Canada"), (QStringList{"Suite 2", "Winnipeg", "Canada"}));
 }

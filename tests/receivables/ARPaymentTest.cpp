@@ -9,19 +9,28 @@
 #include "platform/system/Clock.h"
 #include "platform/ui/DateEdit.h"
 #include "ledger/BanksForm.h"
+#include "ledger/GLAccountSearchForm.h"
+#include "ledger/GLAccountSubSearchForm.h"
+#include "ledger/JVForm.h"
 #include "shell/KT7Form.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ARPaymentForm.h"
 #include "receivables/ARPaymentsFilterForm.h"
+#include "receivables/ARPaymentsFindForm.h"
+#include "shell/DialerForm.h"
+#include "platform/system/Environment.h"
 #include "receivables/ARPaymentsForm.h"
 #include "receivables/CustomerSearchForm.h"
 #include "receivables/ReceivablesWindows.h"
 #include "shell/ModuleWindows.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -44,6 +53,16 @@ using receivables::PmtColumn;
 using receivables::PmtNotPosted;
 
 Money cents(qint64 c) { return Money::fromCents(c); }
+
+class RecordingOpener : public ShellOpener {
+public:
+    bool open(const QUrl& url) override
+    {
+        opened << url.toString(QUrl::FullyEncoded);
+        return true;
+    }
+    QStringList opened;
+};
 
 // ---------------------------------------------------------------- entry rules
 
@@ -708,7 +727,8 @@ TEST_P(ARPaymentPostingTest, EnterPostAndDeleteFromTheList)
     form->findChild<QLineEdit*>("editChequeNo")->setText("C-1");
     form->newLine();
     auto* grid = form->findChild<QTableWidget*>("DBGrid1");
-    auto* invoiceBox = qobject_cast<QComboBox*>(grid->cellWidget(0, 0));
+    // The new line's invoice drop-down is open.
+    auto* invoiceBox = grid->viewport()->findChild<QComboBox*>("cboInvoice");
     ASSERT_NE(invoiceBox, nullptr);
     const int at = invoiceBox->findText("1001");
     ASSERT_GE(at, 0);
@@ -831,6 +851,292 @@ TEST_P(ARPaymentPostingTest, ListFilterOutstandingAndFind)
     list->resetView();
     EXPECT_EQ(list->windowTitle(), "AR Payments");
     EXPECT_EQ(list->grid->model()->rowCount(), 3);
+}
+
+// The payment grid's keys, the write-off lookups with their on-the-spot
+// refusals, Delete on the account columns, and Enter and Page Down through
+// the header.
+TEST_P(ARPaymentPostingTest, EntryGridKeysAndWriteOffLookups)
+{
+    const int a = invoice(20001, "1001", 100000);
+    const int paid = invoice(20001, "0900", 5000);
+    db::Query settle(db());
+    settle.lines() << R"(UPDATE "ARInv" SET "Owing" = :z WHERE "ARInvoiceID" = :id)";
+    settle.bind("z", QVariant::fromValue(Money()));
+    settle.bind("id", paid);
+    settle.exec();
+    const int suspended = account("6600", "Old bad debts");
+    db::Query s(db());
+    s.lines() << R"(UPDATE "GLAccnt" SET "Suspended" = :t WHERE "GLAccountID" = :id)";
+    s.bind("t", true);
+    s.bind("id", suspended);
+    s.exec();
+    const int p = payment(20001, 1, 98000, {{a, 98000 - 1000, 2000, 1000, writeOffGL, 3}}, "K-1");
+
+    ScriptedPrompt prompt;
+    auto* form = new receivables::TfrmARPayment;
+    ASSERT_TRUE(form->locatePayment(p));
+    form->show();
+    QApplication::setActiveWindow(form); // focus moving between controls
+    auto* grid = form->findChild<ledger::JVLineGrid*>("DBGrid1");
+    ASSERT_NE(grid, nullptr);
+    const auto& line = [&]() -> const ARPmtLine& { return form->entry().lines().at(0); };
+    auto text = [&](int row, PmtColumn c) { return grid->item(row, int(c)) ? grid->item(row, int(c))->text() : QString("-"); };
+    EXPECT_EQ(text(0, PmtColumn::InvoiceNo), "1001");
+    EXPECT_EQ(text(0, PmtColumn::WriteOffAccount), "6500");
+    EXPECT_EQ(text(0, PmtColumn::Sub1), "S3");
+    EXPECT_EQ(text(0, PmtColumn::Name), "Bad debts - Sub three");
+
+    // Enter: the invoice's own columns go to Payment, then column by column.
+    grid->setFocus();
+    grid->setCurrentCell(0, int(PmtColumn::Date));
+    QList<int> visited;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(grid, Qt::Key_Return);
+        visited << grid->currentColumn();
+    }
+    EXPECT_EQ(visited, (QList<int>{int(PmtColumn::Payment), int(PmtColumn::Discount), int(PmtColumn::WriteOff),
+                                   int(PmtColumn::WriteOffAccount), int(PmtColumn::Sub1)}));
+
+    // A typed key opens the account lookup with the key; a suspended account is refused at once.
+    QStringList seen;
+    whenModal([&](QWidget*) {
+        QCoreApplication::sendPostedEvents();
+        ledger::TfrmGLAccountSearch* dlg = ledger::TfrmGLAccountSearch::instance();
+        seen << dlg->windowTitle() << dlg->editGLAccount->text();
+        dlg->LocateGLAccountID(suspended);
+        dlg->btnOK->click();
+    });
+    prompt.expect("GL Account has been suspended");
+    grid->setCurrentCell(0, int(PmtColumn::WriteOffAccount));
+    QTest::keyClick(grid, '6');
+    EXPECT_EQ(seen, (QStringList{"GL Account", "6"}));
+    EXPECT_EQ(line().writeOffAccountId, writeOffGL);
+    // A gone account: "not found", from the rule the window shows.
+    EXPECT_EQ(receivables::mayUseWriteOffAccount(db(), 999, 0).message,
+              "GL Account not found...\nPress Esc or enter a different account no");
+    EXPECT_EQ(receivables::mayUseWriteOffSubAccount(db(), 2, 999, 0).message,
+              "Subaccount not found...\nSelect a different subaccount or press Esc to undo");
+    EXPECT_EQ(receivables::mayUseWriteOffSubAccount(db(), 2, 999, 0).column, int(PmtColumn::Sub2));
+    // The sub-account lookup of its dimension; "no sub-account" clears it.
+    whenModal([&](QWidget*) {
+        QCoreApplication::sendPostedEvents();
+        ledger::TfrmGLAccountSubSearch* dlg = ledger::TfrmGLAccountSubSearch::instance();
+        seen << dlg->windowTitle();
+        dlg->chkSubUsed->click();
+        dlg->btnOK->click();
+    });
+    form->lookup(0, int(PmtColumn::Sub1));
+    EXPECT_EQ(seen.last(), "GL Subaccount 1");
+    EXPECT_FALSE(line().writeOffSub1Id);
+    EXPECT_EQ(text(0, PmtColumn::Sub1), "");
+    // The name column searches accounts by name and takes the choice.
+    const int other = account("6700", "Allowances");
+    whenModal([&](QWidget*) {
+        QCoreApplication::sendPostedEvents();
+        ledger::TfrmGLAccountSearch* dlg = ledger::TfrmGLAccountSearch::instance();
+        seen << dlg->editAccountName->text();
+        dlg->LocateGLAccountID(other);
+        dlg->btnOK->click();
+    });
+    grid->setCurrentCell(0, int(PmtColumn::Name));
+    QTest::keyClick(grid, 'a');
+    EXPECT_EQ(seen.last(), "a");
+    EXPECT_EQ(line().writeOffAccountId, other);
+    EXPECT_EQ(text(0, PmtColumn::Name), "Allowances");
+
+    // Delete: the account column clears the account, the name column account and sub-accounts.
+    form->entry().setWriteOffAccount(0, other, 3);
+    grid->setCurrentCell(0, int(PmtColumn::WriteOffAccount));
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_FALSE(line().writeOffAccountId);
+    EXPECT_EQ(line().writeOffSub1Id, 3);
+    form->entry().setWriteOffAccount(0, other, 3);
+    grid->setCurrentCell(0, int(PmtColumn::Name));
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_FALSE(line().writeOffAccountId);
+    EXPECT_FALSE(line().writeOffSub1Id);
+
+    // With nothing written off and no account, Enter on the account goes past the
+    // last line: a new line, on its invoice; Page Down keeps to that one empty line.
+    form->entry().setAmounts(0, cents(98000), cents(2000), Money());
+    grid->setCurrentCell(0, int(PmtColumn::WriteOffAccount));
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->rowCount(), 2);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), int(PmtColumn::InvoiceNo));
+    QTest::keyClick(grid, Qt::Key_PageDown);
+    EXPECT_EQ(grid->rowCount(), 2);
+    // The open invoice drop-down (closed editors go later).
+    auto invoiceBox = [&]() -> QComboBox* {
+        for (QComboBox* c : grid->viewport()->findChildren<QComboBox*>("cboInvoice"))
+            if (c->isVisible()) return c;
+        return nullptr;
+    };
+    // The drop-down offers the invoices still owing; "Outstanding" off offers all.
+    auto* box = invoiceBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->findText("0900"), -1);
+    EXPECT_GE(box->findText("1001"), 0);
+    EXPECT_TRUE(form->findChild<QAction*>("mnuOutstanding")->isChecked());
+    form->findChild<QAction*>("mnuOutstanding")->trigger();
+    EXPECT_FALSE(form->outstandingOnly());
+    grid->setCurrentCell(0, int(PmtColumn::Payment));
+    QCoreApplication::processEvents(); // the untouched line goes when left
+    EXPECT_EQ(grid->rowCount(), 1);
+    form->newLine();
+    box = invoiceBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_GE(box->findText("0900"), 0);
+    // Choosing the invoice already on the payment is refused at once.
+    prompt.expect("Invoice '1001' is already on this payment");
+    const int again = box->findText("1001");
+    box->setCurrentIndex(again);
+    emit box->activated(again);
+    EXPECT_FALSE(form->entry().lines().at(1).arInvoiceId);
+
+    // Shift+Tab on the first cell goes back to the year.
+    QApplication::setActiveWindow(form); // the lookups were the active windows
+    grid->setCurrentCell(0, int(PmtColumn::InvoiceNo));
+    ASSERT_EQ(form->focusWidget(), invoiceBox()); // the editor shows on every cell
+    QTest::keyClick(form->focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(form->focusWidget()->objectName(), "editGLYear");
+    // The year is edited as two digits and shown with four.
+    auto* year = form->findChild<QLineEdit*>("editGLYear");
+    EXPECT_EQ(year->text(), "08");
+    year->selectAll();
+    QTest::keyClicks(year, "09");
+
+    // Enter moves through the header; Page Down goes to the grid's first line.
+    auto* chequeNo = form->findChild<QLineEdit*>("editChequeNo");
+    chequeNo->setFocus();
+    QTest::keyClick(chequeNo, Qt::Key_Return);
+    EXPECT_EQ(form->focusWidget()->objectName(), "cboBank");
+    QTest::keyClick(form->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(form->focusWidget()->objectName(), "editChequeAmount");
+    EXPECT_EQ(year->text(), "2009");
+    EXPECT_EQ(form->entry().header().glYear, 2009);
+    QTest::keyClick(form->focusWidget(), Qt::Key_PageDown);
+    EXPECT_EQ(form->focusWidget(), grid);
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_EQ(grid->currentColumn(), int(PmtColumn::InvoiceNo));
+    // Delete in the bank combo clears the bank.
+    QTest::keyClick(form->findChild<QComboBox*>("cboBank"), Qt::Key_Delete);
+    EXPECT_FALSE(form->entry().header().bankId);
+    form->btnCancelClick();
+
+    // A new payment with only its cheque number typed is a change to ask about.
+    form = new receivables::TfrmARPayment;
+    form->startNew();
+    form->show();
+    QTest::keyClicks(form->findChild<QLineEdit*>("editChequeNo"), "Z9");
+    prompt.expect("Do you want to save changes?", ui::Cancel);
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    form->btnCancelClick();
+}
+
+// The list's toolbar, its pop-up (Phone and E-Mail follow the payment's
+// customer, Reconciled is ticked for a reconciled payment) and the find
+// dialog, whose customer number is checked when it is left.
+TEST_P(ARPaymentPostingTest, ListToolbarContactCommandsAndFindDialog)
+{
+    const int a = invoice(20001, "1001", 100000), e = invoice(20002, "1002", 100000);
+    const int acme = payment(20001, 1, 100, {{a, 100}}, "A1");
+    const int euroPayment = payment(20002, 2, 300, {{e, 300}}, "E1");
+    db::Query c(db());
+    c.lines() << R"(UPDATE "Customer" SET "Phone" = :p, "EMail" = :m WHERE "CustomerID" = :id)";
+    c.bind("p", "555-0100");
+    c.bind("m", "pay@acme.test");
+    c.bind("id", 20001);
+    c.exec();
+
+    receivables::registerReceivablesWindows();
+    ScriptedPrompt prompt;
+    auto* list = new receivables::TfrmARPayments;
+    list->show();
+    QStringList toolbar;
+    for (QPushButton* b : list->panelButtons->findChildren<QPushButton*>()) toolbar << b->text();
+    EXPECT_EQ(toolbar, (QStringList{"New", "Edit", "Delete", "Filter", "Find"}));
+    QStringList popup;
+    for (QAction* act : list->findChild<QMenu*>("PopupMenu1")->actions())
+        if (!act->isSeparator()) popup << act->text();
+    EXPECT_EQ(popup, (QStringList{"&New", "&Edit", "&Delete", "Reconciled", "Phone", "E-Mail", "Customer"}));
+
+    // Phone and E-Mail only for a customer who has them.
+    ASSERT_TRUE(list->locatePayment(euroPayment));
+    EXPECT_FALSE(list->popPhone->isEnabled());
+    EXPECT_FALSE(list->popEMail->isEnabled());
+    ASSERT_TRUE(list->locatePayment(acme));
+    EXPECT_TRUE(list->popPhone->isEnabled());
+    EXPECT_TRUE(list->popEMail->isEnabled());
+    RecordingOpener opener;
+    setShellOpener(&opener);
+    list->popEMail->trigger();
+    setShellOpener(nullptr);
+    EXPECT_EQ(opener.opened, QStringList{"mailto:pay@acme.test"});
+    shell::TfrmDialer dialer({[](const QString&, const QString&, const QString& d) { return d; }, [](auto&&...) {}});
+    ui::registerWindow(&dialer, "frmDialer");
+    QString dialed;
+    whenModal([&](QWidget* d) {
+        dialed = dialer.ContactName() + "|" + dialer.PhoneNumber();
+        static_cast<QDialog*>(d)->reject();
+    });
+    list->popPhone->trigger();
+    EXPECT_EQ(dialed, "Acme Retail|555-0100");
+    // Reconciled is ticked in the menu and the pop-up after the current payment.
+    auto* reconciled = list->findChild<QAction*>("mnuReconciled");
+    EXPECT_FALSE(reconciled->isChecked());
+    list->mnuReconciledClick();
+    EXPECT_TRUE(reconciled->isChecked());
+    EXPECT_TRUE(list->findChild<QAction*>("popReconciled")->isChecked());
+    EXPECT_TRUE(field("ARPmt", "PaymentID", acme, "Reconciled").toBool());
+
+    // The Find button: a customer number that is no customer's is reported when
+    // the field is left; a number found picks the customer, and OK moves the list.
+    QStringList steps;
+    whenModal([&](QWidget* d) {
+        auto* find = qobject_cast<receivables::TfrmARPaymentsFind*>(d);
+        ASSERT_NE(find, nullptr);
+        steps << find->windowTitle();
+        QApplication::setActiveWindow(find);
+        find->editCustomer->setFocus();
+        QTest::keyClicks(find->editCustomer, "NOPE");
+        prompt.expect("Customer no. 'NOPE' not found");
+        find->editCheque->setFocus(); // leaving the number
+        steps << find->focusWidget()->objectName() << find->cboCustomer->currentText();
+        find->editCustomer->clear();
+        QTest::keyClicks(find->editCustomer, "EURO");
+        steps << find->cboCustomer->currentText();
+        find->editCheque->setFocus();
+        find->editCheque->setText("E1");
+        find->btnOKClick();
+    });
+    ASSERT_TRUE(list->locatePayment(acme));
+    list->findChild<QPushButton*>("btnFind")->click();
+    EXPECT_EQ(steps, (QStringList{"Find Payment", "editCustomer", "", "Euro Shop"}));
+    EXPECT_EQ(list->tblARPmt().asInteger("PaymentID"), euroPayment);
+    // Closing emptied the dialog.
+    auto* find = ui::findWindow<receivables::TfrmARPaymentsFind>("frmARPaymentsFind");
+    ASSERT_NE(find, nullptr);
+    EXPECT_EQ(find->editCustomer->text(), "");
+    EXPECT_EQ(find->editCheque->text(), "");
+    // Cheque and customer that do not go together.
+    EXPECT_FALSE([&] {
+        find->editCustomer->setText("ACME");
+        find->cboCustomer->setCurrentIndex(find->cboCustomer->findText("Acme Retail"));
+        find->editCheque->setText("E1");
+        prompt.expect("Cheque 'E1' not found for 'Acme Retail'");
+        return find->btnOKClick();
+    }());
+
+    // The Filter button opens the filter dialog.
+    whenModal([&](QWidget* d) {
+        steps << d->windowTitle();
+        static_cast<QDialog*>(d)->reject();
+    });
+    list->findChild<QPushButton*>("btnFilter")->click();
+    EXPECT_EQ(steps.last(), "AR Payments Filter");
 }
 
 KT7_RECEIVABLES_ENGINES(ARPaymentPostingTest);

@@ -2,6 +2,7 @@
 // The laid-out pages of a report: positioned texts, lines and images, all
 // measured in millimetres from the top left corner of the paper. Painting it
 // serves the preview, the printer and PDF alike; tests read it directly.
+#include <QColor>
 #include <QImage>
 #include <QLineF>
 #include <QList>
@@ -34,6 +35,7 @@ struct PageText {
     bool wrap = false;  // word-wrapped inside rect
     QString name;       // the element's name ("lblTotGDebit"), may be empty
     QString band;       // the band's name
+    QColor fill;        // the box painted behind the text (invalid = none)
 };
 
 struct PageLine {

@@ -81,6 +81,10 @@ void paintPage(QPainter& painter, const Page& page, double pixelsPerMm)
     auto px = [&](const QRectF& r) {
         return QRectF(r.x() * pixelsPerMm, r.y() * pixelsPerMm, r.width() * pixelsPerMm, r.height() * pixelsPerMm);
     };
+    // Boxes behind texts go first, so rules and images stay on top of them.
+    for (const PageText& t : page.texts)
+        if (t.fill.isValid())
+            painter.fillRect(px(t.rect), t.fill);
     for (const PageImage& img : page.images)
         painter.drawImage(px(img.rect), img.image);
     for (const PageLine& l : page.lines) {

@@ -139,12 +139,25 @@ void PrinterService::print(const PageModel& pages, const PrintSettings& settings
                             ? QStringLiteral("Unable to print on \"%1\"").arg(printer.printerName())
                             : QStringLiteral("Unable to write \"%1\"").arg(settings.outputFile));
     const double ppm = printer.resolution() / 25.4;
-    for (int i = first; i <= last; ++i) {
-        if (i > first)
-            printer.newPage();
-        paintPage(p, pages.pages[i - 1], ppm);
-    }
+    for (int set = 0; set < qMax(1, settings.sets); ++set)
+        for (int i = first; i <= last; ++i) {
+            if (i > first || set > 0)
+                printer.newPage();
+            paintPage(p, pages.pages[i - 1], ppm);
+        }
     p.end();
+}
+
+bool PrinterService::makesCopies(const PrintSettings& settings) const
+{
+    if (!settings.outputFile.isEmpty() || settings.printerName == pdfPrinterName())
+        return false;
+    QPrinter printer;
+    choosePrinter(printer, settings.printerName);
+    if (!printer.isValid() || !printer.supportsMultipleCopies())
+        return false;
+    printer.setCopyCount(qMax(1, settings.copies));
+    return printer.copyCount() >= qMax(1, settings.copies);
 }
 
 PrinterService& printerService() { return g_service ? *g_service : static_cast<PrinterService&>(g_system); }
@@ -177,16 +190,18 @@ void RecordingPrinter::print(const PageModel& pages, const PrintSettings& settin
     j.toPage = settings.toPage;
     j.copies = settings.copies;
     j.collate = settings.collate;
+    j.sets = settings.sets;
     j.outputFile = settings.outputFile;
     j.title = pages.title;
     j.pageCount = pages.pageCount();
     const int last = settings.toPage > 0 ? qMin(settings.toPage, pages.pageCount()) : pages.pageCount();
-    for (int i = qMax(1, settings.fromPage); i <= last; ++i) {
-        QStringList texts;
-        for (const PageText& t : pages.pages[i - 1].texts)
-            texts << t.text;
-        j.texts << texts;
-    }
+    for (int set = 0; set < qMax(1, settings.sets); ++set)
+        for (int i = qMax(1, settings.fromPage); i <= last; ++i) {
+            QStringList texts;
+            for (const PageText& t : pages.pages[i - 1].texts)
+                texts << t.text;
+            j.texts << texts;
+        }
     jobs.append(j);
 }
 

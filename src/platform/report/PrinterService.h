@@ -38,9 +38,13 @@ public:
     // service uses Qt's print dialog.
     virtual bool execPrintDialog(PrintDialogState& state);
     // Prints pages fromPage..toPage (toPage 0 = last) of the model on the named
-    // printer (or the default) with the settings' copies and collation. Throws
-    // kt7::UserError when the printer cannot be used.
+    // printer (or the default) with the settings' copies and collation, the
+    // range repeated `sets` times in the job. Throws kt7::UserError when the
+    // printer cannot be used.
     virtual void print(const PageModel& pages, const PrintSettings& settings);
+    // True when the printer of the settings makes the settings' copies itself
+    // (false for a PDF file and for a printer that prints one copy per job).
+    virtual bool makesCopies(const PrintSettings& settings) const;
 };
 
 // The system's printers. On a machine without one the PDF writer is the
@@ -82,10 +86,11 @@ public:
         int toPage = 0;
         int copies = 1;
         bool collate = false;
+        int sets = 1;
         QString outputFile;
         QString title;
         int pageCount = 0;          // pages of the model
-        QList<QStringList> texts;   // the texts of each printed page
+        QList<QStringList> texts;   // the texts of each printed page, every set in turn
     };
 
     RecordingPrinter();
@@ -101,12 +106,15 @@ public:
     std::function<void(PrintDialogState&)> dialogChoice; // changes the state as the user would
 
     QList<Job> jobs;
+    bool printerMakesCopies = true; // what makesCopies answers
+
 
     bool hasDefaultPrinter() const override { return hasPrinter; }
     bool defaultPaperIsA4() const override { return hasPrinter && a4; }
     QString defaultPrinterName() const override { return hasPrinter ? name : QString(); }
     bool execPrintDialog(PrintDialogState& state) override;
     void print(const PageModel& pages, const PrintSettings& settings) override;
+    bool makesCopies(const PrintSettings&) const override { return printerMakesCopies; }
 };
 
 } // namespace kt7::report

@@ -403,6 +403,7 @@ private:
             t.wrap = e.wrap;
             t.name = e.name;
             t.band = band.name;
+            t.fill = e.fill;
             if (e.kind == Element::Kind::PageNumber && e.text.contains(QLatin1String("%2")))
                 pendingCounts_.append({int(model_.pageCount()) - 1, int(page.texts.size()), e.text, ctx.page});
             page.texts.append(t);

@@ -80,6 +80,7 @@ struct Element {
     bool stretch = false; // with wrap: the band grows to fit the text
     QImage image;
     double lineWidth = 0.25; // mm, lines only
+    QColor fill;             // texts: the box behind the text, as wide as the element (invalid = none)
 };
 
 class Band {
@@ -150,8 +151,11 @@ struct PrintSettings {
     QString printerName; // "" = the default printer
     int fromPage = 1;
     int toPage = 0;      // 0 = the last page
-    int copies = 1;
+    int copies = 1;      // made by the printer
     bool collate = false;
+    // The page range printed this many times one after another in the job:
+    // collated sets made by the program, each printed `copies` times.
+    int sets = 1;
     QString outputFile;  // a PDF file written instead of printing ("" = print)
 };
 

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStyle>
 
 namespace kt7::ui {
@@ -40,16 +41,35 @@ bool holdsLetter(const QString& text)
 }
 
 // Reads text written in `format`. A two-digit year stands for 1950-2049, the
-// window typed digit dates use.
+// window typed digit dates use. The year is widened before the date is read,
+// so a day that exists only in the windowed year ("29 Feb 00") reads back.
 QDate readDisplayed(const QString& text, const QString& format)
 {
-    QDate d = QLocale().toDate(text.trimmed(), format);
-    if (!d.isValid()) return d;
-    if (!format.contains(QLatin1String("yyyy")) && format.contains(QLatin1String("yy"))) {
-        const int yy = d.year() % 100;
-        d = QDate(yy < 50 ? 2000 + yy : 1900 + yy, d.month(), d.day());
+    const QString t = text.trimmed();
+    const qsizetype yearAt = format.indexOf(QLatin1String("yy"));
+    if (yearAt < 0 || format.contains(QLatin1String("yyyy"))) return QLocale().toDate(t, format);
+    // Which of the format's number fields the year is (a month by name is no number).
+    static const QRegularExpression field(QStringLiteral("d+|M+|y+"));
+    int index = 0;
+    for (auto it = field.globalMatch(format); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedStart() == yearAt) break;
+        if (!(m.captured().startsWith(QLatin1Char('M')) && m.capturedLength() >= 3)) ++index;
     }
-    return d;
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    int n = 0;
+    for (auto it = digits.globalMatch(t); it.hasNext(); ++n) {
+        const QRegularExpressionMatch m = it.next();
+        if (n != index) continue;
+        if (m.capturedLength() != 2) return {};
+        const int yy = m.captured().toInt();
+        QString wide = t;
+        wide.replace(m.capturedStart(), 2, QString::number(yy < 50 ? 2000 + yy : 1900 + yy));
+        QString wideFormat = format;
+        wideFormat.replace(yearAt, 2, QStringLiteral("yyyy"));
+        return QLocale().toDate(wide, wideFormat);
+    }
+    return {};
 }
 
 } // namespace

@@ -101,6 +101,8 @@ void centreOver(QWidget* window, const QWidget* caller)
 {
     const QWidget* top = caller ? caller->window() : nullptr;
     const QRect area = workArea(top ? top : window);
+    // A window not framed yet gets the frame its framed caller has.
+    if (top && top != window && top->isVisible()) frameMargins(top);
     const QSize size = frameSize(window);
     const QRect over = top && top->isVisible() ? top->frameGeometry() : area;
     moveFrameTo(window, keepOnScreen(centredOn(over, size), size, area));

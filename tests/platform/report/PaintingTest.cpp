@@ -91,4 +91,42 @@ TEST(RecordingPrinterTest, RecordsThePrintedRange)
     EXPECT_EQ(printer.jobs[0].copies, 2);
 }
 
+// Sets: the printed range repeated in one job, whole sets one after another,
+// in a PDF as on a printer; a PDF file makes no copies of its own.
+TEST(Painting, PrintingInSetsRepeatsTheRangeInOneJob)
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    PageModel m;
+    for (int i = 1; i <= 3; ++i) {
+        Page p;
+        PageText t;
+        t.rect = {10, 10, 40, 6};
+        t.text = QString("sheet%1").arg(i);
+        p.texts.append(t);
+        m.pages.append(p);
+    }
+    QTemporaryDir dir;
+    PrintSettings s;
+    s.outputFile = dir.filePath("sets.pdf");
+    s.fromPage = 2;
+    s.sets = 3;
+    EXPECT_FALSE(SystemPrinters().makesCopies(s));
+    printerService().print(m, s);
+    QProcess p;
+    p.start("pdftotext", {"-layout", s.outputFile, "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QStringList sheets = QString::fromUtf8(p.readAllStandardOutput()).split(QChar('\f'), Qt::SkipEmptyParts);
+    QStringList read;
+    for (const QString& sheet : sheets)
+        if (!sheet.trimmed().isEmpty()) read << sheet.trimmed();
+    EXPECT_EQ(read, (QStringList{"sheet2", "sheet3", "sheet2", "sheet3", "sheet2", "sheet3"}));
+
+    RecordingPrinter printer;
+    printerService().print(m, s);
+    ASSERT_EQ(printer.jobs.size(), 1);
+    EXPECT_EQ(printer.jobs[0].sets, 3);
+    EXPECT_EQ(printer.jobs[0].texts.size(), 6);
+}
+
 } // namespace

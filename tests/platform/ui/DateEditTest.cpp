@@ -151,7 +151,9 @@ TEST_F(DateEditTest, EveryShownDateReadsBack)
         if (!d.isValid()) throw kt7::UserError(kt7::ui::invalidDateMessage(text));
         return d;
     });
-    for (const QDate d : {QDate(2026, 12, 12), QDate(2049, 1, 31), QDate(1950, 6, 1), QDate(1999, 12, 31)}) {
+    // The leap day of 2000 too: its two-digit year is widened before the day is read.
+    for (const QDate d : {QDate(2026, 12, 12), QDate(2049, 1, 31), QDate(1950, 6, 1), QDate(1999, 12, 31), QDate(2000, 2, 29),
+                          QDate(2048, 2, 29)}) {
         SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
         edit.setDate(d);
         EXPECT_EQ(edit.date(), d);
@@ -164,11 +166,18 @@ TEST_F(DateEditTest, EveryShownDateReadsBack)
     EXPECT_EQ(edit.date(), QDate(2027, 3, 1));
     EXPECT_TRUE(parsed.isEmpty());
 
+    edit.setDisplayFormat(QStringLiteral("M/d/yy"));
+    edit.setDate(QDate(2000, 2, 29));
+    EXPECT_EQ(edit.text(), QStringLiteral("2/29/00"));
+    edit.setDisplayFormat(QStringLiteral("dd MMM yy"));
+
     edit.setText(QStringLiteral("2/3/2027"));
     EXPECT_EQ(edit.date(), QDate(2027, 3, 2));
     EXPECT_EQ(parsed, QStringList{QStringLiteral("2/3/2027")});
     edit.setText(QStringLiteral("12 Dux 26"));
     EXPECT_THROW(edit.date(), kt7::UserError);
+    edit.setText(QStringLiteral("29 Feb 01"));
+    EXPECT_THROW(edit.date(), kt7::UserError) << "no leap day in 2001";
     kt7::ui::setDefaultDateParser({});
 }
 

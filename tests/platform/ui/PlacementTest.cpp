@@ -45,6 +45,7 @@ TEST(Placement, WindowsPlaceTheirFrameOnTheWorkArea)
     EXPECT_EQ(dialog.pos(), centredOn(area, frameSize(&dialog)));
     caller.show();
     centreOver(&dialog, &caller);
+    dialog.show(); // framed as the caller is
     EXPECT_TRUE(area.contains(dialog.frameGeometry()));
     EXPECT_EQ(dialog.frameGeometry().center().x() / 2, caller.frameGeometry().center().x() / 2);
 
