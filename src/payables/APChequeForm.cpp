@@ -448,7 +448,10 @@ bool TfrmAPCheque::readField(QWidget* field)
             no = noText.toInt(&ok);
             if (!ok) return apply(Decision::refuse(QStringLiteral("'%1' is not a valid integer value").arg(noText), ChqNumberField));
         }
-        return no == h.chequeNo || apply(entry_->setChequeNo(no));
+        if (no == h.chequeNo) return true;
+        const bool ok = apply(entry_->setChequeNo(no));
+        setWindowTitle(entry_->caption()); // "Cheque <no>" once numbered
+        return ok;
     }
     if (field == editChequeDate_) {
         QDate d;

@@ -276,6 +276,67 @@ TEST_P(APChequeWindowTest, HeaderKeysAndButtons)
     form->btnCancelClick();
 }
 
+TEST_P(APChequeWindowTest, HeaderFieldsAreTakenOnLeavingThem)
+{
+    ScriptedPrompt prompt;
+    auto* form = new payables::TfrmAPCheque;
+    form->startNew();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    whenModal([](QWidget* d) { qobject_cast<payables::TfrmVendorSearch*>(d)->btnOK->click(); });
+    auto* vendorNo = form->findChild<QLineEdit*>("editVendorNo");
+    vendorNo->setFocus();
+    QTest::keyClick(vendorNo, 'A');
+    ASSERT_EQ(form->entry().header().vendorId, 10005);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    // The vendor's address shows beside it.
+    EXPECT_EQ(form->findChild<QLabel*>("lblAddress")->text(), "12 Main Street, Toronto");
+
+    // The year shows four digits, its last two while it is edited; a year
+    // that is not two digits is refused on leaving it.
+    auto* year = form->findChild<QLineEdit*>("editGLYear");
+    EXPECT_EQ(year->text(), "2008");
+    year->setFocus();
+    EXPECT_EQ(year->text(), "08");
+    year->setText("-1");
+    prompt.expect("Period invalid...\nEnter year as 2 digits");
+    QTest::keyClick(year, Qt::Key_Tab);
+    EXPECT_TRUE(year->hasFocus());
+    EXPECT_EQ(form->entry().header().glYear, 2008);
+    year->setText("09");
+    QTest::keyClick(year, Qt::Key_Tab);
+    EXPECT_EQ(form->entry().header().glYear, 2009);
+    EXPECT_EQ(year->text(), "2009");
+
+    // A typed cheque date is taken on leaving the date, so the payment an
+    // invoice proposes follows it: after A-1's discount date, no discount.
+    auto* date = form->findChild<ui::DateEdit*>("editChequeDate");
+    date->setFocus();
+    date->setText("21 Mar 08");
+    QTest::keyClick(date, Qt::Key_Tab);
+    EXPECT_EQ(form->entry().header().chequeDate, QDate(2008, 3, 21));
+    form->newLine();
+    ASSERT_TRUE(form->entry().setInvoice(0, 201));
+    EXPECT_EQ(form->entry().lines()[0].payment, cents(10000));
+    // The typed cheque number is taken too, and names the cheque.
+    auto* number = form->findChild<QLineEdit*>("editChequeNo");
+    number->setFocus();
+    number->setText("512");
+    QTest::keyClick(number, Qt::Key_Tab);
+    EXPECT_EQ(form->entry().header().chequeNo, 512);
+    EXPECT_EQ(form->windowTitle(), "Cheque 512");
+
+    // Delete in the bank combo clears the bank.
+    auto* bank = form->findChild<QComboBox*>("cboBank");
+    bank->setFocus();
+    QTest::keyClick(bank, Qt::Key_Delete);
+    EXPECT_FALSE(form->entry().header().bankId.has_value());
+    EXPECT_EQ(bank->currentText(), "");
+    form->btnCancelClick();
+}
+
 TEST_P(APChequeWindowTest, EnterAndPageDownMoveThroughTheCheque)
 {
     ScriptedPrompt prompt;
