@@ -503,6 +503,23 @@ bool TfrmAPCheque::readField(QWidget* field)
     return true;
 }
 
+bool TfrmAPCheque::headerTyped() const
+{
+    // A header field typed into and not yet left differs from the cheque.
+    const APChqHeader& h = entry_->header();
+    if (editChequeNo_->text().trimmed() != (h.chequeNo ? QString::number(*h.chequeNo) : QString())) return true;
+    if (editGLPeriod_->text().trimmed() != (h.glPeriod ? QString::number(*h.glPeriod) : QString())) return true;
+    const QString y = editGLYear_->text().trimmed();
+    if (y != (h.glYear ? QString::number(*h.glYear) : QString()) &&
+        y != (h.glYear ? QStringLiteral("%1").arg(*h.glYear % 100, 2, 10, QLatin1Char('0')) : QString()))
+        return true;
+    try {
+        return editChequeDate_->date() != h.chequeDate;
+    } catch (const UserError&) {
+        return true;
+    }
+}
+
 bool TfrmAPCheque::readHeader()
 {
     // The typed header fields go into the cheque before it is saved.
@@ -658,8 +675,7 @@ bool TfrmAPCheque::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmAPCheque::closeEvent(QCloseEvent* event)
 {
-    if (closing_ || entry_->readOnly() || !entry_->changing() || (entry_->isNew() && !entry_->modified()) ||
-        (!entry_->isNew() && !entry_->modified())) {
+    if (closing_ || entry_->readOnly() || (!entry_->modified() && !headerTyped())) {
         if (!closing_) entry_->cancel();
         event->accept();
         return;

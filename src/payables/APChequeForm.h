@@ -65,6 +65,7 @@ private:
     bool apply(const Decision& d);
     bool readHeader();
     bool readField(QWidget* field);
+    bool headerTyped() const;
     void showYear(bool editing);
     void toInvoiceColumn(int row);
     void gridItemChanged(QTableWidgetItem* item);

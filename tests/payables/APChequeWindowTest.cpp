@@ -837,6 +837,33 @@ TEST_P(APChequeWindowTest, NewChequeDialogDatesAndPeriod)
     EXPECT_EQ(q.asMoney("ChequeAmount"), cents(14800));
 }
 
+TEST_P(APChequeWindowTest, ClosingAsksToSaveWhatWasTyped)
+{
+    ScriptedPrompt prompt;
+    // A new cheque left untouched closes without a question and leaves nothing.
+    auto* untouched = new payables::TfrmAPCheque;
+    untouched->startNew();
+    untouched->show();
+    untouched->close();
+    EXPECT_EQ(rows("APCheq"), 0);
+
+    // A number typed into a stored cheque, the field not yet left: closing asks, Yes saves it.
+    insertRow(db(), "APCheq", {{"ChequeID", 5}, {"VendorID", 10006}, {"BankID", 1}, {"ChequeAmount", QVariant::fromValue(cents(3000))},
+                               {"ChequeDate", QDate(2008, 3, 15)}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", false}});
+    insertRow(db(), "APInvChq", {{"ChequeID", 5}, {"APInvoiceID", 203}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(cents(3000))}});
+    auto* form = new payables::TfrmAPCheque;
+    ASSERT_TRUE(form->locateCheque(5));
+    form->show();
+    form->findChild<QLineEdit*>("editChequeNo")->setText("777");
+    prompt.expect("Do you want to save changes?", ui::Yes);
+    form->close();
+    db::Query q(db());
+    q.lines() << R"(SELECT "ChequeNo" FROM "APCheq" WHERE "ChequeID" = 5)";
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.asInteger("ChequeNo"), 777);
+}
+
 TEST_P(APChequeWindowTest, PrintingGivenUpOnALockedTableClosesTheDialog)
 {
     ScriptedPrompt prompt;
