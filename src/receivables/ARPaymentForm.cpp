@@ -64,6 +64,23 @@ Ref reference(int level, const std::optional<int>& id)
     return {q.asString(QStringLiteral("Code")), q.asString(QStringLiteral("Name"))};
 }
 
+// The customer's address on one line, as the lookups show it: the first line
+// as it is, then each further part that is not empty after ", ".
+QString customerAddress(const std::optional<int>& customerId)
+{
+    if (!customerId) return {};
+    db::Query q(database::company());
+    q.lines() << R"(SELECT "AddressLine1", "AddressLine2", "City", "StateProv", "ZipCode", "Country" FROM "Customer")"
+              << R"(WHERE "CustomerID" = :id)";
+    q.bind("id", *customerId);
+    q.open();
+    if (!q.next()) return {};
+    QString s = q.asString("AddressLine1");
+    for (const char* f : {"AddressLine2", "City", "StateProv", "ZipCode", "Country"})
+        if (const QString part = q.asString(f); !part.isEmpty()) s += QStringLiteral(", ") + part;
+    return s.left(100);
+}
+
 bool isLookupColumn(int column) { return column >= int(PmtColumn::WriteOffAccount) && column <= int(PmtColumn::Name); }
 
 // The invoice number column: its editor is the drop-down of the customer's
@@ -301,6 +318,13 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
                         showPayment();
                         return ok;
                     });
+    // The cheque number goes into the payment when it is left: the caption names it.
+    connect(editChequeNo_, &QLineEdit::editingFinished, this, [this] {
+        if (showing_ || entry_->readOnly() || editChequeNo_->text() == entry_->header().chequeNo) return;
+        run([this] {
+            if (apply(entry_->setChequeNo(editChequeNo_->text()))) setWindowTitle(entry_->caption());
+        });
+    });
     connect(customer_, &CustomerNumberEdit::enterWithCustomer, this, [this] { editChequeNo_->setFocus(); });
     connect(btnBank_, &QPushButton::clicked, this, [this] { ledger::showBanks(entry_->header().bankId.value_or(0)); });
     connect(btnPaymentDate_, &QPushButton::clicked, editPaymentDate_, &ui::DateEdit::openCalendar);
@@ -397,18 +421,7 @@ void TfrmARPayment::showPayment()
     const ARPmtHeader& h = entry_->header();
     setWindowTitle(entry_->caption());
     customer_->refresh();
-    QString address;
-    if (h.customerId) {
-        db::Query q(database::company());
-        q.lines() << R"(SELECT "AddressLine1", "City", "StateProv", "ZipCode" FROM "Customer" WHERE "CustomerID" = :id)";
-        q.bind("id", *h.customerId);
-        q.open();
-        if (q.next()) {
-            QStringList parts{q.asString("AddressLine1"), q.asString("City"), q.asString("StateProv"), q.asString("ZipCode")};
-            parts.removeAll(QString());
-            address = parts.join(QStringLiteral(", "));
-        }
-    }
+    const QString address = customerAddress(h.customerId);
     editCustomerNo_->setReadOnly(entry_->readOnly());
     txtAddress_->setText(address);
     txtAddress_->setVisible(h.customerId.has_value());
@@ -607,7 +620,11 @@ void TfrmARPayment::btnCancelClick()
 void TfrmARPayment::newLine()
 {
     run([this] {
-        if (entry_->readOnly()) return;
+        // A posted payment says why it takes no line.
+        if (entry_->readOnly()) {
+            apply(entry_->beginChange());
+            return;
+        }
         grid_->commitPending();
         const auto& lines = entry_->lines();
         int r = -1;
