@@ -19,6 +19,7 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -354,17 +355,19 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
         showLines();
     });
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
-        if (showing_ || previous < 0 || previous == row || previous >= entry_->lines().size()) return;
-        if (!entry_->invoiceOf(previous)) {
-            // A line appended and left untouched goes when the user moves off it.
-            QTimer::singleShot(0, this, [this, previous] { dropUntouchedLine(previous); });
-            return;
+        if (showing_ || previous == row) return;
+        if (previous >= 0 && previous < entry_->lines().size()) {
+            if (!entry_->invoiceOf(previous)) {
+                // A line appended and left untouched goes when the user moves off it.
+                QTimer::singleShot(0, this, [this, previous] { dropUntouchedLine(previous); });
+            } else if (!saveLine(previous)) {
+                showing_ = true;
+                grid_->setCurrentCell(previous, grid_->currentColumn());
+                showing_ = false;
+                return;
+            }
         }
-        if (!saveLine(previous)) {
-            showing_ = true;
-            grid_->setCurrentCell(previous, grid_->currentColumn());
-            showing_ = false;
-        }
+        rememberLine(row);
     });
     // The lookups: a typed key, a click on the cell or a double-click.
     connect(grid_, &ledger::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { run([&] { lookup(row, column, key); }); });
@@ -412,7 +415,50 @@ bool TfrmARPayment::locatePayment(int paymentId)
 {
     if (!entry_->open(paymentId)) return false;
     showPayment();
+    rememberLine(grid_->currentRow());
     return true;
+}
+
+void TfrmARPayment::rememberLine(int row)
+{
+    undo_ = {};
+    if (row < 0 || row >= entry_->lines().size()) return;
+    undo_.row = row;
+    undo_.line = entry_->lines()[row];
+    undo_.invoice = entry_->invoiceOf(row);
+}
+
+void TfrmARPayment::undoLine()
+{
+    const int row = undo_.row;
+    if (entry_->readOnly() || row < 0 || row >= entry_->lines().size() || row != grid_->currentRow()) return;
+    const int column = std::max(grid_->currentColumn(), 0);
+    if (!undo_.invoice && undo_.line == ARPmtLine{}) {
+        // A line appended here goes again.
+        if (!apply(entry_->deleteLine(row))) return;
+        showLines();
+        if (grid_->rowCount() > 0) grid_->setCurrentCell(std::min(row, grid_->rowCount() - 1), column);
+        rememberLine(grid_->currentRow());
+        return;
+    }
+    if (entry_->lines()[row] == undo_.line) return;
+    if (!apply(entry_->restoreLine(row, undo_.line, undo_.invoice))) return;
+    showLines();
+    showing_ = true;
+    grid_->setCurrentCell(row, column);
+    showing_ = false;
+}
+
+void TfrmARPayment::reject()
+{
+    // Esc in the lines undoes the current line's changes; elsewhere it closes
+    // the window as its close box does (asking about changes).
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == grid_ || grid_->isAncestorOf(focus))) {
+        run([this] { undoLine(); });
+        return;
+    }
+    close();
 }
 
 void TfrmARPayment::showPayment()
@@ -642,6 +688,7 @@ void TfrmARPayment::newLine()
         showing_ = true;
         grid_->setCurrentCell(r, int(PmtColumn::InvoiceNo));
         showing_ = false;
+        rememberLine(r);
         grid_->setFocus();
         if (!grid_->editorAlwaysShown()) grid_->edit(grid_->currentIndex());
     });
@@ -654,6 +701,7 @@ void TfrmARPayment::deleteLine()
         if (r < 0) return;
         if (!apply(entry_->deleteLine(r))) return;
         showLines();
+        rememberLine(grid_->currentRow());
     } catch (const std::exception& e) {
         ui::showFailure(e);
     }

@@ -41,6 +41,7 @@
 #include <QTimer>
 #include "support/EngineSchema.h"
 
+#include <QPointer>
 #include <QProcess>
 #include <QThread>
 
@@ -889,10 +890,12 @@ TEST_P(ARPaymentPostingTest, ListFilterOutstandingAndFind)
 
 // The payment window's header: the caption names the cheque number once it is
 // left, the address is the customer's on one line, and a posted payment says
-// why it takes no new line.
-TEST_P(ARPaymentPostingTest, PaymentWindowCaptionAddressAndPostedLines)
+// why it takes no new line. Esc undoes the current line (a new one goes);
+// outside the lines it closes the window as the close box does.
+TEST_P(ARPaymentPostingTest, PaymentWindowCaptionAddressEscAndPostedLines)
 {
     const int a = invoice(20001, "1001", 100000);
+    const int b = invoice(20001, "1002", 50000);
     db::Query c(db());
     c.lines() << R"(UPDATE "Customer" SET "AddressLine1" = :l1, "AddressLine2" = :l2, "City" = :city, "StateProv" = :st,)"
               << R"("ZipCode" = :zip, "Country" = :country WHERE "CustomerID" = :id)";
@@ -915,6 +918,42 @@ TEST_P(ARPaymentPostingTest, PaymentWindowCaptionAddressAndPostedLines)
     EXPECT_EQ(form->entry().header().chequeNo, "C-9");
     EXPECT_EQ(form->windowTitle(), "Payment Cheque C-9");
     form->btnCancelClick();
+
+    const int open = payment(20001, 1, 99500, {{a, 99500, 0, 500, writeOffGL}}, "O-1");
+    form = new receivables::TfrmARPayment;
+    ASSERT_TRUE(form->locatePayment(open));
+    form->show();
+    QApplication::setActiveWindow(form);
+    QPointer<QWidget> alive(form);
+    auto* grid = form->findChild<QTableWidget*>("DBGrid1");
+    grid->setFocus();
+    grid->setCurrentCell(0, int(PmtColumn::Payment));
+    grid->item(0, int(PmtColumn::Payment))->setText("7.00");
+    grid->item(0, int(PmtColumn::WriteOff))->setText("");
+    EXPECT_FALSE(form->entry().lines()[0].writeOffAccountId);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->entry().lines()[0], receivables::readARPmtLines(db(), open)[0]); // the account came back too
+    EXPECT_EQ(grid->item(0, int(PmtColumn::Payment))->text(), "995.00");
+    // A line appended and given its invoice goes with Esc.
+    form->newLine();
+    ASSERT_TRUE(form->entry().setInvoice(1, b));
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_EQ(form->entry().lines().size(), 1);
+    EXPECT_EQ(grid->rowCount(), 1);
+    // Esc in the header closes as the close box does: changes are asked about.
+    auto* chequeField = form->findChild<QLineEdit*>("editChequeNo");
+    chequeField->setFocus();
+    QTest::keyClicks(chequeField, "X");
+    prompt.expect("Do you want to save changes?", ui::Cancel);
+    QTest::keyClick(chequeField, Qt::Key_Escape);
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(form->isVisible());
+    prompt.expect("Do you want to save changes?", ui::No);
+    QTest::keyClick(chequeField, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(field("ARPmt", "PaymentID", open, "ChequeNo").toString(), "O-1");
 
     const int p = payment(20001, 1, 1000, {{a, 1000}}, "P-1");
     db::Query posted(db());
