@@ -270,10 +270,7 @@ void TfrmItems::btnFindClick(QChar key)
 
 void TfrmItems::mnuFilterClick()
 {
-    TfrmItemsFilter* dlg = TfrmItemsFilter::instance();
-    dlg->adjustSize();
-    ui::centreOver(dlg, this);
-    dlg->exec();
+    TfrmItemsFilter::instance()->execOver(this);
 }
 
 void TfrmItems::mnuPrintClick()

@@ -310,10 +310,7 @@ void TfrmGLAccounts::mnuFilterClick()
         futureVersion(QStringLiteral("Subaccounts Filter"));
         return;
     }
-    TfrmGLAccountsFilter* dlg = TfrmGLAccountsFilter::instance();
-    dlg->adjustSize();
-    ui::centreOver(dlg, this);
-    dlg->exec();
+    TfrmGLAccountsFilter::instance()->execOver(this);
 }
 
 void TfrmGLAccounts::mnuPrintClick()

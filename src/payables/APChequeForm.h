@@ -62,6 +62,8 @@ private:
     void showLines();
     bool apply(const Decision& d);
     bool readHeader();
+    bool readField(QWidget* field);
+    void showYear(bool editing);
     void toInvoiceColumn(int row);
     void gridItemChanged(QTableWidgetItem* item);
     // A key that would change a posted cheque's header: shows why it cannot.
@@ -70,6 +72,7 @@ private:
     std::unique_ptr<APChequeEntry> entry_;
     VendorNumberEdit* editVendor_;
     QLabel* lblAddress_;
+    QLabel* lblTerms_;
     QComboBox* cboBank_;
     QLineEdit* editChequeNo_;
     ui::DateEdit* editChequeDate_;
