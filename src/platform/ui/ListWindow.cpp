@@ -48,14 +48,15 @@ QAction* addPopupCommand(QWidget* grid, const QString& name, const QString& text
     return a;
 }
 
-QHBoxLayout* addPanelButtons(QWidget* panel, QObject* context, const QList<PanelButton>& buttons)
+QHBoxLayout* addPanelButtons(QWidget* panel, QObject* context, const QList<PanelButton>& buttons, PanelLook look)
 {
     auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(2, 2, 2, 2);
+    const int margin = look == PanelLook::RecordList ? 2 : 0;
+    row->setContentsMargins(margin, margin, margin, margin);
     for (const PanelButton& b : buttons) {
         auto* button = new QPushButton(b.caption, panel);
         button->setObjectName(b.name);
-        button->setFocusPolicy(Qt::NoFocus);
+        if (look == PanelLook::RecordList) button->setFocusPolicy(Qt::NoFocus);
         QObject::connect(button, &QPushButton::clicked, context, [command = b.command] { runCommand(command); });
         row->addWidget(button);
     }
@@ -131,6 +132,18 @@ void locateFound(std::optional<int> id, const std::function<bool(int)>& locate, 
 {
     if (!id || *id == 0) return;
     if (!locate(*id)) throw UserError(QLatin1Char('\'') + found() + QStringLiteral("' not found in list"));
+}
+
+RowTextDelegate::RowTextDelegate(Text text, QObject* parent, Qt::Alignment align)
+    : QStyledItemDelegate(parent), text_(std::move(text)), align_(align)
+{
+}
+
+void RowTextDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (text_) option->text = text_(index);
+    option->displayAlignment = align_ | Qt::AlignVCenter;
 }
 
 int setScaledColumnWidths(QTableView* grid, const QList<int>& designed, double scale)

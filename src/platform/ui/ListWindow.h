@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStyledItemDelegate>
 #include <functional>
 #include <optional>
 
@@ -36,9 +37,12 @@ struct PanelButton {
     QString name, caption;
     std::function<void()> command;
 };
-// The list's buttons in a row on `panel` (margins 2, the buttons never taking
-// the focus from the grid), then a stretch; returns the row for what follows it.
-QHBoxLayout* addPanelButtons(QWidget* panel, QObject* context, const QList<PanelButton>& buttons);
+// The list's buttons in a row on `panel`, then a stretch; returns the row for
+// what follows it. Record lists: margins 2, the buttons never taking the focus
+// from the grid; browse windows: no margins, buttons in the tab order.
+enum class PanelLook { RecordList, Browse };
+QHBoxLayout* addPanelButtons(QWidget* panel, QObject* context, const QList<PanelButton>& buttons,
+                             PanelLook look = PanelLook::RecordList);
 // The window's central widget: `panel` over `grid`, with no margins or spacing.
 void setPanelOverGrid(QMainWindow* window, QWidget* central, QWidget* panel, QWidget* grid);
 
@@ -89,6 +93,21 @@ RecordListCommands recordListCommands(Window* w, RecordListCommands::Sort sort, 
 // lookup chose (`id`, nothing for none or 0) with `locate`; where the list's
 // filter hides it, "'<found>' not found in list" (`found` names the record).
 void locateFound(std::optional<int> id, const std::function<bool(int)>& locate, const std::function<QString()>& found);
+
+// Shows a cell as a text made from its row's raw values (`text`; none: the
+// cell's own text), aligned as given.
+class RowTextDelegate : public QStyledItemDelegate {
+public:
+    using Text = std::function<QString(const QModelIndex&)>;
+    RowTextDelegate(Text text, QObject* parent, Qt::Alignment align);
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    Text text_;
+    Qt::Alignment align_;
+};
 
 // Sets the widths of the first columns to their designed widths at the
 // screen's scale; returns their sum.
