@@ -4,18 +4,25 @@
 #include "database/CompanyDatabase.h"
 #include "ledger/PartyContact.h"
 #include "ledger/PersonForm.h"
+#include "ledger/PartyListForm.h"
+#include "platform/report/Format.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/Decision.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/KT7Form.h"
 #include "shell/MainServices.h"
+#include "shell/ModuleWindows.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,6 +38,7 @@ namespace kt7::ledger {
 namespace {
 
 const QString kWebPage = QStringLiteral("WebPage");
+const QString kCurrencyID = QStringLiteral("CurrencyID");
 const QString kContactID = QStringLiteral("ContactID");
 
 class UpperCaseValidator : public QValidator {
@@ -65,6 +73,191 @@ PartyForm::PartyForm(Description description, QWidget* parent)
 }
 
 PartyForm::~PartyForm() = default;
+
+void PartyForm::setRules(const std::function<void(const db::Table&)>& check, const std::function<qint64(db::Table&)>& save)
+{
+    checkRecord = [this, check] {
+        try {
+            check(table());
+        } catch (const FieldError& e) {
+            fillCombos(); // the terms page's combos can show
+            focusField(e.field());
+            throw;
+        }
+    };
+    saveRecord = [this, save] {
+        try {
+            return save(table());
+        } catch (const FieldError& e) {
+            if (d_.refillOnSaveRefusal) fillCombos();
+            focusField(e.field());
+            throw;
+        }
+    };
+    const QString listName = d_.listName;
+    afterSave = [listName](qint64 id) {
+        if (auto* list = ui::findWindow<PartyListForm>(listName)) list->locateParty(int(id));
+    };
+    const QString newTitle = QStringLiteral("New ") + d_.title;
+    recordChanged = [this, newTitle] {
+        const QString name = table().asString(d_.nameField);
+        setWindowTitle(table().state() == db::Table::State::Insert && name.isEmpty() ? newTitle : name);
+        showAddress();
+        if (!typing_) showNumbers();
+        showCombos();
+    };
+}
+
+bool PartyForm::newParty(const std::optional<PartyIdentity>& identity, const QString& refusal, const QVariantMap& defaults)
+{
+    if (!identity) {
+        ui::messageDlg(refusal, ui::DlgType::Error, ui::OK);
+        return false;
+    }
+    db::Database& db = table().database();
+    startInsert();
+    table().setValue(d_.numberField, identity->number);
+    table().setValue(d_.idField, identity->id);
+    db::Table company(db, QStringLiteral("Company.DAT"));
+    company.open();
+    if (!company.isEmpty() && company.asInteger(QStringLiteral("DefaultCurrencyID")) > 0)
+        table().setValue(kCurrencyID, company.asInteger(QStringLiteral("DefaultCurrencyID")));
+    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) table().setValue(it.key(), it.value());
+    loadControls();
+    locateContact(0);
+    return true;
+}
+
+bool PartyForm::openParty(int partyId)
+{
+    const bool found = locate(d_.idField, partyId);
+    locateContact(0);
+    return found;
+}
+
+void PartyForm::addLookup(QComboBox* combo, const QString& field, const QString& tableName, const QString& index, const QString& idField,
+                          const std::function<QString(const db::Table&)>& text)
+{
+    lookups_.append({combo, field, tableName, index, idField, text});
+    connect(combo, &QComboBox::activated, this, [this, combo, field](int row) {
+        guarded([&] {
+            if (field == kCurrencyID) setCurrency(combo->itemData(row));
+            else setLookup(field, combo->itemData(row));
+        });
+    });
+    combo->installEventFilter(this);
+}
+
+void PartyForm::fillCombos()
+{
+    for (const Lookup& l : lookups_) {
+        db::Table t(table().database(), l.table);
+        t.setIndex(l.index);
+        t.open();
+        l.combo->blockSignals(true);
+        l.combo->clear();
+        for (t.first(); !t.eof(); t.next()) l.combo->addItem(l.text(t), t.asInteger(l.idField));
+        l.combo->blockSignals(false);
+    }
+    showCombos();
+}
+
+void PartyForm::showCombos()
+{
+    for (const Lookup& l : lookups_) {
+        const QVariant v = table().value(l.field);
+        l.combo->setCurrentIndex(v.isNull() ? -1 : l.combo->findData(v.toInt()));
+    }
+}
+
+void PartyForm::setCurrency(const QVariant& currencyId)
+{
+    const QVariant id = currencyId.isNull() || currencyId.toInt() == 0 ? QVariant() : currencyId;
+    if (id == table().value(kCurrencyID)) return;
+    if (table().state() != db::Table::State::Insert && !ui::accept(mayChangeCurrency(), this)) {
+        showCombos(); // the party keeps its currency
+        return;
+    }
+    setField(kCurrencyID, id);
+    showCombos();
+}
+
+void PartyForm::setLookup(const QString& field, const QVariant& value)
+{
+    const QVariant id = value.isNull() || value.toInt() == 0 ? QVariant() : value;
+    if (id == table().value(field)) return;
+    setField(field, id);
+    showCombos();
+}
+
+void PartyForm::addNumber(QLineEdit* edit, const QString& field, NumberKind kind)
+{
+    numbers_.append({edit, field, kind});
+    const Number number = numbers_.last();
+    connect(edit, &QLineEdit::textEdited, this, [this, number](const QString& text) { numberEdited(number, text); });
+}
+
+void PartyForm::showNumbers()
+{
+    for (const Number& n : numbers_) {
+        const QVariant v = table().value(n.field);
+        QString text;
+        if (!v.isNull()) {
+            if (n.kind == NumberKind::Integer) text = QString::number(v.toInt());
+            else if (n.kind == NumberKind::Amount) text = report::formatFloat(QStringLiteral("0.00#"), v.value<Money>());
+            else text = report::formatFloat(QString(), v.toDouble());
+        }
+        n.edit->setText(text);
+    }
+}
+
+void PartyForm::numberEdited(const Number& number, const QString& text)
+{
+    QVariant v;
+    const QString t = text.trimmed();
+    if (!t.isEmpty() && t != QLatin1String("-")) {
+        bool ok = false;
+        if (number.kind == NumberKind::Integer) {
+            v = t.toInt(&ok);
+        } else if (number.kind == NumberKind::Amount) {
+            const std::optional<Money> m = Money::parse(t);
+            ok = m.has_value();
+            if (ok) v = QVariant::fromValue(*m);
+        } else {
+            v = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        }
+        if (!ok) return;
+    }
+    typing_ = true;
+    setField(number.field, v);
+    typing_ = false;
+}
+
+void PartyForm::focusField(const QString& field)
+{
+    QWidget* w = controlOf(field);
+    for (const Lookup& l : lookups_)
+        if (l.field == field) w = l.combo;
+    if (!w) return;
+    for (int i = 0; i < PageControl1->count(); ++i)
+        if (PageControl1->widget(i)->isAncestorOf(w)) PageControl1->setCurrentIndex(i);
+    w->setFocus();
+}
+
+bool PartyForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        for (const Lookup& l : lookups_) {
+            if (watched != l.combo) continue;
+            guarded([&] {
+                if (l.field == kCurrencyID) setCurrency(QVariant());
+                else setLookup(l.field, QVariant());
+            });
+            return true;
+        }
+    }
+    return MasterRecordForm::eventFilter(watched, event);
+}
 
 int PartyForm::partyId() const { return const_cast<PartyForm*>(this)->table().asInteger(d_.idField); }
 
@@ -391,6 +584,19 @@ void PartyForm::showEvent(QShowEvent* event)
     MasterRecordForm::showEvent(event);
     PageControl1->setCurrentIndex(0);
     editPartyNo->setFocus();
+}
+
+PartyForm* showPartyForm(const QString& right, int partyId, const std::function<PartyForm*()>& create)
+{
+    if (partyId == 0 || !shell::commandAllowed(right, QString())) return nullptr;
+    ui::BusyCursor busy;
+    PartyForm* form = create();
+    if (!form->openParty(partyId)) {
+        delete form;
+        return nullptr;
+    }
+    form->show();
+    return form;
 }
 
 } // namespace kt7::ledger

@@ -7,6 +7,7 @@
 // lookups and rules, and open their contact form.
 #include "ledger/CursorGrid.h"
 #include "ledger/MasterRecordForm.h"
+#include "ledger/PartyRules.h"
 
 #include <QList>
 #include <QPair>
@@ -14,6 +15,7 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -41,11 +43,20 @@ public:
         QList<int> contactWidths; // last name, first name, job title, phone
         QString saveFirstQuestion; // asked before the contacts of a new party
         int helpContext = 0;
+        QString listName;          // "frmVendors": positioned on a saved party
+        bool refillOnSaveRefusal = false; // the combos are refilled before a refused save shows its field
     };
 
     ~PartyForm() override;
 
     int partyId() const;
+    // The party with this ID, its contacts on the contacts page; false when missing.
+    bool openParty(int partyId);
+
+    // A lookup (currency, type, salesman...) chosen or cleared (null or 0);
+    // the currency only while the party has no invoices.
+    void setLookup(const QString& field, const QVariant& id);
+    void setCurrency(const QVariant& currencyId);
 
     QTabWidget* PageControl1 = nullptr;
     // Address.
@@ -115,9 +126,30 @@ protected:
     // page's text unless it is being typed.
     void showAddress();
 
+    // A new party with `identity` (after saying `refusal` when there is none:
+    // nothing was started), the company's home currency, `defaults`, and no contacts.
+    bool newParty(const std::optional<PartyIdentity>& identity, const QString& refusal, const QVariantMap& defaults);
+
+    // A combo over a table's rows, its ID written to `field`; Delete clears it.
+    void addLookup(QComboBox* combo, const QString& field, const QString& table, const QString& index, const QString& idField,
+                   const std::function<QString(const db::Table&)>& text);
+    // Refills every lookup from its table (what was added meanwhile shows), then shows the party's choices.
+    void fillCombos();
+    void showCombos();
+    // A number typed into `edit` is written to `field` as it is typed.
+    enum class NumberKind { Integer, Float, Amount };
+    void addNumber(QLineEdit* edit, const QString& field, NumberKind kind);
+    void showNumbers();
+    // The party's required fields and save (its rules); a refusal shows its field.
+    void setRules(const std::function<void(const db::Table&)>& check, const std::function<qint64(db::Table&)>& save);
+    // Shows the control of a field, on its page.
+    void focusField(const QString& field);
+
     // The party's contact form on this contact, or on a new one for 0; false
     // when the contact is gone.
     virtual bool openContactForm(int contactId) = 0;
+    // May the party's currency change (the party's rule)?
+    virtual Decision mayChangeCurrency() = 0;
 
     // Controls for the subclass's pages.
     static QLineEdit* newEdit(QWidget* parent, const char* name, const QString& hint);
@@ -128,14 +160,34 @@ protected:
     static void guarded(const std::function<void()>& fn);
 
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override; // Delete in a lookup clears it
 
     bool typing_ = false; // a field is being typed: its control is not refilled
 
 private:
+    struct Lookup {
+        QComboBox* combo;
+        QString field, table, index, idField;
+        std::function<QString(const db::Table&)> text;
+    };
+    struct Number {
+        QLineEdit* edit;
+        QString field;
+        NumberKind kind;
+    };
     void contactsChanged();
+    void numberEdited(const Number& number, const QString& text);
+    QList<Lookup> lookups_;
+    QList<Number> numbers_;
     Description d_;
     std::unique_ptr<db::Table> contacts_;
     bool firstShow_ = true;
 };
+
+// The "Vendor" or "Customer" command of a document list: with the list's
+// `right`, a party form made by `create` on the party, shown only when that
+// party is found. nullptr when there is no party, the right was refused or
+// the party is gone.
+PartyForm* showPartyForm(const QString& right, int partyId, const std::function<PartyForm*()>& create);
 
 } // namespace kt7::ledger

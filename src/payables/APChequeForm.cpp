@@ -12,7 +12,10 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Decision.h"
+#include "platform/ui/GridRows.h"
 #include "platform/ui/Help.h"
+#include "platform/ui/Scaling.h"
+#include "shell/KT7Form.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -220,11 +223,14 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     grid_->setHorizontalHeaderLabels({QStringLiteral("Invoice no."), QStringLiteral("Date"), QStringLiteral("Due"),
                                       QStringLiteral("Amount"), QStringLiteral("Owing"), QStringLiteral("Discount"),
                                       QStringLiteral("Payment")});
-    const int widths[7] = {110, 70, 70, 82, 82, 82, 82};
-    for (int c = 0; c < 7; ++c) grid_->setColumnWidth(c, widths[c]);
+    // Column widths at 96 pixels per inch, scaled to the screen (wide enough
+    // for the invoice pick list and "dd mmm yy" dates).
+    const double scale = shell::ScaleFactor();
+    int widths[7] = {110, 70, 70, 82, 82, 82, 82};
+    for (int c = 0; c < 7; ++c) grid_->setColumnWidth(c, widths[c] = ui::scaled(widths[c], scale));
     grid_->verticalHeader()->setVisible(false);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setMinimumHeight(grid_->horizontalHeader()->height() + 7 * grid_->verticalHeader()->defaultSectionSize() + 4);
+    grid_->setMinimumHeight(grid_->horizontalHeader()->height() + 3 * grid_->verticalHeader()->defaultSectionSize() + 4);
     // Only the invoice and the payment are typed: Enter goes between the two.
     grid_->setLookupColumns({});
     grid_->setStepRule([](int key, int, int column) {
@@ -244,15 +250,20 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     btnOK->setDefault(true);
     auto* btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     named(btnCancel, "btnCancel");
-    auto* buttons = new QHBoxLayout;
+    // The bottom panel: a double-click on it restores the size of the first show.
+    auto* panel2 = new QWidget(this);
+    named(panel2, "Panel2");
+    auto* buttons = new QHBoxLayout(panel2);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
+    firstShowSize_ = new ui::FirstShowSize(this, panel2);
 
     auto* box = new QVBoxLayout(this);
     box->addLayout(header);
     box->addWidget(grid_, 1);
-    box->addLayout(buttons);
+    box->addWidget(panel2);
     int w = 30;
     for (int c = 0; c < 7; ++c) w += widths[c];
     resize(w, sizeHint().height());
@@ -311,6 +322,12 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
 }
 
 TfrmAPCheque::~TfrmAPCheque() = default;
+
+void TfrmAPCheque::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    firstShowSize_->onShow(grid_, 7); // the grid shows 7 lines on the first show
+}
 
 bool TfrmAPCheque::apply(const Decision& d) { return ui::accept(d, this); }
 
@@ -486,6 +503,23 @@ bool TfrmAPCheque::readField(QWidget* field)
     return true;
 }
 
+bool TfrmAPCheque::headerTyped() const
+{
+    // A header field typed into and not yet left differs from the cheque.
+    const APChqHeader& h = entry_->header();
+    if (editChequeNo_->text().trimmed() != (h.chequeNo ? QString::number(*h.chequeNo) : QString())) return true;
+    if (editGLPeriod_->text().trimmed() != (h.glPeriod ? QString::number(*h.glPeriod) : QString())) return true;
+    const QString y = editGLYear_->text().trimmed();
+    if (y != (h.glYear ? QString::number(*h.glYear) : QString()) &&
+        y != (h.glYear ? QStringLiteral("%1").arg(*h.glYear % 100, 2, 10, QLatin1Char('0')) : QString()))
+        return true;
+    try {
+        return editChequeDate_->date() != h.chequeDate;
+    } catch (const UserError&) {
+        return true;
+    }
+}
+
 bool TfrmAPCheque::readHeader()
 {
     // The typed header fields go into the cheque before it is saved.
@@ -641,8 +675,7 @@ bool TfrmAPCheque::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmAPCheque::closeEvent(QCloseEvent* event)
 {
-    if (closing_ || entry_->readOnly() || !entry_->changing() || (entry_->isNew() && !entry_->modified()) ||
-        (!entry_->isNew() && !entry_->modified())) {
+    if (closing_ || entry_->readOnly() || (!entry_->modified() && !headerTyped())) {
         if (!closing_) entry_->cancel();
         event->accept();
         return;

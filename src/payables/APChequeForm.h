@@ -20,6 +20,7 @@ class QTableWidgetItem;
 
 namespace kt7::ui {
 class DateEdit;
+class FirstShowSize;
 }
 namespace kt7::ledger {
 class JVLineGrid;
@@ -55,6 +56,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -63,6 +65,7 @@ private:
     bool apply(const Decision& d);
     bool readHeader();
     bool readField(QWidget* field);
+    bool headerTyped() const;
     void showYear(bool editing);
     void toInvoiceColumn(int row);
     void gridItemChanged(QTableWidgetItem* item);
@@ -83,6 +86,7 @@ private:
     QLabel* lblPosted_;
     QLabel* lblReconciled_;
     ledger::JVLineGrid* grid_;
+    ui::FirstShowSize* firstShowSize_ = nullptr;
     bool showing_ = false;
     bool closing_ = false;
 };

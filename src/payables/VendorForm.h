@@ -28,7 +28,7 @@ public:
     // (nothing was started; the caller frees the form).
     bool newVendor();
     // The vendor with this ID; false when missing.
-    bool openVendor(int vendorId);
+    bool openVendor(int vendorId) { return openParty(vendorId); }
     int vendorId() const { return partyId(); }
 
     // The vendor names of the shared form's parts (the address page, the
@@ -50,22 +50,14 @@ public:
     db::Table& tblVContact() { return contactsTable(); }
 
     // A currency (null to clear) chosen for the vendor: refused while the vendor has AP invoices.
-    void setCurrency(const QVariant& currencyId);
-    void setVendorType(const QVariant& vendorTypeId);
+    using PartyForm::setCurrency;
+    void setVendorType(const QVariant& vendorTypeId) { setLookup(QStringLiteral("VendorTypeID"), vendorTypeId); }
     void btnCurrencyClick();
     void btnVendorTypeClick();
 
 protected:
     bool openContactForm(int contactId) override;
-    bool eventFilter(QObject* watched, QEvent* event) override; // Delete in a combo clears it
-
-private:
-    void focusField(const QString& field);
-    void showCombos();
-    void fillCombos();
-    void showNumbers();
-    void numberEdited(QLineEdit* edit, const QString& field, bool integer, const QString& text);
-    QList<QPair<QLineEdit*, QString>> numbers_;
+    Decision mayChangeCurrency() override;
 };
 
 // The "Vendor" command of a document list (AP invoices, AP cheques): with the

@@ -9,14 +9,9 @@
 #include "receivables/CustomersForm.h"
 #include "receivables/SalesmenForm.h"
 #include "receivables/TaxesForm.h"
-#include "platform/report/Format.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/BusyCursor.h"
-#include "platform/ui/Decision.h"
-#include "shell/MainServices.h"
 #include "shell/ModuleWindows.h"
-#include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/KT7Form.h"
@@ -28,7 +23,6 @@
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -47,16 +41,6 @@ const QString kSalesmanID = QStringLiteral("SalesmanID");
 const QString kTax1ID = QStringLiteral("Tax1ID");
 const QString kTax2ID = QStringLiteral("Tax2ID");
 const QString kCreditLimit = QStringLiteral("CreditLimit");
-
-enum NumberKind { Integer, Float, Amount };
-
-QString numberText(const QVariant& v, int kind)
-{
-    if (v.isNull()) return {};
-    if (kind == Integer) return QString::number(v.toInt());
-    if (kind == Amount) return report::formatFloat(QStringLiteral("0.00#"), v.value<Money>());
-    return report::formatFloat(QString(), v.toDouble());
-}
 
 ledger::PartyForm::Description customerForm()
 {
@@ -83,6 +67,8 @@ ledger::PartyForm::Description customerForm()
     d.contactWidths = {90, 90, 132, 90};
     d.saveFirstQuestion = QStringLiteral("New customer must be saved before entering contacts...\nSave now?");
     d.helpContext = 210;
+    d.listName = QStringLiteral("frmCustomers");
+    d.refillOnSaveRefusal = true;
     return d;
 }
 
@@ -254,32 +240,20 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : PartyForm(customerForm(), parent)
     bindCheck(chkPrintStatement, QStringLiteral("PrintStatement"));
     bindCheck(chkAllowBackorders, QStringLiteral("AllowBackorders"));
     bindMemo(memoCustomerMessage, QStringLiteral("CustomerMessage"));
-    numbers_ = {{editDiscPC, QStringLiteral("DiscPC")},
-                {editDiscDays, QStringLiteral("DiscDays")},
-                {editNetDays, QStringLiteral("NetDays")},
-                {editCreditLimit, kCreditLimit}};
-    for (const auto& [e, field] : numbers_) {
-        const int kind = e == editDiscPC ? Float : e == editCreditLimit ? Amount : Integer;
-        const QString f = field;
-        connect(e, &QLineEdit::textEdited, this, [this, f, kind](const QString& text) { numberEdited(f, kind, text); });
-    }
-    lookups_ = {{cboCurrency, kCurrencyID},
-                {cboTax1, kTax1ID},
-                {cboTax2, kTax2ID},
-                {cboSalesman, kSalesmanID},
-                {cboCustomerType, kCustomerTypeID}};
+    addNumber(editDiscPC, QStringLiteral("DiscPC"), NumberKind::Float);
+    addNumber(editDiscDays, QStringLiteral("DiscDays"), NumberKind::Integer);
+    addNumber(editNetDays, QStringLiteral("NetDays"), NumberKind::Integer);
+    addNumber(editCreditLimit, kCreditLimit, NumberKind::Amount);
+    auto field = [](const char* f) { return [f](const db::Table& t) { return t.asString(QString::fromLatin1(f)); }; };
+    addLookup(cboCurrency, kCurrencyID, QStringLiteral("Currency.DAT"), QStringLiteral("CurrencyName1"), kCurrencyID, field("CurrencyName"));
+    addLookup(cboTax1, kTax1ID, QStringLiteral("Tax.DAT"), QStringLiteral("TaxName1"), QStringLiteral("TaxID"), field("TaxName"));
+    addLookup(cboTax2, kTax2ID, QStringLiteral("Tax.DAT"), QStringLiteral("TaxName1"), QStringLiteral("TaxID"), field("TaxName"));
+    addLookup(cboSalesman, kSalesmanID, QStringLiteral("Salesman.DAT"), QStringLiteral("FullName"), kSalesmanID, [](const db::Table& t) {
+        return contactFullName(t.asString(QStringLiteral("FirstName")), t.asString(QStringLiteral("LastName")));
+    });
+    addLookup(cboCustomerType, kCustomerTypeID, QStringLiteral("CusType.DAT"), QStringLiteral("TypeName1"), kCustomerTypeID,
+              field("TypeName"));
     fillCombos();
-    for (const Lookup& l : lookups_) {
-        QComboBox* box = l.combo;
-        const QString field = l.field;
-        connect(box, &QComboBox::activated, this, [this, box, field](int rowNo) {
-            guarded([&] {
-                if (field == kCurrencyID) setCurrency(box->itemData(rowNo));
-                else setLookup(field, box->itemData(rowNo));
-            });
-        });
-        box->installEventFilter(this);
-    }
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int pageNo) {
         QWidget* w = PageControl1->widget(pageNo);
         if (w && (w->objectName() == QLatin1String("tabTerms") || w->objectName() == QLatin1String("tabSales"))) {
@@ -294,34 +268,7 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : PartyForm(customerForm(), parent)
     connect(btnSalesman, &QToolButton::clicked, this, [this] { guarded([this] { btnSalesmanClick(); }); });
     connect(btnCustomerType, &QToolButton::clicked, this, [this] { guarded([this] { btnCustomerTypeClick(); }); });
 
-    checkRecord = [this] {
-        try {
-            checkCustomerFields(table());
-        } catch (const FieldError& e) {
-            fillCombos(); // the terms page's combos can show
-            focusField(e.field());
-            throw;
-        }
-    };
-    saveRecord = [this] {
-        try {
-            return saveCustomer(table());
-        } catch (const FieldError& e) {
-            fillCombos();
-            focusField(e.field());
-            throw;
-        }
-    };
-    afterSave = [](qint64 id) {
-        if (auto* list = ui::findWindow<TfrmCustomers>(QStringLiteral("frmCustomers"))) list->LocateCustomerID(int(id));
-    };
-    recordChanged = [this] {
-        const QString name = table().asString(QStringLiteral("CustomerName"));
-        setWindowTitle(table().state() == db::Table::State::Insert && name.isEmpty() ? QStringLiteral("New Customer") : name);
-        showAddress();
-        if (!typing_) showNumbers();
-        showCombos();
-    };
+    setRules(checkCustomerFields, saveCustomer);
 
     loadControls();
 }
@@ -330,113 +277,16 @@ TfrmCustomer::~TfrmCustomer() = default;
 
 bool TfrmCustomer::newCustomer()
 {
-    db::Database& db = table().database();
-    const std::optional<CustomerIdentity> identity = allocateCustomerIdentity(db);
-    if (!identity) {
-        ui::messageDlg(CustomerAllocationMessage, ui::DlgType::Error, ui::OK);
-        return false;
-    }
-    startInsert();
-    table().setValue(QStringLiteral("CustomerNo"), identity->customerNo);
-    table().setValue(kCustomerID, identity->customerId);
-    db::Table company(db, QStringLiteral("Company.DAT"));
-    company.open();
-    if (!company.isEmpty() && company.asInteger(QStringLiteral("DefaultCurrencyID")) > 0)
-        table().setValue(kCurrencyID, company.asInteger(QStringLiteral("DefaultCurrencyID")));
-    table().setValue(QStringLiteral("COD"), false);
-    table().setValue(QStringLiteral("Suspended"), false);
-    table().setValue(QStringLiteral("PrintStatement"), true);
-    table().setValue(QStringLiteral("AllowBackorders"), true);
-    loadControls();
-    locateContact(0);
-    return true;
+    const std::optional<CustomerIdentity> identity = allocateCustomerIdentity(table().database());
+    return newParty(identity ? std::optional<ledger::PartyIdentity>({identity->customerNo, identity->customerId}) : std::nullopt,
+                    CustomerAllocationMessage,
+                    {{QStringLiteral("COD"), false},
+                     {QStringLiteral("Suspended"), false},
+                     {QStringLiteral("PrintStatement"), true},
+                     {QStringLiteral("AllowBackorders"), true}});
 }
 
-bool TfrmCustomer::openCustomer(int customerId)
-{
-    const bool found = locate(kCustomerID, customerId);
-    locateContact(0);
-    return found;
-}
-
-void TfrmCustomer::fillCombos()
-{
-    auto fill = [this](QComboBox* combo, const QString& tableName, const QString& index, const QString& idField,
-                       const std::function<QString(const db::Table&)>& name) {
-        db::Table t(table().database(), tableName);
-        t.setIndex(index);
-        t.open();
-        combo->blockSignals(true);
-        combo->clear();
-        for (t.first(); !t.eof(); t.next()) combo->addItem(name(t), t.asInteger(idField));
-        combo->blockSignals(false);
-    };
-    auto field = [](const char* f) { return [f](const db::Table& t) { return t.asString(QString::fromLatin1(f)); }; };
-    fill(cboCurrency, QStringLiteral("Currency.DAT"), QStringLiteral("CurrencyName1"), kCurrencyID, field("CurrencyName"));
-    fill(cboTax1, QStringLiteral("Tax.DAT"), QStringLiteral("TaxName1"), QStringLiteral("TaxID"), field("TaxName"));
-    fill(cboTax2, QStringLiteral("Tax.DAT"), QStringLiteral("TaxName1"), QStringLiteral("TaxID"), field("TaxName"));
-    fill(cboSalesman, QStringLiteral("Salesman.DAT"), QStringLiteral("FullName"), kSalesmanID, [](const db::Table& t) {
-        return contactFullName(t.asString(QStringLiteral("FirstName")), t.asString(QStringLiteral("LastName")));
-    });
-    fill(cboCustomerType, QStringLiteral("CusType.DAT"), QStringLiteral("TypeName1"), kCustomerTypeID, field("TypeName"));
-    showCombos();
-}
-
-void TfrmCustomer::showCombos()
-{
-    for (const Lookup& l : lookups_) {
-        const QVariant v = table().value(l.field);
-        l.combo->setCurrentIndex(v.isNull() ? -1 : l.combo->findData(v.toInt()));
-    }
-}
-
-void TfrmCustomer::showNumbers()
-{
-    for (const auto& [e, field] : numbers_)
-        e->setText(numberText(table().value(field), e == editDiscPC ? Float : e == editCreditLimit ? Amount : Integer));
-}
-
-void TfrmCustomer::numberEdited(const QString& field, int kind, const QString& text)
-{
-    QVariant v;
-    const QString t = text.trimmed();
-    if (!t.isEmpty() && t != QLatin1String("-")) {
-        bool ok = false;
-        if (kind == Integer) {
-            v = t.toInt(&ok);
-        } else if (kind == Amount) {
-            const std::optional<Money> m = Money::parse(t);
-            ok = m.has_value();
-            if (ok) v = QVariant::fromValue(*m);
-        } else {
-            v = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        }
-        if (!ok) return;
-    }
-    typing_ = true;
-    setField(field, v);
-    typing_ = false;
-}
-
-void TfrmCustomer::setCurrency(const QVariant& currencyId)
-{
-    const QVariant id = currencyId.isNull() || currencyId.toInt() == 0 ? QVariant() : currencyId;
-    if (id == table().value(kCurrencyID)) return;
-    if (table().state() != db::Table::State::Insert && !ui::accept(mayChangeCustomerCurrency(table().database(), customerId()), this)) {
-        showCombos(); // the customer keeps its currency
-        return;
-    }
-    setField(kCurrencyID, id);
-    showCombos();
-}
-
-void TfrmCustomer::setLookup(const QString& field, const QVariant& value)
-{
-    const QVariant id = value.isNull() || value.toInt() == 0 ? QVariant() : value;
-    if (id == table().value(field)) return;
-    setField(field, id);
-    showCombos();
-}
+Decision TfrmCustomer::mayChangeCurrency() { return mayChangeCustomerCurrency(table().database(), customerId()); }
 
 void TfrmCustomer::btnCurrencyClick() { ledger::showCurrencies(table().asInteger(kCurrencyID)); }
 
@@ -463,43 +313,9 @@ bool TfrmCustomer::openContactForm(int contactId)
     return true;
 }
 
-void TfrmCustomer::focusField(const QString& field)
-{
-    QWidget* w = controlOf(field);
-    for (const Lookup& l : lookups_)
-        if (l.field == field) w = l.combo;
-    if (!w) return;
-    for (int i = 0; i < PageControl1->count(); ++i)
-        if (PageControl1->widget(i)->isAncestorOf(w)) PageControl1->setCurrentIndex(i);
-    w->setFocus();
-}
-
-bool TfrmCustomer::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        for (const Lookup& l : lookups_) {
-            if (watched != l.combo) continue;
-            guarded([&] {
-                if (l.field == kCurrencyID) setCurrency(QVariant());
-                else setLookup(l.field, QVariant());
-            });
-            return true;
-        }
-    }
-    return PartyForm::eventFilter(watched, event);
-}
-
 TfrmCustomer* showCustomer(int customerId)
 {
-    if (customerId == 0 || !shell::commandAllowed(QStringLiteral("Customers"), QString())) return nullptr;
-    ui::BusyCursor busy;
-    auto* form = new TfrmCustomer;
-    if (!form->openCustomer(customerId)) {
-        delete form;
-        return nullptr;
-    }
-    form->show();
-    return form;
+    return static_cast<TfrmCustomer*>(ledger::showPartyForm(QStringLiteral("Customers"), customerId, [] { return new TfrmCustomer; }));
 }
 
 } // namespace kt7::receivables

@@ -30,7 +30,7 @@ public:
     // started; the caller frees the form).
     bool newCustomer();
     // The customer with this ID; false when missing.
-    bool openCustomer(int customerId);
+    bool openCustomer(int customerId) { return openParty(customerId); }
     int customerId() const { return partyId(); }
 
     // The customer names of the shared form's parts (the address page, the
@@ -74,10 +74,10 @@ public:
     db::Table& tblCContact() { return contactsTable(); }
 
     // A currency (null to clear) chosen for the customer: refused while the
-    // customer has AR invoices.
-    void setCurrency(const QVariant& currencyId);
-    // A lookup field (Tax1ID, Tax2ID, SalesmanID, CustomerTypeID) chosen or cleared.
-    void setLookup(const QString& field, const QVariant& id);
+    // customer has AR invoices. A lookup field (Tax1ID, Tax2ID, SalesmanID,
+    // CustomerTypeID) chosen or cleared.
+    using PartyForm::setCurrency;
+    using PartyForm::setLookup;
     void btnEmailClick() { btnEMailClick(); }
     void btnCurrencyClick();
     void btnTax1Click();
@@ -87,20 +87,7 @@ public:
 
 protected:
     bool openContactForm(int contactId) override;
-    bool eventFilter(QObject* watched, QEvent* event) override; // Delete in a combo clears it
-
-private:
-    struct Lookup {
-        QComboBox* combo;
-        QString field;
-    };
-    void focusField(const QString& field);
-    void showCombos();
-    void fillCombos();
-    void showNumbers();
-    void numberEdited(const QString& field, int kind, const QString& text);
-    QList<Lookup> lookups_;
-    QList<QPair<QLineEdit*, QString>> numbers_;
+    Decision mayChangeCurrency() override;
 };
 
 // The "Customer" command of a document list (AR invoices, AR payments): with

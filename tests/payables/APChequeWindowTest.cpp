@@ -37,6 +37,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -284,6 +285,14 @@ TEST_P(APChequeWindowTest, HeaderFieldsAreTakenOnLeavingThem)
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    // The first show fits the grid to 7 lines; a double-click on the bottom panel restores that size.
+    auto* lines = form->findChild<QTableWidget*>("DBGrid1");
+    EXPECT_EQ(lines->height(), 7 * lines->verticalHeader()->defaultSectionSize() + lines->horizontalHeader()->sizeHint().height() +
+                                   2 * lines->frameWidth());
+    const QSize first = form->size();
+    form->resize(first + QSize(120, 90));
+    QTest::mouseDClick(form->findChild<QWidget*>("Panel2"), Qt::LeftButton);
+    EXPECT_EQ(form->size(), first);
     whenModal([](QWidget* d) { qobject_cast<payables::TfrmVendorSearch*>(d)->btnOK->click(); });
     auto* vendorNo = form->findChild<QLineEdit*>("editVendorNo");
     vendorNo->setFocus();
@@ -826,6 +835,56 @@ TEST_P(APChequeWindowTest, NewChequeDialogDatesAndPeriod)
     EXPECT_EQ(q.asInteger("GLYear"), 2008);
     EXPECT_EQ(q.asInteger("GLPeriod"), 3);
     EXPECT_EQ(q.asMoney("ChequeAmount"), cents(14800));
+}
+
+TEST_P(APChequeWindowTest, ClosingAsksToSaveWhatWasTyped)
+{
+    ScriptedPrompt prompt;
+    // A new cheque left untouched closes without a question and leaves nothing.
+    auto* untouched = new payables::TfrmAPCheque;
+    untouched->startNew();
+    untouched->show();
+    untouched->close();
+    EXPECT_EQ(rows("APCheq"), 0);
+
+    // A number typed into a stored cheque, the field not yet left: closing asks, Yes saves it.
+    insertRow(db(), "APCheq", {{"ChequeID", 5}, {"VendorID", 10006}, {"BankID", 1}, {"ChequeAmount", QVariant::fromValue(cents(3000))},
+                               {"ChequeDate", QDate(2008, 3, 15)}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", false}});
+    insertRow(db(), "APInvChq", {{"ChequeID", 5}, {"APInvoiceID", 203}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(cents(3000))}});
+    auto* form = new payables::TfrmAPCheque;
+    ASSERT_TRUE(form->locateCheque(5));
+    form->show();
+    form->findChild<QLineEdit*>("editChequeNo")->setText("777");
+    prompt.expect("Do you want to save changes?", ui::Yes);
+    form->close();
+    db::Query q(db());
+    q.lines() << R"(SELECT "ChequeNo" FROM "APCheq" WHERE "ChequeID" = 5)";
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.asInteger("ChequeNo"), 777);
+}
+
+TEST_P(APChequeWindowTest, PrintingGivenUpOnALockedTableClosesTheDialog)
+{
+    ScriptedPrompt prompt;
+    prompt.answerAnyWith(ui::Cancel);
+    report::RecordingPrinter printer;
+    insertRow(db(), "APCheq", {{"ChequeID", 1}, {"VendorID", 10006}, {"BankID", 1}, {"ChequeAmount", QVariant::fromValue(cents(3000))},
+                               {"ChequeDate", QDate(2008, 3, 15)}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", false}});
+    // Another workstation holds the cheques table; the user gives up waiting.
+    auto other = db::Database::open(company().location(), db().schema());
+    ASSERT_TRUE(other->lockTable("APCheq"));
+    payables::TfrmAPChequesPrint print(db());
+    print.show();
+    print.findChild<QLineEdit*>("editFirstNo")->setText("101");
+    print.btnOKClick();
+    other->unlockTable("APCheq");
+    const QStringList asked = prompt.seenTexts();
+    ASSERT_EQ(asked.size(), 2) << asked.join(" | ").toStdString();
+    EXPECT_EQ(asked[0], "Unable to lock Cheques table... this table is being updated by another job.");
+    EXPECT_FALSE(print.isVisible()) << "the run's error ends the dialog";
+    EXPECT_EQ(print.result(), QDialog::Rejected);
+    EXPECT_TRUE(printer.jobs.isEmpty());
 }
 
 TEST_P(APChequeWindowTest, PrintThenPostFromTheDialogs)
