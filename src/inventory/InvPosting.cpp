@@ -1,5 +1,6 @@
 #include "inventory/InvPosting.h"
 
+#include "ledger/PostingFrame.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
 
@@ -81,11 +82,10 @@ StockPostingResult InvPostingRun::run(const std::function<bool(const QString&)>&
     QStringList tables{k.header, QStringLiteral("IBalance")};
     if (kind_ == StockDocumentKind::Receipt) tables << QStringLiteral("Item");
     const QStringList messages = lockMessages(kind_);
-    // Taken in order; a refusal given up releases those already held (the guards).
-    std::optional<db::TableLock> locks[3];
-    for (int i = 0; i < tables.size(); ++i)
-        db::retryWhileLocked([&] { locks[i].emplace(db_, tables[i]); },
-                             [&](const db::DbError&) { return retry && retry(messages[i]); });
+    QList<ledger::PostingLocks::Table> locks;
+    for (int i = 0; i < tables.size(); ++i) locks << ledger::PostingLocks::Table{tables[i], messages[i]};
+    // Taken in order; a refusal given up releases those already held.
+    const ledger::PostingLocks held(db_, locks, retry);
     return postUnposted();
 }
 
@@ -94,17 +94,14 @@ StockPostingResult InvPostingRun::postUnposted()
     const Kind k = kindOf(kind_);
     const bool receipt = kind_ == StockDocumentKind::Receipt;
     StockPostingResult r;
+    ledger::PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, batchSize_);
     const int total = countUnposted(db_, kind_);
-    if (hooks_.started) hooks_.started(total);
-
     InventoryMovement movement(db_);
-    QSqlQuery setPosted(db_.connection());
-    setPosted.prepare(QStringLiteral(R"(UPDATE %1 SET "Posted" = TRUE WHERE %2 = %3 AND "Posted" IS NOT TRUE)")
-                          .arg(db::sql::quoteId(k.header), db::sql::quoteId(k.key),
-                               db::sql::param(db_.engine(), *db_.table(k.header).field(k.key))));
+    ledger::PostedClaim claim(db_, k.header, k.key);
 
     // The unposted documents, read again now that the locks are held, a slice at a time.
-    auto readSlice = [&](int after) {
+    auto readSlice = [&](std::optional<int> afterKey) {
+        const int after = afterKey.value_or(std::numeric_limits<int>::min());
         QList<Unposted> out;
         db::Query h(db_);
         if (receipt)
@@ -170,48 +167,25 @@ StockPostingResult InvPostingRun::postUnposted()
         return out;
     };
 
-    int done = 0, inBatch = 0;
-    int last = std::numeric_limits<int>::min();
-    db::Transaction batch(db_);
-    try {
-        for (;;) {
-            const QList<Unposted> slice = readSlice(last);
-            if (slice.isEmpty()) break;
-            for (const Unposted& u : slice) {
-                const int id = receipt ? u.doc.receiptId : u.doc.adjustmentId;
-                if (!u.vendorExists) {
-                    r.notPosted << StockNotPosted{id, u.name, QStringLiteral("Vendor no longer exists")};
-                } else {
-                    db::Transaction tx(db_); // this document's savepoint
-                    db_.execPrepared(setPosted, {id}, k.header);
-                    if (setPosted.numRowsAffected() != 1) {
-                        ++r.postedElsewhere; // another workstation got there first
-                    } else {
-                        if (hooks_.beforeMoves) hooks_.beforeMoves(id);
-                        if (movement.post(u.doc).isEmpty()) {
-                            tx.commit();
-                            ++r.posted;
-                        } else {
-                            tx.rollback();
-                            r.notPosted << StockNotPosted{id, u.name, QStringLiteral("Item no longer exists")};
-                        }
-                    }
-                }
-                if (++inBatch >= batchSize_) {
-                    batch.commitAndBegin();
-                    inBatch = 0;
-                }
-                if (hooks_.stepped) hooks_.stepped(++done);
+    auto idOf = [&](const Unposted& u) { return receipt ? u.doc.receiptId : u.doc.adjustmentId; };
+    loop.run(total, [&] {
+        ledger::forEachSlice<Unposted>(readSlice, idOf, [&](const Unposted& u) {
+            const int id = idOf(u);
+            if (!u.vendorExists) {
+                r.notPosted << StockNotPosted{id, u.name, QStringLiteral("Vendor no longer exists")};
+                return loop.passOver();
             }
-            last = receipt ? slice.last().doc.receiptId : slice.last().doc.adjustmentId;
-        }
-    } catch (...) {
-        // The failing document is rolled back already (its own savepoint); keep
-        // the ones before it. Should that commit fail too, the guard undoes the batch.
-        batch.commit();
-        throw;
-    }
-    batch.commit();
+            loop.post([&] {
+                if (!claim.claim(id)) return false; // another workstation got there first
+                if (hooks_.beforeMoves) hooks_.beforeMoves(id);
+                if (!movement.post(u.doc).isEmpty()) {
+                    r.notPosted << StockNotPosted{id, u.name, QStringLiteral("Item no longer exists")};
+                    throw ledger::LeaveUnposted{};
+                }
+                return true;
+            });
+        });
+    });
     return r;
 }
 

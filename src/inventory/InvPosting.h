@@ -9,6 +9,7 @@
 // InventoryMovement. A document naming a vendor or an item that no longer
 // exists is left unposted and named at the end.
 #include "inventory/InventoryMovement.h"
+#include "ledger/PostingFrame.h"
 #include "platform/db/Database.h"
 #include "platform/system/Decision.h"
 
@@ -27,11 +28,7 @@ struct StockNotPosted {
     QString reason;  // "Vendor no longer exists", "Item no longer exists"
 };
 
-struct StockPostingResult {
-    int posted = 0;           // documents posted by this run
-    int postedElsewhere = 0;  // found posted by the time the run reached them
-    QList<StockNotPosted> notPosted;
-};
+using StockPostingResult = ledger::PostingResult<StockNotPosted>;
 
 // The message naming the documents left unposted, with their count; empty when none.
 QString notPostedMessage(StockDocumentKind kind, const QList<StockNotPosted>& documents);

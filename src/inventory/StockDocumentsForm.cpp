@@ -372,50 +372,27 @@ void StockDocumentsForm::closeEvent(QCloseEvent* event)
 
 // ---------------------------------------------------------------- filter dialog
 
-StockDocumentsFilter::StockDocumentsFilter(StockDocumentKind kind, QWidget* parent) : QDialog(parent), kind_(kind)
+static_assert(int(PostedChoice::Yes) == int(ui::YesNoAll::Yes) && int(PostedChoice::No) == int(ui::YesNoAll::No)
+              && int(PostedChoice::All) == int(ui::YesNoAll::All));
+
+StockDocumentsFilter::StockDocumentsFilter(StockDocumentKind kind, QWidget* parent)
+    : ui::ChoiceFilterDialog({.windowName = kind == StockDocumentKind::Receipt ? QStringLiteral("frmInvReceiptsFilter")
+                                                                                : QStringLiteral("frmInvAdjustmentsFilter"),
+                              .caption = kind == StockDocumentKind::Receipt ? QStringLiteral("Inventory Receipts Filter")
+                                                                             : QStringLiteral("Inventory Adjustments Filter"),
+                              .comboName = QStringLiteral("cboWarehouse"),
+                              .comboLabel = QStringLiteral("Warehouse:"),
+                              .groupCaption = QStringLiteral("Posted"),
+                              .yesName = QStringLiteral("optPostedYes"),
+                              .noName = QStringLiteral("optPostedNo"),
+                              .allName = QStringLiteral("optPostedAll"),
+                              .look = Look::PlainRow,
+                              .noneIndex = 0,
+                              .escapePutsBack = false},
+                             parent),
+      cboWarehouse(combo), optPostedYes(rbYes), optPostedNo(rbNo), optPostedAll(rbAll)
 {
-    const bool receipt = kind == StockDocumentKind::Receipt;
-    ui::registerWindow(this, receipt ? QStringLiteral("frmInvReceiptsFilter") : QStringLiteral("frmInvAdjustmentsFilter"));
-    setWindowTitle(receipt ? QStringLiteral("Inventory Receipts Filter") : QStringLiteral("Inventory Adjustments Filter"));
-    auto* root = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    cboWarehouse = new QComboBox;
-    cboWarehouse->setObjectName(QStringLiteral("cboWarehouse"));
     cboWarehouse->setMinimumWidth(ui::editWidth(cboWarehouse, 24));
-    auto* label = new QLabel(QStringLiteral("Warehouse:"));
-    label->setBuddy(cboWarehouse);
-    row->addWidget(label);
-    row->addWidget(cboWarehouse, 1);
-    root->addLayout(row);
-    auto* group = new QGroupBox(QStringLiteral("Posted"));
-    auto* g = new QHBoxLayout(group);
-    optPostedYes = new QRadioButton(QStringLiteral("Yes"));
-    optPostedYes->setObjectName(QStringLiteral("optPostedYes"));
-    optPostedNo = new QRadioButton(QStringLiteral("No"));
-    optPostedNo->setObjectName(QStringLiteral("optPostedNo"));
-    optPostedAll = new QRadioButton(QStringLiteral("All"));
-    optPostedAll->setObjectName(QStringLiteral("optPostedAll"));
-    optPostedAll->setChecked(true);
-    g->addWidget(optPostedYes);
-    g->addWidget(optPostedNo);
-    g->addWidget(optPostedAll);
-    root->addWidget(group);
-    auto* buttons = new QHBoxLayout;
-    btnReset = new QPushButton(QStringLiteral("&Reset"));
-    btnReset->setObjectName(QStringLiteral("btnReset"));
-    btnOK = new QPushButton(QStringLiteral("OK"));
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnReset);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    root->addLayout(buttons);
-    connect(btnReset, &QPushButton::clicked, this, &StockDocumentsFilter::btnResetClick);
-    connect(btnOK, &QPushButton::clicked, this, &StockDocumentsFilter::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &StockDocumentsFilter::btnCancelClick);
     fillWarehouses();
 }
 
@@ -439,68 +416,25 @@ void StockDocumentsFilter::fillWarehouses()
     cboWarehouse->setCurrentIndex(at < 0 ? 0 : at);
 }
 
-int StockDocumentsFilter::GetWarehouseID() const { return cboWarehouse->count() ? cboWarehouse->currentData().toInt() : 0; }
-
-PostedChoice StockDocumentsFilter::posted() const
-{
-    return optPostedYes->isChecked() ? PostedChoice::Yes : optPostedNo->isChecked() ? PostedChoice::No : PostedChoice::All;
-}
-
-void StockDocumentsFilter::setChoices(int warehouseId, PostedChoice posted)
-{
-    const int at = cboWarehouse->findData(warehouseId);
-    cboWarehouse->setCurrentIndex(at < 0 ? 0 : at);
-    (posted == PostedChoice::Yes ? optPostedYes : posted == PostedChoice::No ? optPostedNo : optPostedAll)->setChecked(true);
-}
-
 void StockDocumentsFilter::prepareFor(StockDocumentsForm* list)
 {
     list_ = list;
     fillWarehouses();
-    savedWarehouse_ = GetWarehouseID();
-    savedPosted_ = posted();
+    rememberChoices();
 }
-
-void StockDocumentsFilter::showEvent(QShowEvent* event) { QDialog::showEvent(event); }
 
 void StockDocumentsFilter::showFor(StockDocumentsForm* list)
 {
     prepareFor(list);
-    adjustSize();
-    if (list) ui::centreOver(this, list);
-    exec();
+    execOver(list);
 }
 
-void StockDocumentsFilter::btnOKClick()
+void StockDocumentsFilter::applyChoices()
 {
-    if (list_) {
-        const db::Filter f = stockDocumentsFilter(GetWarehouseID(), posted());
-        list_->setDocumentsFilter(f, !f.isEmpty());
-        list_->FormShow();
-    }
-    cboWarehouse->setFocus();
-    accept();
-}
-
-void StockDocumentsFilter::btnCancelClick()
-{
-    setChoices(savedWarehouse_, savedPosted_);
-    reject();
-}
-
-void StockDocumentsFilter::btnResetClick()
-{
-    setChoices(0, PostedChoice::All);
-    if (isVisible()) cboWarehouse->setFocus();
-}
-
-void StockDocumentsFilter::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Delete && cboWarehouse->hasFocus()) {
-        cboWarehouse->setCurrentIndex(0);
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    if (!list_) return;
+    const db::Filter f = stockDocumentsFilter(GetWarehouseID(), posted());
+    list_->setDocumentsFilter(f, !f.isEmpty());
+    list_->FormShow();
 }
 
 // ---------------------------------------------------------------- find dialog

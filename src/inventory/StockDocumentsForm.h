@@ -9,6 +9,7 @@
 #include "ledger/CursorGrid.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
+#include "platform/ui/ChoiceFilterDialog.h"
 #include "platform/ui/GridRows.h"
 
 #include <QDialog>
@@ -108,40 +109,30 @@ public:
 // The filter dialog ("frmInvReceiptsFilter", "frmInvAdjustmentsFilter"):
 // one instance per kind, hidden between uses; Cancel puts back the choices it
 // had when it opened.
-class StockDocumentsFilter : public QDialog {
+class StockDocumentsFilter : public ui::ChoiceFilterDialog {
     Q_OBJECT
 public:
     explicit StockDocumentsFilter(StockDocumentKind kind, QWidget* parent = nullptr);
     static StockDocumentsFilter* instance(StockDocumentKind kind);
 
-    int GetWarehouseID() const;
-    PostedChoice posted() const;
-    void setChoices(int warehouseId, PostedChoice posted);
+    int GetWarehouseID() const { return choice(); }
+    PostedChoice posted() const { return PostedChoice(yesNoAll()); }
+    void setChoices(int warehouseId, PostedChoice posted) { ChoiceFilterDialog::setChoices(warehouseId, ui::YesNoAll(posted)); }
 
     void showFor(StockDocumentsForm* list);
     void prepareFor(StockDocumentsForm* list);
-    void btnOKClick();
-    void btnCancelClick();
-    void btnResetClick();
 
     QComboBox* cboWarehouse = nullptr;
     QRadioButton* optPostedYes = nullptr;
     QRadioButton* optPostedNo = nullptr;
     QRadioButton* optPostedAll = nullptr;
-    QPushButton* btnReset = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void applyChoices() override;
 
 private:
     void fillWarehouses();
-    StockDocumentKind kind_;
     StockDocumentsForm* list_ = nullptr;
-    int savedWarehouse_ = 0;
-    PostedChoice savedPosted_ = PostedChoice::All;
 };
 
 // The receipts find dialog ("frmInvReceiptsFind", caption "Find Receipt").

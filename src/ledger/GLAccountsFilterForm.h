@@ -2,49 +2,32 @@
 // The accounts list's filter dialog: an account type and the suspended choice.
 // One instance ("frmGLAccountsFilter"), centred on the list, modal.
 #include "ledger/GLAccountRules.h"
-
-#include <QDialog>
-
-class QComboBox;
-class QPushButton;
-class QRadioButton;
+#include "platform/ui/ChoiceFilterDialog.h"
 
 namespace kt7::ledger {
 
-class TfrmGLAccounts;
+static_assert(int(SuspendedChoice::Yes) == int(ui::YesNoAll::Yes) && int(SuspendedChoice::No) == int(ui::YesNoAll::No)
+              && int(SuspendedChoice::All) == int(ui::YesNoAll::All));
 
-class TfrmGLAccountsFilter : public QDialog {
+// The look of the master lists' filters: a "Type:" combo box over the
+// "Suspended" group (rbYes, rbNo, rbAll); the dialog of fixed size, Esc as Cancel.
+ui::ChoiceFilterDialog::Setup suspendedFilterSetup(const QString& windowName, const QString& caption, const QString& comboName);
+
+class TfrmGLAccountsFilter : public ui::ChoiceFilterDialog {
     Q_OBJECT
 public:
     explicit TfrmGLAccountsFilter(QWidget* parent = nullptr);
     static TfrmGLAccountsFilter* instance(); // found by object name or created
 
     QComboBox* cboType = nullptr; // the five type names; Delete empties it
-    QRadioButton* rbYes = nullptr;
-    QRadioButton* rbNo = nullptr;
-    QRadioButton* rbAll = nullptr;
-    QPushButton* btnReset = nullptr;
-    QPushButton* btnOK = nullptr;
-    QPushButton* btnCancel = nullptr;
 
-    int accountType() const;           // 0 when none
-    SuspendedChoice suspended() const;
-
-    // Empties the type and selects "All".
-    void btnResetClick();
-    // Applies the choice to the accounts list and closes.
-    void btnOKClick();
-    // Puts back the choice remembered when the dialog was shown.
-    void btnCancelClick();
-    void reject() override; // Esc: as Cancel
+    int accountType() const { return choice(); } // 0 when none
+    SuspendedChoice suspended() const { return SuspendedChoice(yesNoAll()); }
 
 protected:
+    // Applies the choice to the accounts list.
+    void applyChoices() override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    int savedType_ = 0;
-    SuspendedChoice savedSuspended_ = SuspendedChoice::All;
 };
 
 } // namespace kt7::ledger

@@ -369,19 +369,13 @@ int JVPostingRun::countUnposted(Database& db)
 
 JVPostingResult JVPostingRun::run(const std::function<bool(const QString&)>& retry)
 {
-    // JV first, then GLActual; a refused lock asks `retry` with its message.
-    // Whatever happens afterwards, both are released when the run ends.
-    std::optional<db::TableLock> jv, actual;
-    auto lock = [&](std::optional<db::TableLock>& guard, const QString& table, const QString& message) {
-        db::retryWhileLocked([&] { guard.emplace(db_, table); },
-                             [&](const db::DbError&) { return retry && retry(message); });
-    };
-    lock(jv, QStringLiteral("JV"), jvLockMessage());
-    lock(actual, QStringLiteral("GLActual"), glActualLockMessage());
+    // JV first, then GLActual; both are released when the run ends, whatever happens.
+    const PostingLocks locks(db_, {{QStringLiteral("JV"), jvLockMessage()}, {QStringLiteral("GLActual"), glActualLockMessage()}},
+                             retry);
     return postUnposted();
 }
 
-bool JVPostingRun::postOne(LedgerWriter& w, const JournalVoucher& v, JVPostingResult& r)
+void JVPostingRun::postOne(PostingLoop& loop, PostedClaim& claim, LedgerWriter& w, const JournalVoucher& v, JVPostingResult& r)
 {
     const JVHeader& h = v.header;
     const YearPeriod at = h.period();
@@ -389,55 +383,37 @@ bool JVPostingRun::postOne(LedgerWriter& w, const JournalVoucher& v, JVPostingRe
     if (!v.balanced() || !periodOk) {
         r.notPosted << JVNotPosted{h.jvId, h.jvNumber, at.year, at.period,
                                    periodOk ? JVNotPosted::Reason::OutOfBalance : JVNotPosted::Reason::PeriodInvalid};
-        return false;
+        return loop.passOver();
     }
-    bool posted = false;
-    db_.transaction([&] {
-        // Only a voucher still unposted now is posted, so two workstations never post one twice.
-        if (!w.setPosted(h.jvId, true)) return;
-        posted = true;
+    loop.post([&] {
+        if (!claim.claim(h.jvId)) return false;
         if (hooks_.beforeLine)
             for (const JVLine& l : v.lines) hooks_.beforeLine(l);
         // History rows and balance changes in one or a few statements, whatever the number of lines.
         w.writeVoucher(v, 1, true, true);
+        return true;
     });
-    if (posted) ++r.posted;
-    else ++r.postedElsewhere;
-    return posted;
 }
 
 JVPostingResult JVPostingRun::postUnposted()
 {
     JVPostingResult r;
-    const int total = countUnposted(db_);
-    if (hooks_.started) hooks_.started(total);
-    LedgerWriter w(db_);
-    int done = 0, inBatch = 0;
-    int last = std::numeric_limits<int>::min();
-    db::Transaction batch(db_);
-    try {
-        for (;;) {
-            // The unposted vouchers are read again now that the locks are held, a slice at a time.
-            const QList<JVHeader> headers = readUnpostedJVHeaders(db_, last, 500);
-            if (headers.isEmpty()) break;
-            const QHash<int, QList<JVLine>> lines = readJVLines(db_, headers.first().jvId, headers.last().jvId);
-            for (const JVHeader& h : headers) {
-                postOne(w, JournalVoucher{h, lines.value(h.jvId)}, r);
-                if (++inBatch >= batchSize_) {
-                    batch.commitAndBegin();
-                    inBatch = 0;
-                }
-                if (hooks_.stepped) hooks_.stepped(++done);
-            }
-            last = headers.last().jvId;
-        }
-    } catch (...) {
-        // The failing voucher is rolled back already (its own savepoint); keep
-        // the ones before it. Should that commit fail too, the guard undoes the batch.
-        batch.commit();
-        throw;
-    }
-    batch.commit();
+    PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, batchSize_);
+    loop.run(countUnposted(db_), [&] {
+        LedgerWriter w(db_);
+        PostedClaim claim(db_, QStringLiteral("JV"), QStringLiteral("JVID"));
+        forEachSlice<JournalVoucher>(
+            [&](std::optional<int> after) {
+                QList<JournalVoucher> slice;
+                const QList<JVHeader> headers = readUnpostedJVHeaders(db_, after.value_or(std::numeric_limits<int>::min()), 500);
+                if (headers.isEmpty()) return slice;
+                const QHash<int, QList<JVLine>> lines = readJVLines(db_, headers.first().jvId, headers.last().jvId);
+                for (const JVHeader& h : headers) slice << JournalVoucher{h, lines.value(h.jvId)};
+                return slice;
+            },
+            [](const JournalVoucher& v) { return v.header.jvId; },
+            [&](const JournalVoucher& v) { postOne(loop, claim, w, v, r); });
+    });
     return r;
 }
 

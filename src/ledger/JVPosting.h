@@ -4,6 +4,7 @@
 // Vouchers dialog, the sub-ledger postings and the bench all post the same
 // way. Unposting (JVUnpost.h) writes through the same LedgerWriter.
 #include "ledger/JournalVoucher.h"
+#include "ledger/PostingFrame.h"
 #include "platform/db/Money.h"
 #include "platform/db/Database.h"
 #include "platform/system/Decision.h"
@@ -64,11 +65,7 @@ struct JVNotPosted {
     Reason reason = Reason::OutOfBalance;
 };
 
-struct JVPostingResult {
-    int posted = 0;        // vouchers posted by this run
-    int postedElsewhere = 0; // found posted (or gone) by the time the run reached them
-    QList<JVNotPosted> notPosted;
-};
+using JVPostingResult = PostingResult<JVNotPosted>;
 
 // The message naming the vouchers left unposted; empty when there are none.
 QString notPostedMessage(const QList<JVNotPosted>& vouchers);
@@ -107,7 +104,7 @@ public:
     JVPostingResult postUnposted();
 
 private:
-    bool postOne(LedgerWriter& w, const JournalVoucher& v, JVPostingResult& r);
+    void postOne(PostingLoop& loop, PostedClaim& claim, LedgerWriter& w, const JournalVoucher& v, JVPostingResult& r);
 
     db::Database& db_;
     JVPostingHooks hooks_;

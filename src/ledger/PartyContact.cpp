@@ -1,5 +1,6 @@
 #include "ledger/PartyContact.h"
 
+#include "ledger/GLAccountRules.h"
 #include "platform/db/DbError.h"
 #include "platform/system/Environment.h"
 #include "platform/ui/Decision.h"
@@ -61,6 +62,18 @@ QVariant webPageToStore(const QString& typed)
         return rest.isEmpty() ? QVariant() : QVariant(rest);
     }
     return typed;
+}
+
+QString contactFullName(const QString& firstName, const QString& lastName)
+{
+    if (!firstName.isEmpty() && !lastName.isEmpty()) return firstName + QLatin1Char(' ') + lastName;
+    return firstName + lastName;
+}
+
+void checkContactFields(const db::Table& contact)
+{
+    if (contactFullName(contact.asString(QStringLiteral("FirstName")), contact.asString(QStringLiteral("LastName"))).isEmpty())
+        throw FieldError(QStringLiteral("FirstName"), QStringLiteral("Field 'Contact Name' must have a value"));
 }
 
 bool deleteWithQuestion(QWidget* window, const QString& question, const QString& dataset, db::Table& table,

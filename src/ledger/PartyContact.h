@@ -2,7 +2,8 @@
 // The contact commands of the vendor and customer windows (their lists, master
 // forms, contact forms and the salesman form): the phone dialer with a name
 // and number, a mail or web address opened by the desktop, the addresses
-// those open, the web page as it is stored, and the delete that asks first.
+// those open, the web page as it is stored, a contact's name and check, and
+// the delete that asks first.
 #include "platform/db/Table.h"
 #include "platform/system/Decision.h"
 
@@ -31,6 +32,13 @@ QUrl partyWebUrl(const QString& webPage);
 // The web page as typed, as it is stored: "" is null, a leading "http://"
 // (these lower-case letters exactly) is dropped, anything else is kept.
 QVariant webPageToStore(const QString& typed);
+
+// A contact's (or salesman's) name: first name, a blank and last name when
+// both are present, otherwise the two run together.
+QString contactFullName(const QString& firstName, const QString& lastName);
+// "Field 'Contact Name' must have a value" (a FieldError on FirstName) when
+// both names of the contact are empty.
+void checkContactFields(const db::Table& contact);
 
 // The delete of the party windows: asks `question` (OK/Cancel), then runs
 // `remove` (a rule's delete), showing its refusal; a lock or another failure

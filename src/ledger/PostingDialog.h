@@ -6,6 +6,7 @@
 // way the lists open it and the ledger's Post Journal Vouchers that follows a
 // sub-ledger's posting. Each dialog says only what is its own: its name and
 // caption, what it counts, whether it may run now and how it posts.
+#include "ledger/PostingFrame.h"
 #include "platform/db/Database.h"
 #include "platform/system/Decision.h"
 
@@ -18,15 +19,6 @@ class QProgressBar;
 class QPushButton;
 
 namespace kt7::ledger {
-
-// What a run tells its dialog.
-struct PostingProgress {
-    std::function<void(int total)> started; // the table locks are held; `total` documents to go
-    std::function<void(int done)> stepped;  // after each document
-};
-
-// Asked with a lock's message while the lock is refused; false gives up.
-using RetryQuestion = std::function<bool(const QString& text)>;
 
 // Runs a posting run whole with `progress` as its started and stepped hooks;
 // the run's result.
@@ -80,13 +72,9 @@ private:
 // returned OK.
 bool execPostingDialog(std::unique_ptr<PostingDialog> dialog, QWidget* caller, bool showWhenEmpty);
 
-// Whether the logged-on user holds `right`, asked without a refusal box:
-// security off or no users, yes; nobody logged on, no.
-bool userHoldsRight(const QString& right);
-
 // After a sub-ledger's posting returned OK: the ledger's Post Journal
-// Vouchers (unseen when no voucher waits); with `onlyWithRight`, only for a
-// user who holds the journal vouchers right.
-void offerJournalVoucherPosting(QWidget* caller, bool onlyWithRight);
+// Vouchers (unseen when no voucher waits), only for a user who holds the
+// journal vouchers right (asked without a refusal box).
+void offerJournalVoucherPosting(QWidget* caller);
 
 } // namespace kt7::ledger

@@ -4,6 +4,7 @@
 #include "ledger/BanksForm.h"
 #include "ledger/JVEntry.h"
 #include "ledger/JVForm.h"
+#include "payables/APInvoice.h"
 #include "payables/VendorNumberEdit.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
@@ -11,11 +12,16 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Decision.h"
+#include "platform/ui/GridRows.h"
 #include "platform/ui/Help.h"
+#include "platform/ui/Scaling.h"
+#include "shell/KT7Form.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WindowRegistry.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QCloseEvent>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -131,6 +137,8 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     editVendor_->setAllowSuspended(true);
     lblAddress_ = new QLabel(this);
     named(lblAddress_, "lblAddress");
+    lblTerms_ = new QLabel(this);
+    named(lblTerms_, "lblTerms");
     cboBank_ = new QComboBox(this);
     named(cboBank_, "cboBank");
     editChequeNo_ = new QLineEdit(this);
@@ -144,7 +152,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     editGLPeriod_->setMaxLength(2);
     editGLYear_ = new QLineEdit(this);
     named(editGLYear_, "editGLYear");
-    editGLYear_->setMaxLength(2);
+    editGLYear_->setMaxLength(4);
     chkVoid_ = new QCheckBox(QStringLiteral("Void"), this);
     named(chkVoid_, "chkVoid");
     editChequeAmount_ = new QLineEdit(this);
@@ -178,7 +186,10 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     };
     header->addWidget(label(QStringLiteral("&Vendor:"), editVendor_->edit), 0, 0);
     header->addWidget(editVendor_, 0, 1, 1, 4);
-    header->addWidget(lblAddress_, 1, 1, 1, 4);
+    auto* vendorShown = new QHBoxLayout;
+    vendorShown->addWidget(lblAddress_, 1);
+    vendorShown->addWidget(lblTerms_);
+    header->addLayout(vendorShown, 1, 1, 1, 4);
     header->addWidget(label(QStringLiteral("&Bank:"), cboBank_), 2, 0);
     auto* bankRow = new QHBoxLayout;
     bankRow->addWidget(cboBank_, 1);
@@ -212,11 +223,14 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     grid_->setHorizontalHeaderLabels({QStringLiteral("Invoice no."), QStringLiteral("Date"), QStringLiteral("Due"),
                                       QStringLiteral("Amount"), QStringLiteral("Owing"), QStringLiteral("Discount"),
                                       QStringLiteral("Payment")});
-    const int widths[7] = {110, 70, 70, 82, 82, 82, 82};
-    for (int c = 0; c < 7; ++c) grid_->setColumnWidth(c, widths[c]);
+    // Column widths at 96 pixels per inch, scaled to the screen (wide enough
+    // for the invoice pick list and "dd mmm yy" dates).
+    const double scale = shell::ScaleFactor();
+    int widths[7] = {110, 70, 70, 82, 82, 82, 82};
+    for (int c = 0; c < 7; ++c) grid_->setColumnWidth(c, widths[c] = ui::scaled(widths[c], scale));
     grid_->verticalHeader()->setVisible(false);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setMinimumHeight(grid_->horizontalHeader()->height() + 7 * grid_->verticalHeader()->defaultSectionSize() + 4);
+    grid_->setMinimumHeight(grid_->horizontalHeader()->height() + 3 * grid_->verticalHeader()->defaultSectionSize() + 4);
     // Only the invoice and the payment are typed: Enter goes between the two.
     grid_->setLookupColumns({});
     grid_->setStepRule([](int key, int, int column) {
@@ -236,15 +250,20 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     btnOK->setDefault(true);
     auto* btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     named(btnCancel, "btnCancel");
-    auto* buttons = new QHBoxLayout;
+    // The bottom panel: a double-click on it restores the size of the first show.
+    auto* panel2 = new QWidget(this);
+    named(panel2, "Panel2");
+    auto* buttons = new QHBoxLayout(panel2);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
+    firstShowSize_ = new ui::FirstShowSize(this, panel2);
 
     auto* box = new QVBoxLayout(this);
     box->addLayout(header);
     box->addWidget(grid_, 1);
-    box->addLayout(buttons);
+    box->addWidget(panel2);
     int w = 30;
     for (int c = 0; c < 7; ++c) w += widths[c];
     resize(w, sizeHint().height());
@@ -304,6 +323,12 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
 
 TfrmAPCheque::~TfrmAPCheque() = default;
 
+void TfrmAPCheque::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    firstShowSize_->onShow(grid_, 7); // the grid shows 7 lines on the first show
+}
+
 bool TfrmAPCheque::apply(const Decision& d) { return ui::accept(d, this); }
 
 void TfrmAPCheque::startNew()
@@ -323,39 +348,25 @@ void TfrmAPCheque::showCheque()
 {
     showing_ = true;
     const APChqHeader& h = entry_->header();
+    const bool ro = entry_->readOnly();
     setWindowTitle(entry_->caption());
     editVendor_->refresh();
-    QString address;
-    if (h.vendorId) {
-        db::Query q(database::company());
-        q.lines() << R"(SELECT "VendorNo", "AddressLine1", "City", "DiscPC", "DiscDays", "NetDays" FROM "Vendor" WHERE "VendorID" = :id)";
-        q.bind("id", *h.vendorId);
-        q.open();
-        if (q.next()) {
-            QStringList parts{q.asString("AddressLine1"), q.asString("City")};
-            parts.removeAll(QString());
-            address = parts.join(QStringLiteral(", "));
-            // The vendor's terms: "2% 10, Net 30".
-            QStringList terms;
-            if (q.asFloat("DiscPC") > 0 && q.asInteger("DiscDays") > 0)
-                terms << QStringLiteral("%1% %2").arg(q.asFloat("DiscPC")).arg(q.asInteger("DiscDays"));
-            if (q.asInteger("NetDays") > 0) terms << QStringLiteral("Net %1").arg(q.asInteger("NetDays"));
-            if (!terms.isEmpty()) address += QStringLiteral("    Terms: ") + terms.join(QStringLiteral(", "));
-        }
-    }
+    // The vendor's address and terms, shown only while the cheque has a vendor.
+    const std::optional<VendorTerms> v = h.vendorId ? readVendorTerms(database::company(), *h.vendorId) : std::nullopt;
+    lblTerms_->setText(v ? v->terms : QString());
+    const QString address = v ? v->address : QString();
     lblAddress_->setText(address);
     const int b = h.bankId ? cboBank_->findData(*h.bankId) : 0;
     cboBank_->setCurrentIndex(b < 0 ? 0 : b);
     editChequeNo_->setText(h.chequeNo ? QString::number(*h.chequeNo) : QString());
     editChequeDate_->setDate(h.chequeDate);
     editGLPeriod_->setText(h.glPeriod ? QString::number(*h.glPeriod) : QString());
-    editGLYear_->setText(h.glYear ? QStringLiteral("%1").arg(*h.glYear % 100, 2, 10, QLatin1Char('0')) : QString());
+    showYear(editGLYear_->hasFocus() && !ro);
     chkVoid_->setChecked(h.isVoid);
     lblPosted_->setVisible(h.posted);
     lblReconciled_->setVisible(h.reconciled);
     // A posted cheque keeps its fields in reach: any attempt to change one
     // says why it cannot (the edit gate's message).
-    const bool ro = entry_->readOnly();
     for (QLineEdit* e : {editVendor_->edit, editChequeNo_, static_cast<QLineEdit*>(editChequeDate_), editGLPeriod_, editGLYear_})
         e->setReadOnly(ro);
     showing_ = false;
@@ -431,38 +442,89 @@ void TfrmAPCheque::gridItemChanged(QTableWidgetItem* item)
     showLines();
 }
 
+void TfrmAPCheque::showYear(bool editing)
+{
+    // Four digits shown; the last two while the year is being edited.
+    const std::optional<int>& y = entry_->header().glYear;
+    const bool was = showing_;
+    showing_ = true;
+    editGLYear_->setMaxLength(editing ? 2 : 4);
+    editGLYear_->setText(!y ? QString() : editing ? QStringLiteral("%1").arg(*y % 100, 2, 10, QLatin1Char('0')) : QString::number(*y));
+    showing_ = was;
+}
+
+bool TfrmAPCheque::readField(QWidget* field)
+{
+    // A typed header field goes into the cheque (on leaving it, and before a save).
+    const APChqHeader& h = entry_->header();
+    if (field == editChequeNo_) {
+        const QString noText = editChequeNo_->text().trimmed();
+        std::optional<int> no;
+        if (!noText.isEmpty()) {
+            bool ok = false;
+            no = noText.toInt(&ok);
+            if (!ok) return apply(Decision::refuse(QStringLiteral("'%1' is not a valid integer value").arg(noText), ChqNumberField));
+        }
+        if (no == h.chequeNo) return true;
+        const bool ok = apply(entry_->setChequeNo(no));
+        setWindowTitle(entry_->caption()); // "Cheque <no>" once numbered
+        return ok;
+    }
+    if (field == editChequeDate_) {
+        QDate d;
+        try {
+            d = editChequeDate_->date();
+        } catch (const UserError& e) {
+            return apply(Decision::refuse(e.message(), ChqDateField));
+        }
+        if (d == h.chequeDate) return true;
+        const bool ok = apply(entry_->setChequeDate(d));
+        // The proposed payments and what is due follow the cheque date.
+        showLines();
+        return ok;
+    }
+    if (field == editGLPeriod_ || field == editGLYear_) {
+        std::optional<int> period, year;
+        if (!editGLPeriod_->text().trimmed().isEmpty()) {
+            bool ok = false;
+            const int p = editGLPeriod_->text().trimmed().toInt(&ok);
+            if (!ok) return apply(Decision::refuse(QStringLiteral("'%1' is not a valid integer value").arg(editGLPeriod_->text()), ChqPeriodField));
+            period = p;
+        }
+        try {
+            // Shown with four digits unless two were typed.
+            const QString y = editGLYear_->text().trimmed();
+            year = y.size() == 4 && h.glYear && y == QString::number(*h.glYear) ? h.glYear : ledger::yearFromTwoDigits(y);
+        } catch (const UserError& e) {
+            return apply(Decision::refuse(e.message(), ChqYearField));
+        }
+        return (period == h.glPeriod && year == h.glYear) || apply(entry_->setPeriod(period, year));
+    }
+    return true;
+}
+
+bool TfrmAPCheque::headerTyped() const
+{
+    // A header field typed into and not yet left differs from the cheque.
+    const APChqHeader& h = entry_->header();
+    if (editChequeNo_->text().trimmed() != (h.chequeNo ? QString::number(*h.chequeNo) : QString())) return true;
+    if (editGLPeriod_->text().trimmed() != (h.glPeriod ? QString::number(*h.glPeriod) : QString())) return true;
+    const QString y = editGLYear_->text().trimmed();
+    if (y != (h.glYear ? QString::number(*h.glYear) : QString()) &&
+        y != (h.glYear ? QStringLiteral("%1").arg(*h.glYear % 100, 2, 10, QLatin1Char('0')) : QString()))
+        return true;
+    try {
+        return editChequeDate_->date() != h.chequeDate;
+    } catch (const UserError&) {
+        return true;
+    }
+}
+
 bool TfrmAPCheque::readHeader()
 {
     // The typed header fields go into the cheque before it is saved.
-    const APChqHeader& h = entry_->header();
-    const QString noText = editChequeNo_->text().trimmed();
-    std::optional<int> no;
-    if (!noText.isEmpty()) {
-        bool ok = false;
-        no = noText.toInt(&ok);
-        if (!ok) return apply(Decision::refuse(QStringLiteral("'%1' is not a valid integer value").arg(noText), ChqNumberField));
-    }
-    if (no != h.chequeNo && !apply(entry_->setChequeNo(no))) return false;
-    QDate d;
-    try {
-        d = editChequeDate_->date();
-    } catch (const UserError& e) {
-        return apply(Decision::refuse(e.message(), ChqDateField));
-    }
-    if (d != h.chequeDate && !apply(entry_->setChequeDate(d))) return false;
-    std::optional<int> period, year;
-    if (!editGLPeriod_->text().trimmed().isEmpty()) {
-        bool ok = false;
-        const int p = editGLPeriod_->text().trimmed().toInt(&ok);
-        if (!ok) return apply(Decision::refuse(QStringLiteral("'%1' is not a valid integer value").arg(editGLPeriod_->text()), ChqPeriodField));
-        period = p;
-    }
-    try {
-        year = ledger::yearFromTwoDigits(editGLYear_->text());
-    } catch (const UserError& e) {
-        return apply(Decision::refuse(e.message(), ChqYearField));
-    }
-    if ((period != h.glPeriod || year != h.glYear) && !apply(entry_->setPeriod(period, year))) return false;
+    for (QWidget* field : QList<QWidget*>{editChequeNo_, editChequeDate_, editGLPeriod_})
+        if (!readField(field)) return false;
     return true;
 }
 
@@ -553,9 +615,36 @@ bool TfrmAPCheque::refusePostedKey(QObject* watched, const QKeyEvent* k)
 
 bool TfrmAPCheque::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == editGLYear_ && event->type() == QEvent::FocusIn && !entry_->readOnly() && editGLYear_->text().size() == 4)
+        showYear(true);
+    if (event->type() == QEvent::FocusOut && !showing_ && !closing_ && !entry_->readOnly() &&
+        (watched == editChequeNo_ || watched == editChequeDate_ || watched == editGLPeriod_ || watched == editGLYear_)) {
+        // Leaving a header field reads it (not towards Cancel, nor to another window or a pop-up).
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        QWidget* next = QApplication::focusWidget();
+        const bool toCancel = next && next->objectName() == QLatin1String("btnCancel");
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !toCancel) {
+            try {
+                if (readField(static_cast<QWidget*>(watched)) && watched == editGLYear_) showYear(false);
+            } catch (const std::exception& e) {
+                ui::showFailure(e);
+            }
+        } else if (watched == editGLYear_ && toCancel) {
+            showYear(false);
+        }
+    }
     if (event->type() == QEvent::KeyPress && watched != editChequeAmount_) {
         const auto* k = static_cast<QKeyEvent*>(event);
         const bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::ControlModifier);
+        if (watched == cboBank_ && k->key() == Qt::Key_Delete) {
+            try {
+                apply(entry_->setBank(std::nullopt));
+            } catch (const std::exception& e) {
+                ui::showFailure(e);
+            }
+            showCheque();
+            return true;
+        }
         if (refusePostedKey(watched, k)) return true;
         if (k->key() == Qt::Key_PageDown && !(k->modifiers() & Qt::ControlModifier)) {
             if (grid_->rowCount() > 0) toInvoiceColumn(0);
@@ -586,8 +675,7 @@ bool TfrmAPCheque::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmAPCheque::closeEvent(QCloseEvent* event)
 {
-    if (closing_ || entry_->readOnly() || !entry_->changing() || (entry_->isNew() && !entry_->modified()) ||
-        (!entry_->isNew() && !entry_->modified())) {
+    if (closing_ || entry_->readOnly() || (!entry_->modified() && !headerTyped())) {
         if (!closing_) entry_->cancel();
         event->accept();
         return;

@@ -20,6 +20,7 @@ class QTableWidgetItem;
 
 namespace kt7::ui {
 class DateEdit;
+class FirstShowSize;
 }
 namespace kt7::ledger {
 class JVLineGrid;
@@ -55,6 +56,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -62,6 +64,9 @@ private:
     void showLines();
     bool apply(const Decision& d);
     bool readHeader();
+    bool readField(QWidget* field);
+    bool headerTyped() const;
+    void showYear(bool editing);
     void toInvoiceColumn(int row);
     void gridItemChanged(QTableWidgetItem* item);
     // A key that would change a posted cheque's header: shows why it cannot.
@@ -70,6 +75,7 @@ private:
     std::unique_ptr<APChequeEntry> entry_;
     VendorNumberEdit* editVendor_;
     QLabel* lblAddress_;
+    QLabel* lblTerms_;
     QComboBox* cboBank_;
     QLineEdit* editChequeNo_;
     ui::DateEdit* editChequeDate_;
@@ -80,6 +86,7 @@ private:
     QLabel* lblPosted_;
     QLabel* lblReconciled_;
     ledger::JVLineGrid* grid_;
+    ui::FirstShowSize* firstShowSize_ = nullptr;
     bool showing_ = false;
     bool closing_ = false;
 };

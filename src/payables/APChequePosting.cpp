@@ -39,10 +39,6 @@ QString chequesNotPostedMessage(const QList<ChqNotPosted>& cheques)
 
 namespace {
 
-struct NotPostable {
-    ChqNotPosted::Reason reason;
-};
-
 std::optional<int> optInt(const QVariant& v)
 {
     if (v.isNull() || !v.isValid()) return std::nullopt;
@@ -87,13 +83,11 @@ Decision ChequePostingRun::mayRun(bool entryWindowOpen)
 
 ChqPostingResult ChequePostingRun::run(const std::function<bool(const QString&)>& retry)
 {
-    std::optional<db::TableLock> ctl, chq, bal;
-    auto lock = [&](std::optional<db::TableLock>& guard, const QString& table, const QString& message) {
-        db::retryWhileLocked([&] { guard.emplace(db_, table); }, [&](const db::DbError&) { return retry && retry(message); });
-    };
-    lock(ctl, QStringLiteral("JVCtl"), chqJVCtlLockMessage());
-    lock(chq, QStringLiteral("APCheq"), apCheqLockMessage());
-    lock(bal, QStringLiteral("VBalance"), chqVBalanceLockMessage());
+    const ledger::PostingLocks locks(db_,
+                                     {{QStringLiteral("JVCtl"), chqJVCtlLockMessage()},
+                                      {QStringLiteral("APCheq"), apCheqLockMessage()},
+                                      {QStringLiteral("VBalance"), chqVBalanceLockMessage()}},
+                                     retry);
     return postNumbered();
 }
 
@@ -107,31 +101,30 @@ ChqPostingResult ChequePostingRun::postNumbered()
         q.lines() << R"(SELECT "ChequeID" FROM "APCheq" WHERE "Posted" IS NOT TRUE AND "ChequeNo" IS NOT NULL ORDER BY "ChequeID")";
         for (q.open(); q.next();) ids << q.value(0).toInt();
     }
-    if (hooks_.started) hooks_.started(int(ids.size()));
     const bool pg = db_.engine() == db::Engine::PostgreSQL;
-    int done = 0;
-    for (const int id : ids) {
-        bool posted = false;
-        std::optional<NotPostable> refusal;
-        int chequeNo = 0;
-        try {
-            db_.transaction([&] {
+    ledger::PostedClaim claim(db_, QStringLiteral("APCheq"), QStringLiteral("ChequeID"), {}, QStringLiteral(R"("ChequeNo" IS NOT NULL)"));
+    // Each cheque is its own transaction, committed at once.
+    ledger::PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, 0);
+    loop.run(int(ids.size()), [&] {
+        for (const int id : ids) {
+            int chequeNo = 0;
+            // A cheque that cannot post soundly is rolled back whole, left unposted and named at the end.
+            auto refuse = [&](ChqNotPosted::Reason why) {
+                r.notPosted << ChqNotPosted{id, chequeNo, why};
+                throw ledger::LeaveUnposted{};
+            };
+            loop.post([&] {
                 // Only a cheque still unposted and numbered now is posted: two workstations never post one twice.
-                db::Query flag(db_);
-                flag.lines() << R"(UPDATE "APCheq" SET "Posted" = :t WHERE "ChequeID" = :id AND "Posted" IS NOT TRUE AND "ChequeNo" IS NOT NULL)";
-                flag.bind(QStringLiteral("t"), true);
-                flag.bind(QStringLiteral("id"), id);
-                if (flag.exec() != 1) return;
+                if (!claim.claim(id)) return false;
                 const std::optional<APCheque> c = readAPCheque(db_, id);
-                if (!c) return;
+                if (!c) return false;
                 const APChqHeader& h = c->header;
                 chequeNo = h.chequeNo.value_or(0);
                 if (hooks_.beforeWrite) hooks_.beforeWrite(id);
-                posted = true;
-                if (h.isVoid) return; // a void cheque is only marked posted
+                if (h.isVoid) return true; // a void cheque is only marked posted
 
-                if (c->paymentTotal() != h.chequeAmount) throw NotPostable{ChqNotPosted::Reason::AmountMismatch};
-                if (!h.vendorId) throw NotPostable{ChqNotPosted::Reason::VendorMissing};
+                if (c->paymentTotal() != h.chequeAmount) refuse(ChqNotPosted::Reason::AmountMismatch);
+                if (!h.vendorId) refuse(ChqNotPosted::Reason::VendorMissing);
                 db::Query v(db_);
                 v.lines() << R"(SELECT V."CurrencyID", C."ExchangeRate", C."APGLAccountID", C."APDiscGLAccountID",)"
                           << R"(C."GainLossExchangeGLAccntID", C."CurrencyID" AS "FoundCurrency")"
@@ -139,25 +132,25 @@ ChqPostingResult ChequePostingRun::postNumbered()
                           << R"(WHERE V."VendorID" = :v)";
                 v.bind(QStringLiteral("v"), *h.vendorId);
                 v.open();
-                if (!v.next()) throw NotPostable{ChqNotPosted::Reason::VendorMissing};
-                if (v.value(QStringLiteral("FoundCurrency")).isNull()) throw NotPostable{ChqNotPosted::Reason::CurrencyMissing};
+                if (!v.next()) refuse(ChqNotPosted::Reason::VendorMissing);
+                if (v.value(QStringLiteral("FoundCurrency")).isNull()) refuse(ChqNotPosted::Reason::CurrencyMissing);
                 const int currency = v.asInteger(QStringLiteral("CurrencyID"));
                 const double rate = v.asFloat(QStringLiteral("ExchangeRate"));
                 const std::optional<int> apAccount = optInt(v.value(QStringLiteral("APGLAccountID")));
                 const std::optional<int> discAccount = optInt(v.value(QStringLiteral("APDiscGLAccountID")));
                 const std::optional<int> gainLoss = optInt(v.value(QStringLiteral("GainLossExchangeGLAccntID")));
                 v.close();
-                if (!h.bankId) throw NotPostable{ChqNotPosted::Reason::BankMissing};
+                if (!h.bankId) refuse(ChqNotPosted::Reason::BankMissing);
                 db::Query b(db_);
                 b.lines() << R"(SELECT "BankGLAccountID", "CurrencyID" FROM "Bank" WHERE "BankID" = :b)";
                 b.bind(QStringLiteral("b"), *h.bankId);
                 b.open();
                 if (!b.next() || optInt(b.value(QStringLiteral("CurrencyID"))) != currency)
-                    throw NotPostable{ChqNotPosted::Reason::BankMissing};
+                    refuse(ChqNotPosted::Reason::BankMissing);
                 const std::optional<int> bankAccount = optInt(b.value(QStringLiteral("BankGLAccountID")));
                 b.close();
                 const int year = h.glYear.value_or(0), period = h.glPeriod.value_or(0);
-                if (year < 1 || period < 1 || period > 12) throw NotPostable{ChqNotPosted::Reason::PeriodInvalid};
+                if (year < 1 || period < 1 || period > 12) refuse(ChqNotPosted::Reason::PeriodInvalid);
 
                 // The payments and the discounts they earn, applied to the invoices.
                 Money discount;
@@ -192,7 +185,7 @@ ChqPostingResult ChequePostingRun::postNumbered()
                 vb.bind(QStringLiteral("amount"), QVariant::fromValue(-h.chequeAmount - discount));
                 vb.exec();
 
-                if (h.chequeAmount.isZero() && discount.isZero()) return; // nothing moves: no voucher
+                if (h.chequeAmount.isZero() && discount.isZero()) return true; // nothing moves: no voucher
                 const Money total = h.chequeAmount + discount;
                 const Money converted = convert(discount, rate);
                 const Money difference = converted - discount;
@@ -207,7 +200,7 @@ ChqPostingResult ChequePostingRun::postNumbered()
                 Money debit;
                 for (const Out& o : all) {
                     if (o.amount.isZero()) continue;
-                    if (!accountExists(db_, o.account)) throw NotPostable{ChqNotPosted::Reason::AccountMissing};
+                    if (!accountExists(db_, o.account)) refuse(ChqNotPosted::Reason::AccountMissing);
                     out << o;
                     if (o.amount > Money()) debit += o.amount;
                 }
@@ -240,17 +233,10 @@ ChqPostingResult ChequePostingRun::postNumbered()
                     d.bind(QStringLiteral("amount"), QVariant::fromValue(o.amount));
                     d.exec();
                 }
+                return true;
             });
-        } catch (const NotPostable& n) {
-            // Rolled back whole: the cheque stays unposted and is named at the end.
-            posted = false;
-            refusal = n;
         }
-        if (refusal) r.notPosted << ChqNotPosted{id, chequeNo, refusal->reason};
-        else if (posted) ++r.posted;
-        else ++r.postedElsewhere;
-        if (hooks_.stepped) hooks_.stepped(++done);
-    }
+    });
     return r;
 }
 

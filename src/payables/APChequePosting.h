@@ -7,6 +7,7 @@
 // exchange difference. A void cheque is only marked posted. The ledger's
 // Post Journal Vouchers run posts the vouchers later. A plain class used by
 // the posting dialog (TfrmAPChequesPost) and the tests.
+#include "ledger/PostingFrame.h"
 #include "platform/db/Database.h"
 #include "platform/db/Money.h"
 #include "platform/system/Decision.h"
@@ -25,11 +26,7 @@ struct ChqNotPosted {
     Reason reason = Reason::AmountMismatch;
 };
 
-struct ChqPostingResult {
-    int posted = 0;
-    int postedElsewhere = 0; // found posted (or gone) by the time the run reached them
-    QList<ChqNotPosted> notPosted;
-};
+using ChqPostingResult = ledger::PostingResult<ChqNotPosted>;
 
 // The message naming the cheques left unposted; empty when there are none.
 QString chequesNotPostedMessage(const QList<ChqNotPosted>& cheques);

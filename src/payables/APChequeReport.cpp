@@ -2,6 +2,7 @@
 
 #include "payables/AmountInWords.h"
 #include "platform/report/Format.h"
+#include "platform/system/Rounding.h"
 
 #include <QLocale>
 
@@ -42,7 +43,11 @@ double fits(const QString& text) { return 2.2 * double(text.size()) + 2.0; }
 
 QString amountFigure(kt7::Money amount, bool canada)
 {
-    if (canada) return QLocale(QLocale::English, QLocale::Canada).toCurrencyString(amount.toDouble());
+    // The figure names the amount the words name: rounded to cents once, halves away from zero.
+    if (canada) {
+        const kt7::Money cents = kt7::Money::fromCents(qint64(kt7::roundNearest(amount.toDouble() * 100.0)));
+        return QLocale(QLocale::English, QLocale::Canada).toCurrencyString(cents.toDouble(), QString(), 2);
+    }
     return report::formatFloat(report::DebitCreditFormat, amount);
 }
 

@@ -89,6 +89,9 @@ TfrmAPChequesFilter::TfrmAPChequesFilter() : QDialog(nullptr)
     box->addWidget(group(QStringLiteral("Posted"), "grpPosted", posted_));
     box->addLayout(buttons);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Delete in either combo clears it.
+    cboVendor_->installEventFilter(this);
+    cboCurrency_->installEventFilter(this);
     connect(reset, &QPushButton::clicked, this, &TfrmAPChequesFilter::btnResetClick);
     connect(ok, &QPushButton::clicked, this, &TfrmAPChequesFilter::btnOKClick);
     connect(cancel, &QPushButton::clicked, this, &TfrmAPChequesFilter::btnCancelClick);
@@ -123,6 +126,16 @@ void TfrmAPChequesFilter::btnResetClick()
 {
     show(ChequesFilter{});
     if (cboVendor_->isVisible()) cboVendor_->setFocus();
+}
+
+bool TfrmAPChequesFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* combo = qobject_cast<QComboBox*>(watched);
+    if (combo && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        combo->setCurrentIndex(0);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmAPChequesFilter::showEvent(QShowEvent* event)

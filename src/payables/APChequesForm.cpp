@@ -3,6 +3,7 @@
 #include "database/CompanyDatabase.h"
 #include "payables/APChequeForm.h"
 #include "payables/APChequeNewForm.h"
+#include "payables/APChequesFindForm.h"
 #include "payables/APChequesPostForm.h"
 #include "payables/APChequesPrintForm.h"
 #include "payables/APChequesReport.h"
@@ -127,9 +128,31 @@ TfrmAPCheques::TfrmAPCheques()
         outstandingAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     }
     addViewCommand("mnuFilter", QStringLiteral("&Filter..."), QStringLiteral("Filter"), [this] { mnuFilterClick(); });
-    addViewCommand("mnuSortDate", QStringLiteral("Sort by &Date"), QStringLiteral("Sort by Date"), [this] { sortBy(false); });
-    addViewCommand("mnuSortChequeNo", QStringLiteral("Sort by &Cheque no."), QStringLiteral("Sort by Cheque no."), [this] { sortBy(true); });
+    filterAction_ = findChild<QAction*>(QStringLiteral("mnuFilter"));
+    if (filterAction_) filterAction_->setCheckable(true);
     addViewCommand("mnuVendor", QStringLiteral("&Vendor"), QStringLiteral("Vendor"), [this] { mnuVendorClick(); });
+    // View > Sort by: the two orders as radio items, Date ticked at start.
+    {
+        QAction* vendorItem = findChild<QAction*>(QStringLiteral("mnuVendor"));
+        QMenu* view = nullptr;
+        for (QAction* a : menuBar()->actions())
+            if (a->text() == QLatin1String("&View")) view = a->menu();
+        auto* sortMenu = new QMenu(QStringLiteral("&Sort by"), this);
+        sortMenu->setObjectName(QStringLiteral("mnuSortBy"));
+        auto* group = new QActionGroup(this);
+        auto sortItem = [&](const char* name, const QString& text, bool byNumber) {
+            QAction* a = sortMenu->addAction(text);
+            a->setObjectName(QString::fromLatin1(name));
+            a->setCheckable(true);
+            group->addAction(a);
+            connect(a, &QAction::triggered, this, [this, byNumber] { run([this, byNumber] { sortBy(byNumber); }); });
+            return a;
+        };
+        sortByDate_ = sortItem("mnuSortDate", QStringLiteral("&Date"), false);
+        sortByNumber_ = sortItem("mnuSortChequeNo", QStringLiteral("&Cheque no."), true);
+        sortByDate_->setChecked(true);
+        if (view) view->insertMenu(vendorItem, sortMenu);
+    }
     // The pop-up: New, Edit, Delete, Reconciled, Phone, E-Mail, Vendor (the
     // view commands stay in the View menu).
     QMenu* popup = popupMenu();
@@ -150,6 +173,20 @@ TfrmAPCheques::TfrmAPCheques()
     popEMail = popAct("popEMail", QStringLiteral("E-&Mail"), [this] { popEMailClick(); });
     for (QAction* a : reconciledActions_) a->setCheckable(true);
     connect(grid, &QWidget::customContextMenuRequested, this, [this] { updateRowCommands(); });
+
+    // The toolbar: New, Edit, Delete, Filter, Find.
+    if (auto* buttons = qobject_cast<QHBoxLayout*>(panelButtons->layout())) {
+        auto button = [&](const char* name, const QString& text, const QString& tip, std::function<void()> fn) {
+            auto* b = new QPushButton(text, panelButtons);
+            b->setObjectName(QString::fromLatin1(name));
+            b->setToolTip(tip);
+            b->setFocusPolicy(Qt::NoFocus);
+            connect(b, &QPushButton::clicked, this, [this, fn] { run(fn); });
+            buttons->insertWidget(buttons->count() - 1, b); // before the stretch
+        };
+        button("btnFilter", QStringLiteral("Filter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); });
+        button("btnFind", QStringLiteral("Find"), QStringLiteral("Find Cheque"), [this] { mnuFindClick(); });
+    }
 
     loadVendors();
     grid->reload();
@@ -225,6 +262,7 @@ void TfrmAPCheques::resetView()
 void TfrmAPCheques::applyFilter()
 {
     table().setFilter(payables::chequesFilter(filter_, outstanding_));
+    if (filterAction_) filterAction_->setChecked(filter_.active());
     setWindowTitle(caption());
     table().first();
     grid->reload();
@@ -318,7 +356,10 @@ void TfrmAPCheques::btnDeleteClick()
     mnuRefreshClick();
 }
 
-void TfrmAPCheques::mnuPrintClick() { previewAPCheques(table().database(), outstanding_); }
+void TfrmAPCheques::mnuPrintClick()
+{
+    previewAPCheques(table().database(), payables::chequesFilter(filter_, outstanding_), sortByNumber_->isChecked(), outstanding_);
+}
 
 void TfrmAPCheques::mnuPrintChequesClick()
 {
@@ -354,6 +395,7 @@ void TfrmAPCheques::mnuOutstandingClick()
 
 void TfrmAPCheques::sortBy(bool byNumber)
 {
+    (byNumber ? sortByNumber_ : sortByDate_)->setChecked(true);
     table().setIndex(byNumber ? QStringLiteral("ChequeNo") : QStringLiteral("ChequeDateChequeNoDESC"));
     table().first();
     grid->reload();
@@ -367,6 +409,7 @@ void TfrmAPCheques::setChequesFilter(const ChequesFilter& f)
 
 void TfrmAPCheques::mnuFilterClick()
 {
+    if (filterAction_) filterAction_->setChecked(filter_.active()); // the tick follows the filter, not the click
     TfrmAPChequesFilter* dialog = TfrmAPChequesFilter::instance();
     dialog->adjustSize();
     ui::centreOver(dialog, this);
@@ -393,63 +436,11 @@ void TfrmAPCheques::mnuVendorClick()
 
 void TfrmAPCheques::mnuFindClick()
 {
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("frmAPChequesFind"));
-    dialog.setWindowTitle(QStringLiteral("Find Cheque"));
-    auto* cboVendor = new QComboBox(&dialog);
-    cboVendor->setObjectName(QStringLiteral("cboVendor"));
-    cboVendor->addItem(QString(), QVariant());
-    db::Query v(table().database());
-    v.lines() << R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo")";
-    for (v.open(); v.next();) cboVendor->addItem(v.asString("VendorName"), v.value("VendorID"));
-    auto* editCheque = new QLineEdit(&dialog);
-    editCheque->setObjectName(QStringLiteral("editCheque"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), &dialog);
-    auto* form = new QFormLayout(&dialog);
-    form->addRow(QStringLiteral("&Vendor:"), cboVendor);
-    form->addRow(QStringLiteral("&Cheque no.:"), editCheque);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    form->addRow(buttons);
-    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, &dialog, [&] {
-        const QString text = editCheque->text().trimmed();
-        std::optional<int> number;
-        if (!text.isEmpty()) {
-            bool isInt = false;
-            number = text.toInt(&isInt);
-            if (!isInt) {
-                ui::accept(Decision::refuse(QStringLiteral("'%1' is not a valid cheque no").arg(text), QStringLiteral("editCheque")), &dialog);
-                return;
-            }
-        }
-        const QVariant vendor = cboVendor->currentData();
-        db::Filter match;
-        if (number && vendor.isValid()) match = db::Filter::eq(QStringLiteral("VendorID"), vendor) && db::Filter::eq(QStringLiteral("ChequeNo"), *number);
-        else if (number) match = db::Filter::eq(QStringLiteral("ChequeNo"), *number);
-        else if (vendor.isValid()) match = db::Filter::eq(QStringLiteral("VendorID"), vendor);
-        else {
-            dialog.accept();
-            return;
-        }
-        if (ledger::locateRow(table(), match)) {
-            grid->reload();
-            dialog.accept();
-            return;
-        }
-        QString message;
-        if (number && vendor.isValid()) message = QStringLiteral("Cheque '%1' not found for '%2'").arg(text, cboVendor->currentText());
-        else if (number) message = QStringLiteral("Cheque '%1' not found").arg(text);
-        else message = QStringLiteral("No cheques found for '%1'").arg(cboVendor->currentText());
-        ui::accept(Decision::refuse(message, number ? QStringLiteral("editCheque") : QStringLiteral("cboVendor")), &dialog);
-    });
-    dialog.adjustSize();
-    ui::centreOver(&dialog, this);
-    dialog.exec();
+    TfrmAPChequesFind* dialog = TfrmAPChequesFind::instance(this);
+    dialog->adjustSize();
+    ui::centreOver(dialog, this);
+    dialog->exec();
+    updateRowCommands();
 }
 
 void TfrmAPCheques::closeEvent(QCloseEvent* event)

@@ -69,6 +69,9 @@ private:
     bool outstanding_ = false;
     ChequesFilter filter_;
     QAction* outstandingAction_ = nullptr;
+    QAction* filterAction_ = nullptr;
+    QAction* sortByDate_ = nullptr;
+    QAction* sortByNumber_ = nullptr;
     QList<QAction*> reconciledActions_;
 };
 

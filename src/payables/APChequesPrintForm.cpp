@@ -116,9 +116,12 @@ void TfrmAPChequesPrint::btnOKClick()
                     QApplication::setOverrideCursor(Qt::WaitCursor);
                     return again;
                 });
-        } catch (...) {
+        } catch (const std::exception& e) {
+            // A lock given up or a failed write ends the run: its error is shown and the dialog closes.
             QApplication::restoreOverrideCursor();
-            throw;
+            ui::showFailure(e);
+            reject();
+            return;
         }
         QApplication::restoreOverrideCursor();
         if (!r.printError.isEmpty()) ui::messageDlg(r.printError, ui::DlgType::Error, ui::OK);

@@ -4,17 +4,26 @@
 #include "platform/report/Format.h"
 #include "shell/ReportSetup.h"
 
+#include <QHash>
+
 namespace kt7::payables {
 
 using namespace report;
 
-TrptAPCheques::TrptAPCheques(db::Database& db, bool outstanding) : query_(std::make_unique<db::Query>(db))
+TrptAPCheques::TrptAPCheques(db::Database& db, const db::Filter& filter, bool byChequeNo, bool outstanding)
 {
-    query_->lines() << QStringLiteral(R"(SELECT C.*, V."VendorNo", V."VendorName" FROM "APCheq" C)")
-                    << QStringLiteral(R"(LEFT OUTER JOIN "Vendor" V ON V."VendorID" = C."VendorID")")
-                    << (outstanding ? QStringLiteral(R"(WHERE C."Reconciled" IS NOT TRUE)") : QString())
-                    << QStringLiteral(R"(ORDER BY C."ChequeDate" DESC, C."ChequeNo" DESC, C."ChequeID" DESC)");
-    rows_ = std::make_unique<DbQueryRowSource>(db, *query_, QStringList{QStringLiteral("APCheq"), QStringLiteral("Vendor")});
+    // The list's rows through its own filter, in its order, with the vendor of each.
+    auto vendors = std::make_shared<QHash<int, std::pair<QString, QString>>>();
+    {
+        db::Query v(db);
+        v.lines() << R"(SELECT "VendorID", "VendorNo", "VendorName" FROM "Vendor")";
+        for (v.open(); v.next();) vendors->insert(v.asInteger("VendorID"), {v.asString("VendorNo"), v.asString("VendorName")});
+    }
+    table_ = std::make_unique<db::Table>(db, QStringLiteral("APCheq"));
+    table_->setIndex(byChequeNo ? QStringLiteral("ChequeNo") : QStringLiteral("ChequeDateChequeNoDESC"));
+    table_->setFilter(filter);
+    table_->open();
+    rows_ = std::make_unique<CursorRowSource>(*table_);
     setDataSet(rows_.get());
     setTitle(outstanding ? QStringLiteral("AP Cheques (Outstanding)") : QStringLiteral("AP Cheques"));
     setMargins(QMarginsF(5.08, 8.89, 5.84, 15.24));
@@ -32,8 +41,15 @@ TrptAPCheques::TrptAPCheques(db::Database& db, bool outstanding) : query_(std::m
     detail.addField(QStringLiteral("ChequeDate"), QStringLiteral("ChequeDate"), {0, 0.5, 16, 4}, QStringLiteral("dd mmm yy"), Align::Left, body);
     detail.addField(QStringLiteral("ChequeNo"), QStringLiteral("ChequeNo"), {17, 0.5, 18, 4}, {}, Align::Right, body);
     detail.addField(QStringLiteral("ChequeAmount"), QStringLiteral("ChequeAmount"), {36, 0.5, 25, 4}, DebitCreditFormat, Align::Right, body);
-    detail.addField(QStringLiteral("VendorNo"), QStringLiteral("VendorNo"), {64, 0.5, 20, 4}, {}, Align::Left, body);
-    detail.addField(QStringLiteral("VendorName"), QStringLiteral("VendorName"), {85, 0.5, 55, 4}, {}, Align::Left, body);
+    auto vendor = [vendors](bool name) {
+        return [vendors, name](const BandContext& c) {
+            const auto it = vendors->constFind(c.value(QStringLiteral("VendorID")).toInt());
+            if (c.value(QStringLiteral("VendorID")).isNull() || it == vendors->constEnd()) return QVariant(QString());
+            return QVariant(name ? it->second : it->first);
+        };
+    };
+    detail.addExpression(QStringLiteral("VendorNo"), vendor(false), {64, 0.5, 20, 4}, {}, Align::Left, body);
+    detail.addExpression(QStringLiteral("VendorName"), vendor(true), {85, 0.5, 55, 4}, {}, Align::Left, body);
     // The period column always shows "/" between period and year.
     detail.addExpression(QStringLiteral("Periodppyyyy"),
                          [](const BandContext& c) {
@@ -64,9 +80,9 @@ TrptAPCheques::TrptAPCheques(db::Database& db, bool outstanding) : query_(std::m
 
 TrptAPCheques::~TrptAPCheques() = default;
 
-void previewAPCheques(db::Database& db, bool outstanding)
+void previewAPCheques(db::Database& db, const db::Filter& filter, bool byChequeNo, bool outstanding)
 {
-    shell::previewReport([&] { return std::make_unique<TrptAPCheques>(db, outstanding); });
+    shell::previewReport([&] { return std::make_unique<TrptAPCheques>(db, filter, byChequeNo, outstanding); });
 }
 
 } // namespace kt7::payables

@@ -64,7 +64,8 @@ QVariant sub(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(Q
 struct APInvoicePostingRun::Impl {
     Database& db;
     bool pg;
-    QSqlQuery setPosted, balance, jv;
+    std::optional<ledger::PostedClaim> claim;
+    QSqlQuery balance, jv;
     std::map<int, QSqlQuery> lineInserts; // by number of lines
     QHash<int, CurrencyRow> currencies;
     QSet<int> accounts;
@@ -85,8 +86,7 @@ struct APInvoicePostingRun::Impl {
     void prepareAll()
     {
         const QString inv = QStringLiteral("APInv"), vb = QStringLiteral("VBalance"), jvT = QStringLiteral("JV");
-        setPosted = prepare(QStringLiteral(R"(UPDATE "APInv" SET "Posted" = TRUE WHERE "APInvoiceID" = %1 AND "Posted" IS NOT TRUE)")
-                                .arg(p(inv, "APInvoiceID")), inv);
+        claim.emplace(db, inv, QStringLiteral("APInvoiceID"));
         balance = prepare(QStringLiteral(R"(INSERT INTO "VBalance" ("VendorID", "Balance") VALUES (%1, %2) )"
                                          R"(ON CONFLICT ("VendorID") DO UPDATE SET "Balance" = COALESCE("VBalance"."Balance", 0) + excluded."Balance")")
                               .arg(p(vb, "VendorID"), p(vb, "Balance")), vb);
@@ -169,29 +169,29 @@ Decision APInvoicePostingRun::mayRun(bool entryWindowOpen)
 APInvPostingResult APInvoicePostingRun::run(const std::function<bool(const QString&)>& retry)
 {
     // JVCtl for voucher numbering, then APInv, then VBalance, held for the whole run.
-    std::optional<db::TableLock> ctl, inv, bal;
-    auto lock = [&](std::optional<db::TableLock>& guard, const QString& table, const QString& message) {
-        db::retryWhileLocked([&] { guard.emplace(db_, table); }, [&](const db::DbError&) { return retry && retry(message); });
-    };
-    lock(ctl, QStringLiteral("JVCtl"), jvCtlLockMessage());
-    lock(inv, QStringLiteral("APInv"), apInvLockMessage());
-    lock(bal, QStringLiteral("VBalance"), vBalanceLockMessage());
+    const ledger::PostingLocks locks(db_,
+                                     {{QStringLiteral("JVCtl"), jvCtlLockMessage()},
+                                      {QStringLiteral("APInv"), apInvLockMessage()},
+                                      {QStringLiteral("VBalance"), vBalanceLockMessage()}},
+                                     retry);
     return postUnposted();
 }
 
 APInvPostingResult APInvoicePostingRun::postUnposted()
 {
     APInvPostingResult r;
+    ledger::PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, batchSize_);
     Impl& d = *d_;
-    if (!d.setPosted.isValid()) d.prepareAll();
+    if (!d.claim) d.prepareAll();
     d.loadReferences();
-    const int total = countUnposted(db_);
-    if (hooks_.started) hooks_.started(total);
     const QDate today = kt7::clock().today();
 
     auto postOne = [&](const APInvoice& inv) {
         const APInvHeader& h = inv.header;
-        auto refuse = [&](APInvNotPosted::Reason why) { r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo, why}; };
+        auto refuse = [&](APInvNotPosted::Reason why) {
+            r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo, why};
+            loop.passOver();
+        };
         // Invoices that cannot post soundly are left unposted, before anything is written.
         const int period = h.glPeriod.value_or(0), year = h.glYear.value_or(0);
         if (period < 1 || period > 12 || year <= 0) return refuse(APInvNotPosted::Reason::PeriodInvalid);
@@ -229,12 +229,9 @@ APInvPostingResult APInvoicePostingRun::postUnposted()
         for (const Out& o : out)
             if (o.amount > kt7::Money()) debit += o.amount;
 
-        bool posted = false;
-        db_.transaction([&] {
+        loop.post([&] {
             // Only an invoice still unposted now is posted: two workstations never post one twice.
-            db_.execPrepared(d.setPosted, {h.apInvoiceId}, QStringLiteral("APInv"));
-            if (d.setPosted.numRowsAffected() != 1) return;
-            posted = true;
+            if (!d.claim->claim(h.apInvoiceId)) return false;
             if (hooks_.beforeWrite) hooks_.beforeWrite(inv);
             db_.execPrepared(d.balance, {*h.vendorId, qlonglong(h.invoiceAmount.units())}, QStringLiteral("VBalance"));
             const ledger::JVIdentity id = ledger::allocateJVNumber(db_, year, period, ledger::JVNumbering::SkipUsedInPeriod);
@@ -247,35 +244,14 @@ APInvPostingResult APInvoicePostingRun::postUnposted()
             for (const Out& o : out)
                 binds << id.jvId << o.seq << sub(o.account) << sub(o.subs[0]) << sub(o.subs[1]) << sub(o.subs[2]) << qlonglong(o.amount.units());
             db_.execPrepared(d.lineInsert(int(out.size())), binds, QStringLiteral("JVDet"));
+            return true;
         });
-        if (posted) ++r.posted;
-        else ++r.postedElsewhere;
     };
 
-    int done = 0, inBatch = 0;
-    std::optional<int> last;
-    db::Transaction batch(db_);
-    try {
-        for (;;) {
-            // The unposted invoices are read again now that the locks are held, a slice at a time.
-            const QList<APInvoice> slice = readUnpostedAPInvoices(db_, last, 500);
-            if (slice.isEmpty()) break;
-            for (const APInvoice& inv : slice) {
-                postOne(inv);
-                if (++inBatch >= batchSize_) {
-                    batch.commitAndBegin();
-                    inBatch = 0;
-                }
-                if (hooks_.stepped) hooks_.stepped(++done);
-            }
-            last = slice.last().header.apInvoiceId;
-        }
-    } catch (...) {
-        // The failing invoice is rolled back already (its own savepoint); keep the ones before it.
-        batch.commit();
-        throw;
-    }
-    batch.commit();
+    loop.run(countUnposted(db_), [&] {
+        ledger::forEachSlice<APInvoice>([&](std::optional<int> after) { return readUnpostedAPInvoices(db_, after, 500); },
+                                        [](const APInvoice& inv) { return inv.header.apInvoiceId; }, postOne);
+    });
     return r;
 }
 

@@ -6,6 +6,7 @@
 // currency. The ledger's Post Journal Vouchers run posts those vouchers
 // later. The run is a plain class used by the posting dialog, the tests and
 // the bench.
+#include "ledger/PostingFrame.h"
 #include "payables/APInvoice.h"
 #include "platform/db/Database.h"
 #include "platform/db/Money.h"
@@ -26,11 +27,7 @@ struct APInvNotPosted {
     Reason reason = Reason::OutOfBalance;
 };
 
-struct APInvPostingResult {
-    int posted = 0;
-    int postedElsewhere = 0; // found posted (or gone) by the time the run reached them
-    QList<APInvNotPosted> notPosted;
-};
+using APInvPostingResult = ledger::PostingResult<APInvNotPosted>;
 
 // The message naming the invoices left unposted; empty when there are none.
 QString notPostedMessage(const QList<APInvNotPosted>& invoices);

@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/ReportWizard.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ReportSetup.h"
 
@@ -37,16 +38,6 @@ std::unique_ptr<report::Report> buildAPReport(db::Database& db, APReportKind kin
 
 namespace {
 
-void fillCombo(QComboBox* combo, db::Database& db, const char* sql)
-{
-    combo->clear();
-    combo->addItem(QString(), QVariant());
-    db::Query q(db);
-    q.lines() << QString::fromLatin1(sql);
-    q.open();
-    while (q.next()) combo->addItem(q.value(1).toString(), q.value(0).toInt());
-}
-
 int comboValue(const QComboBox* c)
 {
     const QVariant v = c->currentData();
@@ -55,31 +46,13 @@ int comboValue(const QComboBox* c)
 
 } // namespace
 
-TfrmAPReports::TfrmAPReports(QWidget* parent) : QDialog(parent)
+TfrmAPReports::TfrmAPReports(QWidget* parent)
+    : ui::ReportWizard(QStringLiteral("frmAPReports"), QStringLiteral("AP Reports"),
+                       {QStringLiteral("Open Payables"), QStringLiteral("Aged Payables"), QStringLiteral("Aged Payables Summary"),
+                        QStringLiteral("AP History")},
+                       3, parent)
 {
-    ui::registerWindow(this, QStringLiteral("frmAPReports"));
-    setWindowTitle(QStringLiteral("AP Reports"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-
-    PanelReports = new QWidget;
-    PanelReports->setObjectName(QStringLiteral("PanelReports"));
-    auto* p1 = new QHBoxLayout(PanelReports);
-    p1->addWidget(new QLabel(QStringLiteral("Choose a report.")), 0, Qt::AlignTop);
-    lboReports = new QListWidget;
-    lboReports->setObjectName(QStringLiteral("lboReports"));
-    lboReports->addItems({QStringLiteral("Open Payables"), QStringLiteral("Aged Payables"), QStringLiteral("Aged Payables Summary"),
-                          QStringLiteral("AP History")});
-    lboReports->setFixedHeight(110);
-    p1->addWidget(lboReports, 1);
-    connect(lboReports, &QListWidget::itemDoubleClicked, this, [this] { btnNextClick(); });
-
-    PanelOptions = new QWidget;
-    PanelOptions->setObjectName(QStringLiteral("PanelOptions"));
-    auto* p2 = new QGridLayout(PanelOptions);
-    lblReportTitle = new QLabel;
-    lblReportTitle->setObjectName(QStringLiteral("lblReportTitle"));
-    lblReportTitle->setStyleSheet(QStringLiteral("font-weight: bold"));
-    p2->addWidget(lblReportTitle, 0, 0, 1, 3);
+    QGridLayout* p2 = optionsGrid();
     auto* lblPeriod = new QLabel(QStringLiteral("Period:"));
     editGLPeriod = new QLineEdit;
     editGLPeriod->setObjectName(QStringLiteral("editGLPeriod"));
@@ -117,35 +90,8 @@ TfrmAPReports::TfrmAPReports(QWidget* parent) : QDialog(parent)
     editGLPeriod->installEventFilter(this);
     editGLYear->installEventFilter(this);
 
-    btnBack = new QPushButton(QStringLiteral("< &Back"));
-    btnBack->setObjectName(QStringLiteral("btnBack"));
-    btnNext = new QPushButton(QStringLiteral("&Next >"));
-    btnNext->setObjectName(QStringLiteral("btnNext"));
-    btnNext->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnBack);
-    buttons->addWidget(btnNext);
-    buttons->addWidget(btnCancel);
-    auto* root = new QVBoxLayout(this);
-    root->addWidget(PanelReports);
-    root->addWidget(PanelOptions);
-    root->addLayout(buttons);
-    root->setSizeConstraint(QLayout::SetFixedSize);
-    PanelReports->setMinimumWidth(400);
-    PanelOptions->setMinimumWidth(400);
+    finishPages();
     connect(editAsOfDate, &ui::DateEdit::dateEdited, this, [this](QDate d) { asOf_ = d; });
-    connect(btnBack, &QPushButton::clicked, this, &TfrmAPReports::btnBackClick);
-    connect(btnNext, &QPushButton::clicked, this, [this] {
-        try {
-            btnNextClick();
-        } catch (const std::exception& e) {
-            ui::showFailure(e);
-        }
-    });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TfrmAPReports::~TfrmAPReports() = default;
@@ -159,14 +105,10 @@ void TfrmAPReports::showEvent(QShowEvent* event)
 void TfrmAPReports::FormShow()
 {
     db::Database& db = database::company();
-    PanelReports->show();
-    PanelOptions->hide();
-    btnBack->setEnabled(false);
-    btnNext->setText(QStringLiteral("&Next >"));
-    lboReports->setCurrentRow(0);
-    lboReports->setFocus();
-    fillCombo(cboCurrency, db, R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")");
-    fillCombo(cboVendor, db, R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo", "VendorID")");
+    showFirstPage();
+    ui::fillIdNameCombo(cboCurrency, db, QStringLiteral(R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")"));
+    ui::fillIdNameCombo(cboVendor, db,
+                        QStringLiteral(R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo", "VendorID")"));
     asOf_ = kt7::clock().today();
     editAsOfDate->setDate(asOf_);
     const database::GLPeriod p = database::defaultGLPeriod(database::CompanyPeriods::read(db), kt7::clock().today());
@@ -176,7 +118,7 @@ void TfrmAPReports::FormShow()
     editGLYear->setText(QString::number(year_));
 }
 
-APReportKind TfrmAPReports::kind() const { return APReportKind(std::max(0, lboReports->currentRow())); }
+APReportKind TfrmAPReports::kind() const { return APReportKind(reportRow()); }
 
 void TfrmAPReports::showRows()
 {
@@ -190,20 +132,9 @@ void TfrmAPReports::showRows()
         w->setVisible(aged);
         w->setEnabled(aged);
     }
-    lblReportTitle->setText(lboReports->currentItem() ? lboReports->currentItem()->text() : QString());
     if (k == APReportKind::OpenPayables) cboCurrency->setFocus();
     else if (aged) editAsOfDate->setFocus();
     else editGLPeriod->setFocus();
-}
-
-void TfrmAPReports::btnBackClick()
-{
-    if (PanelOptions->isHidden()) return;
-    PanelOptions->hide();
-    PanelReports->show();
-    btnNext->setText(QStringLiteral("&Next >"));
-    lboReports->setFocus();
-    btnBack->setEnabled(false);
 }
 
 void TfrmAPReports::ValidatePeriodEdit()
@@ -254,16 +185,8 @@ APReportOptions TfrmAPReports::options()
     return o;
 }
 
-void TfrmAPReports::btnNextClick()
+void TfrmAPReports::preview()
 {
-    if (!PanelReports->isHidden()) {
-        PanelReports->hide();
-        btnBack->setEnabled(true);
-        PanelOptions->show();
-        btnNext->setText(QStringLiteral("&Preview"));
-        showRows();
-        return;
-    }
     const APReportOptions o = options();
     const APReportKind k = kind();
     db::Database& db = database::company();

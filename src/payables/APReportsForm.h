@@ -3,6 +3,7 @@
 // its options (period and year, as-of date, currency, vendor); Preview builds
 // the report and shows it. One instance ("frmAPReports"), hidden on close.
 #include "payables/APReportData.h"
+#include "platform/ui/ReportWizard.h"
 
 #include <QDialog>
 #include <memory>
@@ -28,7 +29,7 @@ enum class APReportKind { OpenPayables = 0, AgedPayables = 1, AgedPayablesSummar
 // The report of a kind, built over the options.
 std::unique_ptr<report::Report> buildAPReport(db::Database& db, APReportKind kind, const APReportOptions& options);
 
-class TfrmAPReports : public QDialog {
+class TfrmAPReports : public ui::ReportWizard {
     Q_OBJECT
 public:
     explicit TfrmAPReports(QWidget* parent = nullptr);
@@ -36,8 +37,6 @@ public:
 
     // Every show: page 1, "Open Payables", the defaults.
     void FormShow();
-    void btnBackClick();
-    void btnNextClick();
     // The options as chosen; raises the period and year rules' messages.
     APReportOptions options();
     APReportKind kind() const;
@@ -52,25 +51,20 @@ public:
     void ValidatePeriodEdit();
     void ValidateYearEdit();
 
-    QWidget* PanelReports = nullptr;
-    QWidget* PanelOptions = nullptr;
-    QListWidget* lboReports = nullptr;
-    QLabel* lblReportTitle = nullptr;
     QLineEdit* editGLPeriod = nullptr;
     QLineEdit* editGLYear = nullptr;
     QComboBox* cboCurrency = nullptr;
     QComboBox* cboVendor = nullptr;
     ui::DateEdit* editAsOfDate = nullptr;
-    QPushButton* btnBack = nullptr;
-    QPushButton* btnNext = nullptr;
-    QPushButton* btnCancel = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    void showRows() override;
+    void preview() override;
+
 private:
-    void showRows();
     QList<QWidget*> periodRow_, asOfRow_;
     int period_ = 0, year_ = 0;
     QDate asOf_;

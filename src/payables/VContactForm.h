@@ -2,17 +2,11 @@
 // The vendor contact edit form: names, title, phones and e-mail ("General")
 // and notes ("Notes") of one person at a vendor. Per use, modeless, freed on
 // close; created by the vendor form, which sets VendorName and VendorID first.
-#include "ledger/MasterRecordForm.h"
-
-class QAction;
-class QLineEdit;
-class QPlainTextEdit;
-class QTabWidget;
-class QToolButton;
+#include "ledger/PersonForm.h"
 
 namespace kt7::payables {
 
-class TfrmVContact : public ledger::MasterRecordForm {
+class TfrmVContact : public ledger::PersonForm {
     Q_OBJECT
 public:
     explicit TfrmVContact(QWidget* parent = nullptr);
@@ -23,31 +17,6 @@ public:
 
     void newContact();
     bool openContact(int contactId); // false when missing
-
-    QTabWidget* PageControl1 = nullptr;
-    QLineEdit* editFirstName = nullptr;
-    QLineEdit* editLastName = nullptr;
-    QLineEdit* editJobTitle = nullptr;
-    QLineEdit* editBusinessPhone = nullptr;
-    QLineEdit* editBusinessPhoneExt = nullptr;
-    QLineEdit* editBusinessPhone2 = nullptr;
-    QLineEdit* editBusinessPhone2Ext = nullptr;
-    QLineEdit* editFax = nullptr;
-    QLineEdit* editCellular = nullptr;
-    QLineEdit* editPager = nullptr;
-    QLineEdit* editHomePhone = nullptr;
-    QLineEdit* editEMail = nullptr;
-    QPlainTextEdit* memoNotes = nullptr;
-    QAction* mnuWordWrap = nullptr;
-    // The dial buttons by field ("BusinessPhone" ...), and the e-mail button.
-    QToolButton* dialButton(const QString& field) const;
-    QToolButton* btnEMail = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    QList<QPair<QString, QToolButton*>> dials_;
 };
 
 } // namespace kt7::payables

@@ -2,8 +2,7 @@
 // The vendor edit form: address, terms, contacts and notes of one vendor. Per
 // use, modeless, freed on close. A new vendor takes its number and ID from the
 // counter row before the form is shown.
-#include "ledger/CursorGrid.h"
-#include "ledger/MasterRecordForm.h"
+#include "ledger/PartyForm.h"
 
 #include <QVariant>
 
@@ -18,7 +17,7 @@ class QToolButton;
 
 namespace kt7::payables {
 
-class TfrmVendor : public ledger::MasterRecordForm {
+class TfrmVendor : public ledger::PartyForm {
     Q_OBJECT
 public:
     explicit TfrmVendor(QWidget* parent = nullptr);
@@ -29,28 +28,13 @@ public:
     // (nothing was started; the caller frees the form).
     bool newVendor();
     // The vendor with this ID; false when missing.
-    bool openVendor(int vendorId);
-    int vendorId() const;
+    bool openVendor(int vendorId) { return openParty(vendorId); }
+    int vendorId() const { return partyId(); }
 
-    QTabWidget* PageControl1 = nullptr;
-    // Address.
-    QLineEdit* editVendorNo = nullptr;
-    QLineEdit* editVendorName = nullptr;
-    QLineEdit* editAddressLine1 = nullptr;
-    QLineEdit* editAddressLine2 = nullptr;
-    QLineEdit* editCity = nullptr;
-    QLineEdit* editStateProv = nullptr;
-    QLineEdit* editZipCode = nullptr;
-    QLineEdit* editCountry = nullptr;
-    QLineEdit* editPhone = nullptr;
-    QLineEdit* editFax = nullptr;
-    QLineEdit* editContact = nullptr;
-    QLineEdit* editEMail = nullptr;
-    QLineEdit* editWebPage = nullptr;
-    QCheckBox* chkSuspended = nullptr;
-    QToolButton* btnPhone = nullptr;
-    QToolButton* btnEMail = nullptr;
-    QToolButton* btnWebPage = nullptr;
+    // The vendor names of the shared form's parts (the address page, the
+    // contacts page and the notes page are the shared form's).
+    QLineEdit*& editVendorNo{editPartyNo};
+    QLineEdit*& editVendorName{editPartyName};
     // Terms, etc.
     QLineEdit* editDiscPC = nullptr;
     QLineEdit* editDiscDays = nullptr;
@@ -63,52 +47,17 @@ public:
     QLineEdit* editDefaultInvDescription = nullptr;
     QLineEdit* editTaxNo = nullptr;
     // Contacts.
-    ledger::CursorGrid* gridContacts = nullptr;
-    QPushButton* btnNewContact = nullptr;
-    QPushButton* btnEditContact = nullptr;
-    QPushButton* btnDeleteContact = nullptr;
-    QAction* popContactPhone = nullptr;
-    QAction* popContactEMail = nullptr;
-    db::Table& tblVContact() { return *contacts_; }
-    // Notes.
-    QPlainTextEdit* memoNotes = nullptr;
-    QAction* mnuWordWrap = nullptr;
+    db::Table& tblVContact() { return contactsTable(); }
 
-    // The web page as typed: stored without a leading "http://".
-    void editWebPageChange(const QString& text);
     // A currency (null to clear) chosen for the vendor: refused while the vendor has AP invoices.
-    void setCurrency(const QVariant& currencyId);
-    void setVendorType(const QVariant& vendorTypeId);
-    void btnPhoneClick();
-    void btnEMailClick();
-    void btnWebPageClick();
+    using PartyForm::setCurrency;
+    void setVendorType(const QVariant& vendorTypeId) { setLookup(QStringLiteral("VendorTypeID"), vendorTypeId); }
     void btnCurrencyClick();
     void btnVendorTypeClick();
 
-    // The contacts page.
-    void btnNewContactClick();
-    void btnEditContactClick();
-    void btnDeleteContactClick();
-    void popContactPhoneClick();
-    void popContactEMailClick();
-    // Re-reads the contacts and stands on this one (first row when missing).
-    void locateContact(int contactId);
-
 protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override; // Delete in a combo clears it
-
-private:
-    void focusField(const QString& field);
-    void showCombos();
-    void fillCombos();
-    void showNumbers();
-    void numberEdited(QLineEdit* edit, const QString& field, bool integer, const QString& text);
-    void contactsChanged();
-    std::unique_ptr<db::Table> contacts_;
-    QList<QPair<QLineEdit*, QString>> numbers_;
-    bool typing_ = false;
-    bool firstShow_ = true;
+    bool openContactForm(int contactId) override;
+    Decision mayChangeCurrency() override;
 };
 
 // The "Vendor" command of a document list (AP invoices, AP cheques): with the

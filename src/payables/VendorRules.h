@@ -5,6 +5,8 @@
 // and the delete itself, the vendors list filter, and the check of a vendor
 // picked for a document. Vendor types and vendor contacts have their rules here too.
 #include "ledger/GLAccountRules.h"
+#include "ledger/PartyContact.h"
+#include "ledger/PartyRules.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 #include "platform/system/Decision.h"
@@ -18,13 +20,11 @@ namespace kt7::payables {
 using ledger::FieldError;
 using ledger::SuspendedChoice;
 
-// Visible vendor numbers run from 1001 to 10,000,000; a counter outside
-// restarts at 1001. Vendor IDs start at 10000.
-inline constexpr int FirstVendorNo = 1001;
-inline constexpr int LastVendorNo = 10'000'000;
-inline constexpr int FirstVendorID = 10000;
-// Allocation attempts (each a short wait apart) before a new vendor is refused.
-inline constexpr int VendorAllocationAttempts = 150;
+// Vendor numbers, IDs and allocation attempts are the parties' (ledger/PartyRules.h).
+inline constexpr int FirstVendorNo = ledger::FirstPartyNo;
+inline constexpr int LastVendorNo = ledger::LastPartyNo;
+inline constexpr int FirstVendorID = ledger::FirstPartyID;
+inline constexpr int VendorAllocationAttempts = ledger::PartyAllocationAttempts;
 
 inline const QString VendorUniqueMessage = QStringLiteral("Vendor no. must be unique");
 inline const QString VendorTypeUniqueMessage = QStringLiteral("Type Name must be unique");
@@ -101,10 +101,8 @@ QString vendorTypeInUse(db::Database& db, int vendorTypeId);
 // have it); nullopt when the cursor has no row.
 std::optional<ledger::MasterDelete> vendorTypeDelete(db::Table& vendorTypes);
 
-// --- Vendor contacts.
-// First name, a blank and last name when both are present, otherwise the two run together.
-QString contactFullName(const QString& firstName, const QString& lastName);
-// "Field 'Contact Name' must have a value" (on FirstName) when both names are empty.
-void checkContactFields(const db::Table& contact);
+// --- Vendor contacts: their name and check are the party contacts' (ledger/PartyContact.h).
+using ledger::checkContactFields;
+using ledger::contactFullName;
 
 } // namespace kt7::payables

@@ -1,25 +1,16 @@
 #pragma once
 // The vendor type edit form: the type's name. Per use, modeless, freed on close.
-#include "ledger/MasterRecordForm.h"
-
-class QLineEdit;
-class QTabWidget;
+#include "ledger/PartyTypeForm.h"
 
 namespace kt7::payables {
 
-class TfrmVendorType : public ledger::MasterRecordForm {
+class TfrmVendorType : public ledger::PartyTypeForm {
     Q_OBJECT
 public:
     explicit TfrmVendorType(QWidget* parent = nullptr);
 
-    void newVendorType();
-    bool openVendorType(int vendorTypeId); // false when missing
-
-    QTabWidget* PageControl1 = nullptr;
-    QLineEdit* editTypeName = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    void newVendorType() { newType(); }
+    bool openVendorType(int vendorTypeId) { return openType(vendorTypeId); } // false when missing
 };
 
 } // namespace kt7::payables

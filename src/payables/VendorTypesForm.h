@@ -2,11 +2,11 @@
 // The vendor types list: the name of every type, by name, with New, Edit,
 // Delete, Print and Refresh. One instance ("frmVendorTypes"), hidden on close
 // and reused until the company is closed.
-#include "ledger/BankingListForm.h"
+#include "ledger/PartyTypeForm.h"
 
 namespace kt7::payables {
 
-class TfrmVendorTypes : public ledger::BankingListForm {
+class TfrmVendorTypes : public ledger::PartyTypesForm {
     Q_OBJECT
 public:
     TfrmVendorTypes();
@@ -14,10 +14,11 @@ public:
     db::Table& tblVendType() { return table(); }
     bool LocateVendorTypeID(int vendorTypeId) { return locateID(vendorTypeId); }
 
-    void btnNewClick() override;
-    void btnEditClick() override; // an empty list opens a new type
-    void btnDeleteClick() override;
     void mnuPrintClick() override;
+
+protected:
+    ledger::PartyTypeForm* newTypeForm() override;
+    std::optional<ledger::MasterDelete> typeDelete(db::Table& types) override;
 };
 
 // Opens the list from the vendor form's type button: checks the VendorTypes

@@ -202,21 +202,20 @@ ARInvoiceVoucher ARInvoicePostingRun::voucherFor(const ARInvoice& inv)
 
 ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const QString&)>& retry)
 {
-    std::optional<db::TableLock> invoices, balances, stock, items;
-    auto lock = [&](std::optional<db::TableLock>& guard, const QString& table, const QString& message) {
-        db::retryWhileLocked([&] { guard.emplace(db_, table); }, [&](const db::DbError&) { return retry && retry(message); });
-    };
-    lock(invoices, QStringLiteral("ARInv"), arInvoicesLockMessage());
-    lock(balances, QStringLiteral("CBalance"), customerBalanceLockMessage());
-    lock(stock, QStringLiteral("IBalance"), itemBalanceLockMessage());
-    lock(items, QStringLiteral("Item"), QStringLiteral("Unable to lock Items table... this table is being updated by another job."));
+    const ledger::PostingLocks locks(
+        db_,
+        {{QStringLiteral("ARInv"), arInvoicesLockMessage()},
+         {QStringLiteral("CBalance"), customerBalanceLockMessage()},
+         {QStringLiteral("IBalance"), itemBalanceLockMessage()},
+         {QStringLiteral("Item"), QStringLiteral("Unable to lock Items table... this table is being updated by another job.")}},
+        retry);
 
     ARInvoicePostingResult result;
-    if (hooks_.started) hooks_.started(countPostable(db_));
+    ledger::PostingLoop loop(db_, result, {hooks_.started, hooks_.stepped}, batchSize_);
+    const int total = countPostable(db_);
 
     inventory::InventoryMovement movement(db_);
-    db::Query mark(db_);
-    mark.lines() << R"(UPDATE "ARInv" SET "Posted" = :t, "ExchangeRate" = :rate WHERE "ARInvoiceID" = :id AND "Posted" IS NOT TRUE)";
+    ledger::PostedClaim claim(db_, QStringLiteral("ARInv"), QStringLiteral("ARInvoiceID"), {QStringLiteral("ExchangeRate")});
     db::Query balanceUpdate(db_);
     balanceUpdate.lines() << R"(UPDATE "CBalance" SET "Balance" = "Balance" + :amount WHERE "CustomerID" = :id)";
     db::Query balanceInsert(db_);
@@ -228,119 +227,101 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
     db::Query unitCost(db_);
     unitCost.lines() << R"(UPDATE "ARInvDet" SET "UnitCost" = :cost WHERE "ARInvoiceID" = :id AND "Seq" = :seq)";
 
-    int done = 0, inBatch = 0;
-    std::optional<int> last;
-    db::Transaction batch(db_);
-    try {
-        for (;;) {
+    auto postOne = [&](const ARInvoice& inv) {
+        const int id = inv.header.arInvoiceId;
+        const ARInvoiceVoucher v = voucherFor(inv);
+        if (!v.refusal.isEmpty()) {
+            result.notPosted << ARInvoiceNotPosted{id, inv.header.invoiceNo, v.refusal};
+            return loop.passOver();
+        }
+        loop.post([&] {
+            const ARInvHeader& h = inv.header;
+            // Only an invoice still unposted now is posted: two workstations never post one twice.
+            if (!claim.claim(id, {v.exchangeRate})) return false;
+
+            balanceUpdate.bind(QStringLiteral("amount"), QVariant::fromValue(h.invoiceAmount));
+            balanceUpdate.bind(QStringLiteral("id"), *h.customerId);
+            if (balanceUpdate.exec() == 0) {
+                balanceInsert.bind(QStringLiteral("id"), *h.customerId);
+                balanceInsert.bind(QStringLiteral("amount"), QVariant::fromValue(h.invoiceAmount));
+                balanceInsert.exec();
+            }
+
+            const ledger::JVIdentity jvId = ledger::allocateJVNumber(db_, *h.glYear, *h.glPeriod, ledger::JVNumbering::SkipUsedInPeriod);
+            const ledger::JVHeader& jh = v.voucher.header;
+            jvInsert.bind(QStringLiteral("id"), jvId.jvId);
+            jvInsert.bind(QStringLiteral("year"), *h.glYear);
+            jvInsert.bind(QStringLiteral("period"), *h.glPeriod);
+            jvInsert.bind(QStringLiteral("no"), jvId.jvNumber);
+            jvInsert.bind(QStringLiteral("src"), jh.source);
+            jvInsert.bind(QStringLiteral("type"), jh.transType);
+            jvInsert.bind(QStringLiteral("date"), jh.transDate);
+            jvInsert.bind(QStringLiteral("desc"), jh.description);
+            jvInsert.bind(QStringLiteral("cust"), jh.customerId);
+            jvInsert.bind(QStringLiteral("inv"), jh.arInvoiceId);
+            jvInsert.bind(QStringLiteral("amount"), QVariant::fromValue(jh.jvAmount));
+            jvInsert.bind(QStringLiteral("f"), false);
+            jvInsert.bind(QStringLiteral("f2"), false);
+            jvInsert.exec();
+            // The voucher's lines in one statement.
+            db::Query lines(db_);
+            lines.lines() << R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount") VALUES)";
+            for (int i = 0; i < v.voucher.lines.size(); ++i) {
+                const ledger::JVLine& l = v.voucher.lines.at(i);
+                const QString n = QString::number(i);
+                lines.lines() << QStringLiteral("%1(:id%2, :seq%2, :acc%2, :sa%2, :sb%2, :sc%2, :amount%2)")
+                                     .arg(i == 0 ? QString() : QStringLiteral(", "), n);
+                lines.bind(QStringLiteral("id") + n, jvId.jvId);
+                lines.bind(QStringLiteral("seq") + n, l.seq);
+                lines.bind(QStringLiteral("acc") + n, opt(l.glAccountId));
+                lines.bind(QStringLiteral("sa") + n, opt(l.subAccountIds[0]));
+                lines.bind(QStringLiteral("sb") + n, opt(l.subAccountIds[1]));
+                lines.bind(QStringLiteral("sc") + n, opt(l.subAccountIds[2]));
+                lines.bind(QStringLiteral("amount") + n, QVariant::fromValue(l.amount));
+            }
+            lines.exec();
+            if (hooks_.midInvoice) hooks_.midInvoice(id);
+
+            // Unit costs and the stock that leaves the warehouse.
+            inventory::StockDocument doc;
+            doc.transType = inventory::StockTransType::Sale;
+            doc.warehouseId = h.warehouseId.value_or(0);
+            doc.glYear = *h.glYear;
+            doc.glPeriod = *h.glPeriod;
+            doc.transDate = h.invoiceDate;
+            doc.description = QStringLiteral("AR Invoice: ") + h.invoiceNo;
+            doc.arInvoiceId = id;
+            for (const ARInvLine& line : inv.lines) {
+                const ItemFacts& item = d_->items[*line.itemId];
+                if (!item.stocked) continue;
+                unitCost.bind(QStringLiteral("cost"), QVariant::fromValue(item.costingMethod == 1 ? item.wgtAvgCost : item.standardCost));
+                unitCost.bind(QStringLiteral("id"), id);
+                unitCost.bind(QStringLiteral("seq"), line.seq);
+                unitCost.exec();
+                doc.lines << inventory::StockLine{*line.itemId, line.quantity.value_or(0), {}};
+            }
+            if (!doc.lines.isEmpty()) {
+                const QList<int> missing = movement.post(doc);
+                if (!missing.isEmpty()) throw db::DbError(db::ErrGeneral, QStringLiteral("Item not found"), QStringLiteral("Item"));
+            }
+            return true;
+        });
+    };
+    loop.run(total, [&] {
         // The postable set is read again now that the locks are held, a slice at a time.
-        const QList<ARInvHeader> headers = readPostableARInvHeaders(db_, last, 500);
-        if (headers.isEmpty()) break;
-        last = headers.last().arInvoiceId;
-        QList<int> sliceIds;
-        for (const ARInvHeader& h : headers) sliceIds << h.arInvoiceId;
-        const QHash<int, QList<ARInvLine>> sliceLines = readARInvLines(db_, sliceIds);
-        for (const ARInvHeader& header : headers) {
-            const int id = header.arInvoiceId;
-            std::optional<ARInvoice> inv = ARInvoice{header, sliceLines.value(id)};
-            const ARInvoiceVoucher v = voucherFor(*inv);
-            if (!v.refusal.isEmpty()) {
-                result.notPosted << ARInvoiceNotPosted{id, inv->header.invoiceNo, v.refusal};
-                if (hooks_.stepped) hooks_.stepped(++done);
-                continue;
-            }
-            bool posted = false;
-            db_.transaction([&] {
-                const ARInvHeader& h = inv->header;
-                // Only an invoice still unposted now is posted: two workstations never post one twice.
-                mark.bind(QStringLiteral("t"), true);
-                mark.bind(QStringLiteral("rate"), v.exchangeRate);
-                mark.bind(QStringLiteral("id"), id);
-                if (mark.exec() != 1) return;
-                posted = true;
-
-                balanceUpdate.bind(QStringLiteral("amount"), QVariant::fromValue(h.invoiceAmount));
-                balanceUpdate.bind(QStringLiteral("id"), *h.customerId);
-                if (balanceUpdate.exec() == 0) {
-                    balanceInsert.bind(QStringLiteral("id"), *h.customerId);
-                    balanceInsert.bind(QStringLiteral("amount"), QVariant::fromValue(h.invoiceAmount));
-                    balanceInsert.exec();
-                }
-
-                const ledger::JVIdentity jvId = ledger::allocateJVNumber(db_, *h.glYear, *h.glPeriod, ledger::JVNumbering::SkipUsedInPeriod);
-                const ledger::JVHeader& jh = v.voucher.header;
-                jvInsert.bind(QStringLiteral("id"), jvId.jvId);
-                jvInsert.bind(QStringLiteral("year"), *h.glYear);
-                jvInsert.bind(QStringLiteral("period"), *h.glPeriod);
-                jvInsert.bind(QStringLiteral("no"), jvId.jvNumber);
-                jvInsert.bind(QStringLiteral("src"), jh.source);
-                jvInsert.bind(QStringLiteral("type"), jh.transType);
-                jvInsert.bind(QStringLiteral("date"), jh.transDate);
-                jvInsert.bind(QStringLiteral("desc"), jh.description);
-                jvInsert.bind(QStringLiteral("cust"), jh.customerId);
-                jvInsert.bind(QStringLiteral("inv"), jh.arInvoiceId);
-                jvInsert.bind(QStringLiteral("amount"), QVariant::fromValue(jh.jvAmount));
-                jvInsert.bind(QStringLiteral("f"), false);
-                jvInsert.bind(QStringLiteral("f2"), false);
-                jvInsert.exec();
-                // The voucher's lines in one statement.
-                db::Query lines(db_);
-                lines.lines() << R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount") VALUES)";
-                for (int i = 0; i < v.voucher.lines.size(); ++i) {
-                    const ledger::JVLine& l = v.voucher.lines.at(i);
-                    const QString n = QString::number(i);
-                    lines.lines() << QStringLiteral("%1(:id%2, :seq%2, :acc%2, :sa%2, :sb%2, :sc%2, :amount%2)")
-                                         .arg(i == 0 ? QString() : QStringLiteral(", "), n);
-                    lines.bind(QStringLiteral("id") + n, jvId.jvId);
-                    lines.bind(QStringLiteral("seq") + n, l.seq);
-                    lines.bind(QStringLiteral("acc") + n, opt(l.glAccountId));
-                    lines.bind(QStringLiteral("sa") + n, opt(l.subAccountIds[0]));
-                    lines.bind(QStringLiteral("sb") + n, opt(l.subAccountIds[1]));
-                    lines.bind(QStringLiteral("sc") + n, opt(l.subAccountIds[2]));
-                    lines.bind(QStringLiteral("amount") + n, QVariant::fromValue(l.amount));
-                }
-                lines.exec();
-                if (hooks_.midInvoice) hooks_.midInvoice(id);
-
-                // Unit costs and the stock that leaves the warehouse.
-                inventory::StockDocument doc;
-                doc.transType = inventory::StockTransType::Sale;
-                doc.warehouseId = h.warehouseId.value_or(0);
-                doc.glYear = *h.glYear;
-                doc.glPeriod = *h.glPeriod;
-                doc.transDate = h.invoiceDate;
-                doc.description = QStringLiteral("AR Invoice: ") + h.invoiceNo;
-                doc.arInvoiceId = id;
-                for (const ARInvLine& line : inv->lines) {
-                    const ItemFacts& item = d_->items[*line.itemId];
-                    if (!item.stocked) continue;
-                    unitCost.bind(QStringLiteral("cost"), QVariant::fromValue(item.costingMethod == 1 ? item.wgtAvgCost : item.standardCost));
-                    unitCost.bind(QStringLiteral("id"), id);
-                    unitCost.bind(QStringLiteral("seq"), line.seq);
-                    unitCost.exec();
-                    doc.lines << inventory::StockLine{*line.itemId, line.quantity.value_or(0), {}};
-                }
-                if (!doc.lines.isEmpty()) {
-                    const QList<int> missing = movement.post(doc);
-                    if (!missing.isEmpty()) throw db::DbError(db::ErrGeneral, QStringLiteral("Item not found"), QStringLiteral("Item"));
-                }
-            });
-            if (posted) ++result.posted;
-            else ++result.postedElsewhere;
-            if (++inBatch >= batchSize_) {
-                batch.commitAndBegin();
-                inBatch = 0;
-            }
-            if (hooks_.stepped) hooks_.stepped(++done);
-        }
-        }
-    } catch (...) {
-        // The failing invoice is rolled back already (its own savepoint); keep
-        // the ones before it.
-        batch.commit();
-        throw;
-    }
-    batch.commit();
+        ledger::forEachSlice<ARInvoice>(
+            [&](std::optional<int> after) {
+                QList<ARInvoice> slice;
+                const QList<ARInvHeader> headers = readPostableARInvHeaders(db_, after, 500);
+                if (headers.isEmpty()) return slice;
+                QList<int> sliceIds;
+                for (const ARInvHeader& h : headers) sliceIds << h.arInvoiceId;
+                const QHash<int, QList<ARInvLine>> sliceLines = readARInvLines(db_, sliceIds);
+                for (const ARInvHeader& h : headers) slice << ARInvoice{h, sliceLines.value(h.arInvoiceId)};
+                return slice;
+            },
+            [](const ARInvoice& inv) { return inv.header.arInvoiceId; }, postOne);
+    });
     return result;
 }
 

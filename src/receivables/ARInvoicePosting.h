@@ -7,6 +7,7 @@
 // A plain class: the Post AR Invoices dialog, the tests and the bench all post
 // through it.
 #include "ledger/JournalVoucher.h"
+#include "ledger/PostingFrame.h"
 #include "platform/db/Database.h"
 #include "platform/db/Money.h"
 #include "platform/system/Decision.h"
@@ -26,11 +27,7 @@ struct ARInvoiceNotPosted {
     QString reason;
 };
 
-struct ARInvoicePostingResult {
-    int posted = 0;
-    int postedElsewhere = 0; // posted by another workstation by the time the run reached it
-    QList<ARInvoiceNotPosted> notPosted;
-};
+using ARInvoicePostingResult = ledger::PostingResult<ARInvoiceNotPosted>;
 
 // The message naming the invoices left unposted; empty when there are none.
 QString notPostedMessage(const QList<ARInvoiceNotPosted>& invoices);

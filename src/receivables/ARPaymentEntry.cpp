@@ -237,6 +237,16 @@ Decision ARPaymentEntry::deleteLine(int row)
     return Decision::allow();
 }
 
+Decision ARPaymentEntry::restoreLine(int row, const ARPmtLine& line, const std::optional<ARInvoiceDue>& invoice)
+{
+    if (row < 0 || row >= pmt_.lines.size()) return Decision::refuse({});
+    if (Decision d = beginChange(); !d) return d;
+    pmt_.lines[row] = line;
+    invoices_[row] = invoice;
+    modified_ = true;
+    return Decision::allow();
+}
+
 Decision ARPaymentEntry::checkRow(int row) const
 {
     const std::optional<ARInvoiceDue>& inv = invoices_[row];

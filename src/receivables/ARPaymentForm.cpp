@@ -19,6 +19,7 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -62,6 +63,23 @@ Ref reference(int level, const std::optional<int>& id)
     q.open();
     if (!q.next()) return {};
     return {q.asString(QStringLiteral("Code")), q.asString(QStringLiteral("Name"))};
+}
+
+// The customer's address on one line, as the lookups show it: the first line
+// as it is, then each further part that is not empty after ", ".
+QString customerAddress(const std::optional<int>& customerId)
+{
+    if (!customerId) return {};
+    db::Query q(database::company());
+    q.lines() << R"(SELECT "AddressLine1", "AddressLine2", "City", "StateProv", "ZipCode", "Country" FROM "Customer")"
+              << R"(WHERE "CustomerID" = :id)";
+    q.bind("id", *customerId);
+    q.open();
+    if (!q.next()) return {};
+    QString s = q.asString("AddressLine1");
+    for (const char* f : {"AddressLine2", "City", "StateProv", "ZipCode", "Country"})
+        if (const QString part = q.asString(f); !part.isEmpty()) s += QStringLiteral(", ") + part;
+    return s.left(100);
 }
 
 bool isLookupColumn(int column) { return column >= int(PmtColumn::WriteOffAccount) && column <= int(PmtColumn::Name); }
@@ -301,6 +319,13 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
                         showPayment();
                         return ok;
                     });
+    // The cheque number goes into the payment when it is left: the caption names it.
+    connect(editChequeNo_, &QLineEdit::editingFinished, this, [this] {
+        if (showing_ || entry_->readOnly() || editChequeNo_->text() == entry_->header().chequeNo) return;
+        run([this] {
+            if (apply(entry_->setChequeNo(editChequeNo_->text()))) setWindowTitle(entry_->caption());
+        });
+    });
     connect(customer_, &CustomerNumberEdit::enterWithCustomer, this, [this] { editChequeNo_->setFocus(); });
     connect(btnBank_, &QPushButton::clicked, this, [this] { ledger::showBanks(entry_->header().bankId.value_or(0)); });
     connect(btnPaymentDate_, &QPushButton::clicked, editPaymentDate_, &ui::DateEdit::openCalendar);
@@ -330,17 +355,19 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
         showLines();
     });
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
-        if (showing_ || previous < 0 || previous == row || previous >= entry_->lines().size()) return;
-        if (!entry_->invoiceOf(previous)) {
-            // A line appended and left untouched goes when the user moves off it.
-            QTimer::singleShot(0, this, [this, previous] { dropUntouchedLine(previous); });
-            return;
+        if (showing_ || previous == row) return;
+        if (previous >= 0 && previous < entry_->lines().size()) {
+            if (!entry_->invoiceOf(previous)) {
+                // A line appended and left untouched goes when the user moves off it.
+                QTimer::singleShot(0, this, [this, previous] { dropUntouchedLine(previous); });
+            } else if (!saveLine(previous)) {
+                showing_ = true;
+                grid_->setCurrentCell(previous, grid_->currentColumn());
+                showing_ = false;
+                return;
+            }
         }
-        if (!saveLine(previous)) {
-            showing_ = true;
-            grid_->setCurrentCell(previous, grid_->currentColumn());
-            showing_ = false;
-        }
+        rememberLine(row);
     });
     // The lookups: a typed key, a click on the cell or a double-click.
     connect(grid_, &ledger::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { run([&] { lookup(row, column, key); }); });
@@ -388,7 +415,50 @@ bool TfrmARPayment::locatePayment(int paymentId)
 {
     if (!entry_->open(paymentId)) return false;
     showPayment();
+    rememberLine(grid_->currentRow());
     return true;
+}
+
+void TfrmARPayment::rememberLine(int row)
+{
+    undo_ = {};
+    if (row < 0 || row >= entry_->lines().size()) return;
+    undo_.row = row;
+    undo_.line = entry_->lines()[row];
+    undo_.invoice = entry_->invoiceOf(row);
+}
+
+void TfrmARPayment::undoLine()
+{
+    const int row = undo_.row;
+    if (entry_->readOnly() || row < 0 || row >= entry_->lines().size() || row != grid_->currentRow()) return;
+    const int column = std::max(grid_->currentColumn(), 0);
+    if (!undo_.invoice && undo_.line == ARPmtLine{}) {
+        // A line appended here goes again.
+        if (!apply(entry_->deleteLine(row))) return;
+        showLines();
+        if (grid_->rowCount() > 0) grid_->setCurrentCell(std::min(row, grid_->rowCount() - 1), column);
+        rememberLine(grid_->currentRow());
+        return;
+    }
+    if (entry_->lines()[row] == undo_.line) return;
+    if (!apply(entry_->restoreLine(row, undo_.line, undo_.invoice))) return;
+    showLines();
+    showing_ = true;
+    grid_->setCurrentCell(row, column);
+    showing_ = false;
+}
+
+void TfrmARPayment::reject()
+{
+    // Esc in the lines undoes the current line's changes; elsewhere it closes
+    // the window as its close box does (asking about changes).
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == grid_ || grid_->isAncestorOf(focus))) {
+        run([this] { undoLine(); });
+        return;
+    }
+    close();
 }
 
 void TfrmARPayment::showPayment()
@@ -397,18 +467,7 @@ void TfrmARPayment::showPayment()
     const ARPmtHeader& h = entry_->header();
     setWindowTitle(entry_->caption());
     customer_->refresh();
-    QString address;
-    if (h.customerId) {
-        db::Query q(database::company());
-        q.lines() << R"(SELECT "AddressLine1", "City", "StateProv", "ZipCode" FROM "Customer" WHERE "CustomerID" = :id)";
-        q.bind("id", *h.customerId);
-        q.open();
-        if (q.next()) {
-            QStringList parts{q.asString("AddressLine1"), q.asString("City"), q.asString("StateProv"), q.asString("ZipCode")};
-            parts.removeAll(QString());
-            address = parts.join(QStringLiteral(", "));
-        }
-    }
+    const QString address = customerAddress(h.customerId);
     editCustomerNo_->setReadOnly(entry_->readOnly());
     txtAddress_->setText(address);
     txtAddress_->setVisible(h.customerId.has_value());
@@ -607,7 +666,11 @@ void TfrmARPayment::btnCancelClick()
 void TfrmARPayment::newLine()
 {
     run([this] {
-        if (entry_->readOnly()) return;
+        // A posted payment says why it takes no line.
+        if (entry_->readOnly()) {
+            apply(entry_->beginChange());
+            return;
+        }
         grid_->commitPending();
         const auto& lines = entry_->lines();
         int r = -1;
@@ -625,6 +688,7 @@ void TfrmARPayment::newLine()
         showing_ = true;
         grid_->setCurrentCell(r, int(PmtColumn::InvoiceNo));
         showing_ = false;
+        rememberLine(r);
         grid_->setFocus();
         if (!grid_->editorAlwaysShown()) grid_->edit(grid_->currentIndex());
     });
@@ -637,6 +701,7 @@ void TfrmARPayment::deleteLine()
         if (r < 0) return;
         if (!apply(entry_->deleteLine(r))) return;
         showLines();
+        rememberLine(grid_->currentRow());
     } catch (const std::exception& e) {
         ui::showFailure(e);
     }

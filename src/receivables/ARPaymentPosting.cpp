@@ -38,10 +38,6 @@ QString paymentsNotPostedMessage(const QList<PmtNotPosted>& payments)
 
 namespace {
 
-struct NotPostable {
-    PmtNotPosted::Reason reason;
-};
-
 std::optional<int> optInt(const QVariant& v)
 {
     if (v.isNull() || !v.isValid()) return std::nullopt;
@@ -79,13 +75,11 @@ Decision ARPaymentPostingRun::mayRun(bool entryWindowOpen)
 
 PmtPostingResult ARPaymentPostingRun::run(const std::function<bool(const QString&)>& retry)
 {
-    std::optional<db::TableLock> ctl, pmt, bal;
-    auto lock = [&](std::optional<db::TableLock>& guard, const QString& table, const QString& message) {
-        db::retryWhileLocked([&] { guard.emplace(db_, table); }, [&](const db::DbError&) { return retry && retry(message); });
-    };
-    lock(ctl, QStringLiteral("JVCtl"), pmtJVCtlLockMessage());
-    lock(pmt, QStringLiteral("ARPmt"), arPmtLockMessage());
-    lock(bal, QStringLiteral("CBalance"), cBalanceLockMessage());
+    const ledger::PostingLocks locks(db_,
+                                     {{QStringLiteral("JVCtl"), pmtJVCtlLockMessage()},
+                                      {QStringLiteral("ARPmt"), arPmtLockMessage()},
+                                      {QStringLiteral("CBalance"), cBalanceLockMessage()}},
+                                     retry);
     return postUnposted();
 }
 
@@ -100,27 +94,26 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
                   << R"(WHERE P."Posted" IS NOT TRUE ORDER BY P."PaymentID")";
         for (q.open(); q.next();) ids << q.value(0).toInt();
     }
-    if (hooks_.started) hooks_.started(int(ids.size()));
     const bool pg = db_.engine() == db::Engine::PostgreSQL;
-    int done = 0;
-    for (const int id : ids) {
-        bool posted = false;
-        std::optional<NotPostable> refusal;
-        QString chequeNo;
-        try {
-            db_.transaction([&] {
+    ledger::PostedClaim claim(db_, QStringLiteral("ARPmt"), QStringLiteral("PaymentID"));
+    // Each payment is its own transaction, committed at once.
+    ledger::PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, 0);
+    loop.run(int(ids.size()), [&] {
+        for (const int id : ids) {
+            QString chequeNo;
+            // A payment that cannot post soundly is rolled back whole, left unposted and named at the end.
+            auto refuse = [&](PmtNotPosted::Reason why) {
+                r.notPosted << PmtNotPosted{id, chequeNo, why};
+                throw ledger::LeaveUnposted{};
+            };
+            loop.post([&] {
                 // Only a payment still unposted now is posted: two workstations never post one twice.
-                db::Query flag(db_);
-                flag.lines() << R"(UPDATE "ARPmt" SET "Posted" = :t WHERE "PaymentID" = :id AND "Posted" IS NOT TRUE)";
-                flag.bind(QStringLiteral("t"), true);
-                flag.bind(QStringLiteral("id"), id);
-                if (flag.exec() != 1) return;
+                if (!claim.claim(id)) return false;
                 const std::optional<ARPayment> p = readARPayment(db_, id);
-                if (!p || !p->header.customerId) return;
+                if (!p || !p->header.customerId) return false;
                 const ARPmtHeader& h = p->header;
                 chequeNo = h.chequeNo;
                 if (hooks_.beforeWrite) hooks_.beforeWrite(id);
-                posted = true;
 
                 db::Query c(db_);
                 c.lines() << R"(SELECT C."ExchangeRate", C."ARGLAccountID", C."ARDiscGLAccountID", C."GainLossExchangeGLAccntID",)"
@@ -128,31 +121,31 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
                           << R"(WHERE U."CustomerID" = :c)";
                 c.bind(QStringLiteral("c"), *h.customerId);
                 c.open();
-                if (!c.next() || c.value(QStringLiteral("CurrencyID")).isNull()) throw NotPostable{PmtNotPosted::Reason::CurrencyMissing};
+                if (!c.next() || c.value(QStringLiteral("CurrencyID")).isNull()) refuse(PmtNotPosted::Reason::CurrencyMissing);
                 const int currency = c.asInteger(QStringLiteral("CurrencyID"));
                 const double rate = c.asFloat(QStringLiteral("ExchangeRate"));
                 const std::optional<int> arAccount = optInt(c.value(QStringLiteral("ARGLAccountID")));
                 const std::optional<int> discAccount = optInt(c.value(QStringLiteral("ARDiscGLAccountID")));
                 const std::optional<int> gainLoss = optInt(c.value(QStringLiteral("GainLossExchangeGLAccntID")));
                 c.close();
-                if (!h.bankId) throw NotPostable{PmtNotPosted::Reason::BankMissing};
+                if (!h.bankId) refuse(PmtNotPosted::Reason::BankMissing);
                 db::Query b(db_);
                 b.lines() << R"(SELECT "BankGLAccountID", "CurrencyID" FROM "Bank" WHERE "BankID" = :b)";
                 b.bind(QStringLiteral("b"), *h.bankId);
                 b.open();
                 if (!b.next() || optInt(b.value(QStringLiteral("CurrencyID"))) != currency)
-                    throw NotPostable{PmtNotPosted::Reason::BankMissing};
+                    refuse(PmtNotPosted::Reason::BankMissing);
                 const std::optional<int> bankAccount = optInt(b.value(QStringLiteral("BankGLAccountID")));
                 b.close();
                 const int year = h.glYear.value_or(0), period = h.glPeriod.value_or(0);
-                if (year < 1 || period < 1 || period > 12) throw NotPostable{PmtNotPosted::Reason::PeriodInvalid};
+                if (year < 1 || period < 1 || period > 12) refuse(PmtNotPosted::Reason::PeriodInvalid);
 
                 // The lines, applied to their invoices.
                 Money discount, applied;
                 int lastSeq = 0;
                 for (const ARPmtLine& l : p->lines) {
                     lastSeq = std::max(lastSeq, l.seq);
-                    if (!l.arInvoiceId) throw NotPostable{PmtNotPosted::Reason::InvoiceMissing};
+                    if (!l.arInvoiceId) refuse(PmtNotPosted::Reason::InvoiceMissing);
                     db::Query u(db_);
                     u.lines() << R"(UPDATE "ARInv" SET "PaidAmount" = COALESCE("PaidAmount", 0) + :pay,)"
                               << R"("DiscTakenAmount" = COALESCE("DiscTakenAmount", 0) + :disc,)"
@@ -167,7 +160,7 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
                     u.bind(QStringLiteral("disc2"), QVariant::fromValue(l.discount));
                     u.bind(QStringLiteral("wo2"), QVariant::fromValue(l.writeOff));
                     u.bind(QStringLiteral("id"), *l.arInvoiceId);
-                    if (u.exec() != 1) throw NotPostable{PmtNotPosted::Reason::InvoiceMissing};
+                    if (u.exec() != 1) refuse(PmtNotPosted::Reason::InvoiceMissing);
                     discount += l.discount;
                     applied += l.payment + l.discount + l.writeOff;
                 }
@@ -211,15 +204,15 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
                 }
                 jvAmount += extra;
                 for (const Out& o : out) {
-                    if (!o.account) throw NotPostable{PmtNotPosted::Reason::AccountMissing};
+                    if (!o.account) refuse(PmtNotPosted::Reason::AccountMissing);
                     if (!db_.holdRow(QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), *o.account))
-                        throw NotPostable{PmtNotPosted::Reason::AccountMissing};
+                        refuse(PmtNotPosted::Reason::AccountMissing);
                     const std::optional<int> subs[3] = {o.sub1, o.sub2, o.sub3};
                     for (int i = 0; i < 3; ++i)
                         if (subs[i] && !db_.holdRow(QStringLiteral("GLAcSub%1").arg(i + 1), QStringLiteral("SubAccountID"), *subs[i]))
-                            throw NotPostable{PmtNotPosted::Reason::AccountMissing};
+                            refuse(PmtNotPosted::Reason::AccountMissing);
                 }
-                if (out.isEmpty()) return; // nothing moves: no voucher
+                if (out.isEmpty()) return true; // nothing moves: no voucher
 
                 const ledger::JVIdentity jv = ledger::allocateJVNumber(db_, year, period, ledger::JVNumbering::SkipUsedInPeriod);
                 db::Query j(db_);
@@ -254,17 +247,10 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
                     d.bind(QStringLiteral("amount"), QVariant::fromValue(o.amount));
                     d.exec();
                 }
+                return true;
             });
-        } catch (const NotPostable& n) {
-            // Rolled back whole: the payment stays unposted and is named at the end.
-            posted = false;
-            refusal = n;
         }
-        if (refusal) r.notPosted << PmtNotPosted{id, chequeNo, refusal->reason};
-        else if (posted) ++r.posted;
-        else ++r.postedElsewhere;
-        if (hooks_.stepped) hooks_.stepped(++done);
-    }
+    });
     return r;
 }
 

@@ -7,6 +7,7 @@
 // difference. The ledger's Post Journal Vouchers run posts the vouchers
 // later. A plain class used by the posting dialog (TfrmARPaymentsPost) and
 // the tests.
+#include "ledger/PostingFrame.h"
 #include "platform/db/Database.h"
 #include "platform/db/Money.h"
 #include "platform/system/Decision.h"
@@ -25,11 +26,7 @@ struct PmtNotPosted {
     Reason reason = Reason::InvoiceMissing;
 };
 
-struct PmtPostingResult {
-    int posted = 0;
-    int postedElsewhere = 0; // found posted (or gone) by the time the run reached them
-    QList<PmtNotPosted> notPosted;
-};
+using PmtPostingResult = ledger::PostingResult<PmtNotPosted>;
 
 // The message naming the payments left unposted; empty when there are none.
 QString paymentsNotPostedMessage(const QList<PmtNotPosted>& payments);

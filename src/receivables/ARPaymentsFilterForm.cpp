@@ -48,16 +48,16 @@ TfrmARPaymentsFilter::TfrmARPaymentsFilter()
     cboCustomer_->setMinimumWidth(240);
     auto* posted = new QGroupBox(QStringLiteral("Posted"), this);
     posted->setObjectName(QStringLiteral("grpPosted"));
-    rbAll_ = new QRadioButton(QStringLiteral("&All"), posted);
-    rbAll_->setObjectName(QStringLiteral("rbAll"));
     rbYes_ = new QRadioButton(QStringLiteral("&Yes"), posted);
-    rbYes_->setObjectName(QStringLiteral("rbYes"));
+    rbYes_->setObjectName(QStringLiteral("optPostedYes"));
     rbNo_ = new QRadioButton(QStringLiteral("&No"), posted);
-    rbNo_->setObjectName(QStringLiteral("rbNo"));
+    rbNo_->setObjectName(QStringLiteral("optPostedNo"));
+    rbAll_ = new QRadioButton(QStringLiteral("&All"), posted);
+    rbAll_->setObjectName(QStringLiteral("optPostedAll"));
     auto* pl = new QHBoxLayout(posted);
-    pl->addWidget(rbAll_);
     pl->addWidget(rbYes_);
     pl->addWidget(rbNo_);
+    pl->addWidget(rbAll_);
     rbAll_->setChecked(true);
     auto* reset = new QPushButton(QStringLiteral("&Reset"), this);
     reset->setObjectName(QStringLiteral("btnReset"));
@@ -81,7 +81,20 @@ TfrmARPaymentsFilter::TfrmARPaymentsFilter()
     connect(reset, &QPushButton::clicked, this, &TfrmARPaymentsFilter::btnResetClick);
     connect(ok, &QPushButton::clicked, this, &TfrmARPaymentsFilter::btnOKClick);
     connect(cancel, &QPushButton::clicked, this, &TfrmARPaymentsFilter::btnCancelClick);
+    // Delete in a combo empties it.
+    cboCurrency_->installEventFilter(this);
+    cboCustomer_->installEventFilter(this);
     fill();
+}
+
+bool TfrmARPaymentsFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == cboCurrency_ || watched == cboCustomer_) && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        static_cast<QComboBox*>(watched)->setCurrentIndex(0);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmARPaymentsFilter::fill()
@@ -142,14 +155,17 @@ void TfrmARPaymentsFilter::btnOKClick()
     accept();
 }
 
-void TfrmARPaymentsFilter::btnCancelClick()
+void TfrmARPaymentsFilter::btnCancelClick() { reject(); }
+
+void TfrmARPaymentsFilter::reject()
 {
+    // Cancel, Esc and the close box alike put back the choices the dialog had when shown.
     auto select = [](QComboBox* box, const std::optional<int>& id) { box->setCurrentIndex(id ? std::max(0, box->findData(*id)) : 0); };
     select(cboCurrency_, shown_.currencyId);
     select(cboCustomer_, shown_.customerId);
     (shown_.posted == PaymentsFilterChoice::Posted::Yes ? rbYes_ : shown_.posted == PaymentsFilterChoice::Posted::No ? rbNo_ : rbAll_)
         ->setChecked(true);
-    reject();
+    QDialog::reject();
 }
 
 } // namespace kt7::receivables

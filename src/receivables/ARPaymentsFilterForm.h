@@ -41,8 +41,12 @@ public:
     void btnOKClick();
     void btnCancelClick();
 
+    // Cancel (also Esc and the close box): the choices as they were when shown.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TfrmARPaymentsFilter();

@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/ReportWizard.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ReportSetup.h"
 
@@ -29,15 +30,6 @@ namespace {
 
 const QString MoneyFormat = QStringLiteral("#,###,##0.00#;(#,###,##0.00#)");
 constexpr Money MaxMinOwing = Money::fromCents(100000 * 100LL);
-
-void fillCombo(QComboBox* combo, db::Database& db, const char* sql)
-{
-    combo->clear();
-    combo->addItem(QString(), 0);
-    db::Query q(db);
-    q.lines() << QString::fromLatin1(sql);
-    for (q.open(); q.next();) combo->addItem(q.value(1).toString(), q.value(0).toInt());
-}
 
 } // namespace
 
@@ -122,37 +114,13 @@ std::unique_ptr<report::Report> buildARReport(db::Database& db, ARReportKind kin
     return nullptr;
 }
 
-TfrmARReports::TfrmARReports(QWidget* parent) : QDialog(parent)
+TfrmARReports::TfrmARReports(QWidget* parent)
+    : ui::ReportWizard(QStringLiteral("frmARReports"), QStringLiteral("AR Reports"),
+                       {QStringLiteral("Aged Receivables"), QStringLiteral("Aged Receivables Summary"), QStringLiteral("AR History"),
+                        QStringLiteral("AR Statements")},
+                       2, parent)
 {
-    ui::registerWindow(this, QStringLiteral("frmARReports"));
-    setWindowTitle(QStringLiteral("AR Reports"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-
-    PanelReports = new QWidget;
-    PanelReports->setObjectName(QStringLiteral("PanelReports"));
-    auto* p1 = new QHBoxLayout(PanelReports);
-    p1->addWidget(new QLabel(QStringLiteral("Choose a report.")), 0, Qt::AlignTop);
-    lboReports = new QListWidget;
-    lboReports->setObjectName(QStringLiteral("lboReports"));
-    lboReports->addItems({QStringLiteral("Aged Receivables"), QStringLiteral("Aged Receivables Summary"), QStringLiteral("AR History"),
-                          QStringLiteral("AR Statements")});
-    lboReports->setFixedHeight(110);
-    p1->addWidget(lboReports, 1);
-    connect(lboReports, &QListWidget::itemDoubleClicked, this, [this] {
-        try {
-            btnNextClick();
-        } catch (const std::exception& e) {
-            ui::showFailure(e);
-        }
-    });
-
-    PanelOptions = new QWidget;
-    PanelOptions->setObjectName(QStringLiteral("PanelOptions"));
-    auto* p2 = new QGridLayout(PanelOptions);
-    lblReportTitle = new QLabel;
-    lblReportTitle->setObjectName(QStringLiteral("lblReportTitle"));
-    lblReportTitle->setStyleSheet(QStringLiteral("font-weight: bold"));
-    p2->addWidget(lblReportTitle, 0, 0, 1, 2);
+    QGridLayout* p2 = optionsGrid();
     auto addRow = [p2](int row, const QString& caption, QWidget* w) {
         auto* l = new QLabel(caption);
         l->setBuddy(w);
@@ -239,35 +207,8 @@ TfrmARReports::TfrmARReports(QWidget* parent) : QDialog(parent)
                        static_cast<QWidget*>(cboCustomer), static_cast<QWidget*>(editGLPeriod), static_cast<QWidget*>(editGLYear)})
         w->installEventFilter(this);
 
-    btnBack = new QPushButton(QStringLiteral("< &Back"));
-    btnBack->setObjectName(QStringLiteral("btnBack"));
-    btnNext = new QPushButton(QStringLiteral("&Next >"));
-    btnNext->setObjectName(QStringLiteral("btnNext"));
-    btnNext->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnBack);
-    buttons->addWidget(btnNext);
-    buttons->addWidget(btnCancel);
-    auto* root = new QVBoxLayout(this);
-    root->addWidget(PanelReports);
-    root->addWidget(PanelOptions);
-    root->addLayout(buttons);
-    root->setSizeConstraint(QLayout::SetFixedSize);
-    PanelReports->setMinimumWidth(400);
-    PanelOptions->setMinimumWidth(400);
+    finishPages();
     connect(editAsOfDate, &ui::DateEdit::dateEdited, this, [this](QDate d) { asOf_ = d; });
-    connect(btnBack, &QPushButton::clicked, this, &TfrmARReports::btnBackClick);
-    connect(btnNext, &QPushButton::clicked, this, [this] {
-        try {
-            btnNextClick();
-        } catch (const std::exception& e) {
-            ui::showFailure(e);
-        }
-    });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TfrmARReports::~TfrmARReports() = default;
@@ -282,15 +223,11 @@ void TfrmARReports::showEvent(QShowEvent* event)
 void TfrmARReports::FormShow()
 {
     db::Database& db = database::company();
-    PanelReports->show();
-    PanelOptions->hide();
-    btnBack->setEnabled(false);
-    btnNext->setText(QStringLiteral("&Next >"));
-    lboReports->setCurrentRow(0);
-    lboReports->setFocus();
-    fillCombo(cboCurrency, db, R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")");
-    fillCombo(cboCustomer, db,
-              R"(SELECT "CustomerID", "CustomerName" FROM "Customer" ORDER BY "CustomerName", "CustomerNo", "CustomerID")");
+    showFirstPage();
+    ui::fillIdNameCombo(cboCurrency, db, QStringLiteral(R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")"));
+    ui::fillIdNameCombo(
+        cboCustomer, db,
+        QStringLiteral(R"(SELECT "CustomerID", "CustomerName" FROM "Customer" ORDER BY "CustomerName", "CustomerNo", "CustomerID")"));
     asOf_ = kt7::clock().today();
     editAsOfDate->setDate(asOf_);
     minOwing_ = Money();
@@ -364,19 +301,9 @@ ARHistoryOptions TfrmARReports::historyOptions()
     return o;
 }
 
-ARReportKind TfrmARReports::kind() const { return ARReportKind(std::max(0, lboReports->currentRow())); }
+ARReportKind TfrmARReports::kind() const { return ARReportKind(reportRow()); }
 int TfrmARReports::GetCurrencyID() const { return cboCurrency->currentData().toInt(); }
 int TfrmARReports::GetCustomerID() const { return cboCustomer->currentData().toInt(); }
-
-void TfrmARReports::btnBackClick()
-{
-    if (PanelOptions->isHidden()) return;
-    PanelOptions->hide();
-    PanelReports->show();
-    btnNext->setText(QStringLiteral("&Next >"));
-    lboReports->setFocus();
-    btnBack->setEnabled(false);
-}
 
 void TfrmARReports::editMinOwingExit()
 {
@@ -420,17 +347,8 @@ AgingOptions TfrmARReports::options()
     return o;
 }
 
-void TfrmARReports::btnNextClick()
+void TfrmARReports::preview()
 {
-    if (!PanelReports->isHidden()) {
-        PanelReports->hide();
-        btnBack->setEnabled(true);
-        PanelOptions->show();
-        btnNext->setText(QStringLiteral("&Preview"));
-        lblReportTitle->setText(lboReports->currentItem() ? lboReports->currentItem()->text() : QString());
-        showRows();
-        return;
-    }
     cboCurrency->hidePopup();
     cboCustomer->hidePopup();
     if (kind() == ARReportKind::ARHistory) {

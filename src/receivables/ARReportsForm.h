@@ -6,6 +6,7 @@
 #include "receivables/AgedTrialBalanceReport.h"
 #include "receivables/ARHistoryReport.h"
 #include "receivables/ARStatementsReport.h"
+#include "platform/ui/ReportWizard.h"
 
 #include <QDialog>
 #include <memory>
@@ -52,15 +53,13 @@ AgingCaptions agingCaptions(const QString& currencyName, const QString& customer
 std::unique_ptr<report::Report> buildARReport(db::Database& db, ARReportKind kind, const AgingOptions& options,
                                               const AgingCaptions& captions);
 
-class TfrmARReports : public QDialog {
+class TfrmARReports : public ui::ReportWizard {
     Q_OBJECT
 public:
     explicit TfrmARReports(QWidget* parent = nullptr);
     ~TfrmARReports() override;
 
     void FormShow();
-    void btnBackClick();
-    void btnNextClick();
     ARReportKind kind() const;
 
     QDate GetAsOfDate() const { return asOf_; }
@@ -84,10 +83,6 @@ public:
     // The history's options; reads the edits and raises their rules' messages.
     ARHistoryOptions historyOptions();
 
-    QWidget* PanelReports = nullptr;
-    QWidget* PanelOptions = nullptr;
-    QListWidget* lboReports = nullptr;
-    QLabel* lblReportTitle = nullptr;
     ui::DateEdit* editAsOfDate = nullptr;
     QLineEdit* editMinOwing = nullptr;
     QLineEdit* editMinDays = nullptr;
@@ -97,16 +92,15 @@ public:
     ui::DateEdit* editDateTo = nullptr;
     QComboBox* cboCurrency = nullptr;
     QComboBox* cboCustomer = nullptr;
-    QPushButton* btnBack = nullptr;
-    QPushButton* btnNext = nullptr;
-    QPushButton* btnCancel = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    void showRows() override;
+    void preview() override;
+
 private:
-    void showRows();
     QList<QWidget*> agingRows_, historyRows_;
     int period_ = 0, year_ = 0;
     QDate asOf_;

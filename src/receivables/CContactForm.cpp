@@ -1,204 +1,41 @@
 #include "receivables/CContactForm.h"
 
 #include "ledger/PartyContact.h"
-#include "receivables/CustomerForm.h"
-#include "receivables/CustomerRules.h"
-#include "receivables/CustomersForm.h"
-#include "platform/system/Environment.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/WindowRegistry.h"
-
-#include <QAction>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include "ledger/PartyForm.h"
 
 namespace kt7::receivables {
 namespace {
 
-const QString kFirst = QStringLiteral("FirstName");
-const QString kLast = QStringLiteral("LastName");
-
-template <class Fn> void guarded(Fn&& fn)
+ledger::PersonForm::Description customerContact()
 {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+    ledger::PersonForm::Description d;
+    d.table = QStringLiteral("CContact.DAT");
+    d.dataset = QStringLiteral("tblCContact");
+    d.windowName = QStringLiteral("frmCContact");
+    d.title = QStringLiteral("Customer Contact");
+    d.pairedPhones = true;
+    d.emailMinimumWidth = 250;
+    return d;
 }
 
 } // namespace
 
-TfrmCContact::TfrmCContact(QWidget* parent) : MasterRecordForm(QStringLiteral("CContact.DAT"), QStringLiteral("tblCContact"), parent)
+TfrmCContact::TfrmCContact(QWidget* parent) : PersonForm(customerContact(), parent)
 {
-    ui::registerWindow(this, QStringLiteral("frmCContact"));
-    setWindowTitle(QStringLiteral("Customer Contact"));
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto* general = new QWidget;
-    general->setObjectName(QStringLiteral("tabGeneral"));
-    auto* notes = new QWidget;
-    notes->setObjectName(QStringLiteral("tabNotes"));
-    PageControl1->addTab(general, QStringLiteral("General"));
-    PageControl1->addTab(notes, QStringLiteral("Notes"));
-
-    auto edit = [general](const char* name) {
-        auto* e = new QLineEdit(general);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    editFirstName = edit("editFirstName");
-    editLastName = edit("editLastName");
-    editJobTitle = edit("editJobTitle");
-    editBusinessPhone = edit("editBusinessPhone");
-    editBusinessPhoneExt = edit("editBusinessPhoneExt");
-    editBusinessPhone2 = edit("editBusinessPhone2");
-    editBusinessPhone2Ext = edit("editBusinessPhone2Ext");
-    editFax = edit("editFax");
-    editCellular = edit("editCellular");
-    editPager = edit("editPager");
-    editHomePhone = edit("editHomePhone");
-    editEMail = edit("editEMail");
-    editEMail->setMinimumWidth(250); // a whole address shows
-
-    auto* g = new QGridLayout(general);
-    int r = 0;
-    auto label = [&](const QString& text, QWidget* buddy, int row, int col) {
-        auto* l = new QLabel(text, general);
-        l->setBuddy(buddy);
-        g->addWidget(l, row, col);
-    };
-    auto dial = [&](const QString& field) {
-        auto* b = new QToolButton(general);
-        b->setObjectName(QStringLiteral("btnDial") + field);
-        b->setText(QStringLiteral("Dial"));
-        b->setFocusPolicy(Qt::NoFocus);
-        dials_ << qMakePair(field, b);
-        connect(b, &QToolButton::clicked, this, [this, field] {
-            guarded([&] {
-                const QString number = table().asString(field);
-                if (!number.isEmpty()) ledger::dialPhone(contactFullName(table().asString(kFirst), table().asString(kLast)), number);
-            });
-        });
-        return b;
-    };
-    label(QStringLiteral("First Name:"), editFirstName, r, 0);
-    g->addWidget(editFirstName, r, 1);
-    label(QStringLiteral("Last:"), editLastName, r, 2);
-    g->addWidget(editLastName, r++, 3, 1, 2);
-    label(QStringLiteral("Job Title:"), editJobTitle, r, 0);
-    g->addWidget(editJobTitle, r++, 1, 1, 4);
-    auto phoneRow = [&](const QString& text, QLineEdit* number, const QString& field, QLineEdit* ext) {
-        label(text, number, r, 0);
-        g->addWidget(number, r, 1);
-        g->addWidget(dial(field), r, 2);
-        if (ext) {
-            label(QStringLiteral("Ext:"), ext, r, 3);
-            g->addWidget(ext, r, 4);
-        }
-        ++r;
-    };
-    phoneRow(QStringLiteral("Business 1:"), editBusinessPhone, QStringLiteral("BusinessPhone"), editBusinessPhoneExt);
-    phoneRow(QStringLiteral("Business 2:"), editBusinessPhone2, QStringLiteral("BusinessPhone2"), editBusinessPhone2Ext);
-    // Cellular with the fax beside it; pager with the home phone beside it.
-    phoneRow(QStringLiteral("Cellular:"), editCellular, QStringLiteral("Cellular"), nullptr);
-    label(QStringLiteral("Fax:"), editFax, r - 1, 3);
-    g->addWidget(editFax, r - 1, 4);
-    phoneRow(QStringLiteral("Pager:"), editPager, QStringLiteral("Pager"), nullptr);
-    label(QStringLiteral("Home:"), editHomePhone, r - 1, 3);
-    g->addWidget(editHomePhone, r - 1, 4);
-    g->addWidget(dial(QStringLiteral("HomePhone")), r - 1, 5);
-    btnEMail = new QToolButton(general);
-    btnEMail->setObjectName(QStringLiteral("btnEMail"));
-    btnEMail->setText(QStringLiteral("Mail"));
-    btnEMail->setFocusPolicy(Qt::NoFocus);
-    label(QStringLiteral("E-Mail:"), editEMail, r, 0);
-    g->addWidget(editEMail, r, 1);
-    g->addWidget(btnEMail, r++, 2);
-    g->setRowStretch(r, 1);
-    g->setColumnStretch(1, 2);
-    g->setColumnStretch(4, 1);
-    connect(btnEMail, &QToolButton::clicked, this,
-            [this] { guarded([this] { ledger::openAddress(ledger::partyMailUrl(table().asString(QStringLiteral("EMail")))); }); });
-
-    memoNotes = new QPlainTextEdit(notes);
-    memoNotes->setObjectName(QStringLiteral("memoNotes"));
-    memoNotes->setContextMenuPolicy(Qt::CustomContextMenu);
-    memoNotes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* n = new QVBoxLayout(notes);
-    n->addWidget(memoNotes);
-    auto* notesMenu = new QMenu(this);
-    mnuWordWrap = notesMenu->addAction(QStringLiteral("Word Wrap"));
-    mnuWordWrap->setObjectName(QStringLiteral("mnuWordWrap"));
-    mnuWordWrap->setCheckable(true);
-    mnuWordWrap->setChecked(true);
-    connect(mnuWordWrap, &QAction::toggled, this, [this](bool on) {
-        memoNotes->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-        memoNotes->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    });
-    connect(memoNotes, &QWidget::customContextMenuRequested, this,
-            [this, notesMenu](const QPoint& at) { notesMenu->popup(memoNotes->mapToGlobal(at)); });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addWidget(makeButtons());
-    btnHelp->hide(); // the contact window has no help page
-
-    bindText(editFirstName, kFirst);
-    bindText(editLastName, kLast);
-    bindText(editJobTitle, QStringLiteral("JobTitle"));
-    bindText(editBusinessPhone, QStringLiteral("BusinessPhone"));
-    bindText(editBusinessPhoneExt, QStringLiteral("BusinessPhoneExt"));
-    bindText(editBusinessPhone2, QStringLiteral("BusinessPhone2"));
-    bindText(editBusinessPhone2Ext, QStringLiteral("BusinessPhone2Ext"));
-    bindText(editFax, QStringLiteral("Fax"));
-    bindText(editCellular, QStringLiteral("Cellular"));
-    bindText(editPager, QStringLiteral("Pager"));
-    bindText(editHomePhone, QStringLiteral("HomePhone"));
-    bindText(editEMail, QStringLiteral("EMail"));
-    bindMemo(memoNotes, QStringLiteral("Notes"));
-
-    checkRecord = [this] { checkContactFields(table()); };
+    checkRecord = [this] { ledger::checkContactFields(table()); };
     saveRecord = [this] {
         table().post();
         return qint64(table().asInteger(QStringLiteral("ContactID")));
     };
     afterSave = [this](qint64 contactId) {
-        // Every customer form showing this contact's customer moves its contacts grid to it.
-        const int customerId = table().asInteger(QStringLiteral("CustomerID"));
-        for (QWidget* w : ui::windowsInCreationOrder()) {
-            const QString name = w->objectName();
-            if (name != QLatin1String("frmCustomer") && !name.startsWith(QLatin1String("frmCustomer_"))) continue;
-            auto* form = qobject_cast<TfrmCustomer*>(w);
-            if (!form || form->customerId() != customerId) continue;
-            try {
-                form->locateContact(int(contactId));
-            } catch (...) { // positioning is a courtesy
-            }
-        }
+        ledger::PartyForm::showSavedContact(QStringLiteral("frmCustomer"), table().asInteger(QStringLiteral("CustomerID")), int(contactId));
     };
     recordChanged = [this] {
-        const QString full = contactFullName(table().asString(kFirst), table().asString(kLast));
+        const QString full = fullName();
         setWindowTitle((full.isEmpty() ? QStringLiteral("New Contact") : full) + QStringLiteral(" at ") + CustomerName);
-        for (const auto& [field, button] : dials_) button->setEnabled(!table().asString(field).isEmpty());
-        btnEMail->setEnabled(!table().asString(QStringLiteral("EMail")).isEmpty());
+        showButtons();
     };
     loadControls();
-}
-
-QToolButton* TfrmCContact::dialButton(const QString& field) const
-{
-    for (const auto& [f, b] : dials_)
-        if (f == field) return b;
-    return nullptr;
 }
 
 void TfrmCContact::newContact()
@@ -209,12 +46,5 @@ void TfrmCContact::newContact()
 }
 
 bool TfrmCContact::openContact(int contactId) { return locate(QStringLiteral("ContactID"), contactId); }
-
-void TfrmCContact::showEvent(QShowEvent* event)
-{
-    MasterRecordForm::showEvent(event);
-    PageControl1->setCurrentIndex(0);
-    editFirstName->setFocus();
-}
 
 } // namespace kt7::receivables

@@ -1,25 +1,16 @@
 #pragma once
 // The customer type edit form: the type's name. Per use, modeless, freed on close.
-#include "ledger/MasterRecordForm.h"
-
-class QLineEdit;
-class QTabWidget;
+#include "ledger/PartyTypeForm.h"
 
 namespace kt7::receivables {
 
-class TfrmCusType : public ledger::MasterRecordForm {
+class TfrmCusType : public ledger::PartyTypeForm {
     Q_OBJECT
 public:
     explicit TfrmCusType(QWidget* parent = nullptr);
 
-    void newCusType();
-    bool openCusType(int cusTypeId); // false when missing
-
-    QTabWidget* PageControl1 = nullptr;
-    QLineEdit* editTypeName = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    void newCusType() { newType(); }
+    bool openCusType(int cusTypeId) { return openType(cusTypeId); } // false when missing
 };
 
 } // namespace kt7::receivables

@@ -1,68 +1,27 @@
 #include "receivables/CusTypesForm.h"
 
-#include "ledger/GLAccountsForm.h"
-#include "receivables/CustomerRules.h"
 #include "receivables/CusTypeForm.h"
 #include "receivables/CusTypesReport.h"
-#include "ledger/MasterRecordForm.h"
-#include "platform/ui/WindowRegistry.h"
-#include "shell/ModuleWindows.h"
+#include "receivables/CustomerRules.h"
 
 namespace kt7::receivables {
 
 TfrmCusTypes::TfrmCusTypes()
-    : BankingListForm(QStringLiteral("frmCusTypes"), QStringLiteral("Customer Types"), QStringLiteral("CusType.DAT"),
-                      QStringLiteral("TypeName1"), QStringLiteral("CustomerTypeID"),
-                      {{QStringLiteral("TypeName"), QStringLiteral("Name"), 250}}, 250, QStringLiteral("Customer Types &Help"))
+    : PartyTypesForm({QStringLiteral("frmCusTypes"), QStringLiteral("Customer Types"), QStringLiteral("CusType.DAT"),
+                      QStringLiteral("CustomerTypeID"), 250})
 {
 }
 
-void TfrmCusTypes::btnNewClick()
-{
-    ui::BusyCursor busy;
-    auto* form = new TfrmCusType;
-    form->newCusType();
-    form->show();
-}
+ledger::PartyTypeForm* TfrmCusTypes::newTypeForm() { return new TfrmCusType; }
 
-void TfrmCusTypes::btnEditClick()
-{
-    if (table().isEmpty() || table().isNull(QStringLiteral("CustomerTypeID"))) {
-        btnNewClick();
-        return;
-    }
-    ui::BusyCursor busy;
-    auto* form = new TfrmCusType;
-    form->openCusType(table().asInteger(QStringLiteral("CustomerTypeID")));
-    form->show();
-}
-
-void TfrmCusTypes::btnDeleteClick()
-{
-    if (ledger::confirmAndDelete(table(), cusTypeDelete(table()))) grid->reload();
-}
+std::optional<ledger::MasterDelete> TfrmCusTypes::typeDelete(db::Table& types) { return cusTypeDelete(types); }
 
 void TfrmCusTypes::mnuPrintClick() { previewCusTypes(table().database()); }
 
 TfrmCusTypes* showCusTypes(int cusTypeId)
 {
-    if (!shell::commandAllowed(QStringLiteral("CusTypes"), QStringLiteral("Customer Types"))) return nullptr;
-    ui::BusyCursor busy;
-    auto* list = ui::findWindow<TfrmCusTypes>(QStringLiteral("frmCusTypes"));
-    if (!list) list = new TfrmCusTypes;
-    if (list->isMinimized()) list->showNormal();
-    if (list->isVisible()) {
-        list->mnuRefreshClick();
-        list->FormShow();
-    }
-    list->show();
-    list->raise();
-    list->activateWindow();
-    if (cusTypeId == 0 || !list->LocateCustomerTypeID(cusTypeId)) {
-        list->table().first();
-        list->grid->reload();
-    }
-    return list;
+    return static_cast<TfrmCusTypes*>(ledger::showMasterList(QStringLiteral("CusTypes"), QStringLiteral("Customer Types"),
+                                                             QStringLiteral("frmCusTypes"), [] { return new TfrmCusTypes; }, cusTypeId));
 }
 
 } // namespace kt7::receivables

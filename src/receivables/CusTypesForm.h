@@ -2,11 +2,11 @@
 // The customer types list: the name of every type, by name, with New, Edit,
 // Delete, Print and Refresh. One instance ("frmCusTypes"), hidden on close
 // and reused until the company is closed.
-#include "ledger/BankingListForm.h"
+#include "ledger/PartyTypeForm.h"
 
 namespace kt7::receivables {
 
-class TfrmCusTypes : public ledger::BankingListForm {
+class TfrmCusTypes : public ledger::PartyTypesForm {
     Q_OBJECT
 public:
     TfrmCusTypes();
@@ -14,10 +14,11 @@ public:
     db::Table& tblCusType() { return table(); }
     bool LocateCustomerTypeID(int cusTypeId) { return locateID(cusTypeId); }
 
-    void btnNewClick() override;
-    void btnEditClick() override; // an empty list opens a new type
-    void btnDeleteClick() override;
     void mnuPrintClick() override;
+
+protected:
+    ledger::PartyTypeForm* newTypeForm() override;
+    std::optional<ledger::MasterDelete> typeDelete(db::Table& types) override;
 };
 
 // Opens the list from the customer form's type button: checks the CusTypes

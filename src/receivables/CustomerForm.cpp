@@ -3,22 +3,15 @@
 
 #include "database/CompanyDatabase.h"
 #include "ledger/CurrenciesForm.h"
-#include "ledger/PartyContact.h"
 #include "receivables/CContactForm.h"
 #include "receivables/CustomerRules.h"
 #include "receivables/CusTypesForm.h"
 #include "receivables/CustomersForm.h"
 #include "receivables/SalesmenForm.h"
 #include "receivables/TaxesForm.h"
-#include "platform/report/Format.h"
-#include "platform/system/Environment.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/BusyCursor.h"
-#include "platform/ui/Decision.h"
-#include "shell/MainServices.h"
 #include "shell/ModuleWindows.h"
-#include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/KT7Form.h"
@@ -30,15 +23,10 @@
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,92 +37,51 @@ namespace {
 const QString kCustomerID = QStringLiteral("CustomerID");
 const QString kCurrencyID = QStringLiteral("CurrencyID");
 const QString kCustomerTypeID = QStringLiteral("CustomerTypeID");
-const QString kWebPage = QStringLiteral("WebPage");
 const QString kSalesmanID = QStringLiteral("SalesmanID");
 const QString kTax1ID = QStringLiteral("Tax1ID");
 const QString kTax2ID = QStringLiteral("Tax2ID");
 const QString kCreditLimit = QStringLiteral("CreditLimit");
 
-enum NumberKind { Integer, Float, Amount };
-
-// Letters typed into the zip code become capitals.
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
-
-template <class Fn> void guarded(Fn&& fn)
+ledger::PartyForm::Description customerForm()
 {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
-}
-
-QToolButton* sideButton(QWidget* parent, const char* name, const QString& text, const QString& hint)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
-QWidget* withButton(QWidget* control, QToolButton* button)
-{
-    auto* box = new QWidget(control->parentWidget());
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(control, 1);
-    row->addWidget(button);
-    return box;
-}
-
-QString numberText(const QVariant& v, int kind)
-{
-    if (v.isNull()) return {};
-    if (kind == Integer) return QString::number(v.toInt());
-    if (kind == Amount) return report::formatFloat(QStringLiteral("0.00#"), v.value<Money>());
-    return report::formatFloat(QString(), v.toDouble());
+    ledger::PartyForm::Description d;
+    d.table = QStringLiteral("Customer.DAT");
+    d.dataset = QStringLiteral("tblCustomer");
+    d.windowName = QStringLiteral("frmCustomer");
+    d.title = QStringLiteral("Customer");
+    d.idField = kCustomerID;
+    d.numberField = QStringLiteral("CustomerNo");
+    d.nameField = QStringLiteral("CustomerName");
+    d.numberEditName = QStringLiteral("editCustomerNo");
+    d.nameEditName = QStringLiteral("editCustomerName");
+    d.numberCaption = QStringLiteral("Customer no.:");
+    d.numberMaxLength = 10;
+    d.mailButtonName = QStringLiteral("btnEmail");
+    d.pages = {{QStringLiteral("tabAddress"), QStringLiteral("Address")},   {QStringLiteral("tabShipTo"), QStringLiteral("Ship-to")},
+               {QStringLiteral("tabTerms"), QStringLiteral("Terms, etc.")}, {QStringLiteral("tabSales"), QStringLiteral("Sales")},
+               {QStringLiteral("tabContacts"), QStringLiteral("Contacts")}, {QStringLiteral("tabNotes"), QStringLiteral("Notes")}};
+    d.contactTable = QStringLiteral("CContact.DAT");
+    d.contactIndex = QStringLiteral("CustomerIDFullName");
+    d.contactDataset = QStringLiteral("tblCContact");
+    d.contactGridName = QStringLiteral("DBGrid1");
+    d.contactWidths = {90, 90, 132, 90};
+    d.saveFirstQuestion = QStringLiteral("New customer must be saved before entering contacts...\nSave now?");
+    d.helpContext = 210;
+    d.listName = QStringLiteral("frmCustomers");
+    d.refillOnSaveRefusal = true;
+    return d;
 }
 
 } // namespace
 
-TfrmCustomer::TfrmCustomer(QWidget* parent) : MasterRecordForm(QStringLiteral("Customer.DAT"), QStringLiteral("tblCustomer"), parent)
+TfrmCustomer::TfrmCustomer(QWidget* parent) : PartyForm(customerForm(), parent)
 {
-    ui::registerWindow(this, QStringLiteral("frmCustomer"));
-    setWindowTitle(QStringLiteral("Customer"));
     const double s = shell::ScaleFactor();
+    QWidget* shipTo = page(QStringLiteral("tabShipTo"));
+    QWidget* terms = page(QStringLiteral("tabTerms"));
+    QWidget* sales = page(QStringLiteral("tabSales"));
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto page = [this](const char* name, const QString& caption) {
-        auto* w = new QWidget;
-        w->setObjectName(QString::fromLatin1(name));
-        PageControl1->addTab(w, caption);
-        return w;
-    };
-    QWidget* address = page("tabAddress", QStringLiteral("Address"));
-    QWidget* shipTo = page("tabShipTo", QStringLiteral("Ship-to"));
-    QWidget* terms = page("tabTerms", QStringLiteral("Terms, etc."));
-    QWidget* sales = page("tabSales", QStringLiteral("Sales"));
-    QWidget* contacts = page("tabContacts", QStringLiteral("Contacts"));
-    QWidget* notes = page("tabNotes", QStringLiteral("Notes"));
-
-    auto edit = [](QWidget* parent, const char* name, const QString& hint) {
-        auto* e = new QLineEdit(parent);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setToolTip(hint);
-        e->setPlaceholderText(hint);
-        return e;
-    };
+    auto edit = &PartyForm::newEdit;
     auto check = [](QWidget* parent, const char* name, const QString& caption, const QString& hint) {
         auto* c = new QCheckBox(caption, parent);
         c->setObjectName(QString::fromLatin1(name));
@@ -148,61 +95,7 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : MasterRecordForm(QStringLiteral("C
         return c;
     };
 
-    // Address page.
-    editCustomerNo = edit(address, "editCustomerNo", {});
-    editCustomerNo->setMaxLength(10);
-    editCustomerName = edit(address, "editCustomerName", {});
-    editAddressLine1 = edit(address, "editAddressLine1", QStringLiteral("Address line 1"));
-    editAddressLine2 = edit(address, "editAddressLine2", QStringLiteral("Address line 2"));
-    editCity = edit(address, "editCity", QStringLiteral("City"));
-    editStateProv = edit(address, "editStateProv", QStringLiteral("State/Province/County"));
-    editZipCode = edit(address, "editZipCode", QStringLiteral("Zip code"));
-    editZipCode->setValidator(new UpperCaseValidator(editZipCode));
-    editCountry = edit(address, "editCountry", QStringLiteral("Country"));
-    editPhone = edit(address, "editPhone", QStringLiteral("Main phone"));
-    editFax = edit(address, "editFax", QStringLiteral("Main fax"));
-    editContact = edit(address, "editContact", QStringLiteral("Main contact"));
-    editEMail = edit(address, "editEMail", QStringLiteral("Main E-Mail address"));
-    editWebPage = edit(address, "editWebPage", {});
-    editWebPage->setMaxLength(30);
-    chkSuspended = check(address, "chkSuspended", QStringLiteral("Suspended"),
-                         QStringLiteral("Check here to prevent further invoices from being entered"));
-    btnPhone = sideButton(address, "btnPhone", QStringLiteral("Dial"), QStringLiteral("Dial the main phone"));
-    btnEmail = sideButton(address, "btnEmail", QStringLiteral("Mail"), QStringLiteral("Send E-Mail"));
-    btnWebPage = sideButton(address, "btnWebPage", QStringLiteral("Open"), QStringLiteral("Open the web page"));
-
-    auto* a = new QGridLayout(address);
-    int r = 0;
-    auto row = [&](const QString& label, QWidget* w) {
-        auto* l = new QLabel(label, address);
-        l->setBuddy(w);
-        a->addWidget(l, r, 0);
-        a->addWidget(w, r, 1, 1, 3);
-        ++r;
-    };
-    auto* numberBox = new QWidget(address);
-    auto* nb = new QHBoxLayout(numberBox);
-    nb->setContentsMargins(0, 0, 0, 0);
-    nb->addWidget(editCustomerNo);
-    nb->addStretch(1);
-    nb->addWidget(chkSuspended);
-    editCustomerNo->setMaximumWidth(ui::scaled(90, s));
-    row(QStringLiteral("Customer no.:"), numberBox);
-    row(QStringLiteral("Name:"), editCustomerName);
-    row(QStringLiteral("Address:"), editAddressLine1);
-    a->addWidget(editAddressLine2, r++, 1, 1, 3);
-    a->addWidget(editCity, r, 1);
-    a->addWidget(editStateProv, r++, 2, 1, 2);
-    a->addWidget(editZipCode, r, 1);
-    a->addWidget(editCountry, r++, 2, 1, 2);
-    row(QStringLiteral("Phone:"), withButton(editPhone, btnPhone));
-    row(QStringLiteral("Fax:"), editFax);
-    row(QStringLiteral("Contact:"), editContact);
-    row(QStringLiteral("E-Mail:"), withButton(editEMail, btnEmail));
-    row(QStringLiteral("Web Page:"), withButton(editWebPage, btnWebPage));
-    a->setRowStretch(r, 1);
-    a->setColumnStretch(1, 1);
-    a->setColumnStretch(2, 1);
+    buildAddressPage();
 
     // Ship-to page.
     auto* shipGroup = new QGroupBox(QStringLiteral("Ship-to (if different)"), shipTo);
@@ -213,7 +106,7 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : MasterRecordForm(QStringLiteral("C
     editShipToCity = edit(shipGroup, "editShipToCity", QStringLiteral("City"));
     editShipToStateProv = edit(shipGroup, "editShipToStateProv", QStringLiteral("State/Province/County"));
     editShipToZipCode = edit(shipGroup, "editShipToZipCode", QStringLiteral("Zip code"));
-    editShipToZipCode->setValidator(new UpperCaseValidator(editShipToZipCode));
+    editShipToZipCode->setValidator(upperCase(editShipToZipCode));
     editShipToCountry = edit(shipGroup, "editShipToCountry", QStringLiteral("Country"));
     auto* sg = new QGridLayout(shipGroup);
     auto shipLabel = [&](const QString& text, QWidget* buddy, int rowNo) {
@@ -324,95 +217,13 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : MasterRecordForm(QStringLiteral("C
     sal->addWidget(otherSales);
     sal->addStretch(1);
 
-    // Contacts page.
-    contacts_ = std::make_unique<db::Table>(database::company(), QStringLiteral("CContact.DAT"));
-    contacts_->setIndex(QStringLiteral("CustomerIDFullName"));
-    contacts_->setRange({0}, {0});
-    contacts_->open();
-    DBGrid1 = new ledger::CursorGrid(contacts);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->bind(contacts_.get(),
-                  {QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("JobTitle"), QStringLiteral("BusinessPhone")},
-                  {QStringLiteral("Last Name"), QStringLiteral("First Name"), QStringLiteral("Job Title"), QStringLiteral("Phone")});
-    const int contactWidths[] = {90, 90, 132, 90};
-    for (int c = 0; c < 4; ++c) DBGrid1->setColumnWidth(c, ui::scaled(contactWidths[c], s));
-    btnNewContact = new QPushButton(QStringLiteral("&New"), contacts);
-    btnNewContact->setObjectName(QStringLiteral("btnNewContact"));
-    btnEditContact = new QPushButton(QStringLiteral("&Edit"), contacts);
-    btnEditContact->setObjectName(QStringLiteral("btnEditContact"));
-    btnDeleteContact = new QPushButton(QStringLiteral("&Delete"), contacts);
-    btnDeleteContact->setObjectName(QStringLiteral("btnDeleteContact"));
-    auto* cb = new QHBoxLayout;
-    cb->addWidget(btnNewContact);
-    cb->addWidget(btnEditContact);
-    cb->addWidget(btnDeleteContact);
-    cb->addStretch(1);
-    auto* c = new QVBoxLayout(contacts);
-    c->addWidget(DBGrid1, 1);
-    c->addLayout(cb);
-    auto* contactMenu = new QMenu(this);
-    contactMenu->setObjectName(QStringLiteral("PopupContacts"));
-    auto menuItem = [this](QMenu* m, const char* name, const QString& text, std::function<void()> fn) {
-        QAction* act = m->addAction(text);
-        act->setObjectName(QString::fromLatin1(name));
-        connect(act, &QAction::triggered, this, [fn] { guarded(fn); });
-        return act;
-    };
-    menuItem(contactMenu, "popContactNew", QStringLiteral("&New"), [this] { btnNewContactClick(); });
-    menuItem(contactMenu, "popContactEdit", QStringLiteral("&Edit"), [this] { btnEditContactClick(); });
-    menuItem(contactMenu, "popContactDelete", QStringLiteral("&Delete"), [this] { btnDeleteContactClick(); });
-    contactMenu->addSeparator();
-    popContactPhone = menuItem(contactMenu, "popContactPhone", QStringLiteral("&Phone"), [this] { popContactPhoneClick(); });
-    popContactEMail = menuItem(contactMenu, "popContactEMail", QStringLiteral("E-&Mail"), [this] { popContactEMailClick(); });
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this, contactMenu](const QPoint& at) {
-        contactsChanged();
-        contactMenu->popup(DBGrid1->viewport()->mapToGlobal(at));
-    });
-    connect(DBGrid1, &ledger::CursorGrid::rowActivated, this, [this] { guarded([this] { btnEditContactClick(); }); });
-    connect(btnNewContact, &QPushButton::clicked, this, [this] { guarded([this] { btnNewContactClick(); }); });
-    connect(btnEditContact, &QPushButton::clicked, this, [this] { guarded([this] { btnEditContactClick(); }); });
-    connect(btnDeleteContact, &QPushButton::clicked, this, [this] { guarded([this] { btnDeleteContactClick(); }); });
-
-    // Notes page.
-    memoNotes = new QPlainTextEdit(notes);
-    memoNotes->setObjectName(QStringLiteral("memoNotes"));
-    memoNotes->setContextMenuPolicy(Qt::CustomContextMenu);
-    auto* n = new QVBoxLayout(notes);
-    n->addWidget(memoNotes);
-    auto* notesMenu = new QMenu(this);
-    mnuWordWrap = notesMenu->addAction(QStringLiteral("Word Wrap"));
-    mnuWordWrap->setObjectName(QStringLiteral("mnuWordWrap"));
-    mnuWordWrap->setCheckable(true);
-    mnuWordWrap->setChecked(true);
-    connect(mnuWordWrap, &QAction::toggled, this, [this](bool on) {
-        memoNotes->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-        memoNotes->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-    });
-    memoNotes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(memoNotes, &QWidget::customContextMenuRequested, this,
-            [this, notesMenu](const QPoint& at) { notesMenu->popup(memoNotes->mapToGlobal(at)); });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addWidget(makeButtons());
-    btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(210); });
+    buildContactsPage();
+    buildNotesPage();
+    finishLayout();
 
     // Bindings.
+    bindAddress();
     const QList<QPair<QLineEdit*, const char*>> texts = {
-        {editCustomerNo, "CustomerNo"},
-        {editCustomerName, "CustomerName"},
-        {editAddressLine1, "AddressLine1"},
-        {editAddressLine2, "AddressLine2"},
-        {editCity, "City"},
-        {editStateProv, "StateProv"},
-        {editZipCode, "ZipCode"},
-        {editCountry, "Country"},
-        {editPhone, "Phone"},
-        {editFax, "Fax"},
-        {editContact, "Contact"},
-        {editEMail, "EMail"},
         {editShipToName, "ShipToName"},
         {editShipToAddressLine1, "ShipToAddressLine1"},
         {editShipToAddressLine2, "ShipToAddressLine2"},
@@ -425,224 +236,57 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : MasterRecordForm(QStringLiteral("C
         {editTaxNo, "TaxNo"},
     };
     for (const auto& [e, field] : texts) bindText(e, QString::fromLatin1(field));
-    bindCheck(chkSuspended, QStringLiteral("Suspended"));
     bindCheck(chkCOD, QStringLiteral("COD"));
     bindCheck(chkPrintStatement, QStringLiteral("PrintStatement"));
     bindCheck(chkAllowBackorders, QStringLiteral("AllowBackorders"));
-    bindMemo(memoNotes, QStringLiteral("Notes"));
     bindMemo(memoCustomerMessage, QStringLiteral("CustomerMessage"));
-    connect(editWebPage, &QLineEdit::textEdited, this, [this](const QString& text) { editWebPageChange(text); });
-    numbers_ = {{editDiscPC, QStringLiteral("DiscPC")},
-                {editDiscDays, QStringLiteral("DiscDays")},
-                {editNetDays, QStringLiteral("NetDays")},
-                {editCreditLimit, kCreditLimit}};
-    for (const auto& [e, field] : numbers_) {
-        const int kind = e == editDiscPC ? Float : e == editCreditLimit ? Amount : Integer;
-        const QString f = field;
-        connect(e, &QLineEdit::textEdited, this, [this, f, kind](const QString& text) { numberEdited(f, kind, text); });
-    }
-    lookups_ = {{cboCurrency, kCurrencyID},
-                {cboTax1, kTax1ID},
-                {cboTax2, kTax2ID},
-                {cboSalesman, kSalesmanID},
-                {cboCustomerType, kCustomerTypeID}};
+    addNumber(editDiscPC, QStringLiteral("DiscPC"), NumberKind::Float);
+    addNumber(editDiscDays, QStringLiteral("DiscDays"), NumberKind::Integer);
+    addNumber(editNetDays, QStringLiteral("NetDays"), NumberKind::Integer);
+    addNumber(editCreditLimit, kCreditLimit, NumberKind::Amount);
+    auto field = [](const char* f) { return [f](const db::Table& t) { return t.asString(QString::fromLatin1(f)); }; };
+    addLookup(cboCurrency, kCurrencyID, QStringLiteral("Currency.DAT"), QStringLiteral("CurrencyName1"), kCurrencyID, field("CurrencyName"));
+    addLookup(cboTax1, kTax1ID, QStringLiteral("Tax.DAT"), QStringLiteral("TaxName1"), QStringLiteral("TaxID"), field("TaxName"));
+    addLookup(cboTax2, kTax2ID, QStringLiteral("Tax.DAT"), QStringLiteral("TaxName1"), QStringLiteral("TaxID"), field("TaxName"));
+    addLookup(cboSalesman, kSalesmanID, QStringLiteral("Salesman.DAT"), QStringLiteral("FullName"), kSalesmanID, [](const db::Table& t) {
+        return contactFullName(t.asString(QStringLiteral("FirstName")), t.asString(QStringLiteral("LastName")));
+    });
+    addLookup(cboCustomerType, kCustomerTypeID, QStringLiteral("CusType.DAT"), QStringLiteral("TypeName1"), kCustomerTypeID,
+              field("TypeName"));
     fillCombos();
-    for (const Lookup& l : lookups_) {
-        QComboBox* box = l.combo;
-        const QString field = l.field;
-        connect(box, &QComboBox::activated, this, [this, box, field](int rowNo) {
-            guarded([&] {
-                if (field == kCurrencyID) setCurrency(box->itemData(rowNo));
-                else setLookup(field, box->itemData(rowNo));
-            });
-        });
-        box->installEventFilter(this);
-    }
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int pageNo) {
         QWidget* w = PageControl1->widget(pageNo);
         if (w && (w->objectName() == QLatin1String("tabTerms") || w->objectName() == QLatin1String("tabSales"))) {
             fillCombos(); // currencies, taxes, salesmen and types added meanwhile
         } else if (w && w->objectName() == QLatin1String("tabContacts")) {
-            guarded([this] { locateContact(contacts_->isEmpty() ? 0 : contacts_->asInteger(QStringLiteral("ContactID"))); });
+            guarded([this] { locateContact(tblCContact().isEmpty() ? 0 : tblCContact().asInteger(QStringLiteral("ContactID"))); });
         }
     });
-    connect(btnPhone, &QToolButton::clicked, this, [this] { guarded([this] { btnPhoneClick(); }); });
-    connect(btnEmail, &QToolButton::clicked, this, [this] { guarded([this] { btnEmailClick(); }); });
-    connect(btnWebPage, &QToolButton::clicked, this, [this] { guarded([this] { btnWebPageClick(); }); });
     connect(btnCurrency, &QToolButton::clicked, this, [this] { guarded([this] { btnCurrencyClick(); }); });
     connect(btnTax1, &QToolButton::clicked, this, [this] { guarded([this] { btnTax1Click(); }); });
     connect(btnTax2, &QToolButton::clicked, this, [this] { guarded([this] { btnTax2Click(); }); });
     connect(btnSalesman, &QToolButton::clicked, this, [this] { guarded([this] { btnSalesmanClick(); }); });
     connect(btnCustomerType, &QToolButton::clicked, this, [this] { guarded([this] { btnCustomerTypeClick(); }); });
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { contactsChanged(); });
 
-    checkRecord = [this] {
-        try {
-            checkCustomerFields(table());
-        } catch (const FieldError& e) {
-            fillCombos(); // the terms page's combos can show
-            focusField(e.field());
-            throw;
-        }
-    };
-    saveRecord = [this] {
-        try {
-            return saveCustomer(table());
-        } catch (const FieldError& e) {
-            fillCombos();
-            focusField(e.field());
-            throw;
-        }
-    };
-    afterSave = [](qint64 id) {
-        if (auto* list = ui::findWindow<TfrmCustomers>(QStringLiteral("frmCustomers"))) list->LocateCustomerID(int(id));
-    };
-    recordChanged = [this] {
-        const QString name = table().asString(QStringLiteral("CustomerName"));
-        setWindowTitle(table().state() == db::Table::State::Insert && name.isEmpty() ? QStringLiteral("New Customer") : name);
-        if (!typing_) {
-            editWebPage->setText(table().asString(kWebPage));
-            showNumbers();
-        }
-        showCombos();
-        btnPhone->setEnabled(!table().asString(QStringLiteral("Phone")).isEmpty());
-        btnEmail->setEnabled(!table().asString(QStringLiteral("EMail")).isEmpty());
-        btnWebPage->setEnabled(!table().asString(kWebPage).isEmpty());
-    };
+    setRules(checkCustomerFields, saveCustomer);
 
     loadControls();
 }
 
 TfrmCustomer::~TfrmCustomer() = default;
 
-int TfrmCustomer::customerId() const { return const_cast<TfrmCustomer*>(this)->table().asInteger(kCustomerID); }
-
 bool TfrmCustomer::newCustomer()
 {
-    db::Database& db = table().database();
-    const std::optional<CustomerIdentity> identity = allocateCustomerIdentity(db);
-    if (!identity) {
-        ui::messageDlg(CustomerAllocationMessage, ui::DlgType::Error, ui::OK);
-        return false;
-    }
-    startInsert();
-    table().setValue(QStringLiteral("CustomerNo"), identity->customerNo);
-    table().setValue(kCustomerID, identity->customerId);
-    db::Table company(db, QStringLiteral("Company.DAT"));
-    company.open();
-    if (!company.isEmpty() && company.asInteger(QStringLiteral("DefaultCurrencyID")) > 0)
-        table().setValue(kCurrencyID, company.asInteger(QStringLiteral("DefaultCurrencyID")));
-    table().setValue(QStringLiteral("COD"), false);
-    table().setValue(QStringLiteral("Suspended"), false);
-    table().setValue(QStringLiteral("PrintStatement"), true);
-    table().setValue(QStringLiteral("AllowBackorders"), true);
-    loadControls();
-    locateContact(0);
-    return true;
+    const std::optional<CustomerIdentity> identity = allocateCustomerIdentity(table().database());
+    return newParty(identity ? std::optional<ledger::PartyIdentity>({identity->customerNo, identity->customerId}) : std::nullopt,
+                    CustomerAllocationMessage,
+                    {{QStringLiteral("COD"), false},
+                     {QStringLiteral("Suspended"), false},
+                     {QStringLiteral("PrintStatement"), true},
+                     {QStringLiteral("AllowBackorders"), true}});
 }
 
-bool TfrmCustomer::openCustomer(int customerId)
-{
-    const bool found = locate(kCustomerID, customerId);
-    locateContact(0);
-    return found;
-}
-
-void TfrmCustomer::fillCombos()
-{
-    auto fill = [this](QComboBox* combo, const QString& tableName, const QString& index, const QString& idField,
-                       const std::function<QString(const db::Table&)>& name) {
-        db::Table t(table().database(), tableName);
-        t.setIndex(index);
-        t.open();
-        combo->blockSignals(true);
-        combo->clear();
-        for (t.first(); !t.eof(); t.next()) combo->addItem(name(t), t.asInteger(idField));
-        combo->blockSignals(false);
-    };
-    auto field = [](const char* f) { return [f](const db::Table& t) { return t.asString(QString::fromLatin1(f)); }; };
-    fill(cboCurrency, QStringLiteral("Currency.DAT"), QStringLiteral("CurrencyName1"), kCurrencyID, field("CurrencyName"));
-    fill(cboTax1, QStringLiteral("Tax.DAT"), QStringLiteral("TaxName1"), QStringLiteral("TaxID"), field("TaxName"));
-    fill(cboTax2, QStringLiteral("Tax.DAT"), QStringLiteral("TaxName1"), QStringLiteral("TaxID"), field("TaxName"));
-    fill(cboSalesman, QStringLiteral("Salesman.DAT"), QStringLiteral("FullName"), kSalesmanID, [](const db::Table& t) {
-        return contactFullName(t.asString(QStringLiteral("FirstName")), t.asString(QStringLiteral("LastName")));
-    });
-    fill(cboCustomerType, QStringLiteral("CusType.DAT"), QStringLiteral("TypeName1"), kCustomerTypeID, field("TypeName"));
-    showCombos();
-}
-
-void TfrmCustomer::showCombos()
-{
-    for (const Lookup& l : lookups_) {
-        const QVariant v = table().value(l.field);
-        l.combo->setCurrentIndex(v.isNull() ? -1 : l.combo->findData(v.toInt()));
-    }
-}
-
-void TfrmCustomer::showNumbers()
-{
-    for (const auto& [e, field] : numbers_)
-        e->setText(numberText(table().value(field), e == editDiscPC ? Float : e == editCreditLimit ? Amount : Integer));
-}
-
-void TfrmCustomer::numberEdited(const QString& field, int kind, const QString& text)
-{
-    QVariant v;
-    const QString t = text.trimmed();
-    if (!t.isEmpty() && t != QLatin1String("-")) {
-        bool ok = false;
-        if (kind == Integer) {
-            v = t.toInt(&ok);
-        } else if (kind == Amount) {
-            const std::optional<Money> m = Money::parse(t);
-            ok = m.has_value();
-            if (ok) v = QVariant::fromValue(*m);
-        } else {
-            v = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        }
-        if (!ok) return;
-    }
-    typing_ = true;
-    setField(field, v);
-    typing_ = false;
-}
-
-void TfrmCustomer::editWebPageChange(const QString& text)
-{
-    typing_ = true;
-    setField(kWebPage, ledger::webPageToStore(text));
-    typing_ = false;
-}
-
-void TfrmCustomer::setCurrency(const QVariant& currencyId)
-{
-    const QVariant id = currencyId.isNull() || currencyId.toInt() == 0 ? QVariant() : currencyId;
-    if (id == table().value(kCurrencyID)) return;
-    if (table().state() != db::Table::State::Insert && !ui::accept(mayChangeCustomerCurrency(table().database(), customerId()), this)) {
-        showCombos(); // the customer keeps its currency
-        return;
-    }
-    setField(kCurrencyID, id);
-    showCombos();
-}
-
-void TfrmCustomer::setLookup(const QString& field, const QVariant& value)
-{
-    const QVariant id = value.isNull() || value.toInt() == 0 ? QVariant() : value;
-    if (id == table().value(field)) return;
-    setField(field, id);
-    showCombos();
-}
-
-void TfrmCustomer::btnPhoneClick()
-{
-    const QString phone = table().asString(QStringLiteral("Phone"));
-    if (!phone.isEmpty()) ledger::dialPhone(table().asString(QStringLiteral("CustomerName")), phone);
-}
-
-void TfrmCustomer::btnEmailClick() { ledger::openAddress(ledger::partyMailUrl(table().asString(QStringLiteral("EMail")))); }
-
-void TfrmCustomer::btnWebPageClick() { ledger::openAddress(ledger::partyWebUrl(table().asString(kWebPage))); }
+Decision TfrmCustomer::mayChangeCurrency() { return mayChangeCustomerCurrency(table().database(), customerId()); }
 
 void TfrmCustomer::btnCurrencyClick() { ledger::showCurrencies(table().asInteger(kCurrencyID)); }
 
@@ -654,146 +298,24 @@ void TfrmCustomer::btnSalesmanClick() { showSalesmen(table().asInteger(kSalesman
 
 void TfrmCustomer::btnCustomerTypeClick() { showCusTypes(table().asInteger(kCustomerTypeID)); }
 
-void TfrmCustomer::locateContact(int contactId)
+bool TfrmCustomer::openContactForm(int contactId)
 {
-    const int id = customerId();
-    contacts_->setRange({id}, {id});
-    contacts_->refresh();
-    if (contactId == 0 || !ledger::locateRow(*contacts_, db::Filter::eq(QStringLiteral("ContactID"), contactId))) contacts_->first();
-    DBGrid1->reload();
-    contactsChanged();
-}
-
-void TfrmCustomer::contactsChanged()
-{
-    const bool any = !contacts_->isEmpty();
-    popContactPhone->setEnabled(any && !contacts_->asString(QStringLiteral("BusinessPhone")).isEmpty());
-    popContactEMail->setEnabled(any && !contacts_->asString(QStringLiteral("EMail")).isEmpty());
-}
-
-void TfrmCustomer::btnNewContactClick()
-{
-    DBGrid1->setFocus();
-    if (table().state() == db::Table::State::Insert) {
-        if (ui::messageDlg(QStringLiteral("New customer must be saved before entering contacts...\nSave now?"),
-                           ui::DlgType::Confirmation, ui::Yes | ui::No) != ui::Yes)
-            return;
-        if (checkRecord) checkRecord();
-        const qint64 id = saveRecord();
-        if (afterSave) guarded([&] { afterSave(id); });
-        loadControls();
-        locateContact(0);
-    }
     auto* form = new TfrmCContact;
     form->CustomerName = table().asString(QStringLiteral("CustomerName"));
     form->CustomerID = customerId();
-    form->newContact();
-    form->show();
-}
-
-void TfrmCustomer::btnEditContactClick()
-{
-    if (contacts_->isEmpty()) {
-        btnNewContactClick();
-        return;
-    }
-    DBGrid1->setFocus();
-    auto* form = new TfrmCContact;
-    form->CustomerName = table().asString(QStringLiteral("CustomerName"));
-    form->CustomerID = customerId();
-    if (!form->openContact(contacts_->asInteger(QStringLiteral("ContactID")))) {
+    if (contactId == 0) {
+        form->newContact();
+    } else if (!form->openContact(contactId)) {
         delete form;
-        locateContact(0);
-        return;
+        return false;
     }
     form->show();
-}
-
-void TfrmCustomer::btnDeleteContactClick()
-{
-    if (contacts_->isEmpty()) return;
-    const QString name = contactFullName(contacts_->asString(QStringLiteral("FirstName")), contacts_->asString(QStringLiteral("LastName")));
-    if (ui::messageDlg(QStringLiteral("Delete '") + name + QStringLiteral("'?"), ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK)
-        return;
-    if (shell::runEdit(QStringLiteral("tblCContact"), [this] { contacts_->remove(); }, [this] { contacts_->refresh(); })) locateContact(0);
-}
-
-void TfrmCustomer::popContactPhoneClick()
-{
-    if (contacts_->isEmpty()) return;
-    const QString phone = contacts_->asString(QStringLiteral("BusinessPhone"));
-    if (!phone.isEmpty())
-        ledger::dialPhone(contactFullName(contacts_->asString(QStringLiteral("FirstName")), contacts_->asString(QStringLiteral("LastName"))),
-                            phone);
-}
-
-void TfrmCustomer::popContactEMailClick()
-{
-    if (!contacts_->isEmpty()) ledger::openAddress(ledger::partyMailUrl(contacts_->asString(QStringLiteral("EMail"))));
-}
-
-void TfrmCustomer::focusField(const QString& field)
-{
-    QWidget* w = controlOf(field);
-    for (const Lookup& l : lookups_)
-        if (l.field == field) w = l.combo;
-    if (!w) return;
-    for (int i = 0; i < PageControl1->count(); ++i)
-        if (PageControl1->widget(i)->isAncestorOf(w)) PageControl1->setCurrentIndex(i);
-    w->setFocus();
-}
-
-bool TfrmCustomer::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        for (const Lookup& l : lookups_) {
-            if (watched != l.combo) continue;
-            guarded([&] {
-                if (l.field == kCurrencyID) setCurrency(QVariant());
-                else setLookup(l.field, QVariant());
-            });
-            return true;
-        }
-    }
-    return MasterRecordForm::eventFilter(watched, event);
-}
-
-void TfrmCustomer::showEvent(QShowEvent* event)
-{
-    if (firstShow_) {
-        firstShow_ = false;
-        // The contacts page holds 15 rows above its buttons, and every column of the grid.
-        int columns = 2 * DBGrid1->frameWidth() + DBGrid1->verticalScrollBar()->sizeHint().width();
-        for (int col = 0; col < 4; ++col) columns += DBGrid1->columnWidth(col);
-        auto gridHeight = [this](int rows) {
-            return rows * DBGrid1->verticalHeader()->defaultSectionSize() + DBGrid1->horizontalHeader()->sizeHint().height()
-                   + 2 * DBGrid1->frameWidth();
-        };
-        // 14 rows instead when 15 would leave more than 35 pixels free below the address page's last field.
-        DBGrid1->setMinimumSize(columns, gridHeight(15));
-        QWidget* contactsPage = PageControl1->widget(4);
-        QWidget* addressPage = PageControl1->widget(0);
-        const int rows = contactsPage->sizeHint().height() - addressPage->sizeHint().height() > 35 ? 14 : 15;
-        DBGrid1->setMinimumSize(columns, gridHeight(rows));
-        resize(std::max(width(), sizeHint().width()), sizeHint().height());
-        DBGrid1->setMinimumSize(0, 0);
-    }
-    MasterRecordForm::showEvent(event);
-    PageControl1->setCurrentIndex(0);
-    editCustomerNo->setFocus();
+    return true;
 }
 
 TfrmCustomer* showCustomer(int customerId)
 {
-    if (customerId == 0 || !shell::commandAllowed(QStringLiteral("Customers"), QString())) return nullptr;
-    ui::BusyCursor busy;
-    auto* form = new TfrmCustomer;
-    if (!form->openCustomer(customerId)) {
-        delete form;
-        return nullptr;
-    }
-    form->show();
-    return form;
+    return static_cast<TfrmCustomer*>(ledger::showPartyForm(QStringLiteral("Customers"), customerId, [] { return new TfrmCustomer; }));
 }
 
 } // namespace kt7::receivables

@@ -3,8 +3,7 @@
 // salesman and type, contacts and notes of one customer. Per use, modeless,
 // freed on close. A new customer takes its number and ID from the counter row
 // before the form is shown.
-#include "ledger/CursorGrid.h"
-#include "ledger/MasterRecordForm.h"
+#include "ledger/PartyForm.h"
 
 #include <QVariant>
 
@@ -19,7 +18,7 @@ class QToolButton;
 
 namespace kt7::receivables {
 
-class TfrmCustomer : public ledger::MasterRecordForm {
+class TfrmCustomer : public ledger::PartyForm {
     Q_OBJECT
 public:
     explicit TfrmCustomer(QWidget* parent = nullptr);
@@ -31,28 +30,14 @@ public:
     // started; the caller frees the form).
     bool newCustomer();
     // The customer with this ID; false when missing.
-    bool openCustomer(int customerId);
-    int customerId() const;
+    bool openCustomer(int customerId) { return openParty(customerId); }
+    int customerId() const { return partyId(); }
 
-    QTabWidget* PageControl1 = nullptr;
-    // Address.
-    QLineEdit* editCustomerNo = nullptr;
-    QLineEdit* editCustomerName = nullptr;
-    QLineEdit* editAddressLine1 = nullptr;
-    QLineEdit* editAddressLine2 = nullptr;
-    QLineEdit* editCity = nullptr;
-    QLineEdit* editStateProv = nullptr;
-    QLineEdit* editZipCode = nullptr;
-    QLineEdit* editCountry = nullptr;
-    QLineEdit* editPhone = nullptr;
-    QLineEdit* editFax = nullptr;
-    QLineEdit* editContact = nullptr;
-    QLineEdit* editEMail = nullptr;
-    QLineEdit* editWebPage = nullptr;
-    QCheckBox* chkSuspended = nullptr;
-    QToolButton* btnPhone = nullptr;
-    QToolButton* btnEmail = nullptr;
-    QToolButton* btnWebPage = nullptr;
+    // The customer names of the shared form's parts (the address page, the
+    // contacts page and the notes page are the shared form's).
+    QLineEdit*& editCustomerNo{editPartyNo};
+    QLineEdit*& editCustomerName{editPartyName};
+    QToolButton*& btnEmail{btnEMail};
     // Ship-to.
     QLineEdit* editShipToName = nullptr;
     QLineEdit* editShipToAddressLine1 = nullptr;
@@ -85,62 +70,24 @@ public:
     QToolButton* btnCustomerType = nullptr;
     QCheckBox* chkAllowBackorders = nullptr;
     // Contacts.
-    ledger::CursorGrid* DBGrid1 = nullptr;
-    QPushButton* btnNewContact = nullptr;
-    QPushButton* btnEditContact = nullptr;
-    QPushButton* btnDeleteContact = nullptr;
-    QAction* popContactPhone = nullptr;
-    QAction* popContactEMail = nullptr;
-    db::Table& tblCContact() { return *contacts_; }
-    // Notes.
-    QPlainTextEdit* memoNotes = nullptr;
-    QAction* mnuWordWrap = nullptr;
+    ledger::CursorGrid*& DBGrid1{gridContacts};
+    db::Table& tblCContact() { return contactsTable(); }
 
-    // The web page as typed: stored without a leading "http://".
-    void editWebPageChange(const QString& text);
     // A currency (null to clear) chosen for the customer: refused while the
-    // customer has AR invoices.
-    void setCurrency(const QVariant& currencyId);
-    // A lookup field (Tax1ID, Tax2ID, SalesmanID, CustomerTypeID) chosen or cleared.
-    void setLookup(const QString& field, const QVariant& id);
-    void btnPhoneClick();
-    void btnEmailClick();
-    void btnWebPageClick();
+    // customer has AR invoices. A lookup field (Tax1ID, Tax2ID, SalesmanID,
+    // CustomerTypeID) chosen or cleared.
+    using PartyForm::setCurrency;
+    using PartyForm::setLookup;
+    void btnEmailClick() { btnEMailClick(); }
     void btnCurrencyClick();
     void btnTax1Click();
     void btnTax2Click();
     void btnSalesmanClick();
     void btnCustomerTypeClick();
 
-    // The contacts page.
-    void btnNewContactClick();
-    void btnEditContactClick();
-    void btnDeleteContactClick();
-    void popContactPhoneClick();
-    void popContactEMailClick();
-    // Re-reads the contacts and stands on this one (first row when missing).
-    void locateContact(int contactId);
-
 protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override; // Delete in a combo clears it
-
-private:
-    struct Lookup {
-        QComboBox* combo;
-        QString field;
-    };
-    void focusField(const QString& field);
-    void showCombos();
-    void fillCombos();
-    void showNumbers();
-    void numberEdited(const QString& field, int kind, const QString& text);
-    void contactsChanged();
-    std::unique_ptr<db::Table> contacts_;
-    QList<Lookup> lookups_;
-    QList<QPair<QLineEdit*, QString>> numbers_;
-    bool typing_ = false;
-    bool firstShow_ = true;
+    bool openContactForm(int contactId) override;
+    Decision mayChangeCurrency() override;
 };
 
 // The "Customer" command of a document list (AR invoices, AR payments): with

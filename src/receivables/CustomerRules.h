@@ -6,6 +6,8 @@
 // picked for a document. Salesmen,
 // customer types and customer contacts have their rules here too.
 #include "ledger/GLAccountRules.h"
+#include "ledger/PartyContact.h"
+#include "ledger/PartyRules.h"
 #include "ledger/MasterRecordForm.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
@@ -20,13 +22,11 @@ namespace kt7::receivables {
 using ledger::FieldError;
 using ledger::SuspendedChoice;
 
-// Visible customer numbers run from 1001 to 10,000,000; a counter outside
-// restarts at 1001. Customer IDs start at 10000.
-inline constexpr int FirstCustomerNo = 1001;
-inline constexpr int LastCustomerNo = 10'000'000;
-inline constexpr int FirstCustomerID = 10000;
-// Allocation attempts (each a short wait apart) before a new customer is refused.
-inline constexpr int CustomerAllocationAttempts = 150;
+// Customer numbers, IDs and allocation attempts are the parties' (ledger/PartyRules.h).
+inline constexpr int FirstCustomerNo = ledger::FirstPartyNo;
+inline constexpr int LastCustomerNo = ledger::LastPartyNo;
+inline constexpr int FirstCustomerID = ledger::FirstPartyID;
+inline constexpr int CustomerAllocationAttempts = ledger::PartyAllocationAttempts;
 
 inline const QString CustomerUniqueMessage = QStringLiteral("Customer no. must be unique");
 inline const QString CusTypeUniqueMessage = QStringLiteral("Type Name must be unique");
@@ -116,10 +116,8 @@ QString salesmanInUse(db::Database& db, int salesmanId);
 // The delete of the cursor's salesman (named by its full name); nullopt without a row.
 std::optional<ledger::MasterDelete> salesmanDelete(db::Table& salesmen);
 
-// --- Customer contacts.
-// First name, a blank and last name when both are present, otherwise the two run together.
-QString contactFullName(const QString& firstName, const QString& lastName);
-// "Field 'Contact Name' must have a value" (on FirstName) when both names are empty.
-void checkContactFields(const db::Table& contact);
+// --- Customer contacts: their name and check are the party contacts' (ledger/PartyContact.h).
+using ledger::checkContactFields;
+using ledger::contactFullName;
 
 } // namespace kt7::receivables

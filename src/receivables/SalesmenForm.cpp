@@ -2,6 +2,7 @@
 
 #include "ledger/MasterRecordForm.h"
 #include "ledger/PartyContact.h"
+#include "ledger/PartyTypeForm.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/CustomerRules.h"
 #include "receivables/CustomersForm.h"
@@ -87,23 +88,8 @@ void TfrmSalesmen::popEMailClick()
 
 TfrmSalesmen* showSalesmen(int salesmanId)
 {
-    if (!shell::commandAllowed(QStringLiteral("Salesmen"), QStringLiteral("Salesmen"))) return nullptr;
-    ui::BusyCursor busy;
-    auto* list = ui::findWindow<TfrmSalesmen>(QStringLiteral("frmSalesmen"));
-    if (!list) list = new TfrmSalesmen;
-    if (list->isMinimized()) list->showNormal();
-    if (list->isVisible()) {
-        list->mnuRefreshClick();
-        list->FormShow();
-    }
-    list->show();
-    list->raise();
-    list->activateWindow();
-    if (salesmanId == 0 || !list->LocateSalesmanID(salesmanId)) {
-        list->table().first();
-        list->grid->reload();
-    }
-    return list;
+    return static_cast<TfrmSalesmen*>(ledger::showMasterList(QStringLiteral("Salesmen"), QStringLiteral("Salesmen"), QStringLiteral("frmSalesmen"),
+                                                             [] { return new TfrmSalesmen; }, salesmanId));
 }
 
 } // namespace kt7::receivables

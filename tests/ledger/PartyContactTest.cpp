@@ -74,6 +74,14 @@ TEST(PartyMail, MailLinkIsEncodedAndEmptyOpensNothing)
     EXPECT_FALSE(partyMailUrl("  ").isValid());
 }
 
+TEST(PartyContactName, FullNameRunsTheNamesTogetherAndAContactNeedsOne)
+{
+    EXPECT_EQ(contactFullName("Ann", "Lee"), "Ann Lee");
+    EXPECT_EQ(contactFullName("", "Lee"), "Lee");
+    EXPECT_EQ(contactFullName("Ann", ""), "Ann");
+    EXPECT_EQ(contactFullName("", ""), "");
+}
+
 class RecordingOpener : public ShellOpener {
 public:
     bool open(const QUrl& url) override

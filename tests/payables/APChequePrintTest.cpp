@@ -83,6 +83,27 @@ TEST(ChequeLayout, FaceAndStubMeasures)
     EXPECT_FALSE(ca.byName("txtChequeDate"));
 }
 
+TEST(ChequeLayout, CanadianFigureNamesTheWordedAmount)
+{
+    // A payment typed with three decimals: the figure and the words name the same cents.
+    struct Case {
+        qint64 units;
+        const char* words;
+        const char* figure;
+    } cases[] = {{109950, "***Eleven***00/100", "$11.00"},
+                 {109949, "***Ten***99/100", "$10.99"},
+                 {1234567890, "***One Hundred Twenty Three Thousand Four Hundred Fifty Six***79/100", "$123,456.79"},
+                 {100, "***Zero***01/100", "$0.01"}};
+    for (const Case& c : cases) {
+        auto chq = sample(1, "Acme", 0, 0);
+        chq.amount = Money::fromUnits(c.units);
+        chq.currencyName.clear();
+        const report::Page p = payables::layoutCheques({chq}, 1, true).pages.pages[0];
+        EXPECT_EQ(p.byName("lblChequeAmount")->text.trimmed(), c.words) << c.units;
+        EXPECT_EQ(p.byName("txtChequeAmount")->text, c.figure) << c.units;
+    }
+}
+
 TEST(ChequeLayout, LongStubGoesOnToAVoidForm)
 {
     const int perForm = payables::stubLinesPerForm();

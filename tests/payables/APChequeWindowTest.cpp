@@ -8,7 +8,10 @@
 #include "payables/VendorsForm.h"
 #include "shell/KT7Form.h"
 #include "payables/APChequeNewForm.h"
+#include "payables/APChequesFindForm.h"
 #include "payables/APChequesForm.h"
+#include "payables/APChequesReport.h"
+#include "platform/report/PageModel.h"
 #include "payables/APChequesPostForm.h"
 #include "payables/APChequesPrintForm.h"
 #include "platform/report/PrinterService.h"
@@ -30,9 +33,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -269,6 +274,75 @@ TEST_P(APChequeWindowTest, HeaderKeysAndButtons)
     prompt.expect("Cheque Amount is read-only...\n\nThe cheque amount is calculated based on the invoice payment amounts.");
     QTest::keyClick(amount, Qt::Key_5);
     EXPECT_EQ(amount->text(), "");
+    form->btnCancelClick();
+}
+
+TEST_P(APChequeWindowTest, HeaderFieldsAreTakenOnLeavingThem)
+{
+    ScriptedPrompt prompt;
+    auto* form = new payables::TfrmAPCheque;
+    form->startNew();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    // The first show fits the grid to 7 lines; a double-click on the bottom panel restores that size.
+    auto* lines = form->findChild<QTableWidget*>("DBGrid1");
+    EXPECT_EQ(lines->height(), 7 * lines->verticalHeader()->defaultSectionSize() + lines->horizontalHeader()->sizeHint().height() +
+                                   2 * lines->frameWidth());
+    const QSize first = form->size();
+    form->resize(first + QSize(120, 90));
+    QTest::mouseDClick(form->findChild<QWidget*>("Panel2"), Qt::LeftButton);
+    EXPECT_EQ(form->size(), first);
+    whenModal([](QWidget* d) { qobject_cast<payables::TfrmVendorSearch*>(d)->btnOK->click(); });
+    auto* vendorNo = form->findChild<QLineEdit*>("editVendorNo");
+    vendorNo->setFocus();
+    QTest::keyClick(vendorNo, 'A');
+    ASSERT_EQ(form->entry().header().vendorId, 10005);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    // The vendor's address shows beside it.
+    EXPECT_EQ(form->findChild<QLabel*>("lblAddress")->text(), "12 Main Street, Toronto");
+
+    // The year shows four digits, its last two while it is edited; a year
+    // that is not two digits is refused on leaving it.
+    auto* year = form->findChild<QLineEdit*>("editGLYear");
+    EXPECT_EQ(year->text(), "2008");
+    year->setFocus();
+    EXPECT_EQ(year->text(), "08");
+    year->setText("-1");
+    prompt.expect("Period invalid...\nEnter year as 2 digits");
+    QTest::keyClick(year, Qt::Key_Tab);
+    EXPECT_TRUE(year->hasFocus());
+    EXPECT_EQ(form->entry().header().glYear, 2008);
+    year->setText("09");
+    QTest::keyClick(year, Qt::Key_Tab);
+    EXPECT_EQ(form->entry().header().glYear, 2009);
+    EXPECT_EQ(year->text(), "2009");
+
+    // A typed cheque date is taken on leaving the date, so the payment an
+    // invoice proposes follows it: after A-1's discount date, no discount.
+    auto* date = form->findChild<ui::DateEdit*>("editChequeDate");
+    date->setFocus();
+    date->setText("21 Mar 08");
+    QTest::keyClick(date, Qt::Key_Tab);
+    EXPECT_EQ(form->entry().header().chequeDate, QDate(2008, 3, 21));
+    form->newLine();
+    ASSERT_TRUE(form->entry().setInvoice(0, 201));
+    EXPECT_EQ(form->entry().lines()[0].payment, cents(10000));
+    // The typed cheque number is taken too, and names the cheque.
+    auto* number = form->findChild<QLineEdit*>("editChequeNo");
+    number->setFocus();
+    number->setText("512");
+    QTest::keyClick(number, Qt::Key_Tab);
+    EXPECT_EQ(form->entry().header().chequeNo, 512);
+    EXPECT_EQ(form->windowTitle(), "Cheque 512");
+
+    // Delete in the bank combo clears the bank.
+    auto* bank = form->findChild<QComboBox*>("cboBank");
+    bank->setFocus();
+    QTest::keyClick(bank, Qt::Key_Delete);
+    EXPECT_FALSE(form->entry().header().bankId.has_value());
+    EXPECT_EQ(bank->currentText(), "");
     form->btnCancelClick();
 }
 
@@ -763,6 +837,56 @@ TEST_P(APChequeWindowTest, NewChequeDialogDatesAndPeriod)
     EXPECT_EQ(q.asMoney("ChequeAmount"), cents(14800));
 }
 
+TEST_P(APChequeWindowTest, ClosingAsksToSaveWhatWasTyped)
+{
+    ScriptedPrompt prompt;
+    // A new cheque left untouched closes without a question and leaves nothing.
+    auto* untouched = new payables::TfrmAPCheque;
+    untouched->startNew();
+    untouched->show();
+    untouched->close();
+    EXPECT_EQ(rows("APCheq"), 0);
+
+    // A number typed into a stored cheque, the field not yet left: closing asks, Yes saves it.
+    insertRow(db(), "APCheq", {{"ChequeID", 5}, {"VendorID", 10006}, {"BankID", 1}, {"ChequeAmount", QVariant::fromValue(cents(3000))},
+                               {"ChequeDate", QDate(2008, 3, 15)}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", false}});
+    insertRow(db(), "APInvChq", {{"ChequeID", 5}, {"APInvoiceID", 203}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(cents(3000))}});
+    auto* form = new payables::TfrmAPCheque;
+    ASSERT_TRUE(form->locateCheque(5));
+    form->show();
+    form->findChild<QLineEdit*>("editChequeNo")->setText("777");
+    prompt.expect("Do you want to save changes?", ui::Yes);
+    form->close();
+    db::Query q(db());
+    q.lines() << R"(SELECT "ChequeNo" FROM "APCheq" WHERE "ChequeID" = 5)";
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.asInteger("ChequeNo"), 777);
+}
+
+TEST_P(APChequeWindowTest, PrintingGivenUpOnALockedTableClosesTheDialog)
+{
+    ScriptedPrompt prompt;
+    prompt.answerAnyWith(ui::Cancel);
+    report::RecordingPrinter printer;
+    insertRow(db(), "APCheq", {{"ChequeID", 1}, {"VendorID", 10006}, {"BankID", 1}, {"ChequeAmount", QVariant::fromValue(cents(3000))},
+                               {"ChequeDate", QDate(2008, 3, 15)}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", false}});
+    // Another workstation holds the cheques table; the user gives up waiting.
+    auto other = db::Database::open(company().location(), db().schema());
+    ASSERT_TRUE(other->lockTable("APCheq"));
+    payables::TfrmAPChequesPrint print(db());
+    print.show();
+    print.findChild<QLineEdit*>("editFirstNo")->setText("101");
+    print.btnOKClick();
+    other->unlockTable("APCheq");
+    const QStringList asked = prompt.seenTexts();
+    ASSERT_EQ(asked.size(), 2) << asked.join(" | ").toStdString();
+    EXPECT_EQ(asked[0], "Unable to lock Cheques table... this table is being updated by another job.");
+    EXPECT_FALSE(print.isVisible()) << "the run's error ends the dialog";
+    EXPECT_EQ(print.result(), QDialog::Rejected);
+    EXPECT_TRUE(printer.jobs.isEmpty());
+}
+
 TEST_P(APChequeWindowTest, PrintThenPostFromTheDialogs)
 {
     ScriptedPrompt prompt;
@@ -804,6 +928,137 @@ TEST_P(APChequeWindowTest, PrintThenPostFromTheDialogs)
     p.open();
     ASSERT_TRUE(p.next());
     EXPECT_EQ(p.value(0).toInt(), 1);
+}
+
+TEST_P(APChequeWindowTest, ListCommandsFindDialogAndPrintFollowTheList)
+{
+    ScriptedPrompt prompt;
+    auto cheque = [&](int id, int vendor, std::optional<int> no, int day, bool posted) {
+        QVariantMap v{{"ChequeID", id}, {"VendorID", vendor}, {"BankID", 1}, {"ChequeAmount", QVariant::fromValue(cents(100 * id))},
+                      {"ChequeDate", QDate(2008, 3, day)}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", posted}};
+        if (no) v["ChequeNo"] = *no;
+        insertRow(db(), "APCheq", v);
+    };
+    cheque(1, 10005, 103, 1, true);
+    cheque(2, 10006, 101, 2, false);
+    cheque(3, 10005, 102, 3, false);
+    cheque(4, 10006, std::nullopt, 4, false);
+    auto* list = new payables::TfrmAPCheques;
+    list->show();
+
+    // The toolbar: New, Edit, Delete, Filter, Find.
+    QStringList buttons;
+    for (QPushButton* b : list->panelButtons->findChildren<QPushButton*>()) buttons << b->objectName();
+    EXPECT_EQ(buttons, QStringList({"btnNew", "btnEdit", "btnDelete", "btnFilter", "btnFind"}));
+    // View: Outstanding, Filter, Sort by (Date ticked, Cheque no.), Vendor, Refresh.
+    QMenu* view = nullptr;
+    for (QAction* a : list->menuBar()->actions())
+        if (a->text() == "&View") view = a->menu();
+    ASSERT_NE(view, nullptr);
+    QStringList items;
+    for (QAction* a : view->actions()) items << a->text();
+    EXPECT_EQ(items, QStringList({"&Outstanding", "&Filter...", "&Sort by", "&Vendor", "&Refresh"}));
+    auto* byDate = list->findChild<QAction*>("mnuSortDate");
+    auto* byNumber = list->findChild<QAction*>("mnuSortChequeNo");
+    ASSERT_TRUE(byDate && byNumber);
+    EXPECT_EQ(byDate->text(), "&Date");
+    EXPECT_EQ(byNumber->text(), "&Cheque no.");
+    EXPECT_TRUE(byDate->isChecked());
+    auto order = [&] {
+        QList<int> ids;
+        for (list->tblAPCheq().first(); !list->tblAPCheq().eof(); list->tblAPCheq().next()) ids << list->tblAPCheq().asInteger("ChequeID");
+        list->tblAPCheq().first();
+        return ids;
+    };
+    EXPECT_EQ(order(), QList<int>({4, 3, 2, 1}));
+    byNumber->trigger();
+    EXPECT_TRUE(byNumber->isChecked());
+    EXPECT_FALSE(byDate->isChecked());
+    EXPECT_EQ(order(), QList<int>({4, 2, 3, 1})); // the unprinted one first
+
+    // Filter is ticked while the list is filtered.
+    auto* filterItem = list->findChild<QAction*>("mnuFilter");
+    EXPECT_FALSE(filterItem->isChecked());
+    payables::ChequesFilter f;
+    f.vendorId = 10005;
+    list->setChequesFilter(f);
+    EXPECT_TRUE(filterItem->isChecked());
+    // The list print takes the list's filter and order: Acme's cheques by number.
+    {
+        payables::TrptAPCheques r(db(), payables::chequesFilter(f, false), true, false);
+        const report::PageModel pages = r.layout();
+        ASSERT_EQ(pages.pageCount(), 1);
+        QStringList numbers;
+        for (const report::PageText* t : pages.pages[0].allByName("ChequeNo")) numbers << t->text;
+        EXPECT_EQ(numbers, QStringList({"102", "103"}));
+        EXPECT_EQ(pages.pages[0].byName("sumChequeAmount")->text, "4.00");
+    }
+    list->resetView();
+    EXPECT_FALSE(filterItem->isChecked());
+    {
+        payables::TrptAPCheques r(db(), payables::chequesFilter({}, true), false, true);
+        const report::PageModel pages = r.layout();
+        ASSERT_EQ(pages.pageCount(), 1);
+        EXPECT_EQ(pages.pages[0].allByName("ChequeAmount").size(), 4);
+        EXPECT_EQ(pages.pages[0].byName("sumChequeAmount")->text, "10.00");
+    }
+
+    // The filter dialog: Delete in a combo clears it.
+    {
+        payables::TfrmAPChequesFilter* filter = payables::TfrmAPChequesFilter::instance();
+        filter->SetVendorID(10006);
+        auto* vendorCombo = filter->findChild<QComboBox*>("cboVendor");
+        ASSERT_EQ(filter->GetVendorID(), 10006);
+        QTest::keyClick(vendorCombo, Qt::Key_Delete);
+        EXPECT_EQ(filter->GetVendorID(), 0);
+    }
+
+    // Find: the vendor given by its number.
+    list->tblAPCheq().first();
+    whenModal([&](QWidget* d) {
+        auto* find = qobject_cast<payables::TfrmAPChequesFind*>(d);
+        ASSERT_NE(find, nullptr);
+        EXPECT_EQ(find->windowTitle(), "Find Cheque");
+        // Typing the number picks the vendor; choosing a vendor writes its number.
+        QTest::keyClicks(find->editVendor, "BETA");
+        EXPECT_EQ(find->cboVendor->currentText(), "Beta Co");
+        find->cboVendor->setCurrentIndex(find->cboVendor->findText("Acme Supplies"));
+        emit find->cboVendor->activated(find->cboVendor->currentIndex());
+        EXPECT_EQ(find->editVendor->text(), "ACME");
+        // Delete in the combo clears both.
+        find->cboVendor->setFocus();
+        QTest::keyClick(find->cboVendor, Qt::Key_Delete);
+        EXPECT_EQ(find->cboVendor->currentIndex(), 0);
+        EXPECT_EQ(find->editVendor->text(), "");
+        // A number that is no vendor's stops OK on the number.
+        find->editVendor->setText("NOBODY");
+        prompt.expect("Vendor no. 'NOBODY' not found");
+        EXPECT_FALSE(find->btnOKClick());
+        EXPECT_TRUE(find->isVisible());
+        // Acme and 101: not Acme's.
+        find->editVendor->setText("ACME");
+        find->editCheque->setText("101");
+        prompt.expect("Cheque '101' not found for 'Acme Supplies'");
+        EXPECT_FALSE(find->btnOKClick());
+        find->editCheque->setText("102");
+        EXPECT_TRUE(find->btnOKClick());
+    });
+    list->mnuFindClick();
+    EXPECT_EQ(list->tblAPCheq().asInteger("ChequeID"), 3);
+    // Closing emptied it; a vendor without cheques is named.
+    addVendor(db(), 10009, "GAMMA", "Gamma Ltd", home);
+    whenModal([&](QWidget* d) {
+        auto* find = qobject_cast<payables::TfrmAPChequesFind*>(d);
+        ASSERT_NE(find, nullptr);
+        EXPECT_EQ(find->editVendor->text(), "");
+        EXPECT_EQ(find->editCheque->text(), "");
+        find->editVendor->setText("GAMMA");
+        prompt.expect("No cheques found for 'Gamma Ltd'");
+        EXPECT_FALSE(find->btnOKClick());
+        find->reject();
+    });
+    list->findChild<QPushButton*>("btnFind")->click();
+    EXPECT_EQ(list->tblAPCheq().asInteger("ChequeID"), 3);
 }
 
 KT7_PAYABLES_ENGINES(APChequeWindowTest);

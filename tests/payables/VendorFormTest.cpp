@@ -1,12 +1,10 @@
-// The vendor form: numbering and defaults of a new vendor, the save rules and
-// messages with the control each one focuses, a refused allocation, the
-// currency that stays, the web page, the contacts page and the contact form.
+// The vendor form: numbering and defaults of a new vendor, and the save rules
+// and messages with the control each one focuses. What it shares with the
+// customer form is tested over both in tests/ledger/PartyFormTest.cpp.
 #include "PayablesFixture.h"
 
-#include "payables/VContactForm.h"
 #include "payables/VendorForm.h"
 #include "payables/VendorRules.h"
-#include "platform/system/Environment.h"
 #include "platform/system/Error.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -22,7 +20,6 @@
 namespace kt7::test {
 namespace {
 
-using payables::TfrmVContact;
 using payables::TfrmVendor;
 
 QString okRefusal(ledger::MasterRecordForm& form)
@@ -41,16 +38,6 @@ QVariant vendorField(db::Database& db, const QString& no, const QString& field)
     t.open();
     return t.locate({"VendorNo"}, {no}) ? t.value(field) : QVariant("<missing>");
 }
-
-class RecordingOpener : public ShellOpener {
-public:
-    bool open(const QUrl& url) override
-    {
-        opened << url.toString(QUrl::FullyEncoded);
-        return true;
-    }
-    QStringList opened;
-};
 
 class VendorFormTest : public PayablesTest {};
 
@@ -133,146 +120,6 @@ TEST_P(VendorFormTest, SaveRefusalsFocusTheirControlAndKeepTheForm)
         form->btnCancelClick();
     }
     EXPECT_EQ(countWhere(db(), "Vendor", "VendorName", "Acme"), 0);
-}
-
-TEST_P(VendorFormTest, NoNewVendorWhenNoNumberCanBeAllocated)
-{
-    auto other = db::Database::open(company().location(), db().schema());
-    ASSERT_TRUE(other->lockTable("VendCtl"));
-    ScriptedPrompt p;
-    p.expect(payables::VendorAllocationMessage, ui::OK);
-    auto* form = new TfrmVendor;
-    EXPECT_FALSE(form->newVendor());
-    EXPECT_NE(form->table().state(), db::Table::State::Insert) << "no insert was started";
-    delete form;
-    other->unlockTable("VendCtl");
-}
-
-TEST_P(VendorFormTest, CurrencyIsRefusedOnceInvoicesExistAndWebPageIsStoredWithoutPrefix)
-{
-    const int us = addCurrency(db(), "US dollars");
-    addVendor(db(), 20000, "2001", "Invoiced", home);
-    addVendor(db(), 20001, "2002", "Fresh", home);
-    insertRow(db(), "APInv", {{"APInvoiceID", 1}, {"VendorID", 20000}, {"InvoiceNo", "A1"}, {"Posted", false}});
-
-    QPointer<TfrmVendor> form = new TfrmVendor;
-    ASSERT_TRUE(form->openVendor(20000));
-    form->show();
-    {
-        ScriptedPrompt p;
-        p.expect("Currency cannot be changed... \nInvoice(s) already exist", ui::OK);
-        form->setCurrency(us);
-    }
-    EXPECT_EQ(form->table().asInteger("CurrencyID"), home);
-    EXPECT_EQ(form->cboCurrency->currentData().toInt(), home) << "the combo shows the old currency again";
-    form->btnCancelClick();
-
-    form = new TfrmVendor;
-    ASSERT_TRUE(form->openVendor(20001));
-    form->show();
-    form->setCurrency(us);
-    QTest::keyClicks(form->editWebPage, "http://www.fresh.com");
-    EXPECT_EQ(form->editWebPage->text(), "http://www.fresh.com") << "the text being typed stays";
-    EXPECT_TRUE(form->btnWebPage->isEnabled());
-    EXPECT_FALSE(form->btnEMail->isEnabled());
-    RecordingOpener opener;
-    setShellOpener(&opener);
-    form->btnWebPageClick();
-    setShellOpener(nullptr);
-    EXPECT_EQ(opener.opened, QStringList{"http://www.fresh.com"});
-    EXPECT_EQ(okRefusal(*form), "");
-    EXPECT_EQ(vendorField(db(), "2002", "CurrencyID").toInt(), us);
-    EXPECT_EQ(vendorField(db(), "2002", "WebPage").toString(), "www.fresh.com");
-}
-
-TEST_P(VendorFormTest, WebPageButtonOpensOnlyWebAddresses)
-{
-    addVendor(db(), 20001, "2002", "Fresh", home);
-    QPointer<TfrmVendor> form = new TfrmVendor;
-    ASSERT_TRUE(form->openVendor(20001));
-    form->show();
-    RecordingOpener opener;
-    setShellOpener(&opener);
-    for (const char* page : {"javascript:alert(1)", "file:///etc/passwd", "HTTPS://secure.fresh.com"}) {
-        form->editWebPage->clear();
-        QTest::keyClicks(form->editWebPage, page);
-        form->btnWebPageClick();
-    }
-    setShellOpener(nullptr);
-    // A stored page naming another scheme is only text after "http://".
-    EXPECT_EQ(opener.opened, (QStringList{"http://file///etc/passwd", "https://secure.fresh.com"}));
-    form->btnCancelClick();
-}
-
-TEST_P(VendorFormTest, ContactsOfANewVendorWaitUntilTheVendorIsSaved)
-{
-    QPointer<TfrmVendor> form = new TfrmVendor;
-    ASSERT_TRUE(form->newVendor());
-    form->show();
-    QTest::keyClicks(form->editVendorName, "Acme");
-    {
-        ScriptedPrompt p;
-        p.expect("New vendor must be saved before entering contacts...\nSave now?", ui::No);
-        form->btnNewContactClick();
-    }
-    EXPECT_EQ(ui::findWindow("frmVContact"), nullptr);
-    EXPECT_EQ(countWhere(db(), "Vendor", "VendorName", "Acme"), 0) << "both stay unsaved";
-    {
-        ScriptedPrompt p;
-        p.expect("New vendor must be saved before entering contacts...\nSave now?", ui::Yes);
-        form->btnNewContactClick();
-    }
-    EXPECT_EQ(countWhere(db(), "Vendor", "VendorName", "Acme"), 1);
-    auto* contact = ui::findWindow<TfrmVContact>("frmVContact");
-    ASSERT_NE(contact, nullptr);
-    EXPECT_EQ(contact->windowTitle(), "New Contact at Acme");
-    EXPECT_EQ(contact->table().asInteger("VendorID"), form->vendorId());
-}
-
-TEST_P(VendorFormTest, SavedContactMovesEveryFormOfItsVendor)
-{
-    addVendor(db(), 20000, "2001", "Acme", home);
-    addVendor(db(), 20001, "2002", "Bolt", home);
-    insertRow(db(), "VContact", {{"VendorID", 20000}, {"LastName", "Adams"}});
-    insertRow(db(), "VContact", {{"VendorID", 20001}, {"LastName", "Young"}});
-    QList<QPointer<TfrmVendor>> forms;
-    for (int id : {20000, 20000, 20001}) {
-        auto* f = new TfrmVendor;
-        ASSERT_TRUE(f->openVendor(id));
-        f->show();
-        forms << f;
-    }
-    EXPECT_EQ(forms[1]->objectName(), "frmVendor_1");
-
-    auto* contact = new TfrmVContact;
-    contact->VendorName = "Acme";
-    contact->VendorID = 20000;
-    contact->newContact();
-    contact->show();
-    {
-        ScriptedPrompt p;
-        EXPECT_EQ(okRefusal(*contact), "Field 'Contact Name' must have a value");
-        EXPECT_EQ(contact->focusWidget(), contact->editFirstName);
-    }
-    QTest::keyClicks(contact->editLastName, "Zimmer"); // a last name alone is enough
-    EXPECT_EQ(contact->windowTitle(), "Zimmer at Acme");
-    QTest::keyClicks(contact->editBusinessPhone, "555-1234");
-    EXPECT_TRUE(contact->dialButton("BusinessPhone")->isEnabled());
-    EXPECT_FALSE(contact->dialButton("Cellular")->isEnabled());
-    EXPECT_EQ(okRefusal(*contact), "");
-    for (int i : {0, 1}) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(forms[i]->tblVContact().recordCount(), 2);
-        EXPECT_EQ(forms[i]->tblVContact().asString("LastName"), "Zimmer");
-    }
-    EXPECT_EQ(forms[2]->tblVContact().asString("LastName"), "Young") << "another vendor's form is left alone";
-
-    // Deleting a contact asks with its full name.
-    ScriptedPrompt p;
-    p.expect("Delete 'Zimmer'?", ui::OK);
-    forms[0]->btnDeleteContactClick();
-    EXPECT_EQ(countWhere(db(), "VContact", "LastName", "Zimmer"), 0);
-    EXPECT_EQ(forms[0]->tblVContact().recordCount(), 1);
 }
 
 KT7_PAYABLES_ENGINES(VendorFormTest);

@@ -29,6 +29,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -38,6 +41,7 @@
 #include <QTimer>
 #include "support/EngineSchema.h"
 
+#include <QPointer>
 #include <QProcess>
 #include <QThread>
 
@@ -851,6 +855,121 @@ TEST_P(ARPaymentPostingTest, ListFilterOutstandingAndFind)
     list->resetView();
     EXPECT_EQ(list->windowTitle(), "AR Payments");
     EXPECT_EQ(list->grid->model()->rowCount(), 3);
+
+    // The filter dialog: Delete empties a combo; Cancel, Esc and the close box
+    // alike put back what it held when shown.
+    auto* currencyBox = filter->findChild<QComboBox*>("cboCurrency");
+    auto* customerBox = filter->findChild<QComboBox*>("cboCustomer");
+    auto* postedNo = filter->findChild<QRadioButton*>("optPostedNo");
+    QStringList posted;
+    for (QRadioButton* b : filter->findChild<QGroupBox*>("grpPosted")->findChildren<QRadioButton*>()) posted << b->text();
+    EXPECT_EQ(posted, (QStringList{"&Yes", "&No", "&All"}));
+    auto shown = [&]() -> QString {
+        return currencyBox->currentText() + "|" + customerBox->currentText() + "|" + (postedNo->isChecked() ? "No" : "-");
+    };
+    filter->SetCustomerID(20002);
+    postedNo->setChecked(true);
+    filter->show();
+    currencyBox->setCurrentIndex(currencyBox->findText("Euro"));
+    const QString before = shown();
+    EXPECT_EQ(before, "Euro|Euro Shop  (EURO)|No");
+    for (QComboBox* box : {currencyBox, customerBox}) QTest::keyClick(box, Qt::Key_Delete);
+    EXPECT_EQ(shown(), "||No");
+    filter->hide();
+    filter->show();
+    QTest::keyClick(customerBox, Qt::Key_Delete);
+    filter->findChild<QRadioButton*>("optPostedAll")->setChecked(true);
+    QTest::keyClick(filter, Qt::Key_Escape);
+    EXPECT_FALSE(filter->isVisible());
+    EXPECT_EQ(shown(), "||No"); // as it was when shown the second time
+    filter->show();
+    currencyBox->setCurrentIndex(currencyBox->findText("Euro"));
+    filter->findChild<QPushButton*>("btnCancel")->click();
+    EXPECT_EQ(shown(), "||No");
+}
+
+// The payment window's header: the caption names the cheque number once it is
+// left, the address is the customer's on one line, and a posted payment says
+// why it takes no new line. Esc undoes the current line (a new one goes);
+// outside the lines it closes the window as the close box does.
+TEST_P(ARPaymentPostingTest, PaymentWindowCaptionAddressEscAndPostedLines)
+{
+    const int a = invoice(20001, "1001", 100000);
+    const int b = invoice(20001, "1002", 50000);
+    db::Query c(db());
+    c.lines() << R"(UPDATE "Customer" SET "AddressLine1" = :l1, "AddressLine2" = :l2, "City" = :city, "StateProv" = :st,)"
+              << R"("ZipCode" = :zip, "Country" = :country WHERE "CustomerID" = :id)";
+    for (const auto& [k, v] : QList<std::pair<QString, QString>>{{"l1", "1 Main St"}, {"l2", "Unit 4"}, {"city", "Surrey"},
+                                                                 {"st", "BC"}, {"zip", "V3S 8K2"}, {"country", "Canada"}})
+        c.bind(k, v);
+    c.bind("id", 20001);
+    c.exec();
+
+    ScriptedPrompt prompt;
+    auto* form = new receivables::TfrmARPayment;
+    form->startNew();
+    form->show();
+    QApplication::setActiveWindow(form);
+    auto* chequeNo = form->findChild<QLineEdit*>("editChequeNo");
+    chequeNo->setFocus();
+    QTest::keyClicks(chequeNo, "C-9");
+    EXPECT_EQ(form->windowTitle(), "New Payment");
+    QTest::keyClick(chequeNo, Qt::Key_Tab); // left
+    EXPECT_EQ(form->entry().header().chequeNo, "C-9");
+    EXPECT_EQ(form->windowTitle(), "Payment Cheque C-9");
+    form->btnCancelClick();
+
+    const int open = payment(20001, 1, 99500, {{a, 99500, 0, 500, writeOffGL}}, "O-1");
+    form = new receivables::TfrmARPayment;
+    ASSERT_TRUE(form->locatePayment(open));
+    form->show();
+    QApplication::setActiveWindow(form);
+    QPointer<QWidget> alive(form);
+    auto* grid = form->findChild<QTableWidget*>("DBGrid1");
+    grid->setFocus();
+    grid->setCurrentCell(0, int(PmtColumn::Payment));
+    grid->item(0, int(PmtColumn::Payment))->setText("7.00");
+    grid->item(0, int(PmtColumn::WriteOff))->setText("");
+    EXPECT_FALSE(form->entry().lines()[0].writeOffAccountId);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->entry().lines()[0], receivables::readARPmtLines(db(), open)[0]); // the account came back too
+    EXPECT_EQ(grid->item(0, int(PmtColumn::Payment))->text(), "995.00");
+    // A line appended and given its invoice goes with Esc.
+    form->newLine();
+    ASSERT_TRUE(form->entry().setInvoice(1, b));
+    QTest::keyClick(grid, Qt::Key_Escape);
+    EXPECT_EQ(form->entry().lines().size(), 1);
+    EXPECT_EQ(grid->rowCount(), 1);
+    // Esc in the header closes as the close box does: changes are asked about.
+    auto* chequeField = form->findChild<QLineEdit*>("editChequeNo");
+    chequeField->setFocus();
+    QTest::keyClicks(chequeField, "X");
+    prompt.expect("Do you want to save changes?", ui::Cancel);
+    QTest::keyClick(chequeField, Qt::Key_Escape);
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(form->isVisible());
+    prompt.expect("Do you want to save changes?", ui::No);
+    QTest::keyClick(chequeField, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(field("ARPmt", "PaymentID", open, "ChequeNo").toString(), "O-1");
+
+    const int p = payment(20001, 1, 1000, {{a, 1000}}, "P-1");
+    db::Query posted(db());
+    posted.lines() << R"(UPDATE "ARPmt" SET "Posted" = :t WHERE "PaymentID" = :id)";
+    posted.bind("t", true);
+    posted.bind("id", p);
+    posted.exec();
+    form = new receivables::TfrmARPayment;
+    ASSERT_TRUE(form->locatePayment(p));
+    form->show();
+    EXPECT_EQ(form->findChild<QLabel*>("txtAddress")->text(), "1 Main St, Unit 4, Surrey, BC, V3S 8K2, Canada");
+    EXPECT_TRUE(form->findChild<QLabel*>("lblPosted")->isVisible());
+    prompt.expect(receivables::postedPaymentMessage());
+    form->newLine();
+    EXPECT_EQ(form->entry().lines().size(), 1);
+    form->btnCancelClick();
 }
 
 // The payment grid's keys, the write-off lookups with their on-the-spot

@@ -1,12 +1,10 @@
-// The customer form: numbering and defaults of a new customer, the save rules and
-// messages with the control each one focuses, a refused allocation, the
-// currency that stays, the web page, the contacts page and the contact form.
+// The customer form: numbering and defaults of a new customer, and the save
+// rules and messages with the control each one focuses. What it shares with
+// the vendor form is tested over both in tests/ledger/PartyFormTest.cpp.
 #include "ReceivablesFixture.h"
 
-#include "receivables/CContactForm.h"
 #include "receivables/CustomerForm.h"
 #include "receivables/CustomerRules.h"
-#include "platform/system/Environment.h"
 #include "platform/system/Error.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -22,7 +20,6 @@
 namespace kt7::test {
 namespace {
 
-using receivables::TfrmCContact;
 using receivables::TfrmCustomer;
 
 QString okRefusal(ledger::MasterRecordForm& form)
@@ -41,16 +38,6 @@ QVariant customerField(db::Database& db, const QString& no, const QString& field
     t.open();
     return t.locate({"CustomerNo"}, {no}) ? t.value(field) : QVariant("<missing>");
 }
-
-class RecordingOpener : public ShellOpener {
-public:
-    bool open(const QUrl& url) override
-    {
-        opened << url.toString(QUrl::FullyEncoded);
-        return true;
-    }
-    QStringList opened;
-};
 
 class CustomerFormTest : public ReceivablesTest {};
 
@@ -154,160 +141,6 @@ TEST_P(CustomerFormTest, SaveRefusalsFocusTheirControlAndKeepTheForm)
         form->btnCancelClick();
     }
     EXPECT_EQ(countWhere(db(), "Customer", "CustomerName", "Acme"), 0);
-}
-
-TEST_P(CustomerFormTest, ClosingAsksOnlyWhenSomethingWasTyped)
-{
-    {
-        ScriptedPrompt p; // an untouched new customer goes without a question
-        QPointer<TfrmCustomer> form = new TfrmCustomer;
-        ASSERT_TRUE(form->newCustomer());
-        form->show();
-        form->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(form.isNull());
-    }
-    QPointer<TfrmCustomer> form = new TfrmCustomer;
-    ASSERT_TRUE(form->newCustomer());
-    form->show();
-    EXPECT_EQ(form->editCustomerNo->text(), "1002") << "the closed customer's number is not given again";
-    QTest::keyClicks(form->editCustomerName, "Typed");
-    {
-        ScriptedPrompt p;
-        p.expect("Do you want to save changes?", ui::Cancel);
-        form->close();
-    }
-    ASSERT_FALSE(form.isNull()) << "Cancel keeps the form";
-    {
-        ScriptedPrompt p;
-        p.expect("Do you want to save changes?", ui::Yes);
-        form->close();
-    }
-    EXPECT_EQ(countWhere(db(), "Customer", "CustomerName", "Typed"), 1);
-}
-
-TEST_P(CustomerFormTest, NoNewCustomerWhenNoNumberCanBeAllocated)
-{
-    auto other = db::Database::open(company().location(), db().schema());
-    ASSERT_TRUE(other->lockTable("CustCtl"));
-    ScriptedPrompt p;
-    p.expect(receivables::CustomerAllocationMessage, ui::OK);
-    auto* form = new TfrmCustomer;
-    EXPECT_FALSE(form->newCustomer());
-    EXPECT_NE(form->table().state(), db::Table::State::Insert) << "no insert was started";
-    delete form;
-    other->unlockTable("CustCtl");
-}
-
-TEST_P(CustomerFormTest, CurrencyIsRefusedOnceInvoicesExistAndWebPageIsStoredWithoutPrefix)
-{
-    const int us = addCurrency(db(), "US dollars");
-    addCustomer(db(), 20000, "2001", "Invoiced", home);
-    addCustomer(db(), 20001, "2002", "Fresh", home);
-    insertRow(db(), "ARInv", {{"ARInvoiceID", 1}, {"CustomerID", 20000}, {"Posted", false}});
-
-    QPointer<TfrmCustomer> form = new TfrmCustomer;
-    ASSERT_TRUE(form->openCustomer(20000));
-    form->show();
-    {
-        ScriptedPrompt p;
-        p.expect("Currency cannot be changed... \nInvoice(s) already exist", ui::OK);
-        form->setCurrency(us);
-        // Emptying it with the Delete key is refused the same way.
-        p.expect("Currency cannot be changed... \nInvoice(s) already exist", ui::OK);
-        QTest::keyClick(form->cboCurrency, Qt::Key_Delete);
-    }
-    EXPECT_EQ(form->table().asInteger("CurrencyID"), home);
-    EXPECT_EQ(form->cboCurrency->currentData().toInt(), home) << "the combo shows the old currency again";
-    form->btnCancelClick();
-
-    form = new TfrmCustomer;
-    ASSERT_TRUE(form->openCustomer(20001));
-    form->show();
-    form->setCurrency(us);
-    QTest::keyClicks(form->editWebPage, "http://www.fresh.com");
-    EXPECT_EQ(form->editWebPage->text(), "http://www.fresh.com") << "the text being typed stays";
-    EXPECT_TRUE(form->btnWebPage->isEnabled());
-    EXPECT_FALSE(form->btnEmail->isEnabled());
-    RecordingOpener opener;
-    setShellOpener(&opener);
-    form->btnWebPageClick();
-    setShellOpener(nullptr);
-    EXPECT_EQ(opener.opened, QStringList{"http://www.fresh.com"});
-    EXPECT_EQ(okRefusal(*form), "");
-    EXPECT_EQ(customerField(db(), "2002", "CurrencyID").toInt(), us);
-    EXPECT_EQ(customerField(db(), "2002", "WebPage").toString(), "www.fresh.com");
-}
-
-TEST_P(CustomerFormTest, ContactsOfANewCustomerWaitUntilTheCustomerIsSaved)
-{
-    QPointer<TfrmCustomer> form = new TfrmCustomer;
-    ASSERT_TRUE(form->newCustomer());
-    form->show();
-    QTest::keyClicks(form->editCustomerName, "Acme");
-    {
-        ScriptedPrompt p;
-        p.expect("New customer must be saved before entering contacts...\nSave now?", ui::No);
-        form->btnNewContactClick();
-    }
-    EXPECT_EQ(ui::findWindow("frmCContact"), nullptr);
-    EXPECT_EQ(countWhere(db(), "Customer", "CustomerName", "Acme"), 0) << "both stay unsaved";
-    {
-        ScriptedPrompt p;
-        p.expect("New customer must be saved before entering contacts...\nSave now?", ui::Yes);
-        form->btnNewContactClick();
-    }
-    EXPECT_EQ(countWhere(db(), "Customer", "CustomerName", "Acme"), 1);
-    auto* contact = ui::findWindow<TfrmCContact>("frmCContact");
-    ASSERT_NE(contact, nullptr);
-    EXPECT_EQ(contact->windowTitle(), "New Contact at Acme");
-    EXPECT_EQ(contact->table().asInteger("CustomerID"), form->customerId());
-}
-
-TEST_P(CustomerFormTest, SavedContactMovesEveryFormOfItsCustomer)
-{
-    addCustomer(db(), 20000, "2001", "Acme", home);
-    addCustomer(db(), 20001, "2002", "Bolt", home);
-    insertRow(db(), "CContact", {{"CustomerID", 20000}, {"LastName", "Adams"}});
-    insertRow(db(), "CContact", {{"CustomerID", 20001}, {"LastName", "Young"}});
-    QList<QPointer<TfrmCustomer>> forms;
-    for (int id : {20000, 20000, 20001}) {
-        auto* f = new TfrmCustomer;
-        ASSERT_TRUE(f->openCustomer(id));
-        f->show();
-        forms << f;
-    }
-    EXPECT_EQ(forms[1]->objectName(), "frmCustomer_1");
-
-    auto* contact = new TfrmCContact;
-    contact->CustomerName = "Acme";
-    contact->CustomerID = 20000;
-    contact->newContact();
-    contact->show();
-    {
-        ScriptedPrompt p;
-        EXPECT_EQ(okRefusal(*contact), "Field 'Contact Name' must have a value");
-        EXPECT_EQ(contact->focusWidget(), contact->editFirstName);
-    }
-    QTest::keyClicks(contact->editLastName, "Zimmer"); // a last name alone is enough
-    EXPECT_EQ(contact->windowTitle(), "Zimmer at Acme");
-    QTest::keyClicks(contact->editBusinessPhone, "555-1234");
-    EXPECT_TRUE(contact->dialButton("BusinessPhone")->isEnabled());
-    EXPECT_FALSE(contact->dialButton("Cellular")->isEnabled());
-    EXPECT_EQ(okRefusal(*contact), "");
-    for (int i : {0, 1}) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(forms[i]->tblCContact().recordCount(), 2);
-        EXPECT_EQ(forms[i]->tblCContact().asString("LastName"), "Zimmer");
-    }
-    EXPECT_EQ(forms[2]->tblCContact().asString("LastName"), "Young") << "another customer's form is left alone";
-
-    // Deleting a contact asks with its full name.
-    ScriptedPrompt p;
-    p.expect("Delete 'Zimmer'?", ui::OK);
-    forms[0]->btnDeleteContactClick();
-    EXPECT_EQ(countWhere(db(), "CContact", "LastName", "Zimmer"), 0);
-    EXPECT_EQ(forms[0]->tblCContact().recordCount(), 1);
 }
 
 KT7_RECEIVABLES_ENGINES(CustomerFormTest);

@@ -1,7 +1,8 @@
-// The customers list, the salesmen list and the customer types list: opening
-// from the menu and from documents, the balance column, filter and caption,
-// type-ahead find limited to the filter, delete, the prints, and the salesman
-// and customer type forms.
+// The customers list and the salesmen list: opening from the menu, the
+// salesman filter, delete, the prints and the salesman form. What the
+// customers list shares with the vendors list (balances, filter, find, the
+// form from a document, the types list) is tested over both in
+// tests/ledger/PartyListTest.cpp.
 #include "ReceivablesFixture.h"
 
 #include "receivables/CusTypeForm.h"
@@ -68,7 +69,7 @@ protected:
     std::unique_ptr<shell::TfrmKT7> main;
 };
 
-TEST_P(CustomersListTest, CommandsAreRegisteredAndTheListShowsBalances)
+TEST_P(CustomersListTest, CommandsAreRegistered)
 {
     receivables::registerReceivablesWindows();
     // AR > Customers, AR > Other > Salesmen and Customer Types open their lists.
@@ -82,65 +83,15 @@ TEST_P(CustomersListTest, CommandsAreRegisteredAndTheListShowsBalances)
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->isVisible());
 
-    TfrmCustomers* list = receivables::showCustomers(10001);
-    EXPECT_EQ(list, opened) << "one instance";
-    ASSERT_TRUE(list);
-    EXPECT_EQ(list->windowTitle(), "Customers");
-    EXPECT_EQ(list->tblCustomer->asString("CustomerNo"), "1001") << "positioned on the document's customer";
-    EXPECT_EQ(column(list->grid, 1), (QStringList{"Acme Supply", "Bolt Works", "Smith & Sons", "Stone Ltd"}));
-    EXPECT_EQ(column(list->grid, 4), (QStringList{"1,234.50", "(0.05)", "", ""}));
-    EXPECT_FALSE(list->popPhone->isEnabled()) << "Bolt Works has no phone";
-    EXPECT_TRUE(list->popEMail->isEnabled());
-
-    list->sortBy(false);
-    EXPECT_EQ(column(list->grid, 0), (QStringList{"1001", "1002", "1003", "1004"}));
-    EXPECT_TRUE(list->mnuSortCustomerNo->isChecked());
+    EXPECT_EQ(receivables::showCustomers(10001), opened) << "one instance";
 }
 
-TEST_P(CustomersListTest, FilterSetsTheCaptionAndOpeningTheListClearsIt)
+TEST_P(CustomersListTest, FilterBySalesman)
 {
     TfrmCustomers* list = receivables::showCustomers();
     ASSERT_TRUE(list);
     TfrmCustomersFilter* dlg = TfrmCustomersFilter::instance();
-    QTimer::singleShot(0, [&] {
-        dlg->cboCurrency->setCurrentIndex(dlg->cboCurrency->findText("US dollars"));
-        dlg->rbNo->setChecked(true);
-        dlg->btnOK->click();
-    });
-    list->mnuFilterClick();
-    EXPECT_EQ(list->windowTitle(), "Customers (Filtered)");
-    EXPECT_TRUE(list->mnuFilter->isChecked());
-    EXPECT_EQ(column(list->grid, 1), (QStringList{"Bolt Works", "Stone Ltd"}));
-
-    // Cancel puts back the choice the dialog had when shown.
-    QTimer::singleShot(0, [&] {
-        dlg->rbYes->setChecked(true);
-        dlg->btnCancel->click();
-    });
-    list->mnuFilterClick();
-    EXPECT_TRUE(dlg->rbNo->isChecked());
-
-    // Type-ahead in the grid finds within the filter only.
-    QStringList seen;
-    QTimer::singleShot(0, [&] {
-        QCoreApplication::sendPostedEvents();
-        TfrmCustomerSearch* s = TfrmCustomerSearch::instance();
-        seen << s->windowTitle() << s->editFindCustomerName->text() << s->tblCustomer().asString("CustomerName");
-        s->btnOK->click();
-    });
-    QTest::keyClick(list->grid, 's');
-    EXPECT_EQ(seen, (QStringList{"Find Customer", "s", "Stone Ltd"})) << "Smith & Sons is filtered out";
-    EXPECT_EQ(list->tblCustomer->asString("CustomerName"), "Stone Ltd");
-
-    // Opened again from the menu: unfiltered, and the dialog is reset.
-    receivables::showCustomers();
-    EXPECT_EQ(list->windowTitle(), "Customers");
-    EXPECT_FALSE(list->mnuFilter->isChecked());
-    EXPECT_EQ(list->grid->model()->rowCount(), 4);
-    EXPECT_TRUE(dlg->rbAll->isChecked());
-    EXPECT_EQ(dlg->GetCurrencyID(), 0);
-
-    // A salesman's customers; the lookup's type narrows within them and clearing it returns to them.
+    // A salesman's customers only.
     QTimer::singleShot(0, [&] {
         dlg->cboSalesman->setCurrentIndex(dlg->cboSalesman->findText("Ann Lee"));
         dlg->btnOK->click();
@@ -196,17 +147,6 @@ TEST_P(CustomersListTest, DeleteAsksThenRemovesTheCustomerAndPrintFollowsTheList
     EXPECT_EQ(numbers, (QStringList{"1002", "1003"})) << "the list's order and filter";
 }
 
-TEST_P(CustomersListTest, DocumentListsOpenTheCustomerFormOnlyForAnExistingCustomer)
-{
-    auto* form = receivables::showCustomer(10001);
-    ASSERT_TRUE(form);
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->windowTitle(), "Bolt Works");
-    EXPECT_EQ(receivables::showCustomer(0), nullptr);
-    EXPECT_EQ(receivables::showCustomer(4242), nullptr);
-    EXPECT_EQ(ui::findWindow("frmCustomer_1"), nullptr) << "no form is left for a missing customer";
-}
-
 TEST_P(CustomersListTest, SalesmenListAndForm)
 {
     auto* list = receivables::showSalesmen(ann);
@@ -259,37 +199,6 @@ TEST_P(CustomersListTest, SalesmenListAndForm)
     QStringList names;
     for (const report::PageText* t : page.allByName("FullName")) names << t->text;
     EXPECT_EQ(names, (QStringList{"ANN Baker", "Ann Lee"}));
-}
-
-TEST_P(CustomersListTest, CusTypesListAndForm)
-{
-    auto* list = receivables::showCusTypes(supplies);
-    ASSERT_TRUE(list);
-    EXPECT_EQ(list->windowTitle(), "Customer Types");
-    list->btnNewClick();
-    auto* form = ui::findWindow<receivables::TfrmCusType>("frmCusType");
-    ASSERT_TRUE(form);
-    EXPECT_EQ(form->windowTitle(), "New Customer Type");
-    QTest::keyClicks(form->editTypeName, "supplies");
-    try {
-        form->btnOKClick();
-        ADD_FAILURE() << "saved";
-    } catch (const UserError& e) {
-        EXPECT_EQ(e.message(), "Type Name must be unique");
-    }
-    form->editTypeName->selectAll();
-    QTest::keyClicks(form->editTypeName, "Freight");
-    form->btnOKClick();
-    EXPECT_EQ(list->tblCusType().asString("TypeName"), "Freight") << "the list stands on the saved type";
-    EXPECT_EQ(list->tblCusType().asInteger("CustomerTypeID"), supplies + 1);
-
-    report::RecordingPrinter printer;
-    list->mnuPrintClick();
-    auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
-    ASSERT_TRUE(preview);
-    QStringList names;
-    for (const report::PageText* t : preview->pages().pages[0].allByName("TypeName")) names << t->text;
-    EXPECT_EQ(names, (QStringList{"Freight", "Supplies"}));
 }
 
 KT7_RECEIVABLES_ENGINES(CustomersListTest);

@@ -1,0 +1,77 @@
+#pragma once
+// The rules vendors and customers share, over a description of the party's
+// tables: the number and ID a new party takes from its counter row, the
+// required fields, the save with its ID-clash retry, the currency that stays
+// once invoices exist, the delete with its balance row and contacts, the
+// suspended part of the list filter and the check of a party picked for a
+// document. The payables and receivables rules call these with their party.
+#include "ledger/GLAccountRules.h"
+#include "platform/db/Filter.h"
+#include "platform/db/Table.h"
+#include "platform/system/Decision.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace kt7::ledger {
+
+// Visible party numbers run from 1001 to 10,000,000; a counter outside
+// restarts at 1001. Party IDs start at 10000.
+inline constexpr int FirstPartyNo = 1001;
+inline constexpr int LastPartyNo = 10'000'000;
+inline constexpr int FirstPartyID = 10000;
+// Allocation attempts (each a short wait apart) before a new party is refused.
+inline constexpr int PartyAllocationAttempts = 150;
+
+struct PartyKind {
+    QString table;                   // "Vendor", as the definitions name it
+    QString idField, numberField, nameField; // "VendorID", "VendorNo", "VendorName"
+    QString counterTable;            // "VendCtl"
+    QString counterNumberField, counterIdField; // "NextVendorNo", "NextVendorID"
+    QString word;                    // "Vendor", as the messages name the party
+    QString uniqueMessage;           // "Vendor no. must be unique"
+    QString invoiceTable;            // "APInv": its invoices keep the currency
+    QString balanceTable, contactTable; // "VBalance", "VContact": they go with the party
+    // Holds the rows the party names (currency, type...) inside the save's
+    // transaction, raising a FieldError for one that is gone.
+    std::function<void(db::Database&, const db::Table&)> holdReferences;
+    // Why the party may not be deleted ("" when nothing names it).
+    std::function<QString(db::Database&, int partyId)> inUse;
+};
+
+struct PartyIdentity {
+    QString number;
+    int id = 0;
+};
+
+// The next number and ID from the counter row in one committed update under
+// the counter's lock; a lock held by another session is waited for and the
+// allocation retried, `attempts` times in all. Nothing when it never went through.
+std::optional<PartyIdentity> allocatePartyIdentity(db::Database& db, const PartyKind& kind, int attempts);
+// "Field '<Word> no.' must have a value", "Field '<Word> Name' must have a
+// value", "Field 'Currency' must have a value" (none or 0), in that order.
+void checkPartyFields(const db::Table& party, const PartyKind& kind);
+// Holds the references and writes the party being edited or inserted, in one
+// transaction. A new party must carry its allocated ID (a UserError
+// otherwise). A number clash raises FieldError(number field, unique message)
+// and leaves the cursor in its state; an ID clash takes a fresh ID from the
+// counter and writes again. Returns the ID; the cursor then stands on the party.
+qint64 saveParty(db::Table& party, const PartyKind& kind);
+// Refused while the party has invoices: "Currency cannot be changed... \nInvoice(s) already exist".
+Decision mayChangePartyCurrency(db::Database& db, const PartyKind& kind, int partyId);
+// "<no>: <name>" of the cursor's party.
+QString partyCaption(const db::Table& parties, const PartyKind& kind);
+// Deletes the cursor's party in one transaction, refusing one in use with
+// "Unable to delete '<no>: <name>'...\n<reason>"; its balance row and
+// contacts go with it. A refused lock throws DbError 10258.
+Decision removeParty(db::Table& parties, const PartyKind& kind);
+// `filter` and the suspended choice: "Suspended = true" or "Suspended <> true".
+db::Filter withSuspended(db::Filter filter, SuspendedChoice suspended);
+// "<Word> '<no>: <name>' has been suspended".
+QString partySuspendedMessage(const PartyKind& kind, const QString& number, const QString& name);
+// Refused when the party is gone ("<Word> not found") and, unless
+// `allowSuspended`, when it is suspended.
+Decision mayChooseParty(db::Database& db, const PartyKind& kind, int partyId, bool allowSuspended);
+
+} // namespace kt7::ledger

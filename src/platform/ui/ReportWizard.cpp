@@ -1,0 +1,128 @@
+#include "platform/ui/ReportWizard.h"
+
+#include "platform/db/Query.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kt7::ui {
+
+ReportWizard::ReportWizard(const QString& windowName, const QString& caption, const QStringList& reports, int titleColumns,
+                           QWidget* parent)
+    : QDialog(parent)
+{
+    registerWindow(this, windowName);
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    PanelReports = new QWidget;
+    PanelReports->setObjectName(QStringLiteral("PanelReports"));
+    auto* p1 = new QHBoxLayout(PanelReports);
+    p1->addWidget(new QLabel(QStringLiteral("Choose a report.")), 0, Qt::AlignTop);
+    lboReports = new QListWidget;
+    lboReports->setObjectName(QStringLiteral("lboReports"));
+    lboReports->addItems(reports);
+    lboReports->setFixedHeight(110);
+    p1->addWidget(lboReports, 1);
+    connect(lboReports, &QListWidget::itemDoubleClicked, this, [this] {
+        try {
+            btnNextClick();
+        } catch (const std::exception& e) {
+            showFailure(e);
+        }
+    });
+
+    PanelOptions = new QWidget;
+    PanelOptions->setObjectName(QStringLiteral("PanelOptions"));
+    optionsGrid_ = new QGridLayout(PanelOptions);
+    lblReportTitle = new QLabel;
+    lblReportTitle->setObjectName(QStringLiteral("lblReportTitle"));
+    lblReportTitle->setStyleSheet(QStringLiteral("font-weight: bold"));
+    optionsGrid_->addWidget(lblReportTitle, 0, 0, 1, titleColumns);
+}
+
+void ReportWizard::finishPages()
+{
+    btnBack = new QPushButton(QStringLiteral("< &Back"));
+    btnBack->setObjectName(QStringLiteral("btnBack"));
+    btnNext = new QPushButton(QStringLiteral("&Next >"));
+    btnNext->setObjectName(QStringLiteral("btnNext"));
+    btnNext->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnBack);
+    buttons->addWidget(btnNext);
+    buttons->addWidget(btnCancel);
+    auto* root = new QVBoxLayout(this);
+    root->addWidget(PanelReports);
+    root->addWidget(PanelOptions);
+    root->addLayout(buttons);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+    PanelReports->setMinimumWidth(400);
+    PanelOptions->setMinimumWidth(400);
+    connect(btnBack, &QPushButton::clicked, this, &ReportWizard::btnBackClick);
+    connect(btnNext, &QPushButton::clicked, this, [this] {
+        try {
+            btnNextClick();
+        } catch (const std::exception& e) {
+            showFailure(e);
+        }
+    });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void ReportWizard::showFirstPage()
+{
+    PanelReports->show();
+    PanelOptions->hide();
+    btnBack->setEnabled(false);
+    btnNext->setText(QStringLiteral("&Next >"));
+    lboReports->setCurrentRow(0);
+    lboReports->setFocus();
+}
+
+int ReportWizard::reportRow() const { return std::max(0, lboReports->currentRow()); }
+
+void ReportWizard::btnBackClick()
+{
+    if (PanelOptions->isHidden()) return;
+    PanelOptions->hide();
+    PanelReports->show();
+    btnNext->setText(QStringLiteral("&Next >"));
+    lboReports->setFocus();
+    btnBack->setEnabled(false);
+}
+
+void ReportWizard::btnNextClick()
+{
+    if (!PanelReports->isHidden()) {
+        PanelReports->hide();
+        btnBack->setEnabled(true);
+        PanelOptions->show();
+        btnNext->setText(QStringLiteral("&Preview"));
+        lblReportTitle->setText(lboReports->currentItem() ? lboReports->currentItem()->text() : QString());
+        showRows();
+        return;
+    }
+    preview();
+}
+
+void fillIdNameCombo(QComboBox* combo, db::Database& db, const QString& sql)
+{
+    combo->clear();
+    combo->addItem(QString(), QVariant());
+    db::Query q(db);
+    q.lines() << sql;
+    for (q.open(); q.next();) combo->addItem(q.value(1).toString(), q.value(0).toInt());
+}
+
+} // namespace kt7::ui

@@ -1,0 +1,67 @@
+#pragma once
+// The frame of a reports wizard: page 1 ("PanelReports") picks a report from
+// a list, page 2 ("PanelOptions") takes its options under the report's title;
+// "< &Back", "&Next >" (which reads "&Preview" on page 2) and "Cancel". The
+// wizard itself says which options each report takes and what Preview does.
+//
+// A wizard builds its options into optionsGrid() (row 0 holds the title) and
+// then calls finishPages(), which lays out the dialog: the tab order runs
+// through the list, the options in the order they were made, then the buttons.
+#include <QDialog>
+#include <QStringList>
+
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace kt7::db {
+class Database;
+}
+
+namespace kt7::ui {
+
+class ReportWizard : public QDialog {
+    Q_OBJECT
+public:
+    // `titleColumns`: how many columns of the options grid the title spans.
+    ReportWizard(const QString& windowName, const QString& caption, const QStringList& reports, int titleColumns,
+                 QWidget* parent = nullptr);
+
+    // Page 2 back to page 1.
+    void btnBackClick();
+    // Page 1: on to the chosen report's options. Page 2: preview, which raises
+    // the options' messages (the button shows them).
+    void btnNextClick();
+
+    QWidget* PanelReports = nullptr;
+    QWidget* PanelOptions = nullptr;
+    QListWidget* lboReports = nullptr;
+    QLabel* lblReportTitle = nullptr;
+    QPushButton* btnBack = nullptr;
+    QPushButton* btnNext = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+protected:
+    QGridLayout* optionsGrid() const { return optionsGrid_; }
+    // Lays out the pages and the buttons; the last step of a wizard's constructor.
+    void finishPages();
+    // Page 1, the first report chosen, the list with the focus.
+    void showFirstPage();
+    // The chosen report's row in the list (the first when none is chosen).
+    int reportRow() const;
+    // Which options the chosen report takes, and where the focus goes.
+    virtual void showRows() = 0;
+    // Builds the chosen report over the options and shows it.
+    virtual void preview() = 0;
+
+private:
+    QGridLayout* optionsGrid_ = nullptr;
+};
+
+// Fills a combo box with an empty first item (no data), then (id, name) from
+// each row of `sql`.
+void fillIdNameCombo(QComboBox* combo, db::Database& db, const QString& sql);
+
+} // namespace kt7::ui

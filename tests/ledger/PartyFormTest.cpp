@@ -1,0 +1,346 @@
+// What the vendor and customer forms share, run for both parties on both
+// engines: a refused allocation, the currency that stays once invoices exist,
+// the web page as stored and as opened, the close question, the contacts
+// page with its contact form.
+#include "support/CompanyFixture.h"
+#include "support/MasterRows.h"
+#include "support/ScriptedPrompt.h"
+
+#include "ledger/PartyForm.h"
+#include "ledger/PersonForm.h"
+#include "payables/VContactForm.h"
+#include "payables/VendorForm.h"
+#include "payables/VendorRules.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/system/Environment.h"
+#include "platform/system/Error.h"
+#include "platform/ui/WindowRegistry.h"
+#include "receivables/CContactForm.h"
+#include "receivables/CustomerForm.h"
+#include "receivables/CustomerRules.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <functional>
+#include <tuple>
+
+namespace kt7::test {
+namespace {
+
+using ledger::PartyForm;
+using ledger::PersonForm;
+
+// One party's form, its contact form and the names the windows show.
+struct FormParty {
+    std::string name;
+    QString table, idField, numberField, nameField, counter;
+    QString word;          // "vendor", as the messages name it
+    QString contactWindow; // "frmVContact"
+    QString contactTable;
+    QString allocationMessage;
+    QString invoiceTable;
+    QVariantMap invoice; // an unposted invoice, without the party's ID
+    std::function<PartyForm*()> create;
+    std::function<bool(PartyForm&)> newParty;
+    std::function<PersonForm*(const QString& partyName, int partyId)> newContact;
+};
+
+const QList<FormParty>& parties()
+{
+    static const QList<FormParty> all = [] {
+        FormParty v{"Vendor", "Vendor", "VendorID", "VendorNo", "VendorName", "VendCtl", "vendor", "frmVContact", "VContact",
+                    payables::VendorAllocationMessage, "APInv", {{"APInvoiceID", 1}, {"InvoiceNo", "A1"}, {"Posted", false}},
+                    [] { return new payables::TfrmVendor; },
+                    [](PartyForm& f) { return static_cast<payables::TfrmVendor&>(f).newVendor(); },
+                    [](const QString& partyName, int partyId) {
+                        auto* c = new payables::TfrmVContact;
+                        c->VendorName = partyName;
+                        c->VendorID = partyId;
+                        c->newContact();
+                        return static_cast<PersonForm*>(c);
+                    }};
+        FormParty c{"Customer", "Customer", "CustomerID", "CustomerNo", "CustomerName", "CustCtl", "customer", "frmCContact", "CContact",
+                    receivables::CustomerAllocationMessage, "ARInv", {{"ARInvoiceID", 1}, {"Posted", false}},
+                    [] { return new receivables::TfrmCustomer; },
+                    [](PartyForm& f) { return static_cast<receivables::TfrmCustomer&>(f).newCustomer(); },
+                    [](const QString& partyName, int partyId) {
+                        auto* f = new receivables::TfrmCContact;
+                        f->CustomerName = partyName;
+                        f->CustomerID = partyId;
+                        f->newContact();
+                        return static_cast<PersonForm*>(f);
+                    }};
+        return QList<FormParty>{v, c};
+    }();
+    return all;
+}
+
+QString okRefusal(ledger::MasterRecordForm& form)
+{
+    try {
+        form.btnOKClick();
+    } catch (const UserError& e) {
+        return e.message();
+    }
+    return {};
+}
+
+int countWhere(db::Database& db, const QString& table, const QString& field, const QVariant& value)
+{
+    db::Query q(db);
+    q.lines() << "SELECT COUNT(*) FROM " + db::sql::quoteId(db.table(table).name) << "WHERE " + db::sql::quoteId(field) + " = :v";
+    q.bind("v", value);
+    q.open();
+    q.next();
+    return q.value(0).toInt();
+}
+
+class RecordingOpener : public ShellOpener {
+public:
+    bool open(const QUrl& url) override
+    {
+        opened << url.toString(QUrl::FullyEncoded);
+        return true;
+    }
+    QStringList opened;
+};
+
+class PartyFormTest : public ::testing::TestWithParam<std::tuple<db::Engine, int>> {
+protected:
+    void SetUp() override
+    {
+        KT7_SKIP_WITHOUT_PG(std::get<0>(GetParam()));
+        company_ = std::make_unique<TempCompany>(std::get<0>(GetParam()));
+        home = addCurrency("Home dollars");
+        db::Table c(db(), "Company.DAT");
+        c.open();
+        if (c.isEmpty()) {
+            writeRow(db(), "Company", {{"DefaultCurrencyID", home}});
+        } else {
+            c.edit();
+            c.setValue("DefaultCurrencyID", home);
+            c.post();
+        }
+    }
+    void TearDown() override
+    {
+        const QList<QWidget*> windows = ui::windowsInCreationOrder();
+        for (auto it = windows.crbegin(); it != windows.crend(); ++it) delete *it;
+        company_.reset();
+    }
+
+    db::Database& db() { return company_->db(); }
+    const db::CompanyLocation& location() const { return company_->location(); }
+    const FormParty& p() const { return parties()[std::get<1>(GetParam())]; }
+
+    int addCurrency(const QString& name)
+    {
+        QVariantMap v{{"CurrencyName", name}};
+        for (const db::FieldDef& f : db().table("Currency").fields)
+            if (f.required && f.name != "CurrencyID" && !v.contains(f.name)) v[f.name] = 1;
+        return int(db().insertWithNextId("Currency", "CurrencyID", v));
+    }
+    void addParty(int id, const QString& number, const QString& name)
+    {
+        writeRow(db(), p().table, {{p().idField, id}, {p().numberField, number}, {p().nameField, name}, {"CurrencyID", home}});
+    }
+    QVariant partyField(const QString& number, const QString& field)
+    {
+        db::Table t(db(), p().table + ".DAT");
+        t.open();
+        return t.locate({p().numberField}, {number}) ? t.value(field) : QVariant("<missing>");
+    }
+    PartyForm* openForm(int id)
+    {
+        PartyForm* form = p().create();
+        EXPECT_TRUE(form->openParty(id));
+        form->show();
+        return form;
+    }
+
+    int home = 0;
+
+private:
+    std::unique_ptr<TempCompany> company_;
+};
+
+TEST_P(PartyFormTest, NoNewPartyWhenNoNumberCanBeAllocated)
+{
+    auto other = db::Database::open(location(), db().schema());
+    ASSERT_TRUE(other->lockTable(p().counter));
+    ScriptedPrompt prompt;
+    prompt.expect(p().allocationMessage, ui::OK);
+    PartyForm* form = p().create();
+    EXPECT_FALSE(p().newParty(*form));
+    EXPECT_NE(form->table().state(), db::Table::State::Insert) << "no insert was started";
+    delete form;
+    other->unlockTable(p().counter);
+}
+
+TEST_P(PartyFormTest, CurrencyIsRefusedOnceInvoicesExistAndWebPageIsStoredWithoutPrefix)
+{
+    const int us = addCurrency("US dollars");
+    addParty(20000, "2001", "Invoiced");
+    addParty(20001, "2002", "Fresh");
+    QVariantMap invoice = p().invoice;
+    invoice[p().idField] = 20000;
+    writeRow(db(), p().invoiceTable, invoice);
+
+    QPointer<PartyForm> form = openForm(20000);
+    auto* currency = form->findChild<QComboBox*>("cboCurrency");
+    ASSERT_TRUE(currency);
+    {
+        ScriptedPrompt prompt;
+        prompt.expect("Currency cannot be changed... \nInvoice(s) already exist", ui::OK);
+        form->setCurrency(us);
+        // Emptying it with the Delete key is refused the same way.
+        prompt.expect("Currency cannot be changed... \nInvoice(s) already exist", ui::OK);
+        QTest::keyClick(currency, Qt::Key_Delete);
+    }
+    EXPECT_EQ(form->table().asInteger("CurrencyID"), home);
+    EXPECT_EQ(currency->currentData().toInt(), home) << "the combo shows the old currency again";
+    form->btnCancelClick();
+
+    form = openForm(20001);
+    form->setCurrency(us);
+    QTest::keyClicks(form->editWebPage, "http://www.fresh.com");
+    EXPECT_EQ(form->editWebPage->text(), "http://www.fresh.com") << "the text being typed stays";
+    EXPECT_TRUE(form->btnWebPage->isEnabled());
+    EXPECT_FALSE(form->btnEMail->isEnabled());
+    RecordingOpener opener;
+    setShellOpener(&opener);
+    form->btnWebPageClick();
+    setShellOpener(nullptr);
+    EXPECT_EQ(opener.opened, QStringList{"http://www.fresh.com"});
+    EXPECT_EQ(okRefusal(*form), "");
+    EXPECT_EQ(partyField("2002", "CurrencyID").toInt(), us);
+    EXPECT_EQ(partyField("2002", "WebPage").toString(), "www.fresh.com");
+}
+
+TEST_P(PartyFormTest, WebPageButtonOpensOnlyWebAddresses)
+{
+    addParty(20001, "2002", "Fresh");
+    QPointer<PartyForm> form = openForm(20001);
+    RecordingOpener opener;
+    setShellOpener(&opener);
+    for (const char* page : {"javascript:alert(1)", "file:///etc/passwd", "HTTPS://secure.fresh.com"}) {
+        form->editWebPage->clear();
+        QTest::keyClicks(form->editWebPage, page);
+        form->btnWebPageClick();
+    }
+    setShellOpener(nullptr);
+    // A stored page naming another scheme is only text after "http://".
+    EXPECT_EQ(opener.opened, (QStringList{"http://file///etc/passwd", "https://secure.fresh.com"}));
+    form->btnCancelClick();
+}
+
+TEST_P(PartyFormTest, ClosingAsksOnlyWhenSomethingWasTyped)
+{
+    {
+        ScriptedPrompt prompt; // an untouched new party goes without a question
+        QPointer<PartyForm> form = p().create();
+        ASSERT_TRUE(p().newParty(*form));
+        form->show();
+        form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(form.isNull());
+    }
+    QPointer<PartyForm> form = p().create();
+    ASSERT_TRUE(p().newParty(*form));
+    form->show();
+    EXPECT_EQ(form->editPartyNo->text(), "1002") << "the closed party's number is not given again";
+    QTest::keyClicks(form->editPartyName, "Typed");
+    {
+        ScriptedPrompt prompt;
+        prompt.expect("Do you want to save changes?", ui::Cancel);
+        form->close();
+    }
+    ASSERT_FALSE(form.isNull()) << "Cancel keeps the form";
+    {
+        ScriptedPrompt prompt;
+        prompt.expect("Do you want to save changes?", ui::Yes);
+        form->close();
+    }
+    EXPECT_EQ(countWhere(db(), p().table, p().nameField, "Typed"), 1);
+}
+
+TEST_P(PartyFormTest, ContactsOfANewPartyWaitUntilThePartyIsSaved)
+{
+    const QString question = "New " + p().word + " must be saved before entering contacts...\nSave now?";
+    QPointer<PartyForm> form = p().create();
+    ASSERT_TRUE(p().newParty(*form));
+    form->show();
+    QTest::keyClicks(form->editPartyName, "Acme");
+    {
+        ScriptedPrompt prompt;
+        prompt.expect(question, ui::No);
+        form->btnNewContactClick();
+    }
+    EXPECT_EQ(ui::findWindow(p().contactWindow), nullptr);
+    EXPECT_EQ(countWhere(db(), p().table, p().nameField, "Acme"), 0) << "both stay unsaved";
+    {
+        ScriptedPrompt prompt;
+        prompt.expect(question, ui::Yes);
+        form->btnNewContactClick();
+    }
+    EXPECT_EQ(countWhere(db(), p().table, p().nameField, "Acme"), 1);
+    auto* contact = ui::findWindow<PersonForm>(p().contactWindow);
+    ASSERT_NE(contact, nullptr);
+    EXPECT_EQ(contact->windowTitle(), "New Contact at Acme");
+    EXPECT_EQ(contact->table().asInteger(p().idField), form->partyId());
+}
+
+TEST_P(PartyFormTest, SavedContactMovesEveryFormOfItsParty)
+{
+    addParty(20000, "2001", "Acme");
+    addParty(20001, "2002", "Bolt");
+    writeRow(db(), p().contactTable, {{p().idField, 20000}, {"LastName", "Adams"}});
+    writeRow(db(), p().contactTable, {{p().idField, 20001}, {"LastName", "Young"}});
+    QList<QPointer<PartyForm>> forms;
+    for (int id : {20000, 20000, 20001}) forms << openForm(id);
+    EXPECT_EQ(forms[1]->objectName(), "frm" + p().table + "_1");
+
+    PersonForm* contact = p().newContact("Acme", 20000);
+    contact->show();
+    {
+        ScriptedPrompt prompt;
+        EXPECT_EQ(okRefusal(*contact), "Field 'Contact Name' must have a value");
+        EXPECT_EQ(contact->focusWidget(), contact->editFirstName);
+    }
+    QTest::keyClicks(contact->editLastName, "Zimmer"); // a last name alone is enough
+    EXPECT_EQ(contact->windowTitle(), "Zimmer at Acme");
+    QTest::keyClicks(contact->editBusinessPhone, "555-1234");
+    EXPECT_TRUE(contact->dialButton("BusinessPhone")->isEnabled());
+    EXPECT_FALSE(contact->dialButton("Cellular")->isEnabled());
+    EXPECT_EQ(okRefusal(*contact), "");
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(forms[i]->contactsTable().recordCount(), 2);
+        EXPECT_EQ(forms[i]->contactsTable().asString("LastName"), "Zimmer");
+    }
+    EXPECT_EQ(forms[2]->contactsTable().asString("LastName"), "Young") << "another party's form is left alone";
+
+    // Deleting a contact asks with its full name.
+    ScriptedPrompt prompt;
+    prompt.expect("Delete 'Zimmer'?", ui::OK);
+    forms[0]->btnDeleteContactClick();
+    EXPECT_EQ(countWhere(db(), p().contactTable, "LastName", "Zimmer"), 0);
+    EXPECT_EQ(forms[0]->contactsTable().recordCount(), 1);
+}
+
+std::string paramName(const ::testing::TestParamInfo<std::tuple<db::Engine, int>>& info)
+{
+    return parties()[std::get<1>(info.param)].name + (std::get<0>(info.param) == db::Engine::SQLite ? "SQLite" : "PostgreSQL");
+}
+
+INSTANTIATE_TEST_SUITE_P(Parties, PartyFormTest,
+                         ::testing::Combine(::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), ::testing::Values(0, 1)),
+                         paramName);
+
+} // namespace
+} // namespace kt7::test

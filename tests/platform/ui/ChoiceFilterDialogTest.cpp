@@ -1,0 +1,87 @@
+#include "platform/ui/ChoiceFilterDialog.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace kt7::ui;
+
+namespace {
+
+// A list's filter dialog over two choices, 7 and 9, noting what OK applied.
+class ProbeFilter : public ChoiceFilterDialog {
+public:
+    explicit ProbeFilter(const Setup& setup) : ChoiceFilterDialog(setup)
+    {
+        if (setup.noneIndex == 0) combo->addItem(QString(), 0);
+        combo->addItem(QStringLiteral("Seven"), 7);
+        combo->addItem(QStringLiteral("Nine"), 9);
+        combo->setCurrentIndex(setup.noneIndex);
+    }
+    void open() { rememberChoices(); }
+    QList<QPair<int, YesNoAll>> applied;
+
+protected:
+    void applyChoices() override { applied.append({choice(), yesNoAll()}); }
+};
+
+ChoiceFilterDialog::Setup setup(ChoiceFilterDialog::Look look, int noneIndex, bool escapePutsBack)
+{
+    return {.windowName = QStringLiteral("frmProbeFilter"), .caption = QStringLiteral("Probe Filter"),
+            .comboName = QStringLiteral("cboProbe"), .comboLabel = QStringLiteral("Probe:"),
+            .groupCaption = QStringLiteral("Posted"), .groupName = {}, .yesName = QStringLiteral("rbYes"),
+            .noName = QStringLiteral("rbNo"), .allName = QStringLiteral("rbAll"), .look = look, .noneIndex = noneIndex,
+            .escapePutsBack = escapePutsBack};
+}
+
+} // namespace
+
+TEST(ChoiceFilterDialog, DeleteResetCancelEscapeAndOKKeepTheChoicesAsEachListWants)
+{
+    struct Case { ChoiceFilterDialog::Look look; int noneIndex; bool escapePutsBack; };
+    const Case cases[] = {{ChoiceFilterDialog::Look::FormRow, -1, true}, {ChoiceFilterDialog::Look::PlainRow, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.noneIndex);
+        ProbeFilter dlg(setup(c.look, c.noneIndex, c.escapePutsBack));
+        EXPECT_EQ(dlg.combo->objectName(), "cboProbe");
+        EXPECT_EQ(dlg.choice(), 0) << "none chosen at first";
+        EXPECT_EQ(dlg.yesNoAll(), YesNoAll::All);
+
+        // Delete empties the combo box; an unknown value chooses none.
+        dlg.setChoices(9, YesNoAll::No);
+        EXPECT_EQ(dlg.choice(), 9);
+        QTest::keyClick(dlg.combo, Qt::Key_Delete);
+        EXPECT_EQ(dlg.combo->currentIndex(), c.noneIndex);
+        EXPECT_EQ(dlg.choice(), 0);
+        EXPECT_TRUE(dlg.rbNo->isChecked()) << "Delete leaves the radio group alone";
+        dlg.setChoices(42, YesNoAll::Yes);
+        EXPECT_EQ(dlg.combo->currentIndex(), c.noneIndex);
+
+        // Cancel puts back what was remembered when the dialog opened.
+        dlg.setChoices(9, YesNoAll::No);
+        dlg.open();
+        dlg.setChoices(7, YesNoAll::Yes);
+        dlg.btnCancelClick();
+        EXPECT_EQ(dlg.choice(), 9);
+        EXPECT_EQ(dlg.yesNoAll(), YesNoAll::No);
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+
+        // Esc puts them back only where the list wants it; otherwise it just closes.
+        dlg.open();
+        dlg.setChoices(7, YesNoAll::Yes);
+        dlg.reject();
+        EXPECT_EQ(dlg.choice(), c.escapePutsBack ? 9 : 7);
+        EXPECT_EQ(dlg.yesNoAll(), c.escapePutsBack ? YesNoAll::No : YesNoAll::Yes);
+
+        // OK applies the choices as they stand; Reset empties the combo box and selects "All".
+        dlg.setChoices(7, YesNoAll::No);
+        dlg.btnOKClick();
+        ASSERT_EQ(dlg.applied.size(), 1);
+        EXPECT_EQ(dlg.applied[0], qMakePair(7, YesNoAll::No));
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        dlg.btnResetClick();
+        EXPECT_EQ(dlg.combo->currentIndex(), c.noneIndex);
+        EXPECT_TRUE(dlg.rbAll->isChecked());
+    }
+}
