@@ -4,11 +4,13 @@
 #include "inventory/InvHistoryFilterForm.h"
 #include "inventory/InvHistoryReport.h"
 #include "inventory/InvTotals.h"
+#include "ledger/BrowseWindow.h"
 #include "platform/report/Format.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/GridRows.h"
 #include "platform/ui/Help.h"
+#include "platform/ui/ListWindow.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
@@ -33,23 +35,7 @@ const QString kByPeriod = QStringLiteral("PeriodDateDESC");
 
 enum Col { cPeriod, cDate, cItemNo, cDescription, cType, cQuantity, cUnitCost, cWarehouse, cTransDescription, cYear, cWarehouseId };
 
-class RowText : public QStyledItemDelegate {
-public:
-    using Text = std::function<QString(const QModelIndex&)>;
-    RowText(Text text, QObject* parent, Qt::Alignment align) : QStyledItemDelegate(parent), text_(std::move(text)), align_(align) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (text_) option->text = text_(index);
-        option->displayAlignment = align_ | Qt::AlignVCenter;
-    }
-
-private:
-    Text text_;
-    Qt::Alignment align_;
-};
+using RowText = ui::RowTextDelegate;
 
 QVariant raw(const QModelIndex& i, int column) { return i.sibling(i.row(), column).data(Qt::EditRole); }
 
@@ -67,15 +53,10 @@ TfrmInvHistory::TfrmInvHistory(QWidget* parent) : QMainWindow(parent)
 
     auto* central = new QWidget;
     auto* root = new QVBoxLayout(central);
-    auto* panel = new QWidget;
+    auto* panel = new QWidget(central);
     panel->setObjectName(QStringLiteral("pnlButtons"));
-    auto* buttons = new QHBoxLayout(panel);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    auto* btnFilter = new QPushButton(QStringLiteral("Filter"));
-    btnFilter->setObjectName(QStringLiteral("btnFilter"));
-    connect(btnFilter, &QPushButton::clicked, this, [this] { run([this] { mnuFilterClick(); }); });
-    buttons->addWidget(btnFilter);
-    buttons->addStretch();
+    ui::addPanelButtons(panel, this, {{QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }}},
+                        ui::PanelLook::Browse);
     root->addWidget(panel);
     firstShowSize_ = new ui::FirstShowSize(this, panel);
 
@@ -103,14 +84,10 @@ TfrmInvHistory::TfrmInvHistory(QWidget* parent) : QMainWindow(parent)
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     root->addWidget(grid, 1);
     setCentralWidget(central);
-    connect(grid, &ledger::CursorGrid::rowActivated, this, [this] { run([this] { mnuSourceClick(); }); });
+    connect(grid, &ledger::CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { mnuSourceClick(); }); });
 
-    auto add = [this](QMenu* menu, const char* name, const char* text, std::function<void()> f, QKeySequence key = {}) {
-        auto* a = menu->addAction(QString::fromLatin1(text));
-        a->setObjectName(QString::fromLatin1(name));
-        if (!key.isEmpty()) a->setShortcut(key);
-        connect(a, &QAction::triggered, this, [this, f] { run(f); });
-        return a;
+    auto add = [this](QMenu* menu, const char* name, const char* text, const std::function<void()>& f, const QKeySequence& key = {}) {
+        return ui::addCommand(menu, QString::fromLatin1(name), QString::fromLatin1(text), this, f, key);
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, "mnuPrint", "&Print...", [this] { mnuPrintClick(); });
@@ -125,28 +102,15 @@ TfrmInvHistory::TfrmInvHistory(QWidget* parent) : QMainWindow(parent)
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     add(help, "mnuHelp", "Inventory History &Help", [] { ui::showHelp(750); });
     ui::setWindowHelp(this, 750);
-    auto* popSource = new QAction(QStringLiteral("Source"), grid);
-    popSource->setObjectName(QStringLiteral("popSource"));
-    connect(popSource, &QAction::triggered, this, [this] { run([this] { mnuSourceClick(); }); });
-    grid->addAction(popSource);
+    ui::addPopupCommand(grid, QStringLiteral("popSource"), QStringLiteral("Source"), this, [this] { mnuSourceClick(); });
 
     // The window shows the first eight columns; the transaction description starts at its edge.
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
-    const int designed[] = {47, 58, 70, 180, 70, 60, 70, 100, 220};
     const QStringList widest = {QStringLiteral("12/2050"), QStringLiteral("30 Sep 08"), QString(), QString(),
                                 QStringLiteral("Mfg Receipt"), QStringLiteral("-99999.5"), QStringLiteral("9,999.99"), QString(), QString()};
-    int total = 0;
-    const QFontMetrics head(grid->horizontalHeader()->font()), body(grid->font());
-    for (int c = 0; c < 9; ++c) {
-        const int w = std::max({ui::scaled(designed[c], scale), head.horizontalAdvance(titles[c]) + 12,
-                                body.horizontalAdvance(widest[c]) + 12});
-        grid->setColumnWidth(c, w);
-        if (c < 8) total += w;
-    }
+    const int total = ui::fitColumnWidths(grid, {47, 58, 70, 180, 70, 60, 70, 100, 220}, titles, widest, scale, 8);
     const QMargins m = root->contentsMargins();
-    resize(total + 12 + std::max(ui::scaled(16, scale), grid->verticalScrollBar()->sizeHint().width()) + 2 * grid->frameWidth()
-               + m.left() + m.right(),
-           400);
+    resize(ui::browseWindowWidth(grid, total, 12, scale, m.left(), m.right()), 400);
 }
 
 TfrmInvHistory::~TfrmInvHistory() = default;
@@ -171,15 +135,6 @@ QString TfrmInvHistory::cellText(int row, int column) const
     }
     case cWarehouse: return names_.warehouseName(raw(i, cWarehouseId).toInt());
     default: return i.data(Qt::DisplayRole).toString();
-    }
-}
-
-void TfrmInvHistory::run(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
     }
 }
 
@@ -225,17 +180,7 @@ void TfrmInvHistory::mnuSourceClick()
         tblIHist->asInteger(QStringLiteral("TransType")), tblIHist->asInteger(QStringLiteral("AdjustmentID")),
         tblIHist->asInteger(QStringLiteral("ARInvoiceID")), tblIHist->asInteger(QStringLiteral("ReceiptID")));
     if (!target.valid()) return;
-    if (!shell::commandAllowed(target.right, target.label)) return;
-    switch (shell::openDocumentWindow(target.objectName, target.id)) {
-    case shell::DocumentOpen::Shown: break;
-    case shell::DocumentOpen::NotAvailable:
-        ui::showMessage(QStringLiteral("%1 is not available in this version yet.").arg(target.label));
-        break;
-    case shell::DocumentOpen::NotFound:
-        ui::messageDlg(QStringLiteral("Source not found for '%1'...\nIt may have been purged.").arg(description),
-                       ui::DlgType::Information, ui::OK);
-        break;
-    }
+    ledger::openSourceDocument(target.objectName, target.right, target.label, target.id, description);
 }
 
 void TfrmInvHistory::mnuPrintClick() { previewInvHistory(tblIHist->database(), choice_); }
@@ -253,17 +198,9 @@ QByteArray TfrmInvHistory::exportBytes(const QString& fileName)
 
 void TfrmInvHistory::mnuExportClick()
 {
-    const qint64 at = tblIHist->isEmpty() ? 0 : tblIHist->rowId();
     names_.reload(tblIHist->database());
-    ui::exportList(
-        QStringLiteral("InventoryHistory"), invHistoryExportColumns(),
-        [this](ui::ExportWriter& w) {
-            for (tblIHist->first(); !tblIHist->eof(); tblIHist->next()) w.addRow(invHistoryExportRow(*tblIHist, names_));
-        },
-        [this, at] {
-            if (at) tblIHist->gotoRowId(at);
-            grid->syncToCursor();
-        });
+    ledger::exportRows(QStringLiteral("InventoryHistory"), invHistoryExportColumns(), *tblIHist, grid,
+                       [this](const db::Table& t) { return invHistoryExportRow(t, names_); });
 }
 
 void prepareInvHistory(TfrmInvHistory* window)
@@ -294,11 +231,7 @@ TfrmInvHistory* showInvHistoryFor(int itemId, int warehouseId)
     c.warehouseId = filter->GetWarehouseID();
     w->applyChoice(c);
     w->mnuFilter->setChecked(true);
-    if (w->isMinimized()) w->showNormal();
-    if (w->isVisible()) w->FormShow();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    ledger::bringToFront(w, [w] { w->FormShow(); });
     return w;
 }
 

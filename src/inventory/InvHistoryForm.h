@@ -47,7 +47,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void run(const std::function<void()>& command);
     InvHistoryChoice choice_;
     InvNames names_;
     ui::FirstShowSize* firstShowSize_ = nullptr;

@@ -16,6 +16,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/ListWindow.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
@@ -69,110 +70,40 @@ TfrmItems::TfrmItems(QWidget* parent) : QMainWindow(parent)
                 QStringLiteral("Wgt Avg Cost"), QStringLiteral("Standard Cost")},
                showMoney);
     for (int c = 2; c <= 4; ++c) grid->setColumnAlignment(c, Qt::AlignRight); // amounts, under centred titles
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(panel);
-    layout->addWidget(grid);
-    setCentralWidget(central);
+    ui::setPanelOverGrid(this, central, panel, grid);
     buildMenus(panel);
     firstShowSize_ = new ui::FirstShowSize(this, panel);
 
-    connect(grid, &ledger::CursorGrid::rowActivated, this, [this] { run([this] { btnEditClick(); }); });
-    connect(grid, &ledger::CursorGrid::keyTyped, this, [this](QChar key) { run([this, key] { btnFindClick(key); }); });
+    connect(grid, &ledger::CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { btnEditClick(); }); });
+    connect(grid, &ledger::CursorGrid::keyTyped, this, [this](QChar key) { ui::runCommand([this, key] { btnFindClick(key); }); });
 
     // Columns scaled by the screen factor; the client width fits them.
     const double s = shell::ScaleFactor();
-    int width = int(std::size(kColumns)) + ui::scaled(16, s) + 4;
-    for (int c = 0; c < int(std::size(kColumns)); ++c) {
-        grid->setColumnWidth(c, ui::scaled(kColumns[c], s));
-        width += ui::scaled(kColumns[c], s);
-    }
-    resize(width, height());
+    const QList<int> columns(std::begin(kColumns), std::end(kColumns));
+    resize(ui::listClientWidth(ui::setScaledColumnWidths(grid, columns, s), int(columns.size()), s), height());
 }
 
 TfrmItems::~TfrmItems() = default;
 
 void TfrmItems::buildMenus(QWidget* panel)
 {
-    auto* buttons = new QHBoxLayout(panel);
-    buttons->setContentsMargins(2, 2, 2, 2);
-    auto button = [&](const char* name, const char* caption, std::function<void()> fn) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), panel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, this, [this, fn] { run(fn); });
-        buttons->addWidget(b);
-    };
-    button("btnNew", "New", [this] { btnNewClick(); });
-    button("btnEdit", "Edit", [this] { btnEditClick(); });
-    button("btnDelete", "Delete", [this] { btnDeleteClick(); });
-    button("btnFilter", "Filter", [this] { mnuFilterClick(); });
-    button("btnFind", "Find", [this] { btnFindClick(); });
-    button("btnCopy", "Copy", [this] { btnCopyClick(); });
-    button("btnTotals", "Totals", [this] { btnTotalsClick(); });
-    button("btnHistory", "History", [this] { btnHistoryClick(); });
-    buttons->addStretch(1);
-
-    auto act = [this](QMenu* m, const char* name, const char* text, std::function<void()> fn, QKeySequence key = {}) {
-        QAction* a = m->addAction(QString::fromLatin1(text));
-        a->setObjectName(QString::fromLatin1(name));
-        if (!key.isEmpty()) a->setShortcut(key);
-        connect(a, &QAction::triggered, this, [this, fn] { run(fn); });
-        return a;
-    };
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    act(file, "mnuPrint", "&Print...", [this] { mnuPrintClick(); });
-    act(file, "mnuExit", "E&xit", [this] { close(); });
-    QMenu* records = menuBar()->addMenu(QStringLiteral("&Records"));
-    act(records, "mnuNew", "&New", [this] { btnNewClick(); });
-    act(records, "mnuEdit", "&Edit", [this] { btnEditClick(); });
-    act(records, "mnuDelete", "&Delete", [this] { btnDeleteClick(); });
-    act(records, "mnuCopy", "&Copy", [this] { btnCopyClick(); });
-    records->addSeparator();
-    act(records, "mnuFind", "&Find...", [this] { btnFindClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    mnuFilter = act(view, "mnuFilter", "&Filter...", [this] { mnuFilterClick(); });
-    mnuFilter->setCheckable(true);
-    QMenu* sort = view->addMenu(QStringLiteral("&Sort by"));
-    auto* group = new QActionGroup(this);
-    mnuSortItemNo = act(sort, "mnuSortItemNo", "&Item no.", [this] { sortBy(false); });
-    mnuSortDescription = act(sort, "mnuSortDescription", "&Description", [this] { sortBy(true); });
-    for (QAction* a : {mnuSortItemNo, mnuSortDescription}) {
-        a->setCheckable(true);
-        group->addAction(a);
-    }
-    mnuSortItemNo->setChecked(true);
-    view->addSeparator();
-    act(view, "mnuTotals", "&Totals", [this] { btnTotalsClick(); });
-    act(view, "mnuHistory", "&History", [this] { btnHistoryClick(); });
-    view->addSeparator();
-    act(view, "mnuRefresh", "&Refresh", [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    act(help, "mnuHelp", "Items &Help", [] { ui::showHelp(710); });
-    ui::setWindowHelp(this, 710);
-
-    auto* popup = new QMenu(this);
-    popup->setObjectName(QStringLiteral("PopupMenu1"));
-    act(popup, "popNew", "&New", [this] { btnNewClick(); });
-    act(popup, "popEdit", "&Edit", [this] { btnEditClick(); });
-    act(popup, "popDelete", "&Delete", [this] { btnDeleteClick(); });
-    act(popup, "popCopy", "&Copy", [this] { btnCopyClick(); });
-    popup->addSeparator();
-    act(popup, "popTotals", "&Totals", [this] { btnTotalsClick(); });
-    act(popup, "popHistory", "&History", [this] { btnHistoryClick(); });
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-            [this, popup](const QPoint& at) { popup->popup(grid->viewport()->mapToGlobal(at)); });
-}
-
-void TfrmItems::run(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+    ui::addPanelButtons(panel, this,
+                        {{QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
+                         {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
+                         {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
+                         {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }},
+                         {QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { btnFindClick(); }},
+                         {QStringLiteral("btnCopy"), QStringLiteral("Copy"), [this] { btnCopyClick(); }},
+                         {QStringLiteral("btnTotals"), QStringLiteral("Totals"), [this] { btnTotalsClick(); }},
+                         {QStringLiteral("btnHistory"), QStringLiteral("History"), [this] { btnHistoryClick(); }}});
+    ui::RecordListCommands commands = ui::recordListCommands(
+        this, {QStringLiteral("mnuSortItemNo"), QStringLiteral("&Item no."), QStringLiteral("mnuSortDescription"), QStringLiteral("&Description")},
+        QStringLiteral("Items &Help"), 710);
+    commands.copy = [this] { btnCopyClick(); };
+    const ui::RecordListMenus menus = ui::buildRecordListMenus(this, grid, commands);
+    mnuFilter = menus.mnuFilter;
+    mnuSortItemNo = menus.sortFirst;
+    mnuSortDescription = menus.sortSecond;
 }
 
 int TfrmItems::currentItemId() const
@@ -259,13 +190,12 @@ void TfrmItems::btnDeleteClick()
 
 void TfrmItems::btnFindClick(QChar key)
 {
-    const std::optional<int> id = findItem(this, mnuFilter->isChecked() ? filter_ : db::Filter(), key);
-    if (!id) return;
-    if (!LocateItemID(*id)) {
-        db::Table& found = TfrmItemSearch::instance()->tblItem();
-        throw UserError(QLatin1Char('\'') + found.asString(QStringLiteral("ItemNo")) + QStringLiteral(": ")
-                        + found.asString(QStringLiteral("ItemDescription")) + QStringLiteral("' not found in list"));
-    }
+    ui::locateFound(findItem(this, mnuFilter->isChecked() ? filter_ : db::Filter(), key), [this](int id) { return LocateItemID(id); },
+                    []() -> QString {
+                        db::Table& found = TfrmItemSearch::instance()->tblItem();
+                        return found.asString(QStringLiteral("ItemNo")) + QStringLiteral(": ")
+                               + found.asString(QStringLiteral("ItemDescription"));
+                    });
 }
 
 void TfrmItems::mnuFilterClick()

@@ -53,7 +53,6 @@ protected:
 
 private:
     void buildMenus(QWidget* panel);
-    void run(const std::function<void()>& command);
     int currentItemId() const;
     db::Filter filter_;
     ui::FirstShowSize* firstShowSize_ = nullptr;

@@ -3,6 +3,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "ledger/BankBookForm.h"
+#include "ledger/BrowseWindow.h"
 #include "ledger/GLHistoryForm.h"
 #include "ledger/JVForm.h"
 #include "ledger/JournalVoucher.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/GridRows.h"
+#include "platform/ui/ListWindow.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
@@ -40,24 +42,7 @@ const QString kDataset = QStringLiteral("tblGLHist");
 // Grid columns: shown first, then the fields the shown texts are made of.
 enum Col { cSelect, cDate, cPeriod, cSource, cChq, cDescription, cAmount, cYear, cType, cVendor, cCustomer, cShown = cYear };
 
-// Shows a text made from the row's raw values.
-class RowText : public QStyledItemDelegate {
-public:
-    using Text = std::function<QString(const QModelIndex&)>;
-    RowText(Text text, QObject* parent, Qt::Alignment align) : QStyledItemDelegate(parent), text_(std::move(text)), align_(align) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (text_) option->text = text_(index);
-        option->displayAlignment = align_ | Qt::AlignVCenter;
-    }
-
-private:
-    Text text_;
-    Qt::Alignment align_;
-};
+using RowText = ui::RowTextDelegate;
 
 // The grid: Enter is the window's own key here (next line, "Select"), not "open".
 class RecGrid : public CursorGrid {
@@ -107,7 +92,7 @@ TfrmBankRec::TfrmBankRec(QWidget* parent)
     top->addSpacing(16);
     top->addWidget(lblTotals, 1);
     root->addWidget(pnlTop);
-    connect(cboBank, &QComboBox::activated, this, [this] { run([this] { mnuRefreshClick(); }); });
+    connect(cboBank, &QComboBox::activated, this, [this] { ui::runCommand([this] { mnuRefreshClick(); }); });
 
     auto* recGrid = new RecGrid;
     grid = recGrid;
@@ -135,11 +120,11 @@ TfrmBankRec::TfrmBankRec(QWidget* parent)
     for (int c : {cPeriod, cAmount}) grid->setColumnAlignment(c, Qt::AlignRight); // titles centred
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     root->addWidget(grid, 1);
-    recGrid->onEnter = [this] { run([this] { enterKey(); }); };
+    recGrid->onEnter = [this] { ui::runCommand([this] { enterKey(); }); };
     connect(grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& at) {
-        if (at.column() == cSelect) run([this] { toggleCurrent(); });
+        if (at.column() == cSelect) ui::runCommand([this] { toggleCurrent(); });
     });
-    connect(grid, &CursorGrid::keyTyped, this, [this](QChar key) { run([this, key] { selectKey(key); }); });
+    connect(grid, &CursorGrid::keyTyped, this, [this](QChar key) { ui::runCommand([this, key] { selectKey(key); }); });
 
     pnlBottom = new QWidget;
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
@@ -149,7 +134,7 @@ TfrmBankRec::TfrmBankRec(QWidget* parent)
         b = new QPushButton(caption);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, f] { run(f); });
+        connect(b, &QPushButton::clicked, this, [this, f] { ui::runCommand(f); });
         bottom->addWidget(b);
     };
     button(btnSelectAll, "btnSelectAll", QStringLiteral("Select &All"), [this] { btnSelectAllClick(); });
@@ -165,22 +150,12 @@ TfrmBankRec::TfrmBankRec(QWidget* parent)
 
     // Column widths follow the screen's scale; the window is as wide as the grid.
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
-    const int designed[cShown] = {35, 58, 47, 44, 75, 278, 82};
     const QStringList widest = {QStringLiteral("Select"), QStringLiteral("30 Sep 08"), QStringLiteral("12/2050"),
                                 QStringLiteral("AP Chq"), QStringLiteral("Chq/Deposit"), QString(),
                                 QStringLiteral("(999,999.99)")};
-    const QFontMetrics head(grid->horizontalHeader()->font()), body(grid->font());
-    int total = 0;
-    for (int c = 0; c < cShown; ++c) {
-        const int w = std::max({ui::scaled(designed[c], scale), head.horizontalAdvance(titles[c]) + 12,
-                                body.horizontalAdvance(widest[c]) + 12});
-        grid->setColumnWidth(c, w);
-        total += w;
-    }
+    const int total = ui::fitColumnWidths(grid, {35, 58, 47, 44, 75, 278, 82}, titles, widest, scale, cShown);
     const QMargins m = root->contentsMargins();
-    resize(total + cShown + 16 + std::max(ui::scaled(16, scale), grid->verticalScrollBar()->sizeHint().width())
-               + 2 * grid->frameWidth() + m.left() + m.right(),
-           400);
+    resize(ui::browseWindowWidth(grid, total, cShown + 16, scale, m.left(), m.right()), 400);
     fillBankCombo(cboBank, db);
 }
 
@@ -188,44 +163,24 @@ TfrmBankRec::~TfrmBankRec() = default;
 
 void TfrmBankRec::buildMenus()
 {
-    auto add = [this](QMenu* menu, const QString& name, const QString& text, const std::function<void()>& f,
-                      const QKeySequence& key = {}) {
-        auto* a = menu->addAction(text);
-        a->setObjectName(name);
-        if (!key.isEmpty()) a->setShortcut(key);
-        connect(a, &QAction::triggered, this, [this, f] { run(f); });
-        return a;
+    auto add = [this](QMenu* menu, const char* name, const QString& text, const std::function<void()>& f, const QKeySequence& key = {}) {
+        return ui::addCommand(menu, QString::fromLatin1(name), text, this, f, key);
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    add(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
+    add(file, "mnuExit", QStringLiteral("E&xit"), [this] { close(); });
     QMenu* records = menuBar()->addMenu(QStringLiteral("&Records"));
-    add(records, QStringLiteral("mnuUnreconcile"), QStringLiteral("&Unreconcile All Previously Reconciled Transactions"),
+    add(records, "mnuUnreconcile", QStringLiteral("&Unreconcile All Previously Reconciled Transactions"),
         [this] { mnuUnreconcileClick(); });
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    add(view, QStringLiteral("mnuSource"), QStringLiteral("&Source"), [this] { mnuSourceClick(); });
-    add(view, QStringLiteral("mnuJV"), QStringLiteral("&JV"), [this] { mnuJVClick(); });
-    add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
+    add(view, "mnuSource", QStringLiteral("&Source"), [this] { mnuSourceClick(); });
+    add(view, "mnuJV", QStringLiteral("&JV"), [this] { mnuJVClick(); });
+    add(view, "mnuRefresh", QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    add(help, QStringLiteral("mnuHelp"), QStringLiteral("Bank Reconciliation &Help"), [] { ui::showHelp(kHelp); });
+    add(help, "mnuHelp", QStringLiteral("Bank Reconciliation &Help"), [] { ui::showHelp(kHelp); });
     ui::setWindowHelp(this, kHelp);
 
-    auto popup = [this](const QString& name, const QString& text, const std::function<void()>& f) {
-        auto* a = new QAction(text, grid);
-        a->setObjectName(name);
-        connect(a, &QAction::triggered, this, [this, f] { run(f); });
-        grid->addAction(a);
-    };
-    popup(QStringLiteral("popSource"), QStringLiteral("Source"), [this] { mnuSourceClick(); });
-    popup(QStringLiteral("popJV"), QStringLiteral("JV"), [this] { mnuJVClick(); });
-}
-
-void TfrmBankRec::run(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+    ui::addPopupCommand(grid, QStringLiteral("popSource"), QStringLiteral("Source"), this, [this] { mnuSourceClick(); });
+    ui::addPopupCommand(grid, QStringLiteral("popJV"), QStringLiteral("JV"), this, [this] { mnuJVClick(); });
 }
 
 QString TfrmBankRec::cellText(const QModelIndex& i) const
@@ -260,7 +215,7 @@ void TfrmBankRec::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     firstShowSize_->onShow(grid, 12 - 1); // 12 rows with the title row
-    run([this] { FormShow(); });
+    ui::runCommand([this] { FormShow(); });
 }
 
 void TfrmBankRec::showTotals() { lblTotals->setText(rec_.totalsText()); }
@@ -384,23 +339,7 @@ void TfrmBankRec::mnuSourceClick()
     if (!tblGLHist->isOpen() || tblGLHist->isEmpty()) return;
     const GLHistoryRow row = GLHistoryRow::read(*tblGLHist);
     if (row.jvNumber == 0) return;
-    const SourceTarget target = sourceTargetOf(row);
-    if (target.kind == SourceTarget::Kind::JV) {
-        mnuJVClick();
-        return;
-    }
-    if (target.kind == SourceTarget::Kind::None) return;
-    if (!shell::commandAllowed(target.right, target.label)) return;
-    switch (shell::openDocumentWindow(target.objectName, target.id)) {
-    case shell::DocumentOpen::Shown: break;
-    case shell::DocumentOpen::NotAvailable:
-        ui::showMessage(QStringLiteral("%1 is not available in this version yet.").arg(target.label));
-        break;
-    case shell::DocumentOpen::NotFound:
-        ui::messageDlg(QStringLiteral("Source not found for '%1'...\nIt may have been purged.").arg(row.description),
-                       ui::DlgType::Information, ui::OK);
-        break;
-    }
+    openHistorySource(row, [this] { mnuJVClick(); });
 }
 
 void TfrmBankRec::mnuJVClick()
@@ -409,26 +348,9 @@ void TfrmBankRec::mnuJVClick()
     const GLHistoryRow row = GLHistoryRow::read(*tblGLHist);
     if (row.jvNumber == 0) return;
     if (!shell::commandAllowed(QStringLiteral("JVs"), QStringLiteral("JVs"))) return;
-    TfrmJV* form = nullptr;
-    {
-        ui::BusyCursor busy;
-        const int jvId = findHistoryJVID(tblGLHist->database(), row);
-        if (jvId) {
-            form = new TfrmJV(tblGLHist->database());
-            if (!form->openVoucher(jvId)) {
-                delete form;
-                form = nullptr;
-            } else {
-                form->lblTotals->setText(totalsTextFor(form->entry().header().jvAmount));
-            }
-        }
-    }
-    if (!form) {
+    if (!openHistoryJV(tblGLHist->database(), row))
         ui::messageBox(QStringLiteral("JV '%1' not found...\nIt may have been unposted and deleted.").arg(row.jvNumber),
                        ui::appTitle(), ui::OK, ui::Icon::Warning);
-        return;
-    }
-    form->show();
 }
 
 TfrmBankRec* showBankRec(int bankId)
@@ -438,11 +360,7 @@ TfrmBankRec* showBankRec(int bankId)
     if (!w) w = new TfrmBankRec;
     if (bankId) w->SetBankID(bankId);
     else w->SetDefaultBankID();
-    if (w->isMinimized()) w->showNormal();
-    if (w->isVisible()) w->FormShow();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    bringToFront(w, [w] { w->FormShow(); });
     return w;
 }
 

@@ -71,7 +71,6 @@ protected:
 
 private:
     void buildMenus();
-    void run(const std::function<void()>& command);
     // Runs a command that writes marks; a locked row asks whether to try again.
     void writeMarks(const std::function<void()>& command);
     void setTick(bool ticked);

@@ -5,6 +5,7 @@
 #include "platform/ui/Help.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/GridRows.h"
+#include "platform/ui/ListWindow.h"
 #include "platform/ui/BusyCursor.h"
 
 #include "database/CompanyDatabase.h"
@@ -64,113 +65,46 @@ TfrmGLAccounts::TfrmGLAccounts(QWidget* parent) : QMainWindow(parent)
     cboSubaccount->setObjectName(QStringLiteral("cboSubaccount"));
     cboSubaccount->addItems({QStringLiteral("Main"), QStringLiteral("Subaccount 1"), QStringLiteral("Subaccount 2"),
                              QStringLiteral("Subaccount 3")});
-    auto* buttons = new QHBoxLayout(panel);
-    buttons->setContentsMargins(2, 2, 2, 2);
-    auto button = [&](const char* name, const char* caption, void (TfrmGLAccounts::*slot)()) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), panel);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, this, [this, slot] { run([this, slot] { (this->*slot)(); }); });
-        buttons->addWidget(b);
-    };
-    button("btnNew", "New", &TfrmGLAccounts::btnNewClick);
-    button("btnEdit", "Edit", &TfrmGLAccounts::btnEditClick);
-    button("btnDelete", "Delete", &TfrmGLAccounts::btnDeleteClick);
-    auto* find = new QPushButton(QStringLiteral("Find"), panel);
-    find->setObjectName(QStringLiteral("btnFind"));
-    find->setFocusPolicy(Qt::NoFocus);
-    connect(find, &QPushButton::clicked, this, [this] { run([this] { btnFindClick(); }); });
-    buttons->addWidget(find);
-    button("btnFilter", "Filter", &TfrmGLAccounts::mnuFilterClick);
-    button("btnTotals", "Totals", &TfrmGLAccounts::btnTotalsClick);
-    button("btnHistory", "History", &TfrmGLAccounts::btnHistoryClick);
-    buttons->addStretch(1);
+    QHBoxLayout* buttons =
+        ui::addPanelButtons(panel, this,
+                            {{QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
+                             {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
+                             {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
+                             {QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { btnFindClick(); }},
+                             {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }},
+                             {QStringLiteral("btnTotals"), QStringLiteral("Totals"), [this] { btnTotalsClick(); }},
+                             {QStringLiteral("btnHistory"), QStringLiteral("History"), [this] { btnHistoryClick(); }}});
     buttons->addWidget(cboSubaccount);
 
     grid = new CursorGrid(central);
     grid->setObjectName(QStringLiteral("grid"));
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(panel);
-    layout->addWidget(grid);
-    setCentralWidget(central);
+    ui::setPanelOverGrid(this, central, panel, grid);
     buildMenus();
     firstShowSize_ = new ui::FirstShowSize(this, panel);
 
-    connect(cboSubaccount, &QComboBox::activated, this, [this] { run([this] { cboSubaccountChange(); }); });
-    connect(grid, &CursorGrid::rowActivated, this, [this] { run([this] { btnEditClick(); }); });
+    connect(cboSubaccount, &QComboBox::activated, this, [this] { ui::runCommand([this] { cboSubaccountChange(); }); });
+    connect(grid, &CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { btnEditClick(); }); });
     connect(grid, &CursorGrid::keyTyped, this, [this](QChar key) {
-        if (shownDimension() == 0) run([this, key] { btnFindClick(key); });
+        if (shownDimension() == 0) ui::runCommand([this, key] { btnFindClick(key); });
     });
 
     // Columns fit their fields; the client width fits the columns.
     cboSubaccountChange();
     const double s = shell::ScaleFactor();
-    resize(std::max(ui::columnsWidth(grid) + 3 + ui::scaled(16, s) + 4, panel->sizeHint().width()), height());
+    resize(std::max(ui::listClientWidth(ui::columnsWidth(grid), 3, s), panel->sizeHint().width()), height());
 }
 
 TfrmGLAccounts::~TfrmGLAccounts() = default;
 
 void TfrmGLAccounts::buildMenus()
 {
-    auto act = [this](QMenu* m, const char* name, const char* text, std::function<void()> fn, QKeySequence key = {}) {
-        QAction* a = m->addAction(QString::fromLatin1(text));
-        a->setObjectName(QString::fromLatin1(name));
-        if (!key.isEmpty()) a->setShortcut(key);
-        connect(a, &QAction::triggered, this, [this, fn] { run(fn); });
-        return a;
-    };
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    act(file, "mnuPrint", "&Print...", [this] { mnuPrintClick(); });
-    act(file, "mnuExit", "E&xit", [this] { close(); });
-    QMenu* records = menuBar()->addMenu(QStringLiteral("&Records"));
-    act(records, "mnuNew", "&New", [this] { btnNewClick(); });
-    act(records, "mnuEdit", "&Edit", [this] { btnEditClick(); });
-    act(records, "mnuDelete", "&Delete", [this] { btnDeleteClick(); });
-    records->addSeparator();
-    act(records, "mnuFind", "&Find...", [this] { btnFindClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    mnuFilter = act(view, "mnuFilter", "&Filter...", [this] { mnuFilterClick(); });
-    mnuFilter->setCheckable(true);
-    QMenu* sort = view->addMenu(QStringLiteral("&Sort by"));
-    auto* group = new QActionGroup(this);
-    mnuSortAccountNo = act(sort, "mnuSortAccountNo", "&Account no.", [this] { sortBy(false); });
-    mnuSortName = act(sort, "mnuSortName", "&Name", [this] { sortBy(true); });
-    for (QAction* a : {mnuSortAccountNo, mnuSortName}) {
-        a->setCheckable(true);
-        group->addAction(a);
-    }
-    mnuSortAccountNo->setChecked(true);
-    view->addSeparator();
-    act(view, "mnuTotals", "&Totals", [this] { btnTotalsClick(); });
-    act(view, "mnuHistory", "&History", [this] { btnHistoryClick(); });
-    view->addSeparator();
-    act(view, "mnuRefresh", "&Refresh", [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    act(help, "mnuHelp", "GL Accounts &Help", [] { ui::showHelp(310); });
-    ui::setWindowHelp(this, 310);
-
-    auto* popup = new QMenu(this);
-    popup->setObjectName(QStringLiteral("PopupMenu1"));
-    act(popup, "popNew", "&New", [this] { btnNewClick(); });
-    act(popup, "popEdit", "&Edit", [this] { btnEditClick(); });
-    act(popup, "popDelete", "&Delete", [this] { btnDeleteClick(); });
-    popup->addSeparator();
-    act(popup, "popTotals", "&Totals", [this] { btnTotalsClick(); });
-    act(popup, "popHistory", "&History", [this] { btnHistoryClick(); });
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-            [this, popup](const QPoint& at) { popup->popup(grid->viewport()->mapToGlobal(at)); });
-}
-
-void TfrmGLAccounts::run(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+    const ui::RecordListCommands commands = ui::recordListCommands(
+        this, {QStringLiteral("mnuSortAccountNo"), QStringLiteral("&Account no."), QStringLiteral("mnuSortName"), QStringLiteral("&Name")},
+        QStringLiteral("GL Accounts &Help"), 310);
+    const ui::RecordListMenus menus = ui::buildRecordListMenus(this, grid, commands);
+    mnuFilter = menus.mnuFilter;
+    mnuSortAccountNo = menus.sortFirst;
+    mnuSortName = menus.sortSecond;
 }
 
 int TfrmGLAccounts::shownDimension() const { return std::max(0, cboSubaccount->currentIndex()); }
@@ -297,11 +231,9 @@ void TfrmGLAccounts::btnFindClick(QChar key)
         futureVersion(QStringLiteral("Subaccounts Find"));
         return;
     }
-    const std::optional<int> id = findGLAccount(this, mnuFilter->isChecked() ? filter_ : db::Filter(), key);
-    if (!id || *id == 0) return;
-    if (!LocateGLAccountID(*id))
-        throw UserError(QLatin1Char('\'') + TfrmGLAccountSearch::instance()->tblGLAccnt().asString(QStringLiteral("AccountName"))
-                        + QStringLiteral("' not found in list"));
+    ui::locateFound(
+        findGLAccount(this, mnuFilter->isChecked() ? filter_ : db::Filter(), key), [this](int id) { return LocateGLAccountID(id); },
+        [] { return TfrmGLAccountSearch::instance()->tblGLAccnt().asString(QStringLiteral("AccountName")); });
 }
 
 void TfrmGLAccounts::mnuFilterClick()

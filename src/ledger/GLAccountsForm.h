@@ -64,7 +64,6 @@ protected:
 private:
     void buildMenus();
     void futureVersion(const QString& what);
-    void run(const std::function<void()>& command); // reports a failure like the default handler
     db::Filter filter_;
     bool subSortByName_ = false;
     ui::FirstShowSize* firstShowSize_ = nullptr;

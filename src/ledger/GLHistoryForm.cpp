@@ -2,6 +2,7 @@
 #include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
+#include "ledger/BrowseWindow.h"
 #include "ledger/GLAccountsForm.h"
 #include "ledger/GLHistoryFilterForm.h"
 #include "ledger/GLHistoryReport.h"
@@ -11,6 +12,7 @@
 #include "platform/report/Format.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/ListWindow.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
@@ -40,27 +42,7 @@ const QString kByAccount = QStringLiteral("GLAccntIDPeriodDateJVDESC");
 // Grid columns: shown first, then the fields the shown texts are made of.
 enum Col { cPeriod, cDate, cJV, cSource, cDescription, cAmount, cAccount, cName, cYear, cType, cSub1, cSub2, cSub3 };
 
-// Shows a text made from the row's raw values.
-class RowText : public QStyledItemDelegate {
-public:
-    using Text = std::function<QString(const QModelIndex&)>;
-    RowText(Text text, QObject* parent, Qt::Alignment align = Qt::AlignLeft)
-        : QStyledItemDelegate(parent), text_(std::move(text)), align_(align)
-    {
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (text_) option->text = text_(index);
-        option->displayAlignment = align_ | Qt::AlignVCenter;
-    }
-
-private:
-    Text text_;
-    Qt::Alignment align_;
-};
+using RowText = ui::RowTextDelegate;
 
 int raw(const QModelIndex& index, int column) { return index.sibling(index.row(), column).data(Qt::EditRole).toInt(); }
 
@@ -219,15 +201,10 @@ TfrmGLHistory::TfrmGLHistory(QWidget* parent) : QMainWindow(parent)
 
     auto* central = new QWidget;
     auto* root = new QVBoxLayout(central);
-    pnlButtons = new QWidget;
+    pnlButtons = new QWidget(central);
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    auto* buttons = new QHBoxLayout(pnlButtons);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    auto* btnFilter = new QPushButton(QStringLiteral("Filter"));
-    btnFilter->setObjectName(QStringLiteral("btnFilter"));
-    connect(btnFilter, &QPushButton::clicked, this, [this] { run([this] { mnuFilterClick(); }); });
-    buttons->addWidget(btnFilter);
-    buttons->addStretch();
+    ui::addPanelButtons(pnlButtons, this, {{QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }}},
+                        ui::PanelLook::Browse);
     root->addWidget(pnlButtons);
     firstShowSize_ = new ui::FirstShowSize(this, pnlButtons);
 
@@ -256,28 +233,18 @@ TfrmGLHistory::TfrmGLHistory(QWidget* parent) : QMainWindow(parent)
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     root->addWidget(grid, 1);
     setCentralWidget(central);
-    connect(grid, &CursorGrid::rowActivated, this, [this] { run([this] { mnuSourceClick(); }); });
+    connect(grid, &CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { mnuSourceClick(); }); });
     buildMenus();
 
     // Column widths follow the screen's scale; the window is as wide as the grid.
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
-    const int designed[] = {47, 58, 47, 40, 189, 80, 82, 221};
     // A column is never narrower than its title or its widest usual value.
     const QStringList widest = {QStringLiteral("12/2050"), QStringLiteral("30 Sep 08"), QStringLiteral("999999"),
                                 QStringLiteral("AP Chq"),  QString(),                   QStringLiteral("99,999.99CR"),
                                 QString(),                 QString()};
-    int total = 0;
-    const QFontMetrics head(grid->horizontalHeader()->font()), body(grid->font());
-    for (int c = 0; c < 8; ++c) {
-        const int w = std::max({ui::scaled(designed[c], scale), head.horizontalAdvance(titles[c]) + 12,
-                                body.horizontalAdvance(widest[c]) + 12});
-        grid->setColumnWidth(c, w);
-        total += w;
-    }
+    const int total = ui::fitColumnWidths(grid, {47, 58, 47, 40, 189, 80, 82, 221}, titles, widest, scale, 8);
     const QMargins m = root->contentsMargins();
-    resize(total + 8 + std::max(ui::scaled(16, scale), grid->verticalScrollBar()->sizeHint().width()) + 2 * grid->frameWidth()
-               + m.left() + m.right(),
-           400);
+    resize(ui::browseWindowWidth(grid, total, 8, scale, m.left(), m.right()), 400);
 }
 
 TfrmGLHistory::~TfrmGLHistory() = default;
@@ -299,50 +266,30 @@ QString TfrmGLHistory::cellText(int row, int column) const
     return cellText(grid->model()->index(row, column));
 }
 
-void TfrmGLHistory::run(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
-}
-
 void TfrmGLHistory::buildMenus()
 {
-    auto add = [this](QMenu* menu, const QString& name, const QString& text, const std::function<void()>& f,
-                      const QKeySequence& key = {}) {
-        auto* a = menu->addAction(text);
-        a->setObjectName(name);
-        if (!key.isEmpty()) a->setShortcut(key);
-        connect(a, &QAction::triggered, this, [this, f] { run(f); });
-        return a;
+    auto add = [this](QMenu* menu, const char* name, const QString& text, const std::function<void()>& f, const QKeySequence& key = {}) {
+        return ui::addCommand(menu, QString::fromLatin1(name), text, this, f, key);
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    add(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."), [this] { mnuPrintClick(); });
-    add(file, QStringLiteral("mnuExport"), QStringLiteral("&Export..."), [this] { mnuExportClick(); });
+    add(file, "mnuPrint", QStringLiteral("&Print..."), [this] { mnuPrintClick(); });
+    add(file, "mnuExport", QStringLiteral("&Export..."), [this] { mnuExportClick(); });
     file->addSeparator();
-    add(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
+    add(file, "mnuExit", QStringLiteral("E&xit"), [this] { close(); });
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    mnuFilter = add(view, QStringLiteral("mnuFilter"), QStringLiteral("&Filter..."), [this] { mnuFilterClick(); });
+    mnuFilter = add(view, "mnuFilter", QStringLiteral("&Filter..."), [this] { mnuFilterClick(); });
     mnuFilter->setCheckable(true);
-    add(view, QStringLiteral("mnuSource"), QStringLiteral("&Source"), [this] { mnuSourceClick(); });
-    add(view, QStringLiteral("mnuJV"), QStringLiteral("&JV"), [this] { mnuJVClick(); });
-    add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
+    add(view, "mnuSource", QStringLiteral("&Source"), [this] { mnuSourceClick(); });
+    add(view, "mnuJV", QStringLiteral("&JV"), [this] { mnuJVClick(); });
+    add(view, "mnuRefresh", QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    add(help, QStringLiteral("mnuHelp"), QStringLiteral("GL History &Help"), [] { ui::showHelp(350); });
+    add(help, "mnuHelp", QStringLiteral("GL History &Help"), [] { ui::showHelp(350); });
     ui::setWindowHelp(this, 350);
 
-    auto popup = [this](const QString& name, const QString& text, const std::function<void()>& f) {
-        auto* a = new QAction(text, grid);
-        a->setObjectName(name);
-        connect(a, &QAction::triggered, this, [this, f] { run(f); });
-        grid->addAction(a);
-    };
-    popup(QStringLiteral("popSource"), QStringLiteral("Source"), [this] { mnuSourceClick(); });
-    popup(QStringLiteral("popJV"), QStringLiteral("JV"), [this] { mnuJVClick(); });
+    ui::addPopupCommand(grid, QStringLiteral("popSource"), QStringLiteral("Source"), this, [this] { mnuSourceClick(); });
+    ui::addPopupCommand(grid, QStringLiteral("popJV"), QStringLiteral("JV"), this, [this] { mnuJVClick(); });
 }
 
 bool TfrmGLHistory::filtered() const { return mnuFilter->isChecked(); }
@@ -390,24 +337,7 @@ void TfrmGLHistory::mnuRefreshClick()
 void TfrmGLHistory::mnuSourceClick()
 {
     if (tblGLHist->isEmpty()) return;
-    const GLHistoryRow row = GLHistoryRow::read(*tblGLHist);
-    const SourceTarget target = sourceTargetOf(row);
-    if (target.kind == SourceTarget::Kind::JV) {
-        mnuJVClick();
-        return;
-    }
-    if (target.kind == SourceTarget::Kind::None) return;
-    if (!shell::commandAllowed(target.right, target.label)) return;
-    switch (shell::openDocumentWindow(target.objectName, target.id)) {
-    case shell::DocumentOpen::Shown: break;
-    case shell::DocumentOpen::NotAvailable:
-        ui::showMessage(QStringLiteral("%1 is not available in this version yet.").arg(target.label));
-        break;
-    case shell::DocumentOpen::NotFound:
-        ui::messageDlg(QStringLiteral("Source not found for '%1'...\nIt may have been purged.").arg(row.description),
-                       ui::DlgType::Information, ui::OK);
-        break;
-    }
+    openHistorySource(GLHistoryRow::read(*tblGLHist), [this] { mnuJVClick(); });
 }
 
 void TfrmGLHistory::mnuJVClick()
@@ -415,26 +345,9 @@ void TfrmGLHistory::mnuJVClick()
     if (tblGLHist->isEmpty()) return;
     if (!shell::commandAllowed(QStringLiteral("JVs"), QStringLiteral("JVs"))) return;
     const GLHistoryRow row = GLHistoryRow::read(*tblGLHist);
-    TfrmJV* form = nullptr;
-    {
-        ui::BusyCursor busy;
-        const int jvId = findHistoryJVID(tblGLHist->database(), row);
-        if (jvId) {
-            form = new TfrmJV(tblGLHist->database());
-            if (!form->openVoucher(jvId)) {
-                delete form;
-                form = nullptr;
-            } else {
-                form->lblTotals->setText(totalsTextFor(form->entry().header().jvAmount));
-            }
-        }
-    }
-    if (!form) {
+    if (!openHistoryJV(tblGLHist->database(), row))
         ui::messageDlg(QStringLiteral("JV '%1' not found...\nIt may have been deleted or purged.").arg(row.jvNumber),
                        ui::DlgType::Information, ui::OK);
-        return;
-    }
-    form->show();
 }
 
 void TfrmGLHistory::mnuPrintClick()
@@ -444,18 +357,46 @@ void TfrmGLHistory::mnuPrintClick()
 
 void TfrmGLHistory::mnuExportClick()
 {
-    const qint64 at = tblGLHist->isEmpty() ? 0 : tblGLHist->rowId();
     names_.reload(tblGLHist->database());
-    ui::exportList(
-        QStringLiteral("GLHistory"), glHistoryExportColumns(),
-        [this](ui::ExportWriter& w) {
-            for (tblGLHist->first(); !tblGLHist->eof(); tblGLHist->next()) w.addRow(glHistoryExportRow(*tblGLHist, names_));
-        },
-        [this, at] {
-            if (at) tblGLHist->gotoRowId(at);
-            grid->syncToCursor();
-        });
+    exportRows(QStringLiteral("GLHistory"), glHistoryExportColumns(), *tblGLHist, grid,
+               [this](const db::Table& t) { return glHistoryExportRow(t, names_); });
 }
+
+// ---------------------------------------------------------------- drill-downs
+
+void openHistorySource(const GLHistoryRow& row, const std::function<void()>& openJV)
+{
+    const SourceTarget target = sourceTargetOf(row);
+    if (target.kind == SourceTarget::Kind::JV) {
+        openJV();
+        return;
+    }
+    if (target.kind == SourceTarget::Kind::None) return;
+    openSourceDocument(target.objectName, target.right, target.label, target.id, row.description);
+}
+
+bool openHistoryJV(db::Database& db, const GLHistoryRow& row)
+{
+    TfrmJV* form = nullptr;
+    {
+        ui::BusyCursor busy;
+        const int jvId = findHistoryJVID(db, row);
+        if (jvId) {
+            form = new TfrmJV(db);
+            if (!form->openVoucher(jvId)) {
+                delete form;
+                form = nullptr;
+            } else {
+                form->lblTotals->setText(totalsTextFor(form->entry().header().jvAmount));
+            }
+        }
+    }
+    if (!form) return false;
+    form->show();
+    return true;
+}
+
+// ---------------------------------------------------------------- opening
 
 // ---------------------------------------------------------------- opening
 
@@ -488,11 +429,7 @@ TfrmGLHistory* showGLHistoryFor(int glAccountId, std::optional<int> year)
     c.year = year;
     w->applyChoice(c);
     w->mnuFilter->setChecked(true);
-    if (w->isMinimized()) w->showNormal();
-    if (w->isVisible()) w->FormShow();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    bringToFront(w, [w] { w->FormShow(); });
     return w;
 }
 

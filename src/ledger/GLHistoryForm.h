@@ -62,6 +62,12 @@ SourceTarget sourceTargetOf(const GLHistoryRow& row);
 // row's period (for an auto-reversal "JVR", in the period before). 0 when none.
 int findHistoryJVID(db::Database& db, const GLHistoryRow& row);
 
+// View > Source on a history row (GL History, Bank Reconciliation): the
+// document behind it (after its right), the voucher through `openJV`, or nothing.
+void openHistorySource(const GLHistoryRow& row, const std::function<void()>& openJV);
+// View > JV on a history row: opens the voucher behind it; false when there is none.
+bool openHistoryJV(db::Database& db, const GLHistoryRow& row);
+
 // The export's columns and one row's values.
 QList<ui::ExportColumn> glHistoryExportColumns();
 QVariantList glHistoryExportRow(const db::Table& t, const AccountNames& names);
@@ -101,7 +107,6 @@ protected:
 
 private:
     void buildMenus();
-    void run(const std::function<void()>& command);
     GLHistoryChoice choice_;
     AccountNames names_;
     ui::FirstShowSize* firstShowSize_ = nullptr;
