@@ -371,6 +371,22 @@ TEST_P(ARInvoiceEntryTest, ClosingAChangedInvoiceAsksAndNoDiscards)
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.isNull());
 
+    // A line appended and taken back untouched changes nothing either.
+    form = new receivables::TfrmARInvoice(db());
+    form->newInvoice();
+    form->show();
+    QApplication::setActiveWindow(form);
+    form->appendLine();
+    form->editDescription->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->entry().lines().isEmpty());
+    {
+        ScriptedPrompt p;
+        form->close();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.isNull());
+
     form = new receivables::TfrmARInvoice(db());
     form->newInvoice();
     form->show();
