@@ -628,6 +628,13 @@ TEST_P(ARInvoiceEntryTest, WindowShowsTheCustomersCurrencyAndRate)
     form->customer->clearCustomer();
     EXPECT_FALSE(form->lblCurrency->isVisible());
     EXPECT_FALSE(form->lblExchangeRate->isVisible());
+    // A currency without a stored rate (the home currency) shows no rate.
+    writeRow(db(), "Currency", {{"CurrencyID", 3}, {"CurrencyName", "Home"}});
+    q.bind("c", 3);
+    q.exec();
+    form->customer->chooseRow(0);
+    EXPECT_EQ(form->lblCurrency->text(), "Currency: Home");
+    EXPECT_FALSE(form->lblExchangeRate->isVisible());
     form->entry().cancel();
     form->close();
 }
