@@ -6,8 +6,7 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/KT7Form.h"
-#include "shell/Rights.h"
+#include "shell/ModuleWindows.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -97,20 +96,9 @@ bool execPostingDialog(std::unique_ptr<PostingDialog> dialog, QWidget* caller, b
     return dialog->exec() == QDialog::Accepted;
 }
 
-bool userHoldsRight(const QString& right)
+void offerJournalVoucherPosting(QWidget* caller)
 {
-    shell::TfrmKT7* main = shell::frmKT7();
-    if (!main) return false;
-    if (!main->SecurityActive) return true;
-    shell::RightsSource* users = main->users();
-    if (!users || main->CurrentUser.isEmpty()) return false;
-    if (!users->anyUser()) return true;
-    return users->right(main->CurrentUser, right).value_or(false);
-}
-
-void offerJournalVoucherPosting(QWidget* caller, bool onlyWithRight)
-{
-    if (onlyWithRight && !userHoldsRight(QStringLiteral("JVs"))) return;
+    if (!shell::rightHeld(QStringLiteral("JVs"))) return;
     postJournalVouchers(caller);
 }
 

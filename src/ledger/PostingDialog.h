@@ -72,13 +72,9 @@ private:
 // returned OK.
 bool execPostingDialog(std::unique_ptr<PostingDialog> dialog, QWidget* caller, bool showWhenEmpty);
 
-// Whether the logged-on user holds `right`, asked without a refusal box:
-// security off or no users, yes; nobody logged on, no.
-bool userHoldsRight(const QString& right);
-
 // After a sub-ledger's posting returned OK: the ledger's Post Journal
-// Vouchers (unseen when no voucher waits); with `onlyWithRight`, only for a
-// user who holds the journal vouchers right.
-void offerJournalVoucherPosting(QWidget* caller, bool onlyWithRight);
+// Vouchers (unseen when no voucher waits), only for a user who holds the
+// journal vouchers right (asked without a refusal box).
+void offerJournalVoucherPosting(QWidget* caller);
 
 } // namespace kt7::ledger

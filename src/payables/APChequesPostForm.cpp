@@ -25,7 +25,7 @@ bool postCheques(QWidget* caller, bool showWhenEmpty)
 {
     if (!ledger::execPostingDialog(std::make_unique<TfrmAPChequesPost>(database::company(), caller), caller, showWhenEmpty))
         return false;
-    ledger::offerJournalVoucherPosting(caller, false);
+    ledger::offerJournalVoucherPosting(caller);
     return true;
 }
 

@@ -35,7 +35,7 @@ bool postAPInvoices(QWidget* caller, bool showWhenEmpty)
 {
     const bool ok = ledger::execPostingDialog(std::make_unique<TfrmAPInvoicesPost>(database::company(), caller), caller,
                                               showWhenEmpty);
-    if (ok) ledger::offerJournalVoucherPosting(caller, false);
+    if (ok) ledger::offerJournalVoucherPosting(caller);
     return ok;
 }
 

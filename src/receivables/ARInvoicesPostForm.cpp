@@ -25,7 +25,7 @@ bool postARInvoices(QWidget* caller)
 {
     const bool ran = ledger::execPostingDialog(std::make_unique<TfrmARInvoicesPost>(database::company(), caller), caller, true);
     // The vouchers wait for the ledger's posting, offered to a user who may post them.
-    if (ran) ledger::offerJournalVoucherPosting(caller, true);
+    if (ran) ledger::offerJournalVoucherPosting(caller);
     return ran;
 }
 

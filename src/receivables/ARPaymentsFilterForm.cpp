@@ -49,11 +49,11 @@ TfrmARPaymentsFilter::TfrmARPaymentsFilter()
     auto* posted = new QGroupBox(QStringLiteral("Posted"), this);
     posted->setObjectName(QStringLiteral("grpPosted"));
     rbYes_ = new QRadioButton(QStringLiteral("&Yes"), posted);
-    rbYes_->setObjectName(QStringLiteral("rbYes"));
+    rbYes_->setObjectName(QStringLiteral("optPostedYes"));
     rbNo_ = new QRadioButton(QStringLiteral("&No"), posted);
-    rbNo_->setObjectName(QStringLiteral("rbNo"));
+    rbNo_->setObjectName(QStringLiteral("optPostedNo"));
     rbAll_ = new QRadioButton(QStringLiteral("&All"), posted);
-    rbAll_->setObjectName(QStringLiteral("rbAll"));
+    rbAll_->setObjectName(QStringLiteral("optPostedAll"));
     auto* pl = new QHBoxLayout(posted);
     pl->addWidget(rbYes_);
     pl->addWidget(rbNo_);

@@ -35,7 +35,7 @@ bool postPayments(QWidget* caller, bool showWhenEmpty)
 {
     if (!ledger::execPostingDialog(std::make_unique<TfrmARPaymentsPost>(database::company(), caller), caller, showWhenEmpty))
         return false;
-    ledger::offerJournalVoucherPosting(caller, true);
+    ledger::offerJournalVoucherPosting(caller);
     return true;
 }
 

@@ -286,6 +286,8 @@ bool TfrmKT7::CheckAccess(const QString& right, const QString& label)
     return checkAccess(users_, SecurityActive, CurrentUser, right, label);
 }
 
+bool TfrmKT7::HoldsRight(const QString& right) const { return holdsRight(users_, SecurityActive, CurrentUser, right); }
+
 db::CompanyLocation TfrmKT7::companyLocation(const QString& folder) const
 {
     if (!Session.remote) return db::CompanyLocation::local(folder);

@@ -90,6 +90,7 @@ public:
     // --- the rights check of the logged-in user (the services this window
     // once passed on are called where they live: MainServices.h, Rounding.h)
     bool CheckAccess(const QString& right, const QString& label = {});
+    bool HoldsRight(const QString& right) const;
     // The users of the open company (not owned; nullptr while none is open).
     void setUsers(RightsSource* users) { users_ = users; }
     RightsSource* users() const { return users_; }

@@ -69,14 +69,17 @@ QDate strToDateWindowed(const QString& text, const LocaleInfo& locale)
     return date;
 }
 
+bool holdsRight(RightsSource* users, bool securityActive, const QString& currentUser, const QString& right)
+{
+    if (!securityActive) return true;
+    if (!users || currentUser.isEmpty()) return false;
+    return !users->anyUser() || users->right(currentUser, right).value_or(false);
+}
+
 bool checkAccess(RightsSource* users, bool securityActive, const QString& currentUser,
                  const QString& right, const QString& label)
 {
-    if (!securityActive) return true;
-    if (users && !currentUser.isEmpty()) {
-        if (!users->anyUser()) return true;
-        if (users->right(currentUser, right).value_or(false)) return true;
-    }
+    if (holdsRight(users, securityActive, currentUser, right)) return true;
     ui::messageBox(currentUser + QStringLiteral(" is not allowed access to ")
                        + (label.isEmpty() ? right : label) + QLatin1Char('.'),
                    ui::appTitle() + QStringLiteral(" Security"), ui::OK, ui::Icon::Error);

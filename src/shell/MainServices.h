@@ -26,6 +26,9 @@ QDate strToDateWindowed(const QString& text, const LocaleInfo& locale = localeIn
 // row is gone, or no user is logged in. An empty label shows the right's name.
 bool checkAccess(RightsSource* users, bool securityActive, const QString& currentUser,
                  const QString& right, const QString& label);
+// The same verdict without the refusal box, for commands that are only
+// offered to a user who holds the right.
+bool holdsRight(RightsSource* users, bool securityActive, const QString& currentUser, const QString& right);
 
 // True when the users table is empty or some user holds the Security right;
 // otherwise shows why exit is not allowed and gives false.

@@ -150,6 +150,12 @@ bool commandAllowed(const QString& right, const QString& label)
     return main && main->CheckAccess(right, label);
 }
 
+bool rightHeld(const QString& right)
+{
+    const TfrmKT7* main = frmKT7();
+    return main && main->HoldsRight(right);
+}
+
 QWidget* openModuleWindow(const QString& right, const QString& label, const QString& objectName)
 {
     if (!hasWindowFactory(objectName)) return nullptr;

@@ -57,6 +57,9 @@ bool hasWindowFactory(const QString& objectName);
 // with its box). It fails closed: without a main window there is no user,
 // and no access.
 bool commandAllowed(const QString& right, const QString& label);
+// The same check without the refusal box, for a command only offered to a
+// user who holds the right; fails closed likewise.
+bool rightHeld(const QString& right);
 
 // Signals a change of the registered factories (commands enable themselves on it).
 class WindowFactories : public QObject {

@@ -2,9 +2,7 @@
 // engines: a refused allocation, the currency that stays once invoices exist,
 // the web page as stored and as opened, the close question, the contacts
 // page with its contact form.
-#include "support/CompanyFixture.h"
-#include "support/MasterRows.h"
-#include "support/ScriptedPrompt.h"
+#include "PartyFixture.h"
 
 #include "ledger/PartyForm.h"
 #include "ledger/PersonForm.h"
@@ -35,13 +33,9 @@ namespace {
 using ledger::PartyForm;
 using ledger::PersonForm;
 
-// One party's form, its contact form and the names the windows show.
+// One party's form and its contact form.
 struct FormParty {
-    std::string name;
-    QString table, idField, numberField, nameField, counter;
-    QString word;          // "vendor", as the messages name it
     QString contactWindow; // "frmVContact"
-    QString contactTable;
     QString allocationMessage;
     QString invoiceTable;
     QVariantMap invoice; // an unposted invoice, without the party's ID
@@ -52,52 +46,27 @@ struct FormParty {
 
 const QList<FormParty>& parties()
 {
-    static const QList<FormParty> all = [] {
-        FormParty v{"Vendor", "Vendor", "VendorID", "VendorNo", "VendorName", "VendCtl", "vendor", "frmVContact", "VContact",
-                    payables::VendorAllocationMessage, "APInv", {{"APInvoiceID", 1}, {"InvoiceNo", "A1"}, {"Posted", false}},
-                    [] { return new payables::TfrmVendor; },
-                    [](PartyForm& f) { return static_cast<payables::TfrmVendor&>(f).newVendor(); },
-                    [](const QString& partyName, int partyId) {
-                        auto* c = new payables::TfrmVContact;
-                        c->VendorName = partyName;
-                        c->VendorID = partyId;
-                        c->newContact();
-                        return static_cast<PersonForm*>(c);
-                    }};
-        FormParty c{"Customer", "Customer", "CustomerID", "CustomerNo", "CustomerName", "CustCtl", "customer", "frmCContact", "CContact",
-                    receivables::CustomerAllocationMessage, "ARInv", {{"ARInvoiceID", 1}, {"Posted", false}},
-                    [] { return new receivables::TfrmCustomer; },
-                    [](PartyForm& f) { return static_cast<receivables::TfrmCustomer&>(f).newCustomer(); },
-                    [](const QString& partyName, int partyId) {
-                        auto* f = new receivables::TfrmCContact;
-                        f->CustomerName = partyName;
-                        f->CustomerID = partyId;
-                        f->newContact();
-                        return static_cast<PersonForm*>(f);
-                    }};
-        return QList<FormParty>{v, c};
-    }();
+    static const QList<FormParty> all = {
+        {"frmVContact", payables::VendorAllocationMessage, "APInv", {{"APInvoiceID", 1}, {"InvoiceNo", "A1"}, {"Posted", false}},
+         [] { return new payables::TfrmVendor; }, [](PartyForm& f) { return static_cast<payables::TfrmVendor&>(f).newVendor(); },
+         [](const QString& partyName, int partyId) {
+             auto* c = new payables::TfrmVContact;
+             c->VendorName = partyName;
+             c->VendorID = partyId;
+             c->newContact();
+             return static_cast<PersonForm*>(c);
+         }},
+        {"frmCContact", receivables::CustomerAllocationMessage, "ARInv", {{"ARInvoiceID", 1}, {"Posted", false}},
+         [] { return new receivables::TfrmCustomer; }, [](PartyForm& f) { return static_cast<receivables::TfrmCustomer&>(f).newCustomer(); },
+         [](const QString& partyName, int partyId) {
+             auto* f = new receivables::TfrmCContact;
+             f->CustomerName = partyName;
+             f->CustomerID = partyId;
+             f->newContact();
+             return static_cast<PersonForm*>(f);
+         }},
+    };
     return all;
-}
-
-QString okRefusal(ledger::MasterRecordForm& form)
-{
-    try {
-        form.btnOKClick();
-    } catch (const UserError& e) {
-        return e.message();
-    }
-    return {};
-}
-
-int countWhere(db::Database& db, const QString& table, const QString& field, const QVariant& value)
-{
-    db::Query q(db);
-    q.lines() << "SELECT COUNT(*) FROM " + db::sql::quoteId(db.table(table).name) << "WHERE " + db::sql::quoteId(field) + " = :v";
-    q.bind("v", value);
-    q.open();
-    q.next();
-    return q.value(0).toInt();
 }
 
 class RecordingOpener : public ShellOpener {
@@ -110,50 +79,15 @@ public:
     QStringList opened;
 };
 
-class PartyFormTest : public ::testing::TestWithParam<std::tuple<db::Engine, int>> {
+class PartyFormTest : public PartyTest {
 protected:
-    void SetUp() override
-    {
-        KT7_SKIP_WITHOUT_PG(std::get<0>(GetParam()));
-        company_ = std::make_unique<TempCompany>(std::get<0>(GetParam()));
-        home = addCurrency("Home dollars");
-        db::Table c(db(), "Company.DAT");
-        c.open();
-        if (c.isEmpty()) {
-            writeRow(db(), "Company", {{"DefaultCurrencyID", home}});
-        } else {
-            c.edit();
-            c.setValue("DefaultCurrencyID", home);
-            c.post();
-        }
-    }
-    void TearDown() override
-    {
-        const QList<QWidget*> windows = ui::windowsInCreationOrder();
-        for (auto it = windows.crbegin(); it != windows.crend(); ++it) delete *it;
-        company_.reset();
-    }
+    const FormParty& p() const { return parties()[partyIndex()]; }
 
-    db::Database& db() { return company_->db(); }
-    const db::CompanyLocation& location() const { return company_->location(); }
-    const FormParty& p() const { return parties()[std::get<1>(GetParam())]; }
-
-    int addCurrency(const QString& name)
-    {
-        QVariantMap v{{"CurrencyName", name}};
-        for (const db::FieldDef& f : db().table("Currency").fields)
-            if (f.required && f.name != "CurrencyID" && !v.contains(f.name)) v[f.name] = 1;
-        return int(db().insertWithNextId("Currency", "CurrencyID", v));
-    }
-    void addParty(int id, const QString& number, const QString& name)
-    {
-        writeRow(db(), p().table, {{p().idField, id}, {p().numberField, number}, {p().nameField, name}, {"CurrencyID", home}});
-    }
     QVariant partyField(const QString& number, const QString& field)
     {
-        db::Table t(db(), p().table + ".DAT");
+        db::Table t(db(), party().table + ".DAT");
         t.open();
-        return t.locate({p().numberField}, {number}) ? t.value(field) : QVariant("<missing>");
+        return t.locate({party().numberField}, {number}) ? t.value(field) : QVariant("<missing>");
     }
     PartyForm* openForm(int id)
     {
@@ -162,24 +96,19 @@ protected:
         form->show();
         return form;
     }
-
-    int home = 0;
-
-private:
-    std::unique_ptr<TempCompany> company_;
 };
 
 TEST_P(PartyFormTest, NoNewPartyWhenNoNumberCanBeAllocated)
 {
     auto other = db::Database::open(location(), db().schema());
-    ASSERT_TRUE(other->lockTable(p().counter));
+    ASSERT_TRUE(other->lockTable(party().counterTable));
     ScriptedPrompt prompt;
     prompt.expect(p().allocationMessage, ui::OK);
     PartyForm* form = p().create();
     EXPECT_FALSE(p().newParty(*form));
     EXPECT_NE(form->table().state(), db::Table::State::Insert) << "no insert was started";
     delete form;
-    other->unlockTable(p().counter);
+    other->unlockTable(party().counterTable);
 }
 
 TEST_P(PartyFormTest, CurrencyIsRefusedOnceInvoicesExistAndWebPageIsStoredWithoutPrefix)
@@ -188,7 +117,7 @@ TEST_P(PartyFormTest, CurrencyIsRefusedOnceInvoicesExistAndWebPageIsStoredWithou
     addParty(20000, "2001", "Invoiced");
     addParty(20001, "2002", "Fresh");
     QVariantMap invoice = p().invoice;
-    invoice[p().idField] = 20000;
+    invoice[party().idField] = 20000;
     writeRow(db(), p().invoiceTable, invoice);
 
     QPointer<PartyForm> form = openForm(20000);
@@ -266,12 +195,12 @@ TEST_P(PartyFormTest, ClosingAsksOnlyWhenSomethingWasTyped)
         prompt.expect("Do you want to save changes?", ui::Yes);
         form->close();
     }
-    EXPECT_EQ(countWhere(db(), p().table, p().nameField, "Typed"), 1);
+    EXPECT_EQ(countWhere(party().table, party().nameField, "Typed"), 1);
 }
 
 TEST_P(PartyFormTest, ContactsOfANewPartyWaitUntilThePartyIsSaved)
 {
-    const QString question = "New " + p().word + " must be saved before entering contacts...\nSave now?";
+    const QString question = "New " + party().word.toLower() + " must be saved before entering contacts...\nSave now?";
     QPointer<PartyForm> form = p().create();
     ASSERT_TRUE(p().newParty(*form));
     form->show();
@@ -282,28 +211,28 @@ TEST_P(PartyFormTest, ContactsOfANewPartyWaitUntilThePartyIsSaved)
         form->btnNewContactClick();
     }
     EXPECT_EQ(ui::findWindow(p().contactWindow), nullptr);
-    EXPECT_EQ(countWhere(db(), p().table, p().nameField, "Acme"), 0) << "both stay unsaved";
+    EXPECT_EQ(countWhere(party().table, party().nameField, "Acme"), 0) << "both stay unsaved";
     {
         ScriptedPrompt prompt;
         prompt.expect(question, ui::Yes);
         form->btnNewContactClick();
     }
-    EXPECT_EQ(countWhere(db(), p().table, p().nameField, "Acme"), 1);
+    EXPECT_EQ(countWhere(party().table, party().nameField, "Acme"), 1);
     auto* contact = ui::findWindow<PersonForm>(p().contactWindow);
     ASSERT_NE(contact, nullptr);
     EXPECT_EQ(contact->windowTitle(), "New Contact at Acme");
-    EXPECT_EQ(contact->table().asInteger(p().idField), form->partyId());
+    EXPECT_EQ(contact->table().asInteger(party().idField), form->partyId());
 }
 
 TEST_P(PartyFormTest, SavedContactMovesEveryFormOfItsParty)
 {
     addParty(20000, "2001", "Acme");
     addParty(20001, "2002", "Bolt");
-    writeRow(db(), p().contactTable, {{p().idField, 20000}, {"LastName", "Adams"}});
-    writeRow(db(), p().contactTable, {{p().idField, 20001}, {"LastName", "Young"}});
+    writeRow(db(), party().contactTable, {{party().idField, 20000}, {"LastName", "Adams"}});
+    writeRow(db(), party().contactTable, {{party().idField, 20001}, {"LastName", "Young"}});
     QList<QPointer<PartyForm>> forms;
     for (int id : {20000, 20000, 20001}) forms << openForm(id);
-    EXPECT_EQ(forms[1]->objectName(), "frm" + p().table + "_1");
+    EXPECT_EQ(forms[1]->objectName(), "frm" + party().table + "_1");
 
     PersonForm* contact = p().newContact("Acme", 20000);
     contact->show();
@@ -329,18 +258,11 @@ TEST_P(PartyFormTest, SavedContactMovesEveryFormOfItsParty)
     ScriptedPrompt prompt;
     prompt.expect("Delete 'Zimmer'?", ui::OK);
     forms[0]->btnDeleteContactClick();
-    EXPECT_EQ(countWhere(db(), p().contactTable, "LastName", "Zimmer"), 0);
+    EXPECT_EQ(countWhere(party().contactTable, "LastName", "Zimmer"), 0);
     EXPECT_EQ(forms[0]->contactsTable().recordCount(), 1);
 }
 
-std::string paramName(const ::testing::TestParamInfo<std::tuple<db::Engine, int>>& info)
-{
-    return parties()[std::get<1>(info.param)].name + (std::get<0>(info.param) == db::Engine::SQLite ? "SQLite" : "PostgreSQL");
-}
-
-INSTANTIATE_TEST_SUITE_P(Parties, PartyFormTest,
-                         ::testing::Combine(::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), ::testing::Values(0, 1)),
-                         paramName);
+KT7_BOTH_PARTIES(PartyFormTest);
 
 } // namespace
 } // namespace kt7::test

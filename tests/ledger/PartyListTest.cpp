@@ -2,9 +2,7 @@
 // engines: the balance column and the sort, the filter with its caption and
 // the type-ahead find within it, the form opened from a document list, and
 // the party types list with its form.
-#include "support/CompanyFixture.h"
-#include "support/MasterRows.h"
-#include "support/ScriptedPrompt.h"
+#include "PartyFixture.h"
 
 #include "ledger/PartyFilterForm.h"
 #include "ledger/PartyForm.h"
@@ -43,15 +41,11 @@ namespace {
 
 // One party's list windows and the names they show.
 struct ListParty {
-    std::string name;
-    QString table, idField, numberField, nameField, typeField, balanceTable;
-    QString word;            // "Vendor"
-    QString typeTable;       // "VendType"
-    QString typeForm;        // "frmVendorType"
-    QString typeWord;        // "Vendor Type"
-    QString sortNumber;      // "mnuSortVendorNo"
-    QString searchEdit;      // the lookup's name box
-    QChar typeAhead;         // a key typed into the list's grid
+    QString typeForm;   // "frmVendorType"
+    QString typeWord;   // "Vendor Type"
+    QString sortNumber; // "mnuSortVendorNo"
+    QString searchEdit; // the lookup's name box
+    QChar typeAhead;    // a key typed into the list's grid
     std::function<ledger::PartyListForm*(int)> showList;
     std::function<ledger::PartyFilterForm*()> filter;
     std::function<ledger::PartySearchForm*()> search;
@@ -62,12 +56,10 @@ struct ListParty {
 const QList<ListParty>& parties()
 {
     static const QList<ListParty> all = {
-        {"Vendor", "Vendor", "VendorID", "VendorNo", "VendorName", "VendorTypeID", "VBalance", "Vendor", "VendType", "frmVendorType",
-         "Vendor Type", "mnuSortVendorNo", "editVendorName", 'S', [](int id) { return payables::showVendors(id); },
+        {"frmVendorType", "Vendor Type", "mnuSortVendorNo", "editVendorName", 'S', [](int id) { return payables::showVendors(id); },
          [] { return payables::TfrmVendorsFilter::instance(); }, [] { return payables::TfrmVendorSearch::instance(); },
          [](int id) { return payables::showVendor(id); }, [](int id) { return payables::showVendorTypes(id); }},
-        {"Customer", "Customer", "CustomerID", "CustomerNo", "CustomerName", "CustomerTypeID", "CBalance", "Customer", "CusType",
-         "frmCusType", "Customer Type", "mnuSortCustomerNo", "editFindCustomerName", 's',
+        {"frmCusType", "Customer Type", "mnuSortCustomerNo", "editFindCustomerName", 's',
          [](int id) { return receivables::showCustomers(id); }, [] { return receivables::TfrmCustomersFilter::instance(); },
          [] { return receivables::TfrmCustomerSearch::instance(); }, [](int id) { return receivables::showCustomer(id); },
          [](int id) { return receivables::showCusTypes(id); }},
@@ -82,55 +74,31 @@ QStringList column(ledger::CursorGrid* grid, int col)
     return out;
 }
 
-class PartyListTest : public ::testing::TestWithParam<std::tuple<db::Engine, int>> {
+class PartyListTest : public PartyTest {
 protected:
     void SetUp() override
     {
-        KT7_SKIP_WITHOUT_PG(std::get<0>(GetParam()));
-        company_ = std::make_unique<TempCompany>(std::get<0>(GetParam()));
+        PartyTest::SetUp();
+        if (IsSkipped()) return;
         main = std::make_unique<shell::TfrmKT7>(); // the rights check asks the main window
-        home = addCurrency("Home dollars");
         us = addCurrency("US dollars");
-        supplies = int(db().insertWithNextId(p().typeTable, p().typeField, {{"TypeName", "Supplies"}}));
+        supplies = int(db().insertWithNextId(party().typeTable, party().typeField, {{"TypeName", "Supplies"}}));
         addParty(10000, "1003", "Acme Supply", home, {{"Phone", "555-0100"}});
-        addParty(10001, "1001", "Bolt Works", us, {{p().typeField, supplies}, {"EMail", "bolt@example.com"}});
+        addParty(10001, "1001", "Bolt Works", us, {{party().typeField, supplies}, {"EMail", "bolt@example.com"}});
         addParty(10002, "1002", "Smith & Sons", home, {{"Suspended", true}});
         addParty(10003, "1004", "Stone Ltd", us);
-        writeRow(db(), p().balanceTable, {{p().idField, 10000}, {"Balance", QVariant::fromValue(Money::fromUnits(12345000))}});
-        writeRow(db(), p().balanceTable, {{p().idField, 10001}, {"Balance", QVariant::fromValue(Money::fromUnits(-500))}});
+        writeRow(db(), party().balanceTable, {{party().idField, 10000}, {"Balance", QVariant::fromValue(Money::fromUnits(12345000))}});
+        writeRow(db(), party().balanceTable, {{party().idField, 10001}, {"Balance", QVariant::fromValue(Money::fromUnits(-500))}});
     }
     void TearDown() override
     {
         main.reset();
-        const QList<QWidget*> windows = ui::windowsInCreationOrder();
-        for (auto it = windows.crbegin(); it != windows.crend(); ++it) delete *it;
-        company_.reset();
+        PartyTest::TearDown();
     }
+    const ListParty& p() const { return parties()[partyIndex()]; }
 
-    db::Database& db() { return company_->db(); }
-    const ListParty& p() const { return parties()[std::get<1>(GetParam())]; }
-
-    int addCurrency(const QString& name)
-    {
-        QVariantMap v{{"CurrencyName", name}};
-        for (const db::FieldDef& f : db().table("Currency").fields)
-            if (f.required && f.name != "CurrencyID" && !v.contains(f.name)) v[f.name] = 1;
-        return int(db().insertWithNextId("Currency", "CurrencyID", v));
-    }
-    void addParty(int id, const QString& number, const QString& name, int currency, QVariantMap extra = {})
-    {
-        extra[p().idField] = id;
-        extra[p().numberField] = number;
-        extra[p().nameField] = name;
-        extra["CurrencyID"] = currency;
-        writeRow(db(), p().table, extra);
-    }
-
-    int home = 0, us = 0, supplies = 0;
+    int us = 0, supplies = 0;
     std::unique_ptr<shell::TfrmKT7> main;
-
-private:
-    std::unique_ptr<TempCompany> company_;
 };
 
 TEST_P(PartyListTest, ListShowsBalancesAndStandsOnTheDocumentsParty)
@@ -138,8 +106,8 @@ TEST_P(PartyListTest, ListShowsBalancesAndStandsOnTheDocumentsParty)
     ledger::PartyListForm* list = p().showList(10001);
     ASSERT_TRUE(list);
     EXPECT_EQ(p().showList(10001), list) << "one instance";
-    EXPECT_EQ(list->windowTitle(), p().word + "s");
-    EXPECT_EQ(list->tblParty->asString(p().numberField), "1001") << "positioned on the document's party";
+    EXPECT_EQ(list->windowTitle(), party().word + "s");
+    EXPECT_EQ(list->tblParty->asString(party().numberField), "1001") << "positioned on the document's party";
     EXPECT_EQ(column(list->grid, 1), (QStringList{"Acme Supply", "Bolt Works", "Smith & Sons", "Stone Ltd"}));
     EXPECT_EQ(column(list->grid, 4), (QStringList{"1,234.50", "(0.05)", "", ""}));
     EXPECT_FALSE(list->popPhone->isEnabled()) << "Bolt Works has no phone";
@@ -164,7 +132,7 @@ TEST_P(PartyListTest, FilterSetsTheCaptionAndOpeningTheListClearsIt)
         dlg->btnOK->click();
     });
     list->mnuFilterClick();
-    EXPECT_EQ(list->windowTitle(), p().word + "s (Filtered)");
+    EXPECT_EQ(list->windowTitle(), party().word + "s (Filtered)");
     EXPECT_TRUE(list->mnuFilter->isChecked());
     EXPECT_EQ(column(list->grid, 1), (QStringList{"Bolt Works", "Stone Ltd"}));
 
@@ -182,16 +150,16 @@ TEST_P(PartyListTest, FilterSetsTheCaptionAndOpeningTheListClearsIt)
         QCoreApplication::sendPostedEvents();
         ledger::PartySearchForm* s = p().search();
         auto* edit = s->findChild<QLineEdit*>(p().searchEdit);
-        seen << s->windowTitle() << (edit ? edit->text() : QString("<no box>")) << s->table().asString(p().nameField);
+        seen << s->windowTitle() << (edit ? edit->text() : QString("<no box>")) << s->table().asString(party().nameField);
         s->btnOK->click();
     });
     QTest::keyClick(list->grid, p().typeAhead.toLatin1());
-    EXPECT_EQ(seen, (QStringList{"Find " + p().word, QString(p().typeAhead), "Stone Ltd"})) << "Smith & Sons is filtered out";
-    EXPECT_EQ(list->tblParty->asString(p().nameField), "Stone Ltd");
+    EXPECT_EQ(seen, (QStringList{"Find " + party().word, QString(p().typeAhead), "Stone Ltd"})) << "Smith & Sons is filtered out";
+    EXPECT_EQ(list->tblParty->asString(party().nameField), "Stone Ltd");
 
     // Opened again from the menu: unfiltered, and the dialog is reset.
     p().showList(0);
-    EXPECT_EQ(list->windowTitle(), p().word + "s");
+    EXPECT_EQ(list->windowTitle(), party().word + "s");
     EXPECT_FALSE(list->mnuFilter->isChecked());
     EXPECT_EQ(list->grid->model()->rowCount(), 4);
     EXPECT_TRUE(dlg->rbAll->isChecked());
@@ -206,7 +174,7 @@ TEST_P(PartyListTest, DocumentListsOpenThePartyFormOnlyForAnExistingParty)
     EXPECT_EQ(form->windowTitle(), "Bolt Works");
     EXPECT_EQ(p().showForm(0), nullptr);
     EXPECT_EQ(p().showForm(4242), nullptr);
-    EXPECT_EQ(ui::findWindow("frm" + p().word + "_1"), nullptr) << "no form is left for a missing party";
+    EXPECT_EQ(ui::findWindow("frm" + party().word + "_1"), nullptr) << "no form is left for a missing party";
 }
 
 TEST_P(PartyListTest, TypesListAndForm)
@@ -229,7 +197,7 @@ TEST_P(PartyListTest, TypesListAndForm)
     QTest::keyClicks(form->editTypeName, "Freight");
     form->btnOKClick();
     EXPECT_EQ(list->table().asString("TypeName"), "Freight") << "the list stands on the saved type";
-    EXPECT_EQ(list->table().asInteger(p().typeField), supplies + 1);
+    EXPECT_EQ(list->table().asInteger(party().typeField), supplies + 1);
 
     report::RecordingPrinter printer;
     list->mnuPrintClick();
@@ -240,14 +208,7 @@ TEST_P(PartyListTest, TypesListAndForm)
     EXPECT_EQ(names, (QStringList{"Freight", "Supplies"}));
 }
 
-std::string paramName(const ::testing::TestParamInfo<std::tuple<db::Engine, int>>& info)
-{
-    return parties()[std::get<1>(info.param)].name + (std::get<0>(info.param) == db::Engine::SQLite ? "SQLite" : "PostgreSQL");
-}
-
-INSTANTIATE_TEST_SUITE_P(Parties, PartyListTest,
-                         ::testing::Combine(::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), ::testing::Values(0, 1)),
-                         paramName);
+KT7_BOTH_PARTIES(PartyListTest);
 
 } // namespace
 } // namespace kt7::test

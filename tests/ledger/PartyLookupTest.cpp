@@ -4,9 +4,7 @@
 // name (any case) with "%" and "_" taken literally, the type narrows the
 // caller's base filter, a suspended party is refused where the caller asks,
 // and the party edit of documents writes the chosen ID.
-#include "support/CompanyFixture.h"
-#include "support/MasterRows.h"
-#include "support/ScriptedPrompt.h"
+#include "PartyFixture.h"
 
 #include "ledger/PartyNumberEdit.h"
 #include "ledger/PartySearchForm.h"
@@ -31,9 +29,6 @@ namespace {
 
 // One party's lookup and edit, as its unit offers them.
 struct LookupParty {
-    std::string name;
-    QString table, idField, numberField, nameField, typeField, typeTable;
-    QString word; // "Vendor"
     std::function<ledger::PartySearchForm*()> instance;
     std::function<std::optional<int>(QWidget*, int, QChar, bool, bool)> pick;
     std::function<std::optional<int>(QWidget*, const db::Filter&, QChar)> find;
@@ -43,11 +38,9 @@ struct LookupParty {
 const QList<LookupParty>& parties()
 {
     static const QList<LookupParty> all = {
-        {"Vendor", "Vendor", "VendorID", "VendorNo", "VendorName", "VendorTypeID", "VendType", "Vendor",
-         [] { return payables::TfrmVendorSearch::instance(); }, payables::pickVendor, payables::findVendor,
+        {[] { return payables::TfrmVendorSearch::instance(); }, payables::pickVendor, payables::findVendor,
          [](QWidget* parent) { return new payables::VendorNumberEdit(parent); }},
-        {"Customer", "Customer", "CustomerID", "CustomerNo", "CustomerName", "CustomerTypeID", "CusType", "Customer",
-         [] { return receivables::TfrmCustomerSearch::instance(); }, receivables::pickCustomer, receivables::findCustomer,
+        {[] { return receivables::TfrmCustomerSearch::instance(); }, receivables::pickCustomer, receivables::findCustomer,
          [](QWidget* parent) { return new receivables::CustomerNumberEdit(parent); }},
     };
     return all;
@@ -70,51 +63,23 @@ QString current(ledger::PartySearchForm* dlg)
     return dlg->table().isEmpty() ? "-" : dlg->table().asString(dlg->description().numberField);
 }
 
-class PartyLookupTest : public ::testing::TestWithParam<std::tuple<db::Engine, int>> {
+class PartyLookupTest : public PartyTest {
 protected:
     void SetUp() override
     {
-        KT7_SKIP_WITHOUT_PG(std::get<0>(GetParam()));
-        company_ = std::make_unique<TempCompany>(std::get<0>(GetParam()));
-        home = addCurrency("Home dollars");
+        PartyTest::SetUp();
+        if (IsSkipped()) return;
         us = addCurrency("US dollars");
-        supplies = int(db().insertWithNextId(p().typeTable, p().typeField, {{"TypeName", "Supplies"}}));
-        addParty(10000, "1001", "Acme Supply", home, {{p().typeField, supplies}});
+        supplies = int(db().insertWithNextId(party().typeTable, party().typeField, {{"TypeName", "Supplies"}}));
+        addParty(10000, "1001", "Acme Supply", home, {{party().typeField, supplies}});
         addParty(10001, "2005", "A1B Trading", home);
-        addParty(10002, "20_5", "A_B Company", us, {{p().typeField, supplies}});
+        addParty(10002, "20_5", "A_B Company", us, {{party().typeField, supplies}});
         addParty(10003, "301", "Old Co", home, {{"Suspended", true}});
         addParty(10004, "B100", "bolt works", us);
     }
-    void TearDown() override
-    {
-        const QList<QWidget*> windows = ui::windowsInCreationOrder();
-        for (auto it = windows.crbegin(); it != windows.crend(); ++it) delete *it;
-        company_.reset();
-    }
+    const LookupParty& p() const { return parties()[partyIndex()]; }
 
-    db::Database& db() { return company_->db(); }
-    const LookupParty& p() const { return parties()[std::get<1>(GetParam())]; }
-
-    int addCurrency(const QString& name)
-    {
-        QVariantMap v{{"CurrencyName", name}};
-        for (const db::FieldDef& f : db().table("Currency").fields)
-            if (f.required && f.name != "CurrencyID" && !v.contains(f.name)) v[f.name] = 1;
-        return int(db().insertWithNextId("Currency", "CurrencyID", v));
-    }
-    void addParty(int id, const QString& number, const QString& name, int currency, QVariantMap extra = {})
-    {
-        extra[p().idField] = id;
-        extra[p().numberField] = number;
-        extra[p().nameField] = name;
-        extra["CurrencyID"] = currency;
-        writeRow(db(), p().table, extra);
-    }
-
-    int home = 0, us = 0, supplies = 0;
-
-private:
-    std::unique_ptr<TempCompany> company_;
+    int us = 0, supplies = 0;
 };
 
 TEST_P(PartyLookupTest, FindsByNumberAndNamePrefixWithWildcardsTakenLiterally)
@@ -161,7 +126,7 @@ TEST_P(PartyLookupTest, PickingReplaysTheKeyAndRefusesASuspendedParty)
         seen << dlg->windowTitle() << dlg->table().indexName() << numberBox(dlg)->text() << current(dlg);
         {
             ScriptedPrompt prompt;
-            prompt.expect(p().word + " '301: Old Co' has been suspended", ui::OK);
+            prompt.expect(party().word + " '301: Old Co' has been suspended", ui::OK);
             dlg->btnOK->click();
         }
         seen << (dlg->isVisible() ? "open" : "closed");
@@ -171,7 +136,7 @@ TEST_P(PartyLookupTest, PickingReplaysTheKeyAndRefusesASuspendedParty)
         dlg->btnOK->click();
     });
     const std::optional<int> id = p().pick(nullptr, 0, '3', /*byNumber*/ true, /*allowSuspended*/ false);
-    EXPECT_EQ(seen, (QStringList{p().word, p().numberField, "3", "301", "open"}));
+    EXPECT_EQ(seen, (QStringList{party().word, party().numberField, "3", "301", "open"}));
     EXPECT_EQ(id, 10001);
 
     // A payment may pick it; the current party is where the lookup starts.
@@ -181,7 +146,7 @@ TEST_P(PartyLookupTest, PickingReplaysTheKeyAndRefusesASuspendedParty)
         dlg->btnOK->click();
     });
     EXPECT_EQ(p().pick(nullptr, 10003, QChar(), false, true), 10003);
-    EXPECT_EQ(seen, (QStringList{p().nameField + "1", "301"}));
+    EXPECT_EQ(seen, (QStringList{party().nameField + "1", "301"}));
 }
 
 TEST_P(PartyLookupTest, TypeNarrowsTheCallersFilterAndClearingReturnsToIt)
@@ -190,7 +155,7 @@ TEST_P(PartyLookupTest, TypeNarrowsTheCallersFilterAndClearingReturnsToIt)
     auto shown = [this](ledger::PartySearchForm* dlg) {
         QStringList numbers;
         db::Table& t = dlg->table();
-        for (t.first(); !t.eof(); t.next()) numbers << t.asString(p().numberField);
+        for (t.first(); !t.eof(); t.next()) numbers << t.asString(party().numberField);
         t.first();
         return numbers.join(',');
     };
@@ -204,7 +169,7 @@ TEST_P(PartyLookupTest, TypeNarrowsTheCallersFilterAndClearingReturnsToIt)
         dlg->reject();
     });
     p().find(nullptr, db::Filter::eq("CurrencyID", us), QChar());
-    EXPECT_EQ(seen, (QStringList{"Find " + p().word, "20_5,B100", "20_5", "20_5,B100"}));
+    EXPECT_EQ(seen, (QStringList{"Find " + party().word, "20_5,B100", "20_5", "20_5,B100"}));
 
     // OK on an empty list gives 0.
     whenShown([&] { p().instance()->btnOK->click(); });
@@ -247,7 +212,7 @@ TEST_P(PartyLookupTest, PartyEditOfADocumentWritesTheChosenParty)
     // A suspended party chosen in the combo is refused; Delete clears the party.
     {
         ScriptedPrompt prompt;
-        prompt.expect(p().word + " '301: Old Co' has been suspended", ui::OK);
+        prompt.expect(party().word + " '301: Old Co' has been suspended", ui::OK);
         edit->chooseRow(edit->combo->findText("Old Co"));
     }
     EXPECT_EQ(partyId, 10004);
@@ -256,14 +221,7 @@ TEST_P(PartyLookupTest, PartyEditOfADocumentWritesTheChosenParty)
     EXPECT_EQ(edit->edit->text(), "");
 }
 
-std::string paramName(const ::testing::TestParamInfo<std::tuple<db::Engine, int>>& info)
-{
-    return parties()[std::get<1>(info.param)].name + (std::get<0>(info.param) == db::Engine::SQLite ? "SQLite" : "PostgreSQL");
-}
-
-INSTANTIATE_TEST_SUITE_P(Parties, PartyLookupTest,
-                         ::testing::Combine(::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), ::testing::Values(0, 1)),
-                         paramName);
+KT7_BOTH_PARTIES(PartyLookupTest);
 
 } // namespace
 } // namespace kt7::test

@@ -3,8 +3,7 @@
 // the required fields, the currency that stays once invoices exist, the
 // delete with its balance row and contacts, and the check of a party picked
 // for a document. Every case runs for both parties on both engines.
-#include "support/CompanyFixture.h"
-#include "support/MasterRows.h"
+#include "PartyFixture.h"
 
 #include "payables/VendorRules.h"
 #include "platform/db/Query.h"
@@ -29,11 +28,7 @@ struct InUse {
 
 // One party: its tables and fields, and its rules as its unit offers them.
 struct Party {
-    std::string name;
-    QString table, idField, numberField, nameField;
-    QString counter, counterNo, counterId;
-    QString balance, contact;
-    QString word;
+    QString counterNo, counterId; // "NextVendorNo", "NextVendorID"
     QString invoiceTable;
     QVariantMap invoice; // an unposted invoice, without the party's ID
     QList<InUse> inUse;
@@ -50,17 +45,8 @@ const QList<Party>& parties()
 {
     static const QList<Party> all = [] {
         Party v;
-        v.name = "Vendor";
-        v.table = "Vendor";
-        v.idField = "VendorID";
-        v.numberField = "VendorNo";
-        v.nameField = "VendorName";
-        v.counter = "VendCtl";
         v.counterNo = "NextVendorNo";
         v.counterId = "NextVendorID";
-        v.balance = "VBalance";
-        v.contact = "VContact";
-        v.word = "vendor";
         v.invoiceTable = "APInv";
         v.invoice = {{"APInvoiceID", 1}, {"InvoiceNo", "A1"}, {"Posted", false}};
         v.inUse = {{"APInv", {{"APInvoiceID", 1}, {"Posted", true}, {"Owing", QVariant::fromValue(Money())}}, "Invoice(s) exist for this vendor"},
@@ -78,17 +64,8 @@ const QList<Party>& parties()
         v.mayChoose = payables::mayChooseVendor;
 
         Party c;
-        c.name = "Customer";
-        c.table = "Customer";
-        c.idField = "CustomerID";
-        c.numberField = "CustomerNo";
-        c.nameField = "CustomerName";
-        c.counter = "CustCtl";
         c.counterNo = "NextCustomerNo";
         c.counterId = "NextCustomerID";
-        c.balance = "CBalance";
-        c.contact = "CContact";
-        c.word = "customer";
         c.invoiceTable = "ARInv";
         c.invoice = {{"ARInvoiceID", 1}, {"Posted", false}};
         c.inUse = {{"ARInv", {{"ARInvoiceID", 1}, {"Posted", true}, {"Owing", QVariant::fromValue(Money())}}, "Invoice(s) exist for this customer"},
@@ -110,16 +87,6 @@ const QList<Party>& parties()
     return all;
 }
 
-int countWhere(db::Database& db, const QString& table, const QString& field, const QVariant& value)
-{
-    db::Query q(db);
-    q.lines() << "SELECT COUNT(*) FROM " + db::sql::quoteId(db.table(table).name) << "WHERE " + db::sql::quoteId(field) + " = :v";
-    q.bind("v", value);
-    q.open();
-    q.next();
-    return q.value(0).toInt();
-}
-
 template <class Fn> QString refusal(Fn&& fn)
 {
     try {
@@ -130,41 +97,20 @@ template <class Fn> QString refusal(Fn&& fn)
     return {};
 }
 
-class PartyRulesTest : public ::testing::TestWithParam<std::tuple<db::Engine, int>> {
+class PartyRulesTest : public PartyTest {
 protected:
-    void SetUp() override
-    {
-        KT7_SKIP_WITHOUT_PG(std::get<0>(GetParam()));
-        company_ = std::make_unique<TempCompany>(std::get<0>(GetParam()));
-        QVariantMap currency{{"CurrencyName", "Home dollars"}};
-        for (const db::FieldDef& f : db().table("Currency").fields)
-            if (f.required && f.name != "CurrencyID" && !currency.contains(f.name)) currency[f.name] = 1;
-        home = int(db().insertWithNextId("Currency", "CurrencyID", currency));
-    }
-    void TearDown() override { company_.reset(); }
+    const Party& p() const { return parties()[partyIndex()]; }
 
-    db::Database& db() { return company_->db(); }
-    const Party& p() const { return parties()[std::get<1>(GetParam())]; }
-    QString word() const { return p().word.left(1).toUpper() + p().word.mid(1); } // "Vendor"
-
-    void addParty(int id, const QString& number, const QString& name, QVariantMap extra = {})
-    {
-        extra[p().idField] = id;
-        extra[p().numberField] = number;
-        extra[p().nameField] = name;
-        extra["CurrencyID"] = home;
-        writeRow(db(), p().table, extra);
-    }
     QVariantList counterRow()
     {
-        db::Table t(db(), p().counter + ".DAT");
+        db::Table t(db(), party().counterTable + ".DAT");
         t.open();
         if (t.isEmpty()) return {};
         return {t.value(p().counterNo).toInt(), t.value(p().counterId).toInt()};
     }
     void setCounter(int nextNo, int nextId)
     {
-        db::Table t(db(), p().counter + ".DAT");
+        db::Table t(db(), party().counterTable + ".DAT");
         t.open();
         if (t.isEmpty()) t.insert();
         else t.edit();
@@ -175,22 +121,16 @@ protected:
     // A new party in insert on its own cursor.
     std::unique_ptr<db::Table> newParty(const QVariant& id, const QString& number, const QString& name)
     {
-        auto t = std::make_unique<db::Table>(db(), p().table + ".DAT");
+        auto t = std::make_unique<db::Table>(db(), party().table + ".DAT");
         t->open();
         t->insert();
-        if (!id.isNull()) t->setValue(p().idField, id);
-        t->setValue(p().numberField, number);
-        t->setValue(p().nameField, name);
+        if (!id.isNull()) t->setValue(party().idField, id);
+        t->setValue(party().numberField, number);
+        t->setValue(party().nameField, name);
         t->setValue("CurrencyID", home);
         return t;
     }
 
-    const db::CompanyLocation& location() const { return company_->location(); }
-
-    int home = 0;
-
-private:
-    std::unique_ptr<TempCompany> company_;
 };
 
 TEST_P(PartyRulesTest, NumbersAndIdsComeFromTheCounterRow)
@@ -228,10 +168,10 @@ TEST_P(PartyRulesTest, AllocationGivesUpWhileAnotherSessionHoldsTheCounter)
 {
     setCounter(2000, 20000);
     auto other = db::Database::open(location(), db().schema());
-    ASSERT_TRUE(other->lockTable(p().counter));
+    ASSERT_TRUE(other->lockTable(party().counterTable));
     EXPECT_FALSE(p().allocate(db(), 3));
     EXPECT_EQ(counterRow(), (QVariantList{2000, 20000})) << "nothing was taken";
-    other->unlockTable(p().counter);
+    other->unlockTable(party().counterTable);
     auto got = p().allocate(db(), 3);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->number, "2000");
@@ -245,16 +185,16 @@ TEST_P(PartyRulesTest, RequiredFieldsInTheirOrder)
         QString label, field;
     };
     const QList<Case> cases = {
-        {"", "", false, word() + " no.", p().numberField},
-        {"1001", "", false, word() + " Name", p().nameField},
+        {"", "", false, party().word + " no.", party().numberField},
+        {"1001", "", false, party().word + " Name", party().nameField},
         {"1001", "Acme", false, "Currency", "CurrencyID"},
     };
     for (const Case& c : cases) {
-        db::Table t(db(), p().table + ".DAT");
+        db::Table t(db(), party().table + ".DAT");
         t.open();
         t.insert();
-        t.setValue(p().numberField, c.no.isEmpty() ? QVariant() : QVariant(c.no));
-        t.setValue(p().nameField, c.name.isEmpty() ? QVariant() : QVariant(c.name));
+        t.setValue(party().numberField, c.no.isEmpty() ? QVariant() : QVariant(c.no));
+        t.setValue(party().nameField, c.name.isEmpty() ? QVariant() : QVariant(c.name));
         try {
             p().check(t);
             ADD_FAILURE() << "accepted " << c.label.toStdString();
@@ -270,8 +210,8 @@ TEST_P(PartyRulesTest, SaveRefusesANewPartyWithoutItsIdAndReportsOnlyANumberClas
     // A new party is never stored without its ID.
     auto noId = newParty(QVariant(), "1001", "Acme");
     EXPECT_EQ(refusal([&] { p().save(*noId); }),
-              "The new " + p().word + " has no ID...\nCancel it and enter the " + p().word + " again");
-    EXPECT_EQ(countWhere(db(), p().table, p().numberField, "1001"), 0);
+              "The new " + party().word.toLower() + " has no ID...\nCancel it and enter the " + party().word.toLower() + " again");
+    EXPECT_EQ(countWhere(party().table, party().numberField, "1001"), 0);
 
     addParty(10000, "2001", "Existing");
     auto taken = newParty(10102, "2001", "New");
@@ -279,18 +219,18 @@ TEST_P(PartyRulesTest, SaveRefusesANewPartyWithoutItsIdAndReportsOnlyANumberClas
         p().save(*taken);
         ADD_FAILURE() << "saved";
     } catch (const FieldError& e) {
-        EXPECT_EQ(e.message(), word() + " no. must be unique");
-        EXPECT_EQ(e.field(), p().numberField);
+        EXPECT_EQ(e.message(), party().word + " no. must be unique");
+        EXPECT_EQ(e.field(), party().numberField);
     }
     EXPECT_EQ(taken->state(), db::Table::State::Insert) << "the new party stays in insert";
-    EXPECT_EQ(countWhere(db(), p().table, p().idField, 10102), 0);
+    EXPECT_EQ(countWhere(party().table, party().idField, 10102), 0);
 
     // Another session stored a party under the ID this one was given: it takes the next ID.
     setCounter(1001, 10201);
     auto clash = newParty(10000, "3003", "Clash"); // the existing party's ID
     EXPECT_EQ(p().save(*clash), 10201);
-    EXPECT_EQ(clash->asString(p().numberField), "3003");
-    EXPECT_EQ(countWhere(db(), p().table, p().idField, 10201), 1);
+    EXPECT_EQ(clash->asString(party().numberField), "3003");
+    EXPECT_EQ(countWhere(party().table, party().idField, 10201), 1);
 
     // Numbers that differ only in letter case are different numbers.
     for (const auto& [id, no] : {std::pair{10300, "a1"}, std::pair{10301, "A1"}}) {
@@ -304,7 +244,7 @@ TEST_P(PartyRulesTest, CurrencyStaysOnceThePartyHasInvoices)
     addParty(10000, "1001", "With invoice");
     addParty(10001, "1002", "Without");
     QVariantMap invoice = p().invoice; // unposted counts
-    invoice[p().idField] = 10000;
+    invoice[party().idField] = 10000;
     writeRow(db(), p().invoiceTable, invoice);
     const Decision refused = p().mayChangeCurrency(db(), 10000);
     EXPECT_TRUE(refused.refused());
@@ -321,24 +261,24 @@ protected:
         if (IsSkipped()) return;
         addParty(10000, "2001", "Acme");
         addParty(10001, "2002", "Bolt");
-        writeRow(db(), p().balance, {{p().idField, 10000}, {"Balance", QVariant::fromValue(Money::fromUnits(12345000))}});
-        for (const char* last : {"Smith", "Jones"}) writeRow(db(), p().contact, {{p().idField, 10000}, {"LastName", last}});
-        writeRow(db(), p().contact, {{p().idField, 10001}, {"LastName", "Other"}});
+        writeRow(db(), party().balanceTable, {{party().idField, 10000}, {"Balance", QVariant::fromValue(Money::fromUnits(12345000))}});
+        for (const char* last : {"Smith", "Jones"}) writeRow(db(), party().contactTable, {{party().idField, 10000}, {"LastName", last}});
+        writeRow(db(), party().contactTable, {{party().idField, 10001}, {"LastName", "Other"}});
     }
     // Positions a cursor on the party and runs the delete; the refusal's text, "" when deleted.
     QString deleteAcme()
     {
-        db::Table t(db(), p().table + ".DAT");
+        db::Table t(db(), party().table + ".DAT");
         t.open();
-        EXPECT_TRUE(t.locate({p().idField}, {10000}));
+        EXPECT_TRUE(t.locate({party().idField}, {10000}));
         EXPECT_EQ(p().caption(t), "2001: Acme");
         return p().remove(t).message;
     }
     void expectAcmeIntact()
     {
-        EXPECT_EQ(countWhere(db(), p().table, p().idField, 10000), 1);
-        EXPECT_EQ(countWhere(db(), p().balance, p().idField, 10000), 1);
-        EXPECT_EQ(countWhere(db(), p().contact, p().idField, 10000), 2);
+        EXPECT_EQ(countWhere(party().table, party().idField, 10000), 1);
+        EXPECT_EQ(countWhere(party().balanceTable, party().idField, 10000), 1);
+        EXPECT_EQ(countWhere(party().contactTable, party().idField, 10000), 2);
     }
 };
 
@@ -347,7 +287,7 @@ TEST_P(PartyDeleteTest, RefusedWhileDocumentsNameTheParty)
     for (const InUse& c : p().inUse) {
         SCOPED_TRACE(c.table.toStdString());
         QVariantMap row = c.row; // posted and fully paid still counts
-        row[p().idField] = 10000;
+        row[party().idField] = 10000;
         writeRow(db(), c.table, row);
         EXPECT_EQ(deleteAcme(), "Unable to delete '2001: Acme'...\n" + c.reason);
         expectAcmeIntact();
@@ -361,11 +301,11 @@ TEST_P(PartyDeleteTest, RemovesBalanceRowContactsAndPartyTogether)
 {
     // The party's row is locked by another workstation: nothing of the party goes.
     auto other = db::Database::open(location(), db().schema());
-    db::Table mine(db(), p().table + ".DAT");
+    db::Table mine(db(), party().table + ".DAT");
     mine.open();
-    ASSERT_TRUE(mine.locate({p().idField}, {10000}));
+    ASSERT_TRUE(mine.locate({party().idField}, {10000}));
     int owner = 0;
-    ASSERT_TRUE(other->lockRecord(p().table, mine.rowId(), &owner));
+    ASSERT_TRUE(other->lockRecord(party().table, mine.rowId(), &owner));
     try {
         deleteAcme();
         ADD_FAILURE() << "deleted under another session's lock";
@@ -374,36 +314,27 @@ TEST_P(PartyDeleteTest, RemovesBalanceRowContactsAndPartyTogether)
     }
     expectAcmeIntact();
     EXPECT_FALSE(db().inTransaction());
-    other->unlockRecord(p().table, mine.rowId(), &owner);
+    other->unlockRecord(party().table, mine.rowId(), &owner);
 
     EXPECT_EQ(deleteAcme(), "");
-    EXPECT_EQ(countWhere(db(), p().table, p().idField, 10000), 0);
-    EXPECT_EQ(countWhere(db(), p().balance, p().idField, 10000), 0);
-    EXPECT_EQ(countWhere(db(), p().contact, p().idField, 10000), 0);
-    EXPECT_EQ(countWhere(db(), p().contact, p().idField, 10001), 1) << "another party's contacts stay";
+    EXPECT_EQ(countWhere(party().table, party().idField, 10000), 0);
+    EXPECT_EQ(countWhere(party().balanceTable, party().idField, 10000), 0);
+    EXPECT_EQ(countWhere(party().contactTable, party().idField, 10000), 0);
+    EXPECT_EQ(countWhere(party().contactTable, party().idField, 10001), 1) << "another party's contacts stay";
 }
 
 TEST_P(PartyRulesTest, PickedPartyMustExistAndMayHaveToBeActive)
 {
     addParty(10000, "1001", "Active");
-    addParty(10001, "1002", "Old Co", {{"Suspended", true}});
+    addParty(10001, "1002", "Old Co", 0, {{"Suspended", true}});
     EXPECT_TRUE(p().mayChoose(db(), 10000, false).allowed());
     EXPECT_TRUE(p().mayChoose(db(), 10001, true).allowed());
-    EXPECT_EQ(p().mayChoose(db(), 10001, false).message, word() + " '1002: Old Co' has been suspended");
-    EXPECT_EQ(p().mayChoose(db(), 4242, true).message, word() + " not found");
+    EXPECT_EQ(p().mayChoose(db(), 10001, false).message, party().word + " '1002: Old Co' has been suspended");
+    EXPECT_EQ(p().mayChoose(db(), 4242, true).message, party().word + " not found");
 }
 
-std::string paramName(const ::testing::TestParamInfo<std::tuple<db::Engine, int>>& info)
-{
-    return parties()[std::get<1>(info.param)].name + (std::get<0>(info.param) == db::Engine::SQLite ? "SQLite" : "PostgreSQL");
-}
-
-INSTANTIATE_TEST_SUITE_P(Parties, PartyRulesTest,
-                         ::testing::Combine(::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), ::testing::Values(0, 1)),
-                         paramName);
-INSTANTIATE_TEST_SUITE_P(Parties, PartyDeleteTest,
-                         ::testing::Combine(::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), ::testing::Values(0, 1)),
-                         paramName);
+KT7_BOTH_PARTIES(PartyRulesTest);
+KT7_BOTH_PARTIES(PartyDeleteTest);
 
 } // namespace
 } // namespace kt7::test

@@ -860,7 +860,7 @@ TEST_P(ARPaymentPostingTest, ListFilterOutstandingAndFind)
     // alike put back what it held when shown.
     auto* currencyBox = filter->findChild<QComboBox*>("cboCurrency");
     auto* customerBox = filter->findChild<QComboBox*>("cboCustomer");
-    auto* postedNo = filter->findChild<QRadioButton*>("rbNo");
+    auto* postedNo = filter->findChild<QRadioButton*>("optPostedNo");
     QStringList posted;
     for (QRadioButton* b : filter->findChild<QGroupBox*>("grpPosted")->findChildren<QRadioButton*>()) posted << b->text();
     EXPECT_EQ(posted, (QStringList{"&Yes", "&No", "&All"}));
@@ -878,7 +878,7 @@ TEST_P(ARPaymentPostingTest, ListFilterOutstandingAndFind)
     filter->hide();
     filter->show();
     QTest::keyClick(customerBox, Qt::Key_Delete);
-    filter->findChild<QRadioButton*>("rbAll")->setChecked(true);
+    filter->findChild<QRadioButton*>("optPostedAll")->setChecked(true);
     QTest::keyClick(filter, Qt::Key_Escape);
     EXPECT_FALSE(filter->isVisible());
     EXPECT_EQ(shown(), "||No"); // as it was when shown the second time

@@ -119,6 +119,9 @@ TEST(CheckAccess, AllowsOrRefusesByTheLiveRight)
                               QString::fromLatin1(c.label)),
                   c.allowed)
             << c.scenario;
+        ScriptedPrompt silent; // the same verdict, without a box
+        EXPECT_EQ(holdsRight(&users, c.active, QString::fromLatin1(c.user), QString::fromLatin1(c.right)), c.allowed)
+            << c.scenario;
     }
 }
 

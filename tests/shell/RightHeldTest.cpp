@@ -1,7 +1,7 @@
-// The journal vouchers right that decides whether Post Journal Vouchers
-// follows a receivables posting.
-#include "ledger/PostingDialog.h"
+// The silent rights check of the main window: whether a command offered only
+// to a user with a right (Post Journal Vouchers after a sub-ledger posting) is offered.
 #include "shell/KT7Form.h"
+#include "shell/ModuleWindows.h"
 #include "shell/Rights.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +24,9 @@ public:
     bool anyUserWithRight(const QString&) override { return false; }
 };
 
-TEST(PostingDialog, TheJournalVouchersRightIsAskedWithoutABox)
+TEST(RightHeld, TheLoggedOnUsersRightIsAskedWithoutABox)
 {
-    EXPECT_FALSE(ledger::userHoldsRight("JVs")) << "no main window: nobody is logged on";
+    EXPECT_FALSE(shell::rightHeld("JVs")) << "no main window: nobody is logged on";
     Users users;
     users.jvs = {{"ann", true}, {"bob", false}};
     shell::TfrmKT7 main;
@@ -45,7 +45,7 @@ TEST(PostingDialog, TheJournalVouchersRightIsAskedWithoutABox)
         main.SecurityActive = c.security;
         main.CurrentUser = c.user;
         users.any = c.anyUser;
-        EXPECT_EQ(ledger::userHoldsRight("JVs"), c.holds);
+        EXPECT_EQ(shell::rightHeld("JVs"), c.holds);
     }
 }
 
