@@ -212,6 +212,7 @@ void JVLineGrid::focusLeft()
     alwaysShowEditor(false);
     commitPending();
     if (rowCount() > 0 && columnCount() > 0) setCurrentCell(0, 0);
+    emit left();
 }
 
 bool JVLineGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)

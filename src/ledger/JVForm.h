@@ -99,6 +99,7 @@ signals:
     void appendRequested();                         // Page Down, or Enter past the last line
     void leaveBackward();                           // Shift+Tab in the first cell
     void entered();                                 // the focus came in from another control of the window
+    void left();                                    // the focus went to another control of the window
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,6 +1,7 @@
 #include "receivables/ARInvoiceForm.h"
 
-#include "inventory/ItemEdit.h"
+#include "inventory/ItemRules.h"
+#include "inventory/ItemSearchForm.h"
 #include "ledger/JVEntry.h"
 #include "ledger/JVForm.h"
 #include "platform/db/Query.h"
@@ -70,6 +71,17 @@ QString addressOf(db::Database& db, std::optional<int> customerId, bool shipTo)
     for (const QString& f : fields)
         if (!q.asString(f).isEmpty()) parts << q.asString(f);
     return parts.join(QStringLiteral(", "));
+}
+
+// The name of a currency ("" without one or when it is gone).
+QString currencyNameOf(db::Database& db, std::optional<int> currencyId)
+{
+    if (!currencyId) return {};
+    db::Query q(db);
+    q.lines() << R"(SELECT "CurrencyName" FROM "Currency" WHERE "CurrencyID" = :id)";
+    q.bind(QStringLiteral("id"), *currencyId);
+    q.open();
+    return q.next() ? q.asString(QStringLiteral("CurrencyName")) : QString();
 }
 
 QLineEdit* readOnlyAmount(const QString& name, const QString& hint)
@@ -142,6 +154,13 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     lblShipToAddress = new QLabel;
     lblShipToAddress->setObjectName(QStringLiteral("lblShipToAddress"));
     head->addWidget(lblShipToAddress, 2, 4, 1, 2);
+    // Shown only with a customer; their room is kept, so the grid does not
+    // shrink when the customer is chosen.
+    for (QLabel* l : {lblAddress, lblTerms, lblShipToAddress}) {
+        QSizePolicy p = l->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        l->setSizePolicy(p);
+    }
 
     // Date, period, warehouse, order number, printed.
     head->addWidget(new QLabel(QStringLiteral("Date:")), 3, 0);
@@ -170,6 +189,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     cboWarehouse = new QComboBox;
     cboWarehouse->setObjectName(QStringLiteral("cboWarehouse"));
     cboWarehouse->setMinimumWidth(ui::editWidth(cboWarehouse, 20));
+    cboWarehouse->installEventFilter(this);
     whRow->addWidget(cboWarehouse, 1);
     head->addLayout(whRow, 3, 4, 1, 2);
 
@@ -212,6 +232,12 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     lblTaxes = new QLabel;
     lblTaxes->setObjectName(QStringLiteral("lblTaxes"));
     bottom->addWidget(lblTaxes, 0, 0);
+    lblCurrency = new QLabel;
+    lblCurrency->setObjectName(QStringLiteral("lblCurrency"));
+    bottom->addWidget(lblCurrency, 1, 0);
+    lblExchangeRate = new QLabel;
+    lblExchangeRate->setObjectName(QStringLiteral("lblExchangeRate"));
+    bottom->addWidget(lblExchangeRate, 2, 0);
     bottom->setColumnStretch(0, 1);
     editInvoiceAmount = readOnlyAmount(QStringLiteral("editInvoiceAmount"), QStringLiteral("Invoice Amount"));
     editPaidAmount = readOnlyAmount(QStringLiteral("editPaidAmount"), QStringLiteral("Amount Paid"));
@@ -274,6 +300,15 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     connect(DBGrid1, &QTableWidget::cellClicked, this, clickLookup);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, clickLookup);
     connect(DBGrid1, &ledger::JVLineGrid::leaveBackward, this, [this] { cboWarehouse->setFocus(); });
+    // Leaving the grid takes back a new line left untouched, also the one
+    // the grid comes back to.
+    connect(DBGrid1, &ledger::JVLineGrid::left, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            const auto& lines = entry_->lines();
+            for (int row = int(lines.size()) - 1; row >= 0; --row)
+                if (blank(lines.at(row)) && !entry_->header().posted && entry_->deleteLine(row)) fillGrid();
+        });
+    });
     connect(DBGrid1, &ledger::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) {
         if (isLookupColumn(column)) run([&] { lookup(row, column, key); });
     });
@@ -346,8 +381,12 @@ void TfrmARInvoice::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (designedSize_.isValid()) return;
-    // On the first show the grid holds exactly five lines.
+    // On the first show the grid holds exactly five lines, above the
+    // horizontal scroll bar that the override description beyond the
+    // normal width brings.
     ui::fitGridRows(this, DBGrid1, 5);
+    if (DBGrid1->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && ui::columnsWidth(DBGrid1) > DBGrid1->viewport()->width())
+        resize(width(), height() + DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGrid1));
     designedSize_ = size();
 }
 
@@ -407,6 +446,11 @@ void TfrmARInvoice::showHeader()
     lblShipToAddress->setText(addressOf(db, h.customerId, true));
     lblTerms->setText(termsText(h.cod, h.discPC, h.discDays, h.netDays));
     editShipToName->setText(shipToText(db, h.customerId));
+    const QString currency = currencyNameOf(db, h.currencyId);
+    lblCurrency->setVisible(withCustomer);
+    lblExchangeRate->setVisible(withCustomer);
+    lblCurrency->setText(QStringLiteral("Currency: ") + currency);
+    lblExchangeRate->setText(h.currencyId ? QStringLiteral("Exchange Rate: ") + QString::number(entry_->currencyRate(), 'g', 15) : QString());
     editInvoiceDate->setDate(h.invoiceDate);
     editGLPeriod->setText(h.glPeriod ? QString::number(*h.glPeriod) : QString());
     if (!editGLYear->hasFocus()) editGLYear->setText(h.glYear ? QString::number(*h.glYear) : QString());
@@ -548,9 +592,21 @@ void TfrmARInvoice::lookup(int row, int column, QChar key)
     const ARInvLine line = entry_->lines().at(row);
     const QRect cell = DBGrid1->visualRect(DBGrid1->model()->index(row, column));
     const QRect below(DBGrid1->viewport()->mapToGlobal(cell.topLeft()), cell.size());
-    const std::optional<int> id =
-        inventory::chooseItem(DBGrid1, line.itemId.value_or(0), key, column == int(ARInvColumn::Description), below);
-    if (!id || !gate()) {
+    const bool byDescription = column == int(ARInvColumn::Description);
+    const std::optional<int> id = inventory::pickItem(DBGrid1, line.itemId.value_or(0), key, byDescription, below);
+    if (!id) {
+        fillGrid();
+        return;
+    }
+    // A suspended item chosen by its description sends the user to the
+    // item column; the line keeps its item.
+    if (const Decision may = inventory::mayChooseItem(entry_->database(), *id, byDescription); !may) {
+        if (byDescription) DBGrid1->setCurrentCell(row, int(ARInvColumn::Item));
+        accept(may);
+        fillGrid();
+        return;
+    }
+    if (!gate()) {
         fillGrid();
         return;
     }
@@ -687,6 +743,14 @@ bool TfrmARInvoice::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == pnlBottom && event->type() == QEvent::MouseButtonDblClick && designedSize_.isValid()) {
         resize(designedSize_);
+        return true;
+    }
+    // Delete in the warehouse combo empties the invoice's warehouse.
+    if (watched == cboWarehouse && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        run([this] {
+            if (gate()) accept(entry_->setWarehouse(std::nullopt));
+        });
+        showHeader();
         return true;
     }
     // Keys typed into the read-only boxes say why they are read-only.

@@ -67,6 +67,10 @@ public:
     QLineEdit* editDescription = nullptr;
     ledger::JVLineGrid* DBGrid1 = nullptr;
     QLabel* lblTaxes = nullptr;
+    // The customer's currency and its current exchange rate (the rate
+    // posting will stamp on the invoice), shown with a customer.
+    QLabel* lblCurrency = nullptr;
+    QLabel* lblExchangeRate = nullptr;
     QLineEdit* editInvoiceAmount = nullptr;
     QLineEdit* editPaidAmount = nullptr;
     QLineEdit* editOwing = nullptr;

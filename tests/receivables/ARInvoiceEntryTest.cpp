@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"
 #include "ledger/JVForm.h"
+#include "inventory/ItemSearchForm.h"
 #include "receivables/ARInvoiceEntry.h"
 #include "receivables/ARInvoiceForm.h"
 #include "receivables/CustomerNumberEdit.h"
@@ -16,8 +17,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QApplication>
@@ -489,6 +493,178 @@ TEST_P(ARInvoiceEntryTest, GridKeysFollowTheWindowsTable)
     EXPECT_EQ(form->entry().lines().at(0).itemId, 11) << "closing the lookup keeps the item";
     form->entry().cancel();
     form->close();
+}
+
+// A suspended item picked in the lookup is refused and the line keeps its
+// item; picked by its description, the message names it and the grid goes
+// to the item column.
+TEST_P(ARInvoiceEntryTest, ASuspendedItemPickedInTheLookupIsRefused)
+{
+    QPointer<receivables::TfrmARInvoice> form = new receivables::TfrmARInvoice(db());
+    form->newInvoice();
+    form->show();
+    form->customer->chooseRow(0);
+    ASSERT_TRUE(form->entry().appendLine());
+    ASSERT_TRUE(form->entry().setItem(0, 11));
+    form->fillGrid();
+    using C = receivables::ARInvColumn;
+    auto pickSuspended = [] {
+        QTimer::singleShot(0, [] {
+            inventory::TfrmItemSearch* dlg = inventory::TfrmItemSearch::instance();
+            dlg->LocateItemID(13);
+            dlg->btnOK->click();
+        });
+    };
+    const struct {
+        C column;
+        const char* message;
+        C after;
+    } cases[] = {
+        {C::Item, "Item has been suspended", C::Item},
+        {C::Description, "Item 'X-1: Old' has been suspended", C::Item},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        form->DBGrid1->setCurrentCell(0, int(C::Quantity));
+        ScriptedPrompt p;
+        p.expect(c.message);
+        pickSuspended();
+        form->lookup(0, int(c.column));
+        EXPECT_EQ(form->entry().lines().at(0).itemId, 11);
+        EXPECT_EQ(form->DBGrid1->item(0, int(C::Item))->text(), "W-1");
+        EXPECT_EQ(form->DBGrid1->currentColumn(), c.column == C::Description ? int(c.after) : int(C::Quantity));
+    }
+    form->entry().cancel();
+    form->close();
+}
+
+// Leaving the grid for another control takes back a new line left
+// untouched, also when it is the first line; a filled line stays.
+TEST_P(ARInvoiceEntryTest, LeavingTheGridDropsAnUntouchedNewLine)
+{
+    QPointer<receivables::TfrmARInvoice> form = new receivables::TfrmARInvoice(db());
+    form->newInvoice();
+    form->show();
+    QApplication::setActiveWindow(form);
+    form->customer->chooseRow(0);
+    form->appendLine();
+    ASSERT_EQ(form->entry().lines().size(), 1);
+    ASSERT_EQ(QApplication::focusWidget(), form->DBGrid1);
+    form->editDescription->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->entry().lines().isEmpty());
+    EXPECT_EQ(form->DBGrid1->rowCount(), 0);
+
+    form->appendLine();
+    ASSERT_TRUE(form->entry().setItem(0, 11));
+    form->fillGrid();
+    form->appendLine();
+    ASSERT_EQ(form->entry().lines().size(), 2);
+    form->editDescription->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->entry().lines().size(), 1);
+    EXPECT_EQ(form->entry().lines().at(0).itemId, 11);
+    EXPECT_EQ(form->DBGrid1->rowCount(), 1);
+    form->entry().cancel();
+    form->close();
+}
+
+// On its first show the window holds exactly five lines in view, above the
+// horizontal scroll bar; choosing the customer (which shows its address and
+// terms) takes none of that room.
+TEST_P(ARInvoiceEntryTest, FirstShowHoldsFiveLines)
+{
+    QPointer<receivables::TfrmARInvoice> form = new receivables::TfrmARInvoice(db());
+    form->newInvoice();
+    form->show();
+    QCoreApplication::processEvents();
+    auto rowsInView = [&] {
+        QCoreApplication::processEvents();
+        return double(form->DBGrid1->viewport()->height()) / form->DBGrid1->verticalHeader()->defaultSectionSize();
+    };
+    EXPECT_DOUBLE_EQ(rowsInView(), 5.0);
+    EXPECT_TRUE(form->DBGrid1->horizontalScrollBar()->isVisible()) << "the override description lies beyond the normal width";
+    form->customer->chooseRow(0);
+    EXPECT_TRUE(form->lblTerms->isVisible());
+    EXPECT_DOUBLE_EQ(rowsInView(), 5.0);
+    form->entry().cancel();
+    form->close();
+}
+
+// The window shows the customer's currency and its current rate; without a
+// customer neither shows.
+TEST_P(ARInvoiceEntryTest, WindowShowsTheCustomersCurrencyAndRate)
+{
+    writeRow(db(), "Currency", {{"CurrencyID", 2}, {"CurrencyName", "Far"}, {"ExchangeRate", 1.35}});
+    db::Query q(db());
+    q.lines() << R"(UPDATE "Customer" SET "CurrencyID" = :c WHERE "CustomerID" = 1)";
+    q.bind("c", 2);
+    q.exec();
+    QPointer<receivables::TfrmARInvoice> form = new receivables::TfrmARInvoice(db());
+    form->newInvoice();
+    form->show();
+    EXPECT_FALSE(form->lblCurrency->isVisible());
+    EXPECT_FALSE(form->lblExchangeRate->isVisible());
+    form->customer->chooseRow(0); // Able, in Far
+    EXPECT_TRUE(form->lblCurrency->isVisible());
+    EXPECT_EQ(form->lblCurrency->text(), "Currency: Far");
+    EXPECT_EQ(form->lblExchangeRate->text(), "Exchange Rate: 1.35");
+    form->customer->clearCustomer();
+    EXPECT_FALSE(form->lblCurrency->isVisible());
+    EXPECT_FALSE(form->lblExchangeRate->isVisible());
+    form->entry().cancel();
+    form->close();
+}
+
+// Delete in the warehouse combo empties the warehouse, so OK stops on it; on a
+// posted invoice it shows the posted-invoice message and changes nothing.
+TEST_P(ARInvoiceEntryTest, DeleteInTheWarehouseComboEmptiesIt)
+{
+    QPointer<receivables::TfrmARInvoice> form = new receivables::TfrmARInvoice(db());
+    form->newInvoice();
+    form->show();
+    form->customer->chooseRow(0);
+    ASSERT_TRUE(form->entry().appendLine());
+    ASSERT_TRUE(form->entry().setItem(0, 11));
+    ASSERT_TRUE(form->entry().setQuantity(0, 1));
+    form->fillGrid();
+    ASSERT_EQ(form->cboWarehouse->currentText(), "Main");
+    QTest::keyClick(form->cboWarehouse, Qt::Key_Delete);
+    EXPECT_FALSE(form->entry().header().warehouseId.has_value());
+    EXPECT_EQ(form->cboWarehouse->currentIndex(), -1);
+    {
+        ScriptedPrompt p;
+        p.expect("Warehouse no longer exists");
+        form->btnOKClick();
+    }
+    ASSERT_FALSE(form.isNull()) << "the window stays open on the refusal";
+    EXPECT_EQ(rowCount(db(), "ARInv"), 0);
+    form->cboWarehouse->setCurrentIndex(1);
+    emit form->cboWarehouse->activated(1);
+    EXPECT_EQ(form->entry().header().warehouseId, 3);
+    form->btnOKClick();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.isNull());
+    ASSERT_EQ(receivables::readARInvoice(db(), 0)->header.warehouseId, 3);
+
+    db::Query q(db());
+    q.lines() << R"(UPDATE "ARInv" SET "Posted" = :p)";
+    q.bind("p", true);
+    q.exec();
+    form = new receivables::TfrmARInvoice(db());
+    ASSERT_TRUE(form->openInvoice(0));
+    form->show();
+    {
+        ScriptedPrompt p;
+        p.expect(receivables::PostedInvoiceMessage);
+        QTest::keyClick(form->cboWarehouse, Qt::Key_Delete);
+    }
+    EXPECT_EQ(form->entry().header().warehouseId, 3);
+    EXPECT_EQ(form->cboWarehouse->currentText(), "Zeta");
+    {
+        ScriptedPrompt p; // nothing changed: closes without a question
+        form->close();
+    }
 }
 
 KT7_BOTH_ENGINES(ARInvoiceEntryTest);
