@@ -54,25 +54,10 @@ TfrmAPReports::TfrmAPReports(QWidget* parent)
 {
     QGridLayout* p2 = optionsGrid();
     auto* lblPeriod = new QLabel(QStringLiteral("Period:"));
-    editGLPeriod = new QLineEdit;
-    editGLPeriod->setObjectName(QStringLiteral("editGLPeriod"));
-    editGLPeriod->setMaxLength(2);
-    editGLPeriod->setFixedWidth(32);
-    editGLYear = new QLineEdit;
-    editGLYear->setObjectName(QStringLiteral("editGLYear"));
-    editGLYear->setMaxLength(4);
-    editGLYear->setFixedWidth(48);
-    auto* periodBox = new QHBoxLayout;
-    periodBox->addWidget(editGLPeriod);
-    periodBox->addWidget(editGLYear);
-    periodBox->addStretch();
+    QHBoxLayout* periodBox = createPeriodEdits(editGLPeriod, editGLYear);
     p2->addWidget(lblPeriod, 1, 0);
     p2->addLayout(periodBox, 1, 1);
     auto* lblAsOf = new QLabel(QStringLiteral("As of:"));
-    editAsOfDate = new ui::DateEdit;
-    editAsOfDate->setObjectName(QStringLiteral("editAsOfDate"));
-    editAsOfDate->setDisplayFormat(QStringLiteral("dd MMM yy"));
-    editAsOfDate->setCalendarCaption(QStringLiteral("Report As Of Date"));
     p2->addWidget(lblAsOf, 2, 0);
     p2->addWidget(editAsOfDate, 2, 1);
     p2->addWidget(new QLabel(QStringLiteral("Currency:")), 3, 0);
@@ -91,7 +76,6 @@ TfrmAPReports::TfrmAPReports(QWidget* parent)
     editGLYear->installEventFilter(this);
 
     finishPages();
-    connect(editAsOfDate, &ui::DateEdit::dateEdited, this, [this](QDate d) { asOf_ = d; });
 }
 
 TfrmAPReports::~TfrmAPReports() = default;
@@ -109,8 +93,7 @@ void TfrmAPReports::FormShow()
     ui::fillIdNameCombo(cboCurrency, db, QStringLiteral(R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")"));
     ui::fillIdNameCombo(cboVendor, db,
                         QStringLiteral(R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo", "VendorID")"));
-    asOf_ = kt7::clock().today();
-    editAsOfDate->setDate(asOf_);
+    resetAsOfDate();
     const database::GLPeriod p = database::defaultGLPeriod(database::CompanyPeriods::read(db), kt7::clock().today());
     period_ = p.period;
     year_ = p.year;
@@ -166,7 +149,6 @@ void TfrmAPReports::ValidateYearEdit()
     editGLYear->setText(QString::number(year_));
 }
 
-QDate TfrmAPReports::GetAsOfDate() const { return asOf_; }
 int TfrmAPReports::GetCurrencyID() const { return std::max(0, comboValue(cboCurrency)); }
 int TfrmAPReports::GetVendorID() const { return std::max(0, comboValue(cboVendor)); }
 
@@ -179,7 +161,7 @@ APReportOptions TfrmAPReports::options()
     APReportOptions o;
     if (comboValue(cboCurrency) >= 0) o.currencyId = comboValue(cboCurrency);
     if (comboValue(cboVendor) >= 0) o.vendorId = comboValue(cboVendor);
-    o.asOf = asOf_.isValid() ? asOf_ : kt7::clock().today();
+    o.asOf = asOfOrToday();
     o.period = period_;
     o.year = year_;
     return o;

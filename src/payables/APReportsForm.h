@@ -5,15 +5,10 @@
 #include "payables/APReportData.h"
 #include "platform/ui/ReportWizard.h"
 
-#include <QDialog>
 #include <memory>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QWidget;
 
 namespace kt7::report {
 class Report;
@@ -44,7 +39,6 @@ public:
     int GetYear() const { return year_; }
     void SetPeriod(int p) { period_ = p; }
     void SetYear(int y) { year_ = y; }
-    QDate GetAsOfDate() const;
     int GetCurrencyID() const;
     int GetVendorID() const;
     // The two edits' rules: "Period must be between 1 and 12", "Period invalid...\nEnter year as 2 digits".
@@ -55,7 +49,6 @@ public:
     QLineEdit* editGLYear = nullptr;
     QComboBox* cboCurrency = nullptr;
     QComboBox* cboVendor = nullptr;
-    ui::DateEdit* editAsOfDate = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -67,7 +60,6 @@ protected:
 private:
     QList<QWidget*> periodRow_, asOfRow_;
     int period_ = 0, year_ = 0;
-    QDate asOf_;
 };
 
 } // namespace kt7::payables

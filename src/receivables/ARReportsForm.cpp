@@ -128,10 +128,6 @@ TfrmARReports::TfrmARReports(QWidget* parent)
         p2->addWidget(w, row, 1);
         return l;
     };
-    editAsOfDate = new ui::DateEdit;
-    editAsOfDate->setObjectName(QStringLiteral("editAsOfDate"));
-    editAsOfDate->setDisplayFormat(QStringLiteral("dd MMM yy"));
-    editAsOfDate->setCalendarCaption(QStringLiteral("Report As Of Date"));
     editAsOfDate->setFixedWidth(110);
     agingRows_ << addRow(1, QStringLiteral("&As of:"), editAsOfDate) << editAsOfDate;
     editMinOwing = new QLineEdit;
@@ -145,20 +141,10 @@ TfrmARReports::TfrmARReports(QWidget* parent)
     editMinDays->setAlignment(Qt::AlignRight);
     agingRows_ << addRow(3, QStringLiteral("Min &Days Old:"), editMinDays) << editMinDays;
     // The history's period and year, or its dates (typing in one clears the other).
-    editGLPeriod = new QLineEdit;
-    editGLPeriod->setObjectName(QStringLiteral("editGLPeriod"));
-    editGLPeriod->setMaxLength(2);
-    editGLPeriod->setFixedWidth(32);
-    editGLYear = new QLineEdit;
-    editGLYear->setObjectName(QStringLiteral("editGLYear"));
-    editGLYear->setMaxLength(4);
-    editGLYear->setFixedWidth(48);
     auto* periodBox = new QWidget;
-    auto* pb = new QHBoxLayout(periodBox);
+    QHBoxLayout* pb = createPeriodEdits(editGLPeriod, editGLYear);
+    periodBox->setLayout(pb);
     pb->setContentsMargins(0, 0, 0, 0);
-    pb->addWidget(editGLPeriod);
-    pb->addWidget(editGLYear);
-    pb->addStretch();
     historyRows_ << addRow(6, QStringLiteral("&Period:"), periodBox) << periodBox;
     editDateFrom = new ui::DateEdit;
     editDateFrom->setObjectName(QStringLiteral("editDateFrom"));
@@ -208,7 +194,6 @@ TfrmARReports::TfrmARReports(QWidget* parent)
         w->installEventFilter(this);
 
     finishPages();
-    connect(editAsOfDate, &ui::DateEdit::dateEdited, this, [this](QDate d) { asOf_ = d; });
 }
 
 TfrmARReports::~TfrmARReports() = default;
@@ -228,8 +213,7 @@ void TfrmARReports::FormShow()
     ui::fillIdNameCombo(
         cboCustomer, db,
         QStringLiteral(R"(SELECT "CustomerID", "CustomerName" FROM "Customer" ORDER BY "CustomerName", "CustomerNo", "CustomerID")"));
-    asOf_ = kt7::clock().today();
-    editAsOfDate->setDate(asOf_);
+    resetAsOfDate();
     minOwing_ = Money();
     minDaysOld_ = 0;
     editMinOwing->setText(QStringLiteral("0.00"));
@@ -339,7 +323,7 @@ AgingOptions TfrmARReports::options()
     editMinOwingExit();
     editMinDaysExit();
     AgingOptions o;
-    o.asOfDate = asOf_.isValid() ? asOf_ : kt7::clock().today();
+    o.asOfDate = asOfOrToday();
     o.minOwing = minOwing_;
     o.minDaysOld = minDaysOld_;
     o.currencyId = GetCurrencyID();

@@ -8,16 +8,11 @@
 #include "receivables/ARStatementsReport.h"
 #include "platform/ui/ReportWizard.h"
 
-#include <QDialog>
 #include <memory>
 #include <optional>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QWidget;
 
 namespace kt7::ui {
 class DateEdit;
@@ -62,7 +57,6 @@ public:
     void FormShow();
     ARReportKind kind() const;
 
-    QDate GetAsOfDate() const { return asOf_; }
     Money GetMinOwing() const { return minOwing_; }
     void SetMinOwing(Money m) { minOwing_ = m; }
     int GetMinDaysOld() const { return minDaysOld_; }
@@ -83,7 +77,6 @@ public:
     // The history's options; reads the edits and raises their rules' messages.
     ARHistoryOptions historyOptions();
 
-    ui::DateEdit* editAsOfDate = nullptr;
     QLineEdit* editMinOwing = nullptr;
     QLineEdit* editMinDays = nullptr;
     QLineEdit* editGLPeriod = nullptr;
@@ -103,7 +96,6 @@ protected:
 private:
     QList<QWidget*> agingRows_, historyRows_;
     int period_ = 0, year_ = 0;
-    QDate asOf_;
     Money minOwing_;
     int minDaysOld_ = 0;
 };

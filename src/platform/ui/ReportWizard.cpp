@@ -1,6 +1,8 @@
 #include "platform/ui/ReportWizard.h"
 
 #include "platform/db/Query.h"
+#include "platform/system/Clock.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -8,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -46,7 +49,37 @@ ReportWizard::ReportWizard(const QString& windowName, const QString& caption, co
     lblReportTitle->setObjectName(QStringLiteral("lblReportTitle"));
     lblReportTitle->setStyleSheet(QStringLiteral("font-weight: bold"));
     optionsGrid_->addWidget(lblReportTitle, 0, 0, 1, titleColumns);
+    editAsOfDate = new DateEdit;
+    editAsOfDate->setObjectName(QStringLiteral("editAsOfDate"));
+    editAsOfDate->setDisplayFormat(QStringLiteral("dd MMM yy"));
+    editAsOfDate->setCalendarCaption(QStringLiteral("Report As Of Date"));
+    connect(editAsOfDate, &DateEdit::dateEdited, this, [this](QDate d) { asOf_ = d; });
 }
+
+QHBoxLayout* ReportWizard::createPeriodEdits(QLineEdit*& period, QLineEdit*& year)
+{
+    period = new QLineEdit;
+    period->setObjectName(QStringLiteral("editGLPeriod"));
+    period->setMaxLength(2);
+    period->setFixedWidth(32);
+    year = new QLineEdit;
+    year->setObjectName(QStringLiteral("editGLYear"));
+    year->setMaxLength(4);
+    year->setFixedWidth(48);
+    auto* row = new QHBoxLayout;
+    row->addWidget(period);
+    row->addWidget(year);
+    row->addStretch();
+    return row;
+}
+
+void ReportWizard::resetAsOfDate()
+{
+    asOf_ = kt7::clock().today();
+    editAsOfDate->setDate(asOf_);
+}
+
+QDate ReportWizard::asOfOrToday() const { return asOf_.isValid() ? asOf_ : kt7::clock().today(); }
 
 void ReportWizard::finishPages()
 {

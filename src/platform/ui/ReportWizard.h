@@ -7,12 +7,15 @@
 // A wizard builds its options into optionsGrid() (row 0 holds the title) and
 // then calls finishPages(), which lays out the dialog: the tab order runs
 // through the list, the options in the order they were made, then the buttons.
+#include <QDate>
 #include <QDialog>
 #include <QStringList>
 
 class QComboBox;
 class QGridLayout;
 class QLabel;
+class QHBoxLayout;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 
@@ -21,6 +24,8 @@ class Database;
 }
 
 namespace kt7::ui {
+
+class DateEdit;
 
 class ReportWizard : public QDialog {
     Q_OBJECT
@@ -42,6 +47,10 @@ public:
     QPushButton* btnBack = nullptr;
     QPushButton* btnNext = nullptr;
     QPushButton* btnCancel = nullptr;
+    // The reports' "As of" date ("Report As Of Date" on its calendar); the
+    // wizard places it among its options.
+    DateEdit* editAsOfDate = nullptr;
+    QDate GetAsOfDate() const { return asOf_; }
 
 protected:
     QGridLayout* optionsGrid() const { return optionsGrid_; }
@@ -55,6 +64,15 @@ protected:
     virtual void showRows() = 0;
     // Builds the chosen report over the options and shows it.
     virtual void preview() = 0;
+    // The period and year edits ("editGLPeriod", two characters, and
+    // "editGLYear", four) side by side in a row, then a stretch.
+    static QHBoxLayout* createPeriodEdits(QLineEdit*& period, QLineEdit*& year);
+    // The as-of date back to today.
+    void resetAsOfDate();
+    // The as-of date chosen, today when none.
+    QDate asOfOrToday() const;
+
+    QDate asOf_;
 
 private:
     QGridLayout* optionsGrid_ = nullptr;
