@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Decision.h"
+#include "platform/ui/ListWindow.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
@@ -299,14 +300,7 @@ QWidget* PartyForm::withButton(QWidget* control, QToolButton* button)
 
 QValidator* PartyForm::upperCase(QObject* parent) { return new UpperCaseValidator(parent); }
 
-void PartyForm::guarded(const std::function<void()>& fn)
-{
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
-}
+void PartyForm::guarded(const std::function<void()>& fn) { ui::runCommand(fn); }
 
 void PartyForm::buildAddressPage()
 {

@@ -10,6 +10,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/ListWindow.h"
 #include "platform/ui/Scaling.h"
 #include "shell/MainServices.h"
 #include "shell/ModuleWindows.h"
@@ -17,11 +18,8 @@
 
 #include <QActionGroup>
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace kt7::ledger {
 
@@ -38,21 +36,12 @@ PartyListForm::PartyListForm(Description description, QWidget* parent) : QMainWi
     auto* central = new QWidget(this);
     panelButtons = new QWidget(central);
     panelButtons->setObjectName(QStringLiteral("panelButtons"));
-    auto* buttons = new QHBoxLayout(panelButtons);
-    buttons->setContentsMargins(2, 2, 2, 2);
-    auto button = [&](const char* name, const char* caption, std::function<void()> fn) {
-        auto* b = new QPushButton(QString::fromLatin1(caption), panelButtons);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFocusPolicy(Qt::NoFocus);
-        connect(b, &QPushButton::clicked, this, [this, fn] { run(fn); });
-        buttons->addWidget(b);
-    };
-    button("btnNew", "New", [this] { btnNewClick(); });
-    button("btnEdit", "Edit", [this] { btnEditClick(); });
-    button("btnDelete", "Delete", [this] { btnDeleteClick(); });
-    button("btnFilter", "Filter", [this] { mnuFilterClick(); });
-    button("btnFind", "Find", [this] { btnFindClick(); });
-    buttons->addStretch(1);
+    ui::addPanelButtons(panelButtons, this,
+                        {{QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
+                         {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
+                         {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
+                         {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }},
+                         {QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { btnFindClick(); }}});
 
     grid = new CursorGrid(central);
     grid->setObjectName(QStringLiteral("grid"));
@@ -61,27 +50,17 @@ PartyListForm::PartyListForm(Description description, QWidget* parent) : QMainWi
     });
     const int balanceColumn = int(d_.fields.size()) - 1;
     grid->setColumnAlignment(balanceColumn, Qt::AlignRight | Qt::AlignVCenter); // the balance, under a centred heading
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(panelButtons);
-    layout->addWidget(grid);
-    setCentralWidget(central);
+    ui::setPanelOverGrid(this, central, panelButtons, grid);
     buildMenus();
     firstShowSize_ = new ui::FirstShowSize(this, panelButtons);
 
-    connect(grid, &CursorGrid::rowActivated, this, [this] { run([this] { btnEditClick(); }); });
-    connect(grid, &CursorGrid::keyTyped, this, [this](QChar key) { run([this, key] { btnFindClick(key); }); });
+    connect(grid, &CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { btnEditClick(); }); });
+    connect(grid, &CursorGrid::keyTyped, this, [this](QChar key) { ui::runCommand([this, key] { btnFindClick(key); }); });
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateRowCommands(); });
 
     // Columns scaled by the screen factor; the client width fits them.
     const double s = shell::ScaleFactor();
-    int width = 5 + ui::scaled(16, s) + 4;
-    for (int c = 0; c < d_.widths.size(); ++c) {
-        grid->setColumnWidth(c, ui::scaled(d_.widths[c], s));
-        width += ui::scaled(d_.widths[c], s);
-    }
-    resize(width, height());
+    resize(ui::listClientWidth(ui::setScaledColumnWidths(grid, d_.widths, s), int(d_.widths.size()), s), height());
 }
 
 PartyListForm::~PartyListForm() = default;
@@ -89,11 +68,7 @@ PartyListForm::~PartyListForm() = default;
 void PartyListForm::buildMenus()
 {
     auto act = [this](QMenu* m, const QString& name, const QString& text, std::function<void()> fn, QKeySequence key = {}) {
-        QAction* a = m->addAction(text);
-        a->setObjectName(name);
-        if (!key.isEmpty()) a->setShortcut(key);
-        connect(a, &QAction::triggered, this, [this, fn] { run(fn); });
-        return a;
+        return ui::addCommand(m, name, text, this, std::move(fn), key);
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     act(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."), [this] { mnuPrintClick(); });
@@ -154,15 +129,6 @@ void PartyListForm::updateRowCommands()
     popEMail->setEnabled(any && !tblParty->asString(QStringLiteral("EMail")).isEmpty());
     mnuInvoices->setEnabled(d_.invoices.opener && bool(*d_.invoices.opener));
     mnuPayments->setEnabled(d_.payments.opener && bool(*d_.payments.opener));
-}
-
-void PartyListForm::run(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
 }
 
 QString PartyListForm::balanceText(int partyId)

@@ -118,7 +118,6 @@ private:
     void buildMenus();
     void updateRowCommands();
     void runDocuments(const Command& command);
-    void run(const std::function<void()>& command); // reports a failure like the default handler
     Description d_;
     db::Filter filter_;
     QHash<int, QString> balances_; // balance texts of the rows shown, read as they are painted

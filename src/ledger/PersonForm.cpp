@@ -2,7 +2,7 @@
 #include "platform/ui/Help.h"
 
 #include "ledger/PartyContact.h"
-#include "platform/ui/Application.h"
+#include "platform/ui/ListWindow.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QAction>
@@ -22,14 +22,7 @@ namespace {
 const QString kFirst = QStringLiteral("FirstName");
 const QString kLast = QStringLiteral("LastName");
 
-template <class Fn> void guarded(Fn&& fn)
-{
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
-}
+void guarded(const std::function<void()>& fn) { ui::runCommand(fn); }
 
 } // namespace
 

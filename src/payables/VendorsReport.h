@@ -1,24 +1,14 @@
 #pragma once
 // The vendors list print: one line per vendor (number, name, phone, notes) in
 // the order and under the filter of the vendors list.
-#include "platform/db/Filter.h"
-#include "platform/db/Table.h"
-#include "platform/report/Report.h"
-
-#include <memory>
+#include "ledger/PartiesReport.h"
 
 namespace kt7::payables {
 
-class TrptVendors : public report::Report {
+class TrptVendors : public ledger::TrptParties {
 public:
     // Reads the vendors of `db` in the index `indexName` under `filter` (the list's own).
     TrptVendors(db::Database& db, const QString& indexName, const db::Filter& filter);
-
-    // The rows printed: VendorNo, VendorName, Phone, Notes.
-    report::ListRowSource& rows() { return *rows_; }
-
-private:
-    std::unique_ptr<report::ListRowSource> rows_;
 };
 
 // The list's Print command: needs a default printer, then previews the report.

@@ -1,0 +1,31 @@
+#pragma once
+// The party lists' print (vendors, customers): one line per party (number,
+// name, phone, notes) in the order and under the filter of the list.
+#include "platform/db/Filter.h"
+#include "platform/db/Table.h"
+#include "platform/report/Report.h"
+
+#include <memory>
+
+namespace kt7::ledger {
+
+class TrptParties : public report::Report {
+public:
+    // The party's table ("Vendor") and fields ("VendorNo", "VendorName"), as
+    // the report names its fields and number heading ("lblVendorNo").
+    struct Description {
+        QString table, numberField, nameField;
+        QString title;         // "Vendors"
+        QString numberCaption; // "Vendor no."
+    };
+    // Reads the parties of `db` in the index `indexName` under `filter` (the list's own).
+    TrptParties(const Description& description, db::Database& db, const QString& indexName, const db::Filter& filter);
+
+    // The rows printed: number, name, phone, notes.
+    report::ListRowSource& rows() { return *rows_; }
+
+private:
+    std::unique_ptr<report::ListRowSource> rows_;
+};
+
+} // namespace kt7::ledger
