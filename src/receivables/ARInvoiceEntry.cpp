@@ -358,17 +358,17 @@ Decision ARInvoiceEntry::appendLine()
     if (Decision d = beginChange(); !d) return d;
     ARInvLine l;
     l.arInvoiceId = inv_.header.arInvoiceId;
-    const Decision d = inv_.appendLine(l);
-    if (d) modified_ = true;
-    return d;
+    // A line still blank changes nothing: it is dropped when the invoice is saved.
+    return inv_.appendLine(l);
 }
 
 Decision ARInvoiceEntry::deleteLine(int row)
 {
     if (row < 0 || row >= inv_.lines.size()) return Decision::refuse({});
     if (Decision d = beginChange(); !d) return d;
+    const bool wasBlank = blankLine(inv_.lines.at(row));
     const Decision d = inv_.deleteLine(row);
-    if (d) modified_ = true;
+    if (d && !wasBlank) modified_ = true;
     return d;
 }
 

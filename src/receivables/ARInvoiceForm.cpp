@@ -73,15 +73,22 @@ QString addressOf(db::Database& db, std::optional<int> customerId, bool shipTo)
     return parts.join(QStringLiteral(", "));
 }
 
-// The name of a currency ("" without one or when it is gone).
-QString currencyNameOf(db::Database& db, std::optional<int> currencyId)
+// A currency's name and its current exchange rate (no rate where none is
+// stored, as for the home currency); nothing without one or when it is gone.
+struct CurrencyShown {
+    QString name;
+    std::optional<double> rate;
+};
+CurrencyShown currencyOf(db::Database& db, std::optional<int> currencyId)
 {
     if (!currencyId) return {};
     db::Query q(db);
-    q.lines() << R"(SELECT "CurrencyName" FROM "Currency" WHERE "CurrencyID" = :id)";
+    q.lines() << R"(SELECT "CurrencyName", "ExchangeRate" FROM "Currency" WHERE "CurrencyID" = :id)";
     q.bind(QStringLiteral("id"), *currencyId);
     q.open();
-    return q.next() ? q.asString(QStringLiteral("CurrencyName")) : QString();
+    if (!q.next()) return {};
+    const QVariant rate = q.value(QStringLiteral("ExchangeRate"));
+    return {q.asString(QStringLiteral("CurrencyName")), rate.isNull() ? std::nullopt : std::optional<double>(rate.toDouble())};
 }
 
 QLineEdit* readOnlyAmount(const QString& name, const QString& hint)
@@ -446,11 +453,11 @@ void TfrmARInvoice::showHeader()
     lblShipToAddress->setText(addressOf(db, h.customerId, true));
     lblTerms->setText(termsText(h.cod, h.discPC, h.discDays, h.netDays));
     editShipToName->setText(shipToText(db, h.customerId));
-    const QString currency = currencyNameOf(db, h.currencyId);
+    const CurrencyShown currency = currencyOf(db, h.currencyId);
     lblCurrency->setVisible(withCustomer);
-    lblExchangeRate->setVisible(withCustomer);
-    lblCurrency->setText(QStringLiteral("Currency: ") + currency);
-    lblExchangeRate->setText(h.currencyId ? QStringLiteral("Exchange Rate: ") + QString::number(entry_->currencyRate(), 'g', 15) : QString());
+    lblExchangeRate->setVisible(withCustomer && currency.rate);
+    lblCurrency->setText(QStringLiteral("Currency: ") + currency.name);
+    lblExchangeRate->setText(currency.rate ? QStringLiteral("Exchange Rate: ") + QString::number(*currency.rate, 'g', 15) : QString());
     editInvoiceDate->setDate(h.invoiceDate);
     editGLPeriod->setText(h.glPeriod ? QString::number(*h.glPeriod) : QString());
     if (!editGLYear->hasFocus()) editGLYear->setText(h.glYear ? QString::number(*h.glYear) : QString());

@@ -371,6 +371,22 @@ TEST_P(ARInvoiceEntryTest, ClosingAChangedInvoiceAsksAndNoDiscards)
     QCoreApplication::processEvents();
     EXPECT_TRUE(form.isNull());
 
+    // A line appended and taken back untouched changes nothing either.
+    form = new receivables::TfrmARInvoice(db());
+    form->newInvoice();
+    form->show();
+    QApplication::setActiveWindow(form);
+    form->appendLine();
+    form->editDescription->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->entry().lines().isEmpty());
+    {
+        ScriptedPrompt p;
+        form->close();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.isNull());
+
     form = new receivables::TfrmARInvoice(db());
     form->newInvoice();
     form->show();
@@ -611,6 +627,13 @@ TEST_P(ARInvoiceEntryTest, WindowShowsTheCustomersCurrencyAndRate)
     EXPECT_EQ(form->lblExchangeRate->text(), "Exchange Rate: 1.35");
     form->customer->clearCustomer();
     EXPECT_FALSE(form->lblCurrency->isVisible());
+    EXPECT_FALSE(form->lblExchangeRate->isVisible());
+    // A currency without a stored rate (the home currency) shows no rate.
+    writeRow(db(), "Currency", {{"CurrencyID", 3}, {"CurrencyName", "Home"}});
+    q.bind("c", 3);
+    q.exec();
+    form->customer->chooseRow(0);
+    EXPECT_EQ(form->lblCurrency->text(), "Currency: Home");
     EXPECT_FALSE(form->lblExchangeRate->isVisible());
     form->entry().cancel();
     form->close();
