@@ -387,8 +387,7 @@ StockDocumentsFilter::StockDocumentsFilter(StockDocumentKind kind, QWidget* pare
                               .noName = QStringLiteral("optPostedNo"),
                               .allName = QStringLiteral("optPostedAll"),
                               .look = Look::PlainRow,
-                              .noneIndex = 0,
-                              .escapePutsBack = false},
+                              .noneIndex = 0},
                              parent),
       cboWarehouse(combo), optPostedYes(rbYes), optPostedNo(rbNo), optPostedAll(rbAll)
 {

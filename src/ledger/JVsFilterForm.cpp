@@ -16,8 +16,7 @@ TfrmJVsFilter::TfrmJVsFilter(QWidget* parent)
                               .noName = QStringLiteral("rbNo"),
                               .allName = QStringLiteral("rbAll"),
                               .look = Look::PlainRow,
-                              .noneIndex = 0,
-                              .escapePutsBack = false},
+                              .noneIndex = 0},
                              parent),
       cboSource(combo)
 {

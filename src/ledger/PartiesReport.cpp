@@ -1,5 +1,6 @@
 #include "ledger/PartiesReport.h"
 
+#include "platform/db/SqlDialect.h"
 #include "shell/ReportSetup.h"
 
 namespace kt7::ledger {
@@ -30,5 +31,17 @@ TrptParties::TrptParties(const Description& d, db::Database& db, const QString& 
     notes.wrap = true;
     notes.stretch = true;
 }
+
+TrptPartyTypes::TrptPartyTypes(db::Database& db, const QString& table, const QString& title) : query_(std::make_unique<db::Query>(db))
+{
+    query_->lines() << QStringLiteral("SELECT * FROM ") + db::sql::quoteId(table) << QStringLiteral(R"(ORDER BY "TypeName")");
+    rows_ = std::make_unique<DbQueryRowSource>(db, *query_, QStringList{table});
+
+    setDataSet(rows_.get());
+    Band& detail = shell::addListFrame(*this, title, {{QStringLiteral("lblName"), QStringLiteral("Name"), 0, 90}}, 100);
+    detail.addField(QStringLiteral("TypeName"), QStringLiteral("TypeName"), {0, 0.5, 90, 4});
+}
+
+TrptPartyTypes::~TrptPartyTypes() = default;
 
 } // namespace kt7::ledger

@@ -1,7 +1,10 @@
 #pragma once
-// The party lists' print (vendors, customers): one line per party (number,
-// name, phone, notes) in the order and under the filter of the list.
+// The party lists' prints (vendors, customers): one line per party (number,
+// name, phone, notes) in the order and under the filter of the list; one line
+// per party type, by name.
 #include "platform/db/Filter.h"
+#include "platform/db/Query.h"
+#include "platform/report/DbRowSource.h"
 #include "platform/db/Table.h"
 #include "platform/report/Report.h"
 
@@ -26,6 +29,20 @@ public:
 
 private:
     std::unique_ptr<report::ListRowSource> rows_;
+};
+
+// The party types list print (vendor types, customer types): one line per type, by name.
+class TrptPartyTypes : public report::Report {
+public:
+    // The types' table ("VendType") and the report's title ("Vendor Types").
+    TrptPartyTypes(db::Database& db, const QString& table, const QString& title);
+    ~TrptPartyTypes() override;
+
+    db::Query& query() { return *query_; }
+
+private:
+    std::unique_ptr<db::Query> query_;
+    std::unique_ptr<report::DbQueryRowSource> rows_;
 };
 
 } // namespace kt7::ledger

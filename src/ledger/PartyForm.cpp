@@ -59,6 +59,50 @@ QString nameOf(const db::Table& contact)
 
 } // namespace
 
+PartyContactForm::PartyContactForm(const Description& description, QWidget* parent)
+    : PersonForm(description.person, parent), idField_(description.idField)
+{
+    checkRecord = [this] { checkContactFields(table()); };
+    saveRecord = [this] {
+        table().post();
+        return qint64(table().asInteger(kContactID));
+    };
+    const QString partyFormName = description.partyFormName;
+    afterSave = [this, partyFormName](qint64 contactId) {
+        PartyForm::showSavedContact(partyFormName, table().asInteger(idField_), int(contactId));
+    };
+    recordChanged = [this] {
+        const QString full = fullName();
+        setWindowTitle((full.isEmpty() ? QStringLiteral("New Contact") : full) + QStringLiteral(" at ") + partyName);
+        showButtons();
+    };
+    loadControls();
+}
+
+void PartyContactForm::newContact()
+{
+    startInsert();
+    table().setValue(idField_, partyId);
+    loadControls();
+}
+
+bool PartyContactForm::openContact(int contactId) { return locate(kContactID, contactId); }
+
+bool PartyForm::openContactForm(int contactId)
+{
+    PartyContactForm* form = newContactForm();
+    form->partyName = table().asString(d_.nameField);
+    form->partyId = partyId();
+    if (contactId == 0) {
+        form->newContact();
+    } else if (!form->openContact(contactId)) {
+        delete form;
+        return false;
+    }
+    form->show();
+    return true;
+}
+
 PartyForm::PartyForm(Description description, QWidget* parent)
     : MasterRecordForm(description.table, description.dataset, parent), d_(std::move(description))
 {

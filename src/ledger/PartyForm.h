@@ -8,6 +8,7 @@
 #include "ledger/CursorGrid.h"
 #include "ledger/MasterRecordForm.h"
 #include "ledger/PartyRules.h"
+#include "ledger/PersonForm.h"
 
 #include <QList>
 #include <QPair>
@@ -24,6 +25,31 @@ class QToolButton;
 class QValidator;
 
 namespace kt7::ledger {
+
+// The contact form of a party (a person at a vendor or customer): created
+// by the party's form, which sets the party's name (in the caption) and ID
+// (given to a new contact) first.
+class PartyContactForm : public PersonForm {
+    Q_OBJECT
+public:
+    struct Description {
+        PersonForm::Description person;
+        QString idField;       // "VendorID"
+        QString partyFormName; // "frmVendor": its forms on the party follow a saved contact
+    };
+
+    QString partyName;
+    int partyId = 0;
+
+    void newContact();
+    bool openContact(int contactId); // false when missing
+
+protected:
+    PartyContactForm(const Description& description, QWidget* parent);
+
+private:
+    QString idField_;
+};
 
 class PartyForm : public MasterRecordForm {
     Q_OBJECT
@@ -147,7 +173,8 @@ protected:
 
     // The party's contact form on this contact, or on a new one for 0; false
     // when the contact is gone.
-    virtual bool openContactForm(int contactId) = 0;
+    bool openContactForm(int contactId);
+    virtual PartyContactForm* newContactForm() = 0;
     // May the party's currency change (the party's rule)?
     virtual Decision mayChangeCurrency() = 0;
 

@@ -54,7 +54,7 @@ TfrmAPReports::TfrmAPReports(QWidget* parent)
 {
     QGridLayout* p2 = optionsGrid();
     auto* lblPeriod = new QLabel(QStringLiteral("Period:"));
-    QHBoxLayout* periodBox = createPeriodEdits(editGLPeriod, editGLYear);
+    QHBoxLayout* periodBox = createPeriodEdits();
     p2->addWidget(lblPeriod, 1, 0);
     p2->addLayout(periodBox, 1, 1);
     auto* lblAsOf = new QLabel(QStringLiteral("As of:"));

@@ -35,18 +35,12 @@ public:
     // The options as chosen; raises the period and year rules' messages.
     APReportOptions options();
     APReportKind kind() const;
-    int GetPeriod() const { return period_; }
-    int GetYear() const { return year_; }
-    void SetPeriod(int p) { period_ = p; }
-    void SetYear(int y) { year_ = y; }
     int GetCurrencyID() const;
     int GetVendorID() const;
     // The two edits' rules: "Period must be between 1 and 12", "Period invalid...\nEnter year as 2 digits".
     void ValidatePeriodEdit();
     void ValidateYearEdit();
 
-    QLineEdit* editGLPeriod = nullptr;
-    QLineEdit* editGLYear = nullptr;
     QComboBox* cboCurrency = nullptr;
     QComboBox* cboVendor = nullptr;
 
@@ -59,7 +53,6 @@ protected:
 
 private:
     QList<QWidget*> periodRow_, asOfRow_;
-    int period_ = 0, year_ = 0;
 };
 
 } // namespace kt7::payables

@@ -2,21 +2,18 @@
 // The vendor contact edit form: names, title, phones and e-mail ("General")
 // and notes ("Notes") of one person at a vendor. Per use, modeless, freed on
 // close; created by the vendor form, which sets VendorName and VendorID first.
-#include "ledger/PersonForm.h"
+#include "ledger/PartyForm.h"
 
 namespace kt7::payables {
 
-class TfrmVContact : public ledger::PersonForm {
+class TfrmVContact : public ledger::PartyContactForm {
     Q_OBJECT
 public:
     explicit TfrmVContact(QWidget* parent = nullptr);
 
     // Set by the vendor form: the vendor's name (in the caption) and ID (given to a new contact).
-    QString VendorName;
-    int VendorID = 0;
-
-    void newContact();
-    bool openContact(int contactId); // false when missing
+    QString& VendorName{partyName};
+    int& VendorID{partyId};
 };
 
 } // namespace kt7::payables

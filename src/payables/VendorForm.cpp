@@ -148,20 +148,7 @@ void TfrmVendor::btnCurrencyClick() { ledger::showCurrencies(table().asInteger(k
 
 void TfrmVendor::btnVendorTypeClick() { showVendorTypes(table().asInteger(kVendorTypeID)); }
 
-bool TfrmVendor::openContactForm(int contactId)
-{
-    auto* form = new TfrmVContact;
-    form->VendorName = table().asString(QStringLiteral("VendorName"));
-    form->VendorID = vendorId();
-    if (contactId == 0) {
-        form->newContact();
-    } else if (!form->openContact(contactId)) {
-        delete form;
-        return false;
-    }
-    form->show();
-    return true;
-}
+ledger::PartyContactForm* TfrmVendor::newContactForm() { return new TfrmVContact; }
 
 TfrmVendor* showVendor(int vendorId)
 {

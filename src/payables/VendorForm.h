@@ -56,7 +56,7 @@ public:
     void btnVendorTypeClick();
 
 protected:
-    bool openContactForm(int contactId) override;
+    ledger::PartyContactForm* newContactForm() override;
     Decision mayChangeCurrency() override;
 };
 

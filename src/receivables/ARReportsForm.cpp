@@ -142,7 +142,7 @@ TfrmARReports::TfrmARReports(QWidget* parent)
     agingRows_ << addRow(3, QStringLiteral("Min &Days Old:"), editMinDays) << editMinDays;
     // The history's period and year, or its dates (typing in one clears the other).
     auto* periodBox = new QWidget;
-    QHBoxLayout* pb = createPeriodEdits(editGLPeriod, editGLYear);
+    QHBoxLayout* pb = createPeriodEdits();
     periodBox->setLayout(pb);
     pb->setContentsMargins(0, 0, 0, 0);
     historyRows_ << addRow(6, QStringLiteral("&Period:"), periodBox) << periodBox;

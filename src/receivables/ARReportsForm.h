@@ -61,10 +61,6 @@ public:
     void SetMinOwing(Money m) { minOwing_ = m; }
     int GetMinDaysOld() const { return minDaysOld_; }
     void SetMinDaysOld(int d) { minDaysOld_ = d; }
-    int GetPeriod() const { return period_; }
-    void SetPeriod(int p) { period_ = p; }
-    int GetYear() const { return year_; }
-    void SetYear(int y) { year_ = y; }
     int GetCurrencyID() const;
     int GetCustomerID() const;
     // The options as chosen; reads an edit still being typed in and raises its rule's message.
@@ -79,8 +75,6 @@ public:
 
     QLineEdit* editMinOwing = nullptr;
     QLineEdit* editMinDays = nullptr;
-    QLineEdit* editGLPeriod = nullptr;
-    QLineEdit* editGLYear = nullptr;
     ui::DateEdit* editDateFrom = nullptr;
     ui::DateEdit* editDateTo = nullptr;
     QComboBox* cboCurrency = nullptr;
@@ -95,7 +89,6 @@ protected:
 
 private:
     QList<QWidget*> agingRows_, historyRows_;
-    int period_ = 0, year_ = 0;
     Money minOwing_;
     int minDaysOld_ = 0;
 };

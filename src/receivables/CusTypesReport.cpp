@@ -4,19 +4,7 @@
 
 namespace kt7::receivables {
 
-using namespace report;
-
-TrptCusTypes::TrptCusTypes(db::Database& db) : query_(std::make_unique<db::Query>(db))
-{
-    query_->lines() << QStringLiteral(R"(SELECT * FROM "CusType")") << QStringLiteral(R"(ORDER BY "TypeName")");
-    rows_ = std::make_unique<DbQueryRowSource>(db, *query_, QStringList{QStringLiteral("CusType")});
-
-    setDataSet(rows_.get());
-    Band& detail = shell::addListFrame(*this, QStringLiteral("Customer Types"), {{QStringLiteral("lblName"), QStringLiteral("Name"), 0, 90}}, 100);
-    detail.addField(QStringLiteral("TypeName"), QStringLiteral("TypeName"), {0, 0.5, 90, 4});
-}
-
-TrptCusTypes::~TrptCusTypes() = default;
+TrptCusTypes::TrptCusTypes(db::Database& db) : TrptPartyTypes(db, QStringLiteral("CusType"), QStringLiteral("Customer Types")) {}
 
 void previewCusTypes(db::Database& db)
 {

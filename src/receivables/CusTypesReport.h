@@ -1,23 +1,12 @@
 #pragma once
 // The customer types list print: one line per type, by name.
-#include "platform/db/Query.h"
-#include "platform/report/DbRowSource.h"
-#include "platform/report/Report.h"
-
-#include <memory>
+#include "ledger/PartiesReport.h"
 
 namespace kt7::receivables {
 
-class TrptCusTypes : public report::Report {
+class TrptCusTypes : public ledger::TrptPartyTypes {
 public:
     explicit TrptCusTypes(db::Database& db);
-    ~TrptCusTypes() override;
-
-    db::Query& query() { return *query_; }
-
-private:
-    std::unique_ptr<db::Query> query_;
-    std::unique_ptr<report::DbQueryRowSource> rows_;
 };
 
 // The list's Print command: needs a default printer, then previews the report.

@@ -298,20 +298,7 @@ void TfrmCustomer::btnSalesmanClick() { showSalesmen(table().asInteger(kSalesman
 
 void TfrmCustomer::btnCustomerTypeClick() { showCusTypes(table().asInteger(kCustomerTypeID)); }
 
-bool TfrmCustomer::openContactForm(int contactId)
-{
-    auto* form = new TfrmCContact;
-    form->CustomerName = table().asString(QStringLiteral("CustomerName"));
-    form->CustomerID = customerId();
-    if (contactId == 0) {
-        form->newContact();
-    } else if (!form->openContact(contactId)) {
-        delete form;
-        return false;
-    }
-    form->show();
-    return true;
-}
+ledger::PartyContactForm* TfrmCustomer::newContactForm() { return new TfrmCContact; }
 
 TfrmCustomer* showCustomer(int customerId)
 {

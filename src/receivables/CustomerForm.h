@@ -86,7 +86,7 @@ public:
     void btnCustomerTypeClick();
 
 protected:
-    bool openContactForm(int contactId) override;
+    ledger::PartyContactForm* newContactForm() override;
     Decision mayChangeCurrency() override;
 };
 

@@ -912,17 +912,25 @@ TEST_P(APChequeWindowTest, PrintThenPostFromTheDialogs)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.asInteger("ChequeNo"), 101);
 
-    // Posting; the ledger's posting dialog follows and is closed unposted here.
+    // Posting; the ledger's posting dialog follows (security off: the user holds
+    // the vouchers right) and is closed unposted here.
+    shell::TfrmKT7 main; // the rights check asks the main window
     auto* list = new payables::TfrmAPCheques;
     list->show();
-    whenModal([](QWidget* d) {
+    bool jvOffered = false;
+    whenModal([&jvOffered](QWidget* d) {
         EXPECT_EQ(d->findChild<QLabel*>("lblRecordCount")->text(), "1 printed cheque(s) to be posted");
-        QTimer::singleShot(0, [] {
-            if (QWidget* jv = QApplication::activeModalWidget()) jv->findChild<QPushButton*>("btnCancel")->click();
+        QTimer::singleShot(0, [&jvOffered] {
+            QWidget* jv = QApplication::activeModalWidget();
+            ASSERT_NE(jv, nullptr) << "Post Journal Vouchers was not offered";
+            EXPECT_EQ(jv->windowTitle(), "Post Journal Vouchers");
+            jvOffered = true;
+            jv->findChild<QPushButton*>("btnCancel")->click();
         });
         d->findChild<QPushButton*>("btnOK")->click();
     });
     list->mnuPostClick();
+    EXPECT_TRUE(jvOffered);
     db::Query p(db());
     p.lines() << R"(SELECT COUNT(*) FROM "JV" WHERE "ChequeID" = 1 AND "Source" = 'AP')";
     p.open();

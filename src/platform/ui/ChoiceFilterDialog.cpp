@@ -108,13 +108,8 @@ void ChoiceFilterDialog::btnCancelClick()
     QDialog::reject();
 }
 
-void ChoiceFilterDialog::reject()
-{
-    if (setup_.escapePutsBack)
-        btnCancelClick();
-    else
-        QDialog::reject();
-}
+// Esc and the close box put back the remembered choices, as Cancel does.
+void ChoiceFilterDialog::reject() { btnCancelClick(); }
 
 void ChoiceFilterDialog::execOver(QWidget* list)
 {

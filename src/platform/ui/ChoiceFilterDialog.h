@@ -33,8 +33,6 @@ public:
         Look look = Look::FormRow;
         // The combo's index for "none": -1 (no item chosen) or 0 (an empty first item).
         int noneIndex = -1;
-        // Esc puts back the remembered choices as Cancel does (else it only closes).
-        bool escapePutsBack = true;
     };
 
     explicit ChoiceFilterDialog(const Setup& setup, QWidget* parent = nullptr);

@@ -56,19 +56,19 @@ ReportWizard::ReportWizard(const QString& windowName, const QString& caption, co
     connect(editAsOfDate, &DateEdit::dateEdited, this, [this](QDate d) { asOf_ = d; });
 }
 
-QHBoxLayout* ReportWizard::createPeriodEdits(QLineEdit*& period, QLineEdit*& year)
+QHBoxLayout* ReportWizard::createPeriodEdits()
 {
-    period = new QLineEdit;
-    period->setObjectName(QStringLiteral("editGLPeriod"));
-    period->setMaxLength(2);
-    period->setFixedWidth(32);
-    year = new QLineEdit;
-    year->setObjectName(QStringLiteral("editGLYear"));
-    year->setMaxLength(4);
-    year->setFixedWidth(48);
+    editGLPeriod = new QLineEdit;
+    editGLPeriod->setObjectName(QStringLiteral("editGLPeriod"));
+    editGLPeriod->setMaxLength(2);
+    editGLPeriod->setFixedWidth(32);
+    editGLYear = new QLineEdit;
+    editGLYear->setObjectName(QStringLiteral("editGLYear"));
+    editGLYear->setMaxLength(4);
+    editGLYear->setFixedWidth(48);
     auto* row = new QHBoxLayout;
-    row->addWidget(period);
-    row->addWidget(year);
+    row->addWidget(editGLPeriod);
+    row->addWidget(editGLYear);
     row->addStretch();
     return row;
 }

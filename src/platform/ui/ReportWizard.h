@@ -51,6 +51,14 @@ public:
     // wizard places it among its options.
     DateEdit* editAsOfDate = nullptr;
     QDate GetAsOfDate() const { return asOf_; }
+    // The reports' period and year (made by createPeriodEdits, where a wizard
+    // has them) and the values read from them.
+    QLineEdit* editGLPeriod = nullptr;
+    QLineEdit* editGLYear = nullptr;
+    int GetPeriod() const { return period_; }
+    int GetYear() const { return year_; }
+    void SetPeriod(int p) { period_ = p; }
+    void SetYear(int y) { year_ = y; }
 
 protected:
     QGridLayout* optionsGrid() const { return optionsGrid_; }
@@ -64,15 +72,16 @@ protected:
     virtual void showRows() = 0;
     // Builds the chosen report over the options and shows it.
     virtual void preview() = 0;
-    // The period and year edits ("editGLPeriod", two characters, and
-    // "editGLYear", four) side by side in a row, then a stretch.
-    static QHBoxLayout* createPeriodEdits(QLineEdit*& period, QLineEdit*& year);
+    // Makes the period and year edits ("editGLPeriod", two characters, and
+    // "editGLYear", four), side by side in the row returned, then a stretch.
+    QHBoxLayout* createPeriodEdits();
     // The as-of date back to today.
     void resetAsOfDate();
     // The as-of date chosen, today when none.
     QDate asOfOrToday() const;
 
     QDate asOf_;
+    int period_ = 0, year_ = 0;
 
 private:
     QGridLayout* optionsGrid_ = nullptr;

@@ -26,24 +26,23 @@ protected:
     void applyChoices() override { applied.append({choice(), yesNoAll()}); }
 };
 
-ChoiceFilterDialog::Setup setup(ChoiceFilterDialog::Look look, int noneIndex, bool escapePutsBack)
+ChoiceFilterDialog::Setup setup(ChoiceFilterDialog::Look look, int noneIndex)
 {
     return {.windowName = QStringLiteral("frmProbeFilter"), .caption = QStringLiteral("Probe Filter"),
             .comboName = QStringLiteral("cboProbe"), .comboLabel = QStringLiteral("Probe:"),
             .groupCaption = QStringLiteral("Posted"), .groupName = {}, .yesName = QStringLiteral("rbYes"),
-            .noName = QStringLiteral("rbNo"), .allName = QStringLiteral("rbAll"), .look = look, .noneIndex = noneIndex,
-            .escapePutsBack = escapePutsBack};
+            .noName = QStringLiteral("rbNo"), .allName = QStringLiteral("rbAll"), .look = look, .noneIndex = noneIndex};
 }
 
 } // namespace
 
-TEST(ChoiceFilterDialog, DeleteResetCancelEscapeAndOKKeepTheChoicesAsEachListWants)
+TEST(ChoiceFilterDialog, DeleteResetCancelEscapeAndOKKeepTheChoices)
 {
-    struct Case { ChoiceFilterDialog::Look look; int noneIndex; bool escapePutsBack; };
-    const Case cases[] = {{ChoiceFilterDialog::Look::FormRow, -1, true}, {ChoiceFilterDialog::Look::PlainRow, 0, false}};
+    struct Case { ChoiceFilterDialog::Look look; int noneIndex; };
+    const Case cases[] = {{ChoiceFilterDialog::Look::FormRow, -1}, {ChoiceFilterDialog::Look::PlainRow, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.noneIndex);
-        ProbeFilter dlg(setup(c.look, c.noneIndex, c.escapePutsBack));
+        ProbeFilter dlg(setup(c.look, c.noneIndex));
         EXPECT_EQ(dlg.combo->objectName(), "cboProbe");
         EXPECT_EQ(dlg.choice(), 0) << "none chosen at first";
         EXPECT_EQ(dlg.yesNoAll(), YesNoAll::All);
@@ -67,12 +66,13 @@ TEST(ChoiceFilterDialog, DeleteResetCancelEscapeAndOKKeepTheChoicesAsEachListWan
         EXPECT_EQ(dlg.yesNoAll(), YesNoAll::No);
         EXPECT_EQ(dlg.result(), QDialog::Rejected);
 
-        // Esc puts them back only where the list wants it; otherwise it just closes.
+        // Esc (and the close box) put them back as Cancel does.
         dlg.open();
         dlg.setChoices(7, YesNoAll::Yes);
-        dlg.reject();
-        EXPECT_EQ(dlg.choice(), c.escapePutsBack ? 9 : 7);
-        EXPECT_EQ(dlg.yesNoAll(), c.escapePutsBack ? YesNoAll::No : YesNoAll::Yes);
+        QTest::keyClick(dlg.combo, Qt::Key_Escape);
+        EXPECT_EQ(dlg.choice(), 9);
+        EXPECT_EQ(dlg.yesNoAll(), YesNoAll::No);
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
 
         // OK applies the choices as they stand; Reset empties the combo box and selects "All".
         dlg.setChoices(7, YesNoAll::No);
