@@ -345,11 +345,7 @@ void StockDocumentsForm::mnuPrintClick() { previewStockDocuments(table->database
 
 void StockDocumentsForm::closeEvent(QCloseEvent* event)
 {
-    try {
-        if (postStockDocuments(this, kind_, false)) mnuRefreshClick();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+    ledger::offerPostingOnClose([this] { return postStockDocuments(this, kind_, false); }, [this] { mnuRefreshClick(); });
     event->accept(); // hidden, kept for the next use
 }
 

@@ -1,5 +1,6 @@
 #include "ledger/DocumentList.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/Prompt.h"
 #include "shell/MainServices.h"
 
@@ -16,6 +17,15 @@ DeleteOutcome deleteWithQuestion(QWidget* window, const QString& question, const
     if (!shell::runEdit(table, [&] { d = remove(); }, changedElsewhere) || !d) return DeleteOutcome::GivenUp;
     if (!ui::accept(*d, window)) return DeleteOutcome::Refused;
     return DeleteOutcome::Deleted;
+}
+
+void offerPostingOnClose(const std::function<bool()>& post, const std::function<void()>& refresh)
+{
+    try {
+        if (post() && refresh) refresh();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
 }
 
 } // namespace kt7::ledger

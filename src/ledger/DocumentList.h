@@ -59,4 +59,9 @@ enum class DeleteOutcome { Cancelled, Deleted, Refused, GivenUp };
 DeleteOutcome deleteWithQuestion(QWidget* window, const QString& question, const QString& table, const std::function<Decision()>& remove,
                                  const std::function<void()>& changedElsewhere = {});
 
+// The list's closing offers its unposted documents for posting: `post`
+// (true when it posted something, then `refresh` runs). A failure is shown
+// and the list closes all the same.
+void offerPostingOnClose(const std::function<bool()>& post, const std::function<void()>& refresh = {});
+
 } // namespace kt7::ledger

@@ -381,11 +381,7 @@ void TfrmJVs::sortBy(Sort sort)
 
 void TfrmJVs::closeEvent(QCloseEvent* event)
 {
-    try {
-        if (postJournalVouchers(this, false)) mnuRefreshClick();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+    offerPostingOnClose([this] { return postJournalVouchers(this, false); }, [this] { mnuRefreshClick(); });
     event->accept(); // hidden, kept for the next use
 }
 

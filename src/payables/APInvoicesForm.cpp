@@ -576,11 +576,7 @@ void TfrmAPInvoices::closeEvent(QCloseEvent* event)
     // The cheques pop-ups go with the list.
     for (QWidget* w : ui::windowsInCreationOrder())
         if (w->objectName().left(20).startsWith(QStringLiteral("frmAPInvoiceCheques"))) w->close();
-    try {
-        if (postAPInvoices(this, false)) mnuRefreshClick();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+    ledger::offerPostingOnClose([this] { return postAPInvoices(this, false); }, [this] { mnuRefreshClick(); });
     event->accept(); // hidden, kept for the next use
 }
 

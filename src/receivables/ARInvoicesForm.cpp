@@ -544,11 +544,10 @@ void TfrmARInvoices::closeEvent(QCloseEvent* event)
         if (w->objectName() == QLatin1String("frmARInvoicePayments") || w->objectName().startsWith(QLatin1String("frmARInvoicePayments_")))
             w->close();
     // Each closing offers the posting of printed invoices.
-    try {
+    ledger::offerPostingOnClose([this] {
         if (ARInvoicePostingRun::countPostable(tblARInv->database()) > 0) postARInvoices(this);
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+        return false; // the list is hidden: nothing to show again
+    });
     event->accept();
     hide();
 }
