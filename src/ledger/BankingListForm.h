@@ -63,6 +63,8 @@ protected:
     void run(const std::function<void()>& command);
     // The grid's pop-up menu (New, Edit, Delete and the view commands).
     QMenu* popupMenu() const { return popup_; }
+    // The field holding the record's ID.
+    const QString& idField() const { return idField_; }
 
     void showEvent(QShowEvent* event) override;
 
