@@ -1,5 +1,6 @@
 #include "payables/APChequeForm.h"
 
+#include "ledger/PaymentDocumentEntry.h"
 #include "database/CompanyDatabase.h"
 #include "ledger/BanksForm.h"
 #include "ledger/JVEntry.h"
@@ -170,13 +171,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
 
     // Banks to choose from, by name.
     db::Database& db = database::company();
-    {
-        db::Query b(db);
-        b.lines() << R"(SELECT "BankID", "BankName" FROM "Bank" ORDER BY LOWER("BankName"), "BankID")";
-        cboBank_->addItem(QString(), QVariant());
-        for (b.open(); b.next();) cboBank_->addItem(b.asString("BankName"), b.value("BankID"));
-        cboBank_->setMaxVisibleItems(3);
-    }
+    ledger::fillDocumentBanks(cboBank_, db);
 
     auto* header = new QGridLayout;
     auto label = [this](const QString& text, QWidget* buddy) {

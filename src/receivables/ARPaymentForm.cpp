@@ -1,5 +1,6 @@
 #include "receivables/ARPaymentForm.h"
 
+#include "ledger/PaymentDocumentEntry.h"
 #include "database/CompanyDatabase.h"
 #include "ledger/BanksForm.h"
 #include "ledger/GLAccountSearchForm.h"
@@ -173,13 +174,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
 
     // Banks to choose from, by name.
     db::Database& db = database::company();
-    {
-        db::Query b(db);
-        b.lines() << R"(SELECT "BankID", "BankName" FROM "Bank" ORDER BY LOWER("BankName"), "BankID")";
-        cboBank_->addItem(QString(), QVariant());
-        for (b.open(); b.next();) cboBank_->addItem(b.asString("BankName"), b.value("BankID"));
-        cboBank_->setMaxVisibleItems(3);
-    }
+    ledger::fillDocumentBanks(cboBank_, db);
 
     auto* header = new QGridLayout;
     auto label = [this](const QString& text, QWidget* buddy) {
