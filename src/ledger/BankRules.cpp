@@ -32,7 +32,7 @@ void checkBankReferencesExist(db::Database& db, const db::Table& bank)
 qint64 saveBank(db::Table& bank)
 {
     checkBankReferencesExist(bank.database(), bank);
-    return saveMasterRecord(bank, QStringLiteral("BankID"), kName, BankUniqueMessage);
+    return saveMasterRecordOrThrow(bank, QStringLiteral("BankID"), kName, BankUniqueMessage);
 }
 
 void checkBankCurrencyChange(db::Database& db, const QVariant& bankId)

@@ -72,7 +72,7 @@ void checkCurrencyAccountsExist(db::Database& db, const db::Table& c)
 qint64 saveCurrency(db::Table& currency)
 {
     checkCurrencyAccountsExist(currency.database(), currency);
-    return saveMasterRecord(currency, QStringLiteral("CurrencyID"), kName, CurrencyUniqueMessage);
+    return saveMasterRecordOrThrow(currency, QStringLiteral("CurrencyID"), kName, CurrencyUniqueMessage);
 }
 
 QString currencyInUse(db::Database& db, int currencyId)

@@ -102,7 +102,7 @@ void checkVendorTypeFields(const db::Table& vendorType)
 
 qint64 saveVendorType(db::Table& vendorType)
 {
-    return ledger::saveMasterRecord(vendorType, kVendorTypeID, QStringLiteral("TypeName"), VendorTypeUniqueMessage);
+    return ledger::saveMasterRecordOrThrow(vendorType, kVendorTypeID, QStringLiteral("TypeName"), VendorTypeUniqueMessage);
 }
 
 QString vendorTypeInUse(db::Database& db, int vendorTypeId)

@@ -111,7 +111,7 @@ void checkCusTypeFields(const db::Table& cusType)
 
 qint64 saveCusType(db::Table& cusType)
 {
-    return ledger::saveMasterRecord(cusType, kCustomerTypeID, QStringLiteral("TypeName"), CusTypeUniqueMessage);
+    return ledger::saveMasterRecordOrThrow(cusType, kCustomerTypeID, QStringLiteral("TypeName"), CusTypeUniqueMessage);
 }
 
 QString cusTypeInUse(db::Database& db, int cusTypeId)
@@ -137,7 +137,7 @@ void checkSalesmanFields(const db::Table& salesman)
 
 qint64 saveSalesman(db::Table& salesman)
 {
-    return ledger::saveMasterRecord(salesman, kSalesmanID, QStringLiteral("FirstName"), SalesmanUniqueMessage);
+    return ledger::saveMasterRecordOrThrow(salesman, kSalesmanID, QStringLiteral("FirstName"), SalesmanUniqueMessage);
 }
 
 QString salesmanInUse(db::Database& db, int salesmanId)
