@@ -4,11 +4,20 @@
 
 namespace kt7::test {
 
-ScriptedPrompt::ScriptedPrompt() { ui::setPrompt(this); }
+namespace {
+ScriptedPrompt* g_installed = nullptr;
+}
+
+ScriptedPrompt::ScriptedPrompt() : previous_(g_installed)
+{
+    g_installed = this;
+    ui::setPrompt(this);
+}
 
 ScriptedPrompt::~ScriptedPrompt()
 {
-    ui::setPrompt(nullptr);
+    g_installed = previous_;
+    ui::setPrompt(previous_);
     if (next_ < script_.size())
         ADD_FAILURE() << "scripted question never asked: " << script_[next_].text.toStdString();
 }

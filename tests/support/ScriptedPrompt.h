@@ -12,6 +12,8 @@ namespace kt7::test {
 
 class ScriptedPrompt : public ui::Prompt {
 public:
+    // Installed until it goes; one made while another is installed stands in
+    // for it meanwhile and puts it back.
     ScriptedPrompt();
     ~ScriptedPrompt() override; // fails the test when expectations are left over
 
@@ -44,6 +46,7 @@ private:
     qsizetype next_ = 0;
     QList<ui::PromptRequest> seen_;
     bool any_ = false;
+    ScriptedPrompt* previous_ = nullptr;
     ui::Button anyAnswer_ = ui::OK;
 };
 
