@@ -69,17 +69,9 @@ protected:
     {
         form.setCurrency(form.cboCurrency->model()->index(form.cboCurrency->findText(name), 1).data(Qt::EditRole));
     }
-    // OK on the form: the refusal it shows (its one message, captioned with
-    // the application title); "" when it saved.
     static QString okRefusal(TfrmBank& form)
     {
-        ScriptedPrompt p;
-        p.answerAnyWith(ui::OK);
-        const bool saved = form.btnOKClick();
-        EXPECT_EQ(p.seen().size(), saved ? 0 : 1);
-        if (saved || p.seen().isEmpty()) return {};
-        EXPECT_EQ(p.seen().front().caption, ui::appTitle());
-        return p.seen().front().text;
+        return shownRefusal([&] { return form.btnOKClick(); });
     }
     int cash = 0, usCash = 0, dollar = 0, euro = 0;
 };

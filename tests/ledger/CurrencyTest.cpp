@@ -72,17 +72,9 @@ protected:
         acc->edit->setText(number);
         acc->editExit();
     }
-    // OK on the form: the refusal it shows (its one message, captioned with
-    // the application title); "" when it saved.
     static QString okRefusal(TfrmCurrency& form)
     {
-        ScriptedPrompt p;
-        p.answerAnyWith(ui::OK);
-        const bool saved = form.btnOKClick();
-        EXPECT_EQ(p.seen().size(), saved ? 0 : 1);
-        if (saved || p.seen().isEmpty()) return {};
-        EXPECT_EQ(p.seen().front().caption, ui::appTitle());
-        return p.seen().front().text;
+        return shownRefusal([&] { return form.btnOKClick(); });
     }
     int ap = 0, apDisc = 0, ar = 0, arDisc = 0, writeOff = 0, gainLoss = 0;
 };

@@ -78,4 +78,15 @@ QString ScriptedPrompt::choose(const ui::PromptRequest& request)
     return {};
 }
 
+QString shownRefusal(const std::function<bool()>& ok)
+{
+    ScriptedPrompt p;
+    p.answerAnyWith(ui::OK);
+    const bool done = ok();
+    EXPECT_EQ(p.seen().size(), done ? 0 : 1) << p.seenTexts().join(" / ").toStdString();
+    if (done || p.seen().isEmpty()) return {};
+    EXPECT_EQ(p.seen().front().caption, ui::appTitle());
+    return p.seen().front().text;
+}
+
 } // namespace kt7::test

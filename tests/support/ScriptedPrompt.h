@@ -50,4 +50,9 @@ private:
     ui::Button anyAnswer_ = ui::OK;
 };
 
+// Runs `ok` (a form's OK, true when it went through) under a prompt that
+// answers every message: the one refusal it showed, captioned with the
+// application title; "" when it went through showing nothing.
+QString shownRefusal(const std::function<bool()>& ok);
+
 } // namespace kt7::test
