@@ -4,6 +4,7 @@
 #include "inventory/InvReceiptsForm.h"
 #include "inventory/ItemEdit.h"
 #include "inventory/WarehousesForm.h"
+#include "ledger/EntryWindow.h"
 #include "ledger/JVEntry.h"
 #include "payables/VendorNumberEdit.h"
 #include "platform/db/Query.h"
@@ -363,15 +364,11 @@ void StockEntryForm::fillGrid()
 
 bool StockEntryForm::gate()
 {
-    // A lock held elsewhere goes to the shared edit-error handler (Retry or give up).
-    std::optional<Decision> d;
-    shell::runEdit(receipt() ? QStringLiteral("tblIReceipt") : QStringLiteral("tblIAdjust"), [&] { d = entry_->beginChange(); });
-    const bool ok = d && accept(*d);
-    if (!ok) {
-        showHeader();
-        fillGrid();
-    }
-    return ok;
+    return ledger::passEditGate(receipt() ? QStringLiteral("tblIReceipt") : QStringLiteral("tblIAdjust"),
+                                [this] { return entry_->beginChange(); }, this, [this] {
+                                    showHeader();
+                                    fillGrid();
+                                });
 }
 
 void StockEntryForm::gridItemChanged(QTableWidgetItem* item)
@@ -463,25 +460,8 @@ void StockEntryForm::takeHeader()
 {
     if (!entry_->changing()) return;
     StockEntryHeader& h = entry_->header();
-    const QString period = editGLPeriod->text().trimmed();
-    if (period.isEmpty()) {
-        h.glPeriod.reset();
-    } else {
-        bool ok = false;
-        const int p = period.toInt(&ok);
-        if (!ok) {
-            ui::focusDecisionField(Decision::refuse({}, StockPeriodField), this);
-            throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(period));
-        }
-        h.glPeriod = p;
-    }
-    const QString year = editGLYear->text().trimmed();
-    try {
-        if (!(year.size() == 4 && h.glYear && year == QString::number(*h.glYear))) h.glYear = ledger::yearFromTwoDigits(year);
-    } catch (...) {
-        ui::focusDecisionField(Decision::refuse({}, StockPeriodField), this);
-        throw;
-    }
+    h.glPeriod = ledger::periodFromEdit(editGLPeriod, StockPeriodField, this);
+    h.glYear = ledger::yearFromEdit(editGLYear, h.glYear, StockPeriodField, this);
     h.date = editDate->date();
     h.warehouseId = cboWarehouse->currentData().toInt();
     if (receipt()) {
@@ -509,16 +489,7 @@ void StockEntryForm::positionList()
 void StockEntryForm::btnOKClick()
 {
     grid->commitPending(); // a line still being typed counts
-    try {
-        takeHeader();
-        Decision d = entry_->save();
-        if (d.needsConfirmation() && accept(d)) d = entry_->save(true);
-        if (d.needsConfirmation()) return; // the warning was cancelled: abandoned silently
-        if (!accept(d)) return;
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-        return;
-    }
+    if (!ledger::saveEntry(this, [this] { takeHeader(); }, [this](bool confirmed) { return entry_->save(confirmed); })) return;
     positionList();
     closing_ = true;
     close();
@@ -534,40 +505,19 @@ void StockEntryForm::btnCancelClick()
 
 void StockEntryForm::closeEvent(QCloseEvent* event)
 {
-    if (closing_ || !entry_->changing()) {
-        entry_->cancel();
-        event->accept();
-        return;
-    }
-    grid->commitPending();
+    auto close = ledger::entryCloseOf(*entry_, closing_, [this] { grid->commitPending(); }, [this] { btnOKClick(); });
     // A new document left untouched goes silently; one with lines asks.
-    bool hasLines = false;
-    for (const StockEntryLine& l : entry_->lines()) hasLines = hasLines || !l.blank();
-    if (entry_->isNew() && !entry_->modified() && !hasLines) {
-        entry_->cancel();
-        event->accept();
-        return;
-    }
-    const ui::Button answer = ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(),
-                                             ui::Yes | ui::No | ui::Cancel, ui::Icon::Question);
-    if (answer == ui::Yes) {
-        btnOKClick();
-        if (!closing_) event->ignore();
-        else event->accept();
-    } else if (answer == ui::No) {
-        entry_->cancel();
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    close.untouched = [this] {
+        bool hasLines = false;
+        for (const StockEntryLine& l : entry_->lines()) hasLines = hasLines || !l.blank();
+        return entry_->isNew() && !entry_->modified() && !hasLines;
+    };
+    ledger::closeEntryWindow(close, event);
 }
 
 bool StockEntryForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == pnlBottom && event->type() == QEvent::MouseButtonDblClick && designedSize_.isValid()) {
-        resize(designedSize_);
-        return true;
-    }
+    if (ledger::restoreDesignedSize(this, pnlBottom, watched, event, designedSize_)) return true;
     if (watched == cboWarehouse && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && !filling_) {
         if (gate()) {
@@ -578,23 +528,9 @@ bool StockEntryForm::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     // The year edit shows four digits and, while being edited, the last two.
-    if (watched == editGLYear && entry_ && !filling_) {
-        if (event->type() == QEvent::FocusIn && editGLYear->text().size() == 4) {
-            filling_ = true;
-            editGLYear->setText(editGLYear->text().right(2));
-            filling_ = false;
-        } else if (event->type() == QEvent::FocusOut && entry_->changing()) {
-            try {
-                entry_->header().glYear = ledger::yearFromTwoDigits(editGLYear->text());
-            } catch (const std::exception& e) {
-                ui::showFailure(e);
-            }
-            filling_ = true;
-            editGLYear->setText(entry_->header().glYear ? QString::number(*entry_->header().glYear) : QString());
-            filling_ = false;
-        } else if (event->type() == QEvent::FocusOut && editGLYear->text().size() == 2) {
-            showHeader();
-        }
+    if (watched == editGLYear && entry_) {
+        const auto takeYear = [this](std::optional<int> y) { entry_->header().glYear = y; };
+        ledger::yearEditEvent(ledger::yearEditOf(*entry_, editGLYear, takeYear, [this] { showHeader(); }), watched, event, filling_);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -4,6 +4,7 @@
 #include "ledger/GLAccountRules.h"
 #include "ledger/GLAccountSearchForm.h"
 #include "ledger/GLAccountSubSearchForm.h"
+#include "ledger/EntryWindow.h"
 #include "ledger/JVEntry.h"
 #include "ledger/JVForm.h"
 #include "payables/APInvoicesForm.h"
@@ -424,14 +425,10 @@ void TfrmAPInvoice::fillGrid()
 
 bool TfrmAPInvoice::gate()
 {
-    std::optional<Decision> d;
-    shell::runEdit(QStringLiteral("tblAPInv"), [&] { d = entry_->beginChange(); });
-    const bool ok = d && accept(*d);
-    if (!ok) {
+    return ledger::passEditGate(QStringLiteral("tblAPInv"), [this] { return entry_->beginChange(); }, this, [this] {
         showHeader();
         fillGrid();
-    }
-    return ok;
+    });
 }
 
 bool TfrmAPInvoice::accept(const Decision& decision) { return ui::accept(decision, this); }
@@ -500,26 +497,8 @@ void TfrmAPInvoice::lookup(int row, int column, QChar key)
 void TfrmAPInvoice::takePeriod()
 {
     if (!entry_->changing()) return;
-    const QString period = editGLPeriod->text().trimmed();
-    std::optional<int> p;
-    if (!period.isEmpty()) {
-        bool ok = false;
-        p = period.toInt(&ok);
-        if (!ok) {
-            ui::focusDecisionField(Decision::refuse({}, APInvPeriodField), this);
-            throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(period));
-        }
-    }
-    std::optional<int> year = entry_->header().glYear;
-    const QString y = editGLYear->text().trimmed();
-    if (!(y.size() == 4 && year && y == QString::number(*year))) {
-        try {
-            year = ledger::yearFromTwoDigits(y);
-        } catch (...) {
-            ui::focusDecisionField(Decision::refuse({}, APInvPeriodField), this);
-            throw;
-        }
-    }
+    const std::optional<int> p = ledger::periodFromEdit(editGLPeriod, APInvPeriodField, this);
+    const std::optional<int> year = ledger::yearFromEdit(editGLYear, entry_->header().glYear, APInvPeriodField, this);
     entry_->setPeriod(p, year);
 }
 
@@ -535,17 +514,11 @@ void TfrmAPInvoice::btnOKClick()
 {
     DBGrid1->commitPending();
     bool saved = false;
-    try {
+    const auto takeHeader = [&] {
         takePeriod();
         saved = entry_->changing();
-        Decision d = entry_->save();
-        if (d.needsConfirmation() && accept(d)) d = entry_->save(true);
-        if (d.needsConfirmation()) return;
-        if (!accept(d)) return;
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-        return;
-    }
+    };
+    if (!ledger::saveEntry(this, takeHeader, [this](bool confirmed) { return entry_->save(confirmed); })) return;
     if (saved) positionList();
     closing_ = true;
     close();
@@ -561,37 +534,14 @@ void TfrmAPInvoice::btnCancelClick()
 
 void TfrmAPInvoice::closeEvent(QCloseEvent* event)
 {
-    if (closing_ || !entry_->changing()) {
-        entry_->cancel();
-        event->accept();
-        return;
-    }
-    DBGrid1->commitPending();
-    if (entry_->isNew() && !entry_->modified()) {
-        entry_->cancel();
-        event->accept();
-        return;
-    }
-    const ui::Button answer = ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(),
-                                             ui::Yes | ui::No | ui::Cancel, ui::Icon::Warning);
-    if (answer == ui::Yes) {
-        btnOKClick();
-        if (!closing_) event->ignore();
-        else event->accept();
-    } else if (answer == ui::No) {
-        entry_->cancel();
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    auto close = ledger::entryCloseOf(*entry_, closing_, [this] { DBGrid1->commitPending(); }, [this] { btnOKClick(); });
+    close.icon = ui::Icon::Warning;
+    ledger::closeEntryWindow(close, event);
 }
 
 bool TfrmAPInvoice::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == pnlBottom && event->type() == QEvent::MouseButtonDblClick && designedSize_.isValid()) {
-        resize(designedSize_);
-        return true;
-    }
+    if (ledger::restoreDesignedSize(this, pnlBottom, watched, event, designedSize_)) return true;
     // Read-only fields answer a typed key with what they hold.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -608,24 +558,9 @@ bool TfrmAPInvoice::eventFilter(QObject* watched, QEvent* event)
         }
     }
     // The year edit shows four digits and, while being edited, the last two.
-    if (watched == editGLYear && !filling_) {
-        if (event->type() == QEvent::FocusIn && editGLYear->text().size() == 4) {
-            filling_ = true;
-            editGLYear->setText(editGLYear->text().right(2));
-            filling_ = false;
-        } else if (event->type() == QEvent::FocusOut && entry_->changing()) {
-            try {
-                const std::optional<int> year = ledger::yearFromTwoDigits(editGLYear->text());
-                entry_->setPeriod(entry_->header().glPeriod, year);
-            } catch (const std::exception& e) {
-                ui::showFailure(e);
-            }
-            filling_ = true;
-            editGLYear->setText(entry_->header().glYear ? QString::number(*entry_->header().glYear) : QString());
-            filling_ = false;
-        } else if (event->type() == QEvent::FocusOut && editGLYear->text().size() == 2) {
-            showHeader();
-        }
+    if (watched == editGLYear) {
+        const auto takeYear = [this](std::optional<int> y) { entry_->setPeriod(entry_->header().glPeriod, y); };
+        ledger::yearEditEvent(ledger::yearEditOf(*entry_, editGLYear, takeYear, [this] { showHeader(); }), watched, event, filling_);
     }
     return QWidget::eventFilter(watched, event);
 }
