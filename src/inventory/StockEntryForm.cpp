@@ -1,4 +1,5 @@
 #include "inventory/StockEntryForm.h"
+#include "platform/ui/ListWindow.h"
 
 #include "inventory/InvAdjustmentsForm.h"
 #include "inventory/InvReceiptsForm.h"
@@ -182,7 +183,7 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     bottom->addWidget(btnHelp);
     root->addWidget(pnlBottom);
 
-    grid->addLineCommands([this] { run([this] { appendLine(); }); }, [this] { run([this] { deleteCurrentLine(); }); },
+    grid->addLineCommands([this] { ui::runCommand([this] { appendLine(); }); }, [this] { ui::runCommand([this] { deleteCurrentLine(); }); },
                        [this] { return entry_->header().posted; });
     grid->serveWindowKeys({btnOK, btnCancel, btnHelp});
     connect(grid, &QTableWidget::itemChanged, this, &StockEntryForm::gridItemChanged);
@@ -191,14 +192,14 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
         QTimer::singleShot(0, this, [this, previousRow] { dropUntouchedLine(previousRow); });
     });
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-        if (lookupColumn(column)) run([&] { lookup(row, column); });
+        if (lookupColumn(column)) ui::runCommand([&] { lookup(row, column); });
     });
     connect(grid, &ledger::JVLineGrid::leaveBackward, this,
             [this] { (receipt() ? static_cast<QWidget*>(cboWarehouse) : editAdjDescription)->setFocus(); });
-    connect(grid, &ledger::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { run([&] { lookup(row, column, key); }); });
-    connect(grid, &ledger::JVLineGrid::appendRequested, this, [this] { run([this] { appendLine(); }); });
+    connect(grid, &ledger::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { ui::runCommand([&] { lookup(row, column, key); }); });
+    connect(grid, &ledger::JVLineGrid::appendRequested, this, [this] { ui::runCommand([this] { appendLine(); }); });
     connect(grid, &ledger::JVLineGrid::clearCell, this, [this](int row, int) {
-        run([&] {
+        ui::runCommand([&] {
             if (gate()) accept(entry_->setItem(row, 0));
             fillGrid();
         });
@@ -243,7 +244,7 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
         entry_->markModified();
         entry_->header().warehouseId = cboWarehouse->itemData(index).toInt();
     });
-    connect(btnWarehouse, &QToolButton::clicked, this, [this] { run([this] { showWarehouses(entry_->header().warehouseId); }); });
+    connect(btnWarehouse, &QToolButton::clicked, this, [this] { ui::runCommand([this] { showWarehouses(entry_->header().warehouseId); }); });
 
     connect(btnOK, &QPushButton::clicked, this, &StockEntryForm::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &StockEntryForm::btnCancelClick);
@@ -279,14 +280,6 @@ void StockEntryForm::showEvent(QShowEvent* event)
     designedSize_ = size();
 }
 
-void StockEntryForm::run(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
-}
 
 void StockEntryForm::fillWarehouses()
 {
@@ -382,7 +375,7 @@ void StockEntryForm::gridItemChanged(QTableWidgetItem* item)
         if (!ok) {
             ui::showFailure(UserError(QStringLiteral("'%1' is not a valid floating point value").arg(text)));
         } else {
-            run([&] {
+            ui::runCommand([&] {
                 if (gate()) accept(entry_->setQuantity(row, text.isEmpty() ? std::nullopt : std::optional<double>(q)));
             });
         }
@@ -394,7 +387,7 @@ void StockEntryForm::gridItemChanged(QTableWidgetItem* item)
         if (!number.isEmpty() && !cost) {
             ui::showFailure(UserError(QStringLiteral("'%1' is not a valid floating point value").arg(text)));
         } else {
-            run([&] {
+            ui::runCommand([&] {
                 if (gate()) accept(entry_->setUnitCost(row, cost));
             });
         }

@@ -1,4 +1,5 @@
 #include "ledger/JVForm.h"
+#include "platform/ui/ListWindow.h"
 #include "ledger/EntryWindow.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Help.h"
@@ -459,7 +460,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     bottom->addWidget(btnHelp);
     root->addWidget(pnlBottom);
 
-    grid->addLineCommands([this] { run([this] { appendLine(); }); }, [this] { run([this] { deleteCurrentLine(); }); },
+    grid->addLineCommands([this] { ui::runCommand([this] { appendLine(); }); }, [this] { ui::runCommand([this] { deleteCurrentLine(); }); },
                           [this] { return entry_->header().posted; });
     grid->serveWindowKeys({btnOK, btnCancel, btnHelp});
 
@@ -471,14 +472,14 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     });
     // A click or double-click on an account cell opens its lookup.
     auto clickLookup = [this](int row, int column) {
-        if (isLookupColumn(column) && !entry_->header().posted) run([&] { lookup(row, column); });
+        if (isLookupColumn(column) && !entry_->header().posted) ui::runCommand([&] { lookup(row, column); });
     };
     connect(grid, &QTableWidget::cellClicked, this, clickLookup);
     connect(grid, &JVLineGrid::leaveBackward, this, [this] { editDescription->setFocus(); });
-    connect(grid, &JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { run([&] { lookup(row, column, key); }); });
-    connect(grid, &JVLineGrid::appendRequested, this, [this] { run([this] { appendLine(); }); });
+    connect(grid, &JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { ui::runCommand([&] { lookup(row, column, key); }); });
+    connect(grid, &JVLineGrid::appendRequested, this, [this] { ui::runCommand([this] { appendLine(); }); });
     connect(grid, &JVLineGrid::clearCell, this, [this](int row, int column) {
-        run([&] {
+        ui::runCommand([&] {
             if (!gate()) return;
             if (column == int(JVColumn::Name)) {
                 if (!accept(entry_->setAccount(row, std::nullopt))) return;
@@ -519,7 +520,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmJV::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmJV::btnCancelClick);
-    connect(btnUnpost, &QPushButton::clicked, this, [this] { run([this] { btnUnpostClick(); }); });
+    connect(btnUnpost, &QPushButton::clicked, this, [this] { ui::runCommand([this] { btnUnpostClick(); }); });
     connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(320); });
     ui::setWindowHelp(this, btnHelp);
 
@@ -554,14 +555,6 @@ void TfrmJV::showEvent(QShowEvent* event)
 
 TfrmJV::~TfrmJV() = default;
 
-void TfrmJV::run(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
-}
 
 void TfrmJV::newVoucher()
 {
@@ -660,7 +653,7 @@ void TfrmJV::gridItemChanged(QTableWidgetItem* item)
         fillGrid();
         return;
     }
-    run([&] {
+    ui::runCommand([&] {
         if (gate()) accept(entry_->setAmount(row, *amount));
     });
     fillGrid();

@@ -1,4 +1,5 @@
 #include "payables/APInvoiceForm.h"
+#include "platform/ui/ListWindow.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountRules.h"
@@ -204,20 +205,20 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     bottom->addWidget(btnHelp);
     root->addWidget(pnlBottom);
 
-    DBGrid1->addLineCommands([this] { run([this] { appendLine(); }); }, [this] { run([this] { deleteCurrentLine(); }); },
+    DBGrid1->addLineCommands([this] { ui::runCommand([this] { appendLine(); }); }, [this] { ui::runCommand([this] { deleteCurrentLine(); }); },
                        [this] { return entry_->header().posted; });
     DBGrid1->serveWindowKeys({btnOK, btnCancel, btnHelp});
     connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int r, int c) { gridItemChanged(r, c); });
     connect(DBGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) {
-        if (isLookupColumn(c) && !entry_->header().posted) run([&] { lookup(r, c); });
+        if (isLookupColumn(c) && !entry_->header().posted) ui::runCommand([&] { lookup(r, c); });
     });
-    connect(DBGrid1, &ledger::JVLineGrid::lookupKey, this, [this](int r, int c, QChar key) { run([&] { lookup(r, c, key); }); });
-    connect(DBGrid1, &ledger::JVLineGrid::appendRequested, this, [this] { run([this] { appendLine(); }); });
+    connect(DBGrid1, &ledger::JVLineGrid::lookupKey, this, [this](int r, int c, QChar key) { ui::runCommand([&] { lookup(r, c, key); }); });
+    connect(DBGrid1, &ledger::JVLineGrid::appendRequested, this, [this] { ui::runCommand([this] { appendLine(); }); });
     connect(DBGrid1, &ledger::JVLineGrid::leaveBackward, this, [this] {
         (entry_->discPCReadOnly() ? static_cast<QWidget*>(editDueDate) : editDiscPC)->setFocus();
     });
     connect(DBGrid1, &ledger::JVLineGrid::clearCell, this, [this](int r, int c) {
-        run([&] {
+        ui::runCommand([&] {
             if (!gate()) return;
             if (c == int(APInvColumn::Name)) {
                 if (!accept(entry_->setAccount(r, std::nullopt))) return;
@@ -236,7 +237,7 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     editVendor->bind([this] { return entry_->header().vendorId ? QVariant(*entry_->header().vendorId) : QVariant(); },
                      [this](const QVariant& id) {
                          bool ok = false;
-                         run([&] {
+                         ui::runCommand([&] {
                              if (!gate()) return;
                              ok = accept(entry_->setVendor(id.isNull() ? std::nullopt : std::optional<int>(id.toInt())));
                          });
@@ -319,14 +320,6 @@ void TfrmAPInvoice::showEvent(QShowEvent* event)
     designedSize_ = size();
 }
 
-void TfrmAPInvoice::run(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
-}
 
 void TfrmAPInvoice::newInvoice()
 {
@@ -443,7 +436,7 @@ void TfrmAPInvoice::gridItemChanged(int row, int column)
         fillGrid();
         return;
     }
-    run([&] {
+    ui::runCommand([&] {
         if (gate()) accept(entry_->setAmount(row, *amount));
     });
     fillGrid();

@@ -1,4 +1,5 @@
 #include "receivables/ARInvoiceForm.h"
+#include "platform/ui/ListWindow.h"
 
 #include "inventory/ItemRules.h"
 #include "inventory/ItemSearchForm.h"
@@ -291,7 +292,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
                    });
     connect(customer, &CustomerNumberEdit::enterWithCustomer, this, [this] { editInvoiceDate->setFocus(); });
 
-    DBGrid1->addLineCommands([this] { run([this] { appendLine(); }); }, [this] { run([this] { deleteCurrentLine(); }); },
+    DBGrid1->addLineCommands([this] { ui::runCommand([this] { appendLine(); }); }, [this] { ui::runCommand([this] { deleteCurrentLine(); }); },
                              [this] { return entry_->header().posted; });
     DBGrid1->serveWindowKeys({btnOK, btnCancel, btnHelp}, true);
     DBGrid1->setStepRule([this](int key, int row, int column) { return gridStep(key, row, column); });
@@ -303,7 +304,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     // A click on an item cell (its ellipsis button or the cell) or a
     // double-click opens the item lookup.
     auto clickLookup = [this](int row, int column) {
-        if (isLookupColumn(column) && !entry_->header().posted) run([&] { lookup(row, column); });
+        if (isLookupColumn(column) && !entry_->header().posted) ui::runCommand([&] { lookup(row, column); });
     };
     connect(DBGrid1, &QTableWidget::cellClicked, this, clickLookup);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, clickLookup);
@@ -318,12 +319,12 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
         });
     });
     connect(DBGrid1, &ledger::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) {
-        if (isLookupColumn(column)) run([&] { lookup(row, column, key); });
+        if (isLookupColumn(column)) ui::runCommand([&] { lookup(row, column, key); });
     });
-    connect(DBGrid1, &ledger::JVLineGrid::appendRequested, this, [this] { run([this] { appendLine(); }); });
+    connect(DBGrid1, &ledger::JVLineGrid::appendRequested, this, [this] { ui::runCommand([this] { appendLine(); }); });
     connect(DBGrid1, &ledger::JVLineGrid::clearCell, this, [this](int row, int column) {
         if (!isLookupColumn(column)) return;
-        run([&] {
+        ui::runCommand([&] {
             if (gate()) accept(entry_->setItem(row, std::nullopt));
             fillGrid();
         });
@@ -333,7 +334,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     // taken over as they are typed.
     auto touched = [this](const std::function<Decision()>& change) {
         if (filling_) return;
-        run([&] {
+        ui::runCommand([&] {
             if (!gate()) return;
             accept(change());
             setWindowTitle(entry_->caption());
@@ -398,14 +399,6 @@ void TfrmARInvoice::showEvent(QShowEvent* event)
     designedSize_ = size();
 }
 
-void TfrmARInvoice::run(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
-}
 
 void TfrmARInvoice::newInvoice()
 {
@@ -527,7 +520,7 @@ void TfrmARInvoice::gridItemChanged(int row, int column)
     QTableWidgetItem* item = DBGrid1->item(row, column);
     if (!item) return;
     const QString text = item->text().trimmed();
-    run([&] {
+    ui::runCommand([&] {
         if (column == int(ARInvColumn::Quantity)) {
             std::optional<double> q;
             if (!text.isEmpty()) {
@@ -698,7 +691,7 @@ bool TfrmARInvoice::eventFilter(QObject* watched, QEvent* event)
     if (ledger::restoreDesignedSize(this, pnlBottom, watched, event, designedSize_)) return true;
     // Delete in the warehouse combo empties the invoice's warehouse.
     if (watched == cboWarehouse && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        run([this] {
+        ui::runCommand([this] {
             if (gate()) accept(entry_->setWarehouse(std::nullopt));
         });
         showHeader();
