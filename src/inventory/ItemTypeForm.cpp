@@ -1,36 +1,24 @@
 #include "inventory/ItemTypeForm.h"
-#include "platform/ui/Help.h"
 
 #include "inventory/InventoryRules.h"
 #include "inventory/ItemTypesForm.h"
-#include "ledger/GLAccountRules.h"
-#include "platform/system/Environment.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace kt7::inventory {
 
 TfrmItemType::TfrmItemType(QWidget* parent)
-    : MasterRecordForm(QStringLiteral("ItemType.DAT"), QStringLiteral("tblItemType"), parent)
+    : PartyTypeForm({QStringLiteral("ItemType.DAT"), QStringLiteral("tblItemType"), QStringLiteral("frmItemType"),
+                     QStringLiteral("Item Type"), QStringLiteral("ItemTypeID"), 760, 0},
+                    parent)
 {
-    ui::registerWindow(this, QStringLiteral("frmItemType"));
-    setWindowTitle(QStringLiteral("Item Type"));
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto* general = new QWidget;
-    general->setObjectName(QStringLiteral("tabGeneral"));
-    PageControl1->addTab(general, QStringLiteral("General"));
-
-    editTypeName = new QLineEdit(general);
-    editTypeName->setObjectName(QStringLiteral("editTypeName"));
+    QWidget* general = editTypeName->parentWidget();
     chkInventory = new QCheckBox(general);
     chkInventory->setObjectName(QStringLiteral("chkInventory"));
     radioCostingMethod = new QGroupBox(QStringLiteral("Costing Method"), general);
@@ -42,19 +30,13 @@ TfrmItemType::TfrmItemType(QWidget* parent)
     auto* methods = new QVBoxLayout(radioCostingMethod);
     methods->addWidget(radioWeightedAverage);
     methods->addWidget(radioStandard);
+    generalLayout->addRow(QStringLiteral("Inventory:"), chkInventory);
+    generalLayout->addRow(radioCostingMethod);
+    // The page's fields come before the form's buttons.
+    setTabOrder(editTypeName, chkInventory);
+    setTabOrder(chkInventory, radioWeightedAverage);
+    setTabOrder(radioWeightedAverage, radioStandard);
 
-    auto* g = new QFormLayout(general);
-    g->addRow(QStringLiteral("Name:"), editTypeName);
-    g->addRow(QStringLiteral("Inventory:"), chkInventory);
-    g->addRow(radioCostingMethod);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addWidget(makeButtons());
-    btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(760); });
-
-    bindText(editTypeName, QStringLiteral("TypeName"));
     bindCheck(chkInventory, QStringLiteral("Inventory"));
     connect(radioWeightedAverage, &QRadioButton::clicked, this,
             [this] { setField(QStringLiteral("CostingMethod"), int(WeightedAverage)); });
@@ -64,9 +46,8 @@ TfrmItemType::TfrmItemType(QWidget* parent)
     afterSave = [](qint64 id) {
         if (auto* list = ui::findWindow<TfrmItemTypes>(QStringLiteral("frmItemTypes"))) list->LocateItemTypeID(int(id));
     };
-    recordChanged = [this] {
-        const QString name = table().asString(QStringLiteral("TypeName"));
-        setWindowTitle(table().isNull(QStringLiteral("ItemTypeID")) && name.isEmpty() ? QStringLiteral("New Item Type") : name);
+    recordChanged = [this, showTitle = recordChanged] {
+        showTitle();
         const int method = table().asInteger(QStringLiteral("CostingMethod"));
         radioWeightedAverage->setChecked(method == WeightedAverage);
         radioStandard->setChecked(method == Standard);
@@ -78,18 +59,9 @@ TfrmItemType::TfrmItemType(QWidget* parent)
 
 void TfrmItemType::newItemType()
 {
-    startInsert();
+    newType();
     itemTypeNewRecord(table());
     loadControls();
-}
-
-bool TfrmItemType::openItemType(int itemTypeId) { return locate(QStringLiteral("ItemTypeID"), itemTypeId); }
-
-void TfrmItemType::showEvent(QShowEvent* event)
-{
-    MasterRecordForm::showEvent(event);
-    PageControl1->setCurrentIndex(0);
-    editTypeName->setFocus();
 }
 
 } // namespace kt7::inventory

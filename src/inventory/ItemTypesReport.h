@@ -1,10 +1,10 @@
 #pragma once
 // The item types list print: the name of every type, by name.
-#include "inventory/SimpleListReport.h"
+#include "ledger/SimpleListReport.h"
 
 namespace kt7::inventory {
 
-class TrptItemTypes : public SimpleListReport {
+class TrptItemTypes : public ledger::SimpleListReport {
 public:
     explicit TrptItemTypes(db::Database& db);
 };

@@ -1,4 +1,6 @@
 #include "inventory/StockDocumentsForm.h"
+#include "ledger/DocumentList.h"
+#include "platform/ui/ListWindow.h"
 
 #include "database/CompanyDatabase.h"
 #include "inventory/InvAdjustmentForm.h"
@@ -168,7 +170,7 @@ StockDocumentsForm::StockDocumentsForm(StockDocumentKind kind, QWidget* parent) 
         auto* b = new QPushButton(text);
         b->setObjectName(name);
         buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, f] { run(f); });
+        connect(b, &QPushButton::clicked, this, [this, f] { ui::runCommand(f); });
     };
     button(QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); });
     button(QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); });
@@ -178,14 +180,10 @@ StockDocumentsForm::StockDocumentsForm(StockDocumentKind kind, QWidget* parent) 
     buttons->addStretch();
     root->addWidget(pnlButtons);
     setCentralWidget(central);
-    connect(grid, &ledger::CursorGrid::rowActivated, this, [this] { run([this] { btnEditClick(); }); });
+    connect(grid, &ledger::CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { btnEditClick(); }); });
 
-    auto add = [this](QMenu* menu, const QString& name, const QString& text, const std::function<void()>& f, const QKeySequence& key = {}) {
-        auto* a = menu->addAction(text);
-        a->setObjectName(name);
-        if (!key.isEmpty()) a->setShortcut(key);
-        connect(a, &QAction::triggered, this, [this, f] { run(f); });
-        return a;
+    auto add = [this](QMenu* menu, const QString& name, const QString& text, std::function<void()> f, const QKeySequence& key = {}) {
+        return ui::addCommand(menu, name, text, this, std::move(f), key);
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."), [this] { mnuPrintClick(); });
@@ -209,7 +207,7 @@ StockDocumentsForm::StockDocumentsForm(StockDocumentKind kind, QWidget* parent) 
     ui::setWindowHelp(this, help);
     auto popup = [this](const QString& text, const std::function<void()>& f) {
         auto* a = new QAction(text, grid);
-        connect(a, &QAction::triggered, this, [this, f] { run(f); });
+        connect(a, &QAction::triggered, this, [this, f] { ui::runCommand(f); });
         grid->addAction(a);
     };
     popup(QStringLiteral("New"), [this] { btnNewClick(); });
@@ -249,14 +247,6 @@ void StockDocumentsForm::readNames()
     read(R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse")", warehouseNames_);
 }
 
-void StockDocumentsForm::run(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
-}
 
 void StockDocumentsForm::FormShow()
 {
@@ -295,33 +285,24 @@ void StockDocumentsForm::setDocumentsFilter(const db::Filter& filter, bool on)
     grid->reload();
 }
 
+StockEntryForm* StockDocumentsForm::newEntryWindow()
+{
+    if (receipt()) return new TfrmInvReceipt(table->database());
+    return new TfrmInvAdjustment(table->database());
+}
+
 StockEntryForm* StockDocumentsForm::btnNewClick()
 {
     ui::BusyCursor busy;
-    StockEntryForm* f = receipt() ? static_cast<StockEntryForm*>(new TfrmInvReceipt(table->database()))
-                                  : new TfrmInvAdjustment(table->database());
-    try {
-        f->newDocument();
-    } catch (...) {
-        delete f;
-        throw;
-    }
-    f->show();
-    return f;
+    return ledger::showEntryWindow<StockEntryForm>(newEntryWindow(), [](StockEntryForm& f) { f.newDocument(); });
 }
 
 StockEntryForm* StockDocumentsForm::btnEditClick()
 {
     if (table->isEmpty()) return btnNewClick();
-    StockEntryForm* f = receipt() ? static_cast<StockEntryForm*>(new TfrmInvReceipt(table->database()))
-                                  : new TfrmInvAdjustment(table->database());
-    if (!f->openDocument(selectedId())) {
-        delete f;
-        mnuRefreshClick();
-        return nullptr;
-    }
-    f->show();
-    return f;
+    const int id = selectedId();
+    return ledger::showOpenedEntryWindow<StockEntryForm>(newEntryWindow(), [id](StockEntryForm& f) { return f.openDocument(id); },
+                                                         [this] { mnuRefreshClick(); });
 }
 
 void StockDocumentsForm::btnDeleteClick()
@@ -330,10 +311,12 @@ void StockDocumentsForm::btnDeleteClick()
     const int id = selectedId();
     const QString question = receipt() ? QStringLiteral("Delete receipt '%1'?").arg(table->asString(QStringLiteral("ReceiptNo")))
                                        : QStringLiteral("Delete adjustment '%1'?").arg(table->asString(QStringLiteral("AdjDescription")));
-    if (ui::messageDlg(question, ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK) return;
-    const bool done = shell::runEdit(receipt() ? QStringLiteral("tblIReceipt") : QStringLiteral("tblIAdjust"),
-                                     [&] { deleteStockDocument(table->database(), kind_, id); }, [this] { table->refresh(); });
-    if (done) {
+    const auto remove = [&] {
+        deleteStockDocument(table->database(), kind_, id);
+        return Decision::allow();
+    };
+    if (ledger::deleteWithQuestion(this, question, receipt() ? QStringLiteral("tblIReceipt") : QStringLiteral("tblIAdjust"), remove,
+                                   [this] { table->refresh(); }) == ledger::DeleteOutcome::Deleted) {
         table->refresh();
         grid->reload();
     }
@@ -362,11 +345,7 @@ void StockDocumentsForm::mnuPrintClick() { previewStockDocuments(table->database
 
 void StockDocumentsForm::closeEvent(QCloseEvent* event)
 {
-    try {
-        if (postStockDocuments(this, kind_, false)) mnuRefreshClick();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+    ledger::offerPostingOnClose([this] { return postStockDocuments(this, kind_, false); }, [this] { mnuRefreshClick(); });
     event->accept(); // hidden, kept for the next use
 }
 

@@ -85,7 +85,8 @@ private:
     bool receipt() const { return kind_ == StockDocumentKind::Receipt; }
     QString title() const;
     void readNames();
-    void run(const std::function<void()>& command);
+    // A receipt or adjustment window, as the list shows, not yet filled.
+    StockEntryForm* newEntryWindow();
 
     StockDocumentKind kind_;
     db::Filter filter_;

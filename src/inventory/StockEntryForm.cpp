@@ -1,9 +1,11 @@
 #include "inventory/StockEntryForm.h"
+#include "platform/ui/ListWindow.h"
 
 #include "inventory/InvAdjustmentsForm.h"
 #include "inventory/InvReceiptsForm.h"
 #include "inventory/ItemEdit.h"
 #include "inventory/WarehousesForm.h"
+#include "ledger/EntryWindow.h"
 #include "ledger/JVEntry.h"
 #include "payables/VendorNumberEdit.h"
 #include "platform/db/Query.h"
@@ -181,7 +183,7 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     bottom->addWidget(btnHelp);
     root->addWidget(pnlBottom);
 
-    grid->addLineCommands([this] { run([this] { appendLine(); }); }, [this] { run([this] { deleteCurrentLine(); }); },
+    grid->addLineCommands([this] { ui::runCommand([this] { appendLine(); }); }, [this] { ui::runCommand([this] { deleteCurrentLine(); }); },
                        [this] { return entry_->header().posted; });
     grid->serveWindowKeys({btnOK, btnCancel, btnHelp});
     connect(grid, &QTableWidget::itemChanged, this, &StockEntryForm::gridItemChanged);
@@ -190,14 +192,14 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
         QTimer::singleShot(0, this, [this, previousRow] { dropUntouchedLine(previousRow); });
     });
     connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-        if (lookupColumn(column)) run([&] { lookup(row, column); });
+        if (lookupColumn(column)) ui::runCommand([&] { lookup(row, column); });
     });
     connect(grid, &ledger::JVLineGrid::leaveBackward, this,
             [this] { (receipt() ? static_cast<QWidget*>(cboWarehouse) : editAdjDescription)->setFocus(); });
-    connect(grid, &ledger::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { run([&] { lookup(row, column, key); }); });
-    connect(grid, &ledger::JVLineGrid::appendRequested, this, [this] { run([this] { appendLine(); }); });
+    connect(grid, &ledger::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { ui::runCommand([&] { lookup(row, column, key); }); });
+    connect(grid, &ledger::JVLineGrid::appendRequested, this, [this] { ui::runCommand([this] { appendLine(); }); });
     connect(grid, &ledger::JVLineGrid::clearCell, this, [this](int row, int) {
-        run([&] {
+        ui::runCommand([&] {
             if (gate()) accept(entry_->setItem(row, 0));
             fillGrid();
         });
@@ -242,7 +244,7 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
         entry_->markModified();
         entry_->header().warehouseId = cboWarehouse->itemData(index).toInt();
     });
-    connect(btnWarehouse, &QToolButton::clicked, this, [this] { run([this] { showWarehouses(entry_->header().warehouseId); }); });
+    connect(btnWarehouse, &QToolButton::clicked, this, [this] { ui::runCommand([this] { showWarehouses(entry_->header().warehouseId); }); });
 
     connect(btnOK, &QPushButton::clicked, this, &StockEntryForm::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &StockEntryForm::btnCancelClick);
@@ -278,14 +280,6 @@ void StockEntryForm::showEvent(QShowEvent* event)
     designedSize_ = size();
 }
 
-void StockEntryForm::run(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
-}
 
 void StockEntryForm::fillWarehouses()
 {
@@ -363,15 +357,11 @@ void StockEntryForm::fillGrid()
 
 bool StockEntryForm::gate()
 {
-    // A lock held elsewhere goes to the shared edit-error handler (Retry or give up).
-    std::optional<Decision> d;
-    shell::runEdit(receipt() ? QStringLiteral("tblIReceipt") : QStringLiteral("tblIAdjust"), [&] { d = entry_->beginChange(); });
-    const bool ok = d && accept(*d);
-    if (!ok) {
-        showHeader();
-        fillGrid();
-    }
-    return ok;
+    return ledger::passEditGate(receipt() ? QStringLiteral("tblIReceipt") : QStringLiteral("tblIAdjust"),
+                                [this] { return entry_->beginChange(); }, this, [this] {
+                                    showHeader();
+                                    fillGrid();
+                                });
 }
 
 void StockEntryForm::gridItemChanged(QTableWidgetItem* item)
@@ -385,7 +375,7 @@ void StockEntryForm::gridItemChanged(QTableWidgetItem* item)
         if (!ok) {
             ui::showFailure(UserError(QStringLiteral("'%1' is not a valid floating point value").arg(text)));
         } else {
-            run([&] {
+            ui::runCommand([&] {
                 if (gate()) accept(entry_->setQuantity(row, text.isEmpty() ? std::nullopt : std::optional<double>(q)));
             });
         }
@@ -397,7 +387,7 @@ void StockEntryForm::gridItemChanged(QTableWidgetItem* item)
         if (!number.isEmpty() && !cost) {
             ui::showFailure(UserError(QStringLiteral("'%1' is not a valid floating point value").arg(text)));
         } else {
-            run([&] {
+            ui::runCommand([&] {
                 if (gate()) accept(entry_->setUnitCost(row, cost));
             });
         }
@@ -463,25 +453,8 @@ void StockEntryForm::takeHeader()
 {
     if (!entry_->changing()) return;
     StockEntryHeader& h = entry_->header();
-    const QString period = editGLPeriod->text().trimmed();
-    if (period.isEmpty()) {
-        h.glPeriod.reset();
-    } else {
-        bool ok = false;
-        const int p = period.toInt(&ok);
-        if (!ok) {
-            ui::focusDecisionField(Decision::refuse({}, StockPeriodField), this);
-            throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(period));
-        }
-        h.glPeriod = p;
-    }
-    const QString year = editGLYear->text().trimmed();
-    try {
-        if (!(year.size() == 4 && h.glYear && year == QString::number(*h.glYear))) h.glYear = ledger::yearFromTwoDigits(year);
-    } catch (...) {
-        ui::focusDecisionField(Decision::refuse({}, StockPeriodField), this);
-        throw;
-    }
+    h.glPeriod = ledger::periodFromEdit(editGLPeriod, StockPeriodField, this);
+    h.glYear = ledger::yearFromEdit(editGLYear, h.glYear, StockPeriodField, this);
     h.date = editDate->date();
     h.warehouseId = cboWarehouse->currentData().toInt();
     if (receipt()) {
@@ -509,16 +482,7 @@ void StockEntryForm::positionList()
 void StockEntryForm::btnOKClick()
 {
     grid->commitPending(); // a line still being typed counts
-    try {
-        takeHeader();
-        Decision d = entry_->save();
-        if (d.needsConfirmation() && accept(d)) d = entry_->save(true);
-        if (d.needsConfirmation()) return; // the warning was cancelled: abandoned silently
-        if (!accept(d)) return;
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-        return;
-    }
+    if (!ledger::saveEntry(this, [this] { takeHeader(); }, [this](bool confirmed) { return entry_->save(confirmed); })) return;
     positionList();
     closing_ = true;
     close();
@@ -534,40 +498,19 @@ void StockEntryForm::btnCancelClick()
 
 void StockEntryForm::closeEvent(QCloseEvent* event)
 {
-    if (closing_ || !entry_->changing()) {
-        entry_->cancel();
-        event->accept();
-        return;
-    }
-    grid->commitPending();
+    auto close = ledger::entryCloseOf(*entry_, closing_, [this] { grid->commitPending(); }, [this] { btnOKClick(); });
     // A new document left untouched goes silently; one with lines asks.
-    bool hasLines = false;
-    for (const StockEntryLine& l : entry_->lines()) hasLines = hasLines || !l.blank();
-    if (entry_->isNew() && !entry_->modified() && !hasLines) {
-        entry_->cancel();
-        event->accept();
-        return;
-    }
-    const ui::Button answer = ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(),
-                                             ui::Yes | ui::No | ui::Cancel, ui::Icon::Question);
-    if (answer == ui::Yes) {
-        btnOKClick();
-        if (!closing_) event->ignore();
-        else event->accept();
-    } else if (answer == ui::No) {
-        entry_->cancel();
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    close.untouched = [this] {
+        bool hasLines = false;
+        for (const StockEntryLine& l : entry_->lines()) hasLines = hasLines || !l.blank();
+        return entry_->isNew() && !entry_->modified() && !hasLines;
+    };
+    ledger::closeEntryWindow(close, event);
 }
 
 bool StockEntryForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == pnlBottom && event->type() == QEvent::MouseButtonDblClick && designedSize_.isValid()) {
-        resize(designedSize_);
-        return true;
-    }
+    if (ledger::restoreDesignedSize(this, pnlBottom, watched, event, designedSize_)) return true;
     if (watched == cboWarehouse && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && !filling_) {
         if (gate()) {
@@ -578,23 +521,9 @@ bool StockEntryForm::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     // The year edit shows four digits and, while being edited, the last two.
-    if (watched == editGLYear && entry_ && !filling_) {
-        if (event->type() == QEvent::FocusIn && editGLYear->text().size() == 4) {
-            filling_ = true;
-            editGLYear->setText(editGLYear->text().right(2));
-            filling_ = false;
-        } else if (event->type() == QEvent::FocusOut && entry_->changing()) {
-            try {
-                entry_->header().glYear = ledger::yearFromTwoDigits(editGLYear->text());
-            } catch (const std::exception& e) {
-                ui::showFailure(e);
-            }
-            filling_ = true;
-            editGLYear->setText(entry_->header().glYear ? QString::number(*entry_->header().glYear) : QString());
-            filling_ = false;
-        } else if (event->type() == QEvent::FocusOut && editGLYear->text().size() == 2) {
-            showHeader();
-        }
+    if (watched == editGLYear && entry_) {
+        const auto takeYear = [this](std::optional<int> y) { entry_->header().glYear = y; };
+        ledger::yearEditEvent(ledger::yearEditOf(*entry_, editGLYear, takeYear, [this] { showHeader(); }), watched, event, filling_);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -86,7 +86,6 @@ private:
     void positionList();
     void dropUntouchedLine(int row);
     void fillWarehouses();
-    void run(const std::function<void()>& command);
 
     std::unique_ptr<StockEntry> entry_;
     bool filling_ = false;

@@ -1,11 +1,11 @@
 #pragma once
 // The warehouses list: every warehouse by name, with New, Edit, Delete, Print
 // and Refresh. One instance ("frmWarehouses"), hidden on close and reused.
-#include "ledger/BankingListForm.h"
+#include "ledger/MasterListForm.h"
 
 namespace kt7::inventory {
 
-class TfrmWarehouses : public ledger::BankingListForm {
+class TfrmWarehouses : public ledger::MasterListForm {
     Q_OBJECT
 public:
     TfrmWarehouses();
@@ -13,16 +13,16 @@ public:
     db::Table& tblWarehse() { return table(); }
     bool LocateWarehouseID(int warehouseId) { return locateID(warehouseId); }
 
-    void btnNewClick() override;
-    void btnEditClick() override; // an empty list opens a new warehouse
-    void btnDeleteClick() override;
     void mnuPrintClick() override;
+
+protected:
+    ledger::MasterRecordForm* newForm() override;
+    std::optional<ledger::MasterDelete> recordDelete(db::Table& warehouses) override;
 };
 
 // Opens the list from another window (the warehouse buttons of receipts and
 // adjustments): checks the Warehouses right, shows the list and positions it
 // on `warehouseId` (first row when 0 or missing). nullptr when refused.
 TfrmWarehouses* showWarehouses(int warehouseId = 0);
-
 
 } // namespace kt7::inventory

@@ -1,10 +1,10 @@
 #pragma once
 // The warehouses list print: the name of every warehouse, by name.
-#include "inventory/SimpleListReport.h"
+#include "ledger/SimpleListReport.h"
 
 namespace kt7::inventory {
 
-class TrptWarehouses : public SimpleListReport {
+class TrptWarehouses : public ledger::SimpleListReport {
 public:
     explicit TrptWarehouses(db::Database& db);
 };

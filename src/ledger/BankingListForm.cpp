@@ -104,8 +104,8 @@ BankingListForm::BankingListForm(const QString& objectName, const QString& capti
 
 BankingListForm::~BankingListForm() = default;
 
-void BankingListForm::addViewCommand(const char* name, const QString& menuText, const QString& popupText,
-                                     std::function<void()> fn)
+QAction* BankingListForm::addViewCommand(const char* name, const QString& menuText, const QString& popupText,
+                                         std::function<void()> fn)
 {
     auto* a = new QAction(menuText, this);
     a->setObjectName(QString::fromLatin1(name));
@@ -115,6 +115,44 @@ void BankingListForm::addViewCommand(const char* name, const QString& menuText, 
     QAction* p = popup_->addAction(popupText);
     p->setObjectName(QStringLiteral("pop") + QString::fromLatin1(name).mid(3));
     connect(p, &QAction::triggered, this, [this, fn] { run(fn); });
+    return a;
+}
+
+QAction* BankingListForm::addRecordsCommand(const char* name, const QString& text, std::function<void()> fn, QKeySequence key)
+{
+    QMenu* records = barMenu(QStringLiteral("&Records"));
+    QAction* a = records->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    if (!key.isEmpty()) a->setShortcut(key);
+    connect(a, &QAction::triggered, this, [this, fn] { run(fn); });
+    return a;
+}
+
+QAction* BankingListForm::insertPopupCommand(const char* name, const QString& text, QAction* before, std::function<void()> fn)
+{
+    auto* a = new QAction(text, popup_);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, [this, fn] { run(fn); });
+    popup_->insertAction(before, a);
+    return a;
+}
+
+void BankingListForm::addToolButton(const char* name, const QString& text, const QString& tip, std::function<void()> fn)
+{
+    auto* buttons = static_cast<QHBoxLayout*>(panelButtons->layout());
+    auto* b = new QPushButton(text, panelButtons);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QPushButton::clicked, this, [this, fn] { run(fn); });
+    buttons->insertWidget(buttons->count() - 1, b); // before the stretch
+}
+
+QMenu* BankingListForm::barMenu(const QString& text) const
+{
+    for (QAction* a : menuBar()->actions())
+        if (a->text() == text) return a->menu();
+    return nullptr;
 }
 
 void BankingListForm::run(const std::function<void()>& command)

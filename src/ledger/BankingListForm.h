@@ -48,12 +48,23 @@ protected:
                     const QString& indexName, const QString& idField, const QList<Column>& columns, int helpContext,
                     const QString& helpCaption, CursorGrid::Display display = {});
 
-    // A command of the View menu, placed before Refresh, and of the pop-up menu.
-    void addViewCommand(const char* name, const QString& menuText, const QString& popupText, std::function<void()> fn);
+    // A command of the View menu, placed before Refresh, and of the pop-up menu;
+    // returns the View menu's action.
+    QAction* addViewCommand(const char* name, const QString& menuText, const QString& popupText, std::function<void()> fn);
+    // A command at the end of the Records menu.
+    QAction* addRecordsCommand(const char* name, const QString& text, std::function<void()> fn, QKeySequence key = {});
+    // A command of the pop-up menu, placed before `before`.
+    QAction* insertPopupCommand(const char* name, const QString& text, QAction* before, std::function<void()> fn);
+    // A button of the toolbar after the others (before the stretch); it takes no focus.
+    void addToolButton(const char* name, const QString& text, const QString& tip, std::function<void()> fn);
+    // The command's menu of the menu bar ("&Records", "&View"); null when missing.
+    QMenu* barMenu(const QString& text) const;
     // Runs a command; a failure is shown like the default handler shows it.
     void run(const std::function<void()>& command);
     // The grid's pop-up menu (New, Edit, Delete and the view commands).
     QMenu* popupMenu() const { return popup_; }
+    // The field holding the record's ID.
+    const QString& idField() const { return idField_; }
 
     void showEvent(QShowEvent* event) override;
 

@@ -1,6 +1,7 @@
 #include "ledger/JVEntry.h"
 
 #include "database/FiscalPeriod.h"
+#include "ledger/AccountLines.h"
 #include "ledger/GLAccountRules.h"
 #include "ledger/JVNumbers.h"
 #include "ledger/JVUnpost.h"
@@ -170,44 +171,30 @@ Decision JVEntry::appendLine()
     return Decision::allow();
 }
 
+Decision JVEntry::lineEdit(const Decision& d)
+{
+    if (d) modified_ = true;
+    return d;
+}
+
 Decision JVEntry::setAmount(int row, Money amount)
 {
-    if (row < 0 || row >= v_.lines.size()) return Decision::refuse({});
-    if (Decision d = beginChange(); !d) return d;
-    v_.lines[row].amount = amount;
-    modified_ = true;
-    return Decision::allow();
+    return lineEdit(setLineAmount(v_.lines, row, amount, [this] { return beginChange(); }));
 }
 
 Decision JVEntry::setAccount(int row, std::optional<int> glAccountId)
 {
-    if (row < 0 || row >= v_.lines.size()) return Decision::refuse({});
-    if (Decision d = beginChange(); !d) return d;
-    if (glAccountId && *glAccountId != 0)
-        if (Decision d = mayChooseAccount(db_, *glAccountId); !d) return d;
-    v_.lines[row].glAccountId = glAccountId;
-    modified_ = true;
-    return Decision::allow();
+    return lineEdit(setLineAccount(db_, v_.lines, row, glAccountId, [this] { return beginChange(); }));
 }
 
 Decision JVEntry::setSubAccount(int row, int dimension, std::optional<int> subAccountId)
 {
-    if (row < 0 || row >= v_.lines.size() || dimension < 1 || dimension > 3) return Decision::refuse({});
-    if (Decision d = beginChange(); !d) return d;
-    if (subAccountId && *subAccountId != 0)
-        if (Decision d = mayChooseSubAccount(db_, dimension, *subAccountId); !d) return d;
-    v_.lines[row].subAccountIds[dimension - 1] = subAccountId;
-    modified_ = true;
-    return Decision::allow();
+    return lineEdit(setLineSubAccount(db_, v_.lines, row, dimension, subAccountId, [this] { return beginChange(); }));
 }
 
 Decision JVEntry::deleteLine(int row)
 {
-    if (row < 0 || row >= v_.lines.size()) return Decision::refuse({});
-    if (Decision d = beginChange(); !d) return d;
-    v_.lines.removeAt(row);
-    modified_ = true;
-    return Decision::allow();
+    return lineEdit(deleteLineAt(v_.lines, row, [this] { return beginChange(); }));
 }
 
 QString JVEntry::shownDescription() const
@@ -233,10 +220,7 @@ Decision JVEntry::save(bool periodWarningAccepted)
     JVHeader& h = v_.header;
 
     // Lines the user appended but never filled are dropped.
-    QList<JVLine> kept;
-    for (const JVLine& l : v_.lines)
-        if (!l.blank() || l.seq != 0) kept.append(l);
-    v_.lines = kept;
+    dropUnfilledLines(v_.lines);
 
     // The period edit takes 1 to 12 only (an out-of-range period has no balance column to post to).
     if (h.glPeriod && (*h.glPeriod < 1 || *h.glPeriod > 12))
@@ -260,32 +244,10 @@ Decision JVEntry::save(bool periodWarningAccepted)
     // The checks of each line, in order. They run in the transaction that
     // writes the lines and hold the accounts and sub-accounts they find until
     // it ends, so a delete elsewhere cannot come between a check and the write.
-    auto checkLines = [&]() -> Decision {
-        for (int row = 0; row < v_.lines.size(); ++row) {
-            const JVLine& l = v_.lines.at(row);
-            const QString undo = QStringLiteral("...\nMake changes or press Esc to undo");
-            if (!l.glAccountId)
-                return Decision::refuse(QStringLiteral("Field 'GL Account' must have a value") + undo, JVLinesField, row, int(JVColumn::Account));
-            if (!db_.holdRow(QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), *l.glAccountId))
-                return Decision::refuse(QStringLiteral("GL Account not found") + undo, JVLinesField, row, int(JVColumn::Account));
-            for (int d = 1; d <= 3; ++d) {
-                const auto& id = l.subAccountIds[d - 1];
-                if (id && !db_.holdRow(subAccountTable(d), QStringLiteral("SubAccountID"), *id))
-                    return Decision::refuse(QStringLiteral("Subaccount %1 not found").arg(d) + undo, JVLinesField, row,
-                                            int(JVColumn::Account) + d);
-            }
-        }
-        return Decision::allow();
-    };
+    auto checkLines = [&] { return checkAccountLines(db_, v_.lines, JVLinesField, int(JVColumn::Account)); };
 
     // Lines without a number get the next ones after the highest in use.
-    int nextSeq = 1;
-    for (const JVLine& l : v_.lines) nextSeq = std::max(nextSeq, l.seq + 1);
-    QList<JVLine> numbered = v_.lines;
-    for (JVLine& l : numbered) {
-        l.jvId = h.jvId;
-        if (l.seq == 0) l.seq = nextSeq++;
-    }
+    const QList<JVLine> numbered = numberLines<JVLine>(v_.lines, [&](JVLine& l) { l.jvId = h.jvId; });
     const Money amount = debitTotal();
 
     Decision refused;
@@ -312,23 +274,7 @@ Decision JVEntry::save(bool periodWarningAccepted)
             jv_->setValue(QStringLiteral("Posted"), h.posted);
             jv_->setValue(QStringLiteral("AutoReverse"), h.autoReverse);
 
-            db::Query del(db_);
-            del.lines() << R"(DELETE FROM "JVDet" WHERE "JVID" = :id)";
-            del.bind(QStringLiteral("id"), h.jvId);
-            del.exec();
-            db::Query ins(db_);
-            ins.lines() << R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount"))"
-                        << "VALUES (:id, :seq, :account, :s1, :s2, :s3, :amount)";
-            for (const JVLine& l : numbered) {
-                ins.bind(QStringLiteral("id"), h.jvId);
-                ins.bind(QStringLiteral("seq"), l.seq);
-                ins.bind(QStringLiteral("account"), optionalValue(l.glAccountId));
-                ins.bind(QStringLiteral("s1"), optionalValue(l.subAccountIds[0]));
-                ins.bind(QStringLiteral("s2"), optionalValue(l.subAccountIds[1]));
-                ins.bind(QStringLiteral("s3"), optionalValue(l.subAccountIds[2]));
-                ins.bind(QStringLiteral("amount"), QVariant::fromValue(l.amount));
-                ins.exec();
-            }
+            writeAccountLines(db_, QStringLiteral("JVDet"), QStringLiteral("JVID"), h.jvId, numbered);
             jv_->post(); // last: a refusal leaves the header in edit and the transaction rolls back
         });
     } catch (const db::DbError& e) {

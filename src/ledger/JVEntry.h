@@ -107,6 +107,8 @@ public:
     void cancel();
 
 private:
+    // A line edit's decision; an allowed one marks the document modified.
+    Decision lineEdit(const Decision& d);
     void newDefaults();
 
     db::Database& db_;

@@ -1,4 +1,6 @@
 #include "ledger/JVForm.h"
+#include "platform/ui/ListWindow.h"
+#include "ledger/EntryWindow.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/GridRows.h"
@@ -458,7 +460,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     bottom->addWidget(btnHelp);
     root->addWidget(pnlBottom);
 
-    grid->addLineCommands([this] { run([this] { appendLine(); }); }, [this] { run([this] { deleteCurrentLine(); }); },
+    grid->addLineCommands([this] { ui::runCommand([this] { appendLine(); }); }, [this] { ui::runCommand([this] { deleteCurrentLine(); }); },
                           [this] { return entry_->header().posted; });
     grid->serveWindowKeys({btnOK, btnCancel, btnHelp});
 
@@ -470,14 +472,14 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     });
     // A click or double-click on an account cell opens its lookup.
     auto clickLookup = [this](int row, int column) {
-        if (isLookupColumn(column) && !entry_->header().posted) run([&] { lookup(row, column); });
+        if (isLookupColumn(column) && !entry_->header().posted) ui::runCommand([&] { lookup(row, column); });
     };
     connect(grid, &QTableWidget::cellClicked, this, clickLookup);
     connect(grid, &JVLineGrid::leaveBackward, this, [this] { editDescription->setFocus(); });
-    connect(grid, &JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { run([&] { lookup(row, column, key); }); });
-    connect(grid, &JVLineGrid::appendRequested, this, [this] { run([this] { appendLine(); }); });
+    connect(grid, &JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { ui::runCommand([&] { lookup(row, column, key); }); });
+    connect(grid, &JVLineGrid::appendRequested, this, [this] { ui::runCommand([this] { appendLine(); }); });
     connect(grid, &JVLineGrid::clearCell, this, [this](int row, int column) {
-        run([&] {
+        ui::runCommand([&] {
             if (!gate()) return;
             if (column == int(JVColumn::Name)) {
                 if (!accept(entry_->setAccount(row, std::nullopt))) return;
@@ -518,7 +520,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmJV::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmJV::btnCancelClick);
-    connect(btnUnpost, &QPushButton::clicked, this, [this] { run([this] { btnUnpostClick(); }); });
+    connect(btnUnpost, &QPushButton::clicked, this, [this] { ui::runCommand([this] { btnUnpostClick(); }); });
     connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(320); });
     ui::setWindowHelp(this, btnHelp);
 
@@ -553,14 +555,6 @@ void TfrmJV::showEvent(QShowEvent* event)
 
 TfrmJV::~TfrmJV() = default;
 
-void TfrmJV::run(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
-}
 
 void TfrmJV::newVoucher()
 {
@@ -637,15 +631,10 @@ void TfrmJV::showTotals()
 
 bool TfrmJV::gate()
 {
-    // A lock held elsewhere goes to the shared edit-error handler (Retry or give up).
-    std::optional<Decision> d; // stays empty when the lock was given up
-    shell::runEdit(QStringLiteral("tblJV"), [&] { d = entry_->beginChange(); });
-    const bool ok = d && accept(*d);
-    if (!ok) {
+    return passEditGate(QStringLiteral("tblJV"), [this] { return entry_->beginChange(); }, this, [this] {
         showHeader();
         fillGrid();
-    }
-    return ok;
+    });
 }
 
 void TfrmJV::gridItemChanged(QTableWidgetItem* item)
@@ -664,7 +653,7 @@ void TfrmJV::gridItemChanged(QTableWidgetItem* item)
         fillGrid();
         return;
     }
-    run([&] {
+    ui::runCommand([&] {
         if (gate()) accept(entry_->setAmount(row, *amount));
     });
     fillGrid();
@@ -730,29 +719,9 @@ void TfrmJV::takeHeader()
 {
     if (!entry_->changing()) return;
     JVHeader& h = entry_->header();
-    const QString period = editPeriod->text().trimmed();
-    if (period.isEmpty()) {
-        h.glPeriod.reset();
-    } else {
-        bool ok = false;
-        const int p = period.toInt(&ok);
-        if (!ok) {
-            ui::focusDecisionField(Decision::refuse({}, JVPeriodField), this);
-            throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(period));
-        }
-        h.glPeriod = p;
-    }
+    h.glPeriod = periodFromEdit(editPeriod, JVPeriodField, this);
     // The year edit holds four digits unless the user typed two.
-    const QString year = editYear->text().trimmed();
-    try {
-        if (year.size() == 4 && h.glYear && year == QString::number(*h.glYear)) {
-        } else {
-            h.glYear = yearFromTwoDigits(year);
-        }
-    } catch (...) {
-        ui::focusDecisionField(Decision::refuse({}, JVPeriodField), this);
-        throw;
-    }
+    h.glYear = yearFromEdit(editYear, h.glYear, JVPeriodField, this);
     h.transDate = editDate->date();
     const QString number = editJVNumber->text().trimmed();
     bool ok = number.isEmpty();
@@ -781,17 +750,7 @@ void TfrmJV::positionList()
 void TfrmJV::btnOKClick()
 {
     grid->commitPending(); // a line still being typed counts
-    try {
-        takeHeader();
-        Decision d = entry_->save();
-        // A period outside the expected range is saved once the user confirms it.
-        if (d.needsConfirmation() && accept(d)) d = entry_->save(true);
-        if (d.needsConfirmation()) return; // the warning was cancelled: abandoned silently
-        if (!accept(d)) return;
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-        return;
-    }
+    if (!saveEntry(this, [this] { takeHeader(); }, [this](bool confirmed) { return entry_->save(confirmed); })) return;
     positionList();
     closing_ = true;
     close();
@@ -822,56 +781,17 @@ void TfrmJV::btnUnpostClick()
 
 void TfrmJV::closeEvent(QCloseEvent* event)
 {
-    if (closing_ || !entry_->changing()) {
-        entry_->cancel();
-        event->accept();
-        return;
-    }
-    grid->commitPending();
-    if (entry_->isNew() && !entry_->modified()) {
-        entry_->cancel();
-        event->accept();
-        return;
-    }
-    const ui::Button answer = ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(),
-                                             ui::Yes | ui::No | ui::Cancel, ui::Icon::Question);
-    if (answer == ui::Yes) {
-        btnOKClick();
-        if (!closing_) event->ignore();
-        else event->accept();
-    } else if (answer == ui::No) {
-        entry_->cancel();
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    auto close = entryCloseOf(*entry_, closing_, [this] { grid->commitPending(); }, [this] { btnOKClick(); });
+    closeEntryWindow(close, event);
 }
 
 bool TfrmJV::eventFilter(QObject* watched, QEvent* event)
 {
     // A double-click on the bottom panel restores the size of the first show.
-    if (watched == pnlBottom && event->type() == QEvent::MouseButtonDblClick && designedSize_.isValid()) {
-        resize(designedSize_);
-        return true;
-    }
-    // The year edit shows four digits and, while being edited, the last two.
-    if (watched == editYear && entry_ && !filling_) {
-        if (event->type() == QEvent::FocusIn && editYear->text().size() == 4) {
-            filling_ = true;
-            editYear->setText(editYear->text().right(2));
-            filling_ = false;
-        } else if (event->type() == QEvent::FocusOut && entry_->changing()) {
-            try {
-                entry_->header().glYear = yearFromTwoDigits(editYear->text());
-            } catch (const std::exception& e) {
-                ui::showFailure(e);
-            }
-            filling_ = true;
-            editYear->setText(entry_->header().glYear ? QString::number(*entry_->header().glYear) : QString());
-            filling_ = false;
-        } else if (event->type() == QEvent::FocusOut && editYear->text().size() == 2) {
-            showHeader();
-        }
+    if (restoreDesignedSize(this, pnlBottom, watched, event, designedSize_)) return true;
+    if (watched == editYear && entry_) {
+        const auto takeYear = [this](std::optional<int> y) { entry_->header().glYear = y; };
+        yearEditEvent(yearEditOf(*entry_, editYear, takeYear, [this] { showHeader(); }), watched, event, filling_);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -191,7 +191,6 @@ private:
     void positionList();
     // Drops line `row` when it was appended and never filled.
     void dropUntouchedLine(int row);
-    void run(const std::function<void()>& command);
 
     std::unique_ptr<JVEntry> entry_;
     bool filling_ = false;

@@ -1,4 +1,6 @@
 #include "ledger/JVsForm.h"
+#include "ledger/DocumentList.h"
+#include "platform/ui/ListWindow.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Help.h"
@@ -166,7 +168,7 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
     auto* buttons = new QHBoxLayout(pnlButtons);
     buttons->setContentsMargins(2, 2, 2, 2);
     auto command = [&](QPushButton* b, const std::function<void()>& f) {
-        connect(b, &QPushButton::clicked, this, [this, f] { run(f); });
+        connect(b, &QPushButton::clicked, this, [this, f] { ui::runCommand(f); });
     };
     const QList<std::pair<QString, QString>> names = {{QStringLiteral("btnNew"), QStringLiteral("New")},
                                                       {QStringLiteral("btnEdit"), QStringLiteral("Edit")},
@@ -191,7 +193,7 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
     root->addWidget(pnlButtons);
     setCentralWidget(central);
 
-    connect(grid, &CursorGrid::rowActivated, this, [this] { run([this] { btnEditClick(); }); });
+    connect(grid, &CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { btnEditClick(); }); });
     buildMenus();
 
     // Each column fits its data in the window's font ("12/2026", a 60-character
@@ -210,24 +212,11 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
 
 TfrmJVs::~TfrmJVs() = default;
 
-void TfrmJVs::run(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
-}
 
 void TfrmJVs::buildMenus()
 {
-    auto add = [this](QMenu* menu, const QString& name, const QString& text, const std::function<void()>& f,
-                      const QKeySequence& key = {}) {
-        auto* a = menu->addAction(text);
-        a->setObjectName(name);
-        if (!key.isEmpty()) a->setShortcut(key);
-        connect(a, &QAction::triggered, this, [this, f] { run(f); });
-        return a;
+    auto add = [this](QMenu* menu, const QString& name, const QString& text, std::function<void()> f, const QKeySequence& key = {}) {
+        return ui::addCommand(menu, name, text, this, std::move(f), key);
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("mnuPrintList"), QStringLiteral("&Print List..."), [this] { mnuPrintListClick(); });
@@ -264,7 +253,7 @@ void TfrmJVs::buildMenus()
     // The grid's pop-up menu.
     auto popup = [this](const QString& text, const std::function<void()>& f) {
         auto* a = new QAction(text, grid);
-        connect(a, &QAction::triggered, this, [this, f] { run(f); });
+        connect(a, &QAction::triggered, this, [this, f] { ui::runCommand(f); });
         grid->addAction(a);
     };
     popup(QStringLiteral("New"), [this] { btnNewClick(); });
@@ -315,43 +304,26 @@ void TfrmJVs::setJVsFilter(const db::Filter& filter, bool on)
 TfrmJV* TfrmJVs::btnNewClick()
 {
     Hourglass busy;
-    auto* f = new TfrmJV(tblJV->database());
-    try {
-        f->newVoucher();
-    } catch (...) {
-        delete f;
-        throw;
-    }
-    f->show();
-    return f;
+    return showEntryWindow<TfrmJV>(new TfrmJV(tblJV->database()), [](TfrmJV& f) { f.newVoucher(); });
 }
 
 TfrmJV* TfrmJVs::btnEditClick()
 {
     if (tblJV->isEmpty()) return btnNewClick();
-    auto* f = new TfrmJV(tblJV->database());
-    if (!f->openVoucher(selectedJVID())) {
-        delete f;
-        mnuRefreshClick();
-        return nullptr;
-    }
-    f->show();
-    return f;
+    const int jvId = selectedJVID();
+    return showOpenedEntryWindow<TfrmJV>(new TfrmJV(tblJV->database()), [jvId](TfrmJV& f) { return f.openVoucher(jvId); },
+                                         [this] { mnuRefreshClick(); });
 }
 
 void TfrmJVs::btnDeleteClick()
 {
     if (tblJV->isEmpty()) return;
     const int jvId = selectedJVID();
-    if (ui::messageDlg(QStringLiteral("Delete JV '%1'?").arg(tblJV->asInteger(QStringLiteral("JVNumber"))),
-                       ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK)
-        return;
     // The delete decides (refused while posted or from a sub-ledger); the list shows its refusal.
-    Decision refusal;
-    const bool done = shell::runEdit(QStringLiteral("tblJV"), [&] { refusal = deleteJournalVoucher(tblJV->database(), jvId); },
-                                     [this] { tblJV->refresh(); });
-    if (done && !ui::accept(refusal, this)) return;
-    if (done) {
+    const DeleteOutcome done =
+        deleteWithQuestion(this, QStringLiteral("Delete JV '%1'?").arg(tblJV->asInteger(QStringLiteral("JVNumber"))), QStringLiteral("tblJV"),
+                           [&] { return deleteJournalVoucher(tblJV->database(), jvId); }, [this] { tblJV->refresh(); });
+    if (done == DeleteOutcome::Deleted) {
         tblJV->refresh();
         grid->reload();
     }
@@ -360,15 +332,8 @@ void TfrmJVs::btnDeleteClick()
 TfrmJV* TfrmJVs::btnCopyClick()
 {
     if (tblJV->isEmpty()) return nullptr;
-    auto* f = new TfrmJV(tblJV->database());
-    try {
-        f->copyVoucher(selectedJVID());
-    } catch (...) {
-        delete f;
-        throw;
-    }
-    f->show();
-    return f;
+    const int jvId = selectedJVID();
+    return showEntryWindow<TfrmJV>(new TfrmJV(tblJV->database()), [jvId](TfrmJV& f) { f.copyVoucher(jvId); });
 }
 
 void TfrmJVs::btnFindClick() { TfrmJVsFind::instance()->showFor(this); }
@@ -416,11 +381,7 @@ void TfrmJVs::sortBy(Sort sort)
 
 void TfrmJVs::closeEvent(QCloseEvent* event)
 {
-    try {
-        if (postJournalVouchers(this, false)) mnuRefreshClick();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+    offerPostingOnClose([this] { return postJournalVouchers(this, false); }, [this] { mnuRefreshClick(); });
     event->accept(); // hidden, kept for the next use
 }
 

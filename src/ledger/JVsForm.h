@@ -82,7 +82,6 @@ protected:
 
 private:
     void buildMenus();
-    void run(const std::function<void()>& command);
     db::Filter filter_;
     bool filterOn_ = false;
     ui::FirstShowSize* firstShowSize_ = nullptr;

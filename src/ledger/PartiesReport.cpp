@@ -1,6 +1,5 @@
 #include "ledger/PartiesReport.h"
 
-#include "platform/db/SqlDialect.h"
 #include "shell/ReportSetup.h"
 
 namespace kt7::ledger {
@@ -32,16 +31,10 @@ TrptParties::TrptParties(const Description& d, db::Database& db, const QString& 
     notes.stretch = true;
 }
 
-TrptPartyTypes::TrptPartyTypes(db::Database& db, const QString& table, const QString& title) : query_(std::make_unique<db::Query>(db))
+TrptPartyTypes::TrptPartyTypes(db::Database& db, const QString& table, const QString& title)
+    : SimpleListReport(db, title, table, QStringLiteral("TypeName"),
+                       {{QStringLiteral("TypeName"), QStringLiteral("Name"), 0, 90, Align::Left, {}, QStringLiteral("lblName")}}, 100)
 {
-    query_->lines() << QStringLiteral("SELECT * FROM ") + db::sql::quoteId(table) << QStringLiteral(R"(ORDER BY "TypeName")");
-    rows_ = std::make_unique<DbQueryRowSource>(db, *query_, QStringList{table});
-
-    setDataSet(rows_.get());
-    Band& detail = shell::addListFrame(*this, title, {{QStringLiteral("lblName"), QStringLiteral("Name"), 0, 90}}, 100);
-    detail.addField(QStringLiteral("TypeName"), QStringLiteral("TypeName"), {0, 0.5, 90, 4});
 }
-
-TrptPartyTypes::~TrptPartyTypes() = default;
 
 } // namespace kt7::ledger

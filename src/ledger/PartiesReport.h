@@ -2,10 +2,10 @@
 // The party lists' prints (vendors, customers): one line per party (number,
 // name, phone, notes) in the order and under the filter of the list; one line
 // per party type, by name.
+#include "ledger/SimpleListReport.h"
 #include "platform/db/Filter.h"
-#include "platform/db/Query.h"
-#include "platform/report/DbRowSource.h"
 #include "platform/db/Table.h"
+#include "platform/report/DbRowSource.h"
 #include "platform/report/Report.h"
 
 #include <memory>
@@ -32,17 +32,10 @@ private:
 };
 
 // The party types list print (vendor types, customer types): one line per type, by name.
-class TrptPartyTypes : public report::Report {
+class TrptPartyTypes : public SimpleListReport {
 public:
     // The types' table ("VendType") and the report's title ("Vendor Types").
     TrptPartyTypes(db::Database& db, const QString& table, const QString& title);
-    ~TrptPartyTypes() override;
-
-    db::Query& query() { return *query_; }
-
-private:
-    std::unique_ptr<db::Query> query_;
-    std::unique_ptr<report::DbQueryRowSource> rows_;
 };
 
 } // namespace kt7::ledger

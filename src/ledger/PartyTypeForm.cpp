@@ -2,7 +2,6 @@
 #include "platform/ui/Help.h"
 
 #include "platform/ui/WindowRegistry.h"
-#include "shell/ModuleWindows.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -24,9 +23,9 @@ PartyTypeForm::PartyTypeForm(const Description& description, QWidget* parent)
     PageControl1->addTab(general, QStringLiteral("General"));
     editTypeName = new QLineEdit(general);
     editTypeName->setObjectName(QStringLiteral("editTypeName"));
-    editTypeName->setMinimumWidth(240);
-    auto* g = new QFormLayout(general);
-    g->addRow(QStringLiteral("Name:"), editTypeName);
+    if (description.nameMinimumWidth > 0) editTypeName->setMinimumWidth(description.nameMinimumWidth);
+    generalLayout = new QFormLayout(general);
+    generalLayout->addRow(QStringLiteral("Name:"), editTypeName);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
@@ -55,58 +54,10 @@ void PartyTypeForm::showEvent(QShowEvent* event)
 }
 
 PartyTypesForm::PartyTypesForm(const Description& description)
-    : BankingListForm(description.windowName, description.title, description.table, QStringLiteral("TypeName1"), description.idField,
-                      {{QStringLiteral("TypeName"), QStringLiteral("Name"), 250}}, description.helpContext,
-                      description.title + QStringLiteral(" &Help")),
-      idField_(description.idField)
+    : MasterListForm(description.windowName, description.title, description.table, QStringLiteral("TypeName1"), description.idField,
+                     {{QStringLiteral("TypeName"), QStringLiteral("Name"), 250}}, description.helpContext,
+                     description.title + QStringLiteral(" &Help"))
 {
-}
-
-void PartyTypesForm::btnNewClick()
-{
-    BusyCursor busy;
-    PartyTypeForm* form = newTypeForm();
-    form->newType();
-    form->show();
-}
-
-void PartyTypesForm::btnEditClick()
-{
-    if (table().isEmpty() || table().isNull(idField_)) {
-        btnNewClick();
-        return;
-    }
-    BusyCursor busy;
-    PartyTypeForm* form = newTypeForm();
-    form->openType(table().asInteger(idField_));
-    form->show();
-}
-
-void PartyTypesForm::btnDeleteClick()
-{
-    if (confirmAndDelete(table(), typeDelete(table()))) grid->reload();
-}
-
-BankingListForm* showMasterList(const QString& right, const QString& rightCaption, const QString& windowName,
-                                const std::function<BankingListForm*()>& create, int id)
-{
-    if (!shell::commandAllowed(right, rightCaption)) return nullptr;
-    BusyCursor busy;
-    auto* list = ui::findWindow<BankingListForm>(windowName);
-    if (!list) list = create();
-    if (list->isMinimized()) list->showNormal();
-    if (list->isVisible()) {
-        list->mnuRefreshClick();
-        list->FormShow();
-    }
-    list->show();
-    list->raise();
-    list->activateWindow();
-    if (id == 0 || !list->locateID(id)) {
-        list->table().first();
-        list->grid->reload();
-    }
-    return list;
 }
 
 } // namespace kt7::ledger

@@ -1,14 +1,13 @@
 #pragma once
-// The party types (vendor types, customer types): the edit form of one type's
-// name, per use, modeless, freed on close; and the list of every type by
-// name with New, Edit, Delete, Print and Refresh, one instance, hidden on
-// close. Subclasses name the table and supply the type's rules and print.
-#include "ledger/BankingListForm.h"
+// The type tables (vendor, customer and item types): the edit form of one
+// type's name, per use, modeless, freed on close; and the list of every type
+// by name with New, Edit, Delete, Print and Refresh, one instance, hidden on
+// close. Subclasses name the table and supply the type's rules and print; a
+// type with more fields than its name adds its rows to the General page.
+#include "ledger/MasterListForm.h"
 #include "ledger/MasterRecordForm.h"
 
-#include <functional>
-#include <optional>
-
+class QFormLayout;
 class QLineEdit;
 class QTabWidget;
 
@@ -23,6 +22,7 @@ public:
         QString title;          // "Vendor Type"; a new one is "New Vendor Type"
         QString idField;        // "VendorTypeID"
         int helpContext = 0;
+        int nameMinimumWidth = 240; // of the name box, before scaling; 0 for none
     };
 
     QTabWidget* PageControl1 = nullptr;
@@ -35,11 +35,13 @@ protected:
     PartyTypeForm(const Description& description, QWidget* parent);
     void showEvent(QShowEvent* event) override;
 
+    QFormLayout* generalLayout = nullptr; // the General page's rows ("Name:" first)
+
 private:
     QString idField_;
 };
 
-class PartyTypesForm : public BankingListForm {
+class PartyTypesForm : public MasterListForm {
     Q_OBJECT
 public:
     struct Description {
@@ -50,25 +52,8 @@ public:
         int helpContext = 0;
     };
 
-    void btnNewClick() override;
-    void btnEditClick() override; // an empty list opens a new type
-    void btnDeleteClick() override;
-
 protected:
     explicit PartyTypesForm(const Description& description);
-
-    virtual PartyTypeForm* newTypeForm() = 0;
-    // The delete of the cursor's type (the type's rule).
-    virtual std::optional<MasterDelete> typeDelete(db::Table& types) = 0;
-
-private:
-    QString idField_;
 };
-
-// Opens a small list from a form's button: checks the list's right, finds or
-// creates the list, restores it (refreshed when it was shown), shows it and
-// positions it on `id` (the first row when 0 or missing). nullptr when refused.
-BankingListForm* showMasterList(const QString& right, const QString& rightCaption, const QString& windowName,
-                                const std::function<BankingListForm*()>& create, int id);
 
 } // namespace kt7::ledger

@@ -1,6 +1,7 @@
 #include "payables/APInvoiceEntry.h"
 
 #include "database/FiscalPeriod.h"
+#include "ledger/AccountLines.h"
 #include "ledger/GLAccountRules.h"
 #include "payables/VendorRules.h"
 #include "platform/db/Query.h"
@@ -265,44 +266,30 @@ Decision APInvoiceEntry::appendLine()
     return Decision::allow();
 }
 
+Decision APInvoiceEntry::lineEdit(const Decision& d)
+{
+    if (d) modified_ = true;
+    return d;
+}
+
 Decision APInvoiceEntry::setAmount(int row, kt7::Money amount)
 {
-    if (row < 0 || row >= inv_.lines.size()) return Decision::refuse({});
-    if (Decision d = beginChange(); !d) return d;
-    inv_.lines[row].amount = amount;
-    modified_ = true;
-    return Decision::allow();
+    return lineEdit(ledger::setLineAmount(inv_.lines, row, amount, [this] { return beginChange(); }));
 }
 
 Decision APInvoiceEntry::setAccount(int row, std::optional<int> glAccountId)
 {
-    if (row < 0 || row >= inv_.lines.size()) return Decision::refuse({});
-    if (Decision d = beginChange(); !d) return d;
-    if (glAccountId && *glAccountId != 0)
-        if (Decision d = ledger::mayChooseAccount(db_, *glAccountId); !d) return d;
-    inv_.lines[row].glAccountId = glAccountId;
-    modified_ = true;
-    return Decision::allow();
+    return lineEdit(ledger::setLineAccount(db_, inv_.lines, row, glAccountId, [this] { return beginChange(); }));
 }
 
 Decision APInvoiceEntry::setSubAccount(int row, int dimension, std::optional<int> subAccountId)
 {
-    if (row < 0 || row >= inv_.lines.size() || dimension < 1 || dimension > 3) return Decision::refuse({});
-    if (Decision d = beginChange(); !d) return d;
-    if (subAccountId && *subAccountId != 0)
-        if (Decision d = ledger::mayChooseSubAccount(db_, dimension, *subAccountId); !d) return d;
-    inv_.lines[row].subAccountIds[dimension - 1] = subAccountId;
-    modified_ = true;
-    return Decision::allow();
+    return lineEdit(ledger::setLineSubAccount(db_, inv_.lines, row, dimension, subAccountId, [this] { return beginChange(); }));
 }
 
 Decision APInvoiceEntry::deleteLine(int row)
 {
-    if (row < 0 || row >= inv_.lines.size()) return Decision::refuse({});
-    if (Decision d = beginChange(); !d) return d;
-    inv_.lines.removeAt(row);
-    modified_ = true;
-    return Decision::allow();
+    return lineEdit(ledger::deleteLineAt(inv_.lines, row, [this] { return beginChange(); }));
 }
 
 Decision APInvoiceEntry::save(bool periodWarningAccepted)
@@ -311,10 +298,7 @@ Decision APInvoiceEntry::save(bool periodWarningAccepted)
     APInvHeader& h = inv_.header;
 
     // Lines appended but never filled are dropped.
-    QList<APInvLine> kept;
-    for (const APInvLine& l : inv_.lines)
-        if (!l.blank() || l.seq != 0) kept.append(l);
-    inv_.lines = kept;
+    ledger::dropUnfilledLines(inv_.lines);
 
     const QString must = QStringLiteral("Field '%1' must have a value");
     if (!h.vendorId) return Decision::refuse(must.arg(QStringLiteral("Vendor")), APInvVendorField);
@@ -340,31 +324,10 @@ Decision APInvoiceEntry::save(bool periodWarningAccepted)
     auto checkRows = [&]() -> Decision {
         if (!h.posted && !db_.holdRow(QStringLiteral("Vendor"), QStringLiteral("VendorID"), *h.vendorId))
             return Decision::refuse(QStringLiteral("Vendor no longer exists"), APInvVendorField);
-        const QString undo = QStringLiteral("...\nMake changes or press Esc to undo");
-        for (int row = 0; row < inv_.lines.size(); ++row) {
-            const APInvLine& l = inv_.lines.at(row);
-            if (!l.glAccountId)
-                return Decision::refuse(QStringLiteral("Field 'GL Account' must have a value") + undo, APInvLinesField, row,
-                                        int(APInvColumn::Account));
-            if (!db_.holdRow(QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), *l.glAccountId))
-                return Decision::refuse(QStringLiteral("GL Account not found") + undo, APInvLinesField, row, int(APInvColumn::Account));
-            for (int d = 1; d <= 3; ++d) {
-                const auto& id = l.subAccountIds[d - 1];
-                if (id && !db_.holdRow(ledger::subAccountTable(d), QStringLiteral("SubAccountID"), *id))
-                    return Decision::refuse(QStringLiteral("Subaccount %1 not found").arg(d) + undo, APInvLinesField, row,
-                                            int(APInvColumn::Account) + d);
-            }
-        }
-        return Decision::allow();
+        return ledger::checkAccountLines(db_, inv_.lines, APInvLinesField, int(APInvColumn::Account));
     };
 
-    int nextSeq = 1;
-    for (const APInvLine& l : inv_.lines) nextSeq = std::max(nextSeq, l.seq + 1);
-    QList<APInvLine> numbered = inv_.lines;
-    for (APInvLine& l : numbered) {
-        l.apInvoiceId = h.apInvoiceId;
-        if (l.seq == 0) l.seq = nextSeq++;
-    }
+    const QList<APInvLine> numbered = ledger::numberLines<APInvLine>(inv_.lines, [&](APInvLine& l) { l.apInvoiceId = h.apInvoiceId; });
     h.owing = owingFor(h);
 
     Decision refused;
@@ -398,23 +361,7 @@ Decision APInvoiceEntry::save(bool periodWarningAccepted)
             t->setValue(QStringLiteral("GLYear"), optionalValue(h.glYear));
             t->setValue(QStringLiteral("CurrencyID"), optionalValue(h.currencyId));
 
-            db::Query del(db_);
-            del.lines() << R"(DELETE FROM "APInvDet" WHERE "APInvoiceID" = :id)";
-            del.bind(QStringLiteral("id"), h.apInvoiceId);
-            del.exec();
-            db::Query ins(db_);
-            ins.lines() << R"(INSERT INTO "APInvDet" ("APInvoiceID", "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount"))"
-                        << "VALUES (:id, :seq, :account, :s1, :s2, :s3, :amount)";
-            for (const APInvLine& l : numbered) {
-                ins.bind(QStringLiteral("id"), h.apInvoiceId);
-                ins.bind(QStringLiteral("seq"), l.seq);
-                ins.bind(QStringLiteral("account"), optionalValue(l.glAccountId));
-                ins.bind(QStringLiteral("s1"), optionalValue(l.subAccountIds[0]));
-                ins.bind(QStringLiteral("s2"), optionalValue(l.subAccountIds[1]));
-                ins.bind(QStringLiteral("s3"), optionalValue(l.subAccountIds[2]));
-                ins.bind(QStringLiteral("amount"), QVariant::fromValue(l.amount));
-                ins.exec();
-            }
+            ledger::writeAccountLines(db_, QStringLiteral("APInvDet"), QStringLiteral("APInvoiceID"), h.apInvoiceId, numbered);
             t->post(); // last: a refusal leaves the header in edit and the transaction rolls back
         });
     } catch (const db::DbError& e) {

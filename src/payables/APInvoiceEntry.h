@@ -106,6 +106,8 @@ public:
     void cancel();
 
 private:
+    // A line edit's decision; an allowed one marks the document modified.
+    Decision lineEdit(const Decision& d);
     void newDefaults();
     void applyVendor(const std::optional<VendorTerms>& v);
     void amountsChanged();

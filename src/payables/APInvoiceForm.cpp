@@ -1,9 +1,11 @@
 #include "payables/APInvoiceForm.h"
+#include "platform/ui/ListWindow.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountRules.h"
 #include "ledger/GLAccountSearchForm.h"
 #include "ledger/GLAccountSubSearchForm.h"
+#include "ledger/EntryWindow.h"
 #include "ledger/JVEntry.h"
 #include "ledger/JVForm.h"
 #include "payables/APInvoicesForm.h"
@@ -203,20 +205,20 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     bottom->addWidget(btnHelp);
     root->addWidget(pnlBottom);
 
-    DBGrid1->addLineCommands([this] { run([this] { appendLine(); }); }, [this] { run([this] { deleteCurrentLine(); }); },
+    DBGrid1->addLineCommands([this] { ui::runCommand([this] { appendLine(); }); }, [this] { ui::runCommand([this] { deleteCurrentLine(); }); },
                        [this] { return entry_->header().posted; });
     DBGrid1->serveWindowKeys({btnOK, btnCancel, btnHelp});
     connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int r, int c) { gridItemChanged(r, c); });
     connect(DBGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) {
-        if (isLookupColumn(c) && !entry_->header().posted) run([&] { lookup(r, c); });
+        if (isLookupColumn(c) && !entry_->header().posted) ui::runCommand([&] { lookup(r, c); });
     });
-    connect(DBGrid1, &ledger::JVLineGrid::lookupKey, this, [this](int r, int c, QChar key) { run([&] { lookup(r, c, key); }); });
-    connect(DBGrid1, &ledger::JVLineGrid::appendRequested, this, [this] { run([this] { appendLine(); }); });
+    connect(DBGrid1, &ledger::JVLineGrid::lookupKey, this, [this](int r, int c, QChar key) { ui::runCommand([&] { lookup(r, c, key); }); });
+    connect(DBGrid1, &ledger::JVLineGrid::appendRequested, this, [this] { ui::runCommand([this] { appendLine(); }); });
     connect(DBGrid1, &ledger::JVLineGrid::leaveBackward, this, [this] {
         (entry_->discPCReadOnly() ? static_cast<QWidget*>(editDueDate) : editDiscPC)->setFocus();
     });
     connect(DBGrid1, &ledger::JVLineGrid::clearCell, this, [this](int r, int c) {
-        run([&] {
+        ui::runCommand([&] {
             if (!gate()) return;
             if (c == int(APInvColumn::Name)) {
                 if (!accept(entry_->setAccount(r, std::nullopt))) return;
@@ -235,7 +237,7 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     editVendor->bind([this] { return entry_->header().vendorId ? QVariant(*entry_->header().vendorId) : QVariant(); },
                      [this](const QVariant& id) {
                          bool ok = false;
-                         run([&] {
+                         ui::runCommand([&] {
                              if (!gate()) return;
                              ok = accept(entry_->setVendor(id.isNull() ? std::nullopt : std::optional<int>(id.toInt())));
                          });
@@ -318,14 +320,6 @@ void TfrmAPInvoice::showEvent(QShowEvent* event)
     designedSize_ = size();
 }
 
-void TfrmAPInvoice::run(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
-}
 
 void TfrmAPInvoice::newInvoice()
 {
@@ -424,14 +418,10 @@ void TfrmAPInvoice::fillGrid()
 
 bool TfrmAPInvoice::gate()
 {
-    std::optional<Decision> d;
-    shell::runEdit(QStringLiteral("tblAPInv"), [&] { d = entry_->beginChange(); });
-    const bool ok = d && accept(*d);
-    if (!ok) {
+    return ledger::passEditGate(QStringLiteral("tblAPInv"), [this] { return entry_->beginChange(); }, this, [this] {
         showHeader();
         fillGrid();
-    }
-    return ok;
+    });
 }
 
 bool TfrmAPInvoice::accept(const Decision& decision) { return ui::accept(decision, this); }
@@ -446,7 +436,7 @@ void TfrmAPInvoice::gridItemChanged(int row, int column)
         fillGrid();
         return;
     }
-    run([&] {
+    ui::runCommand([&] {
         if (gate()) accept(entry_->setAmount(row, *amount));
     });
     fillGrid();
@@ -500,26 +490,8 @@ void TfrmAPInvoice::lookup(int row, int column, QChar key)
 void TfrmAPInvoice::takePeriod()
 {
     if (!entry_->changing()) return;
-    const QString period = editGLPeriod->text().trimmed();
-    std::optional<int> p;
-    if (!period.isEmpty()) {
-        bool ok = false;
-        p = period.toInt(&ok);
-        if (!ok) {
-            ui::focusDecisionField(Decision::refuse({}, APInvPeriodField), this);
-            throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(period));
-        }
-    }
-    std::optional<int> year = entry_->header().glYear;
-    const QString y = editGLYear->text().trimmed();
-    if (!(y.size() == 4 && year && y == QString::number(*year))) {
-        try {
-            year = ledger::yearFromTwoDigits(y);
-        } catch (...) {
-            ui::focusDecisionField(Decision::refuse({}, APInvPeriodField), this);
-            throw;
-        }
-    }
+    const std::optional<int> p = ledger::periodFromEdit(editGLPeriod, APInvPeriodField, this);
+    const std::optional<int> year = ledger::yearFromEdit(editGLYear, entry_->header().glYear, APInvPeriodField, this);
     entry_->setPeriod(p, year);
 }
 
@@ -535,17 +507,11 @@ void TfrmAPInvoice::btnOKClick()
 {
     DBGrid1->commitPending();
     bool saved = false;
-    try {
+    const auto takeHeader = [&] {
         takePeriod();
         saved = entry_->changing();
-        Decision d = entry_->save();
-        if (d.needsConfirmation() && accept(d)) d = entry_->save(true);
-        if (d.needsConfirmation()) return;
-        if (!accept(d)) return;
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-        return;
-    }
+    };
+    if (!ledger::saveEntry(this, takeHeader, [this](bool confirmed) { return entry_->save(confirmed); })) return;
     if (saved) positionList();
     closing_ = true;
     close();
@@ -561,37 +527,14 @@ void TfrmAPInvoice::btnCancelClick()
 
 void TfrmAPInvoice::closeEvent(QCloseEvent* event)
 {
-    if (closing_ || !entry_->changing()) {
-        entry_->cancel();
-        event->accept();
-        return;
-    }
-    DBGrid1->commitPending();
-    if (entry_->isNew() && !entry_->modified()) {
-        entry_->cancel();
-        event->accept();
-        return;
-    }
-    const ui::Button answer = ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(),
-                                             ui::Yes | ui::No | ui::Cancel, ui::Icon::Warning);
-    if (answer == ui::Yes) {
-        btnOKClick();
-        if (!closing_) event->ignore();
-        else event->accept();
-    } else if (answer == ui::No) {
-        entry_->cancel();
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    auto close = ledger::entryCloseOf(*entry_, closing_, [this] { DBGrid1->commitPending(); }, [this] { btnOKClick(); });
+    close.icon = ui::Icon::Warning;
+    ledger::closeEntryWindow(close, event);
 }
 
 bool TfrmAPInvoice::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == pnlBottom && event->type() == QEvent::MouseButtonDblClick && designedSize_.isValid()) {
-        resize(designedSize_);
-        return true;
-    }
+    if (ledger::restoreDesignedSize(this, pnlBottom, watched, event, designedSize_)) return true;
     // Read-only fields answer a typed key with what they hold.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -608,24 +551,9 @@ bool TfrmAPInvoice::eventFilter(QObject* watched, QEvent* event)
         }
     }
     // The year edit shows four digits and, while being edited, the last two.
-    if (watched == editGLYear && !filling_) {
-        if (event->type() == QEvent::FocusIn && editGLYear->text().size() == 4) {
-            filling_ = true;
-            editGLYear->setText(editGLYear->text().right(2));
-            filling_ = false;
-        } else if (event->type() == QEvent::FocusOut && entry_->changing()) {
-            try {
-                const std::optional<int> year = ledger::yearFromTwoDigits(editGLYear->text());
-                entry_->setPeriod(entry_->header().glPeriod, year);
-            } catch (const std::exception& e) {
-                ui::showFailure(e);
-            }
-            filling_ = true;
-            editGLYear->setText(entry_->header().glYear ? QString::number(*entry_->header().glYear) : QString());
-            filling_ = false;
-        } else if (event->type() == QEvent::FocusOut && editGLYear->text().size() == 2) {
-            showHeader();
-        }
+    if (watched == editGLYear) {
+        const auto takeYear = [this](std::optional<int> y) { entry_->setPeriod(entry_->header().glPeriod, y); };
+        ledger::yearEditEvent(ledger::yearEditOf(*entry_, editGLYear, takeYear, [this] { showHeader(); }), watched, event, filling_);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -90,7 +90,6 @@ private:
     void takePeriod();
     void gridItemChanged(int row, int column);
     void positionList();
-    void run(const std::function<void()>& command);
 
     std::unique_ptr<APInvoiceEntry> entry_;
     bool filling_ = false;

@@ -1,4 +1,6 @@
 #include "payables/APInvoicesForm.h"
+#include "ledger/DocumentList.h"
+#include "platform/ui/ListWindow.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/PartyContact.h"
@@ -284,13 +286,13 @@ TfrmAPInvoices::TfrmAPInvoices(QWidget* parent) : QMainWindow(parent)
         auto* b = new QPushButton(text);
         b->setObjectName(name);
         buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, f] { run(f); });
+        connect(b, &QPushButton::clicked, this, [this, f] { ui::runCommand(f); });
     }
     buttons->addStretch();
     root->addWidget(pnlButtons);
     setCentralWidget(central);
 
-    connect(grid, &ledger::CursorGrid::rowActivated, this, [this] { run([this] { btnEditClick(); }); });
+    connect(grid, &ledger::CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { btnEditClick(); }); });
     buildMenus();
     if (auto* sel = grid->selectionModel()) connect(sel, &QItemSelectionModel::currentRowChanged, this, [this] { rowChanged(); });
 
@@ -307,23 +309,11 @@ TfrmAPInvoices::TfrmAPInvoices(QWidget* parent) : QMainWindow(parent)
 
 TfrmAPInvoices::~TfrmAPInvoices() = default;
 
-void TfrmAPInvoices::run(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
-}
 
 void TfrmAPInvoices::buildMenus()
 {
-    auto add = [this](QMenu* menu, const QString& name, const QString& text, const std::function<void()>& f, const QKeySequence& key = {}) {
-        auto* a = menu->addAction(text);
-        a->setObjectName(name);
-        if (!key.isEmpty()) a->setShortcut(key);
-        connect(a, &QAction::triggered, this, [this, f] { run(f); });
-        return a;
+    auto add = [this](QMenu* menu, const QString& name, const QString& text, std::function<void()> f, const QKeySequence& key = {}) {
+        return ui::addCommand(menu, name, text, this, std::move(f), key);
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."), [this] { mnuPrintClick(); });
@@ -366,7 +356,7 @@ void TfrmAPInvoices::buildMenus()
     auto popup = [this](const QString& name, const QString& text, const std::function<void()>& f) {
         auto* a = new QAction(text, grid);
         a->setObjectName(name);
-        connect(a, &QAction::triggered, this, [this, f] { run(f); });
+        connect(a, &QAction::triggered, this, [this, f] { ui::runCommand(f); });
         grid->addAction(a);
         return a;
     };
@@ -444,29 +434,15 @@ void TfrmAPInvoices::setView(bool outstanding, bool filtered, const APInvFilterC
 TfrmAPInvoice* TfrmAPInvoices::btnNewClick()
 {
     Hourglass busy;
-    auto* f = new TfrmAPInvoice(tblAPInv->database());
-    try {
-        f->newInvoice();
-    } catch (...) {
-        delete f;
-        throw;
-    }
-    f->show();
-    return f;
+    return ledger::showEntryWindow<TfrmAPInvoice>(new TfrmAPInvoice(tblAPInv->database()), [](TfrmAPInvoice& f) { f.newInvoice(); });
 }
 
 TfrmAPInvoice* TfrmAPInvoices::btnEditClick()
 {
     const std::optional<int> id = selectedAPInvoiceID();
     if (!id) return btnNewClick();
-    auto* f = new TfrmAPInvoice(tblAPInv->database());
-    if (!f->openInvoice(*id)) {
-        delete f;
-        mnuRefreshClick();
-        return nullptr;
-    }
-    f->show();
-    return f;
+    return ledger::showOpenedEntryWindow<TfrmAPInvoice>(
+        new TfrmAPInvoice(tblAPInv->database()), [id](TfrmAPInvoice& f) { return f.openInvoice(*id); }, [this] { mnuRefreshClick(); });
 }
 
 void TfrmAPInvoices::btnDeleteClick()
@@ -474,10 +450,12 @@ void TfrmAPInvoices::btnDeleteClick()
     const std::optional<int> id = selectedAPInvoiceID();
     if (!id) return;
     const QString question = QStringLiteral("Delete invoice '%1'?").arg(tblAPInv->asString(QStringLiteral("InvoiceNo")));
-    if (ui::messageDlg(question, ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK) return;
-    const bool done = shell::runEdit(QStringLiteral("tblAPInv"), [&] { deleteAPInvoice(tblAPInv->database(), *id); },
-                                     [this] { tblAPInv->refresh(); });
-    if (done) {
+    const auto remove = [&] {
+        deleteAPInvoice(tblAPInv->database(), *id);
+        return Decision::allow();
+    };
+    if (ledger::deleteWithQuestion(this, question, QStringLiteral("tblAPInv"), remove, [this] { tblAPInv->refresh(); }) ==
+        ledger::DeleteOutcome::Deleted) {
         tblAPInv->refresh();
         grid->reload();
     }
@@ -488,15 +466,7 @@ TfrmAPInvoice* TfrmAPInvoices::btnCopyClick()
     const std::optional<int> id = selectedAPInvoiceID();
     if (!id) return nullptr;
     // A failed copy shows nothing: the window is discarded before it is seen.
-    auto* f = new TfrmAPInvoice(tblAPInv->database());
-    try {
-        f->copyInvoice(*id);
-    } catch (...) {
-        delete f;
-        throw;
-    }
-    f->show();
-    return f;
+    return ledger::showEntryWindow<TfrmAPInvoice>(new TfrmAPInvoice(tblAPInv->database()), [id](TfrmAPInvoice& f) { f.copyInvoice(*id); });
 }
 
 void TfrmAPInvoices::btnFindClick() { TfrmAPInvoicesFind::instance()->showFor(this); }
@@ -606,11 +576,7 @@ void TfrmAPInvoices::closeEvent(QCloseEvent* event)
     // The cheques pop-ups go with the list.
     for (QWidget* w : ui::windowsInCreationOrder())
         if (w->objectName().left(20).startsWith(QStringLiteral("frmAPInvoiceCheques"))) w->close();
-    try {
-        if (postAPInvoices(this, false)) mnuRefreshClick();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+    ledger::offerPostingOnClose([this] { return postAPInvoices(this, false); }, [this] { mnuRefreshClick(); });
     event->accept(); // hidden, kept for the next use
 }
 

@@ -104,7 +104,6 @@ protected:
 private:
     void buildMenus();
     void rowChanged();
-    void run(const std::function<void()>& command);
     bool outstanding_ = false;
     bool filtered_ = false;
     APInvFilterChoice choice_;

@@ -12,9 +12,9 @@ TfrmVendorTypes::TfrmVendorTypes()
 {
 }
 
-ledger::PartyTypeForm* TfrmVendorTypes::newTypeForm() { return new TfrmVendorType; }
+ledger::MasterRecordForm* TfrmVendorTypes::newForm() { return new TfrmVendorType; }
 
-std::optional<ledger::MasterDelete> TfrmVendorTypes::typeDelete(db::Table& types) { return vendorTypeDelete(types); }
+std::optional<ledger::MasterDelete> TfrmVendorTypes::recordDelete(db::Table& types) { return vendorTypeDelete(types); }
 
 void TfrmVendorTypes::mnuPrintClick() { previewVendorTypes(table().database()); }
 

@@ -17,8 +17,8 @@ public:
     void mnuPrintClick() override;
 
 protected:
-    ledger::PartyTypeForm* newTypeForm() override;
-    std::optional<ledger::MasterDelete> typeDelete(db::Table& types) override;
+    ledger::MasterRecordForm* newForm() override;
+    std::optional<ledger::MasterDelete> recordDelete(db::Table& types) override;
 };
 
 // Opens the list from the vendor form's type button: checks the VendorTypes

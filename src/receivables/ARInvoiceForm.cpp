@@ -1,7 +1,9 @@
 #include "receivables/ARInvoiceForm.h"
+#include "platform/ui/ListWindow.h"
 
 #include "inventory/ItemRules.h"
 #include "inventory/ItemSearchForm.h"
+#include "ledger/EntryWindow.h"
 #include "ledger/JVEntry.h"
 #include "ledger/JVForm.h"
 #include "platform/db/Query.h"
@@ -290,7 +292,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
                    });
     connect(customer, &CustomerNumberEdit::enterWithCustomer, this, [this] { editInvoiceDate->setFocus(); });
 
-    DBGrid1->addLineCommands([this] { run([this] { appendLine(); }); }, [this] { run([this] { deleteCurrentLine(); }); },
+    DBGrid1->addLineCommands([this] { ui::runCommand([this] { appendLine(); }); }, [this] { ui::runCommand([this] { deleteCurrentLine(); }); },
                              [this] { return entry_->header().posted; });
     DBGrid1->serveWindowKeys({btnOK, btnCancel, btnHelp}, true);
     DBGrid1->setStepRule([this](int key, int row, int column) { return gridStep(key, row, column); });
@@ -302,7 +304,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     // A click on an item cell (its ellipsis button or the cell) or a
     // double-click opens the item lookup.
     auto clickLookup = [this](int row, int column) {
-        if (isLookupColumn(column) && !entry_->header().posted) run([&] { lookup(row, column); });
+        if (isLookupColumn(column) && !entry_->header().posted) ui::runCommand([&] { lookup(row, column); });
     };
     connect(DBGrid1, &QTableWidget::cellClicked, this, clickLookup);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, clickLookup);
@@ -317,12 +319,12 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
         });
     });
     connect(DBGrid1, &ledger::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) {
-        if (isLookupColumn(column)) run([&] { lookup(row, column, key); });
+        if (isLookupColumn(column)) ui::runCommand([&] { lookup(row, column, key); });
     });
-    connect(DBGrid1, &ledger::JVLineGrid::appendRequested, this, [this] { run([this] { appendLine(); }); });
+    connect(DBGrid1, &ledger::JVLineGrid::appendRequested, this, [this] { ui::runCommand([this] { appendLine(); }); });
     connect(DBGrid1, &ledger::JVLineGrid::clearCell, this, [this](int row, int column) {
         if (!isLookupColumn(column)) return;
-        run([&] {
+        ui::runCommand([&] {
             if (gate()) accept(entry_->setItem(row, std::nullopt));
             fillGrid();
         });
@@ -332,7 +334,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     // taken over as they are typed.
     auto touched = [this](const std::function<Decision()>& change) {
         if (filling_) return;
-        run([&] {
+        ui::runCommand([&] {
             if (!gate()) return;
             accept(change());
             setWindowTitle(entry_->caption());
@@ -397,14 +399,6 @@ void TfrmARInvoice::showEvent(QShowEvent* event)
     designedSize_ = size();
 }
 
-void TfrmARInvoice::run(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
-}
 
 void TfrmARInvoice::newInvoice()
 {
@@ -512,14 +506,10 @@ void TfrmARInvoice::fillGrid()
 
 bool TfrmARInvoice::gate()
 {
-    std::optional<Decision> d;
-    shell::runEdit(QStringLiteral("tblARInv"), [&] { d = entry_->beginChange(); });
-    const bool ok = d && accept(*d);
-    if (!ok) {
+    return ledger::passEditGate(QStringLiteral("tblARInv"), [this] { return entry_->beginChange(); }, this, [this] {
         showHeader();
         fillGrid();
-    }
-    return ok;
+    });
 }
 
 bool TfrmARInvoice::accept(const Decision& decision) { return ui::accept(decision, this); }
@@ -530,7 +520,7 @@ void TfrmARInvoice::gridItemChanged(int row, int column)
     QTableWidgetItem* item = DBGrid1->item(row, column);
     if (!item) return;
     const QString text = item->text().trimmed();
-    run([&] {
+    ui::runCommand([&] {
         if (column == int(ARInvColumn::Quantity)) {
             std::optional<double> q;
             if (!text.isEmpty()) {
@@ -627,27 +617,8 @@ void TfrmARInvoice::lookup(int row, int column, QChar key)
 void TfrmARInvoice::takeHeader()
 {
     if (!entry_->changing()) return;
-    const QString year = editGLYear->text().trimmed();
-    const std::optional<int> stored = entry_->header().glYear;
-    std::optional<int> y = stored;
-    if (!(year.size() == 4 && stored && year == QString::number(*stored))) {
-        try {
-            y = ledger::yearFromTwoDigits(year);
-        } catch (...) {
-            ui::focusDecisionField(Decision::refuse({}, ARInvPeriodField), this);
-            throw;
-        }
-    }
-    const QString period = editGLPeriod->text().trimmed();
-    std::optional<int> p;
-    if (!period.isEmpty()) {
-        bool ok = false;
-        p = period.toInt(&ok);
-        if (!ok) {
-            ui::focusDecisionField(Decision::refuse({}, ARInvPeriodField), this);
-            throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(period));
-        }
-    }
+    const std::optional<int> y = ledger::yearFromEdit(editGLYear, entry_->header().glYear, ARInvPeriodField, this);
+    const std::optional<int> p = ledger::periodFromEdit(editGLPeriod, ARInvPeriodField, this);
     if (Decision d = entry_->setPeriod(y, p); !d) {
         accept(d);
         throw UserError(d.message);
@@ -667,19 +638,9 @@ void TfrmARInvoice::positionList()
 void TfrmARInvoice::btnOKClick()
 {
     DBGrid1->commitPending();
-    try {
-        takeHeader();
-        Decision d = entry_->save();
-        if (d.needsConfirmation() && accept(d)) d = entry_->save(true);
-        if (d.needsConfirmation()) return;
-        if (!accept(d)) {
-            fillGrid();
-            return;
-        }
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
+    if (!ledger::saveEntry(this, [this] { takeHeader(); }, [this](bool confirmed) { return entry_->save(confirmed); },
+                           [this] { fillGrid(); }))
         return;
-    }
     positionList();
     closing_ = true;
     close();
@@ -695,29 +656,8 @@ void TfrmARInvoice::btnCancelClick()
 
 void TfrmARInvoice::closeEvent(QCloseEvent* event)
 {
-    if (closing_ || !entry_->changing()) {
-        entry_->cancel();
-        event->accept();
-        return;
-    }
-    DBGrid1->commitPending();
-    if (entry_->isNew() && !entry_->modified()) {
-        entry_->cancel();
-        event->accept();
-        return;
-    }
-    const ui::Button answer = ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(),
-                                             ui::Yes | ui::No | ui::Cancel, ui::Icon::Question);
-    if (answer == ui::Yes) {
-        btnOKClick();
-        if (!closing_) event->ignore();
-        else event->accept();
-    } else if (answer == ui::No) {
-        entry_->cancel();
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    auto close = ledger::entryCloseOf(*entry_, closing_, [this] { DBGrid1->commitPending(); }, [this] { btnOKClick(); });
+    ledger::closeEntryWindow(close, event);
 }
 
 ledger::JVLineGrid::Step TfrmARInvoice::gridStep(int key, int row, int column) const
@@ -748,13 +688,10 @@ ledger::JVLineGrid::Step TfrmARInvoice::gridStep(int key, int row, int column) c
 
 bool TfrmARInvoice::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == pnlBottom && event->type() == QEvent::MouseButtonDblClick && designedSize_.isValid()) {
-        resize(designedSize_);
-        return true;
-    }
+    if (ledger::restoreDesignedSize(this, pnlBottom, watched, event, designedSize_)) return true;
     // Delete in the warehouse combo empties the invoice's warehouse.
     if (watched == cboWarehouse && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        run([this] {
+        ui::runCommand([this] {
             if (gate()) accept(entry_->setWarehouse(std::nullopt));
         });
         showHeader();
@@ -780,24 +717,10 @@ bool TfrmARInvoice::eventFilter(QObject* watched, QEvent* event)
         }
     }
     // The year edit shows four digits and, while being edited, the last two.
-    if (watched == editGLYear && entry_ && !filling_) {
-        if (event->type() == QEvent::FocusIn && editGLYear->text().size() == 4) {
-            filling_ = true;
-            editGLYear->setText(editGLYear->text().right(2));
-            filling_ = false;
-        } else if (event->type() == QEvent::FocusOut) {
-            if (entry_->changing()) {
-                try {
-                    const std::optional<int> y = ledger::yearFromTwoDigits(editGLYear->text());
-                    accept(entry_->setPeriod(y, entry_->header().glPeriod));
-                } catch (const std::exception& e) {
-                    ui::showFailure(e);
-                }
-            }
-            filling_ = true;
-            editGLYear->setText(entry_->header().glYear ? QString::number(*entry_->header().glYear) : QString());
-            filling_ = false;
-        }
+    if (watched == editGLYear && entry_) {
+        // going out of an invoice not being changed shows its stored year again
+        const auto takeYear = [this](std::optional<int> y) { accept(entry_->setPeriod(y, entry_->header().glPeriod)); };
+        ledger::yearEditEvent(ledger::yearEditOf(*entry_, editGLYear, takeYear), watched, event, filling_);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -96,7 +96,6 @@ private:
     void positionList();
     // Where Enter, Tab and Shift+Tab lead in the lines grid.
     ledger::JVLineGrid::Step gridStep(int key, int row, int column) const;
-    void run(const std::function<void()>& command);
 
     std::unique_ptr<ARInvoiceEntry> entry_;
     QList<int> warehouseIds_;

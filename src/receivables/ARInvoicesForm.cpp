@@ -1,4 +1,6 @@
 #include "receivables/ARInvoicesForm.h"
+#include "ledger/DocumentList.h"
+#include "platform/ui/ListWindow.h"
 
 #include "database/CompanyDatabase.h"
 #include "platform/db/DbError.h"
@@ -187,13 +189,13 @@ TfrmARInvoices::TfrmARInvoices(QWidget* parent) : QMainWindow(parent)
         auto* b = new QPushButton(text);
         b->setObjectName(name);
         buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, f] { run(f); });
+        connect(b, &QPushButton::clicked, this, [this, f] { ui::runCommand(f); });
     }
     buttons->addStretch();
     root->addWidget(pnlButtons);
     setCentralWidget(central);
 
-    connect(DBGrid1, &ledger::CursorGrid::rowActivated, this, [this] { run([this] { btnEditClick(); }); });
+    connect(DBGrid1, &ledger::CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { btnEditClick(); }); });
     buildMenus();
 
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
@@ -212,24 +214,11 @@ TfrmARInvoices::TfrmARInvoices(QWidget* parent) : QMainWindow(parent)
 
 TfrmARInvoices::~TfrmARInvoices() = default;
 
-void TfrmARInvoices::run(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
-}
 
 void TfrmARInvoices::buildMenus()
 {
-    auto add = [this](QMenu* menu, const QString& name, const QString& text, const std::function<void()>& f,
-                      const QKeySequence& key = {}) {
-        auto* a = menu->addAction(text);
-        a->setObjectName(name);
-        if (!key.isEmpty()) a->setShortcut(key);
-        connect(a, &QAction::triggered, this, [this, f] { run(f); });
-        return a;
+    auto add = [this](QMenu* menu, const QString& name, const QString& text, std::function<void()> f, const QKeySequence& key = {}) {
+        return ui::addCommand(menu, name, text, this, std::move(f), key);
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print List..."), [this] {
@@ -454,15 +443,7 @@ std::optional<int> TfrmARInvoices::selectedInvoiceID() const
 TfrmARInvoice* TfrmARInvoices::btnNewClick()
 {
     ui::BusyCursor busy;
-    auto* f = new TfrmARInvoice(tblARInv->database());
-    try {
-        f->newInvoice();
-    } catch (...) {
-        delete f;
-        throw;
-    }
-    f->show();
-    return f;
+    return ledger::showEntryWindow<TfrmARInvoice>(new TfrmARInvoice(tblARInv->database()), [](TfrmARInvoice& f) { f.newInvoice(); });
 }
 
 TfrmARInvoice* TfrmARInvoices::btnEditClick()
@@ -470,20 +451,8 @@ TfrmARInvoice* TfrmARInvoices::btnEditClick()
     const std::optional<int> id = selectedInvoiceID();
     if (!id) return btnNewClick();
     ui::BusyCursor busy;
-    auto* f = new TfrmARInvoice(tblARInv->database());
-    bool found = false;
-    try {
-        found = f->openInvoice(*id);
-    } catch (...) {
-        delete f;
-        throw;
-    }
-    if (!found) {
-        delete f; // deleted on another workstation since the list was read
-        return nullptr;
-    }
-    f->show();
-    return f;
+    return ledger::showOpenedEntryWindow<TfrmARInvoice>(new TfrmARInvoice(tblARInv->database()),
+                                                        [id](TfrmARInvoice& f) { return f.openInvoice(*id); });
 }
 
 void TfrmARInvoices::btnDeleteClick()
@@ -491,10 +460,9 @@ void TfrmARInvoices::btnDeleteClick()
     const std::optional<int> id = selectedInvoiceID();
     if (!id) return;
     const QString no = tblARInv->asString(QStringLiteral("InvoiceNo"));
-    if (ui::messageDlg(QStringLiteral("Delete invoice '%1'?").arg(no), ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK) return;
-    std::optional<Decision> d;
-    shell::runEdit(QStringLiteral("tblARInv"), [&] { d = deleteARInvoice(tblARInv->database(), *id); });
-    if (d && !ui::accept(*d, this)) return;
+    const ledger::DeleteOutcome done = ledger::deleteWithQuestion(this, QStringLiteral("Delete invoice '%1'?").arg(no), QStringLiteral("tblARInv"),
+                                                                  [&] { return deleteARInvoice(tblARInv->database(), *id); });
+    if (done == ledger::DeleteOutcome::Cancelled || done == ledger::DeleteOutcome::Refused) return;
     tblARInv->refresh();
     DBGrid1->reload();
 }
@@ -503,15 +471,7 @@ TfrmARInvoice* TfrmARInvoices::btnCopyClick()
 {
     const std::optional<int> id = selectedInvoiceID();
     if (!id) return nullptr;
-    auto* f = new TfrmARInvoice(tblARInv->database());
-    try {
-        f->copyInvoice(*id);
-    } catch (...) {
-        delete f;
-        throw;
-    }
-    f->show();
-    return f;
+    return ledger::showEntryWindow<TfrmARInvoice>(new TfrmARInvoice(tblARInv->database()), [id](TfrmARInvoice& f) { f.copyInvoice(*id); });
 }
 
 void TfrmARInvoices::mnuPostClick()
@@ -584,11 +544,10 @@ void TfrmARInvoices::closeEvent(QCloseEvent* event)
         if (w->objectName() == QLatin1String("frmARInvoicePayments") || w->objectName().startsWith(QLatin1String("frmARInvoicePayments_")))
             w->close();
     // Each closing offers the posting of printed invoices.
-    try {
+    ledger::offerPostingOnClose([this] {
         if (ARInvoicePostingRun::countPostable(tblARInv->database()) > 0) postARInvoices(this);
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+        return false; // the list is hidden: nothing to show again
+    });
     event->accept();
     hide();
 }

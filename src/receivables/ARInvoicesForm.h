@@ -99,7 +99,6 @@ protected:
 private:
     void buildMenus();
     void applyFilter();
-    void run(const std::function<void()>& command);
     struct RowCustomer {
         std::optional<int> id;
         QString name, phone, email;

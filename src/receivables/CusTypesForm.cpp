@@ -12,9 +12,9 @@ TfrmCusTypes::TfrmCusTypes()
 {
 }
 
-ledger::PartyTypeForm* TfrmCusTypes::newTypeForm() { return new TfrmCusType; }
+ledger::MasterRecordForm* TfrmCusTypes::newForm() { return new TfrmCusType; }
 
-std::optional<ledger::MasterDelete> TfrmCusTypes::typeDelete(db::Table& types) { return cusTypeDelete(types); }
+std::optional<ledger::MasterDelete> TfrmCusTypes::recordDelete(db::Table& types) { return cusTypeDelete(types); }
 
 void TfrmCusTypes::mnuPrintClick() { previewCusTypes(table().database()); }
 

@@ -1,14 +1,11 @@
 #include "receivables/SalesmenForm.h"
 
-#include "ledger/MasterRecordForm.h"
 #include "ledger/PartyContact.h"
-#include "ledger/PartyTypeForm.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/CustomerRules.h"
 #include "receivables/CustomersForm.h"
 #include "receivables/SalesmanForm.h"
 #include "receivables/SalesmenReport.h"
-#include "shell/ModuleWindows.h"
 
 #include <QAction>
 #include <QMenu>
@@ -16,13 +13,13 @@
 namespace kt7::receivables {
 
 TfrmSalesmen::TfrmSalesmen()
-    : BankingListForm(QStringLiteral("frmSalesmen"), QStringLiteral("Salesmen"), QStringLiteral("Salesman.DAT"),
-                      QStringLiteral("FullName"), QStringLiteral("SalesmanID"),
-                      {{QStringLiteral("LastName"), QStringLiteral("Last Name"), 90},
-                       {QStringLiteral("FirstName"), QStringLiteral("First Name"), 80},
-                       {QStringLiteral("JobTitle"), QStringLiteral("Job Title"), 132},
-                       {QStringLiteral("BusinessPhone"), QStringLiteral("Phone"), 100}},
-                      240, QStringLiteral("Salesmen &Help"))
+    : MasterListForm(QStringLiteral("frmSalesmen"), QStringLiteral("Salesmen"), QStringLiteral("Salesman.DAT"),
+                     QStringLiteral("FullName"), QStringLiteral("SalesmanID"),
+                     {{QStringLiteral("LastName"), QStringLiteral("Last Name"), 90},
+                      {QStringLiteral("FirstName"), QStringLiteral("First Name"), 80},
+                      {QStringLiteral("JobTitle"), QStringLiteral("Job Title"), 132},
+                      {QStringLiteral("BusinessPhone"), QStringLiteral("Phone"), 100}},
+                     240, QStringLiteral("Salesmen &Help"))
 {
     if (auto* popup = findChild<QMenu*>(QStringLiteral("PopupMenu1"))) {
         popup->addSeparator();
@@ -46,30 +43,9 @@ void TfrmSalesmen::updatePopup()
     popEMail->setEnabled(any && !table().asString(QStringLiteral("EMail")).isEmpty());
 }
 
-void TfrmSalesmen::btnNewClick()
-{
-    ui::BusyCursor busy;
-    auto* form = new TfrmSalesman;
-    form->newSalesman();
-    form->show();
-}
+ledger::MasterRecordForm* TfrmSalesmen::newForm() { return new TfrmSalesman; }
 
-void TfrmSalesmen::btnEditClick()
-{
-    if (table().isEmpty() || table().isNull(QStringLiteral("SalesmanID"))) {
-        btnNewClick();
-        return;
-    }
-    ui::BusyCursor busy;
-    auto* form = new TfrmSalesman;
-    form->openSalesman(table().asInteger(QStringLiteral("SalesmanID")));
-    form->show();
-}
-
-void TfrmSalesmen::btnDeleteClick()
-{
-    if (ledger::confirmAndDelete(table(), salesmanDelete(table()))) grid->reload();
-}
+std::optional<ledger::MasterDelete> TfrmSalesmen::recordDelete(db::Table& salesmen) { return salesmanDelete(salesmen); }
 
 void TfrmSalesmen::mnuPrintClick() { previewSalesmen(table().database()); }
 

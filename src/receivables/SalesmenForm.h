@@ -3,13 +3,13 @@
 // salesman, by last name then first name, with New, Edit, Delete, Print,
 // Refresh and the phone and e-mail conveniences. One instance ("frmSalesmen"),
 // hidden on close and reused until the company is closed.
-#include "ledger/BankingListForm.h"
+#include "ledger/MasterListForm.h"
 
 class QAction;
 
 namespace kt7::receivables {
 
-class TfrmSalesmen : public ledger::BankingListForm {
+class TfrmSalesmen : public ledger::MasterListForm {
     Q_OBJECT
 public:
     TfrmSalesmen();
@@ -17,15 +17,16 @@ public:
     db::Table& tblSalesman() { return table(); }
     bool LocateSalesmanID(int salesmanId) { return locateID(salesmanId); }
 
-    void btnNewClick() override;
-    void btnEditClick() override; // an empty list opens a new salesman
-    void btnDeleteClick() override;
     void mnuPrintClick() override;
     void popPhoneClick();
     void popEMailClick();
 
     QAction* popPhone = nullptr; // enabled while the salesman has a business phone
     QAction* popEMail = nullptr; // enabled while the salesman has an e-mail address
+
+protected:
+    ledger::MasterRecordForm* newForm() override;
+    std::optional<ledger::MasterDelete> recordDelete(db::Table& salesmen) override;
 
 private:
     void updatePopup();

@@ -1,10 +1,10 @@
 #pragma once
 // The taxes list print: name, rate, code and description of every tax, by name.
-#include "inventory/SimpleListReport.h"
+#include "ledger/SimpleListReport.h"
 
 namespace kt7::receivables {
 
-class TrptTaxes : public inventory::SimpleListReport {
+class TrptTaxes : public ledger::SimpleListReport {
 public:
     explicit TrptTaxes(db::Database& db);
 };

@@ -30,6 +30,8 @@
 #include "payables/VendorsForm.h"
 #include "shell/ModuleWindows.h"
 #include <QCoreApplication>
+#include <QPointer>
+#include <QTest>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QFile>
@@ -833,6 +835,47 @@ TEST_P(APInvoiceWindowsTest, EntryWindowShowsRefusalsAndPostedInvoices)
         v->appendLine();
     }
     v->close();
+}
+
+TEST_P(APInvoiceWindowsTest, ClosingAChangedInvoiceAsksAndTheFirstSizeComesBack)
+{
+    const int id = enter(10006, "CQ", 100, {{expense, 100}});
+    auto storedAmount = [&] {
+        db::Query q(db());
+        q.lines() << R"(SELECT "GLAmount" FROM "APInvDet" WHERE "APInvoiceID" = :id)";
+        q.bind("id", id);
+        q.open();
+        return q.next() ? q.value(0).toLongLong() : -1;
+    };
+    const qint64 before = storedAmount();
+    auto* w = new payables::TfrmAPInvoice(db());
+    QPointer<payables::TfrmAPInvoice> alive(w);
+    ASSERT_TRUE(w->openInvoice(id));
+    w->show();
+    QCoreApplication::processEvents();
+
+    // A double-click on the bottom panel brings back the size of the first show.
+    const QSize first = w->size();
+    w->resize(first + QSize(120, 80));
+    QTest::mouseDClick(w->pnlBottom, Qt::LeftButton);
+    EXPECT_EQ(w->size(), first);
+
+    ASSERT_TRUE(w->entry().setAmount(0, cents(5000)));
+    {
+        ScriptedPrompt prompt;
+        prompt.expect("Do you want to save changes?", ui::Cancel);
+        w->close();
+    }
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(w->isVisible()) << "Cancel keeps the window and its change";
+    {
+        ScriptedPrompt prompt;
+        prompt.expect("Do you want to save changes?", ui::No);
+        w->close();
+    }
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(storedAmount(), before) << "No discards the change";
+    delete alive.data();
 }
 
 TEST_P(APInvoiceWindowsTest, WizardDefaultsAndPeriodRules)

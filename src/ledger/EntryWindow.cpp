@@ -1,0 +1,134 @@
+#include "ledger/EntryWindow.h"
+
+#include "ledger/JVEntry.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "shell/MainServices.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace kt7::ledger {
+
+bool passEditGate(const QString& table, const std::function<Decision()>& beginChange, QWidget* window,
+                  const std::function<void()>& reshow)
+{
+    std::optional<Decision> d; // stays empty when the lock was given up
+    shell::runEdit(table, [&] { d = beginChange(); });
+    const bool ok = d && ui::accept(*d, window);
+    if (!ok) reshow();
+    return ok;
+}
+
+std::optional<int> periodFromEdit(const QLineEdit* edit, const QString& field, QWidget* window)
+{
+    const QString period = edit->text().trimmed();
+    if (period.isEmpty()) return std::nullopt;
+    bool ok = false;
+    const int p = period.toInt(&ok);
+    if (!ok) {
+        ui::focusDecisionField(Decision::refuse({}, field), window);
+        throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(period));
+    }
+    return p;
+}
+
+std::optional<int> yearFromEdit(const QLineEdit* edit, std::optional<int> stored, const QString& field, QWidget* window)
+{
+    const QString year = edit->text().trimmed();
+    if (year.size() == 4 && stored && year == QString::number(*stored)) return stored;
+    try {
+        return yearFromTwoDigits(year);
+    } catch (...) {
+        ui::focusDecisionField(Decision::refuse({}, field), window);
+        throw;
+    }
+}
+
+void yearEditEvent(const YearEdit& year, QObject* watched, QEvent* event, bool& filling)
+{
+    QLineEdit* edit = year.edit;
+    if (watched != edit || filling) return;
+    if (event->type() == QEvent::FocusIn && edit->text().size() == 4) {
+        filling = true;
+        edit->setText(edit->text().right(2));
+        filling = false;
+    } else if (event->type() == QEvent::FocusOut && year.changing()) {
+        try {
+            year.takeYear(yearFromTwoDigits(edit->text()));
+        } catch (const std::exception& e) {
+            ui::showFailure(e);
+        }
+        filling = true;
+        const std::optional<int> y = year.year();
+        edit->setText(y ? QString::number(*y) : QString());
+        filling = false;
+    } else if (event->type() == QEvent::FocusOut) {
+        if (year.reshow) {
+            if (edit->text().size() == 2) year.reshow();
+        } else {
+            filling = true;
+            const std::optional<int> y = year.year();
+            edit->setText(y ? QString::number(*y) : QString());
+            filling = false;
+        }
+    }
+}
+
+bool saveEntry(QWidget* window, const std::function<void()>& takeHeader, const std::function<Decision(bool confirmed)>& save,
+               const std::function<void()>& refused)
+{
+    try {
+        takeHeader();
+        Decision d = save(false);
+        // A warning (a period outside the expected range…) is saved once the user confirms it.
+        if (d.needsConfirmation() && ui::accept(d, window)) d = save(true);
+        if (d.needsConfirmation()) return false; // the warning was cancelled: abandoned silently
+        if (!ui::accept(d, window)) {
+            if (refused) refused();
+            return false;
+        }
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+        return false;
+    }
+    return true;
+}
+
+void closeEntryWindow(const EntryClose& close, QCloseEvent* event)
+{
+    if (*close.closing || !close.changing()) {
+        close.discard();
+        event->accept();
+        return;
+    }
+    close.commit();
+    if (close.untouched()) {
+        close.discard();
+        event->accept();
+        return;
+    }
+    const ui::Button answer =
+        ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(), ui::Yes | ui::No | ui::Cancel, close.icon);
+    if (answer == ui::Yes) {
+        close.ok();
+        if (*close.closing) event->accept();
+        else event->ignore();
+    } else if (answer == ui::No) {
+        close.discard();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool restoreDesignedSize(QWidget* window, const QWidget* panel, QObject* watched, QEvent* event, QSize designed)
+{
+    if (watched != panel || event->type() != QEvent::MouseButtonDblClick || !designed.isValid()) return false;
+    window->resize(designed);
+    return true;
+}
+
+} // namespace kt7::ledger

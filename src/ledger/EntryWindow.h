@@ -1,0 +1,115 @@
+#pragma once
+// What every entry window with lines (voucher, AP invoice, AR invoice, stock
+// receipt and adjustment) does the same way around its document model: the
+// edit gate before the first change, the header's period and year edits,
+// saving on OK with the warning's confirmation, and the question on closing
+// a changed document. Each window keeps its own controls and decisions; these
+// helpers hold the steps they share.
+#include "platform/ui/Decision.h"
+#include "platform/ui/Prompt.h"
+
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QCloseEvent;
+class QEvent;
+class QLineEdit;
+class QObject;
+class QWidget;
+
+namespace kt7::ledger {
+
+// The edit gate: asks the model to begin a change (`beginChange`) with a lock
+// held elsewhere going to the shared edit-error handler for `table` (Retry or
+// give up), and shows a refusal. When refused or given up, `reshow` shows the
+// stored document again. True when the change may go on.
+bool passEditGate(const QString& table, const std::function<Decision()>& beginChange, QWidget* window,
+                  const std::function<void()>& reshow);
+
+// The period edit's value: empty is no period; text that is not a whole
+// number puts the focus on `field` and raises "'<text>' is not a valid
+// integer value".
+std::optional<int> periodFromEdit(const QLineEdit* edit, const QString& field, QWidget* window);
+
+// The year edit's value: the four digits shown for `stored` keep it; any
+// other text is read as a year of two or four digits (yearFromTwoDigits). A
+// year that cannot be read puts the focus on `field` and raises.
+std::optional<int> yearFromEdit(const QLineEdit* edit, std::optional<int> stored, const QString& field, QWidget* window);
+
+// The header's year edit shows four digits and, while being edited, the last
+// two. Handles the edit's focus events: coming in, four digits are cut to
+// two; going out of a document being changed, the text is read
+// (yearFromTwoDigits) and handed to `takeYear` (a failure is shown), then the
+// document's `year` is shown. Going out of a document not being changed,
+// `reshow` runs when two digits are left, or without a `reshow` the stored
+// year is shown again. `filling` is the window's flag for its own writes to
+// its controls: while set, nothing happens, and it is set while the edit is
+// written here.
+struct YearEdit {
+    QLineEdit* edit = nullptr;
+    std::function<void(std::optional<int>)> takeYear;
+    std::function<std::optional<int>()> year;
+    std::function<bool()> changing;
+    std::function<void()> reshow;
+};
+void yearEditEvent(const YearEdit& year, QObject* watched, QEvent* event, bool& filling);
+// The year edit of a document model with header().glYear and changing().
+template <class Entry>
+YearEdit yearEditOf(Entry& entry, QLineEdit* edit, std::function<void(std::optional<int>)> takeYear, std::function<void()> reshow = {})
+{
+    YearEdit year;
+    year.edit = edit;
+    year.takeYear = std::move(takeYear);
+    year.year = [&entry] { return entry.header().glYear; };
+    year.changing = [&entry] { return entry.changing(); };
+    year.reshow = std::move(reshow);
+    return year;
+}
+
+// The OK button's save: `takeHeader` reads the header controls into the
+// model, then `save` writes the document (its argument: the warning it gave
+// before was confirmed). A warning is asked once and, confirmed, the save
+// runs again; a cancelled warning abandons the save silently. A refusal is
+// shown (then `refused` runs, when given) and a failure is shown. True when
+// the document was saved and the window may close.
+bool saveEntry(QWidget* window, const std::function<void()>& takeHeader, const std::function<Decision(bool confirmed)>& save,
+               const std::function<void()>& refused = {});
+
+// What the close of an entry window needs of the window and its model.
+struct EntryClose {
+    // True when the window is being closed by its OK (saved) or Cancel.
+    const bool* closing = nullptr;
+    std::function<bool()> changing;   // the model is in a change
+    std::function<void()> commit;     // the grid hands over a cell still being typed
+    std::function<bool()> untouched;  // a new document left untouched (goes silently)
+    std::function<void()> ok;         // the OK button's command (sets *closing when saved)
+    std::function<void()> discard;    // the model's cancel
+    ui::Icon icon = ui::Icon::Question;
+};
+// Closing a window with nothing changed, or closed by OK or Cancel, discards
+// the change and goes. Otherwise "Do you want to save changes?": Yes saves as
+// OK does (the window stays when the save did not go through), No discards
+// and goes, Cancel stays.
+void closeEntryWindow(const EntryClose& close, QCloseEvent* event);
+// The close of a document model with changing(), isNew(), modified() and
+// cancel(): a new document not modified is untouched.
+template <class Entry>
+EntryClose entryCloseOf(Entry& entry, const bool& closing, std::function<void()> commit, std::function<void()> ok)
+{
+    EntryClose close;
+    close.closing = &closing;
+    close.changing = [&entry] { return entry.changing(); };
+    close.commit = std::move(commit);
+    close.untouched = [&entry] { return entry.isNew() && !entry.modified(); };
+    close.ok = std::move(ok);
+    close.discard = [&entry] { entry.cancel(); };
+    return close;
+}
+
+// A double-click on the window's bottom panel brings back the size of the
+// first show (`designed`, while valid). True when the event was used.
+bool restoreDesignedSize(QWidget* window, const QWidget* panel, QObject* watched, QEvent* event, QSize designed);
+
+} // namespace kt7::ledger

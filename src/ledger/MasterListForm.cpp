@@ -1,0 +1,55 @@
+#include "ledger/MasterListForm.h"
+
+#include "platform/ui/WindowRegistry.h"
+#include "shell/ModuleWindows.h"
+
+namespace kt7::ledger {
+
+void MasterListForm::btnNewClick()
+{
+    BusyCursor busy;
+    MasterRecordForm* form = newForm();
+    startNew(*form);
+    form->show();
+}
+
+void MasterListForm::btnEditClick()
+{
+    if (table().isEmpty() || table().isNull(idField())) {
+        btnNewClick();
+        return;
+    }
+    BusyCursor busy;
+    MasterRecordForm* form = newForm();
+    open(*form, table().asInteger(idField()));
+    form->show();
+}
+
+void MasterListForm::btnDeleteClick()
+{
+    if (confirmAndDelete(table(), recordDelete(table()))) grid->reload();
+}
+
+BankingListForm* showMasterList(const QString& right, const QString& rightCaption, const QString& windowName,
+                                const std::function<BankingListForm*()>& create, int id)
+{
+    if (!shell::commandAllowed(right, rightCaption)) return nullptr;
+    BusyCursor busy;
+    auto* list = ui::findWindow<BankingListForm>(windowName);
+    if (!list) list = create();
+    if (list->isMinimized()) list->showNormal();
+    if (list->isVisible()) {
+        list->mnuRefreshClick();
+        list->FormShow();
+    }
+    list->show();
+    list->raise();
+    list->activateWindow();
+    if (id == 0 || !list->locateID(id)) {
+        list->table().first();
+        list->grid->reload();
+    }
+    return list;
+}
+
+} // namespace kt7::ledger

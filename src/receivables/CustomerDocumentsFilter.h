@@ -1,0 +1,44 @@
+#pragma once
+// What the AR invoices and AR payments filters choose: a currency, a customer
+// and the posted state, read from the shared documents filter dialog.
+#include "ledger/DocumentFilterDialog.h"
+
+#include <optional>
+
+namespace kt7::receivables {
+
+struct CustomerDocumentsChoice {
+    using Posted = ledger::DocumentFilterDialog::Posted;
+    std::optional<int> currencyId, customerId;
+    Posted posted = Posted::All;
+
+    bool choosesNothing() const { return !currencyId && !customerId && posted == Posted::All; }
+    bool operator==(const CustomerDocumentsChoice&) const = default;
+};
+
+class CustomerDocumentsFilter : public ledger::DocumentFilterDialog {
+    Q_OBJECT
+public:
+    CustomerDocumentsChoice choice() const { return {chosenCurrency(), chosenParty(), chosenPosted()}; }
+    int GetCurrencyID() const { return choice().currencyId.value_or(0); }
+    int GetCustomerID() const { return choice().customerId.value_or(0); }
+    void SetCustomerID(int customerId) { setPartyID(customerId); }
+
+protected:
+    // The setup with the customer's combo ("cboCustomer", "&Customer:", "Name  (No)").
+    explicit CustomerDocumentsFilter(Setup setup) : DocumentFilterDialog(withCustomers(std::move(setup))) {}
+
+private:
+    static Setup withCustomers(Setup s)
+    {
+        s.partyComboName = QStringLiteral("cboCustomer");
+        s.partyLabel = QStringLiteral("&Customer:");
+        s.partyTable = QStringLiteral("Customer");
+        s.partyIdField = QStringLiteral("CustomerID");
+        s.partyNameField = QStringLiteral("CustomerName");
+        s.partyNoField = QStringLiteral("CustomerNo");
+        return s;
+    }
+};
+
+} // namespace kt7::receivables
