@@ -18,7 +18,7 @@ qint64 saveItemType(db::Table& t)
 {
     if (t.asString(QStringLiteral("TypeName")).isEmpty())
         throw ledger::FieldError(QStringLiteral("TypeName"), QStringLiteral("Field 'Type Name' must have a value"));
-    return ledger::saveMasterRecord(t, QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"), ItemTypeUniqueMessage);
+    return ledger::saveMasterRecordOrThrow(t, QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"), ItemTypeUniqueMessage);
 }
 
 QString itemTypeInUse(db::Database& db, int itemTypeId)
@@ -41,7 +41,7 @@ qint64 saveWarehouse(db::Table& t)
 {
     if (t.asString(QStringLiteral("WarehouseName")).isEmpty())
         throw ledger::FieldError(QStringLiteral("WarehouseName"), QStringLiteral("Field 'Warehouse Name' must have a value"));
-    return ledger::saveMasterRecord(t, QStringLiteral("WarehouseID"), QStringLiteral("WarehouseName"), WarehouseUniqueMessage);
+    return ledger::saveMasterRecordOrThrow(t, QStringLiteral("WarehouseID"), QStringLiteral("WarehouseName"), WarehouseUniqueMessage);
 }
 
 bool unpostedUse(db::Database& db, const QString& header, const QString& lines, const QString& key,

@@ -44,7 +44,6 @@ void TfrmItemsFilter::applyChoices()
         list->setItemsFilter(f, !f.isEmpty());
         list->FormShow();
     }
-    rememberChoices();
 }
 
 void TfrmItemsFilter::showEvent(QShowEvent* event)

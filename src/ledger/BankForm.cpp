@@ -95,22 +95,8 @@ TfrmBank::TfrmBank(QWidget* parent) : MasterRecordForm(QStringLiteral("Bank.DAT"
         }
     });
 
-    checkRecord = [this] {
-        try {
-            checkBankFields(table());
-        } catch (const FieldError& e) {
-            focusField(e.field());
-            throw;
-        }
-    };
-    saveRecord = [this] {
-        try {
-            return saveBank(table());
-        } catch (const FieldError& e) {
-            focusField(e.field());
-            throw;
-        }
-    };
+    checkRule = [this] { return checkBankFields(table()); };
+    saveRule = [this](qint64& id) { return saveBank(table(), &id); };
     afterSave = [](qint64 id) {
         if (auto* list = ui::findWindow<TfrmBanks>(QStringLiteral("frmBanks"))) list->LocateBankID(int(id));
     };
@@ -162,7 +148,7 @@ void TfrmBank::setCurrency(const QVariant& currencyId)
 
 void TfrmBank::btnCurrencyClick() { showCurrencies(table().asInteger(kCurrency)); }
 
-void TfrmBank::focusField(const QString& field)
+void TfrmBank::focusRefused(const QString& field)
 {
     PageControl1->setCurrentIndex(0);
     if (field == kName) editBankName->setFocus();

@@ -43,7 +43,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void focusField(const QString& field);
+    void focusRefused(const QString& field) override;
     void showCurrency();
     std::unique_ptr<db::Table> currencies_; // by name, for the combo
     db::TableModel* currencyModel_ = nullptr;

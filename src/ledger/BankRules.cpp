@@ -11,28 +11,28 @@ const QString kName = QStringLiteral("BankName");
 const QString kCurrency = QStringLiteral("CurrencyID");
 const QString kAccount = QStringLiteral("BankGLAccountID");
 
-QString must(const QString& label) { return QStringLiteral("Field '") + label + QStringLiteral("' must have a value"); }
-
 } // namespace
 
-void checkBankFields(const db::Table& bank)
+Decision checkBankFields(const db::Table& bank)
 {
-    if (bank.asString(kName).isEmpty()) throw FieldError(kName, must(QStringLiteral("Bank Name")));
-    if (bank.asInteger(kCurrency) == 0) throw FieldError(kCurrency, must(QStringLiteral("Currency")));
-    if (bank.asInteger(kAccount) == 0) throw FieldError(kAccount, must(QStringLiteral("Bank GL Account")));
+    if (bank.asString(kName).isEmpty()) return refuseRequired(kName, QStringLiteral("Bank Name"));
+    if (bank.asInteger(kCurrency) == 0) return refuseRequired(kCurrency, QStringLiteral("Currency"));
+    if (bank.asInteger(kAccount) == 0) return refuseRequired(kAccount, QStringLiteral("Bank GL Account"));
+    return Decision::allow();
 }
 
-void checkBankReferencesExist(db::Database& db, const db::Table& bank)
+Decision checkBankReferencesExist(db::Database& db, const db::Table& bank)
 {
     if (!referenced(db, QStringLiteral("Currency"), kCurrency, bank.asInteger(kCurrency)))
-        throw FieldError(kCurrency, QStringLiteral("Currency no longer exists"));
-    if (!glAccountExists(db, bank.asInteger(kAccount))) throw FieldError(kAccount, QStringLiteral("GL Account no longer exists"));
+        return Decision::refuse(QStringLiteral("Currency no longer exists"), kCurrency);
+    if (!glAccountExists(db, bank.asInteger(kAccount))) return Decision::refuse(QStringLiteral("GL Account no longer exists"), kAccount);
+    return Decision::allow();
 }
 
-qint64 saveBank(db::Table& bank)
+Decision saveBank(db::Table& bank, qint64* id)
 {
-    checkBankReferencesExist(bank.database(), bank);
-    return saveMasterRecord(bank, QStringLiteral("BankID"), kName, BankUniqueMessage);
+    if (Decision d = checkBankReferencesExist(bank.database(), bank); !d) return d;
+    return saveMasterRecord(bank, QStringLiteral("BankID"), kName, BankUniqueMessage, id);
 }
 
 void checkBankCurrencyChange(db::Database& db, const QVariant& bankId)

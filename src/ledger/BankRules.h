@@ -12,17 +12,17 @@ namespace kt7::ledger {
 
 inline const QString BankUniqueMessage = QStringLiteral("Bank Name must be unique");
 
-// Required fields, in the order tested, each a FieldError on its field:
+// Required fields, in the order tested, each refused on its field:
 // "Field 'Bank Name' must have a value", "Field 'Currency' must have a value",
 // "Field 'Bank GL Account' must have a value" (0 counts as unset).
-void checkBankFields(const db::Table& bank);
+Decision checkBankFields(const db::Table& bank);
 // The currency and the account must still exist: "Currency no longer exists"
 // (on CurrencyID), then "GL Account no longer exists" (on BankGLAccountID).
-void checkBankReferencesExist(db::Database& db, const db::Table& bank);
+Decision checkBankReferencesExist(db::Database& db, const db::Table& bank);
 // Checks the references, then writes the bank being edited or inserted (a new
-// one takes max(BankID)+1); a name clash in any letter case raises
-// FieldError("BankName", "Bank Name must be unique"). Returns the ID.
-qint64 saveBank(db::Table& bank);
+// one takes max(BankID)+1, given in `id`); a name clash in any letter case is
+// refused with "Bank Name must be unique" on BankName.
+Decision saveBank(db::Table& bank, qint64* id = nullptr);
 
 // A bank's currency is fixed once AP cheques are drawn on it: raises
 // "Currency cannot be changed... \nAP cheque(s) already exist". A new bank

@@ -88,26 +88,11 @@ TfrmCurrency::TfrmCurrency(QWidget* parent) : MasterRecordForm(QStringLiteral("C
     bindText(editCurrencyName, kName);
     connect(editExchangeRate, &QLineEdit::textEdited, this, [this](const QString& text) { editExchangeRateChange(text); });
 
-    checkRecord = [this] {
-        try {
-            if (!badRate_.isEmpty()) parseExchangeRate(badRate_); // raises its message
-            checkCurrencyFields(table());
-        } catch (const FieldError& e) {
-            focusField(e.field());
-            throw;
-        } catch (const UserError&) {
-            focusField(kRate);
-            throw;
-        }
+    checkRule = [this] {
+        if (Decision d = checkRateText(badRate_, kRate); !d) return d;
+        return checkCurrencyFields(table());
     };
-    saveRecord = [this] {
-        try {
-            return saveCurrency(table());
-        } catch (const FieldError& e) {
-            focusField(e.field());
-            throw;
-        }
-    };
+    saveRule = [this](qint64& id) { return saveCurrency(table(), &id); };
     afterSave = [](qint64 id) {
         if (auto* list = ui::findWindow<TfrmCurrencies>(QStringLiteral("frmCurrencies"))) list->LocateCurrencyID(int(id));
     };
@@ -168,7 +153,7 @@ void TfrmCurrency::editExchangeRateChange(const QString& text)
     typingRate_ = false;
 }
 
-void TfrmCurrency::focusField(const QString& field)
+void TfrmCurrency::focusRefused(const QString& field)
 {
     QWidget* w = nullptr;
     if (field == kName) w = editCurrencyName;

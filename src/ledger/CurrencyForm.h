@@ -35,7 +35,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void focusField(const QString& field);
+    void focusRefused(const QString& field) override;
     void showAccounts(bool all); // refills the account controls whose account changed (or all)
     QList<AccountNumberEdit*> accounts_; // in the order of currencyAccountFields()
     QList<QVariant> shownAccounts_;

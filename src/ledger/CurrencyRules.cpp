@@ -17,7 +17,17 @@ const QString kARDisc = QStringLiteral("ARDiscGLAccountID");
 const QString kWriteOff = QStringLiteral("DfltWriteOffGLAccountID");
 const QString kGainLoss = QStringLiteral("GainLossExchangeGLAccntID");
 
-[[noreturn]] void required(const QString& field, const QString& message) { throw FieldError(field, message); }
+// The typed rate as a number; false for text that is none.
+bool parseRate(const QString& text, double& v)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    v = QLocale().toDouble(t, &ok);
+    if (!ok) v = QLocale::c().toDouble(t, &ok);
+    return ok && std::isfinite(v);
+}
+
+QString notARate(const QString& text) { return QLatin1Char('\'') + text + QStringLiteral("' is not a valid floating point value"); }
 
 } // namespace
 
@@ -29,29 +39,33 @@ const QStringList& currencyAccountFields()
 
 QVariant parseExchangeRate(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return {};
-    bool ok = false;
-    double v = QLocale().toDouble(t, &ok);
-    if (!ok) v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v)) throw UserError(QLatin1Char('\'') + text + QStringLiteral("' is not a valid floating point value"));
+    if (text.trimmed().isEmpty()) return {};
+    double v = 0;
+    if (!parseRate(text, v)) throw UserError(notARate(text));
     return v;
+}
+
+Decision checkRateText(const QString& text, const QString& field)
+{
+    double v = 0;
+    if (text.trimmed().isEmpty() || parseRate(text, v)) return Decision::allow();
+    return Decision::refuse(notARate(text), field);
 }
 
 QString exchangeRateText(const QVariant& rate) { return rate.isNull() ? QString() : report::formatFloat({}, rate.toDouble()); }
 
-void checkCurrencyFields(const db::Table& c)
+Decision checkCurrencyFields(const db::Table& c)
 {
-    auto must = [](const QString& label) -> QString { return QStringLiteral("Field '") + label + QStringLiteral("' must have a value"); };
-    if (c.asString(kName).isEmpty()) required(kName, must(QStringLiteral("Currency Name")));
-    if (c.asInteger(kAP) == 0) required(kAP, must(QStringLiteral("AP Account")));
+    if (c.asString(kName).isEmpty()) return refuseRequired(kName, QStringLiteral("Currency Name"));
+    if (c.asInteger(kAP) == 0) return refuseRequired(kAP, QStringLiteral("AP Account"));
     // A rate of 0 (or none) means no conversion; below zero is no rate at all.
-    if (c.asFloat(kRate) < 0.0) required(kRate, QStringLiteral("Exchange Rate cannot be less than zero"));
+    if (c.asFloat(kRate) < 0.0) return Decision::refuse(QStringLiteral("Exchange Rate cannot be less than zero"), kRate);
     if (c.asFloat(kRate) != 0.0 && c.asInteger(kGainLoss) == 0)
-        required(kGainLoss, must(QStringLiteral("Gain/Loss Exchange Account")) + QStringLiteral(" if rate is entered"));
-    if (c.asInteger(kAR) == 0) required(kAR, must(QStringLiteral("AR Account")));
-    if (c.asInteger(kAPDisc) == 0) required(kAPDisc, must(QStringLiteral("AP Discounts GL Account")));
-    if (c.asInteger(kARDisc) == 0) required(kARDisc, must(QStringLiteral("AR Discounts GL Account")));
+        return Decision::refuse(QStringLiteral("Field 'Gain/Loss Exchange Account' must have a value if rate is entered"), kGainLoss);
+    if (c.asInteger(kAR) == 0) return refuseRequired(kAR, QStringLiteral("AR Account"));
+    if (c.asInteger(kAPDisc) == 0) return refuseRequired(kAPDisc, QStringLiteral("AP Discounts GL Account"));
+    if (c.asInteger(kARDisc) == 0) return refuseRequired(kARDisc, QStringLiteral("AR Discounts GL Account"));
+    return Decision::allow();
 }
 
 bool glAccountExists(db::Database& db, int glAccountId)
@@ -61,18 +75,19 @@ bool glAccountExists(db::Database& db, int glAccountId)
     return t.locate({QStringLiteral("GLAccountID")}, {glAccountId});
 }
 
-void checkCurrencyAccountsExist(db::Database& db, const db::Table& c)
+Decision checkCurrencyAccountsExist(db::Database& db, const db::Table& c)
 {
     for (const QString& f : currencyAccountFields()) {
         if (c.isNull(f)) continue; // the required ones were tested before
-        if (!glAccountExists(db, c.asInteger(f))) throw FieldError(f, QStringLiteral("GL Account no longer exists"));
+        if (!glAccountExists(db, c.asInteger(f))) return Decision::refuse(QStringLiteral("GL Account no longer exists"), f);
     }
+    return Decision::allow();
 }
 
-qint64 saveCurrency(db::Table& currency)
+Decision saveCurrency(db::Table& currency, qint64* id)
 {
-    checkCurrencyAccountsExist(currency.database(), currency);
-    return saveMasterRecord(currency, QStringLiteral("CurrencyID"), kName, CurrencyUniqueMessage);
+    if (Decision d = checkCurrencyAccountsExist(currency.database(), currency); !d) return d;
+    return saveMasterRecord(currency, QStringLiteral("CurrencyID"), kName, CurrencyUniqueMessage, id);
 }
 
 QString currencyInUse(db::Database& db, int currencyId)

@@ -20,23 +20,25 @@ const QStringList& currencyAccountFields();
 // The exchange rate typed in the form: "" is no rate (null); anything that is
 // not a number raises "'<text>' is not a valid floating point value".
 QVariant parseExchangeRate(const QString& text);
+// The same refusal of typed text that is no number, on `field`; allowed for a number or "".
+Decision checkRateText(const QString& text, const QString& field);
 // The rate as the list, the form and the print show it ("" for none).
 QString exchangeRateText(const QVariant& rate);
 
-// Required fields, in the order tested, each a FieldError on its field:
+// Required fields, in the order tested, each refused on its field:
 // "Field 'Currency Name' must have a value", "Field 'AP Account' must have a
 // value", "Field 'Gain/Loss Exchange Account' must have a value if rate is
 // entered" (only while the rate is not 0; no rate counts as 0), "Field 'AR
 // Account' must have a value", "Field 'AP Discounts GL Account' must have a
 // value", "Field 'AR Discounts GL Account' must have a value".
-void checkCurrencyFields(const db::Table& currency);
+Decision checkCurrencyFields(const db::Table& currency);
 // Every account the currency names must still be in the chart of accounts:
-// "GL Account no longer exists" (a FieldError on the first missing one).
-void checkCurrencyAccountsExist(db::Database& db, const db::Table& currency);
+// "GL Account no longer exists" (refused on the first missing one).
+Decision checkCurrencyAccountsExist(db::Database& db, const db::Table& currency);
 // Checks the accounts, then writes the currency being edited or inserted (a
-// new one takes max(CurrencyID)+1); a name clash in any letter case raises
-// FieldError("CurrencyName", "Currency Name must be unique"). Returns the ID.
-qint64 saveCurrency(db::Table& currency);
+// new one takes max(CurrencyID)+1, given in `id`); a name clash in any letter
+// case is refused with "Currency Name must be unique" on CurrencyName.
+Decision saveCurrency(db::Table& currency, qint64* id = nullptr);
 
 // Why a currency may not be deleted, as the reason line of the refusal: banks,
 // vendors and customers in that currency (tested in that order), or the

@@ -83,16 +83,10 @@ TfrmGLAccount::TfrmGLAccount(QWidget* parent) : MasterRecordForm(QStringLiteral(
 
     connect(accountTypes, &QButtonGroup::idClicked, this, [this](int type) { rgAccountTypeClick(type); });
 
-    checkRecord = [this] {
-        try {
-            checkAccountFields(table());
-        } catch (const FieldError& e) {
-            if (e.field() == QLatin1String("AccountType")) rgAccountType->setFocus();
-            throw;
-        }
-    };
-    saveRecord = [this] {
-        return saveMasterRecord(table(), QStringLiteral("GLAccountID"), QStringLiteral("GLAccount"), AccountUniqueMessage);
+    setFieldControl(QStringLiteral("AccountType"), rgAccountType);
+    checkRule = [this] { return checkAccountFields(table()); };
+    saveRule = [this](qint64& id) {
+        return saveMasterRecord(table(), QStringLiteral("GLAccountID"), QStringLiteral("GLAccount"), AccountUniqueMessage, &id);
     };
     afterSave = [](qint64 id) {
         if (auto* list = ui::findWindow<TfrmGLAccounts>(QStringLiteral("frmGLAccounts"))) list->LocateGLAccountID(int(id));

@@ -50,12 +50,12 @@ const Use kSubAccountUses[] = {
     {"Item", "SalesSubAccount%1ID", "Item(s) exist for this subaccount"},
 };
 
-[[noreturn]] void required(const QString& field, const QString& label)
-{
-    throw FieldError(field, QStringLiteral("Field '") + label + QStringLiteral("' must have a value"));
-}
-
 } // namespace
+
+Decision refuseRequired(const QString& field, const QString& label)
+{
+    return Decision::refuse(QStringLiteral("Field '") + label + QStringLiteral("' must have a value"), field);
+}
 
 bool referenced(db::Database& db, const QString& table, const QString& field, int id)
 {
@@ -108,21 +108,35 @@ QString accountTypeName(const QVariant& accountType)
     return ok && type >= 1 && type <= 5 ? accountTypeNames().at(type - 1) : QString();
 }
 
-void checkAccountFields(const db::Table& account)
+Decision checkAccountFields(const db::Table& account)
 {
-    if (account.asString(QStringLiteral("GLAccount")).isEmpty()) required(QStringLiteral("GLAccount"), QStringLiteral("Account no."));
-    if (account.asString(QStringLiteral("AccountName")).isEmpty()) required(QStringLiteral("AccountName"), QStringLiteral("Account Name"));
-    if (account.asInteger(QStringLiteral("AccountType")) == 0) required(QStringLiteral("AccountType"), QStringLiteral("Account Type"));
+    if (account.asString(QStringLiteral("GLAccount")).isEmpty()) return refuseRequired(QStringLiteral("GLAccount"), QStringLiteral("Account no."));
+    if (account.asString(QStringLiteral("AccountName")).isEmpty())
+        return refuseRequired(QStringLiteral("AccountName"), QStringLiteral("Account Name"));
+    if (account.asInteger(QStringLiteral("AccountType")) == 0)
+        return refuseRequired(QStringLiteral("AccountType"), QStringLiteral("Account Type"));
+    return Decision::allow();
 }
 
-void checkSubAccountFields(const db::Table& subAccount)
+Decision checkSubAccountFields(const db::Table& subAccount)
 {
-    if (subAccount.asString(QStringLiteral("SubAccount")).isEmpty()) required(QStringLiteral("SubAccount"), QStringLiteral("Subaccount no."));
+    if (subAccount.asString(QStringLiteral("SubAccount")).isEmpty())
+        return refuseRequired(QStringLiteral("SubAccount"), QStringLiteral("Subaccount no."));
     if (subAccount.asString(QStringLiteral("SubAccountName")).isEmpty())
-        required(QStringLiteral("SubAccountName"), QStringLiteral("Subaccount Name"));
+        return refuseRequired(QStringLiteral("SubAccountName"), QStringLiteral("Subaccount Name"));
+    return Decision::allow();
 }
 
-qint64 saveMasterRecord(db::Table& table, const QString& idField, const QString& clashField, const QString& uniqueMessage)
+qint64 saveMasterRecordOrThrow(db::Table& table, const QString& idField, const QString& clashField, const QString& uniqueMessage)
+{
+    qint64 id = 0;
+    const Decision d = saveMasterRecord(table, idField, clashField, uniqueMessage, &id);
+    if (!d) throw FieldError(d.field, d.message);
+    return id;
+}
+
+Decision saveMasterRecord(db::Table& table, const QString& idField, const QString& clashField, const QString& uniqueMessage,
+                          qint64* id)
 {
     const db::TableDef& def = table.definition();
     auto isUniqueClash = [&](const db::DbError& e) {
@@ -138,17 +152,19 @@ qint64 saveMasterRecord(db::Table& table, const QString& idField, const QString&
             QVariantMap values;
             for (const db::FieldDef& f : def.fields)
                 if (f.name.compare(idField, Qt::CaseInsensitive) != 0 && !table.isNull(f.name)) values.insert(f.name, table.value(f.name));
-            const qint64 id = table.database().insertWithNextId(def.name, idField, values);
+            const qint64 newId = table.database().insertWithNextId(def.name, idField, values);
             table.cancel();
             table.refresh();
-            table.locate({idField}, {id});
-            return id;
+            table.locate({idField}, {newId});
+            if (id) *id = newId;
+            return Decision::allow();
         }
-        const qint64 id = table.value(idField).toLongLong();
+        const qint64 rowId = table.value(idField).toLongLong();
         if (table.state() == db::Table::State::Edit) table.post();
-        return id;
+        if (id) *id = rowId;
+        return Decision::allow();
     } catch (const db::DbError& e) {
-        if (isUniqueClash(e)) throw FieldError(clashField, uniqueMessage);
+        if (isUniqueClash(e)) return Decision::refuse(uniqueMessage, clashField);
         throw;
     }
 }

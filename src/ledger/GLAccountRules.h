@@ -21,7 +21,8 @@ QString accountTypeName(const QVariant& accountType);
 // The five names, type 1 first.
 const QStringList& accountTypeNames();
 
-// A refused field: the form focuses the control of `field` and shows the message.
+// A refused field, for the rules that do not yet return their Decision: the
+// form focuses the control of `field` and shows the message.
 class FieldError : public UserError {
 public:
     FieldError(QString field, QString message) : UserError(std::move(message)), field_(std::move(field)) {}
@@ -31,12 +32,15 @@ private:
     QString field_;
 };
 
-// Required fields of an account about to be saved, in the order tested:
-// "Field 'Account no.' must have a value", "Field 'Account Name' must have a
-// value", "Field 'Account Type' must have a value" (type 0 or empty).
-void checkAccountFields(const db::Table& account);
+// Required fields of an account about to be saved, in the order tested, each
+// refused on its field: "Field 'Account no.' must have a value", "Field
+// 'Account Name' must have a value", "Field 'Account Type' must have a value"
+// (type 0 or empty).
+Decision checkAccountFields(const db::Table& account);
 // "Field 'Subaccount no.' must have a value", "Field 'Subaccount Name' must have a value".
-void checkSubAccountFields(const db::Table& subAccount);
+Decision checkSubAccountFields(const db::Table& subAccount);
+// "Field '<label>' must have a value", refused on `field`.
+Decision refuseRequired(const QString& field, const QString& label);
 
 inline const QString AccountUniqueMessage = QStringLiteral("Account no. and Name must be unique");
 inline const QString SubAccountUniqueMessage = QStringLiteral("Subaccount no. and Name must be unique");
@@ -44,11 +48,15 @@ inline const QString SubAccountUniqueMessage = QStringLiteral("Subaccount no. an
 // Saves the row a cursor is editing or inserting in a small master table.
 // A new row takes max(idField)+1 (1 for an empty table), allocated and
 // inserted in one transaction and retried when another session took the same
-// ID; the cursor then stands on the new row. A clash on another unique index
-// raises FieldError(clashField, uniqueMessage) and leaves the cursor in its
-// edit or insert state; a clash of IDs is never reported that way. Returns the ID.
-qint64 saveMasterRecord(db::Table& table, const QString& idField, const QString& clashField,
-                        const QString& uniqueMessage);
+// ID; the cursor then stands on the new row, and `id` (when given) receives
+// its ID. A clash on another unique index is refused (uniqueMessage, on
+// clashField) and leaves the cursor in its edit or insert state; a clash of
+// IDs is never reported that way (the engine error is raised).
+Decision saveMasterRecord(db::Table& table, const QString& idField, const QString& clashField,
+                          const QString& uniqueMessage, qint64* id = nullptr);
+// The same for the rules that still raise a refusal as FieldError; returns the ID.
+qint64 saveMasterRecordOrThrow(db::Table& table, const QString& idField, const QString& clashField,
+                               const QString& uniqueMessage);
 
 // "1000-AB", "1000- -AB": an account number and the codes of its sub-accounts.
 QString accountWithSubs(const QString& account, const QString& sub1, const QString& sub2, const QString& sub3);

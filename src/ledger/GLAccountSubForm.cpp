@@ -43,9 +43,9 @@ TfrmGLAccountSub::TfrmGLAccountSub(int dimension, QWidget* parent)
     bindText(editSubAccountName, QStringLiteral("SubAccountName"));
     bindCheck(chkSuspended, QStringLiteral("Suspended"));
 
-    checkRecord = [this] { checkSubAccountFields(table()); };
-    saveRecord = [this] {
-        return saveMasterRecord(table(), QStringLiteral("SubAccountID"), QStringLiteral("SubAccount"), SubAccountUniqueMessage);
+    checkRule = [this] { return checkSubAccountFields(table()); };
+    saveRule = [this](qint64& id) {
+        return saveMasterRecord(table(), QStringLiteral("SubAccountID"), QStringLiteral("SubAccount"), SubAccountUniqueMessage, &id);
     };
     afterSave = [this](qint64 id) {
         auto* list = ui::findWindow<TfrmGLAccounts>(QStringLiteral("frmGLAccounts"));

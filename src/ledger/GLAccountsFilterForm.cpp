@@ -7,9 +7,10 @@
 
 namespace kt7::ledger {
 
-ui::ChoiceFilterDialog::Setup suspendedFilterSetup(const QString& windowName, const QString& caption, const QString& comboName)
+ui::ChoiceFilterDialog::Setup suspendedFilterSetup(const QString& windowName, const QString& caption, const QString& comboName,
+                                                   const QString& comboLabel)
 {
-    return {.windowName = windowName, .caption = caption, .comboName = comboName, .comboLabel = QStringLiteral("Type:"),
+    return {.windowName = windowName, .caption = caption, .comboName = comboName, .comboLabel = comboLabel,
             .groupCaption = QStringLiteral("Suspended"), .groupName = QStringLiteral("rgSuspended"), .yesName = QStringLiteral("rbYes"),
             .noName = QStringLiteral("rbNo"), .allName = QStringLiteral("rbAll")};
 }
@@ -38,7 +39,6 @@ void TfrmGLAccountsFilter::applyChoices()
         list->setAccountsFilter(f, !f.isEmpty());
         list->FormShow();
     }
-    rememberChoices();
 }
 
 void TfrmGLAccountsFilter::showEvent(QShowEvent* event)

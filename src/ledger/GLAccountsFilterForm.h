@@ -9,9 +9,11 @@ namespace kt7::ledger {
 static_assert(int(SuspendedChoice::Yes) == int(ui::YesNoAll::Yes) && int(SuspendedChoice::No) == int(ui::YesNoAll::No)
               && int(SuspendedChoice::All) == int(ui::YesNoAll::All));
 
-// The look of the master lists' filters: a "Type:" combo box over the
-// "Suspended" group (rbYes, rbNo, rbAll); the dialog of fixed size, Esc as Cancel.
-ui::ChoiceFilterDialog::Setup suspendedFilterSetup(const QString& windowName, const QString& caption, const QString& comboName);
+// The look of the master lists' filters: a combo box ("Type:" unless named)
+// over the "Suspended" group (rbYes, rbNo, rbAll); the dialog of fixed size,
+// Esc as Cancel.
+ui::ChoiceFilterDialog::Setup suspendedFilterSetup(const QString& windowName, const QString& caption, const QString& comboName,
+                                                   const QString& comboLabel = QStringLiteral("Type:"));
 
 class TfrmGLAccountsFilter : public ui::ChoiceFilterDialog {
     Q_OBJECT

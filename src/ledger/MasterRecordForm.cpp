@@ -6,6 +6,7 @@
 #include "ledger/GLAccountRules.h"
 #include "platform/system/Environment.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Decision.h"
 #include "platform/ui/Prompt.h"
 #include "shell/KT7Form.h"
 #include "shell/MainServices.h"
@@ -173,18 +174,35 @@ bool MasterRecordForm::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void MasterRecordForm::btnOKClick()
+bool MasterRecordForm::btnOKClick()
 {
     const auto s = table_->state();
-    if (s == db::Table::State::Edit || s == db::Table::State::Insert) save();
+    if ((s == db::Table::State::Edit || s == db::Table::State::Insert) && !save()) return false;
     close();
+    return true;
 }
 
-void MasterRecordForm::save()
+void MasterRecordForm::focusRefused(const QString& field)
+{
+    if (QWidget* w = controlOf(field)) w->setFocus();
+}
+
+bool MasterRecordForm::acceptDecision(const Decision& decision)
+{
+    if (decision.refused()) focusRefused(decision.field);
+    Decision shown = decision; // the control is focused by field name above
+    shown.field.clear();
+    return ui::accept(shown, this);
+}
+
+bool MasterRecordForm::save()
 {
     try {
+        qint64 id = 0;
+        if (checkRule && !acceptDecision(checkRule())) return false;
         if (checkRecord) checkRecord();
-        const qint64 id = saveRecord ? saveRecord() : 0;
+        if (saveRule && !acceptDecision(saveRule(id))) return false;
+        if (saveRecord) id = saveRecord();
         changed_ = false;
         if (afterSave) {
             try {
@@ -192,8 +210,9 @@ void MasterRecordForm::save()
             } catch (...) { // positioning the list is a courtesy
             }
         }
+        return true;
     } catch (const FieldError& e) {
-        if (QWidget* w = controlOf(e.field())) w->setFocus();
+        focusRefused(e.field());
         throw;
     }
 }
@@ -230,8 +249,8 @@ void MasterRecordForm::closeEvent(QCloseEvent* event)
                                         ui::Yes | ui::No | ui::Cancel, ui::Icon::Question);
     if (b == ui::Yes) {
         try {
-            save();
-            event->accept();
+            if (save()) event->accept();
+            else event->ignore(); // refused: the form stays open
         } catch (const std::exception& e) {
             event->ignore();
             ui::showFailure(e); // the form stays open

@@ -42,8 +42,9 @@ public:
     bool locate(const QString& field, const QVariant& value);
 
     // OK: nothing to save closes the form; else the form's checks, the save and
-    // the close. A refusal focuses its control and is raised (the form stays open).
-    void btnOKClick();
+    // the close. A refusal focuses its control and is shown, and the form stays
+    // open (false); a refusal of the old path (FieldError) is raised instead.
+    bool btnOKClick();
     // Cancel: discards the changes and closes.
     void btnCancelClick();
     // True while the row is being edited or inserted with a change.
@@ -66,10 +67,20 @@ protected:
     // Refills every bound control from the row and runs recordChanged.
     void loadControls();
     QWidget* controlOf(const QString& field) const { return controls_.value(field); }
+    // The control that takes the focus when a refusal names `field` (for a field no control is bound to).
+    void setFieldControl(const QString& field, QWidget* control) { controls_.insert(field, control); }
+    // Shows a rule's decision: a refusal focuses the control of its field (see
+    // focusRefused) and shows its message. True when allowed.
+    bool acceptDecision(const Decision& decision);
+    // Puts the focus on the control of a refused field.
+    virtual void focusRefused(const QString& field);
 
-    // Set by each form.
-    std::function<void()> checkRecord;          // raises FieldError for a missing value
-    std::function<qint64()> saveRecord;         // writes the row, returns its ID
+    // Set by each form: the rule's checks and its save (which gives the row's ID).
+    std::function<Decision()> checkRule;
+    std::function<Decision(qint64& id)> saveRule;
+    // The same by the old path, for the forms whose rules still raise FieldError.
+    std::function<void()> checkRecord;
+    std::function<qint64()> saveRecord;
     std::function<void(qint64)> afterSave;      // positions the list on the saved row
     std::function<void()> recordChanged;        // caption and dependent controls
     // The bottom panel with OK, Cancel and Help; a double-click on it restores the remembered size.
@@ -81,7 +92,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void save();
+    bool save();
     bool enterEdit();
     std::unique_ptr<db::Table> table_;
     QString dataset_;

@@ -70,10 +70,11 @@ QString contactFullName(const QString& firstName, const QString& lastName)
     return firstName + lastName;
 }
 
-void checkContactFields(const db::Table& contact)
+Decision checkContactFields(const db::Table& contact)
 {
     if (contactFullName(contact.asString(QStringLiteral("FirstName")), contact.asString(QStringLiteral("LastName"))).isEmpty())
-        throw FieldError(QStringLiteral("FirstName"), QStringLiteral("Field 'Contact Name' must have a value"));
+        return refuseRequired(QStringLiteral("FirstName"), QStringLiteral("Contact Name"));
+    return Decision::allow();
 }
 
 bool deleteWithQuestion(QWidget* window, const QString& question, const QString& dataset, db::Table& table,

@@ -36,9 +36,9 @@ QVariant webPageToStore(const QString& typed);
 // A contact's (or salesman's) name: first name, a blank and last name when
 // both are present, otherwise the two run together.
 QString contactFullName(const QString& firstName, const QString& lastName);
-// "Field 'Contact Name' must have a value" (a FieldError on FirstName) when
-// both names of the contact are empty.
-void checkContactFields(const db::Table& contact);
+// "Field 'Contact Name' must have a value" (refused on FirstName) when both
+// names of the contact are empty.
+Decision checkContactFields(const db::Table& contact);
 
 // The delete of the party windows: asks `question` (OK/Cancel), then runs
 // `remove` (a rule's delete), showing its refusal; a lock or another failure

@@ -62,10 +62,11 @@ QString nameOf(const db::Table& contact)
 PartyContactForm::PartyContactForm(const Description& description, QWidget* parent)
     : PersonForm(description.person, parent), idField_(description.idField)
 {
-    checkRecord = [this] { checkContactFields(table()); };
-    saveRecord = [this] {
+    checkRule = [this] { return checkContactFields(table()); };
+    saveRule = [this](qint64& id) {
         table().post();
-        return qint64(table().asInteger(kContactID));
+        id = table().asInteger(kContactID);
+        return Decision::allow();
     };
     const QString partyFormName = description.partyFormName;
     afterSave = [this, partyFormName](qint64 contactId) {
@@ -119,25 +120,17 @@ PartyForm::PartyForm(Description description, QWidget* parent)
 
 PartyForm::~PartyForm() = default;
 
-void PartyForm::setRules(const std::function<void(const db::Table&)>& check, const std::function<qint64(db::Table&)>& save)
+void PartyForm::setRules(const std::function<Decision(const db::Table&)>& check, const std::function<Decision(db::Table&, qint64*)>& save)
 {
-    checkRecord = [this, check] {
-        try {
-            check(table());
-        } catch (const FieldError& e) {
-            fillCombos(); // the terms page's combos can show
-            focusField(e.field());
-            throw;
-        }
+    checkRule = [this, check] {
+        const Decision d = check(table());
+        if (!d) fillCombos(); // the terms page's combos can show
+        return d;
     };
-    saveRecord = [this, save] {
-        try {
-            return save(table());
-        } catch (const FieldError& e) {
-            if (d_.refillOnSaveRefusal) fillCombos();
-            focusField(e.field());
-            throw;
-        }
+    saveRule = [this, save](qint64& id) {
+        const Decision d = save(table(), &id);
+        if (!d && d_.refillOnSaveRefusal) fillCombos();
+        return d;
     };
     const QString listName = d_.listName;
     afterSave = [listName](qint64 id) {
@@ -278,7 +271,7 @@ void PartyForm::numberEdited(const Number& number, const QString& text)
     typing_ = false;
 }
 
-void PartyForm::focusField(const QString& field)
+void PartyForm::focusRefused(const QString& field)
 {
     QWidget* w = controlOf(field);
     for (const Lookup& l : lookups_)
@@ -559,8 +552,8 @@ void PartyForm::btnNewContactClick()
     gridContacts->setFocus();
     if (table().state() == db::Table::State::Insert) {
         if (ui::messageDlg(d_.saveFirstQuestion, ui::DlgType::Confirmation, ui::Yes | ui::No) != ui::Yes) return;
-        if (checkRecord) checkRecord();
-        const qint64 id = saveRecord();
+        qint64 id = 0;
+        if (!acceptDecision(checkRule()) || !acceptDecision(saveRule(id))) return;
         if (afterSave) guarded([&] { afterSave(id); });
         loadControls();
         locateContact(0);

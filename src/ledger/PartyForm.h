@@ -167,9 +167,9 @@ protected:
     void addNumber(QLineEdit* edit, const QString& field, NumberKind kind);
     void showNumbers();
     // The party's required fields and save (its rules); a refusal shows its field.
-    void setRules(const std::function<void(const db::Table&)>& check, const std::function<qint64(db::Table&)>& save);
-    // Shows the control of a field, on its page.
-    void focusField(const QString& field);
+    void setRules(const std::function<Decision(const db::Table&)>& check, const std::function<Decision(db::Table&, qint64*)>& save);
+    // Shows the control of a refused field, on its page.
+    void focusRefused(const QString& field) override;
 
     // The party's contact form on this contact, or on a new one for 0; false
     // when the contact is gone.

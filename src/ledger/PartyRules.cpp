@@ -6,11 +6,6 @@
 namespace kt7::ledger {
 namespace {
 
-[[noreturn]] void required(const QString& field, const QString& label)
-{
-    throw FieldError(field, QStringLiteral("Field '") + label + QStringLiteral("' must have a value"));
-}
-
 // The next ID alone, for a new party whose ID another session took meanwhile.
 qint64 allocatePartyId(db::Database& db, const PartyKind& kind)
 {
@@ -45,18 +40,22 @@ std::optional<PartyIdentity> allocatePartyIdentity(db::Database& db, const Party
     return out;
 }
 
-void checkPartyFields(const db::Table& party, const PartyKind& kind)
+Decision checkPartyFields(const db::Table& party, const PartyKind& kind)
 {
-    if (party.asString(kind.numberField).isEmpty()) required(kind.numberField, kind.word + QStringLiteral(" no."));
-    if (party.asString(kind.nameField).isEmpty()) required(kind.nameField, kind.word + QStringLiteral(" Name"));
-    if (party.asInteger(QStringLiteral("CurrencyID")) == 0) required(QStringLiteral("CurrencyID"), QStringLiteral("Currency"));
+    if (party.asString(kind.numberField).isEmpty()) return refuseRequired(kind.numberField, kind.word + QStringLiteral(" no."));
+    if (party.asString(kind.nameField).isEmpty()) return refuseRequired(kind.nameField, kind.word + QStringLiteral(" Name"));
+    if (party.asInteger(QStringLiteral("CurrencyID")) == 0) return refuseRequired(QStringLiteral("CurrencyID"), QStringLiteral("Currency"));
+    return Decision::allow();
 }
 
-qint64 saveParty(db::Table& party, const PartyKind& kind)
+Decision saveParty(db::Table& party, const PartyKind& kind, qint64* id)
 {
     db::Database& db = party.database();
     const bool inserting = party.state() == db::Table::State::Insert;
-    if (party.state() != db::Table::State::Edit && !inserting) return party.asInteger(kind.idField);
+    if (party.state() != db::Table::State::Edit && !inserting) {
+        if (id) *id = party.asInteger(kind.idField);
+        return Decision::allow();
+    }
     if (inserting && party.asInteger(kind.idField) <= 0) {
         const QString word = kind.word.toLower();
         throw UserError(QStringLiteral("The new ") + word + QStringLiteral(" has no ID...\nCancel it and enter the ") + word
@@ -65,7 +64,7 @@ qint64 saveParty(db::Table& party, const PartyKind& kind)
     for (int attempt = 1;; ++attempt) {
         try {
             db::Transaction tx(db);
-            kind.holdReferences(db, party);
+            if (Decision d = kind.holdReferences(db, party); !d) return d; // rolled back
             party.post();
             tx.commit();
             break;
@@ -73,18 +72,19 @@ qint64 saveParty(db::Table& party, const PartyKind& kind)
             if (e.code() != db::ErrDuplicateKey) throw;
             const db::IndexDef* index = party.definition().index(e.indexName());
             const bool idClash = e.indexName().isEmpty() || !index || index->primary;
-            if (!idClash) throw FieldError(kind.numberField, kind.uniqueMessage);
+            if (!idClash) return Decision::refuse(kind.uniqueMessage, kind.numberField);
             // Another session stored a party under this ID: take the next one.
             if (!inserting || attempt >= 10) throw;
             party.setValue(kind.idField, allocatePartyId(db, kind));
         }
     }
-    const qint64 id = party.asInteger(kind.idField);
+    const qint64 savedId = party.asInteger(kind.idField);
     if (inserting) {
         party.refresh();
-        party.locate({kind.idField}, {id});
+        party.locate({kind.idField}, {savedId});
     }
-    return id;
+    if (id) *id = savedId;
+    return Decision::allow();
 }
 
 Decision mayChangePartyCurrency(db::Database& db, const PartyKind& kind, int partyId)

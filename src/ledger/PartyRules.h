@@ -34,8 +34,8 @@ struct PartyKind {
     QString invoiceTable;            // "APInv": its invoices keep the currency
     QString balanceTable, contactTable; // "VBalance", "VContact": they go with the party
     // Holds the rows the party names (currency, type...) inside the save's
-    // transaction, raising a FieldError for one that is gone.
-    std::function<void(db::Database&, const db::Table&)> holdReferences;
+    // transaction, refusing one that is gone on its field.
+    std::function<Decision(db::Database&, const db::Table&)> holdReferences;
     // Why the party may not be deleted ("" when nothing names it).
     std::function<QString(db::Database&, int partyId)> inUse;
 };
@@ -50,14 +50,16 @@ struct PartyIdentity {
 // allocation retried, `attempts` times in all. Nothing when it never went through.
 std::optional<PartyIdentity> allocatePartyIdentity(db::Database& db, const PartyKind& kind, int attempts);
 // "Field '<Word> no.' must have a value", "Field '<Word> Name' must have a
-// value", "Field 'Currency' must have a value" (none or 0), in that order.
-void checkPartyFields(const db::Table& party, const PartyKind& kind);
+// value", "Field 'Currency' must have a value" (none or 0), in that order,
+// each refused on its field.
+Decision checkPartyFields(const db::Table& party, const PartyKind& kind);
 // Holds the references and writes the party being edited or inserted, in one
 // transaction. A new party must carry its allocated ID (a UserError
-// otherwise). A number clash raises FieldError(number field, unique message)
-// and leaves the cursor in its state; an ID clash takes a fresh ID from the
-// counter and writes again. Returns the ID; the cursor then stands on the party.
-qint64 saveParty(db::Table& party, const PartyKind& kind);
+// otherwise). A reference gone is refused as holdReferences refuses it, a
+// number clash with the unique message on the number field; either leaves the
+// cursor in its state. An ID clash takes a fresh ID from the counter and
+// writes again. `id` receives the ID; the cursor then stands on the party.
+Decision saveParty(db::Table& party, const PartyKind& kind, qint64* id = nullptr);
 // Refused while the party has invoices: "Currency cannot be changed... \nInvoice(s) already exist".
 Decision mayChangePartyCurrency(db::Database& db, const PartyKind& kind, int partyId);
 // "<no>: <name>" of the cursor's party.

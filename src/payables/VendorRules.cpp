@@ -9,11 +9,6 @@ const QString kVendorName = QStringLiteral("VendorName");
 const QString kCurrencyID = QStringLiteral("CurrencyID");
 const QString kVendorTypeID = QStringLiteral("VendorTypeID");
 
-[[noreturn]] void required(const QString& field, const QString& label)
-{
-    throw FieldError(field, QStringLiteral("Field '") + label + QStringLiteral("' must have a value"));
-}
-
 bool rowExists(db::Database& db, const QString& table, const QString& field, int id)
 {
     return ledger::referenced(db, table, field, id);
@@ -51,18 +46,19 @@ std::optional<VendorIdentity> allocateVendorIdentity(db::Database& db, int attem
     return VendorIdentity{identity->number, identity->id};
 }
 
-void checkVendorFields(const db::Table& v) { ledger::checkPartyFields(v, vendorKind()); }
+Decision checkVendorFields(const db::Table& v) { return ledger::checkPartyFields(v, vendorKind()); }
 
-void holdVendorReferences(db::Database& db, const db::Table& v)
+Decision holdVendorReferences(db::Database& db, const db::Table& v)
 {
     if (!db.holdRow(QStringLiteral("Currency"), kCurrencyID, v.asInteger(kCurrencyID)))
-        throw FieldError(kCurrencyID, QStringLiteral("Currency no longer exists"));
+        return Decision::refuse(QStringLiteral("Currency no longer exists"), kCurrencyID);
     const int type = v.asInteger(kVendorTypeID);
     if (type != 0 && !db.holdRow(QStringLiteral("VendType"), kVendorTypeID, type))
-        throw FieldError(kVendorTypeID, QStringLiteral("Vendor Type no longer exists"));
+        return Decision::refuse(QStringLiteral("Vendor Type no longer exists"), kVendorTypeID);
+    return Decision::allow();
 }
 
-qint64 saveVendor(db::Table& vendor) { return ledger::saveParty(vendor, vendorKind()); }
+Decision saveVendor(db::Table& vendor, qint64* id) { return ledger::saveParty(vendor, vendorKind(), id); }
 
 Decision mayChangeVendorCurrency(db::Database& db, int vendorId) { return ledger::mayChangePartyCurrency(db, vendorKind(), vendorId); }
 
@@ -95,14 +91,15 @@ Decision mayChooseVendor(db::Database& db, int vendorId, bool allowSuspended)
     return ledger::mayChooseParty(db, vendorKind(), vendorId, allowSuspended);
 }
 
-void checkVendorTypeFields(const db::Table& vendorType)
+Decision checkVendorTypeFields(const db::Table& vendorType)
 {
-    if (vendorType.asString(QStringLiteral("TypeName")).isEmpty()) required(QStringLiteral("TypeName"), QStringLiteral("Type Name"));
+    if (vendorType.asString(QStringLiteral("TypeName")).isEmpty()) return ledger::refuseRequired(QStringLiteral("TypeName"), QStringLiteral("Type Name"));
+    return Decision::allow();
 }
 
-qint64 saveVendorType(db::Table& vendorType)
+Decision saveVendorType(db::Table& vendorType, qint64* id)
 {
-    return ledger::saveMasterRecord(vendorType, kVendorTypeID, QStringLiteral("TypeName"), VendorTypeUniqueMessage);
+    return ledger::saveMasterRecord(vendorType, kVendorTypeID, QStringLiteral("TypeName"), VendorTypeUniqueMessage, id);
 }
 
 QString vendorTypeInUse(db::Database& db, int vendorTypeId)

@@ -17,7 +17,6 @@
 
 namespace kt7::payables {
 
-using ledger::FieldError;
 using ledger::SuspendedChoice;
 
 // Vendor numbers, IDs and allocation attempts are the parties' (ledger/PartyRules.h).
@@ -42,22 +41,23 @@ struct VendorIdentity {
 // allocation retried, `attempts` times in all; nothing when it never went through.
 std::optional<VendorIdentity> allocateVendorIdentity(db::Database& db, int attempts = VendorAllocationAttempts);
 
-// Required fields, in the order tested, each a FieldError on its field:
+// Required fields, in the order tested, each refused on its field:
 // "Field 'Vendor no.' must have a value", "Field 'Vendor Name' must have a
 // value", "Field 'Currency' must have a value" (none or 0).
-void checkVendorFields(const db::Table& vendor);
+Decision checkVendorFields(const db::Table& vendor);
 // The currency must exist ("Currency no longer exists"), and so must a vendor
 // type when one is set ("Vendor Type no longer exists"). Runs inside the
 // save's transaction and holds both rows until it ends, so neither can be
 // deleted between the check and the write.
-void holdVendorReferences(db::Database& db, const db::Table& vendor);
+Decision holdVendorReferences(db::Database& db, const db::Table& vendor);
 // Holds the references and writes the vendor being edited or inserted, in one
 // transaction. A new vendor must carry its allocated VendorID (a UserError
 // otherwise: a vendor is never stored without one). A clash of vendor numbers
-// raises FieldError("VendorNo", "Vendor no. must be unique") and leaves the
-// cursor in its state; a clash of IDs takes a fresh ID from the counter and
-// writes again. Returns the VendorID; the cursor then stands on the vendor.
-qint64 saveVendor(db::Table& vendor);
+// is refused ("Vendor no. must be unique" on VendorNo) and leaves the cursor in its
+// state, as does a reference gone; a clash of IDs takes a fresh ID from the
+// counter and writes again. `id` receives the VendorID; the cursor then stands
+// on the vendor.
+Decision saveVendor(db::Table& vendor, qint64* id = nullptr);
 
 // May the currency of a stored vendor change? Refused while it has AP
 // invoices: "Currency cannot be changed... \nInvoice(s) already exist".
@@ -90,11 +90,11 @@ QString suspendedMessage(const QString& vendorNo, const QString& vendorName);
 
 // --- Vendor types.
 // "Field 'Type Name' must have a value".
-void checkVendorTypeFields(const db::Table& vendorType);
+Decision checkVendorTypeFields(const db::Table& vendorType);
 // A new type takes max(VendorTypeID)+1 (1 for the first) in the insert's own
-// transaction, retried on an ID clash; a name clash in any letter case raises
-// FieldError("TypeName", "Type Name must be unique"). Returns the ID.
-qint64 saveVendorType(db::Table& vendorType);
+// transaction, retried on an ID clash; a name clash in any letter case is the
+// refusal "Type Name must be unique" on TypeName. `id` receives the ID.
+Decision saveVendorType(db::Table& vendorType, qint64* id = nullptr);
 // "Vendor(s) exist for this vendor type" while any vendor has the type.
 QString vendorTypeInUse(db::Database& db, int vendorTypeId);
 // The delete of the cursor's type (named by its name, refused while vendors

@@ -11,8 +11,8 @@ TfrmVendorType::TfrmVendorType(QWidget* parent)
                      QStringLiteral("Vendor Type"), QStringLiteral("VendorTypeID"), 140},
                     parent)
 {
-    checkRecord = [this] { checkVendorTypeFields(table()); };
-    saveRecord = [this] { return saveVendorType(table()); };
+    checkRule = [this] { return checkVendorTypeFields(table()); };
+    saveRule = [this](qint64& id) { return saveVendorType(table(), &id); };
     afterSave = [](qint64 id) {
         if (auto* list = ui::findWindow<TfrmVendorTypes>(QStringLiteral("frmVendorTypes"))) list->LocateVendorTypeID(int(id));
     };

@@ -13,8 +13,8 @@ TfrmVendorsFilter::TfrmVendorsFilter(QWidget* parent)
                         QStringLiteral("CurrencyName1"), QStringLiteral("CurrencyID"), field(QStringLiteral("CurrencyName"))}},
                       parent)
 {
-    cboType = combo(0);
-    cboCurrency = combo(1);
+    cboType = comboAt(0);
+    cboCurrency = comboAt(1);
 }
 
 TfrmVendorsFilter* TfrmVendorsFilter::instance()
@@ -23,7 +23,7 @@ TfrmVendorsFilter* TfrmVendorsFilter::instance()
     return new TfrmVendorsFilter;
 }
 
-void TfrmVendorsFilter::apply()
+void TfrmVendorsFilter::applyChoices()
 {
     if (auto* list = ui::findWindow<TfrmVendors>(QStringLiteral("frmVendors"))) {
         const db::Filter f = vendorsFilter(GetVendorTypeID(), GetCurrencyID(), suspended());

@@ -16,12 +16,12 @@ public:
     QComboBox* cboType = nullptr;     // vendor types by name; Delete empties it
     QComboBox* cboCurrency = nullptr; // currencies by name; Delete empties it
 
-    int GetVendorTypeID() const { return chosenId(0); } // 0 when none
-    int GetCurrencyID() const { return chosenId(1); }   // 0 when none
+    int GetVendorTypeID() const { return choiceAt(0); } // 0 when none
+    int GetCurrencyID() const { return choiceAt(1); }   // 0 when none
 
 protected:
     // Applies the choice to the vendors list.
-    void apply() override;
+    void applyChoices() override;
 };
 
 } // namespace kt7::payables

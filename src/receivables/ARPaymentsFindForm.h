@@ -3,40 +3,31 @@
 // to a payment by customer, by cheque number, or both, searching the list in
 // its current order and under its current filter. One instance, found by
 // name ("frmARPaymentsFind"), hidden on close.
-#include <QDialog>
-
-class QComboBox;
-class QLineEdit;
+#include "ledger/DocumentFindDialog.h"
 
 namespace kt7::receivables {
 
 class TfrmARPayments;
 
-class TfrmARPaymentsFind : public QDialog {
+class TfrmARPaymentsFind : public ledger::DocumentFindDialog {
     Q_OBJECT
 public:
     static TfrmARPaymentsFind* instance(TfrmARPayments* list);
 
-    QLineEdit* editCustomer;
-    QComboBox* cboCustomer;
-    QLineEdit* editCheque;
+    QLineEdit*& editCustomer = editParty;
+    QComboBox*& cboCustomer = cboParty;
+    QLineEdit*& editCheque = editNumber;
 
-    // Finds the payment; true (and the dialog closed) when the list moved or
-    // nothing was given, false after the error when nothing matched.
-    bool btnOKClick();
     // Leaving the customer number: a number that is no customer's clears the
     // combo and stops with "Customer no. '<no>' not found"; false then.
-    bool editCustomerExit();
+    bool editCustomerExit() { return partyExit(); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    db::Table& listTable() override;
+    void reloadList() override;
 
 private:
     explicit TfrmARPaymentsFind(TfrmARPayments* list);
-    void fill();
-    void lookUpNumber(const QString& text);
     TfrmARPayments* list_;
 };
 

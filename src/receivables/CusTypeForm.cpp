@@ -11,8 +11,8 @@ TfrmCusType::TfrmCusType(QWidget* parent)
                      QStringLiteral("Customer Type"), QStringLiteral("CustomerTypeID"), 250},
                     parent)
 {
-    checkRecord = [this] { checkCusTypeFields(table()); };
-    saveRecord = [this] { return saveCusType(table()); };
+    checkRule = [this] { return checkCusTypeFields(table()); };
+    saveRule = [this](qint64& id) { return saveCusType(table(), &id); };
     afterSave = [](qint64 id) {
         if (auto* list = ui::findWindow<TfrmCusTypes>(QStringLiteral("frmCusTypes"))) list->LocateCustomerTypeID(int(id));
     };

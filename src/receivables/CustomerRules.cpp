@@ -10,11 +10,6 @@ const QString kCurrencyID = QStringLiteral("CurrencyID");
 const QString kCustomerTypeID = QStringLiteral("CustomerTypeID");
 const QString kSalesmanID = QStringLiteral("SalesmanID");
 
-[[noreturn]] void required(const QString& field, const QString& label)
-{
-    throw FieldError(field, QStringLiteral("Field '") + label + QStringLiteral("' must have a value"));
-}
-
 bool rowExists(db::Database& db, const QString& table, const QString& field, int id)
 {
     return ledger::referenced(db, table, field, id);
@@ -52,21 +47,22 @@ std::optional<CustomerIdentity> allocateCustomerIdentity(db::Database& db, int a
     return CustomerIdentity{identity->number, identity->id};
 }
 
-void checkCustomerFields(const db::Table& v) { ledger::checkPartyFields(v, customerKind()); }
+Decision checkCustomerFields(const db::Table& v) { return ledger::checkPartyFields(v, customerKind()); }
 
-void holdCustomerReferences(db::Database& db, const db::Table& v)
+Decision holdCustomerReferences(db::Database& db, const db::Table& v)
 {
     const int salesman = v.asInteger(kSalesmanID);
     if (salesman != 0 && !db.holdRow(QStringLiteral("Salesman"), kSalesmanID, salesman))
-        throw FieldError(kSalesmanID, QStringLiteral("Salesman no longer exists"));
+        return Decision::refuse(QStringLiteral("Salesman no longer exists"), kSalesmanID);
     const int type = v.asInteger(kCustomerTypeID);
     if (type != 0 && !db.holdRow(QStringLiteral("CusType"), kCustomerTypeID, type))
-        throw FieldError(kCustomerTypeID, QStringLiteral("Customer Type no longer exists"));
+        return Decision::refuse(QStringLiteral("Customer Type no longer exists"), kCustomerTypeID);
     if (!db.holdRow(QStringLiteral("Currency"), kCurrencyID, v.asInteger(kCurrencyID)))
-        throw FieldError(kCurrencyID, QStringLiteral("Currency no longer exists"));
+        return Decision::refuse(QStringLiteral("Currency no longer exists"), kCurrencyID);
+    return Decision::allow();
 }
 
-qint64 saveCustomer(db::Table& customer) { return ledger::saveParty(customer, customerKind()); }
+Decision saveCustomer(db::Table& customer, qint64* id) { return ledger::saveParty(customer, customerKind(), id); }
 
 Decision mayChangeCustomerCurrency(db::Database& db, int customerId)
 {
@@ -104,14 +100,15 @@ Decision mayChooseCustomer(db::Database& db, int customerId, bool allowSuspended
     return ledger::mayChooseParty(db, customerKind(), customerId, allowSuspended);
 }
 
-void checkCusTypeFields(const db::Table& cusType)
+Decision checkCusTypeFields(const db::Table& cusType)
 {
-    if (cusType.asString(QStringLiteral("TypeName")).isEmpty()) required(QStringLiteral("TypeName"), QStringLiteral("Type Name"));
+    if (cusType.asString(QStringLiteral("TypeName")).isEmpty()) return ledger::refuseRequired(QStringLiteral("TypeName"), QStringLiteral("Type Name"));
+    return Decision::allow();
 }
 
-qint64 saveCusType(db::Table& cusType)
+Decision saveCusType(db::Table& cusType, qint64* id)
 {
-    return ledger::saveMasterRecord(cusType, kCustomerTypeID, QStringLiteral("TypeName"), CusTypeUniqueMessage);
+    return ledger::saveMasterRecord(cusType, kCustomerTypeID, QStringLiteral("TypeName"), CusTypeUniqueMessage, id);
 }
 
 QString cusTypeInUse(db::Database& db, int cusTypeId)
@@ -129,15 +126,16 @@ std::optional<ledger::MasterDelete> cusTypeDelete(db::Table& cusTypes)
                                 [db, id] { return cusTypeInUse(*db, id); }};
 }
 
-void checkSalesmanFields(const db::Table& salesman)
+Decision checkSalesmanFields(const db::Table& salesman)
 {
     if (contactFullName(salesman.asString(QStringLiteral("FirstName")), salesman.asString(QStringLiteral("LastName"))).isEmpty())
-        required(QStringLiteral("FirstName"), QStringLiteral("Salesman Name"));
+        return ledger::refuseRequired(QStringLiteral("FirstName"), QStringLiteral("Salesman Name"));
+    return Decision::allow();
 }
 
-qint64 saveSalesman(db::Table& salesman)
+Decision saveSalesman(db::Table& salesman, qint64* id)
 {
-    return ledger::saveMasterRecord(salesman, kSalesmanID, QStringLiteral("FirstName"), SalesmanUniqueMessage);
+    return ledger::saveMasterRecord(salesman, kSalesmanID, QStringLiteral("FirstName"), SalesmanUniqueMessage, id);
 }
 
 QString salesmanInUse(db::Database& db, int salesmanId)

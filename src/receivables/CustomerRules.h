@@ -19,7 +19,6 @@
 
 namespace kt7::receivables {
 
-using ledger::FieldError;
 using ledger::SuspendedChoice;
 
 // Customer numbers, IDs and allocation attempts are the parties' (ledger/PartyRules.h).
@@ -44,22 +43,23 @@ struct CustomerIdentity {
 // allocation retried, `attempts` times in all; nothing when it never went through.
 std::optional<CustomerIdentity> allocateCustomerIdentity(db::Database& db, int attempts = CustomerAllocationAttempts);
 
-// Required fields, in the order tested, each a FieldError on its field:
+// Required fields, in the order tested, each refused on its field:
 // "Field 'Customer no.' must have a value", "Field 'Customer Name' must have a
 // value", "Field 'Currency' must have a value" (none or 0).
-void checkCustomerFields(const db::Table& customer);
+Decision checkCustomerFields(const db::Table& customer);
 // A salesman and a customer type, when set, must exist ("Salesman no longer
 // exists", "Customer Type no longer exists"), and so must the currency
 // ("Currency no longer exists"). Runs inside the save's transaction and holds
 // the rows until it ends, so none can be deleted between the check and the write.
-void holdCustomerReferences(db::Database& db, const db::Table& customer);
+Decision holdCustomerReferences(db::Database& db, const db::Table& customer);
 // Holds the references and writes the customer being edited or inserted, in one
 // transaction. A new customer must carry its allocated CustomerID (a UserError
 // otherwise: a customer is never stored without one). A clash of customer numbers
-// raises FieldError("CustomerNo", "Customer no. must be unique") and leaves the
-// cursor in its state; a clash of IDs takes a fresh ID from the counter and
-// writes again. Returns the CustomerID; the cursor then stands on the customer.
-qint64 saveCustomer(db::Table& customer);
+// is refused ("Customer no. must be unique" on CustomerNo) and leaves the cursor in its
+// state, as does a reference gone; a clash of IDs takes a fresh ID from the
+// counter and writes again. `id` receives the CustomerID; the cursor then stands
+// on the customer.
+Decision saveCustomer(db::Table& customer, qint64* id = nullptr);
 
 // May the currency of a stored customer change? Refused while it has AR
 // invoices, posted or not: "Currency cannot be changed... \nInvoice(s) already exist".
@@ -92,11 +92,11 @@ QString suspendedMessage(const QString& customerNo, const QString& customerName)
 
 // --- Customer types.
 // "Field 'Type Name' must have a value".
-void checkCusTypeFields(const db::Table& cusType);
+Decision checkCusTypeFields(const db::Table& cusType);
 // A new type takes max(CustomerTypeID)+1 (1 for the first) in the insert's own
-// transaction, retried on an ID clash; a name clash in any letter case raises
-// FieldError("TypeName", "Type Name must be unique"). Returns the ID.
-qint64 saveCusType(db::Table& cusType);
+// transaction, retried on an ID clash; a name clash in any letter case is the
+// refusal "Type Name must be unique" on TypeName. `id` receives the ID.
+Decision saveCusType(db::Table& cusType, qint64* id = nullptr);
 // "Customer(s) exist for this customer type" while any customer has the type.
 QString cusTypeInUse(db::Database& db, int cusTypeId);
 // The delete of the cursor's type (named by its name, refused while customers
@@ -106,11 +106,12 @@ std::optional<ledger::MasterDelete> cusTypeDelete(db::Table& cusTypes);
 // --- Salesmen.
 inline const QString SalesmanUniqueMessage = QStringLiteral("Salesman Name must be unique");
 // "Field 'Salesman Name' must have a value" (on FirstName) when both names are empty.
-void checkSalesmanFields(const db::Table& salesman);
+Decision checkSalesmanFields(const db::Table& salesman);
 // A new salesman takes max(SalesmanID)+1 (1 for the first) in the insert's own
 // transaction, retried on an ID clash; the same first and last names in any
-// letter case raise FieldError("FirstName", "Salesman Name must be unique").
-qint64 saveSalesman(db::Table& salesman);
+// letter case are refused with "Salesman Name must be unique" on FirstName.
+// `id` receives the ID.
+Decision saveSalesman(db::Table& salesman, qint64* id = nullptr);
 // "Customer(s) exist for this salesman" while any customer has the salesman.
 QString salesmanInUse(db::Database& db, int salesmanId);
 // The delete of the cursor's salesman (named by its full name); nullopt without a row.

@@ -18,9 +18,9 @@ TfrmCustomersFilter::TfrmCustomersFilter(QWidget* parent)
                         QStringLiteral("CurrencyName1"), QStringLiteral("CurrencyID"), field(QStringLiteral("CurrencyName"))}},
                       parent)
 {
-    cboSalesman = combo(0);
-    cboCustomerType = combo(1);
-    cboCurrency = combo(2);
+    cboSalesman = comboAt(0);
+    cboCustomerType = comboAt(1);
+    cboCurrency = comboAt(2);
 }
 
 TfrmCustomersFilter* TfrmCustomersFilter::instance()
@@ -29,7 +29,7 @@ TfrmCustomersFilter* TfrmCustomersFilter::instance()
     return new TfrmCustomersFilter;
 }
 
-void TfrmCustomersFilter::apply()
+void TfrmCustomersFilter::applyChoices()
 {
     if (auto* list = ui::findWindow<TfrmCustomers>(QStringLiteral("frmCustomers"))) {
         const db::Filter f = customersFilter(GetSalesmanID(), GetCustomerTypeID(), GetCurrencyID(), suspended());

@@ -17,13 +17,13 @@ public:
     QComboBox* cboCustomerType = nullptr; // customer types by name; Delete empties it
     QComboBox* cboCurrency = nullptr;     // currencies by name; Delete empties it
 
-    int GetSalesmanID() const { return chosenId(0); }     // 0 when none
-    int GetCustomerTypeID() const { return chosenId(1); } // 0 when none
-    int GetCurrencyID() const { return chosenId(2); }     // 0 when none
+    int GetSalesmanID() const { return choiceAt(0); }     // 0 when none
+    int GetCustomerTypeID() const { return choiceAt(1); } // 0 when none
+    int GetCurrencyID() const { return choiceAt(2); }     // 0 when none
 
 protected:
     // Applies the choice to the customers list.
-    void apply() override;
+    void applyChoices() override;
 };
 
 } // namespace kt7::receivables

@@ -24,8 +24,8 @@ ledger::PersonForm::Description salesmanForm()
 
 TfrmSalesman::TfrmSalesman(QWidget* parent) : PersonForm(salesmanForm(), parent)
 {
-    checkRecord = [this] { checkSalesmanFields(table()); };
-    saveRecord = [this] { return saveSalesman(table()); };
+    checkRule = [this] { return checkSalesmanFields(table()); };
+    saveRule = [this](qint64& id) { return saveSalesman(table(), &id); };
     afterSave = [](qint64 id) {
         if (auto* list = ui::findWindow<TfrmSalesmen>(QStringLiteral("frmSalesmen"))) list->LocateSalesmanID(int(id));
     };

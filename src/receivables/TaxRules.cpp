@@ -33,7 +33,7 @@ qint64 saveTax(db::Table& tax)
     db::Transaction tx(db);
     if (!db.holdRow(QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), tax.asInteger(kAccount)))
         throw ledger::FieldError(kAccount, QStringLiteral("GL Account no longer exists"));
-    const qint64 id = ledger::saveMasterRecord(tax, QStringLiteral("TaxID"), kName, TaxUniqueMessage);
+    const qint64 id = ledger::saveMasterRecordOrThrow(tax, QStringLiteral("TaxID"), kName, TaxUniqueMessage);
     tx.commit();
     return id;
 }

@@ -17,6 +17,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -58,13 +59,13 @@ TEST_P(AccountFormTest, NewAccountTypedAndSavedPositionsTheList)
     EXPECT_EQ(form->windowTitle(), "Bank");
 
     // OK without a type: refused, the form stays and keeps the typing.
-    try {
-        form->btnOKClick();
-        ADD_FAILURE() << "saved without a type";
-    } catch (const UserError& e) {
-        EXPECT_EQ(e.message(), "Field 'Account Type' must have a value");
+    {
+        ScriptedPrompt p;
+        p.expect("Field 'Account Type' must have a value", ui::appTitle(), ui::OK);
+        EXPECT_FALSE(form->btnOKClick()) << "saved without a type";
     }
     ASSERT_TRUE(form);
+    EXPECT_EQ(form->focusWidget(), static_cast<QWidget*>(form->rgAccountType)) << "the account type takes the focus";
     form->accountTypes->button(1)->click();
     form->btnOKClick();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -83,13 +84,13 @@ TEST_P(AccountFormTest, DuplicateNumberFocusesTheNumberAndKeepsTheForm)
     QTest::keyClicks(form->editGLAccount, "1000");
     QTest::keyClicks(form->editAccountName, "Petty cash");
     form->accountTypes->button(1)->click();
-    try {
-        form->btnOKClick();
-        ADD_FAILURE() << "a second 1000 was saved";
-    } catch (const UserError& e) {
-        EXPECT_EQ(e.message(), "Account no. and Name must be unique");
+    {
+        ScriptedPrompt p;
+        p.expect("Account no. and Name must be unique", ui::appTitle(), ui::OK);
+        EXPECT_FALSE(form->btnOKClick()) << "a second 1000 was saved";
     }
     ASSERT_TRUE(form);
+    EXPECT_EQ(form->focusWidget(), static_cast<QWidget*>(form->editGLAccount)) << "the number takes the focus";
     EXPECT_EQ(form->table().state(), db::Table::State::Insert);
     // Corrected, it saves.
     form->editGLAccount->clear();
@@ -163,12 +164,12 @@ TEST_P(AccountFormTest, SubAccountFormSavesIntoItsDimensionAndListFollows)
     form->newSubAccount();
     EXPECT_EQ(form->windowTitle(), "New Subaccount");
     QTest::keyClicks(form->editSubAccount, "E1");
-    try {
-        form->btnOKClick();
-        ADD_FAILURE() << "saved without a name";
-    } catch (const UserError& e) {
-        EXPECT_EQ(e.message(), "Field 'Subaccount Name' must have a value");
+    {
+        ScriptedPrompt p;
+        p.expect("Field 'Subaccount Name' must have a value", ui::appTitle(), ui::OK);
+        EXPECT_FALSE(form->btnOKClick()) << "saved without a name";
     }
+    EXPECT_EQ(form->focusWidget(), static_cast<QWidget*>(form->editSubAccountName)) << "the name takes the focus";
     QTest::keyClicks(form->editSubAccountName, "East");
     form->btnOKClick();
     EXPECT_EQ(list->tblGLAcSub->asString("SubAccountName"), "East");

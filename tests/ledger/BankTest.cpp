@@ -71,12 +71,7 @@ protected:
     }
     static QString okRefusal(TfrmBank& form)
     {
-        try {
-            form.btnOKClick();
-        } catch (const UserError& e) {
-            return e.message();
-        }
-        return {};
+        return shownRefusal([&] { return form.btnOKClick(); });
     }
     int cash = 0, usCash = 0, dollar = 0, euro = 0;
 };
@@ -361,18 +356,14 @@ TEST_P(BankingEngineTest, RulesAndPrintsRunOnTheEngine)
         t.setValue("CurrencyName", name);
         t.setValue("ExchangeRate", rate);
         if (!rate.isNull()) t.setValue("GainLossExchangeGLAccntID", account);
-        ledger::checkCurrencyFields(t);
-        return ledger::saveCurrency(t);
+        qint64 id = 0;
+        Decision d = ledger::checkCurrencyFields(t);
+        if (d) d = ledger::saveCurrency(t, &id);
+        return d ? QString::number(id) : d.field + "|" + d.message;
     };
-    EXPECT_EQ(saveCurrency("Dollar", {}), 1);
-    EXPECT_EQ(saveCurrency("Euro", 1.25), 2);
-    try {
-        saveCurrency("DOLLAR", {});
-        ADD_FAILURE() << "a name differing in case was saved";
-    } catch (const ledger::FieldError& e) {
-        EXPECT_EQ(e.field(), "CurrencyName");
-        EXPECT_EQ(e.message(), "Currency Name must be unique");
-    }
+    EXPECT_EQ(saveCurrency("Dollar", {}), "1");
+    EXPECT_EQ(saveCurrency("Euro", 1.25), "2");
+    EXPECT_EQ(saveCurrency("DOLLAR", {}), "CurrencyName|Currency Name must be unique") << "names differ only in case";
 
     db::Table bank(db(), "Bank");
     bank.open();
@@ -380,7 +371,9 @@ TEST_P(BankingEngineTest, RulesAndPrintsRunOnTheEngine)
     bank.setValue("BankName", "Main");
     bank.setValue("CurrencyID", 2);
     bank.setValue("BankGLAccountID", account);
-    EXPECT_EQ(ledger::saveBank(bank), 1);
+    qint64 bankId = 0;
+    EXPECT_TRUE(ledger::saveBank(bank, &bankId));
+    EXPECT_EQ(bankId, 1);
     EXPECT_NO_THROW(ledger::checkBankCurrencyChange(db(), 1));
     insertRow(db(), "APCheq", {{"BankID", 1}});
     EXPECT_THROW(ledger::checkBankCurrencyChange(db(), 1), UserError);

@@ -74,12 +74,7 @@ protected:
     }
     static QString okRefusal(TfrmCurrency& form)
     {
-        try {
-            form.btnOKClick();
-        } catch (const UserError& e) {
-            return e.message();
-        }
-        return {};
+        return shownRefusal([&] { return form.btnOKClick(); });
     }
     int ap = 0, apDisc = 0, ar = 0, arDisc = 0, writeOff = 0, gainLoss = 0;
 };

@@ -11,7 +11,12 @@
 namespace kt7::test {
 namespace {
 
-using ledger::FieldError;
+// "<field>|<message>" of a refusal; nullopt when allowed.
+std::optional<QString> refusalOf(const Decision& d)
+{
+    if (d) return std::nullopt;
+    return d.field + "|" + d.message;
+}
 
 // Fills a new account row and saves it the way the account form does.
 std::optional<QString> saveNewAccount(db::Database& db, const QVariantMap& values, qint64* id = nullptr)
@@ -20,17 +25,17 @@ std::optional<QString> saveNewAccount(db::Database& db, const QVariantMap& value
     t.open();
     t.insert();
     for (auto it = values.cbegin(); it != values.cend(); ++it) t.setValue(it.key(), it.value());
-    try {
-        ledger::checkAccountFields(t);
-        const qint64 got = ledger::saveMasterRecord(t, "GLAccountID", "GLAccount", ledger::AccountUniqueMessage);
-        EXPECT_EQ(t.state(), db::Table::State::Browse);
-        EXPECT_EQ(t.asInteger("GLAccountID"), got) << "the cursor stands on the saved row";
-        if (id) *id = got;
-        return std::nullopt;
-    } catch (const FieldError& e) {
+    qint64 got = 0;
+    Decision d = ledger::checkAccountFields(t);
+    if (d) d = ledger::saveMasterRecord(t, "GLAccountID", "GLAccount", ledger::AccountUniqueMessage, &got);
+    if (!d) {
         EXPECT_NE(t.state(), db::Table::State::Browse) << "a refused save keeps the row in insert";
-        return e.field() + "|" + e.message();
+        return refusalOf(d);
     }
+    EXPECT_EQ(t.state(), db::Table::State::Browse);
+    EXPECT_EQ(t.asInteger("GLAccountID"), got) << "the cursor stands on the saved row";
+    if (id) *id = got;
+    return std::nullopt;
 }
 
 int rowCount(db::Database& db, const QString& table)
@@ -97,9 +102,10 @@ TEST_P(AccountRulesTest, NewRowsTakeMaxIdPlusOne)
         t.insert();
         t.setValue("SubAccount", "A");
         t.setValue("SubAccountName", "Alpha");
-        ledger::checkSubAccountFields(t);
-        EXPECT_EQ(ledger::saveMasterRecord(t, "SubAccountID", "SubAccount", ledger::SubAccountUniqueMessage), 1)
-            << "first sub-account of dimension " << dim;
+        qint64 sub = 0;
+        ASSERT_TRUE(ledger::checkSubAccountFields(t));
+        ASSERT_TRUE(ledger::saveMasterRecord(t, "SubAccountID", "SubAccount", ledger::SubAccountUniqueMessage, &sub));
+        EXPECT_EQ(sub, 1) << "first sub-account of dimension " << dim;
     }
 }
 
@@ -124,13 +130,10 @@ TEST_P(AccountRulesTest, SubAccountRulesAndMessages)
         t.insert();
         t.setValue("SubAccount", c.code);
         t.setValue("SubAccountName", c.name);
-        try {
-            ledger::checkSubAccountFields(t);
-            ledger::saveMasterRecord(t, "SubAccountID", "SubAccount", ledger::SubAccountUniqueMessage);
-            EXPECT_EQ(c.refusal, nullptr);
-        } catch (const FieldError& e) {
-            EXPECT_EQ(e.field() + "|" + e.message(), c.refusal);
-        }
+        Decision d = ledger::checkSubAccountFields(t);
+        if (d) d = ledger::saveMasterRecord(t, "SubAccountID", "SubAccount", ledger::SubAccountUniqueMessage);
+        if (c.refusal) EXPECT_EQ(refusalOf(d).value_or("saved"), c.refusal);
+        else EXPECT_FALSE(refusalOf(d)) << refusalOf(d)->toStdString();
     }
     EXPECT_EQ(rowCount(db(), "GLAcSub2"), 2);
     EXPECT_EQ(rowCount(db(), "GLAcSub1"), 0) << "dimensions are independent";
@@ -146,26 +149,17 @@ TEST_P(AccountRulesTest, EditingKeepsIdAndReportsOnlyNameOrNumberClashesAsUnique
 
     t.edit();
     t.setValue("AccountName", "bank");
-    EXPECT_THROW(
-        {
-            try {
-                ledger::saveMasterRecord(t, "GLAccountID", "GLAccount", ledger::AccountUniqueMessage);
-            } catch (const FieldError& e) {
-                EXPECT_EQ(e.message(), ledger::AccountUniqueMessage);
-                throw;
-            }
-        },
-        FieldError);
+    EXPECT_EQ(refusalOf(ledger::saveMasterRecord(t, "GLAccountID", "GLAccount", ledger::AccountUniqueMessage)).value_or("saved"),
+              "GLAccount|" + ledger::AccountUniqueMessage);
     EXPECT_EQ(t.state(), db::Table::State::Edit);
 
     // An ID clash is an engine fault, never "must be unique".
     t.setValue("AccountName", "Cash on hand");
     t.setValue("GLAccountID", cash + 1);
     try {
-        ledger::saveMasterRecord(t, "GLAccountID", "GLAccount", ledger::AccountUniqueMessage);
-        ADD_FAILURE() << "an ID clash was saved";
-    } catch (const FieldError&) {
-        ADD_FAILURE() << "an ID clash was reported as a name or number clash";
+        const Decision d = ledger::saveMasterRecord(t, "GLAccountID", "GLAccount", ledger::AccountUniqueMessage);
+        if (d) ADD_FAILURE() << "an ID clash was saved";
+        else ADD_FAILURE() << "an ID clash was reported as a name or number clash";
     } catch (const db::DbError& e) {
         EXPECT_EQ(e.code(), db::ErrDuplicateKey);
     }
@@ -173,7 +167,9 @@ TEST_P(AccountRulesTest, EditingKeepsIdAndReportsOnlyNameOrNumberClashesAsUnique
 
     t.edit();
     t.setValue("AccountName", "Cash on hand");
-    EXPECT_EQ(ledger::saveMasterRecord(t, "GLAccountID", "GLAccount", ledger::AccountUniqueMessage), cash);
+    qint64 saved = 0;
+    EXPECT_TRUE(ledger::saveMasterRecord(t, "GLAccountID", "GLAccount", ledger::AccountUniqueMessage, &saved));
+    EXPECT_EQ(saved, cash);
     db::Table check(db(), "GLAccnt");
     check.open();
     ASSERT_TRUE(check.locate({"GLAccountID"}, {cash}));

@@ -71,12 +71,7 @@ int PartyTest::countWhere(const QString& table, const QString& field, const QVar
 
 QString okRefusal(ledger::MasterRecordForm& form)
 {
-    try {
-        form.btnOKClick();
-    } catch (const UserError& e) {
-        return e.message();
-    }
-    return {};
+    return shownRefusal([&] { return form.btnOKClick(); });
 }
 
 std::string partyParamName(const ::testing::TestParamInfo<std::tuple<db::Engine, int>>& info)

@@ -187,12 +187,8 @@ TEST_P(PartyListTest, TypesListAndForm)
     ASSERT_TRUE(form);
     EXPECT_EQ(form->windowTitle(), "New " + p().typeWord);
     QTest::keyClicks(form->editTypeName, "supplies");
-    try {
-        form->btnOKClick();
-        ADD_FAILURE() << "saved";
-    } catch (const UserError& e) {
-        EXPECT_EQ(e.message(), "Type Name must be unique");
-    }
+    EXPECT_EQ(shownRefusal([&] { return form->btnOKClick(); }), "Type Name must be unique");
+    EXPECT_EQ(form->focusWidget(), form->editTypeName);
     form->editTypeName->selectAll();
     QTest::keyClicks(form->editTypeName, "Freight");
     form->btnOKClick();

@@ -18,8 +18,6 @@
 namespace kt7::test {
 namespace {
 
-using ledger::FieldError;
-
 struct InUse {
     QString table;
     QVariantMap row; // the party's ID is added
@@ -33,8 +31,8 @@ struct Party {
     QVariantMap invoice; // an unposted invoice, without the party's ID
     QList<InUse> inUse;
     std::function<std::optional<ledger::PartyIdentity>(db::Database&, int)> allocate;
-    std::function<void(const db::Table&)> check;
-    std::function<qint64(db::Table&)> save;
+    std::function<Decision(const db::Table&)> check;
+    std::function<Decision(db::Table&, qint64*)> save;
     std::function<Decision(db::Database&, int)> mayChangeCurrency;
     std::function<QString(const db::Table&)> caption;
     std::function<Decision(db::Table&)> remove;
@@ -85,6 +83,15 @@ const QList<Party>& parties()
         return QList<Party>{v, c};
     }();
     return all;
+}
+
+// The ID a save gave the party; -1 when it was refused.
+qint64 savedId(const Party& party, db::Table& t)
+{
+    qint64 id = 0;
+    const Decision d = party.save(t, &id);
+    EXPECT_TRUE(d.allowed()) << d.message.toStdString();
+    return d ? id : -1;
 }
 
 template <class Fn> QString refusal(Fn&& fn)
@@ -195,13 +202,10 @@ TEST_P(PartyRulesTest, RequiredFieldsInTheirOrder)
         t.insert();
         t.setValue(party().numberField, c.no.isEmpty() ? QVariant() : QVariant(c.no));
         t.setValue(party().nameField, c.name.isEmpty() ? QVariant() : QVariant(c.name));
-        try {
-            p().check(t);
-            ADD_FAILURE() << "accepted " << c.label.toStdString();
-        } catch (const FieldError& e) {
-            EXPECT_EQ(e.message(), "Field '" + c.label + "' must have a value");
-            EXPECT_EQ(e.field(), c.field);
-        }
+        const Decision d = p().check(t);
+        EXPECT_TRUE(d.refused()) << "accepted " << c.label.toStdString();
+        EXPECT_EQ(d.message, "Field '" + c.label + "' must have a value");
+        EXPECT_EQ(d.field, c.field);
     }
 }
 
@@ -209,33 +213,30 @@ TEST_P(PartyRulesTest, SaveRefusesANewPartyWithoutItsIdAndReportsOnlyANumberClas
 {
     // A new party is never stored without its ID.
     auto noId = newParty(QVariant(), "1001", "Acme");
-    EXPECT_EQ(refusal([&] { p().save(*noId); }),
+    EXPECT_EQ(refusal([&] { p().save(*noId, nullptr); }),
               "The new " + party().word.toLower() + " has no ID...\nCancel it and enter the " + party().word.toLower() + " again");
     EXPECT_EQ(countWhere(party().table, party().numberField, "1001"), 0);
 
     addParty(10000, "2001", "Existing");
     auto taken = newParty(10102, "2001", "New");
-    try {
-        p().save(*taken);
-        ADD_FAILURE() << "saved";
-    } catch (const FieldError& e) {
-        EXPECT_EQ(e.message(), party().word + " no. must be unique");
-        EXPECT_EQ(e.field(), party().numberField);
-    }
+    const Decision d = p().save(*taken, nullptr);
+    EXPECT_TRUE(d.refused()) << "saved";
+    EXPECT_EQ(d.message, party().word + " no. must be unique");
+    EXPECT_EQ(d.field, party().numberField);
     EXPECT_EQ(taken->state(), db::Table::State::Insert) << "the new party stays in insert";
     EXPECT_EQ(countWhere(party().table, party().idField, 10102), 0);
 
     // Another session stored a party under the ID this one was given: it takes the next ID.
     setCounter(1001, 10201);
     auto clash = newParty(10000, "3003", "Clash"); // the existing party's ID
-    EXPECT_EQ(p().save(*clash), 10201);
+    EXPECT_EQ(savedId(p(), *clash), 10201);
     EXPECT_EQ(clash->asString(party().numberField), "3003");
     EXPECT_EQ(countWhere(party().table, party().idField, 10201), 1);
 
     // Numbers that differ only in letter case are different numbers.
     for (const auto& [id, no] : {std::pair{10300, "a1"}, std::pair{10301, "A1"}}) {
         auto t = newParty(id, no, "Case");
-        EXPECT_EQ(p().save(*t), id);
+        EXPECT_EQ(savedId(p(), *t), id);
     }
 }
 

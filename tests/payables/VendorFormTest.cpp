@@ -24,12 +24,7 @@ using payables::TfrmVendor;
 
 QString okRefusal(ledger::MasterRecordForm& form)
 {
-    try {
-        form.btnOKClick();
-    } catch (const UserError& e) {
-        return e.message();
-    }
-    return {};
+    return shownRefusal([&] { return form.btnOKClick(); });
 }
 
 QVariant vendorField(db::Database& db, const QString& no, const QString& field)

@@ -38,13 +38,10 @@ TEST_P(VendorRulesTest, SaveRefusesReferencesThatAreGone)
         v.setValue("VendorName", "New");
         v.setValue("CurrencyID", c.currency);
         if (c.type) v.setValue("VendorTypeID", c.type);
-        try {
-            saveVendor(v);
-            ADD_FAILURE() << "saved";
-        } catch (const FieldError& e) {
-            EXPECT_EQ(e.message(), c.message);
-            EXPECT_EQ(e.field(), c.field);
-        }
+        const Decision d = saveVendor(v);
+        EXPECT_TRUE(d.refused()) << "saved";
+        EXPECT_EQ(d.message, c.message);
+        EXPECT_EQ(d.field, c.field);
         EXPECT_EQ(v.state(), db::Table::State::Insert) << "the new vendor stays in insert";
         EXPECT_EQ(countWhere(db(), "Vendor", "VendorID", c.id), 0);
     }
@@ -90,12 +87,11 @@ TEST_P(VendorRulesTest, VendorTypesTakeMaxPlusOneAndUniqueNamesInAnyCase)
         t.open();
         t.insert();
         t.setValue("TypeName", name);
-        try {
-            checkVendorTypeFields(t);
-            return QString::number(saveVendorType(t));
-        } catch (const UserError& e) {
-            return e.message();
-        }
+        qint64 id = 0;
+        Decision d = checkVendorTypeFields(t);
+        if (d) d = saveVendorType(t, &id);
+        if (!d) EXPECT_EQ(d.field, "TypeName");
+        return d ? QString::number(id) : d.message;
     };
     EXPECT_EQ(save("Supplies"), "1");
     EXPECT_EQ(save("Services"), "2");

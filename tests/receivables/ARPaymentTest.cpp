@@ -20,6 +20,7 @@
 #include "shell/DialerForm.h"
 #include "platform/system/Environment.h"
 #include "receivables/ARPaymentsForm.h"
+#include "receivables/ARPaymentsReport.h"
 #include "receivables/CustomerSearchForm.h"
 #include "receivables/ReceivablesWindows.h"
 #include "shell/ModuleWindows.h"
@@ -886,6 +887,47 @@ TEST_P(ARPaymentPostingTest, ListFilterOutstandingAndFind)
     currencyBox->setCurrentIndex(currencyBox->findText("Euro"));
     filter->findChild<QPushButton*>("btnCancel")->click();
     EXPECT_EQ(shown(), "||No");
+}
+
+// The list print: the list's rows in its order, each with its customer's
+// number and name, the period and the Yes/No columns, and the report total,
+// which is left out when no row prints.
+TEST_P(ARPaymentPostingTest, ListPrintShowsEachCustomerAndTheTotal)
+{
+    const int a = invoice(20001, "1001", 100000), e = invoice(20002, "1002", 100000);
+    payment(20001, 1, 100, {{a, 100}}, "A1");
+    const int euro = payment(20002, 2, 300, {{e, 300}}, "E1");
+    db::Query q(db());
+    q.lines() << R"(UPDATE "ARPmt" SET "Reconciled" = :t WHERE "PaymentID" = :id)";
+    q.bind("t", true);
+    q.bind("id", euro);
+    q.exec();
+    {
+        receivables::TrptARPayments r(db(), db::Filter(), true, false);
+        const report::PageModel pages = r.layout();
+        ASSERT_EQ(pages.pageCount(), 1);
+        auto column = [&](const QString& name) {
+            QStringList texts;
+            for (const report::PageText* t : pages.pages[0].allByName(name)) texts << t->text;
+            return texts;
+        };
+        EXPECT_EQ(pages.pages[0].byName("lblTitle")->text, "AR Payments");
+        EXPECT_EQ(column("ChequeNo"), QStringList({"A1", "E1"}));
+        EXPECT_EQ(column("CustomerNo"), QStringList({"ACME", "EURO"}));
+        EXPECT_EQ(column("CustomerName"), QStringList({"Acme Retail", "Euro Shop"}));
+        EXPECT_EQ(column("Periodppyyyy"), QStringList({"3/2008", "3/2008"}));
+        EXPECT_EQ(column("Reconciled"), QStringList({"No", "Yes"}));
+        EXPECT_EQ(column("Posted"), QStringList({"No", "No"}));
+        ASSERT_NE(pages.pages[0].byName("sumChequeAmount"), nullptr);
+        EXPECT_EQ(pages.pages[0].byName("sumChequeAmount")->text, "4.00");
+    }
+    {
+        receivables::TrptARPayments r(db(), db::Filter::eq(QStringLiteral("PaymentID"), -1), false, true);
+        const report::PageModel pages = r.layout();
+        ASSERT_GE(pages.pageCount(), 1);
+        EXPECT_EQ(pages.pages[0].byName("lblTitle")->text, "AR Payments (Outstanding)");
+        EXPECT_EQ(pages.pages[0].byName("sumChequeAmount"), nullptr);
+    }
 }
 
 // The payment window's header: the caption names the cheque number once it is

@@ -24,12 +24,7 @@ using receivables::TfrmCustomer;
 
 QString okRefusal(ledger::MasterRecordForm& form)
 {
-    try {
-        form.btnOKClick();
-    } catch (const UserError& e) {
-        return e.message();
-    }
-    return {};
+    return shownRefusal([&] { return form.btnOKClick(); });
 }
 
 QVariant customerField(db::Database& db, const QString& no, const QString& field)

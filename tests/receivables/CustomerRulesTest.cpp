@@ -42,13 +42,10 @@ TEST_P(CustomerRulesTest, SaveRefusesReferencesThatAreGone)
         v.setValue("CurrencyID", c.currency);
         if (c.type) v.setValue("CustomerTypeID", c.type);
         if (c.salesman) v.setValue("SalesmanID", c.salesman);
-        try {
-            saveCustomer(v);
-            ADD_FAILURE() << "saved";
-        } catch (const FieldError& e) {
-            EXPECT_EQ(e.message(), c.message);
-            EXPECT_EQ(e.field(), c.field);
-        }
+        const Decision d = saveCustomer(v);
+        EXPECT_TRUE(d.refused()) << "saved";
+        EXPECT_EQ(d.message, c.message);
+        EXPECT_EQ(d.field, c.field);
         EXPECT_EQ(v.state(), db::Table::State::Insert) << "the new customer stays in insert";
         EXPECT_EQ(countWhere(db(), "Customer", "CustomerID", c.id), 0);
     }
@@ -99,13 +96,11 @@ TEST_P(CustomerRulesTest, SalesmenTakeMaxPlusOneAndUniqueNamesInAnyCase)
         t.insert();
         if (!first.isEmpty()) t.setValue("FirstName", first);
         if (!last.isEmpty()) t.setValue("LastName", last);
-        try {
-            checkSalesmanFields(t);
-            return QString::number(saveSalesman(t));
-        } catch (const FieldError& e) {
-            EXPECT_EQ(e.field(), "FirstName");
-            return e.message();
-        }
+        qint64 id = 0;
+        Decision d = checkSalesmanFields(t);
+        if (d) d = saveSalesman(t, &id);
+        if (!d) EXPECT_EQ(d.field, "FirstName");
+        return d ? QString::number(id) : d.message;
     };
     EXPECT_EQ(save("Ann", "Lee"), "1"); // the first salesman of an empty table
     EXPECT_EQ(save("Bob", "Lee"), "2"); // the same last name, another first name
@@ -135,12 +130,11 @@ TEST_P(CustomerRulesTest, CusTypesTakeMaxPlusOneAndUniqueNamesInAnyCase)
         t.open();
         t.insert();
         t.setValue("TypeName", name);
-        try {
-            checkCusTypeFields(t);
-            return QString::number(saveCusType(t));
-        } catch (const UserError& e) {
-            return e.message();
-        }
+        qint64 id = 0;
+        Decision d = checkCusTypeFields(t);
+        if (d) d = saveCusType(t, &id);
+        if (!d) EXPECT_EQ(d.field, "TypeName");
+        return d ? QString::number(id) : d.message;
     };
     EXPECT_EQ(save("Supplies"), "1");
     EXPECT_EQ(save("Services"), "2");

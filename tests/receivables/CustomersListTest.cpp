@@ -159,12 +159,8 @@ TEST_P(CustomersListTest, SalesmenListAndForm)
     EXPECT_EQ(form->windowTitle(), "New Salesman");
     QTest::keyClicks(form->editFirstName, "ANN");
     QTest::keyClicks(form->editLastName, "LEE");
-    try {
-        form->btnOKClick();
-        ADD_FAILURE() << "saved";
-    } catch (const UserError& e) {
-        EXPECT_EQ(e.message(), "Salesman Name must be unique");
-    }
+    EXPECT_EQ(shownRefusal([&] { return form->btnOKClick(); }), "Salesman Name must be unique");
+    EXPECT_EQ(form->focusWidget(), form->editFirstName);
     form->editLastName->selectAll();
     QTest::keyClicks(form->editLastName, "Baker");
     QTest::keyClicks(form->editBusinessPhone, "555-0199");

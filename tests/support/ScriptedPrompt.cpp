@@ -4,11 +4,20 @@
 
 namespace kt7::test {
 
-ScriptedPrompt::ScriptedPrompt() { ui::setPrompt(this); }
+namespace {
+ScriptedPrompt* g_installed = nullptr;
+}
+
+ScriptedPrompt::ScriptedPrompt() : previous_(g_installed)
+{
+    g_installed = this;
+    ui::setPrompt(this);
+}
 
 ScriptedPrompt::~ScriptedPrompt()
 {
-    ui::setPrompt(nullptr);
+    g_installed = previous_;
+    ui::setPrompt(previous_);
     if (next_ < script_.size())
         ADD_FAILURE() << "scripted question never asked: " << script_[next_].text.toStdString();
 }
@@ -67,6 +76,17 @@ QString ScriptedPrompt::choose(const ui::PromptRequest& request)
     if (next_ < script_.size() && script_[next_].chooser) return script_[next_++].path;
     ADD_FAILURE() << "unscripted chooser: " << request.text.toStdString();
     return {};
+}
+
+QString shownRefusal(const std::function<bool()>& ok)
+{
+    ScriptedPrompt p;
+    p.answerAnyWith(ui::OK);
+    const bool done = ok();
+    EXPECT_EQ(p.seen().size(), done ? 0 : 1) << p.seenTexts().join(" / ").toStdString();
+    if (done || p.seen().isEmpty()) return {};
+    EXPECT_EQ(p.seen().front().caption, ui::appTitle());
+    return p.seen().front().text;
 }
 
 } // namespace kt7::test

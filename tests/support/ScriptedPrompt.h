@@ -12,6 +12,8 @@ namespace kt7::test {
 
 class ScriptedPrompt : public ui::Prompt {
 public:
+    // Installed until it goes; one made while another is installed stands in
+    // for it meanwhile and puts it back.
     ScriptedPrompt();
     ~ScriptedPrompt() override; // fails the test when expectations are left over
 
@@ -44,7 +46,13 @@ private:
     qsizetype next_ = 0;
     QList<ui::PromptRequest> seen_;
     bool any_ = false;
+    ScriptedPrompt* previous_ = nullptr;
     ui::Button anyAnswer_ = ui::OK;
 };
+
+// Runs `ok` (a form's OK, true when it went through) under a prompt that
+// answers every message: the one refusal it showed, captioned with the
+// application title; "" when it went through showing nothing.
+QString shownRefusal(const std::function<bool()>& ok);
 
 } // namespace kt7::test

@@ -20,9 +20,17 @@ ChoiceFilterDialog::ChoiceFilterDialog(const Setup& setup, QWidget* parent) : QD
 {
     registerWindow(this, setup.windowName);
     setWindowTitle(setup.caption);
-    combo = new QComboBox(this);
-    combo->setObjectName(setup.comboName);
-    combo->installEventFilter(this);
+    QList<Combo> all{{setup.comboName, setup.comboLabel, setup.comboMinimumWidth}};
+    all.append(setup.moreCombos);
+    for (const Combo& c : all) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(c.name);
+        if (c.minimumWidth > 0) box->setMinimumWidth(c.minimumWidth);
+        box->installEventFilter(this);
+        combos_.append(box);
+        savedChoices_.append(0);
+    }
+    combo = combos_.first();
     auto* group = new QGroupBox(setup.groupCaption, this);
     group->setObjectName(setup.groupName);
     rbYes = new QRadioButton(QStringLiteral("Yes"), group);
@@ -49,15 +57,17 @@ ChoiceFilterDialog::ChoiceFilterDialog(const Setup& setup, QWidget* parent) : QD
     auto* layout = new QVBoxLayout(this);
     if (setup.look == Look::FormRow) {
         auto* form = new QFormLayout;
-        form->addRow(setup.comboLabel, combo);
+        for (int i = 0; i < all.size(); ++i) form->addRow(all[i].label, combos_[i]);
         layout->addLayout(form);
     } else {
-        auto* row = new QHBoxLayout;
-        auto* label = new QLabel(setup.comboLabel, this);
-        label->setBuddy(combo);
-        row->addWidget(label);
-        row->addWidget(combo, 1);
-        layout->addLayout(row);
+        for (int i = 0; i < all.size(); ++i) {
+            auto* row = new QHBoxLayout;
+            auto* label = new QLabel(all[i].label, this);
+            label->setBuddy(combos_[i]);
+            row->addWidget(label);
+            row->addWidget(combos_[i], 1);
+            layout->addLayout(row);
+        }
     }
     layout->addWidget(group);
     layout->addLayout(buttons);
@@ -68,7 +78,17 @@ ChoiceFilterDialog::ChoiceFilterDialog(const Setup& setup, QWidget* parent) : QD
     connect(btnCancel, &QPushButton::clicked, this, &ChoiceFilterDialog::btnCancelClick);
 }
 
-int ChoiceFilterDialog::choice() const { return combo->currentIndex() < 0 ? 0 : combo->currentData().toInt(); }
+int ChoiceFilterDialog::choiceAt(int i) const
+{
+    const QComboBox* box = combos_[i];
+    return box->currentIndex() < 0 ? 0 : box->currentData().toInt();
+}
+
+void ChoiceFilterDialog::setChoiceAt(int i, int choice)
+{
+    const int at = combos_[i]->findData(choice);
+    combos_[i]->setCurrentIndex(at < 0 ? setup_.noneIndex : at);
+}
 
 YesNoAll ChoiceFilterDialog::yesNoAll() const
 {
@@ -77,20 +97,19 @@ YesNoAll ChoiceFilterDialog::yesNoAll() const
 
 void ChoiceFilterDialog::setChoices(int choice, YesNoAll yesNoAll)
 {
-    const int at = combo->findData(choice);
-    combo->setCurrentIndex(at < 0 ? setup_.noneIndex : at);
+    setChoiceAt(0, choice);
     (yesNoAll == YesNoAll::Yes ? rbYes : yesNoAll == YesNoAll::No ? rbNo : rbAll)->setChecked(true);
 }
 
 void ChoiceFilterDialog::rememberChoices()
 {
-    savedChoice_ = choice();
+    for (int i = 0; i < combos_.size(); ++i) savedChoices_[i] = choiceAt(i);
     savedYesNoAll_ = yesNoAll();
 }
 
 void ChoiceFilterDialog::btnResetClick()
 {
-    combo->setCurrentIndex(setup_.noneIndex);
+    for (QComboBox* box : combos_) box->setCurrentIndex(setup_.noneIndex);
     rbAll->setChecked(true);
     if (isVisible()) combo->setFocus();
 }
@@ -98,13 +117,16 @@ void ChoiceFilterDialog::btnResetClick()
 void ChoiceFilterDialog::btnOKClick()
 {
     applyChoices();
+    rememberChoices();
     combo->setFocus();
     accept();
 }
 
 void ChoiceFilterDialog::btnCancelClick()
 {
-    setChoices(savedChoice_, savedYesNoAll_);
+    for (int i = 1; i < combos_.size(); ++i) setChoiceAt(i, savedChoices_[i]);
+    setChoices(savedChoices_[0], savedYesNoAll_);
+    combo->setFocus();
     QDialog::reject();
 }
 
@@ -120,9 +142,11 @@ void ChoiceFilterDialog::execOver(QWidget* list)
 
 bool ChoiceFilterDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == combo && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        combo->setCurrentIndex(setup_.noneIndex);
-        return true;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        if (auto* box = qobject_cast<QComboBox*>(watched); box && combos_.contains(box)) {
+            box->setCurrentIndex(setup_.noneIndex);
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,10 +1,12 @@
 #pragma once
-// A list's filter dialog of two choices: one value from a combo box (a type,
-// a source, a warehouse ...) and Yes, No or All from a radio group
-// (suspended, posted ...), with Reset, OK and Cancel. One instance per list,
-// kept between uses; Cancel puts back the choices remembered when it opened.
-// The list's own dialog says what OK does with the choices.
+// A list's filter dialog of choices: a value from each of its combo boxes (a
+// type, a source, a warehouse, a currency ...) and Yes, No or All from a radio
+// group (suspended, posted ...), with Reset, OK and Cancel. One instance per
+// list, kept between uses; Delete in a combo box empties it; OK remembers the
+// choices it applied and Cancel, Esc and the close box put back the ones
+// remembered. The list's own dialog says what OK does with the choices.
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 class QComboBox;
@@ -22,6 +24,13 @@ public:
     // fixed size, or in a plain row beside its label.
     enum class Look { FormRow, PlainRow };
 
+    // A further combo box, in its own row below the first.
+    struct Combo {
+        QString name;  // objectName
+        QString label; // "Currency:"
+        int minimumWidth = 0;
+    };
+
     struct Setup {
         QString windowName;   // the registry's object name
         QString caption;
@@ -31,13 +40,15 @@ public:
         QString groupName {}; // objectName of the group, if any
         QString yesName, noName, allName; // objectNames of the radio buttons
         Look look = Look::FormRow;
-        // The combo's index for "none": -1 (no item chosen) or 0 (an empty first item).
+        // The combos' index for "none": -1 (no item chosen) or 0 (an empty first item).
         int noneIndex = -1;
+        int comboMinimumWidth = 0; // of the first combo box; 0 for its own
+        QList<Combo> moreCombos {};
     };
 
     explicit ChoiceFilterDialog(const Setup& setup, QWidget* parent = nullptr);
 
-    QComboBox* combo = nullptr;
+    QComboBox* combo = nullptr; // the first combo box
     QRadioButton* rbYes = nullptr;
     QRadioButton* rbNo = nullptr;
     QRadioButton* rbAll = nullptr;
@@ -45,16 +56,16 @@ public:
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
 
-    // The data of the chosen item; 0 when none is chosen.
-    int choice() const;
+    // The data of the chosen item of the first combo box; 0 when none is chosen.
+    int choice() const { return choiceAt(0); }
     YesNoAll yesNoAll() const;
     // Chooses the item whose data is `choice` (none when there is no such
     // item) and the radio button.
     void setChoices(int choice, YesNoAll yesNoAll);
 
-    // Empties the combo box and selects "All".
+    // Empties the combo boxes and selects "All".
     void btnResetClick();
-    // Applies the choices (applyChoices) and closes.
+    // Applies the choices (applyChoices), remembers them and closes.
     void btnOKClick();
     // Puts back the remembered choices and closes.
     void btnCancelClick();
@@ -68,11 +79,18 @@ protected:
     virtual void applyChoices() = 0;
     // Remembers the current choices for Cancel to put back.
     void rememberChoices();
+    // The combo boxes in the order given (the first is `combo`), the data of
+    // the item chosen in one (0 when none), and the item whose data is `choice`
+    // chosen in one (none when there is no such item).
+    QComboBox* comboAt(int i) const { return combos_[i]; }
+    int choiceAt(int i) const;
+    void setChoiceAt(int i, int choice);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Setup setup_;
-    int savedChoice_ = 0;
+    QList<QComboBox*> combos_;
+    QList<int> savedChoices_;
     YesNoAll savedYesNoAll_ = YesNoAll::All;
 };
 

@@ -85,3 +85,50 @@ TEST(ChoiceFilterDialog, DeleteResetCancelEscapeAndOKKeepTheChoices)
         EXPECT_TRUE(dlg.rbAll->isChecked());
     }
 }
+
+TEST(ChoiceFilterDialog, EveryComboIsEmptiedResetAndPutBackAndOKRemembersWhatItApplied)
+{
+    ChoiceFilterDialog::Setup s = setup(ChoiceFilterDialog::Look::FormRow, -1);
+    s.moreCombos = {{QStringLiteral("cboSecond"), QStringLiteral("Second:"), 0}, {QStringLiteral("cboThird"), QStringLiteral("Third:"), 0}};
+    ProbeFilter dlg(s);
+    auto* second = dlg.findChild<QComboBox*>("cboSecond");
+    auto* third = dlg.findChild<QComboBox*>("cboThird");
+    ASSERT_TRUE(second && third);
+    for (QComboBox* box : {second, third}) {
+        box->addItem(QStringLiteral("Two"), 2);
+        box->addItem(QStringLiteral("Three"), 3);
+        box->setCurrentIndex(-1);
+    }
+    // Tab goes from combo to combo, then to the group.
+    auto nextTab = [](QWidget* w) {
+        do w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus));
+        return w;
+    };
+    const QList<QWidget*> order = {dlg.combo, second, third, dlg.rbYes};
+    for (int i = 0; i + 1 < order.size(); ++i) EXPECT_EQ(nextTab(order[i]), order[i + 1]) << "tab order " << i;
+
+    dlg.setChoices(9, YesNoAll::Yes);
+    second->setCurrentIndex(0);
+    third->setCurrentIndex(1);
+    QTest::keyClick(second, Qt::Key_Delete);
+    EXPECT_EQ(second->currentIndex(), -1) << "Delete empties any of the combos";
+    EXPECT_EQ(third->currentIndex(), 1);
+    EXPECT_EQ(dlg.choice(), 9);
+
+    // OK remembers what it applied: a later Cancel puts that back.
+    second->setCurrentIndex(1);
+    dlg.btnOKClick();
+    dlg.setChoices(7, YesNoAll::No);
+    second->setCurrentIndex(-1);
+    third->setCurrentIndex(0);
+    dlg.btnCancelClick();
+    EXPECT_EQ(dlg.choice(), 9);
+    EXPECT_EQ(dlg.yesNoAll(), YesNoAll::Yes);
+    EXPECT_EQ(second->currentData().toInt(), 3);
+    EXPECT_EQ(third->currentData().toInt(), 3);
+
+    dlg.btnResetClick();
+    for (QComboBox* box : {dlg.combo, second, third}) EXPECT_EQ(box->currentIndex(), -1) << box->objectName().toStdString();
+    EXPECT_TRUE(dlg.rbAll->isChecked());
+}
