@@ -1,6 +1,7 @@
 #include "payables/APChequeEntry.h"
 
 #include "database/FiscalPeriod.h"
+#include "ledger/PaymentDocumentEntry.h"
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"
 
@@ -97,26 +98,6 @@ Decision APChequeEntry::beginChange()
     return Decision::allow();
 }
 
-std::optional<int> APChequeEntry::vendorCurrency(int vendorId) const
-{
-    db::Query q(db_);
-    q.lines() << R"(SELECT "CurrencyID" FROM "Vendor" WHERE "VendorID" = :id)";
-    q.bind(QStringLiteral("id"), vendorId);
-    q.open();
-    if (!q.next() || q.value(0).isNull()) return std::nullopt;
-    return q.value(0).toInt();
-}
-
-std::optional<int> APChequeEntry::bankCurrency(int bankId) const
-{
-    db::Query q(db_);
-    q.lines() << R"(SELECT "CurrencyID" FROM "Bank" WHERE "BankID" = :id)";
-    q.bind(QStringLiteral("id"), bankId);
-    q.open();
-    if (!q.next() || q.value(0).isNull()) return std::nullopt;
-    return q.value(0).toInt();
-}
-
 Decision APChequeEntry::setVendor(std::optional<int> vendorId)
 {
     if (Decision d = beginChange(); !d) return d;
@@ -127,14 +108,8 @@ Decision APChequeEntry::setVendor(std::optional<int> vendorId)
     h.vendorId = vendorId;
     modified_ = true;
     if (!vendorId) return Decision::allow();
-    const std::optional<int> currency = vendorCurrency(*vendorId);
-    if (!currency) return Decision::allow();
-    if (h.bankId && bankCurrency(*h.bankId) == currency) return Decision::allow();
-    db::Query q(db_);
-    q.lines() << R"(SELECT "BankID" FROM "Bank" WHERE "CurrencyID" = :cur ORDER BY LOWER("BankName"), "BankID")";
-    q.bind(QStringLiteral("cur"), *currency);
-    q.open();
-    if (q.next()) h.bankId = q.value(0).toInt();
+    const std::optional<int> currency = ledger::currencyOf(db_, QStringLiteral("Vendor"), QStringLiteral("VendorID"), *vendorId);
+    if (currency) h.bankId = ledger::bankForCurrency(db_, h.bankId, *currency);
     return Decision::allow();
 }
 
@@ -286,25 +261,22 @@ Decision APChequeEntry::save(bool periodWarningAccepted)
             return Decision::refuse(QStringLiteral("GL Period must not be entered if \"Void\" selected"), ChqPeriodField);
     } else {
         if (!h.vendorId) return Decision::refuse(QStringLiteral("Field 'Vendor' must have a value"), ChqVendorField);
-        db::Query bank(db_);
-        bank.lines() << R"(SELECT "CurrencyID" FROM "Bank" WHERE "BankID" = :id)";
-        bank.bind(QStringLiteral("id"), *h.bankId);
-        bank.open();
-        if (!bank.next()) return Decision::refuse(QStringLiteral("Bank no longer exists"), ChqBankField);
-        const QVariant bankCur = bank.value(0);
-        const std::optional<int> vendorCur = vendorCurrency(*h.vendorId);
-        if (bankCur.isNull() || !vendorCur || bankCur.toInt() != *vendorCur)
-            return Decision::refuse(QStringLiteral("Bank must be same currency as vendor"), ChqBankField);
-        if (!h.chequeDate.isValid()) return Decision::refuse(QStringLiteral("Field 'Cheque Date' must have a value"), ChqDateField);
-
-        const database::CompanyPeriods company = database::CompanyPeriods::read(db_);
-        if (company.fiscalYear < 1) return Decision::refuse(database::fiscalYearUndefinedMessage(), ChqPeriodField);
-        if (!h.glYear) return Decision::refuse(QStringLiteral("Field 'Year of Period' must have a value"), ChqYearField);
-        if (*h.glYear < company.fiscalYear) return Decision::refuse(database::priorToFiscalYearMessage(), ChqPeriodField);
-        if (!h.glPeriod) return Decision::refuse(QStringLiteral("Field 'Period' must have a value"), ChqPeriodField);
-        const Decision period = database::checkGLPeriod(company, *h.glYear, *h.glPeriod, ChqPeriodField);
-        if (period.refused()) return period;
-        if (period.needsConfirmation() && !periodWarningAccepted) return period;
+        if (Decision d = ledger::checkDocumentHeader(db_,
+                                                     {.bankId = *h.bankId,
+                                                      .partyTable = QStringLiteral("Vendor"),
+                                                      .partyIdField = QStringLiteral("VendorID"),
+                                                      .partyId = *h.vendorId,
+                                                      .partyWord = QStringLiteral("vendor"),
+                                                      .date = h.chequeDate,
+                                                      .glYear = h.glYear,
+                                                      .glPeriod = h.glPeriod,
+                                                      .bankField = ChqBankField,
+                                                      .dateField = ChqDateField,
+                                                      .yearField = ChqYearField,
+                                                      .periodField = ChqPeriodField},
+                                                     periodWarningAccepted);
+            !d)
+            return d;
 
         if (chq_.lines.isEmpty()) return Decision::refuse(QStringLiteral("Invoices have not been entered"), ChqLinesField);
         for (int i = 0; i < chq_.lines.size(); ++i)
@@ -372,13 +344,7 @@ Decision APChequeEntry::save(bool periodWarningAccepted)
         }
     });
     if (!refusal) return refusal;
-    if (table_ && table_->state() == db::Table::State::Edit) table_->cancel();
-    if (!table_) {
-        table_ = std::make_unique<db::Table>(db_, kAPCheq);
-        table_->open();
-    }
-    table_->refresh();
-    table_->locate({QStringLiteral("ChequeID")}, {h.chequeId});
+    ledger::locateAfterSave(table_, db_, kAPCheq, QStringLiteral("ChequeID"), h.chequeId);
     new_ = false;
     changing_ = false;
     modified_ = false;
@@ -387,7 +353,7 @@ Decision APChequeEntry::save(bool periodWarningAccepted)
 
 void APChequeEntry::cancel()
 {
-    if (table_ && table_->state() != db::Table::State::Browse && table_->state() != db::Table::State::Inactive) table_->cancel();
+    ledger::cancelTableEdit(table_.get());
     changing_ = false;
     modified_ = false;
     if (!new_ && table_) {

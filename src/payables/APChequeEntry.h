@@ -103,8 +103,6 @@ public:
 private:
     void newDefaults();
     Decision checkLine(int row, std::optional<int> exceptCheque) const;
-    std::optional<int> vendorCurrency(int vendorId) const;
-    std::optional<int> bankCurrency(int bankId) const;
 
     db::Database& db_;
     std::unique_ptr<db::Table> table_; // holds the record lock while an existing cheque changes

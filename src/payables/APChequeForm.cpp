@@ -1,5 +1,7 @@
 #include "payables/APChequeForm.h"
 
+#include "ledger/InvoiceChoiceDelegate.h"
+#include "ledger/PaymentDocumentEntry.h"
 #include "database/CompanyDatabase.h"
 #include "ledger/BanksForm.h"
 #include "ledger/JVEntry.h"
@@ -60,59 +62,6 @@ std::optional<Money> readPayment(const QString& typed)
     return m;
 }
 
-// The pick list of the invoice column. Keys typed into it (a first letter,
-// the arrows) only move the choice; a choice from its drop-down is a choice made.
-class InvoiceCombo : public QComboBox {
-public:
-    using QComboBox::QComboBox;
-    bool keyed = false;
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        keyed = true;
-        QComboBox::keyPressEvent(event);
-        keyed = false;
-    }
-};
-
-// The invoice column's editor: a pick list of the vendor's invoices. A choice
-// from the drop-down is handed over at once (the proposed payment shows),
-// a typed one by Enter or on leaving the cell; the chosen invoice's ID goes
-// into the cell's user data.
-class InvoiceDelegate : public QStyledItemDelegate {
-public:
-    using Choices = std::function<QList<QPair<QString, int>>(int row)>;
-    InvoiceDelegate(Choices choices, QObject* parent) : QStyledItemDelegate(parent), choices_(std::move(choices)) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
-    {
-        auto* combo = new InvoiceCombo(parent);
-        combo->setObjectName(QStringLiteral("cboInvoice"));
-        combo->addItem(QString(), QVariant());
-        for (const auto& [no, id] : choices_(index.row())) combo->addItem(no, id);
-        connect(combo, &QComboBox::activated, this, [this, combo] {
-            if (!combo->keyed) emit const_cast<InvoiceDelegate*>(this)->commitData(combo);
-        });
-        return combo;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        auto* combo = static_cast<QComboBox*>(editor);
-        const QVariant id = index.data(Qt::UserRole);
-        combo->setCurrentIndex(id.isValid() ? std::max(0, combo->findData(id)) : 0);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        // An empty choice leaves the line as it is (Delete removes a line).
-        const QVariant id = static_cast<QComboBox*>(editor)->currentData();
-        if (id.isValid() && id != index.data(Qt::UserRole)) model->setData(index, id, Qt::UserRole);
-    }
-
-private:
-    Choices choices_;
-};
-
 } // namespace
 
 bool chequeEntryWindowOpen()
@@ -170,13 +119,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
 
     // Banks to choose from, by name.
     db::Database& db = database::company();
-    {
-        db::Query b(db);
-        b.lines() << R"(SELECT "BankID", "BankName" FROM "Bank" ORDER BY LOWER("BankName"), "BankID")";
-        cboBank_->addItem(QString(), QVariant());
-        for (b.open(); b.next();) cboBank_->addItem(b.asString("BankName"), b.value("BankID"));
-        cboBank_->setMaxVisibleItems(3);
-    }
+    ledger::fillDocumentBanks(cboBank_, db);
 
     auto* header = new QGridLayout;
     auto label = [this](const QString& text, QWidget* buddy) {
@@ -240,7 +183,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
         return Step{Step::NextLine, int(ChqColumn::InvoiceNo)};
     });
     grid_->setItemDelegateForColumn(int(ChqColumn::InvoiceNo),
-                                    new InvoiceDelegate([this](int row) { return invoiceChoices(row); }, grid_));
+                                    new ledger::InvoiceChoiceDelegate([this](int row) { return invoiceChoices(row); }, false, grid_));
 
     // The lines' pop-up: New (Ctrl+Ins) and Delete (Ctrl+Del); none on a posted cheque.
     grid_->addLineCommands([this] { newLine(); }, [this] { deleteLine(); }, [this] { return entry_->readOnly(); });

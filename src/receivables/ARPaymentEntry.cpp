@@ -1,6 +1,7 @@
 #include "receivables/ARPaymentEntry.h"
 
 #include "database/FiscalPeriod.h"
+#include "ledger/PaymentDocumentEntry.h"
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"
 
@@ -96,26 +97,6 @@ Decision ARPaymentEntry::beginChange()
     return Decision::allow();
 }
 
-std::optional<int> ARPaymentEntry::customerCurrency(int customerId) const
-{
-    db::Query q(db_);
-    q.lines() << R"(SELECT "CurrencyID" FROM "Customer" WHERE "CustomerID" = :id)";
-    q.bind(QStringLiteral("id"), customerId);
-    q.open();
-    if (!q.next() || q.value(0).isNull()) return std::nullopt;
-    return q.value(0).toInt();
-}
-
-std::optional<int> ARPaymentEntry::bankCurrency(int bankId) const
-{
-    db::Query q(db_);
-    q.lines() << R"(SELECT "CurrencyID" FROM "Bank" WHERE "BankID" = :id)";
-    q.bind(QStringLiteral("id"), bankId);
-    q.open();
-    if (!q.next() || q.value(0).isNull()) return std::nullopt;
-    return q.value(0).toInt();
-}
-
 Decision ARPaymentEntry::setCustomer(std::optional<int> customerId)
 {
     if (Decision d = beginChange(); !d) return d;
@@ -126,14 +107,8 @@ Decision ARPaymentEntry::setCustomer(std::optional<int> customerId)
     h.customerId = customerId;
     modified_ = true;
     if (!customerId) return Decision::allow();
-    const std::optional<int> currency = customerCurrency(*customerId);
-    if (!currency) return Decision::allow();
-    if (h.bankId && bankCurrency(*h.bankId) == currency) return Decision::allow();
-    db::Query q(db_);
-    q.lines() << R"(SELECT "BankID" FROM "Bank" WHERE "CurrencyID" = :cur ORDER BY LOWER("BankName"), "BankID")";
-    q.bind(QStringLiteral("cur"), *currency);
-    q.open();
-    if (q.next()) h.bankId = q.value(0).toInt();
+    const std::optional<int> currency = ledger::currencyOf(db_, QStringLiteral("Customer"), QStringLiteral("CustomerID"), *customerId);
+    if (currency) h.bankId = ledger::bankForCurrency(db_, h.bankId, *currency);
     return Decision::allow();
 }
 
@@ -280,26 +255,22 @@ Decision ARPaymentEntry::save(bool periodWarningAccepted, bool writeOffWarningsA
         }
     if (!h.bankId) return Decision::refuse(QStringLiteral("Field 'Bank' must have a value"), PmtBankField);
     if (!h.customerId) return Decision::refuse(QStringLiteral("Field 'Customer' must have a value"), PmtCustomerField);
-    db::Query bank(db_);
-    bank.lines() << R"(SELECT "CurrencyID" FROM "Bank" WHERE "BankID" = :id)";
-    bank.bind(QStringLiteral("id"), *h.bankId);
-    bank.open();
-    if (!bank.next()) return Decision::refuse(QStringLiteral("Bank no longer exists"), PmtBankField);
-    const QVariant bankCur = bank.value(0);
-    bank.close();
-    const std::optional<int> customerCur = customerCurrency(*h.customerId);
-    if (bankCur.isNull() || !customerCur || bankCur.toInt() != *customerCur)
-        return Decision::refuse(QStringLiteral("Bank must be same currency as customer"), PmtBankField);
-    if (!h.paymentDate.isValid()) return Decision::refuse(QStringLiteral("Field 'Cheque Date' must have a value"), PmtDateField);
-
-    const database::CompanyPeriods company = database::CompanyPeriods::read(db_);
-    if (company.fiscalYear < 1) return Decision::refuse(database::fiscalYearUndefinedMessage(), PmtPeriodField);
-    if (!h.glYear) return Decision::refuse(QStringLiteral("Field 'Year of Period' must have a value"), PmtYearField);
-    if (*h.glYear < company.fiscalYear) return Decision::refuse(database::priorToFiscalYearMessage(), PmtPeriodField);
-    if (!h.glPeriod) return Decision::refuse(QStringLiteral("Field 'Period' must have a value"), PmtPeriodField);
-    const Decision period = database::checkGLPeriod(company, *h.glYear, *h.glPeriod, PmtPeriodField);
-    if (period.refused()) return period;
-    if (period.needsConfirmation() && !periodWarningAccepted) return period;
+    if (Decision d = ledger::checkDocumentHeader(db_,
+                                                 {.bankId = *h.bankId,
+                                                  .partyTable = QStringLiteral("Customer"),
+                                                  .partyIdField = QStringLiteral("CustomerID"),
+                                                  .partyId = *h.customerId,
+                                                  .partyWord = QStringLiteral("customer"),
+                                                  .date = h.paymentDate,
+                                                  .glYear = h.glYear,
+                                                  .glPeriod = h.glPeriod,
+                                                  .bankField = PmtBankField,
+                                                  .dateField = PmtDateField,
+                                                  .yearField = PmtYearField,
+                                                  .periodField = PmtPeriodField},
+                                                 periodWarningAccepted);
+        !d)
+        return d;
 
     if (pmt_.lines.isEmpty()) return Decision::refuse(QStringLiteral("Invoices have not been entered"), PmtLinesField);
     for (int i = 0; i < pmt_.lines.size(); ++i)
@@ -362,13 +333,7 @@ Decision ARPaymentEntry::save(bool periodWarningAccepted, bool writeOffWarningsA
         }
     });
     if (!refusal) return refusal;
-    if (table_ && table_->state() == db::Table::State::Edit) table_->cancel();
-    if (!table_) {
-        table_ = std::make_unique<db::Table>(db_, kARPmt);
-        table_->open();
-    }
-    table_->refresh();
-    table_->locate({QStringLiteral("PaymentID")}, {h.paymentId});
+    ledger::locateAfterSave(table_, db_, kARPmt, QStringLiteral("PaymentID"), h.paymentId);
     new_ = false;
     changing_ = false;
     modified_ = false;
@@ -377,7 +342,7 @@ Decision ARPaymentEntry::save(bool periodWarningAccepted, bool writeOffWarningsA
 
 void ARPaymentEntry::cancel()
 {
-    if (table_ && table_->state() != db::Table::State::Browse && table_->state() != db::Table::State::Inactive) table_->cancel();
+    ledger::cancelTableEdit(table_.get());
     changing_ = false;
     modified_ = false;
     if (!new_ && table_) {

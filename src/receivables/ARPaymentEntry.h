@@ -103,8 +103,6 @@ public:
 
 private:
     Decision checkRow(int row) const;
-    std::optional<int> customerCurrency(int customerId) const;
-    std::optional<int> bankCurrency(int bankId) const;
     void reload();
 
     db::Database& db_;

@@ -1,5 +1,7 @@
 #include "receivables/ARPaymentForm.h"
 
+#include "ledger/InvoiceChoiceDelegate.h"
+#include "ledger/PaymentDocumentEntry.h"
 #include "database/CompanyDatabase.h"
 #include "ledger/BanksForm.h"
 #include "ledger/GLAccountSearchForm.h"
@@ -84,39 +86,6 @@ QString customerAddress(const std::optional<int>& customerId)
 
 bool isLookupColumn(int column) { return column >= int(PmtColumn::WriteOffAccount) && column <= int(PmtColumn::Name); }
 
-// The invoice number column: its editor is the drop-down of the customer's
-// invoices; a choice is taken over at once. The cell holds the invoice ID.
-class InvoiceColumn : public QStyledItemDelegate {
-public:
-    using Choices = std::function<QList<std::pair<QString, int>>(int row)>;
-    InvoiceColumn(Choices choices, QObject* parent) : QStyledItemDelegate(parent), choices_(std::move(choices)) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
-    {
-        auto* combo = new QComboBox(parent);
-        combo->setObjectName(QStringLiteral("cboInvoice"));
-        combo->addItem(QString(), QVariant());
-        for (const auto& [no, id] : choices_(index.row())) combo->addItem(no, id);
-        auto* self = const_cast<InvoiceColumn*>(this);
-        connect(combo, &QComboBox::activated, self, [self, combo] { emit self->commitData(combo); });
-        return combo;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        auto* combo = static_cast<QComboBox*>(editor);
-        const QVariant id = index.data(Qt::UserRole);
-        combo->setCurrentIndex(id.isValid() ? std::max(0, combo->findData(id)) : 0);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        const QVariant id = static_cast<QComboBox*>(editor)->currentData();
-        if (id.isValid() && id != index.data(Qt::UserRole)) model->setData(index, id, Qt::UserRole);
-    }
-
-private:
-    Choices choices_;
-};
-
 } // namespace
 
 TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::make_unique<ARPaymentEntry>(database::company()))
@@ -173,13 +142,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
 
     // Banks to choose from, by name.
     db::Database& db = database::company();
-    {
-        db::Query b(db);
-        b.lines() << R"(SELECT "BankID", "BankName" FROM "Bank" ORDER BY LOWER("BankName"), "BankID")";
-        cboBank_->addItem(QString(), QVariant());
-        for (b.open(); b.next();) cboBank_->addItem(b.asString("BankName"), b.value("BankID"));
-        cboBank_->setMaxVisibleItems(3);
-    }
+    ledger::fillDocumentBanks(cboBank_, db);
 
     auto* header = new QGridLayout;
     auto label = [this](const QString& text, QWidget* buddy) {
@@ -226,7 +189,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
                                       QStringLiteral("Sub3"), QStringLiteral("Name")});
     grid_->setLookupColumns({int(PmtColumn::WriteOffAccount), int(PmtColumn::Sub1), int(PmtColumn::Sub2), int(PmtColumn::Sub3),
                              int(PmtColumn::Name)});
-    grid_->setItemDelegateForColumn(int(PmtColumn::InvoiceNo), new InvoiceColumn([this](int row) { return invoiceChoices(row); }, grid_));
+    grid_->setItemDelegateForColumn(int(PmtColumn::InvoiceNo), new ledger::InvoiceChoiceDelegate([this](int row) { return invoiceChoices(row); }, true, grid_));
     grid_->setEllipsisColumns({int(PmtColumn::WriteOffAccount), int(PmtColumn::Sub1), int(PmtColumn::Sub2), int(PmtColumn::Sub3),
                                int(PmtColumn::Name)});
     int widths[11] = {90, 76, 80, 80, 70, 70, 84, 48, 48, 48, 200};

@@ -1,0 +1,54 @@
+#pragma once
+// What the AP cheque and AR payment documents share: the currency of a
+// party or bank, the bank a party's currency brings, the record read afresh
+// after a save or left alone on a cancel, and the windows' bank choice.
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "platform/system/Decision.h"
+
+#include <QDate>
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QComboBox;
+
+namespace kt7::ledger {
+
+// A record's CurrencyID (a vendor's, customer's or bank's); none when the
+// record or its currency is missing.
+std::optional<int> currencyOf(db::Database& db, const QString& table, const QString& idField, int id);
+
+// The bank of a document whose party pays in `currency`: the current bank
+// when it is in that currency, else the first bank in it by name, else the
+// current bank.
+std::optional<int> bankForCurrency(db::Database& db, std::optional<int> currentBank, int currency);
+
+// The header checks of a document's save after its bank and party are
+// given: the bank still there and in the party's currency, the date given,
+// and the period (a warning only when not `periodWarningAccepted`). Each
+// refusal names its field.
+struct DocumentHeaderCheck {
+    int bankId = 0;
+    QString partyTable, partyIdField; // "Vendor", "VendorID"
+    int partyId = 0;
+    QString partyWord; // "vendor": "Bank must be same currency as vendor"
+    QDate date;
+    std::optional<int> glYear, glPeriod;
+    QString bankField, dateField, yearField, periodField;
+};
+Decision checkDocumentHeader(db::Database& db, const DocumentHeaderCheck& check, bool periodWarningAccepted);
+
+// After a document's save: its edit given up, the table opened when the
+// document was new, and the table on the document's row read afresh.
+void locateAfterSave(std::unique_ptr<db::Table>& table, db::Database& db, const QString& tableName, const QString& idField, int id);
+
+// Gives up a document's edit or insert on its table, if any.
+void cancelTableEdit(db::Table* table);
+
+// The bank choice of a document window: an empty item, then every bank by
+// name (the ID as the item's data), three shown at a time.
+void fillDocumentBanks(QComboBox* combo, db::Database& db);
+
+} // namespace kt7::ledger
