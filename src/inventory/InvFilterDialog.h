@@ -10,6 +10,10 @@ class QFormLayout;
 class QLineEdit;
 class QPushButton;
 
+namespace kt7::ui {
+class NumberNameChoice;
+}
+
 namespace kt7::inventory {
 
 class InvFilterDialog : public QDialog {
@@ -51,13 +55,10 @@ protected:
     void resolveTypedItem();
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void guarded(const std::function<void()>& f);
     QFormLayout* form = nullptr;
 
 private:
-    int itemIdOfNumber(const QString& number) const;
-    QString itemNoOf(int itemId) const;
-    void setComboItem(int itemId);
+    ui::NumberNameChoice* item_ = nullptr;
     int savedItem_ = 0, savedWarehouse_ = 0;
 };
 

@@ -1,9 +1,8 @@
 #include "inventory/InvReportsForm.h"
 
 #include "database/CompanyDatabase.h"
+#include "database/FiscalPeriod.h"
 #include "inventory/InvReports.h"
-#include "platform/db/Query.h"
-#include "platform/system/Clock.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Placement.h"
@@ -21,24 +20,6 @@
 #include <QVBoxLayout>
 
 namespace kt7::inventory {
-
-int parseReportPeriod(const QString& text)
-{
-    bool ok = false;
-    int p = text.trimmed().toInt(&ok);
-    if (!ok) p = 0;
-    if (p < 1 || p > 12) throw UserError(QStringLiteral("Period must be between 1 and 12"));
-    return p;
-}
-
-int parseReportYear(const QString& text)
-{
-    bool ok = false;
-    int y = text.trimmed().toInt(&ok);
-    if (!ok) y = 0;
-    if (y < 0 || y > 99) throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
-    return y < 50 ? 2000 + y : 1900 + y;
-}
 
 TfrmInvReports::TfrmInvReports(QWidget* parent) : QDialog(parent)
 {
@@ -102,19 +83,11 @@ TfrmInvReports::TfrmInvReports(QWidget* parent) : QDialog(parent)
     root->addWidget(PanelOptions);
     PanelOptions->hide();
 
-    auto* buttons = new QHBoxLayout;
-    btnBack = new QPushButton(QStringLiteral("< &Back"));
-    btnBack->setObjectName(QStringLiteral("btnBack"));
-    btnNext = new QPushButton(QStringLiteral("&Next >"));
-    btnNext->setObjectName(QStringLiteral("btnNext"));
-    btnNext->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addStretch();
-    buttons->addWidget(btnBack);
-    buttons->addWidget(btnNext);
-    buttons->addWidget(btnCancel);
-    root->addLayout(buttons);
+    const ui::WizardButtons buttons = ui::makeWizardButtons();
+    btnBack = buttons.back;
+    btnNext = buttons.next;
+    btnCancel = buttons.cancel;
+    root->addLayout(buttons.row);
     connect(btnBack, &QPushButton::clicked, this, [this] { run([this] { btnBackClick(); }); });
     connect(btnNext, &QPushButton::clicked, this, [this] { run([this] { btnNextClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
@@ -145,17 +118,9 @@ void TfrmInvReports::run(const std::function<void()>& f)
 void TfrmInvReports::fillLists()
 {
     db::Database& db = database::company();
-    cboWarehouse->clear();
-    cboWarehouse->addItem(QString(), 0);
-    db::Query w(db);
-    w.lines() << R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse" ORDER BY "WarehouseName", "WarehouseID")";
-    for (w.open(); w.next();)
-        cboWarehouse->addItem(w.asString(QStringLiteral("WarehouseName")), w.asInteger(QStringLiteral("WarehouseID")));
-    cboItemType->clear();
-    cboItemType->addItem(QString(), 0);
-    db::Query t(db);
-    t.lines() << R"(SELECT "ItemTypeID", "TypeName" FROM "ItemType" ORDER BY "TypeName", "ItemTypeID")";
-    for (t.open(); t.next();) cboItemType->addItem(t.asString(QStringLiteral("TypeName")), t.asInteger(QStringLiteral("ItemTypeID")));
+    ui::fillIdNameCombo(cboWarehouse, db,
+                        R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse" ORDER BY "WarehouseName", "WarehouseID")");
+    ui::fillIdNameCombo(cboItemType, db, R"(SELECT "ItemTypeID", "TypeName" FROM "ItemType" ORDER BY "TypeName", "ItemTypeID")");
 }
 
 int TfrmInvReports::GetWarehouseID() const { return cboWarehouse->currentData().toInt(); }
@@ -185,17 +150,9 @@ QString TfrmInvReports::selection() const
 void TfrmInvReports::FormShow()
 {
     fillLists();
-    int pp = 0, yyyy = 0;
-    db::Query q(database::company());
-    q.lines() << R"(SELECT "DefaultPeriodPP", "DefaultPeriodYYYY" FROM "Company" ORDER BY "CompanyNo")";
-    q.open();
-    if (q.next()) {
-        pp = q.asInteger(QStringLiteral("DefaultPeriodPP"));
-        yyyy = q.asInteger(QStringLiteral("DefaultPeriodYYYY"));
-    }
-    const QDate today = kt7::clock().today();
-    period_ = pp > 0 ? pp : today.month();
-    year_ = yyyy > 0 ? yyyy : today.year();
+    const database::GLPeriod p = database::defaultGLPeriod();
+    period_ = p.period;
+    year_ = p.year;
     editGLPeriod->setText(QString::number(period_));
     editGLYear->setText(QString::number(year_));
     cboWarehouse->setCurrentIndex(0);

@@ -3,6 +3,7 @@
 // options (warehouse, item type, period, as the report reads them), and
 // preview it. One instance ("frmInvReports"), shown non-modally, hidden on close.
 #include "inventory/InvReportData.h"
+#include "platform/ui/ReportWizard.h"
 
 #include <QDialog>
 
@@ -15,12 +16,9 @@ class QWidget;
 
 namespace kt7::inventory {
 
-// Period text typed into the wizard: a whole number 1 to 12 ("Period must
-// be between 1 and 12"; other text counts as 0).
-int parseReportPeriod(const QString& text);
-// Year typed as two digits: 0-49 give 2000-2049, 50-99 give 1950-1999, other
-// text counts as 0; anything else raises "Period invalid...\nEnter year as 2 digits".
-int parseReportYear(const QString& text);
+// The wizard's period and year as typed (the reports wizards' own rules).
+using ui::parseReportPeriod;
+using ui::parseReportYear;
 
 class TfrmInvReports : public QDialog {
     Q_OBJECT

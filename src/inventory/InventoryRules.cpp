@@ -14,11 +14,11 @@ void itemTypeNewRecord(db::Table& t)
     t.setValue(QStringLiteral("CostingMethod"), int(WeightedAverage));
 }
 
-qint64 saveItemType(db::Table& t)
+Decision saveItemType(db::Table& t, qint64* id)
 {
     if (t.asString(QStringLiteral("TypeName")).isEmpty())
-        throw ledger::FieldError(QStringLiteral("TypeName"), QStringLiteral("Field 'Type Name' must have a value"));
-    return ledger::saveMasterRecordOrThrow(t, QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"), ItemTypeUniqueMessage);
+        return ledger::refuseRequired(QStringLiteral("TypeName"), QStringLiteral("Type Name"));
+    return ledger::saveMasterRecord(t, QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"), ItemTypeUniqueMessage, id);
 }
 
 QString itemTypeInUse(db::Database& db, int itemTypeId)
@@ -37,11 +37,11 @@ std::optional<ledger::MasterDelete> itemTypeDelete(db::Table& itemTypes)
                                 [&db, id] { return itemTypeInUse(db, id); }};
 }
 
-qint64 saveWarehouse(db::Table& t)
+Decision saveWarehouse(db::Table& t, qint64* id)
 {
     if (t.asString(QStringLiteral("WarehouseName")).isEmpty())
-        throw ledger::FieldError(QStringLiteral("WarehouseName"), QStringLiteral("Field 'Warehouse Name' must have a value"));
-    return ledger::saveMasterRecordOrThrow(t, QStringLiteral("WarehouseID"), QStringLiteral("WarehouseName"), WarehouseUniqueMessage);
+        return ledger::refuseRequired(QStringLiteral("WarehouseName"), QStringLiteral("Warehouse Name"));
+    return ledger::saveMasterRecord(t, QStringLiteral("WarehouseID"), QStringLiteral("WarehouseName"), WarehouseUniqueMessage, id);
 }
 
 bool unpostedUse(db::Database& db, const QString& header, const QString& lines, const QString& key,

@@ -17,9 +17,9 @@ inline const QString WarehouseUniqueMessage = QStringLiteral("Warehouse Name mus
 // A new item type: stocked, weighted average.
 void itemTypeNewRecord(db::Table& itemType);
 // "Field 'Type Name' must have a value", then the write (a new type takes
-// max(ItemTypeID)+1); a name clash in any letter case raises
-// FieldError("TypeName", "Type Name must be unique"). Returns the ID.
-qint64 saveItemType(db::Table& itemType);
+// max(ItemTypeID)+1, given in `id`); a name clash in any letter case is
+// refused with "Type Name must be unique", both on TypeName.
+Decision saveItemType(db::Table& itemType, qint64* id = nullptr);
 // "Item(s) exist for this item type" while an item has the type; "" otherwise.
 QString itemTypeInUse(db::Database& db, int itemTypeId);
 
@@ -27,8 +27,8 @@ QString itemTypeInUse(db::Database& db, int itemTypeId);
 std::optional<ledger::MasterDelete> itemTypeDelete(db::Table& itemTypes);
 
 // "Field 'Warehouse Name' must have a value", then the write as for item
-// types, a clash raising "Warehouse Name must be unique". Returns the ID.
-qint64 saveWarehouse(db::Table& warehouse);
+// types, a clash refused with "Warehouse Name must be unique" (on WarehouseName).
+Decision saveWarehouse(db::Table& warehouse, qint64* id = nullptr);
 // Why a warehouse may not be deleted, tested in this order: inventory
 // history, receipts (posted or not), adjustments, unposted AR invoices (whose
 // posting would write history for it); "" when nothing holds it.

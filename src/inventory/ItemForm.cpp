@@ -201,24 +201,14 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
     chkReadOnlyClick();
     connect(chkReadOnly, &QCheckBox::clicked, this, [this] { chkReadOnlyClick(); });
 
-    checkRecord = [this] {
-        try {
-            for (auto it = badMoney_.cbegin(); it != badMoney_.cend(); ++it)
-                throw ledger::FieldError(it.key(), QLatin1Char('\'') + it.value() + QStringLiteral("' is not a valid floating point value"));
-            checkItem(table().database(), table());
-        } catch (const ledger::FieldError& e) {
-            focusField(e.field());
-            throw;
+    checkRule = [this] {
+        if (!badMoney_.isEmpty()) { // typed text that is no amount
+            const auto it = badMoney_.cbegin();
+            return Decision::refuse(QLatin1Char('\'') + it.value() + QStringLiteral("' is not a valid floating point value"), it.key());
         }
+        return checkItem(table().database(), table());
     };
-    saveRecord = [this] {
-        try {
-            return saveItem(table());
-        } catch (const ledger::FieldError& e) {
-            focusField(e.field());
-            throw;
-        }
-    };
+    saveRule = [this](qint64& id) { return saveItem(table(), &id); };
     afterSave = [](qint64 id) {
         if (auto* list = ui::findWindow<TfrmItems>(QStringLiteral("frmItems"))) list->LocateItemID(int(id));
     };
@@ -340,7 +330,7 @@ void TfrmItem::chkReadOnlyClick()
 
 void TfrmItem::btnItemTypeClick() { showItemTypes(table().asInteger(kType)); }
 
-void TfrmItem::focusField(const QString& field)
+void TfrmItem::focusRefused(const QString& field)
 {
     QWidget* w = controlOf(field);
     if (field == kType) w = cboItemType;

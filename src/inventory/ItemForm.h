@@ -63,7 +63,7 @@ private:
     void fillItemTypes();
     void fillSubAccounts();
     void showReferences();
-    void focusField(const QString& field);
+    void focusRefused(const QString& field) override;
     QHash<QString, ledger::AccountNumberEdit*> accounts_;
     QHash<QString, QComboBox*> subAccounts_;
     QHash<QLineEdit*, QString> moneyFields_;

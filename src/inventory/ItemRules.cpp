@@ -15,8 +15,6 @@ const QString kDescription = QStringLiteral("ItemDescription");
 const QString kType = QStringLiteral("ItemTypeID");
 const QString kTaxCodes = QStringLiteral("TaxCodes");
 
-[[noreturn]] void refuse(const QString& field, const QString& message) { throw ledger::FieldError(field, message); }
-
 QString must(const QString& label) { return QStringLiteral("Field '") + label + QStringLiteral("' must have a value"); }
 
 bool rowExists(db::Database& db, const QString& table, const QString& field, const QVariant& value)
@@ -52,17 +50,18 @@ struct AccountGroup {
 };
 const AccountGroup kGroups[] = {{"Sales", "SalesGLAccountID"}, {"COGS", "COGSGLAccountID"}, {"Inventory", "InventoryGLAccountID"}};
 
-void checkGroupExists(db::Database& db, const db::Table& item, const AccountGroup& g)
+Decision checkGroupExists(db::Database& db, const db::Table& item, const AccountGroup& g)
 {
     const QString account = QString::fromLatin1(g.account);
     if (!item.isNull(account) && item.asInteger(account) != 0
         && !rowExists(db, QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), item.asInteger(account)))
-        refuse(account, QStringLiteral("GL Account no longer exists"));
+        return Decision::refuse(QStringLiteral("GL Account no longer exists"), account);
     for (int d = 1; d <= 3; ++d) {
         const QString sub = QString::fromLatin1(g.prefix) + QStringLiteral("SubAccount%1ID").arg(d);
         if (!item.isNull(sub) && !rowExists(db, ledger::subAccountTable(d), QStringLiteral("SubAccountID"), item.value(sub)))
-            refuse(sub, QStringLiteral("Subaccount %1 no longer exists").arg(d));
+            return Decision::refuse(QStringLiteral("Subaccount %1 no longer exists").arg(d), sub);
     }
+    return Decision::allow();
 }
 
 } // namespace
@@ -106,80 +105,86 @@ QString normalTaxCodes(const QString& typed)
     return codes;
 }
 
-void checkItem(db::Database& db, const db::Table& item)
+Decision checkItem(db::Database& db, const db::Table& item)
 {
-    if (item.asString(kItemNo).isEmpty()) refuse(kItemNo, must(QStringLiteral("Item no.")));
-    if (item.asString(kDescription).isEmpty()) refuse(kDescription, must(QStringLiteral("Description")));
-    if (item.asInteger(kType) == 0) refuse(kType, must(QStringLiteral("Item Type")));
+    if (item.asString(kItemNo).isEmpty()) return Decision::refuse(must(QStringLiteral("Item no.")), kItemNo);
+    if (item.asString(kDescription).isEmpty()) return Decision::refuse(must(QStringLiteral("Description")), kDescription);
+    if (item.asInteger(kType) == 0) return Decision::refuse(must(QStringLiteral("Item Type")), kType);
     if (item.asInteger(QStringLiteral("SalesGLAccountID")) == 0)
-        refuse(QStringLiteral("SalesGLAccountID"), must(QStringLiteral("Sales GL Account")));
+        return Decision::refuse(must(QStringLiteral("Sales GL Account")), QStringLiteral("SalesGLAccountID"));
     const bool cogs = item.asInteger(QStringLiteral("COGSGLAccountID")) != 0;
     const bool inventory = item.asInteger(QStringLiteral("InventoryGLAccountID")) != 0;
     if (inventory && !cogs)
-        refuse(QStringLiteral("COGSGLAccountID"),
-               must(QStringLiteral("Cost of Goods Sold GL Account")) + QStringLiteral(" if 'Inventory GL Account' entered"));
+        return Decision::refuse(must(QStringLiteral("Cost of Goods Sold GL Account")) + QStringLiteral(" if 'Inventory GL Account' entered"),
+                                QStringLiteral("COGSGLAccountID"));
     if (cogs && !inventory)
-        refuse(QStringLiteral("InventoryGLAccountID"),
-               must(QStringLiteral("Inventory GL Account")) + QStringLiteral(" if 'Cost of Goods Sold GL Account' entered"));
+        return Decision::refuse(must(QStringLiteral("Inventory GL Account")) + QStringLiteral(" if 'Cost of Goods Sold GL Account' entered"),
+                                QStringLiteral("InventoryGLAccountID"));
 
     db::Table type(db, QStringLiteral("ItemType"));
     type.open();
-    if (!type.locate({kType}, {item.asInteger(kType)})) refuse(kType, QStringLiteral("Item Type no longer exists"));
-    for (const AccountGroup& g : kGroups) checkGroupExists(db, item, g);
+    if (!type.locate({kType}, {item.asInteger(kType)})) return Decision::refuse(QStringLiteral("Item Type no longer exists"), kType);
+    for (const AccountGroup& g : kGroups)
+        if (Decision d = checkGroupExists(db, item, g); !d) return d;
 
     const QString codes = item.asString(kTaxCodes);
     for (int i = 0; i < codes.size(); ++i) {
         const QString letter = codes.mid(i, 1);
         if (!rowExists(db, QStringLiteral("Tax"), QStringLiteral("TaxCode"), letter))
-            refuse(kTaxCodes, QStringLiteral("Tax Code '") + letter + QStringLiteral("' does not exist on any taxes"));
+            return Decision::refuse(QStringLiteral("Tax Code '") + letter + QStringLiteral("' does not exist on any taxes"), kTaxCodes);
         // A letter twice would tax every line of the item twice.
         if (codes.indexOf(letter) < i)
-            refuse(kTaxCodes, QStringLiteral("Tax Code '") + letter + QStringLiteral("' is entered more than once"));
+            return Decision::refuse(QStringLiteral("Tax Code '") + letter + QStringLiteral("' is entered more than once"), kTaxCodes);
     }
 
     if (type.asInteger(QStringLiteral("CostingMethod")) == Standard && type.asBoolean(QStringLiteral("Inventory"))
         && item.isNull(QStringLiteral("StandardCost")))
-        refuse(QStringLiteral("StandardCost"),
-               must(QStringLiteral("Standard Cost")) + QStringLiteral(" if Item Type costing method is standard"));
+        return Decision::refuse(must(QStringLiteral("Standard Cost")) + QStringLiteral(" if Item Type costing method is standard"),
+                                QStringLiteral("StandardCost"));
+    return Decision::allow();
 }
 
-void holdItemReferences(db::Database& db, const db::Table& item)
+Decision holdItemReferences(db::Database& db, const db::Table& item)
 {
-    if (!db.holdRow(QStringLiteral("ItemType"), kType, item.asInteger(kType))) refuse(kType, QStringLiteral("Item Type no longer exists"));
+    if (!db.holdRow(QStringLiteral("ItemType"), kType, item.asInteger(kType)))
+        return Decision::refuse(QStringLiteral("Item Type no longer exists"), kType);
     for (const AccountGroup& g : kGroups) {
         const QString account = QString::fromLatin1(g.account);
         if (!item.isNull(account) && item.asInteger(account) != 0
             && !db.holdRow(QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), item.asInteger(account)))
-            refuse(account, QStringLiteral("GL Account no longer exists"));
+            return Decision::refuse(QStringLiteral("GL Account no longer exists"), account);
         for (int d = 1; d <= 3; ++d) {
             const QString sub = QString::fromLatin1(g.prefix) + QStringLiteral("SubAccount%1ID").arg(d);
             if (!item.isNull(sub) && !db.holdRow(ledger::subAccountTable(d), QStringLiteral("SubAccountID"), item.value(sub)))
-                refuse(sub, QStringLiteral("Subaccount %1 no longer exists").arg(d));
+                return Decision::refuse(QStringLiteral("Subaccount %1 no longer exists").arg(d), sub);
         }
     }
     const QString codes = item.asString(kTaxCodes);
     for (int i = 0; i < codes.size(); ++i)
         if (!db.holdRow(QStringLiteral("Tax"), QStringLiteral("TaxCode"), codes.mid(i, 1)))
-            refuse(kTaxCodes, QStringLiteral("Tax Code '") + codes.mid(i, 1) + QStringLiteral("' does not exist on any taxes"));
+            return Decision::refuse(QStringLiteral("Tax Code '") + codes.mid(i, 1) + QStringLiteral("' does not exist on any taxes"),
+                                    kTaxCodes);
+    return Decision::allow();
 }
 
-qint64 saveItem(db::Table& item)
+Decision saveItem(db::Table& item, qint64* id)
 {
     db::Database& db = item.database();
     const db::TableDef& def = item.definition();
     for (int attempt = 0;; ++attempt) {
         try {
             db::Transaction tx(db);
-            holdItemReferences(db, item);
-            const qint64 id = item.asInteger(kItemId);
+            if (Decision d = holdItemReferences(db, item); !d) return d; // rolled back
+            const qint64 itemId = item.asInteger(kItemId);
             item.post();
             tx.commit();
-            return id;
+            if (id) *id = itemId;
+            return Decision::allow();
         } catch (const db::DbError& e) {
             if (e.code() != db::ErrDuplicateKey) throw;
             const db::IndexDef* index = def.index(e.indexName());
             const bool onId = e.indexName().isEmpty() || !index || index->primary;
-            if (!onId) throw ledger::FieldError(kItemNo, ItemUniqueMessage);
+            if (!onId) return Decision::refuse(ItemUniqueMessage, kItemNo);
             // Another item holds the ID (given out before the counter was
             // set, or written by hand): take the next one and try again.
             if (item.state() != db::Table::State::Insert || attempt >= 20) throw;

@@ -42,25 +42,26 @@ void itemNewRecord(db::Table& item, const ItemNumbers& numbers);
 QString normalTaxCodes(const QString& typed);
 
 // Every check of an item about to be written, in order; the first failure is
-// a FieldError on the field whose control takes the focus:
+// refused on the field whose control takes the focus:
 //  item number, description, item type, sales account present; cost-of-goods
 //  and inventory accounts both or neither; the item type, each account and
 //  sub-account still existing; every tax code letter naming a tax, and no
 //  letter twice; a standard cost for a stocked, standard-costed type.
-void checkItem(db::Database& db, const db::Table& item);
+Decision checkItem(db::Database& db, const db::Table& item);
 
 // Inside the caller's transaction, holds every row the item refers to (its
 // type, accounts, sub-accounts and one tax of each code letter) until the
 // transaction ends, so that none is deleted before the item is written; one
 // already gone is refused as checkItem refuses it.
-void holdItemReferences(db::Database& db, const db::Table& item);
+Decision holdItemReferences(db::Database& db, const db::Table& item);
 
 // Writes the item being edited or inserted after checkItem, in one
 // transaction with holdItemReferences. A new item keeps the ItemID it was
 // given; when another item took that ID meanwhile, a fresh one is allocated
 // and the write repeated. A clash of the item number or the description (any
-// letter case) raises FieldError("ItemNo", ItemUniqueMessage). Returns the ItemID.
-qint64 saveItem(db::Table& item);
+// letter case) is refused with ItemUniqueMessage on ItemNo, a reference gone
+// as holdItemReferences refuses it. `id` receives the ItemID.
+Decision saveItem(db::Table& item, qint64* id = nullptr);
 
 // Copies an item's own values (not its numbers, not its costs' history) into
 // the new record `to`: description, tax codes, price, suspended flag, notes,

@@ -42,7 +42,7 @@ TfrmItemType::TfrmItemType(QWidget* parent)
             [this] { setField(QStringLiteral("CostingMethod"), int(WeightedAverage)); });
     connect(radioStandard, &QRadioButton::clicked, this, [this] { setField(QStringLiteral("CostingMethod"), int(Standard)); });
 
-    saveRecord = [this] { return saveItemType(table()); };
+    saveRule = [this](qint64& id) { return saveItemType(table(), &id); };
     afterSave = [](qint64 id) {
         if (auto* list = ui::findWindow<TfrmItemTypes>(QStringLiteral("frmItemTypes"))) list->LocateItemTypeID(int(id));
     };

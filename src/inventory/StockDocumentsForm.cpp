@@ -164,20 +164,14 @@ StockDocumentsForm::StockDocumentsForm(StockDocumentKind kind, QWidget* parent) 
     pnlButtons = new QWidget;
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
     firstShowSize_ = new ui::FirstShowSize(this, pnlButtons);
-    auto* buttons = new QHBoxLayout(pnlButtons);
-    buttons->setContentsMargins(2, 2, 2, 2);
-    auto button = [&](const QString& name, const QString& text, const std::function<void()>& f) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(name);
-        buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, f] { ui::runCommand(f); });
-    };
-    button(QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); });
-    button(QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); });
-    button(QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); });
-    button(QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); });
-    if (receipt()) button(QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { btnFindClick(); });
-    buttons->addStretch();
+    // The buttons keep their place in the tab order; receipts have Find.
+    QList<ui::PanelButton> panelButtons = {
+        {QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
+        {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
+        {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
+        {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }}};
+    if (receipt()) panelButtons.append({QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { btnFindClick(); }});
+    ui::addPanelButtons(pnlButtons, this, panelButtons, ui::PanelLook::Browse)->setContentsMargins(2, 2, 2, 2);
     root->addWidget(pnlButtons);
     setCentralWidget(central);
     connect(grid, &ledger::CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { btnEditClick(); }); });

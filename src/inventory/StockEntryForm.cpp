@@ -166,21 +166,11 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     grid->horizontalHeader()->setStretchLastSection(true);
     root->addWidget(grid, 1);
 
-    pnlBottom = new QWidget;
-    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
-    pnlBottom->installEventFilter(this);
+    pnlBottom = ledger::newBottomPanel(this);
     auto* bottom = new QHBoxLayout(pnlBottom);
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->addStretch();
-    btnOK = new QPushButton(QStringLiteral("&OK"));
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnHelp = new QPushButton(QStringLiteral("&Help"));
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    bottom->addWidget(btnOK);
-    bottom->addWidget(btnCancel);
-    bottom->addWidget(btnHelp);
+    ledger::addOKCancelHelp(bottom, btnOK, btnCancel, btnHelp);
     root->addWidget(pnlBottom);
 
     grid->addLineCommands([this] { ui::runCommand([this] { appendLine(); }); }, [this] { ui::runCommand([this] { deleteCurrentLine(); }); },

@@ -36,7 +36,7 @@ TfrmWarehouse::TfrmWarehouse(QWidget* parent)
     connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(770); });
 
     bindText(editWarehouseName, QStringLiteral("WarehouseName"));
-    saveRecord = [this] { return saveWarehouse(table()); };
+    saveRule = [this](qint64& id) { return saveWarehouse(table(), &id); };
     afterSave = [](qint64 id) {
         if (auto* list = ui::findWindow<TfrmWarehouses>(QStringLiteral("frmWarehouses"))) list->LocateWarehouseID(int(id));
     };

@@ -4,54 +4,26 @@
 // instance ("frmBankBook"), hidden on close and reused until the company is
 // closed. It only reads.
 #include "ledger/BankBook.h"
+#include "ledger/BankWindow.h"
 
-#include <QMainWindow>
-#include <functional>
-
-class QComboBox;
 class QTableWidget;
-
-namespace kt7::ui {
-class FirstShowSize;
-}
 
 namespace kt7::ledger {
 
-// The banks of the company by name in a bank combo (the BankID as each
-// item's data), keeping the bank chosen when it is still there.
-void fillBankCombo(QComboBox* combo, db::Database& db);
-// Chooses the bank in the combo; 0 or a bank not listed empties it.
-void setComboBank(QComboBox* combo, int bankId);
-// The chosen BankID; 0 when none.
-int comboBank(const QComboBox* combo);
-
-class TfrmBankBook : public QMainWindow {
+class TfrmBankBook : public BankWindow {
     Q_OBJECT
 public:
     explicit TfrmBankBook(QWidget* parent = nullptr);
     ~TfrmBankBook() override;
 
-    QComboBox* cboBank = nullptr;
     QTableWidget* grid = nullptr;
-    QWidget* pnlTop = nullptr;
 
-    // Chooses the bank; the window shows it on the next refresh.
-    void SetBankID(int bankId);
-    // Chooses the first bank of the home currency, or none.
-    void SetDefaultBankID();
-    // Every show: refreshes.
-    void FormShow();
     // Reads the chosen bank's book again; with no bank chosen the grid keeps what it showed.
-    void mnuRefreshClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
+    void mnuRefreshClick() override;
 
 private:
-    void run(const std::function<void()>& command);
     void showRows(const BankBook& book);
     PartyNames names_;
-    ui::FirstShowSize* firstShowSize_ = nullptr;
 };
 
 // Opens the bank book on a bank (0: the bank of the home currency). The

@@ -65,34 +65,18 @@ QVariant raw(const QModelIndex& index, int column) { return index.sibling(index.
 } // namespace
 
 TfrmBankRec::TfrmBankRec(QWidget* parent)
-    : QMainWindow(parent), rec_(database::company()), names_(database::company())
+    : BankWindow(QStringLiteral("frmBankRec"), QStringLiteral("Bank Reconciliation"), 24, parent),
+      rec_(database::company()), names_(database::company())
 {
-    ui::registerWindow(this, QStringLiteral("frmBankRec"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Bank Reconciliation"));
     db::Database& db = database::company();
     tblGLHist = std::make_unique<db::Table>(db, QStringLiteral("GLHist.DAT"));
     tblGLHist->setIndex(QStringLiteral("TransDate"));
 
-    auto* central = new QWidget;
-    auto* root = new QVBoxLayout(central);
-    pnlTop = new QWidget;
-    pnlTop->setObjectName(QStringLiteral("pnlTop"));
-    auto* top = new QHBoxLayout(pnlTop);
-    top->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(QStringLiteral("&Bank:"));
-    cboBank = new QComboBox;
-    cboBank->setObjectName(QStringLiteral("cboBank"));
-    cboBank->setMinimumContentsLength(24);
-    label->setBuddy(cboBank);
     lblTotals = new QLabel;
     lblTotals->setObjectName(QStringLiteral("lblTotals"));
-    top->addWidget(label);
-    top->addWidget(cboBank);
-    top->addSpacing(16);
-    top->addWidget(lblTotals, 1);
-    root->addWidget(pnlTop);
-    connect(cboBank, &QComboBox::activated, this, [this] { ui::runCommand([this] { mnuRefreshClick(); }); });
+    topRow->addSpacing(16);
+    topRow->addWidget(lblTotals, 1);
 
     auto* recGrid = new RecGrid;
     grid = recGrid;
@@ -143,20 +127,14 @@ TfrmBankRec::TfrmBankRec(QWidget* parent)
     bottom->addStretch();
     button(btnClose, "btnClose", QStringLiteral("&Close (Save)"), [this] { close(); });
     root->addWidget(pnlBottom);
-    setCentralWidget(central);
-    firstShowSize_ = new ui::FirstShowSize(this, pnlTop);
-    pnlBottom->installEventFilter(firstShowSize_);
+    pnlBottom->installEventFilter(firstShowSize());
     buildMenus();
 
     // Column widths follow the screen's scale; the window is as wide as the grid.
-    const double scale = ui::scaleFactorForDpi(logicalDpiX());
     const QStringList widest = {QStringLiteral("Select"), QStringLiteral("30 Sep 08"), QStringLiteral("12/2050"),
                                 QStringLiteral("AP Chq"), QStringLiteral("Chq/Deposit"), QString(),
                                 QStringLiteral("(999,999.99)")};
-    const int total = ui::fitColumnWidths(grid, {35, 58, 47, 44, 75, 278, 82}, titles, widest, scale, cShown);
-    const QMargins m = root->contentsMargins();
-    resize(ui::browseWindowWidth(grid, total, cShown + 16, scale, m.left(), m.right()), 400);
-    fillBankCombo(cboBank, db);
+    sizeToGrid(grid, {35, 58, 47, 44, 75, 278, 82}, titles, widest, cShown, cShown + 16);
 }
 
 TfrmBankRec::~TfrmBankRec() = default;
@@ -200,23 +178,6 @@ QString TfrmBankRec::cellText(const QModelIndex& i) const
 }
 
 QString TfrmBankRec::cellText(int row, int column) const { return cellText(grid->model()->index(row, column)); }
-
-void TfrmBankRec::SetBankID(int bankId)
-{
-    fillBankCombo(cboBank, database::company());
-    setComboBank(cboBank, bankId);
-}
-
-void TfrmBankRec::SetDefaultBankID() { SetBankID(defaultBankID(database::company())); }
-
-void TfrmBankRec::FormShow() { mnuRefreshClick(); }
-
-void TfrmBankRec::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    firstShowSize_->onShow(grid, 12 - 1); // 12 rows with the title row
-    ui::runCommand([this] { FormShow(); });
-}
 
 void TfrmBankRec::showTotals() { lblTotals->setText(rec_.totalsText()); }
 
@@ -355,13 +316,8 @@ void TfrmBankRec::mnuJVClick()
 
 TfrmBankRec* showBankRec(int bankId)
 {
-    ui::BusyCursor busy;
-    auto* w = ui::findWindow<TfrmBankRec>(QStringLiteral("frmBankRec"));
-    if (!w) w = new TfrmBankRec;
-    if (bankId) w->SetBankID(bankId);
-    else w->SetDefaultBankID();
-    bringToFront(w, [w] { w->FormShow(); });
-    return w;
+    return static_cast<TfrmBankRec*>(
+        showBankWindow(QStringLiteral("frmBankRec"), [] () -> BankWindow* { return new TfrmBankRec; }, bankId));
 }
 
 } // namespace kt7::ledger

@@ -6,6 +6,7 @@
 // ("frmBankRec"), freed on close; every change is saved as it is made.
 #include "ledger/BankBook.h"
 #include "ledger/BankRec.h"
+#include "ledger/BankWindow.h"
 #include "ledger/CursorGrid.h"
 #include "platform/db/Table.h"
 
@@ -23,7 +24,7 @@ class FirstShowSize;
 
 namespace kt7::ledger {
 
-class TfrmBankRec : public QMainWindow {
+class TfrmBankRec : public BankWindow {
     Q_OBJECT
 public:
     explicit TfrmBankRec(QWidget* parent = nullptr);
@@ -31,27 +32,21 @@ public:
 
     std::unique_ptr<db::Table> tblGLHist;
     CursorGrid* grid = nullptr;
-    QComboBox* cboBank = nullptr;
     QLabel* lblTotals = nullptr;
     QPushButton* btnSelectAll = nullptr;
     QPushButton* btnSelectNone = nullptr;
     QPushButton* btnReconcile = nullptr;
     QPushButton* btnClose = nullptr;
-    QWidget* pnlTop = nullptr;
     QWidget* pnlBottom = nullptr;
 
     const BankReconciliation& figures() const { return rec_; }
 
-    void SetBankID(int bankId);
-    void SetDefaultBankID();
-    // Every show: refreshes.
-    void FormShow();
     // The text a grid cell shows (rows fetched so far).
     QString cellText(int row, int column) const;
     QString cellText(const QModelIndex& index) const;
 
     // Commands.
-    void mnuRefreshClick();
+    void mnuRefreshClick() override;
     // Flips the tick of the current line (a click in "Select").
     void toggleCurrent();
     // "Y"/"y" ticks and "N"/"n" unticks the current line while "Select" is
@@ -66,9 +61,6 @@ public:
     void mnuSourceClick();
     void mnuJVClick();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void buildMenus();
     // Runs a command that writes marks; a locked row asks whether to try again.
@@ -77,7 +69,6 @@ private:
     void showTotals();
     BankReconciliation rec_;
     mutable PartyNames names_; // read while cells are drawn
-    ui::FirstShowSize* firstShowSize_ = nullptr;
 };
 
 // Opens the reconciliation on a bank (0: the bank of the home currency). The

@@ -7,7 +7,9 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QWidget>
 
 namespace kt7::ledger {
@@ -122,6 +124,27 @@ void closeEntryWindow(const EntryClose& close, QCloseEvent* event)
     } else {
         event->ignore();
     }
+}
+
+QWidget* newBottomPanel(QWidget* window)
+{
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("pnlBottom"));
+    panel->installEventFilter(window);
+    return panel;
+}
+
+void addOKCancelHelp(QBoxLayout* row, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help)
+{
+    ok = new QPushButton(QStringLiteral("&OK"));
+    ok->setObjectName(QStringLiteral("btnOK"));
+    cancel = new QPushButton(QStringLiteral("&Cancel"));
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    help = new QPushButton(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("btnHelp"));
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    row->addWidget(help);
 }
 
 bool restoreDesignedSize(QWidget* window, const QWidget* panel, QObject* watched, QEvent* event, QSize designed)

@@ -13,10 +13,12 @@
 #include <functional>
 #include <optional>
 
+class QBoxLayout;
 class QCloseEvent;
 class QEvent;
 class QLineEdit;
 class QObject;
+class QPushButton;
 class QWidget;
 
 namespace kt7::ledger {
@@ -107,6 +109,13 @@ EntryClose entryCloseOf(Entry& entry, const bool& closing, std::function<void()>
     close.discard = [&entry] { entry.cancel(); };
     return close;
 }
+
+// The window's bottom panel ("pnlBottom"), its events watched by the window
+// (see restoreDesignedSize).
+QWidget* newBottomPanel(QWidget* window);
+// The buttons "&OK", "&Cancel" and "&Help" ("btnOK", "btnCancel",
+// "btnHelp"), added to `row` in that order.
+void addOKCancelHelp(QBoxLayout* row, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help);
 
 // A double-click on the window's bottom panel brings back the size of the
 // first show (`designed`, while valid). True when the event was used.

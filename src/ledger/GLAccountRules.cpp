@@ -127,14 +127,6 @@ Decision checkSubAccountFields(const db::Table& subAccount)
     return Decision::allow();
 }
 
-qint64 saveMasterRecordOrThrow(db::Table& table, const QString& idField, const QString& clashField, const QString& uniqueMessage)
-{
-    qint64 id = 0;
-    const Decision d = saveMasterRecord(table, idField, clashField, uniqueMessage, &id);
-    if (!d) throw FieldError(d.field, d.message);
-    return id;
-}
-
 Decision saveMasterRecord(db::Table& table, const QString& idField, const QString& clashField, const QString& uniqueMessage,
                           qint64* id)
 {

@@ -21,17 +21,6 @@ QString accountTypeName(const QVariant& accountType);
 // The five names, type 1 first.
 const QStringList& accountTypeNames();
 
-// A refused field, for the rules that do not yet return their Decision: the
-// form focuses the control of `field` and shows the message.
-class FieldError : public UserError {
-public:
-    FieldError(QString field, QString message) : UserError(std::move(message)), field_(std::move(field)) {}
-    const QString& field() const noexcept { return field_; }
-
-private:
-    QString field_;
-};
-
 // Required fields of an account about to be saved, in the order tested, each
 // refused on its field: "Field 'Account no.' must have a value", "Field
 // 'Account Name' must have a value", "Field 'Account Type' must have a value"
@@ -54,9 +43,6 @@ inline const QString SubAccountUniqueMessage = QStringLiteral("Subaccount no. an
 // IDs is never reported that way (the engine error is raised).
 Decision saveMasterRecord(db::Table& table, const QString& idField, const QString& clashField,
                           const QString& uniqueMessage, qint64* id = nullptr);
-// The same for the rules that still raise a refusal as FieldError; returns the ID.
-qint64 saveMasterRecordOrThrow(db::Table& table, const QString& idField, const QString& clashField,
-                               const QString& uniqueMessage);
 
 // "1000-AB", "1000- -AB": an account number and the codes of its sub-accounts.
 QString accountWithSubs(const QString& account, const QString& sub1, const QString& sub2, const QString& sub3);

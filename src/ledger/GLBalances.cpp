@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/GridRows.h"
+#include "platform/ui/Help.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "database/CompanyDatabase.h"
@@ -319,8 +320,6 @@ GLBalanceBrowser::GLBalanceBrowser(BalanceSource source, const QString& objectNa
     auto* root = new QVBoxLayout(central);
     pnlButtons = new QWidget;
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    buttonRow = new QHBoxLayout(pnlButtons);
-    buttonRow->setContentsMargins(0, 0, 0, 0);
     root->addWidget(pnlButtons);
     pnlButtons->installEventFilter(this); // a double-click restores the first size
     model = new BalanceModel(this);
@@ -351,31 +350,21 @@ GLBalanceBrowser::GLBalanceBrowser(BalanceSource source, const QString& objectNa
 
 GLBalanceBrowser::~GLBalanceBrowser() = default;
 
-void GLBalanceBrowser::run(const std::function<void()>& command)
+void GLBalanceBrowser::addButtons(const QList<ui::PanelButton>& buttons)
 {
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
+    ui::addPanelButtons(pnlButtons, this, buttons, ui::PanelLook::Browse);
 }
 
-QAction* GLBalanceBrowser::addCommand(QMenu* menu, const QString& name, const QString& text, const std::function<void()>& f,
-                                      const QKeySequence& key)
+void GLBalanceBrowser::finishMenus(const QString& helpCaption, int helpContext)
 {
-    auto* a = menu->addAction(text);
-    a->setObjectName(name);
-    if (!key.isEmpty()) a->setShortcut(key);
-    connect(a, &QAction::triggered, this, [this, f] { run(f); });
-    return a;
-}
-
-void GLBalanceBrowser::addPopup(const QString& name, const QString& text, const std::function<void()>& f)
-{
-    auto* a = new QAction(text, grid);
-    a->setObjectName(name);
-    connect(a, &QAction::triggered, this, [this, f] { run(f); });
-    grid->addAction(a);
+    fileMenu->addSeparator();
+    addCommand(fileMenu, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
+    addCommand(recordsMenu, QStringLiteral("mnuFind"), QStringLiteral("&Find..."), [this] { btnFindClick(); },
+               QKeySequence(Qt::CTRL | Qt::Key_F));
+    addCommand(viewMenu, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); },
+               QKeySequence(Qt::Key_F5));
+    addCommand(helpMenu, QStringLiteral("mnuHelp"), helpCaption, [helpContext] { ui::showHelp(helpContext); });
+    ui::setWindowHelp(this, helpContext);
 }
 
 void GLBalanceBrowser::sizeColumns(const QList<int>& designed)

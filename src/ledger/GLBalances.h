@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Money.h"
 #include "platform/ui/GridRows.h"
+#include "platform/ui/ListWindow.h"
 
 #include <QAbstractTableModel>
 #include <QMainWindow>
@@ -157,10 +158,22 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void run(const std::function<void()>& command);
+    void run(const std::function<void()>& command) { ui::runCommand(command); }
     QAction* addCommand(QMenu* menu, const QString& name, const QString& text, const std::function<void()>& f,
-                        const QKeySequence& key = {});
-    void addPopup(const QString& name, const QString& text, const std::function<void()>& f);
+                        const QKeySequence& key = {})
+    {
+        return ui::addCommand(menu, name, text, this, f, key);
+    }
+    void addPopup(const QString& name, const QString& text, const std::function<void()>& f)
+    {
+        ui::addPopupCommand(grid, name, text, this, f);
+    }
+    // The window's buttons on its panel, in the tab order, then a stretch.
+    void addButtons(const QList<ui::PanelButton>& buttons);
+    // What ends the menus of both windows: File > Exit after a separator,
+    // Records > Find, View > Refresh, and the help item (`helpCaption`) and
+    // the window's help context.
+    void finishMenus(const QString& helpCaption, int helpContext);
     void sizeColumns(const QList<int>& designed);
     virtual std::optional<DataMode> dataMode() const { return std::nullopt; }
     void reload(bool keepPosition);
@@ -168,7 +181,6 @@ protected:
     QMenu* recordsMenu = nullptr;
     QMenu* viewMenu = nullptr;
     QMenu* helpMenu = nullptr;
-    QHBoxLayout* buttonRow = nullptr;
 
 private:
     BalanceSource source_;

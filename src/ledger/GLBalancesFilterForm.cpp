@@ -3,6 +3,8 @@
 
 #include "ledger/GLAccountSearchForm.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogButtons.h"
+#include "platform/ui/ListWindow.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -33,28 +35,11 @@ TfrmGLBalancesFilter::TfrmGLBalancesFilter(const QString& objectName, const QStr
                                QStringLiteral("chkYearAll"));
     form->addRow(QStringLiteral("Year:"), yearBox);
     root->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    btnReset = new QPushButton(QStringLiteral("&Reset"));
-    btnReset->setObjectName(QStringLiteral("btnReset"));
-    btnOK = new QPushButton(QStringLiteral("OK"));
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnReset);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = ui::resetOkCancelRow(this, btnReset, btnOK, btnCancel);
     root->addLayout(buttons);
     root->setSizeConstraint(QLayout::SetFixedSize);
     connect(btnReset, &QPushButton::clicked, this, [this] { btnResetClick(); });
-    connect(btnOK, &QPushButton::clicked, this, [this] {
-        try {
-            btnOKClick();
-        } catch (const std::exception& e) {
-            ui::showFailure(e);
-        }
-    });
+    connect(btnOK, &QPushButton::clicked, this, [this] { ui::runCommand([this] { btnOKClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
 }
 

@@ -5,6 +5,7 @@
 #include "ledger/GLBalancesFilterForm.h"
 #include "ledger/GLBalancesReport.h"
 #include "ledger/GLBudgetForm.h"
+#include "ledger/BrowseWindow.h"
 #include "ledger/GLHistoryForm.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/WindowRegistry.h"
@@ -44,23 +45,12 @@ QVariantList glTotalsExportRow(const BalanceRow& r)
 TfrmGLBalances::TfrmGLBalances(QWidget* parent)
     : GLBalanceBrowser(BalanceSource::Actual, QStringLiteral("frmGLBalances"), QStringLiteral("GL Totals"), parent)
 {
-    auto button = [this](const char* name, const char* text, const std::function<void()>& f) {
-        auto* b = new QPushButton(QString::fromLatin1(text));
-        b->setObjectName(QString::fromLatin1(name));
-        connect(b, &QPushButton::clicked, this, [this, f] { run(f); });
-        buttonRow->addWidget(b);
-    };
-    button("btnFilter", "Filter", [this] { mnuFilterClick(); });
-    button("btnFind", "Find", [this] { btnFindClick(); });
-    button("btnHistory", "History", [this] { mnuHistoryClick(); });
-    buttonRow->addStretch();
+    addButtons({{QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }},
+                {QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { btnFindClick(); }},
+                {QStringLiteral("btnHistory"), QStringLiteral("History"), [this] { mnuHistoryClick(); }}});
 
     addCommand(fileMenu, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."), [this] { mnuPrintClick(); });
     addCommand(fileMenu, QStringLiteral("mnuExport"), QStringLiteral("&Export..."), [this] { mnuExportClick(); });
-    fileMenu->addSeparator();
-    addCommand(fileMenu, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
-    addCommand(recordsMenu, QStringLiteral("mnuFind"), QStringLiteral("&Find..."), [this] { btnFindClick(); },
-               QKeySequence(Qt::CTRL | Qt::Key_F));
     QMenu* data = viewMenu->addMenu(QStringLiteral("&Data"));
     mnuDataAuto = addCommand(data, QStringLiteral("mnuDataAuto"), QStringLiteral("&Auto (Balance or Net Change)"),
                              [this] { setDataMode(DataMode::Auto); });
@@ -75,10 +65,7 @@ TfrmGLBalances::TfrmGLBalances(QWidget* parent)
     mnuDataAuto->setChecked(true);
     addCommand(viewMenu, QStringLiteral("mnuBudget"), QStringLiteral("&Budget"), [this] { mnuBudgetClick(); });
     addCommand(viewMenu, QStringLiteral("mnuHistory"), QStringLiteral("&History"), [this] { mnuHistoryClick(); });
-    addCommand(viewMenu, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); },
-               QKeySequence(Qt::Key_F5));
-    addCommand(helpMenu, QStringLiteral("mnuHelp"), QStringLiteral("GL Totals &Help"), [] { ui::showHelp(340); });
-    ui::setWindowHelp(this, 340);
+    finishMenus(QStringLiteral("GL Totals &Help"), 340);
     addPopup(QStringLiteral("popBudget"), QStringLiteral("Budget"), [this] { mnuBudgetClick(); });
     addPopup(QStringLiteral("popHistory"), QStringLiteral("History"), [this] { mnuHistoryClick(); });
     connect(grid, &AccountColumnsGrid::rowActivated, this, [this] { run([this] { mnuHistoryClick(); }); });
@@ -132,20 +119,24 @@ void prepareGLTotals(GLBalanceBrowser* window)
     window->applyFilter({});
 }
 
-TfrmGLBalances* showGLTotalsFor(int glAccountId)
+GLBalanceBrowser* showBalancesFor(const QString& objectName, const QString& right, const QString& label,
+                                  const std::function<GLBalanceBrowser*()>& make, int glAccountId)
 {
-    if (!shell::commandAllowed(QStringLiteral("GLBalances"), QStringLiteral("GL Totals"))) return nullptr;
+    if (!shell::commandAllowed(right, label)) return nullptr;
     ui::BusyCursor busy;
-    auto* w = ui::findWindow<TfrmGLBalances>(QStringLiteral("frmGLBalances"));
-    if (!w) w = new TfrmGLBalances;
+    auto* w = ui::findWindow<GLBalanceBrowser>(objectName);
+    if (!w) w = make();
     prepareGLTotals(w);
-    if (w->isMinimized()) w->showNormal();
-    if (w->isVisible()) w->FormShow();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    bringToFront(w, [w] { w->FormShow(); });
     w->locateGLAccountID(glAccountId);
     return w;
+}
+
+TfrmGLBalances* showGLTotalsFor(int glAccountId)
+{
+    return static_cast<TfrmGLBalances*>(showBalancesFor(QStringLiteral("frmGLBalances"), QStringLiteral("GLBalances"),
+                                                        QStringLiteral("GL Totals"), [] { return new TfrmGLBalances; },
+                                                        glAccountId));
 }
 
 } // namespace kt7::ledger

@@ -36,6 +36,10 @@ protected:
 // checks the GLBalances right, resets the filter, shows the window and
 // positions it on the account (first row when it is not listed).
 TfrmGLBalances* showGLTotalsFor(int glAccountId);
+// Shows the browser `objectName` (made by `make` where there is none) after
+// the `right` check (named `label`), unfiltered, positioned on the account.
+GLBalanceBrowser* showBalancesFor(const QString& objectName, const QString& right, const QString& label,
+                                  const std::function<GLBalanceBrowser*()>& make, int glAccountId);
 // The main menu's command: unfiltered, first row.
 void prepareGLTotals(GLBalanceBrowser* window);
 

@@ -45,33 +45,19 @@ bool deleteBudget(db::Database& db, int glAccountId, const int subIds[3], int ye
 TfrmGLBudget::TfrmGLBudget(QWidget* parent)
     : GLBalanceBrowser(BalanceSource::Budget, QStringLiteral("frmGLBudget"), QStringLiteral("GL Budget"), parent)
 {
-    auto button = [this](const char* name, const char* text, const std::function<void()>& f) {
-        auto* b = new QPushButton(QString::fromLatin1(text));
-        b->setObjectName(QString::fromLatin1(name));
-        connect(b, &QPushButton::clicked, this, [this, f] { run(f); });
-        buttonRow->addWidget(b);
-    };
-    button("btnNew", "New", [this] { btnNewClick(); });
-    button("btnEdit", "Edit", [this] { btnEditClick(); });
-    button("btnDelete", "Delete", [this] { btnDeleteClick(); });
-    button("btnFilter", "Filter", [this] { mnuFilterClick(); });
-    button("btnFind", "Find", [this] { btnFindClick(); });
-    buttonRow->addStretch();
+    addButtons({{QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
+                {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
+                {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
+                {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }},
+                {QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { btnFindClick(); }}});
 
     addCommand(fileMenu, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."), [this] { mnuPrintClick(); });
-    fileMenu->addSeparator();
-    addCommand(fileMenu, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
     addCommand(recordsMenu, QStringLiteral("mnuNew"), QStringLiteral("&New"), [this] { btnNewClick(); });
     addCommand(recordsMenu, QStringLiteral("mnuEdit"), QStringLiteral("&Edit"), [this] { btnEditClick(); });
     addCommand(recordsMenu, QStringLiteral("mnuDelete"), QStringLiteral("&Delete"), [this] { btnDeleteClick(); });
-    addCommand(recordsMenu, QStringLiteral("mnuFind"), QStringLiteral("&Find..."), [this] { btnFindClick(); },
-               QKeySequence(Qt::CTRL | Qt::Key_F));
     addCommand(viewMenu, QStringLiteral("mnuTotals"), QStringLiteral("&Totals"), [this] { mnuTotalsClick(); });
     addCommand(viewMenu, QStringLiteral("mnuHistory"), QStringLiteral("&History"), [this] { mnuHistoryClick(); });
-    addCommand(viewMenu, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); },
-               QKeySequence(Qt::Key_F5));
-    addCommand(helpMenu, QStringLiteral("mnuHelp"), QStringLiteral("GL Budget &Help"), [] { ui::showHelp(330); });
-    ui::setWindowHelp(this, 330);
+    finishMenus(QStringLiteral("GL Budget &Help"), 330);
     addPopup(QStringLiteral("popNew"), QStringLiteral("New"), [this] { btnNewClick(); });
     addPopup(QStringLiteral("popEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); });
     addPopup(QStringLiteral("popDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); });
@@ -145,18 +131,9 @@ void TfrmGLBudget::mnuPrintClick() { previewGLBudget(model->rows()); }
 
 TfrmGLBudget* showGLBudgetFor(int glAccountId)
 {
-    if (!shell::commandAllowed(QStringLiteral("GLBudget"), QStringLiteral("GL Budget"))) return nullptr;
-    ui::BusyCursor busy;
-    auto* w = ui::findWindow<TfrmGLBudget>(QStringLiteral("frmGLBudget"));
-    if (!w) w = new TfrmGLBudget;
-    prepareGLTotals(w);
-    if (w->isMinimized()) w->showNormal();
-    if (w->isVisible()) w->FormShow();
-    w->show();
-    w->raise();
-    w->activateWindow();
-    w->locateGLAccountID(glAccountId);
-    return w;
+    return static_cast<TfrmGLBudget*>(showBalancesFor(QStringLiteral("frmGLBudget"), QStringLiteral("GLBudget"),
+                                                      QStringLiteral("GL Budget"), [] { return new TfrmGLBudget; },
+                                                      glAccountId));
 }
 
 } // namespace kt7::ledger

@@ -6,6 +6,10 @@
 #include "platform/db/Query.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogButtons.h"
+#include "platform/ui/ListWindow.h"
+#include "platform/ui/NumberNameChoice.h"
+#include "platform/ui/ReportWizard.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -57,55 +61,25 @@ TfrmGLHistoryFilter::TfrmGLHistoryFilter(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Period:"), periodBox);
     root->addLayout(form);
 
-    auto* buttons = new QHBoxLayout;
-    btnReset = new QPushButton(QStringLiteral("&Reset"));
-    btnReset->setObjectName(QStringLiteral("btnReset"));
-    btnOK = new QPushButton(QStringLiteral("OK"));
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnReset);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = ui::resetOkCancelRow(this, btnReset, btnOK, btnCancel);
     root->addLayout(buttons);
     root->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto guarded = [this](const std::function<void()>& f) {
-        return [this, f] {
-            try {
-                f();
-            } catch (const std::exception& e) {
-                ui::showFailure(e);
-            }
-        };
-    };
+    auto guarded = [](const std::function<void()>& f) { return [f] { ui::runCommand(f); }; };
     connect(btnReset, &QPushButton::clicked, this, guarded([this] { btnResetClick(); }));
     connect(btnOK, &QPushButton::clicked, this, guarded([this] { btnOKClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    // Typing a number follows it in the combo; leaving the edit checks it.
-    connect(editGLAccount, &QLineEdit::textEdited, this, [this](const QString& text) {
-        setComboAccount(accountIdOfNumber(text));
-    });
-    connect(editGLAccount, &QLineEdit::editingFinished, this, guarded([this] {
-        QWidget* next = QApplication::focusWidget();
-        if (next == btnCancel || next == btnReset || !isVisible()) return;
-        editGLAccountExit();
-    }));
-    connect(cboGLAccount, &QComboBox::activated, this, [this](int index) {
-        const int id = cboGLAccount->itemData(index).toInt();
-        db::Query q(database::company());
-        q.lines() << R"(SELECT "GLAccount" FROM "GLAccnt" WHERE "GLAccountID" = :id)";
-        q.bind(QStringLiteral("id"), id);
-        q.open();
-        editGLAccount->setText(q.next() ? q.asString(QStringLiteral("GLAccount")) : QString());
-        cboAccountType->setCurrentIndex(0);
-    });
+    account_ = new ui::NumberNameChoice(editGLAccount, cboGLAccount,
+                                        {[this](const QString& number) { return accountIdOfNumber(number); },
+                                         [this](int id) { return accountNumberOf(id); },
+                                         QStringLiteral("Account no. '%1' not found")},
+                                        this);
+    account_->setQuietButtons({btnCancel, btnReset});
+    // An account chooses no type.
+    account_->chosen = [this] { cboAccountType->setCurrentIndex(0); };
     connect(cboAccountType, &QComboBox::activated, this, [this](int index) {
         if (index <= 0) return;
-        setComboAccount(0);
-        editGLAccount->clear();
+        account_->clear();
     });
     fillAccounts();
 }
@@ -120,14 +94,10 @@ void TfrmGLHistoryFilter::fillAccounts()
 {
     const int current = GetGLAccountID();
     filling_ = true;
-    cboGLAccount->clear();
-    cboGLAccount->addItem(QString(), 0);
-    db::Query q(database::company());
-    q.lines() << R"(SELECT "GLAccountID", "AccountName" FROM "GLAccnt" ORDER BY "AccountName", "GLAccountID")";
-    for (q.open(); q.next();)
-        cboGLAccount->addItem(q.asString(QStringLiteral("AccountName")), q.asInteger(QStringLiteral("GLAccountID")));
+    ui::fillIdNameCombo(cboGLAccount, database::company(),
+                        R"(SELECT "GLAccountID", "AccountName" FROM "GLAccnt" ORDER BY "AccountName", "GLAccountID")");
     filling_ = false;
-    setComboAccount(current);
+    account_->select(current);
 }
 
 int TfrmGLHistoryFilter::accountIdOfNumber(const QString& number) const
@@ -140,21 +110,19 @@ int TfrmGLHistoryFilter::accountIdOfNumber(const QString& number) const
     return q.next() ? q.asInteger(QStringLiteral("GLAccountID")) : 0;
 }
 
-void TfrmGLHistoryFilter::setComboAccount(int glAccountId)
+QString TfrmGLHistoryFilter::accountNumberOf(int glAccountId) const
 {
-    const int at = glAccountId ? cboGLAccount->findData(glAccountId) : 0;
-    cboGLAccount->setCurrentIndex(std::max(0, at));
+    db::Query q(database::company());
+    q.lines() << R"(SELECT "GLAccount" FROM "GLAccnt" WHERE "GLAccountID" = :id)";
+    q.bind(QStringLiteral("id"), glAccountId);
+    q.open();
+    return q.next() ? q.asString(QStringLiteral("GLAccount")) : QString();
 }
 
 void TfrmGLHistoryFilter::setGLAccountID(int glAccountId)
 {
     fillAccounts();
-    setComboAccount(glAccountId);
-    db::Query q(database::company());
-    q.lines() << R"(SELECT "GLAccount" FROM "GLAccnt" WHERE "GLAccountID" = :id)";
-    q.bind(QStringLiteral("id"), glAccountId);
-    q.open();
-    editGLAccount->setText(q.next() ? q.asString(QStringLiteral("GLAccount")) : QString());
+    account_->set(glAccountId);
     if (glAccountId) cboAccountType->setCurrentIndex(0);
     saved_.account = GetGLAccountID();
 }
@@ -167,24 +135,11 @@ void TfrmGLHistoryFilter::setYear(int year)
     saved_.year = yearBox->state();
 }
 
-void TfrmGLHistoryFilter::editGLAccountExit()
-{
-    const QString number = editGLAccount->text();
-    if (number.isEmpty()) return;
-    const int id = accountIdOfNumber(number);
-    if (!id) {
-        setComboAccount(0);
-        editGLAccount->setFocus();
-        editGLAccount->selectAll();
-        throw UserError(QStringLiteral("Account no. '%1' not found").arg(number));
-    }
-    setComboAccount(id);
-    cboAccountType->setCurrentIndex(0);
-}
+void TfrmGLHistoryFilter::editGLAccountExit() { account_->editExit(); }
 
 GLHistoryChoice TfrmGLHistoryFilter::choice()
 {
-    if (!editGLAccount->text().isEmpty() && GetGLAccountID() == 0) editGLAccountExit();
+    account_->resolveTyped();
     GLHistoryChoice c;
     c.glAccountId = GetGLAccountID();
     if (c.glAccountId) cboAccountType->setCurrentIndex(0);
@@ -249,16 +204,7 @@ void TfrmGLHistoryFilter::btnOKClick()
 
 void TfrmGLHistoryFilter::btnCancelClick()
 {
-    setComboAccount(saved_.account);
-    if (saved_.account) {
-        db::Query q(database::company());
-        q.lines() << R"(SELECT "GLAccount" FROM "GLAccnt" WHERE "GLAccountID" = :id)";
-        q.bind(QStringLiteral("id"), saved_.account);
-        q.open();
-        editGLAccount->setText(q.next() ? q.asString(QStringLiteral("GLAccount")) : QString());
-    } else {
-        editGLAccount->clear();
-    }
+    account_->set(saved_.account);
     cboAccountType->setCurrentIndex(saved_.type);
     cboSource->setCurrentIndex(saved_.source);
     yearBox->restore(saved_.year);
@@ -271,8 +217,7 @@ void TfrmGLHistoryFilter::btnResetClick()
 {
     cboAccountType->setCurrentIndex(0);
     cboSource->setCurrentIndex(0);
-    setComboAccount(0);
-    editGLAccount->clear();
+    account_->clear();
     yearBox->setAll(true);
     periodBox->setAll(true);
     if (isVisible()) editGLAccount->setFocus();
@@ -290,8 +235,7 @@ void TfrmGLHistoryFilter::keyPressEvent(QKeyEvent* event)
             return;
         }
         if (cboGLAccount->hasFocus()) {
-            setComboAccount(0);
-            editGLAccount->clear();
+            account_->clear();
             return;
         }
     }

@@ -10,6 +10,10 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+namespace kt7::ui {
+class NumberNameChoice;
+}
+
 namespace kt7::ledger {
 
 class TfrmGLHistoryFilter : public QDialog {
@@ -58,7 +62,8 @@ protected:
 private:
     void fillAccounts();
     int accountIdOfNumber(const QString& number) const;
-    void setComboAccount(int glAccountId);
+    QString accountNumberOf(int glAccountId) const;
+    ui::NumberNameChoice* account_ = nullptr;
     TfrmGLHistory* window_ = nullptr;
     struct Saved {
         int account = 0, type = 0, source = 0;

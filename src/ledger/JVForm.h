@@ -5,6 +5,7 @@
 // and whose questions it asks. Created per use, modeless, freed on close
 // ("frmJV", a second copy "frmJV_1").
 #include "ledger/JVEntry.h"
+#include "ledger/LineGrid.h"
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -32,100 +33,6 @@ bool jvEntryWindowOpen();
 // unposts with the prompt service's Retry/Cancel question. True when it was unposted;
 // failures are raised to the caller.
 bool confirmAndUnpostJV(db::Database& db, int jvId);
-
-// The lines grid: hands a cell still being typed over to the voucher on demand.
-// A click in a cell or any key but Tab makes the in-cell editor show
-// permanently: every editable cell the grid moves to opens its editor. When
-// the focus leaves the grid for another control of the window, the editor
-// stops showing, what was typed is handed over and the grid goes back to the
-// first line and first column. Focus going to another window (a lookup or a
-// message over this one) is not leaving the grid.
-class JVLineGrid : public QTableWidget {
-    Q_OBJECT
-public:
-    JVLineGrid(int rows, int columns, QWidget* parent = nullptr);
-    ~JVLineGrid() override;
-    // Ends a cell edit in progress, keeping what was typed.
-    void commitPending();
-    bool editorAlwaysShown() const { return alwaysShowEditor_; }
-    // The columns whose cells open a lookup (typing, Delete); every column
-    // after the first unless set (the other entry forms' grids set theirs).
-    void setLookupColumns(const QList<int>& columns) { lookupColumns_ = columns; hasLookupColumns_ = true; }
-    bool isLookupColumn(int column) const;
-    using QTableWidget::edit;
-
-    // Where Enter, Tab and Shift+Tab lead from a cell. `Own` leaves the key
-    // to the grid's own movement from cell to cell; `Column` goes to a column
-    // of the same line; `NextLine` to the first column of the next line, a
-    // new line being asked for after the last; `PreviousLine` to a column of
-    // the line above. Shift+Tab in the first cell of the first line always
-    // leaves the grid backward (leaveBackward) before any rule is asked.
-    struct Step {
-        enum Kind { Own, Column, NextLine, PreviousLine } kind = Own;
-        int column = 0;
-    };
-    // key is Qt::Key_Return (for either Enter key), Qt::Key_Tab or Qt::Key_Backtab.
-    using StepRule = std::function<Step(int key, int row, int column)>;
-    // Without a rule Enter goes to the next column and from the last column
-    // to the next line; Tab and Shift+Tab are the grid's own.
-    void setStepRule(StepRule rule) { stepRule_ = std::move(rule); }
-
-    // Paints an ellipsis button at the right end of the cells of these
-    // columns (a click on the cell is the window's to answer); the columns
-    // should be ellipsisWidth() wider than their text.
-    void setEllipsisColumns(const QList<int>& columns);
-    static int ellipsisWidth(const QWidget* widget);
-
-    // The window's keys around the grid, the same in every entry window that
-    // holds one: Enter in another control moves to the next control (except
-    // in the controls listed, the window's buttons); Page Down in another
-    // control goes to the grid's first line and first column, or asks for a
-    // first line (appendRequested) when there is none. Called once the grid
-    // and the window's controls are in their window. With `pageDownFirst`
-    // the window sees Page Down before its controls do (a combo box's own
-    // Page Down does not apply).
-    void serveWindowKeys(const QList<QWidget*>& enterStays, bool pageDownFirst = false);
-
-    // The lines' commands New (Ctrl+Ins) and Delete (Ctrl+Del), on the grid
-    // and its pop-up menu ("mnuNew", "mnuDelete"); the menu does not pop up
-    // while `locked` answers true (a posted document). The two keys are the
-    // grid's also while a cell editor is open.
-    void addLineCommands(const std::function<void()>& newLine, const std::function<void()>& deleteLine,
-                         const std::function<bool()>& locked);
-
-signals:
-    void lookupKey(int row, int column, QChar key); // a printable key typed in a lookup column
-    void clearCell(int row, int column);            // Delete in a lookup column
-    void appendRequested();                         // Page Down, or Enter past the last line
-    void leaveBackward();                           // Shift+Tab in the first cell
-    void entered();                                 // the focus came in from another control of the window
-    void left();                                    // the focus went to another control of the window
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    // Page Down, Enter and Shift+Tab out of the first cell, the same with the cell editor open or not.
-    bool navigationKey(QKeyEvent* event);
-    void alwaysShowEditor(bool on);
-    void showEditor();
-    void focusLeft();
-
-    // Moves as a step rule says; true when the key was used.
-    bool step(int key, const QModelIndex& at);
-
-    bool alwaysShowEditor_ = false;
-    StepRule stepRule_;
-    QWidget* servedWindow_ = nullptr;
-    QList<QWidget*> enterStays_;
-    QList<QObject*> pageDownFirst_;
-    QList<int> lookupColumns_;
-    bool hasLookupColumns_ = false;
-    QMetaObject::Connection focusWatch_;
-};
 
 class TfrmJV : public QWidget {
     Q_OBJECT

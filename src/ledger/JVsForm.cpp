@@ -165,31 +165,16 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
     pnlButtons = new QWidget;
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
     firstShowSize_ = new ui::FirstShowSize(this, pnlButtons);
-    auto* buttons = new QHBoxLayout(pnlButtons);
+    // The buttons keep their place in the tab order.
+    QHBoxLayout* buttons = ui::addPanelButtons(pnlButtons, this,
+        {{QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
+         {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
+         {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
+         {QStringLiteral("btnCopy"), QStringLiteral("Copy"), [this] { btnCopyClick(); }},
+         {QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { btnFindClick(); }},
+         {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }}},
+        ui::PanelLook::Browse);
     buttons->setContentsMargins(2, 2, 2, 2);
-    auto command = [&](QPushButton* b, const std::function<void()>& f) {
-        connect(b, &QPushButton::clicked, this, [this, f] { ui::runCommand(f); });
-    };
-    const QList<std::pair<QString, QString>> names = {{QStringLiteral("btnNew"), QStringLiteral("New")},
-                                                      {QStringLiteral("btnEdit"), QStringLiteral("Edit")},
-                                                      {QStringLiteral("btnDelete"), QStringLiteral("Delete")},
-                                                      {QStringLiteral("btnCopy"), QStringLiteral("Copy")},
-                                                      {QStringLiteral("btnFind"), QStringLiteral("Find")},
-                                                      {QStringLiteral("btnFilter"), QStringLiteral("Filter")}};
-    QList<QPushButton*> made;
-    for (const auto& [name, text] : names) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(name);
-        buttons->addWidget(b);
-        made.append(b);
-    }
-    command(made[0], [this] { btnNewClick(); });
-    command(made[1], [this] { btnEditClick(); });
-    command(made[2], [this] { btnDeleteClick(); });
-    command(made[3], [this] { btnCopyClick(); });
-    command(made[4], [this] { btnFindClick(); });
-    command(made[5], [this] { mnuFilterClick(); });
-    buttons->addStretch();
     root->addWidget(pnlButtons);
     setCentralWidget(central);
 

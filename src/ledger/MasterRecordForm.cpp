@@ -197,24 +197,17 @@ bool MasterRecordForm::acceptDecision(const Decision& decision)
 
 bool MasterRecordForm::save()
 {
-    try {
-        qint64 id = 0;
-        if (checkRule && !acceptDecision(checkRule())) return false;
-        if (checkRecord) checkRecord();
-        if (saveRule && !acceptDecision(saveRule(id))) return false;
-        if (saveRecord) id = saveRecord();
-        changed_ = false;
-        if (afterSave) {
-            try {
-                afterSave(id);
-            } catch (...) { // positioning the list is a courtesy
-            }
+    qint64 id = 0;
+    if (checkRule && !acceptDecision(checkRule())) return false;
+    if (saveRule && !acceptDecision(saveRule(id))) return false;
+    changed_ = false;
+    if (afterSave) {
+        try {
+            afterSave(id);
+        } catch (...) { // positioning the list is a courtesy
         }
-        return true;
-    } catch (const FieldError& e) {
-        focusRefused(e.field());
-        throw;
     }
+    return true;
 }
 
 void MasterRecordForm::btnCancelClick()

@@ -43,7 +43,7 @@ public:
 
     // OK: nothing to save closes the form; else the form's checks, the save and
     // the close. A refusal focuses its control and is shown, and the form stays
-    // open (false); a refusal of the old path (FieldError) is raised instead.
+    // open (false).
     bool btnOKClick();
     // Cancel: discards the changes and closes.
     void btnCancelClick();
@@ -78,9 +78,6 @@ protected:
     // Set by each form: the rule's checks and its save (which gives the row's ID).
     std::function<Decision()> checkRule;
     std::function<Decision(qint64& id)> saveRule;
-    // The same by the old path, for the forms whose rules still raise FieldError.
-    std::function<void()> checkRecord;
-    std::function<qint64()> saveRecord;
     std::function<void(qint64)> afterSave;      // positions the list on the saved row
     std::function<void()> recordChanged;        // caption and dependent controls
     // The bottom panel with OK, Cancel and Help; a double-click on it restores the remembered size.

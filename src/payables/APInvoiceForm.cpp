@@ -7,7 +7,7 @@
 #include "ledger/GLAccountSubSearchForm.h"
 #include "ledger/EntryWindow.h"
 #include "ledger/JVEntry.h"
-#include "ledger/JVForm.h"
+#include "ledger/LineGrid.h"
 #include "payables/APInvoicesForm.h"
 #include "payables/VendorNumberEdit.h"
 #include "platform/report/Format.h"
@@ -186,23 +186,13 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     root->addWidget(DBGrid1, 1);
 
-    pnlBottom = new QWidget;
-    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
-    pnlBottom->installEventFilter(this);
+    pnlBottom = ledger::newBottomPanel(this);
     auto* bottom = new QHBoxLayout(pnlBottom);
     bottom->setContentsMargins(0, 0, 0, 0);
     lblTotals = new QLabel;
     lblTotals->setObjectName(QStringLiteral("lblTotals"));
     bottom->addWidget(lblTotals, 1);
-    btnOK = new QPushButton(QStringLiteral("&OK"));
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnHelp = new QPushButton(QStringLiteral("&Help"));
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    bottom->addWidget(btnOK);
-    bottom->addWidget(btnCancel);
-    bottom->addWidget(btnHelp);
+    ledger::addOKCancelHelp(bottom, btnOK, btnCancel, btnHelp);
     root->addWidget(pnlBottom);
 
     DBGrid1->addLineCommands([this] { ui::runCommand([this] { appendLine(); }); }, [this] { ui::runCommand([this] { deleteCurrentLine(); }); },

@@ -273,22 +273,15 @@ TfrmAPInvoices::TfrmAPInvoices(QWidget* parent) : QMainWindow(parent)
     pnlButtons = new QWidget;
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
     firstShowSize_ = new ui::FirstShowSize(this, pnlButtons);
-    auto* buttons = new QHBoxLayout(pnlButtons);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    const QList<std::tuple<QString, QString, std::function<void()>>> names = {
-        {QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
-        {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
-        {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
-        {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }},
-        {QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { btnFindClick(); }},
-        {QStringLiteral("btnCopy"), QStringLiteral("Copy"), [this] { btnCopyClick(); }}};
-    for (const auto& [name, text, f] : names) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(name);
-        buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, f] { ui::runCommand(f); });
-    }
-    buttons->addStretch();
+    // The buttons keep their place in the tab order.
+    ui::addPanelButtons(pnlButtons, this,
+        {{QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
+         {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
+         {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
+         {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }},
+         {QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { btnFindClick(); }},
+         {QStringLiteral("btnCopy"), QStringLiteral("Copy"), [this] { btnCopyClick(); }}},
+        ui::PanelLook::Browse);
     root->addWidget(pnlButtons);
     setCentralWidget(central);
 

@@ -5,7 +5,7 @@
 #include "inventory/ItemSearchForm.h"
 #include "ledger/EntryWindow.h"
 #include "ledger/JVEntry.h"
-#include "ledger/JVForm.h"
+#include "ledger/LineGrid.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/system/Error.h"
@@ -233,9 +233,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     DBGrid1->setEllipsisColumns({int(ARInvColumn::Item), int(ARInvColumn::Description)});
     root->addWidget(DBGrid1, 1);
 
-    pnlBottom = new QWidget;
-    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
-    pnlBottom->installEventFilter(this);
+    pnlBottom = ledger::newBottomPanel(this);
     auto* bottom = new QGridLayout(pnlBottom);
     bottom->setContentsMargins(0, 0, 0, 0);
     lblTaxes = new QLabel;
@@ -259,16 +257,8 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     bottom->addWidget(new QLabel(QStringLiteral("Owing:")), 2, 1, Qt::AlignRight);
     bottom->addWidget(editOwing, 2, 2);
     auto* buttons = new QHBoxLayout;
-    btnOK = new QPushButton(QStringLiteral("&OK"));
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnHelp = new QPushButton(QStringLiteral("&Help"));
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
     buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnHelp);
+    ledger::addOKCancelHelp(buttons, btnOK, btnCancel, btnHelp);
     bottom->addLayout(buttons, 3, 0, 1, 3);
     root->addWidget(pnlBottom);
 

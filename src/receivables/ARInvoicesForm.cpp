@@ -175,23 +175,16 @@ TfrmARInvoices::TfrmARInvoices(QWidget* parent) : QMainWindow(parent)
     pnlButtons = new QWidget;
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
     firstShowSize_ = new ui::FirstShowSize(this, pnlButtons);
-    auto* buttons = new QHBoxLayout(pnlButtons);
+    // The buttons keep their place in the tab order.
+    QHBoxLayout* buttons = ui::addPanelButtons(pnlButtons, this,
+        {{QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
+         {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
+         {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
+         {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }},
+         {QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { mnuFindClick(); }},
+         {QStringLiteral("btnCopy"), QStringLiteral("Copy"), [this] { btnCopyClick(); }}},
+        ui::PanelLook::Browse);
     buttons->setContentsMargins(2, 2, 2, 2);
-    const QList<std::tuple<QString, QString, std::function<void()>>> made = {
-        {QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
-        {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
-        {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
-        {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }},
-        {QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { mnuFindClick(); }},
-        {QStringLiteral("btnCopy"), QStringLiteral("Copy"), [this] { btnCopyClick(); }},
-    };
-    for (const auto& [name, text, f] : made) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(name);
-        buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, f] { ui::runCommand(f); });
-    }
-    buttons->addStretch();
     root->addWidget(pnlButtons);
     setCentralWidget(central);
 

@@ -87,26 +87,11 @@ TfrmTax::TfrmTax(QWidget* parent) : MasterRecordForm(QStringLiteral("Tax.DAT"), 
     });
     connect(editRate, &QLineEdit::textEdited, this, [this](const QString& text) { editRateChange(text); });
 
-    checkRecord = [this] {
-        try {
-            if (!badRate_.isEmpty()) ledger::parseExchangeRate(badRate_); // raises its message
-            checkTaxFields(table());
-        } catch (const ledger::FieldError& e) {
-            focusField(e.field());
-            throw;
-        } catch (const UserError&) {
-            focusField(kRate);
-            throw;
-        }
+    checkRule = [this] {
+        if (Decision d = ledger::checkRateText(badRate_, kRate); !d) return d;
+        return checkTaxFields(table());
     };
-    saveRecord = [this] {
-        try {
-            return saveTax(table());
-        } catch (const ledger::FieldError& e) {
-            focusField(e.field());
-            throw;
-        }
-    };
+    saveRule = [this](qint64& id) { return saveTax(table(), &id); };
     afterSave = [](qint64 id) {
         if (auto* list = ui::findWindow<TfrmTaxes>(QStringLiteral("frmTaxes"))) list->LocateTaxID(int(id));
     };
@@ -148,7 +133,7 @@ void TfrmTax::editRateChange(const QString& text)
     typingRate_ = false;
 }
 
-void TfrmTax::focusField(const QString& field)
+void TfrmTax::focusRefused(const QString& field)
 {
     QWidget* w = field == kAccount ? static_cast<QWidget*>(accTaxGLAccount->edit)
                  : field == kRate  ? static_cast<QWidget*>(editRate)

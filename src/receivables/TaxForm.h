@@ -35,7 +35,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void focusField(const QString& field);
+    void focusRefused(const QString& field) override;
     QString badRate_;
     bool typingRate_ = false;
 };

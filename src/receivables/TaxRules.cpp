@@ -9,33 +9,30 @@ namespace {
 const QString kName = QStringLiteral("TaxName");
 const QString kAccount = QStringLiteral("TaxGLAccountID");
 
-[[noreturn]] void required(const QString& field, const QString& label)
-{
-    throw ledger::FieldError(field, QStringLiteral("Field '") + label + QStringLiteral("' must have a value"));
-}
-
 } // namespace
 
-void checkTaxFields(const db::Table& t)
+Decision checkTaxFields(const db::Table& t)
 {
-    if (t.asString(kName).isEmpty()) required(kName, QStringLiteral("Tax Name"));
-    if (t.asString(QStringLiteral("TaxCode")).isEmpty()) required(QStringLiteral("TaxCode"), QStringLiteral("Code"));
+    using ledger::refuseRequired;
+    if (t.asString(kName).isEmpty()) return refuseRequired(kName, QStringLiteral("Tax Name"));
+    if (t.asString(QStringLiteral("TaxCode")).isEmpty()) return refuseRequired(QStringLiteral("TaxCode"), QStringLiteral("Code"));
     if (t.asString(QStringLiteral("TaxDescription")).isEmpty())
-        required(QStringLiteral("TaxDescription"), QStringLiteral("Description"));
-    if (t.asFloat(QStringLiteral("Rate")) == 0.0) required(QStringLiteral("Rate"), QStringLiteral("Rate"));
-    if (t.asInteger(kAccount) == 0) required(kAccount, QStringLiteral("GL Account"));
+        return refuseRequired(QStringLiteral("TaxDescription"), QStringLiteral("Description"));
+    if (t.asFloat(QStringLiteral("Rate")) == 0.0) return refuseRequired(QStringLiteral("Rate"), QStringLiteral("Rate"));
+    if (t.asInteger(kAccount) == 0) return refuseRequired(kAccount, QStringLiteral("GL Account"));
+    return Decision::allow();
 }
 
-qint64 saveTax(db::Table& tax)
+Decision saveTax(db::Table& tax, qint64* id)
 {
     // The account is held until the tax is written, so that it cannot be deleted in between.
     db::Database& db = tax.database();
     db::Transaction tx(db);
     if (!db.holdRow(QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), tax.asInteger(kAccount)))
-        throw ledger::FieldError(kAccount, QStringLiteral("GL Account no longer exists"));
-    const qint64 id = ledger::saveMasterRecordOrThrow(tax, QStringLiteral("TaxID"), kName, TaxUniqueMessage);
-    tx.commit();
-    return id;
+        return Decision::refuse(QStringLiteral("GL Account no longer exists"), kAccount); // rolled back
+    const Decision d = ledger::saveMasterRecord(tax, QStringLiteral("TaxID"), kName, TaxUniqueMessage, id);
+    if (d) tx.commit();
+    return d;
 }
 
 QString taxInUse(db::Database& db, int taxId)

@@ -10,17 +10,17 @@ namespace kt7::receivables {
 
 inline const QString TaxUniqueMessage = QStringLiteral("Tax Name must be unique");
 
-// Required fields, in the order tested, each a FieldError on its field:
+// Required fields, in the order tested, each refused on its field:
 // "Field 'Tax Name' must have a value", "Field 'Code' must have a value",
 // "Field 'Description' must have a value", "Field 'Rate' must have a value"
 // (a rate of 0 or none; a negative rate is accepted), "Field 'GL Account'
 // must have a value".
-void checkTaxFields(const db::Table& tax);
+Decision checkTaxFields(const db::Table& tax);
 // Holds the ledger account ("GL Account no longer exists" on TaxGLAccountID
 // when it is gone) and writes the tax being edited or inserted in the same
-// transaction (a new one takes max(TaxID)+1); a name clash in any letter case raises
-// FieldError("TaxName", "Tax Name must be unique"). Returns the ID.
-qint64 saveTax(db::Table& tax);
+// transaction (a new one takes max(TaxID)+1, given in `id`); a name clash in
+// any letter case is refused with "Tax Name must be unique" on TaxName.
+Decision saveTax(db::Table& tax, qint64* id = nullptr);
 
 // Why a tax may not be deleted: customers naming it as first or second tax,
 // then AR invoices (posted or not) naming it; "" when nothing holds it. Items

@@ -1,9 +1,10 @@
 #include "sales/SalesHistoryFilterForm.h"
 
 #include "database/CompanyDatabase.h"
-#include "platform/db/Query.h"
-#include "platform/system/Error.h"
+#include "inventory/ItemNumbers.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogButtons.h"
+#include "platform/ui/ListWindow.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Placement.h"
@@ -95,41 +96,16 @@ TfrmSalesHistoryFilter::TfrmSalesHistoryFilter(QWidget* parent) : QDialog(parent
     form->addRow(QStringLiteral("Invoice no.:"), editInvoiceNo);
     root->addLayout(form);
 
-    auto* buttons = new QHBoxLayout;
-    btnReset = new QPushButton(QStringLiteral("&Reset"));
-    btnReset->setObjectName(QStringLiteral("btnReset"));
-    btnOK = new QPushButton(QStringLiteral("OK"));
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(btnReset);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = ui::resetOkCancelRow(this, btnReset, btnOK, btnCancel);
     root->addLayout(buttons);
     root->setSizeConstraint(QLayout::SetFixedSize);
 
-    auto guarded = [this](const std::function<void()>& f) {
-        return [this, f] {
-            try {
-                f();
-            } catch (const std::exception& e) {
-                ui::showFailure(e);
-            }
-        };
-    };
+    auto guarded = [](const std::function<void()>& f) { return [f] { ui::runCommand(f); }; };
     connect(btnReset, &QPushButton::clicked, this, guarded([this] { btnResetClick(); }));
     connect(btnOK, &QPushButton::clicked, this, guarded([this] { btnOKClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
-    connect(editItem, &QLineEdit::textEdited, this,
-            [this](const QString& text) { selectById(cboItem, itemIdOfNumber(text)); });
-    connect(editItem, &QLineEdit::editingFinished, this, guarded([this] {
-        QWidget* next = QApplication::focusWidget();
-        if (next == btnCancel || next == btnReset || !isVisible()) return;
-        editItemExit();
-    }));
-    connect(cboItem, &QComboBox::activated, this, [this] { editItem->setText(itemNoOf(GetItemID())); });
+    item_ = new ui::NumberNameChoice(editItem, cboItem, inventory::itemNumberLookups(), this);
+    item_->setQuietButtons({btnCancel, btnReset});
     // Typing a year or period replaces a date range.
     for (ledger::AllNumberBox* box : {yearBox, periodBox}) {
         connect(box->edit, &QLineEdit::textEdited, this, [this] { clearDates(); });
@@ -171,43 +147,9 @@ int TfrmSalesHistoryFilter::GetItemID() const { return idOf(cboItem); }
 int TfrmSalesHistoryFilter::GetCustomerID() const { return idOf(cboCustomer); }
 int TfrmSalesHistoryFilter::GetItemTypeID() const { return idOf(cboItemType); }
 
-void TfrmSalesHistoryFilter::setItemID(int itemId)
-{
-    selectById(cboItem, itemId);
-    editItem->setText(itemId > 0 ? itemNoOf(itemId) : QString());
-}
+void TfrmSalesHistoryFilter::setItemID(int itemId) { item_->set(itemId); }
 
-int TfrmSalesHistoryFilter::itemIdOfNumber(const QString& number) const
-{
-    if (number.isEmpty()) return 0;
-    db::Query q(database::company());
-    q.lines() << R"(SELECT "ItemID" FROM "Item" WHERE "ItemNo" = :no)";
-    q.bind(QStringLiteral("no"), number);
-    q.open();
-    return q.next() ? q.asInteger(QStringLiteral("ItemID")) : 0;
-}
-
-QString TfrmSalesHistoryFilter::itemNoOf(int itemId) const
-{
-    db::Query q(database::company());
-    q.lines() << R"(SELECT "ItemNo" FROM "Item" WHERE "ItemID" = :id)";
-    q.bind(QStringLiteral("id"), itemId);
-    q.open();
-    return q.next() ? q.asString(QStringLiteral("ItemNo")) : QString();
-}
-
-void TfrmSalesHistoryFilter::editItemExit()
-{
-    const QString text = editItem->text();
-    if (text.isEmpty()) return;
-    const int id = itemIdOfNumber(text);
-    selectById(cboItem, id);
-    if (!id) {
-        editItem->setFocus();
-        editItem->selectAll();
-        throw UserError(QStringLiteral("Item no. '") + text + QStringLiteral("'") + QStringLiteral(" not found"));
-    }
-}
+void TfrmSalesHistoryFilter::editItemExit() { item_->editExit(); }
 
 void TfrmSalesHistoryFilter::setDates(QDate from, QDate to)
 {
@@ -227,7 +169,7 @@ void TfrmSalesHistoryFilter::tickAll()
 
 SalesHistoryChoice TfrmSalesHistoryFilter::choice()
 {
-    if (!editItem->text().isEmpty() && GetItemID() <= 0) editItemExit();
+    item_->resolveTyped();
     yearBox->editExit();
     periodBox->editExit();
     SalesHistoryChoice c;
@@ -326,8 +268,10 @@ bool TfrmSalesHistoryFilter::eventFilter(QObject* watched, QEvent* event)
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Delete) {
             if (auto* combo = qobject_cast<QComboBox*>(watched)) {
-                combo->setCurrentIndex(0);
-                if (combo == cboItem) editItem->clear();
+                if (combo == cboItem)
+                    item_->clear();
+                else
+                    combo->setCurrentIndex(0);
                 return true;
             }
         }

@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace kt7::ui {
 class DateEdit;
+class NumberNameChoice;
 }
 
 namespace kt7::sales {
@@ -65,8 +66,7 @@ protected:
 
 private:
     void fillLookups();
-    int itemIdOfNumber(const QString& number) const;
-    QString itemNoOf(int itemId) const;
+    ui::NumberNameChoice* item_ = nullptr;
     void clearDates();
     void setDates(QDate from, QDate to);
     void tickAll();

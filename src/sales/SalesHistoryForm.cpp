@@ -5,6 +5,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/GridRows.h"
 #include "platform/ui/Help.h"
+#include "platform/ui/ListWindow.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
@@ -56,18 +57,13 @@ TfrmSalesHistory::TfrmSalesHistory(QWidget* parent) : QMainWindow(parent)
     auto* root = new QVBoxLayout(central);
     pnlButtons = new QWidget;
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    auto* buttons = new QHBoxLayout(pnlButtons);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    auto* btnFilter = new QPushButton(QStringLiteral("Filter"));
-    btnFilter->setObjectName(QStringLiteral("btnFilter"));
-    connect(btnFilter, &QPushButton::clicked, this, [this] { run([this] { mnuFilterClick(); }); });
-    buttons->addWidget(btnFilter);
-    buttons->addStretch();
+    ui::addPanelButtons(pnlButtons, this, {{QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }}},
+                        ui::PanelLook::Browse);
     root->addWidget(pnlButtons);
     firstShowSize_ = new ui::FirstShowSize(this, pnlButtons);
 
     auto* grid = new HistoryGrid;
-    grid->activated = [this] { run([this] { mnuInvoiceClick(); }); };
+    grid->activated = [this] { ui::runCommand([this] { mnuInvoiceClick(); }); };
     DBGrid1 = grid;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setModel(model_);
@@ -77,7 +73,7 @@ TfrmSalesHistory::TfrmSalesHistory(QWidget* parent) : QMainWindow(parent)
     DBGrid1->verticalHeader()->hide();
     DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
     DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { run([this] { mnuInvoiceClick(); }); });
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { ui::runCommand([this] { mnuInvoiceClick(); }); });
     root->addWidget(DBGrid1, 1);
     setCentralWidget(central);
     buildMenus();
@@ -113,25 +109,10 @@ TfrmSalesHistory* TfrmSalesHistory::instance()
     return new TfrmSalesHistory;
 }
 
-void TfrmSalesHistory::run(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
-}
-
 void TfrmSalesHistory::buildMenus()
 {
     auto add = [this](QMenu* menu, const QString& name, const QString& text, const std::function<void()>& f,
-                      const QKeySequence& key = {}) {
-        auto* a = menu->addAction(text);
-        a->setObjectName(name);
-        if (!key.isEmpty()) a->setShortcut(key);
-        connect(a, &QAction::triggered, this, [this, f] { run(f); });
-        return a;
-    };
+                      const QKeySequence& key = {}) { return ui::addCommand(menu, name, text, this, f, key); };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."), [this] { mnuPrintClick(); });
     add(file, QStringLiteral("mnuExport"), QStringLiteral("&Export..."), [this] { mnuExportClick(); });
@@ -149,10 +130,7 @@ void TfrmSalesHistory::buildMenus()
     add(help, QStringLiteral("mnuHelp"), QStringLiteral("Sales History &Help"), [] { ui::showHelp(451); });
     ui::setWindowHelp(this, 451);
 
-    auto* pop = new QAction(QStringLiteral("Invoice"), DBGrid1);
-    pop->setObjectName(QStringLiteral("popInvoice"));
-    connect(pop, &QAction::triggered, this, [this] { run([this] { mnuInvoiceClick(); }); });
-    DBGrid1->addAction(pop);
+    ui::addPopupCommand(DBGrid1, QStringLiteral("popInvoice"), QStringLiteral("Invoice"), this, [this] { mnuInvoiceClick(); });
 }
 
 void TfrmSalesHistory::applyChoice(const SalesHistoryChoice& choice)

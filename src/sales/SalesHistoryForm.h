@@ -48,7 +48,6 @@ protected:
 
 private:
     void buildMenus();
-    void run(const std::function<void()>& command);
     SalesHistoryModel* model_ = nullptr;
     ui::FirstShowSize* firstShowSize_ = nullptr;
 };

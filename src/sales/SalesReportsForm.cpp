@@ -1,7 +1,7 @@
 #include "sales/SalesReportsForm.h"
 
 #include "database/CompanyDatabase.h"
-#include "platform/db/Query.h"
+#include "database/FiscalPeriod.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
@@ -23,24 +23,6 @@
 #include <QVBoxLayout>
 
 namespace kt7::sales {
-
-int validateReportPeriod(const QString& text)
-{
-    bool ok = false;
-    int v = text.trimmed().toInt(&ok);
-    if (!ok) v = 0;
-    if (v < 1 || v > 12) throw UserError(QStringLiteral("Period must be between 1 and 12"));
-    return v;
-}
-
-int validateReportYear(const QString& text)
-{
-    bool ok = false;
-    int v = text.trimmed().toInt(&ok);
-    if (!ok) v = 0;
-    if (v < 0 || v > 99) throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
-    return v >= 50 ? 1900 + v : 2000 + v;
-}
 
 SalesByLabels salesBySelectionLabels(SalesByKind kind, const SalesReportChoiceTexts& t)
 {
@@ -149,19 +131,11 @@ TfrmSalesReports::TfrmSalesReports(QWidget* parent) : QDialog(parent)
     p2->addStretch();
     root->addWidget(PanelOptions);
 
-    auto* buttons = new QHBoxLayout;
-    btnBack = new QPushButton(QStringLiteral("< &Back"));
-    btnBack->setObjectName(QStringLiteral("btnBack"));
-    btnNext = new QPushButton(QStringLiteral("&Next >"));
-    btnNext->setObjectName(QStringLiteral("btnNext"));
-    btnNext->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addStretch();
-    buttons->addWidget(btnBack);
-    buttons->addWidget(btnNext);
-    buttons->addWidget(btnCancel);
-    root->addLayout(buttons);
+    const ui::WizardButtons buttons = ui::makeWizardButtons();
+    btnBack = buttons.back;
+    btnNext = buttons.next;
+    btnCancel = buttons.cancel;
+    root->addLayout(buttons.row);
     root->setSizeConstraint(QLayout::SetFixedSize);
 
     auto guarded = [this](const std::function<void()>& fn) {
@@ -213,20 +187,14 @@ void TfrmSalesReports::showEvent(QShowEvent* event)
         fillLookups();
     } catch (...) {
     }
-    int pp = 0, yyyy = 0;
+    database::GLPeriod p{0, 0};
     try {
-        db::Query q(database::company());
-        q.lines() << R"(SELECT "DefaultPeriodPP", "DefaultPeriodYYYY" FROM "Company" ORDER BY "CompanyNo")";
-        q.open();
-        if (q.next()) {
-            pp = q.asInteger(QStringLiteral("DefaultPeriodPP"));
-            yyyy = q.asInteger(QStringLiteral("DefaultPeriodYYYY"));
-        }
+        p = database::defaultGLPeriod();
     } catch (...) {
     }
     const QDate today = kt7::clock().today();
-    period_ = pp > 0 ? pp : today.month();
-    year_ = yyyy > 0 ? yyyy : today.year();
+    period_ = p.period > 0 ? p.period : today.month();
+    year_ = p.year > 0 ? p.year : today.year();
     editGLPeriod->setText(QString::number(period_));
     editGLYear->setText(QString::number(year_));
     showPage(1);

@@ -3,6 +3,7 @@
 // page 2 its period and year and, for the sales-by reports, a salesman,
 // customer, item type or item; Preview builds the report and previews it.
 // One instance ("frmSalesReports"), shown without being modal, hidden on close.
+#include "platform/ui/ReportWizard.h"
 #include "sales/SalesByReports.h"
 
 #include <QDialog>
@@ -17,13 +18,9 @@ class QWidget;
 
 namespace kt7::sales {
 
-// A period typed into the wizard: a whole number from 1 to 12 (anything else
-// counts as 0), else "Period must be between 1 and 12".
-int validateReportPeriod(const QString& text);
-// A year typed as two digits: 50 to 99 are 1950 to 1999, 0 to 49 are 2000 to
-// 2049 (anything not a number counts as 0); others raise
-// "Period invalid...\nEnter year as 2 digits".
-int validateReportYear(const QString& text);
+// The wizard's period and year as typed (the reports wizards' own rules).
+inline int validateReportPeriod(const QString& text) { return ui::parseReportPeriod(text); }
+inline int validateReportYear(const QString& text) { return ui::parseReportYear(text); }
 
 // The selection labels of a sales-by report: which choices go in the first
 // and which in the second line ("Salesman: Pat Lee     Customer: Acme").

@@ -65,12 +65,7 @@ public:
     }
     static QString okRefusal(TfrmItem& form)
     {
-        try {
-            form.btnOKClick();
-        } catch (const UserError& e) {
-            return e.message();
-        }
-        return {};
+        return shownRefusal([&] { return form.btnOKClick(); });
     }
     static void chooseType(TfrmItem& form, int typeId)
     {
@@ -416,7 +411,7 @@ TEST_P(ItemTest, TheTypeDeletedMeanwhileIsNotWrittenInto)
     item.setValue("ItemDescription", "Widget");
     item.setValue("ItemTypeID", weighted);
     item.setValue("SalesGLAccountID", sales);
-    inventory::checkItem(db(), item);
+    ASSERT_TRUE(inventory::checkItem(db(), item));
     {
         db::Transaction deleting(*other);
         db::Query del(*other);
@@ -435,12 +430,10 @@ TEST_P(ItemTest, TheTypeDeletedMeanwhileIsNotWrittenInto)
         }
         deleting.commit();
     }
-    try {
-        inventory::saveItem(item);
-        ADD_FAILURE() << "written into a type that no longer exists";
-    } catch (const ledger::FieldError& e) {
-        EXPECT_EQ(e.message(), "Item Type no longer exists");
-    }
+    const Decision d = inventory::saveItem(item);
+    EXPECT_TRUE(d.refused()) << "written into a type that no longer exists";
+    EXPECT_EQ(d.message, "Item Type no longer exists");
+    EXPECT_EQ(d.field, "ItemTypeID");
     EXPECT_TRUE(db().tableEmpty("Item"));
 }
 

@@ -31,12 +31,7 @@ class InventoryMasterTest : public MasterEngineTest {
 protected:
     template <class Form> static QString okRefusal(Form& form)
     {
-        try {
-            form.btnOKClick();
-        } catch (const UserError& e) {
-            return e.message();
-        }
-        return {};
+        return shownRefusal([&] { return form.btnOKClick(); });
     }
 };
 

@@ -90,7 +90,9 @@ TEST_P(VendorRulesTest, VendorTypesTakeMaxPlusOneAndUniqueNamesInAnyCase)
         qint64 id = 0;
         Decision d = checkVendorTypeFields(t);
         if (d) d = saveVendorType(t, &id);
-        if (!d) EXPECT_EQ(d.field, "TypeName");
+        if (!d) {
+            EXPECT_EQ(d.field, "TypeName");
+        }
         return d ? QString::number(id) : d.message;
     };
     EXPECT_EQ(save("Supplies"), "1");

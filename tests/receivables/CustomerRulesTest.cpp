@@ -99,7 +99,9 @@ TEST_P(CustomerRulesTest, SalesmenTakeMaxPlusOneAndUniqueNamesInAnyCase)
         qint64 id = 0;
         Decision d = checkSalesmanFields(t);
         if (d) d = saveSalesman(t, &id);
-        if (!d) EXPECT_EQ(d.field, "FirstName");
+        if (!d) {
+            EXPECT_EQ(d.field, "FirstName");
+        }
         return d ? QString::number(id) : d.message;
     };
     EXPECT_EQ(save("Ann", "Lee"), "1"); // the first salesman of an empty table
@@ -133,7 +135,9 @@ TEST_P(CustomerRulesTest, CusTypesTakeMaxPlusOneAndUniqueNamesInAnyCase)
         qint64 id = 0;
         Decision d = checkCusTypeFields(t);
         if (d) d = saveCusType(t, &id);
-        if (!d) EXPECT_EQ(d.field, "TypeName");
+        if (!d) {
+            EXPECT_EQ(d.field, "TypeName");
+        }
         return d ? QString::number(id) : d.message;
     };
     EXPECT_EQ(save("Supplies"), "1");

@@ -54,12 +54,7 @@ protected:
     }
     static QString okRefusal(TfrmTax& form)
     {
-        try {
-            form.btnOKClick();
-        } catch (const UserError& e) {
-            return e.message();
-        }
-        return {};
+        return shownRefusal([&] { return form.btnOKClick(); });
     }
     int account = 0;
 };

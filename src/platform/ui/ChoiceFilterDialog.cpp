@@ -45,15 +45,7 @@ ChoiceFilterDialog::ChoiceFilterDialog(const Setup& setup, QWidget* parent) : QD
     g->addWidget(rbNo);
     g->addWidget(rbAll);
 
-    btnReset = new QPushButton(QStringLiteral("&Reset"), this);
-    btnReset->setObjectName(QStringLiteral("btnReset"));
-    createOkCancel(this, btnOK, btnCancel);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnReset);
-    buttons->addStretch(1);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    QHBoxLayout* buttons = resetOkCancelRow(this, btnReset, btnOK, btnCancel);
     auto* layout = new QVBoxLayout(this);
     if (setup.look == Look::FormRow) {
         auto* form = new QFormLayout;

@@ -30,6 +30,21 @@ inline QHBoxLayout* okCancelRow(QWidget* dialog, QPushButton*& ok, QPushButton*&
     return row;
 }
 
+// A filter dialog's row: "&Reset" ("btnReset") at its left end, OK and
+// Cancel at its right.
+inline QHBoxLayout* resetOkCancelRow(QWidget* dialog, QPushButton*& reset, QPushButton*& ok, QPushButton*& cancel)
+{
+    reset = new QPushButton(QStringLiteral("&Reset"), dialog);
+    reset->setObjectName(QStringLiteral("btnReset"));
+    createOkCancel(dialog, ok, cancel);
+    auto* row = new QHBoxLayout;
+    row->addWidget(reset);
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
 // The lookup dialogs' pair: "&OK" and "&Cancel", which never take the focus
 // from the search edits.
 inline void createLookupButtons(QWidget* dialog, QPushButton*& ok, QPushButton*& cancel)

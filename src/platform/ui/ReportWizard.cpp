@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Error.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WindowRegistry.h"
@@ -83,22 +84,14 @@ QDate ReportWizard::asOfOrToday() const { return asOf_.isValid() ? asOf_ : kt7::
 
 void ReportWizard::finishPages()
 {
-    btnBack = new QPushButton(QStringLiteral("< &Back"));
-    btnBack->setObjectName(QStringLiteral("btnBack"));
-    btnNext = new QPushButton(QStringLiteral("&Next >"));
-    btnNext->setObjectName(QStringLiteral("btnNext"));
-    btnNext->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnBack);
-    buttons->addWidget(btnNext);
-    buttons->addWidget(btnCancel);
+    const WizardButtons buttons = makeWizardButtons();
+    btnBack = buttons.back;
+    btnNext = buttons.next;
+    btnCancel = buttons.cancel;
     auto* root = new QVBoxLayout(this);
     root->addWidget(PanelReports);
     root->addWidget(PanelOptions);
-    root->addLayout(buttons);
+    root->addLayout(buttons.row);
     root->setSizeConstraint(QLayout::SetFixedSize);
     PanelReports->setMinimumWidth(400);
     PanelOptions->setMinimumWidth(400);
@@ -147,6 +140,42 @@ void ReportWizard::btnNextClick()
         return;
     }
     preview();
+}
+
+int parseReportPeriod(const QString& text)
+{
+    bool ok = false;
+    int p = text.trimmed().toInt(&ok);
+    if (!ok) p = 0;
+    if (p < 1 || p > 12) throw UserError(QStringLiteral("Period must be between 1 and 12"));
+    return p;
+}
+
+int parseReportYear(const QString& text)
+{
+    bool ok = false;
+    int y = text.trimmed().toInt(&ok);
+    if (!ok) y = 0;
+    if (y < 0 || y > 99) throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
+    return y < 50 ? 2000 + y : 1900 + y;
+}
+
+WizardButtons makeWizardButtons()
+{
+    WizardButtons b;
+    b.back = new QPushButton(QStringLiteral("< &Back"));
+    b.back->setObjectName(QStringLiteral("btnBack"));
+    b.next = new QPushButton(QStringLiteral("&Next >"));
+    b.next->setObjectName(QStringLiteral("btnNext"));
+    b.next->setDefault(true);
+    b.cancel = new QPushButton(QStringLiteral("Cancel"));
+    b.cancel->setObjectName(QStringLiteral("btnCancel"));
+    b.row = new QHBoxLayout;
+    b.row->addStretch();
+    b.row->addWidget(b.back);
+    b.row->addWidget(b.next);
+    b.row->addWidget(b.cancel);
+    return b;
 }
 
 void fillIdNameCombo(QComboBox* combo, db::Database& db, const QString& sql)

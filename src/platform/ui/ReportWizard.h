@@ -87,6 +87,24 @@ private:
     QGridLayout* optionsGrid_ = nullptr;
 };
 
+// A period typed into a wizard: a whole number from 1 to 12 (other text
+// counts as 0), else "Period must be between 1 and 12".
+int parseReportPeriod(const QString& text);
+// A year typed as two digits: 0 to 49 give 2000 to 2049, 50 to 99 give 1950
+// to 1999 (other text counts as 0); anything else raises
+// "Period invalid...\nEnter year as 2 digits".
+int parseReportYear(const QString& text);
+
+// The wizards' button row: a stretch, "< &Back", "&Next >" (the default
+// button) and "Cancel".
+struct WizardButtons {
+    QPushButton* back = nullptr;
+    QPushButton* next = nullptr;
+    QPushButton* cancel = nullptr;
+    QHBoxLayout* row = nullptr;
+};
+WizardButtons makeWizardButtons();
+
 // Fills a combo box with an empty first item (no data), then (id, name) from
 // each row of `sql`.
 void fillIdNameCombo(QComboBox* combo, db::Database& db, const QString& sql);

@@ -1,0 +1,58 @@
+#pragma once
+// A record chosen in a filter dialog either by its number, typed into an
+// edit, or by its name, picked from a combo box (the record's ID as item
+// data, an empty first item for none); the two are kept together. Typing a
+// number follows it in the combo; picking a name writes its number; leaving
+// the edit checks the number, except when the focus goes to one of the
+// dialog's quiet buttons (Cancel, Reset) or the dialog is hidden.
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace kt7::ui {
+
+class NumberNameChoice : public QObject {
+public:
+    struct Lookups {
+        std::function<int(const QString&)> idOfNumber; // 0 for none
+        std::function<QString(int)> numberOf;          // "" for none
+        QString notFound;                              // "Item no. '%1' not found"
+    };
+    NumberNameChoice(QLineEdit* edit, QComboBox* combo, Lookups lookups, QWidget* dialog);
+
+    // Leaving the edit for one of these is no time to check it.
+    void setQuietButtons(const QList<QWidget*>& buttons) { quiet_ = buttons; }
+    // Called when the combo lacks a record asked for: reads the list again
+    // (the record added since), then the record is looked for once more.
+    std::function<void()> reload;
+    // Called after a name is picked or a typed number is found.
+    std::function<void()> chosen;
+
+    // The chosen record's ID, 0 for none.
+    int id() const;
+    // Chooses the record in the combo only (none where it has no such entry).
+    void select(int id);
+    // Chooses the record and writes its number into the edit.
+    void set(int id);
+    // No record, the edit empty.
+    void clear();
+    // Leaving the edit: an unknown number clears the combo, focuses and
+    // selects the edit and raises `notFound`; a known one chooses its record.
+    void editExit();
+    // A typed number not yet resolved is resolved (raising when unknown).
+    void resolveTyped();
+
+private:
+    QLineEdit* edit_;
+    QComboBox* combo_;
+    Lookups lookups_;
+    QWidget* dialog_;
+    QList<QWidget*> quiet_;
+};
+
+} // namespace kt7::ui
