@@ -5,6 +5,7 @@
 #include "platform/db/SqlDialect.h"
 
 #include <QComboBox>
+#include <QLabel>
 
 namespace kt7::ledger {
 
@@ -78,6 +79,18 @@ void fillDocumentBanks(QComboBox* combo, db::Database& db)
     combo->addItem(QString(), QVariant());
     for (b.open(); b.next();) combo->addItem(b.asString("BankName"), b.value("BankID"));
     combo->setMaxVisibleItems(3);
+}
+
+DocumentStateLabels makeDocumentStateLabels(QWidget* window)
+{
+    DocumentStateLabels labels;
+    labels.posted = new QLabel(QStringLiteral("POSTED"), window);
+    labels.posted->setObjectName(QStringLiteral("lblPosted"));
+    labels.posted->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    labels.reconciled = new QLabel(QStringLiteral("Reconciled"), window);
+    labels.reconciled->setObjectName(QStringLiteral("lblReconciled"));
+    labels.reconciled->setStyleSheet(QStringLiteral("color: purple; font-weight: bold"));
+    return labels;
 }
 
 } // namespace kt7::ledger

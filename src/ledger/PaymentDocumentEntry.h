@@ -13,6 +13,8 @@
 #include <optional>
 
 class QComboBox;
+class QLabel;
+class QWidget;
 
 namespace kt7::ledger {
 
@@ -50,5 +52,13 @@ void cancelTableEdit(db::Table* table);
 // The bank choice of a document window: an empty item, then every bank by
 // name (the ID as the item's data), three shown at a time.
 void fillDocumentBanks(QComboBox* combo, db::Database& db);
+
+// The state labels of a document window: "POSTED" in red ("lblPosted") and
+// "Reconciled" in purple ("lblReconciled"), both bold.
+struct DocumentStateLabels {
+    QLabel* posted = nullptr;
+    QLabel* reconciled = nullptr;
+};
+DocumentStateLabels makeDocumentStateLabels(QWidget* window);
 
 } // namespace kt7::ledger

@@ -111,12 +111,9 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     editChequeAmount_->setFocusPolicy(Qt::ClickFocus);
     editChequeAmount_->setAlignment(Qt::AlignRight);
     editChequeAmount_->installEventFilter(this);
-    lblPosted_ = new QLabel(QStringLiteral("POSTED"), this);
-    named(lblPosted_, "lblPosted");
-    lblPosted_->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
-    lblReconciled_ = new QLabel(QStringLiteral("Reconciled"), this);
-    named(lblReconciled_, "lblReconciled");
-    lblReconciled_->setStyleSheet(QStringLiteral("color: purple; font-weight: bold"));
+    const ledger::DocumentStateLabels state = ledger::makeDocumentStateLabels(this);
+    lblPosted_ = state.posted;
+    lblReconciled_ = state.reconciled;
 
     // Banks to choose from, by name.
     db::Database& db = database::company();

@@ -134,12 +134,9 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     for (QLineEdit* e : {editGLPeriod_, editGLYear_}) e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
     for (QLineEdit* e : {editChequeNo_, editChequeAmount_})
         e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 11);
-    lblPosted_ = new QLabel(QStringLiteral("POSTED"), this);
-    named(lblPosted_, "lblPosted");
-    lblPosted_->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
-    lblReconciled_ = new QLabel(QStringLiteral("Reconciled"), this);
-    named(lblReconciled_, "lblReconciled");
-    lblReconciled_->setStyleSheet(QStringLiteral("color: purple; font-weight: bold"));
+    const ledger::DocumentStateLabels state = ledger::makeDocumentStateLabels(this);
+    lblPosted_ = state.posted;
+    lblReconciled_ = state.reconciled;
 
     // Banks to choose from, by name.
     db::Database& db = database::company();
