@@ -1,5 +1,6 @@
 #include "payables/APChequeForm.h"
 
+#include "ledger/EntryWindow.h"
 #include "ledger/InvoiceChoiceDelegate.h"
 #include "ledger/PaymentDocumentEntry.h"
 #include "database/CompanyDatabase.h"
@@ -618,23 +619,18 @@ bool TfrmAPCheque::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmAPCheque::closeEvent(QCloseEvent* event)
 {
-    if (closing_ || entry_->readOnly() || (!entry_->modified() && !headerTyped())) {
+    // Closing a document changed or typed into asks to save it first.
+    ledger::EntryClose close;
+    close.closing = &closing_;
+    close.changing = [this] { return !entry_->readOnly() && (entry_->modified() || headerTyped()); };
+    close.commit = [] {};
+    close.untouched = [] { return false; };
+    close.ok = [this] { btnOKClick(); };
+    close.discard = [this] {
         if (!closing_) entry_->cancel();
-        event->accept();
-        return;
-    }
-    const ui::Button answer = ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(),
-                                             ui::Yes | ui::No | ui::Cancel, ui::Icon::Warning);
-    if (answer == ui::Yes) {
-        btnOKClick();
-        if (closing_) event->accept();
-        else event->ignore();
-    } else if (answer == ui::No) {
-        entry_->cancel();
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    };
+    close.icon = ui::Icon::Warning;
+    ledger::closeEntryWindow(close, event);
 }
 
 } // namespace kt7::payables

@@ -16,25 +16,17 @@ TfrmARInvoicesFind* TfrmARInvoicesFind::instance(TfrmARInvoices* list)
 }
 
 TfrmARInvoicesFind::TfrmARInvoicesFind(TfrmARInvoices* list)
-    : DocumentFindDialog({.windowName = QStringLiteral("frmARInvoicesFind"),
-                          .caption = QStringLiteral("Find Invoice"),
-                          .partyEditName = QStringLiteral("editCustomer"),
-                          .partyComboName = QStringLiteral("cboCustomer"),
-                          .partyLabel = QStringLiteral("&Customer:"),
-                          .partyEditWidth = 110,
-                          .partyTable = QStringLiteral("Customer"),
-                          .partyIdField = QStringLiteral("CustomerID"),
-                          .partyNameField = QStringLiteral("CustomerName"),
-                          .partyNoField = QStringLiteral("CustomerNo"),
-                          .partyNotFound = QStringLiteral("Customer no. '%1' not found"),
-                          .numberEditName = QStringLiteral("editInvoice"),
-                          .numberLabel = QStringLiteral("&Invoice no.:"),
-                          .numberField = QStringLiteral("InvoiceNo"),
-                          .notFoundFor = QStringLiteral("Invoice '%1' not found for '%2'"),
-                          .notFound = QStringLiteral("Invoice '%1' not found"),
-                          .noneFor = QStringLiteral("No invoices found for '%1'"),
-                          .closeWhenNothingGiven = false},
-                         nullptr),
+    : CustomerDocumentFind({.windowName = QStringLiteral("frmARInvoicesFind"),
+                            .caption = QStringLiteral("Find Invoice"),
+                            .partyEditWidth = 110,
+                            .numberEditName = QStringLiteral("editInvoice"),
+                            .numberLabel = QStringLiteral("&Invoice no.:"),
+                            .numberField = QStringLiteral("InvoiceNo"),
+                            .notFoundFor = QStringLiteral("Invoice '%1' not found for '%2'"),
+                            .notFound = QStringLiteral("Invoice '%1' not found"),
+                            .noneFor = QStringLiteral("No invoices found for '%1'"),
+                            .closeWhenNothingGiven = false},
+                           nullptr),
       list_(list)
 {
     fill();

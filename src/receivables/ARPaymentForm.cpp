@@ -1,5 +1,6 @@
 #include "receivables/ARPaymentForm.h"
 
+#include "ledger/EntryWindow.h"
 #include "ledger/InvoiceChoiceDelegate.h"
 #include "ledger/PaymentDocumentEntry.h"
 #include "database/CompanyDatabase.h"
@@ -791,23 +792,18 @@ bool TfrmARPayment::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmARPayment::closeEvent(QCloseEvent* event)
 {
-    if (closing_ || entry_->readOnly() || !entry_->changing() || !(entry_->modified() || headerTyped_)) {
+    // Closing a document changed or typed into asks to save it first.
+    ledger::EntryClose close;
+    close.closing = &closing_;
+    close.changing = [this] { return !entry_->readOnly() && entry_->changing() && (entry_->modified() || headerTyped_); };
+    close.commit = [] {};
+    close.untouched = [] { return false; };
+    close.ok = [this] { btnOKClick(); };
+    close.discard = [this] {
         if (!closing_) entry_->cancel();
-        event->accept();
-        return;
-    }
-    const ui::Button answer = ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(),
-                                             ui::Yes | ui::No | ui::Cancel, ui::Icon::Warning);
-    if (answer == ui::Yes) {
-        btnOKClick();
-        if (closing_) event->accept();
-        else event->ignore();
-    } else if (answer == ui::No) {
-        entry_->cancel();
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    };
+    close.icon = ui::Icon::Warning;
+    ledger::closeEntryWindow(close, event);
 }
 
 } // namespace kt7::receivables

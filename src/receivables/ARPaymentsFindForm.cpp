@@ -16,26 +16,18 @@ TfrmARPaymentsFind* TfrmARPaymentsFind::instance(TfrmARPayments* list)
 }
 
 TfrmARPaymentsFind::TfrmARPaymentsFind(TfrmARPayments* list)
-    : DocumentFindDialog({.windowName = QStringLiteral("frmARPaymentsFind"),
-                          .caption = QStringLiteral("Find Payment"),
-                          .partyEditName = QStringLiteral("editCustomer"),
-                          .partyComboName = QStringLiteral("cboCustomer"),
-                          .partyLabel = QStringLiteral("&Customer:"),
-                          .partyNoMaxLength = 10,
-                          .partyTable = QStringLiteral("Customer"),
-                          .partyIdField = QStringLiteral("CustomerID"),
-                          .partyNameField = QStringLiteral("CustomerName"),
-                          .partyNoField = QStringLiteral("CustomerNo"),
-                          .partyNotFound = QStringLiteral("Customer no. '%1' not found"),
-                          .numberEditName = QStringLiteral("editCheque"),
-                          .numberLabel = QStringLiteral("C&heque no.:"),
-                          .numberMaxLength = 8,
-                          .numberWidthAsParty = true,
-                          .numberField = QStringLiteral("ChequeNo"),
-                          .notFoundFor = QStringLiteral("Cheque '%1' not found for '%2'"),
-                          .notFound = QStringLiteral("Cheque '%1' not found"),
-                          .noneFor = QStringLiteral("No cheques found for '%1'")},
-                         list),
+    : CustomerDocumentFind({.windowName = QStringLiteral("frmARPaymentsFind"),
+                            .caption = QStringLiteral("Find Payment"),
+                            .partyNoMaxLength = 10,
+                            .numberEditName = QStringLiteral("editCheque"),
+                            .numberLabel = QStringLiteral("C&heque no.:"),
+                            .numberMaxLength = 8,
+                            .numberWidthAsParty = true,
+                            .numberField = QStringLiteral("ChequeNo"),
+                            .notFoundFor = QStringLiteral("Cheque '%1' not found for '%2'"),
+                            .notFound = QStringLiteral("Cheque '%1' not found"),
+                            .noneFor = QStringLiteral("No cheques found for '%1'")},
+                           list),
       list_(list)
 {
     fill();

@@ -3,24 +3,18 @@
 // to a payment by customer, by cheque number, or both, searching the list in
 // its current order and under its current filter. One instance, found by
 // name ("frmARPaymentsFind"), hidden on close.
-#include "ledger/DocumentFindDialog.h"
+#include "receivables/CustomerDocumentFind.h"
 
 namespace kt7::receivables {
 
 class TfrmARPayments;
 
-class TfrmARPaymentsFind : public ledger::DocumentFindDialog {
+class TfrmARPaymentsFind : public CustomerDocumentFind {
     Q_OBJECT
 public:
     static TfrmARPaymentsFind* instance(TfrmARPayments* list);
 
-    QLineEdit*& editCustomer = editParty;
-    QComboBox*& cboCustomer = cboParty;
     QLineEdit*& editCheque = editNumber;
-
-    // Leaving the customer number: a number that is no customer's clears the
-    // combo and stops with "Customer no. '<no>' not found"; false then.
-    bool editCustomerExit() { return partyExit(); }
 
 protected:
     db::Table& listTable() override;

@@ -2,6 +2,7 @@
 // What the AR invoices and AR payments filters choose: a currency, a customer
 // and the posted state, read from the shared documents filter dialog.
 #include "ledger/DocumentFilterDialog.h"
+#include "receivables/CustomerFields.h"
 
 #include <optional>
 
@@ -26,19 +27,7 @@ public:
 
 protected:
     // The setup with the customer's combo ("cboCustomer", "&Customer:", "Name  (No)").
-    explicit CustomerDocumentsFilter(Setup setup) : DocumentFilterDialog(withCustomers(std::move(setup))) {}
-
-private:
-    static Setup withCustomers(Setup s)
-    {
-        s.partyComboName = QStringLiteral("cboCustomer");
-        s.partyLabel = QStringLiteral("&Customer:");
-        s.partyTable = QStringLiteral("Customer");
-        s.partyIdField = QStringLiteral("CustomerID");
-        s.partyNameField = QStringLiteral("CustomerName");
-        s.partyNoField = QStringLiteral("CustomerNo");
-        return s;
-    }
+    explicit CustomerDocumentsFilter(Setup setup) : DocumentFilterDialog(withCustomerFields(std::move(setup))) {}
 };
 
 } // namespace kt7::receivables

@@ -1,0 +1,32 @@
+#pragma once
+// The customer part of the AR invoices and AR payments find dialogs: the
+// customer number and name ("editCustomer", "cboCustomer", "&Customer:") and
+// "Customer no. '<no>' not found".
+#include "ledger/DocumentFindDialog.h"
+#include "receivables/CustomerFields.h"
+
+namespace kt7::receivables {
+
+class CustomerDocumentFind : public ledger::DocumentFindDialog {
+    Q_OBJECT
+public:
+    QLineEdit*& editCustomer = editParty;
+    QComboBox*& cboCustomer = cboParty;
+
+    // Leaving the customer number: a number that is no customer's clears the
+    // combo and stops with "Customer no. '<no>' not found"; false then.
+    bool editCustomerExit() { return partyExit(); }
+
+protected:
+    CustomerDocumentFind(Setup setup, QWidget* parent) : DocumentFindDialog(withCustomers(std::move(setup)), parent) {}
+
+private:
+    static Setup withCustomers(Setup s)
+    {
+        s.partyEditName = QStringLiteral("editCustomer");
+        s.partyNotFound = QStringLiteral("Customer no. '%1' not found");
+        return withCustomerFields(std::move(s));
+    }
+};
+
+} // namespace kt7::receivables
