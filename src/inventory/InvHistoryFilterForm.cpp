@@ -43,20 +43,8 @@ InvHistoryChoice TfrmInvHistoryFilter::choice()
     c.transType = std::max(0, cboTransType->currentIndex());
     if (yearBox->edit->hasFocus()) yearBox->editExit();
     if (periodBox->edit->hasFocus()) periodBox->editExit();
-    try {
-        c.year = yearBox->value();
-    } catch (...) {
-        yearBox->edit->setFocus();
-        yearBox->edit->selectAll();
-        throw;
-    }
-    try {
-        c.period = periodBox->value();
-    } catch (...) {
-        periodBox->edit->setFocus();
-        periodBox->edit->selectAll();
-        throw;
-    }
+    c.year = yearBox->checkedValue();
+    c.period = periodBox->checkedValue();
     return c;
 }
 

@@ -61,13 +61,7 @@ BalanceFilter TfrmGLBalancesFilter::choice()
     if (yearBox->edit->hasFocus()) yearBox->editExit();
     BalanceFilter f;
     f.accountType = std::max(0, cboAccountType->currentIndex());
-    try {
-        f.year = yearBox->value();
-    } catch (...) {
-        yearBox->edit->setFocus();
-        yearBox->edit->selectAll();
-        throw;
-    }
+    f.year = yearBox->checkedValue();
     return f;
 }
 

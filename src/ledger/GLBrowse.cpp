@@ -179,6 +179,17 @@ std::optional<int> AllNumberBox::value() const
     return kind_ == Kind::Year ? parseFilterYear(edit->text()) : parseFilterPeriod(edit->text());
 }
 
+std::optional<int> AllNumberBox::checkedValue()
+{
+    try {
+        return value();
+    } catch (...) {
+        edit->setFocus();
+        edit->selectAll();
+        throw;
+    }
+}
+
 void AllNumberBox::allToggled(bool checked)
 {
     if (writing_ || edit->hasFocus()) return;

@@ -77,6 +77,9 @@ public:
     void setValue(int value);
     // The typed value, parsed by the kind's rule (raises on bad text); nullopt while "All" is checked.
     std::optional<int> value() const;
+    // The value as a filter's OK reads it: bad text leaves the edit focused
+    // and selected, then raises.
+    std::optional<int> checkedValue();
     // Leaving the edit: an empty edit becomes "<All>" with "All" checked.
     void editExit();
     // The up-down: +1 or -1.

@@ -147,20 +147,8 @@ GLHistoryChoice TfrmGLHistoryFilter::choice()
     c.source = GLHistorySource(std::max(0, cboSource->currentIndex()));
     if (yearBox->edit->hasFocus()) yearBox->editExit();
     if (periodBox->edit->hasFocus()) periodBox->editExit();
-    try {
-        c.year = yearBox->value();
-    } catch (...) {
-        yearBox->edit->setFocus();
-        yearBox->edit->selectAll();
-        throw;
-    }
-    try {
-        c.period = periodBox->value();
-    } catch (...) {
-        periodBox->edit->setFocus();
-        periodBox->edit->selectAll();
-        throw;
-    }
+    c.year = yearBox->checkedValue();
+    c.period = periodBox->checkedValue();
     return c;
 }
 
