@@ -161,15 +161,11 @@ void DocumentFilterDialog::btnOKClick()
     accept();
 }
 
-void DocumentFilterDialog::btnCancelClick()
-{
-    select(shown_);
-    QDialog::reject();
-}
+void DocumentFilterDialog::btnCancelClick() { reject(); }
 
 void DocumentFilterDialog::reject()
 {
-    if (setup_.escapePutsBack) select(shown_);
+    select(shown_);
     QDialog::reject();
 }
 

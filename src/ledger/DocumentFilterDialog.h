@@ -20,7 +20,7 @@ public:
     void btnResetClick();
     void btnOKClick();
     void btnCancelClick();
-    // Esc and the close box; they put back the shown choices when the list asks so.
+    // Esc and the close box put back the shown choices, as Cancel does.
     void reject() override;
 
     // Chooses a party or currency (the combos filled afresh when missing).
@@ -36,7 +36,6 @@ protected:
         // The parties: table, ID, name and number fields (shown "Name  (No)", in that order).
         QString partyTable {}, partyIdField {}, partyNameField {}, partyNoField {};
         QString yesName {}, noName {}, allName {}; // the radio buttons' objectNames
-        bool escapePutsBack = true;
         // A currency or party counts only when its ID is above 0.
         bool positiveIdsOnly = false;
     };

@@ -59,12 +59,13 @@ TfrmAPChequesFilter::TfrmAPChequesFilter() : QDialog(nullptr)
         auto* g = new QGroupBox(title, this);
         g->setObjectName(QString::fromLatin1(name));
         auto* row = new QHBoxLayout(g);
+        // Indexed as ChequesFilter::Choice (All, Yes, No), shown Yes, No, All.
         const char* texts[3] = {"All", "Yes", "No"};
         for (int i = 0; i < 3; ++i) {
             buttons[i] = new QRadioButton(QString::fromLatin1(texts[i]), g);
             buttons[i]->setObjectName(QString::fromLatin1(name) + QString::fromLatin1(texts[i]));
-            row->addWidget(buttons[i]);
         }
+        for (int i : {1, 2, 0}) row->addWidget(buttons[i]);
         buttons[0]->setChecked(true);
         return g;
     };
@@ -150,11 +151,13 @@ void TfrmAPChequesFilter::btnOKClick()
     accept();
 }
 
-void TfrmAPChequesFilter::btnCancelClick()
+void TfrmAPChequesFilter::btnCancelClick() { reject(); }
+
+void TfrmAPChequesFilter::reject()
 {
     show(snapshot_);
     cboVendor_->setFocus();
-    reject();
+    QDialog::reject();
 }
 
 } // namespace kt7::payables

@@ -37,6 +37,8 @@ public:
     void btnResetClick();
     void btnOKClick();
     void btnCancelClick();
+    // Esc and the close box put back the choices shown, as Cancel does.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -685,7 +685,9 @@ void TfrmAPInvoicesFilter::btnOKClick()
     accept();
 }
 
-void TfrmAPInvoicesFilter::btnCancelClick()
+void TfrmAPInvoicesFilter::btnCancelClick() { reject(); }
+
+void TfrmAPInvoicesFilter::reject()
 {
     selectId(cboVendor, remembered_.vendorId);
     selectId(cboCurrency, remembered_.currencyId);
@@ -694,7 +696,7 @@ void TfrmAPInvoicesFilter::btnCancelClick()
                                                    : rbAll)
         ->setChecked(true);
     cboVendor->setFocus();
-    reject();
+    QDialog::reject();
 }
 
 // ---------------------------------------------------------------- find dialog

@@ -125,6 +125,8 @@ public:
     void btnResetClick();
     void btnOKClick();
     void btnCancelClick();
+    // Esc and the close box put back the choices shown, as Cancel does.
+    void reject() override;
 
     QComboBox* cboVendor = nullptr;
     QComboBox* cboCurrency = nullptr;

@@ -32,7 +32,6 @@ TfrmARInvoicesFilter::TfrmARInvoicesFilter()
                                .yesName = QStringLiteral("rbYes"),
                                .noName = QStringLiteral("rbNo"),
                                .allName = QStringLiteral("rbAll"),
-                               .escapePutsBack = false,
                                .positiveIdsOnly = true})
 {
 }

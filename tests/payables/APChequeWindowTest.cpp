@@ -1020,6 +1020,32 @@ TEST_P(APChequeWindowTest, ListCommandsFindDialogAndPrintFollowTheList)
         QTest::keyClick(vendorCombo, Qt::Key_Delete);
         EXPECT_EQ(filter->GetVendorID(), 0);
     }
+    // Esc puts back the choices the dialog showed, as Cancel does, and the list keeps its filter.
+    for (const bool byEscape : {true, false}) {
+        whenModal([&](QWidget* d) {
+            auto* filter = qobject_cast<payables::TfrmAPChequesFilter*>(d);
+            ASSERT_NE(filter, nullptr);
+            filter->btnResetClick();
+            filter->SetVendorID(10005);
+            filter->btnOKClick();
+        });
+        list->mnuFilterClick();
+        whenModal([&](QWidget* d) {
+            auto* filter = qobject_cast<payables::TfrmAPChequesFilter*>(d);
+            ASSERT_NE(filter, nullptr);
+            filter->SetVendorID(10006);
+            filter->findChild<QRadioButton*>("grpPrintedNo")->setChecked(true);
+            if (byEscape)
+                QTest::keyClick(filter, Qt::Key_Escape);
+            else
+                filter->findChild<QPushButton*>("btnCancel")->click();
+        });
+        list->mnuFilterClick();
+        const payables::ChequesFilter kept = payables::TfrmAPChequesFilter::instance()->filter();
+        EXPECT_EQ(kept.vendorId, std::optional<int>(10005)) << byEscape;
+        EXPECT_EQ(kept.printed, payables::ChequesFilter::Choice::All) << byEscape;
+        EXPECT_EQ(list->chequesFilter().vendorId, std::optional<int>(10005)) << byEscape;
+    }
 
     // Find: the vendor given by its number.
     list->tblAPCheq().first();

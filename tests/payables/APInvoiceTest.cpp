@@ -961,15 +961,20 @@ TEST_P(APInvoiceWindowsTest, MenuCommandDrillDownFilterExportAndPosting)
     list->mnuFilterClick();
     EXPECT_EQ(list->windowTitle(), "AP Invoices (Filtered)");
     EXPECT_EQ(list->grid->model()->rowCount(), 1);
-    whenModal([](QWidget* d) {
-        auto* f = static_cast<payables::TfrmAPInvoicesFilter*>(d);
-        f->btnResetClick();
-        f->btnCancelClick();
-    });
-    list->mnuFilterClick();
-    EXPECT_EQ(filter->GetCurrencyID(), euro) << "Cancel puts the choice back";
-    EXPECT_TRUE(filter->rbYes->isChecked());
-    EXPECT_EQ(list->windowTitle(), "AP Invoices (Filtered)");
+    for (const bool byEscape : {false, true}) {
+        whenModal([byEscape](QWidget* d) {
+            auto* f = static_cast<payables::TfrmAPInvoicesFilter*>(d);
+            f->btnResetClick();
+            if (byEscape)
+                QTest::keyClick(f, Qt::Key_Escape);
+            else
+                f->btnCancelClick();
+        });
+        list->mnuFilterClick();
+        EXPECT_EQ(filter->GetCurrencyID(), euro) << (byEscape ? "Esc" : "Cancel") << " puts the choice back";
+        EXPECT_TRUE(filter->rbYes->isChecked());
+        EXPECT_EQ(list->windowTitle(), "AP Invoices (Filtered)");
+    }
 
     // Export: every listed invoice, quotes doubled, Posted as a word.
     list->setView(false, false, {});

@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -409,6 +410,13 @@ TEST_P(ARInvoicePostingTest, InvoicesListFilter)
     EXPECT_EQ(filter->GetCustomerID(), 0);
     filter->setPosted(Posted::Yes);
     filter->btnCancelClick();
+    EXPECT_EQ(filter->choice(), (Choice{std::nullopt, 2, Posted::All}));
+    // Esc as Cancel.
+    filter->show();
+    filter->SetCustomerID(1);
+    filter->setPosted(Posted::No);
+    QTest::keyClick(filter, Qt::Key_Escape);
+    EXPECT_FALSE(filter->isVisible());
     EXPECT_EQ(filter->choice(), (Choice{std::nullopt, 2, Posted::All}));
 
     // The customers list's drill-down: one customer, under Outstanding.
