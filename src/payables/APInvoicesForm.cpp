@@ -21,6 +21,7 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
+#include "platform/ui/FieldWidth.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/MainMenu.h"
 #include "shell/MainServices.h"
@@ -291,13 +292,10 @@ TfrmAPInvoices::TfrmAPInvoices(QWidget* parent) : QMainWindow(parent)
 
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
     const int designed[] = {72, 34, 70, 150, 75, 80, 80, 72, 50, 45, 150};
-    int total = 0;
-    for (int c = 0; c < 11; ++c) {
-        const int w = ui::scaled(designed[c], scale);
-        grid->setColumnWidth(c, w);
-        total += w;
-    }
-    resize(total + ui::scaled(16, scale) + 4 + 11, 420);
+    for (int c = 0; c < 11; ++c) grid->setColumnWidth(c, ui::scaled(designed[c], scale));
+    // The period shows in full ("12/2026") whatever the font.
+    ui::fitColumn(grid, 8, 7, ui::Chars::Digits, grid->columnWidth(8));
+    resize(ui::columnsWidth(grid) + ui::scaled(16, scale) + 4 + 11, 420);
 }
 
 TfrmAPInvoices::~TfrmAPInvoices() = default;
