@@ -342,6 +342,8 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     // Delete in the bank combo clears the bank.
     editGLYear_->installEventFilter(this);
     cboBank_->installEventFilter(this);
+    // The amount shows "1,234.50" and is edited as "1234.50".
+    editChequeAmount_->installEventFilter(this);
     // A header control typed in is a change to ask about on closing.
     for (QLineEdit* e : {editChequeNo_, editChequeAmount_, static_cast<QLineEdit*>(editPaymentDate_), editGLPeriod_, editGLYear_})
         connect(e, &QLineEdit::textEdited, this, [this] { headerTyped_ = true; });
@@ -435,7 +437,7 @@ void TfrmARPayment::showPayment()
     const int b = h.bankId ? cboBank_->findData(*h.bankId) : 0;
     cboBank_->setCurrentIndex(b < 0 ? 0 : b);
     editChequeNo_->setText(h.chequeNo);
-    editChequeAmount_->setText(h.chequeAmount ? report::formatFloat(QStringLiteral("0.00#"), *h.chequeAmount) : QString());
+    showAmount(editChequeAmount_->hasFocus());
     editPaymentDate_->setDate(h.paymentDate);
     editGLPeriod_->setText(h.glPeriod ? QString::number(*h.glPeriod) : QString());
     showYear(editGLYear_->hasFocus());
@@ -549,11 +551,11 @@ bool TfrmARPayment::readHeader()
     // The typed header fields go into the payment before it is saved.
     const ARPmtHeader& h = entry_->header();
     if (editChequeNo_->text() != h.chequeNo && !apply(entry_->setChequeNo(editChequeNo_->text()))) return false;
-    const QString amountText = editChequeAmount_->text().trimmed();
-    std::optional<Money> amount;
-    if (!amountText.isEmpty()) {
-        amount = Money::parse(amountText);
-        if (!amount) return apply(Decision::refuse(QStringLiteral("'%1' is not a valid amount").arg(amountText), PmtAmountField));
+    const QString typed = editChequeAmount_->text().trimmed();
+    std::optional<Money> amount = h.chequeAmount;
+    if (typed != amountText(false) && typed != amountText(true)) {
+        amount = typed.isEmpty() ? std::nullopt : Money::parse(QString(typed).remove(QLatin1Char(',')));
+        if (!typed.isEmpty() && !amount) return apply(Decision::refuse(QStringLiteral("'%1' is not a valid amount").arg(typed), PmtAmountField));
     }
     if (amount != h.chequeAmount && !apply(entry_->setChequeAmount(amount))) return false;
     QDate d;
@@ -758,6 +760,20 @@ void TfrmARPayment::showYear(bool editing)
     showing_ = was;
 }
 
+QString TfrmARPayment::amountText(bool editing) const
+{
+    const std::optional<Money>& a = entry_->header().chequeAmount;
+    return !a ? QString() : editing ? report::formatFloat(QStringLiteral("0.00#"), *a) : money(*a);
+}
+
+void TfrmARPayment::showAmount(bool editing)
+{
+    const bool was = showing_;
+    showing_ = true;
+    editChequeAmount_->setText(amountText(editing));
+    showing_ = was;
+}
+
 void TfrmARPayment::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -776,6 +792,22 @@ bool TfrmARPayment::eventFilter(QObject* watched, QEvent* event)
                 if (year != entry_->header().glYear) apply(entry_->setPeriod(entry_->header().glPeriod, year));
             });
             showYear(false);
+        }
+    }
+    if (watched == editChequeAmount_ && !showing_) {
+        if (event->type() == QEvent::FocusIn) {
+            showAmount(true);
+        } else if (event->type() == QEvent::FocusOut && !entry_->readOnly()) {
+            // An amount typed goes into the payment and shows with its separators; text
+            // that is no amount stays as typed, for the save to refuse.
+            const QString typed = editChequeAmount_->text().trimmed();
+            const std::optional<Money> amount = typed.isEmpty() ? std::nullopt : Money::parse(QString(typed).remove(QLatin1Char(',')));
+            if (typed.isEmpty() || amount) {
+                run([this, amount] {
+                    if (amount != entry_->header().chequeAmount) apply(entry_->setChequeAmount(amount));
+                });
+                showAmount(false);
+            }
         }
     }
     if (watched == cboBank_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete

@@ -83,6 +83,8 @@ private:
     void dropUntouchedLine(int row);
     void run(const std::function<void()>& command);
     // The year: four digits, or its last two while being edited.
+    void showAmount(bool editing);
+    QString amountText(bool editing) const; // the stored amount as shown, or edited
     void showYear(bool editing);
     bool apply(const Decision& d);
     bool readHeader();

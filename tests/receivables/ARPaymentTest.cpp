@@ -1177,6 +1177,16 @@ TEST_P(ARPaymentPostingTest, EntryGridKeysAndWriteOffLookups)
     EXPECT_EQ(form->focusWidget()->objectName(), "editChequeAmount");
     EXPECT_EQ(year->text(), "2009");
     EXPECT_EQ(form->entry().header().glYear, 2009);
+    // The amount is edited plain and shown with its separators once left.
+    auto* amount = form->findChild<QLineEdit*>("editChequeAmount");
+    amount->selectAll();
+    QTest::keyClicks(amount, "1234.5");
+    QTest::keyClick(amount, Qt::Key_Return);
+    EXPECT_EQ(form->focusWidget()->objectName(), "editPaymentDate");
+    EXPECT_EQ(form->entry().header().chequeAmount, std::optional<Money>(cents(123450)));
+    EXPECT_EQ(amount->text(), "1,234.50");
+    amount->setFocus();
+    EXPECT_EQ(amount->text(), "1234.50");
     QTest::keyClick(form->focusWidget(), Qt::Key_PageDown);
     EXPECT_EQ(form->focusWidget(), grid);
     EXPECT_EQ(grid->currentRow(), 0);
