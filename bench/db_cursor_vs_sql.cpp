@@ -2,6 +2,7 @@
 // rows, in the same run, on a local company (and on the server when the
 // KT7_TEST_PG_* variables name one). Prints rows per second and the ratio.
 //   bench_db_cursor_vs_sql [rows]
+#include "BenchSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 
 using namespace kt7::db;
+using namespace kt7::bench;
 
 namespace {
 
@@ -21,14 +23,6 @@ Schema benchSchema()
     return Schema({TableDef{QStringLiteral("Lines"),
                             {{"DocID", T::Integer}, {"Seq", T::Integer}, {"Text", T::String, 30}, {"Amount", T::Money}},
                             {{"", {"DocID", "Seq"}, true}}}});
-}
-
-double seconds(const std::function<void()>& fn)
-{
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return t.nsecsElapsed() / 1e9;
 }
 
 void run(const char* label, const CompanyLocation& loc, int rows)
@@ -98,10 +92,9 @@ int main(int argc, char** argv)
     const int rows = argc > 1 ? std::atoi(argv[1]) : 2000;
     QTemporaryDir dir;
     run("SQLite", CompanyLocation::local(dir.filePath(QStringLiteral("bench"))), rows);
-    if (!qEnvironmentVariableIsEmpty("KT7_TEST_PG_PORT"))
+    if (serverNamed())
         run("PostgreSQL",
-            CompanyLocation::server(qEnvironmentVariable("KT7_TEST_PG_HOST"), qEnvironmentVariableIntValue("KT7_TEST_PG_PORT"),
-                                    qEnvironmentVariable("KT7_TEST_PG_USER"), QStringLiteral("kt7bench_%1").arg(QCoreApplication::applicationPid())),
+            serverCompany(QStringLiteral("kt7bench_%1").arg(QCoreApplication::applicationPid())),
             rows);
     return 0;
 }

@@ -6,6 +6,7 @@
 // is to the smallest N. Also prints the rows the grid holds and the peak memory.
 //   bench_inv_history [N ...]        (default: 1000 100000)
 // The PostgreSQL lines appear when the KT7_TEST_PG_* variables name a server.
+#include "BenchSupport.h"
 #include "database/CompanyDatabase.h"
 #include "inventory/InvHistoryForm.h"
 #include "platform/db/Query.h"
@@ -21,6 +22,7 @@
 using namespace kt7;
 using db::CompanyLocation;
 using db::Engine;
+using namespace kt7::bench;
 
 namespace {
 
@@ -56,21 +58,6 @@ void generate(db::Database& db, int n)
     db::Query a(db);
     a.lines() << (db.engine() == Engine::SQLite ? "ANALYZE" : R"(ANALYZE "IHist")");
     a.exec();
-}
-
-double ms(const std::function<void()>& fn)
-{
-    QElapsedTimer t;
-    t.start();
-    fn();
-    QApplication::processEvents();
-    return t.nsecsElapsed() / 1e6;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 struct Figures {
@@ -145,11 +132,9 @@ int main(int argc, char** argv)
     if (sizes.isEmpty()) sizes = {1000, 100000};
     QTemporaryDir dir;
     run("SQLite", sizes, [&](int n) { return CompanyLocation::local(dir.filePath(QStringLiteral("ihist%1").arg(n))); });
-    if (!qEnvironmentVariableIsEmpty("KT7_TEST_PG_PORT"))
+    if (serverNamed())
         run("PostgreSQL", sizes, [&](int n) {
-            return CompanyLocation::server(qEnvironmentVariable("KT7_TEST_PG_HOST"), qEnvironmentVariableIntValue("KT7_TEST_PG_PORT"),
-                                           qEnvironmentVariable("KT7_TEST_PG_USER"),
-                                           QStringLiteral("kt7ihistbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid()));
+            return serverCompany(QStringLiteral("kt7ihistbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid()));
         });
     return 0;
 }

@@ -8,6 +8,7 @@
 // second and the ratio (ceiling time / run time).
 //   bench_inv_receipt_posting [N ...]        (default: 10000)
 // The PostgreSQL line appears when the KT7_TEST_PG_* variables name a server.
+#include "BenchSupport.h"
 #include "database/CompanyDatabase.h"
 #include "inventory/InvPosting.h"
 #include "inventory/InventoryMovement.h"
@@ -26,28 +27,11 @@ using namespace kt7;
 using db::CompanyLocation;
 using db::Database;
 using db::Engine;
+using namespace kt7::bench;
 
 namespace {
 
 constexpr int Items = 400, Warehouses = 3, Vendors = 20;
-
-struct Exec {
-    Database& db;
-    QSqlQuery q;
-    Exec(Database& d, const QString& sql) : db(d), q(d.connection())
-    {
-        if (!q.prepare(sql)) throw db.classify(q.lastError());
-    }
-    QSqlQuery& operator()(const QVariantList& values)
-    {
-        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-        if (!q.exec()) throw db.classify(q.lastError());
-        return q;
-    }
-};
-
-QVariant flag(Engine e, bool b) { return e == Engine::PostgreSQL ? QVariant(b) : QVariant(b ? 1 : 0); }
-QVariant day(Engine e, QDate d) { return e == Engine::PostgreSQL ? QVariant(d) : QVariant(d.toString(Qt::ISODate)); }
 
 // The same seed gives the same company.
 void generate(Database& db, int receipts)
@@ -76,14 +60,6 @@ void generate(Database& db, int receipts)
                 det({id, s, 1 + rng.bounded(Items), double(rng.bounded(200)) / 4 - 5, qlonglong(rng.bounded(2000000))});
         }
     });
-}
-
-double seconds(const std::function<void()>& fn)
-{
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return t.nsecsElapsed() / 1e9;
 }
 
 // The ceiling: the same rows with plain prepared SQL, one statement per row,
@@ -202,12 +178,10 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     for (int n : sizes) {
         run("SQLite", [&](const QString& name) { return CompanyLocation::local(dir.filePath(name + QString::number(n))); }, n);
-        if (!qEnvironmentVariableIsEmpty("KT7_TEST_PG_PORT"))
+        if (serverNamed())
             run("PostgreSQL",
                 [&](const QString& name) {
-                    return CompanyLocation::server(qEnvironmentVariable("KT7_TEST_PG_HOST"), qEnvironmentVariableIntValue("KT7_TEST_PG_PORT"),
-                                                   qEnvironmentVariable("KT7_TEST_PG_USER"),
-                                                   QStringLiteral("kt7invbench_%1_%2_%3").arg(name).arg(n).arg(QCoreApplication::applicationPid()));
+                    return serverCompany(QStringLiteral("kt7invbench_%1_%2_%3").arg(name).arg(n).arg(QCoreApplication::applicationPid()));
                 },
                 n);
     }

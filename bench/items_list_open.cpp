@@ -4,6 +4,7 @@
 // several times; prints the median and the ratio of each size to the first.
 // The PostgreSQL lines appear when the KT7_TEST_PG_* variables name a server.
 //   bench_items_list_open [N ...]
+#include "BenchSupport.h"
 #include "database/CompanyDatabase.h"
 #include "inventory/ItemsForm.h"
 #include "platform/db/Query.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 
 using namespace kt7;
+using namespace kt7::bench;
 
 namespace {
 
@@ -50,12 +52,6 @@ double openOnce()
     return s;
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,11 +82,9 @@ int main(int argc, char** argv)
         }
     };
     measure("SQLite", [&](int n) { return db::CompanyLocation::local(dir.filePath(QStringLiteral("c%1").arg(n))); });
-    if (!qEnvironmentVariableIsEmpty("KT7_TEST_PG_PORT"))
+    if (serverNamed())
         measure("PostgreSQL", [](int n) {
-            return db::CompanyLocation::server(qEnvironmentVariable("KT7_TEST_PG_HOST"), qEnvironmentVariableIntValue("KT7_TEST_PG_PORT"),
-                                               qEnvironmentVariable("KT7_TEST_PG_USER"),
-                                               QStringLiteral("kt7itemsbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid()));
+            return serverCompany(QStringLiteral("kt7itemsbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid()));
         });
     return 0;
 }

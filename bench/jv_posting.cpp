@@ -6,6 +6,7 @@
 // 250 vouchers as the run commits, as the ceiling. Prints vouchers per second and the ratio (run / ceiling).
 //   bench_jv_posting [N ...]        (default: 10000 100000)
 // The PostgreSQL line appears when the KT7_TEST_PG_* variables name a server.
+#include "BenchSupport.h"
 #include "database/CompanyDatabase.h"
 #include "ledger/JVPosting.h"
 #include "platform/db/Query.h"
@@ -25,28 +26,11 @@ using namespace kt7;
 using db::CompanyLocation;
 using db::Database;
 using db::Engine;
+using namespace kt7::bench;
 
 namespace {
 
 constexpr int Accounts = 300;
-
-struct Exec {
-    Database& db;
-    QSqlQuery q;
-    Exec(Database& d, const QString& sql) : db(d), q(d.connection())
-    {
-        if (!q.prepare(sql)) throw db.classify(q.lastError());
-    }
-    QSqlQuery& operator()(const QVariantList& values)
-    {
-        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-        if (!q.exec()) throw db.classify(q.lastError());
-        return q;
-    }
-};
-
-QVariant flag(Engine e, bool b) { return e == Engine::PostgreSQL ? QVariant(b) : QVariant(b ? 1 : 0); }
-QVariant day(Engine e, QDate d) { return e == Engine::PostgreSQL ? QVariant(d) : QVariant(d.toString(Qt::ISODate)); }
 
 // Accounts and N balanced vouchers; the same seed gives the same company.
 void generate(Database& db, int vouchers)
@@ -73,14 +57,6 @@ void generate(Database& db, int vouchers)
                 debit * 100, flag(e, false), flag(e, rng.bounded(10) == 0)});
         }
     });
-}
-
-double seconds(const std::function<void()>& fn)
-{
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return t.nsecsElapsed() / 1e9;
 }
 
 // The ceiling: the same rows with plain prepared SQL, committed in batches of
@@ -199,12 +175,10 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     for (int n : sizes) {
         run("SQLite", [&](const QString& name) { return CompanyLocation::local(dir.filePath(name + QString::number(n))); }, n);
-        if (!qEnvironmentVariableIsEmpty("KT7_TEST_PG_PORT"))
+        if (serverNamed())
             run("PostgreSQL",
                 [&](const QString& name) {
-                    return CompanyLocation::server(qEnvironmentVariable("KT7_TEST_PG_HOST"), qEnvironmentVariableIntValue("KT7_TEST_PG_PORT"),
-                                                   qEnvironmentVariable("KT7_TEST_PG_USER"),
-                                                   QStringLiteral("kt7jvbench_%1_%2_%3").arg(name).arg(n).arg(QCoreApplication::applicationPid()));
+                    return serverCompany(QStringLiteral("kt7jvbench_%1_%2_%3").arg(name).arg(n).arg(QCoreApplication::applicationPid()));
                 },
                 n);
     }

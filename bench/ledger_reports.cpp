@@ -7,6 +7,7 @@
 // auto-reversing), posted through JVPostingRun.
 //   bench_ledger_reports [N]        (default: 100000)
 // The PostgreSQL line appears when the KT7_TEST_PG_* variables name a server.
+#include "BenchSupport.h"
 #include "database/CompanyDatabase.h"
 #include "ledger/GeneralLedgerReport.h"
 #include "ledger/JVPosting.h"
@@ -26,30 +27,13 @@ using namespace kt7;
 using db::CompanyLocation;
 using db::Database;
 using db::Engine;
+using namespace kt7::bench;
 
 namespace {
 
 constexpr int Accounts = 300;
 constexpr int Year = 2008;
 constexpr int Period = 6;
-
-struct Exec {
-    Database& db;
-    QSqlQuery q;
-    Exec(Database& d, const QString& sql) : db(d), q(d.connection())
-    {
-        if (!q.prepare(sql)) throw db.classify(q.lastError());
-    }
-    QSqlQuery& operator()(const QVariantList& values)
-    {
-        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-        if (!q.exec()) throw db.classify(q.lastError());
-        return q;
-    }
-};
-
-QVariant flag(Engine e, bool b) { return e == Engine::PostgreSQL ? QVariant(b) : QVariant(b ? 1 : 0); }
-QVariant day(Engine e, QDate d) { return e == Engine::PostgreSQL ? QVariant(d) : QVariant(d.toString(Qt::ISODate)); }
 
 // The posting bench's company: the same seed gives the same vouchers.
 void generate(Database& db, int vouchers)
@@ -177,11 +161,9 @@ int main(int argc, char** argv)
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     run("SQLite", CompanyLocation::local(dir.filePath(QStringLiteral("reports"))), n);
-    if (!qEnvironmentVariableIsEmpty("KT7_TEST_PG_PORT"))
+    if (serverNamed())
         run("PostgreSQL",
-            CompanyLocation::server(qEnvironmentVariable("KT7_TEST_PG_HOST"), qEnvironmentVariableIntValue("KT7_TEST_PG_PORT"),
-                                    qEnvironmentVariable("KT7_TEST_PG_USER"),
-                                    QStringLiteral("kt7reportbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid())),
+            serverCompany(QStringLiteral("kt7reportbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid())),
             n);
     return 0;
 }

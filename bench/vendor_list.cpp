@@ -5,6 +5,7 @@
 // KT7_TEST_PG_* variables name one. Prints the times and the ratio of each size
 // to the first size.
 //   bench_vendor_list [N ...]
+#include "BenchSupport.h"
 #include "database/CompanyDatabase.h"
 #include "payables/VendorSearchForm.h"
 #include "payables/VendorsForm.h"
@@ -24,16 +25,9 @@
 using namespace kt7;
 using db::CompanyLocation;
 using db::Engine;
+using namespace kt7::bench;
 
 namespace {
-
-double seconds(const std::function<void()>& fn)
-{
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return t.nsecsElapsed() / 1e9;
-}
 
 // N vendors with names in no particular order, a balance row for every third.
 void generate(db::Database& db, int vendors)
@@ -69,12 +63,6 @@ void generate(db::Database& db, int vendors)
 struct Times {
     double open = 0, find = 0;
 };
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // The median of `rounds` rounds, after one round that warms the caches up.
 Times measure(int rounds)
@@ -137,12 +125,10 @@ int main(int argc, char** argv)
     if (sizes.isEmpty()) sizes = {1000, 100000};
     QTemporaryDir dir;
     run("SQLite", [&](int n) { return CompanyLocation::local(dir.filePath(QStringLiteral("vendors%1").arg(n))); }, sizes);
-    if (!qEnvironmentVariableIsEmpty("KT7_TEST_PG_PORT"))
+    if (serverNamed())
         run("PostgreSQL",
             [&](int n) {
-                return CompanyLocation::server(qEnvironmentVariable("KT7_TEST_PG_HOST"), qEnvironmentVariableIntValue("KT7_TEST_PG_PORT"),
-                                               qEnvironmentVariable("KT7_TEST_PG_USER"),
-                                               QStringLiteral("kt7vendorbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid()));
+                return serverCompany(QStringLiteral("kt7vendorbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid()));
             },
             sizes);
     return 0;
