@@ -324,14 +324,6 @@ std::unique_ptr<QProcess> startPosting(const db::CompanyLocation& company, int s
     return p;
 }
 
-int postedBy(QProcess& p)
-{
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    const qsizetype at = out.indexOf("POSTED ");
-    EXPECT_GE(at, 0) << out.toStdString() << p.readAllStandardError().toStdString();
-    return at < 0 ? -1 : out.mid(at + 7).section('\n', 0, 0).toInt();
-}
-
 class StockPostingProcesses : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override { KT7_SKIP_WITHOUT_PG(GetParam()); }
@@ -394,7 +386,7 @@ TEST_P(StockPostingProcesses, TwoWorkstationsAtOncePostEveryReceiptOnce)
     auto second = startPosting(company.location());
     ASSERT_TRUE(first->waitForFinished(120000));
     ASSERT_TRUE(second->waitForFinished(120000));
-    EXPECT_EQ(postedBy(*first) + postedBy(*second), 200);
+    EXPECT_EQ(test::postedBy(*first) + test::postedBy(*second), 200);
     expectWholeOrUntouched(s, 200);
     EXPECT_EQ(s.onHand(1, 1), 200.0);
     EXPECT_EQ(s.cost(2), m("3.00"));

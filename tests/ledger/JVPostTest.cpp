@@ -709,14 +709,6 @@ std::unique_ptr<QProcess> startChild(const db::CompanyLocation& company, int sto
     return p;
 }
 
-int postedBy(QProcess& p)
-{
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    const qsizetype at = out.indexOf("POSTED ");
-    EXPECT_GE(at, 0) << out.toStdString();
-    return at < 0 ? -1 : out.mid(at + 7).section('\n', 0, 0).toInt();
-}
-
 class PostingProcesses : public ::testing::TestWithParam<db::Engine> {
 protected:
     void SetUp() override { KT7_SKIP_WITHOUT_PG(GetParam()); }
@@ -772,7 +764,7 @@ TEST_P(PostingProcesses, TwoSessionsAtOncePostEveryVoucherOnce)
     ASSERT_TRUE(second->waitForFinished(120000));
     EXPECT_EQ(first->exitCode(), 0) << first->readAllStandardError().toStdString();
     EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
-    EXPECT_EQ(postedBy(*first) + postedBy(*second), 300);
+    EXPECT_EQ(test::postedBy(*first) + test::postedBy(*second), 300);
     for (int id = 1; id <= 300; ++id) ASSERT_TRUE(b.posted(id)) << id;
     EXPECT_EQ(b.allHistoryRows(), 300 * 2 + 75 * 2);
     expectAllOrNothing(db, b);

@@ -514,20 +514,7 @@ TEST_P(APChequeTest, TwoWorkstationsPostEachChequeOnce)
         const int inv = invoice(vendor, QStringLiteral("W%1").arg(i), 1000 + i);
         cheque(vendor, {{inv, 1000 + i}}, 300 + i);
     }
-    QProcess a, b;
-    for (QProcess* p : {&a, &b}) {
-        p->start(testHelperProgram(), {"chqpost", encodeLocation(company().location()), "-1"});
-        ASSERT_TRUE(p->waitForStarted());
-    }
-    ASSERT_TRUE(a.waitForFinished(120000));
-    ASSERT_TRUE(b.waitForFinished(120000));
-    auto postedBy = [](QProcess& p) {
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        const qsizetype at = out.indexOf("POSTED ");
-        EXPECT_GE(at, 0) << out.toStdString() << p.readAllStandardError().toStdString();
-        return at < 0 ? -1 : out.mid(at + 7).section('\n', 0, 0).toInt();
-    };
-    EXPECT_EQ(postedBy(a) + postedBy(b), 30);
+    EXPECT_EQ(postedByTwo("chqpost", company().location()), 30);
     EXPECT_EQ(rows("JV"), 30);
     qint64 odd = 0, even = 0;
     for (int i = 0; i < 30; ++i) (i % 2 ? odd : even) += 1000 + i;

@@ -572,20 +572,7 @@ TEST_P(APInvoiceTest, AFailureMidInvoiceLeavesItUntouched)
 TEST_P(APInvoiceTest, TwoWorkstationsPostEachInvoiceOnce)
 {
     for (int i = 0; i < 60; ++i) enter(i % 2 ? 10006 : 10007, QStringLiteral("W%1").arg(i), 1000 + i, {{expense, 1000 + i}});
-    QProcess a, b;
-    for (QProcess* p : {&a, &b}) {
-        p->start(testHelperProgram(), {"apinvpost", encodeLocation(company().location())});
-        ASSERT_TRUE(p->waitForStarted());
-    }
-    ASSERT_TRUE(a.waitForFinished(120000));
-    ASSERT_TRUE(b.waitForFinished(120000));
-    auto postedBy = [](QProcess& p) {
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        const qsizetype at = out.indexOf("POSTED ");
-        EXPECT_GE(at, 0) << out.toStdString() << p.readAllStandardError().toStdString();
-        return at < 0 ? -1 : out.mid(at + 7).section('\n', 0, 0).toInt();
-    };
-    EXPECT_EQ(postedBy(a) + postedBy(b), 60);
+    EXPECT_EQ(postedByTwo("apinvpost", company().location(), {}), 60);
     EXPECT_EQ(APInvoicePostingRun::countUnposted(db()), 0);
     EXPECT_EQ(rows("JV"), 60);
     qint64 odd = 0, even = 0;

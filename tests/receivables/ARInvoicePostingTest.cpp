@@ -250,20 +250,7 @@ TEST_P(ARInvoicePostingTest, UnitCostsNumbersAndWhatIsLeftUnposted)
 TEST_P(ARInvoicePostingTest, TwoWorkstationsPostEachInvoiceOnce)
 {
     for (int i = 0; i < 20; ++i) invoice(1 + i % 2, {{11, 1}, {14, 2}});
-    QProcess a, b;
-    for (QProcess* p : {&a, &b}) {
-        p->start(testHelperProgram(), {"arinvpost", encodeLocation(db().location()), "-1"});
-        ASSERT_TRUE(p->waitForStarted());
-    }
-    ASSERT_TRUE(a.waitForFinished(120000));
-    ASSERT_TRUE(b.waitForFinished(120000));
-    auto postedBy = [](QProcess& p) {
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        const qsizetype at = out.indexOf("POSTED ");
-        EXPECT_GE(at, 0) << out.toStdString() << p.readAllStandardError().toStdString();
-        return at < 0 ? -1 : out.mid(at + 7).section('\n', 0, 0).toInt();
-    };
-    EXPECT_EQ(postedBy(a) + postedBy(b), 20);
+    EXPECT_EQ(postedByTwo("arinvpost", db().location()), 20);
     EXPECT_EQ(rowCount(db(), "JV"), 20);
     EXPECT_EQ(rowCount(db(), "IHist"), 20);
     EXPECT_DOUBLE_EQ(onHand(11), -20);

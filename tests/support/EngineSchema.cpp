@@ -1,5 +1,8 @@
 #include "support/EngineSchema.h"
 
+#include <QProcess>
+#include <gtest/gtest.h>
+
 using namespace kt7::db;
 
 namespace kt7::test {
@@ -49,5 +52,25 @@ CompanyLocation decodeLocation(const QString& s)
 }
 
 QString testHelperProgram() { return QStringLiteral(KT7_BIN_DIR "/kt7_test_helper"); }
+
+int postedBy(QProcess& process)
+{
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const qsizetype at = out.indexOf(QStringLiteral("POSTED "));
+    EXPECT_GE(at, 0) << out.toStdString() << process.readAllStandardError().toStdString();
+    return at < 0 ? -1 : out.mid(at + 7).section(QLatin1Char('\n'), 0, 0).toInt();
+}
+
+int postedByTwo(const QString& command, const db::CompanyLocation& company, const QStringList& arguments)
+{
+    QProcess a, b;
+    for (QProcess* p : {&a, &b}) {
+        p->start(testHelperProgram(), QStringList{command, encodeLocation(company)} + arguments);
+        EXPECT_TRUE(p->waitForStarted());
+    }
+    EXPECT_TRUE(a.waitForFinished(120000));
+    EXPECT_TRUE(b.waitForFinished(120000));
+    return postedBy(a) + postedBy(b);
+}
 
 } // namespace kt7::test

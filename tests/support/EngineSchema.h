@@ -5,6 +5,9 @@
 #include "platform/db/Database.h"
 
 #include <QString>
+#include <QStringList>
+
+class QProcess;
 
 namespace kt7::test {
 
@@ -16,5 +19,13 @@ db::CompanyLocation decodeLocation(const QString& text);
 
 // The path of kt7_test_helper, built beside the test programs.
 QString testHelperProgram();
+
+// How many documents a posting helper process said it posted (the number after
+// "POSTED " in its output); a failure and -1 when it said none.
+int postedBy(QProcess& process);
+// Two workstations at once: two helper processes run `command` on `company`
+// (with `arguments` after the location) side by side; both must end, and the
+// documents they posted together are returned.
+int postedByTwo(const QString& command, const db::CompanyLocation& company, const QStringList& arguments = {QStringLiteral("-1")});
 
 } // namespace kt7::test
