@@ -12,6 +12,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/system/Error.h"
+#include "platform/ui/ListWindow.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Decision.h"
@@ -426,16 +427,13 @@ bool TfrmAPCheque::readField(QWidget* field)
     }
     if (field == editGLPeriod_ || field == editGLYear_) {
         std::optional<int> period, year;
-        if (!editGLPeriod_->text().trimmed().isEmpty()) {
-            bool ok = false;
-            const int p = editGLPeriod_->text().trimmed().toInt(&ok);
-            if (!ok) return apply(Decision::refuse(QStringLiteral("'%1' is not a valid integer value").arg(editGLPeriod_->text()), ChqPeriodField));
-            period = p;
+        try {
+            period = ledger::periodFromEdit(editGLPeriod_, ChqPeriodField, this);
+        } catch (const UserError& e) {
+            return apply(Decision::refuse(e.message(), ChqPeriodField));
         }
         try {
-            // Shown with four digits unless two were typed.
-            const QString y = editGLYear_->text().trimmed();
-            year = y.size() == 4 && h.glYear && y == QString::number(*h.glYear) ? h.glYear : ledger::yearFromTwoDigits(y);
+            year = ledger::yearFromEdit(editGLYear_, h.glYear, ChqYearField, this);
         } catch (const UserError& e) {
             return apply(Decision::refuse(e.message(), ChqYearField));
         }
@@ -471,27 +469,16 @@ bool TfrmAPCheque::readHeader()
 
 void TfrmAPCheque::btnOKClick()
 {
-    try {
-        if (entry_->readOnly()) {
-            closing_ = true;
-            close();
-            return;
-        }
-        if (!readHeader()) return;
-        Decision d = entry_->save(false);
-        if (d.needsConfirmation()) {
-            if (!ui::accept(d, this)) return;
-            d = entry_->save(true);
-        }
-        if (!ui::accept(d, this)) return;
+    if (!entry_->readOnly()) {
+        bool headerRead = false;
+        ui::runCommand([this, &headerRead] { headerRead = readHeader(); });
+        if (!headerRead || !ledger::saveEntry(this, [] {}, [this](bool confirmed) { return entry_->save(confirmed); })) return;
         // The list shows the saved cheque.
         if (QWidget* list = ui::findWindow(QStringLiteral("frmAPCheques")))
             QMetaObject::invokeMethod(list, "locateCheque", Q_ARG(int, entry_->header().chequeId));
-        closing_ = true;
-        close();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
     }
+    closing_ = true;
+    close();
 }
 
 void TfrmAPCheque::btnCancelClick()

@@ -13,6 +13,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/system/Error.h"
+#include "platform/ui/ListWindow.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/GridRows.h"
@@ -283,7 +284,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     // The cheque number goes into the payment when it is left: the caption names it.
     connect(editChequeNo_, &QLineEdit::editingFinished, this, [this] {
         if (showing_ || entry_->readOnly() || editChequeNo_->text() == entry_->header().chequeNo) return;
-        run([this] {
+        ui::runCommand([this] {
             if (apply(entry_->setChequeNo(editChequeNo_->text()))) setWindowTitle(entry_->caption());
         });
     });
@@ -304,7 +305,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (showing_) return;
         const int row = item->row(), column = item->column();
-        run([&] {
+        ui::runCommand([&] {
             if (column == int(PmtColumn::InvoiceNo)) {
                 const QVariant id = item->data(Qt::UserRole);
                 if (row < entry_->lines().size() && id.isValid() && entry_->lines()[row].arInvoiceId != id.toInt())
@@ -331,11 +332,11 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
         rememberLine(row);
     });
     // The lookups: a typed key, a click on the cell or a double-click.
-    connect(grid_, &ledger::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { run([&] { lookup(row, column, key); }); });
+    connect(grid_, &ledger::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { ui::runCommand([&] { lookup(row, column, key); }); });
     connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (isLookupColumn(column)) run([&] { lookup(row, column); });
+        if (isLookupColumn(column)) ui::runCommand([&] { lookup(row, column); });
     });
-    connect(grid_, &ledger::JVLineGrid::clearCell, this, [this](int row, int column) { run([&] { clearCell(row, column); }); });
+    connect(grid_, &ledger::JVLineGrid::clearCell, this, [this](int row, int column) { ui::runCommand([&] { clearCell(row, column); }); });
     connect(grid_, &ledger::JVLineGrid::appendRequested, this, [this] { newLine(); });
     connect(grid_, &ledger::JVLineGrid::leaveBackward, this, [this] { editGLYear_->setFocus(); });
     // The year shows four digits, and its last two while it is being edited;
@@ -418,7 +419,7 @@ void TfrmARPayment::reject()
     // the window as its close box does (asking about changes).
     QWidget* focus = QApplication::focusWidget();
     if (focus && (focus == grid_ || grid_->isAncestorOf(focus))) {
-        run([this] { undoLine(); });
+        ui::runCommand([this] { undoLine(); });
         return;
     }
     close();
@@ -574,9 +575,7 @@ bool TfrmARPayment::readHeader()
         period = p;
     }
     try {
-        // Shown with four digits unless the user typed two.
-        const QString y = editGLYear_->text().trimmed();
-        year = y.size() == 4 && h.glYear && y == QString::number(*h.glYear) ? h.glYear : ledger::yearFromTwoDigits(y);
+        year = ledger::yearFromEdit(editGLYear_, h.glYear, PmtYearField, this);
     } catch (const UserError& e) {
         return apply(Decision::refuse(e.message(), PmtYearField));
     }
@@ -628,7 +627,7 @@ void TfrmARPayment::btnCancelClick()
 
 void TfrmARPayment::newLine()
 {
-    run([this] {
+    ui::runCommand([this] {
         // A posted payment says why it takes no line.
         if (entry_->readOnly()) {
             apply(entry_->beginChange());
@@ -677,15 +676,6 @@ void TfrmARPayment::payOption(PayOption option)
         if (r < 0 || !entry_->invoiceOf(r)) return;
         apply(entry_->applyOption(r, option));
         showLines();
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
-    }
-}
-
-void TfrmARPayment::run(const std::function<void()>& command)
-{
-    try {
-        command();
     } catch (const std::exception& e) {
         ui::showFailure(e);
     }
@@ -745,7 +735,7 @@ void TfrmARPayment::dropUntouchedLine(int row)
     const auto& lines = entry_->lines();
     if (entry_->readOnly() || row < 0 || row >= lines.size() || row == grid_->currentRow()) return;
     if (lines[row] != ARPmtLine{}) return;
-    run([&] {
+    ui::runCommand([&] {
         if (entry_->deleteLine(row)) showLines();
     });
 }
@@ -787,7 +777,7 @@ bool TfrmARPayment::eventFilter(QObject* watched, QEvent* event)
             showYear(true);
         } else if (event->type() == QEvent::FocusOut && !entry_->readOnly()) {
             // The two digits typed become the payment's year, shown with four.
-            run([this] {
+            ui::runCommand([this] {
                 const std::optional<int> year = ledger::yearFromTwoDigits(editGLYear_->text());
                 if (year != entry_->header().glYear) apply(entry_->setPeriod(entry_->header().glPeriod, year));
             });
@@ -803,7 +793,7 @@ bool TfrmARPayment::eventFilter(QObject* watched, QEvent* event)
             const QString typed = editChequeAmount_->text().trimmed();
             const std::optional<Money> amount = typed.isEmpty() ? std::nullopt : Money::parse(QString(typed).remove(QLatin1Char(',')));
             if (typed.isEmpty() || amount) {
-                run([this, amount] {
+                ui::runCommand([this, amount] {
                     if (amount != entry_->header().chequeAmount) apply(entry_->setChequeAmount(amount));
                 });
                 showAmount(false);
@@ -812,7 +802,7 @@ bool TfrmARPayment::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == cboBank_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete
         && !entry_->readOnly()) {
-        run([this] { apply(entry_->setBank(std::nullopt)); });
+        ui::runCommand([this] { apply(entry_->setBank(std::nullopt)); });
         showPayment();
         return true;
     }

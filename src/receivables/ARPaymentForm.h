@@ -81,7 +81,6 @@ private:
     void clearCell(int row, int column);
     // Drops line `row` when it was appended and never given an invoice or amount.
     void dropUntouchedLine(int row);
-    void run(const std::function<void()>& command);
     // The year: four digits, or its last two while being edited.
     void showAmount(bool editing);
     QString amountText(bool editing) const; // the stored amount as shown, or edited
