@@ -1,5 +1,7 @@
 #include "ledger/EntryWindow.h"
 
+#include "ledger/GLAccountSearchForm.h"
+#include "ledger/GLAccountSubSearchForm.h"
 #include "ledger/JVEntry.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
@@ -10,6 +12,7 @@
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QWidget>
 
 namespace kt7::ledger {
@@ -152,6 +155,24 @@ bool restoreDesignedSize(QWidget* window, const QWidget* panel, QObject* watched
     if (watched != panel || event->type() != QEvent::MouseButtonDblClick || !designed.isValid()) return false;
     window->resize(designed);
     return true;
+}
+
+void lookUpAccountLineCell(QTableView* grid, int row, int column, const AccountLineColumns& columns, QChar key,
+                           std::optional<int> accountId, const std::array<std::optional<int>, 3>& subAccountIds,
+                           const std::function<void(int)>& pickedAccount,
+                           const std::function<void(int, std::optional<int>)>& pickedSubAccount)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    const QRect below(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    if (column == columns.account || column == columns.name) {
+        if (const std::optional<int> id = pickGLAccount(grid, accountId.value_or(0), key, column == columns.name, false, below))
+            pickedAccount(*id);
+        return;
+    }
+    const int dimension = column - columns.firstSub + 1;
+    const std::optional<int>& current = subAccountIds[dimension - 1];
+    if (const std::optional<QVariant> id = pickSubAccount(grid, dimension, current ? QVariant(*current) : QVariant(), key, false, below))
+        pickedSubAccount(dimension, id->isNull() ? std::nullopt : std::optional<int>(id->toInt()));
 }
 
 } // namespace kt7::ledger

@@ -8,8 +8,10 @@
 #include "platform/ui/Decision.h"
 #include "platform/ui/Prompt.h"
 
+#include <QChar>
 #include <QSize>
 #include <QString>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -19,6 +21,7 @@ class QEvent;
 class QLineEdit;
 class QObject;
 class QPushButton;
+class QTableView;
 class QWidget;
 
 namespace kt7::ledger {
@@ -120,5 +123,20 @@ void addOKCancelHelp(QBoxLayout* row, QPushButton*& ok, QPushButton*& cancel, QP
 // A double-click on the window's bottom panel brings back the size of the
 // first show (`designed`, while valid). True when the event was used.
 bool restoreDesignedSize(QWidget* window, const QWidget* panel, QObject* watched, QEvent* event, QSize designed);
+
+// The lookups of an account line's cells (a voucher's, an AP invoice's, an AR
+// payment's write-off): on the account column, or the name column by name,
+// the account search; on a sub-account column (`firstSub` and the two after
+// it) that dimension's search; each opened under the cell, replaying `key`.
+// A choice goes to `pickedAccount`, or to `pickedSubAccount` with its
+// dimension (1 to 3; none when "no sub-account" was chosen); a cancelled
+// search calls neither.
+struct AccountLineColumns {
+    int account = 0, name = 0, firstSub = 0;
+};
+void lookUpAccountLineCell(QTableView* grid, int row, int column, const AccountLineColumns& columns, QChar key,
+                           std::optional<int> accountId, const std::array<std::optional<int>, 3>& subAccountIds,
+                           const std::function<void(int)>& pickedAccount,
+                           const std::function<void(int, std::optional<int>)>& pickedSubAccount);
 
 } // namespace kt7::ledger

@@ -396,18 +396,10 @@ void TfrmJV::lookup(int row, int column, QChar key)
 {
     if (row < 0 || row >= entry_->lines().size() || !isLookupColumn(column)) return;
     const JVLine line = entry_->lines().at(row);
-    const QRect cell = grid->visualRect(grid->model()->index(row, column));
-    const QRect below(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
-    if (column == int(JVColumn::Account) || column == int(JVColumn::Name)) {
-        const std::optional<int> id = pickGLAccount(grid, line.glAccountId.value_or(0), key, column == int(JVColumn::Name), false, below);
-        if (id && gate()) accept(entry_->setAccount(row, *id));
-    } else {
-        const int dimension = column - int(JVColumn::Account);
-        const QVariant current = line.subAccountIds[dimension - 1] ? QVariant(*line.subAccountIds[dimension - 1]) : QVariant();
-        const std::optional<QVariant> id = pickSubAccount(grid, dimension, current, key, false, below);
-        if (id && gate())
-            accept(entry_->setSubAccount(row, dimension, id->isNull() ? std::nullopt : std::optional<int>(id->toInt())));
-    }
+    lookUpAccountLineCell(
+        grid, row, column, {int(JVColumn::Account), int(JVColumn::Name), int(JVColumn::Account) + 1}, key, line.glAccountId,
+        line.subAccountIds, [&](int id) { if (gate()) accept(entry_->setAccount(row, id)); },
+        [&](int dimension, std::optional<int> id) { if (gate()) accept(entry_->setSubAccount(row, dimension, id)); });
     fillGrid();
 }
 

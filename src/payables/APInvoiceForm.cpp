@@ -461,19 +461,10 @@ void TfrmAPInvoice::lookup(int row, int column, QChar key)
 {
     if (row < 0 || row >= entry_->lines().size() || !isLookupColumn(column)) return;
     const APInvLine line = entry_->lines().at(row);
-    const QRect cell = DBGrid1->visualRect(DBGrid1->model()->index(row, column));
-    const QRect below(DBGrid1->viewport()->mapToGlobal(cell.topLeft()), cell.size());
-    if (column == int(APInvColumn::Account) || column == int(APInvColumn::Name)) {
-        const std::optional<int> id =
-            ledger::pickGLAccount(DBGrid1, line.glAccountId.value_or(0), key, column == int(APInvColumn::Name), false, below);
-        if (id && gate()) accept(entry_->setAccount(row, *id));
-    } else {
-        const int dimension = column - int(APInvColumn::Account);
-        const QVariant current = line.subAccountIds[dimension - 1] ? QVariant(*line.subAccountIds[dimension - 1]) : QVariant();
-        const std::optional<QVariant> id = ledger::pickSubAccount(DBGrid1, dimension, current, key, false, below);
-        if (id && gate())
-            accept(entry_->setSubAccount(row, dimension, id->isNull() ? std::nullopt : std::optional<int>(id->toInt())));
-    }
+    ledger::lookUpAccountLineCell(
+        DBGrid1, row, column, {int(APInvColumn::Account), int(APInvColumn::Name), int(APInvColumn::Account) + 1}, key,
+        line.glAccountId, line.subAccountIds, [&](int id) { if (gate()) accept(entry_->setAccount(row, id)); },
+        [&](int dimension, std::optional<int> id) { if (gate()) accept(entry_->setSubAccount(row, dimension, id)); });
     fillGrid();
 }
 

@@ -686,27 +686,18 @@ void TfrmARPayment::lookup(int row, int column, QChar key)
     if (entry_->readOnly() || row < 0 || row >= entry_->lines().size() || !isLookupColumn(column)) return;
     grid_->commitPending();
     const ARPmtLine l = entry_->lines()[row];
-    const QRect cell = grid_->visualRect(grid_->model()->index(row, column));
-    const QRect below(grid_->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    std::array<std::optional<int>, 3> subs = {l.writeOffSub1Id, l.writeOffSub2Id, l.writeOffSub3Id};
     db::Database& db = entry_->database();
-    if (column == int(PmtColumn::WriteOffAccount) || column == int(PmtColumn::Name)) {
-        const std::optional<int> id =
-            ledger::pickGLAccount(grid_, l.writeOffAccountId.value_or(0), key, column == int(PmtColumn::Name), false, below);
-        if (id && apply(mayUseWriteOffAccount(db, *id, row)))
-            apply(entry_->setWriteOffAccount(row, *id, l.writeOffSub1Id, l.writeOffSub2Id, l.writeOffSub3Id));
-    } else {
-        const int level = column - int(PmtColumn::Sub1) + 1;
-        std::optional<int> subs[3] = {l.writeOffSub1Id, l.writeOffSub2Id, l.writeOffSub3Id};
-        const std::optional<int>& current = subs[level - 1];
-        const std::optional<QVariant> chosen = ledger::pickSubAccount(grid_, level, current ? QVariant(*current) : QVariant(), key, false, below);
-        if (!chosen) {
-            showLines();
-            return;
-        }
-        subs[level - 1] = chosen->isNull() ? std::nullopt : std::optional<int>(chosen->toInt());
-        if (!subs[level - 1] || apply(mayUseWriteOffSubAccount(db, level, *subs[level - 1], row)))
-            apply(entry_->setWriteOffAccount(row, l.writeOffAccountId, subs[0], subs[1], subs[2]));
-    }
+    ledger::lookUpAccountLineCell(
+        grid_, row, column, {int(PmtColumn::WriteOffAccount), int(PmtColumn::Name), int(PmtColumn::Sub1)}, key, l.writeOffAccountId, subs,
+        [&](int id) {
+            if (apply(mayUseWriteOffAccount(db, id, row))) apply(entry_->setWriteOffAccount(row, id, subs[0], subs[1], subs[2]));
+        },
+        [&](int level, std::optional<int> id) {
+            subs[level - 1] = id;
+            if (!id || apply(mayUseWriteOffSubAccount(db, level, *id, row)))
+                apply(entry_->setWriteOffAccount(row, l.writeOffAccountId, subs[0], subs[1], subs[2]));
+        });
     showLines();
 }
 
