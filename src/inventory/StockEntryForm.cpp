@@ -167,6 +167,7 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     root->addWidget(grid, 1);
 
     pnlBottom = ledger::newBottomPanel(this);
+    firstShowSize_ = new ui::FirstShowSize(this, pnlBottom);
     auto* bottom = new QHBoxLayout(pnlBottom);
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->addStretch();
@@ -264,10 +265,8 @@ StockEntryForm::~StockEntryForm() = default;
 void StockEntryForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (designedSize_.isValid()) return;
     // On the first show the grid holds 8 lines (receipts) or 10 (adjustments).
-    ui::fitGridRows(this, grid, receipt() ? 8 : 10);
-    designedSize_ = size();
+    firstShowSize_->onShow(grid, receipt() ? 8 : 10);
 }
 
 
@@ -500,7 +499,6 @@ void StockEntryForm::closeEvent(QCloseEvent* event)
 
 bool StockEntryForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (ledger::restoreDesignedSize(this, pnlBottom, watched, event, designedSize_)) return true;
     if (watched == cboWarehouse && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && !filling_) {
         if (gate()) {

@@ -19,6 +19,7 @@ class QToolButton;
 
 namespace kt7::ui {
 class DateEdit;
+class FirstShowSize;
 }
 namespace kt7::payables {
 class VendorNumberEdit;
@@ -90,7 +91,7 @@ private:
     std::unique_ptr<StockEntry> entry_;
     bool filling_ = false;
     bool closing_ = false;
-    QSize designedSize_;
+    ui::FirstShowSize* firstShowSize_ = nullptr; // the first show's size, restored by a double-click on pnlBottom
 };
 
 } // namespace kt7::inventory

@@ -131,9 +131,8 @@ void closeEntryWindow(const EntryClose& close, QCloseEvent* event)
 
 QWidget* newBottomPanel(QWidget* window)
 {
-    auto* panel = new QWidget;
+    auto* panel = new QWidget(window);
     panel->setObjectName(QStringLiteral("pnlBottom"));
-    panel->installEventFilter(window);
     return panel;
 }
 
@@ -148,13 +147,6 @@ void addOKCancelHelp(QBoxLayout* row, QPushButton*& ok, QPushButton*& cancel, QP
     row->addWidget(ok);
     row->addWidget(cancel);
     row->addWidget(help);
-}
-
-bool restoreDesignedSize(QWidget* window, const QWidget* panel, QObject* watched, QEvent* event, QSize designed)
-{
-    if (watched != panel || event->type() != QEvent::MouseButtonDblClick || !designed.isValid()) return false;
-    window->resize(designed);
-    return true;
 }
 
 void lookUpAccountLineCell(QTableView* grid, int row, int column, const AccountLineColumns& columns, QChar key,

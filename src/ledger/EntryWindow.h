@@ -9,7 +9,6 @@
 #include "platform/ui/Prompt.h"
 
 #include <QChar>
-#include <QSize>
 #include <QString>
 #include <array>
 #include <functional>
@@ -113,16 +112,11 @@ EntryClose entryCloseOf(Entry& entry, const bool& closing, std::function<void()>
     return close;
 }
 
-// The window's bottom panel ("pnlBottom"), its events watched by the window
-// (see restoreDesignedSize).
+// The window's bottom panel ("pnlBottom").
 QWidget* newBottomPanel(QWidget* window);
 // The buttons "&OK", "&Cancel" and "&Help" ("btnOK", "btnCancel",
 // "btnHelp"), added to `row` in that order.
 void addOKCancelHelp(QBoxLayout* row, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help);
-
-// A double-click on the window's bottom panel brings back the size of the
-// first show (`designed`, while valid). True when the event was used.
-bool restoreDesignedSize(QWidget* window, const QWidget* panel, QObject* watched, QEvent* event, QSize designed);
 
 // The lookups of an account line's cells (a voucher's, an AP invoice's, an AR
 // payment's write-off): on the account column, or the name column by name,

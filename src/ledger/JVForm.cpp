@@ -148,6 +148,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     root->addWidget(grid, 1);
 
     pnlBottom = newBottomPanel(this);
+    firstShowSize_ = new ui::FirstShowSize(this, pnlBottom);
     auto* bottom = new QHBoxLayout(pnlBottom);
     bottom->setContentsMargins(0, 0, 0, 0);
     lblTotals = new QLabel;
@@ -243,10 +244,8 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
 void TfrmJV::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (designedSize_.isValid()) return;
     // On the first show the grid holds exactly 10 lines.
-    ui::fitGridRows(this, grid, 10);
-    designedSize_ = size();
+    firstShowSize_->onShow(grid, 10);
 }
 
 TfrmJV::~TfrmJV() = default;
@@ -475,8 +474,6 @@ void TfrmJV::closeEvent(QCloseEvent* event)
 
 bool TfrmJV::eventFilter(QObject* watched, QEvent* event)
 {
-    // A double-click on the bottom panel restores the size of the first show.
-    if (restoreDesignedSize(this, pnlBottom, watched, event, designedSize_)) return true;
     if (watched == editYear && entry_) {
         const auto takeYear = [this](std::optional<int> y) { entry_->header().glYear = y; };
         yearEditEvent(yearEditOf(*entry_, editYear, takeYear, [this] { showHeader(); }), watched, event, filling_);

@@ -21,6 +21,7 @@ class QPushButton;
 
 namespace kt7::ui {
 class DateEdit;
+class FirstShowSize;
 }
 
 namespace kt7::ledger {
@@ -102,7 +103,7 @@ private:
     std::unique_ptr<JVEntry> entry_;
     bool filling_ = false;
     bool closing_ = false;
-    QSize designedSize_;
+    ui::FirstShowSize* firstShowSize_ = nullptr; // the first show's size, restored by a double-click on pnlBottom
 };
 
 } // namespace kt7::ledger

@@ -187,6 +187,7 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     root->addWidget(DBGrid1, 1);
 
     pnlBottom = ledger::newBottomPanel(this);
+    firstShowSize_ = new ui::FirstShowSize(this, pnlBottom);
     auto* bottom = new QHBoxLayout(pnlBottom);
     bottom->setContentsMargins(0, 0, 0, 0);
     lblTotals = new QLabel;
@@ -305,9 +306,7 @@ TfrmAPInvoice::~TfrmAPInvoice() = default;
 void TfrmAPInvoice::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (designedSize_.isValid()) return;
-    ui::fitGridRows(this, DBGrid1, 6); // six lines on the first show
-    designedSize_ = size();
+    firstShowSize_->onShow(DBGrid1, 6);
 }
 
 
@@ -515,7 +514,6 @@ void TfrmAPInvoice::closeEvent(QCloseEvent* event)
 
 bool TfrmAPInvoice::eventFilter(QObject* watched, QEvent* event)
 {
-    if (ledger::restoreDesignedSize(this, pnlBottom, watched, event, designedSize_)) return true;
     // Read-only fields answer a typed key with what they hold.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

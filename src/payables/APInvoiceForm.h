@@ -18,6 +18,7 @@ class QPushButton;
 
 namespace kt7::ui {
 class DateEdit;
+class FirstShowSize;
 }
 namespace kt7::ledger {
 class JVLineGrid;
@@ -94,7 +95,7 @@ private:
     std::unique_ptr<APInvoiceEntry> entry_;
     bool filling_ = false;
     bool closing_ = false;
-    QSize designedSize_;
+    ui::FirstShowSize* firstShowSize_ = nullptr; // the first show's size, restored by a double-click on pnlBottom
 };
 
 } // namespace kt7::payables

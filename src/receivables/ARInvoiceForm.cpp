@@ -234,6 +234,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     root->addWidget(DBGrid1, 1);
 
     pnlBottom = ledger::newBottomPanel(this);
+    firstShowSize_ = new ui::FirstShowSize(this, pnlBottom);
     auto* bottom = new QGridLayout(pnlBottom);
     bottom->setContentsMargins(0, 0, 0, 0);
     lblTaxes = new QLabel;
@@ -379,14 +380,14 @@ TfrmARInvoice::~TfrmARInvoice() = default;
 void TfrmARInvoice::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (designedSize_.isValid()) return;
+    if (firstShowSize_->size().isValid()) return;
     // On the first show the grid holds exactly five lines, above the
     // horizontal scroll bar that the override description beyond the
     // normal width brings.
     ui::fitGridRows(this, DBGrid1, 5);
     if (DBGrid1->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && ui::columnsWidth(DBGrid1) > DBGrid1->viewport()->width())
         resize(width(), height() + DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGrid1));
-    designedSize_ = size();
+    firstShowSize_->remember();
 }
 
 
@@ -678,7 +679,6 @@ ledger::JVLineGrid::Step TfrmARInvoice::gridStep(int key, int row, int column) c
 
 bool TfrmARInvoice::eventFilter(QObject* watched, QEvent* event)
 {
-    if (ledger::restoreDesignedSize(this, pnlBottom, watched, event, designedSize_)) return true;
     // Delete in the warehouse combo empties the invoice's warehouse.
     if (watched == cboWarehouse && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         ui::runCommand([this] {

@@ -20,6 +20,7 @@ class QPushButton;
 
 namespace kt7::ui {
 class DateEdit;
+class FirstShowSize;
 }
 
 namespace kt7::receivables {
@@ -101,7 +102,7 @@ private:
     QList<int> warehouseIds_;
     bool filling_ = false;
     bool closing_ = false;
-    QSize designedSize_;
+    ui::FirstShowSize* firstShowSize_ = nullptr; // the first show's size, restored by a double-click on pnlBottom
 };
 
 } // namespace kt7::receivables
