@@ -3,6 +3,7 @@
 #include "ledger/JVsPostForm.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Decision.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WindowRegistry.h"
@@ -23,30 +24,15 @@ PostingDialog::PostingDialog(db::Database& db, const QString& name, const QStrin
     ui::registerWindow(this, name);
     setWindowTitle(caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    lblRecordCount = new QLabel(this);
-    lblRecordCount->setObjectName(QStringLiteral("lblRecordCount"));
-    lblRecordCount->setAlignment(Qt::AlignCenter);
+    auto* box = new QVBoxLayout(this);
+    const ui::RunRows rows = ui::addRunRows(this, box, true);
+    lblRecordCount = rows.count;
+    ProgressBar1 = rows.progress;
+    btnOK = rows.ok;
+    btnCancel = rows.cancel;
     // Wide enough for the caption in the title bar with its buttons.
     lblRecordCount->setMinimumWidth(QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption) * 13 / 10 + 120);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setTextVisible(false);
     ProgressBar1->setValue(0);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    buttons->addStretch();
-    auto* box = new QVBoxLayout(this);
-    box->addWidget(lblRecordCount);
-    box->addWidget(ProgressBar1);
-    box->addLayout(buttons);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btnOK, &QPushButton::clicked, this, &PostingDialog::btnOKClick);

@@ -6,6 +6,7 @@
 #include "platform/report/PrinterService.h"
 #include "platform/report/Report.h"
 #include "platform/system/Environment.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/Prompt.h"
@@ -32,29 +33,16 @@ TfrmAPChequesPrint::TfrmAPChequesPrint(db::Database& db, QWidget* parent) : QDia
     cboBank_->setObjectName(QStringLiteral("cboBank"));
     editFirstNo_ = new QLineEdit(this);
     editFirstNo_->setObjectName(QStringLiteral("editFirstNo"));
-    lblRecordCount_ = new QLabel(this);
-    lblRecordCount_->setObjectName(QStringLiteral("lblRecordCount"));
-    progressBar_ = new QProgressBar(this);
-    progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
-    progressBar_->setTextVisible(false);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Bank:"), cboBank_);
     form->addRow(QStringLiteral("&First cheque no.:"), editFirstNo_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* box = new QVBoxLayout(this);
     box->addLayout(form);
-    box->addWidget(lblRecordCount_);
-    box->addWidget(progressBar_);
-    box->addLayout(buttons);
+    const ui::RunRows rows = ui::addRunRows(this, box, false);
+    lblRecordCount_ = rows.count;
+    progressBar_ = rows.progress;
+    QPushButton* ok = rows.ok;
+    QPushButton* cancel = rows.cancel;
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     db::Query q(db_);

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/PrinterService.h"
 #include "platform/system/Error.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/Placement.h"
@@ -30,29 +31,13 @@ TfrmARInvoicesPrint::TfrmARInvoicesPrint(db::Database& db, std::optional<int> on
     ui::registerWindow(this, QStringLiteral("frmARInvoicesPrint"));
     setWindowTitle(QStringLiteral("Print AR Invoices"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    lblRecordCount = new QLabel(this);
-    lblRecordCount->setObjectName(QStringLiteral("lblRecordCount"));
-    lblRecordCount->setAlignment(Qt::AlignCenter);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setTextVisible(false);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch();
     auto* box = new QVBoxLayout(this);
-    box->addWidget(lblRecordCount);
-    box->addWidget(ProgressBar1);
-    box->addLayout(buttons);
+    const ui::RunRows rows = ui::addRunRows(this, box, true);
+    lblRecordCount = rows.count;
+    ProgressBar1 = rows.progress;
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    connect(ok, &QPushButton::clicked, this, &TfrmARInvoicesPrint::btnOKClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(rows.ok, &QPushButton::clicked, this, &TfrmARInvoicesPrint::btnOKClick);
+    connect(rows.cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     if (one_) {
         if (const std::optional<ARInvHeader> h = readARInvHeader(db_, *one_))

@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QList>
 #include <QPair>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace kt7::ui {
 
@@ -28,6 +30,33 @@ inline QHBoxLayout* okCancelRow(QWidget* dialog, QPushButton*& ok, QPushButton*&
     row->addWidget(ok);
     row->addWidget(cancel);
     return row;
+}
+
+// The rows a run dialog (posting, printing) ends with, added to `box`: the
+// count of what it will run on ("lblRecordCount"), a progress bar without
+// text ("ProgressBar1"), and OK and Cancel. `centred`: the count and the
+// buttons stand in the middle, not at the left and the right.
+struct RunRows {
+    QLabel* count = nullptr;
+    QProgressBar* progress = nullptr;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+};
+inline RunRows addRunRows(QWidget* dialog, QVBoxLayout* box, bool centred)
+{
+    RunRows r;
+    r.count = new QLabel(dialog);
+    r.count->setObjectName(QStringLiteral("lblRecordCount"));
+    if (centred) r.count->setAlignment(Qt::AlignCenter);
+    r.progress = new QProgressBar(dialog);
+    r.progress->setObjectName(QStringLiteral("ProgressBar1"));
+    r.progress->setTextVisible(false);
+    QHBoxLayout* buttons = okCancelRow(dialog, r.ok, r.cancel);
+    if (centred) buttons->addStretch(1);
+    box->addWidget(r.count);
+    box->addWidget(r.progress);
+    box->addLayout(buttons);
+    return r;
 }
 
 // A filter dialog's row: "&Reset" ("btnReset") at its left end, OK and
