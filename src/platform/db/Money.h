@@ -13,6 +13,10 @@ namespace kt7 {
 class Money {
 public:
     static constexpr qint64 Scale = 10000;
+    // The largest amount a user may type into any amount field:
+    // 99,999,999,999.99. Far below the 64-bit range, so that balances summed
+    // from many documents of this size stay exact.
+    static constexpr qint64 MaxTypedUnits = 9'999'999'999'999LL * 100;
 
     constexpr Money() = default;
     static constexpr Money fromUnits(qint64 tenThousandths) { Money c; c.v_ = tenThousandths; return c; }
