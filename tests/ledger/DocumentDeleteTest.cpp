@@ -5,12 +5,14 @@
 
 #include "inventory/StockDocumentsForm.h"
 #include "inventory/StockEntry.h"
+#include "ledger/GLAccountRules.h"
 #include "ledger/JVEntry.h"
 #include "ledger/JVsForm.h"
 #include "payables/APChequeEntry.h"
 #include "payables/APChequesForm.h"
 #include "payables/APInvoiceEntry.h"
 #include "payables/APInvoicesForm.h"
+#include "payables/VendorRules.h"
 #include "platform/db/Query.h"
 #include "platform/db/RecordDelete.h"
 #include "receivables/ARInvoiceEntry.h"
@@ -19,6 +21,7 @@
 #include "receivables/ARPaymentsForm.h"
 
 #include <memory>
+#include <optional>
 
 namespace kt7::test {
 namespace {
@@ -240,6 +243,55 @@ TEST_P(DocumentDeleteTest, SharedDeleteStepLocksHoldsAndRollsBack)
     // The lock is given back on every path: the next editor gets it.
     jv.write(db());
     EXPECT_NE(jv.edit(db()), nullptr);
+}
+
+// A master record's delete takes the lock its form holds while the record is
+// open for change (the form's own cursor in edit): refused in this program
+// and from another workstation with everything that goes with the record
+// left in place, and done whole once the form is closed.
+TEST_P(DocumentDeleteTest, MasterDeleteIsRefusedUnderAnOpenForm)
+{
+    insertRow(db(), "VContact", {{"VendorID", 7}, {"ContactID", 1}, {"LastName", "Lee"}});
+    insertRow(db(), "VBalance", {{"VendorID", 7}});
+    const struct {
+        const char* name;
+        QString table, idField;
+        int id;
+        std::function<Decision(db::Table&)> remove;
+        QString alsoGone; // a table whose rows of the record go with it
+    } masters[] = {
+        {"account", "GLAccnt", "GLAccountID", account,
+         [](db::Table& t) { return ledger::deleteUnlessInUse(t, *ledger::accountDelete(t)); }, {}},
+        {"vendor", "Vendor", "VendorID", 7, [](db::Table& t) { return payables::removeVendor(t); }, "VContact"},
+    };
+    auto other = database::openCompanyDatabase(company().location());
+    for (const auto& m : masters) {
+        SCOPED_TRACE(m.name);
+        for (db::Database* formOn : {&db(), other.get(), static_cast<db::Database*>(nullptr)}) {
+            SCOPED_TRACE(formOn == &db() ? "form open in this program" : formOn ? "form open on another workstation" : "form closed");
+            std::optional<db::Table> form;
+            if (formOn) {
+                form.emplace(*formOn, m.table);
+                form->open();
+                ASSERT_TRUE(form->locate({m.idField}, {m.id}));
+                form->edit();
+            }
+            db::Table list(db(), m.table);
+            list.open();
+            ASSERT_TRUE(list.locate({m.idField}, {m.id}));
+            int error = 0;
+            try {
+                const Decision d = m.remove(list);
+                EXPECT_TRUE(d.allowed()) << d.message.toStdString();
+            } catch (const db::DbError& e) {
+                error = e.code();
+            }
+            EXPECT_EQ(error, formOn ? db::ErrRecordLocked : 0);
+            const int left = formOn ? 1 : 0;
+            EXPECT_EQ(count(m.table, m.idField, m.id), left);
+            if (!m.alsoGone.isEmpty()) EXPECT_EQ(count(m.alsoGone, m.idField, m.id), left);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DocumentDeleteTest, bothEngines(), engineName);
