@@ -200,9 +200,8 @@ TfrmARReports::~TfrmARReports() = default;
 
 void TfrmARReports::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
-    ui::centreOnScreen(this);
-    FormShow();
+    FormShow(); // the first page shown, then centred at the size it has
+    ui::ReportWizard::showEvent(event);
 }
 
 void TfrmARReports::FormShow()

@@ -1,5 +1,7 @@
 #include "platform/ui/ReportWizard.h"
 
+#include "platform/ui/Placement.h"
+
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
@@ -8,6 +10,8 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +21,23 @@
 #include <QVBoxLayout>
 
 namespace kt7::ui {
+
+QLabel* makeReportsPicture()
+{
+    auto* picture = new QLabel;
+    picture->setObjectName(QStringLiteral("Image1"));
+    const int side = QFontMetrics(picture->font()).height() * 2;
+    picture->setPixmap(picture->style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(side, side));
+    picture->setFixedSize(side, side);
+    picture->setAccessibleName(QStringLiteral("Reports"));
+    return picture;
+}
+
+void ReportWizard::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen(this);
+}
 
 ReportWizard::ReportWizard(const QString& windowName, const QString& caption, const QStringList& reports, int titleColumns,
                            QWidget* parent)
@@ -29,6 +50,7 @@ ReportWizard::ReportWizard(const QString& windowName, const QString& caption, co
     PanelReports = new QWidget;
     PanelReports->setObjectName(QStringLiteral("PanelReports"));
     auto* p1 = new QHBoxLayout(PanelReports);
+    p1->addWidget(makeReportsPicture(), 0, Qt::AlignTop);
     p1->addWidget(new QLabel(QStringLiteral("Choose a report.")), 0, Qt::AlignTop);
     lboReports = new QListWidget;
     lboReports->setObjectName(QStringLiteral("lboReports"));
