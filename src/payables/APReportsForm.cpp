@@ -192,7 +192,7 @@ bool TfrmAPReports::eventFilter(QObject* watched, QEvent* event)
             ui::showFailure(e);
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return ui::ReportWizard::eventFilter(watched, event);
 }
 
 } // namespace kt7::payables

@@ -1,6 +1,7 @@
 // The reports wizards of payables, receivables, inventory and sales, opened
 // by their menu commands on the sample company: each is centred on the screen
-// and shows its picture beside "Choose a report.".
+// and shows its picture beside "Choose a report."; Delete in a combo of the
+// payables and receivables wizards' options clears it.
 #include "support/SampleCompanyFixture.h"
 #include "support/PgSupport.h"
 
@@ -17,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QTest>
 
 namespace kt7::test {
 namespace {
@@ -50,6 +53,17 @@ TEST_P(ReportWizardsTest, OpenCentredWithTheirPicture)
         ASSERT_NE(picture, nullptr);
         EXPECT_FALSE(picture->pixmap().isNull());
         EXPECT_TRUE(picture->isVisibleTo(w));
+        // Delete in a combo of the options clears it, back to every currency, vendor or customer.
+        for (const char* combo : {"cboCurrency", "cboVendor", "cboCustomer"}) {
+            auto* box = w->findChild<QComboBox*>(QString::fromLatin1(combo));
+            if (!box || QByteArray(name) == "frmInvReports" || QByteArray(name) == "frmSalesReports") continue;
+            SCOPED_TRACE(combo);
+            ASSERT_GT(box->count(), 1);
+            box->setCurrentIndex(1);
+            QTest::keyClick(box, Qt::Key_Delete);
+            EXPECT_EQ(box->currentIndex(), 0);
+            EXPECT_FALSE(box->currentData().isValid());
+        }
         w->close();
     }
     for (QWidget* w : ui::windowsInCreationOrder())
