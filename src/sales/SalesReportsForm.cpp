@@ -16,6 +16,7 @@
 #include <QFormLayout>
 #include "platform/ui/ReportWizard.h"
 
+#include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -202,6 +203,7 @@ void TfrmSalesReports::showEvent(QShowEvent* event)
     year_ = p.year > 0 ? p.year : today.year();
     editGLPeriod->setText(QString::number(period_));
     editGLYear->setText(QString::number(year_));
+    lboReports->setCurrentRow(0); // every show starts at the first report
     showPage(1);
 }
 
@@ -286,6 +288,13 @@ void TfrmSalesReports::preview()
     if (!shell::printerDefined()) throw UserError(shell::noPrinterMessage());
     editGLPeriodExit();
     editGLYearExit();
+    // A list still dropped down is closed, taking the entry highlighted in it.
+    for (QComboBox* c : {cboSalesman, cboCustomer, cboItemType, cboItem})
+        if (c->view()->isVisible()) {
+            const int highlighted = c->view()->currentIndex().row();
+            c->hidePopup();
+            if (highlighted >= 0) c->setCurrentIndex(highlighted);
+        }
     const int position = std::max(0, lboReports->currentRow());
     const std::optional<SalesByKind> kind = kindAt(position);
     showPage(1);
