@@ -28,10 +28,9 @@
 #include "payables/APInvoicesPostForm.h"
 #include "payables/PayablesWindows.h"
 #include "payables/VendorsForm.h"
+#include "platform/ui/DateEdit.h"
 #include "shell/ModuleWindows.h"
 #include <QCoreApplication>
-#include "platform/ui/DateEdit.h"
-
 #include <QPointer>
 #include <QTest>
 #include <QListWidget>
