@@ -444,7 +444,7 @@ void StockEntryForm::takeHeader()
     StockEntryHeader& h = entry_->header();
     h.glPeriod = ledger::periodFromEdit(editGLPeriod, StockPeriodField, this);
     h.glYear = ledger::yearFromEdit(editGLYear, h.glYear, StockPeriodField, this);
-    h.date = editDate->date();
+    h.date = editDate->typedDate();
     h.warehouseId = cboWarehouse->currentData().toInt();
     if (receipt()) {
         h.receiptNo = editReceiptNo->text().trimmed();

@@ -409,7 +409,7 @@ void TfrmJV::takeHeader()
     h.glPeriod = periodFromEdit(editPeriod, JVPeriodField, this);
     // The year edit holds four digits unless the user typed two.
     h.glYear = yearFromEdit(editYear, h.glYear, JVPeriodField, this);
-    h.transDate = editDate->date();
+    h.transDate = editDate->typedDate();
     const QString number = editJVNumber->text().trimmed();
     bool ok = number.isEmpty();
     h.jvNumber = number.isEmpty() ? 0 : number.toInt(&ok);

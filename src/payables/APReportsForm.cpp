@@ -161,7 +161,7 @@ APReportOptions TfrmAPReports::options()
     APReportOptions o;
     if (comboValue(cboCurrency) >= 0) o.currencyId = comboValue(cboCurrency);
     if (comboValue(cboVendor) >= 0) o.vendorId = comboValue(cboVendor);
-    o.asOf = asOfOrToday();
+    o.asOf = readAsOf();
     o.period = period_;
     o.year = year_;
     return o;

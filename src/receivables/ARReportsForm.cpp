@@ -172,8 +172,8 @@ TfrmARReports::TfrmARReports(QWidget* parent)
         period_ = year_ = 0;
     };
     auto clearDates = [this] {
-        editDateFrom->clear();
-        editDateTo->clear();
+        editDateFrom->setDate({});
+        editDateTo->setDate({});
     };
     connect(editDateFrom, &QLineEdit::textEdited, this, clearPeriod);
     connect(editDateTo, &QLineEdit::textEdited, this, clearPeriod);
@@ -220,8 +220,8 @@ void TfrmARReports::FormShow()
     period_ = year_ = 0;
     editGLPeriod->clear();
     editGLYear->clear();
-    editDateFrom->clear();
-    editDateTo->clear();
+    editDateFrom->setDate({});
+    editDateTo->setDate({});
 }
 
 void TfrmARReports::showRows()
@@ -277,8 +277,8 @@ ARHistoryOptions TfrmARReports::historyOptions()
     ARHistoryOptions o;
     o.period = period_;
     o.year = year_;
-    o.dateFrom = editDateFrom->date();
-    o.dateTo = editDateTo->date();
+    o.dateFrom = editDateFrom->typedDate();
+    o.dateTo = editDateTo->typedDate();
     o.currencyId = GetCurrencyID();
     o.customerId = GetCustomerID();
     return o;
@@ -314,15 +314,11 @@ void TfrmARReports::editMinDaysExit()
 
 AgingOptions TfrmARReports::options()
 {
-    // The edit with the focus has not been left yet: read it now.
-    if (editAsOfDate->hasFocus()) {
-        const QDate d = editAsOfDate->date();
-        if (d.isValid()) asOf_ = d;
-    }
+    const QDate asOf = readAsOf();
     editMinOwingExit();
     editMinDaysExit();
     AgingOptions o;
-    o.asOfDate = asOfOrToday();
+    o.asOfDate = asOf;
     o.minOwing = minOwing_;
     o.minDaysOld = minDaysOld_;
     o.currencyId = GetCurrencyID();

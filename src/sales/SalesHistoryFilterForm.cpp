@@ -180,8 +180,8 @@ SalesHistoryChoice TfrmSalesHistoryFilter::choice()
     c.year = yearBox->value();
     c.period = periodBox->value();
     c.invoiceNo = editInvoiceNo->text();
-    c.dateFrom = editDateFrom->date();
-    c.dateTo = editDateTo->date();
+    c.dateFrom = editDateFrom->typedDate();
+    c.dateTo = editDateTo->typedDate();
     return c;
 }
 

@@ -87,6 +87,7 @@ ReportWizard::ReportWizard(const QString& windowName, const QString& caption, co
     editAsOfDate->setObjectName(QStringLiteral("editAsOfDate"));
     editAsOfDate->setDisplayFormat(QStringLiteral("dd MMM yy"));
     editAsOfDate->setCalendarCaption(QStringLiteral("Report As Of Date"));
+    editAsOfDate->setRequired(true);
     connect(editAsOfDate, &DateEdit::dateEdited, this, [this](QDate d) { asOf_ = d; });
 }
 
@@ -114,6 +115,13 @@ void ReportWizard::resetAsOfDate()
 }
 
 QDate ReportWizard::asOfOrToday() const { return asOf_.isValid() ? asOf_ : kt7::clock().today(); }
+
+QDate ReportWizard::readAsOf()
+{
+    // The report shows the date as typed, even while the edit still has the focus.
+    if (editAsOfDate->isEnabled()) asOf_ = editAsOfDate->typedDate();
+    return asOfOrToday();
+}
 
 void ReportWizard::finishPages()
 {

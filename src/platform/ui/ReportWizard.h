@@ -83,6 +83,9 @@ protected:
     void resetAsOfDate();
     // The as-of date chosen, today when none.
     QDate asOfOrToday() const;
+    // The as-of date as it stands in its edit when the report takes one (the
+    // edit enabled); the edit refuses text that is no date, and an empty one.
+    QDate readAsOf();
 
     QDate asOf_;
     int period_ = 0, year_ = 0;
