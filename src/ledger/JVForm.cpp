@@ -84,6 +84,7 @@ bool confirmAndUnpostJV(db::Database& db, int jvId)
 
 TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window), entry_(std::make_unique<JVEntry>(db))
 {
+    ledger::closeOnEscape(this); // as the close box does
     setAttribute(Qt::WA_DeleteOnClose);
     ui::registerWindow(this, QStringLiteral("frmJV"));
     setWindowTitle(QStringLiteral("Journal Voucher"));

@@ -72,6 +72,7 @@ using Hourglass = ui::BusyCursor;
 TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     : QWidget(parent, Qt::Window), entry_(std::make_unique<APInvoiceEntry>(db))
 {
+    ledger::closeOnEscape(this); // as the close box does
     setAttribute(Qt::WA_DeleteOnClose);
     ui::registerWindow(this, QStringLiteral("frmAPInvoice"));
     setWindowTitle(QStringLiteral("AP Invoice"));

@@ -117,6 +117,7 @@ bool arInvoiceEntryWindowOpen()
 TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     : QWidget(parent, Qt::Window), entry_(std::make_unique<ARInvoiceEntry>(db))
 {
+    ledger::closeOnEscape(this); // as the close box does
     setAttribute(Qt::WA_DeleteOnClose);
     ui::registerWindow(this, QStringLiteral("frmARInvoice"));
     setWindowTitle(QStringLiteral("AR Invoice"));
