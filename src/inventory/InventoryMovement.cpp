@@ -100,6 +100,19 @@ std::map<std::pair<int, int>, double> InventoryMovement::Impl::balances(const QL
     std::map<std::pair<int, int>, double> out;
     if (ids.isEmpty()) return out;
     const QString t = QStringLiteral("IBalance");
+    if (!pg) {
+        // Locally one kept statement per item: a list of values would open a
+        // temporary table for every document.
+        QSqlQuery& q = cached(balanceReads, 1, [&] {
+            return QStringLiteral(R"(SELECT "ItemID", "WarehouseID", "QtyOnHand" FROM "IBalance" WHERE "ItemID" = ?)");
+        }, t);
+        for (int id : ids) {
+            db.execPrepared(q, {id}, t);
+            while (q.next()) out[{q.value(0).toInt(), q.value(1).toInt()}] = q.value(2).toDouble();
+            q.finish();
+        }
+        return out;
+    }
     QSqlQuery& q = cached(balanceReads, int(ids.size()), [&] {
         return QStringLiteral(R"(SELECT "ItemID", "WarehouseID", "QtyOnHand" FROM "IBalance" WHERE "ItemID" IN (%1))")
             .arg(list(p(t, QStringLiteral("ItemID")), int(ids.size())));
@@ -117,6 +130,15 @@ std::map<int, Money> InventoryMovement::Impl::items(const QList<int>& ids)
     std::map<int, Money> out;
     if (ids.isEmpty()) return out;
     const QString t = QStringLiteral("Item");
+    if (!pg) {
+        QSqlQuery& q = cached(itemReads, 1, [&] { return QStringLiteral(R"(SELECT "ItemID", "WgtAvgCost" FROM "Item" WHERE "ItemID" = ?)"); }, t);
+        for (int id : ids) {
+            db.execPrepared(q, {id}, t);
+            if (q.next()) out[q.value(0).toInt()] = Money::fromUnits(q.value(1).toLongLong());
+            q.finish();
+        }
+        return out;
+    }
     QSqlQuery& q = cached(itemReads, int(ids.size()), [&] {
         // On the server the items found are held until the document's transaction ends.
         return QStringLiteral(R"(SELECT "ItemID", "WgtAvgCost" FROM "Item" WHERE "ItemID" IN (%1)%2)")
@@ -203,39 +225,38 @@ QList<int> InventoryMovement::post(const StockDocument& doc)
                                   "UnitCost", "TransDescription", "ReceiptID", "AdjustmentID", "ARInvoiceID"};
     QStringList quoted;
     for (const QString& c : histColumns) quoted << db::sql::quoteId(c);
-    const int rows = int(doc.lines.size());
-    QSqlQuery& insert = d_->cached(d_->histInserts, rows, [&] {
-        if (d_->pg) {
+    QVariantList binds;
+    const QString text = doc.description.left(50);
+    auto historyRow = [&](const StockLine& l) {
+        return QVariantList{l.itemId, doc.warehouseId, doc.glYear, doc.glPeriod, int(doc.transType), d_->date(doc.transDate), l.quantity,
+                            receipt ? QVariant(qlonglong(l.unitCost.units())) : QVariant(QMetaType(QMetaType::LongLong)),
+                            text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text),
+                            doc.transType == StockTransType::Receipt ? QVariant(doc.receiptId) : d_->nullInt(),
+                            doc.transType == StockTransType::Adjustment ? QVariant(doc.adjustmentId) : d_->nullInt(),
+                            doc.transType == StockTransType::Sale ? QVariant(doc.arInvoiceId) : d_->nullInt()};
+    };
+    if (d_->pg) {
+        const int rows = int(doc.lines.size());
+        QSqlQuery& insert = d_->cached(d_->histInserts, rows, [&] {
             QStringList one;
             for (const QString& c : histColumns) one << d_->p(hist, c);
             return QStringLiteral(R"(INSERT INTO "IHist" (%1) VALUES %2)")
                 .arg(quoted.join(", "), d_->list(QLatin1Char('(') + one.join(", ") + QLatin1Char(')'), rows));
-        }
-        // Locally numbered after the highest IHistID, in line order.
-        const QString one = QLatin1Char('(') + d_->list(QStringLiteral("?"), int(histColumns.size()) + 1) + QLatin1Char(')');
-        QStringList picks{QStringLiteral(R"((SELECT COALESCE(MAX("IHistID"), 0) FROM "IHist") + v.column1)")};
-        for (int i = 0; i < histColumns.size(); ++i) picks << QStringLiteral("v.column%1").arg(i + 2);
-        return QStringLiteral(R"(INSERT INTO "IHist" ("IHistID", %1) SELECT %2 FROM (VALUES %3) AS v ORDER BY v.column1)")
-            .arg(quoted.join(", "), picks.join(", "), d_->list(one, rows));
-    }, hist);
-    QVariantList binds;
-    const QString text = doc.description.left(50);
-    int n = 0;
-    for (const StockLine& l : doc.lines) {
-        if (!d_->pg) binds << ++n;
-        binds << l.itemId << doc.warehouseId << doc.glYear << doc.glPeriod << int(doc.transType) << d_->date(doc.transDate)
-              << l.quantity
-              << (receipt ? QVariant(qlonglong(l.unitCost.units())) : QVariant(QMetaType(QMetaType::LongLong)))
-              << (text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text))
-              << (doc.transType == StockTransType::Receipt ? QVariant(doc.receiptId) : d_->nullInt())
-              << (doc.transType == StockTransType::Adjustment ? QVariant(doc.adjustmentId) : d_->nullInt())
-              << (doc.transType == StockTransType::Sale ? QVariant(doc.arInvoiceId) : d_->nullInt());
+        }, hist);
+        for (const StockLine& l : doc.lines) binds << historyRow(l);
+        d_->db.execPrepared(insert, binds, hist);
+    } else {
+        // Locally a kept statement per line, in line order, numbered after the highest IHistID.
+        QSqlQuery& insert = d_->cached(d_->histInserts, 1, [&] {
+            return QStringLiteral(R"(INSERT INTO "IHist" ("IHistID", %1) VALUES ((SELECT COALESCE(MAX("IHistID"), 0) + 1 FROM "IHist"), %2))")
+                .arg(quoted.join(", "), d_->list(QStringLiteral("?"), int(histColumns.size())));
+        }, hist);
+        for (const StockLine& l : doc.lines) d_->db.execPrepared(insert, historyRow(l), hist);
     }
-    d_->db.execPrepared(insert, binds, hist);
 
     // The balance rows the document touched, each with its final quantity.
     const QString bal = QStringLiteral("IBalance");
-    const int balRows = int(touched.size());
+    const int balRows = d_->pg ? int(touched.size()) : 1; // locally one kept statement per row
     QSqlQuery& upsert = d_->cached(d_->balanceWrites, balRows, [&] {
         const QString one = QStringLiteral("(%1, %2, %3)")
                                 .arg(d_->p(bal, "ItemID"), d_->p(bal, "WarehouseID"), d_->p(bal, "QtyOnHand"));
@@ -244,11 +265,25 @@ QList<int> InventoryMovement::post(const StockDocument& doc)
             .arg(d_->list(one, balRows));
     }, bal);
     binds.clear();
-    for (const auto& key : touched) binds << key.first << key.second << balance.at(key);
-    d_->db.execPrepared(upsert, binds, bal);
+    for (const auto& key : touched) {
+        binds << key.first << key.second << balance.at(key);
+        if (!d_->pg) {
+            d_->db.execPrepared(upsert, binds, bal);
+            binds.clear();
+        }
+    }
+    if (d_->pg) d_->db.execPrepared(upsert, binds, bal);
 
-    // The items whose cost moved, in one statement.
-    if (!costMoved.empty()) {
+    // The items whose cost moved: on the server in one statement, locally
+    // one kept statement per item (a table of values would be a temporary
+    // table opened and closed for every receipt).
+    if (!costMoved.empty() && !d_->pg) {
+        const QString item = QStringLiteral("Item");
+        QSqlQuery& update = d_->cached(d_->costUpdates, 1, [&] {
+            return QStringLiteral(R"(UPDATE "Item" SET "WgtAvgCost" = ? WHERE "ItemID" = ?)");
+        }, item);
+        for (int id : costMoved) d_->db.execPrepared(update, {qlonglong(costs.at(id).units()), id}, item);
+    } else if (!costMoved.empty()) {
         const QString item = QStringLiteral("Item");
         const int n = int(costMoved.size());
         QSqlQuery& update = d_->cached(d_->costUpdates, n, [&] {

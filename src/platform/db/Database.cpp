@@ -933,6 +933,8 @@ QList<TableDef> Database::readCatalog() const
                 IndexDef i;
                 nameIndex(i, t.name, iq.value(0).toString());
                 const QString ddl = iq.value(1).toString();
+                // Partial indexes are the program's own read paths, not part of the tables' definitions.
+                if (ddl.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive)) continue;
                 i.unique = !i.primary && ddl.startsWith(QLatin1String("CREATE UNIQUE"), Qt::CaseInsensitive);
                 const int open = ddl.indexOf(QLatin1Char('('), ddl.indexOf(QLatin1String(" ON ")));
                 const QString body = ddl.mid(open + 1, ddl.lastIndexOf(QLatin1Char(')')) - open - 1);
@@ -966,7 +968,7 @@ QList<TableDef> Database::readCatalog() const
             "SELECT i.relname, x.indisunique, x.indnatts, x.indoption::text, x.indexrelid "
             "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class c ON c.oid = x.indrelid "
             "JOIN pg_namespace n ON n.oid = c.relnamespace "
-            "WHERE n.nspname = 'public' AND c.relname = ? AND NOT x.indisprimary ORDER BY i.oid"), {t.name});
+            "WHERE n.nspname = 'public' AND c.relname = ? AND NOT x.indisprimary AND x.indpred IS NULL ORDER BY i.oid"), {t.name});
         while (iq.next()) {
             IndexDef i;
             nameIndex(i, t.name, iq.value(0).toString());
