@@ -34,7 +34,7 @@ void generate(Database& db, int paid)
     const Engine e = db.engine();
     QRandomGenerator rng(20081130);
     db.transaction([&] {
-        Exec cur(db, R"(INSERT INTO "Currency" ("CurrencyID", "CurrencyName", "ExchangeRate") VALUES (1, 'Home', 1))");
+        Exec cur(db, R"(INSERT INTO "Currency" ("CurrencyID", "CurrencyName", "ExchangeRate", "APGLAccountID", "APDiscGLAccountID", "ARGLAccountID", "ARDiscGLAccountID") VALUES (1, 'Home', 1, 1, 1, 1, 1))");
         cur({});
         Exec cust(db, R"(INSERT INTO "Customer" ("CustomerID", "CustomerNo", "CustomerName", "CurrencyID", "PrintStatement") VALUES (?, ?, ?, 1, ?))");
         for (int c = 1; c <= Customers; ++c) cust({c, QStringLiteral("C%1").arg(c), QStringLiteral("Customer %1").arg(c), flag(e, true)});

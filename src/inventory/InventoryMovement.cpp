@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace kt7::inventory {
 
@@ -55,7 +56,8 @@ std::optional<Money> weightedAverageCost(Money currentCost, double onHandBefore,
 struct InventoryMovement::Impl {
     Database& db;
     bool pg;
-    std::map<int, QSqlQuery> balanceReads, itemReads, histInserts, balanceWrites, costUpdates;
+    std::map<int, QSqlQuery> balanceReads, itemReads, histInserts, balanceWrites, costUpdates, bothReads;
+    std::map<std::tuple<int, int, int>, QSqlQuery> serverWrites; // (history rows, balance rows, cost rows)
 
     explicit Impl(Database& d) : db(d), pg(d.engine() == Engine::PostgreSQL) {}
 
@@ -188,14 +190,37 @@ QList<int> InventoryMovement::post(const StockDocument& doc)
     const bool receipt = doc.transType == StockTransType::Receipt;
     const QList<int> ids = distinctItems(doc.lines);
 
-    std::map<int, Money> costs = d_->items(ids);
+    std::map<int, Money> costs;
+    std::map<std::pair<int, int>, double> balance;
+    if (d_->pg) {
+        // On the server the items (held until the document's transaction ends)
+        // and their balance rows in one statement.
+        const int n = int(ids.size());
+        QSqlQuery& q = d_->cached(d_->bothReads, n, [&] {
+            const QString list = d_->list(d_->p(QStringLiteral("Item"), QStringLiteral("ItemID")), n);
+            return QStringLiteral(R"(WITH i AS (SELECT "ItemID", "WgtAvgCost" FROM "Item" WHERE "ItemID" IN (%1) FOR SHARE) )"
+                                  R"(SELECT 0, "ItemID", 0, "WgtAvgCost", CAST(0 AS double precision) FROM i UNION ALL )"
+                                  R"(SELECT 1, "ItemID", "WarehouseID", CAST(0 AS bigint), "QtyOnHand" FROM "IBalance" WHERE "ItemID" IN (%1))")
+                .arg(list);
+        }, QStringLiteral("Item"));
+        QVariantList binds;
+        for (int id : ids) binds << id;
+        d_->db.execPrepared(q, binds + binds, QStringLiteral("Item"));
+        while (q.next()) {
+            if (q.value(0).toInt() == 0) costs[q.value(1).toInt()] = Money::fromUnits(q.value(3).toLongLong());
+            else balance[{q.value(1).toInt(), q.value(2).toInt()}] = q.value(4).toDouble();
+        }
+        q.finish();
+    } else {
+        costs = d_->items(ids);
+    }
     QList<int> missing;
     for (int id : ids)
         if (!costs.count(id)) missing << id;
     if (!missing.isEmpty()) return missing;
 
     // The stock (and, for a receipt, the costs) as they stand, moved line by line in memory.
-    std::map<std::pair<int, int>, double> balance = d_->balances(ids);
+    if (!d_->pg) balance = d_->balances(ids);
     std::set<std::pair<int, int>> touched;
     std::set<int> costMoved;
     for (const StockLine& l : doc.lines) {
@@ -236,65 +261,57 @@ QList<int> InventoryMovement::post(const StockDocument& doc)
                             doc.transType == StockTransType::Sale ? QVariant(doc.arInvoiceId) : d_->nullInt()};
     };
     if (d_->pg) {
-        const int rows = int(doc.lines.size());
-        QSqlQuery& insert = d_->cached(d_->histInserts, rows, [&] {
+        // On the server the history rows, the balance rows and the costs that
+        // moved in one statement.
+        const int rows = int(doc.lines.size()), balRows = int(touched.size()), costRows = int(costMoved.size());
+        QSqlQuery& write = [&]() -> QSqlQuery& {
+            auto it = d_->serverWrites.find({rows, balRows, costRows});
+            if (it != d_->serverWrites.end()) return it->second;
             QStringList one;
             for (const QString& c : histColumns) one << d_->p(hist, c);
-            return QStringLiteral(R"(INSERT INTO "IHist" (%1) VALUES %2)")
-                .arg(quoted.join(", "), d_->list(QLatin1Char('(') + one.join(", ") + QLatin1Char(')'), rows));
-        }, hist);
+            QString text = QStringLiteral(R"(WITH h AS (INSERT INTO "IHist" (%1) VALUES %2))")
+                               .arg(quoted.join(", "), d_->list(QLatin1Char('(') + one.join(", ") + QLatin1Char(')'), rows));
+            if (costRows > 0) {
+                const QString item = QStringLiteral("Item");
+                text += QStringLiteral(R"(, c AS (UPDATE "Item" AS i SET "WgtAvgCost" = v.column2 FROM (VALUES %1) AS v WHERE i."ItemID" = v.column1))")
+                            .arg(d_->list(QStringLiteral("(%1, %2)").arg(d_->p(item, "ItemID"), d_->p(item, "WgtAvgCost")), costRows));
+            }
+            const QString bal = QStringLiteral("IBalance");
+            text += QStringLiteral(R"( INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES %1 )"
+                                   R"(ON CONFLICT ("ItemID", "WarehouseID") DO UPDATE SET "QtyOnHand" = excluded."QtyOnHand")")
+                        .arg(d_->list(QStringLiteral("(%1, %2, %3)").arg(d_->p(bal, "ItemID"), d_->p(bal, "WarehouseID"), d_->p(bal, "QtyOnHand")),
+                                      balRows));
+            return d_->serverWrites.emplace(std::make_tuple(rows, balRows, costRows), d_->prepare(text, hist)).first->second;
+        }();
         for (const StockLine& l : doc.lines) binds << historyRow(l);
-        d_->db.execPrepared(insert, binds, hist);
-    } else {
-        // Locally a kept statement per line, in line order, numbered after the highest IHistID.
-        QSqlQuery& insert = d_->cached(d_->histInserts, 1, [&] {
-            return QStringLiteral(R"(INSERT INTO "IHist" ("IHistID", %1) VALUES ((SELECT COALESCE(MAX("IHistID"), 0) + 1 FROM "IHist"), %2))")
-                .arg(quoted.join(", "), d_->list(QStringLiteral("?"), int(histColumns.size())));
-        }, hist);
-        for (const StockLine& l : doc.lines) d_->db.execPrepared(insert, historyRow(l), hist);
+        for (int id : costMoved) binds << id << qlonglong(costs.at(id).units());
+        for (const auto& key : touched) binds << key.first << key.second << balance.at(key);
+        d_->db.execPrepared(write, binds, hist);
+        return {};
     }
+
+    // Locally each statement is a call, not a trip to a server: kept
+    // statements of one row each (a table of values would be a temporary
+    // table opened and closed for every document). The history rows in line
+    // order, numbered after the highest IHistID.
+    QSqlQuery& insert = d_->cached(d_->histInserts, 1, [&] {
+        return QStringLiteral(R"(INSERT INTO "IHist" ("IHistID", %1) VALUES ((SELECT COALESCE(MAX("IHistID"), 0) + 1 FROM "IHist"), %2))")
+            .arg(quoted.join(", "), d_->list(QStringLiteral("?"), int(histColumns.size())));
+    }, hist);
+    for (const StockLine& l : doc.lines) d_->db.execPrepared(insert, historyRow(l), hist);
 
     // The balance rows the document touched, each with its final quantity.
     const QString bal = QStringLiteral("IBalance");
-    const int balRows = d_->pg ? int(touched.size()) : 1; // locally one kept statement per row
-    QSqlQuery& upsert = d_->cached(d_->balanceWrites, balRows, [&] {
-        const QString one = QStringLiteral("(%1, %2, %3)")
-                                .arg(d_->p(bal, "ItemID"), d_->p(bal, "WarehouseID"), d_->p(bal, "QtyOnHand"));
-        return QStringLiteral(R"(INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES %1 )"
-                              R"(ON CONFLICT ("ItemID", "WarehouseID") DO UPDATE SET "QtyOnHand" = excluded."QtyOnHand")")
-            .arg(d_->list(one, balRows));
+    QSqlQuery& upsert = d_->cached(d_->balanceWrites, 1, [&] {
+        return QStringLiteral(R"(INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES (?, ?, ?) )"
+                              R"(ON CONFLICT ("ItemID", "WarehouseID") DO UPDATE SET "QtyOnHand" = excluded."QtyOnHand")");
     }, bal);
-    binds.clear();
-    for (const auto& key : touched) {
-        binds << key.first << key.second << balance.at(key);
-        if (!d_->pg) {
-            d_->db.execPrepared(upsert, binds, bal);
-            binds.clear();
-        }
-    }
-    if (d_->pg) d_->db.execPrepared(upsert, binds, bal);
+    for (const auto& key : touched) d_->db.execPrepared(upsert, {key.first, key.second, balance.at(key)}, bal);
 
-    // The items whose cost moved: on the server in one statement, locally
-    // one kept statement per item (a table of values would be a temporary
-    // table opened and closed for every receipt).
-    if (!costMoved.empty() && !d_->pg) {
-        const QString item = QStringLiteral("Item");
-        QSqlQuery& update = d_->cached(d_->costUpdates, 1, [&] {
-            return QStringLiteral(R"(UPDATE "Item" SET "WgtAvgCost" = ? WHERE "ItemID" = ?)");
-        }, item);
-        for (int id : costMoved) d_->db.execPrepared(update, {qlonglong(costs.at(id).units()), id}, item);
-    } else if (!costMoved.empty()) {
-        const QString item = QStringLiteral("Item");
-        const int n = int(costMoved.size());
-        QSqlQuery& update = d_->cached(d_->costUpdates, n, [&] {
-            const QString one = QStringLiteral("(%1, %2)").arg(d_->p(item, "ItemID"), d_->p(item, "WgtAvgCost"));
-            return QStringLiteral(R"(UPDATE "Item" AS i SET "WgtAvgCost" = v.column2 FROM (VALUES %1) AS v WHERE i."ItemID" = v.column1)")
-                .arg(d_->list(one, n));
-        }, item);
-        binds.clear();
-        for (int id : costMoved) binds << id << qlonglong(costs.at(id).units());
-        d_->db.execPrepared(update, binds, item);
-    }
+    // The items whose cost moved.
+    const QString item = QStringLiteral("Item");
+    QSqlQuery& update = d_->cached(d_->costUpdates, 1, [&] { return QStringLiteral(R"(UPDATE "Item" SET "WgtAvgCost" = ? WHERE "ItemID" = ?)"); }, item);
+    for (int id : costMoved) d_->db.execPrepared(update, {qlonglong(costs.at(id).units()), id}, item);
     return {};
 }
 

@@ -208,7 +208,9 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
 {
     const ledger::PostingLocks locks(
         db_,
-        {{QStringLiteral("ARInv"), arInvoicesLockMessage()},
+        // JVCtl for voucher numbering first, held for the whole run as the other posting runs hold it.
+        {{QStringLiteral("JVCtl"), QStringLiteral("Unable to open JV Control table exclusively.")},
+         {QStringLiteral("ARInv"), arInvoicesLockMessage()},
          {QStringLiteral("CBalance"), customerBalanceLockMessage()},
          {QStringLiteral("IBalance"), itemBalanceLockMessage()},
          {QStringLiteral("Item"), QStringLiteral("Unable to lock Items table... this table is being updated by another job.")}},
@@ -266,11 +268,11 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
     auto writeVoucher = [&](const ARInvHeader& h, const ledger::JournalVoucher& v) {
         const ledger::JVIdentity jvId = numbers.next(*h.glYear, *h.glPeriod, ledger::JVNumbering::SkipUsedInPeriod);
         const ledger::JVHeader& jh = v.header;
-        db_.execPrepared(jvInsert,
-                         {jvId.jvId, *h.glYear, *h.glPeriod, jvId.jvNumber, text(jh.source, 2), text(jh.transType, 3), day(jh.transDate),
-                          text(jh.description, 60), jh.customerId, jh.arInvoiceId, qlonglong(jh.jvAmount.units()), flag(false), flag(false)},
-                         QStringLiteral("JV"));
-        // The voucher's lines in one statement.
+        const QVariantList header{jvId.jvId, *h.glYear, *h.glPeriod, jvId.jvNumber, text(jh.source, 2), text(jh.transType, 3),
+                                  day(jh.transDate), text(jh.description, 60), jh.customerId, jh.arInvoiceId,
+                                  qlonglong(jh.jvAmount.units()), flag(false), flag(false)};
+        // The voucher's lines in one statement; on the server its header goes with them.
+        if (!pg) db_.execPrepared(jvInsert, header, QStringLiteral("JV"));
         const int n = int(v.lines.size());
         QSqlQuery& lines = cached(lineInserts, n, [&] {
             const QStringList cols{"JVID", "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount"};
@@ -279,10 +281,11 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
                 names << db::sql::quoteId(c);
                 one << p("JVDet", c.toLatin1().constData());
             }
-            return QStringLiteral(R"(INSERT INTO "JVDet" (%1) VALUES %2)")
-                .arg(names.join(", "), repeat(QLatin1Char('(') + one.join(", ") + QLatin1Char(')'), n));
+            const QString insertLines = QStringLiteral(R"(INSERT INTO "JVDet" (%1) VALUES %2)")
+                                            .arg(names.join(", "), repeat(QLatin1Char('(') + one.join(", ") + QLatin1Char(')'), n));
+            return pg ? QStringLiteral("WITH j AS (%1) %2").arg(jvInsert.lastQuery(), insertLines) : insertLines;
         }, QStringLiteral("JVDet"));
-        QVariantList binds;
+        QVariantList binds = pg ? header : QVariantList();
         const QVariant none(QMetaType(QMetaType::Int));
         auto ref = [&](const std::optional<int>& o) { return o ? QVariant(*o) : none; };
         for (const ledger::JVLine& l : v.lines)
