@@ -11,8 +11,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <QFile>
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace kt7::bench {
 
@@ -29,6 +31,65 @@ struct Exec {
         for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
         if (!q.exec()) throw db.classify(q.lastError());
         return q;
+    }
+};
+
+// One statement writing n rows at once ("INSERT INTO T (a, b) VALUES" and the
+// row "(?, ?)"; `tail` after the rows), prepared once per number of rows: the
+// plain way of writing a document's lines that the ceilings use.
+struct Rows {
+    db::Database& db;
+    QString head, row, tail;
+    std::map<int, QSqlQuery> prepared;
+    Rows(db::Database& d, const QString& h, const QString& r, const QString& t = {}) : db(d), head(h), row(r), tail(t) {}
+    QSqlQuery& operator()(int n, const QVariantList& values)
+    {
+        auto it = prepared.find(n);
+        if (it == prepared.end()) {
+            QStringList all;
+            for (int i = 0; i < n; ++i) all << row;
+            QSqlQuery q(db.connection());
+            if (!q.prepare(head + QLatin1Char(' ') + all.join(QStringLiteral(", ")) + QLatin1Char(' ') + tail)) throw db.classify(q.lastError());
+            it = prepared.emplace(n, q).first;
+        }
+        for (int i = 0; i < values.size(); ++i) it->second.bindValue(i, values[i]);
+        if (!it->second.exec()) throw db.classify(it->second.lastError());
+        return it->second;
+    }
+};
+
+// Round trips of one session as the server counts them: the lines its log
+// (KT7_PG_LOG, written with log_min_duration_statement = 0 for the role)
+// holds for the session's server process between start() and count(): each
+// statement sent whole, each parse of a prepared statement and each execution
+// of one. -1 where there is no such log (SQLite, or no log named).
+struct ServerTrips {
+    QString log = qEnvironmentVariable("KT7_PG_LOG");
+    QByteArray tag;
+    qint64 from = 0;
+    explicit ServerTrips(db::Database& d)
+    {
+        if (d.engine() != db::Engine::PostgreSQL || log.isEmpty()) return;
+        QSqlQuery q(d.connection());
+        q.exec(QStringLiteral("SELECT pg_backend_pid()"));
+        q.next();
+        tag = QByteArray("[") + q.value(0).toByteArray() + QByteArray("] ");
+    }
+    bool active() const { return !tag.isEmpty(); }
+    void start() { from = active() ? QFile(log).size() : 0; }
+    qint64 count() const
+    {
+        if (!active()) return -1;
+        QFile f(log);
+        if (!f.open(QIODevice::ReadOnly)) return -1;
+        f.seek(from);
+        qint64 n = 0;
+        while (!f.atEnd()) {
+            const QByteArray line = f.readLine();
+            if (!line.contains(tag)) continue;
+            if (line.contains("  parse ") || line.contains("  execute ") || line.contains("  statement: ")) ++n;
+        }
+        return n;
     }
 };
 

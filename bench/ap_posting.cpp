@@ -71,8 +71,10 @@ void generate(Database& db, int invoices)
     });
 }
 
-// The ceiling: the same rows with plain prepared SQL (data read up front,
-// voucher numbers counted in memory, no locks, no savepoint, no checks).
+// The ceiling: the same rows the fastest plain way (data read up front,
+// voucher numbers counted in memory, statements prepared once, no locks, no
+// savepoint, no checks; on the server a voucher's lines in one statement),
+// committed every 250 invoices as the run commits.
 void plainSql(Database& db)
 {
     const Engine e = db.engine();
@@ -97,6 +99,9 @@ void plainSql(Database& db)
                    : R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", "VendorID", "APInvoiceID", "JVAmount", "Posted", "AutoReverse") VALUES (?, ?, ?, ?, 'AP', 'Inv', ?, ?, ?, ?, ?, 0, 0))");
     Exec det(db, pg ? R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "SubAccount1ID", "GLAmount") VALUES (?, ?, ?, CAST(? AS integer), CAST(? AS bigint)))"
                     : R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "SubAccount1ID", "GLAmount") VALUES (?, ?, ?, ?, ?))");
+    // On the server a voucher's lines in one statement; locally a kept statement per line is the fastest.
+    Rows dets(db, R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "SubAccount1ID", "GLAmount") VALUES)",
+              QStringLiteral("(CAST(? AS integer), CAST(? AS integer), CAST(? AS integer), CAST(? AS integer), CAST(? AS bigint))"));
     Exec ctl(db, R"(INSERT INTO "JVCtl" ("NextJVID", "NextJVNumber") VALUES (?, ?))");
     const QVariant today = day(e, QDate(2008, 3, 15));
     db::Transaction batch(db);
@@ -123,7 +128,13 @@ void plainSql(Database& db)
         for (const L& l : out) debit += l.amount > 0 ? l.amount : 0;
         const int id = jvId++;
         jv(QVariantList{id, h.year, h.period, number++, today, QString(QStringLiteral("AP Invoice ") + h.no), h.vendor, h.id, debit});
-        for (const L& l : out) det(QVariantList{id, l.seq, l.account, l.sub, l.amount});
+        if (pg) {
+            QVariantList rows;
+            for (const L& l : out) rows << id << l.seq << l.account << l.sub << l.amount;
+            dets(int(out.size()), rows);
+        } else {
+            for (const L& l : out) det(QVariantList{id, l.seq, l.account, l.sub, l.amount});
+        }
     }
     ctl({jvId, number});
     batch.commit();
@@ -163,17 +174,18 @@ void run(const char* label, const std::function<CompanyLocation(const QString&)>
     generate(*dbRef, invoices);
 
     payables::APInvPostingResult r;
-    qint64 statements = 0;
-    dbRun->setStatementHook([&](const QString&) { ++statements; });
+    ServerTrips trips(*dbRun);
+    trips.start();
     const double tRun = seconds([&] {
         payables::APInvoicePostingRun run(*dbRun);
         r = run.run([](const QString&) { return false; });
     });
-    dbRun->setStatementHook({});
+    const qint64 runTrips = trips.count();
     const double tRef = seconds([&] { plainSql(*dbRef); });
     const QString a = checksum(*dbRun), b = checksum(*dbRef);
-    std::printf("%-10s invoices %7d posted %7d | run %8.0f invoices/s (%6.2f s), %4.2f statements/invoice | plain SQL %8.0f invoices/s (%6.2f s) | ratio %4.2f | %s\n",
-                label, invoices, r.posted, invoices / tRun, tRun, double(statements) / invoices, invoices / tRef, tRef, tRef / tRun,
+    std::printf("%-10s invoices %7d posted %7d | run %8.0f invoices/s (%6.2f s), round trips/invoice %s | plain SQL %8.0f invoices/s (%6.2f s) | ratio %4.2f | %s\n",
+                label, invoices, r.posted, invoices / tRun, tRun,
+                runTrips < 0 ? "-" : qPrintable(QString::number(double(runTrips) / invoices, 'f', 1)), invoices / tRef, tRef, tRef / tRun,
                 a == b ? "same rows" : qPrintable(QStringLiteral("DIFFERENT %1 vs %2").arg(a, b)));
     std::fflush(stdout);
     dbRun.reset();

@@ -4,9 +4,10 @@
 // through ARInvoicePostingRun, the code the Post AR Invoices dialog runs. The
 // same rows (posted flag and rate, customer balance, voucher and its lines,
 // unit costs, inventory history and on-hand) are then written to an
-// identical company with plain prepared SQL, committed every 100 invoices as
-// the run commits, as the ceiling. Prints invoices per second and the ratio
-// (run / ceiling).
+// identical company the fastest plain way, committed every 100 invoices as
+// the run commits, as the ceiling (see plainSql). Prints invoices per second,
+// the ratio (ceiling time / run time) and, on the server, the run's round
+// trips per invoice as the server logged them.
 //   bench_ar_invoice_posting [N ...]      (default: 10000)
 // The PostgreSQL line appears when the KT7_TEST_PG_* variables name a server.
 #include "BenchSupport.h"
@@ -82,8 +83,10 @@ void generate(Database& db, int invoices)
     });
 }
 
-// The ceiling: the same rows with plain prepared SQL, data read up front, no
-// locks, no savepoints, no checks; committed every 100 invoices like the run.
+// The ceiling: the same rows the fastest plain way, data read up front,
+// statements prepared once, no locks, no savepoints, no checks (on the server
+// each of an invoice's sets of rows in one statement); committed every 100
+// invoices like the run.
 void plainSql(Database& db)
 {
     const Engine e = db.engine();
@@ -121,6 +124,18 @@ void plainSql(Database& db)
     Exec ohUpd(db, e == Engine::PostgreSQL ? R"(UPDATE "IBalance" SET "QtyOnHand" = ROUND(CAST("QtyOnHand" - ? AS numeric), 6) WHERE "ItemID" = ? AND "WarehouseID" = 1)"
                                : R"(UPDATE "IBalance" SET "QtyOnHand" = ROUND("QtyOnHand" - ?, 6) WHERE "ItemID" = ? AND "WarehouseID" = 1)");
     Exec ohIns(db, R"(INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES (?, 1, ?))");
+    // On the server each of an invoice's sets of rows in one statement; locally
+    // a kept statement per row is the fastest.
+    const bool pg = e == Engine::PostgreSQL;
+    Exec balance(db, R"(INSERT INTO "CBalance" ("CustomerID", "Balance") VALUES (?, ?) ON CONFLICT ("CustomerID") DO UPDATE SET "Balance" = COALESCE("CBalance"."Balance", 0) + excluded."Balance")");
+    Rows jvDets(db, R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "GLAmount") VALUES)",
+                QStringLiteral("(CAST(? AS integer), CAST(? AS integer), CAST(? AS integer), CAST(? AS bigint))"));
+    Rows costs(db, R"(UPDATE "ARInvDet" AS d SET "UnitCost" = v.cost FROM (VALUES)", QStringLiteral("(CAST(? AS integer), CAST(? AS integer), CAST(? AS bigint))"),
+               R"() AS v (inv, seq, cost) WHERE d."ARInvoiceID" = v.inv AND d."Seq" = v.seq)");
+    Rows hists(db, R"(INSERT INTO "IHist" ("ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "TransDescription", "ARInvoiceID") VALUES)",
+               QStringLiteral("(CAST(? AS integer), 1, CAST(? AS smallint), CAST(? AS smallint), 2, CAST(? AS date), CAST(? AS double precision), CAST(? AS text), CAST(? AS integer))"));
+    Rows onHands(db, R"(INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES)", QStringLiteral("(CAST(? AS integer), 1, CAST(? AS double precision))"),
+                 R"(ON CONFLICT ("ItemID", "WarehouseID") DO UPDATE SET "QtyOnHand" = ROUND(CAST("IBalance"."QtyOnHand" + excluded."QtyOnHand" AS numeric), 6))");
     const QVariant today = day(e, kt7::clock().today());
     db::Transaction batch(db);
     int inBatch = 0, jvId = 0;
@@ -132,11 +147,13 @@ void plainSql(Database& db)
         }
         const double r = h.currency == 2 ? 1.3 : 1.0;
         posted({flag(e, true), r, h.id});
-        if (balUpd({h.amount, h.customer}).numRowsAffected() == 0) balIns({h.customer, h.amount});
+        if (pg) balance({h.customer, h.amount});
+        else if (balUpd({h.amount, h.customer}).numRowsAffected() == 0) balIns({h.customer, h.amount});
         const int id = jvId++;
         int seq = 0;
         qint64 debit = 0, x = 0;
         QList<std::pair<int, qint64>> out;
+        QVariantList costRows;
         for (const L& l : lines[h.id]) {
             const qint64 ext = cents(l.price / 1e4 * l.qty) * 100;
             const qint64 credit = r != 1 ? -cents(r * ext / 1e4) * 100 : -ext;
@@ -146,7 +163,8 @@ void plainSql(Database& db)
             if (it.stocked) {
                 const qint64 c = cents(it.cost / 1e4 * l.qty) * 100;
                 if (c != 0) out << std::pair{4, c} << std::pair{5, -c};
-                cost({it.cost, h.id, l.seq});
+                if (pg) costRows << h.id << l.seq << it.cost;
+                else cost({it.cost, h.id, l.seq});
             }
         }
         const qint64 t = qint64(kt7::roundNearest(5.0 * h.taxable / 1e4)) * 100;
@@ -160,6 +178,27 @@ void plainSql(Database& db)
         for (const auto& [a, amount] : out) debit += amount > 0 ? amount : 0;
         const int number = 1001 + numbers[{h.year, h.period}]++;
         jv({id, h.year, h.period, number, today, QString(QStringLiteral("AR Invoice ") + h.no), h.customer, h.id, debit, flag(e, false), flag(e, false)});
+        if (pg) {
+            QVariantList det, hist;
+            std::map<int, double> moved;
+            for (const auto& [a, amount] : out) det << id << ++seq << a << amount;
+            jvDets(int(out.size()), det);
+            if (!costRows.isEmpty()) costs(int(costRows.size() / 3), costRows);
+            int rows = 0;
+            for (const L& l : lines[h.id]) {
+                if (!items[l.item].stocked) continue;
+                hist << l.item << h.year << h.period << h.date << l.qty << QString(QStringLiteral("AR Invoice: ") + h.no) << h.id;
+                moved[l.item] -= l.qty;
+                ++rows;
+            }
+            if (rows > 0) {
+                hists(rows, hist);
+                QVariantList oh;
+                for (const auto& [item, qty] : moved) oh << item << qty;
+                onHands(int(moved.size()), oh);
+            }
+            continue;
+        }
         for (const auto& [a, amount] : out) jvDet({id, ++seq, a, amount});
         for (const L& l : lines[h.id]) {
             if (!items[l.item].stocked) continue;
@@ -198,16 +237,20 @@ void run(const char* label, const std::function<CompanyLocation(const QString&)>
     generate(*dbRef, invoices);
 
     receivables::ARInvoicePostingResult r;
+    ServerTrips trips(*dbRun);
+    trips.start();
     const double tRun = seconds([&] {
         receivables::ARInvoicePostingRun run(*dbRun);
         r = run.run([](const QString&) { return false; });
     });
+    const qint64 runTrips = trips.count();
     if (!r.notPosted.isEmpty())
         std::printf("%s: %d not posted, the first: %s\n", label, int(r.notPosted.size()), qPrintable(r.notPosted.first().reason));
     const double tRef = seconds([&] { plainSql(*dbRef); });
     const QString a = checksum(*dbRun), b = checksum(*dbRef);
-    std::printf("%-10s invoices %7d posted %7d | run %8.0f invoices/s (%6.2f s) | plain SQL %8.0f invoices/s (%6.2f s) | ratio %4.2f | %s\n",
-                label, invoices, r.posted, invoices / tRun, tRun, invoices / tRef, tRef, tRef / tRun,
+    std::printf("%-10s invoices %7d posted %7d | run %8.0f invoices/s (%6.2f s), round trips/invoice %s | plain SQL %8.0f invoices/s (%6.2f s) | ratio %4.2f | %s\n",
+                label, invoices, r.posted, invoices / tRun, tRun,
+                runTrips < 0 ? "-" : qPrintable(QString::number(double(runTrips) / invoices, 'f', 1)), invoices / tRef, tRef, tRef / tRun,
                 a == b ? "same rows" : qPrintable(QStringLiteral("DIFFERENT %1 vs %2").arg(a, b)));
     std::fflush(stdout);
     dbRun.reset();

@@ -1,9 +1,10 @@
-// Opening cost of the customers list on a generated company: the time from
-// creating the list window to its first screen of rows shown (balance column
-// included), and of a name search in the customer lookup, for N customers each
-// (default 1,000 and 100,000), median of seven rounds, on a local company and on the server when the
-// KT7_TEST_PG_* variables name one. Prints the times and the ratio of each size
-// to the first size.
+// Cost of the customers list on generated companies: the time from creating
+// the list window to its first screen of rows shown (balance column
+// included), of a name search in the customer lookup, and of going to the
+// last row (Ctrl+End), for N customers each (default 1,000 and 100,000), all
+// companies open and measured in turn, median of seven rounds, on a local
+// company and on the server when the KT7_TEST_PG_* variables name one. Prints
+// the times and the ratio of each size to the first size.
 //   bench_customer_list [N ...]
 #include "BenchSupport.h"
 #include "database/CompanyDatabase.h"
@@ -21,6 +22,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace kt7;
 using db::CompanyLocation;
@@ -61,57 +64,77 @@ void generate(db::Database& db, int customers)
 }
 
 struct Times {
-    double open = 0, find = 0;
+    QList<double> open, find, last;
 };
 
-// The median of `rounds` rounds, after one round that warms the caches up.
-Times measure(int rounds)
+// One round on the current company: open, find, last row.
+void measureOnce(Times& t, bool keep)
 {
-    QList<double> opens, finds;
-    for (int r = 0; r <= rounds; ++r) {
-        // Open: the window made, shown and its first rows painted.
-        double t = seconds([] {
-            auto* list = new receivables::TfrmCustomers;
-            list->show();
-            QApplication::processEvents();
-            list->grid->viewport()->repaint();
+    // Open: the window made, shown and its first rows painted.
+    double s = seconds([] {
+        auto* list = new receivables::TfrmCustomers;
+        list->show();
+        QApplication::processEvents();
+        list->grid->viewport()->repaint();
+    });
+    if (keep) t.open << s;
+    // Find: the lookup shown over the list and "Customer M" typed into its name search.
+    auto* list = ui::findWindow<receivables::TfrmCustomers>("frmCustomers");
+    s = seconds([&] {
+        QTimer::singleShot(0, [] {
+            auto* dlg = receivables::TfrmCustomerSearch::instance();
+            for (QChar ch : QStringLiteral("Customer M")) {
+                QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(dlg->editFindCustomerName, &key);
+            }
+            dlg->accept();
         });
-        if (r > 0) opens << t;
-        // Find: the lookup shown over the list and "Customer M" typed into its name search.
-        auto* list = ui::findWindow<receivables::TfrmCustomers>("frmCustomers");
-        t = seconds([&] {
-            QTimer::singleShot(0, [] {
-                auto* dlg = receivables::TfrmCustomerSearch::instance();
-                for (QChar ch : QStringLiteral("Customer M")) {
-                    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-                    QApplication::sendEvent(dlg->editFindCustomerName, &key);
-                }
-                dlg->accept();
-            });
-            list->btnFindClick();
-        });
-        if (r > 0) finds << t;
-        const QList<QWidget*> windows = ui::windowsInCreationOrder();
-        for (auto it = windows.crbegin(); it != windows.crend(); ++it) delete *it;
-    }
-    return {median(opens), median(finds)};
+        list->btnFindClick();
+    });
+    if (keep) t.find << s;
+    // Last row: Ctrl+End in the grid, its last screen of rows painted.
+    s = seconds([&] {
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(list->grid, &end);
+        QApplication::processEvents();
+        list->grid->viewport()->repaint();
+    });
+    if (keep) t.last << s;
+    const QList<QWidget*> windows = ui::windowsInCreationOrder();
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) delete *it;
 }
 
+// Every size's company is made and kept open; the rounds go over the sizes in
+// turn (the first round warms the caches), so that the load of the machine
+// falls on every size alike. The medians of seven rounds.
 void run(const char* label, const std::function<CompanyLocation(int)>& location, const QList<int>& sizes)
 {
-    Times first;
+    constexpr int Rounds = 7;
+    std::vector<std::unique_ptr<db::Database>> dbs;
+    std::vector<CompanyLocation> locs;
     for (int n : sizes) {
-        const CompanyLocation loc = location(n);
-        database::setCurrentCompany(database::createCompanyTables(loc));
-        generate(database::company(), n);
-        const Times t = measure(7);
-        if (first.open == 0) first = t;
-        std::printf("%-10s customers %7d | open %7.1f ms (x%.2f) | find \"Customer M\" %7.1f ms (x%.2f)\n", label, n, t.open * 1000,
-                    t.open / first.open, t.find * 1000, t.find / first.find);
-        std::fflush(stdout);
-        database::setCurrentCompany(nullptr);
-        if (loc.engine == Engine::PostgreSQL) db::Database::dropCompany(loc);
+        locs.push_back(location(n));
+        dbs.push_back(database::createCompanyTables(locs.back()));
+        generate(*dbs.back(), n);
     }
+    std::vector<Times> times(sizes.size());
+    for (int r = 0; r <= Rounds; ++r)
+        for (size_t k = 0; k < dbs.size(); ++k) {
+            database::setCurrentCompany(std::move(dbs[k]));
+            measureOnce(times[k], r > 0);
+            dbs[k] = database::takeCurrentCompany();
+        }
+    const Times& first = times[0];
+    for (size_t k = 0; k < dbs.size(); ++k) {
+        const Times& t = times[k];
+        std::printf("%-10s customers %7d | open %7.1f ms (x%.2f) | find \"Customer M\" %7.1f ms (x%.2f) | last row %7.1f ms (x%.2f)\n", label,
+                    sizes[int(k)], median(t.open) * 1000, median(t.open) / median(first.open), median(t.find) * 1000,
+                    median(t.find) / median(first.find), median(t.last) * 1000, median(t.last) / median(first.last));
+    }
+    std::fflush(stdout);
+    dbs.clear();
+    for (const CompanyLocation& loc : locs)
+        if (loc.engine == Engine::PostgreSQL) db::Database::dropCompany(loc);
 }
 
 } // namespace

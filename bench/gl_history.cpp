@@ -4,7 +4,8 @@
 // filter it to one account and year (the account index's range), filter it to
 // one account type (the accounts read through the filter), and go to its last
 // row (Ctrl+End). Each figure is the median of several runs; the ratio is to
-// the smallest N. Also prints the rows the grid holds and the peak memory.
+// the smallest N. All sizes' companies are open together and measured in
+// turn. Also prints the rows the grid holds and the peak memory.
 //   bench_gl_history [N ...]        (default: 1000 100000)
 // The PostgreSQL lines appear when the KT7_TEST_PG_* variables name a server.
 #include "BenchSupport.h"
@@ -18,7 +19,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <sys/resource.h>
+#include <vector>
 
 using namespace kt7;
 using db::CompanyLocation;
@@ -62,70 +65,85 @@ void generate(db::Database& db, int n)
 }
 
 struct Figures {
-    double open = 0, account = 0, type = 0, last = 0;
+    QList<double> open, account, type, last;
     int held = 0;
 };
 
-Figures measure()
+// One round on the current company; `r` varies the account and the type.
+void measureOnce(Figures& f, int r, bool keep)
 {
-    constexpr int Runs = 7;
-    QList<double> open, account, type, last;
-    int held = 0;
-    for (int r = 0; r < Runs; ++r) {
-        ledger::TfrmGLHistory* w = nullptr;
-        open << ms([&] {
-            w = new ledger::TfrmGLHistory;
-            w->show();
-        });
-        account << ms([&] {
-            ledger::GLHistoryChoice c;
-            c.glAccountId = 1 + r;
-            c.year = 2008;
-            w->applyChoice(c);
-            w->FormShow();
-        });
-        type << ms([&] {
-            ledger::GLHistoryChoice c;
-            c.accountType = 1 + r % 5;
-            w->applyChoice(c);
-            w->FormShow();
-        });
-        last << ms([&] {
-            QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-            QApplication::sendEvent(w->grid, &end);
-        });
-        held = std::max(held, w->grid->model()->rowCount());
-        w->hide();
-        delete w;
+    ledger::TfrmGLHistory* w = nullptr;
+    const double open = ms([&] {
+        w = new ledger::TfrmGLHistory;
+        w->show();
+    });
+    const double account = ms([&] {
+        ledger::GLHistoryChoice c;
+        c.glAccountId = 1 + r;
+        c.year = 2008;
+        w->applyChoice(c);
+        w->FormShow();
+    });
+    const double type = ms([&] {
+        ledger::GLHistoryChoice c;
+        c.accountType = 1 + r % 5;
+        w->applyChoice(c);
+        w->FormShow();
+    });
+    const double last = ms([&] {
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(w->grid, &end);
+    });
+    if (keep) {
+        f.open << open;
+        f.account << account;
+        f.type << type;
+        f.last << last;
     }
-    return {median(open), median(account), median(type), median(last), held};
+    f.held = std::max(f.held, w->grid->model()->rowCount());
+    w->hide();
+    delete w;
 }
 
+// Every size's company is made and kept open; the rounds go over the sizes in
+// turn (the first round warms the caches), so that the load of the machine
+// falls on every size alike.
 void run(const char* label, const QList<int>& sizes, const std::function<CompanyLocation(int)>& location)
 {
-    Figures base;
+    constexpr int Rounds = 7;
+    std::vector<std::unique_ptr<db::Database>> dbs;
+    std::vector<CompanyLocation> locs;
     for (int n : sizes) {
-        const CompanyLocation loc = location(n);
-        {
-            auto created = database::createCompanyTables(loc);
-            QElapsedTimer t;
-            t.start();
-            generate(*created, n);
-            std::fprintf(stderr, "%s: %d vouchers (%d history lines) written in %.1f s\n", label, n, 2 * n, t.nsecsElapsed() / 1e9);
-        }
-        database::setCurrentCompany(database::openCompanyDatabase(loc));
-        measure(); // warm the caches
-        const Figures f = measure();
-        if (n == sizes.first()) base = f;
-        rusage u{};
-        getrusage(RUSAGE_SELF, &u);
-        std::printf("%-10s %8d | open %6.2f ms (%4.2f) | account+year %6.2f ms (%4.2f) | type %6.2f ms (%4.2f) | last %6.2f ms (%4.2f) | grid rows %4d | peak RSS %ld MB\n",
-                    label, n, f.open, f.open / base.open, f.account, f.account / base.account, f.type, f.type / base.type, f.last,
-                    f.last / base.last, f.held, u.ru_maxrss / 1024);
-        std::fflush(stdout);
-        database::takeCurrentCompany().reset();
-        if (loc.engine == Engine::PostgreSQL) db::Database::dropCompany(loc);
+        locs.push_back(location(n));
+        auto created = database::createCompanyTables(locs.back());
+        QElapsedTimer t;
+        t.start();
+        generate(*created, n);
+        std::fprintf(stderr, "%s: %d vouchers (%d history lines) written in %.1f s\n", label, n, 2 * n, t.nsecsElapsed() / 1e9);
+        created.reset();
+        dbs.push_back(database::openCompanyDatabase(locs.back()));
     }
+    std::vector<Figures> figures(sizes.size());
+    for (int r = 0; r <= Rounds; ++r)
+        for (size_t k = 0; k < dbs.size(); ++k) {
+            database::setCurrentCompany(std::move(dbs[k]));
+            measureOnce(figures[k], r, r > 0);
+            dbs[k] = database::takeCurrentCompany();
+        }
+    const Figures& b = figures[0];
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    for (size_t k = 0; k < dbs.size(); ++k) {
+        const Figures& f = figures[k];
+        std::printf("%-10s %8d | open %6.2f ms (%4.2f) | account+year %6.2f ms (%4.2f) | type %6.2f ms (%4.2f) | last %6.2f ms (%4.2f) | grid rows %4d | peak RSS %ld MB\n",
+                    label, sizes[int(k)], median(f.open), median(f.open) / median(b.open), median(f.account),
+                    median(f.account) / median(b.account), median(f.type), median(f.type) / median(b.type), median(f.last),
+                    median(f.last) / median(b.last), f.held, u.ru_maxrss / 1024);
+    }
+    std::fflush(stdout);
+    dbs.clear();
+    for (const CompanyLocation& loc : locs)
+        if (loc.engine == Engine::PostgreSQL) db::Database::dropCompany(loc);
 }
 
 } // namespace

@@ -62,9 +62,11 @@ void generate(Database& db, int receipts)
     });
 }
 
-// The ceiling: the same rows with plain prepared SQL, one statement per row,
-// data read up front, costs and quantities kept in memory, no locks, no
-// per-receipt savepoint or flag guard; committed every 250 receipts.
+// The ceiling: the same rows the fastest plain way, statements prepared once
+// (locally one kept statement per row, on the server each of a receipt's sets
+// of rows in one statement), data read up front, costs and quantities kept in
+// memory, no locks, no per-receipt savepoint or flag guard; committed every
+// 250 receipts as the run commits.
 void plainSql(Database& db)
 {
     const bool pg = db.engine() == Engine::PostgreSQL;
@@ -91,6 +93,14 @@ void plainSql(Database& db)
                      : R"(INSERT INTO "IHist" ("IHistID", "ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "UnitCost", "TransDescription", "ReceiptID") VALUES (?, ?, ?, 2008, ?, 3, ?, ?, ?, ?, ?))");
     Exec balance(db, R"(INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES (?, ?, ?) ON CONFLICT ("ItemID", "WarehouseID") DO UPDATE SET "QtyOnHand" = excluded."QtyOnHand")");
     Exec cost(db, R"(UPDATE "Item" SET "WgtAvgCost" = ? WHERE "ItemID" = ?)");
+    // On the server each of a receipt's sets of rows in one statement; locally
+    // a kept statement per row is the fastest.
+    Rows hists(db, R"(INSERT INTO "IHist" ("ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "UnitCost", "TransDescription", "ReceiptID") VALUES)",
+               QStringLiteral("(CAST(? AS integer), CAST(? AS integer), 2008, CAST(? AS smallint), 3, CAST(? AS date), CAST(? AS double precision), CAST(? AS bigint), CAST(? AS text), CAST(? AS integer))"));
+    Rows balances(db, R"(INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES)", QStringLiteral("(CAST(? AS integer), CAST(? AS integer), CAST(? AS double precision))"),
+                  R"(ON CONFLICT ("ItemID", "WarehouseID") DO UPDATE SET "QtyOnHand" = excluded."QtyOnHand")");
+    Rows itemCosts(db, R"(UPDATE "Item" AS i SET "WgtAvgCost" = v.cost FROM (VALUES)", QStringLiteral("(CAST(? AS integer), CAST(? AS bigint))"),
+                   R"() AS v (item, cost) WHERE i."ItemID" = v.item)");
     int histId = 0;
     db::Transaction batch(db);
     int inBatch = 0;
@@ -100,19 +110,36 @@ void plainSql(Database& db)
             inBatch = 1;
         }
         posted({h.id});
+        QVariantList histRows;
+        std::map<int, qint64> costRows;
+        std::map<std::pair<int, int>, double> balanceRows;
         for (const L& l : lines[h.id]) {
             const Money home = inventory::homeUnitCost(Money::fromUnits(l.cost), h.rate);
-            hist(QVariantList{++histId, l.item, h.warehouse, h.period, h.date, l.qty, qlonglong(home.units()), h.text, h.id}.mid(pg ? 1 : 0));
+            if (pg) histRows << l.item << h.warehouse << h.period << h.date << l.qty << qlonglong(home.units()) << h.text << h.id;
+            else hist(QVariantList{++histId, l.item, h.warehouse, h.period, h.date, l.qty, qlonglong(home.units()), h.text, h.id});
             double before = 0;
             for (int w = 1; w <= Warehouses; ++w) before += onHand.count({l.item, w}) ? onHand[{l.item, w}] : 0.0;
             if (auto c = inventory::weightedAverageCost(costs[l.item], before, l.qty, home)) {
                 costs[l.item] = *c;
-                cost({qlonglong(c->units()), l.item});
+                if (pg) costRows[l.item] = c->units();
+                else cost({qlonglong(c->units()), l.item});
             }
             auto it = onHand.find({l.item, h.warehouse});
             const double q = it == onHand.end() ? l.qty : inventory::roundQuantity(it->second + l.qty);
             onHand[{l.item, h.warehouse}] = q;
-            balance({l.item, h.warehouse, q});
+            if (pg) balanceRows[{l.item, h.warehouse}] = q;
+            else balance({l.item, h.warehouse, q});
+        }
+        if (pg && !histRows.isEmpty()) {
+            hists(int(histRows.size() / 8), histRows);
+            QVariantList b;
+            for (const auto& [key, q] : balanceRows) b << key.first << key.second << q;
+            balances(int(balanceRows.size()), b);
+            if (!costRows.empty()) {
+                QVariantList c;
+                for (const auto& [item, units] : costRows) c << item << qlonglong(units);
+                itemCosts(int(costRows.size()), c);
+            }
         }
     }
     batch.commit();
@@ -146,17 +173,18 @@ void run(const char* label, const std::function<CompanyLocation(const QString&)>
     generate(*dbRef, receipts);
 
     inventory::StockPostingResult r;
-    qint64 statements = 0;
-    dbRun->setStatementHook([&](const QString&) { ++statements; });
+    ServerTrips trips(*dbRun);
+    trips.start();
     const double tRun = seconds([&] {
         inventory::InvPostingRun run(*dbRun, inventory::StockDocumentKind::Receipt);
         r = run.run([](const QString&) { return false; });
     });
-    dbRun->setStatementHook({});
+    const qint64 runTrips = trips.count();
     const double tRef = seconds([&] { plainSql(*dbRef); });
     const QString a = checksum(*dbRun), b = checksum(*dbRef);
-    std::printf("%-10s receipts %6d posted %6d | run %7.0f receipts/s (%6.2f s), %4.2f statements/receipt | plain SQL %7.0f receipts/s (%6.2f s) | ratio %4.2f | %s\n",
-                label, receipts, r.posted, receipts / tRun, tRun, double(statements) / receipts, receipts / tRef, tRef, tRef / tRun,
+    std::printf("%-10s receipts %6d posted %6d | run %7.0f receipts/s (%6.2f s), round trips/receipt %s | plain SQL %7.0f receipts/s (%6.2f s) | ratio %4.2f | %s\n",
+                label, receipts, r.posted, receipts / tRun, tRun,
+                runTrips < 0 ? "-" : qPrintable(QString::number(double(runTrips) / receipts, 'f', 1)), receipts / tRef, tRef, tRef / tRun,
                 a == b ? "same rows" : qPrintable(QStringLiteral("DIFFERENT %1 vs %2").arg(a, b)));
     std::fflush(stdout);
     dbRun.reset();

@@ -2,8 +2,13 @@
 // (two to eight lines each over a few hundred accounts, one in ten
 // auto-reversing) is posted through JVPostingRun, the code the Post Journal
 // Vouchers dialog runs. The same history rows and balance updates are then
-// written to an identical company with plain prepared SQL, committed every
-// 250 vouchers as the run commits, as the ceiling. Prints vouchers per second and the ratio (run / ceiling).
+// written to an identical company the fastest plain way, as the ceiling: data
+// read up front, statements prepared once, no locks, claims or savepoints,
+// committed every 250 vouchers as the run commits; on the server each
+// voucher's history and balance rows in one statement, locally one kept
+// statement per row. Prints vouchers per second, the ratio (ceiling time / run
+// time) and, on the server, the run's round trips per voucher as the server
+// logged them (ServerTrips in BenchSupport.h).
 //   bench_jv_posting [N ...]        (default: 10000 100000)
 // The PostgreSQL line appears when the KT7_TEST_PG_* variables name a server.
 #include "BenchSupport.h"
@@ -19,7 +24,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <array>
 #include <map>
+#include <optional>
 #include <tuple>
 
 using namespace kt7;
@@ -98,6 +105,62 @@ void plainSql(Database& db)
             for (int p = 1; p <= 12; ++p) v << (p == period ? QVariant(amount) : QVariant(QMetaType(QMetaType::LongLong)));
             insert(v);
         };
+        // On the server each voucher's history rows and balance rows go in one
+        // statement, as few trips as the writing allows; locally each statement
+        // is a call, and one kept statement per row is the fastest.
+        std::map<std::pair<int, int>, QSqlQuery> serverWrites; // (history rows, balance rows)
+        auto writeOnServer = [&](const H& h, const ledger::YearPeriod& next) {
+            QVariantList hv, av;
+            int hn = 0;
+            for (const L& l : lines[h.id]) {
+                hv << l.account << l.sub << h.year << h.period << "JV" << h.number << h.date << l.amount << h.text << h.id;
+                ++hn;
+                if (h.rev) {
+                    hv << l.account << l.sub << next.year << next.period << "JVR" << h.number << h.date << -l.amount << h.text << h.id;
+                    ++hn;
+                }
+            }
+            std::map<std::tuple<int, QString, int>, std::array<std::optional<qint64>, 12>> totals;
+            auto add = [&](const L& l, int year, int period, qint64 amount) {
+                auto& e = totals[{l.account, l.sub.isNull() ? QString() : l.sub.toString(), year}];
+                e[period - 1] = e[period - 1].value_or(0) + amount;
+            };
+            for (const L& l : lines[h.id]) {
+                add(l, h.year, h.period, l.amount);
+                if (h.rev) add(l, next.year, next.period, -l.amount);
+            }
+            for (const auto& [k, amounts] : totals) {
+                av << std::get<0>(k) << (std::get<1>(k).isEmpty() ? QVariant(QMetaType(QMetaType::Int)) : QVariant(std::get<1>(k).toInt()))
+                   << std::get<2>(k);
+                for (const auto& a : amounts) av << (a ? QVariant(*a) : QVariant(QMetaType(QMetaType::LongLong)));
+            }
+            const int an = int(totals.size());
+            auto it = serverWrites.find({hn, an});
+            if (it == serverWrites.end()) {
+                QStringList hr, ar, sets;
+                for (int i = 0; i < hn; ++i)
+                    hr << QStringLiteral("(CAST(? AS integer), CAST(? AS integer), CAST(? AS smallint), CAST(? AS smallint), 'GL', CAST(? AS text), "
+                                         "CAST(? AS integer), CAST(? AS date), CAST(? AS bigint), CAST(? AS text), CAST(? AS integer), FALSE, FALSE)");
+                QStringList amounts;
+                for (int p = 1; p <= 12; ++p) {
+                    amounts << QStringLiteral("CAST(? AS bigint)");
+                    sets << QStringLiteral(R"("Amount%1" = CASE WHEN EXCLUDED."Amount%1" IS NULL THEN "GLActual"."Amount%1" ELSE COALESCE("GLActual"."Amount%1", 0) + EXCLUDED."Amount%1" END)").arg(p);
+                }
+                for (int i = 0; i < an; ++i)
+                    ar << QStringLiteral("(CAST(? AS integer), CAST(? AS integer), NULL, NULL, CAST(? AS smallint), 'A', %1)").arg(amounts.join(", "));
+                QSqlQuery q(db.connection());
+                const QString text = QStringLiteral(
+                    R"(WITH h AS (INSERT INTO "GLHist" ("GLAccountID", "SubAccount1ID", "GLYear", "GLPeriod", "Source", "TransType", "JVNumber", "TransDate", "Amount", "TransDescription", "JVID", "Reconciled", "Reconciling") VALUES %1) )"
+                    R"(INSERT INTO "GLActual" ("GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLYear", "ActualBudget", "Amount1", "Amount2", "Amount3", "Amount4", "Amount5", "Amount6", "Amount7", "Amount8", "Amount9", "Amount10", "Amount11", "Amount12") VALUES %2 )"
+                    R"(ON CONFLICT ("GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLYear") DO UPDATE SET %3)")
+                                         .arg(hr.join(", "), ar.join(", "), sets.join(", "));
+                if (!q.prepare(text)) throw db.classify(q.lastError());
+                it = serverWrites.emplace(std::make_pair(hn, an), q).first;
+            }
+            const QVariantList all = hv + av;
+            for (int i = 0; i < all.size(); ++i) it->second.bindValue(i, all[i]);
+            if (!it->second.exec()) throw db.classify(it->second.lastError());
+        };
         db::Transaction batch(db);
         int inBatch = 0;
         for (const H& h : heads) {
@@ -107,6 +170,10 @@ void plainSql(Database& db)
             }
             posted({h.id});
             const ledger::YearPeriod next = ledger::periodAfter(h.year, h.period);
+            if (pg) {
+                writeOnServer(h, next);
+                continue;
+            }
             for (const L& l : lines[h.id]) {
                 hist(QVariantList{++histId, l.account, l.sub, h.year, h.period, "JV", h.number, h.date, l.amount, h.text, h.id}.mid(pg ? 1 : 0));
                 if (h.rev) hist(QVariantList{++histId, l.account, l.sub, next.year, next.period, "JVR", h.number, h.date, -l.amount, h.text, h.id}.mid(pg ? 1 : 0));
@@ -143,17 +210,18 @@ void run(const char* label, const std::function<CompanyLocation(const QString&)>
     generate(*dbRef, vouchers);
 
     ledger::JVPostingResult r;
-    qint64 statements = 0; // each a round trip on the server
-    dbRun->setStatementHook([&](const QString&) { ++statements; });
+    ServerTrips trips(*dbRun);
+    trips.start();
     const double tRun = seconds([&] {
         ledger::JVPostingRun run(*dbRun);
         r = run.run([](const QString&) { return false; });
     });
-    dbRun->setStatementHook({});
+    const qint64 runTrips = trips.count();
     const double tRef = seconds([&] { plainSql(*dbRef); });
     const QString a = checksum(*dbRun), b = checksum(*dbRef);
-    std::printf("%-10s vouchers %7d posted %7d | run %8.0f vouchers/s (%6.2f s), %4.2f statements/voucher | plain SQL %8.0f vouchers/s (%6.2f s) | ratio %4.2f | %s\n",
-                label, vouchers, r.posted, vouchers / tRun, tRun, double(statements) / vouchers, vouchers / tRef, tRef, tRef / tRun,
+    std::printf("%-10s vouchers %7d posted %7d | run %8.0f vouchers/s (%6.2f s), round trips/voucher %s | plain SQL %8.0f vouchers/s (%6.2f s) | ratio %4.2f | %s\n",
+                label, vouchers, r.posted, vouchers / tRun, tRun,
+                runTrips < 0 ? "-" : qPrintable(QString::number(double(runTrips) / vouchers, 'f', 1)), vouchers / tRef, tRef, tRef / tRun,
                 a == b ? "same rows" : qPrintable(QStringLiteral("DIFFERENT %1 vs %2").arg(a, b)));
     std::fflush(stdout);
     dbRun.reset();

@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace kt7::inventory {
 
@@ -55,7 +56,8 @@ std::optional<Money> weightedAverageCost(Money currentCost, double onHandBefore,
 struct InventoryMovement::Impl {
     Database& db;
     bool pg;
-    std::map<int, QSqlQuery> balanceReads, itemReads, histInserts, balanceWrites, costUpdates;
+    std::map<int, QSqlQuery> balanceReads, itemReads, histInserts, balanceWrites, costUpdates, bothReads;
+    std::map<std::tuple<int, int, int>, QSqlQuery> serverWrites; // (history rows, balance rows, cost rows)
 
     explicit Impl(Database& d) : db(d), pg(d.engine() == Engine::PostgreSQL) {}
 
@@ -100,6 +102,19 @@ std::map<std::pair<int, int>, double> InventoryMovement::Impl::balances(const QL
     std::map<std::pair<int, int>, double> out;
     if (ids.isEmpty()) return out;
     const QString t = QStringLiteral("IBalance");
+    if (!pg) {
+        // Locally one kept statement per item: a list of values would open a
+        // temporary table for every document.
+        QSqlQuery& q = cached(balanceReads, 1, [&] {
+            return QStringLiteral(R"(SELECT "ItemID", "WarehouseID", "QtyOnHand" FROM "IBalance" WHERE "ItemID" = ?)");
+        }, t);
+        for (int id : ids) {
+            db.execPrepared(q, {id}, t);
+            while (q.next()) out[{q.value(0).toInt(), q.value(1).toInt()}] = q.value(2).toDouble();
+            q.finish();
+        }
+        return out;
+    }
     QSqlQuery& q = cached(balanceReads, int(ids.size()), [&] {
         return QStringLiteral(R"(SELECT "ItemID", "WarehouseID", "QtyOnHand" FROM "IBalance" WHERE "ItemID" IN (%1))")
             .arg(list(p(t, QStringLiteral("ItemID")), int(ids.size())));
@@ -117,6 +132,15 @@ std::map<int, Money> InventoryMovement::Impl::items(const QList<int>& ids)
     std::map<int, Money> out;
     if (ids.isEmpty()) return out;
     const QString t = QStringLiteral("Item");
+    if (!pg) {
+        QSqlQuery& q = cached(itemReads, 1, [&] { return QStringLiteral(R"(SELECT "ItemID", "WgtAvgCost" FROM "Item" WHERE "ItemID" = ?)"); }, t);
+        for (int id : ids) {
+            db.execPrepared(q, {id}, t);
+            if (q.next()) out[q.value(0).toInt()] = Money::fromUnits(q.value(1).toLongLong());
+            q.finish();
+        }
+        return out;
+    }
     QSqlQuery& q = cached(itemReads, int(ids.size()), [&] {
         // On the server the items found are held until the document's transaction ends.
         return QStringLiteral(R"(SELECT "ItemID", "WgtAvgCost" FROM "Item" WHERE "ItemID" IN (%1)%2)")
@@ -166,14 +190,37 @@ QList<int> InventoryMovement::post(const StockDocument& doc)
     const bool receipt = doc.transType == StockTransType::Receipt;
     const QList<int> ids = distinctItems(doc.lines);
 
-    std::map<int, Money> costs = d_->items(ids);
+    std::map<int, Money> costs;
+    std::map<std::pair<int, int>, double> balance;
+    if (d_->pg) {
+        // On the server the items (held until the document's transaction ends)
+        // and their balance rows in one statement.
+        const int n = int(ids.size());
+        QSqlQuery& q = d_->cached(d_->bothReads, n, [&] {
+            const QString list = d_->list(d_->p(QStringLiteral("Item"), QStringLiteral("ItemID")), n);
+            return QStringLiteral(R"(WITH i AS (SELECT "ItemID", "WgtAvgCost" FROM "Item" WHERE "ItemID" IN (%1) FOR SHARE) )"
+                                  R"(SELECT 0, "ItemID", 0, "WgtAvgCost", CAST(0 AS double precision) FROM i UNION ALL )"
+                                  R"(SELECT 1, "ItemID", "WarehouseID", CAST(0 AS bigint), "QtyOnHand" FROM "IBalance" WHERE "ItemID" IN (%1))")
+                .arg(list);
+        }, QStringLiteral("Item"));
+        QVariantList binds;
+        for (int id : ids) binds << id;
+        d_->db.execPrepared(q, binds + binds, QStringLiteral("Item"));
+        while (q.next()) {
+            if (q.value(0).toInt() == 0) costs[q.value(1).toInt()] = Money::fromUnits(q.value(3).toLongLong());
+            else balance[{q.value(1).toInt(), q.value(2).toInt()}] = q.value(4).toDouble();
+        }
+        q.finish();
+    } else {
+        costs = d_->items(ids);
+    }
     QList<int> missing;
     for (int id : ids)
         if (!costs.count(id)) missing << id;
     if (!missing.isEmpty()) return missing;
 
     // The stock (and, for a receipt, the costs) as they stand, moved line by line in memory.
-    std::map<std::pair<int, int>, double> balance = d_->balances(ids);
+    if (!d_->pg) balance = d_->balances(ids);
     std::set<std::pair<int, int>> touched;
     std::set<int> costMoved;
     for (const StockLine& l : doc.lines) {
@@ -203,63 +250,68 @@ QList<int> InventoryMovement::post(const StockDocument& doc)
                                   "UnitCost", "TransDescription", "ReceiptID", "AdjustmentID", "ARInvoiceID"};
     QStringList quoted;
     for (const QString& c : histColumns) quoted << db::sql::quoteId(c);
-    const int rows = int(doc.lines.size());
-    QSqlQuery& insert = d_->cached(d_->histInserts, rows, [&] {
-        if (d_->pg) {
-            QStringList one;
-            for (const QString& c : histColumns) one << d_->p(hist, c);
-            return QStringLiteral(R"(INSERT INTO "IHist" (%1) VALUES %2)")
-                .arg(quoted.join(", "), d_->list(QLatin1Char('(') + one.join(", ") + QLatin1Char(')'), rows));
-        }
-        // Locally numbered after the highest IHistID, in line order.
-        const QString one = QLatin1Char('(') + d_->list(QStringLiteral("?"), int(histColumns.size()) + 1) + QLatin1Char(')');
-        QStringList picks{QStringLiteral(R"((SELECT COALESCE(MAX("IHistID"), 0) FROM "IHist") + v.column1)")};
-        for (int i = 0; i < histColumns.size(); ++i) picks << QStringLiteral("v.column%1").arg(i + 2);
-        return QStringLiteral(R"(INSERT INTO "IHist" ("IHistID", %1) SELECT %2 FROM (VALUES %3) AS v ORDER BY v.column1)")
-            .arg(quoted.join(", "), picks.join(", "), d_->list(one, rows));
-    }, hist);
     QVariantList binds;
     const QString text = doc.description.left(50);
-    int n = 0;
-    for (const StockLine& l : doc.lines) {
-        if (!d_->pg) binds << ++n;
-        binds << l.itemId << doc.warehouseId << doc.glYear << doc.glPeriod << int(doc.transType) << d_->date(doc.transDate)
-              << l.quantity
-              << (receipt ? QVariant(qlonglong(l.unitCost.units())) : QVariant(QMetaType(QMetaType::LongLong)))
-              << (text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text))
-              << (doc.transType == StockTransType::Receipt ? QVariant(doc.receiptId) : d_->nullInt())
-              << (doc.transType == StockTransType::Adjustment ? QVariant(doc.adjustmentId) : d_->nullInt())
-              << (doc.transType == StockTransType::Sale ? QVariant(doc.arInvoiceId) : d_->nullInt());
+    auto historyRow = [&](const StockLine& l) {
+        return QVariantList{l.itemId, doc.warehouseId, doc.glYear, doc.glPeriod, int(doc.transType), d_->date(doc.transDate), l.quantity,
+                            receipt ? QVariant(qlonglong(l.unitCost.units())) : QVariant(QMetaType(QMetaType::LongLong)),
+                            text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text),
+                            doc.transType == StockTransType::Receipt ? QVariant(doc.receiptId) : d_->nullInt(),
+                            doc.transType == StockTransType::Adjustment ? QVariant(doc.adjustmentId) : d_->nullInt(),
+                            doc.transType == StockTransType::Sale ? QVariant(doc.arInvoiceId) : d_->nullInt()};
+    };
+    if (d_->pg) {
+        // On the server the history rows, the balance rows and the costs that
+        // moved in one statement.
+        const int rows = int(doc.lines.size()), balRows = int(touched.size()), costRows = int(costMoved.size());
+        QSqlQuery& write = [&]() -> QSqlQuery& {
+            auto it = d_->serverWrites.find({rows, balRows, costRows});
+            if (it != d_->serverWrites.end()) return it->second;
+            QStringList one;
+            for (const QString& c : histColumns) one << d_->p(hist, c);
+            QString text = QStringLiteral(R"(WITH h AS (INSERT INTO "IHist" (%1) VALUES %2))")
+                               .arg(quoted.join(", "), d_->list(QLatin1Char('(') + one.join(", ") + QLatin1Char(')'), rows));
+            if (costRows > 0) {
+                const QString item = QStringLiteral("Item");
+                text += QStringLiteral(R"(, c AS (UPDATE "Item" AS i SET "WgtAvgCost" = v.column2 FROM (VALUES %1) AS v WHERE i."ItemID" = v.column1))")
+                            .arg(d_->list(QStringLiteral("(%1, %2)").arg(d_->p(item, "ItemID"), d_->p(item, "WgtAvgCost")), costRows));
+            }
+            const QString bal = QStringLiteral("IBalance");
+            text += QStringLiteral(R"( INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES %1 )"
+                                   R"(ON CONFLICT ("ItemID", "WarehouseID") DO UPDATE SET "QtyOnHand" = excluded."QtyOnHand")")
+                        .arg(d_->list(QStringLiteral("(%1, %2, %3)").arg(d_->p(bal, "ItemID"), d_->p(bal, "WarehouseID"), d_->p(bal, "QtyOnHand")),
+                                      balRows));
+            return d_->serverWrites.emplace(std::make_tuple(rows, balRows, costRows), d_->prepare(text, hist)).first->second;
+        }();
+        for (const StockLine& l : doc.lines) binds << historyRow(l);
+        for (int id : costMoved) binds << id << qlonglong(costs.at(id).units());
+        for (const auto& key : touched) binds << key.first << key.second << balance.at(key);
+        d_->db.execPrepared(write, binds, hist);
+        return {};
     }
-    d_->db.execPrepared(insert, binds, hist);
+
+    // Locally each statement is a call, not a trip to a server: kept
+    // statements of one row each (a table of values would be a temporary
+    // table opened and closed for every document). The history rows in line
+    // order, numbered after the highest IHistID.
+    QSqlQuery& insert = d_->cached(d_->histInserts, 1, [&] {
+        return QStringLiteral(R"(INSERT INTO "IHist" ("IHistID", %1) VALUES ((SELECT COALESCE(MAX("IHistID"), 0) + 1 FROM "IHist"), %2))")
+            .arg(quoted.join(", "), d_->list(QStringLiteral("?"), int(histColumns.size())));
+    }, hist);
+    for (const StockLine& l : doc.lines) d_->db.execPrepared(insert, historyRow(l), hist);
 
     // The balance rows the document touched, each with its final quantity.
     const QString bal = QStringLiteral("IBalance");
-    const int balRows = int(touched.size());
-    QSqlQuery& upsert = d_->cached(d_->balanceWrites, balRows, [&] {
-        const QString one = QStringLiteral("(%1, %2, %3)")
-                                .arg(d_->p(bal, "ItemID"), d_->p(bal, "WarehouseID"), d_->p(bal, "QtyOnHand"));
-        return QStringLiteral(R"(INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES %1 )"
-                              R"(ON CONFLICT ("ItemID", "WarehouseID") DO UPDATE SET "QtyOnHand" = excluded."QtyOnHand")")
-            .arg(d_->list(one, balRows));
+    QSqlQuery& upsert = d_->cached(d_->balanceWrites, 1, [&] {
+        return QStringLiteral(R"(INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES (?, ?, ?) )"
+                              R"(ON CONFLICT ("ItemID", "WarehouseID") DO UPDATE SET "QtyOnHand" = excluded."QtyOnHand")");
     }, bal);
-    binds.clear();
-    for (const auto& key : touched) binds << key.first << key.second << balance.at(key);
-    d_->db.execPrepared(upsert, binds, bal);
+    for (const auto& key : touched) d_->db.execPrepared(upsert, {key.first, key.second, balance.at(key)}, bal);
 
-    // The items whose cost moved, in one statement.
-    if (!costMoved.empty()) {
-        const QString item = QStringLiteral("Item");
-        const int n = int(costMoved.size());
-        QSqlQuery& update = d_->cached(d_->costUpdates, n, [&] {
-            const QString one = QStringLiteral("(%1, %2)").arg(d_->p(item, "ItemID"), d_->p(item, "WgtAvgCost"));
-            return QStringLiteral(R"(UPDATE "Item" AS i SET "WgtAvgCost" = v.column2 FROM (VALUES %1) AS v WHERE i."ItemID" = v.column1)")
-                .arg(d_->list(one, n));
-        }, item);
-        binds.clear();
-        for (int id : costMoved) binds << id << qlonglong(costs.at(id).units());
-        d_->db.execPrepared(update, binds, item);
-    }
+    // The items whose cost moved.
+    const QString item = QStringLiteral("Item");
+    QSqlQuery& update = d_->cached(d_->costUpdates, 1, [&] { return QStringLiteral(R"(UPDATE "Item" SET "WgtAvgCost" = ? WHERE "ItemID" = ?)"); }, item);
+    for (int id : costMoved) d_->db.execPrepared(update, {qlonglong(costs.at(id).units()), id}, item);
     return {};
 }
 

@@ -1,48 +1,84 @@
 #include "ledger/JVNumbers.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
 
+#include <QSqlError>
 #include <QThread>
 
 namespace kt7::ledger {
 
 namespace {
 
-bool numberUsed(db::Database& db, int glYear, int glPeriod, qint64 number)
+// UPDATE of the counter row handing out the number and the identity in one
+// statement. The number starts from the counter (restarted at 1001 outside
+// the range); with SkipUsedInPeriod it is the first number from there that no
+// voucher of the period holds: the start itself or one past a used number.
+QString advanceStatement(db::Database& db, JVNumbering numbering)
 {
-    db::Query q(db);
-    q.lines() << R"(SELECT 1 FROM "JV")"
-              << R"(WHERE "GLYear" = :year AND "GLPeriod" = :period AND "JVNumber" = :number)";
-    q.bind("year", glYear);
-    q.bind("period", glPeriod);
-    q.bind("number", number);
-    q.open();
-    return q.next();
+    const db::Engine e = db.engine();
+    const db::TableDef& jv = db.table(QStringLiteral("JV"));
+    const QString year = db::sql::param(e, *jv.field(QStringLiteral("GLYear")));
+    const QString period = db::sql::param(e, *jv.field(QStringLiteral("GLPeriod")));
+    const QString start = QStringLiteral(R"((CASE WHEN "NextJVNumber" IS NULL OR "NextJVNumber" < %1 OR "NextJVNumber" > %2 )"
+                                         R"(THEN %1 ELSE "NextJVNumber" END))")
+                              .arg(FirstJVNumber)
+                              .arg(LastJVNumber);
+    QString number = start;
+    if (numbering == JVNumbering::SkipUsedInPeriod)
+        number = QStringLiteral(R"((SELECT MIN(c.n) FROM (SELECT %1 AS n UNION ALL )"
+                                R"(SELECT u."JVNumber" + 1 FROM "JV" u WHERE u."GLYear" = %2 AND u."GLPeriod" = %3 AND u."JVNumber" >= %1) c )"
+                                R"(WHERE NOT EXISTS (SELECT 1 FROM "JV" j WHERE j."GLYear" = %2 AND j."GLPeriod" = %3 AND j."JVNumber" = c.n)))")
+                     .arg(start, year, period);
+    return QStringLiteral(R"(UPDATE "JVCtl" SET "NextJVID" = COALESCE("NextJVID", 0) + 1, "NextJVNumber" = %1 + 1 )"
+                          R"(WHERE %2 = (SELECT MIN(%2) FROM "JVCtl") RETURNING "NextJVID" - 1, "NextJVNumber" - 1)")
+        .arg(number, db::sql::RowId);
 }
 
 } // namespace
 
-JVIdentity allocateJVNumber(db::Database& db, int glYear, int glPeriod, JVNumbering numbering)
+JVNumberAllocator::JVNumberAllocator(db::Database& db) : db_(db) {}
+
+JVIdentity JVNumberAllocator::next(int glYear, int glPeriod, JVNumbering numbering)
 {
-    JVIdentity out;
+    // The table lock keeps the counter to one session at a time (a run holding
+    // it for its whole length takes it here without a word to the engine).
+    std::optional<db::TableLock> lock;
     for (int attempt = 0;; ++attempt) {
         try {
-            db.transaction(QStringList{QStringLiteral("JVCtl")}, [&] {
-                out.jvId = int(db.allocateCounter(QStringLiteral("JVCtl"), QStringLiteral("NextJVID")));
-                out.jvNumber = int(db.allocateCounter(QStringLiteral("JVCtl"), QStringLiteral("NextJVNumber"), [&](qint64 next) {
-                    if (next < FirstJVNumber || next > LastJVNumber) next = FirstJVNumber;
-                    if (numbering == JVNumbering::SkipUsedInPeriod)
-                        while (numberUsed(db, glYear, glPeriod, next)) ++next;
-                    return next;
-                }));
-            });
-            return out;
+            lock.emplace(db_, QStringLiteral("JVCtl"));
+            break;
         } catch (const db::DbError& e) {
             // Another session is allocating: its lock is held for a moment only.
             if (e.code() != db::ErrRecordLocked || attempt >= 50) throw;
             QThread::msleep(20);
         }
     }
+    auto& q = advance_[numbering == JVNumbering::SkipUsedInPeriod ? 1 : 0];
+    if (!q) {
+        q.emplace(db_.connection());
+        if (!q->prepare(advanceStatement(db_, numbering))) throw db_.classify(q->lastError(), QStringLiteral("JVCtl"));
+    }
+    const QVariantList binds = numbering == JVNumbering::SkipUsedInPeriod ? QVariantList{glYear, glPeriod, glYear, glPeriod}
+                                                                           : QVariantList{};
+    db_.execPrepared(*q, binds, QStringLiteral("JVCtl"));
+    if (!q->next()) {
+        // A new company's counter table has no row yet: make it, then advance it.
+        q->finish();
+        db::Query insert(db_);
+        insert.lines() << R"(INSERT INTO "JVCtl" ("NextJVID", "NextJVNumber") VALUES (NULL, NULL))";
+        insert.exec();
+        db_.execPrepared(*q, binds, QStringLiteral("JVCtl"));
+        if (!q->next()) throw db::DbError(db::ErrGeneral, QStringLiteral("The voucher counter cannot be read"), QStringLiteral("JVCtl"));
+    }
+    JVIdentity out{q->value(0).toInt(), q->value(1).toInt()};
+    q->finish();
+    return out;
+}
+
+JVIdentity allocateJVNumber(db::Database& db, int glYear, int glPeriod, JVNumbering numbering)
+{
+    return JVNumberAllocator(db).next(glYear, glPeriod, numbering);
 }
 
 } // namespace kt7::ledger

@@ -3,6 +3,10 @@
 // visible number (JVNumber) from the one counter row of JVCtl.
 #include "platform/db/Database.h"
 
+#include <QSqlQuery>
+#include <array>
+#include <optional>
+
 namespace kt7::ledger {
 
 struct JVIdentity {
@@ -19,13 +23,27 @@ enum class JVNumbering {
 inline constexpr int FirstJVNumber = 1001;
 inline constexpr int LastJVNumber = 10'000'000;
 
-// Allocates the next JVID and JVNumber under the JVCtl table lock, in one
-// transaction (a caller that holds the lock for a whole run keeps it). An empty
-// counter row counts as 0, so a new company's first voucher is JVID 0, number
-// 1001. `glYear` and `glPeriod` are the voucher's period, used by
-// SkipUsedInPeriod. Throws DbError 10258 when another session keeps the counter
-// locked.
+// Allocates the next JVID and JVNumber under the JVCtl table lock (a caller
+// that holds the lock for a whole run keeps it), in one statement that reads
+// and advances the counter row together: on the server the row stays held
+// until the caller's transaction ends, so concurrent sessions are handed
+// successive numbers. An empty counter row counts as 0, so a new company's
+// first voucher is JVID 0, number 1001. `glYear` and `glPeriod` are the
+// voucher's period, used by SkipUsedInPeriod. Throws DbError 10258 when
+// another session keeps the counter locked.
 JVIdentity allocateJVNumber(db::Database& db, int glYear, int glPeriod,
                             JVNumbering numbering = JVNumbering::TakeNext);
+
+// The same allocation with its statements kept prepared, for a posting run
+// that numbers many vouchers on one session.
+class JVNumberAllocator {
+public:
+    explicit JVNumberAllocator(db::Database& db);
+    JVIdentity next(int glYear, int glPeriod, JVNumbering numbering);
+
+private:
+    db::Database& db_;
+    std::array<std::optional<QSqlQuery>, 2> advance_; // by numbering
+};
 
 } // namespace kt7::ledger

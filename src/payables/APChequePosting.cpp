@@ -103,6 +103,7 @@ ChqPostingResult ChequePostingRun::postNumbered()
     }
     const bool pg = db_.engine() == db::Engine::PostgreSQL;
     ledger::PostedClaim claim(db_, QStringLiteral("APCheq"), QStringLiteral("ChequeID"), {}, QStringLiteral(R"("ChequeNo" IS NOT NULL)"));
+    ledger::JVNumberAllocator numbers(db_);
     // Each cheque is its own transaction, committed at once.
     ledger::PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, 0);
     loop.run(int(ids.size()), [&] {
@@ -204,7 +205,7 @@ ChqPostingResult ChequePostingRun::postNumbered()
                     out << o;
                     if (o.amount > Money()) debit += o.amount;
                 }
-                const ledger::JVIdentity jv = ledger::allocateJVNumber(db_, year, period, ledger::JVNumbering::SkipUsedInPeriod);
+                const ledger::JVIdentity jv = numbers.next(year, period, ledger::JVNumbering::SkipUsedInPeriod);
                 db::Query j(db_);
                 j.lines() << R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate",)"
                           << R"("TransDescription", "VendorID", "ChequeID", "JVAmount", "Posted", "AutoReverse"))"

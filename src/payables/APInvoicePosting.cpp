@@ -65,6 +65,7 @@ struct APInvoicePostingRun::Impl {
     Database& db;
     bool pg;
     std::optional<ledger::PostedClaim> claim;
+    std::optional<ledger::JVNumberAllocator> numbers;
     QSqlQuery balance, jv;
     std::map<int, QSqlQuery> lineInserts; // by number of lines
     QHash<int, CurrencyRow> currencies;
@@ -87,6 +88,7 @@ struct APInvoicePostingRun::Impl {
     {
         const QString inv = QStringLiteral("APInv"), vb = QStringLiteral("VBalance"), jvT = QStringLiteral("JV");
         claim.emplace(db, inv, QStringLiteral("APInvoiceID"));
+        numbers.emplace(db);
         balance = prepare(QStringLiteral(R"(INSERT INTO "VBalance" ("VendorID", "Balance") VALUES (%1, %2) )"
                                          R"(ON CONFLICT ("VendorID") DO UPDATE SET "Balance" = COALESCE("VBalance"."Balance", 0) + excluded."Balance")")
                               .arg(p(vb, "VendorID"), p(vb, "Balance")), vb);
@@ -234,7 +236,7 @@ APInvPostingResult APInvoicePostingRun::postUnposted()
             if (!d.claim->claim(h.apInvoiceId)) return false;
             if (hooks_.beforeWrite) hooks_.beforeWrite(inv);
             db_.execPrepared(d.balance, {*h.vendorId, qlonglong(h.invoiceAmount.units())}, QStringLiteral("VBalance"));
-            const ledger::JVIdentity id = ledger::allocateJVNumber(db_, year, period, ledger::JVNumbering::SkipUsedInPeriod);
+            const ledger::JVIdentity id = d.numbers->next(year, period, ledger::JVNumbering::SkipUsedInPeriod);
             const QString text = QString(QStringLiteral("AP Invoice ") + h.invoiceNo).left(60);
             db_.execPrepared(d.jv,
                              {id.jvId, year, period, id.jvNumber, QStringLiteral("AP"), QStringLiteral("Inv"), d.date(today), text,

@@ -4,10 +4,15 @@
 #include "ledger/JVNumbers.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/system/Clock.h"
 
 #include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <functional>
 #include <limits>
+#include <map>
 
 namespace kt7::receivables {
 
@@ -23,7 +28,6 @@ std::optional<int> optSub(const QVariant& v)
     if (!v.isValid() || v.isNull()) return std::nullopt;
     return v.toInt();
 }
-QVariant opt(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(); }
 
 struct AccountRef {
     std::optional<int> account;
@@ -204,7 +208,9 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
 {
     const ledger::PostingLocks locks(
         db_,
-        {{QStringLiteral("ARInv"), arInvoicesLockMessage()},
+        // JVCtl for voucher numbering first, held for the whole run as the other posting runs hold it.
+        {{QStringLiteral("JVCtl"), QStringLiteral("Unable to open JV Control table exclusively.")},
+         {QStringLiteral("ARInv"), arInvoicesLockMessage()},
          {QStringLiteral("CBalance"), customerBalanceLockMessage()},
          {QStringLiteral("IBalance"), itemBalanceLockMessage()},
          {QStringLiteral("Item"), QStringLiteral("Unable to lock Items table... this table is being updated by another job.")}},
@@ -216,16 +222,98 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
 
     inventory::InventoryMovement movement(db_);
     ledger::PostedClaim claim(db_, QStringLiteral("ARInv"), QStringLiteral("ARInvoiceID"), {QStringLiteral("ExchangeRate")});
-    db::Query balanceUpdate(db_);
-    balanceUpdate.lines() << R"(UPDATE "CBalance" SET "Balance" = "Balance" + :amount WHERE "CustomerID" = :id)";
-    db::Query balanceInsert(db_);
-    balanceInsert.lines() << R"(INSERT INTO "CBalance" ("CustomerID", "Balance") VALUES (:id, :amount))";
-    db::Query jvInsert(db_);
-    jvInsert.lines() << R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription",)"
-                     << R"("CustomerID", "ARInvoiceID", "JVAmount", "Posted", "AutoReverse"))"
-                     << "VALUES (:id, :year, :period, :no, :src, :type, :date, :desc, :cust, :inv, :amount, :f, :f2)";
-    db::Query unitCost(db_);
-    unitCost.lines() << R"(UPDATE "ARInvDet" SET "UnitCost" = :cost WHERE "ARInvoiceID" = :id AND "Seq" = :seq)";
+    ledger::JVNumberAllocator numbers(db_);
+    // The statements are prepared once for the run; those of many rows once per number of rows.
+    const bool pg = db_.engine() == db::Engine::PostgreSQL;
+    auto p = [&](const char* table, const char* field) {
+        return db::sql::param(db_.engine(), *db_.table(QLatin1String(table)).field(QLatin1String(field)));
+    };
+    auto prepare = [&](const QString& text, const QString& table) {
+        QSqlQuery q(db_.connection());
+        if (!pg) q.setForwardOnly(true);
+        if (!q.prepare(text)) throw db_.classify(q.lastError(), table);
+        return q;
+    };
+    auto repeat = [](const QString& one, int n) {
+        QStringList all;
+        for (int i = 0; i < n; ++i) all << one;
+        return all.join(QStringLiteral(", "));
+    };
+    auto flag = [&](bool b) { return pg ? QVariant(b) : QVariant(b ? 1 : 0); };
+    auto day = [&](const QDate& d) {
+        if (!d.isValid()) return QVariant(QMetaType(pg ? QMetaType::QDate : QMetaType::QString));
+        return pg ? QVariant(d) : QVariant(d.toString(Qt::ISODate));
+    };
+    auto text = [](const QString& s, int size) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s.left(size)); };
+    QSqlQuery balance = prepare(QStringLiteral(R"(INSERT INTO "CBalance" ("CustomerID", "Balance") VALUES (%1, %2) )"
+                                               R"(ON CONFLICT ("CustomerID") DO UPDATE SET "Balance" = COALESCE("CBalance"."Balance", 0) + excluded."Balance")")
+                                    .arg(p("CBalance", "CustomerID"), p("CBalance", "Balance")),
+                                QStringLiteral("CBalance"));
+    QSqlQuery jvInsert = [&] {
+        const QStringList cols{"JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription",
+                               "CustomerID", "ARInvoiceID", "JVAmount", "Posted", "AutoReverse"};
+        QStringList names, values;
+        for (const QString& c : cols) {
+            names << db::sql::quoteId(c);
+            values << p("JV", c.toLatin1().constData());
+        }
+        return prepare(QStringLiteral(R"(INSERT INTO "JV" (%1) VALUES (%2))").arg(names.join(", "), values.join(", ")), QStringLiteral("JV"));
+    }();
+    std::map<int, QSqlQuery> lineInserts, unitCosts; // by number of rows
+    auto cached = [&](std::map<int, QSqlQuery>& cache, int rows, const std::function<QString()>& textOf, const QString& table) -> QSqlQuery& {
+        auto it = cache.find(rows);
+        if (it == cache.end()) it = cache.emplace(rows, prepare(textOf(), table)).first;
+        return it->second;
+    };
+    auto writeVoucher = [&](const ARInvHeader& h, const ledger::JournalVoucher& v) {
+        const ledger::JVIdentity jvId = numbers.next(*h.glYear, *h.glPeriod, ledger::JVNumbering::SkipUsedInPeriod);
+        const ledger::JVHeader& jh = v.header;
+        const QVariantList header{jvId.jvId, *h.glYear, *h.glPeriod, jvId.jvNumber, text(jh.source, 2), text(jh.transType, 3),
+                                  day(jh.transDate), text(jh.description, 60), jh.customerId, jh.arInvoiceId,
+                                  qlonglong(jh.jvAmount.units()), flag(false), flag(false)};
+        // The voucher's lines in one statement; on the server its header goes with them.
+        if (!pg) db_.execPrepared(jvInsert, header, QStringLiteral("JV"));
+        const int n = int(v.lines.size());
+        QSqlQuery& lines = cached(lineInserts, n, [&] {
+            const QStringList cols{"JVID", "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount"};
+            QStringList names, one;
+            for (const QString& c : cols) {
+                names << db::sql::quoteId(c);
+                one << p("JVDet", c.toLatin1().constData());
+            }
+            const QString insertLines = QStringLiteral(R"(INSERT INTO "JVDet" (%1) VALUES %2)")
+                                            .arg(names.join(", "), repeat(QLatin1Char('(') + one.join(", ") + QLatin1Char(')'), n));
+            return pg ? QStringLiteral("WITH j AS (%1) %2").arg(jvInsert.lastQuery(), insertLines) : insertLines;
+        }, QStringLiteral("JVDet"));
+        QVariantList binds = pg ? header : QVariantList();
+        const QVariant none(QMetaType(QMetaType::Int));
+        auto ref = [&](const std::optional<int>& o) { return o ? QVariant(*o) : none; };
+        for (const ledger::JVLine& l : v.lines)
+            binds << jvId.jvId << l.seq << ref(l.glAccountId) << ref(l.subAccountIds[0]) << ref(l.subAccountIds[1]) << ref(l.subAccountIds[2])
+                  << qlonglong(l.amount.units());
+        db_.execPrepared(lines, binds, QStringLiteral("JVDet"));
+    };
+    // The unit cost of each stocked line (sequence, cost): on the server in one
+    // statement, locally one kept statement per line (no table of values).
+    auto writeUnitCosts = [&](int id, const QList<std::pair<int, Money>>& costs) {
+        if (costs.isEmpty()) return;
+        const QString det = QStringLiteral("ARInvDet");
+        const int n = pg ? int(costs.size()) : 1;
+        QSqlQuery& q = cached(unitCosts, n, [&] {
+            if (!pg) return QStringLiteral(R"(UPDATE "ARInvDet" SET "UnitCost" = ? WHERE "ARInvoiceID" = ? AND "Seq" = ?)");
+            return QStringLiteral(R"(UPDATE "ARInvDet" AS d SET "UnitCost" = v.cost FROM (VALUES %1) AS v (seq, cost) )"
+                                  R"(WHERE d."ARInvoiceID" = %2 AND d."Seq" = v.seq)")
+                .arg(repeat(QStringLiteral("(%1, %2)").arg(p("ARInvDet", "Seq"), p("ARInvDet", "UnitCost")), n), p("ARInvDet", "ARInvoiceID"));
+        }, det);
+        if (!pg) {
+            for (const auto& [seq, cost] : costs) db_.execPrepared(q, {qlonglong(cost.units()), id, seq}, det);
+            return;
+        }
+        QVariantList binds;
+        for (const auto& [seq, cost] : costs) binds << seq << qlonglong(cost.units());
+        binds << id;
+        db_.execPrepared(q, binds, det);
+    };
 
     auto postOne = [&](const ARInvoice& inv) {
         const int id = inv.header.arInvoiceId;
@@ -238,48 +326,8 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
             const ARInvHeader& h = inv.header;
             // Only an invoice still unposted now is posted: two workstations never post one twice.
             if (!claim.claim(id, {v.exchangeRate})) return false;
-
-            balanceUpdate.bind(QStringLiteral("amount"), QVariant::fromValue(h.invoiceAmount));
-            balanceUpdate.bind(QStringLiteral("id"), *h.customerId);
-            if (balanceUpdate.exec() == 0) {
-                balanceInsert.bind(QStringLiteral("id"), *h.customerId);
-                balanceInsert.bind(QStringLiteral("amount"), QVariant::fromValue(h.invoiceAmount));
-                balanceInsert.exec();
-            }
-
-            const ledger::JVIdentity jvId = ledger::allocateJVNumber(db_, *h.glYear, *h.glPeriod, ledger::JVNumbering::SkipUsedInPeriod);
-            const ledger::JVHeader& jh = v.voucher.header;
-            jvInsert.bind(QStringLiteral("id"), jvId.jvId);
-            jvInsert.bind(QStringLiteral("year"), *h.glYear);
-            jvInsert.bind(QStringLiteral("period"), *h.glPeriod);
-            jvInsert.bind(QStringLiteral("no"), jvId.jvNumber);
-            jvInsert.bind(QStringLiteral("src"), jh.source);
-            jvInsert.bind(QStringLiteral("type"), jh.transType);
-            jvInsert.bind(QStringLiteral("date"), jh.transDate);
-            jvInsert.bind(QStringLiteral("desc"), jh.description);
-            jvInsert.bind(QStringLiteral("cust"), jh.customerId);
-            jvInsert.bind(QStringLiteral("inv"), jh.arInvoiceId);
-            jvInsert.bind(QStringLiteral("amount"), QVariant::fromValue(jh.jvAmount));
-            jvInsert.bind(QStringLiteral("f"), false);
-            jvInsert.bind(QStringLiteral("f2"), false);
-            jvInsert.exec();
-            // The voucher's lines in one statement.
-            db::Query lines(db_);
-            lines.lines() << R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount") VALUES)";
-            for (int i = 0; i < v.voucher.lines.size(); ++i) {
-                const ledger::JVLine& l = v.voucher.lines.at(i);
-                const QString n = QString::number(i);
-                lines.lines() << QStringLiteral("%1(:id%2, :seq%2, :acc%2, :sa%2, :sb%2, :sc%2, :amount%2)")
-                                     .arg(i == 0 ? QString() : QStringLiteral(", "), n);
-                lines.bind(QStringLiteral("id") + n, jvId.jvId);
-                lines.bind(QStringLiteral("seq") + n, l.seq);
-                lines.bind(QStringLiteral("acc") + n, opt(l.glAccountId));
-                lines.bind(QStringLiteral("sa") + n, opt(l.subAccountIds[0]));
-                lines.bind(QStringLiteral("sb") + n, opt(l.subAccountIds[1]));
-                lines.bind(QStringLiteral("sc") + n, opt(l.subAccountIds[2]));
-                lines.bind(QStringLiteral("amount") + n, QVariant::fromValue(l.amount));
-            }
-            lines.exec();
+            db_.execPrepared(balance, {*h.customerId, qlonglong(h.invoiceAmount.units())}, QStringLiteral("CBalance"));
+            writeVoucher(h, v.voucher);
             if (hooks_.midInvoice) hooks_.midInvoice(id);
 
             // Unit costs and the stock that leaves the warehouse.
@@ -291,15 +339,14 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
             doc.transDate = h.invoiceDate;
             doc.description = QStringLiteral("AR Invoice: ") + h.invoiceNo;
             doc.arInvoiceId = id;
+            QList<std::pair<int, Money>> costs;
             for (const ARInvLine& line : inv.lines) {
                 const ItemFacts& item = d_->items[*line.itemId];
                 if (!item.stocked) continue;
-                unitCost.bind(QStringLiteral("cost"), QVariant::fromValue(item.costingMethod == 1 ? item.wgtAvgCost : item.standardCost));
-                unitCost.bind(QStringLiteral("id"), id);
-                unitCost.bind(QStringLiteral("seq"), line.seq);
-                unitCost.exec();
+                costs << std::make_pair(line.seq, item.costingMethod == 1 ? item.wgtAvgCost : item.standardCost);
                 doc.lines << inventory::StockLine{*line.itemId, line.quantity.value_or(0), {}};
             }
+            writeUnitCosts(id, costs);
             if (!doc.lines.isEmpty()) {
                 const QList<int> missing = movement.post(doc);
                 if (!missing.isEmpty()) throw db::DbError(db::ErrGeneral, QStringLiteral("Item not found"), QStringLiteral("Item"));

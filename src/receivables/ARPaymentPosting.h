@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace kt7::receivables {
 
@@ -40,6 +41,7 @@ struct PmtPostingHooks {
 class ARPaymentPostingRun {
 public:
     explicit ARPaymentPostingRun(db::Database& db);
+    ~ARPaymentPostingRun();
 
     // Unposted payments of customers that exist.
     static int countToPost(db::Database& db);
@@ -50,20 +52,26 @@ public:
     static Decision mayRun(bool entryWindowOpen);
 
     void setHooks(PmtPostingHooks hooks) { hooks_ = std::move(hooks); }
+    // Payments committed together (each its own savepoint inside).
+    void setBatchSize(int n) { batchSize_ = n > 0 ? n : 1; }
 
     // The whole run: locks JVCtl, ARPmt, then CBalance, asking `retry` with
     // the lock's message while one is refused (false gives up: the lock error
     // is rethrown and nothing is written); posts; releases the locks. Each
-    // payment is posted in its own transaction: its flag, the invoices, the
-    // balance and the voucher land together or not at all. An error stops
-    // the run and is rethrown; the payments before it stay posted.
+    // payment is posted in its own transaction (a savepoint inside a batch):
+    // its flag, the invoices, the balance and the voucher land together or
+    // not at all. An error stops the run and is rethrown; the payments before
+    // it stay posted.
     PmtPostingResult run(const std::function<bool(const QString& text)>& retry);
     // The posting step of run(), for callers that hold the locks themselves.
     PmtPostingResult postUnposted();
 
 private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
     db::Database& db_;
     PmtPostingHooks hooks_;
+    int batchSize_ = 250;
 };
 
 QString pmtJVCtlLockMessage();

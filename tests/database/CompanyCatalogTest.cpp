@@ -3,6 +3,7 @@
 #include "database/CompanyDatabase.h"
 #include "database/TableDefs.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "support/PgSupport.h"
 
 #include <QDir>
@@ -57,6 +58,57 @@ TEST_P(CompanyCatalog, FailureHalfWayLeavesNothingBehind)
         EXPECT_FALSE(QFileInfo::exists(QDir(loc.folder).filePath(db::Database::companyFileName())));
     // The same place can then be created normally.
     EXPECT_NO_THROW(database::createCompanyTables(loc));
+}
+
+// The partial indexes of the documents still owed: made with a new company,
+// made again when a company without them is opened, and the ones the aging
+// query reads by.
+TEST_P(CompanyCatalog, OpenDocumentIndexesAreMadeAndUsed)
+{
+    const bool lite = GetParam() == db::Engine::SQLite;
+    auto present = [&](db::Database& db) {
+        db::Query q(db);
+        q.lines() << (lite ? "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE '%Open%' ORDER BY name"
+                           : "SELECT indexname FROM pg_indexes WHERE indexname LIKE '%Open%' ORDER BY indexname");
+        QStringList names;
+        for (q.open(); q.next();) names << q.value(0).toString();
+        return names;
+    };
+    const QStringList expected{"APInv_OpenVendorID", "ARInv_OpenCustomerID"};
+    {
+        auto company = database::createCompanyTables(loc);
+        EXPECT_EQ(present(*company), expected);
+        for (const QString& name : expected) {
+            db::Query drop(*company);
+            drop.lines() << QStringLiteral(R"(DROP INDEX "%1")").arg(name);
+            drop.exec();
+        }
+        EXPECT_TRUE(present(*company).isEmpty());
+    }
+    auto company = database::openCompanyDatabase(loc);
+    EXPECT_EQ(present(*company), expected);
+
+    // 2,000 paid invoices and 20 open ones: the open ones are read through their index.
+    company->transaction([&] {
+        db::Query q(*company);
+        if (lite)
+            q.lines() << "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2020)"
+                      << R"(INSERT INTO "ARInv" ("ARInvoiceID", "CustomerID", "InvoiceNo", "InvoiceAmount", "Owing"))"
+                      << "SELECT i, i % 50, CAST(i AS TEXT), 1000, CASE WHEN i > 2000 THEN 1000 ELSE 0 END FROM n";
+        else
+            q.lines() << R"(INSERT INTO "ARInv" ("ARInvoiceID", "CustomerID", "InvoiceNo", "InvoiceAmount", "Owing"))"
+                      << "SELECT i, i % 50, CAST(i AS TEXT), 1000, CASE WHEN i > 2000 THEN 1000 ELSE 0 END FROM generate_series(1, 2020) AS i";
+        q.exec();
+    });
+    db::Query analyze(*company);
+    analyze.lines() << (lite ? "ANALYZE" : R"(ANALYZE "ARInv")");
+    analyze.exec();
+    db::Query plan(*company);
+    plan.lines() << (lite ? "EXPLAIN QUERY PLAN" : "EXPLAIN")
+                 << R"(SELECT I."CustomerID", SUM(I."Owing") FROM "ARInv" I WHERE I."Owing" <> 0 GROUP BY I."CustomerID")";
+    QString text;
+    for (plan.open(); plan.next();) text += plan.value(lite ? 3 : 0).toString() + QLatin1Char('\n');
+    EXPECT_TRUE(text.contains(QLatin1String("ARInv_OpenCustomerID"))) << text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CompanyCatalog, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),

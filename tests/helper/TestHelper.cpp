@@ -15,12 +15,17 @@
 //   kt7_test_helper invpost <location> <stop at ReceiptID>   posts every inventory receipt; "STOPPED" and a
 //                                                            long sleep after the flag of the receipt named
 //   kt7_test_helper apinvpost <location>                  posts every AP invoice; "POSTED <n>"
+//   kt7_test_helper jvnumbers <location> <n>              n vouchers of 2008/3 numbered as a posting run
+//                                                            numbers them, each in its own transaction;
+//                                                            "@@<JVID> <JVNumber>" each
 //   kt7_test_helper apinventry <location> <vendor> <account>  enters an AP invoice with two lines,
 //                                                            "ENTERED" and a long sleep before OK
 // Locations are written by kt7::test::encodeLocation.
 #include "database/CompanyDatabase.h"
 #include "inventory/InvPosting.h"
+#include "ledger/JVNumbers.h"
 #include "ledger/JVPosting.h"
+#include "platform/db/Query.h"
 #include "payables/APChequePosting.h"
 #include "receivables/ARInvoicePosting.h"
 #include "receivables/ARPaymentPosting.h"
@@ -136,6 +141,9 @@ int postPayments(const QString& location, int stopAt)
 {
     auto db = db::Database::open(test::decodeLocation(location), database::companySchema());
     receivables::ARPaymentPostingRun run(*db);
+    // Stopped inside a payment, each payment commits on its own so the ones
+    // before it are kept; otherwise payments commit five at a time.
+    run.setBatchSize(stopAt >= 0 ? 1 : 5);
     receivables::PmtPostingHooks hooks;
     hooks.beforeWrite = [&](int paymentId) {
         if (paymentId == stopAt) {
@@ -203,6 +211,26 @@ int enterAPInvoice(const QString& location, int vendorId, int accountId)
     return 0;
 }
 
+// Numbers n vouchers of 2008/3 as a posting run does (moving past numbers
+// used in the period), each written with its number in its own transaction.
+int numberVouchers(const QString& location, int n)
+{
+    auto db = db::Database::open(test::decodeLocation(location), database::companySchema());
+    ledger::JVNumberAllocator numbers(*db);
+    for (int i = 0; i < n; ++i) {
+        db::Transaction tx(*db);
+        const ledger::JVIdentity id = numbers.next(2008, 3, ledger::JVNumbering::SkipUsedInPeriod);
+        db::Query q(*db);
+        q.lines() << R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source") VALUES (:id, 2008, 3, :no, 'GL'))";
+        q.bind(QStringLiteral("id"), id.jvId);
+        q.bind(QStringLiteral("no"), id.jvNumber);
+        q.exec();
+        tx.commit();
+        std::cout << "@@" << id.jvId << ' ' << id.jvNumber << std::endl;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -218,6 +246,7 @@ int main(int argc, char** argv)
         if (args.size() == 4 && args[1] == QLatin1String("chqpost")) return postCheques(args[2], args[3].toInt());
         if (args.size() == 4 && args[1] == QLatin1String("pmtpost")) return postPayments(args[2], args[3].toInt());
         if (args.size() == 3 && args[1] == QLatin1String("apinvpost")) return postAPInvoices(args[2]);
+        if (args.size() == 4 && args[1] == QLatin1String("jvnumbers")) return numberVouchers(args[2], args[3].toInt());
         if (args.size() == 5 && args[1] == QLatin1String("apinventry"))
             return enterAPInvoice(args[2], args[3].toInt(), args[4].toInt());
     } catch (const std::exception& e) {

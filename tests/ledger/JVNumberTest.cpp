@@ -3,8 +3,13 @@
 
 #include "platform/db/Query.h"
 #include "support/CompanyFixture.h"
+#include "support/EngineSchema.h"
+#include "support/MasterRows.h"
 
+#include <QProcess>
+#include <QSet>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -140,5 +145,45 @@ TEST(AllocateJVNumber, ARunHoldingTheCounterKeepsItAcrossAllocations)
     db.unlockTable("JVCtl");
     EXPECT_TRUE(other->lockTable("JVCtl"));
 }
+
+// Two workstations numbering vouchers of one period at once, each voucher in
+// its own transaction as a posting run writes it: every voucher gets its own
+// identity and number, and together they run on without a gap.
+class JVNumbersOfTwoSessions : public ::testing::TestWithParam<db::Engine> {};
+
+TEST_P(JVNumbersOfTwoSessions, NeverHandOutOneTwice)
+{
+    KT7_SKIP_WITHOUT_PG(GetParam());
+    test::TempCompany company(GetParam());
+    constexpr int Each = 30;
+    std::vector<std::unique_ptr<QProcess>> helpers;
+    for (int i = 0; i < 2; ++i) {
+        helpers.push_back(std::make_unique<QProcess>());
+        helpers.back()->start(test::testHelperProgram(),
+                              {"jvnumbers", test::encodeLocation(company.location()), QString::number(Each)});
+        ASSERT_TRUE(helpers.back()->waitForStarted());
+    }
+    QSet<int> ids, numbers;
+    for (auto& p : helpers) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardError().toStdString();
+        for (const QByteArray& line : p->readAllStandardOutput().split('\n')) {
+            if (!line.startsWith("@@")) continue;
+            const QList<QByteArray> parts = line.mid(2).trimmed().split(' ');
+            ASSERT_EQ(parts.size(), 2) << line.toStdString();
+            ids.insert(parts[0].toInt());
+            numbers.insert(parts[1].toInt());
+        }
+    }
+    ASSERT_EQ(ids.size(), 2 * Each);
+    ASSERT_EQ(numbers.size(), 2 * Each);
+    for (int i = 0; i < 2 * Each; ++i) {
+        EXPECT_TRUE(ids.contains(i)) << i;
+        EXPECT_TRUE(numbers.contains(1001 + i)) << 1001 + i;
+    }
+    EXPECT_EQ(readCounter(company.db()), std::make_pair(qint64(2 * Each), qint64(1001 + 2 * Each)));
+}
+
+KT7_BOTH_ENGINES(JVNumbersOfTwoSessions);
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -191,8 +192,26 @@ static void narrowNullKeyTriggers(Database::Impl& m, const Schema& schema)
     }
 }
 
+// The engine allocates and frees its scratch memory (statements, scratch
+// tables, savepoint pages) with every statement. By default the C library
+// hands freed memory at the top of the heap back to the system at once, and
+// serves large blocks by mapping pages of their own; each of those is a call
+// into the kernel that, on a busy machine, costs more than the statement. The
+// program keeps up to 64 MB of freed heap for the next statements instead.
+static void keepFreedHeap()
+{
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_TOP_PAD, 4 * 1024 * 1024);
+        return true;
+    }();
+    (void)done;
+}
+
 std::unique_ptr<Database> Database::open(const CompanyLocation& loc, const Schema& schema, bool exclusive)
 {
+    keepFreedHeap();
     std::unique_ptr<Database> d(new Database(loc, schema));
     Impl& m = *d->d_;
     if (loc.engine == Engine::SQLite) {
@@ -209,6 +228,11 @@ std::unique_ptr<Database> Database::open(const CompanyLocation& loc, const Schem
         if (!db.open()) throw d->classify(db.lastError());
         m.run(QStringLiteral("PRAGMA journal_mode=WAL"));
         m.run(QStringLiteral("PRAGMA synchronous=FULL"));
+        // The engine's scratch files (the pages a savepoint may have to put
+        // back, sorts, lists of values) stay in memory: a batch of documents
+        // posted each in its own savepoint would otherwise write every page it
+        // changes once more to a temporary file.
+        m.run(QStringLiteral("PRAGMA temp_store=MEMORY"));
         // Fail early and clearly on a file that is not a sound database.
         m.run(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         narrowNullKeyTriggers(m, schema);
@@ -933,6 +957,8 @@ QList<TableDef> Database::readCatalog() const
                 IndexDef i;
                 nameIndex(i, t.name, iq.value(0).toString());
                 const QString ddl = iq.value(1).toString();
+                // Partial indexes are the program's own read paths, not part of the tables' definitions.
+                if (ddl.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive)) continue;
                 i.unique = !i.primary && ddl.startsWith(QLatin1String("CREATE UNIQUE"), Qt::CaseInsensitive);
                 const int open = ddl.indexOf(QLatin1Char('('), ddl.indexOf(QLatin1String(" ON ")));
                 const QString body = ddl.mid(open + 1, ddl.lastIndexOf(QLatin1Char(')')) - open - 1);
@@ -966,7 +992,7 @@ QList<TableDef> Database::readCatalog() const
             "SELECT i.relname, x.indisunique, x.indnatts, x.indoption::text, x.indexrelid "
             "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class c ON c.oid = x.indrelid "
             "JOIN pg_namespace n ON n.oid = c.relnamespace "
-            "WHERE n.nspname = 'public' AND c.relname = ? AND NOT x.indisprimary ORDER BY i.oid"), {t.name});
+            "WHERE n.nspname = 'public' AND c.relname = ? AND NOT x.indisprimary AND x.indpred IS NULL ORDER BY i.oid"), {t.name});
         while (iq.next()) {
             IndexDef i;
             nameIndex(i, t.name, iq.value(0).toString());

@@ -319,7 +319,13 @@ static QString compileNode(Engine e, const TableDef& t, const Filter& f, QVarian
         const FieldDef* key = other.field(f.value().toString());
         if (!key) throw DbError(ErrGeneral, QStringLiteral("Field '%1' not found").arg(f.value().toString()), other.name, {}, f.value().toString());
         const QString where = compileNode(e, other, f.left(), binds);
-        return QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE %4)").arg(col, quoteId(key->name), quoteId(other.name), where);
+        // A check per row, made as the rows are read: the list's own order
+        // index drives the read and its window ends it early. As a join (IN)
+        // the engines would read every matching row and sort them first. On
+        // the server OFFSET 0 keeps the check from being turned into a join.
+        return QStringLiteral("EXISTS (SELECT 1 FROM %1 AS kt7_in WHERE kt7_in.%2 = %3.%4 AND %5%6)")
+            .arg(quoteId(other.name), quoteId(key->name), quoteId(t.name), col, where,
+                 e == Engine::PostgreSQL ? QStringLiteral(" OFFSET 0") : QString());
     }
     case Op::BeginsWith: case Op::Contains: {
         QString text = f.value().toString();
