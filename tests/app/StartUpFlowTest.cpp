@@ -519,7 +519,7 @@ TEST_F(ServerStartUpTest, WelcomeTakesANewOfficeToItsSampleCompanyOnTheServerAsk
     QFile ini(programPaths.settingsFile());
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QByteArray written = ini.readAll();
-    EXPECT_TRUE(written.contains("Database=" + sampleDb.toUtf8()));
+    EXPECT_TRUE(written.contains(QByteArray("Database=").append(sampleDb.toUtf8())));
     EXPECT_FALSE(written.contains(password.toUtf8())) << "the server password is never written";
 }
 
