@@ -14,6 +14,8 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include "platform/ui/ReportWizard.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -81,7 +83,10 @@ TfrmSalesReports::TfrmSalesReports(QWidget* parent) : QDialog(parent)
     PanelReports->setObjectName(QStringLiteral("PanelReports"));
     auto* p1 = new QVBoxLayout(PanelReports);
     p1->setContentsMargins(0, 0, 0, 0);
-    p1->addWidget(new QLabel(QStringLiteral("Choose a report.")));
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(ui::makeReportsPicture());
+    heading->addWidget(new QLabel(QStringLiteral("Choose a report.")), 1);
+    p1->addLayout(heading);
     lboReports = new QListWidget;
     lboReports->setObjectName(QStringLiteral("lboReports"));
     lboReports->addItems(reportNames());
