@@ -76,6 +76,13 @@ const db::Schema& companySchema()
     return schema;
 }
 
+QString serverUserName(const db::CompanyLocation& location)
+{
+    if (!location.user.isEmpty()) return location.user;
+    const QString pgUser = qEnvironmentVariable("PGUSER");
+    return pgUser.isEmpty() ? qEnvironmentVariable("USER") : pgUser;
+}
+
 std::unique_ptr<db::Database> createCompanyTables(const db::CompanyLocation& location,
                                                   const db::CreateOptions& options)
 {
@@ -84,7 +91,20 @@ std::unique_ptr<db::Database> createCompanyTables(const db::CompanyLocation& loc
         createOpenIndexes(db);
         if (fill) fill(db);
     };
-    return db::Database::createCompany(location, companySchema(), withIndexes);
+    try {
+        return db::Database::createCompany(location, companySchema(), withIndexes);
+    } catch (const db::DbError& e) {
+        // A database owned by the administrator lets other roles in, but not
+        // create tables (the server's default since version 15).
+        if (location.engine != db::Engine::PostgreSQL
+            || !e.message().contains(QLatin1String("permission denied"), Qt::CaseInsensitive))
+            throw;
+        const QString user = serverUserName(location), database = location.databaseName;
+        throw UserError(QStringLiteral("The database server does not let user '%1' create tables in database '%2'.\n\n"
+                                       "The server's administrator makes user '%1' the owner of database '%2' "
+                                       "(ALTER DATABASE \"%2\" OWNER TO \"%1\"); then try again.")
+                            .arg(user, database));
+    }
 }
 
 namespace {

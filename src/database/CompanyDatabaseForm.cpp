@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace kt7::database {
 namespace {
@@ -74,6 +75,10 @@ TfrmCompanyDatabase::TfrmCompanyDatabase(CompanyHost& host, QWidget* parent) : Q
     setWindowTitle(addCaption());
 
     auto* grid = new QGridLayout(this);
+    lblNote = new QLabel(this);
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->setWordWrap(true);
+    lblNote->setVisible(false);
     auto* lblName = new QLabel(QStringLiteral("Company Name:"), this);
     lblName->setObjectName(QStringLiteral("lblCompanyName"));
     editCompanyName = new QLineEdit(this);
@@ -88,16 +93,17 @@ TfrmCompanyDatabase::TfrmCompanyDatabase(CompanyHost& host, QWidget* parent) : Q
     btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
     ui::createOkCancel(this, btnOK, btnCancel);
 
-    grid->addWidget(lblName, 0, 0);
-    grid->addWidget(editCompanyName, 0, 1, 1, 2);
-    grid->addWidget(lblDatabase, 1, 0);
-    grid->addWidget(editDatabase, 1, 1);
-    grid->addWidget(btnBrowse, 1, 2);
+    grid->addWidget(lblNote, 0, 0, 1, 3);
+    grid->addWidget(lblName, 1, 0);
+    grid->addWidget(editCompanyName, 1, 1, 1, 2);
+    grid->addWidget(lblDatabase, 2, 0);
+    grid->addWidget(editDatabase, 2, 1);
+    grid->addWidget(btnBrowse, 2, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
-    grid->addLayout(buttons, 2, 0, 1, 3);
+    grid->addLayout(buttons, 3, 0, 1, 3);
     editDatabase->setMinimumWidth(300);
 
     connect(btnBrowse, &QPushButton::clicked, this, [this] { guarded([this] { btnBrowseClick(); }); });
@@ -110,6 +116,12 @@ void TfrmCompanyDatabase::setShortcut(const QString& name, const QString& folder
     shortcutName_ = name;
     editCompanyName->setText(name);
     editDatabase->setText(folder);
+}
+
+void TfrmCompanyDatabase::setNote(const QString& text)
+{
+    lblNote->setText(text);
+    lblNote->setVisible(!text.isEmpty());
 }
 
 void TfrmCompanyDatabase::lockCompanyName()
@@ -163,7 +175,8 @@ bool TfrmCompanyDatabase::DatabaseExistsOnServer(const QString& databaseName)
 {
     // An ordinary connection with the session's own user reads the server's
     // list; the open company and the session stay as they are.
-    const QStringList names = db::Database::serverDatabaseNames(host_.companyLocation(databaseName));
+    QStringList names;
+    host_.connectToServer([&] { names = db::Database::serverDatabaseNames(host_.companyLocation(databaseName)); });
     return names.contains(databaseName, Qt::CaseSensitive);
 }
 
@@ -211,8 +224,8 @@ void TfrmCompanyDatabase::btnOKClick()
     // 7-8: the database behind the shortcut.
     const bool editing = isMode(editCaption());
     const QString serverMissing = QStringLiteral(
-        "The specified database does not exist on the server.\n\nThe database name must previously have been added via "
-        "the Server Administration Utility.");
+        "The specified database does not exist on the server.\n\nThe server's administrator creates the database "
+        "first and makes the program's server user its owner (see README, \"Several workstations\").");
     if (remote) {
         if (!DatabaseExistsOnServer(folder)) refuse(editDatabase, serverMissing);
     } else if (!editing) {
@@ -244,6 +257,11 @@ void TfrmCompanyDatabase::btnOKClick()
     const bool sameKey = editing && oldName.compare(name, Qt::CaseInsensitive) == 0;
     if (name != sampleDataName() && !sameKey && !ini.readString(kCompanies, name).isEmpty())
         refuse(editCompanyName, QStringLiteral("Company Name '") + name + QStringLiteral("' already exists"));
+    // A server company is made before its shortcut is written: a database it
+    // cannot be made in refuses like the checks above, leaving no shortcut
+    // and the open company as it was.
+    const bool sampleFlow = !isMode(addCaption()) && name == sampleDataName();
+    if (remote && (sampleFlow || isMode(addCaption()))) prepareServerCompany(folder, sampleFlow);
     const QString oldValue = editing ? ini.readString(kCompanies, oldName) : QString();
     if (editing && !oldName.isEmpty()) ini.deleteKey(kCompanies, oldName);
     if (!ini.writeString(kCompanies, name, folder)) {
@@ -298,28 +316,40 @@ bool TfrmCompanyDatabase::openAndLogin(const QString& name, const QString& folde
     return ok;
 }
 
+void TfrmCompanyDatabase::prepareServerCompany(const QString& folder, bool sample)
+{
+    bool exists = false;
+    host_.connectToServer([&] { exists = db::Database::companyExists(host_.companyLocation(folder)); });
+    if (exists) return;
+    const SampleDataFiller& fill = sampleDataFiller();
+    if (sample && !fill) throw UserError(QStringLiteral("The sample company cannot be created: its data is not available."));
+    setBusy(true);
+    const auto ready = qScopeGuard([this] { setBusy(false); });
+    BusyCursor busy;
+    db::CreateOptions options;
+    options.inExistingDatabase = true; // the administrator made the database
+    if (sample) options.fill = fill;   // tables and sample rows go in together
+    createCompanyTables(host_.companyLocation(folder), options).reset();
+}
+
 void TfrmCompanyDatabase::createSampleFlow(const QString& name, const QString& folder)
 {
-    const db::CompanyLocation loc = host_.companyLocation(folder);
-    const bool remote = host_.remoteSession();
-    if (!remote && holdsCompany(folder)) return; // the shortcut is all there is to do
-    if (remote) {
+    if (host_.remoteSession()) { // the company was made before the shortcut was written
         host_.closeCompany();
-        if (db::Database::companyExists(loc)) {
-            openAndLogin(name, folder);
-            return;
-        }
+        openAndLogin(name, folder);
+        return;
     }
+    if (holdsCompany(folder)) return; // the shortcut is all there is to do
+    const db::CompanyLocation loc = host_.companyLocation(folder);
     const SampleDataFiller& fill = sampleDataFiller();
     if (!fill) throw UserError(QStringLiteral("The sample company cannot be created: its data is not available."));
     setBusy(true);
-    if (!remote) host_.closeCompany();
+    host_.closeCompany();
     {
         // Tables and sample rows go in together: a failure leaves no company
         // behind, so creating the sample again starts afresh.
         BusyCursor busy;
         db::CreateOptions options;
-        options.inExistingDatabase = remote;
         options.fill = fill;
         createCompanyTables(loc, options).reset();
     }
@@ -332,13 +362,7 @@ void TfrmCompanyDatabase::addCompanyFlow(const QString& name, const QString& fol
     const bool remote = host_.remoteSession();
     setBusy(true);
     if (remote) {
-        host_.closeCompany();
-        if (!db::Database::companyExists(loc)) {
-            BusyCursor busy;
-            db::CreateOptions options;
-            options.inExistingDatabase = true;
-            createCompanyTables(loc, options).reset();
-        }
+        host_.closeCompany(); // its tables were made before the shortcut was written
     } else if (!holdsCompany(folder)) {
         host_.closeCompany();
         BusyCursor busy;

@@ -43,10 +43,13 @@ public:
     void setShortcut(const QString& name, const QString& folder);
     // The name box read-only, out of the tab order and grey (the sample company).
     void lockCompanyName();
+    // A line above the boxes telling what the dialog is for ("lblNote"; hidden while empty).
+    void setNote(const QString& text);
 
     QLineEdit* editCompanyName = nullptr;
     QLineEdit* editDatabase = nullptr;
     QLabel* lblDatabase = nullptr;
+    QLabel* lblNote = nullptr;
     QPushButton* btnBrowse = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
@@ -72,6 +75,9 @@ private:
     void updateOrganizeCompanies(const QString& name);
     void createSampleFlow(const QString& name, const QString& folder);
     void addCompanyFlow(const QString& name, const QString& folder);
+    // Server: creates the company's tables (and the sample's rows) in the
+    // administrator's database unless it holds a company already.
+    void prepareServerCompany(const QString& folder, bool sample);
     // Opens the company and logs in; the menus follow the outcome.
     bool openAndLogin(const QString& name, const QString& folder);
     void setBusy(bool busy);

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 
 namespace kt7::database {
 
@@ -26,6 +27,11 @@ public:
     virtual QString programDir() const = 0;
     // The settings file (section "Companies" holds the shortcuts), read afresh.
     virtual IniFile settings() const = 0;
+    // Runs `connect`, a step that connects to the database server through
+    // companyLocation(); while the server wants a password it was not given
+    // (or refused the one given), asks for it and runs the step again. Throws
+    // kt7::Cancelled when the user cancels the question.
+    virtual void connectToServer(const std::function<void()>& connect) { connect(); }
 
     // --- company
     // Closes every module window and the open company; raises kt7::UserError

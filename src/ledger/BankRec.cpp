@@ -98,7 +98,6 @@ bool BankReconciliation::setTicked(int glHistId, bool ticked)
     if (!row.locate({QStringLiteral("GLHistID")}, {glHistId})) return false;
     // Refused like another workstation while someone else holds the row.
     const db::RecordLock lock(db_, row.definition().name, row.rowId());
-    kt7::Money amount;
     bool changed = false;
     db_.transaction([&] {
         db::Query q(db_);
@@ -108,14 +107,8 @@ bool BankReconciliation::setTicked(int glHistId, bool ticked)
         q.bind(QStringLiteral("id"), glHistId);
         q.bind(QStringLiteral("account"), account_);
         changed = q.exec() == 1;
-        if (!changed) return;
-        db::Query a(db_);
-        a.lines() << R"(SELECT "Amount" FROM "GLHist" WHERE "GLHistID" = :id)";
-        a.bind(QStringLiteral("id"), glHistId);
-        a.open();
-        if (a.next()) amount = a.asMoney(QStringLiteral("Amount"));
     });
-    if (changed) outstanding_ += ticked ? -amount : amount;
+    load(account_);
     return changed;
 }
 
@@ -123,13 +116,10 @@ int BankReconciliation::setAllTicks(bool ticked)
 {
     if (account_ == 0) return 0;
     const QString where = kListed + QStringLiteral(" AND ") + (ticked ? kUnticked : kTicked);
-    const Affected a = underTableLock(db_, [&] {
-        const Affected a = affected(db_, account_, where);
-        update(db_, account_, QStringLiteral(R"("Reconciling" = %1)").arg(ticked ? "TRUE" : "FALSE"), where);
-        return a;
-    });
-    outstanding_ += ticked ? -a.total : a.total;
-    return a.rows;
+    const int rows = underTableLock(
+        db_, [&] { return update(db_, account_, QStringLiteral(R"("Reconciling" = %1)").arg(ticked ? "TRUE" : "FALSE"), where); });
+    load(account_);
+    return rows;
 }
 
 int BankReconciliation::selectAll() { return setAllTicks(true); }
@@ -139,25 +129,23 @@ int BankReconciliation::selectNone() { return setAllTicks(false); }
 int BankReconciliation::reconcile()
 {
     if (account_ == 0) return 0;
-    // Ticked rows are not part of Outstanding: the figures stay as they are.
+    // Ticked rows are not part of Outstanding: only other workstations' changes move the figures.
     const QString where = kListed + QStringLiteral(" AND ") + kTicked;
-    return underTableLock(db_, [&] { return update(db_, account_, QStringLiteral(R"("Reconciled" = TRUE)"), where); });
+    const int rows =
+        underTableLock(db_, [&] { return update(db_, account_, QStringLiteral(R"("Reconciled" = TRUE)"), where); });
+    load(account_);
+    return rows;
 }
 
 int BankReconciliation::unreconcileAll()
 {
     if (account_ == 0) return 0;
     const QString where = QStringLiteral(R"("Reconciled" IS TRUE)");
-    const Affected a = underTableLock(db_, [&] {
-        // A returned row that is not ticked is outstanding again.
-        const Affected unticked = affected(db_, account_, where + QStringLiteral(" AND ") + kUnticked);
-        Affected all;
-        all.rows = update(db_, account_, QStringLiteral(R"("Reconciled" = FALSE)"), where);
-        all.total = unticked.total;
-        return all;
-    });
-    outstanding_ += a.total;
-    return a.rows;
+    // A returned row that is not ticked is outstanding again.
+    const int rows =
+        underTableLock(db_, [&] { return update(db_, account_, QStringLiteral(R"("Reconciled" = FALSE)"), where); });
+    load(account_);
+    return rows;
 }
 
 QString BankReconciliation::unreconcileQuestion()

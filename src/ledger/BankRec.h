@@ -3,8 +3,9 @@
 // of a bank's account are listed (those not yet reconciled), the ticks that
 // select rows for the next reconciliation, Reconcile and Unreconcile All, and
 // the three figures of the totals line. Every command writes its marks in one
-// transaction, so a failure leaves nothing half-marked, and keeps the running
-// figures in step with exactly the rows it changed.
+// transaction, so a failure leaves nothing half-marked, and then reads the
+// figures afresh: they always follow the rows as they now stand, ticks made
+// meanwhile by another workstation included.
 #include "platform/db/Database.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Money.h"

@@ -207,7 +207,9 @@ void TfrmBankRec::mnuRefreshClick()
 
 void TfrmBankRec::writeMarks(const std::function<void()>& command)
 {
-    shell::runEdit(kDataset, command, [this] { mnuRefreshClick(); });
+    // A command that went through read the figures afresh; one that did not
+    // reads them here, so they follow the rows the grid shows next.
+    if (!shell::runEdit(kDataset, command, [this] { mnuRefreshClick(); })) rec_.load(rec_.glAccountId());
     showTotals();
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/BusyCursor.h"
 
 #include "platform/system/Clock.h"
+#include "platform/system/Cancelled.h"
 #include "platform/system/Error.h"
 #include "platform/system/Paths.h"
 #include "platform/system/Rounding.h"
@@ -26,6 +27,7 @@
 #include "shell/MainMenu.h"
 #include "shell/OrganizeCompaniesForm.h"
 #include "shell/SelectCompanyForm.h"
+#include "shell/ServerLoginForm.h"
 #include "shell/Toolbar.h"
 #include "shell/UsersRights.h"
 #include "shell/WelcomeForm.h"
@@ -116,7 +118,13 @@ TfrmKT7::TfrmKT7(const CommandLine& commandLine, QWidget* parent)
     if (!QDir(priv).exists()) QDir().mkdir(priv); // one level only
     PrivateDir = priv;
 
-    if (Session.remote) mnuBackupMenu->setEnabled(false);
+    if (Session.remote) {
+        mnuBackupMenu->setEnabled(false);
+        const QString why = QStringLiteral("A company on the database server is backed up with the server's own tools.");
+        mnuBackupMenu->menuAction()->setStatusTip(why);
+        mnuBackupMenu->menuAction()->setToolTip(why);
+        mnuGeneral->setToolTipsVisible(true);
+    }
 
     scale_ = ui::scaleFactorForDpi(logicalDpiX());
     g_scale = scale_;
@@ -294,31 +302,44 @@ db::CompanyLocation TfrmKT7::companyLocation(const QString& folder) const
     return db::CompanyLocation::server(Session.host, Session.port, Session.user, folder, serverPassword_);
 }
 
-namespace {
-
-
-bool serverWantsPassword(const std::exception& e)
+void TfrmKT7::withServerLogin(const std::function<void()>& connect)
 {
-    const QString text = QString::fromUtf8(e.what());
-    return text.contains(QLatin1String("password"), Qt::CaseInsensitive);
-}
-
-} // namespace
-
-void TfrmKT7::openCompanyTables(const QString& folder)
-{
+    bool asked = false;
     for (;;) {
         try {
-            database::setCurrentCompany(database::openCompanyDatabase(companyLocation(folder)));
-            break;
+            connect();
+            return;
         } catch (const db::DbError& e) {
-            // The password file gave none and the server wants one: ask (kept for this run only).
-            if (!Session.remote || !serverWantsPassword(e)) throw;
+            if (!Session.remote) throw;
+            QString words;
+            const ServerLoginFailure failure = serverLoginFailure(e.message(), &words);
+            if (failure == ServerLoginFailure::None) throw;
+            // An empty answer to the box comes back as no password at all.
+            if (failure == ServerLoginFailure::PasswordMissing && asked) words = QStringLiteral("no password was given");
             QString password;
-            if (!askServerPassword(password)) throw;
+            if (!askServerPassword(password, words)) throw kt7::Cancelled();
+            asked = true;
             serverPassword_ = password;
         }
     }
+}
+
+bool TfrmKT7::sampleNeedsSetUp(const QString& folder) const
+{
+    if (!Session.remote) return !folderHasDatabase(folder);
+    return folder.isEmpty() || folder.contains(QLatin1Char('/')) || folder.contains(QLatin1Char('\\'));
+}
+
+std::unique_ptr<db::Database> TfrmKT7::connectCompany(const QString& folder)
+{
+    std::unique_ptr<db::Database> session;
+    withServerLogin([&] { session = database::openCompanyDatabase(companyLocation(folder)); });
+    return session;
+}
+
+void TfrmKT7::openCompanyTables(std::unique_ptr<db::Database> session)
+{
+    database::setCurrentCompany(std::move(session));
     usersRights_ = std::make_unique<UsersRights>(database::company());
     setUsers(usersRights_.get());
     tblCompany_ = std::make_unique<db::Table>(database::company(), QStringLiteral("Company"));
@@ -332,19 +353,34 @@ bool TfrmKT7::OpenCompany(const QString& companyName, const QString& folder)
                                : QString(QStringLiteral("Error opening company '") + companyName
                                               + QStringLiteral("', database '") + folder + QStringLiteral("'..."));
     auto refuse = [&](const QString& text) {
+        hideSplash();
         ui::messageBox(text, ui::appTitle(), ui::OK, ui::Icon::Error);
         return false;
     };
+    const QString noDatabase = prefix + QStringLiteral("\nThe specified directory does not contain a database.");
     if (!Session.remote) {
         if (folder.isEmpty() || !QFileInfo(folder).isDir())
             return refuse(prefix + QStringLiteral("\nThe specified directory does not exist."));
-        if (!folderHasDatabase(folder))
-            return refuse(prefix + QStringLiteral("\nThe specified directory does not contain a database."));
+        if (!folderHasDatabase(folder)) return refuse(noDatabase);
+    }
+    std::unique_ptr<db::Database> session;
+    if (Session.remote) {
+        // The server is asked before anything is closed: like the folder checks
+        // above, a refusal (no such database, no company in it, the password
+        // box cancelled) leaves the company open so far as it is.
+        try {
+            session = connectCompany(folder);
+        } catch (const kt7::Cancelled&) {
+            return false; // the user chose not to give the password: nothing to report
+        } catch (const std::exception& e) {
+            return refuse(prefix + QStringLiteral("\n\n") + QString::fromUtf8(e.what()));
+        }
+        if (!session->tableExists(QStringLiteral("Company"))) return refuse(noDatabase);
     }
     if (database::currentCompany()) CloseCompany(); // a window that will not close stops the open here
     DatabaseDir = folder;
     try {
-        openCompanyTables(folder);
+        openCompanyTables(session ? std::move(session) : connectCompany(folder));
     } catch (const db::DbError& e) {
         if (e.code() != db::ErrCorrupt) {
             endSession();
@@ -369,11 +405,12 @@ bool TfrmKT7::OpenCompany(const QString& companyName, const QString& folder)
 bool TfrmKT7::repairCompanyTable(const QString& prefix, const QString& folder, const QString& engineMessage)
 {
     endSession();
+    hideSplash();
     ui::messageBox(prefix + QStringLiteral("\n\n") + engineMessage + QStringLiteral("\n\nThe program will now attempt to repair it."),
                    ui::appTitle(), ui::OK, ui::Icon::Warning);
     try {
         db::Database::rebuildDamagedTable(companyLocation(folder), database::companySchema(), QStringLiteral("Company"));
-        openCompanyTables(folder);
+        openCompanyTables(connectCompany(folder));
         if (tblCompany_->isEmpty()) {
             // A placeholder record, so the company opens again; the user completes
             // it in Your Company once logged in.
@@ -511,10 +548,10 @@ void TfrmKT7::mnuSelectCompany(const QString& companyName)
         return;
     }
     const QString folder = settings().readString(kCompanies, companyName);
-    if (Session.remote || companyName != kSampleData || folderHasDatabase(folder))
-        openAndLogin(companyName, folder, companyName);
-    else
+    if (companyName == kSampleData && sampleNeedsSetUp(folder))
         createSampleRequest();
+    else
+        openAndLogin(companyName, folder, companyName);
 }
 
 bool TfrmKT7::Login()
@@ -557,10 +594,11 @@ bool TfrmKT7::Login()
 
 bool TfrmKT7::loginDialog(QString& user, QString& password) { return runLoginDialog(DatabaseDir, user, password); }
 
-bool TfrmKT7::askServerPassword(QString& password)
+bool TfrmKT7::askServerPassword(QString& password, const QString& refusal)
 {
-    QString user = Session.user;
-    return runLoginDialog(DatabaseDir, user, password);
+    hideSplash(); // no question waits behind the splash
+    return runServerLogin(database::serverUserName(companyLocation(QString())), Session.host, Session.port, refusal,
+                          password);
 }
 
 void TfrmKT7::setCompanyName(const QString& name) { txtCompanyName->setText(name), txtCompanyName->adjustSize(); }
@@ -622,6 +660,22 @@ void TfrmKT7::runNewCompanyWizard(const QString& companyName)
 void TfrmKT7::createSampleRequest()
 {
     database::TfrmCompanyDatabase* dialog = nullptr; // frees itself on close
+    if (Session.remote) {
+        // The sample goes into a server database: the step that puts it there
+        // is the shortcut's Edit Company, which creates and fills it.
+        {
+            BusyCursor busy;
+            dialog = new database::TfrmCompanyDatabase(companyHost());
+            dialog->setMode(database::TfrmCompanyDatabase::editCaption());
+            dialog->lockCompanyName();
+            dialog->setShortcut(database::sampleDataName(), QString());
+            dialog->setNote(QStringLiteral("The sample company lives in a database on the database server. Enter the "
+                                           "name of an empty database that the server's administrator has made for "
+                                           "it; the sample company is created there."));
+        }
+        dialog->exec();
+        return;
+    }
     {
         BusyCursor busy;
         dialog = new database::TfrmCompanyDatabase(companyHost()); // centred on the screen, as from File > New Company

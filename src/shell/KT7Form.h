@@ -20,9 +20,11 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <functional>
 #include <memory>
 
 namespace kt7::db {
+class Database;
 class Table;
 struct CompanyLocation;
 } // namespace kt7::db
@@ -106,6 +108,18 @@ public:
     // missing, on failure disables them. True when both succeeded.
     bool openAndLogin(const QString& companyName, const QString& folder, const QString& wizardName);
 
+    // Runs a step that connects to the database server (through
+    // companyLocation()); while the server wants a password it was not given,
+    // or refused the one given, asks for it (kept for this run only) and runs
+    // the step again. Throws kt7::Cancelled when the question is cancelled.
+    // In a local session the step just runs.
+    void withServerLogin(const std::function<void()>& connect);
+    // True when the sample company's entry still has to be set up before it
+    // can be opened: locally, its folder holds no company; on the server, the
+    // entry names no server database (empty, or the local folder that start-up
+    // writes).
+    bool sampleNeedsSetUp(const QString& folder) const;
+
     virtual bool OpenCompany(const QString& companyName, const QString& folder);
     // Closes every other window (last created first) and the session; raises
     // UserError when a window will not close.
@@ -169,8 +183,9 @@ protected:
     virtual void closeSession();
     // The login box; false when cancelled. `user` is proposed and receives the typed name.
     virtual bool loginDialog(QString& user, QString& password);
-    // The database server asked for a password that the password file did not give.
-    virtual bool askServerPassword(QString& password);
+    // The database server's password box (the password file gave none, or
+    // the server refused the one given: `refusal` holds its words); false when cancelled.
+    virtual bool askServerPassword(QString& password, const QString& refusal);
     // Edit Company (the New Company dialog in its edit mode) on a list entry.
     virtual void showEditCompany(const QString& companyName, const QString& folder);
     // The Your Company window, as its menu command opens it.
@@ -192,7 +207,10 @@ private:
     void mnuAboutClick();
     void endSession();
     bool repairCompanyTable(const QString& prefix, const QString& folder, const QString& engineMessage);
-    void openCompanyTables(const QString& folder);
+    // A session on the company (asking for the server's password when needed).
+    std::unique_ptr<db::Database> connectCompany(const QString& folder);
+    // Makes the session the open company and opens its tables.
+    void openCompanyTables(std::unique_ptr<db::Database> session);
 
     friend class TfrmSelectCompany;
     friend class TfrmOrganizeCompanies;

@@ -18,6 +18,8 @@ QString MainCompanyHost::programDir() const { return paths().programDir(); }
 
 IniFile MainCompanyHost::settings() const { return TfrmKT7::settings(); }
 
+void MainCompanyHost::connectToServer(const std::function<void()>& connect) { main_.withServerLogin(connect); }
+
 void MainCompanyHost::closeCompany() { main_.CloseCompany(); }
 
 bool MainCompanyHost::openCompany(const QString& companyName, const QString& folderOrDatabase)

@@ -15,6 +15,7 @@ public:
     db::CompanyLocation companyLocation(const QString& folderOrDatabase) const override;
     QString programDir() const override;
     IniFile settings() const override;
+    void connectToServer(const std::function<void()>& connect) override;
     void closeCompany() override;
     bool openCompany(const QString& companyName, const QString& folderOrDatabase) override;
     bool login() override;

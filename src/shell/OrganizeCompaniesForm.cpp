@@ -93,7 +93,7 @@ void TfrmOrganizeCompanies::btnEditClick()
     if (name.isEmpty()) return;
     const QString folder = TfrmKT7::settings().readString(kCompanies, name);
     const auto before = companyEntries();
-    if (!main_->Session.remote && name == kSampleData && !main_->folderHasDatabase(folder))
+    if (name == kSampleData && main_->sampleNeedsSetUp(folder))
         main_->createSampleRequest();
     else
         main_->showEditCompany(name, folder);

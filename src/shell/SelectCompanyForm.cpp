@@ -137,7 +137,7 @@ void TfrmSelectCompany::btnOKClick()
     const QString name = picker->selected();
     if (name.isEmpty()) throw UserError(QStringLiteral("No company selected"));
     const QString folder = TfrmKT7::settings().readString(kCompanies, name);
-    if (name == kSampleData && !main_->folderHasDatabase(folder)) {
+    if (name == kSampleData && main_->sampleNeedsSetUp(folder)) {
         hide();
         main_->createSampleRequest();
     } else if (main_->OpenCompany(name, folder)) {

@@ -66,7 +66,7 @@ void TfrmWelcome::btnOKClick()
     }
     const QString sample = QStringLiteral("Sample Data");
     const QString folder = TfrmKT7::settings().readString(QStringLiteral("Companies"), sample);
-    if (main_->Session.remote || main_->folderHasDatabase(folder)) {
+    if (!main_->sampleNeedsSetUp(folder)) {
         if (main_->openAndLogin(sample, folder, sample)) accept();
         return;
     }

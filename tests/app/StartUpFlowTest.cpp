@@ -19,12 +19,16 @@
 #include "sample/SampleCompany.h"
 #include "shell/KT7Form.h"
 #include "shell/OrganizeCompaniesForm.h"
+#include "shell/ServerLoginForm.h"
 #include "shell/StartUp.h"
 #include "shell/WelcomeForm.h"
+#include "support/PgSupport.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -402,6 +406,182 @@ TEST_F(StartUpFlowTest, WelcomeOwnCompanyRunsNewCompanyAndItsWizard)
     expectStartingRows();
     EXPECT_FALSE(QFileInfo::exists(QDir(programPaths.sampleDataDir()).filePath(db::Database::companyFileName())))
         << "no sample company was made";
+}
+
+// ---------------------------------------------------------------- a new office on the server
+
+// A workstation of a new office: a fresh program folder whose settings file
+// names the server and nothing else (RemoteHost, RemotePort, RemoteUser).
+class ServerStartUpTest : public StartUpFlowTest {
+protected:
+    void SetUp() override
+    {
+        StartUpFlowTest::SetUp();
+        if (!test::pgAvailable()) GTEST_SKIP() << test::pgMissingMessage();
+        const db::CompanyLocation server = test::pgLocation(QString());
+        IniFile ini = settings();
+        ini.writeString(QStringLiteral("General"), QStringLiteral("RemoteHost"), server.host);
+        ini.writeInteger(QStringLiteral("General"), QStringLiteral("RemotePort"), server.port);
+        ini.writeString(QStringLiteral("General"), QStringLiteral("RemoteUser"), server.user);
+        setLocaleInfo(&locale);
+    }
+    void TearDown() override
+    {
+        database::setCurrentCompany(nullptr);
+        for (const QString& name : databases) test::dropServerDatabase(name);
+        if (passFileMoved) qputenv("PGPASSFILE", passFile);
+        StartUpFlowTest::TearDown();
+    }
+    // No password file on this workstation: the server's password is typed.
+    void withoutPasswordFile()
+    {
+        passFile = qgetenv("PGPASSFILE");
+        passFileMoved = true;
+        qputenv("PGPASSFILE", QDir(dir.path()).filePath(QStringLiteral("no-pgpass")).toUtf8());
+    }
+    QString serverDatabase(test::DbOwner owner = test::DbOwner::TestRole)
+    {
+        databases << test::createServerDatabase(owner);
+        return databases.last();
+    }
+
+    FixedLocale locale{QStringLiteral("US"), QStringLiteral("M/d/yyyy"), QLatin1Char('/')};
+    QStringList databases;
+    QByteArray passFile;
+    bool passFileMoved = false;
+};
+
+TEST_F(ServerStartUpTest, WelcomeTakesANewOfficeToItsSampleCompanyOnTheServerAskingForThePassword)
+{
+    withoutPasswordFile();
+    const QString sampleDb = serverDatabase();
+    const db::CompanyLocation server = test::pgLocation(sampleDb);
+    const QString password = test::clusterPassword(server.user);
+    ASSERT_FALSE(password.isEmpty());
+    auto serverBox = [&](QWidget* w, const QString& refused, const QString& typed) {
+        auto* box = qobject_cast<TfrmServerLogin*>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Database Server Password"));
+        EXPECT_EQ(box->lblServer->text(),
+                  QStringLiteral("The database server asks for the password of user '%1' on server %2, port %3.")
+                      .arg(server.user, server.host)
+                      .arg(server.port));
+        EXPECT_EQ(box->lblRefused->isVisibleTo(box), !refused.isEmpty());
+        if (!refused.isEmpty()) EXPECT_EQ(box->lblRefused->text(), QStringLiteral("The server refused the password: ") + refused);
+        EXPECT_EQ(box->editPassword->echoMode(), QLineEdit::Password);
+        box->editPassword->setText(typed);
+        box->btnOK->click();
+    };
+
+    ModalScript script;
+    script.on(QStringLiteral("frmWelcome"), [](QWidget* w) { qobject_cast<TfrmWelcome*>(w)->btnOK->click(); });
+    // Start-up wrote the sample's local folder, which names no server
+    // database: the user is taken to the sample's Edit Company.
+    script.on(QStringLiteral("frmCompanyDatabase"), [&](QWidget* w) {
+        auto* d = qobject_cast<database::TfrmCompanyDatabase*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Edit Company"));
+        EXPECT_EQ(d->editCompanyName->text(), QStringLiteral("Sample Data"));
+        EXPECT_TRUE(d->editCompanyName->isReadOnly());
+        EXPECT_EQ(d->lblDatabase->text(), QStringLiteral("Database Name:"));
+        EXPECT_EQ(d->editDatabase->text(), QString());
+        EXPECT_TRUE(d->lblNote->isVisibleTo(d));
+        EXPECT_TRUE(d->lblNote->text().startsWith(
+            QStringLiteral("The sample company lives in a database on the database server.")));
+        d->editDatabase->setText(sampleDb);
+        d->btnOK->click();
+    });
+    // No password file: the server's password box, a wrong password, then the right one.
+    script.on(QStringLiteral("frmServerLogin"), [&](QWidget* w) { serverBox(w, QString(), QStringLiteral("wrong")); });
+    script.on(QStringLiteral("frmServerLogin"), [&](QWidget* w) {
+        serverBox(w, QStringLiteral("password authentication failed for user \"%1\"").arg(server.user), password);
+    });
+
+    auto main = std::make_unique<TfrmKT7>(CommandLine{});
+    ProgramObjects objects(*main);
+    EXPECT_FALSE(main->mnuBackupMenu->isEnabled());
+    EXPECT_EQ(main->mnuBackupMenu->menuAction()->statusTip(),
+              QStringLiteral("A company on the database server is backed up with the server's own tools."));
+    main->show();
+    ASSERT_TRUE(runUntil([&] { return script.done() && !QApplication::activeModalWidget(); }));
+    EXPECT_EQ(script.answered, (QStringList{QStringLiteral("frmWelcome"), QStringLiteral("frmCompanyDatabase"),
+                                            QStringLiteral("frmServerLogin"), QStringLiteral("frmServerLogin")}));
+    ASSERT_NE(database::currentCompany(), nullptr);
+    EXPECT_EQ(database::currentCompany()->location().databaseName, sampleDb);
+    EXPECT_EQ(main->txtCompanyName->text(), QStringLiteral("Sample Data"));
+    EXPECT_TRUE(moduleMenusEnabled(*main));
+    EXPECT_GT(rowCount(QStringLiteral("GLAccnt")), 0) << "the sample's rows were written on the server";
+    EXPECT_EQ(settings().readString(QStringLiteral("Companies"), QStringLiteral("Sample Data")), sampleDb);
+    EXPECT_TRUE(prompt.seen().isEmpty()) << "no message on the way";
+
+    main->close();
+    database::setCurrentCompany(nullptr);
+    QFile ini(programPaths.settingsFile());
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray written = ini.readAll();
+    EXPECT_TRUE(written.contains(QByteArray("Database=").append(sampleDb.toUtf8())));
+    EXPECT_FALSE(written.contains(password.toUtf8())) << "the server password is never written";
+}
+
+TEST_F(ServerStartUpTest, ACompanyInADatabaseTheRoleDoesNotOwnIsRefusedAndTheOpenCompanyStays)
+{
+    // The office's company, opened at start-up as the last one used.
+    const QString acme = serverDatabase();
+    {
+        db::CreateOptions options;
+        options.inExistingDatabase = true;
+        auto d = database::createCompanyTables(test::pgLocation(acme), options);
+        db::Table c(*d, QStringLiteral("Company"));
+        c.open();
+        c.insert();
+        c.setValue(QStringLiteral("CompanyNo"), 1);
+        c.setValue(QStringLiteral("CompanyName"), QStringLiteral("Acme Ltd"));
+        c.setValue(QStringLiteral("FiscalYear"), 2026);
+        c.setValue(QStringLiteral("ApplicationVersion"), QStringLiteral("2008.5"));
+        c.post();
+    }
+    settings().writeString(QStringLiteral("Companies"), QStringLiteral("Acme"), acme);
+    settings().writeString(QStringLiteral("General"), QStringLiteral("Database"), acme);
+    // The administrator made this one without handing it to the program's role.
+    const QString notOwned = serverDatabase(test::DbOwner::Administrator);
+    const QString user = test::pgLocation(notOwned).user;
+
+    auto main = std::make_unique<TfrmKT7>(CommandLine{});
+    ProgramObjects objects(*main);
+    main->show();
+    ASSERT_TRUE(runUntil([&] { return database::currentCompany() && !QApplication::activeModalWidget(); }));
+    ASSERT_EQ(main->txtCompanyName->text(), QStringLiteral("Acme Ltd"));
+    ASSERT_TRUE(moduleMenusEnabled(*main));
+
+    prompt.expect(QStringLiteral("The database server does not let user '%1' create tables in database '%2'.\n\nThe "
+                                 "server's administrator makes user '%1' the owner of database '%2' (ALTER DATABASE "
+                                 "\"%2\" OWNER TO \"%1\"); then try again.")
+                      .arg(user, notOwned),
+                  ui::appTitle(), ui::OK);
+    ModalScript script;
+    script.on(QStringLiteral("frmCompanyDatabase"), [&](QWidget* w) {
+        auto* d = qobject_cast<database::TfrmCompanyDatabase*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Add New Company"));
+        d->editCompanyName->setText(QStringLiteral("Beta"));
+        d->editDatabase->setText(notOwned);
+        d->btnOK->click(); // refused: the dialog stays open with its input
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->editDatabase->text(), notOwned);
+        d->btnCancel->click();
+    });
+    menuCommand(*main, "mnuNewCompany")->trigger();
+    ASSERT_TRUE(runUntil([&] { return script.done() && !QApplication::activeModalWidget(); }));
+    EXPECT_TRUE(prompt.allUsed());
+
+    // No shortcut to the empty database; the open company and its menus as they were.
+    EXPECT_FALSE(settings().sectionKeys(QStringLiteral("Companies")).contains(QStringLiteral("Beta")));
+    EXPECT_EQ(main->CompanyItems.size(), 2);
+    ASSERT_NE(database::currentCompany(), nullptr);
+    EXPECT_EQ(database::currentCompany()->location().databaseName, acme);
+    EXPECT_EQ(main->txtCompanyName->text(), QStringLiteral("Acme Ltd"));
+    EXPECT_TRUE(moduleMenusEnabled(*main));
+    EXPECT_FALSE(db::Database::companyExists(test::pgLocation(notOwned)));
 }
 
 } // namespace

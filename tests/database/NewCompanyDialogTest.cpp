@@ -436,8 +436,9 @@ TEST_F(NewCompanyServer, ChecksTheServersListForTheExactName)
     EXPECT_FALSE(d.DatabaseExistsOnServer(QStringLiteral("no_such_company_db")));
 
     d.setShortcut(QStringLiteral("Acme"), QStringLiteral("no_such_company_db"));
-    EXPECT_EQ(d.ok(), QStringLiteral("The specified database does not exist on the server.\n\nThe database name must "
-                                     "previously have been added via the Server Administration Utility."));
+    EXPECT_EQ(d.ok(), QStringLiteral("The specified database does not exist on the server.\n\nThe server's administrator "
+                                     "creates the database first and makes the program's server user its owner (see "
+                                     "README, \"Several workstations\")."));
     EXPECT_FALSE(host.settings().valueExists(kCompanies, QStringLiteral("Acme")));
 }
 
@@ -453,6 +454,45 @@ TEST_F(NewCompanyServer, AddCreatesTheTablesInTheAdministratorsDatabase)
     EXPECT_EQ(host.settings().readString(kCompanies, QStringLiteral("Acme")), server.name());
     EXPECT_TRUE(db::Database::companyExists(pgLocation(server.name())));
     EXPECT_EQ(host.calls, (QStringList{"open Acme", "login", "menus on", "wizard Acme"}));
+}
+
+TEST_F(NewCompanyServer, ADatabaseTheUserMayNotCreateTablesInIsRefusedInPlainWords)
+{
+    // The administrator made these databases without handing them over: the
+    // role may connect but not create tables (the server's default since 15).
+    const QString notOwned = createServerDatabase(DbOwner::Administrator);
+    const QString notOwnedSample = createServerDatabase(DbOwner::Administrator);
+    const QString user = pgLocation(notOwned).user;
+    auto message = [&](const QString& db) {
+        return QStringLiteral("The database server does not let user '%1' create tables in database '%2'.\n\nThe "
+                              "server's administrator makes user '%1' the owner of database '%2' (ALTER DATABASE "
+                              "\"%2\" OWNER TO \"%1\"); then try again.")
+            .arg(user, db);
+    };
+    database::setSampleDataFiller([](db::Database&) {});
+    struct Case {
+        const char* what;
+        QString mode, name, database;
+    };
+    const Case cases[] = {{"add", kAdd, QStringLiteral("Acme"), notOwned},
+                          {"sample", kEdit, database::sampleDataName(), notOwnedSample}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.calls.clear();
+        host.settings().writeString(kCompanies, database::sampleDataName(), QStringLiteral("/program/Data"));
+        Dialog d(host, c.mode);
+        d.setShortcut(c.name, c.database);
+        if (c.name == database::sampleDataName()) d.lockCompanyName();
+        EXPECT_EQ(d.ok(), message(c.database));
+        // Nothing closed, opened or switched; no shortcut to the empty database; the dialog stays open.
+        EXPECT_TRUE(host.calls.isEmpty()) << host.calls.join(QStringLiteral(", ")).toStdString();
+        EXPECT_FALSE(host.settings().valueExists(kCompanies, QStringLiteral("Acme")));
+        EXPECT_EQ(host.settings().readString(kCompanies, database::sampleDataName()), QStringLiteral("/program/Data"));
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_TRUE(d.btnOK->isEnabled() && d.btnCancel->isEnabled());
+        EXPECT_FALSE(db::Database::companyExists(pgLocation(c.database)));
+    }
+    for (const QString& name : {notOwned, notOwnedSample}) dropServerDatabase(name);
 }
 
 TEST_F(NewCompanyServer, EditingTheSampleOntoAnEmptyServerDatabaseCreatesAndFillsIt)

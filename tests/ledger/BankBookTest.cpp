@@ -298,6 +298,40 @@ TEST_P(BankBookTest, ReconciliationTicksReconcilesAndKeepsItsMarks)
     EXPECT_EQ(w->lblTotals->text(), "");
 }
 
+TEST_P(BankBookTest, TotalsFollowTheRowsShownWhenAnotherWorkstationReconcilesTheSameBank)
+{
+    auto* w = ledger::showBankRec(0);
+    const int deposit = bankLine(1), cheque = bankLine(2), charge = bankLine(3), cheque2 = bankLine(4);
+    EXPECT_EQ(w->lblTotals->text(), totals("280.00", "270.00", "10.00"));
+    // Another workstation on the same bank ticks the deposit.
+    auto other = database::openCompanyDatabase(company().location());
+    BankReconciliation theirs(*other);
+    theirs.load(cash);
+    ASSERT_TRUE(theirs.setTicked(deposit, true));
+    EXPECT_EQ(theirs.totalsText(), totals("280.00", "(230.00)", "510.00"));
+
+    // Here the cheque is ticked: the grid shows both ticks and the totals count both.
+    locate(w, cheque);
+    EXPECT_TRUE(w->selectKey('y'));
+    EXPECT_EQ(w->cellText(0, 0), "Yes");
+    EXPECT_EQ(w->cellText(1, 0), "Yes");
+    EXPECT_EQ(w->lblTotals->text(), totals("280.00", "(110.00)", "390.00"));
+
+    // They reconcile the two ticked lines and untick nothing; here the charge
+    // is ticked: the list and the totals are those of the two lines left.
+    EXPECT_EQ(theirs.reconcile(), 2);
+    locate(w, charge);
+    EXPECT_TRUE(w->selectKey('y'));
+    EXPECT_EQ(listed(w), QList<int>({charge, cheque2}));
+    EXPECT_EQ(w->lblTotals->text(), totals("280.00", "(80.00)", "360.00"));
+    // Their Select None unticks the charge; here Select All ticks both again.
+    theirs.selectNone();
+    w->btnSelectAllClick();
+    EXPECT_EQ(w->lblTotals->text(), totals("280.00", "0.00", "280.00"));
+    EXPECT_EQ(theirs.selectAll(), 0) << "nothing left to tick";
+    EXPECT_EQ(theirs.totalsText(), w->lblTotals->text());
+}
+
 TEST_P(BankBookTest, AFailedCommandMarksNothing)
 {
     BankReconciliation rec(db());

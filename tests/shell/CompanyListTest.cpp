@@ -142,11 +142,11 @@ TEST_P(CompanyListTest, WelcomeOpensTheSampleCompanyOrAsksForIt)
         TfrmWelcome welcome(&w);
         EXPECT_EQ(welcome.windowTitle(), QStringLiteral("Welcome to KT7 Accounting"));
         EXPECT_TRUE(welcome.rbSample->isChecked());
-        if (!remote()) {
-            welcome.btnOKClick();
-            EXPECT_EQ(w.calls, QStringList{QStringLiteral("sample")});
-            EXPECT_EQ(welcome.result(), 0) << "stays open while the sample is not made";
-        }
+        // Start-up wrote the sample's local folder: on the server too that is
+        // no company to open, so the sample is asked for.
+        welcome.btnOKClick();
+        EXPECT_EQ(w.calls, QStringList{QStringLiteral("sample")});
+        EXPECT_EQ(welcome.result(), 0) << "stays open while the sample is not made";
     }
     const QString sample = makeCompany(QStringLiteral("Sample Data"), QStringLiteral("Sample Data"));
     addUser(sample, QStringLiteral("Admin"), db::security::hashPassword(QStringLiteral("pw")));

@@ -85,7 +85,7 @@ protected:
     {
         database::setCurrentCompany(nullptr);
         for (const auto& loc : created)
-            if (loc.engine == db::Engine::PostgreSQL && db::Database::companyExists(loc)) db::Database::dropCompany(loc);
+            if (loc.engine == db::Engine::PostgreSQL) db::Database::dropCompany(loc);
         report::setPrinterService(nullptr);
         setPaths(nullptr);
     }
@@ -111,6 +111,14 @@ protected:
         }
         shell::TfrmKT7::settings().writeString(QStringLiteral("Companies"), listName, key);
         return key;
+    }
+
+    // A database on the server, as its administrator makes it: empty, no company in it.
+    QString emptyServerDatabase()
+    {
+        const QString name = createServerDatabase();
+        created << pgLocation(name);
+        return name;
     }
 
     db::CompanyLocation locationOf(const QString& key) const

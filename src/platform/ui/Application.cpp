@@ -1,4 +1,5 @@
 #include "platform/ui/Application.h"
+#include "platform/system/Cancelled.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Prompt.h"
 
@@ -21,6 +22,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
 
 void showFailure(const std::exception& e)
 {
+    if (dynamic_cast<const Cancelled*>(&e)) return; // the user chose to stop
     if (auto* u = dynamic_cast<const UserError*>(&e)) {
         messageBox(u->message(), appTitle(), OK, Icon::Error);
         return;
