@@ -82,8 +82,8 @@ TfrmAPReports::~TfrmAPReports() = default;
 
 void TfrmAPReports::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
-    FormShow();
+    FormShow(); // the first page shown, then centred at the size it has
+    ui::ReportWizard::showEvent(event);
 }
 
 void TfrmAPReports::FormShow()
@@ -192,7 +192,7 @@ bool TfrmAPReports::eventFilter(QObject* watched, QEvent* event)
             ui::showFailure(e);
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return ui::ReportWizard::eventFilter(watched, event);
 }
 
 } // namespace kt7::payables

@@ -118,6 +118,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     editPaymentDate_ = new ui::DateEdit(this);
     named(editPaymentDate_, "editPaymentDate");
     editPaymentDate_->setCalendarCaption(QStringLiteral("Payment Date"));
+    editPaymentDate_->setDisplayFormat(QStringLiteral("dd MMM yy"));
     btnBank_ = new QPushButton(QStringLiteral("..."), this);
     named(btnBank_, "btnBank");
     btnBank_->setToolTip(QStringLiteral("Banks"));

@@ -200,9 +200,8 @@ TfrmARReports::~TfrmARReports() = default;
 
 void TfrmARReports::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
-    ui::centreOnScreen(this);
-    FormShow();
+    FormShow(); // the first page shown, then centred at the size it has
+    ui::ReportWizard::showEvent(event);
 }
 
 void TfrmARReports::FormShow()
@@ -361,12 +360,6 @@ void TfrmARReports::preview()
 
 bool TfrmARReports::eventFilter(QObject* watched, QEvent* event)
 {
-    // Delete in either list clears it.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete &&
-        (watched == cboCurrency || watched == cboCustomer)) {
-        static_cast<QComboBox*>(watched)->setCurrentIndex(0);
-        return true;
-    }
     // Entering Min Owing shows the plain amount; leaving either edit reads it.
     if (event->type() == QEvent::FocusIn && watched == editGLYear && editGLYear->text().trimmed().size() == 4)
         editGLYear->setText(editGLYear->text().trimmed().right(2));
@@ -388,7 +381,7 @@ bool TfrmARReports::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return ui::ReportWizard::eventFilter(watched, event);
 }
 
 } // namespace kt7::receivables
