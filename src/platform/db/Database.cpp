@@ -8,12 +8,15 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDriver>
+#include <QSqlRecord>
+#include <QSqlResult>
 #include <QThread>
 
 #include <list>
 #include <optional>
 
 #include <fcntl.h>
+#include <libpq-fe.h>
 #include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -63,7 +66,7 @@ struct AdminConnection {
     {
         QSqlDatabase db = addConnection(loc, name, QStringLiteral("postgres"));
         if (!db.open()) {
-            QString msg = db.lastError().text();
+            QString msg = errorText(db.lastError());
             db = QSqlDatabase();
             removeConnection(name);
             throw DbError(ErrGeneral, QStringLiteral("Cannot connect to the database server: %1").arg(msg));
@@ -81,7 +84,7 @@ struct AdminConnection {
             for (const auto& b : binds) q.addBindValue(b);
             ok = q.exec();
         }
-        if (!ok) throw DbError(ErrGeneral, q.lastError().text());
+        if (!ok) throw DbError(ErrGeneral, errorText(q.lastError()));
         return q;
     }
 };
@@ -134,8 +137,9 @@ Database::~Database()
         // process has ended; giving them back first frees the company for the
         // next session at once.
         QSqlDatabase c = QSqlDatabase::database(d_->connName, false);
-        if (c.isOpen()) QSqlQuery(QStringLiteral("SELECT pg_advisory_unlock_all()"), c);
+        if (c.isOpen() && !d_->lost) QSqlQuery(QStringLiteral("SELECT pg_advisory_unlock_all()"), c);
     }
+    d_->dropKept();
     removeConnection(d_->connName);
     if (d_->lockFd >= 0) ::close(d_->lockFd); // releases every lock of this session
 }
@@ -239,7 +243,7 @@ std::unique_ptr<Database> Database::open(const CompanyLocation& loc, const Schem
     } else {
         QSqlDatabase db = addConnection(loc, m.connName, loc.databaseName);
         if (!db.open())
-            throw DbError(ErrGeneral, QStringLiteral("Cannot open the company database %1: %2").arg(loc.databaseName, db.lastError().text()));
+            throw DbError(ErrGeneral, QStringLiteral("Cannot open the company database %1: %2").arg(loc.databaseName, errorText(db.lastError())));
         if (!m.advisory(exclusive ? "pg_try_advisory_lock" : "pg_try_advisory_lock_shared", 0, 0))
             throw DbError(ErrTableLocked, QStringLiteral("The company is in use by another user"));
     }
@@ -317,22 +321,187 @@ void Database::dropCompany(const CompanyLocation& loc)
 
 // ---------------------------------------------------------------- statements
 
+QString errorText(const QSqlError& e)
+{
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty()) text = e.text().trimmed();
+    // Qt refuses a statement on a connection it no longer counts as open
+    // without setting any error.
+    if (text.isEmpty()) text = QStringLiteral("The connection to the database is not open");
+    return text;
+}
+
+namespace {
+
+// What run() hands out for a kept statement: reads through to it, and gives
+// it back, finished, when the caller closes it or drops its last copy, so no
+// result (and on SQLite no read transaction) stays behind in the cache.
+class KeptResult final : public QSqlResult {
+public:
+    explicit KeptResult(std::shared_ptr<Database::Impl::Kept> k) : QSqlResult(k->query.driver()), k_(std::move(k))
+    {
+        const QSqlQuery& q = k_->query;
+        setQuery(q.lastQuery());
+        setForwardOnly(q.isForwardOnly());
+        setSelect(q.isSelect());
+        setActive(q.isActive());
+        setAt(q.at());
+    }
+    ~KeptResult() override { giveBack(); }
+    QVariant handle() const override { return k_->query.result()->handle(); }
+
+protected:
+    QVariant data(int i) override { return k_->query.value(i); }
+    bool isNull(int i) override { return k_->query.isNull(i); }
+    bool reset(const QString&) override { return false; }
+    bool fetch(int i) override { return moved(k_->query.seek(i)); }
+    bool fetchNext() override { return moved(k_->query.next()); }
+    bool fetchPrevious() override { return moved(k_->query.previous()); }
+    bool fetchFirst() override { return moved(k_->query.first()); }
+    bool fetchLast() override { return moved(k_->query.last()); }
+    int size() override { return k_->query.size(); }
+    int numRowsAffected() override { return k_->query.numRowsAffected(); }
+    QSqlRecord record() const override { return k_->query.record(); }
+    QVariant lastInsertId() const override { return given_ ? QVariant() : k_->query.lastInsertId(); }
+    void detachFromResultSet() override { giveBack(); }
+
+private:
+    bool moved(bool ok)
+    {
+        setAt(k_->query.at());
+        return ok;
+    }
+    void giveBack()
+    {
+        if (given_) return;
+        given_ = true;
+        k_->query.finish();
+        k_->busy = false;
+    }
+    std::shared_ptr<Database::Impl::Kept> k_;
+    bool given_ = false;
+};
+
+} // namespace
+
 QSqlQuery Database::Impl::run(const QString& s, const QVariantList& binds, const QString& table) const
 {
+    ensureConnected();
     if (statementHook) statementHook(s);
-    QSqlQuery q(db());
     // On the server a forward-only result streams row by row and is lost when
     // another statement runs meanwhile; fetch it whole there.
-    q.setForwardOnly(engine() == Engine::SQLite);
+    const bool forwardOnly = engine() == Engine::SQLite;
     if (binds.isEmpty()) {
-        // Statements without values run as they are (DDL cannot be prepared on the server).
+        // Statements without values run as they are (DDL cannot be prepared on
+        // the server). A changed table makes the server refuse statements
+        // prepared before the change: prepare them afresh.
+        if (engine() == Engine::PostgreSQL
+            && (s.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive)
+                || s.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive)))
+            dropKept();
+        QSqlQuery q(db());
+        q.setForwardOnly(forwardOnly);
         if (!q.exec(s)) throw owner->classify(q.lastError(), table);
         return q;
     }
-    if (!q.prepare(s)) throw owner->classify(q.lastError(), table);
-    for (const QVariant& b : binds) q.addBindValue(b);
-    if (!q.exec()) throw owner->classify(q.lastError(), table);
-    return q;
+    std::shared_ptr<Kept> k = kept.value(s);
+    if (k && k->busy) {
+        // A caller is still reading the kept one (running the same text while
+        // iterating its result): this run gets a statement of its own.
+        QSqlQuery q(db());
+        q.setForwardOnly(forwardOnly);
+        ++prepares;
+        if (!q.prepare(s)) throw owner->classify(q.lastError(), table);
+        for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
+        if (!q.exec()) throw owner->classify(q.lastError(), table);
+        return q;
+    }
+    if (!k) {
+        k = std::make_shared<Kept>();
+        k->query = QSqlQuery(db());
+        k->query.setForwardOnly(forwardOnly);
+        ++prepares;
+        if (!k->query.prepare(s)) throw owner->classify(k->query.lastError(), table);
+        if (kept.size() >= keptLimit) {
+            // A busy one leaves the cache too; its reader keeps it until done.
+            auto oldest = kept.begin();
+            for (auto it = kept.begin(); it != kept.end(); ++it)
+                if ((*it)->used < (*oldest)->used) oldest = it;
+            kept.erase(oldest);
+        }
+        kept.insert(s, k);
+    }
+    k->used = ++useClock;
+    for (int i = 0; i < binds.size(); ++i) k->query.bindValue(i, binds[i]);
+    if (!k->query.exec()) {
+        const QSqlError e = k->query.lastError();
+        k->query.finish();
+        throw owner->classify(e, table);
+    }
+    k->busy = true;
+    return QSqlQuery(new KeptResult(k));
+}
+
+void Database::Impl::dropKept() const { kept.clear(); }
+
+bool Database::Impl::connectionBroken() const
+{
+    if (engine() != Engine::PostgreSQL) return false;
+    QSqlDatabase c = db();
+    if (!c.isOpen() || !c.driver()) return true;
+    const QVariant h = c.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0) return false;
+    PGconn* pg = *static_cast<PGconn* const*>(h.constData());
+    return !pg || PQstatus(pg) != CONNECTION_OK;
+}
+
+DbError Database::Impl::lostError() const
+{
+    QString text = QStringLiteral("The connection to the database server was lost: %1").arg(lostWords);
+    if (mustReopen)
+        text += QStringLiteral("\n\nThe locks this workstation held ended with the connection, so the company must be reopened.");
+    return DbError(ErrConnectionLost, text);
+}
+
+DbError Database::Impl::connectionLost(const QString& words) const
+{
+    lost = true;
+    lostWords = words;
+    return lostError();
+}
+
+void Database::Impl::ensureConnected() const
+{
+    if (!lost) return;
+    // The server ended the open transaction with the connection: nothing of it
+    // may reach a new one. Its guards undo it (without the server) first.
+    if (mustReopen || owner->depth_ > 0) throw lostError();
+    // Locks went with the connection. One still held means its holder (an
+    // open editor, a posting run, maintenance) counts on a guarantee that
+    // lapsed meanwhile; only reopening the company gives it back soundly.
+    bool held = exclusive || !tablesLocked.isEmpty();
+    for (const auto& rows : recordsLocked) held = held || !rows.isEmpty();
+    if (held) {
+        mustReopen = true;
+        throw lostError();
+    }
+    dropKept();
+    QSqlDatabase c = db();
+    c.close();
+    if (!c.open()) {
+        lostWords = errorText(c.lastError());
+        throw lostError();
+    }
+    lost = false;
+    // The company lock again; refused when another session took the company
+    // for itself meanwhile (maintenance may have changed everything shown).
+    if (!advisory("pg_try_advisory_lock_shared", 0, 0)) {
+        c.close();
+        lost = true;
+        mustReopen = true;
+        lostWords = QStringLiteral("the company was taken for exclusive use meanwhile");
+        throw lostError();
+    }
 }
 
 void Database::Impl::checkRequired(const TableDef& t, const QVariantMap& values, bool insert) const
@@ -406,7 +575,8 @@ bool Database::Impl::deleteRow(const TableDef& t, qint64 rowId) const
 
 DbError Database::classify(const QSqlError& e, const QString& table) const
 {
-    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    const QString text = errorText(e);
+    if (d_->lost || d_->connectionBroken()) return d_->connectionLost(text);
     const QString code = e.nativeErrorCode();
     auto indexFromQualified = [&](const QString& qualified, QString& tableName) -> QString {
         for (const TableDef& t : schema_.tables()) {
@@ -496,7 +666,7 @@ void Database::commit()
     // ended it already) and start again from no transaction.
     const auto undo = qScopeGuard([&] {
         depth_ = 0;
-        if (!done) {
+        if (!done && !d_->lost) {
             try { d_->run(QStringLiteral("ROLLBACK")); } catch (...) {}
         }
     });
@@ -508,6 +678,7 @@ void Database::rollback()
 {
     if (depth_ == 0) return;
     --depth_;
+    if (d_->lost) return; // the server ended the transaction with the connection
     if (depth_ == 0) {
         d_->run(QStringLiteral("ROLLBACK"));
     } else {
@@ -532,6 +703,7 @@ void Database::transaction(const QStringList& tables, const std::function<void()
 
 void Database::execPrepared(QSqlQuery& q, const QVariantList& binds, const QString& table)
 {
+    d_->ensureConnected();
     if (d_->statementHook) d_->statementHook(q.lastQuery());
     for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
     if (!q.exec()) throw classify(q.lastError(), table);
@@ -676,7 +848,7 @@ void Database::unlockRecord(const QString& table, qint64 rowId, const void* owne
     if (engine() == Engine::SQLite) {
         // A table lock held by this session covers the byte: leave it in place.
         if (!d_->tablesLocked.contains(n)) d_->ofd(F_UNLCK, tableBase(n) + rowId, 1);
-    } else {
+    } else if (!d_->lost) { // a lost connection took the server's locks with it
         d_->run(QStringLiteral("SELECT pg_advisory_unlock(?, ?), pg_advisory_unlock_shared(?, 0)"), {n + 1, int(rowId), n + 1});
     }
 }
@@ -729,7 +901,7 @@ void Database::unlockTable(const QString& table)
         }
         const qint64 end = tableBase(n) + tableSpan;
         if (end > from) d_->ofd(F_UNLCK, from, end - from);
-    } else {
+    } else if (!d_->lost) {
         d_->advisory("pg_advisory_unlock", n + 1, 0);
     }
 }
@@ -760,7 +932,7 @@ void Database::unlockExclusive()
     d_->exclusiveCount = 0;
     if (engine() == Engine::SQLite) {
         d_->ofd(F_RDLCK, 0, 1);
-    } else {
+    } else if (!d_->lost) {
         d_->advisory("pg_try_advisory_lock_shared", 0, 0);
         d_->advisory("pg_advisory_unlock", 0, 0);
     }

@@ -19,6 +19,18 @@
 // Every lock call is non-blocking: it reports refusal at once, and the caller
 // decides whether to ask "Retry".
 //
+// Statements with values are kept prepared on the session's connection, by
+// their text (one round trip per run on the server instead of three).
+//
+// Server: a connection that breaks (the server stopped or restarted) fails
+// the statement with ErrConnectionLost, "The connection to the database
+// server was lost: " and the server's words; the transaction open then is
+// refused as a whole. The next statement outside a transaction connects
+// again and takes the company lock again. Record, table and exclusive locks
+// end with the connection on the server; while one is still held at that
+// point (an open editor), the session refuses every statement with the same
+// error, saying that the company must be reopened.
+//
 // Hold every lock and transaction through the scope guards at the end of this
 // header (Transaction, RecordLock, TableLock, ExclusiveUse): they release on
 // every path, so no caller writes an unlock or a rollback in a catch block.

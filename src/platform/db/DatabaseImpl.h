@@ -8,6 +8,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <memory>
+
 namespace kt7::db {
 
 struct Database::Impl {
@@ -25,11 +27,45 @@ struct Database::Impl {
     std::function<void(const QString&)> statementHook;   // tests only
     QSet<QString> namesChecked;   // hand-written statements whose names were found quoted
 
+    // Statements with values are kept prepared on the connection, by their
+    // text, up to keptLimit of them (the least recently used goes first), and
+    // are dropped with the connection. One that a caller is still reading is
+    // busy: running the same text meanwhile prepares a statement of its own.
+    struct Kept {
+        QSqlQuery query;
+        bool busy = false;
+        quint64 used = 0;
+    };
+    static constexpr int keptLimit = 128;
+    mutable QHash<QString, std::shared_ptr<Kept>> kept;
+    mutable quint64 useClock = 0;
+    mutable int prepares = 0; // statements prepared so far (tests)
+
+    // Server: the connection broke (the server stopped, restarted or ended the
+    // session). The next statement outside a transaction makes a new one; a
+    // transaction that was open is refused until its guards have undone it.
+    mutable bool lost = false;
+    // Server: record, table or exclusive locks lapsed with the connection, so
+    // the session cannot give their guarantees again: every statement is
+    // refused until the company is reopened.
+    mutable bool mustReopen = false;
+    mutable QString lostWords;    // the server's (or client library's) own words
+
     QSqlDatabase db() const { return QSqlDatabase::database(connName, false); }
     Engine engine() const { return owner->engine(); }
 
-    // Prepares and runs a statement with positional binds; throws a classified DbError.
+    // Runs a statement with positional binds on a kept prepared statement;
+    // throws a classified DbError.
     QSqlQuery run(const QString& sqlText, const QVariantList& binds = {}, const QString& table = {}) const;
+    // Server: makes a new connection after a lost one (see lost), or throws
+    // the error that says why the session cannot go on.
+    void ensureConnected() const;
+    // Server: true when the connection itself is gone (checked after a failure).
+    bool connectionBroken() const;
+    // Marks the connection lost and returns the error reported for it.
+    DbError connectionLost(const QString& words) const;
+    DbError lostError() const;
+    void dropKept() const;
     // Inserts one row (values by field name, application form) and returns its row identity.
     qint64 insertRow(const TableDef& t, const QVariantMap& values) const;
     // Updates one row by identity; false when no such row exists any more.

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <exception>
 
+class QSqlError;
+
 namespace kt7::db {
 
 enum ErrorCode : int {
@@ -16,7 +18,13 @@ enum ErrorCode : int {
     ErrCorrupt = 8961,        // the table or database is damaged
     ErrRequired = 9732,       // a required field is empty; fieldName() names it
     ErrTableLocked = 10241,   // a whole-table or exclusive lock could not be had
+    ErrConnectionLost = 11001, // the connection to the database server broke
 };
+
+// The words of a failed statement as the engine gave them; never empty (Qt
+// leaves the error blank when a statement is refused on a connection it no
+// longer counts as open).
+QString errorText(const QSqlError& e);
 
 class DbError : public std::exception {
 public:

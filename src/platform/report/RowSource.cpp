@@ -45,7 +45,7 @@ QueryRowSource::QueryRowSource(QSqlQuery query, QStringList moneyFields, QString
 void QueryRowSource::first()
 {
     if (!query_.exec())
-        throw db::DbError(db::ErrGeneral, query_.lastError().text());
+        throw db::DbError(db::ErrGeneral, db::errorText(query_.lastError()));
     const QSqlRecord rec = query_.record();
     fields_.clear();
     index_.clear();

@@ -1,0 +1,289 @@
+// The session's connection: statements kept prepared per connection, and a
+// server connection that breaks (the server stopped or restarted) under an
+// open company.
+#include "EngineFixture.h"
+
+#include "platform/db/DatabaseImpl.h"
+#include "platform/db/Query.h"
+
+#include <QFile>
+
+using namespace kt7::db;
+using kt7::test::EngineTest;
+
+namespace {
+
+void addBank(Database& db, int id, const QString& name)
+{
+    Table t(db, "Bank");
+    t.open();
+    t.insert();
+    t.setValue("BankID", id);
+    t.setValue("BankName", name);
+    t.post();
+}
+
+// Through the public query class, so that the statement is a kept one.
+int banksAbove(Database& db, int id)
+{
+    Query q(db);
+    q.lines() << R"(SELECT COUNT(*) AS "N" FROM "Bank" WHERE "BankID" > :id)";
+    q.bind("id", id);
+    q.open();
+    return q.next() ? q.asInteger("N") : -1;
+}
+
+const QString nameById = QStringLiteral(R"(SELECT "BankName" FROM "Bank" WHERE "BankID" = ?)");
+const QString idsAbove = QStringLiteral(R"(SELECT "BankID" FROM "Bank" WHERE "BankID" > ? ORDER BY "BankID")");
+
+QString nameOf(Database& db, int id)
+{
+    QSqlQuery q = db.impl().run(nameById, {id});
+    return q.next() ? q.value(0).toString() : QStringLiteral("<none>");
+}
+
+} // namespace
+
+TEST_P(EngineTest, AStatementIsPreparedOnceForItsSessionAndNeverShared)
+{
+    addBank(*db, 1, "First");
+    addBank(*db, 2, "Second");
+    const int before = db->impl().prepares;
+    EXPECT_EQ(nameOf(*db, 1), "First");
+    EXPECT_EQ(nameOf(*db, 2), "Second");
+    EXPECT_EQ(nameOf(*db, 3), "<none>");
+    EXPECT_EQ(db->impl().prepares, before + 1) << "the same text runs on the statement prepared first";
+
+    // Another session prepares its own and reads its own snapshot: a change
+    // this session has not committed is not seen there.
+    auto other = Database::open(loc, kt7::test::testSchema());
+    Transaction tx(*db);
+    db->impl().run(R"(UPDATE "Bank" SET "BankName" = ? WHERE "BankID" = ?)", {QStringLiteral("Changed"), 1});
+    EXPECT_EQ(nameOf(*db, 1), "Changed");
+    const int otherBefore = other->impl().prepares;
+    EXPECT_EQ(nameOf(*other, 1), "First");
+    EXPECT_EQ(other->impl().prepares, otherBefore + 1);
+    tx.rollback();
+    EXPECT_EQ(nameOf(*db, 1), "First");
+
+    // Kept statements are bounded: the least recently used go.
+    for (int n = 0; n < Database::Impl::keptLimit + 5; ++n)
+        db->impl().run(QStringLiteral("SELECT CAST(? AS INTEGER) + %1").arg(n), {1});
+    EXPECT_LE(db->impl().kept.size(), Database::Impl::keptLimit);
+    EXPECT_EQ(nameOf(*db, 2), "Second");
+}
+
+TEST_P(EngineTest, ACallerStillReadingAStatementKeepsItsRowsWhenTheTextRunsAgain)
+{
+    for (int id = 1; id <= 4; ++id) addBank(*db, id, QStringLiteral("Bank %1").arg(id));
+    QList<int> seen, inner;
+    {
+        QSqlQuery outer = db->impl().run(idsAbove, {0});
+        while (outer.next()) {
+            const int id = outer.value(0).toInt();
+            seen << id;
+            int rows = 0;
+            for (QSqlQuery q = db->impl().run(idsAbove, {id}); q.next();) ++rows;
+            inner << rows;
+        }
+    }
+    EXPECT_EQ(seen, (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(inner, (QList<int>{3, 2, 1, 0}));
+    // Once the reader is done, the kept statement serves again.
+    const int before = db->impl().prepares;
+    int rows = 0;
+    for (QSqlQuery q = db->impl().run(idsAbove, {1}); q.next();) ++rows;
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(db->impl().prepares, before);
+}
+
+TEST(KeptStatements, AReadThatIsDoneLeavesNoReadTransactionBehind)
+{
+    // Local: a statement still reading holds a snapshot of the file, which
+    // keeps the journal from being written back; a kept one must not.
+    QTemporaryDir dir;
+    const CompanyLocation loc = CompanyLocation::local(dir.filePath("company"));
+    auto db = Database::createCompany(loc, kt7::test::testSchema());
+    for (int id = 1; id <= 3; ++id) addBank(*db, id, QStringLiteral("Bank %1").arg(id));
+    auto other = Database::open(loc, kt7::test::testSchema());
+    auto allWrittenBack = [&](int id) {
+        addBank(*other, id, QStringLiteral("Bank %1").arg(id));
+        QSqlQuery c = other->impl().run(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        return c.next() && c.value(1).toInt() == c.value(2).toInt();
+    };
+    {
+        QSqlQuery q = db->impl().run(idsAbove, {0});
+        ASSERT_TRUE(q.next()); // one row read, the rest left
+        EXPECT_FALSE(allWrittenBack(10)) << "a reader in the middle of a result holds its snapshot";
+    }
+    EXPECT_TRUE(allWrittenBack(11));
+    {
+        Query q(*db);
+        q.lines() << R"(SELECT "BankID" FROM "Bank" WHERE "BankID" > :id)";
+        q.bind("id", 0);
+        q.open();
+        ASSERT_TRUE(q.next());
+        q.close();
+        EXPECT_TRUE(allWrittenBack(12)) << "a closed query gives its statement back finished";
+    }
+}
+
+// ---------------------------------------------------------------- a lost server
+
+namespace {
+
+// A cluster of the test's own (scripts/pg-cluster), so that stopping its
+// server disturbs no other test running meanwhile.
+class OwnCluster {
+public:
+    OwnCluster()
+    {
+        QProcess p;
+        p.start(QStringLiteral("bash"), {QStringLiteral("-c"),
+                                         QStringLiteral("source \"$1\" && pg_cluster_start && printf '%s\\n%s\\n%s\\n' \"$KT7_PG_DIR\" "
+                                                        "\"$KT7_TEST_PG_PORT\" \"$PGPASSFILE\""),
+                                         QStringLiteral("_"), script()});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+            log_ = QString::fromUtf8(p.readAllStandardError());
+            p.kill();
+            return;
+        }
+        const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+        if (out.size() < 3) return;
+        dir_ = out[0];
+        port_ = out[1].toInt();
+        QFile pass(out[2]);
+        if (pass.open(QIODevice::ReadOnly))
+            for (const QString& line : QString::fromUtf8(pass.readAll()).split(QLatin1Char('\n')))
+                if (line.section(QLatin1Char(':'), 3, 3) == QLatin1String("kt7test")) password_ = line.section(QLatin1Char(':'), 4);
+    }
+    ~OwnCluster()
+    {
+        if (!dir_.isEmpty()) call(QStringLiteral("pg_cluster_stop"));
+    }
+    bool ok() const { return !dir_.isEmpty() && port_ > 0 && !password_.isEmpty(); }
+    const QString& log() const { return log_; }
+    CompanyLocation location(const QString& name) const
+    {
+        return CompanyLocation::server(QStringLiteral("127.0.0.1"), port_, QStringLiteral("kt7test"), name, password_);
+    }
+    bool halt() { return call(QStringLiteral("pg_cluster_halt")); }
+    bool resume() { return call(QStringLiteral("pg_cluster_resume")); }
+    bool restart() { return halt() && resume(); }
+
+private:
+    static QString script() { return QStringLiteral(KT7_SOURCE_DIR "/scripts/pg-cluster"); }
+    bool call(const QString& fn)
+    {
+        QProcess p;
+        p.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("source \"$1\" && KT7_PG_DIR=\"$2\" && %1").arg(fn),
+                                         QStringLiteral("_"), script(), dir_});
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            return false;
+        }
+        return p.exitCode() == 0;
+    }
+    QString dir_, password_, log_;
+    int port_ = 0;
+};
+
+// The error a command gives, or "<none>".
+struct Failure {
+    int code = 0;
+    QString text = QStringLiteral("<none>");
+};
+
+Failure failureOf(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const DbError& e) {
+        return {e.code(), e.message()};
+    }
+    return {};
+}
+
+const QString lostPrefix = QStringLiteral("The connection to the database server was lost: ");
+
+} // namespace
+
+TEST(LostServer, IsReportedAndTheNextCommandReconnects)
+{
+    if (!kt7::test::pgAvailable()) GTEST_SKIP() << kt7::test::pgMissingMessage();
+    OwnCluster cluster;
+    ASSERT_TRUE(cluster.ok()) << cluster.log().toStdString();
+    const CompanyLocation loc = cluster.location(kt7::test::uniqueDbName());
+    const Schema schema = kt7::test::testSchema();
+    auto db = Database::createCompany(loc, schema);
+    addBank(*db, 1, "First");
+    EXPECT_EQ(banksAbove(*db, 0), 1);
+    const int prepared = db->impl().prepares;
+
+    // Stopped: the command says so in the server's own words, and so does the
+    // next one while the server is still away.
+    ASSERT_TRUE(cluster.halt());
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        const Failure f = failureOf([&] { banksAbove(*db, 0); });
+        EXPECT_EQ(f.code, ErrConnectionLost) << "attempt " << attempt << ": " << f.text.toStdString();
+        EXPECT_TRUE(f.text.startsWith(lostPrefix)) << f.text.toStdString();
+        EXPECT_GT(f.text.size(), lostPrefix.size() + 5) << f.text.toStdString();
+    }
+
+    // Back: the next command reconnects; the kept statement is prepared anew
+    // on the new connection and then kept there.
+    ASSERT_TRUE(cluster.resume());
+    EXPECT_EQ(banksAbove(*db, 0), 1);
+    const int again = db->impl().prepares;
+    EXPECT_GT(again, prepared) << "prepared anew on the new connection";
+    EXPECT_EQ(banksAbove(*db, 0), 1);
+    EXPECT_EQ(db->impl().prepares, again) << "and kept there";
+    // The company lock is held again: maintenance elsewhere is refused.
+    EXPECT_EQ(failureOf([&] { Database::open(loc, schema, true); }).code, ErrTableLocked);
+
+    // A posting run's document when the server restarts mid-way: that
+    // document is refused as a whole, its guards give the lapsed locks back
+    // without the server, and the next command works.
+    {
+        const Failure f = failureOf([&] {
+            TableLock lock(*db, "Bank");
+            Transaction tx(*db);
+            addBank(*db, 2, "Second");
+            if (!cluster.restart()) throw std::runtime_error("restart failed");
+            addBank(*db, 3, "Third");
+            tx.commit();
+        });
+        EXPECT_EQ(f.code, ErrConnectionLost) << f.text.toStdString();
+        EXPECT_FALSE(db->inTransaction());
+    }
+    EXPECT_EQ(banksAbove(*db, 0), 1) << "nothing of the interrupted document is written";
+    // A transaction that caught the failure and carried on never reaches the new connection.
+    {
+        Transaction tx(*db);
+        addBank(*db, 4, "Fourth");
+        ASSERT_TRUE(cluster.restart());
+        EXPECT_EQ(failureOf([&] { addBank(*db, 5, "Fifth"); }).code, ErrConnectionLost);
+        EXPECT_EQ(failureOf([&] { addBank(*db, 6, "Sixth"); }).code, ErrConnectionLost);
+        EXPECT_EQ(failureOf([&] { tx.commit(); }).code, ErrConnectionLost);
+    }
+    EXPECT_EQ(banksAbove(*db, 0), 1);
+
+    // An editor's record lock that lapsed with the connection cannot be given
+    // back soundly (another workstation may have changed the record
+    // meanwhile): the session asks for the company to be reopened, and stays
+    // so after the editor lets go.
+    {
+        RecordLock editor(*db, "Bank", 1);
+        ASSERT_TRUE(cluster.restart());
+        EXPECT_EQ(failureOf([&] { banksAbove(*db, 0); }).code, ErrConnectionLost);
+        const Failure f = failureOf([&] { banksAbove(*db, 0); });
+        EXPECT_EQ(f.code, ErrConnectionLost);
+        EXPECT_TRUE(f.text.contains(QLatin1String("the company must be reopened"))) << f.text.toStdString();
+    }
+    EXPECT_TRUE(failureOf([&] { banksAbove(*db, 0); }).text.contains(QLatin1String("must be reopened")));
+    db.reset();
+    db = Database::open(loc, schema);
+    EXPECT_EQ(banksAbove(*db, 0), 1);
+    db.reset();
+    Database::dropCompany(loc);
+}
