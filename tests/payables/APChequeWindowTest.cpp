@@ -349,11 +349,11 @@ TEST_P(APChequeWindowTest, HeaderFieldsAreTakenOnLeavingThem)
     QTest::keyClick(number, Qt::Key_Tab);
     EXPECT_EQ(form->entry().header().chequeNo, 1024);
     // A payment with a comma that groups nothing is refused, not read as 2,050.00.
-    auto* lines = form->findChild<QTableWidget*>("DBGrid1");
+    auto* chequeLines = form->findChild<QTableWidget*>("DBGrid1");
     prompt.expect("Payment: '20,50' is not an amount");
-    lines->item(0, 6)->setText("20,50");
+    chequeLines->item(0, 6)->setText("20,50");
     EXPECT_EQ(form->entry().lines()[0].payment, cents(10000));
-    lines->item(0, 6)->setText("20.50");
+    chequeLines->item(0, 6)->setText("20.50");
     EXPECT_EQ(form->entry().lines()[0].payment, cents(2050));
 
     // Delete in the bank combo clears the bank.

@@ -1,5 +1,6 @@
 #include "platform/ui/TypedNumber.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace kt7;
@@ -97,7 +98,7 @@ TEST(TypedNumber, TypedTextsAgainstEachKindOfField)
         {"inf", &kRate, "", "Exchange Rate: 'inf' is not a number"},
         {"1e-05", &kRate, "1e-05", ""},
         {"2.5E-3", &kRate, "0.0025", ""},
-        {"1e400", &kRate, "", "Exchange Rate: '1e400' is not a number"},
+        {"1e400", &kRate, "", "Exchange Rate: '1e400' has more than 15 digits"},
         {"2.5", &kDiscount, "2.5", ""},
         {"100", &kDiscount, "100", ""},
         {"150", &kDiscount, "", "Discount % must be between 0 and 100"},
