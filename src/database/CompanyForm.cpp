@@ -15,6 +15,7 @@
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/TypedNumber.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -95,11 +96,10 @@ QString yearFieldLabel(const QString& field)
 
 QVariant twoDigitYear(const QString& text, const QString& label)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return QVariant();
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    if (!ok) throw UserError(QStringLiteral("'") + t + QStringLiteral("' is not a valid integer value"));
+    const ui::TypedNumber<int> typed = ui::readWholeNumber(text, {.caption = label, .kind = ui::NumberKind::WholeNumber});
+    if (!typed.ok()) throw UserError(typed.error);
+    if (!typed.value) return QVariant();
+    const int n = *typed.value;
     if (n < 0 || n > 99) throw UserError(label + QStringLiteral(" invalid...\nEnter year as 2 digits"));
     return n >= 50 ? 1900 + n : 2000 + n;
 }
@@ -500,14 +500,15 @@ void TfrmCompany::setYearText(const QString& field, const QString& text)
 void TfrmCompany::setPeriodText(const QString& field, const QString& text)
 {
     QLineEdit* edit = fieldEdit(field);
-    const QString t = text.trimmed();
+    const QString label = kPeriodLabels.value(kPeriodFields.indexOf(field));
+    const ui::TypedNumber<int> typed = ui::readWholeNumber(text, {.caption = label, .kind = ui::NumberKind::WholeNumber});
     QVariant value;
-    if (!t.isEmpty()) {
-        bool ok = false;
-        const int n = t.toInt(&ok);
+    if (!typed.ok() || typed.value) {
+        const bool ok = typed.ok();
+        const int n = typed.valueOr(0);
         if (!ok || n < 1 || n > 12) {
             if (edit) edit->setFocus();
-            if (!ok) throw UserError(QStringLiteral("'") + t + QStringLiteral("' is not a valid integer value"));
+            if (!ok) throw UserError(typed.error);
             throw UserError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is 1 to 12")
                                 .arg(n)
                                 .arg(kPeriodLabels.value(kPeriodFields.indexOf(field))));

@@ -7,6 +7,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/TypedNumber.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QFormLayout>
@@ -300,11 +301,16 @@ void TfrmGettingStarted::showPanel(Panel p)
     }
 }
 
+namespace {
+ui::TypedNumber<double> typedRate(const QLineEdit* edit)
+{
+    return ui::readNumber(edit->text(), {.caption = QStringLiteral("Rate %"), .kind = ui::NumberKind::Rate});
+}
+} // namespace
+
 double TfrmGettingStarted::rate() const
 {
-    QString text = editRate->text().trimmed();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    return text.toDouble(); // "" and "." read as 0
+    return typedRate(editRate).valueOr(0); // "" is no rate; the Next step refuses text that is no number
 }
 
 NewCompanyInfo TfrmGettingStarted::info() const
@@ -343,6 +349,7 @@ void TfrmGettingStarted::btnNextClick()
         showPanel(TaxPanel);
         return;
     case TaxPanel:
+        if (const ui::TypedNumber<double> r = typedRate(editRate); !r.ok()) refuse(editRate, r.error);
         if (i.taxRate != 0 && i.taxName.isEmpty())
             refuse(editTaxName, QStringLiteral("Field 'Tax Name' must have a value (if rate entered)"));
         if (!i.taxName.isEmpty() && i.taxRate == 0)

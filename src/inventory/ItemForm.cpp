@@ -10,6 +10,7 @@
 #include "platform/system/Environment.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/TypedNumber.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -176,9 +177,9 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
     bindText(editTaxCodes, kTaxCodes);
     bindCheck(chkSuspended, QStringLiteral("Suspended"));
     bindMemo(memoNotes, QStringLiteral("Notes"));
-    bindMoney(editUnitPrice, QStringLiteral("UnitPrice"));
-    bindMoney(editWgtAvgCost, QStringLiteral("WgtAvgCost"));
-    bindMoney(editStandardCost, QStringLiteral("StandardCost"));
+    bindMoney(editUnitPrice, QStringLiteral("UnitPrice"), QStringLiteral("Unit Price"));
+    bindMoney(editWgtAvgCost, QStringLiteral("WgtAvgCost"), QStringLiteral("Wgt Avg Cost"));
+    bindMoney(editStandardCost, QStringLiteral("StandardCost"), QStringLiteral("Standard Cost"));
     connect(editTaxCodes, &QLineEdit::textEdited, this, [this](const QString& text) {
         const QString codes = normalTaxCodes(text);
         if (codes != text) {
@@ -204,7 +205,7 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
     checkRule = [this] {
         if (!badMoney_.isEmpty()) { // typed text that is no amount
             const auto it = badMoney_.cbegin();
-            return Decision::refuse(QLatin1Char('\'') + it.value() + QStringLiteral("' is not a valid floating point value"), it.key());
+            return Decision::refuse(it.value(), it.key());
         }
         return checkItem(table().database(), table());
     };
@@ -263,20 +264,20 @@ void TfrmItem::showReferences()
         if (!acc->edit->hasFocus()) acc->refresh();
 }
 
-void TfrmItem::bindMoney(QLineEdit* edit, const QString& field)
+void TfrmItem::bindMoney(QLineEdit* edit, const QString& field, const QString& caption)
 {
     moneyFields_.insert(edit, field);
     edit->installEventFilter(this);
-    connect(edit, &QLineEdit::textEdited, this, [this, field](const QString& text) {
+    connect(edit, &QLineEdit::textEdited, this, [this, field, caption](const QString& text) {
         QVariant value;
-        if (!text.trimmed().isEmpty()) {
-            const std::optional<Money> m = Money::parse(text.trimmed());
-            if (!m) {
-                badMoney_.insert(field, text); // kept until it is an amount; OK refuses it
-                return;
-            }
-            value = QVariant::fromValue(*m);
+        // Edited as "0.00#", shown with a negative in parentheses.
+        const ui::TypedNumber<Money> m = ui::readAmount(
+            text, {.caption = caption, .kind = ui::NumberKind::Amount, .negatives = ui::NegativeShown::Parentheses});
+        if (!m.ok()) {
+            badMoney_.insert(field, m.error); // kept until it is an amount; OK refuses it
+            return;
         }
+        if (m.value) value = QVariant::fromValue(*m.value);
         badMoney_.remove(field);
         typingMoney_ = true;
         setField(field, value);

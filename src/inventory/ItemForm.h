@@ -58,7 +58,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void bindMoney(QLineEdit* edit, const QString& field);
+    void bindMoney(QLineEdit* edit, const QString& field, const QString& caption);
     void showMoney(QLineEdit* edit, const QString& field, bool editing);
     void fillItemTypes();
     void fillSubAccounts();
@@ -67,7 +67,7 @@ private:
     QHash<QString, ledger::AccountNumberEdit*> accounts_;
     QHash<QString, QComboBox*> subAccounts_;
     QHash<QLineEdit*, QString> moneyFields_;
-    QHash<QString, QString> badMoney_; // field -> text that is not an amount
+    QHash<QString, QString> badMoney_; // field -> why its typed text is not an amount
     bool typingMoney_ = false;
 };
 

@@ -21,6 +21,7 @@
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/TypedNumber.h"
 #include "shell/MainServices.h"
 
 #include <QAction>
@@ -360,25 +361,22 @@ void StockEntryForm::gridItemChanged(QTableWidgetItem* item)
     const int row = item->row();
     const QString text = item->text().trimmed();
     if (item->column() == int(StockColumn::Quantity)) {
-        bool ok = text.isEmpty();
-        const double q = text.isEmpty() ? 0 : QString(text).remove(QLatin1Char(',')).toDouble(&ok);
-        if (!ok) {
-            ui::showFailure(UserError(QStringLiteral("'%1' is not a valid floating point value").arg(text)));
+        const ui::TypedNumber<double> q = ui::readNumber(text, {.caption = QStringLiteral("Quantity"), .kind = ui::NumberKind::Quantity});
+        if (!q.ok()) {
+            ui::showFailure(UserError(q.error));
         } else {
             ui::runCommand([&] {
-                if (gate()) accept(entry_->setQuantity(row, text.isEmpty() ? std::nullopt : std::optional<double>(q)));
+                if (gate()) accept(entry_->setQuantity(row, q.value));
             });
         }
     } else if (item->column() == int(StockColumn::UnitCost)) {
-        QString number = QString(text).remove(QLatin1Char(','));
-        const bool negative = number.startsWith(QLatin1Char('(')) && number.endsWith(QLatin1Char(')'));
-        if (negative) number = QLatin1Char('-') + number.mid(1).chopped(1);
-        const std::optional<Money> cost = number.isEmpty() ? std::optional<Money>() : Money::parse(number);
-        if (!number.isEmpty() && !cost) {
-            ui::showFailure(UserError(QStringLiteral("'%1' is not a valid floating point value").arg(text)));
+        const ui::TypedNumber<Money> cost = ui::readAmount(
+            text, {.caption = QStringLiteral("Unit Cost"), .kind = ui::NumberKind::Amount, .negatives = ui::NegativeShown::Parentheses});
+        if (!cost.ok()) {
+            ui::showFailure(UserError(cost.error));
         } else {
             ui::runCommand([&] {
-                if (gate()) accept(entry_->setUnitCost(row, cost));
+                if (gate()) accept(entry_->setUnitCost(row, cost.value));
             });
         }
     }

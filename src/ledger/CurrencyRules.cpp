@@ -2,6 +2,8 @@
 
 #include "ledger/GLAccountRules.h"
 #include "platform/report/Format.h"
+#include "platform/system/Error.h"
+#include "platform/ui/TypedNumber.h"
 
 #include <QLocale>
 
@@ -17,17 +19,10 @@ const QString kARDisc = QStringLiteral("ARDiscGLAccountID");
 const QString kWriteOff = QStringLiteral("DfltWriteOffGLAccountID");
 const QString kGainLoss = QStringLiteral("GainLossExchangeGLAccntID");
 
-// The typed rate as a number; false for text that is none.
-bool parseRate(const QString& text, double& v)
+ui::TypedNumber<double> typedRate(const QString& text, const QString& caption)
 {
-    const QString t = text.trimmed();
-    bool ok = false;
-    v = QLocale().toDouble(t, &ok);
-    if (!ok) v = QLocale::c().toDouble(t, &ok);
-    return ok && std::isfinite(v);
+    return ui::readNumber(text, {.caption = caption, .kind = ui::NumberKind::Rate});
 }
-
-QString notARate(const QString& text) { return QLatin1Char('\'') + text + QStringLiteral("' is not a valid floating point value"); }
 
 } // namespace
 
@@ -37,19 +32,17 @@ const QStringList& currencyAccountFields()
     return fields;
 }
 
-QVariant parseExchangeRate(const QString& text)
+QVariant parseExchangeRate(const QString& text, const QString& caption)
 {
-    if (text.trimmed().isEmpty()) return {};
-    double v = 0;
-    if (!parseRate(text, v)) throw UserError(notARate(text));
-    return v;
+    const ui::TypedNumber<double> rate = typedRate(text, caption);
+    if (!rate.ok()) throw UserError(rate.error);
+    return rate.value ? QVariant(*rate.value) : QVariant();
 }
 
-Decision checkRateText(const QString& text, const QString& field)
+Decision checkRateText(const QString& text, const QString& field, const QString& caption)
 {
-    double v = 0;
-    if (text.trimmed().isEmpty() || parseRate(text, v)) return Decision::allow();
-    return Decision::refuse(notARate(text), field);
+    const ui::TypedNumber<double> rate = typedRate(text, caption);
+    return rate.ok() ? Decision::allow() : rate.refusal(field);
 }
 
 QString exchangeRateText(const QVariant& rate) { return rate.isNull() ? QString() : report::formatFloat({}, rate.toDouble()); }

@@ -17,11 +17,11 @@ inline const QString CurrencyUniqueMessage = QStringLiteral("Currency Name must 
 // write-offs, gain/loss on exchange.
 const QStringList& currencyAccountFields();
 
-// The exchange rate typed in the form: "" is no rate (null); anything that is
-// not a number raises "'<text>' is not a valid floating point value".
-QVariant parseExchangeRate(const QString& text);
+// The rate typed in the field captioned `caption`: "" is no rate (null);
+// anything that is not a number raises "<caption>: '<text>' is not a number".
+QVariant parseExchangeRate(const QString& text, const QString& caption = QStringLiteral("Exchange Rate"));
 // The same refusal of typed text that is no number, on `field`; allowed for a number or "".
-Decision checkRateText(const QString& text, const QString& field);
+Decision checkRateText(const QString& text, const QString& field, const QString& caption = QStringLiteral("Exchange Rate"));
 // The rate as the list, the form and the print show it ("" for none).
 QString exchangeRateText(const QVariant& rate);
 

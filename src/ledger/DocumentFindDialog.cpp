@@ -7,6 +7,7 @@
 #include "platform/system/Decision.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/TypedNumber.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -134,9 +135,10 @@ bool DocumentFindDialog::btnOKClick()
     if (!text.isEmpty()) {
         number = text;
         if (numeric) {
-            bool isInt = false;
-            number = text.toInt(&isInt);
-            if (!isInt) {
+            // Read as a typed whole number; the list's own message refuses anything else.
+            const ui::TypedNumber<int> typed = ui::readWholeNumber(text, {.caption = {}, .kind = ui::NumberKind::WholeNumber});
+            if (typed.value) number = *typed.value;
+            if (!typed.value) {
                 ui::accept(Decision::refuse(setup_.notANumber.arg(text), editNumber->objectName()), this);
                 editNumber->selectAll();
                 return false;

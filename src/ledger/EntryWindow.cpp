@@ -5,6 +5,7 @@
 #include "ledger/JVEntry.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TypedNumber.h"
 #include "shell/MainServices.h"
 
 #include <QCloseEvent>
@@ -53,15 +54,13 @@ bool passEditGate(const QString& table, const std::function<Decision()>& beginCh
 
 std::optional<int> periodFromEdit(const QLineEdit* edit, const QString& field, QWidget* window)
 {
-    const QString period = edit->text().trimmed();
-    if (period.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const int p = period.toInt(&ok);
-    if (!ok) {
-        ui::focusDecisionField(Decision::refuse({}, field), window);
-        throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(period));
+    const ui::TypedNumber<int> period =
+        ui::readWholeNumber(edit->text(), {.caption = QStringLiteral("Period"), .kind = ui::NumberKind::WholeNumber});
+    if (!period.ok()) {
+        ui::focusDecisionField(period.refusal(field), window);
+        throw UserError(period.error);
     }
-    return p;
+    return period.value;
 }
 
 std::optional<int> yearFromEdit(const QLineEdit* edit, std::optional<int> stored, const QString& field, QWidget* window)

@@ -37,8 +37,7 @@ bool passEditGate(const QString& table, const std::function<Decision()>& beginCh
                   const std::function<void()>& reshow);
 
 // The period edit's value: empty is no period; text that is not a whole
-// number puts the focus on `field` and raises "'<text>' is not a valid
-// integer value".
+// number puts the focus on `field` and raises "Period must be a whole number".
 std::optional<int> periodFromEdit(const QLineEdit* edit, const QString& field, QWidget* window);
 
 // The year edit's value: the four digits shown for `stored` keep it; any

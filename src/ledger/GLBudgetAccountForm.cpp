@@ -10,6 +10,7 @@
 #include "platform/ui/Decision.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
+#include "platform/ui/TypedNumber.h"
 #include "shell/MainMenu.h"
 
 #include <QCloseEvent>
@@ -220,16 +221,16 @@ void TfrmGLBudgetAccount::trackBarMoved(int i, int position)
 
 void TfrmGLBudgetAccount::amountExit(int i)
 {
-    const QString text = editAmount[i]->text().trimmed();
-    std::optional<Money> value;
-    if (!text.isEmpty()) {
-        value = Money::parse(text);
-        if (!value) {
-            editAmount[i]->setFocus();
-            editAmount[i]->selectAll();
-            throw UserError(QStringLiteral("'%1' is not a valid amount").arg(text));
-        }
+    // Balances show a credit as "<amount>CR".
+    const ui::TypedNumber<Money> typed =
+        ui::readAmount(editAmount[i]->text(), {.caption = i == 0 ? QStringLiteral("Opening Bal") : QStringLiteral("Period %1").arg(i),
+                                               .kind = ui::NumberKind::Amount, .negatives = ui::NegativeShown::Credit});
+    if (!typed.ok()) {
+        editAmount[i]->setFocus();
+        editAmount[i]->selectAll();
+        throw UserError(typed.error);
     }
+    const std::optional<Money> value = typed.value;
     if (value != entry_->values[i]) entry_->setValue(i, value);
     showAmount(i);
     placeBar(i);

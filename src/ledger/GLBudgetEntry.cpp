@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/system/Error.h"
+#include "platform/ui/TypedNumber.h"
 
 namespace kt7::ledger {
 
@@ -60,11 +61,10 @@ Money amountViaTrackBar(int position, Money scale, int accountType)
 
 std::optional<int> budgetYearFromTwoDigits(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    if (!ok) throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(t));
+    const ui::TypedNumber<int> year = ui::readWholeNumber(text, {.caption = QStringLiteral("Year"), .kind = ui::NumberKind::WholeNumber});
+    if (!year.ok()) throw UserError(year.error);
+    if (!year.value) return std::nullopt;
+    const int v = *year.value;
     if (v < 0 || v > 99) throw UserError(QStringLiteral("Year invalid...\nEnter year as 2 digits"));
     return v >= 50 ? 1900 + v : 2000 + v;
 }

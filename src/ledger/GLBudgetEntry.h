@@ -29,7 +29,7 @@ Money amountViaTrackBar(int position, Money scale, int accountType);
 
 // The year edit's two digits: 50 to 99 mean 1950 to 1999, 0 to 49 mean 2000
 // to 2049; empty gives none. Raises "Year invalid...\nEnter year as 2 digits"
-// outside 0 to 99 and "'<text>' is not a valid integer value" for no number.
+// outside 0 to 99 and "Year must be a whole number" for no number.
 std::optional<int> budgetYearFromTwoDigits(const QString& text);
 
 struct BudgetKey {

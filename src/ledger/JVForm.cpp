@@ -24,6 +24,7 @@
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/Decision.h"
+#include "platform/ui/TypedNumber.h"
 
 #include <QAction>
 #include <QApplication>
@@ -203,9 +204,9 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
         if (filling_ || !gate()) return;
         entry_->markModified();
         // The caption follows the number as it is typed.
-        bool ok = false;
-        const int number = editJVNumber->text().trimmed().toInt(&ok);
-        entry_->header().jvNumber = ok ? number : 0;
+        entry_->header().jvNumber =
+            ui::readWholeNumber(editJVNumber->text(), {.caption = QStringLiteral("JV no."), .kind = ui::NumberKind::WholeNumber})
+                .valueOr(0);
         setWindowTitle(entry_->caption());
     });
     connect(editDescription, &QLineEdit::textEdited, this, [this] {
@@ -339,18 +340,15 @@ void TfrmJV::gridItemChanged(QTableWidgetItem* item)
     const int row = item->row();
     const QString text = item->text().trimmed();
     // The cell editor starts from the shown text, so a credit comes back as "<amount>CR".
-    QString number = QString(text).remove(QLatin1Char(','));
-    const bool credit = number.endsWith(QLatin1String("CR"), Qt::CaseInsensitive);
-    if (credit) number = number.chopped(2).trimmed();
-    std::optional<Money> amount = number.isEmpty() ? std::optional<Money>(Money()) : Money::parse(number);
-    if (amount && credit) *amount = -*amount;
-    if (!amount) {
-        ui::showFailure(UserError(QStringLiteral("'%1' is not a valid floating point value").arg(text)));
+    const ui::TypedNumber<Money> amount = ui::readAmount(
+        text, {.caption = QStringLiteral("Amount"), .kind = ui::NumberKind::Amount, .negatives = ui::NegativeShown::Credit});
+    if (!amount.ok()) {
+        ui::showFailure(UserError(amount.error));
         fillGrid();
         return;
     }
     ui::runCommand([&] {
-        if (gate()) accept(entry_->setAmount(row, *amount));
+        if (gate()) accept(entry_->setAmount(row, amount.valueOr(Money())));
     });
     fillGrid();
 }
@@ -411,13 +409,13 @@ void TfrmJV::takeHeader()
     // The year edit holds four digits unless the user typed two.
     h.glYear = yearFromEdit(editYear, h.glYear, JVPeriodField, this);
     h.transDate = editDate->typedDate();
-    const QString number = editJVNumber->text().trimmed();
-    bool ok = number.isEmpty();
-    h.jvNumber = number.isEmpty() ? 0 : number.toInt(&ok);
-    if (!ok) {
-        ui::focusDecisionField(Decision::refuse({}, JVNumberField), this);
-        throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(number));
+    const ui::TypedNumber<int> number =
+        ui::readWholeNumber(editJVNumber->text(), {.caption = QStringLiteral("JV no."), .kind = ui::NumberKind::WholeNumber});
+    if (!number.ok()) {
+        ui::focusDecisionField(number.refusal(JVNumberField), this);
+        throw UserError(number.error);
     }
+    h.jvNumber = number.valueOr(0);
     h.description = editDescription->text();
     h.autoReverse = chkAutoReverse->isChecked();
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/TypedNumber.h"
 #include "shell/MainServices.h"
 
 #include <QAction>
@@ -100,8 +101,10 @@ bool findJV(db::Table& list, const QString& periodText, const QString& numberTex
         year = t.mid(3, 4).trimmed().toInt();
     }
     const QString shownPeriod = QString(periodText).replace(QLatin1Char('_'), QLatin1Char(' '));
-    bool numberOk = false;
-    const int number = numberText.trimmed().toInt(&numberOk);
+    const std::optional<int> typedNumber =
+        ui::readWholeNumber(numberText, {.caption = QStringLiteral("JV no."), .kind = ui::NumberKind::WholeNumber}).value;
+    const bool numberOk = typedNumber.has_value();
+    const int number = typedNumber.value_or(0);
     auto refuse = [&](bool numberBox, const QString& text) {
         if (focus) focus(numberBox);
         throw UserError(text);

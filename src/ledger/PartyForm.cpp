@@ -123,6 +123,10 @@ PartyForm::~PartyForm() = default;
 void PartyForm::setRules(const std::function<Decision(const db::Table&)>& check, const std::function<Decision(db::Table&, qint64*)>& save)
 {
     checkRule = [this, check] {
+        if (!refusedNumbers_.isEmpty()) { // typed text that the field does not take
+            const auto first = refusedNumbers_.cbegin();
+            return Decision::refuse(first.value(), first.key());
+        }
         const Decision d = check(table());
         if (!d) fillCombos(); // the terms page's combos can show
         return d;
@@ -228,21 +232,23 @@ void PartyForm::setLookup(const QString& field, const QVariant& value)
     showCombos();
 }
 
-void PartyForm::addNumber(QLineEdit* edit, const QString& field, NumberKind kind)
+void PartyForm::addNumber(QLineEdit* edit, const QString& field, const ui::NumberField& typed)
 {
-    numbers_.append({edit, field, kind});
+    numbers_.append({edit, field, typed});
+    setFieldControl(field, edit); // a refusal of its typed text focuses it
     const Number number = numbers_.last();
     connect(edit, &QLineEdit::textEdited, this, [this, number](const QString& text) { numberEdited(number, text); });
 }
 
 void PartyForm::showNumbers()
 {
+    refusedNumbers_.clear();
     for (const Number& n : numbers_) {
         const QVariant v = table().value(n.field);
         QString text;
         if (!v.isNull()) {
-            if (n.kind == NumberKind::Integer) text = QString::number(v.toInt());
-            else if (n.kind == NumberKind::Amount) text = report::formatFloat(QStringLiteral("0.00#"), v.value<Money>());
+            if (n.typed.kind == ui::NumberKind::WholeNumber) text = QString::number(v.toInt());
+            else if (n.typed.kind == ui::NumberKind::Amount) text = report::formatFloat(QStringLiteral("0.00#"), v.value<Money>());
             else text = report::formatFloat(QString(), v.toDouble());
         }
         n.edit->setText(text);
@@ -252,20 +258,25 @@ void PartyForm::showNumbers()
 void PartyForm::numberEdited(const Number& number, const QString& text)
 {
     QVariant v;
-    const QString t = text.trimmed();
-    if (!t.isEmpty() && t != QLatin1String("-")) {
-        bool ok = false;
-        if (number.kind == NumberKind::Integer) {
-            v = t.toInt(&ok);
-        } else if (number.kind == NumberKind::Amount) {
-            const std::optional<Money> m = Money::parse(t);
-            ok = m.has_value();
-            if (ok) v = QVariant::fromValue(*m);
-        } else {
-            v = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        }
-        if (!ok) return;
+    QString refusal;
+    if (number.typed.kind == ui::NumberKind::WholeNumber) {
+        const auto r = ui::readWholeNumber(text, number.typed);
+        refusal = r.error;
+        if (r.value) v = *r.value;
+    } else if (number.typed.kind == ui::NumberKind::Amount) {
+        const auto r = ui::readAmount(text, number.typed);
+        refusal = r.error;
+        if (r.value) v = QVariant::fromValue(*r.value);
+    } else {
+        const auto r = ui::readNumber(text, number.typed);
+        refusal = r.error;
+        if (r.value) v = *r.value;
     }
+    if (!refusal.isEmpty()) {
+        refusedNumbers_.insert(number.field, refusal); // kept until it reads; saving refuses it
+        return;
+    }
+    refusedNumbers_.remove(number.field);
     typing_ = true;
     setField(number.field, v);
     typing_ = false;

@@ -10,7 +10,10 @@
 #include "ledger/PartyRules.h"
 #include "ledger/PersonForm.h"
 
+#include "platform/ui/TypedNumber.h"
+
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QVariant>
 
@@ -162,9 +165,10 @@ protected:
     // Refills every lookup from its table (what was added meanwhile shows), then shows the party's choices.
     void fillCombos();
     void showCombos();
-    // A number typed into `edit` is written to `field` as it is typed.
-    enum class NumberKind { Integer, Float, Amount };
-    void addNumber(QLineEdit* edit, const QString& field, NumberKind kind);
+    // A number typed into `edit` is written to `field` as it is typed, read as
+    // `typed` says; a text it refuses leaves the field alone and is refused on
+    // saving, with the focus on `edit`.
+    void addNumber(QLineEdit* edit, const QString& field, const ui::NumberField& typed);
     void showNumbers();
     // The party's required fields and save (its rules); a refusal shows its field.
     void setRules(const std::function<Decision(const db::Table&)>& check, const std::function<Decision(db::Table&, qint64*)>& save);
@@ -200,12 +204,13 @@ private:
     struct Number {
         QLineEdit* edit;
         QString field;
-        NumberKind kind;
+        ui::NumberField typed;
     };
     void contactsChanged();
     void numberEdited(const Number& number, const QString& text);
     QList<Lookup> lookups_;
     QList<Number> numbers_;
+    QMap<QString, QString> refusedNumbers_; // field -> why its typed text was refused
     Description d_;
     std::unique_ptr<db::Table> contacts_;
     bool firstShow_ = true;

@@ -21,6 +21,7 @@
 #include "platform/ui/Scaling.h"
 #include "shell/KT7Form.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/TypedNumber.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -53,15 +54,11 @@ namespace {
 QString money(Money m) { return report::formatFloat(report::DebitCreditFormat, m); }
 QString date(const QDate& d) { return report::formatDate(QStringLiteral("dd mmm yy"), d); }
 
-// A payment as typed or as shown ("1,234.50", "(50.00)" for a credit).
-std::optional<Money> readPayment(const QString& typed)
+// A payment as typed or as shown ("1,234.50", "(50.00)" for a credit); empty is 0.
+ui::TypedNumber<Money> readPayment(const QString& typed)
 {
-    QString text = typed.trimmed().remove(QLatin1Char(','));
-    const bool negative = text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')'));
-    if (negative) text = text.mid(1, text.size() - 2).trimmed();
-    std::optional<Money> m = text.isEmpty() ? std::optional<Money>(Money()) : Money::parse(text);
-    if (m && negative) *m = -*m;
-    return m;
+    return ui::readAmount(typed, {.caption = QStringLiteral("Payment"), .kind = ui::NumberKind::Amount,
+                                  .negatives = ui::NegativeShown::Parentheses});
 }
 
 } // namespace
@@ -373,10 +370,9 @@ void TfrmAPCheque::gridItemChanged(QTableWidgetItem* item)
             const QVariant id = item->data(Qt::UserRole);
             if (id.isValid()) apply(entry_->setInvoice(row, id.toInt()));
         } else if (item->column() == int(ChqColumn::Payment)) {
-            const std::optional<Money> m = readPayment(item->text());
-            if (!m) apply(Decision::refuse(QStringLiteral("'%1' is not a valid amount").arg(item->text()), ChqLinesField, row,
-                                           int(ChqColumn::Payment)));
-            else if (*m != entry_->lines()[row].payment) apply(entry_->setPayment(row, *m));
+            const ui::TypedNumber<Money> m = readPayment(item->text());
+            if (!m.ok()) apply(m.refusal(ChqLinesField, row, int(ChqColumn::Payment)));
+            else if (m.valueOr(Money()) != entry_->lines()[row].payment) apply(entry_->setPayment(row, m.valueOr(Money())));
         }
     } catch (const std::exception& e) {
         ui::showFailure(e);
@@ -400,13 +396,10 @@ bool TfrmAPCheque::readField(QWidget* field)
     // A typed header field goes into the cheque (on leaving it, and before a save).
     const APChqHeader& h = entry_->header();
     if (field == editChequeNo_) {
-        const QString noText = editChequeNo_->text().trimmed();
-        std::optional<int> no;
-        if (!noText.isEmpty()) {
-            bool ok = false;
-            no = noText.toInt(&ok);
-            if (!ok) return apply(Decision::refuse(QStringLiteral("'%1' is not a valid integer value").arg(noText), ChqNumberField));
-        }
+        const ui::TypedNumber<int> typed =
+            ui::readWholeNumber(editChequeNo_->text(), {.caption = QStringLiteral("Cheque no."), .kind = ui::NumberKind::WholeNumber});
+        if (!typed.ok()) return apply(typed.refusal(ChqNumberField));
+        const std::optional<int> no = typed.value;
         if (no == h.chequeNo) return true;
         const bool ok = apply(entry_->setChequeNo(no));
         setWindowTitle(entry_->caption()); // "Cheque <no>" once numbered

@@ -3,6 +3,7 @@
 #include "payables/APCheque.h"
 #include "payables/APChequePosting.h"
 #include "platform/db/Query.h"
+#include "platform/ui/TypedNumber.h"
 
 #include <exception>
 
@@ -46,9 +47,10 @@ std::optional<int> ChequePrinting::proposedBank(db::Database& db)
 
 Decision ChequePrinting::firstNumber(const QString& text, int& number)
 {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    if (!ok) return Decision::refuse(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    const ui::TypedNumber<int> typed = ui::readWholeNumber(
+        text, {.caption = QStringLiteral("Cheque no."), .kind = ui::NumberKind::WholeNumber, .required = true});
+    if (!typed.ok()) return typed.refusal({});
+    const int n = *typed.value;
     if (n < 1) return Decision::refuse(QStringLiteral("'%1' is not a valid cheque no").arg(text));
     number = n;
     return Decision::allow();

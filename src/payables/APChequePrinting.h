@@ -36,7 +36,8 @@ public:
     // currency, by name, else the first bank; none when there is no bank.
     static std::optional<int> proposedBank(db::Database& db);
     // The first number as typed: an integer of 1 or more, else refused with
-    // "'<text>' is not a valid cheque no" (or the integer conversion message).
+    // "'<text>' is not a valid cheque no", or "Cheque no. must be a whole number"
+    // for empty text or text that is not one.
     static Decision firstNumber(const QString& text, int& number);
     // Refused while an AP cheque entry window is open (the caller says).
     static Decision mayRun(bool entryWindowOpen);

@@ -8,6 +8,7 @@
 #include "ledger/EntryWindow.h"
 #include "ledger/JVEntry.h"
 #include "ledger/LineGrid.h"
+#include "ledger/TermsFields.h"
 #include "payables/APInvoicesForm.h"
 #include "payables/VendorNumberEdit.h"
 #include "platform/report/Format.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Help.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
+#include "platform/ui/TypedNumber.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/MainMenu.h"
 #include "shell/MainServices.h"
@@ -47,11 +49,10 @@ const QString kMoneyDisplay = QStringLiteral("#,###,##0.00#;(#,###,##0.00#)");
 QString money(Money m) { return report::formatFloat(kMoneyDisplay, m); }
 QString shortDate(const QDate& d) { return d.isValid() ? report::formatDate(QStringLiteral("dd mmm yy"), d) : QString(); }
 
-std::optional<Money> parseMoney(const QString& text)
+// Amounts show negatives in parentheses; an empty amount is 0.
+ui::TypedNumber<Money> typedAmount(const QString& text, const QString& caption)
 {
-    QString t = text.trimmed().remove(QLatin1Char(','));
-    if (t.isEmpty()) return Money();
-    return Money::parse(t);
+    return ui::readAmount(text, {.caption = caption, .kind = ui::NumberKind::Amount, .negatives = ui::NegativeShown::Parentheses});
 }
 
 const QString kPaidReadOnly = QStringLiteral(
@@ -251,22 +252,20 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     connect(editInvoiceAmount, &QLineEdit::editingFinished, this, [this] {
         if (filling_ || !editInvoiceAmount->isModified()) return;
         editInvoiceAmount->setModified(false);
-        const std::optional<Money> m = parseMoney(editInvoiceAmount->text());
-        if (!m) {
-            ui::showFailure(UserError(QStringLiteral("'%1' is not a valid floating point value").arg(editInvoiceAmount->text())));
+        const ui::TypedNumber<Money> m = typedAmount(editInvoiceAmount->text(), QStringLiteral("Amount"));
+        if (!m.ok()) {
+            accept(m.refusal(editInvoiceAmount->objectName()));
         } else if (gate()) {
-            accept(entry_->setInvoiceAmount(*m));
+            accept(entry_->setInvoiceAmount(m.valueOr(Money())));
         }
         showHeader();
     });
     connect(editDiscPC, &QLineEdit::editingFinished, this, [this] {
         if (filling_ || !editDiscPC->isModified()) return;
         editDiscPC->setModified(false);
-        const QString t = editDiscPC->text().trimmed();
-        bool ok = true;
-        const double v = t.isEmpty() ? 0 : t.toDouble(&ok);
-        if (!ok) ui::showFailure(UserError(QStringLiteral("'%1' is not a valid floating point value").arg(t)));
-        else if (gate()) accept(entry_->setDiscPC(t.isEmpty() ? std::nullopt : std::optional<double>(v)));
+        const ui::TypedNumber<double> percent = ui::readNumber(editDiscPC->text(), ledger::discountPercentField());
+        if (!percent.ok()) accept(percent.refusal(editDiscPC->objectName()));
+        else if (gate()) accept(entry_->setDiscPC(percent.value));
         showHeader();
     });
     // A date stepped, picked, or typed and left goes into the invoice at once.
@@ -423,14 +422,14 @@ void TfrmAPInvoice::gridItemChanged(int row, int column)
 {
     if (filling_ || column != int(APInvColumn::Amount)) return;
     const QString text = DBGrid1->item(row, column)->text().trimmed();
-    const std::optional<Money> amount = parseMoney(text);
-    if (!amount) {
-        ui::showFailure(UserError(QStringLiteral("'%1' is not a valid floating point value").arg(text)));
+    const ui::TypedNumber<Money> amount = typedAmount(text, QStringLiteral("Amount"));
+    if (!amount.ok()) {
+        ui::showFailure(UserError(amount.error));
         fillGrid();
         return;
     }
     ui::runCommand([&] {
-        if (gate()) accept(entry_->setAmount(row, *amount));
+        if (gate()) accept(entry_->setAmount(row, amount.valueOr(Money())));
     });
     fillGrid();
 }

@@ -3,6 +3,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "ledger/CurrenciesForm.h"
+#include "ledger/TermsFields.h"
 #include "payables/VContactForm.h"
 #include "payables/VendorRules.h"
 #include "payables/VendorTypesForm.h"
@@ -108,10 +109,11 @@ TfrmVendor::TfrmVendor(QWidget* parent) : PartyForm(vendorForm(), parent)
     bindAddress();
     bindText(editDefaultInvDescription, QStringLiteral("DefaultInvDescription"));
     bindText(editTaxNo, QStringLiteral("TaxNo"));
-    addNumber(editDiscPC, QStringLiteral("DiscPC"), NumberKind::Float);
-    addNumber(editDiscDays, QStringLiteral("DiscDays"), NumberKind::Integer);
-    addNumber(editNetDays, QStringLiteral("NetDays"), NumberKind::Integer);
-    addNumber(editDelayDays, QStringLiteral("DelayDays"), NumberKind::Integer);
+    auto days = [](const char* caption) { return ui::NumberField{.caption = QString::fromLatin1(caption), .kind = ui::NumberKind::WholeNumber}; };
+    addNumber(editDiscPC, QStringLiteral("DiscPC"), ledger::discountPercentField());
+    addNumber(editDiscDays, QStringLiteral("DiscDays"), days("Discount days"));
+    addNumber(editNetDays, QStringLiteral("NetDays"), days("Net days"));
+    addNumber(editDelayDays, QStringLiteral("DelayDays"), days("Default number of days to due date"));
     addLookup(cboCurrency, kCurrencyID, QStringLiteral("Currency.DAT"), QStringLiteral("CurrencyName1"), kCurrencyID,
               [](const db::Table& t) { return t.asString(QStringLiteral("CurrencyName")); });
     addLookup(cboVendorType, kVendorTypeID, QStringLiteral("VendType.DAT"), QStringLiteral("TypeName1"), kVendorTypeID,

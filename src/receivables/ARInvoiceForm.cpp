@@ -19,6 +19,7 @@
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/TypedNumber.h"
 #include "receivables/CustomerNumberEdit.h"
 #include "shell/MainServices.h"
 
@@ -515,21 +516,16 @@ void TfrmARInvoice::gridItemChanged(int row, int column)
     const QString text = item->text().trimmed();
     ui::runCommand([&] {
         if (column == int(ARInvColumn::Quantity)) {
-            std::optional<double> q;
-            if (!text.isEmpty()) {
-                bool ok = false;
-                const double v = QString(text).remove(QLatin1Char(',')).toDouble(&ok);
-                if (!ok) throw UserError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-                q = v;
-            }
-            if (gate()) accept(entry_->setQuantity(row, q));
+            const ui::TypedNumber<double> q =
+                ui::readNumber(text, {.caption = QStringLiteral("Quantity"), .kind = ui::NumberKind::Quantity});
+            if (!q.ok()) throw UserError(q.error);
+            if (gate()) accept(entry_->setQuantity(row, q.value));
         } else if (column == int(ARInvColumn::UnitPrice)) {
-            std::optional<Money> p;
-            if (!text.isEmpty()) {
-                p = Money::parse(text);
-                if (!p) throw UserError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-            }
-            if (gate()) accept(entry_->setUnitPrice(row, p));
+            // Prices keep four decimals and show a negative in parentheses.
+            const ui::TypedNumber<Money> p = ui::readAmount(text, {.caption = QStringLiteral("Unit Price"), .kind = ui::NumberKind::Amount,
+                                                                   .negatives = ui::NegativeShown::Parentheses, .decimals = 4});
+            if (!p.ok()) throw UserError(p.error);
+            if (gate()) accept(entry_->setUnitPrice(row, p.value));
         } else if (column == int(ARInvColumn::OvDesc)) {
             if (gate()) accept(entry_->setOvDesc(row, item->text()));
         }

@@ -20,6 +20,7 @@
 #include "platform/ui/Decision.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/TypedNumber.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QAction>
@@ -46,6 +47,13 @@ using kt7::Money;
 namespace {
 
 QString money(Money m) { return report::formatFloat(report::DebitCreditFormat, m); }
+
+// Amounts as typed or as shown, a negative in parentheses.
+ui::TypedNumber<Money> typedAmount(const QString& text, const QString& caption)
+{
+    return ui::readAmount(text, {.caption = caption, .kind = ui::NumberKind::Amount, .negatives = ui::NegativeShown::Parentheses});
+}
+const QString kAmountCaption = QStringLiteral("Amount");
 QString moneyOrEmpty(Money m) { return m.isZero() ? QString() : money(m); }
 QString date(const QDate& d) { return report::formatDate(QStringLiteral("dd mmm yy"), d); }
 
@@ -519,14 +527,16 @@ void TfrmARPayment::cellEdited(int row, int column, const QString& text)
     const ARPmtLine l = entry_->lines()[row];
     const PmtColumn c = PmtColumn(column);
     if (c == PmtColumn::Payment || c == PmtColumn::Discount || c == PmtColumn::WriteOff) {
-        // The editor starts from the shown text, thousands separators included.
-        const std::optional<Money> m = text.isEmpty() ? std::optional<Money>(Money()) : Money::parse(QString(text).remove(QLatin1Char(',')));
-        if (!m) {
-            apply(Decision::refuse(QStringLiteral("'%1' is not a valid amount").arg(text), PmtLinesField, row, column));
+        // The editor starts from the shown text, thousands separators included; empty is 0.
+        const QString caption = grid_->horizontalHeaderItem(column) ? grid_->horizontalHeaderItem(column)->text() : QString();
+        const ui::TypedNumber<Money> typed = typedAmount(text, caption);
+        if (!typed.ok()) {
+            apply(typed.refusal(PmtLinesField, row, column));
             return;
         }
-        apply(entry_->setAmounts(row, c == PmtColumn::Payment ? *m : l.payment, c == PmtColumn::Discount ? *m : l.discount,
-                                 c == PmtColumn::WriteOff ? *m : l.writeOff));
+        const Money m = typed.valueOr(Money());
+        apply(entry_->setAmounts(row, c == PmtColumn::Payment ? m : l.payment, c == PmtColumn::Discount ? m : l.discount,
+                                 c == PmtColumn::WriteOff ? m : l.writeOff));
         return;
     }
 }
@@ -557,8 +567,9 @@ bool TfrmARPayment::readHeader()
     const QString typed = editChequeAmount_->text().trimmed();
     std::optional<Money> amount = h.chequeAmount;
     if (typed != amountText(false) && typed != amountText(true)) {
-        amount = typed.isEmpty() ? std::nullopt : Money::parse(QString(typed).remove(QLatin1Char(',')));
-        if (!typed.isEmpty() && !amount) return apply(Decision::refuse(QStringLiteral("'%1' is not a valid amount").arg(typed), PmtAmountField));
+        const ui::TypedNumber<Money> read = typedAmount(typed, kAmountCaption);
+        if (!read.ok()) return apply(read.refusal(PmtAmountField));
+        amount = read.value;
     }
     if (amount != h.chequeAmount && !apply(entry_->setChequeAmount(amount))) return false;
     QDate d;
@@ -784,8 +795,9 @@ bool TfrmARPayment::eventFilter(QObject* watched, QEvent* event)
             // An amount typed goes into the payment and shows with its separators; text
             // that is no amount stays as typed, for the save to refuse.
             const QString typed = editChequeAmount_->text().trimmed();
-            const std::optional<Money> amount = typed.isEmpty() ? std::nullopt : Money::parse(QString(typed).remove(QLatin1Char(',')));
-            if (typed.isEmpty() || amount) {
+            const ui::TypedNumber<Money> read = typedAmount(typed, kAmountCaption);
+            const std::optional<Money> amount = read.value;
+            if (read.ok()) {
                 ui::runCommand([this, amount] {
                     if (amount != entry_->header().chequeAmount) apply(entry_->setChequeAmount(amount));
                 });

@@ -33,26 +33,24 @@ constexpr Money MaxMinOwing = Money::fromCents(100000 * 100LL);
 
 } // namespace
 
-std::optional<Money> minOwingFromText(const QString& text)
+ui::TypedNumber<Money> minOwingFromText(const QString& text)
 {
-    // The locale's grouping is dropped and its decimal point read as one, so
-    // "1,000" is a thousand where the comma groups digits.
-    const QLocale locale;
-    QString t = text.trimmed();
-    t.remove(locale.groupSeparator());
-    t.replace(locale.decimalPoint(), QStringLiteral("."));
-    const std::optional<Money> m = Money::parse(t);
-    const Money v = m.value_or(Money());
-    if (v < Money() || v > MaxMinOwing) return std::nullopt;
-    return v;
+    ui::TypedNumber<Money> m = ui::readAmount(text, {.caption = QStringLiteral("Min Owing"), .kind = ui::NumberKind::Amount,
+                                                     .negatives = ui::NegativeShown::Parentheses});
+    if (m.ok() && !m.value) m.value = Money();
+    if (m.value && (*m.value < Money() || *m.value > MaxMinOwing)) {
+        m.value.reset();
+        m.error = minOwingRangeMessage();
+    }
+    return m;
 }
 
-std::optional<int> minDaysOldFromText(const QString& text)
+ui::TypedNumber<int> minDaysOldFromText(const QString& text)
 {
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    const int v = ok ? n : 0;
-    return v >= 0 && v <= 100 ? std::optional<int>(v) : std::nullopt;
+    ui::TypedNumber<int> d = ui::readWholeNumber(text, {.caption = QStringLiteral("Min Days Old"), .kind = ui::NumberKind::WholeNumber,
+                                                        .minimum = 0.0, .maximum = 100.0});
+    if (d.ok() && !d.value) d.value = 0;
+    return d;
 }
 
 QString minOwingRangeMessage()
@@ -290,25 +288,25 @@ int TfrmARReports::GetCustomerID() const { return cboCustomer->currentData().toI
 
 void TfrmARReports::editMinOwingExit()
 {
-    const std::optional<Money> m = minOwingFromText(editMinOwing->text());
-    if (!m) {
+    const ui::TypedNumber<Money> m = minOwingFromText(editMinOwing->text());
+    if (!m.ok()) {
         editMinOwing->setFocus();
         editMinOwing->selectAll();
-        throw UserError(minOwingRangeMessage());
+        throw UserError(m.error);
     }
-    minOwing_ = *m;
+    minOwing_ = *m.value;
     editMinOwing->setText(report::formatFloat(MoneyFormat, minOwing_));
 }
 
 void TfrmARReports::editMinDaysExit()
 {
-    const std::optional<int> d = minDaysOldFromText(editMinDays->text());
-    if (!d) {
+    const ui::TypedNumber<int> d = minDaysOldFromText(editMinDays->text());
+    if (!d.ok()) {
         editMinDays->setFocus();
         editMinDays->selectAll();
-        throw UserError(minDaysOldRangeMessage());
+        throw UserError(d.error);
     }
-    minDaysOld_ = *d;
+    minDaysOld_ = *d.value;
     editMinDays->setText(QString::number(minDaysOld_));
 }
 

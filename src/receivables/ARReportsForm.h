@@ -7,6 +7,7 @@
 #include "receivables/ARHistoryReport.h"
 #include "receivables/ARStatementsReport.h"
 #include "platform/ui/ReportWizard.h"
+#include "platform/ui/TypedNumber.h"
 
 #include <memory>
 #include <optional>
@@ -22,11 +23,11 @@ namespace kt7::receivables {
 
 enum class ARReportKind { AgedReceivables = 0, AgedReceivablesSummary = 1, ARHistory = 2, ARStatements = 3 };
 
-// The option rules. Text that is no number counts as 0. Min Owing: 0 to
-// 100,000 (read with the locale's grouping and decimal point); Min Days Old:
-// 0 to 100. Outside: nothing (the caller shows the message).
-std::optional<Money> minOwingFromText(const QString& text);
-std::optional<int> minDaysOldFromText(const QString& text);
+// The option rules, read as typed amounts and whole numbers (empty is 0).
+// Min Owing: 0 to 100,000; Min Days Old: 0 to 100; outside, the range
+// message below; text that is no number is refused by the reader's message.
+ui::TypedNumber<Money> minOwingFromText(const QString& text);
+ui::TypedNumber<int> minDaysOldFromText(const QString& text);
 QString minOwingRangeMessage();   // "Min Owing must be between 0 and 100,000.00"
 QString minDaysOldRangeMessage(); // "Min Days Old must be between 0 and 100"
 // The history's period and year: empty is none (0); other text that is no

@@ -3,6 +3,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "ledger/CurrenciesForm.h"
+#include "ledger/TermsFields.h"
 #include "receivables/CContactForm.h"
 #include "receivables/CustomerRules.h"
 #include "receivables/CusTypesForm.h"
@@ -240,10 +241,11 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : PartyForm(customerForm(), parent)
     bindCheck(chkPrintStatement, QStringLiteral("PrintStatement"));
     bindCheck(chkAllowBackorders, QStringLiteral("AllowBackorders"));
     bindMemo(memoCustomerMessage, QStringLiteral("CustomerMessage"));
-    addNumber(editDiscPC, QStringLiteral("DiscPC"), NumberKind::Float);
-    addNumber(editDiscDays, QStringLiteral("DiscDays"), NumberKind::Integer);
-    addNumber(editNetDays, QStringLiteral("NetDays"), NumberKind::Integer);
-    addNumber(editCreditLimit, kCreditLimit, NumberKind::Amount);
+    auto days = [](const char* caption) { return ui::NumberField{.caption = QString::fromLatin1(caption), .kind = ui::NumberKind::WholeNumber}; };
+    addNumber(editDiscPC, QStringLiteral("DiscPC"), ledger::discountPercentField());
+    addNumber(editDiscDays, QStringLiteral("DiscDays"), days("Discount days"));
+    addNumber(editNetDays, QStringLiteral("NetDays"), days("Net days"));
+    addNumber(editCreditLimit, kCreditLimit, {.caption = QStringLiteral("Credit Limit"), .kind = ui::NumberKind::Amount});
     auto field = [](const char* f) { return [f](const db::Table& t) { return t.asString(QString::fromLatin1(f)); }; };
     addLookup(cboCurrency, kCurrencyID, QStringLiteral("Currency.DAT"), QStringLiteral("CurrencyName1"), kCurrencyID, field("CurrencyName"));
     addLookup(cboTax1, kTax1ID, QStringLiteral("Tax.DAT"), QStringLiteral("TaxName1"), QStringLiteral("TaxID"), field("TaxName"));

@@ -22,6 +22,7 @@ namespace kt7::receivables {
 namespace {
 const QString kName = QStringLiteral("TaxName");
 const QString kRate = QStringLiteral("Rate");
+const QString kRateCaption = QStringLiteral("Rate %");
 const QString kCode = QStringLiteral("TaxCode");
 const QString kAccount = QStringLiteral("TaxGLAccountID");
 } // namespace
@@ -88,7 +89,7 @@ TfrmTax::TfrmTax(QWidget* parent) : MasterRecordForm(QStringLiteral("Tax.DAT"), 
     connect(editRate, &QLineEdit::textEdited, this, [this](const QString& text) { editRateChange(text); });
 
     checkRule = [this] {
-        if (Decision d = ledger::checkRateText(badRate_, kRate); !d) return d;
+        if (Decision d = ledger::checkRateText(badRate_, kRate, kRateCaption); !d) return d;
         return checkTaxFields(table());
     };
     saveRule = [this](qint64& id) { return saveTax(table(), &id); };
@@ -122,7 +123,7 @@ void TfrmTax::editRateChange(const QString& text)
 {
     QVariant rate;
     try {
-        rate = ledger::parseExchangeRate(text);
+        rate = ledger::parseExchangeRate(text, kRateCaption);
     } catch (const UserError&) {
         badRate_ = text; // kept until it is a number; OK refuses it
         return;

@@ -46,7 +46,8 @@ TEST(TwoDigitYear, StoresFourDigitsOrRefuses)
     const QList<Case> cases = {
         {"", QVariant(), ""},   {"49", 2049, ""},       {"50", 1950, ""},      {"08", 2008, ""},
         {"0", 2000, ""},        {"99", 1999, ""},       {"100", {}, invalid},  {"2008", {}, invalid},
-        {"-1", {}, invalid},    {"ab", {}, "'ab' is not a valid integer value"},
+        {"-1", {}, invalid},    {"ab", {}, "Warn After Period must be a whole number"},
+        {"1,5", {}, "Warn After Period must be a whole number"},
     };
     for (const Case& c : cases) {
         try {

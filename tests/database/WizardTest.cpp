@@ -219,6 +219,10 @@ TEST_P(WizardTest, NextRefusesEachPagesMissingInput)
          TfrmGettingStarted::TaxPanel, "Field 'Rate' must have a value (if tax name entered)", &TfrmGettingStarted::editRate},
         {"name with rate 0", [=](TfrmGettingStarted& w) { toTax(w), w.editTaxName->setText("GST"), w.editRate->setText("0"); },
          TfrmGettingStarted::TaxPanel, "Field 'Rate' must have a value (if tax name entered)", &TfrmGettingStarted::editRate},
+        {"rate with a decimal comma", [=](TfrmGettingStarted& w) { toTax(w), w.editTaxName->setText("GST"), w.editRate->setText("7,5"); },
+         TfrmGettingStarted::TaxPanel, "Rate %: '7,5' is not a number", &TfrmGettingStarted::editRate},
+        {"rate of a point only", [=](TfrmGettingStarted& w) { toTax(w), w.editRate->setText("."); },
+         TfrmGettingStarted::TaxPanel, "Rate %: '.' is not a number", &TfrmGettingStarted::editRate},
     };
     for (const Case& c : cases) {
         TfrmGettingStarted w(nullptr);

@@ -152,7 +152,12 @@ TEST_P(ItemTest, SaveRules)
         {"standard cost 0", [](ItemTest& t, TfrmItem& f) { chooseType(f, t.standard); QTest::keyClicks(f.editStandardCost, "0"); }, "", ""},
         {"standard but not stocked", [](ItemTest& t, TfrmItem& f) { chooseType(f, t.serviceStd); }, "", ""},
         {"price not an amount", [](ItemTest&, TfrmItem& f) { QTest::keyClicks(f.editUnitPrice, "1.2.3"); },
-         "'1.2.3' is not a valid floating point value", "editUnitPrice"},
+         "Unit Price: '1.2.3' is not an amount", "editUnitPrice"},
+        {"cost with a comma that groups nothing",
+         [](ItemTest& t, TfrmItem& f) { chooseType(f, t.standard); QTest::keyClicks(f.editStandardCost, "20,50"); },
+         "Standard Cost: '20,50' is not an amount", "editStandardCost"},
+        {"price beyond the largest amount", [](ItemTest&, TfrmItem& f) { QTest::keyClicks(f.editUnitPrice, "100000000000"); },
+         "Unit Price: '100000000000' is more than the largest amount, 99,999,999,999.99", "editUnitPrice"},
         {"description of another item in other case",
          [](ItemTest& t, TfrmItem& f) {
              t.addItem(9, "X9", "WIDGET");

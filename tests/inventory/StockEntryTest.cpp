@@ -12,6 +12,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/MasterRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -281,6 +282,47 @@ TEST_P(StockEntryTest, WindowAsksBeforeDroppingLinesAndSavesOnOK)
     EXPECT_EQ(count("IHist"), 1);
     TfrmInvReceiptsPost none(db());
     EXPECT_EQ(none.lblRecordCount->text(), "0 receipt(s) to be posted");
+}
+
+// Typed cells keep the value typed or are refused; a comma that groups nothing
+// is never dropped ("20,50" would have been a cost of 2,050.00 averaged into the item).
+TEST_P(StockEntryTest, ReceiptGridKeepsTypedNumbersOrRefusesThem)
+{
+    auto* f = new TfrmInvReceipt(db());
+    f->newDocument();
+    f->show();
+    f->entry().header().vendorId = 10;
+    f->entry().header().warehouseId = 1;
+    f->appendLine();
+    f->entry().setItem(0, 1);
+    f->fillGrid();
+    const int qty = int(StockColumn::Quantity), cost = int(StockColumn::UnitCost);
+    struct Typed { int column; const char* text; const char* refusal; std::optional<double> quantity; std::optional<qint64> costUnits; };
+    const Typed typed[] = {
+        {cost, "20,50", "Unit Cost: '20,50' is not an amount", std::nullopt, std::nullopt},
+        {qty, "1,5", "Quantity: '1,5' is not a quantity", std::nullopt, std::nullopt},
+        {qty, "12abc", "Quantity: '12abc' is not a quantity", std::nullopt, std::nullopt},
+        {qty, "1,500", nullptr, 1500.0, std::nullopt},
+        {cost, "1,234.505", nullptr, 1500.0, 12345050},
+        {cost, "1.23456", "Unit Cost: '1.23456' has more than 3 decimals", 1500.0, 12345050},
+        {cost, "100,000,000,000", "Unit Cost: '100,000,000,000' is more than the largest amount, 99,999,999,999.99", 1500.0, 12345050},
+        {cost, "20.50", nullptr, 1500.0, 205000},
+    };
+    for (const Typed& t : typed) {
+        {
+            test::ScriptedPrompt p;
+            if (t.refusal) p.expect(t.refusal);
+            f->grid->item(0, t.column)->setText(QString::fromLatin1(t.text));
+        }
+        const StockEntryLine& l = f->entry().lines().at(0);
+        EXPECT_EQ(l.quantity, t.quantity) << t.text;
+        EXPECT_EQ(l.unitCost ? std::optional<qint64>(l.unitCost->units()) : std::nullopt, t.costUnits) << t.text;
+    }
+    f->cboWarehouse->setCurrentIndex(f->cboWarehouse->findData(1));
+    f->btnOKClick();
+    ASSERT_EQ(count("IRecDet"), 1);
+    EXPECT_EQ(test::valueOf(db(), "IRecDet", "ReceiptID", 0, "QtyReceived").toDouble(), 1500.0);
+    EXPECT_EQ(test::valueOf(db(), "IRecDet", "ReceiptID", 0, "UnitCost").value<Money>(), Money::fromCents(2050));
 }
 
 TEST_P(StockEntryTest, ListPrintFollowsTheListFilter)

@@ -151,6 +151,38 @@ TEST_P(PartyFormTest, CurrencyIsRefusedOnceInvoicesExistAndWebPageIsStoredWithou
     EXPECT_EQ(partyField("2002", "WebPage").toString(), "www.fresh.com");
 }
 
+// A typed discount percent is stored as typed, or refused on saving with the
+// focus on it: never outside 0 to 100, never with a comma read as a point.
+TEST_P(PartyFormTest, TypedDiscountPercentIsStoredAsTypedOrRefused)
+{
+    addParty(20000, "2001", "Terms");
+    struct Case { const char* typed; QString refusal; QVariant stored; };
+    const Case cases[] = {
+        {"150", "Discount % must be between 0 and 100", {}},
+        {"-10", "Discount % must be between 0 and 100", {}},
+        {"1,5", "Discount %: '1,5' is not a number", {}},
+        {"100", "", 100.0},
+        {"2.5", "", 2.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QPointer<PartyForm> form = openForm(20000);
+        auto* discount = form->findChild<QLineEdit*>("editDiscPC");
+        ASSERT_TRUE(discount);
+        discount->clear();
+        QTest::keyClicks(discount, c.typed);
+        EXPECT_EQ(okRefusal(*form), c.refusal);
+        if (!c.refusal.isEmpty()) {
+            ASSERT_FALSE(form.isNull());
+            EXPECT_EQ(form->focusWidget(), discount);
+            form->btnCancelClick();
+            EXPECT_TRUE(partyField("2001", "DiscPC").isNull()) << "nothing of the refused text is stored";
+        } else {
+            EXPECT_EQ(partyField("2001", "DiscPC"), c.stored);
+        }
+    }
+}
+
 TEST_P(PartyFormTest, WebPageButtonOpensOnlyWebAddresses)
 {
     addParty(20001, "2002", "Fresh");

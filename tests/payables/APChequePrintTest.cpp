@@ -153,7 +153,11 @@ TEST(ChequePrintRule, FirstNumberAndConflicts)
     EXPECT_EQ(n, 101);
     EXPECT_EQ(ChequePrinting::firstNumber("0", n).message, "'0' is not a valid cheque no");
     EXPECT_EQ(ChequePrinting::firstNumber("-5", n).message, "'-5' is not a valid cheque no");
-    EXPECT_TRUE(ChequePrinting::firstNumber("abc", n).refused());
+    EXPECT_EQ(ChequePrinting::firstNumber("1,001", n).message, "");
+    EXPECT_EQ(n, 1001);
+    for (const char* text : {"", "abc", "12abc", "1.5", "1,5"})
+        EXPECT_EQ(ChequePrinting::firstNumber(text, n).message, "Cheque no. must be a whole number") << text;
+    EXPECT_EQ(n, 1001) << "a refused number leaves the one kept";
     EXPECT_EQ(ChequePrinting::mayRun(true).message, "A conflicting program is running...\nPlease close 'AP Cheque' form");
 }
 

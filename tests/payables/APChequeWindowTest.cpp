@@ -337,6 +337,25 @@ TEST_P(APChequeWindowTest, HeaderFieldsAreTakenOnLeavingThem)
     QTest::keyClick(number, Qt::Key_Tab);
     EXPECT_EQ(form->entry().header().chequeNo, 512);
     EXPECT_EQ(form->windowTitle(), "Cheque 512");
+    // Text that is not a whole number is refused there, the number kept.
+    for (const char* typed : {"5,12", "12abc", "5.5"}) {
+        number->setFocus();
+        number->setText(typed);
+        prompt.expect("Cheque no. must be a whole number");
+        QTest::keyClick(number, Qt::Key_Tab);
+        EXPECT_TRUE(number->hasFocus()) << typed;
+        EXPECT_EQ(form->entry().header().chequeNo, 512) << typed;
+    }
+    number->setText("1,024");
+    QTest::keyClick(number, Qt::Key_Tab);
+    EXPECT_EQ(form->entry().header().chequeNo, 1024);
+    // A payment with a comma that groups nothing is refused, not read as 2,050.00.
+    auto* chequeLines = form->findChild<QTableWidget*>("DBGrid1");
+    prompt.expect("Payment: '20,50' is not an amount");
+    chequeLines->item(0, 6)->setText("20,50");
+    EXPECT_EQ(form->entry().lines()[0].payment, cents(10000));
+    chequeLines->item(0, 6)->setText("20.50");
+    EXPECT_EQ(form->entry().lines()[0].payment, cents(2050));
 
     // Delete in the bank combo clears the bank.
     auto* bank = form->findChild<QComboBox*>("cboBank");

@@ -888,6 +888,52 @@ TEST_P(APInvoiceWindowsTest, OKSavesTheInvoiceDateAsTypedOrRefusesIt)
     }
 }
 
+// The header's typed amount and discount percent keep what was typed or are
+// refused where they are typed; a discount outside 0 to 100 never reaches the invoice.
+TEST_P(APInvoiceWindowsTest, TypedAmountAndDiscountPercentAreReadOrRefused)
+{
+    auto* f = new payables::TfrmAPInvoice(db());
+    f->newInvoice();
+    ASSERT_TRUE(f->entry().setVendor(10006));
+    f->showHeader();
+    f->show();
+    auto type = [](QLineEdit* edit, const char* text, const char* refusal) {
+        ScriptedPrompt p;
+        if (refusal) p.expect(refusal);
+        edit->setText(QString::fromLatin1(text));
+        edit->setModified(true);
+        emit edit->editingFinished();
+    };
+    struct Case { const char* text; const char* refusal; std::optional<double> kept; };
+    const Case percents[] = {
+        {"2.5", nullptr, 2.5},
+        {"150", "Discount % must be between 0 and 100", 2.5},
+        {"-10", "Discount % must be between 0 and 100", 2.5},
+        {"2,5", "Discount %: '2,5' is not a number", 2.5},
+        {"100", nullptr, 100.0},
+        {"0", nullptr, 0.0},
+        {"", nullptr, std::nullopt},
+    };
+    for (const Case& c : percents) {
+        type(f->editDiscPC, c.text, c.refusal);
+        EXPECT_EQ(f->entry().header().discPC, c.kept) << c.text;
+    }
+    struct Amount { const char* text; const char* refusal; qint64 cents; };
+    const Amount amounts[] = {
+        {"1,000.00", nullptr, 100000},
+        {"1,00", "Amount: '1,00' is not an amount", 100000},
+        {"(5.00)", nullptr, -500},
+        {"12.5x", "Amount: '12.5x' is not an amount", -500},
+    };
+    for (const Amount& a : amounts) {
+        type(f->editInvoiceAmount, a.text, a.refusal);
+        EXPECT_EQ(f->entry().header().invoiceAmount, Money::fromCents(a.cents)) << a.text;
+    }
+    f->btnCancelClick();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows("APInv"), 0);
+}
+
 TEST_P(APInvoiceWindowsTest, ClosingAChangedInvoiceAsksAndTheFirstSizeComesBack)
 {
     const int id = enter(10006, "CQ", 100, {{expense, 100}});

@@ -65,6 +65,17 @@ TEST_P(VendorFormTest, NewVendorTakesTheNextNumberTheHomeCurrencyAndIsNotSuspend
     EXPECT_EQ(vendorField(db(), "1002", "ZipCode").toString(), "K1A 0B1") << "typed letters become capitals";
     EXPECT_EQ(vendorField(db(), "1002", "CurrencyID").toInt(), home);
     EXPECT_FALSE(vendorField(db(), "1002", "Suspended").toBool());
+
+    // Typed terms are stored as typed.
+    form = new TfrmVendor;
+    ASSERT_TRUE(form->newVendor());
+    form->show();
+    QTest::keyClicks(form->editVendorName, "Terms Ltd");
+    QTest::keyClicks(form->editDiscPC, "2.5");
+    QTest::keyClicks(form->editDiscDays, "10");
+    EXPECT_EQ(okRefusal(*form), "");
+    EXPECT_EQ(vendorField(db(), "1003", "DiscPC").toDouble(), 2.5);
+    EXPECT_EQ(vendorField(db(), "1003", "DiscDays").toInt(), 10);
 }
 
 TEST_P(VendorFormTest, SaveRefusalsFocusTheirControlAndKeepTheForm)
@@ -95,6 +106,13 @@ TEST_P(VendorFormTest, SaveRefusalsFocusTheirControlAndKeepTheForm)
         {"type gone", "3001", "Acme", [](TfrmVendor& f) { f.setVendorType(77); }, "Vendor Type no longer exists",
          "cboVendorType", 1},
         {"number taken", "2001", "Acme", {}, "Vendor no. must be unique", "editVendorNo", 0},
+        // typed terms: refused where they are typed, never changed into something else
+        {"discount above 100", "3001", "Acme", [](TfrmVendor& f) { QTest::keyClicks(f.editDiscPC, "150"); },
+         "Discount % must be between 0 and 100", "editDiscPC", 1},
+        {"negative discount", "3001", "Acme", [](TfrmVendor& f) { QTest::keyClicks(f.editDiscPC, "-10"); },
+         "Discount % must be between 0 and 100", "editDiscPC", 1},
+        {"discount with a decimal comma", "3001", "Acme", [](TfrmVendor& f) { QTest::keyClicks(f.editDiscPC, "2,5"); },
+         "Discount %: '2,5' is not a number", "editDiscPC", 1},
     };
     ScriptedPrompt p; // nothing is asked
     for (const Case& c : cases) {

@@ -230,20 +230,38 @@ TEST_P(AgedReceivablesTest, DetailAndSummaryPrint)
 
 TEST(ARReportOptionRules, MinOwingAndMinDaysOld)
 {
+    const QString range = "Min Owing must be between 0 and 100,000.00";
+    const QString daysRange = "Min Days Old must be between 0 and 100";
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::Canada), QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        struct Owing {
+            const char* text;
+            std::optional<Money> want;
+            QString refusal;
+        } owing[] = {
+            {"0", Money(), {}}, {"100000", m("100000"), {}}, {"100000.01", std::nullopt, range}, {"", Money(), {}},
+            {"1,000", m("1000"), {}}, {"12.5", m("12.5"), {}}, {"-1", std::nullopt, range}, {"(1.00)", std::nullopt, range},
+            {"abc", std::nullopt, "Min Owing: 'abc' is not an amount"}, {"12,5", std::nullopt, "Min Owing: '12,5' is not an amount"},
+            {"1.000,50", std::nullopt, "Min Owing: '1.000,50' is not an amount"},
+        };
+        for (const Owing& c : owing) {
+            const auto r = minOwingFromText(c.text);
+            EXPECT_EQ(r.value, c.want) << c.text;
+            EXPECT_EQ(r.error, c.refusal) << c.text;
+        }
+        struct Days {
+            const char* text;
+            std::optional<int> want;
+            QString refusal;
+        } days[] = {{"0", 0, {}}, {"100", 100, {}}, {"", 0, {}}, {"101", std::nullopt, daysRange}, {"-1", std::nullopt, daysRange},
+                    {"x", std::nullopt, "Min Days Old must be a whole number"}, {"1.5", std::nullopt, "Min Days Old must be a whole number"}};
+        for (const Days& c : days) {
+            const auto r = minDaysOldFromText(c.text);
+            EXPECT_EQ(r.value, c.want) << c.text;
+            EXPECT_EQ(r.error, c.refusal) << c.text;
+        }
+    }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::Canada));
-    struct Owing {
-        const char* text;
-        std::optional<Money> want;
-    } owing[] = {
-        {"0", Money()}, {"100000", m("100000")}, {"100000.01", std::nullopt}, {"abc", Money()}, {"", Money()},
-        {"1,000", m("1000")}, {"12.5", m("12.5")}, {"-1", std::nullopt},
-    };
-    for (const Owing& c : owing) EXPECT_EQ(minOwingFromText(c.text), c.want) << c.text;
-    struct Days {
-        const char* text;
-        std::optional<int> want;
-    } days[] = {{"0", 0}, {"100", 100}, {"101", std::nullopt}, {"x", 0}, {"-1", std::nullopt}};
-    for (const Days& c : days) EXPECT_EQ(minDaysOldFromText(c.text), c.want) << c.text;
     EXPECT_EQ(minOwingRangeMessage(), "Min Owing must be between 0 and 100,000.00");
     EXPECT_EQ(minDaysOldRangeMessage(), "Min Days Old must be between 0 and 100");
 

@@ -73,7 +73,8 @@ TEST_P(TaxTest, SaveRefusalsFocusTheirControl)
         {"no description", "GST", "7", "G", "", "2300", "Field 'Description' must have a value", "editTaxDescription"},
         {"rate 0", "GST", "0", "G", "GST", "2300", "Field 'Rate' must have a value", "editRate"},
         {"no rate", "GST", "", "G", "GST", "2300", "Field 'Rate' must have a value", "editRate"},
-        {"rate not a number", "GST", "-", "G", "GST", "2300", "'-' is not a valid floating point value", "editRate"},
+        {"rate not a number", "GST", "-", "G", "GST", "2300", "Rate %: '-' is not a number", "editRate"},
+        {"rate with a decimal comma", "GST", "7,5", "G", "GST", "2300", "Rate %: '7,5' is not a number", "editRate"},
         {"no account", "GST", "7", "G", "GST", "", "Field 'GL Account' must have a value", "editTaxGLAccount"},
     };
     ScriptedPrompt p;

@@ -1,6 +1,9 @@
 #include "platform/db/Money.h"
 
+#include "platform/system/DecimalText.h"
+
 #include <cmath>
+#include <limits>
 
 namespace kt7 {
 
@@ -15,49 +18,21 @@ Money Money::fromDouble(double amount)
 
 std::optional<Money> Money::parse(const QString& input)
 {
-    QString t = input.trimmed();
-    bool negative = false;
-    if (t.endsWith(QLatin1String("CR"), Qt::CaseInsensitive)) {
-        negative = true;
-        t.chop(2);
-        t = t.trimmed();
+    const std::optional<DecimalText> d = DecimalText::read(input);
+    if (!d || d->decimals() > 4) return std::nullopt;
+    // Exact in ten-thousandths, up to the 64-bit range (+-922,337,203,685,477.5807).
+    constexpr qint64 max = std::numeric_limits<qint64>::max();
+    qint64 whole = 0;
+    for (QChar c : d->whole) {
+        const int digit = c.unicode() - '0';
+        if (whole > (max / Scale - digit) / 10) return std::nullopt;
+        whole = whole * 10 + digit;
     }
-    if (t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'))) {
-        negative = !negative;
-        t = t.mid(1, t.size() - 2).trimmed();
-    }
-    if (t.startsWith(QLatin1Char('-'))) {
-        negative = !negative;
-        t = t.mid(1).trimmed();
-    } else if (t.startsWith(QLatin1Char('+'))) {
-        t = t.mid(1).trimmed();
-    }
-    t.remove(QLatin1Char(','));
-    if (t.isEmpty()) return std::nullopt;
-    qint64 whole = 0, frac = 0;
-    int fracDigits = 0;
-    bool seenPoint = false, seenDigit = false;
-    for (QChar ch : t) {
-        if (ch == QLatin1Char('.')) {
-            if (seenPoint) return std::nullopt;
-            seenPoint = true;
-            continue;
-        }
-        if (!ch.isDigit() || ch.unicode() > '9') return std::nullopt;
-        seenDigit = true;
-        int d = ch.unicode() - '0';
-        if (seenPoint) {
-            if (++fracDigits > 4) return std::nullopt;
-            frac = frac * 10 + d;
-        } else {
-            if (whole > (std::numeric_limits<qint64>::max() / Scale - 9) / 10) return std::nullopt;
-            whole = whole * 10 + d;
-        }
-    }
-    if (!seenDigit) return std::nullopt;
-    for (int i = fracDigits; i < 4; ++i) frac *= 10;
-    qint64 v = whole * Scale + frac;
-    return fromUnits(negative ? -v : v);
+    qint64 frac = 0;
+    for (int i = 0; i < 4; ++i) frac = frac * 10 + (i < d->fraction.size() ? d->fraction.at(i).unicode() - '0' : 0);
+    if (whole > (max - frac) / Scale) return std::nullopt;
+    const qint64 v = whole * Scale + frac;
+    return fromUnits(d->negative ? -v : v);
 }
 
 QString Money::toString(int decimals) const

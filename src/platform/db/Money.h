@@ -23,8 +23,10 @@ public:
     static constexpr Money fromCents(qint64 cents) { return fromUnits(cents * 100); }
     // Nearest ten-thousandth, halves away from zero.
     static Money fromDouble(double amount);
-    // Exact decimal text: "-1234.5", "1,234.56", "(12.00)", "12.34CR"; nullopt when not a number
-    // or when it has more than four decimals.
+    // Exact decimal text as DecimalText reads it: "-1234.5", "1,234.56", "(12.00)", "12.34CR";
+    // nullopt when not such a number ("20,50", "(12.00)CR"), when it has more than four
+    // decimals, or beyond the 64-bit range. Typed amounts go through ui::readAmount,
+    // which adds the field's decimals and MaxTypedUnits.
     static std::optional<Money> parse(const QString& text);
 
     constexpr qint64 units() const { return v_; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using kt7::Money;
 
 TEST(Money, ParsesExactDecimalTexts)
@@ -11,9 +13,24 @@ TEST(Money, ParsesExactDecimalTexts)
         {"0", 0},         {"1.5", 15000},      {"-1234.5678", -12345678}, {"1,234.56", 12345600},
         {"(12.00)", -120000}, {"12.34CR", -123400}, {"0.0001", 1},    {".25", 2500},
         {"1.23456", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt}, {"1.2.3", std::nullopt},
+        // a comma is read only where it groups thousands, never dropped
+        {"12,345", 123450000}, {"1,234,567.5", 12345675000}, {"20,50", std::nullopt}, {"1,5", std::nullopt},
+        {"1234,567", std::nullopt}, {",123", std::nullopt}, {"1,,234", std::nullopt}, {"0,123", std::nullopt},
+        {"1,234.5,6", std::nullopt}, {"1,234.", 12340000},
+        // one minus marker at most
+        {"(12.00)CR", std::nullopt}, {"-(12)", std::nullopt}, {"(-12)", std::nullopt}, {"--12", std::nullopt},
+        {"(+12)", std::nullopt}, {"+12", 120000},
+        // decimals that carry a value, not characters
+        {"1.00000", 10000},
+        // the 64-bit range, exactly
+        {"922,337,203,685,477.5807", std::numeric_limits<qint64>::max()}, {"922337203685477.5808", std::nullopt},
+        {"-922337203685477.5807", -std::numeric_limits<qint64>::max()}, {"9223372036854775807", std::nullopt},
+        // ASCII digits only: Arabic-Indic, full-width and superscript digits are refused
+        {"\u0661\u0662", std::nullopt}, {"\uFF11\uFF12.50", std::nullopt}, {"1\u00B2", std::nullopt},
+        {"1 234", std::nullopt},
     };
     for (const auto& c : cases) {
-        auto v = Money::parse(QString::fromLatin1(c.text));
+        auto v = Money::parse(QString::fromUtf8(c.text));
         ASSERT_EQ(v.has_value(), c.units.has_value()) << c.text;
         if (v) {
             EXPECT_EQ(v->units(), *c.units) << c.text;
@@ -30,6 +47,10 @@ TEST(Money, FormatsAndRoundsHalfAwayFromZero)
     EXPECT_EQ(Money::fromUnits(12345678).toString(4), "1234.5678");
     EXPECT_EQ(Money::fromDouble(1.005).units(), 10050);
     EXPECT_EQ(Money::fromDouble(-0.00005).units(), -1);
+    // A half at the fourth decimal that the double holds a little low still rounds away from zero.
+    EXPECT_EQ(Money::fromDouble(0.00015).units(), 2);
+    EXPECT_EQ(Money::fromDouble(-0.00015).units(), -2);
+    EXPECT_EQ(Money::fromDouble(2.675).units(), 26750);
 }
 
 TEST(Money, SumsStayExact)
