@@ -40,7 +40,7 @@ QList<Column> columnsOf(InvReport r)
                 {123, 22, Align::Right}, {146, 20, Align::Right}, {167, 23, Align::Right}};
     if (info.perWarehouse)
         return {{0, 18, Align::Left},  {19, 38, Align::Left},   {58, 24, Align::Left}, {83, 15, Align::Left},
-                {99, 22, Align::Left}, {122, 30, Align::Left}, {153, 17, Align::Right}, {171, 19, Align::Right}};
+                {99, 17, Align::Left}, {117, 38, Align::Left}, {156, 14, Align::Right}, {171, 19, Align::Right}};
     return {{0, 20, Align::Left},   {21, 48, Align::Left},   {70, 16, Align::Left}, {87, 28, Align::Left},
             {116, 36, Align::Left}, {153, 17, Align::Right}, {171, 19, Align::Right}};
 }

@@ -298,6 +298,7 @@ TEST(ReportEngine, StretchingTextGrowsItsBandAndATallBandStillEnds)
 
 TEST(ReportEngine, ATextWiderThanItsFieldWrapsWhereTheBandCanGrowElseShowsAnEllipsis)
 {
+    enum Expect { Unchanged, Wrapped, Elided };
     const Font font{"Arial", 8, true};
     const QString head = "Opening Balance";
     const double fits = textWidth(font, head) + 1, narrow = textWidth(font, head) * 0.7;
@@ -307,7 +308,7 @@ TEST(ReportEngine, ATextWiderThanItsFieldWrapsWhereTheBandCanGrowElseShowsAnElli
         bool canGrow;
         QString text;
         double width;
-        enum { Unchanged, Wrapped, Elided } expect;
+        Expect expect;
     } cases[] = {
         {"fits", BandType::ColumnHeader, true, head, fits, Unchanged},
         {"column head", BandType::ColumnHeader, true, head, narrow, Wrapped},
@@ -340,11 +341,11 @@ TEST(ReportEngine, ATextWiderThanItsFieldWrapsWhereTheBandCanGrowElseShowsAnElli
         EXPECT_LE(textWidth(font, t->text), c.width + 0.05) << t->text.toStdString();
         const double grownBy = p.byName("lblBelow")->rect.top() - (t->rect.top() + 6);
         switch (c.expect) {
-        case decltype(c.expect)::Unchanged:
+        case Unchanged:
             EXPECT_EQ(t->text, c.text);
             EXPECT_NEAR(grownBy, 0, 1e-9);
             break;
-        case decltype(c.expect)::Wrapped: {
+        case Wrapped: {
             EXPECT_EQ(QString(t->text).replace('\n', ' ').simplified(), c.text.simplified());
             EXPECT_EQ(t->text.count('\n'), 1);
             // The band grew by the extra line: the text, rule and whatever follows below moved down.
@@ -355,7 +356,7 @@ TEST(ReportEngine, ATextWiderThanItsFieldWrapsWhereTheBandCanGrowElseShowsAnElli
             EXPECT_DOUBLE_EQ(p.byName("lblBeside")->rect.top(), t->rect.top());
             break;
         }
-        case decltype(c.expect)::Elided:
+        case Elided:
             EXPECT_TRUE(t->text.endsWith(QChar(0x2026))) << t->text.toStdString();
             EXPECT_TRUE(c.text.startsWith(t->text.chopped(1))) << t->text.toStdString();
             EXPECT_NEAR(grownBy, 0, 1e-9);
