@@ -72,10 +72,12 @@ void expectFits(const QString& report, const PageModel& model)
         QList<const PageText*> texts;
         for (const PageText& t : model.pages[p].texts)
             if (!t.text.trimmed().isEmpty()) texts << &t;
-        for (const PageText* t : texts)
-            if (!t->wrap)
+        for (const PageText* t : texts) {
+            if (!t->wrap) {
                 EXPECT_LE(textWidth(t->font, t->text), t->rect.width() + 0.1)
                     << report.toStdString() << " page " << p + 1 << ": " << where(*t).toStdString() << " is wider than its field";
+            }
+        }
         for (int i = 0; i < texts.size(); ++i)
             for (int j = i + 1; j < texts.size(); ++j)
                 EXPECT_FALSE(inkBox(*texts[i]).intersects(inkBox(*texts[j])))
@@ -123,7 +125,7 @@ TEST_P(SampleReportsFit, EveryReportKindKeepsItsTextsInTheirFields)
     add("journal voucher", [&] { return std::make_unique<ledger::TrptJV>(db(), firstId(R"(SELECT MIN("JVID") AS "Id" FROM "JV")")); });
     add("GL totals", [&] {
         return std::make_unique<ledger::TrptGLBalances>(
-            ledger::readBalances(db(), ledger::BalanceSource::Actual, ledger::BalanceFilter{}, false), std::nullopt);
+            ledger::readBalances(db(), ledger::BalanceSource::Actual, ledger::BalanceFilter{}, false), ledger::DataMode::Auto);
     });
     add("GL budget", [&] {
         return std::make_unique<ledger::TrptGLBudget>(ledger::readBalances(db(), ledger::BalanceSource::Budget, {}, false));
