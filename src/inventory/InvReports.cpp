@@ -26,6 +26,9 @@ QList<Column> columnsOf(InvReport r)
 {
     const InvReportInfo& info = invReportInfo(r);
     if (r == InvReport::ValueByType) return {{0, 120, Align::Left}, {150, 40, Align::Right}};
+    if (r == InvReport::ValueByTypeItem || r == InvReport::ValueByGLAccountItem)
+        return {{0, 20, Align::Left},    {21, 22, Align::Left},   {44, 61, Align::Left},
+                {107, 25, Align::Right}, {134, 25, Align::Right}, {161, 29, Align::Right}};
     if (!isPerpetual(r)) {
         if (info.perWarehouse)
             return {{0, 22, Align::Left}, {23, 55, Align::Left}, {79, 30, Align::Left},
@@ -37,21 +40,33 @@ QList<Column> columnsOf(InvReport r)
                 {123, 22, Align::Right}, {146, 20, Align::Right}, {167, 23, Align::Right}};
     if (info.perWarehouse)
         return {{0, 18, Align::Left},  {19, 38, Align::Left},   {58, 24, Align::Left}, {83, 15, Align::Left},
-                {99, 22, Align::Left}, {122, 30, Align::Left}, {153, 17, Align::Right}, {171, 19, Align::Right}};
+                {99, 17, Align::Left}, {117, 38, Align::Left}, {156, 14, Align::Right}, {171, 19, Align::Right}};
     return {{0, 20, Align::Left},   {21, 48, Align::Left},   {70, 16, Align::Left}, {87, 28, Align::Left},
             {116, 36, Align::Left}, {153, 17, Align::Right}, {171, 19, Align::Right}};
 }
 
 } // namespace
 
+QString invReportObjectName(InvReport r)
+{
+    static const char* const names[kInvReportCount] = {
+        "rptValueByItem",          "rptValueByItemWhse",          "rptValueByType",
+        "rptValueByTypeItem",      "rptValueByTypeItemWhse",      "rptValueByGLAccountItem",
+        "rptPerpetualByItem",      "rptPerpetualByItemWhse",      "rptPerpetualByTypeItem",
+        "rptPerpetualByTypeItemWhse", "rptPerpetualSummaryByItem", "rptPerpetualSummaryByTypeItem"};
+    return QLatin1String(names[int(r)]);
+}
+
 QStringList invReportHeadings(InvReport r)
 {
     const InvReportInfo& info = invReportInfo(r);
     if (r == InvReport::ValueByType) return {"Type", "Value"};
+    if (r == InvReport::ValueByTypeItem) return {"Type", "Item no.", "Description", "Quantity On Hand", "Unit Cost", "Value"};
+    if (r == InvReport::ValueByGLAccountItem)
+        return {"GL Account", "Item no.", "Description", "Quantity On Hand", "Unit Cost", "Value"};
     if (!isPerpetual(r)) {
-        const QString first = r == InvReport::ValueByGLAccountItem ? "GL Account / Item no." : r == InvReport::ValueByTypeItem ? "Type / Item no." : "Item no.";
-        if (info.perWarehouse) return {first, "Description", "Warehouse", "Quantity On Hand", "Unit Cost", "Value"};
-        return {first, "Description", "Quantity On Hand", "Unit Cost", "Value"};
+        if (info.perWarehouse) return {"Item no.", "Description", "Warehouse", "Quantity On Hand", "Unit Cost", "Value"};
+        return {"Item no.", "Description", "Quantity On Hand", "Unit Cost", "Value"};
     }
     if (summaryReport(r))
         return {"Item no.", "Description", "Opening Balance", "Receipts", "Adjustments", "Sales",
@@ -65,14 +80,14 @@ QList<InvPrintLine> invReportPrintLines(const QList<InvReportLine>& lines, InvRe
     const InvReportInfo& info = invReportInfo(r);
     const int n = int(invReportHeadings(r).size());
     QList<InvPrintLine> out;
-    auto line = [&](QStringList cells, bool bold = false) {
+    auto line = [&](QStringList cells, bool bold = false, bool heading = false) {
         while (cells.size() < n) cells << QString();
-        out << InvPrintLine{cells, bold};
+        out << InvPrintLine{cells, bold, heading};
     };
-    auto at = [&](int column, const QString& text, bool bold = false) {
-        QStringList cells;
-        for (int c = 0; c < n; ++c) cells << (c == column ? text : QString());
-        line(cells, bold);
+    // A group's heading: its name in bold from the left edge across the columns.
+    auto heading = [&](const QString& text) {
+        QStringList cells{text};
+        line(cells, true, true);
     };
     auto totalLine = [&](const QString& label, const QString& value, int labelColumn, const QString& quantity = {}, int qtyColumn = -1) {
         QStringList cells;
@@ -96,7 +111,7 @@ QList<InvPrintLine> invReportPrintLines(const QList<InvReportLine>& lines, InvRe
             const bool newGroup = grouped && (i == 0 || groupKey(lines[i - 1]) != groupKey(l));
             const bool newItem = i == 0 || lines[i - 1].itemId != l.itemId || newGroup;
             if (newGroup && r != InvReport::ValueByType)
-                at(0, byGL ? QString(l.glAccount + "  " + l.accountName).trimmed() : l.typeName, true);
+                heading(byGL ? QString(l.glAccount + "  " + l.accountName).trimmed() : l.typeName);
             if (newItem) {
                 item = Money();
                 itemQty = 0;
@@ -106,6 +121,8 @@ QList<InvPrintLine> invReportPrintLines(const QList<InvReportLine>& lines, InvRe
                 if (info.perWarehouse)
                     line({newItem ? l.itemNo : QString(), newItem ? l.itemDescription : QString(), l.warehouseName, qty(l.quantity),
                           cost(l.unitCost), money(l.value)});
+                else if (r == InvReport::ValueByTypeItem || byGL) // the group's column stays empty on item lines
+                    line({QString(), l.itemNo, l.itemDescription, qty(l.quantity), cost(l.unitCost), money(l.value)});
                 else
                     line({l.itemNo, l.itemDescription, qty(l.quantity), cost(l.unitCost), money(l.value)});
             }
@@ -132,7 +149,7 @@ QList<InvPrintLine> invReportPrintLines(const QList<InvReportLine>& lines, InvRe
     const bool summary = summaryReport(r);
     for (int i = 0; i < lines.size(); ++i) {
         const InvReportLine& l = lines[i];
-        if (info.byType && (i == 0 || lines[i - 1].typeName != l.typeName)) at(0, l.typeName, true);
+        if (info.byType && (i == 0 || lines[i - 1].typeName != l.typeName)) heading(l.typeName);
         const bool firstOfItem = i == 0 || lines[i - 1].itemId != l.itemId;
         if (summary) {
             line({l.itemNo, l.itemDescription, qty(l.opening), qty(l.receipts), qty(l.adjustments), qty(l.sales), qty(l.closing)});
@@ -160,14 +177,15 @@ TrptInvReport::TrptInvReport(db::Database& db, InvReport r, const InvReportOptio
     const QStringList headings = invReportHeadings(r);
     QStringList fields;
     for (int c = 0; c < headings.size(); ++c) fields << QStringLiteral("c%1").arg(c);
-    fields << QStringLiteral("bold");
+    fields << QStringLiteral("bold") << QStringLiteral("heading");
     rows_ = std::make_unique<ListRowSource>(fields);
     for (const InvPrintLine& l : invReportPrintLines(invReportLines(db, r, options), r)) {
         QVariantList v;
         for (const QString& c : l.cells) v << c;
-        v << l.bold;
+        v << l.bold << l.heading;
         rows_->append(v);
     }
+    setObjectName(invReportObjectName(r));
     setTitle(info.title);
     shell::usePrinterPaper(*this);
     setOrientation(Orientation::Portrait);
@@ -198,10 +216,13 @@ TrptInvReport::TrptInvReport(db::Database& db, InvReport r, const InvReportOptio
         bold << &detail.addField(fields[c] + "b", fields[c], {cols[c].x, 0.3, cols[c].w, 4}, {}, cols[c].align, heading);
     }
     header.addRule(6.5, 0, width);
-    detail.beforePrint = [plain, bold](BandContext& ctx) {
-        const bool b = ctx.row.value(QStringLiteral("bold")).toBool();
-        for (Element* e : plain) e->visible = !b;
+    Element* groupHeading = &detail.addField(QStringLiteral("cHeading"), fields[0], {0, 0.3, width, 4}, {}, Align::Left, heading);
+    detail.beforePrint = [plain, bold, groupHeading](BandContext& ctx) {
+        const bool h = ctx.row.value(QStringLiteral("heading")).toBool();
+        const bool b = !h && ctx.row.value(QStringLiteral("bold")).toBool();
+        for (Element* e : plain) e->visible = !b && !h;
         for (Element* e : bold) e->visible = b;
+        groupHeading->visible = h;
         return true;
     };
     shell::addPrintedFooter(*this);

@@ -12,11 +12,15 @@
 
 namespace kt7::inventory {
 
-// One printed line: its cells in the report's columns, and whether it is a heading or total.
+// One printed line: its cells in the report's columns, and whether it is bold
+// (a heading or total) and a group's heading (its first cell printed across the columns).
 struct InvPrintLine {
     QStringList cells;
     bool bold = false;
+    bool heading = false;
 };
+// The name each report goes by ("rptValueByItem").
+QString invReportObjectName(InvReport report);
 // The printed lines of a report (groups, item footers and totals included) and its column headings.
 QStringList invReportHeadings(InvReport report);
 QList<InvPrintLine> invReportPrintLines(const QList<InvReportLine>& lines, InvReport report);

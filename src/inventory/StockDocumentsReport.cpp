@@ -24,6 +24,7 @@ QHash<int, QString> names(db::Database& db, const char* sql)
 StockDocumentsReport::StockDocumentsReport(db::Database& db, StockDocumentKind kind, const db::Filter& filter)
 {
     const bool receipt = kind == StockDocumentKind::Receipt;
+    setObjectName(receipt ? QStringLiteral("rptInvReceipts") : QStringLiteral("rptInvAdjustments"));
     table_ = std::make_unique<db::Table>(db, receipt ? QStringLiteral("IReceipt") : QStringLiteral("IAdjust"));
     vendors_ = names(db, R"(SELECT "VendorID", "VendorName" FROM "Vendor")");
     warehouses_ = names(db, R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse")");

@@ -108,6 +108,10 @@ TrptSalesBy::TrptSalesBy(db::Database& db, SalesByKind kind, const SalesByOption
     Printer{kind, rows_.get()}.walk(figures_.groups, 0);
 
     setTitle(salesByTitle(kind));
+    static const char* const objectNames[] = {"rptSalesByType",     "rptSalesByTypeItem", "rptSalesByTypeItemCust",
+                                              "rptSalesByCustomer", "rptSalesByCustTypeItem", "rptSalesBySalesman",
+                                              "rptSalesByCusType",  "rptSalesByCusTypeCustomer"};
+    setObjectName(QLatin1String(objectNames[int(kind)]));
     shell::usePrinterPaper(*this);
     setOrientation(Orientation::Portrait);
     setDataSet(rows_.get());

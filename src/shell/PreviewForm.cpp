@@ -35,6 +35,8 @@ QRect previewGeometry(const QRect& screen, const QRect& workArea)
     return QRect(screen.x(), screen.y(), screen.width(), workArea.y() + workArea.height() - screen.y());
 }
 
+QString nothingToPrintMessage() { return QStringLiteral("There is nothing to print."); }
+
 // ---- PreviewPane ----------------------------------------------------------
 
 PreviewPane::PreviewPane(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("QRPreview1")); }
@@ -161,6 +163,12 @@ TfrmPreview::~TfrmPreview() = default; // frees the pages and the report
 TfrmPreview* TfrmPreview::preview(std::unique_ptr<Report> report)
 {
     PageModel pages = report->layout();
+    if (pages.pageCount() == 0) {
+        // A report that prints nothing when its selection is empty (a
+        // statement for a customer owing nothing) has no page to show.
+        ui::messageDlg(nothingToPrintMessage(), ui::DlgType::Information, ui::OK);
+        return nullptr;
+    }
     auto* w = new TfrmPreview;
     w->setReport(std::move(report), std::move(pages));
     w->show();

@@ -22,6 +22,9 @@ namespace kt7::shell {
 // the bottom of the work area.
 QRect previewGeometry(const QRect& screen, const QRect& workArea);
 
+// What the preview says instead of showing a report without pages.
+QString nothingToPrintMessage();
+
 // The page view (`QRPreview1`): paints one page of the model at a zoom.
 class PreviewPane : public QWidget {
     Q_OBJECT
@@ -51,6 +54,7 @@ public:
     ~TfrmPreview() override;
 
     // Lays the report out, gives it to a new preview window and shows the window (not modal).
+    // A report without pages opens no window: the user is told there is nothing to print (nullptr).
     static TfrmPreview* preview(std::unique_ptr<report::Report> report);
     // Hands the window the report and its pages; the window owns them from now on.
     void setReport(std::unique_ptr<report::Report> report, report::PageModel pages);

@@ -9,6 +9,7 @@
 #include "inventory/InvReportData.h"
 #include "inventory/InvReports.h"
 #include "inventory/InvReportsForm.h"
+#include "platform/report/PrinterService.h"
 #include "platform/system/Error.h"
 
 #include <QComboBox>
@@ -168,6 +169,39 @@ TEST_P(InvReportDataTest, PrintedLinesCarryTheItemTypeAndReportTotals)
               "|||||||\n"
               "C-3|Nut|North|||Opening Balance:||-4\n"
               "|||||||");
+}
+
+TEST_P(InvReportDataTest, EachReportGoesByItsOwnNameAndPrintsItsOwnColumnHeads)
+{
+    report::RecordingPrinter printer;
+    const char* const names[] = {"rptValueByItem",          "rptValueByItemWhse",          "rptValueByType",
+                                 "rptValueByTypeItem",      "rptValueByTypeItemWhse",      "rptValueByGLAccountItem",
+                                 "rptPerpetualByItem",      "rptPerpetualByItemWhse",      "rptPerpetualByTypeItem",
+                                 "rptPerpetualByTypeItemWhse", "rptPerpetualSummaryByItem", "rptPerpetualSummaryByTypeItem"};
+    auto heads = [](const report::PageModel& m) {
+        QStringList out;
+        for (const report::PageText& t : m.pages[0].texts)
+            if (t.band == "ColumnHeader") out << QString(t.text).replace('\n', ' ');
+        return out;
+    };
+    for (int r = 0; r < inventory::kInvReportCount; ++r) {
+        inventory::TrptInvReport rep(db(), InvReport(r), {0, 0, 3, 2008}, {});
+        EXPECT_EQ(rep.objectName(), names[r]);
+        const report::PageModel m = rep.layout();
+        EXPECT_EQ(heads(m), inventory::invReportHeadings(InvReport(r))) << names[r];
+    }
+    EXPECT_EQ(inventory::invReportHeadings(InvReport::ValueByTypeItem),
+              QStringList({"Type", "Item no.", "Description", "Quantity On Hand", "Unit Cost", "Value"}));
+    EXPECT_EQ(inventory::invReportHeadings(InvReport::ValueByGLAccountItem),
+              QStringList({"GL Account", "Item no.", "Description", "Quantity On Hand", "Unit Cost", "Value"}));
+    // The group's heading prints across the columns; the item lines leave the group's column empty.
+    inventory::TrptInvReport byAccount(db(), InvReport::ValueByGLAccountItem, {}, {});
+    const report::Page& page = byAccount.layout().pages[0];
+    const report::PageText* account = page.byText("1300  Inventory");
+    ASSERT_TRUE(account);
+    EXPECT_GE(account->rect.width(), 100);
+    ASSERT_TRUE(page.byText("A-1"));
+    EXPECT_EQ(page.byText("A-1")->name, "c1");
 }
 
 TEST(InvReportsWizard, PeriodAndTwoDigitYear)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QSpinBox>
@@ -238,3 +239,21 @@ TEST(PreviewGeometry, CentredOnLargeScreensElseFillsTheWorkArea)
 }
 
 } // namespace
+
+TEST_F(PreviewWindow, AReportWithoutPagesSaysThereIsNothingToPrintInsteadOfAnEmptyPreview)
+{
+    auto report = std::make_unique<LinesReport>(0, &freed_);
+    report->printIfEmpty = false; // a statement run that selects no customer
+    test::ScriptedPrompt prompt;
+    prompt.expect("There is nothing to print.");
+    w_ = TfrmPreview::preview(std::move(report));
+    EXPECT_FALSE(w_);
+    EXPECT_TRUE(freed_);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TfrmPreview*>(top) && top->isVisible());
+
+    // With one row the same report previews as usual.
+    w_ = open(1);
+    ASSERT_TRUE(w_);
+    EXPECT_EQ(panel(), "Page 1 of 1");
+}

@@ -8,6 +8,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 namespace kt7::report {
 namespace {
@@ -23,7 +24,9 @@ QString firstInstalled(std::initializer_list<const char*> faces, const QString& 
 
 int flagsFor(const PageText& t)
 {
-    int f = Qt::AlignTop;
+    // Layout fits every text to its box (wrapped or shortened), so a glyph
+    // that a screen's rounding puts a hair outside it is still drawn whole.
+    int f = Qt::AlignTop | Qt::TextDontClip;
     switch (t.align) {
     case Align::Left: f |= Qt::AlignLeft; break;
     case Align::Center: f |= Qt::AlignHCenter; break;
@@ -145,7 +148,9 @@ void writePdf(const PageModel& model, const QString& path)
         throw UserError(QStringLiteral("Unable to write \"%1\"").arg(path));
 }
 
-double wrappedTextHeight(const Font& font, double widthMm, const QString& text)
+namespace {
+
+QPaintDevice* measureDevice()
 {
     static QImage device = [] {
         QImage img(1, 1, QImage::Format_RGB32);
@@ -153,8 +158,57 @@ double wrappedTextHeight(const Font& font, double widthMm, const QString& text)
         img.setDotsPerMeterY(qRound(MeasureDpi / 0.0254));
         return img;
     }();
-    const double ppm = MeasureDpi / 25.4;
-    QFontMetricsF fm(resolveFont(font), &device);
+    return &device;
+}
+
+constexpr double MeasurePpm = MeasureDpi / 25.4;
+
+} // namespace
+
+double textWidth(const Font& font, const QString& text)
+{
+    QFontMetricsF fm(resolveFont(font), measureDevice());
+    double w = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        w = qMax(w, fm.horizontalAdvance(line));
+    return w / MeasurePpm;
+}
+
+QStringList wrapText(const Font& font, double widthMm, const QString& text)
+{
+    const QFont f = resolveFont(font);
+    const double width = widthMm * MeasurePpm;
+    QStringList out;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, f, measureDevice());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            if (line.naturalTextWidth() > width + 1e-6)
+                return {}; // a word wider than the field
+            out << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+    }
+    return out;
+}
+
+QString elideText(const Font& font, double widthMm, const QString& text)
+{
+    QFontMetricsF fm(resolveFont(font), measureDevice());
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = fm.elidedText(line, Qt::ElideRight, widthMm * MeasurePpm);
+    return lines.join(QLatin1Char('\n'));
+}
+
+double wrappedTextHeight(const Font& font, double widthMm, const QString& text)
+{
+    const double ppm = MeasurePpm;
+    QFontMetricsF fm(resolveFont(font), measureDevice());
     QRectF r = fm.boundingRect(QRectF(0, 0, widthMm * ppm, 1e7), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
     return r.height() / ppm;
 }

@@ -26,4 +26,14 @@ void writePdf(const PageModel& model, const QString& path);
 // The height in mm that `text` needs when word-wrapped to `widthMm`.
 double wrappedTextHeight(const Font& font, double widthMm, const QString& text);
 
+// Text measures on paper, the same at every resolution (layout and tests use
+// them; painting draws with the same faces).
+// The width in mm of the widest line of `text`.
+double textWidth(const Font& font, const QString& text);
+// `text` broken at word boundaries into lines no wider than `widthMm`; empty
+// when a single word is wider than that.
+QStringList wrapText(const Font& font, double widthMm, const QString& text);
+// `text` shortened at its end with an ellipsis to fit `widthMm`.
+QString elideText(const Font& font, double widthMm, const QString& text);
+
 } // namespace kt7::report

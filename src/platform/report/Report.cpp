@@ -292,6 +292,53 @@ public:
     }
 
 private:
+    // How a band grows for the texts wrapped in it: each wrapped text adds
+    // the height of its extra lines below its own first line, so whatever
+    // lies below it in the band (texts, rules) moves down by that much.
+    // Texts side by side share one growth: the deepest wins.
+    struct Growth {
+        std::map<double, double> extraBelow; // original bottom of a wrapped text -> extra height
+        void add(double bottom, double extra)
+        {
+            for (auto& [b, x] : extraBelow)
+                if (qAbs(b - bottom) < 0.05) {
+                    x = qMax(x, extra);
+                    return;
+                }
+            extraBelow[bottom] = extra;
+        }
+        double offsetAt(double y) const
+        {
+            double off = 0;
+            for (const auto& [b, x] : extraBelow)
+                if (b <= y + 0.05)
+                    off += x;
+            return off;
+        }
+        double total() const { return offsetAt(1e9); }
+    };
+
+    // The one rule for a text wider than its element: wrapped where the band
+    // can grow, else shortened with an ellipsis.
+    static void fitText(const Band& band, QString& text, QRectF& rect, const Font& font, Growth& growth)
+    {
+        constexpr double slack = 0.05; // mm
+        if (textWidth(font, text) <= rect.width() + slack)
+            return;
+        if (band.canGrow) {
+            const QStringList lines = wrapText(font, rect.width(), text);
+            if (!lines.isEmpty()) {
+                const QString wrapped = lines.join(QLatin1Char('\n'));
+                const double extra = wrappedTextHeight(font, 1e6, wrapped) - wrappedTextHeight(font, 1e6, text);
+                growth.add(rect.bottom(), extra);
+                rect.setHeight(rect.height() + extra);
+                text = wrapped; // broken here, so that every painting breaks the lines alike
+                return;
+            }
+        }
+        text = elideText(font, rect.width(), text);
+    }
+
     void subDetail(const RowView& master)
     {
         std::shared_ptr<RowSource> sub = r_.subOpen_(master);
@@ -361,23 +408,37 @@ private:
         if (band.beforePrint && !band.beforePrint(ctx))
             return;
 
-        // The texts first: stretching ones decide the height.
+        // The texts first: fitting them to their elements and the stretching
+        // ones decide the height.
         struct Placed {
             const Element* e;
             QString text;
+            QRectF rect; // relative to the band
         };
         QList<Placed> placed;
-        double height = band.height;
+        Growth growth;
         for (const Element& e : band.elements()) {
             if (!e.visible || e.kind == Element::Kind::Line || e.kind == Element::Kind::Image)
                 continue;
             QString text = textOf(e, ctx);
             if (text.isEmpty())
                 continue;
-            if (e.wrap && e.stretch)
-                height = qMax(height, e.rect.top() + wrappedTextHeight(e.font, e.rect.width(), text));
-            placed.append({&e, text});
+            Placed p{&e, text, e.rect};
+            if (!e.wrap)
+                fitText(band, p.text, p.rect, e.font, growth);
+            placed.append(p);
         }
+        double height = band.height + growth.total();
+        for (Placed& p : placed) {
+            const double top = p.rect.top();
+            p.rect.moveTop(top + growth.offsetAt(top));
+            if (p.e->wrap && p.e->stretch) {
+                height = qMax(height, p.rect.top() + wrappedTextHeight(p.e->font, p.rect.width(), p.text));
+            }
+        }
+        for (Placed& p : placed)
+            if (p.e->wrap && p.e->stretch)
+                p.rect.setHeight(height - p.rect.top());
         const bool bodyUsed = y_ > pageBodyTop_ + 1e-9;
         if (!inHeader_ && bodyUsed && (band.forceNewPage || y_ + height > footerTop() + 1e-9)) {
             finishPage(false);
@@ -394,9 +455,7 @@ private:
         for (const Placed& p : placed) {
             const Element& e = *p.e;
             PageText t;
-            t.rect = e.rect.translated(at);
-            if (e.wrap && e.stretch)
-                t.rect.setHeight(height - e.rect.top());
+            t.rect = p.rect.translated(at);
             t.text = p.text;
             t.font = e.font;
             t.align = e.align;
@@ -411,10 +470,14 @@ private:
         for (const Element& e : band.elements()) {
             if (!e.visible)
                 continue;
-            if (e.kind == Element::Kind::Line)
-                page.lines.append({QLineF(e.rect.topLeft() + at, e.rect.bottomRight() + at), e.lineWidth});
-            else if (e.kind == Element::Kind::Image && !e.image.isNull())
-                page.images.append({e.rect.translated(at), e.image});
+            if (e.kind == Element::Kind::Line) {
+                QPointF a = e.rect.topLeft(), b = e.rect.bottomRight();
+                a.ry() += growth.offsetAt(a.y());
+                b.ry() += growth.offsetAt(b.y());
+                page.lines.append({QLineF(a + at, b + at), e.lineWidth});
+            } else if (e.kind == Element::Kind::Image && !e.image.isNull()) {
+                page.images.append({e.rect.translated(QPointF(0, growth.offsetAt(e.rect.top()))).translated(at), e.image});
+            }
         }
         y_ += height;
         if (band.afterPrint)
@@ -450,7 +513,8 @@ private:
             QString s = p.text;
             s.replace(QLatin1String("%1"), QString::number(p.pageNumber));
             s.replace(QLatin1String("%2"), count);
-            model_.pages[p.page].texts[p.index].text = s;
+            PageText& t = model_.pages[p.page].texts[p.index];
+            t.text = textWidth(t.font, s) <= t.rect.width() + 0.05 ? s : elideText(t.font, t.rect.width(), s);
         }
     }
 

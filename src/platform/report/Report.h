@@ -85,7 +85,10 @@ struct Element {
 
 class Band {
 public:
-    Band(BandType type, QString name) : name(std::move(name)), type_(type) {}
+    Band(BandType type, QString name)
+        : name(std::move(name)), canGrow(type != BandType::PageHeader && type != BandType::PageFooter), type_(type)
+    {
+    }
     BandType type() const { return type_; }
 
     QString name;
@@ -97,6 +100,13 @@ public:
     // Printed at the bottom of the page body, just above the page footer; the
     // page is full afterwards.
     bool alignToBottom = false;
+    // A text wider than its element is word-wrapped and the band grows to
+    // hold it (what lies below the text moves down with it); in a band that
+    // may not grow, or for a single word wider than the element, the text is
+    // shortened with an ellipsis. Either way no text runs over its neighbour
+    // or is cut silently. The page header and footer do not grow, nor should
+    // a band printed on a preprinted form.
+    bool canGrow = true;
     // Runs before each print; may change the band (height, elements' text,
     // positions, fonts, visibility). Returning false skips this print.
     std::function<bool(BandContext&)> beforePrint;
@@ -166,6 +176,10 @@ public:
     Report(const Report&) = delete;
     Report& operator=(const Report&) = delete;
 
+    // The name the report goes by ("rptValueByItem"); one class serving
+    // several reports gives each its own.
+    QString objectName() const { return objectName_; }
+    void setObjectName(const QString& name) { objectName_ = name; }
     QString title() const { return title_; }
     void setTitle(const QString& t) { title_ = t; }
     Paper paper() const { return paper_; }
@@ -224,6 +238,7 @@ private:
     void resetSums(Reset which);
     void addToSums(Over over, const RowView& row);
 
+    QString objectName_;
     QString title_;
     Paper paper_ = Paper::Letter;
     Orientation orientation_ = Orientation::Portrait;

@@ -1,6 +1,7 @@
 #include "ReportFixture.h"
 
 #include "platform/db/DbError.h"
+#include "platform/report/Painting.h"
 #include "platform/report/PrinterService.h"
 #include "platform/system/Clock.h"
 
@@ -293,6 +294,95 @@ TEST(ReportEngine, StretchingTextGrowsItsBandAndATallBandStillEnds)
     e.stretch = false;
     m = r.layout();
     EXPECT_EQ(m.pageCount(), 3);
+}
+
+TEST(ReportEngine, ATextWiderThanItsFieldWrapsWhereTheBandCanGrowElseShowsAnEllipsis)
+{
+    enum Expect { Unchanged, Wrapped, Elided };
+    const Font font{"Arial", 8, true};
+    const QString head = "Opening Balance";
+    const double fits = textWidth(font, head) + 1, narrow = textWidth(font, head) * 0.7;
+    const struct {
+        const char* what;
+        BandType band;
+        bool canGrow;
+        QString text;
+        double width;
+        Expect expect;
+    } cases[] = {
+        {"fits", BandType::ColumnHeader, true, head, fits, Unchanged},
+        {"column head", BandType::ColumnHeader, true, head, narrow, Wrapped},
+        {"detail text", BandType::Detail, true, "Receipt: 1001   PO: 15", textWidth(font, "Receipt: 1001") + 1, Wrapped},
+        {"page footer", BandType::PageFooter, true, head, narrow, Elided},
+        {"band that may not grow", BandType::Detail, false, head, narrow, Elided},
+        {"one long word", BandType::Detail, true, "(12,345,678.00)", 10, Elided},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListRowSource rows({"X"}, {{1}});
+        Report r;
+        r.setDataSet(&rows);
+        Band& b = r.band(c.band);
+        b.height = 7;
+        if (c.band != BandType::PageFooter && c.band != BandType::PageHeader) b.canGrow = c.canGrow;
+        b.addLabel("lblText", c.text, {100, 1, c.width, 4.5}, Align::Right, font);
+        b.addLabel("lblBeside", "Sales", {100 - 12, 1, 11, 4.5}, Align::Right, font);
+        b.addLabel("lblBelow", "below", {100, 7, 20, 4}, Align::Left, font);
+        b.addRule(6.5, 0, 190);
+        r.band(BandType::Detail).height = qMax(r.band(BandType::Detail).height, 5.0);
+        r.band(BandType::Summary).height = 5;
+        r.band(BandType::Summary).addLabel("lblAfter", "after", {0, 0, 20, 4});
+        const PageModel m = r.layout();
+        ASSERT_EQ(m.pageCount(), 1);
+        const Page& p = m.pages[0];
+        const PageText* t = p.byName("lblText");
+        ASSERT_TRUE(t);
+        // Never wider than its field, never silently cut.
+        EXPECT_LE(textWidth(font, t->text), c.width + 0.05) << t->text.toStdString();
+        const double grownBy = p.byName("lblBelow")->rect.top() - (t->rect.top() + 6);
+        switch (c.expect) {
+        case Unchanged:
+            EXPECT_EQ(t->text, c.text);
+            EXPECT_NEAR(grownBy, 0, 1e-9);
+            break;
+        case Wrapped: {
+            EXPECT_EQ(QString(t->text).replace('\n', ' ').simplified(), c.text.simplified());
+            EXPECT_EQ(t->text.count('\n'), 1);
+            // The band grew by the extra line: the text, rule and whatever follows below moved down.
+            EXPECT_GT(grownBy, 2.5);
+            EXPECT_NEAR(p.lines[0].line.y1() - t->rect.top(), 5.5 + grownBy, 1e-6);
+            EXPECT_GE(t->rect.height(), 4.5 + grownBy - 1e-6);
+            // A text beside it in the band stays where it was.
+            EXPECT_DOUBLE_EQ(p.byName("lblBeside")->rect.top(), t->rect.top());
+            break;
+        }
+        case Elided:
+            EXPECT_TRUE(t->text.endsWith(QChar(0x2026))) << t->text.toStdString();
+            EXPECT_TRUE(c.text.startsWith(t->text.chopped(1))) << t->text.toStdString();
+            EXPECT_NEAR(grownBy, 0, 1e-9);
+            break;
+        }
+    }
+}
+
+TEST(ReportEngine, TextsWrappedSideBySideGrowTheBandOnceByTheDeepest)
+{
+    const Font font{"Arial", 8};
+    ListRowSource rows({"A", "B"}, {{"one two one two one two", "one one"}, {"next", "row"}});
+    Report r;
+    r.setDataSet(&rows);
+    Band& d = r.band(BandType::Detail);
+    d.height = 5;
+    d.addField("A", "A", {0, 0, textWidth(font, "one two") + 0.5, 4}, {}, Align::Left, font);
+    d.addField("B", "B", {50, 0, textWidth(font, "one") + 0.5, 4}, {}, Align::Left, font);
+    const PageModel m = r.layout();
+    const Page& p = m.pages[0];
+    const QList<const PageText*> a = p.allByName("A"), b = p.allByName("B");
+    ASSERT_EQ(a.size(), 2);
+    EXPECT_EQ(a[0]->text.count('\n'), 2); // three lines
+    EXPECT_EQ(b[0]->text.count('\n'), 1); // two lines
+    const double line = wrappedTextHeight(font, 1e6, "x\ny") - wrappedTextHeight(font, 1e6, "x");
+    EXPECT_NEAR(a[1]->rect.top() - a[0]->rect.top(), 5 + 2 * line, 1e-6);
 }
 
 TEST(ReportEngine, ImagesAndLinesArePlacedRelativeToTheirBand)
