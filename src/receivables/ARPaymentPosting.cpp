@@ -30,6 +30,7 @@ QString paymentsNotPostedMessage(const QList<PmtNotPosted>& payments)
         case PmtNotPosted::Reason::CurrencyMissing: why = QStringLiteral("Currency not found"); break;
         case PmtNotPosted::Reason::AccountMissing: why = QStringLiteral("GL Account not found"); break;
         case PmtNotPosted::Reason::PeriodInvalid: why = QStringLiteral("Period invalid"); break;
+        case PmtNotPosted::Reason::OutOfRange: why = Money::outOfRangeMessage(); break;
         }
         lines << QStringLiteral("Cheque %1: %2").arg(p.chequeNo, why);
     }
@@ -248,7 +249,7 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
                     d.exec();
                 }
                 return true;
-            });
+            }, [&] { r.notPosted << PmtNotPosted{id, chequeNo, PmtNotPosted::Reason::OutOfRange}; });
         }
     });
     return r;
