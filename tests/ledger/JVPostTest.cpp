@@ -384,7 +384,7 @@ TEST_P(PostingTest, AVoucherThatWouldCarryABalancePastTheRangeIsNamed)
     db::Database& db = company.db();
     Books b(db);
     const int cash = b.account("1000"), sales = b.account("4000"), rent = b.account("5000");
-    const qint64 start = Money::MaxUnits - 7 - 100000; // 1000.00 short of the last whole cent
+    const qint64 start = Money::MaxUnits - 7 - 100000 * 100; // 1000.00 short of the last whole cent
     b.exec(QStringLiteral(R"(INSERT INTO "GLActual" ("GLAccountID", "GLYear", "ActualBudget", "Amount5") VALUES (%1, 2008, 'A', %2))")
                .arg(cash)
                .arg(start));
