@@ -183,7 +183,7 @@ StockPostingResult InvPostingRun::postUnposted()
                     throw ledger::LeaveUnposted{};
                 }
                 return true;
-            });
+            }, [&] { r.notPosted << StockNotPosted{id, u.name, Money::outOfRangeMessage()}; });
         });
     });
     return r;

@@ -14,10 +14,11 @@ const QString kBudget = QStringLiteral("GLBudget.DAT");
 
 QVariant idOrNull(int id) { return id ? QVariant(id) : QVariant(); }
 
-// n / d rounded to the nearest integer, halves to even (n >= 0, d > 0).
-qint64 divideHalfEven(qint64 n, qint64 d)
+// n / d rounded to the nearest integer, halves to even (n >= 0, d > 0). The
+// numerator is wide: an amount times 10000 passes the 64-bit range.
+qint64 divideHalfEven(__int128 n, qint64 d)
 {
-    const __int128 q = __int128(n) / d, r = __int128(n) % d;
+    const __int128 q = n / d, r = n % d;
     if (2 * r > d || (2 * r == d && (q % 2) != 0)) return qint64(q + 1);
     return qint64(q);
 }
@@ -50,12 +51,12 @@ int trackBarPosition(Money amount, Money scale, int accountType)
     const qint64 a = isDebitType(accountType) ? amount.units() : -amount.units();
     if (a <= 0) return 0;
     if (a > scale.units()) return 10000;
-    return int(divideHalfEven(a * 10000, scale.units()));
+    return int(divideHalfEven(__int128(a) * 10000, scale.units()));
 }
 
 Money amountViaTrackBar(int position, Money scale, int accountType)
 {
-    const qint64 a = divideHalfEven(qint64(position) * scale.units(), 10000);
+    const qint64 a = divideHalfEven(__int128(position) * scale.units(), 10000);
     return Money::fromUnits(isDebitType(accountType) ? a : -a);
 }
 

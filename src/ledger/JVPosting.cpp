@@ -226,7 +226,7 @@ void LedgerWriter::writeVoucher(const JournalVoucher& v, int sign, bool history,
         if (p.period < 1 || p.period > 12)
             throw db::DbError(db::ErrGeneral, QStringLiteral("Period invalid: %1").arg(p.period), act);
         auto& e = totals[Key{l.glAccountId.value_or(0), l.subAccountIds[0], l.subAccountIds[1], l.subAccountIds[2], p.year}];
-        e[p.period - 1] = e[p.period - 1].value_or(0) + (sign < 0 ? -a : a).units();
+        e[p.period - 1] = (kt7::Money::fromUnits(e[p.period - 1].value_or(0)) + (sign < 0 ? -a : a)).units();
     };
     for (const JVLine& l : v.lines) {
         add(l, at, l.amount);
@@ -346,8 +346,9 @@ QString notPostedMessage(const QList<JVNotPosted>& vouchers)
                      .arg(v.jvNumber)
                      .arg(v.glPeriod)
                      .arg(v.glYear)
-                     .arg(v.reason == JVNotPosted::Reason::OutOfBalance ? QStringLiteral("Debits and Credits are out of balance")
-                                                                         : QStringLiteral("Period invalid"));
+                     .arg(v.reason == JVNotPosted::Reason::OutOfBalance  ? QStringLiteral("Debits and Credits are out of balance")
+                          : v.reason == JVNotPosted::Reason::PeriodInvalid ? QStringLiteral("Period invalid")
+                                                                           : kt7::Money::outOfRangeMessage());
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -392,7 +393,7 @@ void JVPostingRun::postOne(PostingLoop& loop, PostedClaim& claim, LedgerWriter& 
         // History rows and balance changes in one or a few statements, whatever the number of lines.
         w.writeVoucher(v, 1, true, true);
         return true;
-    });
+    }, [&] { r.notPosted << JVNotPosted{h.jvId, h.jvNumber, at.year, at.period, JVNotPosted::Reason::OutOfRange}; });
 }
 
 JVPostingResult JVPostingRun::postUnposted()

@@ -57,7 +57,7 @@ private:
 
 // A voucher the run left unposted, and why.
 struct JVNotPosted {
-    enum class Reason { OutOfBalance, PeriodInvalid };
+    enum class Reason { OutOfBalance, PeriodInvalid, OutOfRange };
     int jvId = 0;
     int jvNumber = 0;
     int glYear = 0;

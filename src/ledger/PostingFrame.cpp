@@ -73,7 +73,7 @@ void PostingLoop::run(int total, const std::function<void()>& documents)
     batch_.reset();
 }
 
-PostingOutcome PostingLoop::post(const std::function<bool()>& write)
+PostingOutcome PostingLoop::post(const std::function<bool()>& write, const std::function<void()>& outOfRange)
 {
     PostingOutcome outcome = PostingOutcome::PostedElsewhere;
     try {
@@ -82,6 +82,10 @@ PostingOutcome PostingLoop::post(const std::function<bool()>& write)
         });
     } catch (const LeaveUnposted&) {
         outcome = PostingOutcome::NotPosted; // rolled back whole
+    } catch (const db::DbError& e) {
+        if (e.code() != db::ErrOutOfRange) throw;
+        outcome = PostingOutcome::NotPosted; // rolled back whole
+        outOfRange();
     }
     if (outcome == PostingOutcome::Posted) ++counts_.posted;
     else if (outcome == PostingOutcome::PostedElsewhere) ++counts_.postedElsewhere;

@@ -104,8 +104,12 @@ public:
 
     // Posts one document in its own transaction: `write` claims it
     // (PostedClaim) and writes it, returning false when the claim found it
-    // posted already; throwing LeaveUnposted rolls it back whole.
-    PostingOutcome post(const std::function<bool()>& write);
+    // posted already; throwing LeaveUnposted rolls it back whole. A total or
+    // balance it would carry out of the money range (db::ErrOutOfRange, from
+    // the engine or from Money's checked sums) rolls it back whole too:
+    // `outOfRange` names it (Money::outOfRangeMessage() says why) and the run
+    // goes on.
+    PostingOutcome post(const std::function<bool()>& write, const std::function<void()>& outOfRange);
     // A document left unposted before its transaction (the run has named it).
     void passOver();
 

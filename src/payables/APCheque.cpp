@@ -46,7 +46,7 @@ std::optional<int> optInt(const QVariant& v)
 Money otherUnpostedPayments(db::Database& db, int apInvoiceId, std::optional<int> exceptCheque)
 {
     db::Query q(db);
-    q.lines() << R"(SELECT COALESCE(SUM(L."PaymentAmount"), 0) AS "Total" FROM "APInvChq" L)"
+    q.lines() << R"(SELECT CAST(COALESCE(SUM(L."PaymentAmount"), 0) AS BIGINT) AS "Total" FROM "APInvChq" L)"
               << R"(INNER JOIN "APCheq" C ON C."ChequeID" = L."ChequeID")"
               << R"(WHERE L."APInvoiceID" = :inv AND C."Posted" IS NOT TRUE)";
     if (exceptCheque) q.lines() << R"(AND L."ChequeID" <> :chq)";

@@ -31,6 +31,7 @@ QString chequesNotPostedMessage(const QList<ChqNotPosted>& cheques)
         case ChqNotPosted::Reason::AccountMissing: why = QStringLiteral("GL Account not found"); break;
         case ChqNotPosted::Reason::PeriodInvalid: why = QStringLiteral("Period invalid"); break;
         case ChqNotPosted::Reason::VendorMissing: why = QStringLiteral("Vendor not found"); break;
+        case ChqNotPosted::Reason::OutOfRange: why = Money::outOfRangeMessage(); break;
         }
         lines << QStringLiteral("Cheque %1: %2").arg(c.chequeNo).arg(why);
     }
@@ -235,7 +236,7 @@ ChqPostingResult ChequePostingRun::postNumbered()
                     d.exec();
                 }
                 return true;
-            });
+            }, [&] { r.notPosted << ChqNotPosted{id, chequeNo, ChqNotPosted::Reason::OutOfRange}; });
         }
     });
     return r;

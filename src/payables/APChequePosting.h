@@ -20,7 +20,7 @@ namespace kt7::payables {
 
 // A cheque the run left unposted, and why.
 struct ChqNotPosted {
-    enum class Reason { AmountMismatch, BankMissing, CurrencyMissing, AccountMissing, PeriodInvalid, VendorMissing };
+    enum class Reason { AmountMismatch, BankMissing, CurrencyMissing, AccountMissing, PeriodInvalid, VendorMissing, OutOfRange };
     int chequeId = 0;
     int chequeNo = 0;
     Reason reason = Reason::AmountMismatch;

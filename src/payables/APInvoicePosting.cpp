@@ -44,6 +44,7 @@ QString notPostedMessage(const QList<APInvNotPosted>& invoices)
         case APInvNotPosted::Reason::CurrencyMissing: why = QStringLiteral("Currency not found"); break;
         case APInvNotPosted::Reason::AccountMissing: why = QStringLiteral("GL Account not found"); break;
         case APInvNotPosted::Reason::PeriodInvalid: why = QStringLiteral("Period invalid"); break;
+        case APInvNotPosted::Reason::OutOfRange: why = kt7::Money::outOfRangeMessage(); break;
         }
         lines << QStringLiteral("Invoice %1: %2").arg(i.invoiceNo, why);
     }
@@ -247,7 +248,7 @@ APInvPostingResult APInvoicePostingRun::postUnposted()
                 binds << id.jvId << o.seq << sub(o.account) << sub(o.subs[0]) << sub(o.subs[1]) << sub(o.subs[2]) << qlonglong(o.amount.units());
             db_.execPrepared(d.lineInsert(int(out.size())), binds, QStringLiteral("JVDet"));
             return true;
-        });
+        }, [&] { r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo, APInvNotPosted::Reason::OutOfRange}; });
     };
 
     loop.run(countUnposted(db_), [&] {

@@ -21,7 +21,7 @@ namespace kt7::payables {
 
 // An invoice the run left unposted, and why.
 struct APInvNotPosted {
-    enum class Reason { OutOfBalance, NoLines, CurrencyMissing, AccountMissing, PeriodInvalid };
+    enum class Reason { OutOfBalance, NoLines, CurrencyMissing, AccountMissing, PeriodInvalid, OutOfRange };
     int apInvoiceId = 0;
     QString invoiceNo;
     Reason reason = Reason::OutOfBalance;

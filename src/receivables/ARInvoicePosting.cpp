@@ -352,7 +352,7 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
                 if (!missing.isEmpty()) throw db::DbError(db::ErrGeneral, QStringLiteral("Item not found"), QStringLiteral("Item"));
             }
             return true;
-        });
+        }, [&] { result.notPosted << ARInvoiceNotPosted{id, inv.header.invoiceNo, Money::outOfRangeMessage()}; });
     };
     loop.run(total, [&] {
         // The postable set is read again now that the locks are held, a slice at a time.

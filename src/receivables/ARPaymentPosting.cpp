@@ -36,6 +36,7 @@ QString paymentsNotPostedMessage(const QList<PmtNotPosted>& payments)
         case PmtNotPosted::Reason::CurrencyMissing: why = QStringLiteral("Currency not found"); break;
         case PmtNotPosted::Reason::AccountMissing: why = QStringLiteral("GL Account not found"); break;
         case PmtNotPosted::Reason::PeriodInvalid: why = QStringLiteral("Period invalid"); break;
+        case PmtNotPosted::Reason::OutOfRange: why = Money::outOfRangeMessage(); break;
         }
         lines << QStringLiteral("Cheque %1: %2").arg(p.chequeNo, why);
     }
@@ -416,7 +417,7 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
                       << qlonglong(o.amount.units());
             db_.execPrepared(d.lineInsert(int(out.size())), binds, QStringLiteral("JVDet"));
             return true;
-        });
+        }, [&] { refused(PmtNotPosted::Reason::OutOfRange); });
     };
 
     // The payments are selected again now that the locks are held, a slice at a time.

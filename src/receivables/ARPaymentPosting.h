@@ -21,7 +21,7 @@ namespace kt7::receivables {
 
 // A payment the run left unposted, and why.
 struct PmtNotPosted {
-    enum class Reason { InvoiceMissing, BankMissing, CurrencyMissing, AccountMissing, PeriodInvalid };
+    enum class Reason { InvoiceMissing, BankMissing, CurrencyMissing, AccountMissing, PeriodInvalid, OutOfRange };
     int paymentId = 0;
     QString chequeNo;
     Reason reason = Reason::InvoiceMissing;

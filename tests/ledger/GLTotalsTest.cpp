@@ -427,6 +427,13 @@ TEST(GLBudgetRules, ScaleAndBarsFollowTheNaturalSign)
     EXPECT_EQ(amountViaTrackBar(5000, cents(1000000), 3), cents(-500000));
     EXPECT_EQ(trackBarPosition(cents(-500000), cents(1000000), 3), 5000);
     EXPECT_EQ(trackBarPosition(cents(100), cents(1000000), 0), 0) << "no type";
+    // The largest budget a user can type: its bar and the bar's amount stay exact.
+    v[3] = Money::fromUnits(Money::MaxTypedUnits);
+    const Money top = budgetScale(false, 1, v);
+    EXPECT_EQ(top, Money::fromUnits(1'500'000'000'000'000));
+    EXPECT_EQ(trackBarPosition(v[3].value(), top, 1), 6667);
+    EXPECT_EQ(amountViaTrackBar(10000, top, 1), top);
+    EXPECT_EQ(amountViaTrackBar(6667, top, 2), Money::fromUnits(-1'000'050'000'000'000));
     EXPECT_EQ(budgetYearFromTwoDigits("07"), 2007);
     EXPECT_EQ(budgetYearFromTwoDigits("75"), 1975);
     EXPECT_EQ(budgetYearFromTwoDigits(""), std::nullopt);

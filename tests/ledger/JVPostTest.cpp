@@ -374,6 +374,46 @@ TEST_P(PostingTest, FailureOnSecondLineRollsBackThatVoucherOnly)
     EXPECT_EQ(b.actualCents(a, {}, 2008, 4), -502);
 }
 
+// A period balance goes up to the last unit of the range exactly; a voucher
+// that would carry it further is left unposted whole (history and its other
+// balance rows too), named, and the run goes on.
+TEST_P(PostingTest, AVoucherThatWouldCarryABalancePastTheRangeIsNamed)
+{
+    KT7_SKIP_WITHOUT_PG(GetParam());
+    test::TempCompany company(GetParam());
+    db::Database& db = company.db();
+    Books b(db);
+    const int cash = b.account("1000"), sales = b.account("4000"), rent = b.account("5000");
+    const qint64 start = Money::MaxUnits - 7 - 100000 * 100; // 1000.00 short of the last whole cent
+    b.exec(QStringLiteral(R"(INSERT INTO "GLActual" ("GLAccountID", "GLYear", "ActualBudget", "Amount5") VALUES (%1, 2008, 'A', %2))")
+               .arg(cash)
+               .arg(start));
+    const int toTheEnd = b.voucher({2008, 5, false, "GL", "JV", {{cash, 100000}, {sales, -100000}}});
+    const int past = b.voucher({2008, 5, true, "GL", "JV", {{rent, -1}, {cash, 1}}});
+    const int after = b.voucher({2008, 5, false, "GL", "JV", {{sales, 5}, {rent, -5}}});
+
+    const ledger::JVPostingResult r = postAll(db);
+    EXPECT_EQ(r.posted, 2);
+    EXPECT_TRUE(b.posted(toTheEnd));
+    EXPECT_TRUE(b.posted(after));
+    EXPECT_FALSE(b.posted(past));
+    EXPECT_EQ(b.historyRows(past), 0);
+    const QString cashAmount = QStringLiteral(R"(SELECT "Amount5" FROM "GLActual" WHERE "GLAccountID" = %1)").arg(cash);
+    EXPECT_EQ(b.scalar(cashAmount).toLongLong(), Money::MaxUnits - 7);
+    if (GetParam() == db::Engine::SQLite)
+        EXPECT_EQ(b.scalar(QString(cashAmount).replace(R"("Amount5")", R"(typeof("Amount5"))")).toString(), "integer");
+    EXPECT_EQ(b.actualCents(rent, {}, 2008, 5), -5) << "the refused voucher's other line is undone";
+    EXPECT_EQ(b.actualCents(rent, {}, 2008, 6), 0) << "and its reversal";
+    EXPECT_EQ(b.actualCents(sales, {}, 2008, 5), -100000 + 5);
+    ASSERT_EQ(r.notPosted.size(), 1);
+    EXPECT_EQ(r.notPosted[0].jvId, past);
+    EXPECT_EQ(ledger::notPostedMessage(r.notPosted).toStdString(),
+              QStringLiteral("The following JVs were not posted:\nJV %1 (Period 5 2008): "
+                             "A total or balance would be out of range (beyond 922,337,203,685,477.58)")
+                  .arg(1000 + past)
+                  .toStdString());
+}
+
 TEST_P(PostingTest, UnpostRestoresBalancesAndRemovesHistory)
 {
     KT7_SKIP_WITHOUT_PG(GetParam());

@@ -3,6 +3,7 @@
 // table locks given back when the user stops asking.
 #include "ledger/PostingFrame.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Money.h"
 #include "platform/db/Query.h"
 #include "support/CompanyFixture.h"
 #include "support/PgSupport.h"
@@ -82,7 +83,7 @@ TEST_P(PostingFrameTest, EachDocumentWholeOrUntouchedAndTheOnesBeforeAnErrorKept
                 loop.passOver(); // found unsound before its transaction
                 continue;
             }
-            outcomes << loop.post(write(id));
+            outcomes << loop.post(write(id), [] { ADD_FAILURE() << "no sum leaves the range"; });
         }
     }), std::runtime_error);
     using O = ledger::PostingOutcome;
@@ -103,12 +104,60 @@ TEST_P(PostingFrameTest, WithoutABatchEachDocumentIsCommittedAtOnce)
     ledger::PostingLoop loop(db, counts, {}, 0);
     ledger::PostedClaim claim(db, QStringLiteral("IAdjust"), QStringLiteral("AdjustmentID"));
     loop.run(2, [&] {
-        loop.post([&] { return claim.claim(1); });
+        loop.post([&] { return claim.claim(1); }, [] {});
         EXPECT_FALSE(db.inTransaction());
         EXPECT_EQ(seenElsewhere(), "P. -.");
-        loop.post([&] { return claim.claim(2); });
+        loop.post([&] { return claim.claim(2); }, [] {});
     });
     EXPECT_EQ(counts.posted, 2);
+}
+
+// A document whose sums would leave the money range, in SQL or in the
+// program's own arithmetic, is rolled back whole and named; the run goes on,
+// inside a batch (the document's savepoint) and without one.
+TEST_P(PostingFrameTest, ADocumentWhoseSumWouldLeaveTheRangeIsNamedAndTheRunGoesOn)
+{
+    for (const int batch : {0, 3}) {
+        SCOPED_TRACE(batch);
+        for (const char* sql : {R"(DELETE FROM "IAdjust")", R"(DELETE FROM "VBalance")",
+                                R"(INSERT INTO "VBalance" ("VendorID", "Balance") VALUES (1, 5))"}) {
+            db::Query q(db);
+            q.lines() << sql;
+            q.exec();
+        }
+        documents(4);
+        auto addToBalance = [&](Money amount) {
+            db::Query q(db);
+            q.lines() << R"(UPDATE "VBalance" SET "Balance" = "Balance" + :a WHERE "VendorID" = 1)";
+            q.bind(QStringLiteral("a"), QVariant::fromValue(amount));
+            q.exec();
+        };
+        ledger::PostingCounts counts;
+        ledger::PostingLoop loop(db, counts, {}, batch);
+        ledger::PostedClaim claim(db, QStringLiteral("IAdjust"), QStringLiteral("AdjustmentID"));
+        QList<int> named;
+        loop.run(4, [&] {
+            for (int id = 1; id <= 4; ++id) {
+                loop.post([&] {
+                    if (!claim.claim(id)) return false;
+                    describe(id);
+                    if (id == 2) addToBalance(Money::fromUnits(Money::MaxUnits)); // the balance would pass the range
+                    else if (id == 3) addToBalance(Money::fromUnits(Money::MaxUnits) + Money::fromUnits(1));
+                    else addToBalance(Money::fromUnits(1));
+                    return true;
+                }, [&] { named << id; });
+            }
+        });
+        EXPECT_EQ(named, (QList<int>{2, 3}));
+        EXPECT_EQ(counts.posted, 2);
+        EXPECT_FALSE(db.inTransaction());
+        EXPECT_EQ(seenElsewhere(), "Pw -. -. Pw");
+        db::Query b(db);
+        b.lines() << R"(SELECT "Balance" FROM "VBalance" WHERE "VendorID" = 1)";
+        b.open();
+        ASSERT_TRUE(b.next());
+        EXPECT_EQ(b.value(0).toLongLong(), 7);
+    }
 }
 
 TEST_P(PostingFrameTest, LocksAreTakenInOrderAndGivenBackWhenTheUserStops)

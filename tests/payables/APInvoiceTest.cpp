@@ -42,6 +42,7 @@
 #include <QTemporaryDir>
 
 #include <QProcess>
+#include <QSqlQuery>
 #include <QThread>
 
 namespace kt7::test {
@@ -580,6 +581,62 @@ TEST_P(APInvoiceTest, TwoWorkstationsPostEachInvoiceOnce)
     for (int i = 0; i < 60; ++i) (i % 2 ? odd : even) += 1000 + i;
     EXPECT_EQ(balance(10006), odd);
     EXPECT_EQ(balance(10007), even);
+}
+
+// Two invoices of the largest amount a user can type leave the vendor an exact
+// balance. A posting that would carry the balance past the 64-bit range is
+// refused for that invoice alone: named, left unposted, nothing of it written.
+TEST_P(APInvoiceTest, BalancesStayExactAtTheLimitAndAnInvoicePastItIsNamed)
+{
+    const qint64 limit = Money::MaxTypedUnits / 100; // in cents
+    const int big1 = enter(10006, "BIG1", limit, {{expense, limit}});
+    const int big2 = enter(10006, "BIG2", limit, {{expense, limit}});
+    APInvoicePostingRun run(db());
+    payables::APInvPostingResult r = run.run({});
+    EXPECT_EQ(r.posted, 2);
+    EXPECT_TRUE(r.notPosted.isEmpty());
+    // The vendor's balance as stored: its units, and "integer" when held exactly.
+    auto stored = [&](int vendor) {
+        QSqlQuery q(db().connection());
+        q.exec(QStringLiteral(R"(SELECT "Balance", %1 FROM "VBalance" WHERE "VendorID" = %2)")
+                   .arg(QString::fromLatin1(GetParam() == db::Engine::SQLite ? R"(typeof("Balance"))" : "'integer'"))
+                   .arg(vendor));
+        return q.next() ? std::make_pair(q.value(0).toLongLong(), q.value(1).toString()) : std::make_pair(qint64(0), QString("none"));
+    };
+    EXPECT_EQ(stored(10006), std::make_pair(2 * Money::MaxTypedUnits, QString("integer")));
+    EXPECT_EQ(voucherOf(big2)->lines, (QStringList{line(1, expense, limit), line(2, payables, -limit)}));
+    EXPECT_TRUE(posted(big1) && posted(big2));
+
+    // A balance one unit short of room for another invoice of the limit.
+    auto setBalance = [&](qint64 units) {
+        db::Query q(db());
+        q.lines() << R"(UPDATE "VBalance" SET "Balance" = :b WHERE "VendorID" = 10006)";
+        q.bind("b", QVariant::fromValue(Money::fromUnits(units)));
+        q.exec();
+    };
+    setBalance(Money::MaxUnits - Money::MaxTypedUnits + 1);
+    const int over = enter(10006, "OVER", limit, {{expense, limit}});
+    const int other = enter(10005, "OTHER", 100, {{expense, 100}});
+    const int vouchers = rows("JV");
+    r = run.run({});
+    EXPECT_EQ(r.posted, 1);
+    EXPECT_TRUE(posted(other)) << "the run goes on with the other invoices";
+    EXPECT_FALSE(posted(over));
+    EXPECT_FALSE(voucherOf(over));
+    EXPECT_EQ(rows("JV"), vouchers + 1);
+    EXPECT_EQ(stored(10006), std::make_pair(Money::MaxUnits - Money::MaxTypedUnits + 1, QString("integer")));
+    ASSERT_EQ(r.notPosted.size(), 1);
+    EXPECT_EQ(r.notPosted[0].apInvoiceId, over);
+    EXPECT_EQ(payables::notPostedMessage(r.notPosted).toStdString(),
+              "The following invoices were not posted:\n"
+              "Invoice OVER: A total or balance would be out of range (beyond 922,337,203,685,477.58)");
+
+    // With room for it to the last unit, it posts.
+    setBalance(Money::MaxUnits - Money::MaxTypedUnits);
+    r = run.run({});
+    EXPECT_EQ(r.posted, 1);
+    EXPECT_TRUE(posted(over));
+    EXPECT_EQ(stored(10006), std::make_pair(Money::MaxUnits, QString("integer")));
 }
 
 TEST(APInvoicePostingRule, RefusedWhileAnEntryWindowIsOpen)

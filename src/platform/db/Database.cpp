@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/DatabaseImpl.h"
+#include "platform/db/Money.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -213,6 +214,28 @@ static void keepFreedHeap()
     (void)done;
 }
 
+// Companies made before amount columns were guarded get their guards on
+// opening (see sql::sqliteAmountGuard). When the file cannot be written now,
+// they are added at a later opening.
+static void addAmountGuards(Database::Impl& m, const Schema& schema)
+{
+    QSet<QString> have;
+    for (QSqlQuery q = m.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('trigger', 'table')")); q.next();)
+        have.insert(q.value(0).toString());
+    QStringList statements;
+    for (const TableDef& t : schema.tables())
+        if (have.contains(t.name) && !have.contains(t.name + QStringLiteral("_AmountRange")))
+            if (const QString guard = sql::sqliteAmountGuard(t); !guard.isEmpty()) statements << guard;
+    if (statements.isEmpty()) return;
+    try {
+        m.run(QStringLiteral("BEGIN IMMEDIATE"));
+        for (const QString& s : statements) m.run(s);
+        m.run(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        try { m.run(QStringLiteral("ROLLBACK")); } catch (const DbError&) {}
+    }
+}
+
 std::unique_ptr<Database> Database::open(const CompanyLocation& loc, const Schema& schema, bool exclusive)
 {
     keepFreedHeap();
@@ -240,6 +263,7 @@ std::unique_ptr<Database> Database::open(const CompanyLocation& loc, const Schem
         // Fail early and clearly on a file that is not a sound database.
         m.run(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         narrowNullKeyTriggers(m, schema);
+        addAmountGuards(m, schema);
     } else {
         QSqlDatabase db = addConnection(loc, m.connName, loc.databaseName);
         if (!db.open())
@@ -589,6 +613,10 @@ DbError Database::classify(const QSqlError& e, const QString& table) const
         }
         return qualified;
     };
+    // A sum beyond the 64-bit range: SUM() and the amount guards raise
+    // "integer overflow" locally, the server says SQLSTATE 22003.
+    if (engine() == Engine::SQLite ? text.contains(QLatin1String("integer overflow")) : code == QLatin1String("22003"))
+        return DbError(ErrOutOfRange, kt7::Money::outOfRangeMessage(), table);
     if (engine() == Engine::SQLite) {
         static const QRegularExpression uniqIndex(QStringLiteral("UNIQUE constraint failed: index '([^']+)'"));
         static const QRegularExpression uniqCols(QStringLiteral("UNIQUE constraint failed: (.+)$"));

@@ -1,6 +1,6 @@
 #pragma once
 // Errors of the data engine, classified by error codes 9729/10258/8708/8961
-// (and 9732, 10241): the codes the windows' messages key on, the same on
+// (and 9732, 10241, 9985): the codes the windows' messages key on, the same on
 // SQLite and PostgreSQL.
 #include <QString>
 #include <QByteArray>
@@ -19,6 +19,7 @@ enum ErrorCode : int {
     ErrRequired = 9732,       // a required field is empty; fieldName() names it
     ErrTableLocked = 10241,   // a whole-table or exclusive lock could not be had
     ErrConnectionLost = 11001, // the connection to the database server broke
+    ErrOutOfRange = 9985,     // a sum of amounts would pass the 64-bit range (Money::outOfRangeMessage())
 };
 
 // The words of a failed statement as the engine gave them; never empty (Qt

@@ -3,9 +3,17 @@
 // ten-thousandths. Debits are positive, credits negative. Money is added,
 // subtracted and compared exactly; products with rates and percentages go
 // through doubles and are rounded by the program's one rounding helper.
+//
+// Sums, differences and negations are checked: a result beyond the 64-bit
+// range throws db::DbError(ErrOutOfRange) with outOfRangeMessage(), never a
+// wrapped value. The data engine reports a sum beyond the range in SQL with
+// the same code and message, on both engines.
+#include "platform/db/DbError.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <compare>
+#include <limits>
 #include <optional>
 
 namespace kt7 {
@@ -18,9 +26,24 @@ public:
     // from many documents of this size stay exact.
     static constexpr qint64 MaxTypedUnits = 9'999'999'999'999LL * 100;
 
+    // The largest amount held: 922,337,203,685,477.5807 (either side of zero).
+    static constexpr qint64 MaxUnits = std::numeric_limits<qint64>::max();
+
+    // What the user is told when a total or balance would pass MaxUnits.
+    static QString outOfRangeMessage()
+    {
+        return QStringLiteral("A total or balance would be out of range (beyond 922,337,203,685,477.58)");
+    }
+    [[noreturn]] static void throwOutOfRange() { throw db::DbError(db::ErrOutOfRange, outOfRangeMessage()); }
+
     constexpr Money() = default;
     static constexpr Money fromUnits(qint64 tenThousandths) { Money c; c.v_ = tenThousandths; return c; }
-    static constexpr Money fromCents(qint64 cents) { return fromUnits(cents * 100); }
+    static constexpr Money fromCents(qint64 cents)
+    {
+        qint64 units = 0;
+        if (__builtin_mul_overflow(cents, qint64(100), &units)) throwOutOfRange();
+        return fromUnits(units);
+    }
     // Nearest ten-thousandth, halves away from zero.
     static Money fromDouble(double amount);
     // Exact decimal text as DecimalText reads it: "-1234.5", "1,234.56", "(12.00)", "12.34CR";
@@ -37,11 +60,21 @@ public:
     // Digits beyond `decimals` are rounded half away from zero.
     QString toString(int decimals = 2) const;
 
-    constexpr Money operator-() const { return fromUnits(-v_); }
-    constexpr Money operator+(Money o) const { return fromUnits(v_ + o.v_); }
-    constexpr Money operator-(Money o) const { return fromUnits(v_ - o.v_); }
-    constexpr Money& operator+=(Money o) { v_ += o.v_; return *this; }
-    constexpr Money& operator-=(Money o) { v_ -= o.v_; return *this; }
+    constexpr Money operator-() const { return Money() - *this; }
+    constexpr Money operator+(Money o) const
+    {
+        qint64 r = 0;
+        if (__builtin_add_overflow(v_, o.v_, &r)) throwOutOfRange();
+        return fromUnits(r);
+    }
+    constexpr Money operator-(Money o) const
+    {
+        qint64 r = 0;
+        if (__builtin_sub_overflow(v_, o.v_, &r)) throwOutOfRange();
+        return fromUnits(r);
+    }
+    constexpr Money& operator+=(Money o) { return *this = *this + o; }
+    constexpr Money& operator-=(Money o) { return *this = *this - o; }
     constexpr auto operator<=>(const Money&) const = default;
 
 private:

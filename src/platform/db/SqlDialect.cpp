@@ -123,6 +123,24 @@ static QStringList sqliteNullKeyTriggers(const TableDef& t, const IndexDef& i)
     return out;
 }
 
+// SQLite turns an integer sum beyond the 64-bit range into a float; an
+// update that would keep such a float in an amount column is refused with
+// SQLite's own "integer overflow", as SUM() is, so that amounts stay exact
+// integers. (The server refuses the sum itself.) Inserts write bound amounts.
+QString sqliteAmountGuard(const TableDef& t)
+{
+    QStringList columns, isFloat;
+    for (const FieldDef& f : t.fields) {
+        if (f.type != FieldType::Money) continue;
+        columns << quoteId(f.name);
+        isFloat << QStringLiteral("typeof(NEW.%1) = 'real'").arg(quoteId(f.name));
+    }
+    if (columns.isEmpty()) return {};
+    return QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON %3 WHEN %4 BEGIN SELECT RAISE(ABORT, 'integer overflow'); END")
+        .arg(quoteId(t.name + QStringLiteral("_AmountRange")), columns.join(QStringLiteral(", ")), quoteId(t.name),
+             isFloat.join(QStringLiteral(" OR ")));
+}
+
 static bool isText(const FieldDef& f) { return f.type == FieldType::String || f.type == FieldType::Memo; }
 
 QString indexTerm(Engine e, const TableDef&, const IndexDef* i, const FieldDef& f)
@@ -179,6 +197,8 @@ QStringList createTable(Engine e, const TableDef& t)
         out << s;
         if (unique && e == Engine::SQLite) out << sqliteNullKeyTriggers(t, i);
     }
+    if (e == Engine::SQLite)
+        if (const QString guard = sqliteAmountGuard(t); !guard.isEmpty()) out << guard;
     return out;
 }
 

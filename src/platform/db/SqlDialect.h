@@ -34,6 +34,9 @@ QString unquotedName(const Schema& schema, const QString& statement);
 QString qualifiedIndexName(const TableDef& t, const IndexDef& i); // "<Table>_<Index>", "<Table>_PK"
 QString columnType(Engine e, const FieldDef& f);
 QStringList createTable(Engine e, const TableDef& t); // table and its indexes
+// SQLite: the trigger keeping the table's amount columns exact integers
+// (refusing an update whose sum left the 64-bit range); "" when it has none.
+QString sqliteAmountGuard(const TableDef& t);
 
 // The expression an index orders by for one of its fields.
 QString indexTerm(Engine e, const TableDef& t, const IndexDef* i, const FieldDef& f);

@@ -60,3 +60,54 @@ TEST(Money, SumsStayExact)
     EXPECT_EQ(total, Money::fromUnits(1000000));
     EXPECT_EQ(total.toString(2), "100.00");
 }
+
+// Sums, differences and negations at the ends of the range: exact up to the
+// last unit, refused with the one message one unit past it, never wrapped.
+TEST(Money, SumsAndDifferencesAreCheckedAtTheRange)
+{
+    const qint64 max = Money::MaxUnits, min = std::numeric_limits<qint64>::min();
+    enum Op { Add, Sub, AddTo, SubFrom, Negate, Cents };
+    struct Case { Op op; qint64 a, b; std::optional<qint64> result; };
+    const Case cases[] = {
+        {Add, max - 1, 1, max},       {Add, max, 1, std::nullopt},     {Add, min + 1, -1, min}, {Add, min, -1, std::nullopt},
+        {Add, max, min, -1},          {Sub, min + 1, 1, min},          {Sub, min, 1, std::nullopt},
+        {Sub, max, -1, std::nullopt}, {Sub, -1, max, min},             {Sub, 0, min, std::nullopt},
+        {AddTo, max - 5, 5, max},     {AddTo, max - 5, 6, std::nullopt}, {SubFrom, min + 5, 5, min},
+        {SubFrom, min + 5, 6, std::nullopt}, {Negate, -max, 0, max}, {Negate, min, 0, std::nullopt},
+        {Cents, max / 100, 0, max / 100 * 100}, {Cents, max / 100 + 1, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const Money a = Money::fromUnits(c.a), b = Money::fromUnits(c.b);
+        auto run = [&] {
+            Money m = a;
+            switch (c.op) {
+            case Add: return a + b;
+            case Sub: return a - b;
+            case AddTo: return m += b;
+            case SubFrom: return m -= b;
+            case Negate: return -a;
+            case Cents: return Money::fromCents(c.a);
+            }
+            return Money();
+        };
+        const std::string label = std::to_string(int(c.op)) + ": " + std::to_string(c.a) + ", " + std::to_string(c.b);
+        if (c.result) {
+            EXPECT_EQ(run().units(), *c.result) << label;
+            continue;
+        }
+        try {
+            run();
+            ADD_FAILURE() << label << " was not refused";
+        } catch (const kt7::db::DbError& e) {
+            EXPECT_EQ(e.code(), kt7::db::ErrOutOfRange) << label;
+            EXPECT_EQ(e.message(), Money::outOfRangeMessage()) << label;
+        }
+    }
+    // A running total that passes the range stops there and keeps its last value.
+    Money total = Money::fromUnits(max - 10);
+    EXPECT_THROW(total += Money::fromUnits(11), kt7::db::DbError);
+    EXPECT_EQ(total.units(), max - 10);
+    // Still usable where a constant is wanted.
+    static_assert((Money::fromCents(150) - Money::fromCents(50)).units() == 10000);
+    EXPECT_EQ(Money::outOfRangeMessage(), "A total or balance would be out of range (beyond 922,337,203,685,477.58)");
+}
