@@ -212,8 +212,8 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
                         if (subs[i] && !db_.holdRow(QStringLiteral("GLAcSub%1").arg(i + 1), QStringLiteral("SubAccountID"), *subs[i]))
                             refuse(PmtNotPosted::Reason::AccountMissing);
                 }
-                if (out.isEmpty()) return true; // nothing moves: no voucher
-
+                // The voucher header is written for every payment, one with no lines included:
+                // the ledger's trail shows each posted payment.
                 const ledger::JVIdentity jv = ledger::allocateJVNumber(db_, year, period, ledger::JVNumbering::SkipUsedInPeriod);
                 db::Query j(db_);
                 j.lines() << R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate",)"
