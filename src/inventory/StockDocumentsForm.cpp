@@ -8,7 +8,6 @@
 #include "inventory/StockDocumentsReport.h"
 #include "inventory/StockPostForm.h"
 #include "platform/db/Query.h"
-#include "platform/db/SqlDialect.h"
 #include "platform/report/Format.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
@@ -39,8 +38,6 @@
 namespace kt7::inventory {
 
 namespace {
-
-const QString kChanged = QStringLiteral("Record has been changed or deleted by another user");
 
 // Shows the period column as "<period>/<year>" from the hidden year column.
 class PeriodColumn : public QStyledItemDelegate {
@@ -74,35 +71,15 @@ db::Filter stockDocumentsFilter(int warehouseId, PostedChoice posted)
 void deleteStockDocument(db::Database& db, StockDocumentKind kind, int id)
 {
     const bool receipt = kind == StockDocumentKind::Receipt;
-    const QString header = receipt ? QStringLiteral("IReceipt") : QStringLiteral("IAdjust");
-    const QString lines = receipt ? QStringLiteral("IRecDet") : QStringLiteral("IAdjDet");
-    const QString key = receipt ? QStringLiteral("ReceiptID") : QStringLiteral("AdjustmentID");
-    db::Table t(db, header);
-    t.open();
-    if (!t.locate({key}, {id})) throw db::DbError(db::ErrRecordChanged, kChanged, header);
-    const QString name = receipt ? t.asString(QStringLiteral("ReceiptNo")) : t.asString(QStringLiteral("AdjDescription"));
-    const QString posted = QStringLiteral("Unable to delete %1 '%2'...\nIt has already been posted")
-                               .arg(receipt ? QStringLiteral("receipt") : QStringLiteral("adjustment"), name);
-    // Refused like another workstation's lock while an entry window has it open.
-    const db::RecordLock lock(db, header, t.rowId());
-    db.transaction([&] {
-        db::Query head(db);
-        head.lines() << QStringLiteral(R"(DELETE FROM %1 WHERE %2 = :id AND "Posted" IS NOT TRUE)")
-                            .arg(db::sql::quoteId(header), db::sql::quoteId(key));
-        head.bind(QStringLiteral("id"), id);
-        if (head.exec() != 1) {
-            db::Query still(db);
-            still.lines() << QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :id").arg(db::sql::quoteId(header), db::sql::quoteId(key));
-            still.bind(QStringLiteral("id"), id);
-            still.open();
-            if (still.next()) throw UserError(posted);
-            throw db::DbError(db::ErrRecordChanged, kChanged, header);
-        }
-        db::Query del(db);
-        del.lines() << QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(db::sql::quoteId(lines), db::sql::quoteId(key));
-        del.bind(QStringLiteral("id"), id);
-        del.exec();
+    const ledger::DocumentTables tables = receipt ? ledger::DocumentTables{QStringLiteral("IReceipt"), QStringLiteral("IRecDet"), QStringLiteral("ReceiptID")}
+                                                  : ledger::DocumentTables{QStringLiteral("IAdjust"), QStringLiteral("IAdjDet"), QStringLiteral("AdjustmentID")};
+    const Decision d = ledger::deleteDocument(db, tables, id, [receipt](const db::Table& doc) {
+        if (!doc.asBoolean(QStringLiteral("Posted"))) return Decision::allow();
+        const QString name = receipt ? doc.asString(QStringLiteral("ReceiptNo")) : doc.asString(QStringLiteral("AdjDescription"));
+        return Decision::refuse(QStringLiteral("Unable to delete %1 '%2'...\nIt has already been posted")
+                                    .arg(receipt ? QStringLiteral("receipt") : QStringLiteral("adjustment"), name));
     });
+    if (d.refused()) throw UserError(d.message);
 }
 
 bool findReceipt(db::Table& list, const QString& text)

@@ -1,9 +1,10 @@
 #pragma once
-// What the lists of entry documents (vouchers, AP invoices, AR invoices,
-// stock receipts and adjustments) do the same way with their entry windows
-// and deletes: a window opened from the list is shown only once it holds its
-// document, and Delete asks before it deletes through the shared edit-error
-// handler.
+// What the lists of entry documents (vouchers, AP invoices, AP cheques, AR
+// invoices, AR payments, stock receipts and adjustments) do the same way with
+// their entry windows and deletes: a window opened from the list is shown
+// only once it holds its document, Delete asks before it deletes through the
+// shared edit-error handler, and every document is deleted by deleteDocument
+// under the record lock its entry window takes.
 #include "platform/ui/Decision.h"
 
 #include <QString>
@@ -11,7 +12,26 @@
 
 class QWidget;
 
+namespace kt7::db {
+class Database;
+class Table;
+} // namespace kt7::db
+
 namespace kt7::ledger {
+
+// The tables of a document: its header, its lines, and the ID that joins them.
+struct DocumentTables {
+    QString header, lines, idField;
+};
+
+// The delete of a stored document, header and lines together, through the
+// shared record delete (db::deleteRecord): refused as locked (10258) while an
+// entry window of this program or of another workstation has the document
+// open for change, 8708 when it is gone. Under the lock `check` sees the
+// header as stored now (the cursor stands on it) and may refuse it (posted,
+// made by a sub-ledger): the refusal is given back and nothing is deleted.
+// A header posted by a run meanwhile is never deleted.
+Decision deleteDocument(db::Database& db, const DocumentTables& tables, int id, const std::function<Decision(const db::Table& header)>& check);
 
 // Shows an entry window once `start` has filled it (a new or copied
 // document). A failure of `start` deletes the window unseen and is raised.

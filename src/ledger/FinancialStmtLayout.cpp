@@ -1,6 +1,7 @@
 #include "ledger/FinancialStmtLayout.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/RecordDelete.h"
 #include "platform/db/Table.h"
 
 #include <algorithm>
@@ -428,8 +429,7 @@ void deleteStatement(db::Database& db, int stmtId)
     db::Table row(db, QStringLiteral("FStmt.DAT"));
     row.open();
     if (!row.findKey({stmtId})) return;
-    const db::RecordLock lock(db, QStringLiteral("FStmt"), row.rowId());
-    db.transaction([&] {
+    db::deleteRecord(row, [&] {
         for (const char* table : {"FStmtLAc", "FStmtLTo", "FStmtLin", "FStmt"}) {
             db::Query q(db);
             q.lines() << QStringLiteral(R"(DELETE FROM "%1" WHERE "StmtID" = :StmtID)").arg(QLatin1String(table));

@@ -1,6 +1,7 @@
 #include "ledger/GLAccountRules.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/RecordDelete.h"
 #include "platform/db/SqlDialect.h"
 
 namespace kt7::ledger {
@@ -74,12 +75,11 @@ bool referenced(db::Database& db, const QString& table, const QString& field, in
 Decision deleteUnlessInUse(db::Table& t, const MasterDelete& request)
 {
     Decision d;
-    t.database().transaction([&] {
-        // The row is held first: a write that refers to it (and holds it
-        // shared, as a voucher save does) is refused meanwhile, so the in-use
-        // checks and the delete hold together.
-        if (!t.database().holdRecord(t.definition().name, t.rowId(), db::Database::RowHold::Update))
-            throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), t.definition().name);
+    // Under the record's lock (refused while its form has it open for change)
+    // and with the row held: a write that refers to it (and holds it shared,
+    // as a voucher save does) is refused meanwhile, so the in-use checks and
+    // the delete hold together.
+    db::deleteRecord(t, [&] {
         const QString reason = request.inUse ? request.inUse() : QString();
         if (!reason.isEmpty()) {
             const QString kind = request.kind.isEmpty() ? QString() : request.kind + QLatin1Char(' ');

@@ -2,6 +2,7 @@
 
 #include "database/FiscalPeriod.h"
 #include "ledger/AccountLines.h"
+#include "ledger/DocumentList.h"
 #include "ledger/GLAccountRules.h"
 #include "ledger/JVNumbers.h"
 #include "ledger/JVUnpost.h"
@@ -302,44 +303,16 @@ void JVEntry::cancel()
 
 Decision deleteJournalVoucher(db::Database& db, int jvId)
 {
-    db::Table t(db, kJV);
-    t.open();
-    if (!t.locate({QStringLiteral("JVID")}, {jvId}))
-        throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), t.definition().name);
-    const int number = t.asInteger(QStringLiteral("JVNumber"));
-    if (t.asString(QStringLiteral("Source")) != QLatin1String("GL"))
-        return Decision::refuse(QStringLiteral("Unable to delete JV '%1'...\nIts source is not GL").arg(number));
-    const QString posted = QStringLiteral("Unable to delete JV '%1'...\nIt has already been posted.\n"
-                                          "(Posted JVs can be unposted from the \"Edit\" screen).")
-                               .arg(number);
-    const QString table = t.definition().name;
-    const qint64 rowId = t.rowId();
-    // Refused like another workstation's lock while a voucher window has it open.
-    const db::RecordLock lock(db, table, rowId);
-    bool stillPosted = false;
-    db.transaction([&] {
-        // The header goes only while it is still unposted, read under its lock.
-        db::Query head(db);
-        head.lines() << R"(DELETE FROM "JV" WHERE "JVID" = :id AND "Posted" IS NOT TRUE)";
-        head.bind(QStringLiteral("id"), jvId);
-        if (head.exec() != 1) {
-            db::Query still(db);
-            still.lines() << R"(SELECT 1 FROM "JV" WHERE "JVID" = :id)";
-            still.bind(QStringLiteral("id"), jvId);
-            still.open();
-            if (still.next()) {
-                stillPosted = true;
-                return;
-            }
-            throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), table);
-        }
-        db::Query lines(db);
-        lines.lines() << R"(DELETE FROM "JVDet" WHERE "JVID" = :id)";
-        lines.bind(QStringLiteral("id"), jvId);
-        lines.exec();
+    return deleteDocument(db, {QStringLiteral("JV"), QStringLiteral("JVDet"), QStringLiteral("JVID")}, jvId, [](const db::Table& jv) {
+        const int number = jv.asInteger(QStringLiteral("JVNumber"));
+        if (jv.asString(QStringLiteral("Source")) != QLatin1String("GL"))
+            return Decision::refuse(QStringLiteral("Unable to delete JV '%1'...\nIts source is not GL").arg(number));
+        if (jv.asBoolean(QStringLiteral("Posted")))
+            return Decision::refuse(QStringLiteral("Unable to delete JV '%1'...\nIt has already been posted.\n"
+                                                   "(Posted JVs can be unposted from the \"Edit\" screen).")
+                                        .arg(number));
+        return Decision::allow();
     });
-    if (stillPosted) return Decision::refuse(posted);
-    return Decision::allow();
 }
 
 } // namespace kt7::ledger

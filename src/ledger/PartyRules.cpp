@@ -1,6 +1,7 @@
 #include "ledger/PartyRules.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/RecordDelete.h"
 #include "platform/db/SqlDialect.h"
 
 namespace kt7::ledger {
@@ -105,19 +106,22 @@ Decision removeParty(db::Table& parties, const PartyKind& kind)
     const int id = parties.asInteger(kind.idField);
     const QString what = partyCaption(parties, kind);
     db::Database& db = parties.database();
-    db::Transaction tx(db);
-    // The party is held while its uses are looked for: a document that names
-    // it waits for the delete, or the delete waits for the document.
-    if (!db.holdRecord(kind.table, parties.rowId()))
-        throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), kind.table);
-    const QString reason = kind.inUse(db, id);
-    if (!reason.isEmpty()) return Decision::refuse(QStringLiteral("Unable to delete '") + what + QStringLiteral("'...\n") + reason);
-    // The balance row and the contacts go with the party, or nothing goes.
-    deleteWhere(db, kind.balanceTable, kind.idField, id);
-    deleteWhere(db, kind.contactTable, kind.idField, id);
-    parties.remove();
-    tx.commit();
-    return Decision::allow();
+    Decision d;
+    // Under the party's record lock (refused while its form has it open for
+    // change), the party held while its uses are looked for: a document that
+    // names it waits for the delete, or the delete waits for the document.
+    db::deleteRecord(parties, [&] {
+        const QString reason = kind.inUse(db, id);
+        if (!reason.isEmpty()) {
+            d = Decision::refuse(QStringLiteral("Unable to delete '") + what + QStringLiteral("'...\n") + reason);
+            return;
+        }
+        // The balance row and the contacts go with the party, or nothing goes.
+        deleteWhere(db, kind.balanceTable, kind.idField, id);
+        deleteWhere(db, kind.contactTable, kind.idField, id);
+        parties.remove();
+    });
+    return d;
 }
 
 db::Filter withSuspended(db::Filter filter, SuspendedChoice suspended)

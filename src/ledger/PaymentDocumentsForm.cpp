@@ -1,5 +1,6 @@
 #include "ledger/PaymentDocumentsForm.h"
 
+#include "ledger/DocumentList.h"
 #include "ledger/PartyContact.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
@@ -243,38 +244,19 @@ void PaymentDocumentsForm::sortBy(bool byChequeNo)
 
 bool PaymentDocumentsForm::sortedByChequeNo() const { return sortByNumber_->isChecked(); }
 
-void PaymentDocumentsForm::deleteDocument(const QString& header, const QString& lines, const QString& numberText)
+void PaymentDocumentsForm::deleteCurrentDocument(const QString& question, const QString& lines, const QString& numberText)
 {
     db::Database& db = table().database();
+    const QString header = db.table(setup_.tableName).name;
     const int id = table().asInteger(setup_.idField);
-    // The document is held while its lines and header go, in one transaction.
-    db::RecordLock lock(db, header, table().rowId(), this);
-    bool posted = false;
-    const QString idName = db::sql::quoteId(setup_.idField);
-    db.transaction([&] {
-        db::Query p(db);
-        p.lines() << QStringLiteral("SELECT \"Posted\" FROM %1 WHERE %2 = :id").arg(db::sql::quoteId(header), idName);
-        p.bind("id", id);
-        p.open();
-        if (p.next() && p.asBoolean("Posted")) {
-            posted = true;
-            return;
-        }
-        p.close();
-        db::Query l(db);
-        l.lines() << QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(db::sql::quoteId(lines), idName);
-        l.bind("id", id);
-        l.exec();
-        db::Query h(db);
-        h.lines() << QStringLiteral("DELETE FROM %1 WHERE %2 = :id AND \"Posted\" IS NOT TRUE").arg(db::sql::quoteId(header), idName);
-        h.bind("id", id);
-        h.exec();
-    });
-    if (posted) {
-        ui::accept(Decision::refuse(QStringLiteral("Unable to delete cheque '%1'...\nIt has already been posted").arg(numberText)), this);
-        return;
-    }
-    mnuRefreshClick();
+    const auto remove = [&] {
+        return deleteDocument(db, {header, lines, setup_.idField}, id, [&](const db::Table& doc) {
+            if (!doc.asBoolean(QStringLiteral("Posted"))) return Decision::allow();
+            return Decision::refuse(QStringLiteral("Unable to delete cheque '%1'...\nIt has already been posted").arg(numberText));
+        });
+    };
+    if (deleteWithQuestion(this, question, QStringLiteral("tbl") + header, remove, [this] { mnuRefreshClick(); }) == DeleteOutcome::Deleted)
+        mnuRefreshClick();
 }
 
 int PaymentDocumentsForm::showDialog(QDialog* dialog)

@@ -87,9 +87,11 @@ protected:
     bool sortedByChequeNo() const;
     // Positions the list on the document with this ID; false when missing.
     bool locateDocument(int id);
-    // Deletes the current (unposted) document and its lines in one
-    // transaction, holding its row; a posted one is refused with its number.
-    void deleteDocument(const QString& header, const QString& lines, const QString& numberText);
+    // Delete: asks `question`, then deletes the current (unposted) document
+    // and its lines through the shared document delete (refused as locked
+    // while its entry window, here or on another workstation, has it open for
+    // change); a posted one is refused with its number.
+    void deleteCurrentDocument(const QString& question, const QString& lines, const QString& numberText);
     // A dialog of the list, sized and centred over it.
     int showDialog(QDialog* dialog);
     // Offers the unposted documents for posting when the list closes.

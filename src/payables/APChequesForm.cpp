@@ -146,8 +146,7 @@ void TfrmAPCheques::btnDeleteClick()
     const QString question = no.isNull() || no.toInt() < 1
                                  ? QStringLiteral("Delete cheque for '%1'?").arg(currentParty().name)
                                  : QStringLiteral("Delete cheque '%1'?").arg(no.toInt());
-    if (ui::messageDlg(question, ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK) return;
-    deleteDocument(QStringLiteral("APCheq"), QStringLiteral("APInvChq"), QString::number(no.toInt()));
+    deleteCurrentDocument(question, QStringLiteral("APInvChq"), QString::number(no.toInt()));
 }
 
 void TfrmAPCheques::mnuPrintClick()

@@ -167,32 +167,13 @@ QString apInvoicesCaption(bool outstanding, bool filtered)
 
 void deleteAPInvoice(db::Database& db, int apInvoiceId)
 {
-    db::Table t(db, kAPInv);
-    t.open();
-    if (!t.locate({QStringLiteral("APInvoiceID")}, {apInvoiceId}))
-        throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), t.definition().name);
-    const QString number = t.asString(QStringLiteral("InvoiceNo"));
-    const QString table = t.definition().name;
-    // Refused like another workstation's lock while an entry window has it open.
-    const db::RecordLock lock(db, table, t.rowId());
-    db.transaction([&] {
-        db::Query head(db);
-        head.lines() << R"(DELETE FROM "APInv" WHERE "APInvoiceID" = :id AND "Posted" IS NOT TRUE)";
-        head.bind(QStringLiteral("id"), apInvoiceId);
-        if (head.exec() != 1) {
-            db::Query still(db);
-            still.lines() << R"(SELECT 1 FROM "APInv" WHERE "APInvoiceID" = :id)";
-            still.bind(QStringLiteral("id"), apInvoiceId);
-            still.open();
-            if (still.next())
-                throw UserError(QStringLiteral("Unable to delete invoice '%1'...\nIt has already been posted").arg(number));
-            throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), table);
-        }
-        db::Query lines(db);
-        lines.lines() << R"(DELETE FROM "APInvDet" WHERE "APInvoiceID" = :id)";
-        lines.bind(QStringLiteral("id"), apInvoiceId);
-        lines.exec();
-    });
+    const Decision d = ledger::deleteDocument(db, {QStringLiteral("APInv"), QStringLiteral("APInvDet"), QStringLiteral("APInvoiceID")}, apInvoiceId,
+                                              [](const db::Table& inv) {
+                                                  if (!inv.asBoolean(QStringLiteral("Posted"))) return Decision::allow();
+                                                  return Decision::refuse(QStringLiteral("Unable to delete invoice '%1'...\nIt has already been posted")
+                                                                              .arg(inv.asString(QStringLiteral("InvoiceNo"))));
+                                              });
+    if (d.refused()) throw UserError(d.message);
 }
 
 bool findAPInvoice(db::Table& list, std::optional<int> vendorId, const QString& vendorName, const QString& invoiceNo,

@@ -85,24 +85,12 @@ QString money(const QVariant& v) { return report::formatFloat(report::DebitCredi
 
 Decision deleteARInvoice(db::Database& db, int arInvoiceId)
 {
-    Decision out;
-    db.transaction([&] {
-        if (!db.holdRow(QStringLiteral("ARInv"), QStringLiteral("ARInvoiceID"), arInvoiceId, db::Database::RowHold::Update))
-            throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), kARInv);
-        const std::optional<ARInvHeader> h = readARInvHeader(db, arInvoiceId);
-        if (!h) return;
-        if (h->posted) {
-            out = Decision::refuse(QStringLiteral("Unable to delete invoice '%1'...\nIt has already been posted").arg(h->invoiceNo));
-            return;
-        }
-        for (const char* table : {"ARInvDet", "ARInv"}) {
-            db::Query d(db);
-            d.lines() << QStringLiteral("DELETE FROM \"%1\" WHERE \"ARInvoiceID\" = :id").arg(QLatin1String(table));
-            d.bind(QStringLiteral("id"), arInvoiceId);
-            d.exec();
-        }
-    });
-    return out;
+    return ledger::deleteDocument(db, {QStringLiteral("ARInv"), QStringLiteral("ARInvDet"), QStringLiteral("ARInvoiceID")}, arInvoiceId,
+                                  [](const db::Table& inv) {
+                                      if (!inv.asBoolean(QStringLiteral("Posted"))) return Decision::allow();
+                                      return Decision::refuse(QStringLiteral("Unable to delete invoice '%1'...\nIt has already been posted")
+                                                                  .arg(inv.asString(QStringLiteral("InvoiceNo"))));
+                                  });
 }
 
 db::Filter arInvoicesFilter(bool outstanding)

@@ -21,9 +21,11 @@ namespace kt7::receivables {
 
 class TfrmARInvoice;
 
-// Deletes an unposted invoice and its lines in one transaction, holding its
-// row; a posted one is refused ("Unable to delete invoice '<no>'...\nIt has
-// already been posted"). A refused lock raises DbError 10258.
+// Deletes an unposted invoice and its lines in one transaction, under the
+// invoice's record lock (DbError 10258 while an invoice window of this
+// program or of another workstation has it open for change; 8708 when it is
+// gone). A posted one (read under the lock) is refused ("Unable to delete
+// invoice '<no>'...\nIt has already been posted").
 Decision deleteARInvoice(db::Database& db, int arInvoiceId);
 
 // The list's filter: outstanding (Owing not 0) or all.

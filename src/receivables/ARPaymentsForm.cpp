@@ -133,8 +133,7 @@ void TfrmARPayments::btnDeleteClick()
 {
     if (table().isEmpty()) return;
     const QString no = table().asString(QStringLiteral("ChequeNo"));
-    if (ui::messageDlg(QStringLiteral("Delete cheque '%1'?").arg(no), ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK) return;
-    deleteDocument(QStringLiteral("ARPmt"), QStringLiteral("ARInvPmt"), no);
+    deleteCurrentDocument(QStringLiteral("Delete cheque '%1'?").arg(no), QStringLiteral("ARInvPmt"), no);
 }
 
 void TfrmARPayments::mnuPrintClick()

@@ -98,6 +98,19 @@ TEST_P(EngineTest, TableLocksAndRecordLocksExcludeEachOther)
         if (!taken) QThread::msleep(25);
     }
     ASSERT_TRUE(taken);
+    // Editing and cancelling one of its rows under our table lock leaves
+    // that row refused to the other workstation: the table lock still covers it.
+    {
+        Table t(*db, "Lines");
+        t.open();
+        ASSERT_EQ(t.rowId(), row);
+        t.edit();
+        t.cancel();
+        EXPECT_FALSE(db->recordLockedHere("Lines", row));
+        other = startHelper(QStringLiteral("lockrecord:Lines:%1").arg(row));
+        EXPECT_EQ(readLine(other), "refused") << "a cancelled edit gave up the table lock's hold on its row";
+        release(other);
+    }
     // A record lock of our own inside our table lock survives its release.
     ASSERT_TRUE(db->lockRecord("Lines", row, this));
     other = startHelper(QStringLiteral("lockrecord:Lines:%1").arg(row + 1));
