@@ -11,6 +11,8 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include "platform/ui/ReportWizard.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,7 +34,10 @@ TfrmInvReports::TfrmInvReports(QWidget* parent) : QDialog(parent)
     PanelReports->setObjectName(QStringLiteral("PanelReports"));
     auto* reports = new QVBoxLayout(PanelReports);
     reports->setContentsMargins(0, 0, 0, 0);
-    reports->addWidget(new QLabel(QStringLiteral("Choose a report.")));
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(ui::makeReportsPicture());
+    heading->addWidget(new QLabel(QStringLiteral("Choose a report.")), 1);
+    reports->addLayout(heading);
     lboReports = new QListWidget;
     lboReports->setObjectName(QStringLiteral("lboReports"));
     for (int i = 0; i < kInvReportCount; ++i) lboReports->addItem(invReportInfo(InvReport(i)).listName);

@@ -5,6 +5,7 @@
 #include "inventory/InvTotalsFilterForm.h"
 #include "inventory/InvTotalsReport.h"
 #include "inventory/ItemSearchForm.h"
+#include "ledger/BrowseWindow.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
@@ -264,14 +265,17 @@ void TfrmInvTotals::mnuPrintClick() { previewInvTotals(database::company(), choi
 
 void showInvTotalsFor(int itemId, const QString&)
 {
-    if (auto* w = ui::findWindow(QStringLiteral("frmInvTotals")); w && w->isVisible()) w->close();
+    ui::BusyCursor busy;
+    TfrmInvTotals* w = TfrmInvTotals::instance();
+    // The filter dialog keeps the choice the window shows: reset, then this item.
     TfrmInvTotalsFilter* filter = TfrmInvTotalsFilter::instance();
-    filter->btnResetClick();
+    try {
+        filter->btnResetClick();
+    } catch (...) {
+    }
     filter->setItemID(itemId);
-    filter->adjustSize();
-    ui::centreOnScreen(filter);
-    if (filter->exec() == QDialog::Accepted)
-        if (auto* w = ui::findWindow(QStringLiteral("frmInvTotals")); w && w->isVisible()) w->activateWindow();
+    w->applyFilter(filter->GetItemID(), 0);
+    ledger::bringToFront(w, [w] { w->FormShow(); });
 }
 
 } // namespace kt7::inventory

@@ -58,7 +58,8 @@ private:
     ui::FirstShowSize* firstShowSize_ = nullptr;
 };
 
-// The items list's Totals: the filter dialog preset to the item, shown modally.
+// The items list's Totals: the totals window on that item in every warehouse,
+// its filter dialog reset and preset to the item.
 void showInvTotalsFor(int itemId, const QString& itemNo);
 
 } // namespace kt7::inventory

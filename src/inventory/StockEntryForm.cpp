@@ -67,6 +67,7 @@ bool stockEntryWindowOpen(StockDocumentKind kind)
 StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget* parent)
     : QWidget(parent, Qt::Window), entry_(std::make_unique<StockEntry>(db, kind))
 {
+    ledger::closeOnEscape(this); // as the close box does
     setAttribute(Qt::WA_DeleteOnClose);
     ui::registerWindow(this, windowName(kind));
     setWindowTitle(receipt() ? QStringLiteral("Inventory Receipt") : QStringLiteral("Inventory Adjustment"));
@@ -444,7 +445,7 @@ void StockEntryForm::takeHeader()
     StockEntryHeader& h = entry_->header();
     h.glPeriod = ledger::periodFromEdit(editGLPeriod, StockPeriodField, this);
     h.glYear = ledger::yearFromEdit(editGLYear, h.glYear, StockPeriodField, this);
-    h.date = editDate->date();
+    h.date = editDate->typedDate();
     h.warehouseId = cboWarehouse->currentData().toInt();
     if (receipt()) {
         h.receiptNo = editReceiptNo->text().trimmed();

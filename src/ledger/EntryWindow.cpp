@@ -9,6 +9,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +17,29 @@
 #include <QWidget>
 
 namespace kt7::ledger {
+
+namespace {
+
+class EscapeCloses : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+            static_cast<QWidget*>(watched)->close();
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void closeOnEscape(QWidget* window) { window->installEventFilter(new EscapeCloses(window)); }
+
 
 bool passEditGate(const QString& table, const std::function<Decision()>& beginChange, QWidget* window,
                   const std::function<void()>& reshow)

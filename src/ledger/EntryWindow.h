@@ -25,6 +25,10 @@ class QWidget;
 
 namespace kt7::ledger {
 
+// Escape that no control of `window` took (an open cell editor or list takes
+// its own) closes the window as its close box does, asking about changes.
+void closeOnEscape(QWidget* window);
+
 // The edit gate: asks the model to begin a change (`beginChange`) with a lock
 // held elsewhere going to the shared edit-error handler for `table` (Retry or
 // give up), and shows a refusal. When refused or given up, `reshow` shows the

@@ -141,6 +141,8 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     }, DBGrid1));
     DBGrid1->setMinimumWidth(px(156 + 95) + px(16) + 2 + 16);
     DBGrid1->installEventFilter(this);
+    editStmtTitle->installEventFilter(this);
+    cboColumnFormat->installEventFilter(this);
     command(DBGrid1, QStringLiteral("New"), QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { mnuNewLineClick(); });
     command(DBGrid1, QStringLiteral("Delete"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { mnuDeleteLineClick(); });
     auto* sep = new QAction(DBGrid1);
@@ -336,6 +338,18 @@ void TfrmFinancialStmt::mouseDoubleClickEvent(QMouseEvent* e)
 
 bool TfrmFinancialStmt::eventFilter(QObject* watched, QEvent* event)
 {
+    if ((watched == editStmtTitle || watched == cboColumnFormat) && event->type() == QEvent::KeyPress) {
+        // Enter in the title or the format list moves on; Page Down goes to the lines.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        if (key->key() == Qt::Key_PageDown) {
+            focusFirstLine();
+            return true;
+        }
+    }
     auto* grid = qobject_cast<QTableWidget*>(watched);
     if (grid && event->type() == QEvent::FocusOut && (grid == DBGrid1 || grid == gridAccounts) &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && grid->currentRow() >= 0 &&
@@ -394,6 +408,22 @@ bool TfrmFinancialStmt::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void TfrmFinancialStmt::focusFirstLine()
+{
+    DBGrid1->setFocus(Qt::OtherFocusReason);
+    if (DBGrid1->rowCount() > 0) DBGrid1->setCurrentCell(0, 0);
+}
+
+void TfrmFinancialStmt::keyPressEvent(QKeyEvent* event)
+{
+    // Page Down anywhere outside the grids (a key the control did not take).
+    if (event->key() == Qt::Key_PageDown) {
+        focusFirstLine();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TfrmFinancialStmt::updateCaption()

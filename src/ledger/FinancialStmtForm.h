@@ -71,6 +71,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -80,6 +81,8 @@ private:
     void fillLines(int select);
     void fillDetail();
     void updateCaption();
+    // The lines grid focused on its first line, first column.
+    void focusFirstLine();
     void lineEdited(int row, int column);
     void accountEdited(int row, int column);
     void totalChosen(int row);

@@ -239,6 +239,53 @@ QList<int> AccountColumnsGrid::hiddenColumns() const
     return out;
 }
 
+bool AccountColumnsGrid::lastColumnCut() const
+{
+    if (!model()) return false;
+    // The columns shown from the account onwards against the width they have.
+    int width = 0;
+    for (int c = BalanceModel::ColAccount; c < model()->columnCount(); ++c)
+        if (!isColumnHidden(c)) width += columnWidth(c);
+    return width > viewport()->width();
+}
+
+void AccountColumnsGrid::scrollContentsBy(int, int dy)
+{
+    // The columns step aside by hiding; the view itself never moves sideways.
+    QTableView::scrollContentsBy(0, dy);
+}
+
+void AccountColumnsGrid::updateGeometries()
+{
+    // The view sets a range of its own first; its moves of the bar are not steps.
+    const bool was = guard_;
+    guard_ = true;
+    QTableView::updateGeometries();
+    guard_ = was;
+    setSidewaysRange();
+}
+
+void AccountColumnsGrid::setSidewaysRange()
+{
+    if (!model()) return;
+    // The sideways scroll bar is a pair of steps, not a position: at rest it
+    // stands at 0 when nothing is hidden and at 1 otherwise; 0 below the rest
+    // is a step left (there is one while a column is hidden) and 2 a step
+    // right (there is one while the last period is cut). The range is set
+    // here, not left to the view, so that a column hidden to make everything
+    // fit never turns into a step back.
+    const bool hidden = !hiddenColumns().isEmpty();
+    const int rest = hidden ? 1 : 0;
+    const int max = lastColumnCut() ? rest + 1 : rest;
+    QScrollBar* bar = horizontalScrollBar();
+    const bool was = guard_;
+    guard_ = true;
+    bar->setRange(0, max);
+    bar->setPageStep(1);
+    bar->setValue(rest);
+    guard_ = was;
+}
+
 void AccountColumnsGrid::leftChanged(int left)
 {
     if (guard_ || !model()) return;
@@ -249,28 +296,20 @@ void AccountColumnsGrid::leftChanged(int left)
             if (isColumnHidden(c)) return c;
         return -1;
     };
-    int rest = left;
-    if (left == 0) {
+    const bool anyHidden = highestHidden() >= 0;
+    const int rest = anyHidden ? 1 : 0;
+    if (left < rest) {
         // A step left: the last hidden column comes back.
         const int h = highestHidden();
-        if (h >= 0) {
-            setColumnHidden(h, false);
-            rest = h > BalanceModel::ColOpening ? 1 : 0;
-        }
-    } else if (left == 1) {
-        // From the far left one step right: the opening balance goes.
-        if (!isColumnHidden(BalanceModel::ColOpening) && highestHidden() < 0) setColumnHidden(BalanceModel::ColOpening, true);
-        rest = 1;
-    } else if (left == 2) {
-        // A further step right: the column after the last hidden one goes.
-        const int h = highestHidden();
-        if (h >= 0 && h < last) setColumnHidden(h + 1, true);
-        rest = 1;
-    } else {
-        rest = highestHidden() >= 0 ? 1 : 0;
+        if (h >= 0) setColumnHidden(h, false);
+    } else if (left > rest) {
+        // A step right: the opening balance goes first, then the column
+        // after the last hidden one, while the last period is cut.
+        if (!anyHidden) setColumnHidden(BalanceModel::ColOpening, true);
+        else if (highestHidden() < last && lastColumnCut()) setColumnHidden(highestHidden() + 1, true);
     }
-    horizontalScrollBar()->setValue(rest);
     guard_ = false;
+    setSidewaysRange();
 }
 
 void AccountColumnsGrid::stepSideways(int delta)

@@ -103,6 +103,8 @@ public:
     // A step of the horizontal scroll bar (+1 right, -1 left), as a click on its arrows does.
     void stepSideways(int delta);
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    // True while the last period column does not wholly fit.
+    bool lastColumnCut() const;
 
 signals:
     void rowActivated();      // Enter or a double-click
@@ -110,9 +112,12 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void leftChanged(int value);
+    void setSidewaysRange();
     bool guard_ = false;
 };
 

@@ -84,6 +84,7 @@ bool confirmAndUnpostJV(db::Database& db, int jvId)
 
 TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window), entry_(std::make_unique<JVEntry>(db))
 {
+    ledger::closeOnEscape(this); // as the close box does
     setAttribute(Qt::WA_DeleteOnClose);
     ui::registerWindow(this, QStringLiteral("frmJV"));
     setWindowTitle(QStringLiteral("Journal Voucher"));
@@ -409,7 +410,7 @@ void TfrmJV::takeHeader()
     h.glPeriod = periodFromEdit(editPeriod, JVPeriodField, this);
     // The year edit holds four digits unless the user typed two.
     h.glYear = yearFromEdit(editYear, h.glYear, JVPeriodField, this);
-    h.transDate = editDate->date();
+    h.transDate = editDate->typedDate();
     const QString number = editJVNumber->text().trimmed();
     bool ok = number.isEmpty();
     h.jvNumber = number.isEmpty() ? 0 : number.toInt(&ok);

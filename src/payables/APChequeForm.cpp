@@ -415,7 +415,7 @@ bool TfrmAPCheque::readField(QWidget* field)
     if (field == editChequeDate_) {
         QDate d;
         try {
-            d = editChequeDate_->date();
+            d = editChequeDate_->typedDate();
         } catch (const UserError& e) {
             return apply(Decision::refuse(e.message(), ChqDateField));
         }
@@ -546,8 +546,9 @@ bool TfrmAPCheque::eventFilter(QObject* watched, QEvent* event)
     if (watched == editGLYear_ && event->type() == QEvent::FocusIn && !entry_->readOnly() && editGLYear_->text().size() == 4)
         showYear(true);
     if (event->type() == QEvent::FocusOut && !showing_ && !closing_ && !entry_->readOnly() &&
-        (watched == editChequeNo_ || watched == editChequeDate_ || watched == editGLPeriod_ || watched == editGLYear_)) {
-        // Leaving a header field reads it (not towards Cancel, nor to another window or a pop-up).
+        (watched == editChequeNo_ || watched == editGLPeriod_ || watched == editGLYear_)) {
+        // Leaving a header field reads it (not towards Cancel, nor to another window or a pop-up);
+        // the date edit reads its own typing and gives the date through dateEdited.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         QWidget* next = QApplication::focusWidget();
         const bool toCancel = next && next->objectName() == QLatin1String("btnCancel");

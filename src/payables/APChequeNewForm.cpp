@@ -134,6 +134,7 @@ TfrmAPChequeNew::TfrmAPChequeNew() : QDialog(nullptr)
     editChequeDate_->setCalendarCaption(QStringLiteral("Cheque Date"));
     for (ui::DateEdit* e : {editDueDate_, editChequeDate_}) {
         e->setDisplayFormat(kShown);
+        e->setRequired(true);
         e->installEventFilter(this);
     }
     editPeriod_->installEventFilter(this);
@@ -187,9 +188,7 @@ bool TfrmAPChequeNew::refuse(const QString& message, QLineEdit* edit)
 std::optional<QDate> TfrmAPChequeNew::readDate(ui::DateEdit* edit)
 {
     try {
-        const QDate d = edit->date();
-        if (!d.isValid()) throw UserError(ui::invalidDateMessage(edit->text()));
-        return d;
+        return edit->typedDate();
     } catch (const UserError& e) {
         refuse(e.message(), edit);
         return std::nullopt;
@@ -243,15 +242,14 @@ bool TfrmAPChequeNew::eventFilter(QObject* watched, QEvent* event)
         }
         QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
     } else if (event->type() == QEvent::FocusOut && isVisible()) {
-        // Leaving reads the entry by its rule (not towards Cancel, nor to another window).
+        // Leaving reads the entry by its rule (not towards Cancel, nor to another
+        // window); a date edit reads its own.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         QWidget* next = QApplication::focusWidget();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
             (next && next->objectName() == QLatin1String("btnCancel")))
             return QDialog::eventFilter(watched, event);
-        if (date) {
-            if (const auto d = readDate(date)) date->setDate(*d);
-        } else if (edit == editPeriod_) {
+        if (edit == editPeriod_) {
             readPeriod();
         } else if (edit == editYear_) {
             if (const auto y = readYear()) edit->setText(QString::number(*y));

@@ -44,7 +44,7 @@ QString chequeNoText(const QVariant& chequeNo)
 QString periodText(const QVariant& period, const QVariant& year)
 {
     if (period.isNull() || !period.isValid()) return {};
-    return QStringLiteral("%1/%2").arg(period.toInt(), 2, 10, QLatin1Char('0')).arg(year.toInt());
+    return QStringLiteral("%1/%2").arg(period.toInt()).arg(year.toInt());
 }
 
 TfrmAPCheques::TfrmAPCheques()

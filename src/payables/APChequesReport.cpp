@@ -38,7 +38,7 @@ TrptAPCheques::TrptAPCheques(db::Database& db, const db::Filter& filter, bool by
     detail.addExpression(QStringLiteral("Periodppyyyy"),
                          [](const BandContext& c) {
                              const QVariant p = c.value(QStringLiteral("GLPeriod")), y = c.value(QStringLiteral("GLYear"));
-                             return QVariant((p.isNull() ? QString() : QStringLiteral("%1").arg(p.toInt(), 2, 10, QLatin1Char('0'))) +
+                             return QVariant((p.isNull() ? QString() : QString::number(p.toInt())) +
                                              QLatin1Char('/') + (y.isNull() ? QString() : QString::number(y.toInt())));
                          },
                          {141, 0.5, 14, 4}, {}, Align::Right, body);

@@ -72,6 +72,7 @@ using Hourglass = ui::BusyCursor;
 TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     : QWidget(parent, Qt::Window), entry_(std::make_unique<APInvoiceEntry>(db))
 {
+    ledger::closeOnEscape(this); // as the close box does
     setAttribute(Qt::WA_DeleteOnClose);
     ui::registerWindow(this, QStringLiteral("frmAPInvoice"));
     setWindowTitle(QStringLiteral("AP Invoice"));
@@ -268,10 +269,11 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
         else if (gate()) accept(entry_->setDiscPC(t.isEmpty() ? std::nullopt : std::optional<double>(v)));
         showHeader();
     });
+    // A date stepped, picked, or typed and left goes into the invoice at once.
     connect(editInvoiceDate, &ui::DateEdit::dateEdited, this, [this](QDate d) {
         if (filling_ || !gate()) return;
         accept(entry_->setInvoiceDate(d));
-        showHeader();
+        showDates();
     });
     connect(editDueDate, &ui::DateEdit::dateEdited, this, [this](QDate d) {
         if (filling_ || !gate()) return;
@@ -282,6 +284,8 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     };
     connect(editGLPeriod, &QLineEdit::textEdited, this, periodTouched);
     connect(editGLYear, &QLineEdit::textEdited, this, periodTouched);
+    connect(editInvoiceDate, &QLineEdit::textEdited, this, periodTouched);
+    connect(editDueDate, &QLineEdit::textEdited, this, periodTouched);
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmAPInvoice::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmAPInvoice::btnCancelClick);
@@ -467,6 +471,30 @@ void TfrmAPInvoice::lookup(int row, int column, QChar key)
     fillGrid();
 }
 
+void TfrmAPInvoice::takeTypedDates()
+{
+    // Both are read before either goes in: the invoice date moves the due date,
+    // and a due date typed as well is the one that stays.
+    const std::optional<QDate> invoiceDate = editInvoiceDate->typedChange();
+    const std::optional<QDate> dueDate = editDueDate->typedChange();
+    if (!invoiceDate && !dueDate) return;
+    if (!gate()) return; // the gate said why and shows the invoice as it is
+    if (invoiceDate) accept(entry_->setInvoiceDate(*invoiceDate));
+    if (dueDate) accept(entry_->setDueDate(*dueDate));
+    showDates();
+}
+
+void TfrmAPInvoice::showDates()
+{
+    // Only the dates: other header fields may hold typing not yet taken.
+    filling_ = true;
+    const APInvHeader& h = entry_->header();
+    editInvoiceDate->setDate(h.invoiceDate);
+    editDueDate->setDate(h.dueDate);
+    editDiscountDate->setText(shortDate(h.discountDate));
+    filling_ = false;
+}
+
 void TfrmAPInvoice::takePeriod()
 {
     if (!entry_->changing()) return;
@@ -488,6 +516,7 @@ void TfrmAPInvoice::btnOKClick()
     DBGrid1->commitPending();
     bool saved = false;
     const auto takeHeader = [&] {
+        takeTypedDates();
         takePeriod();
         saved = entry_->changing();
     };

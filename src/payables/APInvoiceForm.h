@@ -89,6 +89,10 @@ private:
     bool gate();
     bool accept(const Decision& decision);
     void takePeriod();
+    // Dates typed and not yet taken go into the invoice (before a save).
+    void takeTypedDates();
+    // Shows the invoice's dates, the ones that follow the invoice date too.
+    void showDates();
     void gridItemChanged(int row, int column);
     void positionList();
 

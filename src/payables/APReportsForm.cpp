@@ -82,8 +82,8 @@ TfrmAPReports::~TfrmAPReports() = default;
 
 void TfrmAPReports::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
-    FormShow();
+    FormShow(); // the first page shown, then centred at the size it has
+    ui::ReportWizard::showEvent(event);
 }
 
 void TfrmAPReports::FormShow()
@@ -161,7 +161,7 @@ APReportOptions TfrmAPReports::options()
     APReportOptions o;
     if (comboValue(cboCurrency) >= 0) o.currencyId = comboValue(cboCurrency);
     if (comboValue(cboVendor) >= 0) o.vendorId = comboValue(cboVendor);
-    o.asOf = asOfOrToday();
+    o.asOf = readAsOf();
     o.period = period_;
     o.year = year_;
     return o;
@@ -192,7 +192,7 @@ bool TfrmAPReports::eventFilter(QObject* watched, QEvent* event)
             ui::showFailure(e);
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return ui::ReportWizard::eventFilter(watched, event);
 }
 
 } // namespace kt7::payables

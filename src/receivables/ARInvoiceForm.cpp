@@ -117,6 +117,7 @@ bool arInvoiceEntryWindowOpen()
 TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     : QWidget(parent, Qt::Window), entry_(std::make_unique<ARInvoiceEntry>(db))
 {
+    ledger::closeOnEscape(this); // as the close box does
     setAttribute(Qt::WA_DeleteOnClose);
     ui::registerWindow(this, QStringLiteral("frmARInvoice"));
     setWindowTitle(QStringLiteral("AR Invoice"));
@@ -335,8 +336,9 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     connect(editDescription, &QLineEdit::textEdited, this, [=, this](const QString& t) { touched([&] { return entry_->setDescription(t); }); });
     connect(editPurchaseOrderNo, &QLineEdit::textEdited, this,
             [=, this](const QString& t) { touched([&] { return entry_->setPurchaseOrderNo(t); }); });
+    // The date goes in once it is stepped, picked, or typed and left; typing passes the gate.
     connect(editInvoiceDate, &ui::DateEdit::dateEdited, this, [=, this](QDate d) { touched([&] { return entry_->setInvoiceDate(d); }); });
-    connect(editInvoiceDate, &QLineEdit::textEdited, this, [=, this] { touched([&] { return entry_->setInvoiceDate(editInvoiceDate->date()); }); });
+    connect(editInvoiceDate, &QLineEdit::textEdited, this, [=, this] { touched([] { return Decision::allow(); }); });
     connect(editGLPeriod, &QLineEdit::textEdited, this, [=, this] {
         touched([&] {
             bool ok = false;
@@ -608,6 +610,8 @@ void TfrmARInvoice::lookup(int row, int column, QChar key)
 void TfrmARInvoice::takeHeader()
 {
     if (!entry_->changing()) return;
+    // The date as typed (the edit may still have the focus).
+    if (const QDate d = editInvoiceDate->typedDate(); d != entry_->header().invoiceDate) accept(entry_->setInvoiceDate(d));
     const std::optional<int> y = ledger::yearFromEdit(editGLYear, entry_->header().glYear, ARInvPeriodField, this);
     const std::optional<int> p = ledger::periodFromEdit(editGLPeriod, ARInvPeriodField, this);
     if (Decision d = entry_->setPeriod(y, p); !d) {

@@ -118,6 +118,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     editPaymentDate_ = new ui::DateEdit(this);
     named(editPaymentDate_, "editPaymentDate");
     editPaymentDate_->setCalendarCaption(QStringLiteral("Payment Date"));
+    editPaymentDate_->setDisplayFormat(QStringLiteral("dd MMM yy")); // as every document shows its dates
     btnBank_ = new QPushButton(QStringLiteral("..."), this);
     named(btnBank_, "btnBank");
     btnBank_->setToolTip(QStringLiteral("Banks"));
@@ -291,11 +292,12 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     connect(customer_, &CustomerNumberEdit::enterWithCustomer, this, [this] { editChequeNo_->setFocus(); });
     connect(btnBank_, &QPushButton::clicked, this, [this] { ledger::showBanks(entry_->header().bankId.value_or(0)); });
     connect(btnPaymentDate_, &QPushButton::clicked, editPaymentDate_, &ui::DateEdit::openCalendar);
-    // A date stepped with "+"/"-" or picked in the calendar goes into the payment at once.
+    // A date stepped with "+"/"-", picked in the calendar, or typed and left goes into the payment at once.
     connect(editPaymentDate_, &ui::DateEdit::dateEdited, this, [this](QDate d) {
         if (showing_ || d == entry_->header().paymentDate) return;
-        apply(entry_->setPaymentDate(d));
-        showPayment();
+        // Only the date and the lines are shown again: the period may hold typing not yet taken.
+        if (!apply(entry_->setPaymentDate(d))) editPaymentDate_->setDate(entry_->header().paymentDate);
+        showLines();
     });
     connect(cboBank_, &QComboBox::activated, this, [this](int i) {
         const QVariant id = cboBank_->itemData(i);
@@ -561,7 +563,7 @@ bool TfrmARPayment::readHeader()
     if (amount != h.chequeAmount && !apply(entry_->setChequeAmount(amount))) return false;
     QDate d;
     try {
-        d = editPaymentDate_->date();
+        d = editPaymentDate_->typedDate();
     } catch (const UserError& e) {
         return apply(Decision::refuse(e.message(), PmtDateField));
     }

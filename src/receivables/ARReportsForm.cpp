@@ -172,8 +172,8 @@ TfrmARReports::TfrmARReports(QWidget* parent)
         period_ = year_ = 0;
     };
     auto clearDates = [this] {
-        editDateFrom->clear();
-        editDateTo->clear();
+        editDateFrom->setDate({});
+        editDateTo->setDate({});
     };
     connect(editDateFrom, &QLineEdit::textEdited, this, clearPeriod);
     connect(editDateTo, &QLineEdit::textEdited, this, clearPeriod);
@@ -200,9 +200,8 @@ TfrmARReports::~TfrmARReports() = default;
 
 void TfrmARReports::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
-    ui::centreOnScreen(this);
-    FormShow();
+    FormShow(); // the first page shown, then centred at the size it has
+    ui::ReportWizard::showEvent(event);
 }
 
 void TfrmARReports::FormShow()
@@ -221,8 +220,8 @@ void TfrmARReports::FormShow()
     period_ = year_ = 0;
     editGLPeriod->clear();
     editGLYear->clear();
-    editDateFrom->clear();
-    editDateTo->clear();
+    editDateFrom->setDate({});
+    editDateTo->setDate({});
 }
 
 void TfrmARReports::showRows()
@@ -278,8 +277,8 @@ ARHistoryOptions TfrmARReports::historyOptions()
     ARHistoryOptions o;
     o.period = period_;
     o.year = year_;
-    o.dateFrom = editDateFrom->date();
-    o.dateTo = editDateTo->date();
+    o.dateFrom = editDateFrom->typedDate();
+    o.dateTo = editDateTo->typedDate();
     o.currencyId = GetCurrencyID();
     o.customerId = GetCustomerID();
     return o;
@@ -315,15 +314,11 @@ void TfrmARReports::editMinDaysExit()
 
 AgingOptions TfrmARReports::options()
 {
-    // The edit with the focus has not been left yet: read it now.
-    if (editAsOfDate->hasFocus()) {
-        const QDate d = editAsOfDate->date();
-        if (d.isValid()) asOf_ = d;
-    }
+    const QDate asOf = readAsOf();
     editMinOwingExit();
     editMinDaysExit();
     AgingOptions o;
-    o.asOfDate = asOfOrToday();
+    o.asOfDate = asOf;
     o.minOwing = minOwing_;
     o.minDaysOld = minDaysOld_;
     o.currencyId = GetCurrencyID();
@@ -361,12 +356,6 @@ void TfrmARReports::preview()
 
 bool TfrmARReports::eventFilter(QObject* watched, QEvent* event)
 {
-    // Delete in either list clears it.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete &&
-        (watched == cboCurrency || watched == cboCustomer)) {
-        static_cast<QComboBox*>(watched)->setCurrentIndex(0);
-        return true;
-    }
     // Entering Min Owing shows the plain amount; leaving either edit reads it.
     if (event->type() == QEvent::FocusIn && watched == editGLYear && editGLYear->text().trimmed().size() == 4)
         editGLYear->setText(editGLYear->text().trimmed().right(2));
@@ -388,7 +377,7 @@ bool TfrmARReports::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return ui::ReportWizard::eventFilter(watched, event);
 }
 
 } // namespace kt7::receivables

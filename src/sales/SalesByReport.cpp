@@ -10,7 +10,9 @@ using namespace report;
 namespace {
 
 const QString kAmountFormat = QStringLiteral("#,###,##0.00#;(#,###,##0.00#)");
-enum class Style { Header, Line, Totals };
+// Group totals print bold a little lower; only the groups each report names
+// rule them off (RuledTotals).
+enum class Style { Header, Line, Totals, RuledTotals };
 
 QString qty(double v) { return QString::number(v, 'g', 15); }
 
@@ -44,7 +46,7 @@ struct Printer {
             case SalesByKind::CusTypeCustomer:
                 add(Style::Header, g.name, {}, nullptr);
                 walk(g.children, depth + 1);
-                add(Style::Totals, QStringLiteral("Type Totals:"), {}, &g.figures);
+                add(Style::RuledTotals, QStringLiteral("Type Totals:"), {}, &g.figures);
                 break;
             case SalesByKind::TypeItemCust:
                 if (depth == 0) {
@@ -54,7 +56,7 @@ struct Printer {
                 } else {
                     add(Style::Line, g.code, g.name, nullptr);
                     walk(g.children, depth + 1);
-                    if (g.children.size() >= 2) add(Style::Totals, QStringLiteral("Item Totals:"), {}, &g.figures);
+                    if (g.children.size() >= 2) add(Style::RuledTotals, QStringLiteral("Item Totals:"), {}, &g.figures);
                 }
                 break;
             case SalesByKind::CustTypeItem:
@@ -69,7 +71,7 @@ struct Printer {
                         add(Style::Line, first ? g.name : QString(), codeName(item), &item.figures);
                         first = false;
                     }
-                    if (g.children.size() >= 2) add(Style::Totals, QStringLiteral("Type Totals:"), {}, &g.figures);
+                    if (g.children.size() >= 2) add(Style::RuledTotals, QStringLiteral("Type Totals:"), {}, &g.figures);
                 }
                 break;
             default: break;
@@ -156,9 +158,9 @@ TrptSalesBy::TrptSalesBy(db::Database& db, SalesByKind kind, const SalesByOption
     for (int i = 0; i < 4; ++i) detail.addRule(0.5, nx[i] + 3, nx[i] + nw[i]).visible = false;
     detail.beforePrint = [this](BandContext& c) {
         const auto style = Style(c.value(QStringLiteral("Style")).toInt());
-        const bool totals = style == Style::Totals;
+        const bool totals = style == Style::Totals || style == Style::RuledTotals;
         for (Element& e : c.band.elements()) {
-            if (e.kind == Element::Kind::Line) e.visible = totals;
+            if (e.kind == Element::Kind::Line) e.visible = style == Style::RuledTotals;
             else e.font.bold = style != Style::Line;
             if (e.name == QLatin1String("TextA")) e.rect.setWidth(style == Style::Line ? 31 : 98);
         }

@@ -180,8 +180,8 @@ SalesHistoryChoice TfrmSalesHistoryFilter::choice()
     c.year = yearBox->value();
     c.period = periodBox->value();
     c.invoiceNo = editInvoiceNo->text();
-    c.dateFrom = editDateFrom->date();
-    c.dateTo = editDateTo->date();
+    c.dateFrom = editDateFrom->typedDate();
+    c.dateTo = editDateTo->typedDate();
     return c;
 }
 
@@ -266,6 +266,10 @@ bool TfrmSalesHistoryFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
+        // Any key typed into a date (Ctrl+Enter, the calendar's key, aside)
+        // means dates rather than a year and period, changed text or not.
+        const bool ctrlEnter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ControlModifier);
+        if ((watched == editDateFrom || watched == editDateTo) && !k->text().isEmpty() && !ctrlEnter) tickAll();
         if (k->key() == Qt::Key_Delete) {
             if (auto* combo = qobject_cast<QComboBox*>(watched)) {
                 if (combo == cboItem)

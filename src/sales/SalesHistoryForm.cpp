@@ -163,12 +163,38 @@ const SalesHistoryRow* TfrmSalesHistory::currentRow() const
 
 void TfrmSalesHistory::mnuFilterClick() { TfrmSalesHistoryFilter::instance()->showFor(this); }
 
+std::optional<std::pair<int, int>> TfrmSalesHistory::currentLine() const
+{
+    const SalesHistoryRow* r = currentRow();
+    if (!r) return std::nullopt;
+    return std::make_pair(r->arInvoiceId, r->seq);
+}
+
+void TfrmSalesHistory::returnToLine(const std::optional<std::pair<int, int>>& line)
+{
+    // The same invoice line wherever it now stands; gone, it is ignored.
+    if (!line) return;
+    for (int i = 0, pages = 0;; ++i) {
+        if (i == model_->rowCount()) {
+            // Lines added before it may have pushed it a page further.
+            if (pages++ > 0 || !model_->canFetchMore({})) return;
+            model_->fetchMore({});
+            if (i == model_->rowCount()) return;
+        }
+        const SalesHistoryRow* r = model_->row(i);
+        if (r && r->arInvoiceId == line->first && r->seq == line->second) {
+            DBGrid1->selectRow(i);
+            return;
+        }
+    }
+}
+
 void TfrmSalesHistory::mnuRefreshClick()
 {
     ui::BusyCursor busy;
-    const int row = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
+    const auto line = currentLine();
     model_->reload();
-    if (row < model_->rowCount()) DBGrid1->selectRow(row);
+    returnToLine(line);
 }
 
 void TfrmSalesHistory::mnuInvoiceClick()
@@ -186,16 +212,14 @@ void TfrmSalesHistory::mnuPrintClick() { previewSalesHistory(database::company()
 
 void TfrmSalesHistory::mnuExportClick()
 {
-    const int row = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : -1;
+    const auto line = currentLine();
     ui::exportList(
         QStringLiteral("SalesHistory"), salesHistoryExportColumns(),
         [this](ui::ExportWriter& w) {
             for (const SalesHistoryRow& r : readSalesHistory(database::company(), model_->sql()))
                 w.addRow(salesHistoryExportRow(r));
         },
-        [this, row] {
-            if (row >= 0 && row < model_->rowCount()) DBGrid1->selectRow(row);
-        });
+        [this, line] { returnToLine(line); });
 }
 
 } // namespace kt7::sales

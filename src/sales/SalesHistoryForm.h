@@ -8,6 +8,8 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QAction;
 class QTableView;
@@ -48,6 +50,9 @@ protected:
 
 private:
     void buildMenus();
+    // The current invoice line (invoice, line number), and back to it after a re-read.
+    std::optional<std::pair<int, int>> currentLine() const;
+    void returnToLine(const std::optional<std::pair<int, int>>& line);
     SalesHistoryModel* model_ = nullptr;
     ui::FirstShowSize* firstShowSize_ = nullptr;
 };

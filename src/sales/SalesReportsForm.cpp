@@ -14,6 +14,9 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include "platform/ui/ReportWizard.h"
+
+#include <QAbstractItemView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -81,7 +84,10 @@ TfrmSalesReports::TfrmSalesReports(QWidget* parent) : QDialog(parent)
     PanelReports->setObjectName(QStringLiteral("PanelReports"));
     auto* p1 = new QVBoxLayout(PanelReports);
     p1->setContentsMargins(0, 0, 0, 0);
-    p1->addWidget(new QLabel(QStringLiteral("Choose a report.")));
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(ui::makeReportsPicture());
+    heading->addWidget(new QLabel(QStringLiteral("Choose a report.")), 1);
+    p1->addLayout(heading);
     lboReports = new QListWidget;
     lboReports->setObjectName(QStringLiteral("lboReports"));
     lboReports->addItems(reportNames());
@@ -197,6 +203,7 @@ void TfrmSalesReports::showEvent(QShowEvent* event)
     year_ = p.year > 0 ? p.year : today.year();
     editGLPeriod->setText(QString::number(period_));
     editGLYear->setText(QString::number(year_));
+    lboReports->setCurrentRow(0); // every show starts at the first report
     showPage(1);
 }
 
@@ -281,6 +288,13 @@ void TfrmSalesReports::preview()
     if (!shell::printerDefined()) throw UserError(shell::noPrinterMessage());
     editGLPeriodExit();
     editGLYearExit();
+    // A list still dropped down is closed, taking the entry highlighted in it.
+    for (QComboBox* c : {cboSalesman, cboCustomer, cboItemType, cboItem})
+        if (c->view()->isVisible()) {
+            const int highlighted = c->view()->currentIndex().row();
+            c->hidePopup();
+            if (highlighted >= 0) c->setCurrentIndex(highlighted);
+        }
     const int position = std::max(0, lboReports->currentRow());
     const std::optional<SalesByKind> kind = kindAt(position);
     showPage(1);

@@ -1,5 +1,7 @@
 #include "sales/SalesWindows.h"
 
+#include "platform/ui/Placement.h"
+
 #include "sales/SalesHistoryFilterForm.h"
 #include "sales/SalesHistoryForm.h"
 #include "sales/SalesReportsForm.h"
@@ -24,6 +26,9 @@ void registerSalesWindows()
     shell::WindowFactory reports;
     reports.kind = shell::WindowKind::SingleInstance;
     reports.create = [] { return new TfrmSalesReports; };
+    reports.prepare = [](QWidget* w, bool created) {
+        if (created) ui::centreOnScreen(w);
+    };
     shell::registerWindowFactory(QStringLiteral("frmSalesReports"), reports);
 }
 

@@ -42,6 +42,7 @@ TfrmImport::TfrmImport(QWidget* parent) : QDialog(parent)
     editDatabaseFrom_->setMaxLength(260);
     // Room for a folder path, and for the whole caption.
     editDatabaseFrom_->setMinimumWidth(editDatabaseFrom_->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 40);
+    caption->setBuddy(editDatabaseFrom_);
     row->addWidget(editDatabaseFrom_, 1);
     auto* browse = new QPushButton(QStringLiteral("Browse..."), this);
     browse->setObjectName(QStringLiteral("btnBrowseFrom"));
@@ -70,8 +71,10 @@ TfrmImport::TfrmImport(QWidget* parent) : QDialog(parent)
     progress_->setObjectName(QStringLiteral("ProgressBar1"));
     progress_->setFixedWidth(importProgressWidth(ScaleFactor()));
     progress_->setTextVisible(false);
+    progress_->setAccessibleName(QStringLiteral("Import progress"));
     status_ = new QLabel(bar);
     status_->setObjectName(QStringLiteral("lblStatus"));
+    status_->setAccessibleName(QStringLiteral("Import status"));
     bar->addWidget(progress_);
     bar->addWidget(status_, 1);
     layout->addWidget(bar);

@@ -12,6 +12,7 @@
 #include "inventory/InvTotals.h"
 #include "inventory/InvTotalsFilterForm.h"
 #include "inventory/InvTotalsForm.h"
+#include "inventory/ItemsForm.h"
 #include "inventory/InvTotalsReport.h"
 #include "inventory/InventoryWindows.h"
 #include "ledger/GLBrowse.h"
@@ -21,11 +22,13 @@
 #include "shell/ModuleWindows.h"
 #include "shell/Rights.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTableWidget>
+#include <QTimer>
 #include <map>
 
 namespace kt7::test {
@@ -355,6 +358,42 @@ TEST_P(InvTotalsHistoryTest, MenuCommandsAndItemListJumpsOpenTheWindows)
     h = inventory::showInvHistoryFor(2);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(listed(h), QList<int>({3}));
+}
+
+// The items list's Totals, through the opener the program installs: the
+// totals window itself on that item in every warehouse, its Filter ticked,
+// and no dialog in between.
+TEST_P(InvTotalsHistoryTest, ItemsListTotalsOpensTheTotalsWindowOnTheItem)
+{
+    inventory::registerInventoryWindows();
+    inventory::TfrmItems list;
+    list.show();
+    ASSERT_TRUE(list.LocateItemID(1));
+    int modalShown = 0;
+    QTimer closer; // a modal dialog would wait for a user: note it and close it
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            ++modalShown;
+            m->close();
+        }
+    });
+    closer.start(20);
+    list.btnTotalsClick();
+    closer.stop();
+    EXPECT_EQ(modalShown, 0) << "no filter dialog between the list and the totals";
+    auto* w = ui::findWindow<TfrmInvTotals>(QStringLiteral("frmInvTotals"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->choice().itemId, 1);
+    EXPECT_EQ(w->choice().warehouseId, 0);
+    EXPECT_TRUE(w->mnuFilter->isChecked());
+    QList<int> warehouses;
+    for (const inventory::InvTotalsRow& r : w->rows()) {
+        EXPECT_EQ(r.itemId, 1);
+        warehouses << r.warehouseId;
+    }
+    EXPECT_EQ(warehouses, QList<int>({1, 2}));
+    EXPECT_EQ(TfrmInvTotalsFilter::instance()->GetItemID(), 1) << "the filter dialog shows the same choice";
 }
 
 KT7_BOTH_ENGINES(InvTotalsHistoryTest);

@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSet>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -254,6 +255,54 @@ TEST_P(GLTotalsTest, GridKeepsTheAccountColumnsWhileAmountsStepAside)
     QCoreApplication::processEvents();
     g->stepSideways(1);
     EXPECT_TRUE(g->hiddenColumns().isEmpty());
+}
+
+// At the screen widths users have, the steps right bring every amount column
+// wholly into view in turn, up to the last period, and the steps left bring
+// them all back; nothing the view does afterwards undoes a step.
+TEST_P(GLTotalsTest, EveryPeriodComesWhollyIntoViewAtCommonWidths)
+{
+    for (const bool budget : {false, true}) {
+        GLBalanceBrowser* w = budget ? static_cast<GLBalanceBrowser*>(new TfrmGLBudget) : new TfrmGLBalances;
+        w->show();
+        AccountColumnsGrid* g = w->grid;
+        const int last = BalanceModel::ColumnCount - 1;
+        for (const int width : {1024, 1280, 1366, 1920}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2 px").arg(budget ? "GL Budget" : "GL Totals").arg(width).toStdString());
+            w->resize(width, 500);
+            QCoreApplication::processEvents();
+            auto whollyShown = [&](int c) {
+                const int x = g->columnViewportPosition(c);
+                return !g->isColumnHidden(c) && x >= 0 && x + g->columnWidth(c) <= g->viewport()->width();
+            };
+            QSet<int> seen;
+            auto look = [&] {
+                for (int c = BalanceModel::ColOpening; c <= last; ++c)
+                    if (whollyShown(c)) seen.insert(c);
+                EXPECT_EQ(g->columnViewportPosition(BalanceModel::ColAccount), 0) << "the account column stays at the left edge";
+            };
+            look();
+            qsizetype hidden = 0;
+            for (int step = 0; step < 20; ++step) {
+                g->stepSideways(1);
+                QCoreApplication::processEvents();
+                EXPECT_GE(g->hiddenColumns().size(), hidden) << "a step right never brings a column back";
+                hidden = g->hiddenColumns().size();
+                look();
+            }
+            EXPECT_TRUE(whollyShown(last)) << "the last period after the steps right";
+            for (int c = BalanceModel::ColOpening; c <= last; ++c) EXPECT_TRUE(seen.contains(c)) << "column " << c << " never wholly shown";
+            if (width < 1920) EXPECT_GT(hidden, 0);
+            for (int step = 0; step < 20; ++step) {
+                g->stepSideways(-1);
+                QCoreApplication::processEvents();
+            }
+            EXPECT_TRUE(g->hiddenColumns().isEmpty());
+            look();
+        }
+        w->close();
+        delete w;
+    }
 }
 
 TEST_P(GLTotalsTest, ChartTotalsAndHistoryOpenOnTheAccount)

@@ -535,6 +535,38 @@ TEST_P(PostedBooks, WizardRunsEachReportToThePreview)
     setClock(nullptr);
 }
 
+// Enter in the title and the format list moves on; Page Down outside the
+// grids goes to the first line of the lines grid, its first column.
+TEST_P(PostedBooks, LayoutEditorEnterAndPageDownOutsideTheGrids)
+{
+    ScriptedPrompt prompt;
+    const int id = autoStatement(false, "Balance: Simple");
+    ledger::TfrmFinancialStmt ed(db(), id);
+    ed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ed));
+    ASSERT_GT(ed.DBGrid1->rowCount(), 2);
+    ed.editStmtTitle->setFocus();
+    QTest::keyClick(ed.editStmtTitle, Qt::Key_Return);
+    EXPECT_TRUE(ed.cboColumnFormat->hasFocus()) << "Enter in the title moves to the format list";
+    const int format = ed.cboColumnFormat->currentIndex();
+    QTest::keyClick(ed.cboColumnFormat, Qt::Key_Return);
+    EXPECT_FALSE(ed.cboColumnFormat->hasFocus()) << "Enter in the format list moves on";
+    EXPECT_EQ(ed.cboColumnFormat->currentIndex(), format);
+    for (QWidget* from : {static_cast<QWidget*>(ed.editStmtTitle), static_cast<QWidget*>(ed.cboColumnFormat),
+                          static_cast<QWidget*>(ed.btnOK)}) {
+        SCOPED_TRACE(from->objectName().toStdString());
+        ed.DBGrid1->setCurrentCell(2, 1);
+        from->setFocus();
+        QTest::keyClick(from, Qt::Key_PageDown);
+        EXPECT_TRUE(ed.DBGrid1->hasFocus());
+        EXPECT_EQ(ed.DBGrid1->currentRow(), 0);
+        EXPECT_EQ(ed.DBGrid1->currentColumn(), 0);
+        EXPECT_EQ(ed.cboColumnFormat->currentIndex(), format) << "Page Down changes no format";
+    }
+    EXPECT_FALSE(ed.changed());
+    ed.btnCancelClick();
+}
+
 TEST_P(PostedBooks, LayoutEditorKeepsChangesUntilOK)
 {
     ScriptedPrompt prompt;

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -193,7 +194,7 @@ TEST_P(APChequeWindowTest, SingleChequeFromTheList)
     EXPECT_EQ(m->data(m->index(0, 2)).toString(), "98.00");
     EXPECT_EQ(m->data(m->index(0, 3)).toString(), "ACME");
     EXPECT_EQ(m->data(m->index(0, 4)).toString(), "Acme Supplies");
-    EXPECT_EQ(m->data(m->index(0, 5)).toString(), "03/2008");
+    EXPECT_EQ(m->data(m->index(0, 5)).toString(), "3/2008"); // as the AP invoices list shows it
     EXPECT_EQ(m->data(m->index(0, 6)).toString(), "No");
 }
 
@@ -1012,6 +1013,9 @@ TEST_P(APChequeWindowTest, ListCommandsFindDialogAndPrintFollowTheList)
         for (const report::PageText* t : pages.pages[0].allByName("ChequeNo")) numbers << t->text;
         EXPECT_EQ(numbers, QStringList({"102", "103"}));
         EXPECT_EQ(pages.pages[0].byName("sumChequeAmount")->text, "4.00");
+        ASSERT_FALSE(pages.pages[0].allByName("Periodppyyyy").isEmpty());
+        EXPECT_TRUE(pages.pages[0].allByName("Periodppyyyy").first()->text.contains(QRegularExpression("^[1-9]\\d?/\\d{4}$")))
+            << "the period printed as the list shows it, without a leading zero";
     }
     list->resetView();
     EXPECT_FALSE(filterItem->isChecked());

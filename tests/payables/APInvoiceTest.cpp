@@ -28,6 +28,7 @@
 #include "payables/APInvoicesPostForm.h"
 #include "payables/PayablesWindows.h"
 #include "payables/VendorsForm.h"
+#include "platform/ui/DateEdit.h"
 #include "shell/ModuleWindows.h"
 #include <QCoreApplication>
 #include <QPointer>
@@ -895,6 +896,69 @@ TEST_P(APInvoiceWindowsTest, EntryWindowShowsRefusalsAndPostedInvoices)
         v->appendLine();
     }
     v->close();
+}
+
+// A saved invoice dated 13 Dec 26: a day that does not exist is refused on
+// leaving the date and by OK, and the invoice keeps its date; a real day typed
+// and not yet left is the one OK saves.
+TEST_P(APInvoiceWindowsTest, OKSavesTheInvoiceDateAsTypedOrRefusesIt)
+{
+    const int id = enter(10006, "TD", 100, {{expense, 100}});
+    db::Query set(db());
+    set.lines() << R"(UPDATE "APInv" SET "InvoiceDate" = :d WHERE "APInvoiceID" = :id)";
+    set.bind("d", QDate(2026, 12, 13));
+    set.bind("id", id);
+    set.exec();
+    auto storedDate = [&] {
+        db::Query q(db());
+        q.lines() << R"(SELECT "InvoiceDate" FROM "APInv" WHERE "APInvoiceID" = :id)";
+        q.bind("id", id);
+        q.open();
+        return q.next() ? q.asDate("InvoiceDate") : QDate();
+    };
+    struct Case {
+        const char* typed;
+        bool tab; // leave the date before OK
+        const char* refusal;
+        QDate saved;
+    };
+    const Case cases[] = {
+        {"31 Feb 26", true, "'31 Feb 26' is not a valid date", QDate(2026, 12, 13)},
+        {"31 Feb 26", false, "'31 Feb 26' is not a valid date", QDate(2026, 12, 13)},
+        {"29 Feb 28", false, "", QDate(2028, 2, 29)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.tab ? ", Tab" : ""));
+        auto* w = new payables::TfrmAPInvoice(db());
+        QPointer<payables::TfrmAPInvoice> alive(w);
+        ASSERT_TRUE(w->openInvoice(id));
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_EQ(w->editInvoiceDate->text(), QLocale().toString(QDate(2026, 12, 13), "dd MMM yy"));
+        w->editInvoiceDate->setFocus(Qt::TabFocusReason);
+        w->editInvoiceDate->selectAll();
+        QTest::keyClicks(w->editInvoiceDate, QString::fromLatin1(c.typed));
+        if (c.tab) {
+            ScriptedPrompt prompt;
+            prompt.expect(QString::fromLatin1(c.refusal));
+            QTest::keyClick(w->editInvoiceDate, Qt::Key_Tab);
+        }
+        {
+            ScriptedPrompt prompt;
+            if (*c.refusal) prompt.expect(QString::fromLatin1(c.refusal));
+            QTest::mouseClick(w->btnOK, Qt::LeftButton);
+        }
+        EXPECT_EQ(storedDate(), c.saved);
+        if (*c.refusal) {
+            ASSERT_FALSE(alive.isNull());
+            EXPECT_TRUE(w->isVisible()) << "a refusal keeps the window open";
+            EXPECT_TRUE(w->editInvoiceDate->hasFocus());
+            EXPECT_EQ(w->editInvoiceDate->text(), QString::fromLatin1(c.typed));
+            w->btnCancelClick();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_P(APInvoiceWindowsTest, ClosingAChangedInvoiceAsksAndTheFirstSizeComesBack)

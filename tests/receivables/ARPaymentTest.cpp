@@ -747,6 +747,8 @@ TEST_P(ARPaymentPostingTest, EnterPostAndDeleteFromTheList)
     QTest::keyClick(dateEdit, '+');
     QTest::keyClick(dateEdit, '+');
     EXPECT_EQ(form->entry().header().paymentDate, paid);
+    form->findChild<QLineEdit*>("editChequeNo")->setFocus(); // shown as every other window shows a date
+    EXPECT_EQ(dateEdit->text(), QLocale(QLocale::English).toString(paid, QStringLiteral("dd MMM yy")));
     // The bank button shows the banks list on the payment's bank.
     {
         shell::TfrmKT7 main; // the rights check asks the main window

@@ -3,6 +3,7 @@
 // one name apart, lines without a type or salesman, and the selections.
 #include "SalesFixture.h"
 
+#include "sales/SalesByReport.h"
 #include "sales/SalesByReports.h"
 
 namespace kt7::test {
@@ -93,6 +94,43 @@ TEST_P(SalesByTest, ThreeLevelsForAnEarlierPeriod)
                            "BRAVO Bravo Inc: 1 1000.00 | 1 1000.00", "  Services: 1 1000.00 | 1 1000.00",
                            "    S-1 Installation: 1 1000.00 | 1 1000.00", "CORNER Corner Shop: 2 10.00 | 2 10.00",
                            "  : 2 10.00 | 2 10.00", "    L-1 Loose part: 2 10.00 | 2 10.00"}));
+}
+
+// Group totals are ruled off only on the group each report names: the type
+// totals of Sales by Type /Item and by Customer Type /Customer and of Sales by
+// Customer /Type /Item, the item totals of Sales by Type /Item /Customer; the
+// outer totals of the three-level reports print without the rules.
+TEST_P(SalesByTest, RulesOnlyOverTheNamedGroupTotals)
+{
+    struct Case {
+        SalesByKind kind;
+        int period;
+        QStringList expected; // each totals line, "+" when ruled off
+    };
+    const Case cases[] = {
+        {SalesByKind::TypeItem, 4, {"+Type Totals:", "+Type Totals:", "+Type Totals:"}},
+        {SalesByKind::TypeItemCust, 3, {"Type Totals:"}},
+        {SalesByKind::CustTypeItem, 4, {"+Type Totals:", "Customer Totals:", "Customer Totals:", "Customer Totals:"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        sales::SalesByOptions o;
+        o.year = 2008;
+        o.period = c.period;
+        sales::TrptSalesBy r(db(), c.kind, o);
+        const report::PageModel pages = r.layout();
+        ASSERT_EQ(pages.pageCount(), 1);
+        const report::Page& page = pages.pages[0];
+        QStringList seen;
+        for (const report::PageText& t : page.texts) {
+            if (!t.text.endsWith(QLatin1String("Totals:")) || t.text == QLatin1String("Report Totals:")) continue;
+            bool ruled = false;
+            for (const report::PageLine& l : page.lines)
+                ruled = ruled || (l.line.y1() < t.rect.top() && l.line.y1() > t.rect.top() - 3 && l.line.x1() > 90);
+            seen << (ruled ? QStringLiteral("+") : QString()) + t.text;
+        }
+        EXPECT_EQ(seen, c.expected);
+    }
 }
 
 TEST_P(SalesByTest, SelectionsNarrowOnlyWhereOffered)

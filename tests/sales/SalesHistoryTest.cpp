@@ -15,6 +15,10 @@
 #include "shell/ModuleWindows.h"
 #include "shell/Rights.h"
 #include "support/ScriptedPrompt.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
 #include "platform/ui/Application.h"
 
 #include <map>
@@ -184,6 +188,25 @@ TEST_P(SalesHistoryTest, ModelReadsAPageAtATime)
     EXPECT_EQ(model.row(454)->seq, 459); // the last line of the oldest invoice
 }
 
+// Refresh goes back to the same invoice line, wherever the re-read puts it;
+// a line that has gone leaves the window where it is.
+TEST_P(SalesHistoryTest, RefreshReturnsToTheSameLine)
+{
+    sales::TfrmSalesHistory window;
+    window.applyChoice({});
+    window.show();
+    window.DBGrid1->selectRow(2);
+    ASSERT_EQ(window.currentRow()->invoiceNo, "A'12");
+    ASSERT_EQ(window.currentRow()->seq, 1);
+    addInvoice(50, "2000", acme, 2008, 6, QDate(2008, 6, 1), 1); // newer: listed first
+    addLine(50, 1, 1, bolt, "1", "0");
+    window.mnuRefreshClick();
+    ASSERT_NE(window.currentRow(), nullptr);
+    EXPECT_EQ(window.currentRow()->invoiceNo, "A'12");
+    EXPECT_EQ(window.currentRow()->seq, 1);
+    EXPECT_EQ(window.DBGrid1->currentIndex().row(), 3);
+}
+
 TEST_P(SalesHistoryTest, FilterDialogFiltersAndCancelPutsBack)
 {
     auto* filter = sales::TfrmSalesHistoryFilter::instance();
@@ -248,6 +271,29 @@ TEST_P(SalesHistoryTest, DatesAndYearExcludeEachOther)
     EXPECT_TRUE(filter->periodBox->all());
     filter->yearBox->chkAll->setChecked(false);
     EXPECT_TRUE(filter->editDateFrom->text().isEmpty());
+
+    // Any key typed into a date ticks both All boxes, even one that leaves the
+    // text as it was (Backspace in an empty edit); Ctrl+Enter, the calendar's key, does not.
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool ticks;
+    };
+    for (const Key& k : {Key{Qt::Key_Backspace, Qt::NoModifier, true}, Key{Qt::Key_Return, Qt::ControlModifier, false}}) {
+        SCOPED_TRACE(int(k.key));
+        filter->yearBox->chkAll->setChecked(false);
+        filter->periodBox->chkAll->setChecked(false);
+        ASSERT_TRUE(filter->editDateTo->text().isEmpty());
+        if (!k.ticks) {
+            // The calendar opens on Ctrl+Enter: Cancel it as soon as it shows.
+            QTimer::singleShot(0, [] {
+                if (QWidget* m = QApplication::activeModalWidget()) m->close();
+            });
+        }
+        QTest::keyClick(filter->editDateTo, k.key, k.modifiers);
+        EXPECT_EQ(filter->yearBox->all(), k.ticks);
+        EXPECT_EQ(filter->periodBox->all(), k.ticks);
+    }
 }
 
 TEST_P(SalesHistoryTest, ExportWritesEveryLine)

@@ -9,6 +9,9 @@
 #include "sales/SalesReportsForm.h"
 #include "shell/PreviewForm.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,6 +124,31 @@ TEST_P(SalesReportsTest, WizardPagesAndPreview)
     auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
     ASSERT_NE(preview, nullptr);
     EXPECT_NE(preview->pages().pages[0].byText("Pa tLee"), nullptr);
+    delete preview;
+
+    // A combo left dropped down is closed with its highlighted entry, which the report takes.
+    w.lboReports->setCurrentRow(6);
+    w.btnNextClick();
+    w.cboItemType->setCurrentIndex(0);
+    w.cboItemType->showPopup();
+    ASSERT_TRUE(w.cboItemType->view()->isVisible());
+    const QModelIndex highlighted = w.cboItemType->model()->index(1, 0);
+    w.cboItemType->view()->setCurrentIndex(highlighted);
+    const QString chosen = highlighted.data().toString();
+    w.btnNextClick();
+    EXPECT_FALSE(w.cboItemType->view()->isVisible());
+    EXPECT_EQ(w.cboItemType->currentIndex(), 1);
+    preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->pages().pages[0].byName("lblSelection")->text, "Type: " + chosen);
+    delete preview;
+
+    // Shown again: the first report, the combos emptied.
+    w.lboReports->setCurrentRow(4);
+    w.hide();
+    w.show();
+    EXPECT_EQ(w.lboReports->currentRow(), 0);
+    EXPECT_EQ(w.cboItemType->currentIndex(), 0);
 }
 
 KT7_SALES_ENGINES(SalesReportsTest);

@@ -2,9 +2,12 @@
 
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
-#include "platform/ui/Prompt.h"
+#include "platform/ui/Application.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QRegularExpression>
@@ -135,7 +138,77 @@ QDate DateEdit::date() const
 
 void DateEdit::setDate(QDate date)
 {
-    setText(date.isValid() ? QLocale().toString(date, format_) : QString());
+    shown_ = date.isValid() ? QLocale().toString(date, format_) : QString();
+    setText(shown_);
+}
+
+QDate DateEdit::typedDate()
+{
+    try {
+        const QDate d = date();
+        if (!d.isValid() && required_) throw UserError(invalidDateMessage(text()));
+        return d;
+    } catch (const UserError&) {
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+        throw;
+    }
+}
+
+std::optional<QDate> DateEdit::typedChange()
+{
+    if (text() == shown_) return std::nullopt;
+    return typedDate();
+}
+
+void DateEdit::commitTyped()
+{
+    const std::optional<QDate> d = typedChange();
+    if (!d) return;
+    setDate(*d);
+    emit dateEdited(*d);
+}
+
+void DateEdit::leave()
+{
+    if (!isVisible() || !isEnabled() || isReadOnly() || text() == shown_) return;
+    try {
+        commitTyped();
+    } catch (const std::exception& e) {
+        showFailure(e);
+    }
+}
+
+void DateEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // Moves to another window or to a pop-up take nothing.
+    QWidget* next = QApplication::focusWidget();
+    if (!next || next->window() != window()) return;
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+    case Qt::OtherFocusReason: // the window moving on for a key of its own (Enter)
+        // Towards Cancel the typing is being given up.
+        if (next->objectName() != QLatin1String("btnCancel")) leave();
+        return;
+    case Qt::MouseFocusReason:
+        // A click on a button is that button's command, which reads the date
+        // when it takes one (OK does, Cancel does not). Any other control is
+        // read once the click has reached it, so a refusal never leaves a
+        // control half-clicked.
+        if (qobject_cast<QAbstractButton*>(next)) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!hasFocus()) leave();
+            },
+            Qt::QueuedConnection);
+        return;
+    default:
+        return;
+    }
 }
 
 std::optional<QDate> DateEdit::readForCommand()
@@ -143,7 +216,7 @@ std::optional<QDate> DateEdit::readForCommand()
     try {
         return date();
     } catch (const UserError& e) {
-        showMessage(e.message());
+        showFailure(e);
         return std::nullopt;
     }
 }

@@ -1,8 +1,16 @@
 #pragma once
-// The date edit of the document forms and report dialogs: typed text becomes a
-// date through a parse function, "+" and "-" move the date one day forward or
-// back (an empty date starts from today), and Ctrl+Enter, a double-click or the
-// calendar button opens the date-picking dialog under the edit.
+// The date edit of the document forms, filters and report dialogs, and the one
+// reader of a typed date: typed text becomes a date through a parse function,
+// "+" and "-" move the date one day forward or back (an empty date starts from
+// today), and Ctrl+Enter, a double-click or the calendar button opens the
+// date-picking dialog under the edit.
+//
+// Typed text is read when the user leaves the edit (Tab, Shift+Tab, a click on
+// another control of the window; not towards Cancel, and a click on a button
+// leaves it to that button's command) and when a command takes it (OK, Preview):
+// a date is taken and shown in the display format; text that is no date is
+// refused with "'<text>' is not a valid date", the focus stays on the edit and
+// the window keeps the date it had. Nothing else ever stands in for the text.
 #include <QDate>
 #include <QLineEdit>
 #include <QString>
@@ -52,6 +60,25 @@ public:
     // The parse function for typed text. The default reads the display format.
     void setParser(DateParser parser);
 
+    // An edit that requires a date refuses an empty text as no date (a report's
+    // as-of date, a cheque run's dates); otherwise an empty text is read as no
+    // date and the window's own rules say whether that will do.
+    bool isRequired() const { return required_; }
+    void setRequired(bool required) { required_ = required; }
+
+    // The date typed, for a command that takes it: the date the text stands
+    // for (a null date for an empty text the edit does not require). Text that
+    // is no date puts the focus back on the edit, its text selected, and
+    // raises kt7::UserError with the message.
+    QDate typedDate();
+    // The date typed and not yet taken: read as typedDate() reads it when the
+    // text is not the one setDate (or an earlier take) last showed; else nothing.
+    std::optional<QDate> typedChange();
+    // Takes a date typed and not yet taken as leaving the edit does: shows it
+    // in the display format and gives it to the window through dateEdited.
+    // Raises as typedDate() does.
+    void commitTyped();
+
     // The calendar dialog's caption, the name of the date ("Transaction Date").
     QString calendarCaption() const { return caption_; }
     void setCalendarCaption(const QString& caption) { caption_ = caption; }
@@ -67,20 +94,26 @@ public slots:
     void openCalendar();
 
 signals:
-    // The user changed the date with "+", "-" or the calendar.
+    // The user changed the date: with "+", "-", the calendar, or by typing it
+    // and leaving the edit (or by a command that took the typed date).
     void dateEdited(QDate date);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // Reads the date; a text that is no date is reported and gives nothing.
     std::optional<QDate> readForCommand();
+    // Leaving the edit takes what was typed; a refusal is shown.
+    void leave();
 
     QString format_;
     DateParser parser_;
     QString caption_;
+    bool required_ = false;
+    QString shown_; // the text setDate last showed
     QAction* calendarAction_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Placement.h"
 
+#include <QLayout>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -92,6 +93,10 @@ void moveFrameTo(QWidget* window, QPoint topLeft)
 
 void centreOnScreen(QWidget* window)
 {
+    // A window placed before its first show gets now the size showing it
+    // would give it, so that the size centred is the size shown.
+    if (!window->isVisible() && !window->testAttribute(Qt::WA_Resized)) window->adjustSize();
+    else if (window->layout()) window->layout()->activate();
     const QRect area = workArea(window);
     const QSize size = frameSize(window);
     moveFrameTo(window, keepOnScreen(centredOn(area, size), size, area));

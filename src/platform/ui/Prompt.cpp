@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QPushButton>
 
 namespace kt7::ui {
@@ -20,6 +23,25 @@ QMessageBox::StandardButton toQt(Button b)
     case Ignore: return QMessageBox::Ignore;
     default: return QMessageBox::NoButton;
     }
+}
+
+// Room for the title bar's icon and buttons beside the caption.
+int captionAllowance()
+{
+    return QFontMetrics(QApplication::font()).height() * 8;
+}
+
+// A short message makes a narrow box, and the window manager then cuts its
+// caption ("KT7...ing"): the box is kept at least as wide as its caption
+// plus the title bar's buttons.
+void keepCaptionWhole(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + captionAllowance();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 // Real message boxes and choosers.
@@ -41,6 +63,7 @@ public:
         for (Button b : order)
             if (r.buttons & b) box.addButton(toQt(b));
         if (r.defaultButton != NoButton) box.setDefaultButton(toQt(r.defaultButton));
+        keepCaptionWhole(box);
         box.exec();
         QAbstractButton* clicked = box.clickedButton();
         for (Button b : order)

@@ -1,5 +1,7 @@
 #include "platform/ui/ReportWizard.h"
 
+#include "platform/ui/Placement.h"
+
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
@@ -8,6 +10,9 @@
 #include "platform/ui/WindowRegistry.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QFontMetrics>
+#include <QStyle>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +22,33 @@
 #include <QVBoxLayout>
 
 namespace kt7::ui {
+
+QLabel* makeReportsPicture()
+{
+    auto* picture = new QLabel;
+    picture->setObjectName(QStringLiteral("Image1"));
+    const int side = QFontMetrics(picture->font()).height() * 2;
+    picture->setPixmap(picture->style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(side, side));
+    picture->setFixedSize(side, side);
+    picture->setAccessibleName(QStringLiteral("Reports"));
+    return picture;
+}
+
+bool ReportWizard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete)
+        if (auto* box = qobject_cast<QComboBox*>(watched); box && PanelOptions->isAncestorOf(box)) {
+            box->setCurrentIndex(0);
+            return true;
+        }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ReportWizard::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnScreen(this);
+}
 
 ReportWizard::ReportWizard(const QString& windowName, const QString& caption, const QStringList& reports, int titleColumns,
                            QWidget* parent)
@@ -29,6 +61,7 @@ ReportWizard::ReportWizard(const QString& windowName, const QString& caption, co
     PanelReports = new QWidget;
     PanelReports->setObjectName(QStringLiteral("PanelReports"));
     auto* p1 = new QHBoxLayout(PanelReports);
+    p1->addWidget(makeReportsPicture(), 0, Qt::AlignTop);
     p1->addWidget(new QLabel(QStringLiteral("Choose a report.")), 0, Qt::AlignTop);
     lboReports = new QListWidget;
     lboReports->setObjectName(QStringLiteral("lboReports"));
@@ -54,6 +87,7 @@ ReportWizard::ReportWizard(const QString& windowName, const QString& caption, co
     editAsOfDate->setObjectName(QStringLiteral("editAsOfDate"));
     editAsOfDate->setDisplayFormat(QStringLiteral("dd MMM yy"));
     editAsOfDate->setCalendarCaption(QStringLiteral("Report As Of Date"));
+    editAsOfDate->setRequired(true);
     connect(editAsOfDate, &DateEdit::dateEdited, this, [this](QDate d) { asOf_ = d; });
 }
 
@@ -82,6 +116,13 @@ void ReportWizard::resetAsOfDate()
 
 QDate ReportWizard::asOfOrToday() const { return asOf_.isValid() ? asOf_ : kt7::clock().today(); }
 
+QDate ReportWizard::readAsOf()
+{
+    // The report shows the date as typed, even while the edit still has the focus.
+    if (editAsOfDate->isEnabled()) asOf_ = editAsOfDate->typedDate();
+    return asOfOrToday();
+}
+
 void ReportWizard::finishPages()
 {
     const WizardButtons buttons = makeWizardButtons();
@@ -95,6 +136,7 @@ void ReportWizard::finishPages()
     root->setSizeConstraint(QLayout::SetFixedSize);
     PanelReports->setMinimumWidth(400);
     PanelOptions->setMinimumWidth(400);
+    for (QComboBox* box : PanelOptions->findChildren<QComboBox*>()) box->installEventFilter(this);
     connect(btnBack, &QPushButton::clicked, this, &ReportWizard::btnBackClick);
     connect(btnNext, &QPushButton::clicked, this, [this] {
         try {

@@ -61,6 +61,10 @@ public:
     void SetYear(int y) { year_ = y; }
 
 protected:
+    // Centred on the screen each time it is shown, as every reports wizard is.
+    void showEvent(QShowEvent* event) override;
+    // Delete in a combo box of the options clears it (the empty first item).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QGridLayout* optionsGrid() const { return optionsGrid_; }
     // Lays out the pages and the buttons; the last step of a wizard's constructor.
     void finishPages();
@@ -79,6 +83,9 @@ protected:
     void resetAsOfDate();
     // The as-of date chosen, today when none.
     QDate asOfOrToday() const;
+    // The as-of date as it stands in its edit when the report takes one (the
+    // edit enabled); the edit refuses text that is no date, and an empty one.
+    QDate readAsOf();
 
     QDate asOf_;
     int period_ = 0, year_ = 0;
@@ -104,6 +111,9 @@ struct WizardButtons {
     QHBoxLayout* row = nullptr;
 };
 WizardButtons makeWizardButtons();
+
+// The small picture beside "Choose a report." on a reports wizard's first page.
+QLabel* makeReportsPicture();
 
 // Fills a combo box with an empty first item (no data), then (id, name) from
 // each row of `sql`.

@@ -5,6 +5,10 @@
 #include "support/ScriptedPrompt.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -179,6 +183,145 @@ TEST_F(DateEditTest, EveryShownDateReadsBack)
     edit.setText(QStringLiteral("29 Feb 01"));
     EXPECT_THROW(edit.date(), kt7::UserError) << "no leap day in 2001";
     kt7::ui::setDefaultDateParser({});
+}
+
+} // namespace
+
+namespace {
+
+// The edit in a window between another edit and OK, Cancel last, shown and
+// active, as a user meets it.
+class DateEditLeaveTest : public ::testing::Test {
+protected:
+    DateEditLeaveTest() : clock_(QDate(2024, 2, 28))
+    {
+        kt7::setClock(&clock_);
+        auto* box = new QVBoxLayout(&window);
+        edit = new DateEdit;
+        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        other = new QLineEdit;
+        ok = new QPushButton(QStringLiteral("OK"));
+        ok->setObjectName(QStringLiteral("btnOK"));
+        cancel = new QPushButton(QStringLiteral("Cancel"));
+        cancel->setObjectName(QStringLiteral("btnCancel"));
+        for (QWidget* w : {static_cast<QWidget*>(other), static_cast<QWidget*>(edit), static_cast<QWidget*>(ok),
+                           static_cast<QWidget*>(cancel)})
+            box->addWidget(w);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    ~DateEditLeaveTest() override { kt7::setClock(nullptr); }
+
+    // The edit showing 10/01/2024, then `typed` typed over it.
+    void typeOver(const QString& typed)
+    {
+        edit->setDate(QDate(2024, 1, 10));
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, typed);
+    }
+
+    kt7::FixedClock clock_;
+    QWidget window;
+    DateEdit* edit = nullptr;
+    QLineEdit* other = nullptr;
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+};
+
+TEST_F(DateEditLeaveTest, LeavingTakesTheTypedDateOrRefusesIt)
+{
+    enum class Leave { Tab, ShiftTab, ClickEdit, ClickOK, ToCancel };
+    struct Case {
+        const char* what;
+        bool required;
+        const char* typed;
+        Leave leave;
+        const char* message; // "" when none
+        bool taken;          // dateEdited with `date`
+        QDate date;
+    };
+    const QString bad = QStringLiteral("'31/02/2024' is not a valid date");
+    const Case cases[] = {
+        {"a date, Tab", false, "05/03/2024", Leave::Tab, "", true, QDate(2024, 3, 5)},
+        {"a leap day, Shift+Tab", false, "29/02/2028", Leave::ShiftTab, "", true, QDate(2028, 2, 29)},
+        {"a date, a click on another edit", false, "06/03/2024", Leave::ClickEdit, "", true, QDate(2024, 3, 6)},
+        {"no such day, Tab", false, "31/02/2024", Leave::Tab, "'31/02/2024' is not a valid date", false, {}},
+        {"no such day, a click on another edit", false, "31/02/2024", Leave::ClickEdit, "'31/02/2024' is not a valid date", false, {}},
+        {"no such day, a click on OK: OK reads it", false, "31/02/2024", Leave::ClickOK, "", false, {}},
+        {"no such day, towards Cancel", false, "31/02/2024", Leave::ToCancel, "", false, {}},
+        {"empty where a date is required", true, "", Leave::Tab, "'' is not a valid date", false, {}},
+        {"empty where none is required", false, "", Leave::Tab, "", true, QDate()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        edit->setRequired(c.required);
+        typeOver(QString::fromLatin1(c.typed));
+        QSignalSpy edited(edit, &DateEdit::dateEdited);
+        {
+            kt7::test::ScriptedPrompt prompt;
+            if (*c.message) prompt.expect(QString::fromLatin1(c.message));
+            switch (c.leave) {
+            case Leave::Tab: QTest::keyClick(edit, Qt::Key_Tab); break;
+            case Leave::ShiftTab: QTest::keyClick(edit, Qt::Key_Backtab, Qt::ShiftModifier); break;
+            case Leave::ClickEdit: QTest::mouseClick(other, Qt::LeftButton); break;
+            case Leave::ClickOK: QTest::mouseClick(ok, Qt::LeftButton); break;
+            case Leave::ToCancel: cancel->setFocus(Qt::TabFocusReason); break;
+            }
+            QCoreApplication::sendPostedEvents(); // a click is read once it has reached its control
+        }
+        if (*c.message) {
+            EXPECT_TRUE(edit->hasFocus()) << "the focus stays on the edit";
+            EXPECT_EQ(edit->selectedText(), edit->text());
+        }
+        EXPECT_EQ(edited.count(), c.taken ? 1 : 0);
+        if (c.taken) {
+            EXPECT_EQ(edited.at(0).at(0).toDate(), c.date);
+            EXPECT_EQ(edit->text(), c.date.isValid() ? c.date.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+        } else {
+            EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed)) << "the typing is kept, never replaced";
+        }
+    }
+}
+
+TEST_F(DateEditLeaveTest, CommandsReadTheTypingThroughTheEdit)
+{
+    // What the program showed is no typing: nothing to take, and leaving says nothing.
+    edit->setDate(QDate(2024, 1, 10));
+    EXPECT_EQ(edit->typedChange(), std::nullopt);
+    QSignalSpy edited(edit, &DateEdit::dateEdited);
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(edited.count(), 0);
+
+    // A typed date is taken once: commitTyped shows it and gives it to the window.
+    typeOver(QStringLiteral("05/03/2024"));
+    other->setFocus(Qt::ActiveWindowFocusReason); // not a leave by the user
+    EXPECT_EQ(edit->typedChange(), QDate(2024, 3, 5));
+    edit->commitTyped();
+    ASSERT_EQ(edited.count(), 1);
+    EXPECT_EQ(edited.at(0).at(0).toDate(), QDate(2024, 3, 5));
+    EXPECT_EQ(edit->text(), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(edit->typedChange(), std::nullopt);
+
+    // Text that is no date: the command is refused, the edit gets the focus back
+    // with its text selected, and the text stays.
+    typeOver(QStringLiteral("30/02/2024"));
+    ok->setFocus(Qt::MouseFocusReason);
+    EXPECT_THROW(edit->typedDate(), kt7::UserError);
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("30/02/2024"));
+    EXPECT_THROW(edit->commitTyped(), kt7::UserError);
+    EXPECT_EQ(edited.count(), 1);
+
+    // An empty edit that requires a date is refused with the same message.
+    edit->setRequired(true);
+    edit->setDate({});
+    EXPECT_THROW(edit->typedDate(), kt7::UserError);
+    edit->setRequired(false);
+    EXPECT_EQ(edit->typedDate(), QDate());
 }
 
 } // namespace
