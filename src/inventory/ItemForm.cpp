@@ -6,8 +6,10 @@
 #include "inventory/ItemsForm.h"
 #include "ledger/AccountNumberEdit.h"
 #include "ledger/GLAccountRules.h"
+#include "platform/db/DbError.h"
 #include "platform/report/Format.h"
 #include "platform/system/Environment.h"
+#include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/TypedNumber.h"
@@ -305,13 +307,15 @@ void TfrmItem::newItem()
 
 void TfrmItem::copyItem(int sourceItemId)
 {
-    newItem();
     db::Table source(table().database(), QStringLiteral("Item.DAT"));
     source.open();
-    if (source.locate({QStringLiteral("ItemID")}, {sourceItemId})) {
-        copyItemFields(source, table());
-        setField(kDescription, table().value(kDescription)); // a copy counts as a change
-    }
+    // A source gone or not copyable is refused before a number is taken.
+    if (!source.locate({QStringLiteral("ItemID")}, {sourceItemId}))
+        throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), QStringLiteral("Item.DAT"));
+    if (const Decision d = mayCopyItem(table().database(), source); !d) throw UserError(d.message);
+    newItem();
+    copyItemFields(source, table());
+    setField(kDescription, table().value(kDescription)); // a copy counts as a change
     loadControls();
     setWindowTitle(QStringLiteral("New (copied) Item"));
 }

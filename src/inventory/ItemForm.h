@@ -28,7 +28,9 @@ public:
     // A new item with the next number and ID from the item counter; raises
     // (and inserts nothing) when no number could be had.
     void newItem();
-    // A new item carrying the values of the item with `sourceItemId`, captioned "New (copied) Item".
+    // A new item carrying the values of the item with `sourceItemId`, captioned
+    // "New (copied) Item". Raised, with no number taken, when the source is
+    // gone (DbError 8708) or its type, an account or a sub-account is (UserError).
     void copyItem(int sourceItemId);
     // The item with this ID (false when missing).
     bool openItem(int itemId);

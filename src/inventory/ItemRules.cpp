@@ -193,6 +193,16 @@ Decision saveItem(db::Table& item, qint64* id)
     }
 }
 
+Decision mayCopyItem(db::Database& db, const db::Table& from)
+{
+    // The type, accounts and sub-accounts are chosen from the rows that exist.
+    if (!from.isNull(kType) && from.asInteger(kType) != 0 && !rowExists(db, QStringLiteral("ItemType"), kType, from.asInteger(kType)))
+        return Decision::refuse(QStringLiteral("Item Type no longer exists"), kType);
+    for (const AccountGroup& g : kGroups)
+        if (Decision d = checkGroupExists(db, from, g); !d) return d;
+    return Decision::allow();
+}
+
 void copyItemFields(const db::Table& from, db::Table& to)
 {
     static const char* const fields[] = {

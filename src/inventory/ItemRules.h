@@ -68,6 +68,10 @@ Decision saveItem(db::Table& item, qint64* id = nullptr);
 // type, the three accounts with their sub-accounts (nulls as nulls), the
 // weighted-average and the standard cost.
 void copyItemFields(const db::Table& from, db::Table& to);
+// Whether the item `from` may be copied: its type, each account and each
+// sub-account must still exist, as choosing them requires; refused with the
+// message of the save's check and the field.
+Decision mayCopyItem(db::Database& db, const db::Table& from);
 
 // Why an item may not be deleted, tested in this order: posted inventory
 // history, AR invoice lines (posted or not), unposted receipt lines, unposted

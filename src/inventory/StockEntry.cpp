@@ -1,6 +1,7 @@
 #include "inventory/StockEntry.h"
 
 #include "database/FiscalPeriod.h"
+#include "payables/VendorRules.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/system/Clock.h"
@@ -235,6 +236,10 @@ Decision StockEntry::save(bool periodWarningAccepted)
     auto checkReferences = [&]() -> Decision {
         if (receipt() && !db_.holdRow(QStringLiteral("Vendor"), QStringLiteral("VendorID"), h_.vendorId))
             return Decision::refuse(QStringLiteral("Vendor no longer exists"), StockVendorField);
+        // A new receipt is not written for a vendor suspended since it was chosen.
+        if (receipt() && new_)
+            if (const Decision d = payables::mayChooseVendor(db_, h_.vendorId, false); !d)
+                return Decision::refuse(d.message, StockVendorField);
         if (h_.warehouseId == 0 || !db_.holdRow(QStringLiteral("Warehse"), QStringLiteral("WarehouseID"), h_.warehouseId))
             return Decision::refuse(QStringLiteral("Warehouse no longer exists"), StockWarehouseField);
         if (lines_.isEmpty()) return Decision::refuse(QStringLiteral("Quantities have not been entered"), StockLinesField);

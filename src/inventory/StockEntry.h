@@ -106,7 +106,8 @@ public:
     QString itemDescription(int row) const;
 
     // Saves header and lines in one transaction. Refused (with the control,
-    // and for a line its row and column) when a check fails; the period
+    // and for a line its row and column) when a check fails (a new receipt's
+    // vendor suspended since it was chosen among them); the period
     // warning needs confirmation and is passed with `periodWarningAccepted`.
     Decision save(bool periodWarningAccepted = false);
     // Discards every change and releases the record lock.

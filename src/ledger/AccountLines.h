@@ -59,6 +59,28 @@ Decision checkAccountLines(db::Database& db, const QList<Line>& lines, const QSt
     return Decision::allow();
 }
 
+// The checks choosing each line's account and sub-accounts makes
+// (mayChooseAccount, mayChooseSubAccount), for lines that were not chosen
+// one by one: a copied document's. The first refusal names the row and
+// column as checkAccountLines does.
+template <class Line>
+Decision mayChooseAccountLines(db::Database& db, const QList<Line>& lines, const QString& linesField, int accountColumn)
+{
+    for (int row = 0; row < lines.size(); ++row) {
+        const Line& l = lines.at(row);
+        if (l.glAccountId && *l.glAccountId != 0)
+            if (Decision d = mayChooseAccount(db, *l.glAccountId); !d)
+                return Decision::refuse(d.message, linesField, row, accountColumn);
+        for (int d = 1; d <= 3; ++d) {
+            const auto& id = l.subAccountIds[d - 1];
+            if (id && *id != 0)
+                if (Decision s = mayChooseSubAccount(db, d, *id); !s)
+                    return Decision::refuse(s.message, linesField, row, accountColumn + d);
+        }
+    }
+    return Decision::allow();
+}
+
 // The lines as they are written: each given its document (`setDocument`),
 // and those without a number the next ones after the highest in use.
 template <class Line>

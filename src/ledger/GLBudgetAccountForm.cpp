@@ -14,6 +14,7 @@
 #include "shell/MainMenu.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -26,6 +27,7 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace kt7::ledger {
 
@@ -282,11 +284,13 @@ void TfrmGLBudgetAccount::btnGLAccountClick() { showGLAccounts(entry_->glAccount
 
 bool TfrmGLBudgetAccount::btnOKClick()
 {
-    // Whatever is still being typed counts.
-    if (editGLAccount->hasFocus()) editGLAccountExit();
-    if (editGLYear->hasFocus()) editGLYearExit();
+    // Whatever is still being typed counts, in the edit that has the focus or that the click on OK took it from.
+    const QObject* left = std::exchange(leftForOK_, nullptr);
+    auto typing = [&](QWidget* edit) { return edit->hasFocus() || left == edit; };
+    if (typing(editGLAccount)) editGLAccountExit();
+    if (typing(editGLYear)) editGLYearExit();
     for (int i = 0; i < 13; ++i)
-        if (editAmount[i]->hasFocus() || changed_) amountExit(i);
+        if (typing(editAmount[i]) || changed_) amountExit(i);
     changed_ = false;
     if (!entry_->modified() && !entry_->isNew()) {
         closing_ = true;
@@ -361,12 +365,20 @@ void TfrmGLBudgetAccount::closeEvent(QCloseEvent* event)
 bool TfrmGLBudgetAccount::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut && !filling_ && !closing_) {
+        // Leaving an edit reads it: not towards Cancel, nor to another window or
+        // a pop-up (a message box among them). A click on OK leaves the reading
+        // to OK, so a wrong entry is told once.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
         QWidget* next = QApplication::focusWidget();
-        const bool toCancel = next == btnCancel;
-        if (watched == editGLAccount && !toCancel) run([this] { editGLAccountExit(); });
-        if (watched == editGLYear && !toCancel) run([this] { editGLYearExit(); });
-        for (int i = 0; i < 13; ++i)
-            if (watched == editAmount[i] && !toCancel) run([this, i] { amountExit(i); });
+        const bool read = next != btnCancel && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+        if (read && next == btnOK && reason == Qt::MouseFocusReason) {
+            leftForOK_ = watched;
+        } else if (read) {
+            if (watched == editGLAccount) run([this] { editGLAccountExit(); });
+            if (watched == editGLYear) run([this] { editGLYearExit(); });
+            for (int i = 0; i < 13; ++i)
+                if (watched == editAmount[i]) run([this, i] { amountExit(i); });
+        }
     }
     if (event->type() == QEvent::FocusIn && watched == editGLYear && entry_->year)
         editGLYear->setText(QStringLiteral("%1").arg(*entry_->year % 100, 2, 10, QLatin1Char('0'))); // two digits while edited

@@ -80,6 +80,7 @@ private:
     bool filling_ = false;
     bool closing_ = false;
     bool changed_ = false; // an amount typed and not yet taken
+    QObject* leftForOK_ = nullptr; // the edit a click on OK took the focus from: OK reads it
 };
 
 } // namespace kt7::ledger

@@ -112,6 +112,9 @@ Decision JVEntry::startCopy(int sourceJvId)
             refusal = Decision::refuse(QStringLiteral("Unable to copy JV '%1'...\nIts source is not GL").arg(source->header.jvNumber));
             return;
         }
+        // Each line's account and sub-accounts pass the checks choosing them makes, before a number is taken.
+        refusal = mayChooseAccountLines(db_, source->lines, JVLinesField, int(JVColumn::Account));
+        if (!refusal) return;
         newDefaults();
         copy.header = v_.header;
         copy.header.description = source->header.description;

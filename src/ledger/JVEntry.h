@@ -48,8 +48,9 @@ public:
     // auto-reverse and lines (with their Seq) from the source, the rest as for
     // a new voucher. The source is read and the number allocated in one
     // transaction, so a failed copy changes nothing. Refuses a source that is
-    // not "GL" ("Unable to copy JV '<no>'...\nIts source is not GL"); a
-    // source gone meanwhile raises DbError 8708.
+    // not "GL" ("Unable to copy JV '<no>'...\nIts source is not GL") and one
+    // whose line account or sub-account fails the check choosing it makes
+    // (missing or suspended); a source gone meanwhile raises DbError 8708.
     Decision startCopy(int sourceJvId);
 
     const JournalVoucher& voucher() const { return v_; }

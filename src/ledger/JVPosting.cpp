@@ -39,8 +39,7 @@ QVariant sub(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(Q
 struct LedgerWriter::Impl {
     Database& db;
     bool pg;
-    QSqlQuery post, unpost, history, insertActual, deleteHistory;
-    std::array<std::optional<QSqlQuery>, 12> updateActual;
+    QSqlQuery post, unpost, history, deleteHistory;
     // A voucher's rows in a few statements, prepared per number of history and balance rows.
     QStringList historyColumns, actualColumns;
     std::map<std::pair<int, int>, QSqlQuery> voucherWrites;          // server: history and balances at once
@@ -78,11 +77,6 @@ struct LedgerWriter::Impl {
     {
         return db::sql::param(db.engine(), *db.table(table).field(field));
     }
-    QString sameAs(const QString& column, const QString& table) const
-    {
-        return QStringLiteral("\"%1\" %2 %3").arg(column, pg ? QStringLiteral("IS NOT DISTINCT FROM") : QStringLiteral("IS"),
-                                                   p(table, column));
-    }
     QVariant boolean(bool b) const { return pg ? QVariant(b) : QVariant(b ? 1 : 0); }
     QVariant date(const QDate& d) const
     {
@@ -97,7 +91,7 @@ struct LedgerWriter::Impl {
 
 LedgerWriter::LedgerWriter(Database& db) : d_(std::make_unique<Impl>(db))
 {
-    const QString jv = QStringLiteral("JV"), hist = QStringLiteral("GLHist"), act = QStringLiteral("GLActual");
+    const QString jv = QStringLiteral("JV"), hist = QStringLiteral("GLHist");
     d_->post = d_->prepare(QStringLiteral(R"(UPDATE "JV" SET "Posted" = TRUE WHERE "JVID" = %1 AND "Posted" IS NOT TRUE)")
                                .arg(d_->p(jv, "JVID")), jv);
     d_->unpost = d_->prepare(QStringLiteral(R"(UPDATE "JV" SET "Posted" = FALSE WHERE "JVID" = %1 AND "Posted" IS TRUE)")
@@ -122,11 +116,6 @@ LedgerWriter::LedgerWriter(Database& db) : d_(std::make_unique<Impl>(db))
     QStringList aNames{"GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLYear", "ActualBudget"};
     for (int i = 1; i <= 12; ++i) aNames << QStringLiteral("Amount%1").arg(i);
     d_->actualColumns = aNames;
-    QStringList aValues;
-    for (const QString& c : aNames) aValues << d_->p(act, c);
-    QStringList quoted;
-    for (const QString& c : aNames) quoted << db::sql::quoteId(c);
-    d_->insertActual = d_->prepare(QStringLiteral(R"(INSERT INTO "GLActual" (%1) VALUES (%2))").arg(quoted.join(", "), aValues.join(", ")), act);
     d_->deleteHistory = d_->prepare(QStringLiteral(R"(DELETE FROM "GLHist" WHERE "JVID" = %1)").arg(d_->p(hist, "JVID")), hist);
 }
 
@@ -155,47 +144,6 @@ void LedgerWriter::appendHistory(const JVHeader& h, const JVLine& l, YearPeriod 
                                  kt7::Money amount, bool linked)
 {
     d_->exec(d_->history, d_->historyRow(h, l, at, transType, amount, linked), QStringLiteral("GLHist"));
-}
-
-void LedgerWriter::addToActual(const JVLine& l, YearPeriod at, kt7::Money amount)
-{
-    if (at.period < 1 || at.period > 12)
-        throw db::DbError(db::ErrGeneral, QStringLiteral("Period invalid: %1").arg(at.period), QStringLiteral("GLActual"));
-    const QString act = QStringLiteral("GLActual");
-    auto& u = d_->updateActual[at.period - 1];
-    if (!u) {
-        const QString col = db::sql::quoteId(QStringLiteral("Amount%1").arg(at.period));
-        u = d_->prepare(QStringLiteral(R"(UPDATE "GLActual" SET %1 = COALESCE(%1, 0) + %2 WHERE "GLAccountID" = %3 AND %4 AND %5 AND %6 AND "GLYear" = %7)")
-                            .arg(col, d_->p(act, "Amount1"), d_->p(act, "GLAccountID"), d_->sameAs("SubAccount1ID", act),
-                                 d_->sameAs("SubAccount2ID", act), d_->sameAs("SubAccount3ID", act), d_->p(act, "GLYear")),
-                        act);
-    }
-    const qlonglong units = amount.units();
-    const int account = l.glAccountId.value_or(0);
-    d_->exec(*u, {units, account, sub(l.subAccountIds[0]), sub(l.subAccountIds[1]), sub(l.subAccountIds[2]), at.year}, act);
-    if (u->numRowsAffected() > 0) return;
-    QVariantList v{account, sub(l.subAccountIds[0]), sub(l.subAccountIds[1]), sub(l.subAccountIds[2]), at.year, QStringLiteral("A")};
-    for (int i = 1; i <= 12; ++i) v << (i == at.period ? QVariant(units) : QVariant(QMetaType(QMetaType::LongLong)));
-    d_->exec(d_->insertActual, v, act);
-}
-
-void LedgerWriter::addVoucherToActual(const JournalVoucher& v, int sign)
-{
-    // Lines on one account reference add into one balance row.
-    using Key = std::tuple<int, std::optional<int>, std::optional<int>, std::optional<int>, int, int>;
-    std::map<Key, std::pair<JVLine, kt7::Money>> totals;
-    auto add = [&](const JVLine& l, YearPeriod p, kt7::Money a) {
-        auto& e = totals[Key{l.glAccountId.value_or(0), l.subAccountIds[0], l.subAccountIds[1], l.subAccountIds[2], p.year, p.period}];
-        e.first = l;
-        e.second += sign < 0 ? -a : a;
-    };
-    const YearPeriod at = v.header.period();
-    const YearPeriod next = periodAfter(at.year, at.period);
-    for (const JVLine& l : v.lines) {
-        add(l, at, l.amount);
-        if (v.header.autoReverse) add(l, next, -l.amount);
-    }
-    for (const auto& [k, e] : totals) addToActual(e.first, {std::get<4>(k), std::get<5>(k)}, e.second);
 }
 
 void LedgerWriter::writeVoucher(const JournalVoucher& v, int sign, bool history, bool linked)

@@ -33,14 +33,6 @@ public:
     // otherwise all three stay empty (compensating rows).
     void appendHistory(const JVHeader& h, const JVLine& line, YearPeriod at, const QString& transType,
                        kt7::Money amount, bool linked = true);
-    // Adds `amount` to the period column of the line's account reference in
-    // that year, inserting the balance row ("A") when it is missing. A null
-    // sub-account matches only a null one.
-    void addToActual(const JVLine& line, YearPeriod at, kt7::Money amount);
-    // Adds a voucher's lines (sign 1) or takes them back out (sign -1): each
-    // line in the voucher's period and, when it auto-reverses, negated in the
-    // period after.
-    void addVoucherToActual(const JournalVoucher& v, int sign);
     // The history rows and balance changes of a whole voucher in a fixed number
     // of statements whatever its number of lines (one on the server, at most
     // three locally): its lines (sign 1) or their negation (sign -1), each in

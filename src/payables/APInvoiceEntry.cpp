@@ -74,15 +74,20 @@ bool APInvoiceEntry::open(int apInvoiceId)
     return true;
 }
 
-void APInvoiceEntry::startCopy(int sourceId)
+Decision APInvoiceEntry::startCopy(int sourceId)
 {
     cancel();
     APInvoice copy;
     std::optional<VendorTerms> vendor;
+    Decision refusal;
     db_.transaction([&] {
         const std::optional<APInvoice> source = readAPInvoice(db_, sourceId);
         if (!source)
             throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), kAPInv);
+        // The vendor and the accounts pass the checks choosing them makes, before a number is taken.
+        if (source->header.vendorId) refusal = mayChooseVendor(db_, *source->header.vendorId, false);
+        if (refusal) refusal = ledger::mayChooseAccountLines(db_, source->lines, APInvLinesField, int(APInvColumn::Account));
+        if (!refusal) return;
         newDefaults();
         copy.header = inv_.header;
         if (source->header.vendorId) {
@@ -98,10 +103,12 @@ void APInvoiceEntry::startCopy(int sourceId)
         amountsChanged();
         copy = inv_;
     });
+    if (!refusal) return refusal;
     for (APInvLine& l : copy.lines) l.apInvoiceId = copy.header.apInvoiceId;
     inv_ = copy;
     vendor_ = vendor;
     new_ = copied_ = modified_ = true;
+    return Decision::allow();
 }
 
 QString APInvoiceEntry::caption() const
@@ -324,6 +331,9 @@ Decision APInvoiceEntry::save(bool periodWarningAccepted)
     auto checkRows = [&]() -> Decision {
         if (!h.posted && !db_.holdRow(QStringLiteral("Vendor"), QStringLiteral("VendorID"), *h.vendorId))
             return Decision::refuse(QStringLiteral("Vendor no longer exists"), APInvVendorField);
+        // A new invoice is not written for a vendor suspended since it was chosen.
+        if (new_)
+            if (const Decision d = mayChooseVendor(db_, *h.vendorId, false); !d) return Decision::refuse(d.message, APInvVendorField);
         return ledger::checkAccountLines(db_, inv_.lines, APInvLinesField, int(APInvColumn::Account));
     };
 

@@ -48,8 +48,10 @@ public:
     // description, amount, discount percent and lines (with their Seq). The
     // source is read and the ID allocated in one transaction, so a failed
     // copy uses no number and changes nothing; a source gone meanwhile
-    // raises DbError 8708.
-    void startCopy(int sourceId);
+    // raises DbError 8708. Refused, with nothing taken, when its vendor or a
+    // line's account or sub-account fails the check choosing it makes
+    // (missing or suspended).
+    Decision startCopy(int sourceId);
 
     const APInvoice& invoice() const { return inv_; }
     const APInvHeader& header() const { return inv_.header; }
@@ -98,9 +100,9 @@ public:
     // Saves header and lines together in one transaction. Refused with the
     // control to focus when a check fails: no vendor, the period rule (a
     // warning needs `periodWarningAccepted`), no lines, amount and lines
-    // disagreeing, the vendor gone, a line's account or sub-account missing,
-    // the invoice number already used for this vendor. Skipped checks for a
-    // posted invoice.
+    // disagreeing, the vendor gone (or, for a new invoice, suspended), a
+    // line's account or sub-account missing, the invoice number already used
+    // for this vendor. Skipped checks for a posted invoice.
     Decision save(bool periodWarningAccepted = false);
     // Discards every change and releases the invoice's lock.
     void cancel();

@@ -331,7 +331,7 @@ bool TfrmAPInvoice::openInvoice(int apInvoiceId)
 void TfrmAPInvoice::copyInvoice(int sourceId)
 {
     Hourglass busy;
-    entry_->startCopy(sourceId);
+    if (const Decision d = entry_->startCopy(sourceId); !d) throw UserError(d.message);
     showHeader();
     fillGrid();
 }

@@ -1,6 +1,7 @@
 #include "receivables/ARInvoiceEntry.h"
 
 #include "database/FiscalPeriod.h"
+#include "inventory/ItemRules.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
@@ -182,6 +183,14 @@ Decision ARInvoiceEntry::startCopy(int sourceId, const std::function<bool(const 
     cancel();
     const std::optional<ARInvoice> source = readARInvoice(db_, sourceId);
     if (!source) throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), kARInv);
+    // The customer and every line's item pass the checks choosing them makes, before a number is taken.
+    if (source->header.customerId)
+        if (const Decision d = mayChooseCustomer(db_, *source->header.customerId, false); !d)
+            return Decision::refuse(d.message, ARInvCustomerField);
+    for (int row = 0; row < source->lines.size(); ++row)
+        if (const auto& item = source->lines.at(row).itemId)
+            if (const Decision d = inventory::mayChooseItem(db_, *item); !d)
+                return Decision::refuse(d.message, ARInvLinesField, row, int(ARInvColumn::Item));
     newDefaults();
     new_ = true;
     copied_ = true;
@@ -430,13 +439,10 @@ QString ARInvoiceEntry::priceConversionQuestion(int itemId) const
 Decision ARInvoiceEntry::setItem(int row, std::optional<int> itemId, bool convertPrice)
 {
     if (!itemId) return changeLine(row, [&](ARInvLine& l) { l.itemId.reset(); });
+    if (const Decision d = inventory::mayChooseItem(db_, *itemId); !d)
+        return Decision::refuse(d.message, ARInvLinesField, row, int(ARInvColumn::Item));
     const QVariantMap item = rowOf(db_, QStringLiteral("Item"), QStringLiteral("ItemID"), *itemId,
-                                   {QStringLiteral("UnitPrice"), QStringLiteral("TaxCodes"), QStringLiteral("Suspended")});
-    if (item.isEmpty())
-        return Decision::refuse(QStringLiteral("Item not found...\nPress Esc or enter a different item no"), ARInvLinesField, row,
-                                int(ARInvColumn::Item));
-    if (item.value(QStringLiteral("Suspended")).toBool())
-        return Decision::refuse(QStringLiteral("Item has been suspended"), ARInvLinesField, row, int(ARInvColumn::Item));
+                                   {QStringLiteral("UnitPrice"), QStringLiteral("TaxCodes")});
     Money price = Money::fromUnits(item.value(QStringLiteral("UnitPrice")).toLongLong());
     const double r = currencyRate();
     if (convertPrice && !noConversion(r)) price = roundToCents(price.toDouble() / r);
@@ -509,6 +515,12 @@ Decision ARInvoiceEntry::save(bool periodWarningAccepted)
                 refused = Decision::refuse(QStringLiteral("Customer no longer exists"), ARInvCustomerField);
                 return;
             }
+            // A new invoice is not written for a customer suspended since it was chosen.
+            if (new_)
+                if (const Decision d = mayChooseCustomer(db_, *h.customerId, false); !d) {
+                    refused = Decision::refuse(d.message, ARInvCustomerField);
+                    return;
+                }
             if (!h.warehouseId || !db_.holdRow(QStringLiteral("Warehse"), QStringLiteral("WarehouseID"), *h.warehouseId)) {
                 refused = Decision::refuse(QStringLiteral("Warehouse no longer exists"), ARInvWarehouseField);
                 return;

@@ -62,7 +62,9 @@ public:
     // of a foreign currency, and "'<desc>' default price is not same as
     // original invoice price.\nUse default price?" where the item's price has
     // changed (No keeps the original price). Without `ask` the original
-    // prices stay. Nothing is written until save().
+    // prices stay. Nothing is written until save(). Refused, before a
+    // number is taken, when the customer or a line's item fails the check
+    // choosing it makes (missing or suspended).
     Decision startCopy(int sourceId, const std::function<bool(const QString& question)>& ask = {});
 
     const ARInvoice& invoice() const { return inv_; }
@@ -118,7 +120,8 @@ public:
     QString itemDescription(int row) const;
 
     // Saves header and lines in one transaction. Refused (with the control to
-    // focus) when a check fails; a period outside the expected range needs
+    // focus) when a check fails (a new invoice's customer suspended since it
+    // was chosen among them); a period outside the expected range needs
     // confirmation, after which the window saves again with
     // `periodWarningAccepted`.
     Decision save(bool periodWarningAccepted = false);

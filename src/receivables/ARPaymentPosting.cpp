@@ -403,7 +403,8 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
                     if (subs[i] && !db_.holdRow(QStringLiteral("GLAcSub%1").arg(i + 1), QStringLiteral("SubAccountID"), *subs[i]))
                         refuse(PmtNotPosted::Reason::AccountMissing);
             }
-            if (out.isEmpty()) return true; // nothing moves: no voucher
+            // The voucher header is written for every payment, one with no lines
+            // included: the ledger's trail shows each posted payment.
 
             const ledger::JVIdentity jv = d.numbers->next(year, period, ledger::JVNumbering::SkipUsedInPeriod);
             db_.execPrepared(d.jv,
@@ -411,6 +412,7 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
                               QString(QStringLiteral("AR Cheque ") + h.chequeNo).left(60), *h.customerId, id,
                               qlonglong(jvAmount.units()), d.boolean(false), d.boolean(false)},
                              QStringLiteral("JV"));
+            if (out.isEmpty()) return true;
             QVariantList binds;
             for (const Out& o : out)
                 binds << jv.jvId << o.seq << *o.account << intValue(o.sub1) << intValue(o.sub2) << intValue(o.sub3)

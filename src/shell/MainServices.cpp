@@ -80,9 +80,12 @@ bool checkAccess(RightsSource* users, bool securityActive, const QString& curren
                  const QString& right, const QString& label)
 {
     if (holdsRight(users, securityActive, currentUser, right)) return true;
-    ui::messageBox(currentUser + QStringLiteral(" is not allowed access to ")
-                       + (label.isEmpty() ? right : label) + QLatin1Char('.'),
-                   ui::appTitle() + QStringLiteral(" Security"), ui::OK, ui::Icon::Error);
+    const QString what = label.isEmpty() ? right : label;
+    // Without a user (a login that failed) the box says so rather than naming no one.
+    const QString text = currentUser.isEmpty()
+                             ? QString(QStringLiteral("No user is logged in: access to ") + what + QStringLiteral(" is not allowed."))
+                             : QString(currentUser + QStringLiteral(" is not allowed access to ") + what + QLatin1Char('.'));
+    ui::messageBox(text, ui::appTitle() + QStringLiteral(" Security"), ui::OK, ui::Icon::Error);
     return false;
 }
 

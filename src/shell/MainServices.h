@@ -23,7 +23,9 @@ QDate strToDateWindowed(const QString& text, const LocaleInfo& locale = localeIn
 // The rights check of every module command. Security off: allowed. Otherwise
 // allowed when the users table is empty or the current user's right is true;
 // refused (with the refusal box) when the right is false or empty, the user's
-// row is gone, or no user is logged in. An empty label shows the right's name.
+// row is gone, or no user is logged in. The box reads "<user> is not allowed
+// access to <label>.", or with no user "No user is logged in: access to
+// <label> is not allowed."; an empty label shows the right's name.
 bool checkAccess(RightsSource* users, bool securityActive, const QString& currentUser,
                  const QString& right, const QString& label);
 // The same verdict without the refusal box, for commands that are only

@@ -79,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         PeriodCase{"after the expected window warns", company(2008, 0, 0, 0, 0, 2008, 1, 2008, 3), 2008, 4, Expect::Warn},
         PeriodCase{"before the expected window warns", company(2008, 0, 0, 0, 0, 2008, 5, 0, 0), 2008, 4, Expect::Warn},
         PeriodCase{"inside the expected window", company(2008, 0, 0, 0, 0, 2008, 1, 2008, 3), 2008, 3, Expect::Accept},
+        PeriodCase{"first period of the expected window", company(2008, 0, 0, 0, 0, 2008, 5, 2008, 8), 2008, 5, Expect::Accept},
         PeriodCase{"after a year end: only period 1 of the new year",
                    company(2009, 2009, 1, 2009, 1, 2009, 1, 2009, 1), 2009, 2, Expect::NotAllowed}));
 

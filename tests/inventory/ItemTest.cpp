@@ -283,6 +283,33 @@ TEST_P(ItemTest, CopyCarriesTheItemButNotItsNumbers)
     EXPECT_TRUE(valueOf(db(), "Item", "ItemID", id, "SalesSubAccount1ID").isNull()) << "nulls copied as nulls";
 }
 
+// A copy is refused, before a number is taken, when the source's type, an
+// account or a sub-account could no longer be chosen, or the source is gone.
+TEST_P(ItemTest, ACopyOfWhatCannotBeChosenIsRefusedBeforeANumberIsTaken)
+{
+    addItem(500, "A1", "Hammer", {{"COGSGLAccountID", cogs}, {"COGSSubAccount1ID", 99}, {"InventoryGLAccountID", stock}});
+    addItem(501, "A2", "Saw", {{"ItemTypeID", 77}});
+    addItem(502, "A3", "Drill", {{"SalesGLAccountID", 88}});
+    const struct {
+        int source;
+        QString message; // "": the source is gone
+    } cases[] = {{500, "Subaccount 1 no longer exists"}, {501, "Item Type no longer exists"}, {502, "GL Account no longer exists"}, {999, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        TfrmItem form;
+        try {
+            form.copyItem(c.source);
+            ADD_FAILURE() << "copied";
+        } catch (const UserError& e) {
+            EXPECT_EQ(e.message(), c.message);
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(c.message.isEmpty());
+            EXPECT_EQ(e.code(), db::ErrRecordChanged);
+        }
+    }
+    EXPECT_EQ(inventory::allocateItemNumbers(db()).itemNo, "1001") << "no number was taken";
+}
+
 TEST_P(ItemTest, DeleteRefusals)
 {
     struct Case {
@@ -492,7 +519,7 @@ TEST_P(ItemTest, TotalsAndHistoryJumps)
     EXPECT_EQ(opened, QStringList({"totals 77 T1", "history 77 T1"}));
     main.SecurityActive = true;
     main.CurrentUser.clear();
-    p.expect(" is not allowed access to Inventory Totals.", ui::appTitle() + " Security", ui::OK);
+    p.expect("No user is logged in: access to Inventory Totals is not allowed.", ui::appTitle() + " Security", ui::OK);
     list.btnTotalsClick();
     EXPECT_EQ(opened.size(), 2) << "refused: nothing opens";
     inventory::setInvTotalsOpener({});

@@ -137,6 +137,34 @@ TEST_P(StockEntryTest, SaveChecksInOrderAndWritesHeaderAndLinesTogether)
     EXPECT_EQ(count("IAdjDet"), 1);
 }
 
+// The vendor was chosen while it could be; suspended since, a new receipt is
+// not written for it, while a stored one still saves.
+TEST_P(StockEntryTest, ANewReceiptRefusesAVendorSuspendedSinceItWasChosen)
+{
+    auto suspend = [&](bool suspended) {
+        db::Query q(db());
+        q.lines() << R"(UPDATE "Vendor" SET "Suspended" = :s WHERE "VendorID" = 10)";
+        q.bind("s", suspended);
+        q.exec();
+    };
+    StockEntry e(db(), StockDocumentKind::Receipt);
+    e.startNew();
+    fillReceipt(e);
+    suspend(true);
+    const Decision d = e.save();
+    EXPECT_TRUE(d.refused());
+    EXPECT_EQ(d.message, "Vendor 'V10: Acme' has been suspended");
+    EXPECT_EQ(d.field, StockVendorField);
+    EXPECT_EQ(count("IReceipt"), 0);
+    suspend(false);
+    ASSERT_TRUE(e.save().allowed());
+    suspend(true);
+    StockEntry stored(db(), StockDocumentKind::Receipt);
+    ASSERT_TRUE(stored.open(e.header().id));
+    ASSERT_TRUE(stored.setQuantity(0, 6).allowed());
+    EXPECT_TRUE(stored.save().allowed()) << "a stored receipt keeps its vendor";
+}
+
 TEST_P(StockEntryTest, PeriodWarningAndIdClash)
 {
     test::writeRow(db(), "IAdjust", {{"AdjustmentID", 0}, {"GLYear", 2008}, {"GLPeriod", 5}, {"AdjDate", QDate(2008, 5, 1)},

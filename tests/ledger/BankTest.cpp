@@ -251,7 +251,7 @@ TEST_P(BankTest, TheRightsCheckFailsClosed)
         shell::TfrmKT7 main;
         main.SecurityActive = true;
         main.CurrentUser.clear();
-        prompt.expect(" is not allowed access to Bank Book.", ui::appTitle() + " Security", ui::OK);
+        prompt.expect("No user is logged in: access to Bank Book is not allowed.", ui::appTitle() + " Security", ui::OK);
         list->mnuBankBookClick();
         EXPECT_TRUE(opened.isEmpty());
         main.SecurityActive = false;

@@ -19,6 +19,7 @@
 #include "shell/KT7Form.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,8 +28,10 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QSlider>
+#include <QTest>
 #include <QTimer>
 #include <QPointer>
+#include <QPushButton>
 #include "ledger/GLAccountSearchForm.h"
 #include "ledger/JVPosting.h"
 
@@ -582,6 +585,63 @@ TEST_P(GLTotalsTest, BudgetBrowserDeletesAndPrints)
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(f->entry().isNew());
     EXPECT_EQ(f->entry().glAccountId, cash);
+    f->btnCancelClick();
+}
+
+// A scripted prompt whose message takes the focus from the window, as a
+// real message box does (once, so a fault cannot recurse for ever).
+class BoxPrompt : public ScriptedPrompt {
+public:
+    ui::Button ask(const ui::PromptRequest& request) override
+    {
+        if (QWidget* w = QApplication::focusWidget(); w && !sent_) {
+            sent_ = true;
+            QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QCoreApplication::sendEvent(w, &away);
+        }
+        return ScriptedPrompt::ask(request);
+    }
+
+private:
+    bool sent_ = false;
+};
+
+// A wrong year is said once, however the user leaves it: the focus stays on
+// the year and nothing is saved.
+TEST_P(GLTotalsTest, BudgetEntrySaysAWrongYearOnce)
+{
+    auto* browser = new TfrmGLBudget;
+    browser->show();
+    ASSERT_TRUE(browser->locateGLAccountID(sales));
+    TfrmGLBudgetAccount* f = browser->btnNewClick();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"Tab", [&] { QTest::keyClick(f->editGLYear, Qt::Key_Tab); }},
+        {"Enter", [&] { QTest::keyClick(f->editGLYear, Qt::Key_Return); }},
+        {"a click on OK", [&] { QTest::mouseClick(f->btnOK, Qt::LeftButton); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f->editGLYear->setFocus();
+        ASSERT_TRUE(f->editGLYear->hasFocus());
+        f->editGLYear->setText("100");
+        BoxPrompt p;
+        p.expect("Year invalid...\nEnter year as 2 digits");
+        c.leave();
+        EXPECT_EQ(p.seen().size(), 1);
+        EXPECT_TRUE(f->editGLYear->hasFocus());
+        EXPECT_TRUE(f->isVisible());
+    }
+    db::Query q(db());
+    q.lines() << R"(SELECT COUNT(*) FROM "GLBudget")";
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
     f->btnCancelClick();
 }
 

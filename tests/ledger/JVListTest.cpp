@@ -232,7 +232,7 @@ TEST_P(JVListTest, DeleteWaitsForAnotherSessionsLockAndSeesItsPosting)
 TEST_P(JVListTest, CopyIsANewVoucherInTodaysPeriodWrittenOnlyOnOK)
 {
     ledger::JVEntry e(db());
-    e.startCopy(1);
+    ASSERT_TRUE(e.startCopy(1));
     EXPECT_EQ(e.caption(), "JV 1001") << "numbered and described";
     EXPECT_TRUE(e.copied());
     EXPECT_EQ(e.header().jvNumber, 1001) << "the counter starts afresh; the number clashes only in its own period";
@@ -254,20 +254,38 @@ TEST_P(JVListTest, RefusedCopyChangesNothing)
 {
     ledger::JVEntry first(db());
     first.startNew(); // takes 1001 from the counter
+    // A line's account or sub-account suspended since the source was entered
+    // is refused as choosing it is.
+    auto suspend = [&](const QString& table, const QString& key, int id, bool suspended) {
+        db::Query q(db());
+        q.lines() << QStringLiteral(R"(UPDATE "%1" SET "Suspended" = :s WHERE "%2" = :id)").arg(table, key);
+        q.bind("s", suspended);
+        q.bind("id", id);
+        q.exec();
+    };
     const struct {
         int source;
         QString refusal;
-    } cases[] = {{3, "Unable to copy JV '1003'...\nIts source is not GL"}, {99, {}}};
+        QString table, key;
+        int suspendedId;
+    } cases[] = {{3, "Unable to copy JV '1003'...\nIts source is not GL", {}, {}, 0},
+                 {99, {}, {}, {}, 0},
+                 {1, "GL Account has been suspended", "GLAccnt", "GLAccountID", sales},
+                 {1, "Subaccount has been suspended", "GLAcSub2", "SubAccountID", sub2}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        if (c.suspendedId) suspend(c.table, c.key, c.suspendedId, true);
         ledger::JVEntry e(db());
         try {
             const Decision d = e.startCopy(c.source);
             EXPECT_TRUE(d.refused()) << "copied";
             EXPECT_EQ(d.message, c.refusal);
+            EXPECT_FALSE(e.isNew());
         } catch (const db::DbError& err) {
             EXPECT_TRUE(c.refusal.isEmpty()) << "a source that is gone is an error of the data engine";
             EXPECT_EQ(err.code(), db::ErrRecordChanged);
         }
+        if (c.suspendedId) suspend(c.table, c.key, c.suspendedId, false);
     }
     ledger::JVEntry next(db());
     next.startNew();

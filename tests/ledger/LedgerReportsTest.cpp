@@ -203,6 +203,53 @@ TEST_P(PostedBooks, TrialBalanceOfAPeriod)
     EXPECT_EQ(none.pages[0].byName("lblTotRActualBalance")->text, "0.00");
 }
 
+// The year's last and first periods: December's change counts in its
+// balance, January's balance is the opening plus its own change.
+TEST_P(PostedBooks, TrialBalanceAtTheEndsOfTheYear)
+{
+    struct Want {
+        const char* account;
+        const char* actualChange;
+        const char* actualBalance;
+        const char* budgetChange;
+        const char* budgetBalance;
+    };
+    struct Case {
+        int year, period;
+        QList<Want> lines;
+    };
+    const Case cases[] = {
+        {2025, 12,
+         {{"1000", "100", "600", "0", "0"}, {"3000", "0", "-500", "0", "0"}, {"4000", "-100", "-100", "0", "0"}}},
+        {2026, 1,
+         {{"1000", "1000", "1600", "0", "0"},
+          {"1000-A", "0", "0", "0", "0"},
+          {"2000", "0", "0", "0", "0"},
+          {"3000", "-1000", "-1500", "0", "0"},
+          {"3100", "0", "-100", "0", "0"},
+          {"4000", "0", "0", "0", "0"},
+          {"4100", "0", "0", "0", "0"},
+          {"5000", "0", "0", "0", "0"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.period).arg(c.year).toStdString());
+        const QList<ledger::TrialBalanceLine> lines = ledger::trialBalanceLines(db(), c.year, c.period);
+        ASSERT_EQ(lines.size(), c.lines.size());
+        Money net;
+        for (int i = 0; i < lines.size(); ++i) {
+            const Want& w = c.lines[i];
+            SCOPED_TRACE(w.account);
+            EXPECT_EQ(lines[i].glAccountWithSubs, w.account);
+            EXPECT_EQ(lines[i].actualChange, m(w.actualChange));
+            EXPECT_EQ(lines[i].actualBalance, m(w.actualBalance));
+            EXPECT_EQ(lines[i].budgetChange, m(w.budgetChange));
+            EXPECT_EQ(lines[i].budgetBalance, m(w.budgetBalance));
+            net += lines[i].actualBalance;
+        }
+        EXPECT_EQ(net, Money()) << "the ledger balances";
+    }
+}
+
 TEST_P(PostedBooks, TrialBalanceKeepsAReferenceWhoseAccountIsGone)
 {
     insertRow(db(), "GLActual", {{"GLAccountID", 999}, {"SubAccount1ID", {}}, {"SubAccount2ID", {}}, {"SubAccount3ID", {}},

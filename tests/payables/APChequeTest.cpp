@@ -342,6 +342,17 @@ TEST_P(APChequeTest, RunWritesOneChequePerVendor)
     invoice(10005, "A-3", 5000, 0, {}, QDate(2008, 4, 30));                 // due after the date
     invoice(10005, "A-4", 5000, 0, {}, QDate(2008, 3, 1), false);           // not posted
     const int b1 = invoice(10006, "B-1", 3000, 300, {});                     // no discount date: no discount
+    // Its discount already taken by an earlier part payment, still inside the
+    // discount date: the full 29.00 owing, no second discount.
+    const int b2 = invoice(10006, "B-2", 5000, 100, QDate(2008, 3, 20));
+    db::Query taken(db());
+    taken.lines() << R"(UPDATE "APInv" SET "DiscountTaken" = :t, "PaidAmount" = :paid, "Owing" = :owing WHERE "APInvoiceID" = :id)";
+    taken.bind("t", true);
+    taken.bind("paid", QVariant::fromValue(cents(2000)));
+    taken.bind("owing", QVariant::fromValue(cents(2900)));
+    taken.bind("id", b2);
+    taken.exec();
+    const int b3 = invoice(10006, "B-3", 700, 0, {}, QDate(2008, 3, 31));   // due on the run's date: paid
     invoice(10007, "E-1", 3000);                                            // another currency
     invoice(10008, "C-1", 1000);
     invoice(10008, "C-CR", -2000);                                          // credits exceed: no cheque
@@ -369,8 +380,9 @@ TEST_P(APChequeTest, RunWritesOneChequePerVendor)
     EXPECT_EQ(q.asInteger("BankID"), 3);
     EXPECT_EQ(q.asDate("ChequeDate"), QDate(2008, 3, 15));
     ASSERT_TRUE(q.next());
+    const int beta = q.asInteger("ChequeID");
     EXPECT_EQ(q.asInteger("VendorID"), 10006);
-    EXPECT_EQ(q.asMoney("ChequeAmount"), cents(3000));
+    EXPECT_EQ(q.asMoney("ChequeAmount"), cents(3000 + 2900 + 700));
     EXPECT_FALSE(q.next());
     const auto lines = payables::readAPChqLines(db(), acme);
     ASSERT_EQ(lines.size(), 2);
@@ -378,7 +390,13 @@ TEST_P(APChequeTest, RunWritesOneChequePerVendor)
     EXPECT_EQ(lines[0].payment, cents(9800));
     EXPECT_EQ(lines[1].apInvoiceId, a2);
     EXPECT_EQ(lines[1].payment, cents(5000));
-    Q_UNUSED(b1);
+    const auto betaLines = payables::readAPChqLines(db(), beta);
+    ASSERT_EQ(betaLines.size(), 3);
+    const std::pair<int, Money> betaPaid[] = {{b1, cents(3000)}, {b2, cents(2900)}, {b3, cents(700)}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(betaLines[i].apInvoiceId, betaPaid[i].first) << i;
+        EXPECT_EQ(betaLines[i].payment, betaPaid[i].second) << i;
+    }
 
     // A second run pays no one twice.
     EXPECT_EQ(ChequeRun(db()).run(runOptions(), {}), 0);
@@ -403,7 +421,80 @@ TEST_P(APChequeTest, RunChecksAndEdges)
     EXPECT_EQ(rows("APInvChq"), 2);
 }
 
+TEST_P(APChequeTest, RunRefusedWhileAnotherWorkstationHoldsTheChequeCounter)
+{
+    invoice(10005, "A-1", 10000);
+    auto other = db::Database::open(company().location(), db().schema());
+    ASSERT_TRUE(other->lockTable("APChqCtl"));
+    QStringList asked;
+    ChequeRun run(db());
+    // Cancel: the lock error stands and nothing is written.
+    EXPECT_THROW(run.run(runOptions(), [&](const QString& text) {
+        asked << text;
+        return false;
+    }), db::DbError);
+    EXPECT_EQ(asked, QStringList{"Unable to open AP Cheque Control table exclusively."});
+    EXPECT_EQ(run.written(), 0);
+    EXPECT_EQ(rows("APCheq"), 0);
+    EXPECT_EQ(rows("APInvChq"), 0);
+    // Retry once the other workstation lets go: the cheque is written.
+    EXPECT_EQ(run.run(runOptions(), [&](const QString&) {
+        other->unlockTable("APChqCtl");
+        return true;
+    }), 1);
+}
+
+TEST_P(APChequeTest, RunWritesNoSecondChequeForAVendorPaidMeanwhile)
+{
+    invoice(10005, "A-1", 10000);
+    const int b1 = invoice(10006, "B-1", 3000);
+    auto other = db::Database::open(company().location(), db().schema());
+    ChequeRun run(db());
+    // Another workstation writes a cheque for Beta after the run has chosen the invoices.
+    run.setHooks({[&](int) {
+                      insertRow(*other, "APCheq", {{"ChequeID", 77}, {"VendorID", 10006}, {"BankID", 1}, {"Posted", false},
+                                                   {"ChequeAmount", QVariant::fromValue(cents(3000))}});
+                      insertRow(*other, "APInvChq",
+                                {{"ChequeID", 77}, {"APInvoiceID", b1}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(cents(3000))}});
+                  },
+                  {},
+                  {}});
+    EXPECT_EQ(run.run(runOptions(), {}), 1);
+    EXPECT_EQ(countWhere(db(), "APCheq", "VendorID", 10005), 1);
+    EXPECT_EQ(countWhere(db(), "APCheq", "VendorID", 10006), 1) << "only the other workstation's";
+    EXPECT_EQ(countWhere(db(), "APInvChq", "APInvoiceID", b1), 1);
+}
+
 // ---------------------------------------------------------------- posting
+
+// The discount is taken by a cheque dated on or before the discount date.
+TEST_P(APChequeTest, PostingTakesTheDiscountUpToItsDate)
+{
+    struct Case {
+        const char* what;
+        QDate discountDate;
+        qint64 payment; // the cheque is dated 15 Mar 08
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the day after", QDate(2008, 3, 16), 9800, true},
+        {"the cheque's own date", QDate(2008, 3, 15), 9800, true},
+        {"the day before", QDate(2008, 3, 14), 10000, false},
+    };
+    int no = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int inv = invoice(10005, QStringLiteral("D-%1").arg(no), 10000, 200, c.discountDate);
+        const int chq = cheque(10005, {{inv, c.payment}}, ++no);
+        EXPECT_EQ(post().posted, 1);
+        EXPECT_EQ(field("APInv", "APInvoiceID", inv, "DiscountTaken").toBool(), c.taken);
+        EXPECT_EQ(money("APInv", "APInvoiceID", inv, "Owing"), 0);
+        const auto v = voucher(chq);
+        EXPECT_EQ(v.value(1), std::make_pair(payables, qint64(10000)));
+        EXPECT_EQ(v.contains(3), c.taken);
+        if (c.taken) EXPECT_EQ(v.value(3), std::make_pair(discounts, qint64(-200)));
+    }
+}
 
 TEST_P(APChequeTest, PostingPaysInvoicesBalancesAndVouchers)
 {

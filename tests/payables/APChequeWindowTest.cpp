@@ -58,6 +58,18 @@ void whenModal(std::function<void(QWidget*)> steps)
     });
 }
 
+// Clicks a modal dialog's OK. A dialog its OK left open (the run refused, the
+// period among them) is closed with a failure: the test goes on rather than
+// waiting on it for ever.
+void clickOK(QWidget* dialog)
+{
+    dialog->findChild<QPushButton*>("btnOK")->click();
+    if (dialog->isVisible()) {
+        ADD_FAILURE() << "'" << dialog->windowTitle().toStdString() << "' stayed open after OK";
+        static_cast<QDialog*>(dialog)->reject();
+    }
+}
+
 // With KT7_LOOK_DIR set (a run on a real display), the screen as it is now.
 void look(const QString& name)
 {
@@ -131,7 +143,7 @@ TEST_P(APChequeWindowTest, SingleChequeFromTheList)
             << list->frameGeometry().center().x() << "," << list->frameGeometry().center().y();
         d->findChild<QRadioButton*>("optSingleCheque")->setChecked(true);
         look("new-cheque-dialog");
-        d->findChild<QPushButton*>("btnOK")->click();
+        clickOK(d);
     });
     list->btnNewClick();
     auto* form = ui::findWindow<payables::TfrmAPCheque>("frmAPCheque");
@@ -554,7 +566,7 @@ TEST_P(APChequeWindowTest, RunDrillDownAndDelete)
     whenModal([](QWidget* d) {
         d->findChild<QRadioButton*>("optAutoCreate")->setChecked(true);
         d->findChild<ui::DateEdit*>("editDueDate")->setDate(QDate(2008, 3, 31));
-        d->findChild<QPushButton*>("btnOK")->click();
+        clickOK(d);
     });
     prompt.expect("2 cheque(s) were created.");
     list->btnNewClick();
@@ -947,7 +959,7 @@ TEST_P(APChequeWindowTest, PrintThenPostFromTheDialogs)
             jvOffered = true;
             jv->findChild<QPushButton*>("btnCancel")->click();
         });
-        d->findChild<QPushButton*>("btnOK")->click();
+        clickOK(d);
     });
     list->mnuPostClick();
     EXPECT_TRUE(jvOffered);

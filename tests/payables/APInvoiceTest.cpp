@@ -397,7 +397,7 @@ TEST_P(APInvoiceTest, CopyTakesLinesAndAFailedCopyUsesNoNumber)
 
     clock_.setToday(QDate(2008, 3, 20));
     APInvoiceEntry copy(db());
-    copy.startCopy(id);
+    ASSERT_TRUE(copy.startCopy(id));
     EXPECT_EQ(copy.caption(), "New (copied) Invoice");
     EXPECT_NE(copy.header().apInvoiceId, id);
     EXPECT_EQ(copy.header().invoiceNo, "");
@@ -427,9 +427,82 @@ TEST_P(APInvoiceTest, CopyTakesLinesAndAFailedCopyUsesNoNumber)
 
     // Cancel of a copy stores nothing.
     APInvoiceEntry dropped(db());
-    dropped.startCopy(id);
+    ASSERT_TRUE(dropped.startCopy(id));
     dropped.cancel();
     EXPECT_EQ(rows("APInv"), before);
+}
+
+// A copy passes the checks that choosing its vendor and accounts makes, and
+// the save of a new invoice refuses a vendor suspended after it was chosen.
+TEST_P(APInvoiceTest, CopyAndNewInvoiceRefuseWhatHasBeenSuspended)
+{
+    insertRow(db(), "GLAcSub1", {{"SubAccountID", 3}, {"SubAccount", "S3"}, {"SubAccountName", "Sub three"}});
+    const int id = enter(10005, "S1", 10000, {{expense, 6000}, {freight, 4000}});
+    {
+        APInvoiceEntry e(db());
+        ASSERT_TRUE(e.open(id));
+        ASSERT_TRUE(e.setSubAccount(1, 1, 3));
+        ASSERT_TRUE(e.save());
+    }
+    auto set = [&](const QString& table, const QString& key, int keyValue, bool suspended) {
+        db::Query q(db());
+        q.lines() << QStringLiteral(R"(UPDATE "%1" SET "Suspended" = :s WHERE "%2" = :id)").arg(table, key);
+        q.bind("s", suspended);
+        q.bind("id", keyValue);
+        q.exec();
+    };
+    struct Case {
+        const char* table;
+        const char* key;
+        int id;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Vendor", "VendorID", 10005, "Vendor 'ACME: Acme Supplies' has been suspended"},
+        {"GLAccnt", "GLAccountID", freight, "GL Account has been suspended"},
+        {"GLAcSub1", "SubAccountID", 3, "Subaccount has been suspended"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        set(c.table, c.key, c.id, true);
+        const int before = rows("APInv");
+        APInvoiceEntry first(db());
+        first.startNew();
+        APInvoiceEntry copy(db());
+        const Decision refused = copy.startCopy(id);
+        EXPECT_TRUE(refused.refused());
+        EXPECT_EQ(refused.message, c.message);
+        EXPECT_FALSE(copy.isNew());
+        // No number was taken by the refused copy.
+        APInvoiceEntry next(db());
+        next.startNew();
+        EXPECT_EQ(next.header().apInvoiceId, first.header().apInvoiceId + 1);
+        EXPECT_EQ(rows("APInv"), before);
+        set(c.table, c.key, c.id, false);
+        APInvoiceEntry again(db());
+        EXPECT_TRUE(again.startCopy(id)) << "copied once nothing is suspended";
+    }
+
+    // A vendor suspended on another workstation after it was chosen: the new invoice is refused, an existing one saves.
+    APInvoiceEntry e(db());
+    e.startNew();
+    ASSERT_TRUE(e.setVendor(10006));
+    e.setInvoiceNo("N1");
+    e.setInvoiceAmount(cents(500));
+    ASSERT_TRUE(e.appendLine());
+    ASSERT_TRUE(e.setAccount(0, expense));
+    ASSERT_TRUE(e.setAmount(0, cents(500)));
+    set("Vendor", "VendorID", 10006, true);
+    const Decision d = e.save();
+    EXPECT_TRUE(d.refused());
+    EXPECT_EQ(d.message, "Vendor 'PLAIN: Plain Co' has been suspended");
+    EXPECT_EQ(d.field, payables::APInvVendorField);
+    EXPECT_EQ(countWhere(db(), "APInv", "InvoiceNo", "N1"), 0);
+    set("Vendor", "VendorID", 10005, true);
+    APInvoiceEntry existing(db());
+    ASSERT_TRUE(existing.open(id));
+    ASSERT_TRUE(existing.setDescription("Changed"));
+    EXPECT_TRUE(existing.save().allowed()) << "a stored invoice keeps its vendor";
 }
 
 TEST_P(APInvoiceTest, AKilledEntryLeavesNothingStored)

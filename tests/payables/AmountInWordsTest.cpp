@@ -29,6 +29,8 @@ TEST(AmountInWords, Words)
         {cents(9000), 100, "***Ninety***00/100"},
         {cents(9999), 100, "***Ninety Nine***99/100"},
         {cents(2100), 100, "***Twenty One***00/100"},
+        {cents(2000), 100, "***Twenty***00/100"},
+        {cents(12002000), 100, "***One Hundred Twenty Thousand Twenty***00/100"},
         {cents(20000), 100, "***Two Hundred***00/100"},
         {cents(1900000), 100, "***Nineteen Thousand***00/100"},
         {cents(100100), 100, "***One Thousand One***00/100"},

@@ -282,6 +282,64 @@ TEST_P(ARInvoiceEntryTest, CopyTakesLinesAndCustomerWithANewNumber)
     }
 }
 
+// A copy passes the checks choosing its customer and items makes, before a
+// number is taken; a new invoice's save refuses a customer suspended after
+// it was chosen.
+TEST_P(ARInvoiceEntryTest, CopyAndNewInvoiceRefuseWhatHasBeenSuspended)
+{
+    ARInvoiceEntry e(db());
+    newWidgetInvoice(e);
+    ASSERT_TRUE(e.save());
+    const int source = e.header().arInvoiceId;
+    auto suspend = [&](const QString& table, const QString& key, int id, bool suspended) {
+        db::Query q(db());
+        q.lines() << QStringLiteral(R"(UPDATE "%1" SET "Suspended" = :s WHERE "%2" = :id)").arg(table, key);
+        q.bind("s", suspended);
+        q.bind("id", id);
+        q.exec();
+    };
+    struct Case {
+        const char* table;
+        const char* key;
+        int id;
+        const char* message;
+        QString field;
+    };
+    const Case cases[] = {
+        {"Customer", "CustomerID", 1, "Customer 'C1: Able' has been suspended", receivables::ARInvCustomerField},
+        {"Item", "ItemID", 11, "Item has been suspended", receivables::ARInvLinesField},
+    };
+    int nextNo = 10002;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        suspend(c.table, c.key, c.id, true);
+        ARInvoiceEntry copy(db());
+        const Decision d = copy.startCopy(source);
+        EXPECT_TRUE(d.refused());
+        EXPECT_EQ(d.message, c.message);
+        EXPECT_EQ(d.field, c.field);
+        suspend(c.table, c.key, c.id, false);
+        ARInvoiceEntry next(db());
+        ASSERT_TRUE(next.startCopy(source));
+        EXPECT_EQ(next.header().invoiceNo, QString::number(nextNo++)) << "the refused copy took no number";
+        next.cancel();
+    }
+    EXPECT_EQ(rowCount(db(), "ARInv"), 1);
+
+    ARInvoiceEntry late(db());
+    newWidgetInvoice(late);
+    suspend("Customer", "CustomerID", 1, true);
+    const Decision d = late.save();
+    EXPECT_TRUE(d.refused());
+    EXPECT_EQ(d.message, "Customer 'C1: Able' has been suspended");
+    EXPECT_EQ(d.field, receivables::ARInvCustomerField);
+    EXPECT_EQ(rowCount(db(), "ARInv"), 1);
+    ARInvoiceEntry stored(db());
+    ASSERT_TRUE(stored.open(source));
+    ASSERT_TRUE(stored.setDescription("changed"));
+    EXPECT_TRUE(stored.save().allowed()) << "a stored invoice keeps its customer";
+}
+
 // The window over the entry: a customer chosen, a line filled in the grid,
 // the taxes label and the amounts, OK writing the invoice.
 TEST_P(ARInvoiceEntryTest, WindowEntersAndSavesAnInvoice)

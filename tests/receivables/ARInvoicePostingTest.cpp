@@ -184,7 +184,17 @@ TEST_P(ARInvoicePostingTest, VoucherLinesPerAccountBalancesHistoryAndOnHand)
         {"stocked without an inventory account", 1, {{13, 1}}, {"4000:-10.00", "2300:-0.50", "1100:10.50"}, "10.50", 1.0, "10.50",
          {{13, 1}}},
         {"service item moves no stock", 1, {{14, 1}}, {"4000:-20.00", "2300:-1.00", "1100:21.00"}, "21.00", 1.0, "21.00", {}},
+        {"two taxes, each on its own account", 3, {{16, 1}},
+         {"4000:-100.00", "2300:-5.00", "2310:-7.00", "1100:112.00"}, "112.00", 1.0, "112.00", {}},
     };
+    // A second tax on a ledger account of its own, charged with the first.
+    const int pstAcc = writeAccount(db(), "2310", "PST payable", 2);
+    writeRow(db(), "Tax", {{"TaxID", 2}, {"TaxName", "PST"}, {"Rate", 7.0}, {"TaxCode", "P"}, {"TaxDescription", "PST"},
+                           {"TaxGLAccountID", pstAcc}});
+    writeRow(db(), "Customer",
+             {{"CustomerID", 3}, {"CustomerNo", "C3"}, {"CustomerName", "Two Tax Co"}, {"Tax1ID", 1}, {"Tax2ID", 2}, {"CurrencyID", 1}});
+    writeRow(db(), "Item", {{"ItemID", 16}, {"ItemNo", "TWOTAX"}, {"ItemDescription", "TWOTAX"}, {"ItemTypeID", 3},
+                            {"SalesGLAccountID", sales}, {"UnitPrice", mv("100.00")}, {"TaxCodes", "GP"}});
     for (const Case& c : cases) {
         db::Query wipe(db());
         for (const char* t : {"JV", "JVDet", "JVCtl", "IHist", "IBalance", "CBalance", "ARInvDet", "ARInv"}) {

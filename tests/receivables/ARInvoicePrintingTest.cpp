@@ -93,6 +93,13 @@ protected:
         const report::PageText* t = page.byName(name);
         return t ? t->text : QString();
     }
+    // Where a named text sits; a text missing from the page fails the test (an empty rectangle).
+    static QRectF rectOf(const report::Page& page, const QString& name)
+    {
+        const report::PageText* t = page.byName(name);
+        if (!t) ADD_FAILURE() << "no " << name.toStdString() << " on the page";
+        return t ? t->rect : QRectF();
+    }
 
     FixedClock clock_{QDate(2008, 5, 15)};
     report::RecordingPrinter printer_;
@@ -107,7 +114,9 @@ TEST_P(ARInvoicePrintingTest, ContinuationPagesRepeatTheHeadNumberedWithinTheInv
     // How many lines fill the first page: the totals of an invoice of exactly
     // that many lines go to a page of their own.
     const int probe = invoice(40);
-    const int fit = detailLines(layout().pages[0]);
+    const report::PageModel probed = layout();
+    ASSERT_GE(probed.pageCount(), 1) << "the invoice printed no page";
+    const int fit = detailLines(probed.pages[0]);
     ASSERT_GT(fit, 20);
     ASSERT_LT(fit, 40);
     db::Query del(db());
@@ -136,6 +145,7 @@ TEST_P(ARInvoicePrintingTest, ContinuationPagesRepeatTheHeadNumberedWithinTheInv
         EXPECT_EQ(p.allByName("InvoiceNo").size(), 1) << "one head per page";
         EXPECT_EQ(p.allByName("lblColumn1").size(), 1);
         const report::PageText* number = p.byName("lblPage");
+        ASSERT_NE(p.byName("InvoiceNo"), nullptr);
         if (expected[i].page == 1) {
             EXPECT_EQ(number, nullptr);
             EXPECT_EQ(p.byName("InvoiceNo")->band, "GroupHeader");
@@ -192,13 +202,13 @@ TEST_P(ARInvoicePrintingTest, LogoAndCompanyBlockKeepTheirMeasures)
     ASSERT_EQ(pages.pageCount(), 2);
     for (const report::Page& p : pages.pages) {
         EXPECT_TRUE(p.images.isEmpty());
-        EXPECT_NEAR(p.byName("lblCompanyName")->rect.left(), left + 20 * u, 0.01);
-        EXPECT_NEAR(p.byName("lblCompanyName")->rect.top(), top, 0.01);
+        EXPECT_NEAR(rectOf(p, "lblCompanyName").left(), left + 20 * u, 0.01);
+        EXPECT_NEAR(rectOf(p, "lblCompanyName").top(), top, 0.01);
         const report::PageLine* rule = ruleAt(p, top + 68 * u);
         ASSERT_NE(rule, nullptr);
         EXPECT_NEAR(rule->line.x1(), left + 20 * u, 0.01);
         EXPECT_NEAR(rule->line.x2(), left + 750 * u, 0.01);
-        EXPECT_NEAR(p.byName("Title")->rect.right(), left + 750 * u, 0.01);
+        EXPECT_NEAR(rectOf(p, "Title").right(), left + 750 * u, 0.01);
     }
 
     QImage wide(200, 50, QImage::Format_RGB32);
@@ -213,8 +223,8 @@ TEST_P(ARInvoicePrintingTest, LogoAndCompanyBlockKeepTheirMeasures)
         EXPECT_NEAR(p.images[0].rect.width(), 105 * u, 0.01) << "stretched to the box";
         EXPECT_NEAR(p.images[0].rect.height(), 105 * u, 0.01);
         for (const char* name : {"lblCompanyName", "lblCompanyAddress", "lblCompanyPhone"})
-            EXPECT_NEAR(p.byName(name)->rect.left(), left + 152 * u, 0.01) << name;
-        EXPECT_NEAR(p.byName("lblCompanyName")->rect.top(), top + 41 * u, 0.01);
+            EXPECT_NEAR(rectOf(p, name).left(), left + 152 * u, 0.01) << name;
+        EXPECT_NEAR(rectOf(p, "lblCompanyName").top(), top + 41 * u, 0.01);
         EXPECT_EQ(textOf(p, "lblCompanyPhone"), "Tel: 555-0100");
         EXPECT_EQ(ruleAt(p, top + 68 * u), nullptr);
         const report::PageLine* rule = ruleAt(p, top + 112 * u);
@@ -222,8 +232,8 @@ TEST_P(ARInvoicePrintingTest, LogoAndCompanyBlockKeepTheirMeasures)
         EXPECT_NEAR(rule->line.x1(), left + 152 * u, 0.01);
         EXPECT_NEAR(rule->line.x2() - rule->line.x1(), 598 * u, 0.01);
         // Nothing of the company block runs into the logo or below the rule.
-        EXPECT_LE(p.byName("lblCompanyPhone")->rect.bottom(), top + 112 * u);
-        EXPECT_GT(p.byName("lblSoldTo")->rect.top(), top + 112 * u);
+        EXPECT_LE(rectOf(p, "lblCompanyPhone").bottom(), top + 112 * u);
+        EXPECT_GT(rectOf(p, "lblSoldTo").top(), top + 112 * u);
     }
     // Every page: logo, company block and head above the lines.
     const QImage image = report::renderPage(pages, 1, 50);

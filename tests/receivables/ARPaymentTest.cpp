@@ -12,6 +12,7 @@
 #include "ledger/GLAccountSearchForm.h"
 #include "ledger/GLAccountSubSearchForm.h"
 #include "ledger/JVForm.h"
+#include "ledger/JVPosting.h"
 #include "shell/KT7Form.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ARPaymentForm.h"
@@ -403,13 +404,16 @@ TEST_P(ARPaymentPostingTest, PaysInvoicesLowersBalancesAndWritesVouchers)
     const int wo = payment(20001, 1, 30000, {{b, 20000}, {c, 10000, 0, 20000, writeOffGL, 3}});
     // The same 980/20 in a currency at 1.25; the customer has no balance row yet.
     const int foreign = payment(20002, 2, 98000, {{e, 98000, 2000}});
-    EXPECT_EQ(ARPaymentPostingRun::countToPost(db()), 3);
+    // In that currency, 300.00 paid and 200.00 written off: the write-off converted, the exchange line taking the difference.
+    const int f = invoice(20002, "1005", 50000);
+    const int foreignWo = payment(20002, 2, 30000, {{f, 30000, 0, 20000, writeOffGL}});
+    EXPECT_EQ(ARPaymentPostingRun::countToPost(db()), 4);
 
     const receivables::PmtPostingResult r = post();
-    EXPECT_EQ(r.posted, 3);
+    EXPECT_EQ(r.posted, 4);
     EXPECT_TRUE(r.notPosted.isEmpty());
     EXPECT_EQ(ARPaymentPostingRun::countToPost(db()), 0);
-    for (int id : {home, wo, foreign}) EXPECT_TRUE(field("ARPmt", "PaymentID", id, "Posted").toBool());
+    for (int id : {home, wo, foreign, foreignWo}) EXPECT_TRUE(field("ARPmt", "PaymentID", id, "Posted").toBool());
 
     EXPECT_EQ(inv(a, "PaidAmount"), 98000);
     EXPECT_EQ(inv(a, "DiscTakenAmount"), 2000);
@@ -419,7 +423,9 @@ TEST_P(ARPaymentPostingTest, PaysInvoicesLowersBalancesAndWritesVouchers)
     EXPECT_EQ(inv(c, "WriteOffAmount"), 20000);
     EXPECT_EQ(inv(c, "Owing"), 0);
     EXPECT_EQ(balance(20001), 180000 - 100000 - 50000);
-    EXPECT_EQ(balance(20002), -100000);
+    EXPECT_EQ(balance(20002), -100000 - 50000);
+    EXPECT_EQ(inv(f, "WriteOffAmount"), 20000);
+    EXPECT_EQ(inv(f, "Owing"), 0);
 
     qint64 amount = 0;
     EXPECT_EQ(voucher(home, &amount),
@@ -433,10 +439,15 @@ TEST_P(ARPaymentPostingTest, PaysInvoicesLowersBalancesAndWritesVouchers)
                                                            {3, {discounts, 2500, 0}},
                                                            {5, {gainLoss, -500, 0}}}));
     EXPECT_EQ(amount, 100500);
+    EXPECT_EQ(voucher(foreignWo, &amount), (QMap<int, VLine>{{1, {receivable, -50000, 0}},
+                                                             {2, {euroBankGL, 30000, 0}},
+                                                             {4, {writeOffGL, 25000, 0}},
+                                                             {5, {gainLoss, -5000, 0}}}));
+    EXPECT_EQ(amount, 30000 + 25000) << "the cheque and the write-off; the exchange credit does not count";
 
     // Nothing left: a second run posts nothing.
     EXPECT_EQ(post().posted, 0);
-    EXPECT_EQ(rows("JV"), 3);
+    EXPECT_EQ(rows("JV"), 4);
 }
 
 TEST_P(ARPaymentPostingTest, ReversingPaymentsAndRatesOfOneOrZero)
@@ -458,6 +469,36 @@ TEST_P(ARPaymentPostingTest, ReversingPaymentsAndRatesOfOneOrZero)
     // No bank line for a zero cheque, no exchange line at rate 0; the write-off counts.
     EXPECT_EQ(voucher(zeroRate, &amount), (QMap<int, VLine>{{1, {receivable, -10000, 0}}, {4, {writeOffGL, 10000, 0}}}));
     EXPECT_EQ(amount, 10000);
+}
+
+// A payment whose amounts are all zero still leaves its voucher in the trail:
+// the header, with no lines and an amount of 0, which the ledger then posts.
+TEST_P(ARPaymentPostingTest, AZeroPaymentWritesItsVoucherHeader)
+{
+    const int a = invoice(20001, "1001", 100000);
+    const int zero = payment(20001, 1, 0, {{a, 0}}, "Z-1");
+    EXPECT_EQ(post().posted, 1);
+    EXPECT_TRUE(field("ARPmt", "PaymentID", zero, "Posted").toBool());
+    EXPECT_EQ(inv(a, "Owing"), 100000);
+    qint64 amount = -1;
+    EXPECT_TRUE(voucher(zero, &amount).isEmpty()) << "no lines";
+    EXPECT_EQ(amount, 0);
+    db::Query h(db());
+    h.lines() << R"(SELECT "TransDescription", "CustomerID", "GLYear", "GLPeriod", "TransDate", "JVNumber" FROM "JV" WHERE "PaymentID" = :p)";
+    h.bind("p", zero);
+    h.open();
+    ASSERT_TRUE(h.next()) << "the voucher header is written";
+    EXPECT_EQ(h.asString("TransDescription"), "AR Cheque Z-1");
+    EXPECT_EQ(h.asInteger("CustomerID"), 20001);
+    EXPECT_EQ(h.asInteger("GLYear"), 2008);
+    EXPECT_EQ(h.asInteger("GLPeriod"), 3);
+    EXPECT_EQ(h.asDate("TransDate"), QDate(2008, 3, 10));
+    EXPECT_EQ(h.asInteger("JVNumber"), 1001);
+    h.close();
+    ledger::JVPostingRun jvs(db());
+    const ledger::JVPostingResult posted = jvs.run([](const QString&) { return false; });
+    EXPECT_EQ(posted.posted, 1);
+    EXPECT_TRUE(posted.notPosted.isEmpty());
 }
 
 TEST_P(ARPaymentPostingTest, UnpostablePaymentsAreNamedAndLeftWhole)

@@ -61,7 +61,7 @@ TEST_P(LoginTest, LogsInAfterEveryOpen)
         if (c.withUsers) EXPECT_EQ(w.CurrentUser, c.currentUser) << c.scenario;
         // After a failed login nobody holds any right.
         if (!c.result) {
-            p.expect(QStringLiteral(" is not allowed access to Vendors."), ui::OK);
+            p.expect(QStringLiteral("No user is logged in: access to Vendors is not allowed."), ui::OK);
             EXPECT_FALSE(w.CheckAccess(QStringLiteral("Vendors"), QStringLiteral("Vendors"))) << c.scenario;
         }
         w.CloseCompany();

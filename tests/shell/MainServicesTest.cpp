@@ -110,7 +110,8 @@ TEST(CheckAccess, AllowsOrRefusesByTheLiveRight)
         {"row deleted", true, "Carl", "APInvoices", "AP Invoices", false,
          "Carl is not allowed access to AP Invoices."},
         {"name case", true, "ann", "APInvoices", "AP Invoices", false, "ann is not allowed access to AP Invoices."},
-        {"no user", true, "", "APInvoices", "AP Invoices", false, " is not allowed access to AP Invoices."},
+        {"no user", true, "", "APInvoices", "AP Invoices", false, "No user is logged in: access to AP Invoices is not allowed."},
+        {"no user, no label", true, "", "APInvoices", "", false, "No user is logged in: access to APInvoices is not allowed."},
     };
     for (const auto& c : cases) {
         ScriptedPrompt p;
