@@ -180,6 +180,7 @@ struct ARPaymentPostingRun::Impl {
     // ends (their delete waits meanwhile); false when one of them is gone.
     bool holdAccounts(const QList<int>& accounts)
     {
+        if (accounts.isEmpty()) return true; // a payment of nothing names no account
         const QString t = QStringLiteral("GLAccnt");
         if (!pg) {
             // The local transaction already keeps other writers out: only whether they exist.
