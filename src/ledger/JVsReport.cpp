@@ -41,8 +41,8 @@ TrptJVs::TrptJVs(db::Database& db, const QString& indexName, const db::Filter& f
         {"TransType", "Type", 48, 10, Align::Left, {}},
         {"TransDate", "Date", 59, 18, Align::Left, QStringLiteral("dd mmm yy")},
         {"TransDescription", "Description", 78, 72, Align::Left, {}},
-        {"JVAmount", "Amount", 151, 26, Align::Right, DebitCreditFormat},
-        {"Posted", "Posted", 179, 11, Align::Left, {}},
+        {"JVAmount", "Amount", 150, 26, Align::Right, DebitCreditFormat},
+        {"Posted", "Posted", 177, 13, Align::Left, {}}, // wide enough for its bold head
     };
     QList<shell::ListColumn> headings;
     for (const Col& c : cols)

@@ -19,12 +19,12 @@ TrptParties::TrptParties(const Description& d, db::Database& db, const QString& 
 
     setDataSet(rows_.get());
     Band& detail = shell::addListFrame(*this, d.title,
-                                       {{QStringLiteral("lbl") + d.numberField, d.numberCaption, 0, 22},
-                                        {QStringLiteral("lblName"), QStringLiteral("Name"), 24, 70},
+                                       {{QStringLiteral("lbl") + d.numberField, d.numberCaption, 0, 26},
+                                        {QStringLiteral("lblName"), QStringLiteral("Name"), 28, 66},
                                         {QStringLiteral("lblPhone"), QStringLiteral("Phone"), 96, 32},
                                         {QStringLiteral("lblNotes"), QStringLiteral("Notes"), 130, 60}});
-    detail.addField(d.numberField, d.numberField, {0, 0.5, 22, 4});
-    detail.addField(d.nameField, d.nameField, {24, 0.5, 70, 4});
+    detail.addField(d.numberField, d.numberField, {0, 0.5, 26, 4}); // wide enough for "Customer no." in bold
+    detail.addField(d.nameField, d.nameField, {28, 0.5, 66, 4});
     detail.addField(QStringLiteral("Phone"), QStringLiteral("Phone"), {96, 0.5, 32, 4});
     Element& notes = detail.addField(QStringLiteral("Notes"), QStringLiteral("Notes"), {130, 0.5, 60, 4});
     notes.wrap = true;
