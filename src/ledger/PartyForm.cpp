@@ -274,6 +274,11 @@ void PartyForm::numberEdited(const Number& number, const QString& text)
     }
     if (!refusal.isEmpty()) {
         refusedNumbers_.insert(number.field, refusal); // kept until it reads; saving refuses it
+        // The record is being changed all the same (the field keeps its value
+        // meanwhile), so that OK checks it and closing asks about it.
+        typing_ = true;
+        setField(number.field, table().value(number.field));
+        typing_ = false;
         return;
     }
     refusedNumbers_.remove(number.field);
