@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <QFile>
 #include <algorithm>
@@ -129,6 +130,38 @@ inline db::CompanyLocation serverCompany(const QString& name)
 {
     return db::CompanyLocation::server(qEnvironmentVariable("KT7_TEST_PG_HOST"), qEnvironmentVariableIntValue("KT7_TEST_PG_PORT"),
                                        qEnvironmentVariable("KT7_TEST_PG_USER"), name);
+}
+
+// Where a posting bench puts a company it names ("run", "ref").
+using CompanyAt = std::function<db::CompanyLocation(const QString& name)>;
+
+// The posting benches' round: each size named on the command line (else
+// `defaults`), on SQLite in a temporary folder and, when a server is named,
+// in databases "<prefix>_<name>_<size>_<pid>" there.
+inline void forEachSizeAndEngine(int argc, char** argv, const QList<int>& defaults, const QString& prefix,
+                                 const std::function<void(const char* label, const CompanyAt& at, int size)>& run)
+{
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i) sizes << std::atoi(argv[i]);
+    if (sizes.isEmpty()) sizes = defaults;
+    QTemporaryDir dir;
+    for (int n : sizes) {
+        run("SQLite", [&](const QString& name) { return db::CompanyLocation::local(dir.filePath(name + QString::number(n))); }, n);
+        if (serverNamed())
+            run("PostgreSQL",
+                [&](const QString& name) {
+                    return serverCompany(QStringLiteral("%1_%2_%3_%4").arg(prefix, name).arg(n).arg(QCoreApplication::applicationPid()));
+                },
+                n);
+    }
+}
+
+// A bench's two server companies dropped once measured (local ones go with their folder).
+inline void dropServerCompanies(const db::CompanyLocation& run, const db::CompanyLocation& ref)
+{
+    if (run.engine != db::Engine::PostgreSQL) return;
+    db::Database::dropCompany(run);
+    db::Database::dropCompany(ref);
 }
 
 } // namespace kt7::bench

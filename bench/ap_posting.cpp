@@ -165,7 +165,7 @@ public:
     QDateTime now() const override { return QDateTime(today(), QTime(12, 0)); }
 };
 
-void run(const char* label, const std::function<CompanyLocation(const QString&)>& location, int invoices)
+void run(const char* label, const CompanyAt& location, int invoices)
 {
     const CompanyLocation locRun = location(QStringLiteral("run")), locRef = location(QStringLiteral("ref"));
     auto dbRun = database::createCompanyTables(locRun);
@@ -190,10 +190,7 @@ void run(const char* label, const std::function<CompanyLocation(const QString&)>
     std::fflush(stdout);
     dbRun.reset();
     dbRef.reset();
-    if (locRun.engine == Engine::PostgreSQL) {
-        Database::dropCompany(locRun);
-        Database::dropCompany(locRef);
-    }
+    dropServerCompanies(locRun, locRef);
 }
 
 } // namespace
@@ -203,19 +200,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     Today today;
     setClock(&today);
-    QList<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes << std::atoi(argv[i]);
-    if (sizes.isEmpty()) sizes = {10000};
-    QTemporaryDir dir;
-    for (int n : sizes) {
-        run("SQLite", [&](const QString& name) { return CompanyLocation::local(dir.filePath(name + QString::number(n))); }, n);
-        if (serverNamed())
-            run("PostgreSQL",
-                [&](const QString& name) {
-                    return serverCompany(QStringLiteral("kt7apbench_%1_%2_%3").arg(name).arg(n).arg(QCoreApplication::applicationPid()));
-                },
-                n);
-    }
+    forEachSizeAndEngine(argc, argv, {10000}, QStringLiteral("kt7apbench"), run);
     setClock(nullptr);
     return 0;
 }

@@ -164,7 +164,7 @@ QString checksum(Database& db)
              b.value(0).toString(), QString::number(b.value(1).toDouble(), 'f', 4), i.value(0).toString(), i.value(1).toString());
 }
 
-void run(const char* label, const std::function<CompanyLocation(const QString&)>& location, int receipts)
+void run(const char* label, const CompanyAt& location, int receipts)
 {
     const CompanyLocation locRun = location(QStringLiteral("run")), locRef = location(QStringLiteral("ref"));
     auto dbRun = database::createCompanyTables(locRun);
@@ -189,10 +189,7 @@ void run(const char* label, const std::function<CompanyLocation(const QString&)>
     std::fflush(stdout);
     dbRun.reset();
     dbRef.reset();
-    if (locRun.engine == Engine::PostgreSQL) {
-        Database::dropCompany(locRun);
-        Database::dropCompany(locRef);
-    }
+    dropServerCompanies(locRun, locRef);
 }
 
 } // namespace
@@ -200,18 +197,6 @@ void run(const char* label, const std::function<CompanyLocation(const QString&)>
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QList<int> sizes;
-    for (int i = 1; i < argc; ++i) sizes << std::atoi(argv[i]);
-    if (sizes.isEmpty()) sizes = {10000};
-    QTemporaryDir dir;
-    for (int n : sizes) {
-        run("SQLite", [&](const QString& name) { return CompanyLocation::local(dir.filePath(name + QString::number(n))); }, n);
-        if (serverNamed())
-            run("PostgreSQL",
-                [&](const QString& name) {
-                    return serverCompany(QStringLiteral("kt7invbench_%1_%2_%3").arg(name).arg(n).arg(QCoreApplication::applicationPid()));
-                },
-                n);
-    }
+    forEachSizeAndEngine(argc, argv, {10000}, QStringLiteral("kt7invbench"), run);
     return 0;
 }
