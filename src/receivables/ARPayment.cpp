@@ -223,27 +223,29 @@ std::optional<ARPmtHeader> readARPmtHeader(db::Database& db, int paymentId)
     return h;
 }
 
+ARPmtLine arPmtLineOf(const db::Query& q)
+{
+    ARPmtLine l;
+    l.arInvoiceId = optInt(q.value(QStringLiteral("ARInvoiceID")));
+    l.seq = q.asInteger(QStringLiteral("Seq"));
+    l.payment = q.asMoney(QStringLiteral("PaymentAmount"));
+    l.discount = q.asMoney(QStringLiteral("DiscTakenAmount"));
+    l.writeOff = q.asMoney(QStringLiteral("WriteOffAmount"));
+    l.writeOffAccountId = optInt(q.value(QStringLiteral("WriteOffGLAccountID")));
+    l.writeOffSub1Id = optInt(q.value(QStringLiteral("WriteOffSubAccount1ID")));
+    l.writeOffSub2Id = optInt(q.value(QStringLiteral("WriteOffSubAccount2ID")));
+    l.writeOffSub3Id = optInt(q.value(QStringLiteral("WriteOffSubAccount3ID")));
+    return l;
+}
+
 QList<ARPmtLine> readARPmtLines(db::Database& db, int paymentId)
 {
     db::Query q(db);
-    q.lines() << R"(SELECT "ARInvoiceID", "Seq", "PaymentAmount", "DiscTakenAmount", "WriteOffAmount", "WriteOffGLAccountID",)"
-              << R"("WriteOffSubAccount1ID", "WriteOffSubAccount2ID", "WriteOffSubAccount3ID" FROM "ARInvPmt")"
+    q.lines() << QStringLiteral("SELECT %1 FROM \"ARInvPmt\"").arg(QLatin1String(ARPmtLineColumns))
               << R"(WHERE "PaymentID" = :id ORDER BY "Seq", "ARInvoiceID")";
     q.bind(QStringLiteral("id"), paymentId);
     QList<ARPmtLine> lines;
-    for (q.open(); q.next();) {
-        ARPmtLine l;
-        l.arInvoiceId = optInt(q.value(QStringLiteral("ARInvoiceID")));
-        l.seq = q.asInteger(QStringLiteral("Seq"));
-        l.payment = q.asMoney(QStringLiteral("PaymentAmount"));
-        l.discount = q.asMoney(QStringLiteral("DiscTakenAmount"));
-        l.writeOff = q.asMoney(QStringLiteral("WriteOffAmount"));
-        l.writeOffAccountId = optInt(q.value(QStringLiteral("WriteOffGLAccountID")));
-        l.writeOffSub1Id = optInt(q.value(QStringLiteral("WriteOffSubAccount1ID")));
-        l.writeOffSub2Id = optInt(q.value(QStringLiteral("WriteOffSubAccount2ID")));
-        l.writeOffSub3Id = optInt(q.value(QStringLiteral("WriteOffSubAccount3ID")));
-        lines << l;
-    }
+    for (q.open(); q.next();) lines << arPmtLineOf(q);
     return lines;
 }
 

@@ -8,6 +8,7 @@
 // posting (ARPaymentPosting) both work on this one model. A PaymentID of 0
 // is a valid payment: "no payment" is an empty optional.
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/db/Money.h"
 #include "platform/system/Decision.h"
 
@@ -121,6 +122,10 @@ QString pmtAmountText(kt7::Money m);
 // ---------------------------------------------------------------- readers
 std::optional<ARPmtHeader> readARPmtHeader(db::Database& db, int paymentId);
 QList<ARPmtLine> readARPmtLines(db::Database& db, int paymentId);
+// The columns of an "ARInvPmt" row that a payment line holds, and the line read from a query's current row.
+inline const char* const ARPmtLineColumns = R"("ARInvoiceID", "Seq", "PaymentAmount", "DiscTakenAmount", "WriteOffAmount", "WriteOffGLAccountID",)"
+                                            R"( "WriteOffSubAccount1ID", "WriteOffSubAccount2ID", "WriteOffSubAccount3ID")";
+ARPmtLine arPmtLineOf(const db::Query& row);
 std::optional<ARPayment> readARPayment(db::Database& db, int paymentId);
 std::optional<ARInvoiceDue> readARInvoiceDue(db::Database& db, int arInvoiceId);
 

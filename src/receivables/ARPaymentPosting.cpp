@@ -265,25 +265,14 @@ QList<PmtToPost> readUnpostedSlice(db::Database& db, std::optional<int> after, i
     }
     if (out.isEmpty()) return out;
     db::Query l(db);
-    l.lines() << R"(SELECT "PaymentID", "ARInvoiceID", "Seq", "PaymentAmount", "DiscTakenAmount", "WriteOffAmount", "WriteOffGLAccountID",)"
-              << R"("WriteOffSubAccount1ID", "WriteOffSubAccount2ID", "WriteOffSubAccount3ID" FROM "ARInvPmt")"
+    l.lines() << QStringLiteral("SELECT \"PaymentID\", %1 FROM \"ARInvPmt\"").arg(QLatin1String(ARPmtLineColumns))
               << R"(WHERE "PaymentID" >= :first AND "PaymentID" <= :last ORDER BY "PaymentID", "Seq", "ARInvoiceID")";
     l.bind(QStringLiteral("first"), out.first().payment.header.paymentId);
     l.bind(QStringLiteral("last"), out.last().payment.header.paymentId);
     for (l.open(); l.next();) {
         auto it = at.constFind(l.asInteger(QStringLiteral("PaymentID")));
         if (it == at.constEnd()) continue; // a posted payment between two unposted ones
-        ARPmtLine line;
-        line.arInvoiceId = optInt(l.value(QStringLiteral("ARInvoiceID")));
-        line.seq = l.asInteger(QStringLiteral("Seq"));
-        line.payment = l.asMoney(QStringLiteral("PaymentAmount"));
-        line.discount = l.asMoney(QStringLiteral("DiscTakenAmount"));
-        line.writeOff = l.asMoney(QStringLiteral("WriteOffAmount"));
-        line.writeOffAccountId = optInt(l.value(QStringLiteral("WriteOffGLAccountID")));
-        line.writeOffSub1Id = optInt(l.value(QStringLiteral("WriteOffSubAccount1ID")));
-        line.writeOffSub2Id = optInt(l.value(QStringLiteral("WriteOffSubAccount2ID")));
-        line.writeOffSub3Id = optInt(l.value(QStringLiteral("WriteOffSubAccount3ID")));
-        out[*it].payment.lines << line;
+        out[*it].payment.lines << arPmtLineOf(l);
     }
     return out;
 }
