@@ -209,6 +209,14 @@ std::optional<ARPmtHeader> readARPmtHeader(db::Database& db, int paymentId)
     q.bind(QStringLiteral("id"), paymentId);
     q.open();
     if (!q.next()) return std::nullopt;
+    ARPmtHeader h = arPmtHeaderOf(q);
+    h.posted = q.asBoolean(QStringLiteral("Posted"));
+    h.reconciled = q.asBoolean(QStringLiteral("Reconciled"));
+    return h;
+}
+
+ARPmtHeader arPmtHeaderOf(const db::Query& q)
+{
     ARPmtHeader h;
     h.paymentId = q.asInteger(QStringLiteral("PaymentID"));
     h.chequeNo = q.asString(QStringLiteral("ChequeNo"));
@@ -218,8 +226,6 @@ std::optional<ARPmtHeader> readARPmtHeader(db::Database& db, int paymentId)
     h.glPeriod = optInt(q.value(QStringLiteral("GLPeriod")));
     h.paymentDate = q.asDate(QStringLiteral("PaymentDate"));
     if (!q.value(QStringLiteral("ChequeAmount")).isNull()) h.chequeAmount = q.asMoney(QStringLiteral("ChequeAmount"));
-    h.posted = q.asBoolean(QStringLiteral("Posted"));
-    h.reconciled = q.asBoolean(QStringLiteral("Reconciled"));
     return h;
 }
 

@@ -126,6 +126,8 @@ QList<ARPmtLine> readARPmtLines(db::Database& db, int paymentId);
 inline const char* const ARPmtLineColumns = R"("ARInvoiceID", "Seq", "PaymentAmount", "DiscTakenAmount", "WriteOffAmount", "WriteOffGLAccountID",)"
                                             R"( "WriteOffSubAccount1ID", "WriteOffSubAccount2ID", "WriteOffSubAccount3ID")";
 ARPmtLine arPmtLineOf(const db::Query& row);
+// The header held by an "ARPmt" row (all its columns but Posted and Reconciled), from a query's current row.
+ARPmtHeader arPmtHeaderOf(const db::Query& row);
 std::optional<ARPayment> readARPayment(db::Database& db, int paymentId);
 std::optional<ARInvoiceDue> readARInvoiceDue(db::Database& db, int arInvoiceId);
 

@@ -243,15 +243,8 @@ QList<PmtToPost> readUnpostedSlice(db::Database& db, std::optional<int> after, i
     QHash<int, int> at;
     for (q.open(); q.next();) {
         PmtToPost t;
-        ARPmtHeader& h = t.payment.header;
-        h.paymentId = q.asInteger(QStringLiteral("PaymentID"));
-        h.chequeNo = q.asString(QStringLiteral("ChequeNo"));
-        h.customerId = optInt(q.value(QStringLiteral("CustomerID")));
-        h.bankId = optInt(q.value(QStringLiteral("BankID")));
-        h.glYear = optInt(q.value(QStringLiteral("GLYear")));
-        h.glPeriod = optInt(q.value(QStringLiteral("GLPeriod")));
-        h.paymentDate = q.asDate(QStringLiteral("PaymentDate"));
-        if (!q.value(QStringLiteral("ChequeAmount")).isNull()) h.chequeAmount = q.asMoney(QStringLiteral("ChequeAmount"));
+        t.payment.header = arPmtHeaderOf(q);
+        const ARPmtHeader& h = t.payment.header;
         t.currencyId = optInt(q.value(QStringLiteral("CurrencyID")));
         t.rate = q.asFloat(QStringLiteral("ExchangeRate"));
         t.arAccount = optInt(q.value(QStringLiteral("ARGLAccountID")));

@@ -170,6 +170,21 @@ QStringList Database::serverDatabaseNames(const CompanyLocation& loc)
     return names;
 }
 
+// Upgrades of an older local company's triggers: all of `statements` in one
+// transaction, or none when the file cannot be written now (a later opening
+// tries again).
+static void runWhenWritable(Database::Impl& m, const QStringList& statements)
+{
+    if (statements.isEmpty()) return;
+    try {
+        m.run(QStringLiteral("BEGIN IMMEDIATE"));
+        for (const QString& s : statements) m.run(s);
+        m.run(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        try { m.run(QStringLiteral("ROLLBACK")); } catch (const DbError&) {}
+    }
+}
+
 // Companies made before the null-key triggers named their key fields run the
 // update trigger on every update of a row, amounts included; they are remade to
 // run only when a key field is set. A speed-up only: when the file cannot be
@@ -187,14 +202,7 @@ static void narrowNullKeyTriggers(Database::Impl& m, const Schema& schema)
             for (const QString& name : old)
                 if (s.startsWith(QStringLiteral("CREATE TRIGGER %1 ").arg(sql::quoteId(name))))
                     statements << QStringLiteral("DROP TRIGGER %1").arg(sql::quoteId(name)) << s;
-    if (statements.isEmpty()) return;
-    try {
-        m.run(QStringLiteral("BEGIN IMMEDIATE"));
-        for (const QString& s : statements) m.run(s);
-        m.run(QStringLiteral("COMMIT"));
-    } catch (const DbError&) {
-        try { m.run(QStringLiteral("ROLLBACK")); } catch (const DbError&) {}
-    }
+    runWhenWritable(m, statements);
 }
 
 // The engine allocates and frees its scratch memory (statements, scratch
@@ -226,14 +234,7 @@ static void addAmountGuards(Database::Impl& m, const Schema& schema)
     for (const TableDef& t : schema.tables())
         if (have.contains(t.name) && !have.contains(t.name + QStringLiteral("_AmountRange")))
             if (const QString guard = sql::sqliteAmountGuard(t); !guard.isEmpty()) statements << guard;
-    if (statements.isEmpty()) return;
-    try {
-        m.run(QStringLiteral("BEGIN IMMEDIATE"));
-        for (const QString& s : statements) m.run(s);
-        m.run(QStringLiteral("COMMIT"));
-    } catch (const DbError&) {
-        try { m.run(QStringLiteral("ROLLBACK")); } catch (const DbError&) {}
-    }
+    runWhenWritable(m, statements);
 }
 
 std::unique_ptr<Database> Database::open(const CompanyLocation& loc, const Schema& schema, bool exclusive)
