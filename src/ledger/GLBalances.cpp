@@ -430,6 +430,8 @@ void GLBalanceBrowser::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (!firstSize_.isValid()) {
+        ui::fitColumnsToShown(grid);
+        ui::widenToColumns(this, grid);
         // 11 rows with the title row, or 12 on a window exactly 1400 pixels wide;
         // the sideways scroll bar, when the amounts need it, comes on top.
         ui::fitGridRows(this, grid, width() == 1400 ? 11 : 10);

@@ -1,10 +1,16 @@
 #include "platform/ui/FieldWidth.h"
 
+#include "platform/ui/Placement.h"
+
+#include <QAbstractItemDelegate>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 #include <algorithm>
@@ -51,6 +57,115 @@ int columnsWidth(const QTableView* grid)
     for (int c = 0; c < h->count(); ++c)
         if (!h->isSectionHidden(c)) total += h->sectionSize(c);
     return total;
+}
+
+namespace {
+
+// Keeps the grid's spare width on its descriptive column: on every resize of
+// the viewport the column is its fitted width plus what the other columns
+// leave over.
+class SpareWidth : public QObject {
+public:
+    SpareWidth(QTableView* grid, int column, int fitted) : QObject(grid), grid_(grid), column_(column), fitted_(fitted)
+    {
+        setObjectName(QStringLiteral("spareWidth"));
+        grid->viewport()->installEventFilter(this);
+        apply();
+    }
+    void setFitted(int column, int fitted)
+    {
+        column_ = column;
+        fitted_ = fitted;
+        apply();
+    }
+    int fitted() const { return fitted_; }
+    void apply()
+    {
+        if (column_ < 0 || !grid_->model() || column_ >= grid_->model()->columnCount() || grid_->isColumnHidden(column_))
+            return;
+        const int others = columnsWidth(grid_) - grid_->columnWidth(column_);
+        const int spare = grid_->viewport()->width() - others - fitted_;
+        grid_->setColumnWidth(column_, fitted_ + std::max(0, spare));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize) apply();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTableView* grid_;
+    int column_, fitted_;
+};
+
+} // namespace
+
+int columnCap(const QTableView* grid)
+{
+    const int padding = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    return charsWidth(grid->fontMetrics(), 60) + padding;
+}
+
+int shownWidth(const QTableView* grid, int column, int rows)
+{
+    const QAbstractItemModel* model = grid->model();
+    if (!model) return 0;
+    int width = 0;
+    const QHeaderView* header = grid->horizontalHeader();
+    if (!header->isHidden()) width = header->sectionSizeHint(column);
+    // Each cell measured by its delegate, as the view paints it.
+    QStyleOptionViewItem option;
+    option.initFrom(grid);
+    option.state &= ~QStyle::State_MouseOver;
+    option.font = grid->font();
+    option.fontMetrics = grid->fontMetrics();
+    option.textElideMode = grid->textElideMode();
+    option.features = grid->wordWrap() ? QStyleOptionViewItem::WrapText : QStyleOptionViewItem::None;
+    option.showDecorationSelected = true;
+    const int gridLine = grid->showGrid() ? 1 : 0;
+    const int count = std::min(model->rowCount(grid->rootIndex()), rows);
+    for (int r = 0; r < count; ++r) {
+        if (grid->isRowHidden(r)) continue;
+        const QModelIndex index = model->index(r, column, grid->rootIndex());
+        QAbstractItemDelegate* delegate = grid->itemDelegateForIndex(index);
+        if (!delegate) continue;
+        width = std::max(width, delegate->sizeHint(option, index).width() + gridLine);
+    }
+    return width;
+}
+
+int fitColumnsToShown(QTableView* grid, int descriptive)
+{
+    if (!grid->model()) return 0;
+    const int cap = columnCap(grid);
+    auto* spare = grid->findChild<SpareWidth*>(QStringLiteral("spareWidth"), Qt::FindDirectChildrenOnly);
+    int descriptiveWidth = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0) continue; // hidden, or kept out of sight
+        // The descriptive column starts again from its fitted width; the
+        // spare width is added back below.
+        const int given = c == descriptive && spare ? spare->fitted() : grid->columnWidth(c);
+        const int wanted = std::max(given, std::min(shownWidth(grid, c), std::max(cap, given)));
+        if (c == descriptive) descriptiveWidth = wanted;
+        grid->setColumnWidth(c, wanted);
+    }
+    if (descriptive >= 0) {
+        if (spare) spare->setFitted(descriptive, descriptiveWidth);
+        else new SpareWidth(grid, descriptive, descriptiveWidth);
+    }
+    return columnsWidth(grid);
+}
+
+void widenToColumns(QWidget* window, const QTableView* grid)
+{
+    const int beside = window->width() - grid->viewport()->width();
+    const QRect area = workArea(window);
+    const QMargins frame = frameMargins(window);
+    const int widest = area.width() - frame.left() - frame.right();
+    const int wanted = std::min(columnsWidth(grid) + beside, widest);
+    if (wanted > window->width()) window->resize(wanted, window->height());
 }
 
 } // namespace kt7::ui

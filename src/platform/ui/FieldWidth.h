@@ -26,4 +26,24 @@ void fitColumn(QTableView* grid, int column, int chars, Chars kind = Chars::Text
 // The sum of the visible columns' widths.
 int columnsWidth(const QTableView* grid);
 
+// The rule of every list and grid: a column is as wide as its title and the
+// text of the rows the grid holds, as they are painted (the displayed text in
+// the view's font plus the cell's margins), never narrower than the width it
+// was given (its designed width) and never widened past columnCap(); the
+// width the grid has beyond its columns goes to its descriptive column (the
+// name or description), also when the window is resized later.
+//
+// The widest a column grows to show its data: 60 characters of the grid's font.
+int columnCap(const QTableView* grid);
+// The width column `column` needs to show its title and the text of the rows
+// `grid` holds (the first `rows` of them) in full.
+int shownWidth(const QTableView* grid, int column, int rows = 500);
+// Widens each visible column of `grid` to shownWidth(), up to the cap, and
+// gives the grid's spare width to column `descriptive` from then on (-1:
+// none). Returns the sum of the visible columns' widths.
+int fitColumnsToShown(QTableView* grid, int descriptive = -1);
+// Widens `window` (never narrows it) so that its `grid` shows all its visible
+// columns side by side, up to the width of the screen's work area.
+void widenToColumns(QWidget* window, const QTableView* grid);
+
 } // namespace kt7::ui

@@ -1,17 +1,22 @@
 #pragma once
 // List and entry windows size themselves on their first show so that their
 // grid shows a fixed number of rows.
+#include "platform/ui/FieldWidth.h"
+
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace kt7::ui {
 
 // Resizes `window` (keeping its width) so that `grid` shows exactly `rows`
-// rows below its column header.
-inline void fitGridRows(QWidget* window, const QTableView* grid, int rows)
+// rows below its column header (and above its sideways scroll bar, when
+// `sideways`), none of them cut.
+inline void fitGridRows(QWidget* window, const QTableView* grid, int rows, bool sideways = false)
 {
     const int wanted = rows * grid->verticalHeader()->defaultSectionSize()
                        + (!grid->horizontalHeader()->isHidden() ? grid->horizontalHeader()->sizeHint().height() : 0)
+                       + (sideways ? grid->horizontalScrollBar()->sizeHint().height() : 0)
                        + 2 * grid->frameWidth();
     window->resize(window->width(), window->height() - grid->height() + wanted);
 }
@@ -32,12 +37,17 @@ public:
     {
         buttonPanel->installEventFilter(this);
     }
-    // Call from the window's showEvent: the first time, fits the grid to
+    // Call from the window's showEvent: the first time, fits the grid's
+    // columns to what they show (the spare width to column `descriptive`),
+    // widens the window to show them within the screen, fits the grid to
     // `rows` rows and remembers the window's size.
-    void onShow(const QTableView* grid, int rows)
+    void onShow(QTableView* grid, int rows, int descriptive = -1)
     {
         if (size_.isValid()) return;
-        fitGridRows(window_, grid, rows);
+        fitColumnsToShown(grid, descriptive);
+        const int beside = window_->width() - grid->viewport()->width();
+        widenToColumns(window_, grid);
+        fitGridRows(window_, grid, rows, columnsWidth(grid) > window_->width() - beside);
         size_ = window_->size();
     }
     // For windows without a grid: remembers the window's size as it is now.
