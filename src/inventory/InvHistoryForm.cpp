@@ -148,7 +148,7 @@ void TfrmInvHistory::FormShow()
 void TfrmInvHistory::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    firstShowSize_->onShow(grid, 11);
+    firstShowSize_->onShow(grid, 11, cTransDescription);
     FormShow();
 }
 

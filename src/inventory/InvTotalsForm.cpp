@@ -193,7 +193,7 @@ void TfrmInvTotals::FormShow()
 void TfrmInvTotals::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    firstShowSize_->onShow(grid, 12);
+    firstShowSize_->onShow(grid, 12, 1); // spare width to the description
     FormShow();
 }
 

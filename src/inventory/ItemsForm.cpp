@@ -114,7 +114,7 @@ int TfrmItems::currentItemId() const
 void TfrmItems::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    firstShowSize_->onShow(grid, 12); // the grid holds 12 rows
+    firstShowSize_->onShow(grid, 12, 1); // the grid holds 12 rows; spare width to the description
     FormShow();
 }
 

@@ -268,7 +268,7 @@ void StockEntryForm::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // On the first show the grid holds 8 lines (receipts) or 10 (adjustments).
-    firstShowSize_->onShow(grid, receipt() ? 8 : 10);
+    firstShowSize_->onShow(grid, receipt() ? 8 : 10, int(StockColumn::Description));
 }
 
 

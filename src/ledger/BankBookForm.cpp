@@ -71,7 +71,7 @@ TfrmBankBook::TfrmBankBook(QWidget* parent)
     const QStringList widest = {QStringLiteral("30 Sep 08"), QStringLiteral("Chq/Deposit"), QString(),
                                 QStringLiteral("(999,999.99)"), QStringLiteral("(9,999,999.99)")};
     grid->horizontalHeader()->setStretchLastSection(true);
-    sizeToGrid(grid, {58, 75, 278, 82, 82}, titles, widest, cCount, cCount + 4);
+    sizeToGrid(grid, {58, 75, 278, 82, 82}, titles, widest, cCount, cCount + 4, cDescription);
 }
 
 TfrmBankBook::~TfrmBankBook() = default;

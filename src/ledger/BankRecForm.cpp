@@ -134,7 +134,7 @@ TfrmBankRec::TfrmBankRec(QWidget* parent)
     const QStringList widest = {QStringLiteral("Select"), QStringLiteral("30 Sep 08"), QStringLiteral("12/2050"),
                                 QStringLiteral("AP Chq"), QStringLiteral("Chq/Deposit"), QString(),
                                 QStringLiteral("(999,999.99)")};
-    sizeToGrid(grid, {35, 58, 47, 44, 75, 278, 82}, titles, widest, cShown, cShown + 16);
+    sizeToGrid(grid, {35, 58, 47, 44, 75, 278, 82}, titles, widest, cShown, cShown + 16, cDescription);
 }
 
 TfrmBankRec::~TfrmBankRec() = default;

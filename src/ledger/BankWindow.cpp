@@ -72,9 +72,10 @@ BankWindow::BankWindow(const QString& objectName, const QString& caption, int co
 BankWindow::~BankWindow() = default;
 
 void BankWindow::sizeToGrid(QTableView* grid, const QList<int>& designed, const QStringList& titles,
-                            const QStringList& widest, int counted, int extra)
+                            const QStringList& widest, int counted, int extra, int descriptive)
 {
     grid_ = grid;
+    descriptive_ = descriptive;
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
     const int total = ui::fitColumnWidths(grid, designed, titles, widest, scale, counted);
     const QMargins m = root->contentsMargins();
@@ -92,7 +93,7 @@ void BankWindow::SetDefaultBankID() { SetBankID(defaultBankID(database::company(
 void BankWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (grid_) firstShowSize_->onShow(grid_, 12 - 1); // 12 rows with the title row
+    if (grid_) firstShowSize_->onShow(grid_, 12 - 1, descriptive_); // 12 rows with the title row
     ui::runCommand([this] { FormShow(); });
 }
 

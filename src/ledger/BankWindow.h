@@ -51,9 +51,10 @@ protected:
     // its label, the banks listed; picking a bank refreshes.
     BankWindow(const QString& objectName, const QString& caption, int comboChars, QWidget* parent);
     // Sizes the grid's columns (the first `counted` are the window's width,
-    // plus `extra`) and the window to them.
+    // plus `extra`) and the window to them; the grid's spare width goes to
+    // column `descriptive`.
     void sizeToGrid(QTableView* grid, const QList<int>& designed, const QStringList& titles, const QStringList& widest,
-                    int counted, int extra);
+                    int counted, int extra, int descriptive = -1);
     void showEvent(QShowEvent* event) override;
     ui::FirstShowSize* firstShowSize() const { return firstShowSize_; }
 
@@ -62,6 +63,7 @@ protected:
 
 private:
     QTableView* grid_ = nullptr;
+    int descriptive_ = -1;       // the grid's column that takes its spare width
     ui::FirstShowSize* firstShowSize_ = nullptr;
 };
 

@@ -148,7 +148,7 @@ void TfrmGLAccounts::cboSubaccountChange()
 void TfrmGLAccounts::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    firstShowSize_->onShow(grid, 12); // the grid holds 12 rows
+    firstShowSize_->onShow(grid, 12, 1); // the grid holds 12 rows; spare width to the name
     FormShow();
 }
 

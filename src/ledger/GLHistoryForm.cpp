@@ -304,7 +304,7 @@ void TfrmGLHistory::FormShow()
 void TfrmGLHistory::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    firstShowSize_->onShow(grid, 12 - 1); // 12 rows with the title row
+    firstShowSize_->onShow(grid, 12 - 1, cDescription); // 12 rows with the title row
     FormShow();
 }
 

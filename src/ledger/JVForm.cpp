@@ -247,7 +247,7 @@ void TfrmJV::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // On the first show the grid holds exactly 10 lines.
-    firstShowSize_->onShow(grid, 10);
+    firstShowSize_->onShow(grid, 10, int(JVColumn::Name));
 }
 
 TfrmJV::~TfrmJV() = default;

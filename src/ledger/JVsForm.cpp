@@ -262,7 +262,7 @@ void TfrmJVs::FormShow()
 void TfrmJVs::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    firstShowSize_->onShow(grid, 12); // the grid holds 12 rows
+    firstShowSize_->onShow(grid, 12, 4); // the grid holds 12 rows; spare width to the description
     FormShow();
 }
 

@@ -148,7 +148,7 @@ QString PartyListForm::balanceText(int partyId)
 void PartyListForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    firstShowSize_->onShow(grid, 12); // the grid holds 12 rows
+    firstShowSize_->onShow(grid, 12, int(d_.fields.indexOf(d_.nameField))); // the grid holds 12 rows; spare width to the name
     FormShow();
 }
 

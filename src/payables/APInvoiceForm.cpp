@@ -309,7 +309,7 @@ TfrmAPInvoice::~TfrmAPInvoice() = default;
 void TfrmAPInvoice::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    firstShowSize_->onShow(DBGrid1, 6);
+    firstShowSize_->onShow(DBGrid1, 6, int(APInvColumn::Name));
 }
 
 

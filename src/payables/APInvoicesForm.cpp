@@ -367,7 +367,7 @@ void TfrmAPInvoices::FormShow()
 void TfrmAPInvoices::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    firstShowSize_->onShow(grid, 11); // the grid holds 11 rows
+    firstShowSize_->onShow(grid, 11, 3); // the grid holds 11 rows; spare width to the name
     FormShow();
 }
 

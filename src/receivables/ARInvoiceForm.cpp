@@ -384,9 +384,11 @@ void TfrmARInvoice::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (firstShowSize_->size().isValid()) return;
-    // On the first show the grid holds exactly five lines, above the
-    // horizontal scroll bar that the override description beyond the
-    // normal width brings.
+    // On the first show the columns fit their lines and the window shows
+    // them within the screen; the grid holds exactly five lines, above the
+    // horizontal scroll bar that columns beyond the window's width bring.
+    ui::fitColumnsToShown(DBGrid1, int(ARInvColumn::Description));
+    ui::widenToColumns(this, DBGrid1);
     ui::fitGridRows(this, DBGrid1, 5);
     if (DBGrid1->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && ui::columnsWidth(DBGrid1) > DBGrid1->viewport()->width())
         resize(width(), height() + DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGrid1));

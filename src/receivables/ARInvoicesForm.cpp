@@ -344,7 +344,7 @@ void TfrmARInvoices::FormShow()
 void TfrmARInvoices::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    firstShowSize_->onShow(DBGrid1, 11); // the grid holds 11 rows
+    firstShowSize_->onShow(DBGrid1, 11, 3); // the grid holds 11 rows; spare width to the name
     FormShow();
 }
 

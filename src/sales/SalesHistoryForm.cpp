@@ -151,7 +151,7 @@ void TfrmSalesHistory::FormShow()
 void TfrmSalesHistory::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    firstShowSize_->onShow(DBGrid1, 11);
+    firstShowSize_->onShow(DBGrid1, 11, SalesHistoryModel::cDescription);
     FormShow();
 }
 
