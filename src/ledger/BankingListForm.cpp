@@ -167,7 +167,7 @@ void BankingListForm::run(const std::function<void()>& command)
 void BankingListForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    firstShowSize_->onShow(grid, 12); // the grid holds 12 rows
+    firstShowSize_->onShow(grid, 12, descriptiveColumn); // the grid holds 12 rows
     FormShow();
 }
 

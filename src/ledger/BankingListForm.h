@@ -39,6 +39,8 @@ public:
     virtual void mnuRefreshClick();
 
 protected:
+    // The grid's column that takes its spare width (the name).
+    int descriptiveColumn = 0;
     struct Column {
         QString field;
         QString title;

@@ -42,6 +42,7 @@ PaymentDocumentsForm::PaymentDocumentsForm(const Setup& setup)
                       setup.helpContext, setup.helpCaption),
       setup_(setup), parties_(std::make_shared<QHash<int, Party>>())
 {
+    descriptiveColumn = CName;
     auto parties = parties_;
     auto periodText = setup.periodText;
     auto chequeNoText = setup.chequeNoText;

@@ -122,7 +122,9 @@ int shownWidth(const QTableView* grid, int column, int rows)
     option.font = grid->font();
     option.fontMetrics = grid->fontMetrics();
     option.textElideMode = grid->textElideMode();
-    option.features = grid->wordWrap() ? QStyleOptionViewItem::WrapText : QStyleOptionViewItem::None;
+    // One line at its full length: no wrapping at the width the grid has now.
+    option.rect = QRect();
+    option.features = QStyleOptionViewItem::None;
     option.showDecorationSelected = true;
     const int gridLine = grid->showGrid() ? 1 : 0;
     const int count = std::min(model->rowCount(grid->rootIndex()), rows);

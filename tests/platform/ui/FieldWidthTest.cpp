@@ -1,0 +1,118 @@
+// A list window's columns at first show: each as wide as its title and the
+// text it holds (in the view's font, plus the cell's margins), never narrower
+// than its designed width, never widened past the cap; the window widened to
+// show them within the screen, the spare width on the descriptive column as
+// the window is resized, and the rows shown whole above a sideways scroll bar.
+#include "platform/ui/FieldWidth.h"
+#include "platform/ui/GridRows.h"
+#include "platform/ui/Placement.h"
+
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+using kt7::ui::columnCap;
+
+class ListWindow : public QWidget {
+public:
+    // `texts`: one row's texts; every column starts `designed` pixels wide
+    // except those in `wide` (given 150).
+    ListWindow(const QStringList& titles, const QStringList& texts, int descriptive, int designed = 30)
+        : descriptive_(descriptive)
+    {
+        auto* layout = new QVBoxLayout(this);
+        panel = new QWidget(this);
+        panel->setFixedHeight(30);
+        grid = new QTableView(this);
+        model.setColumnCount(int(titles.size()));
+        model.setHorizontalHeaderLabels(titles);
+        for (int r = 0; r < 30; ++r) {
+            QList<QStandardItem*> row;
+            for (const QString& t : texts) row << new QStandardItem(r == 3 ? t : t.left(2));
+            model.appendRow(row);
+        }
+        grid->setModel(&model);
+        for (int c = 0; c < titles.size(); ++c) grid->setColumnWidth(c, designed);
+        layout->addWidget(panel);
+        layout->addWidget(grid);
+        sizing = new kt7::ui::FirstShowSize(this, panel);
+        resize(200, 150);
+    }
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        sizing->onShow(grid, 12, descriptive_);
+    }
+    // The width text `text` needs in a cell, measured as the view paints it.
+    int needed(const QString& text) const
+    {
+        return grid->fontMetrics().horizontalAdvance(text)
+               + 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    }
+    QStandardItemModel model;
+    QWidget* panel = nullptr;
+    QTableView* grid = nullptr;
+    kt7::ui::FirstShowSize* sizing = nullptr;
+    int descriptive_;
+};
+
+TEST(ColumnsFitWhatTheyShow, WidenToTheirTextWithinTheCapAndGiveTheSpareWidthToTheDescription)
+{
+    ListWindow w({QStringLiteral("Customer no."), QStringLiteral("Name"), QStringLiteral("Phone"), QStringLiteral("Contact")},
+                 {QStringLiteral("1001"), QStringLiteral("Exchange on Foreign Receivables - USD"),
+                  QStringLiteral("(555) 576-1200"), QStringLiteral("Hannah Cole")},
+                 1);
+    w.grid->setColumnWidth(0, 150); // a designed width wider than the data stays
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.grid->columnWidth(0), 150);
+    EXPECT_GE(w.grid->columnWidth(1), w.needed(QStringLiteral("Exchange on Foreign Receivables - USD")));
+    EXPECT_GE(w.grid->columnWidth(2), w.needed(QStringLiteral("(555) 576-1200")));
+    EXPECT_GE(w.grid->columnWidth(3), w.needed(QStringLiteral("Hannah Cole")));
+    const QFontMetrics head(w.grid->horizontalHeader()->font());
+    EXPECT_GE(w.grid->columnWidth(0), head.horizontalAdvance(QStringLiteral("Customer no.")));
+
+    // The window grew to show the columns, within the screen.
+    const QRect area = kt7::ui::workArea(&w);
+    EXPECT_LE(kt7::ui::frameSize(&w).width(), area.width());
+    if (kt7::ui::columnsWidth(w.grid) + 60 < area.width())
+        EXPECT_LE(kt7::ui::columnsWidth(w.grid), w.grid->viewport()->width());
+
+    // Widening the window gives the new width to the name column alone.
+    const int name = w.grid->columnWidth(1), others = w.grid->columnWidth(0) + w.grid->columnWidth(2) + w.grid->columnWidth(3);
+    w.resize(w.width() + 120, w.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.grid->columnWidth(0) + w.grid->columnWidth(2) + w.grid->columnWidth(3), others);
+    EXPECT_GE(w.grid->columnWidth(1), name + 100);
+    EXPECT_EQ(kt7::ui::columnsWidth(w.grid), w.grid->viewport()->width());
+    // Narrowing it again never cuts the name below its text.
+    w.resize(300, w.height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.grid->columnWidth(1), name);
+}
+
+TEST(ColumnsFitWhatTheyShow, RowsStayWholeAboveTheSidewaysScrollBar)
+{
+    // Columns wider than any screen, each text past the cap: each column
+    // stops at the cap, the window at the screen's width, and the grid's
+    // twelve rows sit whole above its sideways scroll bar.
+    QStringList titles, texts;
+    for (int c = 0; c < 12; ++c) {
+        titles << QStringLiteral("Column %1").arg(c);
+        texts << QString(200, QLatin1Char('W'));
+    }
+    ListWindow w(titles, texts, -1);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    for (int c = 0; c < 12; ++c) EXPECT_EQ(w.grid->columnWidth(c), columnCap(w.grid)) << c;
+    EXPECT_LE(kt7::ui::frameSize(&w).width(), kt7::ui::workArea(&w).width());
+    EXPECT_TRUE(w.grid->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(w.grid->viewport()->height(), 12 * w.grid->verticalHeader()->defaultSectionSize());
+}
+
+} // namespace
