@@ -8,7 +8,34 @@
 #include "support/SampleCompanyFixture.h"
 #include "support/ScriptedPrompt.h"
 
+#include "database/GettingStartedForm.h"
+#include "database/YearEndForm.h"
 #include "inventory/InventoryWindows.h"
+#include "ledger/JVPosting.h"
+#include "payables/APInvoicePosting.h"
+#include "receivables/ARInvoicePosting.h"
+#include "ledger/BankRecForm.h"
+#include "ledger/FStmtValidationForm.h"
+#include "ledger/FinancialStmtAutoForm.h"
+#include "ledger/FinancialStmtForm.h"
+#include "ledger/GLAccountSubForm.h"
+#include "ledger/GLAccountSubSearchForm.h"
+#include "ledger/GLHistoryForm.h"
+#include "payables/APInvoicesForm.h"
+#include "payables/VContactForm.h"
+#include "platform/db/Query.h"
+#include "receivables/ARInvoicePaymentsForm.h"
+#include "receivables/CContactForm.h"
+#include "sales/SalesHistoryForm.h"
+#include "shell/AboutForm.h"
+#include "shell/CalendarForm.h"
+#include "shell/DialerForm.h"
+#include "shell/DialerSetupForm.h"
+#include "shell/LoginForm.h"
+#include "shell/SelectCompanyForm.h"
+#include "shell/ServerLoginForm.h"
+#include "shell/UserForm.h"
+#include "shell/WelcomeForm.h"
 #include "ledger/LedgerWindows.h"
 #include "payables/PayablesWindows.h"
 #include "platform/report/PrinterService.h"
@@ -27,6 +54,7 @@
 #include <QAccessibleTableInterface>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -135,7 +163,7 @@ bool partOfAnotherInput(const QWidget* w, const QWidget* window)
 {
     for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
         if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) || qobject_cast<const QAbstractItemView*>(p)
-            || qobject_cast<const QLineEdit*>(p))
+            || qobject_cast<const QLineEdit*>(p) || qobject_cast<const QCalendarWidget*>(p))
             return true;
     return false;
 }
@@ -150,7 +178,7 @@ bool needsName(const QWidget* w)
         return qobject_cast<const QListView*>(w) || v->editTriggers() != QAbstractItemView::NoEditTriggers;
     }
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
-        || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+        || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QCalendarWidget*>(w);
 }
 
 // Walks the windows, checking each visible one once it has settled; modal
@@ -167,8 +195,10 @@ public:
     QStringList faults;
     QStringList checked;
 
-    void check(QWidget* window)
+    // Checks a shown window once (`again`: once more, with what it shows now).
+    void check(QWidget* window, bool again = false)
     {
+        if (again && window) seen_.remove(window->objectName());
         if (!window || !window->isVisible() || seen_.contains(window->objectName())) return;
         seen_.insert(window->objectName());
         checked << window->objectName();
@@ -187,6 +217,10 @@ public:
                 faults << QStringLiteral("%1: %2 is no accessible table").arg(where, described(view));
                 continue;
             }
+            // A view tells its accessible table of a new set of rows only while
+            // a screen reader listens; here the table is told as it would be.
+            QAccessibleTableModelChangeEvent reset(view, QAccessibleTableModelChangeEvent::ModelReset);
+            table->tableInterface()->modelChange(&reset);
             const int rows = std::min(view->model()->rowCount(), 5);
             for (int r = 0; r < rows; ++r)
                 for (int c = 0; c < view->model()->columnCount(); ++c) {
@@ -194,7 +228,7 @@ public:
                     QAccessibleInterface* cell = table->tableInterface()->cellAt(r, c);
                     const QString read = cell ? cell->text(QAccessible::Name) : QStringLiteral("<none>");
                     const QString painted = paintedText(view, view->model()->index(r, c));
-                    if (read != painted)
+                    if (read.trimmed() != painted.trimmed()) // a blank cell reads as blank
                         faults << QStringLiteral("%1: %2 cell %3,%4 reads '%5' but shows '%6'")
                                       .arg(where, described(view))
                                       .arg(r)
@@ -271,6 +305,14 @@ TEST_P(AccessibleWindowsTest, EveryInputIsNamedAndEveryTableReadsAsShown)
 {
     KT7_SKIP_WITHOUT_PG(GetParam());
     SampleCompanyFixture sample(SampleCompanyFixture::defaultToday(), QStringLiteral("Canada"), GetParam());
+    {
+        // The sample's invoices and vouchers posted, so that the ledger's
+        // history holds lines from every source.
+        auto noRetry = [](const QString&) { return false; };
+        payables::APInvoicePostingRun(sample.db()).run(noRetry);
+        receivables::ARInvoicePostingRun(sample.db()).run(noRetry);
+        ledger::JVPostingRun(sample.db()).run(noRetry);
+    }
     report::RecordingPrinter printer;
     report::setPrinterService(&printer);
     ScriptedPrompt prompt;
@@ -313,7 +355,90 @@ TEST_P(AccessibleWindowsTest, EveryInputIsNamedAndEveryTableReadsAsShown)
         }
         Walker::closeAllBut(keep);
     }
-    EXPECT_GT(walker.checked.size(), 50) << walker.checked.join(QLatin1Char(' ')).toStdString();
+    // Windows whose rows come after a choice (the history of every account,
+    // a bank's reconciliation, the sales history of everything), checked
+    // again with their rows.
+    {
+        auto* history = qobject_cast<ledger::TfrmGLHistory*>(shell::openModuleWindow({}, {}, QStringLiteral("frmGLHistory")));
+        ASSERT_NE(history, nullptr);
+        history->applyChoice({});
+        walker.check(history, true);
+        auto* rec = qobject_cast<ledger::TfrmBankRec*>(shell::openModuleWindow({}, {}, QStringLiteral("frmBankRec")));
+        ASSERT_NE(rec, nullptr);
+        ASSERT_GT(rec->cboBank->count(), 0);
+        rec->cboBank->setCurrentIndex(rec->cboBank->count() - 1);
+        emit rec->cboBank->activated(rec->cboBank->currentIndex());
+        walker.check(rec, true);
+        auto* sales = sales::TfrmSalesHistory::instance();
+        sales->applyChoice({});
+        sales->show();
+        walker.check(sales);
+        EXPECT_GT(history->grid->model()->rowCount(), 0);
+        EXPECT_GT(rec->grid->model()->rowCount(), 0);
+        EXPECT_GT(sales->DBGrid1->model()->rowCount(), 0);
+        Walker::closeAllBut(keep);
+    }
+
+    // The dialogs reached from inside other dialogs or from start-up, each
+    // shown as the program shows it and checked.
+    auto firstId = [&](const char* sql) {
+        db::Query q(sample.db());
+        q.lines() << QString::fromLatin1(sql);
+        q.open();
+        return q.next() ? q.value(0).toInt() : 0;
+    };
+    db::Database& db = sample.db();
+    const std::function<QWidget*()> dialogs[] = {
+        [] { return new shell::TfrmAbout; },
+        [] { return new shell::TfrmCalendar; },
+        [] { return new shell::TfrmDialer(shell::DialerSettings{}); },
+        [] { return new shell::TfrmDialerSetup(shell::DialerSettings{}); },
+        [] { return new shell::TfrmLogin(QStringLiteral("Sample Data"), QStringLiteral("ADMIN")); },
+        [&] { return new shell::TfrmSelectCompany(main.get()); },
+        [&] { return new shell::TfrmWelcome(main.get()); },
+        [] { return new shell::TfrmServerLogin(QStringLiteral("kt7"), QStringLiteral("books.example"), 12005, QString()); },
+        [&] { return new shell::TfrmUser(main.get()); },
+        [&] { return new database::TfrmYearEnd(db, 2027); },
+        [&] { return new database::TfrmGettingStarted(&main->companyHost()); },
+        [] { return new payables::TfrmVContact; },
+        [] { return new receivables::TfrmCContact; },
+        [] { return new ledger::TfrmGLAccountSub(1); },
+        [] {
+            auto* w = ledger::TfrmGLAccountSubSearch::instance();
+            w->setDimension(1);
+            return w;
+        },
+        [&] { return new ledger::TfrmFinancialStmt(db, firstId(R"(SELECT "StmtID" FROM "FStmt" ORDER BY "StmtID")")); },
+        [] { return new ledger::TfrmFinancialStmtAuto(QString()); },
+        [&] { return new ledger::TfrmFStmtValidation(db); },
+        [&] {
+            return new receivables::TfrmARInvoicePayments(
+                db, firstId(R"(SELECT "ARInvoiceID" FROM "ARInv" ORDER BY "ARInvoiceID")"), QStringLiteral("1001"));
+        },
+        [&] {
+            return new payables::TfrmAPInvoiceCheques(
+                db, firstId(R"(SELECT "APInvoiceID" FROM "APInv" ORDER BY "APInvoiceID")"), QStringLiteral("1001"));
+        },
+    };
+    for (const auto& open : dialogs) {
+        QPointer<QWidget> w = open();
+        w->show();
+        QCoreApplication::processEvents();
+        walker.check(w);
+        if (w) w->hide();
+        delete w.data();
+    }
+    QCoreApplication::processEvents();
+
+    // The main window with its module combo and company name.
+    main->setAttribute(Qt::WA_DontShowOnScreen);
+    main->show();
+    walker.check(main.get());
+
+    for (const char* name : {"frmVendors", "frmVendor", "frmVendorSearch", "frmAPInvoice", "frmAPCheque", "frmARPayment",
+                             "frmCompany", "frmPreview", "frmGLHistory", "frmBankRec", "frmSalesHistory",
+                             "frmSalesHistoryFilter", "frmVContact", "frmFinancialStmt", "frmKT7"})
+        EXPECT_TRUE(walker.checked.contains(QString::fromLatin1(name))) << name << " was never checked";
     for (const QString& fault : walker.faults) ADD_FAILURE() << fault.toStdString();
     std::fprintf(stderr, "checked: %s\n", qPrintable(walker.checked.join(QLatin1Char(' '))));
 

@@ -40,10 +40,9 @@ QLayoutItem* nextInGridRow(QGridLayout* grid, int index)
     return nullptr;
 }
 
-// The item after `index` in a row layout, or nullptr.
+// The item after `index` in a row (or column) layout, or nullptr.
 QLayoutItem* nextInRow(QBoxLayout* box, int index)
 {
-    if (box->direction() != QBoxLayout::LeftToRight && box->direction() != QBoxLayout::RightToLeft) return nullptr;
     for (int i = index + 1; i < box->count(); ++i)
         if (!widgetsOf(box->itemAt(i)).isEmpty()) return box->itemAt(i);
     return nullptr;
@@ -163,6 +162,10 @@ void nameInputsByLabels(QWidget* window)
             name(label, widgetsOf(grid ? nextInGridRow(grid, i) : nextInRow(box, i)));
         }
     }
+    // What is left unnamed is named by its hint (an arrow button's "Move
+    // selected line up", the toolbar's "Select toolbar").
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (isNamedInput(w) && !w->toolTip().isEmpty() && !hasInputName(w)) w->setAccessibleName(w->toolTip());
 }
 
 } // namespace kt7::ui

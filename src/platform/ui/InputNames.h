@@ -4,14 +4,15 @@
 // inputs are laid out each after its label in a row ("Vendor: [ ]"), so the
 // rule is kept here once: a caption (a label ending in a colon, or with a
 // mnemonic) with no buddy names the field that follows it in its row (a grid
-// layout's next cell, a row layout's next item, a form layout's field). The
+// layout's next cell, a box layout's next item, a form layout's field). The
 // field's first input becomes the label's buddy where the two are siblings
 // (which also gives the label's mnemonic), otherwise it takes the label's
 // text as its name; a list beside it (a number with its name list) is named
 // "<label> name". A label already tied to an input inside such a control,
 // or to the control itself, names the control's inputs the same way. An
-// input that already has a name or a buddy keeps it. The application runs
-// this on every window as it is shown.
+// input that already has a name or a buddy keeps it; one left unnamed is
+// named by its hint (tooltip) where it has one. The application runs this on
+// every window as it is shown.
 #include <QString>
 
 class QLabel;

@@ -37,7 +37,10 @@ QVariant ShownTextProxy::data(const QModelIndex& index, int role) const
     if (role != Qt::AccessibleTextRole) return QIdentityProxyModel::data(index, role);
     const QVariant own = QIdentityProxyModel::data(index, role);
     if (own.isValid() || !view_ || view_->model() != this) return own;
-    return shownText(view_, index);
+    // A cell that shows nothing reads as blank: an empty text would make the
+    // reader fall back to the stored value.
+    const QString shown = shownText(view_, index);
+    return shown.isEmpty() ? QStringLiteral(" ") : shown;
 }
 
 ShownTextProxy* showThroughShownText(QAbstractItemView* view, QAbstractItemModel* model)

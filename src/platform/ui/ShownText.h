@@ -19,8 +19,10 @@ namespace kt7::ui {
 QString shownText(const QAbstractItemView* view, const QModelIndex& index);
 
 // A pass-through model that answers Qt::AccessibleTextRole with the text its
-// view paints in the cell (shownText), unless the source model answers it
-// itself. Indexes, rows and every other role are the source model's.
+// view paints in the cell (shownText; a blank " " for a cell that shows
+// nothing, which a reader would otherwise read from the stored value), unless
+// the source model answers it itself. Indexes, rows and every other role are
+// the source model's.
 class ShownTextProxy : public QIdentityProxyModel {
 public:
     // The proxy belongs to `view`, which it reads the painted texts from.

@@ -25,7 +25,8 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->text = QStringLiteral("V-%1").arg(index.data(Qt::EditRole).toInt() + 1000);
+        const int id = index.data(Qt::EditRole).toInt();
+        option->text = id ? QStringLiteral("V-%1").arg(id + 1000) : QString(); // no vendor: nothing shown
     }
 };
 
@@ -41,7 +42,8 @@ QString accessibleCell(QTableView& view, int row, int column)
 
 TEST(ShownText, CellsReadAsTheGridPaintsThem)
 {
-    QStandardItemModel model(2, 4);
+    QStandardItemModel model(3, 4);
+    model.setData(model.index(2, 0), 0);                       // no vendor: shows nothing
     model.setData(model.index(0, 0), 7);                       // a vendor id, shown as its number
     model.setData(model.index(1, 0), 23);
     model.setData(model.index(0, 1), QDate(2026, 12, 13));     // a date, shown in the view's form
@@ -61,11 +63,11 @@ TEST(ShownText, CellsReadAsTheGridPaintsThem)
     ASSERT_NE(date, QStringLiteral("2026-12-13"));
     struct Case { int row, column; QString text; };
     for (const Case& c : {Case{0, 0, "V-1007"}, Case{1, 0, "V-1023"}, Case{0, 1, date}, Case{0, 2, "12345.5"},
-                          Case{0, 3, "Paper"}, Case{1, 3, "Paper, 500 sheets"}, Case{1, 1, ""}}) {
+                          Case{0, 3, "Paper"}, Case{1, 3, "Paper, 500 sheets"}, Case{1, 1, " "}, Case{2, 0, " "}}) {
         SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
         const QModelIndex cell = proxy->index(c.row, c.column);
         if (c.row != 1 || c.column != 3) {
-            EXPECT_EQ(ui::shownText(&view, cell), c.text);
+            EXPECT_EQ(ui::shownText(&view, cell), c.text.trimmed());
         }
         EXPECT_EQ(cell.data(Qt::AccessibleTextRole).toString(), c.text);
         EXPECT_EQ(accessibleCell(view, c.row, c.column), c.text);
