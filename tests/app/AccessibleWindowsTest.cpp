@@ -71,6 +71,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
@@ -204,6 +205,23 @@ public:
         checked << window->objectName();
         const QString where = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
                                                              : window->objectName();
+        checkPage(window, where);
+        // Every page of its tabs, as the user turns to it.
+        for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+            if (!tabs->isVisibleTo(window)) continue;
+            const int shown = tabs->currentIndex();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (i == shown || !tabs->isTabEnabled(i)) continue;
+                tabs->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+                checkPage(window, where + QStringLiteral(" (") + tabs->tabText(i).remove(QLatin1Char('&')) + QLatin1Char(')'));
+            }
+            tabs->setCurrentIndex(shown);
+        }
+    }
+
+    void checkPage(QWidget* window, const QString& where)
+    {
         for (QWidget* w : window->findChildren<QWidget*>()) {
             if (!w->isVisibleTo(window) || (!w->isEnabled() && !qobject_cast<QAbstractItemView*>(w))) continue;
             if (!needsName(w) || partOfAnotherInput(w, window)) continue;

@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -30,14 +31,22 @@ QList<QWidget*> widgetsOf(QLayoutItem* item)
     return out;
 }
 
-// The item after `index` in its row of a grid, or nullptr.
-QLayoutItem* nextInGridRow(QGridLayout* grid, int index)
+// The widgets after `index` in its row of a grid, up to the next label.
+QList<QWidget*> fieldInGridRow(QGridLayout* grid, int index)
 {
+    QList<QWidget*> out;
     int row, column, rowSpan, columnSpan;
     grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-    for (int c = column + columnSpan; c < grid->columnCount(); ++c)
-        if (QLayoutItem* item = grid->itemAtPosition(row, c); item && !widgetsOf(item).isEmpty()) return item;
-    return nullptr;
+    QLayoutItem* last = nullptr;
+    for (int c = column + columnSpan; c < grid->columnCount(); ++c) {
+        QLayoutItem* item = grid->itemAtPosition(row, c);
+        if (!item || item == last) continue; // an empty cell, or the rest of a spanning one
+        last = item;
+        const QList<QWidget*> widgets = widgetsOf(item);
+        if (!widgets.isEmpty() && qobject_cast<QLabel*>(widgets.first())) break;
+        out << widgets;
+    }
+    return out;
 }
 
 // The item after `index` in a row (or column) layout, or nullptr.
@@ -80,11 +89,18 @@ QList<QWidget*> inputsOf(const QList<QWidget*>& field)
 
 // Names a field's inputs after `label`: the first (the label's buddy where it
 // has one) takes the label's text, as its buddy where the two are siblings; a
-// list beside it the name of what it lists ("<label> name").
-void name(QLabel* label, const QList<QWidget*>& field)
+// list beside an edit the name of what it lists ("<label> name"); any other
+// input of the field its place in it ("<label> 2").
+void name(QLabel* label, QList<QWidget*> field)
 {
     const QString text = labelName(label);
-    if (text.isEmpty() || field.isEmpty() || qobject_cast<QLabel*>(field.first())) return;
+    // The field ends where the next label begins ("Date: [ ] Period: [ ]").
+    for (qsizetype i = 0; i < field.size(); ++i)
+        if (qobject_cast<QLabel*>(field[i])) {
+            field.resize(i);
+            break;
+        }
+    if (text.isEmpty() || field.isEmpty()) return;
     QList<QWidget*> inputs = inputsOf(field);
     if (QWidget* buddy = label->buddy(); buddy && inputs.removeOne(buddy)) inputs.prepend(buddy);
     for (int i = 0; i < inputs.size(); ++i) {
@@ -94,8 +110,10 @@ void name(QLabel* label, const QList<QWidget*>& field)
             label->setBuddy(w);
         else if (i == 0)
             w->setAccessibleName(text);
-        else if (qobject_cast<QComboBox*>(w))
+        else if (qobject_cast<QComboBox*>(w) && qobject_cast<QLineEdit*>(inputs[i - 1]))
             w->setAccessibleName(text + QStringLiteral(" name"));
+        else
+            w->setAccessibleName(text + QLatin1Char(' ') + QString::number(i + 1));
     }
     // The label's mnemonic reaches a control made of several inputs through its focus proxy.
     if (!label->buddy() && field.size() == 1 && field.first()->focusProxy()) label->setBuddy(field.first());
@@ -159,9 +177,16 @@ void nameInputsByLabels(QWidget* window)
         for (int i = 0; i < layout->count(); ++i) {
             auto* label = qobject_cast<QLabel*>(layout->itemAt(i)->widget());
             if (!label || label->buddy() || !isCaption(label)) continue;
-            name(label, widgetsOf(grid ? nextInGridRow(grid, i) : nextInRow(box, i)));
+            name(label, grid ? fieldInGridRow(grid, i) : widgetsOf(nextInRow(box, i)));
         }
     }
+    // The one input of a tab's page is named by the tab (a page of notes).
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>())
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QList<QWidget*> inputs = inputsOf({tabs->widget(i)});
+            if (inputs.size() == 1 && !hasInputName(inputs.first()))
+                inputs.first()->setAccessibleName(tabs->tabText(i).remove(QRegularExpression(QStringLiteral("&(?!&)"))));
+        }
     // What is left unnamed is named by its hint (an arrow button's "Move
     // selected line up", the toolbar's "Select toolbar").
     for (QWidget* w : window->findChildren<QWidget*>())

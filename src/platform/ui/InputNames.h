@@ -7,10 +7,11 @@
 // layout's next cell, a box layout's next item, a form layout's field). The
 // field's first input becomes the label's buddy where the two are siblings
 // (which also gives the label's mnemonic), otherwise it takes the label's
-// text as its name; a list beside it (a number with its name list) is named
-// "<label> name". A label already tied to an input inside such a control,
+// text as its name; a list beside an edit (a number with its name list) is
+// named "<label> name", any further input of the field "<label> 2", "<label> 3". A label already tied to an input inside such a control,
 // or to the control itself, names the control's inputs the same way. An
-// input that already has a name or a buddy keeps it; one left unnamed is
+// input that already has a name or a buddy keeps it. The one input of a
+// tab's page is named by the tab ("Notes"); one left unnamed after that is
 // named by its hint (tooltip) where it has one. The application runs this on
 // every window as it is shown.
 #include <QString>
