@@ -58,6 +58,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -290,6 +291,12 @@ private:
         if (++turns_ < 3) return; // let it fill itself first
         check(modal);
         pending_ = nullptr;
+        // A dialog that will not close fails the test rather than hang it.
+        if (++closings_[modal] > 20) {
+            ADD_FAILURE() << modal->objectName().toStdString() << " does not close";
+            modal->hide();
+            return;
+        }
         if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
         else modal->close();
     }
@@ -298,6 +305,7 @@ private:
     QSet<QString> seen_;
     QPointer<QWidget> pending_;
     int turns_ = 0;
+    QHash<QWidget*, int> closings_;
 };
 
 // The commands of a window that open another window or dialog without
@@ -458,7 +466,8 @@ TEST_P(AccessibleWindowsTest, EveryInputIsNamedAndEveryTableReadsAsShown)
                              "frmSalesHistoryFilter", "frmVContact", "frmFinancialStmt", "frmKT7"})
         EXPECT_TRUE(walker.checked.contains(QString::fromLatin1(name))) << name << " was never checked";
     for (const QString& fault : walker.faults) ADD_FAILURE() << fault.toStdString();
-    std::fprintf(stderr, "checked: %s\n", qPrintable(walker.checked.join(QLatin1Char(' '))));
+    if (!walker.faults.isEmpty())
+        std::fprintf(stderr, "windows checked: %s\n", qPrintable(walker.checked.join(QLatin1Char(' '))));
 
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : ui::windowsInCreationOrder())
