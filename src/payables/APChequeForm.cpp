@@ -100,6 +100,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     editGLPeriod_->setMaxLength(2);
     editGLYear_ = new QLineEdit(this);
     named(editGLYear_, "editGLYear");
+    editGLYear_->setAccessibleName(QStringLiteral("Year"));
     editGLYear_->setMaxLength(4);
     chkVoid_ = new QCheckBox(QStringLiteral("Void"), this);
     named(chkVoid_, "chkVoid");
@@ -158,6 +159,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     header->addLayout(flags, 5, 1, 1, 4);
 
     grid_ = new ledger::JVLineGrid(0, 7, this);
+    grid_->setAccessibleName(QStringLiteral("Invoices paid"));
     named(grid_, "DBGrid1");
     grid_->setHorizontalHeaderLabels({QStringLiteral("Invoice no."), QStringLiteral("Date"), QStringLiteral("Due"),
                                       QStringLiteral("Amount"), QStringLiteral("Owing"), QStringLiteral("Discount"),
@@ -356,8 +358,10 @@ void TfrmAPCheque::showLines()
         cell(ChqColumn::Discount, inv && !inv->discountAmount.isZero() ? money(inv->discountAmount) : QString(), false, true);
         cell(ChqColumn::Payment, money(lines[r].payment), !ro, true);
     }
-    const Money total = entry_->cheque().paymentTotal();
-    editChequeAmount_->setText(lines.isEmpty() ? QString() : money(total));
+    // The amount is empty while no line holds an invoice (a line ready for one holds nothing).
+    bool paying = false;
+    for (int r = 0; r < lines.size(); ++r) paying = paying || entry_->invoiceOf(r) || !lines[r].payment.isZero();
+    editChequeAmount_->setText(paying ? money(entry_->cheque().paymentTotal()) : QString());
     showing_ = false;
 }
 
