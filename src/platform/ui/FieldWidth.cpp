@@ -154,6 +154,7 @@ int fitColumnsToShown(QTableView* grid, int descriptive)
         grid->setColumnWidth(c, wanted);
     }
     if (descriptive >= 0) {
+        grid->horizontalHeader()->setStretchLastSection(false); // the spare width is the descriptive column's
         if (spare) spare->setFitted(descriptive, descriptiveWidth);
         else new SpareWidth(grid, descriptive, descriptiveWidth);
     }
