@@ -114,7 +114,15 @@ int shownWidth(const QTableView* grid, int column, int rows)
     if (!model) return 0;
     int width = 0;
     const QHeaderView* header = grid->horizontalHeader();
-    if (!header->isHidden()) width = header->sectionSizeHint(column);
+    if (!header->isHidden()) {
+        // The title of a column under the selected row is painted bold.
+        QFont bold = header->font();
+        bold.setBold(true);
+        const QString title = model->headerData(column, Qt::Horizontal).toString();
+        width = std::max(header->sectionSizeHint(column),
+                         QFontMetrics(bold).horizontalAdvance(title)
+                             + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header));
+    }
     // Each cell measured by its delegate, as the view paints it.
     QStyleOptionViewItem option;
     option.initFrom(grid);
@@ -143,6 +151,9 @@ int fitColumnsToShown(QTableView* grid, int descriptive)
     if (!grid->model()) return 0;
     const int cap = columnCap(grid);
     auto* spare = grid->findChild<SpareWidth*>(QStringLiteral("spareWidth"), Qt::FindDirectChildrenOnly);
+    // The spare width is the descriptive column's, not the last one's (set
+    // first: ending the stretch gives the last column back its earlier width).
+    if (descriptive >= 0) grid->horizontalHeader()->setStretchLastSection(false);
     int descriptiveWidth = 0;
     for (int c = 0; c < grid->model()->columnCount(); ++c) {
         if (grid->isColumnHidden(c) || grid->columnWidth(c) == 0) continue; // hidden, or kept out of sight
@@ -154,7 +165,6 @@ int fitColumnsToShown(QTableView* grid, int descriptive)
         grid->setColumnWidth(c, wanted);
     }
     if (descriptive >= 0) {
-        grid->horizontalHeader()->setStretchLastSection(false); // the spare width is the descriptive column's
         if (spare) spare->setFitted(descriptive, descriptiveWidth);
         else new SpareWidth(grid, descriptive, descriptiveWidth);
     }
