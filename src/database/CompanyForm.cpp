@@ -207,9 +207,11 @@ void TfrmCompany::buildPage1()
     editCompanyName = textEdit(QStringLiteral("CompanyName"), 40, QStringLiteral("The name of your company"));
     g->addWidget(editCompanyName, row++, 1, 1, 4);
     label(QStringLiteral("Address:"), row);
-    for (int i = 1; i <= 3; ++i)
-        g->addWidget(textEdit(QStringLiteral("AddressLine%1").arg(i), 35, QStringLiteral("The address of your company")),
-                     row++, 1, 1, 4);
+    for (int i = 1; i <= 3; ++i) {
+        QLineEdit* line = textEdit(QStringLiteral("AddressLine%1").arg(i), 35, QStringLiteral("The address of your company"));
+        line->setAccessibleName(QStringLiteral("Address line %1").arg(i));
+        g->addWidget(line, row++, 1, 1, 4);
+    }
     label(QStringLiteral("Phone:"), row);
     g->addWidget(textEdit(QStringLiteral("Phone"), 20, QStringLiteral("The phone number of your company")), row++, 1, 1, 3);
     label(QStringLiteral("Tax/Business no.:"), row);
@@ -254,7 +256,9 @@ void TfrmCompany::buildPage1()
                                       : QStringLiteral("Set allowed period range to prevent keypunch errors (see Help) ");
         label(captions[i], row);
         g->addWidget(numberEdit(prefixes[i] + QStringLiteral("PP"), false, hint), row, 1);
-        g->addWidget(numberEdit(prefixes[i] + QStringLiteral("YYYY"), true, hint), row++, 2);
+        QLineEdit* year = numberEdit(prefixes[i] + QStringLiteral("YYYY"), true, hint);
+        year->setAccessibleName(QString(captions[i]).remove(QLatin1Char(':')) + QStringLiteral(" (year)"));
+        g->addWidget(year, row++, 2);
     }
 
     g->setColumnStretch(3, 1); // spare width goes to the long fields, not to the labels

@@ -209,6 +209,8 @@ TfrmGettingStarted::TfrmGettingStarted(CompanyHost* host, QWidget* parent) : QDi
     editAddressLine1 = lineEdit(p, "editAddressLine1", 35, addressHint);
     editAddressLine2 = lineEdit(p, "editAddressLine2", 35, addressHint);
     editAddressLine3 = lineEdit(p, "editAddressLine3", 35, addressHint);
+    editAddressLine2->setAccessibleName(QStringLiteral("Address line 2"));
+    editAddressLine3->setAccessibleName(QStringLiteral("Address line 3"));
     form->addRow(QStringLiteral("Company Name:"), editCompanyName);
     form->addRow(QStringLiteral("Fiscal Year:"), editFiscalYear);
     form->addRow(QStringLiteral("Address:"), editAddressLine1);

@@ -36,10 +36,12 @@ TfrmInvReports::TfrmInvReports(QWidget* parent) : QDialog(parent)
     reports->setContentsMargins(0, 0, 0, 0);
     auto* heading = new QHBoxLayout;
     heading->addWidget(ui::makeReportsPicture());
-    heading->addWidget(new QLabel(QStringLiteral("Choose a report.")), 1);
+    auto* choose = new QLabel(QStringLiteral("Choose a report."));
+    heading->addWidget(choose, 1);
     reports->addLayout(heading);
     lboReports = new QListWidget;
     lboReports->setObjectName(QStringLiteral("lboReports"));
+    choose->setBuddy(lboReports);
     for (int i = 0; i < kInvReportCount; ++i) lboReports->addItem(invReportInfo(InvReport(i)).listName);
     lboReports->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Perpetual by Type /Item /Warehouse")) + 40);
     lboReports->setMinimumHeight(lboReports->sizeHintForRow(0) * kInvReportCount + 8);

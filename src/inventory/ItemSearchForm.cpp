@@ -39,6 +39,10 @@ TfrmItemSearch::TfrmItemSearch(QWidget* parent) : AccountLookup(parent), typeNam
     editFindItemDescription->setObjectName(QStringLiteral("editFindItemDescription"));
     cboItemType = new QComboBox(this);
     cboItemType->setObjectName(QStringLiteral("cboItemType"));
+    // The find boxes stand over the grid's columns, with no label of their own.
+    editFindItemNo->setAccessibleName(QStringLiteral("Item no."));
+    editFindItemDescription->setAccessibleName(QStringLiteral("Description"));
+    cboItemType->setAccessibleName(QStringLiteral("Item type"));
     createGridAndButtons();
     DBGrid1 = grid;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -91,6 +91,7 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     editGLPeriod->setFixedWidth(ui::editWidth(editGLPeriod, 2, ui::Chars::Digits));
     editGLYear = new QLineEdit;
     editGLYear->setObjectName(QStringLiteral("editGLYear"));
+    editGLYear->setAccessibleName(QStringLiteral("Year"));
     editGLYear->setFixedWidth(ui::editWidth(editGLYear, 4, ui::Chars::Digits));
     editGLYear->installEventFilter(this);
     auto* periodBox = new QHBoxLayout;
@@ -158,6 +159,7 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     root->addLayout(head);
 
     grid = new ledger::JVLineGrid(0, columns());
+    grid->setAccessibleName(QStringLiteral("Item lines"));
     grid->setObjectName(StockLinesField);
     QStringList titles{QStringLiteral("Quantity"), QStringLiteral("Item no."), QStringLiteral("Description")};
     if (receipt()) titles << QStringLiteral("Unit Cost");

@@ -1,6 +1,7 @@
 #include "ledger/CursorGrid.h"
 
 #include "platform/ui/FieldWidth.h"
+#include "platform/ui/ShownText.h"
 
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -11,11 +12,13 @@
 namespace kt7::ledger {
 namespace {
 
-class DisplayProxy : public QIdentityProxyModel {
+// Shows each field through the grid's display rules; assistive technology
+// reads the text the grid's delegates paint (ShownTextProxy).
+class DisplayProxy : public ui::ShownTextProxy {
 public:
     DisplayProxy(QStringList fields, QStringList titles, CursorGrid::Display display, const QHash<int, Qt::Alignment>* aligns,
                  const CursorGrid* grid)
-        : QIdentityProxyModel(const_cast<CursorGrid*>(grid)), fields_(std::move(fields)), titles_(std::move(titles)),
+        : ui::ShownTextProxy(const_cast<CursorGrid*>(grid)), fields_(std::move(fields)), titles_(std::move(titles)),
           display_(std::move(display)), aligns_(aligns), grid_(grid)
     {
     }
@@ -23,6 +26,7 @@ public:
     {
         if (role == Qt::TextAlignmentRole && aligns_->contains(index.column()))
             return QVariant::fromValue(aligns_->value(index.column()) | Qt::AlignVCenter);
+        if (role == Qt::AccessibleTextRole) return ui::ShownTextProxy::data(index, role);
         const QVariant v = QIdentityProxyModel::data(index, role == Qt::DisplayRole ? Qt::EditRole : role);
         if (role != Qt::DisplayRole) return v;
         if (grid_->rowDisplay()) {

@@ -6,6 +6,7 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/system/Decision.h"
 #include "platform/ui/Decision.h"
+#include "platform/ui/InputNames.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/TypedNumber.h"
 
@@ -51,6 +52,7 @@ DocumentFindDialog::DocumentFindDialog(const Setup& setup, QWidget* parent) : QD
     auto* form = new QFormLayout(this);
     auto* partyLabel = new QLabel(setup.partyLabel, this);
     partyLabel->setBuddy(editParty);
+    cboParty->setAccessibleName(ui::labelName(partyLabel) + QStringLiteral(" name"));
     form->addRow(partyLabel, partyRow);
     auto* numberLabel = new QLabel(setup.numberLabel, this);
     numberLabel->setBuddy(editNumber);

@@ -130,6 +130,7 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     formatLabel->setBuddy(cboColumnFormat);
 
     DBGrid1 = grid(this, QStringLiteral("DBGrid1"), {QStringLiteral("Line Heading"), QStringLiteral("Type")});
+    DBGrid1->setAccessibleName(QStringLiteral("Lines"));
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGrid1->setColumnWidth(0, px(156));
     DBGrid1->setColumnWidth(1, px(95));

@@ -63,6 +63,7 @@ TfrmGLAccounts::TfrmGLAccounts(QWidget* parent) : QMainWindow(parent)
     panel->setObjectName(QStringLiteral("panelButtons"));
     cboSubaccount = new QComboBox(panel);
     cboSubaccount->setObjectName(QStringLiteral("cboSubaccount"));
+    cboSubaccount->setAccessibleName(QStringLiteral("Accounts shown"));
     cboSubaccount->addItems({QStringLiteral("Main"), QStringLiteral("Subaccount 1"), QStringLiteral("Subaccount 2"),
                              QStringLiteral("Subaccount 3")});
     QHBoxLayout* buttons =

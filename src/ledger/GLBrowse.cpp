@@ -134,6 +134,10 @@ AllNumberBox::AllNumberBox(Kind kind, const QString& editName, const QString& up
     up->setArrowType(Qt::UpArrow);
     down = new QToolButton;
     down->setArrowType(Qt::DownArrow);
+    // The arrows are named for assistive technology as they step.
+    const QString what = kind == Kind::Year ? QStringLiteral("year") : QStringLiteral("period");
+    up->setAccessibleName(QStringLiteral("Next %1").arg(what));
+    down->setAccessibleName(QStringLiteral("Previous %1").arg(what));
     for (QToolButton* b : {up, down}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRepeat(true);

@@ -103,7 +103,9 @@ TfrmGLReports::TfrmGLReports(QWidget* parent) : QDialog(parent)
     lboReports->setObjectName(QStringLiteral("lboReports"));
     lboReports->addItems({QStringLiteral("General Ledger"), QStringLiteral("Trial Balance"), QStringLiteral("Financial Statements")});
     auto* rl = new QVBoxLayout(PanelReports);
-    rl->addWidget(new QLabel(QStringLiteral("Choose a report."), PanelReports));
+    auto* choose = new QLabel(QStringLiteral("Choose a report."), PanelReports);
+    choose->setBuddy(lboReports);
+    rl->addWidget(choose);
     rl->addWidget(lboReports);
     connect(lboReports, &QListWidget::itemDoubleClicked, this, [this] { btnNextClick(); });
 

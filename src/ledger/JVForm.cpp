@@ -100,6 +100,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     top->addWidget(editPeriod);
     editYear = new QLineEdit;
     editYear->setObjectName(QStringLiteral("editYear"));
+    editYear->setAccessibleName(QStringLiteral("Year"));
     editYear->setFixedWidth(ui::editWidth(editYear, 4, ui::Chars::Digits));
     editYear->installEventFilter(this);
     top->addWidget(editYear);
@@ -141,6 +142,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     root->addLayout(second);
 
     grid = new JVLineGrid(0, kColumns);
+    grid->setAccessibleName(QStringLiteral("Voucher lines"));
     grid->setObjectName(QStringLiteral("grid"));
     grid->setHorizontalHeaderLabels({QStringLiteral("Amount"), QStringLiteral("GL Account"), QStringLiteral("Sub1"),
                                      QStringLiteral("Sub2"), QStringLiteral("Sub3"), QStringLiteral("Name")});

@@ -328,6 +328,7 @@ QLineEdit* PartyForm::newEdit(QWidget* parent, const char* name, const QString& 
     e->setObjectName(QString::fromLatin1(name));
     e->setToolTip(hint);
     e->setPlaceholderText(hint);
+    e->setAccessibleName(hint); // the address lines have no label of their own
     return e;
 }
 

@@ -36,6 +36,10 @@ PartySearchForm::PartySearchForm(const Description& description, QWidget* parent
     editName->setObjectName(d_.nameEditName);
     cboType = new QComboBox(this);
     cboType->setObjectName(d_.typeComboName);
+    // The find boxes stand over the grid's columns, with no label of their own.
+    editNumber->setAccessibleName(d_.caption + QStringLiteral(" no."));
+    editName->setAccessibleName(d_.caption + QStringLiteral(" name"));
+    cboType->setAccessibleName(d_.caption + QStringLiteral(" type"));
     createGridAndButtons();
     grid->bind(table_.get(), {d_.numberField, d_.nameField, d_.typeField}, {},
                [this](const QString& field, const QVariant& v) {

@@ -100,6 +100,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     editGLPeriod_->setMaxLength(2);
     editGLYear_ = new QLineEdit(this);
     named(editGLYear_, "editGLYear");
+    editGLYear_->setAccessibleName(QStringLiteral("Year"));
     editGLYear_->setMaxLength(4);
     chkVoid_ = new QCheckBox(QStringLiteral("Void"), this);
     named(chkVoid_, "chkVoid");
@@ -158,6 +159,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     header->addLayout(flags, 5, 1, 1, 4);
 
     grid_ = new ledger::JVLineGrid(0, 7, this);
+    grid_->setAccessibleName(QStringLiteral("Invoices paid"));
     named(grid_, "DBGrid1");
     grid_->setHorizontalHeaderLabels({QStringLiteral("Invoice no."), QStringLiteral("Date"), QStringLiteral("Due"),
                                       QStringLiteral("Amount"), QStringLiteral("Owing"), QStringLiteral("Discount"),

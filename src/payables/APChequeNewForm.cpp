@@ -87,6 +87,7 @@ TfrmAPChequeNew::TfrmAPChequeNew() : QDialog(nullptr)
     editYear_ = new QLineEdit(grpSelection_);
     editYear_->setObjectName(QStringLiteral("editYear"));
     editYear_->setMaxLength(4);
+    editYear_->setAccessibleName(QStringLiteral("Year"));
     auto* period = new QHBoxLayout;
     period->addWidget(editPeriod_);
     period->addWidget(new QLabel(QStringLiteral("/"), grpSelection_));

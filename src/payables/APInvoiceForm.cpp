@@ -140,6 +140,7 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     auto* period = new QHBoxLayout;
     editGLPeriod = lineEdit(APInvPeriodField, 2, 32);
     editGLYear = lineEdit(QStringLiteral("editGLYear"), 4, 48);
+    editGLYear->setAccessibleName(QStringLiteral("Year"));
     editGLYear->installEventFilter(this);
     period->addWidget(editGLPeriod);
     period->addWidget(editGLYear);
@@ -181,6 +182,7 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     lblDescription->setVisible(options.descriptions);
 
     DBGrid1 = new ledger::JVLineGrid(0, kColumns);
+    DBGrid1->setAccessibleName(QStringLiteral("Invoice lines"));
     DBGrid1->setObjectName(APInvLinesField);
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Amount"), QStringLiteral("GL Account"), QStringLiteral("Sub1"),
                                         QStringLiteral("Sub2"), QStringLiteral("Sub3"), QStringLiteral("Name")});

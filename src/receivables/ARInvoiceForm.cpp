@@ -190,6 +190,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     dateRow->addWidget(editGLPeriod);
     editGLYear = new QLineEdit;
     editGLYear->setObjectName(QStringLiteral("editGLYear"));
+    editGLYear->setAccessibleName(QStringLiteral("Year"));
     editGLYear->setFixedWidth(ui::editWidth(editGLYear, 4, ui::Chars::Digits));
     editGLYear->installEventFilter(this);
     dateRow->addWidget(editGLYear);
@@ -225,6 +226,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     head->setColumnStretch(3, 1);
 
     DBGrid1 = new ledger::JVLineGrid(0, kColumns);
+    DBGrid1->setAccessibleName(QStringLiteral("Invoice lines"));
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Quantity"), QStringLiteral("Item"), QStringLiteral("Description"),
                                         QStringLiteral("Unit Price"), QStringLiteral("Amount"), QStringLiteral("Override Description")});

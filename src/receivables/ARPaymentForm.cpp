@@ -140,6 +140,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     editGLPeriod_->setMaxLength(2);
     editGLYear_ = new QLineEdit(this);
     named(editGLYear_, "editGLYear");
+    editGLYear_->setAccessibleName(QStringLiteral("Year"));
     editGLYear_->setMaxLength(2);
     for (QLineEdit* e : {editGLPeriod_, editGLYear_}) e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
     for (QLineEdit* e : {editChequeNo_, editChequeAmount_})
@@ -190,6 +191,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     header->setColumnStretch(2, 1);
 
     grid_ = new ledger::JVLineGrid(0, 11, this);
+    grid_->setAccessibleName(QStringLiteral("Invoices paid"));
     named(grid_, "DBGrid1");
     grid_->setHorizontalHeaderLabels({QStringLiteral("Invoice no."), QStringLiteral("Date"), QStringLiteral("Owing"),
                                       QStringLiteral("Payment"), QStringLiteral("Discount"), QStringLiteral("Write-Off"),

@@ -86,10 +86,12 @@ TfrmSalesReports::TfrmSalesReports(QWidget* parent) : QDialog(parent)
     p1->setContentsMargins(0, 0, 0, 0);
     auto* heading = new QHBoxLayout;
     heading->addWidget(ui::makeReportsPicture());
-    heading->addWidget(new QLabel(QStringLiteral("Choose a report.")), 1);
+    auto* choose = new QLabel(QStringLiteral("Choose a report."));
+    heading->addWidget(choose, 1);
     p1->addLayout(heading);
     lboReports = new QListWidget;
     lboReports->setObjectName(QStringLiteral("lboReports"));
+    choose->setBuddy(lboReports);
     lboReports->addItems(reportNames());
     lboReports->setFixedHeight(lboReports->sizeHintForRow(0) * 9 + 2 * lboReports->frameWidth() + 4);
     lboReports->setMinimumWidth(lboReports->sizeHintForColumn(0) + 40);

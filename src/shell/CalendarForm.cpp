@@ -34,6 +34,8 @@ TfrmCalendar::TfrmCalendar(QWidget* parent) : QDialog(parent, Qt::Tool)
     btnNextMonth_->setObjectName(QStringLiteral("btnNextMonth"));
     btnNextMonth_->setArrowType(Qt::RightArrow);
     btnNextMonth_->setAutoRaise(true);
+    btnPrevMonth_->setAccessibleName(QStringLiteral("Previous month"));
+    btnNextMonth_->setAccessibleName(QStringLiteral("Next month"));
 
     lblTitle_ = new QLabel(this);
     lblTitle_->setObjectName(QStringLiteral("lblTitle"));
@@ -52,6 +54,7 @@ TfrmCalendar::TfrmCalendar(QWidget* parent) : QDialog(parent, Qt::Tool)
 
     Calendar1_ = new QCalendarWidget(this);
     Calendar1_->setObjectName(QStringLiteral("Calendar1"));
+    Calendar1_->setAccessibleName(QStringLiteral("Calendar"));
     Calendar1_->setFirstDayOfWeek(Qt::Sunday);
     Calendar1_->setGridVisible(false);
     Calendar1_->setNavigationBarVisible(false);

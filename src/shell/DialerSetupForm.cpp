@@ -41,6 +41,7 @@ TfrmDialerSetup::TfrmDialerSetup(DialerSettings settings, QWidget* parent)
     rbDevice_->setObjectName(QStringLiteral("rbDevice"));
     editDevice_ = new QLineEdit(group);
     editDevice_->setObjectName(QStringLiteral("editDevice"));
+    editDevice_->setAccessibleName(QStringLiteral("Device")); // named by the choice before it
     editDevice_->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
     grid->addWidget(rbDevice_, 2, 0);
     grid->addWidget(editDevice_, 2, 1);

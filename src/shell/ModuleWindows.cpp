@@ -144,6 +144,15 @@ bool hasWindowFactory(const QString& objectName)
     return it != factories().constEnd() && it->create;
 }
 
+QStringList windowFactoryNames()
+{
+    QStringList names;
+    for (auto it = factories().constBegin(); it != factories().constEnd(); ++it)
+        if (it->create) names << it.key();
+    names.sort();
+    return names;
+}
+
 bool commandAllowed(const QString& right, const QString& label)
 {
     TfrmKT7* main = frmKT7();

@@ -6,6 +6,7 @@
 // the menu and on the toolbar, and comes alive when the factory is registered.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 #include <functional>
@@ -51,6 +52,8 @@ struct WindowFactory {
 void registerWindowFactory(const QString& objectName, WindowFactory factory);
 void unregisterWindowFactory(const QString& objectName);
 bool hasWindowFactory(const QString& objectName);
+// The object names of the windows that have a factory, sorted.
+QStringList windowFactoryNames();
 
 // The rights check of every command that opens a window, drill-downs
 // included: the main window's check of the logged-in user's right (refused

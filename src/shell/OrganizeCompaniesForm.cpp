@@ -34,6 +34,9 @@ TfrmOrganizeCompanies::TfrmOrganizeCompanies(TfrmKT7* mainWindow, QWidget* paren
     editCompany->setObjectName(QStringLiteral("editCompany"));
     lboCompanies = new QListWidget(this);
     lboCompanies->setObjectName(QStringLiteral("lboCompanies"));
+    // Neither box has a label of its own.
+    editCompany->setAccessibleName(QStringLiteral("Company"));
+    lboCompanies->setAccessibleName(QStringLiteral("Companies"));
     left->addWidget(editCompany);
     left->addWidget(lboCompanies);
     box->addLayout(left);

@@ -98,6 +98,7 @@ TfrmPreview::TfrmPreview(QWidget* parent) : QWidget(parent, Qt::Window)
         auto* b = new QToolButton(panel);
         b->setObjectName(QLatin1String(name));
         b->setToolTip(hint);
+        b->setAccessibleName(hint); // a picture only: named by its hint
         b->setIcon(style()->standardIcon(icon));
         b->setAutoRaise(true);
         bar->addWidget(b);
@@ -123,6 +124,7 @@ TfrmPreview::TfrmPreview(QWidget* parent) : QWidget(parent, Qt::Window)
     SpinEdit1->setSingleStep(10);
     SpinEdit1->setValue(100);
     bar->addWidget(SpinEdit1);
+    zoomLabel->setBuddy(SpinEdit1);
     btnPrint = button("btnPrint", QStringLiteral("Print"), QStyle::SP_FileDialogDetailedView);
     btnPrint->setText(QStringLiteral("Print"));
     btnPrint->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

@@ -113,6 +113,9 @@ TfrmSelectCompany::TfrmSelectCompany(TfrmKT7* mainWindow, QWidget* parent) : QDi
     editCompany->setObjectName(QStringLiteral("editCompany"));
     lboCompanies = new QListWidget(this);
     lboCompanies->setObjectName(QStringLiteral("lboCompanies"));
+    // Neither box has a label of its own.
+    editCompany->setAccessibleName(QStringLiteral("Company"));
+    lboCompanies->setAccessibleName(QStringLiteral("Companies"));
     box->addWidget(editCompany);
     box->addWidget(lboCompanies);
     auto* buttons = ui::okCancelRow(this, btnOK, btnCancel);

@@ -1,7 +1,10 @@
 #include "platform/ui/Application.h"
 #include "platform/system/Cancelled.h"
 #include "platform/system/Error.h"
+#include "platform/ui/InputNames.h"
 #include "platform/ui/Prompt.h"
+
+#include <QWidget>
 
 namespace kt7::ui {
 
@@ -13,6 +16,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
+        // Every window, as it is shown, names its inputs after their labels.
+        if (event->type() == QEvent::Show && receiver->isWidgetType() && static_cast<QWidget*>(receiver)->isWindow())
+            nameInputsByLabels(static_cast<QWidget*>(receiver));
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
         showFailure(e);

@@ -1,7 +1,8 @@
 #pragma once
 // The application object: reports a failure raised in an event handler (a
 // kt7::UserError or any other exception) in a box captioned with the
-// application title, as the default handler of the program, and carries on.
+// application title, as the default handler of the program, and carries on;
+// names every window's inputs after their labels as the window is shown.
 #include <QApplication>
 
 namespace kt7::ui {

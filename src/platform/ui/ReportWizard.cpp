@@ -62,9 +62,11 @@ ReportWizard::ReportWizard(const QString& windowName, const QString& caption, co
     PanelReports->setObjectName(QStringLiteral("PanelReports"));
     auto* p1 = new QHBoxLayout(PanelReports);
     p1->addWidget(makeReportsPicture(), 0, Qt::AlignTop);
-    p1->addWidget(new QLabel(QStringLiteral("Choose a report.")), 0, Qt::AlignTop);
+    auto* choose = new QLabel(QStringLiteral("Choose a report."));
+    p1->addWidget(choose, 0, Qt::AlignTop);
     lboReports = new QListWidget;
     lboReports->setObjectName(QStringLiteral("lboReports"));
+    choose->setBuddy(lboReports);
     lboReports->addItems(reports);
     lboReports->setFixedHeight(110);
     p1->addWidget(lboReports, 1);
