@@ -193,15 +193,14 @@ TEST_P(GLHistoryTest, CtrlEndAfterATypeFilterStandsOnTheLastRowOfThatType)
     // 600 rows in 2008, periods 6 to 11, over cash, sales and rent in turn.
     const QString insert = QStringLiteral(
         R"(INSERT INTO "GLHist" ("GLHistID", "GLAccountID", "GLYear", "GLPeriod", "Source", "TransType", "JVNumber", "TransDate", "Amount"))");
-    const QString account = QStringLiteral("CASE i %% 3 WHEN 0 THEN %1 WHEN 1 THEN %2 ELSE %3 END").arg(cash).arg(sales).arg(rent);
+    const QString account = QStringLiteral("CASE i % 3 WHEN 0 THEN %1 WHEN 1 THEN %2 ELSE %3 END").arg(cash).arg(sales).arg(rent);
+    const QString rows = QStringLiteral("SELECT 100 + i, ") + account + QStringLiteral(", 2008, 6 + i % 6, 'GL', 'JV', 2000 + i, ");
     db::Query q(db());
     if (db().engine() == db::Engine::SQLite)
         q.lines() << "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600)" << insert
-                  << QStringLiteral("SELECT 100 + i, %1, 2008, 6 + i %% 6, 'GL', 'JV', 2000 + i, printf('2008-%%02d-15', 6 + i %% 6), 100 FROM n").arg(account);
+                  << rows + QStringLiteral("printf('2008-%02d-15', 6 + i % 6), 100 FROM n");
     else
-        q.lines() << insert
-                  << QStringLiteral("SELECT 100 + i, %1, 2008, 6 + i %% 6, 'GL', 'JV', 2000 + i, make_date(2008, 6 + i %% 6, 15), 100 "
-                                    "FROM generate_series(1, 600) AS i").arg(account);
+        q.lines() << insert << rows + QStringLiteral("make_date(2008, 6 + i % 6, 15), 100 FROM generate_series(1, 600) AS i");
     q.exec();
     window->show();
     auto end = [&] {
