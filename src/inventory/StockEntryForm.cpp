@@ -164,7 +164,6 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     QStringList titles{QStringLiteral("Quantity"), QStringLiteral("Item no."), QStringLiteral("Description")};
     if (receipt()) titles << QStringLiteral("Unit Cost");
     grid->setHorizontalHeaderLabels(titles);
-    grid->setLookupColumns({int(StockColumn::ItemNo), int(StockColumn::Description)});
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setWordWrap(false);
     grid->horizontalHeader()->setStretchLastSection(true);
@@ -178,27 +177,22 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     ledger::addOKCancelHelp(bottom, btnOK, btnCancel, btnHelp);
     root->addWidget(pnlBottom);
 
-    grid->addLineCommands([this] { ui::runCommand([this] { appendLine(); }); }, [this] { ui::runCommand([this] { deleteCurrentLine(); }); },
-                       [this] { return entry_->header().posted; });
-    grid->serveWindowKeys({btnOK, btnCancel, btnHelp});
     connect(grid, &QTableWidget::itemChanged, this, &StockEntryForm::gridItemChanged);
-    connect(grid, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
-        if (filling_ || previousRow < 0 || previousRow == row) return;
-        QTimer::singleShot(0, this, [this, previousRow] { dropUntouchedLine(previousRow); });
-    });
-    connect(grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-        if (lookupColumn(column)) ui::runCommand([&] { lookup(row, column); });
-    });
-    connect(grid, &ledger::JVLineGrid::leaveBackward, this,
-            [this] { (receipt() ? static_cast<QWidget*>(cboWarehouse) : editAdjDescription)->setFocus(); });
-    connect(grid, &ledger::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { ui::runCommand([&] { lookup(row, column, key); }); });
-    connect(grid, &ledger::JVLineGrid::appendRequested, this, [this] { ui::runCommand([this] { appendLine(); }); });
-    connect(grid, &ledger::JVLineGrid::clearCell, this, [this](int row, int) {
-        ui::runCommand([&] {
-            if (gate()) accept(entry_->setItem(row, 0));
-            fillGrid();
-        });
-    });
+    grid->serveLines({int(StockColumn::ItemNo), int(StockColumn::Description)},
+                     {.lookup = [this](int row, int column, QChar key) { lookup(row, column, key); },
+                      .clear =
+                          [this](int row, int) {
+                              if (gate()) accept(entry_->setItem(row, 0));
+                              fillGrid();
+                          },
+                      .append = [this] { appendLine(); },
+                      .remove = [this] { deleteCurrentLine(); },
+                      .locked = [this] { return entry_->header().posted; },
+                      .leaveBackward = [this] { (receipt() ? static_cast<QWidget*>(cboWarehouse) : editAdjDescription)->setFocus(); },
+                      // A line appended and left untouched goes when the user moves off it.
+                      .movedOff = [this](int row) { dropUntouchedLine(row); },
+                      .filling = [this] { return filling_; }},
+                     {btnOK, btnCancel, btnHelp});
 
     // A header control the user touches first passes the edit gate.
     auto guard = [this] {
@@ -248,12 +242,13 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     ui::setWindowHelp(this, btnHelp);
 
     // Each column fits its data: a quantity, a 20-character item number with
-    // its lookup button, a 40-character description, a unit cost.
+    // its lookup button, a 40-character description with its own, a unit cost.
     using ui::Chars;
     const struct { int chars; Chars kind; } widths[] = {{12, Chars::Digits}, {20, Chars::Text}, {40, Chars::Text}, {14, Chars::Digits}};
     int total = 0;
     for (int c = 0; c < columns(); ++c) {
         ui::fitColumn(grid, c, widths[c].chars, widths[c].kind);
+        if (lookupColumn(c)) grid->setColumnWidth(c, grid->columnWidth(c) + ledger::JVLineGrid::ellipsisWidth(grid));
         total += grid->columnWidth(c);
     }
     total += grid->verticalHeader()->sizeHint().width();

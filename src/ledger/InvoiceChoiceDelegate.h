@@ -5,11 +5,17 @@
 // from the drop-down is handed over at once; keys typed into the list
 // either hand over their choice at once too (`keysCommit`) or only move it,
 // the choice then taken by Enter or on leaving the cell. An empty choice
-// leaves the line as it is.
+// leaves the line as it is. A click on the cell drops the list down, so the
+// invoices are offered at the first click.
 #include <QList>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <functional>
 #include <utility>
+
+class QAbstractItemView;
+class QComboBox;
 
 namespace kt7::ledger {
 
@@ -18,15 +24,22 @@ class InvoiceChoiceDelegate : public QStyledItemDelegate {
 public:
     // The invoices a row may choose: number and ID.
     using Choices = std::function<QList<std::pair<QString, int>>(int row)>;
-    InvoiceChoiceDelegate(Choices choices, bool keysCommit, QObject* parent);
+    // `grid` is the view whose invoice column this delegate serves.
+    InvoiceChoiceDelegate(Choices choices, bool keysCommit, QAbstractItemView* grid);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index) override;
 
 private:
+    void dropDown(const QModelIndex& clicked);
+
     Choices choices_;
     bool keysCommit_;
+    QAbstractItemView* grid_;
+    mutable QPointer<QComboBox> editor_; // the open pick list and its cell
+    mutable QPersistentModelIndex editing_;
 };
 
 } // namespace kt7::ledger

@@ -148,7 +148,6 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
                                      QStringLiteral("Sub2"), QStringLiteral("Sub3"), QStringLiteral("Name")});
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEllipsisColumns({int(JVColumn::Account), int(JVColumn::Sub1), int(JVColumn::Sub2), int(JVColumn::Sub3), int(JVColumn::Name)});
     root->addWidget(grid, 1);
 
     pnlBottom = newBottomPanel(this);
@@ -161,38 +160,31 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
     addOKCancelHelp(bottom, btnOK, btnCancel, btnHelp);
     root->addWidget(pnlBottom);
 
-    grid->addLineCommands([this] { ui::runCommand([this] { appendLine(); }); }, [this] { ui::runCommand([this] { deleteCurrentLine(); }); },
-                          [this] { return entry_->header().posted; });
-    grid->serveWindowKeys({btnOK, btnCancel, btnHelp});
-
     connect(grid, &QTableWidget::itemChanged, this, &TfrmJV::gridItemChanged);
-    // A line appended and left untouched goes when the user moves off it.
-    connect(grid, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
-        if (filling_ || previousRow < 0 || previousRow == row) return;
-        QTimer::singleShot(0, this, [this, previousRow] { dropUntouchedLine(previousRow); });
-    });
-    // A click or double-click on an account cell opens its lookup.
-    auto clickLookup = [this](int row, int column) {
-        if (isLookupColumn(column) && !entry_->header().posted) ui::runCommand([&] { lookup(row, column); });
-    };
-    connect(grid, &QTableWidget::cellClicked, this, clickLookup);
-    connect(grid, &JVLineGrid::leaveBackward, this, [this] { editDescription->setFocus(); });
-    connect(grid, &JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { ui::runCommand([&] { lookup(row, column, key); }); });
-    connect(grid, &JVLineGrid::appendRequested, this, [this] { ui::runCommand([this] { appendLine(); }); });
-    connect(grid, &JVLineGrid::clearCell, this, [this](int row, int column) {
-        ui::runCommand([&] {
-            if (!gate()) return;
-            if (column == int(JVColumn::Name)) {
-                if (!accept(entry_->setAccount(row, std::nullopt))) return;
-                for (int d = 1; d <= 3; ++d) accept(entry_->setSubAccount(row, d, std::nullopt));
-            } else if (column == int(JVColumn::Account)) {
-                accept(entry_->setAccount(row, std::nullopt));
-            } else {
-                accept(entry_->setSubAccount(row, column - int(JVColumn::Account), std::nullopt));
-            }
-            fillGrid();
-        });
-    });
+    grid->serveLines(
+        {int(JVColumn::Account), int(JVColumn::Sub1), int(JVColumn::Sub2), int(JVColumn::Sub3), int(JVColumn::Name)},
+        {.lookup = [this](int row, int column, QChar key) { lookup(row, column, key); },
+         .clear =
+             [this](int row, int column) {
+                 if (!gate()) return;
+                 if (column == int(JVColumn::Name)) {
+                     if (!accept(entry_->setAccount(row, std::nullopt))) return;
+                     for (int d = 1; d <= 3; ++d) accept(entry_->setSubAccount(row, d, std::nullopt));
+                 } else if (column == int(JVColumn::Account)) {
+                     accept(entry_->setAccount(row, std::nullopt));
+                 } else {
+                     accept(entry_->setSubAccount(row, column - int(JVColumn::Account), std::nullopt));
+                 }
+                 fillGrid();
+             },
+         .append = [this] { appendLine(); },
+         .remove = [this] { deleteCurrentLine(); },
+         .locked = [this] { return entry_->header().posted; },
+         .leaveBackward = [this] { editDescription->setFocus(); },
+         // A line appended and left untouched goes when the user moves off it.
+         .movedOff = [this](int row) { dropUntouchedLine(row); },
+         .filling = [this] { return filling_; }},
+        {btnOK, btnCancel, btnHelp});
 
     // A header control the user touches first passes the edit gate.
     auto guard = [this] {

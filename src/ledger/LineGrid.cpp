@@ -10,6 +10,9 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
+#include <QTimer>
+
+#include "platform/ui/ListWindow.h"
 
 namespace kt7::ledger {
 
@@ -114,6 +117,41 @@ void JVLineGrid::addLineCommands(const std::function<void()>& newLine, const std
         menu.addAction(actDelete);
         menu.exec(viewport()->mapToGlobal(at));
     });
+}
+
+void JVLineGrid::serveLines(const QList<int>& lookupColumns, LineActions actions, const QList<QWidget*>& enterStays)
+{
+    actions_ = std::move(actions);
+    setLookupColumns(lookupColumns);
+    setEllipsisColumns(lookupColumns);
+    const auto locked = [this] { return actions_.locked && actions_.locked(); };
+    addLineCommands([this] { ui::runCommand(actions_.append); }, [this] { ui::runCommand(actions_.remove); }, locked);
+    serveWindowKeys(enterStays, true);
+    connect(this, &JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) {
+        if (isLookupColumn(column)) ui::runCommand([&] { actions_.lookup(row, column, key); });
+    });
+    connect(this, &JVLineGrid::clearCell, this, [this](int row, int column) {
+        if (isLookupColumn(column)) ui::runCommand([&] { actions_.clear(row, column); });
+    });
+    connect(this, &JVLineGrid::appendRequested, this, [this] { ui::runCommand(actions_.append); });
+    connect(this, &JVLineGrid::leaveBackward, this, [this] { actions_.leaveBackward(); });
+    // A click in a lookup cell (its ellipsis button or the cell) opens the
+    // lookup; so does a double-click, unless its first click already did.
+    connect(this, &QTableWidget::cellClicked, this, [this, locked](int row, int column) {
+        if (!isLookupColumn(column) || locked()) return;
+        clickLookedUp_ = true;
+        ui::runCommand([&] { actions_.lookup(row, column, QChar()); });
+    });
+    connect(this, &QTableWidget::cellDoubleClicked, this, [this, locked](int row, int column) {
+        if (!isLookupColumn(column) || locked() || clickLookedUp_) return;
+        ui::runCommand([&] { actions_.lookup(row, column, QChar()); });
+    });
+    if (actions_.movedOff) {
+        connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+            if (previousRow < 0 || previousRow == row || (actions_.filling && actions_.filling())) return;
+            QTimer::singleShot(0, this, [this, previousRow] { ui::runCommand([&] { actions_.movedOff(previousRow); }); });
+        });
+    }
 }
 
 bool JVLineGrid::isLookupColumn(int column) const
@@ -304,11 +342,18 @@ void JVLineGrid::keyPressEvent(QKeyEvent* event)
 
 void JVLineGrid::mousePressEvent(QMouseEvent* event)
 {
+    clickLookedUp_ = false;
     QTableWidget::mousePressEvent(event);
     if (indexAt(event->position().toPoint()).isValid()) {
         alwaysShowEditor(true);
         showEditor();
     }
+}
+
+void JVLineGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableWidget::mouseDoubleClickEvent(event);
+    clickLookedUp_ = false;
 }
 
 } // namespace kt7::ledger

@@ -71,6 +71,31 @@ public:
     void addLineCommands(const std::function<void()>& newLine, const std::function<void()>& deleteLine,
                          const std::function<bool()>& locked);
 
+    // What an entry window does with its lines. The grid runs each as one
+    // command (a refusal or failure is shown, the grid carries on).
+    struct LineActions {
+        // A lookup column's lookup: with the printable key typed, or with no
+        // key for a click, a double-click or its ellipsis button.
+        std::function<void(int row, int column, QChar key)> lookup;
+        std::function<void(int row, int column)> clear; // Delete in a lookup column
+        std::function<void()> append;                   // New, Page Down, Enter or Down past the last line
+        std::function<void()> remove;                   // Delete (Ctrl+Del)
+        std::function<bool()> locked;                   // a posted document: no lookup by mouse, no pop-up
+        std::function<void()> leaveBackward;            // Shift+Tab in the first cell of the first line
+        // Optional: a line the user moved off (to take back a new line left
+        // untouched); not asked while `filling` answers true.
+        std::function<void(int row)> movedOff;
+        std::function<bool()> filling;
+    };
+    // The grid step every entry window with lines shares: the lookup columns
+    // show their ellipsis button and open their lookup on a typed key, a
+    // click or a double-click; Delete there clears the cell; Page Down, Enter
+    // and Down past the last line append; Ctrl+Ins and Ctrl+Del with the
+    // pop-up; Shift+Tab out of the first cell; the window's Enter and Page
+    // Down (seen before its controls) as serveWindowKeys has them. Called
+    // once the grid and the window's controls are in their window.
+    void serveLines(const QList<int>& lookupColumns, LineActions actions, const QList<QWidget*>& enterStays);
+
 signals:
     void lookupKey(int row, int column, QChar key); // a printable key typed in a lookup column
     void clearCell(int row, int column);            // Delete in a lookup column
@@ -82,6 +107,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -103,6 +129,8 @@ private:
     QList<int> lookupColumns_;
     bool hasLookupColumns_ = false;
     QMetaObject::Connection focusWatch_;
+    LineActions actions_;
+    bool clickLookedUp_ = false; // the click of this press opened the lookup
 };
 
 } // namespace kt7::ledger

@@ -103,6 +103,7 @@ Decision APChequeEntry::setVendor(std::optional<int> vendorId)
     if (Decision d = beginChange(); !d) return d;
     APChqHeader& h = chq_.header;
     if (vendorId == h.vendorId) return Decision::allow();
+    dropUnfilledLines();
     if (!chq_.lines.isEmpty())
         return Decision::refuse(QStringLiteral("Vendor cannot be changed unless invoices are removed first"), ChqVendorField);
     h.vendorId = vendorId;
@@ -110,7 +111,20 @@ Decision APChequeEntry::setVendor(std::optional<int> vendorId)
     if (!vendorId) return Decision::allow();
     const std::optional<int> currency = ledger::currencyOf(db_, QStringLiteral("Vendor"), QStringLiteral("VendorID"), *vendorId);
     if (currency) h.bankId = ledger::bankForCurrency(db_, h.bankId, *currency);
+    // The first line, ready for one of the vendor's invoices.
+    chq_.lines << APChqLine{};
+    invoices_ << std::nullopt;
     return Decision::allow();
+}
+
+void APChequeEntry::dropUnfilledLines()
+{
+    // Lines left empty (appended, never filled) are not part of the cheque.
+    for (int i = chq_.lines.size() - 1; i >= 0; --i)
+        if (!invoices_[i] && chq_.lines[i].payment.isZero()) {
+            chq_.lines.removeAt(i);
+            invoices_.removeAt(i);
+        }
 }
 
 Decision APChequeEntry::setBank(std::optional<int> bankId)
@@ -243,12 +257,7 @@ Decision APChequeEntry::save(bool periodWarningAccepted)
 {
     APChqHeader& h = chq_.header;
     if (h.posted || !changing()) return Decision::allow();
-    // Lines left empty (appended, never filled) are not part of the cheque.
-    for (int i = chq_.lines.size() - 1; i >= 0; --i)
-        if (!invoices_[i] && chq_.lines[i].payment.isZero()) {
-            chq_.lines.removeAt(i);
-            invoices_.removeAt(i);
-        }
+    dropUnfilledLines();
     if (!h.bankId) return Decision::refuse(QStringLiteral("Field 'Bank' must have a value"), ChqBankField);
     if (h.isVoid) {
         if (!chq_.lines.isEmpty()) return Decision::refuse(QStringLiteral("Invoices must not be entered if \"Void\" selected"), ChqLinesField);

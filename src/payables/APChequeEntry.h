@@ -65,9 +65,11 @@ public:
     // (information); an existing one takes its record lock and is read again.
     Decision beginChange();
 
-    // The vendor: refused while the cheque has lines. A bank missing or of
-    // another currency is replaced by the first bank, by name, of the
-    // vendor's currency (kept when there is none).
+    // The vendor: refused while the cheque has lines holding something (a
+    // line never filled goes). A bank missing or of another currency is
+    // replaced by the first bank, by name, of the vendor's currency (kept
+    // when there is none). A cheque given its vendor with no line yet gets
+    // its first line, ready for its invoice.
     Decision setVendor(std::optional<int> vendorId);
     Decision setBank(std::optional<int> bankId);
     Decision setChequeNo(std::optional<int> chequeNo);
@@ -102,6 +104,7 @@ public:
 
 private:
     void newDefaults();
+    void dropUnfilledLines();
     Decision checkLine(int row, std::optional<int> exceptCheque) const;
 
     db::Database& db_;

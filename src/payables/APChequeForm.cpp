@@ -358,8 +358,10 @@ void TfrmAPCheque::showLines()
         cell(ChqColumn::Discount, inv && !inv->discountAmount.isZero() ? money(inv->discountAmount) : QString(), false, true);
         cell(ChqColumn::Payment, money(lines[r].payment), !ro, true);
     }
-    const Money total = entry_->cheque().paymentTotal();
-    editChequeAmount_->setText(lines.isEmpty() ? QString() : money(total));
+    // The amount is empty while no line holds an invoice (a line ready for one holds nothing).
+    bool paying = false;
+    for (int r = 0; r < lines.size(); ++r) paying = paying || entry_->invoiceOf(r) || !lines[r].payment.isZero();
+    editChequeAmount_->setText(paying ? money(entry_->cheque().paymentTotal()) : QString());
     showing_ = false;
 }
 

@@ -200,32 +200,31 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     ledger::addOKCancelHelp(bottom, btnOK, btnCancel, btnHelp);
     root->addWidget(pnlBottom);
 
-    DBGrid1->addLineCommands([this] { ui::runCommand([this] { appendLine(); }); }, [this] { ui::runCommand([this] { deleteCurrentLine(); }); },
-                       [this] { return entry_->header().posted; });
-    DBGrid1->serveWindowKeys({btnOK, btnCancel, btnHelp});
     connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int r, int c) { gridItemChanged(r, c); });
-    connect(DBGrid1, &QTableWidget::cellClicked, this, [this](int r, int c) {
-        if (isLookupColumn(c) && !entry_->header().posted) ui::runCommand([&] { lookup(r, c); });
-    });
-    connect(DBGrid1, &ledger::JVLineGrid::lookupKey, this, [this](int r, int c, QChar key) { ui::runCommand([&] { lookup(r, c, key); }); });
-    connect(DBGrid1, &ledger::JVLineGrid::appendRequested, this, [this] { ui::runCommand([this] { appendLine(); }); });
-    connect(DBGrid1, &ledger::JVLineGrid::leaveBackward, this, [this] {
-        (entry_->discPCReadOnly() ? static_cast<QWidget*>(editDueDate) : editDiscPC)->setFocus();
-    });
-    connect(DBGrid1, &ledger::JVLineGrid::clearCell, this, [this](int r, int c) {
-        ui::runCommand([&] {
-            if (!gate()) return;
-            if (c == int(APInvColumn::Name)) {
-                if (!accept(entry_->setAccount(r, std::nullopt))) return;
-                for (int d = 1; d <= 3; ++d) accept(entry_->setSubAccount(r, d, std::nullopt));
-            } else if (c == int(APInvColumn::Account)) {
-                accept(entry_->setAccount(r, std::nullopt));
-            } else {
-                accept(entry_->setSubAccount(r, c - int(APInvColumn::Account), std::nullopt));
-            }
-            fillGrid();
-        });
-    });
+    DBGrid1->serveLines(
+        {int(APInvColumn::Account), int(APInvColumn::Sub1), int(APInvColumn::Sub2), int(APInvColumn::Sub3), int(APInvColumn::Name)},
+        {.lookup = [this](int r, int c, QChar key) { lookup(r, c, key); },
+         .clear =
+             [this](int r, int c) {
+                 if (!gate()) return;
+                 if (c == int(APInvColumn::Name)) {
+                     if (!accept(entry_->setAccount(r, std::nullopt))) return;
+                     for (int d = 1; d <= 3; ++d) accept(entry_->setSubAccount(r, d, std::nullopt));
+                 } else if (c == int(APInvColumn::Account)) {
+                     accept(entry_->setAccount(r, std::nullopt));
+                 } else {
+                     accept(entry_->setSubAccount(r, c - int(APInvColumn::Account), std::nullopt));
+                 }
+                 fillGrid();
+             },
+         .append = [this] { appendLine(); },
+         .remove = [this] { deleteCurrentLine(); },
+         .locked = [this] { return entry_->header().posted; },
+         .leaveBackward = [this] { (entry_->discPCReadOnly() ? static_cast<QWidget*>(editDueDate) : editDiscPC)->setFocus(); },
+         // A line appended and left untouched goes when the user moves off it.
+         .movedOff = [this](int row) { dropUntouchedLine(row); },
+         .filling = [this] { return filling_; }},
+        {btnOK, btnCancel, btnHelp});
 
     // The header: each change goes to the invoice at once, so the vendor's
     // terms, the dates and the discount follow.
@@ -297,7 +296,8 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     const int designed[kColumns] = {90, 75, 42, 42, 42, 220};
     int total = 0;
     for (int c = 0; c < kColumns; ++c) {
-        const int w = ui::scaled(designed[c], scale);
+        // the lookup columns with room for their ellipsis button
+        const int w = ui::scaled(designed[c], scale) + (isLookupColumn(c) ? ledger::JVLineGrid::ellipsisWidth(DBGrid1) : 0);
         DBGrid1->setColumnWidth(c, w);
         total += w;
     }
@@ -443,10 +443,22 @@ void TfrmAPInvoice::appendLine()
         return;
     }
     DBGrid1->commitPending();
-    if (!gate() || !accept(entry_->appendLine())) return;
-    fillGrid();
+    // A new line still untouched at the end is the one to fill, not a second one.
+    const auto& lines = entry_->lines();
+    if (lines.isEmpty() || !lines.last().blank() || lines.last().seq != 0) {
+        if (!gate() || !accept(entry_->appendLine())) return;
+        fillGrid();
+    }
     DBGrid1->setCurrentCell(DBGrid1->rowCount() - 1, 0);
     DBGrid1->setFocus();
+}
+
+void TfrmAPInvoice::dropUntouchedLine(int row)
+{
+    const auto& lines = entry_->lines();
+    if (row < 0 || row >= lines.size() || row == DBGrid1->currentRow() || entry_->header().posted) return;
+    if (!lines.at(row).blank() || lines.at(row).seq != 0) return;
+    if (entry_->deleteLine(row)) fillGrid();
 }
 
 void TfrmAPInvoice::deleteCurrentLine()

@@ -48,6 +48,7 @@ public:
     void btnCancelClick();
 
     void appendLine();
+    void dropUntouchedLine(int row);
     void deleteCurrentLine();
     void lookup(int row, int column, QChar key = QChar());
 

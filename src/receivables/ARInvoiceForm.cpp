@@ -233,8 +233,6 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setWordWrap(false);
-    DBGrid1->setLookupColumns({int(ARInvColumn::Item), int(ARInvColumn::Description)});
-    DBGrid1->setEllipsisColumns({int(ARInvColumn::Item), int(ARInvColumn::Description)});
     root->addWidget(DBGrid1, 1);
 
     pnlBottom = ledger::newBottomPanel(this);
@@ -287,23 +285,23 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
                    });
     connect(customer, &CustomerNumberEdit::enterWithCustomer, this, [this] { editInvoiceDate->setFocus(); });
 
-    DBGrid1->addLineCommands([this] { ui::runCommand([this] { appendLine(); }); }, [this] { ui::runCommand([this] { deleteCurrentLine(); }); },
-                             [this] { return entry_->header().posted; });
-    DBGrid1->serveWindowKeys({btnOK, btnCancel, btnHelp}, true);
     DBGrid1->setStepRule([this](int key, int row, int column) { return gridStep(key, row, column); });
     connect(DBGrid1, &QTableWidget::cellChanged, this, &TfrmARInvoice::gridItemChanged);
-    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
-        if (filling_ || previousRow < 0 || previousRow == row) return;
-        QTimer::singleShot(0, this, [this, previousRow] { dropUntouchedLine(previousRow); });
-    });
-    // A click on an item cell (its ellipsis button or the cell) or a
-    // double-click opens the item lookup.
-    auto clickLookup = [this](int row, int column) {
-        if (isLookupColumn(column) && !entry_->header().posted) ui::runCommand([&] { lookup(row, column); });
-    };
-    connect(DBGrid1, &QTableWidget::cellClicked, this, clickLookup);
-    connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, clickLookup);
-    connect(DBGrid1, &ledger::JVLineGrid::leaveBackward, this, [this] { cboWarehouse->setFocus(); });
+    DBGrid1->serveLines({int(ARInvColumn::Item), int(ARInvColumn::Description)},
+                        {.lookup = [this](int row, int column, QChar key) { lookup(row, column, key); },
+                         .clear =
+                             [this](int row, int) {
+                                 if (gate()) accept(entry_->setItem(row, std::nullopt));
+                                 fillGrid();
+                             },
+                         .append = [this] { appendLine(); },
+                         .remove = [this] { deleteCurrentLine(); },
+                         .locked = [this] { return entry_->header().posted; },
+                         .leaveBackward = [this] { cboWarehouse->setFocus(); },
+                         // A line appended and left untouched goes when the user moves off it.
+                         .movedOff = [this](int row) { dropUntouchedLine(row); },
+                         .filling = [this] { return filling_; }},
+                        {btnOK, btnCancel, btnHelp});
     // Leaving the grid takes back a new line left untouched, also the one
     // the grid comes back to.
     connect(DBGrid1, &ledger::JVLineGrid::left, this, [this] {
@@ -311,17 +309,6 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
             const auto& lines = entry_->lines();
             for (int row = int(lines.size()) - 1; row >= 0; --row)
                 if (blank(lines.at(row)) && !entry_->header().posted && entry_->deleteLine(row)) fillGrid();
-        });
-    });
-    connect(DBGrid1, &ledger::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) {
-        if (isLookupColumn(column)) ui::runCommand([&] { lookup(row, column, key); });
-    });
-    connect(DBGrid1, &ledger::JVLineGrid::appendRequested, this, [this] { ui::runCommand([this] { appendLine(); }); });
-    connect(DBGrid1, &ledger::JVLineGrid::clearCell, this, [this](int row, int column) {
-        if (!isLookupColumn(column)) return;
-        ui::runCommand([&] {
-            if (gate()) accept(entry_->setItem(row, std::nullopt));
-            fillGrid();
         });
     });
 

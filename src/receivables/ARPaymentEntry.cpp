@@ -102,6 +102,7 @@ Decision ARPaymentEntry::setCustomer(std::optional<int> customerId)
     if (Decision d = beginChange(); !d) return d;
     ARPmtHeader& h = pmt_.header;
     if (customerId == h.customerId) return Decision::allow();
+    dropUnfilledLines();
     if (!pmt_.lines.isEmpty())
         return Decision::refuse(QStringLiteral("Customer cannot be changed unless invoices are removed first"), PmtCustomerField);
     h.customerId = customerId;
@@ -109,7 +110,26 @@ Decision ARPaymentEntry::setCustomer(std::optional<int> customerId)
     if (!customerId) return Decision::allow();
     const std::optional<int> currency = ledger::currencyOf(db_, QStringLiteral("Customer"), QStringLiteral("CustomerID"), *customerId);
     if (currency) h.bankId = ledger::bankForCurrency(db_, h.bankId, *currency);
+    readyFirstLine();
     return Decision::allow();
+}
+
+void ARPaymentEntry::dropUnfilledLines()
+{
+    // Lines appended and never filled are not part of the payment.
+    for (int i = pmt_.lines.size() - 1; i >= 0; --i)
+        if (!pmt_.lines[i].arInvoiceId && pmt_.lines[i] == ARPmtLine{}) {
+            pmt_.lines.removeAt(i);
+            invoices_.removeAt(i);
+        }
+}
+
+void ARPaymentEntry::readyFirstLine()
+{
+    if (pmt_.header.customerId && pmt_.header.chequeAmount && pmt_.lines.isEmpty()) {
+        pmt_.lines << ARPmtLine{};
+        invoices_ << std::nullopt;
+    }
 }
 
 #define KT7_SETTER(expr)                                        \
@@ -120,7 +140,7 @@ Decision ARPaymentEntry::setCustomer(std::optional<int> customerId)
 
 Decision ARPaymentEntry::setBank(std::optional<int> bankId) { KT7_SETTER(pmt_.header.bankId = bankId) }
 Decision ARPaymentEntry::setChequeNo(const QString& chequeNo) { KT7_SETTER(pmt_.header.chequeNo = chequeNo.left(8)) }
-Decision ARPaymentEntry::setChequeAmount(std::optional<Money> amount) { KT7_SETTER(pmt_.header.chequeAmount = amount) }
+Decision ARPaymentEntry::setChequeAmount(std::optional<Money> amount) { KT7_SETTER((pmt_.header.chequeAmount = amount, readyFirstLine())) }
 Decision ARPaymentEntry::setPaymentDate(const QDate& date) { KT7_SETTER(pmt_.header.paymentDate = date) }
 Decision ARPaymentEntry::setPeriod(std::optional<int> glPeriod, std::optional<int> glYear)
 {
@@ -247,12 +267,7 @@ Decision ARPaymentEntry::save(bool periodWarningAccepted, bool writeOffWarningsA
 {
     ARPmtHeader& h = pmt_.header;
     if (h.posted || !changing()) return Decision::allow();
-    // Lines appended and never filled are not part of the payment.
-    for (int i = pmt_.lines.size() - 1; i >= 0; --i)
-        if (!pmt_.lines[i].arInvoiceId && pmt_.lines[i] == ARPmtLine{}) {
-            pmt_.lines.removeAt(i);
-            invoices_.removeAt(i);
-        }
+    dropUnfilledLines();
     if (!h.bankId) return Decision::refuse(QStringLiteral("Field 'Bank' must have a value"), PmtBankField);
     if (!h.customerId) return Decision::refuse(QStringLiteral("Field 'Customer' must have a value"), PmtCustomerField);
     if (Decision d = ledger::checkDocumentHeader(db_,

@@ -60,9 +60,11 @@ public:
     // (information); an existing one takes its record lock and is read again.
     Decision beginChange();
 
-    // The customer: refused while the payment has lines. A bank missing or of
-    // another currency is replaced by the first bank, by name, of the
-    // customer's currency (kept when there is none).
+    // The customer: refused while the payment has lines holding something
+    // (a line never filled goes). A bank missing or of another currency is
+    // replaced by the first bank, by name, of the customer's currency (kept
+    // when there is none). Once the payment has its customer and its amount,
+    // an empty payment gets its first line, ready for its invoice.
     Decision setCustomer(std::optional<int> customerId);
     Decision setBank(std::optional<int> bankId);
     Decision setChequeNo(const QString& chequeNo);
@@ -103,6 +105,8 @@ public:
 
 private:
     Decision checkRow(int row) const;
+    void dropUnfilledLines();
+    void readyFirstLine();
     void reload();
 
     db::Database& db_;

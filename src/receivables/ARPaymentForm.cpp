@@ -804,6 +804,7 @@ bool TfrmARPayment::eventFilter(QObject* watched, QEvent* event)
                     if (amount != entry_->header().chequeAmount) apply(entry_->setChequeAmount(amount));
                 });
                 showAmount(false);
+                showLines(); // with its customer and amount the payment has its first line ready
             }
         }
     }

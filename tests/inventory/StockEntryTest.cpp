@@ -2,6 +2,8 @@
 // windows), their lists and the posting dialogs.
 #include "inventory/InvAdjustmentForm.h"
 #include "inventory/InvReceiptForm.h"
+#include "inventory/ItemSearchForm.h"
+#include "ledger/LineGrid.h"
 #include "inventory/StockDocumentsForm.h"
 #include "inventory/StockDocumentsReport.h"
 #include "inventory/StockEntry.h"
@@ -14,7 +16,11 @@
 #include "support/MasterRows.h"
 #include "support/ScriptedPrompt.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QCoreApplication>
@@ -351,6 +357,67 @@ TEST_P(StockEntryTest, ReceiptGridKeepsTypedNumbersOrRefusesThem)
     ASSERT_EQ(count("IRecDet"), 1);
     EXPECT_EQ(test::valueOf(db(), "IRecDet", "ReceiptID", 0, "QtyReceived").toDouble(), 1500.0);
     EXPECT_EQ(test::valueOf(db(), "IRecDet", "ReceiptID", 0, "UnitCost").value<Money>(), Money::fromCents(2050));
+}
+
+// In the item no. and description columns of receipts and adjustments a
+// click on the cell or its ellipsis button opens the item lookup as a typed
+// key does, and the item chosen lands in the line.
+TEST_P(StockEntryTest, ItemColumnsOpenTheLookupOnAClickAndTheChoiceLandsInTheLine)
+{
+    for (const bool isReceipt : {true, false}) {
+        SCOPED_TRACE(isReceipt ? "receipt" : "adjustment");
+        test::ScriptedPrompt prompt;
+        StockEntryForm* f = isReceipt ? static_cast<StockEntryForm*>(new TfrmInvReceipt(db())) : new TfrmInvAdjustment(db());
+        f->newDocument();
+        f->show();
+        QApplication::setActiveWindow(f);
+        f->entry().header().vendorId = 10;
+        f->entry().header().warehouseId = 1;
+        f->appendLine();
+        f->fillGrid();
+        struct Click {
+            int column;
+            bool onButton;
+            int item;
+            const char* itemNo;
+        };
+        const Click clicks[] = {
+            {int(StockColumn::ItemNo), false, 2, "I2"},
+            {int(StockColumn::Description), true, 1, "I1"},
+        };
+        for (const Click& c : clicks) {
+            SCOPED_TRACE(c.column);
+            const QRect cell = f->grid->visualRect(f->grid->model()->index(0, c.column));
+            const QPoint at = c.onButton ? QPoint(cell.right() - ledger::JVLineGrid::ellipsisWidth(f->grid) / 2, cell.center().y()) : cell.center();
+            QStringList seen;
+            QTimer watch;
+            watch.setInterval(5);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (!modal || !modal->isVisible()) return;
+                auto* search = qobject_cast<TfrmItemSearch*>(modal);
+                if (!search) {
+                    seen << modal->windowTitle();
+                    static_cast<QDialog*>(modal)->reject();
+                    return;
+                }
+                seen << search->windowTitle() << (search->InitialKey.isNull() ? "no key" : "key");
+                search->LocateItemID(c.item);
+                search->btnOK->click();
+                if (search->isVisible()) search->reject();
+            });
+            watch.start();
+            QTest::mouseClick(f->grid->viewport(), Qt::LeftButton, {}, at);
+            watch.stop();
+            EXPECT_EQ(seen, (QStringList{"Item", "no key"}));
+            EXPECT_EQ(f->entry().lines().at(0).itemId, c.item);
+            EXPECT_EQ(f->grid->item(0, int(StockColumn::ItemNo))->text(), c.itemNo);
+        }
+        prompt.expect("Do you want to save changes?", ui::No);
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        f->close();
+        delete f;
+    }
 }
 
 TEST_P(StockEntryTest, ListPrintFollowsTheListFilter)

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
+#include <QSet>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -166,6 +168,131 @@ TEST_F(LineGridTest, NewAndDeleteByKeyAndPopUpUnlessLocked)
     locked = true;
     popUp();
     EXPECT_TRUE(shown.isEmpty()) << "no pop-up on a posted document";
+}
+
+
+// The shared step a window gives its lines' actions to: the lookup columns show
+// their button and open the lookup on a typed key, a click (once for a
+// double-click) and not while locked; Delete there clears; a line moved off
+// is handed back, except while the window rewrites its lines.
+TEST(LineGridServedTest, LookupColumnsOpenByKeyAndClickAndShowTheirButton)
+{
+    QWidget window;
+    auto* root = new QVBoxLayout(&window);
+    auto* header = new QLineEdit;
+    auto* grid = new JVLineGrid(2, 4);
+    auto* ok = new QPushButton(QStringLiteral("OK"));
+    root->addWidget(header);
+    root->addWidget(grid);
+    root->addWidget(ok);
+    // As in the windows, the lookup columns are not typed into.
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c) {
+            auto* item = new QTableWidgetItem;
+            if (c == 1 || c == 2) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            grid->setItem(r, c, item);
+        }
+    for (int c = 0; c < 4; ++c) grid->setColumnWidth(c, 90);
+    QStringList done;
+    bool locked = false, filling = false;
+    grid->serveLines({1, 2},
+                     {.lookup = [&](int r, int c, QChar k) { done << QStringLiteral("lookup %1,%2 '%3'").arg(r).arg(c).arg(k.isNull() ? QString() : QString(k)); },
+                      .clear = [&](int r, int c) { done << QStringLiteral("clear %1,%2").arg(r).arg(c); },
+                      .append = [&] { done << QStringLiteral("append"); },
+                      .remove = [&] { done << QStringLiteral("remove"); },
+                      .locked = [&] { return locked; },
+                      .leaveBackward = [&] { header->setFocus(); },
+                      .movedOff = [&](int r) { done << QStringLiteral("moved off %1").arg(r); },
+                      .filling = [&] { return filling; }},
+                     {ok});
+    window.resize(500, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    // The button is painted at the right end of the (empty) lookup cells only.
+    const auto painted = [&](int column) {
+        const QRect cell = grid->visualRect(grid->model()->index(1, column));
+        const QRect button(cell.right() - JVLineGrid::ellipsisWidth(grid) + 2, cell.top() + 2, JVLineGrid::ellipsisWidth(grid) - 4,
+                           cell.height() - 4);
+        const QImage shot = grid->viewport()->grab(button).toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) colours << shot.pixel(x, y);
+        return colours.size() > 1;
+    };
+    EXPECT_FALSE(painted(0));
+    EXPECT_TRUE(painted(1));
+    EXPECT_TRUE(painted(2));
+    EXPECT_FALSE(painted(3));
+
+    const auto centre = [&](int r, int c) { return grid->visualRect(grid->model()->index(r, c)).center(); };
+    struct Case {
+        const char* action;
+        std::function<void()> run;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"a click in a lookup column", [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(1, 1)); }, {"lookup 1,1 ''"}},
+        {"a double-click opens it once",
+         [&] {
+             // as a user's: press, release, double-click, release
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(1, 2));
+             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, centre(1, 2));
+             QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, centre(1, 2));
+         },
+         {"lookup 1,2 ''"}},
+        {"a click elsewhere", [&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(1, 3)); }, {}},
+        {"a typed key in a lookup column",
+         [&] {
+             grid->setCurrentCell(1, 2);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+         },
+         {"lookup 1,2 'x'"}},
+        {"Delete in a lookup column",
+         [&] {
+             grid->setCurrentCell(1, 1);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+         },
+         {"clear 1,1"}},
+        {"Ctrl+Ins and Ctrl+Del",
+         [&] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ControlModifier);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+         },
+         {"append", "remove"}},
+        {"Page Down", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown); }, {"append"}},
+        {"a click while locked",
+         [&] {
+             locked = true;
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(0, 1));
+             locked = false;
+         },
+         {}},
+        {"moving to another line",
+         [&] {
+             grid->setCurrentCell(1, 0);
+             grid->setCurrentCell(0, 0);
+             QTest::qWait(10);
+         },
+         {"moved off 0", "moved off 1"}},
+        {"moving while the window rewrites its lines",
+         [&] {
+             filling = true;
+             grid->setCurrentCell(1, 0);
+             filling = false;
+             QTest::qWait(10);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        grid->setFocus();
+        grid->setCurrentCell(0, 0);
+        QTest::qWait(10);
+        done.clear();
+        c.run();
+        EXPECT_EQ(done.join(" | "), c.expected.join(" | "));
+    }
 }
 
 } // namespace

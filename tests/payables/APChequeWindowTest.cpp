@@ -4,6 +4,7 @@
 #include "PayablesFixture.h"
 
 #include "ledger/BanksForm.h"
+#include "payables/APChequeEntry.h"
 #include "payables/APChequeForm.h"
 #include "payables/VendorsForm.h"
 #include "shell/KT7Form.h"
@@ -26,6 +27,7 @@
 #include "shell/ModuleWindows.h"
 #include "platform/system/Environment.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -462,6 +464,70 @@ TEST_P(APChequeWindowTest, EnterAndPageDownMoveThroughTheCheque)
     EXPECT_EQ(grid->currentRow(), 0);
     EXPECT_EQ(grid->currentColumn(), 0);
     EXPECT_EQ(form->findChild<QLineEdit*>("editChequeAmount")->text(), "100.00");
+    form->btnCancelClick();
+}
+
+// Once the vendor is in, the lines hold a first line ready for its invoice,
+// and a click in its invoice cell drops down the vendor's open invoices.
+TEST_P(APChequeWindowTest, FirstLineReadyWithTheOpenInvoicesAtTheFirstClick)
+{
+    invoice(204, 10005, "A-3", 7000, 0, {});
+    {
+        db::Query q(db());
+        q.lines() << R"(UPDATE "APInv" SET "Owing" = :z WHERE "APInvoiceID" = :id)";
+        q.bind("z", QVariant::fromValue(Money()));
+        q.bind("id", 204);
+        q.exec();
+    }
+    ScriptedPrompt prompt;
+    auto* form = new payables::TfrmAPCheque;
+    form->startNew();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    auto* grid = form->findChild<QTableWidget*>("DBGrid1");
+    EXPECT_EQ(grid->rowCount(), 0);
+    whenModal([](QWidget* d) { qobject_cast<payables::TfrmVendorSearch*>(d)->btnOK->click(); });
+    auto* vendorNo = form->findChild<QLineEdit*>("editVendorNo");
+    vendorNo->setFocus();
+    QTest::keyClick(vendorNo, 'A');
+    ASSERT_EQ(form->entry().header().vendorId, 10005);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_EQ(grid->rowCount(), 1) << "the first line is ready";
+    EXPECT_EQ(form->findChild<QLineEdit*>("editChequeAmount")->text(), "") << "a ready line pays nothing yet";
+
+    // One click in the invoice cell: the vendor's open invoices, dropped down.
+    const QRect cell = grid->visualRect(grid->model()->index(0, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::qWait(20);
+    auto* box = grid->viewport()->findChild<QComboBox*>("cboInvoice");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isVisible());
+    EXPECT_TRUE(box->view()->isVisible()) << "the list is dropped down";
+    QStringList offered;
+    for (int i = 0; i < box->count(); ++i) offered << box->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"", "A-1", "A-2"}));
+    // Choosing one fills the line.
+    const int at = box->findText("A-2");
+    box->setCurrentIndex(at);
+    emit box->activated(at);
+    box->hidePopup();
+    EXPECT_EQ(form->entry().lines().at(0).apInvoiceId, 202);
+    EXPECT_EQ(grid->item(0, 0)->text(), "A-2");
+    EXPECT_EQ(grid->item(0, 6)->text(), "50.00");
+    EXPECT_EQ(form->findChild<QLineEdit*>("editChequeAmount")->text(), "50.00");
+
+    // The entry: the ready line does not hold the vendor; a line with its invoice does.
+    payables::APChequeEntry e(db());
+    e.startNew();
+    ASSERT_TRUE(e.setVendor(10005).allowed());
+    ASSERT_EQ(e.lines().size(), 1);
+    EXPECT_TRUE(e.setVendor(10006).allowed());
+    EXPECT_EQ(e.lines().size(), 1);
+    ASSERT_TRUE(e.setInvoice(0, 203).allowed());
+    EXPECT_FALSE(e.setVendor(10005).allowed());
+    e.cancel();
     form->btnCancelClick();
 }
 

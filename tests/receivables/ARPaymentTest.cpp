@@ -27,6 +27,7 @@
 #include "shell/ModuleWindows.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -831,6 +832,86 @@ TEST_P(ARPaymentPostingTest, EnterPostAndDeleteFromTheList)
     list->btnDeleteClick();
     EXPECT_EQ(rows("ARPmt"), 1);
     EXPECT_EQ(rows("ARInvPmt"), 1);
+}
+
+// Once the customer and the amount are in, the lines hold a first line ready
+// for its invoice, and a click in its invoice cell drops down the customer's
+// open invoices; the ready line does not hold the customer.
+TEST_P(ARPaymentPostingTest, FirstLineReadyWithTheOpenInvoicesAtTheFirstClick)
+{
+    const int a = invoice(20001, "1001", 100000);
+    const int b = invoice(20001, "1002", 50000);
+    const int paid = invoice(20001, "1003", 20000);
+    invoice(20002, "2001", 70000); // another customer's
+    {
+        db::Query q(db());
+        q.lines() << R"(UPDATE "ARInv" SET "Owing" = :z WHERE "ARInvoiceID" = :id)";
+        q.bind("z", QVariant::fromValue(Money()));
+        q.bind("id", paid);
+        q.exec();
+    }
+    ScriptedPrompt prompt;
+    auto* form = new receivables::TfrmARPayment;
+    form->startNew();
+    form->show();
+    QApplication::setActiveWindow(form);
+    auto* grid = form->findChild<ledger::JVLineGrid*>("DBGrid1");
+    ASSERT_NE(grid, nullptr);
+    whenModal([&](QWidget* d) {
+        QCoreApplication::sendPostedEvents();
+        auto* search = qobject_cast<receivables::TfrmCustomerSearch*>(d);
+        ASSERT_NE(search, nullptr);
+        search->btnOK->click();
+    });
+    QTest::keyClick(form->findChild<QLineEdit*>("editCustomerNo"), 'A');
+    ASSERT_EQ(form->entry().header().customerId, 20001);
+    EXPECT_EQ(grid->rowCount(), 0) << "no line before the amount";
+    QApplication::setActiveWindow(form); // back from the lookup
+    auto* amount = form->findChild<QLineEdit*>("editChequeAmount");
+    amount->setFocus();
+    QTest::keyClicks(amount, "980");
+    form->findChild<QLineEdit*>("editChequeNo")->setFocus();
+    ASSERT_EQ(grid->rowCount(), 1) << "the first line is ready";
+
+    // One click in the invoice cell: the open invoices of the customer, dropped down.
+    const QRect cell = grid->visualRect(grid->model()->index(0, int(PmtColumn::InvoiceNo)));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::qWait(20);
+    QComboBox* box = nullptr;
+    for (QComboBox* c : grid->viewport()->findChildren<QComboBox*>("cboInvoice"))
+        if (c->isVisible()) box = c;
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->view()->isVisible()) << "the list is dropped down";
+    QStringList offered;
+    for (int i = 0; i < box->count(); ++i) offered << box->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"", "1001", "1002"}));
+    // Choosing one fills the line.
+    const int at = box->findText("1002");
+    box->setCurrentIndex(at);
+    emit box->activated(at);
+    box->hidePopup();
+    EXPECT_EQ(form->entry().lines().at(0).arInvoiceId, b);
+    EXPECT_EQ(grid->item(0, int(PmtColumn::Owing))->text(), "500.00");
+    EXPECT_FALSE(grid->item(0, int(PmtColumn::Payment))->text().isEmpty());
+
+    // The entry: a ready line is no invoice, so the customer may still change
+    // (the line is readied again for the new one) and saving drops it.
+    receivables::ARPaymentEntry e(db());
+    e.startNew();
+    ASSERT_TRUE(e.setCustomer(20001).allowed());
+    EXPECT_TRUE(e.lines().isEmpty());
+    ASSERT_TRUE(e.setChequeAmount(cents(1000)).allowed());
+    ASSERT_EQ(e.lines().size(), 1);
+    EXPECT_TRUE(e.setCustomer(20002).allowed()) << "the ready line does not hold the customer";
+    EXPECT_EQ(e.lines().size(), 1);
+    ASSERT_TRUE(e.setCustomer(20001).allowed());
+    ASSERT_TRUE(e.setInvoice(0, a).allowed());
+    EXPECT_FALSE(e.setCustomer(20002).allowed()) << "a line with its invoice does";
+    e.cancel();
+
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    form->btnCancelClick();
+    delete form;
 }
 
 TEST_P(ARPaymentPostingTest, ListFilterOutstandingAndFind)
