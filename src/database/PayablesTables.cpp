@@ -116,6 +116,8 @@ QList<kt7::db::TableDef> payablesTables()
                   index("DueDate", "DueDate"),
                   index("Owing", "Owing"),
                   index("CurrencyID", "CurrencyID"),
+                  // The invoices still owed, by vendor: aging, cheques and the cheque run read these only.
+                  partialIndex("OpenVendorID", "VendorID", "Owing", "<>", 0),
               }),
         table("APInvDet",
               {

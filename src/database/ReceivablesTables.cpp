@@ -186,6 +186,8 @@ QList<kt7::db::TableDef> receivablesTables()
                   index("PeriodDateDESC", "GLYear;GLPeriod;InvoiceDate;InvoiceNo", Descending), // sales history, newest first
                   index("Owing", "Owing"),
                   index("CurrencyID", "CurrencyID"),
+                  // The invoices still owed, by customer: aging, statements and payments read these only.
+                  partialIndex("OpenCustomerID", "CustomerID", "Owing", "<>", 0),
               }),
         table("ARInvDet",
               {

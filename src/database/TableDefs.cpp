@@ -58,6 +58,13 @@ IndexDef index(const char* name, const char* fields, unsigned options)
     return i;
 }
 
+IndexDef partialIndex(const char* name, const char* fields, const char* field, const char* op, qint64 value)
+{
+    IndexDef i = index(name, fields);
+    i.where = {QString::fromLatin1(field), QString::fromLatin1(op), value};
+    return i;
+}
+
 TableDef table(const char* name, QList<FieldDef> fields, QList<IndexDef> indexes)
 {
     return TableDef{QString::fromLatin1(name), std::move(fields), std::move(indexes)};

@@ -45,6 +45,9 @@ enum IndexOption : unsigned {
 // Field lists are written as in the definitions: "GLAccountID;GLYear".
 kt7::db::IndexDef primaryKey(const char* fields);
 kt7::db::IndexDef index(const char* name, const char* fields, unsigned options = NoOptions);
+// A partial index holding the rows whose `field` compares by `op` with `value`
+// ("Owing", "<>", 0: the documents still owed).
+kt7::db::IndexDef partialIndex(const char* name, const char* fields, const char* field, const char* op, qint64 value);
 
 kt7::db::TableDef table(const char* name, QList<kt7::db::FieldDef> fields,
                         QList<kt7::db::IndexDef> indexes = {});

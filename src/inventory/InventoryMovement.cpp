@@ -193,15 +193,20 @@ QList<int> InventoryMovement::post(const StockDocument& doc)
     std::map<int, Money> costs;
     std::map<std::pair<int, int>, double> balance;
     if (d_->pg) {
-        // On the server the items (held until the document's transaction ends)
-        // and their balance rows in one statement.
+        // On the server the items and their balance rows in one statement.
+        // The items must stay until the document's transaction ends: while
+        // this session holds the Item table lock (the posting runs) no other
+        // session can take an item to delete it; otherwise the items read
+        // are held FOR SHARE. (Holding rows inside a batch of savepoints is
+        // costly on the server: it doubled the cost of a receipt.)
         const int n = int(ids.size());
-        QSqlQuery& q = d_->cached(d_->bothReads, n, [&] {
+        const bool hold = !d_->db.tableLockedHere(QStringLiteral("Item"));
+        QSqlQuery& q = d_->cached(d_->bothReads, hold ? -n : n, [&] {
             const QString list = d_->list(d_->p(QStringLiteral("Item"), QStringLiteral("ItemID")), n);
-            return QStringLiteral(R"(WITH i AS (SELECT "ItemID", "WgtAvgCost" FROM "Item" WHERE "ItemID" IN (%1) FOR SHARE) )"
+            return QStringLiteral(R"(WITH i AS (SELECT "ItemID", "WgtAvgCost" FROM "Item" WHERE "ItemID" IN (%1)%2) )"
                                   R"(SELECT 0, "ItemID", 0, "WgtAvgCost", CAST(0 AS double precision) FROM i UNION ALL )"
                                   R"(SELECT 1, "ItemID", "WarehouseID", CAST(0 AS bigint), "QtyOnHand" FROM "IBalance" WHERE "ItemID" IN (%1))")
-                .arg(list);
+                .arg(list, hold ? QStringLiteral(" FOR SHARE") : QString());
         }, QStringLiteral("Item"));
         QVariantList binds;
         for (int id : ids) binds << id;

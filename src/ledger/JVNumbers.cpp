@@ -31,11 +31,25 @@ QString advanceStatement(db::Database& db, JVNumbering numbering)
                                 R"(WHERE NOT EXISTS (SELECT 1 FROM "JV" j WHERE j."GLYear" = %2 AND j."GLPeriod" = %3 AND j."JVNumber" = c.n)))")
                      .arg(start, year, period);
     return QStringLiteral(R"(UPDATE "JVCtl" SET "NextJVID" = COALESCE("NextJVID", 0) + 1, "NextJVNumber" = %1 + 1 )"
-                          R"(WHERE %2 = (SELECT MIN(%2) FROM "JVCtl") RETURNING "NextJVID" - 1, "NextJVNumber" - 1)")
+                          R"(WHERE %2 = (SELECT MIN(%2) FROM "JVCtl") RETURNING "NextJVID" - 1 AS "JVID", "NextJVNumber" - 1 AS "JVNumber")")
         .arg(number, db::sql::RowId);
 }
 
 } // namespace
+
+QString jvCounterAdvance(db::Database& db, JVNumbering numbering) { return advanceStatement(db, numbering); }
+
+QVariantList jvCounterBinds(int glYear, int glPeriod, JVNumbering numbering)
+{
+    return numbering == JVNumbering::SkipUsedInPeriod ? QVariantList{glYear, glPeriod, glYear, glPeriod} : QVariantList{};
+}
+
+void addJVCounterRow(db::Database& db)
+{
+    db::Query insert(db);
+    insert.lines() << R"(INSERT INTO "JVCtl" ("NextJVID", "NextJVNumber") VALUES (NULL, NULL))";
+    insert.exec();
+}
 
 JVNumberAllocator::JVNumberAllocator(db::Database& db) : db_(db) {}
 
@@ -59,15 +73,12 @@ JVIdentity JVNumberAllocator::next(int glYear, int glPeriod, JVNumbering numberi
         q.emplace(db_.connection());
         if (!q->prepare(advanceStatement(db_, numbering))) throw db_.classify(q->lastError(), QStringLiteral("JVCtl"));
     }
-    const QVariantList binds = numbering == JVNumbering::SkipUsedInPeriod ? QVariantList{glYear, glPeriod, glYear, glPeriod}
-                                                                           : QVariantList{};
+    const QVariantList binds = jvCounterBinds(glYear, glPeriod, numbering);
     db_.execPrepared(*q, binds, QStringLiteral("JVCtl"));
     if (!q->next()) {
         // A new company's counter table has no row yet: make it, then advance it.
         q->finish();
-        db::Query insert(db_);
-        insert.lines() << R"(INSERT INTO "JVCtl" ("NextJVID", "NextJVNumber") VALUES (NULL, NULL))";
-        insert.exec();
+        addJVCounterRow(db_);
         db_.execPrepared(*q, binds, QStringLiteral("JVCtl"));
         if (!q->next()) throw db::DbError(db::ErrGeneral, QStringLiteral("The voucher counter cannot be read"), QStringLiteral("JVCtl"));
     }

@@ -69,6 +69,7 @@ struct APInvoicePostingRun::Impl {
     std::optional<ledger::JVNumberAllocator> numbers;
     QSqlQuery balance, jv;
     std::map<int, QSqlQuery> lineInserts; // by number of lines
+    std::map<int, QSqlQuery> serverWrites; // by number of voucher lines
     QHash<int, CurrencyRow> currencies;
     QSet<int> accounts;
     std::array<QSet<int>, 3> subAccounts;
@@ -119,6 +120,41 @@ struct APInvoicePostingRun::Impl {
         for (int i = 0; i < rows; ++i) all << row;
         return lineInserts.emplace(rows, prepare(QStringLiteral(R"(INSERT INTO "JVDet" (%1) VALUES %2)").arg(names.join(", "), all.join(", ")), det))
             .first->second;
+    }
+
+    // On the server the voucher's number, the vendor's balance, the voucher
+    // and its lines in one statement: all of them follow from the counter
+    // row's advance, none when the counter row is missing.
+    QSqlQuery& serverWrite(int rows)
+    {
+        auto it = serverWrites.find(rows);
+        if (it != serverWrites.end()) return it->second;
+        const QString jvT = QStringLiteral("JV"), det = QStringLiteral("JVDet"), vb = QStringLiteral("VBalance");
+        QStringList jvCols{"GLYear", "GLPeriod", "Source", "TransType", "TransDate", "TransDescription",
+                           "VendorID", "APInvoiceID", "JVAmount", "Posted", "AutoReverse"};
+        QStringList jvNames{R"("JVID")", R"("JVNumber")"}, jvValues{R"(n."JVID")", R"(n."JVNumber")"};
+        for (const QString& c : jvCols) {
+            jvNames << db::sql::quoteId(c);
+            jvValues << p(jvT, c);
+        }
+        const QStringList lineCols{"Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount"};
+        QStringList lineNames{R"("JVID")"}, one, picks{R"(n."JVID")"};
+        for (int k = 0; k < lineCols.size(); ++k) {
+            lineNames << db::sql::quoteId(lineCols[k]);
+            one << p(det, lineCols[k]);
+            picks << QStringLiteral("v.column%1").arg(k + 1);
+        }
+        QStringList all;
+        for (int i = 0; i < rows; ++i) all << QLatin1Char('(') + one.join(", ") + QLatin1Char(')');
+        const QString text =
+            QStringLiteral(R"(WITH n AS (%1), )"
+                           R"(b AS (INSERT INTO "VBalance" ("VendorID", "Balance") SELECT %2, %3 FROM n )"
+                           R"(ON CONFLICT ("VendorID") DO UPDATE SET "Balance" = COALESCE("VBalance"."Balance", 0) + excluded."Balance"), )"
+                           R"(j AS (INSERT INTO "JV" (%4) SELECT %5 FROM n) )"
+                           R"(INSERT INTO "JVDet" (%6) SELECT %7 FROM n, (VALUES %8) AS v)")
+                .arg(ledger::jvCounterAdvance(db, ledger::JVNumbering::SkipUsedInPeriod), p(vb, "VendorID"), p(vb, "Balance"),
+                     jvNames.join(", "), jvValues.join(", "), lineNames.join(", "), picks.join(", "), all.join(", "));
+        return serverWrites.emplace(rows, prepare(text, jvT)).first->second;
     }
 
     void loadReferences()
@@ -236,9 +272,25 @@ APInvPostingResult APInvoicePostingRun::postUnposted()
             // Only an invoice still unposted now is posted: two workstations never post one twice.
             if (!d.claim->claim(h.apInvoiceId)) return false;
             if (hooks_.beforeWrite) hooks_.beforeWrite(inv);
+            const QString text = QString(QStringLiteral("AP Invoice ") + h.invoiceNo).left(60);
+            if (d.pg) {
+                QVariantList binds = ledger::jvCounterBinds(year, period, ledger::JVNumbering::SkipUsedInPeriod);
+                binds << *h.vendorId << qlonglong(h.invoiceAmount.units()) << year << period << QStringLiteral("AP")
+                      << QStringLiteral("Inv") << d.date(today) << text << *h.vendorId << h.apInvoiceId
+                      << qlonglong(debit.units()) << d.boolean(false) << d.boolean(false);
+                for (const Out& o : out)
+                    binds << o.seq << sub(o.account) << sub(o.subs[0]) << sub(o.subs[1]) << sub(o.subs[2]) << qlonglong(o.amount.units());
+                QSqlQuery& write = d.serverWrite(int(out.size()));
+                db_.execPrepared(write, binds, QStringLiteral("JV"));
+                if (write.numRowsAffected() <= 0) {
+                    // A new company's counter table has no row yet: make it, then write.
+                    ledger::addJVCounterRow(db_);
+                    db_.execPrepared(write, binds, QStringLiteral("JV"));
+                }
+                return true;
+            }
             db_.execPrepared(d.balance, {*h.vendorId, qlonglong(h.invoiceAmount.units())}, QStringLiteral("VBalance"));
             const ledger::JVIdentity id = d.numbers->next(year, period, ledger::JVNumbering::SkipUsedInPeriod);
-            const QString text = QString(QStringLiteral("AP Invoice ") + h.invoiceNo).left(60);
             db_.execPrepared(d.jv,
                              {id.jvId, year, period, id.jvNumber, QStringLiteral("AP"), QStringLiteral("Inv"), d.date(today), text,
                               *h.vendorId, h.apInvoiceId, qlonglong(debit.units()), d.boolean(false), d.boolean(false)},

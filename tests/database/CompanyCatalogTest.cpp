@@ -60,9 +60,10 @@ TEST_P(CompanyCatalog, FailureHalfWayLeavesNothingBehind)
     EXPECT_NO_THROW(database::createCompanyTables(loc));
 }
 
-// The partial indexes of the documents still owed: made with a new company,
-// made again when a company without them is opened, and the ones the aging
-// query reads by.
+// The partial indexes of the documents still owed: defined with their tables,
+// made with a new company and seen with their condition by the schema check,
+// made again from the same definitions when a company without them is opened,
+// and the ones the aging query reads by.
 TEST_P(CompanyCatalog, OpenDocumentIndexesAreMadeAndUsed)
 {
     const bool lite = GetParam() == db::Engine::SQLite;
@@ -84,9 +85,20 @@ TEST_P(CompanyCatalog, OpenDocumentIndexesAreMadeAndUsed)
             drop.exec();
         }
         EXPECT_TRUE(present(*company).isEmpty());
+        EXPECT_EQ(db::schemaDifferences(database::companyTables(), company->readCatalog()),
+                  QStringList({"APInv: expected index OpenVendorID (VendorID) where Owing <> 0, found <none>",
+                               "ARInv: expected index OpenCustomerID (CustomerID) where Owing <> 0, found <none>"}));
     }
     auto company = database::openCompanyDatabase(loc);
     EXPECT_EQ(present(*company), expected);
+    const QList<db::TableDef> catalog = company->readCatalog();
+    EXPECT_EQ(db::schemaDifferences(database::companyTables(), catalog), QStringList());
+    // A different condition is a difference.
+    QList<db::TableDef> changed = database::companyTables();
+    for (db::TableDef& t : changed)
+        for (db::IndexDef& i : t.indexes)
+            if (i.where.isSet()) i.where.value = 1;
+    EXPECT_EQ(db::schemaDifferences(changed, catalog).size(), 2);
 
     // 2,000 paid invoices and 20 open ones: the open ones are read through their index.
     company->transaction([&] {

@@ -4,6 +4,7 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -63,8 +64,27 @@ TEST(CompanyTables, AreCreatedInTheStatedOrderWithTheirFieldAndIndexCounts)
         const Row& r = expected[i];
         EXPECT_EQ(str(tables[i].name), r.name) << "position " << i;
         EXPECT_EQ(tables[i].fields.size(), r.fields) << r.name;
-        EXPECT_EQ(tables[i].indexes.size(), r.indexes) << r.name;
+        const auto plain = std::count_if(tables[i].indexes.begin(), tables[i].indexes.end(),
+                                         [](const IndexDef& x) { return !x.where.isSet(); });
+        EXPECT_EQ(plain, r.indexes) << r.name;
     }
+}
+
+// Beside them, the read paths of the documents still owed: partial indexes
+// by customer and by vendor holding only the invoices whose Owing is not zero.
+TEST(CompanyTables, OpenInvoicesHaveTheirPartialIndexes)
+{
+    QStringList partial;
+    for (const auto& t : companyTables())
+        for (const auto& i : t.indexes)
+            if (i.where.isSet()) {
+                partial << t.name + QLatin1Char('.') + i.name;
+                EXPECT_FALSE(i.unique || i.primary) << str(i.name);
+                EXPECT_EQ(i.where, (kt7::db::IndexCondition{QStringLiteral("Owing"), QStringLiteral("<>"), 0})) << str(i.name);
+            }
+    EXPECT_EQ(partial, QStringList({"APInv.OpenVendorID", "ARInv.OpenCustomerID"}));
+    EXPECT_EQ(tableNamed("ARInv").index(QStringLiteral("OpenCustomerID"))->fields, QStringList{"CustomerID"});
+    EXPECT_EQ(tableNamed("APInv").index(QStringLiteral("OpenVendorID"))->fields, QStringList{"VendorID"});
 }
 
 TEST(CompanyTables, EngineEnforcesRequiredFlagsOnFortySixFieldsInTheNamedTablesOnly)
@@ -207,6 +227,10 @@ TEST(CompanyTables, SecondaryIndexNamesFollowTheNamingRules)
             }
 
             QString stem = i.name;
+            if (i.where.isSet()) {
+                EXPECT_TRUE(stem.startsWith(QLatin1String("Open"))) << "a partial index of open documents is named Open<fields>";
+                stem.remove(0, 4);
+            }
             if (i.descending) stem.chop(4);
             else if (i.caseInsensitive && stem.endsWith(QLatin1Char('1'))) stem.chop(1);
 

@@ -5,6 +5,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "platform/db/Query.h"
+#include "platform/db/RecordDelete.h"
 #include "support/EngineSchema.h"
 #include "support/MasterRows.h"
 
@@ -289,6 +290,37 @@ TEST_P(StockPosting, FailureInsideADocumentKeepsTheEarlierOnesAndNoneOfIt)
     // The locks are gone: the next run posts the rest.
     EXPECT_EQ(post(db(), StockDocumentKind::Receipt).posted, 1);
     EXPECT_EQ(s.onHand(1, 1), 9.0);
+}
+
+// While a run posts, the items its receipts name stay: another workstation's
+// delete of one of them is refused (the run holds the items table), and the
+// receipt posts whole with its item.
+TEST_P(StockPosting, AnItemCannotBeDeletedElsewhereWhileItsReceiptPosts)
+{
+    Stock s(db());
+    s.item(1, 1, "5.00");
+    s.receipt(1, 10, 1, {{1, 2, "3.00"}});
+    auto other = db::Database::open(db().location(), database::companySchema());
+    bool tried = false;
+    InvPostingRun run(db(), StockDocumentKind::Receipt);
+    run.setHooks({.beforeMoves = [&](int) {
+        tried = true;
+        try {
+            db::deleteRecord(*other, "Item", "ItemID", 1, [&] {
+                db::Query d(*other);
+                d.lines() << R"(DELETE FROM "Item" WHERE "ItemID" = 1)";
+                d.exec();
+            });
+            ADD_FAILURE() << "the item was deleted under the run";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.code(), db::ErrRecordLocked);
+        }
+    }});
+    EXPECT_EQ(run.run([](const QString&) { return false; }).posted, 1);
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(s.cost(1), Money::fromCents(300));
+    EXPECT_EQ(s.onHand(1, 1), 2.0);
+    EXPECT_EQ(test::valueOf(db(), "Item", "ItemID", 1, "ItemID").toInt(), 1);
 }
 
 TEST_P(StockPosting, LocksAskAndGiveUp)

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <map>
 
 namespace kt7::test {
@@ -181,6 +182,53 @@ TEST_P(GLHistoryTest, TypeFilterFollowsAnEditedAccountType)
     c.accountType = 4;
     window->applyChoice(c);
     EXPECT_EQ(shown(), QList<int>({5, 3, 2, 7}));
+}
+
+// Ctrl+End over a type filter goes to the last row of that type in the list's
+// order, not to the last row of the list, with more rows of every type after
+// the ones the fixture holds than the grid reads at once; Up walks back
+// through the rows of that type.
+TEST_P(GLHistoryTest, CtrlEndAfterATypeFilterStandsOnTheLastRowOfThatType)
+{
+    // 600 rows in 2008, periods 6 to 11, over cash, sales and rent in turn.
+    const QString insert = QStringLiteral(
+        R"(INSERT INTO "GLHist" ("GLHistID", "GLAccountID", "GLYear", "GLPeriod", "Source", "TransType", "JVNumber", "TransDate", "Amount"))");
+    const QString account = QStringLiteral("CASE i % 3 WHEN 0 THEN %1 WHEN 1 THEN %2 ELSE %3 END").arg(cash).arg(sales).arg(rent);
+    const QString rows = QStringLiteral("SELECT 100 + i, ") + account + QStringLiteral(", 2008, 6 + i % 6, 'GL', 'JV', 2000 + i, ");
+    db::Query q(db());
+    if (db().engine() == db::Engine::SQLite)
+        q.lines() << "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600)" << insert
+                  << rows + QStringLiteral("printf('2008-%02d-15', 6 + i % 6), 100 FROM n");
+    else
+        q.lines() << insert << rows + QStringLiteral("make_date(2008, 6 + i % 6, 15), 100 FROM generate_series(1, 600) AS i");
+    q.exec();
+    window->show();
+    auto end = [&] {
+        QTest::keyClick(window->grid, Qt::Key_End, Qt::ControlModifier);
+        return window->tblGLHist->asInteger("GLHistID");
+    };
+    auto up = [&] {
+        QTest::keyClick(window->grid, Qt::Key_Up);
+        return window->tblGLHist->asInteger("GLHistID");
+    };
+    EXPECT_EQ(end(), 7); // the whole list ends with the rent line of 12/2007
+
+    GLHistoryChoice c;
+    c.accountType = 1; // cash: rows 6, 4, 1 of 2008, then row 8 of 2007
+    window->applyChoice(c);
+    window->FormShow();
+    EXPECT_EQ(end(), 8);
+    EXPECT_EQ(up(), 1);
+    EXPECT_EQ(up(), 4);
+    EXPECT_EQ(up(), 6);
+    EXPECT_EQ(up(), 100 + 6); // before them the last of period 6: its lowest number, i = 6
+
+    c.accountType = 4; // rent: rows 5 and 3 of 2008, then row 7 of 2007
+    window->applyChoice(c);
+    window->FormShow();
+    EXPECT_EQ(end(), 7);
+    EXPECT_EQ(up(), 3);
+    EXPECT_EQ(up(), 5);
 }
 
 TEST_P(GLHistoryTest, GridShowsPeriodSourceAccountAndName)

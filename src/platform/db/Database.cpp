@@ -170,14 +170,22 @@ QStringList Database::serverDatabaseNames(const CompanyLocation& loc)
     return names;
 }
 
-// Upgrades of an older local company's triggers: all of `statements` in one
-// transaction, or none when the file cannot be written now (a later opening
-// tries again).
+// Upgrades of an older company on opening: all of `statements` in one
+// transaction, or none when the company cannot be written now (another
+// session writing, read-only media, a server role that may not change the
+// tables); a later opening tries again.
 static void runWhenWritable(Database::Impl& m, const QStringList& statements)
 {
     if (statements.isEmpty()) return;
     try {
-        m.run(QStringLiteral("BEGIN IMMEDIATE"));
+        if (m.engine() == Engine::SQLite) {
+            m.run(QStringLiteral("BEGIN IMMEDIATE"));
+        } else {
+            // Another session writing the table holds it: give up soon and
+            // let a later opening try again.
+            m.run(QStringLiteral("BEGIN"));
+            m.run(QStringLiteral("SET LOCAL lock_timeout = '2s'"));
+        }
         for (const QString& s : statements) m.run(s);
         m.run(QStringLiteral("COMMIT"));
     } catch (const DbError&) {
@@ -237,6 +245,29 @@ static void addAmountGuards(Database::Impl& m, const Schema& schema)
     runWhenWritable(m, statements);
 }
 
+// Companies made before a read path (a non-unique index, such as the partial
+// indexes of the documents still owed) was defined gain it on opening, made
+// from the same definition as in a new company. A speed-up only: when it
+// cannot be made now the company works without it.
+static void addMissingReadPaths(Database::Impl& m, const Schema& schema)
+{
+    if (schema.tables().isEmpty()) return;
+    QSet<QString> have;
+    QSqlQuery q = m.engine() == Engine::SQLite
+        ? m.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'index')"))
+        : m.run(QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                               "WHERE n.nspname = 'public' AND c.relkind IN ('r', 'i')"));
+    while (q.next()) have.insert(q.value(0).toString());
+    QStringList statements;
+    for (const TableDef& t : schema.tables()) {
+        if (!have.contains(t.name)) continue;
+        for (const IndexDef& i : t.indexes)
+            if (!i.primary && !i.unique && !have.contains(sql::qualifiedIndexName(t, i)))
+                statements << sql::createIndex(m.engine(), t, i);
+    }
+    runWhenWritable(m, statements);
+}
+
 std::unique_ptr<Database> Database::open(const CompanyLocation& loc, const Schema& schema, bool exclusive)
 {
     keepFreedHeap();
@@ -261,6 +292,13 @@ std::unique_ptr<Database> Database::open(const CompanyLocation& loc, const Schem
         // posted each in its own savepoint would otherwise write every page it
         // changes once more to a temporary file.
         m.run(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        // The company file is read through a memory map: a page the system
+        // holds already is read in place, not copied into the engine's own
+        // small page cache by a call into the kernel. A list that filters
+        // its rows while reading in its order (GL History by account type)
+        // visits one table page per row it passes over; through calls and
+        // the page cache that cost grew with the history.
+        m.run(QStringLiteral("PRAGMA mmap_size=1073741824"));
         // Fail early and clearly on a file that is not a sound database.
         m.run(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         narrowNullKeyTriggers(m, schema);
@@ -272,6 +310,7 @@ std::unique_ptr<Database> Database::open(const CompanyLocation& loc, const Schem
         if (!m.advisory(exclusive ? "pg_try_advisory_lock" : "pg_try_advisory_lock_shared", 0, 0))
             throw DbError(ErrTableLocked, QStringLiteral("The company is in use by another user"));
     }
+    addMissingReadPaths(m, schema);
     m.exclusive = exclusive;
     m.exclusiveCount = exclusive ? 1 : 0;
     return d;
@@ -888,6 +927,12 @@ bool Database::recordLockedHere(const QString& table, qint64 rowId) const
     return n >= 0 && d_->recordsLocked.value(n).contains(rowId);
 }
 
+bool Database::tableLockedHere(const QString& table) const
+{
+    const int n = schema_.tableNumber(table);
+    return n >= 0 && d_->tablesLocked.contains(n);
+}
+
 bool Database::lockTable(const QString& table)
 {
     const int n = schema_.tableNumber(table);
@@ -1157,9 +1202,13 @@ QList<TableDef> Database::readCatalog() const
             while (iq.next()) {
                 IndexDef i;
                 nameIndex(i, t.name, iq.value(0).toString());
-                const QString ddl = iq.value(1).toString();
-                // Partial indexes are the program's own read paths, not part of the tables' definitions.
-                if (ddl.contains(QLatin1String(" WHERE "), Qt::CaseInsensitive)) continue;
+                QString ddl = iq.value(1).toString();
+                static const QRegularExpression where(QStringLiteral("\\)\\s+WHERE\\s+(.*)$"),
+                                                      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                if (const auto m = where.match(ddl); m.hasMatch()) {
+                    i.where = sql::parseIndexCondition(m.captured(1));
+                    ddl.truncate(m.capturedStart(0) + 1);
+                }
                 i.unique = !i.primary && ddl.startsWith(QLatin1String("CREATE UNIQUE"), Qt::CaseInsensitive);
                 const int open = ddl.indexOf(QLatin1Char('('), ddl.indexOf(QLatin1String(" ON ")));
                 const QString body = ddl.mid(open + 1, ddl.lastIndexOf(QLatin1Char(')')) - open - 1);
@@ -1190,14 +1239,15 @@ QList<TableDef> Database::readCatalog() const
             if (cq.value(0).toString() != sql::RowId)
                 t.fields << fieldFromPg(cq.value(0).toString(), cq.value(1).toString(), cq.value(2).toBool(), cq.value(3).toBool());
         QSqlQuery iq = d_->run(QStringLiteral(
-            "SELECT i.relname, x.indisunique, x.indnatts, x.indoption::text, x.indexrelid "
+            "SELECT i.relname, x.indisunique, x.indnatts, x.indoption::text, x.indexrelid, pg_get_expr(x.indpred, x.indrelid) "
             "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class c ON c.oid = x.indrelid "
             "JOIN pg_namespace n ON n.oid = c.relnamespace "
-            "WHERE n.nspname = 'public' AND c.relname = ? AND NOT x.indisprimary AND x.indpred IS NULL ORDER BY i.oid"), {t.name});
+            "WHERE n.nspname = 'public' AND c.relname = ? AND NOT x.indisprimary ORDER BY i.oid"), {t.name});
         while (iq.next()) {
             IndexDef i;
             nameIndex(i, t.name, iq.value(0).toString());
             i.unique = !i.primary && iq.value(1).toBool();
+            if (!iq.value(5).isNull()) i.where = sql::parseIndexCondition(iq.value(5).toString());
             const QStringList options = iq.value(3).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
             bool allDesc = true;
             for (int k = 1; k <= iq.value(2).toInt(); ++k) {

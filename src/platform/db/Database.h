@@ -149,6 +149,9 @@ public:
     // the table without the table lock itself.
     bool lockTable(const QString& table);
     void unlockTable(const QString& table);
+    // True while this session holds the table lock: no other session can
+    // take a record of the table (to edit or delete it) meanwhile.
+    bool tableLockedHere(const QString& table) const;
     // Exclusive use of the whole company (backup, pack, repair, import): false
     // while any other session has the company open. Counted like table locks;
     // the last unlockExclusive() goes back to shared use. A company opened

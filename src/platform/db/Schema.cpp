@@ -31,9 +31,10 @@ static QStringList describe(const TableDef& t)
         out << QStringLiteral("field %1 type %2 size %3%4").arg(f.name).arg(int(f.type))
                    .arg(f.type == FieldType::String ? f.size : 0).arg(f.required ? QStringLiteral(" required") : QString());
     for (const IndexDef& i : t.indexes)
-        out << QStringLiteral("index %1 (%2)%3%4%5%6").arg(i.primary ? QStringLiteral("<primary>") : i.name, i.fields.join(QLatin1Char(';')),
+        out << QStringLiteral("index %1 (%2)%3%4%5%6%7").arg(i.primary ? QStringLiteral("<primary>") : i.name, i.fields.join(QLatin1Char(';')),
                    i.primary ? QStringLiteral(" primary") : QString(), (i.unique || i.primary) ? QStringLiteral(" unique") : QString(),
-                   i.caseInsensitive ? QStringLiteral(" case-insensitive") : QString(), i.descending ? QStringLiteral(" descending") : QString());
+                   i.caseInsensitive ? QStringLiteral(" case-insensitive") : QString(), i.descending ? QStringLiteral(" descending") : QString(),
+                   i.where.isSet() ? QStringLiteral(" where %1 %2 %3").arg(i.where.field, i.where.op).arg(i.where.value) : QString());
     return out;
 }
 

@@ -169,6 +169,56 @@ QString orderBy(Engine e, const TableDef& t, const IndexDef* i, bool reverse)
     return parts.join(QStringLiteral(", "));
 }
 
+static const QStringList kConditionOps{QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("<"),
+                                       QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=")};
+
+QString indexCondition(const TableDef& t, const IndexDef& i)
+{
+    const FieldDef* f = t.field(i.where.field);
+    if (!f || !kConditionOps.contains(i.where.op) || i.primary || i.unique)
+        throw DbError(ErrGeneral, QStringLiteral("Index %1 of %2 has an unusable condition").arg(i.name, t.name), t.name, i.name);
+    return QStringLiteral("%1 %2 %3").arg(quoteId(f->name), i.where.op).arg(i.where.value);
+}
+
+IndexCondition parseIndexCondition(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral(R"re(^\(*\s*"((?:[^"]|"")+)"\s*(<>|<=|>=|=|<|>)\s*\(*(-?\d+)\)*\s*$)re"));
+    IndexCondition c;
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch()) {
+        c.field = text.trimmed(); // shown as it stands, so a schema check names it
+        return c;
+    }
+    c.field = m.captured(1).replace(QLatin1String("\"\""), QLatin1String("\""));
+    c.op = m.captured(2);
+    c.value = m.captured(3).toLongLong();
+    return c;
+}
+
+QStringList createIndex(Engine e, const TableDef& t, const IndexDef& i)
+{
+    QStringList out;
+    QStringList terms;
+    for (const QString& name : i.fields) {
+        const FieldDef* f = t.field(name);
+        if (!f) throw DbError(ErrGeneral, QStringLiteral("Index %1 of %2 names an unknown field %3").arg(i.name, t.name, name), t.name, i.name);
+        QString term = indexTerm(e, t, &i, *f);
+        if (e == Engine::PostgreSQL && term.startsWith(QLatin1String("lower("))) term = QLatin1Char('(') + term + QLatin1Char(')');
+        term += i.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+        if (e == Engine::PostgreSQL) term += i.descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+        terms << term;
+    }
+    const bool unique = i.primary || i.unique;
+    QString s = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoteId(qualifiedIndexName(t, i)),
+                         quoteId(t.name), terms.join(QStringLiteral(", ")));
+    if (unique && e == Engine::PostgreSQL) s += QStringLiteral(" NULLS NOT DISTINCT");
+    if (i.where.isSet()) s += QStringLiteral(" WHERE ") + indexCondition(t, i);
+    out << s;
+    if (unique && e == Engine::SQLite) out << sqliteNullKeyTriggers(t, i);
+    return out;
+}
+
 QStringList createTable(Engine e, const TableDef& t)
 {
     QStringList cols;
@@ -178,25 +228,7 @@ QStringList createTable(Engine e, const TableDef& t)
         cols << quoteId(f.name) + QLatin1Char(' ') + columnType(e, f) + (f.required ? QStringLiteral(" NOT NULL") : QString());
     QStringList out;
     out << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteId(t.name), cols.join(QStringLiteral(", ")));
-    for (const IndexDef& i : t.indexes) {
-        QStringList terms;
-        for (const QString& name : i.fields) {
-            const FieldDef* f = t.field(name);
-            if (!f) throw DbError(ErrGeneral, QStringLiteral("Index %1 of %2 names an unknown field %3").arg(i.name, t.name, name), t.name, i.name);
-            QString term = indexTerm(e, t, &i, *f);
-            if (e == Engine::PostgreSQL && term.startsWith(QLatin1String("lower("))) term = QLatin1Char('(') + term + QLatin1Char(')');
-            term += i.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
-            if (e == Engine::PostgreSQL) term += i.descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
-            terms << term;
-        }
-        const bool unique = i.primary || i.unique;
-        QString s = QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoteId(qualifiedIndexName(t, i)),
-                             quoteId(t.name), terms.join(QStringLiteral(", ")));
-        if (unique && e == Engine::PostgreSQL) s += QStringLiteral(" NULLS NOT DISTINCT");
-        out << s;
-        if (unique && e == Engine::SQLite) out << sqliteNullKeyTriggers(t, i);
-    }
+    for (const IndexDef& i : t.indexes) out << createIndex(e, t, i);
     if (e == Engine::SQLite)
         if (const QString guard = sqliteAmountGuard(t); !guard.isEmpty()) out << guard;
     return out;

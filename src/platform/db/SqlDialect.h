@@ -34,6 +34,13 @@ QString unquotedName(const Schema& schema, const QString& statement);
 QString qualifiedIndexName(const TableDef& t, const IndexDef& i); // "<Table>_<Index>", "<Table>_PK"
 QString columnType(Engine e, const FieldDef& f);
 QStringList createTable(Engine e, const TableDef& t); // table and its indexes
+// One index of the table, with the SQLite triggers of a unique key holding nulls.
+QStringList createIndex(Engine e, const TableDef& t, const IndexDef& i);
+// A partial index's condition as the index is made with it: "\"Owing\" <> 0".
+QString indexCondition(const TableDef& t, const IndexDef& i);
+// The condition as either engine's catalog shows it (the index's own text,
+// or "(\"Owing\" <> 0)"); text of another form comes back whole as the field.
+IndexCondition parseIndexCondition(const QString& text);
 // SQLite: the trigger keeping the table's amount columns exact integers
 // (refusing an update whose sum left the 64-bit range); "" when it has none.
 QString sqliteAmountGuard(const TableDef& t);

@@ -28,6 +28,19 @@ struct FieldDef {
     bool required = false; // enforced by the engine
 };
 
+// The rows a partial index holds: those whose `field` compares by `op` ("=",
+// "<>", "<", ">", "<=", ">=") with a whole-number constant. Such an index is
+// a read path for the queries that select by the same condition ("Owing" <> 0:
+// the documents still owed), so their cost follows the rows it holds.
+struct IndexCondition {
+    QString field;         // empty: the index holds every row
+    QString op;
+    qint64 value = 0;
+
+    bool isSet() const { return !field.isEmpty(); }
+    bool operator==(const IndexCondition&) const = default;
+};
+
 struct IndexDef {
     QString name;          // empty for the primary index
     QStringList fields;
@@ -35,6 +48,7 @@ struct IndexDef {
     bool unique = false;
     bool caseInsensitive = false;
     bool descending = false; // every field of the index descends
+    IndexCondition where;    // set for a partial index (never primary or unique)
 };
 
 struct TableDef {
