@@ -4,7 +4,7 @@
 #include "inventory/InvHistoryFilterForm.h"
 #include "inventory/InvHistoryReport.h"
 #include "inventory/InvTotals.h"
-#include "ledger/BrowseWindow.h"
+#include "shell/BrowseWindow.h"
 #include "platform/report/Format.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"

@@ -4,7 +4,7 @@
 // AR invoice behind a row, the print and the export. One instance
 // ("frmInvHistory"), hidden on close and reused until the company is closed.
 #include "inventory/InvHistory.h"
-#include "ledger/CursorGrid.h"
+#include "platform/ui/CursorGrid.h"
 
 #include <QMainWindow>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "inventory/InvPosting.h"
 
-#include "ledger/PostingFrame.h"
+#include "documents/PostingFrame.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
 

@@ -9,7 +9,7 @@
 // InventoryMovement. A document naming a vendor or an item that no longer
 // exists is left unposted and named at the end.
 #include "inventory/InventoryMovement.h"
-#include "ledger/PostingFrame.h"
+#include "documents/PostingFrame.h"
 #include "platform/db/Database.h"
 #include "platform/system/Decision.h"
 

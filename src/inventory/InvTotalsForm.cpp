@@ -5,7 +5,7 @@
 #include "inventory/InvTotalsFilterForm.h"
 #include "inventory/InvTotalsReport.h"
 #include "inventory/ItemSearchForm.h"
-#include "ledger/BrowseWindow.h"
+#include "shell/BrowseWindow.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The item type edit form: name, the stocked flag and the costing method
 // (offered only for stocked types). Per use, modeless, freed on close.
-#include "ledger/PartyTypeForm.h"
+#include "parties/PartyTypeForm.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -1,7 +1,7 @@
 #pragma once
 // The item types list: every type by name, with New, Edit, Delete, Print and
 // Refresh. One instance ("frmItemTypes"), hidden on close and reused.
-#include "ledger/PartyTypeForm.h"
+#include "parties/PartyTypeForm.h"
 
 namespace kt7::inventory {
 

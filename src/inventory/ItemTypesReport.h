@@ -1,6 +1,6 @@
 #pragma once
 // The item types list print: the name of every type, by name.
-#include "ledger/SimpleListReport.h"
+#include "shell/SimpleListReport.h"
 
 namespace kt7::inventory {
 

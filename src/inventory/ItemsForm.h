@@ -3,7 +3,7 @@
 // with New, Edit, Delete, Copy, Find, Filter, Sort, Totals, History, Refresh
 // and Print. One instance ("frmItems"), hidden on close and reused until the
 // company is closed.
-#include "ledger/CursorGrid.h"
+#include "platform/ui/CursorGrid.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 #include "platform/ui/GridRows.h"

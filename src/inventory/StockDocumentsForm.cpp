@@ -1,5 +1,5 @@
 #include "inventory/StockDocumentsForm.h"
-#include "ledger/DocumentList.h"
+#include "documents/DocumentList.h"
 #include "platform/ui/ListWindow.h"
 
 #include "database/CompanyDatabase.h"

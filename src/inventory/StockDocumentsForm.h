@@ -6,7 +6,7 @@
 // window for their kind: one instance each, hidden on close and reused until
 // the company is closed.
 #include "inventory/InvPosting.h"
-#include "ledger/CursorGrid.h"
+#include "platform/ui/CursorGrid.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ChoiceFilterDialog.h"

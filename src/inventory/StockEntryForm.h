@@ -5,7 +5,7 @@
 // asks. TfrmInvReceipt and TfrmInvAdjustment are this window for their kind.
 // Created per use, modeless, freed on close.
 #include "inventory/StockEntry.h"
-#include "ledger/LineGrid.h"
+#include "documents/LineGrid.h"
 
 #include <QWidget>
 #include <functional>

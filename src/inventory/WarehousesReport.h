@@ -1,6 +1,6 @@
 #pragma once
 // The warehouses list print: the name of every warehouse, by name.
-#include "ledger/SimpleListReport.h"
+#include "shell/SimpleListReport.h"
 
 namespace kt7::inventory {
 

@@ -4,7 +4,7 @@
 // row choosing it, the find boxes that search as the user types (a miss beeps
 // and drops the character; Up and Down move in the grid), and the opening key
 // replayed into the find box as if typed there.
-#include "ledger/CursorGrid.h"
+#include "platform/ui/CursorGrid.h"
 
 #include <QDialog>
 

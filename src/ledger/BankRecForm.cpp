@@ -3,7 +3,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "ledger/BankBookForm.h"
-#include "ledger/BrowseWindow.h"
+#include "shell/BrowseWindow.h"
 #include "ledger/GLHistoryForm.h"
 #include "ledger/JVForm.h"
 #include "ledger/JournalVoucher.h"

@@ -7,7 +7,7 @@
 #include "ledger/BankBook.h"
 #include "ledger/BankRec.h"
 #include "ledger/BankWindow.h"
-#include "ledger/CursorGrid.h"
+#include "platform/ui/CursorGrid.h"
 #include "platform/db/Table.h"
 
 #include <QMainWindow>

@@ -2,7 +2,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "ledger/BankBook.h"
-#include "ledger/BrowseWindow.h"
+#include "shell/BrowseWindow.h"
 #include "platform/db/Query.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/GridRows.h"

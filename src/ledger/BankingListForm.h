@@ -6,7 +6,7 @@
 // going to the first row. One instance each, hidden on close.
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/GridRows.h"
-#include "ledger/CursorGrid.h"
+#include "platform/ui/CursorGrid.h"
 #include "platform/db/Table.h"
 
 #include <QMainWindow>

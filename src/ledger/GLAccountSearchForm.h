@@ -5,7 +5,7 @@
 // filter, index and base filter persist, so every caller sets them first
 // (pickGLAccount and findGLAccount below do the whole calling sequence).
 #include "ledger/AccountLookup.h"
-#include "ledger/CursorGrid.h"
+#include "platform/ui/CursorGrid.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 

@@ -4,7 +4,7 @@
 // sub-account is chosen at all. One instance, found by its object name, kept
 // hidden between uses (pickSubAccount does the whole calling sequence).
 #include "ledger/AccountLookup.h"
-#include "ledger/CursorGrid.h"
+#include "platform/ui/CursorGrid.h"
 #include "platform/db/Table.h"
 
 #include <QDialog>

@@ -3,7 +3,7 @@
 // a read-only grid with New, Edit, Delete, Find, Filter, Sort, Totals,
 // History, Refresh and Print. One instance ("frmGLAccounts"), hidden on close
 // and reused until the company is closed.
-#include "ledger/CursorGrid.h"
+#include "platform/ui/CursorGrid.h"
 #include "platform/ui/GridRows.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"

@@ -5,7 +5,7 @@
 #include "ledger/GLBalancesFilterForm.h"
 #include "ledger/GLBalancesReport.h"
 #include "ledger/GLBudgetForm.h"
-#include "ledger/BrowseWindow.h"
+#include "shell/BrowseWindow.h"
 #include "ledger/GLHistoryForm.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/WindowRegistry.h"

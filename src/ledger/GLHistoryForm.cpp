@@ -2,7 +2,7 @@
 #include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
-#include "ledger/BrowseWindow.h"
+#include "shell/BrowseWindow.h"
 #include "ledger/GLAccountsForm.h"
 #include "ledger/GLHistoryFilterForm.h"
 #include "ledger/GLHistoryReport.h"

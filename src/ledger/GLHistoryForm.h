@@ -4,7 +4,7 @@
 // period), the drill-downs to the source document and to the journal
 // voucher, the print and the export. One instance ("frmGLHistory"), hidden on
 // close and reused until the company is closed.
-#include "ledger/CursorGrid.h"
+#include "platform/ui/CursorGrid.h"
 #include "ledger/GLBrowse.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"

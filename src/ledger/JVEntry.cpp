@@ -2,7 +2,7 @@
 
 #include "database/FiscalPeriod.h"
 #include "ledger/AccountLines.h"
-#include "ledger/DocumentList.h"
+#include "documents/DocumentList.h"
 #include "ledger/GLAccountRules.h"
 #include "ledger/JVNumbers.h"
 #include "ledger/JVUnpost.h"

@@ -5,7 +5,7 @@
 // and whose questions it asks. Created per use, modeless, freed on close
 // ("frmJV", a second copy "frmJV_1").
 #include "ledger/JVEntry.h"
-#include "ledger/LineGrid.h"
+#include "documents/LineGrid.h"
 #include "platform/db/Database.h"
 
 #include <QString>

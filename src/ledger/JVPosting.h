@@ -4,7 +4,7 @@
 // Vouchers dialog, the sub-ledger postings and the bench all post the same
 // way. Unposting (JVUnpost.h) writes through the same LedgerWriter.
 #include "ledger/JournalVoucher.h"
-#include "ledger/PostingFrame.h"
+#include "documents/PostingFrame.h"
 #include "platform/db/Money.h"
 #include "platform/db/Database.h"
 #include "platform/system/Decision.h"

@@ -1,5 +1,5 @@
 #include "ledger/JVsForm.h"
-#include "ledger/DocumentList.h"
+#include "documents/DocumentList.h"
 #include "platform/ui/ListWindow.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/FieldWidth.h"

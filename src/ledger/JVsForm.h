@@ -4,7 +4,7 @@
 // Post, Refresh and the two prints. One instance ("frmJVs"), hidden on close
 // and reused until the company is closed.
 #include "ledger/JVEntry.h" // deleteJournalVoucher
-#include "ledger/CursorGrid.h"
+#include "platform/ui/CursorGrid.h"
 #include "platform/ui/GridRows.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"

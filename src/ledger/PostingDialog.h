@@ -6,7 +6,7 @@
 // way the lists open it and the ledger's Post Journal Vouchers that follows a
 // sub-ledger's posting. Each dialog says only what is its own: its name and
 // caption, what it counts, whether it may run now and how it posts.
-#include "ledger/PostingFrame.h"
+#include "documents/PostingFrame.h"
 #include "platform/db/Database.h"
 #include "platform/system/Decision.h"
 

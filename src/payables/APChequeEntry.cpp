@@ -1,7 +1,7 @@
 #include "payables/APChequeEntry.h"
 
 #include "database/FiscalPeriod.h"
-#include "ledger/PaymentDocumentEntry.h"
+#include "payments/PaymentDocumentEntry.h"
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"
 

@@ -1,8 +1,8 @@
 #include "payables/APChequeForm.h"
 
 #include "ledger/EntryWindow.h"
-#include "ledger/InvoiceChoiceDelegate.h"
-#include "ledger/PaymentDocumentEntry.h"
+#include "documents/InvoiceChoiceDelegate.h"
+#include "payments/PaymentDocumentEntry.h"
 #include "database/CompanyDatabase.h"
 #include "ledger/BanksForm.h"
 #include "ledger/JVEntry.h"

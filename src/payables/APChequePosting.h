@@ -7,7 +7,7 @@
 // exchange difference. A void cheque is only marked posted. The ledger's
 // Post Journal Vouchers run posts the vouchers later. A plain class used by
 // the posting dialog (TfrmAPChequesPost) and the tests.
-#include "ledger/PostingFrame.h"
+#include "documents/PostingFrame.h"
 #include "platform/db/Database.h"
 #include "platform/db/Money.h"
 #include "platform/system/Decision.h"

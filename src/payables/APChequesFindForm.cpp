@@ -1,6 +1,6 @@
 #include "payables/APChequesFindForm.h"
 
-#include "ledger/CursorGrid.h"
+#include "platform/ui/CursorGrid.h"
 #include "platform/ui/WindowRegistry.h"
 #include "payables/APChequesForm.h"
 

@@ -3,7 +3,7 @@
 // vendor, by cheque number, or both, searching the list in its current order
 // and under its current filter. The vendor is given by its number or chosen
 // by name. One instance, found by name ("frmAPChequesFind"), hidden on close.
-#include "ledger/DocumentFindDialog.h"
+#include "documents/DocumentFindDialog.h"
 
 namespace kt7::payables {
 

@@ -7,7 +7,7 @@
 #include "payables/APChequesPostForm.h"
 #include "payables/APChequesPrintForm.h"
 #include "payables/APChequesReport.h"
-#include "ledger/PartyContact.h"
+#include "parties/PartyContact.h"
 #include "payables/VendorForm.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"

@@ -3,7 +3,7 @@
 // descending, from which cheques are created (singly or by the cheque run),
 // edited, deleted, found, marked reconciled, printed as cheques, posted and
 // printed as a list. One instance ("frmAPCheques"), hidden on close.
-#include "ledger/PaymentDocumentsForm.h"
+#include "payments/PaymentDocumentsForm.h"
 #include "payables/APChequesFilterForm.h"
 
 

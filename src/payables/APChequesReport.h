@@ -2,7 +2,7 @@
 // The AP cheques list print (TrptAPCheques): the cheques as the list shows
 // them (its order and its filter, the outstanding view included), with the
 // report total.
-#include "ledger/PaymentDocumentsReport.h"
+#include "payments/PaymentDocumentsReport.h"
 
 namespace kt7::payables {
 

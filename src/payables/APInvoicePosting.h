@@ -6,7 +6,7 @@
 // currency. The ledger's Post Journal Vouchers run posts those vouchers
 // later. The run is a plain class used by the posting dialog, the tests and
 // the bench.
-#include "ledger/PostingFrame.h"
+#include "documents/PostingFrame.h"
 #include "payables/APInvoice.h"
 #include "platform/db/Database.h"
 #include "platform/db/Money.h"

@@ -1,9 +1,9 @@
 #include "payables/APInvoicesForm.h"
-#include "ledger/DocumentList.h"
+#include "documents/DocumentList.h"
 #include "platform/ui/ListWindow.h"
 
 #include "database/CompanyDatabase.h"
-#include "ledger/PartyContact.h"
+#include "parties/PartyContact.h"
 #include "payables/APInvoice.h"
 #include "payables/APInvoiceForm.h"
 #include "payables/APInvoicesPostForm.h"

@@ -4,7 +4,7 @@
 // Edit, Delete, Copy, Find, Post, Print, Export, the invoice's vendor and the
 // cheques that paid it. One instance ("frmAPInvoices"), hidden on close and
 // reused until the company is closed; the filter dialog likewise.
-#include "ledger/CursorGrid.h"
+#include "platform/ui/CursorGrid.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 #include "platform/ui/GridRows.h"

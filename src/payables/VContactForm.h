@@ -2,7 +2,7 @@
 // The vendor contact edit form: names, title, phones and e-mail ("General")
 // and notes ("Notes") of one person at a vendor. Per use, modeless, freed on
 // close; created by the vendor form, which sets VendorName and VendorID first.
-#include "ledger/PartyForm.h"
+#include "parties/PartyForm.h"
 
 namespace kt7::payables {
 

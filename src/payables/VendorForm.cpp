@@ -3,7 +3,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "ledger/CurrenciesForm.h"
-#include "ledger/TermsFields.h"
+#include "parties/TermsFields.h"
 #include "payables/VContactForm.h"
 #include "payables/VendorRules.h"
 #include "payables/VendorTypesForm.h"

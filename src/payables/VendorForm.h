@@ -2,7 +2,7 @@
 // The vendor edit form: address, terms, contacts and notes of one vendor. Per
 // use, modeless, freed on close. A new vendor takes its number and ID from the
 // counter row before the form is shown.
-#include "ledger/PartyForm.h"
+#include "parties/PartyForm.h"
 
 #include <QVariant>
 

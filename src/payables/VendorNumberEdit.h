@@ -1,8 +1,8 @@
 #pragma once
 // The vendor field of documents (AP invoice, AP cheque, inventory receipt): a vendor-number edit beside a vendor
 // combo and a button that opens the vendors list on the vendor
-// (ledger/PartyNumberEdit.h has the behaviour).
-#include "ledger/PartyNumberEdit.h"
+// (parties/PartyNumberEdit.h has the behaviour).
+#include "parties/PartyNumberEdit.h"
 
 namespace kt7::payables {
 

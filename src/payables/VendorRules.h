@@ -5,8 +5,8 @@
 // and the delete itself, the vendors list filter, and the check of a vendor
 // picked for a document. Vendor types and vendor contacts have their rules here too.
 #include "ledger/GLAccountRules.h"
-#include "ledger/PartyContact.h"
-#include "ledger/PartyRules.h"
+#include "parties/PartyContact.h"
+#include "parties/PartyRules.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 #include "platform/system/Decision.h"
@@ -19,7 +19,7 @@ namespace kt7::payables {
 
 using ledger::SuspendedChoice;
 
-// Vendor numbers, IDs and allocation attempts are the parties' (ledger/PartyRules.h).
+// Vendor numbers, IDs and allocation attempts are the parties' (parties/PartyRules.h).
 inline constexpr int FirstVendorNo = ledger::FirstPartyNo;
 inline constexpr int LastVendorNo = ledger::LastPartyNo;
 inline constexpr int FirstVendorID = ledger::FirstPartyID;
@@ -101,7 +101,7 @@ QString vendorTypeInUse(db::Database& db, int vendorTypeId);
 // have it); nullopt when the cursor has no row.
 std::optional<ledger::MasterDelete> vendorTypeDelete(db::Table& vendorTypes);
 
-// --- Vendor contacts: their name and check are the party contacts' (ledger/PartyContact.h).
+// --- Vendor contacts: their name and check are the party contacts' (parties/PartyContact.h).
 using ledger::checkContactFields;
 using ledger::contactFullName;
 

@@ -5,7 +5,7 @@
 // persist, so every caller sets them first (pickVendor and findVendor below do
 // the whole calling sequence). AP invoices, cheques and inventory receipts pick
 // their vendor through it; the vendors list finds with it.
-#include "ledger/PartySearchForm.h"
+#include "parties/PartySearchForm.h"
 
 namespace kt7::payables {
 

@@ -2,7 +2,7 @@
 // The vendor types list: the name of every type, by name, with New, Edit,
 // Delete, Print and Refresh. One instance ("frmVendorTypes"), hidden on close
 // and reused until the company is closed.
-#include "ledger/PartyTypeForm.h"
+#include "parties/PartyTypeForm.h"
 
 namespace kt7::payables {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The vendor types list print: one line per type, by name.
-#include "ledger/PartiesReport.h"
+#include "parties/PartiesReport.h"
 
 namespace kt7::payables {
 

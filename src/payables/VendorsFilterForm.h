@@ -2,7 +2,7 @@
 // The vendors list's filter dialog: a vendor type, a currency and the
 // suspended choice. One instance ("frmVendorsFilter"), centred on the list,
 // modal; it keeps its choice between uses until reset.
-#include "ledger/PartyFilterForm.h"
+#include "parties/PartyFilterForm.h"
 #include "payables/VendorRules.h"
 
 namespace kt7::payables {

@@ -3,7 +3,7 @@
 // by name or number, with New, Edit, Delete, Find, Filter, Print, Refresh, the
 // vendor's invoices and cheques, and the phone and e-mail conveniences. One
 // instance ("frmVendors"), hidden on close and reused until the company is closed.
-#include "ledger/PartyListForm.h"
+#include "parties/PartyListForm.h"
 
 namespace kt7::payables {
 

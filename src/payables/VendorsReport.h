@@ -1,7 +1,7 @@
 #pragma once
 // The vendors list print: one line per vendor (number, name, phone, notes) in
 // the order and under the filter of the vendors list.
-#include "ledger/PartiesReport.h"
+#include "parties/PartiesReport.h"
 
 namespace kt7::payables {
 

@@ -5,7 +5,7 @@
 #include "inventory/ItemSearchForm.h"
 #include "ledger/EntryWindow.h"
 #include "ledger/JVEntry.h"
-#include "ledger/LineGrid.h"
+#include "documents/LineGrid.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/system/Error.h"

@@ -4,7 +4,7 @@
 // amounts, thin over one ARInvoiceEntry (receivables/ARInvoiceEntry.h), whose
 // decisions it shows and whose questions it asks. Created per use, modeless,
 // freed on close ("frmARInvoice", a second copy "frmARInvoice_1").
-#include "ledger/LineGrid.h"
+#include "documents/LineGrid.h"
 #include "platform/db/Database.h"
 #include "receivables/ARInvoiceEntry.h"
 

@@ -7,7 +7,7 @@
 // A plain class: the Post AR Invoices dialog, the tests and the bench all post
 // through it.
 #include "ledger/JournalVoucher.h"
-#include "ledger/PostingFrame.h"
+#include "documents/PostingFrame.h"
 #include "platform/db/Database.h"
 #include "platform/db/Money.h"
 #include "platform/system/Decision.h"

@@ -1,6 +1,6 @@
 #include "receivables/ARInvoicesFindForm.h"
 
-#include "ledger/CursorGrid.h"
+#include "platform/ui/CursorGrid.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ARInvoicesForm.h"
 

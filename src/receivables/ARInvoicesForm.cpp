@@ -1,5 +1,5 @@
 #include "receivables/ARInvoicesForm.h"
-#include "ledger/DocumentList.h"
+#include "documents/DocumentList.h"
 #include "platform/ui/ListWindow.h"
 
 #include "database/CompanyDatabase.h"
@@ -26,7 +26,7 @@
 #include "receivables/ARInvoicePaymentsForm.h"
 #include "receivables/ARInvoiceSetupForm.h"
 #include "receivables/CustomerForm.h"
-#include "ledger/PartyContact.h"
+#include "parties/PartyContact.h"
 #include "shell/ModuleWindows.h"
 #include "platform/ui/Placement.h"
 #include "shell/MainServices.h"

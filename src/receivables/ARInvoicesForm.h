@@ -3,7 +3,7 @@
 // status, from which invoices are created, edited, copied, deleted, exported
 // and posted. One instance ("frmARInvoices"), hidden on close and reused until
 // the company is closed.
-#include "ledger/CursorGrid.h"
+#include "platform/ui/CursorGrid.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 #include "platform/system/Decision.h"

@@ -1,8 +1,8 @@
 #include "receivables/ARPaymentForm.h"
 
 #include "ledger/EntryWindow.h"
-#include "ledger/InvoiceChoiceDelegate.h"
-#include "ledger/PaymentDocumentEntry.h"
+#include "documents/InvoiceChoiceDelegate.h"
+#include "payments/PaymentDocumentEntry.h"
 #include "database/CompanyDatabase.h"
 #include "ledger/BanksForm.h"
 #include "ledger/GLAccountSearchForm.h"

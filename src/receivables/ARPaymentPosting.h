@@ -7,7 +7,7 @@
 // difference. The ledger's Post Journal Vouchers run posts the vouchers
 // later. A plain class used by the posting dialog (TfrmARPaymentsPost) and
 // the tests.
-#include "ledger/PostingFrame.h"
+#include "documents/PostingFrame.h"
 #include "platform/db/Database.h"
 #include "platform/db/Money.h"
 #include "platform/system/Decision.h"

@@ -1,6 +1,6 @@
 #include "receivables/ARPaymentsFindForm.h"
 
-#include "ledger/CursorGrid.h"
+#include "platform/ui/CursorGrid.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ARPaymentsForm.h"
 

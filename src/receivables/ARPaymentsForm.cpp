@@ -2,7 +2,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "ledger/BankingListForm.h"
-#include "ledger/PartyContact.h"
+#include "parties/PartyContact.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/system/Error.h"

@@ -3,7 +3,7 @@
 // cheque number, descending, from which payments are entered, edited,
 // deleted, found, filtered, marked reconciled, posted and printed as a list.
 // One instance ("frmARPayments"), hidden on close.
-#include "ledger/PaymentDocumentsForm.h"
+#include "payments/PaymentDocumentsForm.h"
 #include "receivables/ARPaymentsFilterForm.h"
 
 

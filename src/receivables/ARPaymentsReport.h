@@ -1,7 +1,7 @@
 #pragma once
 // The AR payments list print (TrptARPayments): the payments as the list shows
 // them (its order and filter), with the report total.
-#include "ledger/PaymentDocumentsReport.h"
+#include "payments/PaymentDocumentsReport.h"
 
 namespace kt7::receivables {
 

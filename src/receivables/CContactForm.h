@@ -2,7 +2,7 @@
 // The customer contact edit form: names, title, phones and e-mail ("General")
 // and notes ("Notes") of one person at a customer. Per use, modeless, freed on
 // close; created by the customer form, which sets CustomerName and CustomerID first.
-#include "ledger/PartyForm.h"
+#include "parties/PartyForm.h"
 
 namespace kt7::receivables {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The customer type edit form: the type's name. Per use, modeless, freed on close.
-#include "ledger/PartyTypeForm.h"
+#include "parties/PartyTypeForm.h"
 
 namespace kt7::receivables {
 

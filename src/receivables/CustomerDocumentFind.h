@@ -2,7 +2,7 @@
 // The customer part of the AR invoices and AR payments find dialogs: the
 // customer number and name ("editCustomer", "cboCustomer", "&Customer:") and
 // "Customer no. '<no>' not found".
-#include "ledger/DocumentFindDialog.h"
+#include "documents/DocumentFindDialog.h"
 #include "receivables/CustomerFields.h"
 
 namespace kt7::receivables {

@@ -1,7 +1,7 @@
 #pragma once
 // What the AR invoices and AR payments filters choose: a currency, a customer
 // and the posted state, read from the shared documents filter dialog.
-#include "ledger/DocumentFilterDialog.h"
+#include "documents/DocumentFilterDialog.h"
 #include "receivables/CustomerFields.h"
 
 #include <optional>

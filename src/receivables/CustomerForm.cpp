@@ -3,7 +3,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "ledger/CurrenciesForm.h"
-#include "ledger/TermsFields.h"
+#include "parties/TermsFields.h"
 #include "receivables/CContactForm.h"
 #include "receivables/CustomerRules.h"
 #include "receivables/CusTypesForm.h"

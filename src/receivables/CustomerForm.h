@@ -3,7 +3,7 @@
 // salesman and type, contacts and notes of one customer. Per use, modeless,
 // freed on close. A new customer takes its number and ID from the counter row
 // before the form is shown.
-#include "ledger/PartyForm.h"
+#include "parties/PartyForm.h"
 
 #include <QVariant>
 

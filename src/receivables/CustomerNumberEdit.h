@@ -1,8 +1,8 @@
 #pragma once
 // The customer field of documents (AR invoice, AR payment): a customer-number edit beside a customer
 // combo and a button that opens the customers list on the customer
-// (ledger/PartyNumberEdit.h has the behaviour).
-#include "ledger/PartyNumberEdit.h"
+// (parties/PartyNumberEdit.h has the behaviour).
+#include "parties/PartyNumberEdit.h"
 
 namespace kt7::receivables {
 

@@ -6,8 +6,8 @@
 // picked for a document. Salesmen,
 // customer types and customer contacts have their rules here too.
 #include "ledger/GLAccountRules.h"
-#include "ledger/PartyContact.h"
-#include "ledger/PartyRules.h"
+#include "parties/PartyContact.h"
+#include "parties/PartyRules.h"
 #include "ledger/MasterRecordForm.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
@@ -21,7 +21,7 @@ namespace kt7::receivables {
 
 using ledger::SuspendedChoice;
 
-// Customer numbers, IDs and allocation attempts are the parties' (ledger/PartyRules.h).
+// Customer numbers, IDs and allocation attempts are the parties' (parties/PartyRules.h).
 inline constexpr int FirstCustomerNo = ledger::FirstPartyNo;
 inline constexpr int LastCustomerNo = ledger::LastPartyNo;
 inline constexpr int FirstCustomerID = ledger::FirstPartyID;
@@ -117,7 +117,7 @@ QString salesmanInUse(db::Database& db, int salesmanId);
 // The delete of the cursor's salesman (named by its full name); nullopt without a row.
 std::optional<ledger::MasterDelete> salesmanDelete(db::Table& salesmen);
 
-// --- Customer contacts: their name and check are the party contacts' (ledger/PartyContact.h).
+// --- Customer contacts: their name and check are the party contacts' (parties/PartyContact.h).
 using ledger::checkContactFields;
 using ledger::contactFullName;
 

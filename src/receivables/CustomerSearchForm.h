@@ -5,7 +5,7 @@
 // persist, so every caller sets them first (pickCustomer and findCustomer below do
 // the whole calling sequence). AR invoices and AR payments pick
 // their customer through it; the customers list finds with it.
-#include "ledger/PartySearchForm.h"
+#include "parties/PartySearchForm.h"
 
 namespace kt7::receivables {
 

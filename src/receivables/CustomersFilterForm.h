@@ -2,7 +2,7 @@
 // The customers list's filter dialog: a salesman, a customer type, a currency
 // and the suspended choice. One instance ("frmCustomersFilter"), centred on
 // the list, modal; it keeps its choice between uses until reset.
-#include "ledger/PartyFilterForm.h"
+#include "parties/PartyFilterForm.h"
 #include "receivables/CustomerRules.h"
 
 namespace kt7::receivables {

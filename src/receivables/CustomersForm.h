@@ -3,7 +3,7 @@
 // by name or number, with New, Edit, Delete, Find, Filter, Print, Refresh, the
 // customer's invoices and payments, and the phone and e-mail conveniences. One
 // instance ("frmCustomers"), hidden on close and reused until the company is closed.
-#include "ledger/PartyListForm.h"
+#include "parties/PartyListForm.h"
 
 namespace kt7::receivables {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The customers list print: one line per customer (number, name, phone, notes) in
 // the order and under the filter of the customers list.
-#include "ledger/PartiesReport.h"
+#include "parties/PartiesReport.h"
 
 namespace kt7::receivables {
 

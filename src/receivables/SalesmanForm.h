@@ -1,7 +1,7 @@
 #pragma once
 // The salesman edit form: names, title, phones and e-mail ("General") and
 // notes ("Notes") of one salesman. Per use, modeless, freed on close.
-#include "ledger/PersonForm.h"
+#include "parties/PersonForm.h"
 
 namespace kt7::receivables {
 

@@ -1,6 +1,6 @@
 #include "receivables/SalesmenForm.h"
 
-#include "ledger/PartyContact.h"
+#include "parties/PartyContact.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/CustomerRules.h"
 #include "receivables/CustomersForm.h"

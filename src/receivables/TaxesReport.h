@@ -1,6 +1,6 @@
 #pragma once
 // The taxes list print: name, rate, code and description of every tax, by name.
-#include "ledger/SimpleListReport.h"
+#include "shell/SimpleListReport.h"
 
 namespace kt7::receivables {
 

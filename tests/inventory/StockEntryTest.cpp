@@ -3,7 +3,7 @@
 #include "inventory/InvAdjustmentForm.h"
 #include "inventory/InvReceiptForm.h"
 #include "inventory/ItemSearchForm.h"
-#include "ledger/LineGrid.h"
+#include "documents/LineGrid.h"
 #include "inventory/StockDocumentsForm.h"
 #include "inventory/StockDocumentsReport.h"
 #include "inventory/StockEntry.h"

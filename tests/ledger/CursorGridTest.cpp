@@ -4,7 +4,7 @@
 // the grid never holds more than the model's bound.
 #include "LedgerFixture.h"
 
-#include "ledger/CursorGrid.h"
+#include "platform/ui/CursorGrid.h"
 #include "platform/db/Query.h"
 
 #include <QAbstractProxyModel>

@@ -1,6 +1,6 @@
 // The vendor form: numbering and defaults of a new vendor, and the save rules
 // and messages with the control each one focuses. What it shares with the
-// customer form is tested over both in tests/ledger/PartyFormTest.cpp.
+// customer form is tested over both in tests/parties/PartyFormTest.cpp.
 #include "PayablesFixture.h"
 
 #include "payables/VendorForm.h"

@@ -1,6 +1,6 @@
 // Vendors without their windows: the references a save holds, the list filter
 // and vendor types. The rules vendors share with customers are tested over
-// both parties in tests/ledger/PartyRulesTest.cpp.
+// both parties in tests/parties/PartyRulesTest.cpp.
 #include "PayablesFixture.h"
 
 #include "payables/VendorRules.h"

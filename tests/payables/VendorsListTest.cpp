@@ -1,6 +1,6 @@
 // The vendors list: opening from the menu, delete and the print. What it
 // shares with the customers list (balances, filter, find, the form from a
-// document, the types list) is tested over both in tests/ledger/PartyListTest.cpp.
+// document, the types list) is tested over both in tests/parties/PartyListTest.cpp.
 #include "PayablesFixture.h"
 
 #include "payables/PayablesWindows.h"

@@ -1,6 +1,6 @@
 // The customer form: numbering and defaults of a new customer, and the save
 // rules and messages with the control each one focuses. What it shares with
-// the vendor form is tested over both in tests/ledger/PartyFormTest.cpp.
+// the vendor form is tested over both in tests/parties/PartyFormTest.cpp.
 #include "ReceivablesFixture.h"
 
 #include "receivables/CustomerForm.h"

@@ -1,7 +1,7 @@
 // The customer lookup with names and numbers beyond ASCII letters: the
 // replayed key and the typed prefix find them in either letter case. What the
 // customer lookup shares with the vendor lookup is tested over both in
-// tests/ledger/PartyLookupTest.cpp.
+// tests/parties/PartyLookupTest.cpp.
 #include "ReceivablesFixture.h"
 
 #include "receivables/CustomerRules.h"

@@ -1,6 +1,6 @@
 // Customers without their windows: the references a save holds, the list
 // filter, salesmen and customer types. The rules customers share with vendors
-// are tested over both parties in tests/ledger/PartyRulesTest.cpp.
+// are tested over both parties in tests/parties/PartyRulesTest.cpp.
 #include "ReceivablesFixture.h"
 
 #include "receivables/CustomerRules.h"

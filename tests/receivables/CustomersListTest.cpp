@@ -2,7 +2,7 @@
 // salesman filter, delete, the prints and the salesman form. What the
 // customers list shares with the vendors list (balances, filter, find, the
 // form from a document, the types list) is tested over both in
-// tests/ledger/PartyListTest.cpp.
+// tests/parties/PartyListTest.cpp.
 #include "ReceivablesFixture.h"
 
 #include "receivables/CusTypeForm.h"

@@ -1,0 +1,172 @@
+#include "documents/DocumentFilterDialog.h"
+
+#include "database/CompanyDatabase.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/ui/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace kt7::ledger {
+
+DocumentFilterDialog::DocumentFilterDialog(const Setup& setup) : setup_(setup)
+{
+    ui::registerWindow(this, setup.windowName);
+    setWindowTitle(setup.caption);
+    cboCurrency_ = new QComboBox(this);
+    cboCurrency_->setObjectName(QStringLiteral("cboCurrency"));
+    cboParty_ = new QComboBox(this);
+    cboParty_->setObjectName(setup.partyComboName);
+    cboParty_->setMinimumWidth(240);
+    auto* posted = new QGroupBox(QStringLiteral("Posted"), this);
+    posted->setObjectName(QStringLiteral("grpPosted"));
+    rbYes_ = new QRadioButton(QStringLiteral("&Yes"), posted);
+    rbYes_->setObjectName(setup.yesName);
+    rbNo_ = new QRadioButton(QStringLiteral("&No"), posted);
+    rbNo_->setObjectName(setup.noName);
+    rbAll_ = new QRadioButton(QStringLiteral("&All"), posted);
+    rbAll_->setObjectName(setup.allName);
+    auto* pl = new QHBoxLayout(posted);
+    pl->addWidget(rbYes_);
+    pl->addWidget(rbNo_);
+    pl->addWidget(rbAll_);
+    rbAll_->setChecked(true);
+    auto* reset = new QPushButton(QStringLiteral("&Reset"), this);
+    reset->setObjectName(QStringLiteral("btnReset"));
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("C&urrency:"), cboCurrency_);
+    form->addRow(setup.partyLabel, cboParty_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(reset);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* box = new QVBoxLayout(this);
+    box->addLayout(form);
+    box->addWidget(posted);
+    box->addLayout(buttons);
+    connect(reset, &QPushButton::clicked, this, &DocumentFilterDialog::btnResetClick);
+    connect(ok, &QPushButton::clicked, this, &DocumentFilterDialog::btnOKClick);
+    connect(cancel, &QPushButton::clicked, this, &DocumentFilterDialog::btnCancelClick);
+    // Delete in a combo empties it.
+    cboCurrency_->installEventFilter(this);
+    cboParty_->installEventFilter(this);
+    fill();
+}
+
+bool DocumentFilterDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == cboCurrency_ || watched == cboParty_) && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        static_cast<QComboBox*>(watched)->setCurrentIndex(0);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void DocumentFilterDialog::fill()
+{
+    const Shown keep = current();
+    db::Database& db = database::company();
+    cboCurrency_->clear();
+    cboCurrency_->addItem(QString(), QVariant());
+    db::Query c(db);
+    c.lines() << R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")";
+    for (c.open(); c.next();) cboCurrency_->addItem(c.asString("CurrencyName"), c.value("CurrencyID"));
+    cboParty_->clear();
+    cboParty_->addItem(QString(), QVariant());
+    // The names are the dialog's own constants, quoted as the dialect writes them.
+    using db::sql::quoteId;
+    const QString id = quoteId(setup_.partyIdField), name = quoteId(setup_.partyNameField), no = quoteId(setup_.partyNoField);
+    db::Query q(db);
+    q.lines() << QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %2, %3").arg(id, name, no, quoteId(setup_.partyTable));
+    for (q.open(); q.next();)
+        cboParty_->addItem(q.asString(setup_.partyNameField) + QStringLiteral("  (") + q.asString(setup_.partyNoField) + QLatin1Char(')'),
+                           q.value(setup_.partyIdField));
+    select(keep);
+}
+
+std::optional<int> DocumentFilterDialog::chosen(QComboBox* box) const
+{
+    const QVariant v = box->currentData();
+    if (!v.isValid() || (setup_.positiveIdsOnly && v.toInt() <= 0)) return std::nullopt;
+    return v.toInt();
+}
+
+std::optional<int> DocumentFilterDialog::chosenCurrency() const { return chosen(cboCurrency_); }
+std::optional<int> DocumentFilterDialog::chosenParty() const { return chosen(cboParty_); }
+
+DocumentFilterDialog::Posted DocumentFilterDialog::chosenPosted() const
+{
+    return rbYes_->isChecked() ? Posted::Yes : (rbNo_->isChecked() ? Posted::No : Posted::All);
+}
+
+DocumentFilterDialog::Shown DocumentFilterDialog::current() const { return {chosenCurrency(), chosenParty(), chosenPosted()}; }
+
+void DocumentFilterDialog::select(const Shown& s)
+{
+    auto pick = [](QComboBox* box, const std::optional<int>& id) { box->setCurrentIndex(id ? std::max(0, box->findData(*id)) : 0); };
+    pick(cboCurrency_, s.currency);
+    pick(cboParty_, s.party);
+    setPosted(s.posted);
+}
+
+void DocumentFilterDialog::setPartyID(int partyId)
+{
+    if (cboParty_->findData(partyId) < 0) fill();
+    cboParty_->setCurrentIndex(std::max(0, cboParty_->findData(partyId)));
+}
+
+void DocumentFilterDialog::SetCurrencyID(int currencyId)
+{
+    if (cboCurrency_->findData(currencyId) < 0) fill();
+    cboCurrency_->setCurrentIndex(std::max(0, cboCurrency_->findData(currencyId)));
+}
+
+void DocumentFilterDialog::setPosted(Posted posted)
+{
+    (posted == Posted::Yes ? rbYes_ : posted == Posted::No ? rbNo_ : rbAll_)->setChecked(true);
+}
+
+void DocumentFilterDialog::btnResetClick()
+{
+    cboCurrency_->setCurrentIndex(0);
+    cboParty_->setCurrentIndex(0);
+    rbAll_->setChecked(true);
+    if (isVisible()) cboParty_->setFocus();
+}
+
+void DocumentFilterDialog::showEvent(QShowEvent* event)
+{
+    fill();
+    shown_ = current();
+    QDialog::showEvent(event);
+}
+
+void DocumentFilterDialog::btnOKClick()
+{
+    if (QWidget* list = ui::findWindow(setup_.listWindow)) QMetaObject::invokeMethod(list, "applyFilterChoice");
+    accept();
+}
+
+void DocumentFilterDialog::btnCancelClick() { reject(); }
+
+void DocumentFilterDialog::reject()
+{
+    select(shown_);
+    QDialog::reject();
+}
+
+} // namespace kt7::ledger

@@ -1,0 +1,193 @@
+#include "documents/DocumentFindDialog.h"
+
+#include "platform/ui/CursorGrid.h"
+#include "platform/db/Filter.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/system/Decision.h"
+#include "platform/ui/Decision.h"
+#include "platform/ui/InputNames.h"
+#include "platform/ui/WindowRegistry.h"
+#include "platform/ui/TypedNumber.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kt7::ledger {
+
+DocumentFindDialog::DocumentFindDialog(const Setup& setup, QWidget* parent) : QDialog(parent), setup_(setup)
+{
+    ui::registerWindow(this, setup.windowName);
+    setWindowTitle(setup.caption);
+    if (setup.fixedSize)
+        setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    editParty = new QLineEdit(this);
+    editParty->setObjectName(setup.partyEditName);
+    if (setup.partyNoMaxLength > 0) editParty->setMaxLength(setup.partyNoMaxLength);
+    editParty->setMaximumWidth(setup.partyEditWidth > 0 ? setup.partyEditWidth
+                                                        : editParty->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 10 + 12);
+    cboParty = new QComboBox(this);
+    cboParty->setObjectName(setup.partyComboName);
+    cboParty->setMinimumWidth(240);
+    editNumber = new QLineEdit(this);
+    editNumber->setObjectName(setup.numberEditName);
+    if (setup.numberMaxLength > 0) editNumber->setMaxLength(setup.numberMaxLength);
+    if (setup.numberWidthAsParty) editNumber->setMaximumWidth(editParty->maximumWidth());
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* partyRow = new QHBoxLayout;
+    partyRow->addWidget(editParty);
+    partyRow->addWidget(cboParty, 1);
+    auto* form = new QFormLayout(this);
+    auto* partyLabel = new QLabel(setup.partyLabel, this);
+    partyLabel->setBuddy(editParty);
+    cboParty->setAccessibleName(ui::labelName(partyLabel) + QStringLiteral(" name"));
+    form->addRow(partyLabel, partyRow);
+    auto* numberLabel = new QLabel(setup.numberLabel, this);
+    numberLabel->setBuddy(editNumber);
+    form->addRow(numberLabel, editNumber);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    form->addRow(buttons);
+    // The number typed finds its party; the party chosen shows its number.
+    connect(editParty, &QLineEdit::textEdited, this, &DocumentFindDialog::lookUpNumber);
+    connect(cboParty, &QComboBox::activated, this, [this](int i) { editParty->setText(cboParty->itemData(i, Qt::UserRole + 1).toString()); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, this, &DocumentFindDialog::btnOKClick);
+    editParty->installEventFilter(this);
+    cboParty->installEventFilter(this);
+}
+
+void DocumentFindDialog::fill()
+{
+    const QVariant keep = cboParty->currentData();
+    cboParty->clear();
+    cboParty->addItem(QString(), QVariant());
+    // The names are the dialog's own constants, quoted as the dialect writes them.
+    using db::sql::quoteId;
+    const QString id = quoteId(setup_.partyIdField), name = quoteId(setup_.partyNameField), no = quoteId(setup_.partyNoField);
+    db::Query q(listTable().database());
+    q.lines() << QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %2, %3").arg(id, name, no, quoteId(setup_.partyTable))
+                     + (setup_.orderById ? QStringLiteral(", ") + id : QString());
+    for (q.open(); q.next();) {
+        cboParty->addItem(q.asString(setup_.partyNameField), q.value(setup_.partyIdField));
+        cboParty->setItemData(cboParty->count() - 1, q.asString(setup_.partyNoField), Qt::UserRole + 1);
+    }
+    cboParty->setCurrentIndex(keep.isValid() ? std::max(0, cboParty->findData(keep)) : 0);
+}
+
+void DocumentFindDialog::lookUpNumber(const QString& text)
+{
+    // Exact match of the party number.
+    const int i = text.isEmpty() ? -1 : cboParty->findData(text, Qt::UserRole + 1, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    cboParty->setCurrentIndex(std::max(0, i));
+}
+
+bool DocumentFindDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cboParty && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        cboParty->setCurrentIndex(0);
+        editParty->clear();
+        return true;
+    }
+    if (watched == editParty && event->type() == QEvent::FocusOut && isVisible()) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        QWidget* to = QApplication::focusWidget();
+        // Not when leaving for Cancel, nor for another window.
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            (!to || to->objectName() != QLatin1String("btnCancel")))
+            partyExit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool DocumentFindDialog::partyExit()
+{
+    const QString no = editParty->text();
+    if (no.isEmpty()) return true;
+    if (setup_.lookUpOnExit) lookUpNumber(no);
+    if (cboParty->currentData().isValid()) return true;
+    cboParty->setCurrentIndex(0);
+    ui::accept(Decision::refuse(setup_.partyNotFound.arg(no), editParty->objectName()), this);
+    editParty->selectAll();
+    return false;
+}
+
+bool DocumentFindDialog::btnOKClick()
+{
+    // An open drop-down list is accepted first, and a typed number resolved.
+    if (cboParty->view() && cboParty->view()->isVisible()) cboParty->hidePopup();
+    if (!cboParty->currentData().isValid() && !partyExit()) return false;
+    const bool numeric = !setup_.notANumber.isEmpty();
+    const QString text = numeric ? editNumber->text().trimmed() : editNumber->text();
+    QVariant number;
+    if (!text.isEmpty()) {
+        number = text;
+        if (numeric) {
+            // Read as a typed whole number; the list's own message refuses anything else.
+            const ui::TypedNumber<int> typed = ui::readWholeNumber(text, {.caption = {}, .kind = ui::NumberKind::WholeNumber});
+            if (typed.value) number = *typed.value;
+            if (!typed.value) {
+                ui::accept(Decision::refuse(setup_.notANumber.arg(text), editNumber->objectName()), this);
+                editNumber->selectAll();
+                return false;
+            }
+        }
+    }
+    const bool byNumber = number.isValid();
+    const QVariant party = cboParty->currentData();
+    const QString partyField = setup_.partyIdField;
+    db::Filter match;
+    if (byNumber && party.isValid())
+        match = db::Filter::eq(partyField, party) && db::Filter::eq(setup_.numberField, number);
+    else if (byNumber) match = db::Filter::eq(setup_.numberField, number);
+    else if (party.isValid()) match = db::Filter::eq(partyField, party);
+    else {
+        if (setup_.closeWhenNothingGiven) accept(); // nothing given: nothing to find
+        return true;
+    }
+    if (locateRow(listTable(), match)) {
+        reloadList();
+        accept();
+        return true;
+    }
+    QString message;
+    if (byNumber && party.isValid()) message = setup_.notFoundFor.arg(text, cboParty->currentText());
+    else if (byNumber) message = setup_.notFound.arg(text);
+    else message = setup_.noneFor.arg(cboParty->currentText());
+    QLineEdit* offending = byNumber ? editNumber : editParty;
+    ui::accept(Decision::refuse(message, offending->objectName()), this);
+    offending->selectAll();
+    return false;
+}
+
+void DocumentFindDialog::showEvent(QShowEvent* event)
+{
+    fill();
+    QDialog::showEvent(event);
+}
+
+void DocumentFindDialog::hideEvent(QHideEvent* event)
+{
+    // Closing empties the combo and both edits and puts the focus on the party number.
+    cboParty->setCurrentIndex(0);
+    editParty->clear();
+    editNumber->clear();
+    editParty->setFocus();
+    QDialog::hideEvent(event);
+}
+
+} // namespace kt7::ledger

@@ -1,0 +1,359 @@
+#include "documents/LineGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+#include "platform/ui/ListWindow.h"
+
+namespace kt7::ledger {
+
+namespace {
+
+// A printable character typed without Ctrl or Alt.
+bool isTyping(const QKeyEvent* event)
+{
+    const QString text = event->text();
+    return text.size() == 1 && text.at(0).unicode() > 27 && text.at(0).isPrint()
+           && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+// Paints the ellipsis button at the right end of the account and sub-account
+// cells; a click on the cell opens the lookup.
+class EllipsisColumn : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static int buttonWidth(const QWidget* w) { return JVLineGrid::ellipsisWidth(w); }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem text = option;
+        const int bw = buttonWidth(option.widget);
+        text.rect.setRight(option.rect.right() - bw);
+        QStyledItemDelegate::paint(painter, text, index);
+        if (!(index.flags() & Qt::ItemIsEnabled)) return;
+        QStyleOptionButton button;
+        button.rect = QRect(option.rect.right() - bw + 1, option.rect.top() + 1, bw - 1, option.rect.height() - 2);
+        button.text = QStringLiteral("...");
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        const QWidget* w = option.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_PushButton, &button, painter, w);
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- grid
+
+JVLineGrid::JVLineGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent)
+{
+    // Focus moving from the grid (or its cell editor) to another control of
+    // the same window is the grid being left.
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!old || !now || now->window() != window()) return;
+        const auto inGrid = [this](QWidget* w) { return w == this || isAncestorOf(w); };
+        if (inGrid(old) && !inGrid(now)) focusLeft();
+        else if (!inGrid(old) && inGrid(now) && old->window() == window()) emit entered();
+    });
+}
+
+JVLineGrid::~JVLineGrid()
+{
+    disconnect(focusWatch_);
+}
+
+int JVLineGrid::ellipsisWidth(const QWidget* widget)
+{
+    return widget->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 10;
+}
+
+void JVLineGrid::setEllipsisColumns(const QList<int>& columns)
+{
+    for (int c : columns) setItemDelegateForColumn(c, new EllipsisColumn(this));
+}
+
+void JVLineGrid::serveWindowKeys(const QList<QWidget*>& enterStays, bool pageDownFirst)
+{
+    if (servedWindow_) servedWindow_->removeEventFilter(this);
+    servedWindow_ = window();
+    enterStays_ = enterStays;
+    servedWindow_->installEventFilter(this);
+    if (!pageDownFirst) return;
+    for (QWidget* w : servedWindow_->findChildren<QWidget*>()) {
+        if (w == this || isAncestorOf(w) || pageDownFirst_.contains(w)) continue;
+        w->installEventFilter(this);
+        pageDownFirst_ << w;
+        connect(w, &QObject::destroyed, this, [this](QObject* gone) { pageDownFirst_.removeAll(gone); });
+    }
+}
+
+void JVLineGrid::addLineCommands(const std::function<void()>& newLine, const std::function<void()>& deleteLine,
+                                 const std::function<bool()>& locked)
+{
+    auto* actNew = new QAction(QStringLiteral("New"), this);
+    actNew->setObjectName(QStringLiteral("mnuNew"));
+    actNew->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    auto* actDelete = new QAction(QStringLiteral("Delete"), this);
+    actDelete->setObjectName(QStringLiteral("mnuDelete"));
+    actDelete->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    addAction(actNew);
+    addAction(actDelete);
+    connect(actNew, &QAction::triggered, this, newLine);
+    connect(actDelete, &QAction::triggered, this, deleteLine);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this, actNew, actDelete, locked](const QPoint& at) {
+        if (locked && locked()) return;
+        QMenu menu;
+        menu.addAction(actNew);
+        menu.addAction(actDelete);
+        menu.exec(viewport()->mapToGlobal(at));
+    });
+}
+
+void JVLineGrid::serveLines(const QList<int>& lookupColumns, LineActions actions, const QList<QWidget*>& enterStays)
+{
+    actions_ = std::move(actions);
+    setLookupColumns(lookupColumns);
+    setEllipsisColumns(lookupColumns);
+    const auto locked = [this] { return actions_.locked && actions_.locked(); };
+    addLineCommands([this] { ui::runCommand(actions_.append); }, [this] { ui::runCommand(actions_.remove); }, locked);
+    serveWindowKeys(enterStays, true);
+    connect(this, &JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) {
+        if (isLookupColumn(column)) ui::runCommand([&] { actions_.lookup(row, column, key); });
+    });
+    connect(this, &JVLineGrid::clearCell, this, [this](int row, int column) {
+        if (isLookupColumn(column)) ui::runCommand([&] { actions_.clear(row, column); });
+    });
+    connect(this, &JVLineGrid::appendRequested, this, [this] { ui::runCommand(actions_.append); });
+    connect(this, &JVLineGrid::leaveBackward, this, [this] { actions_.leaveBackward(); });
+    // A click in a lookup cell (its ellipsis button or the cell) opens the
+    // lookup; so does a double-click, unless its first click already did.
+    connect(this, &QTableWidget::cellClicked, this, [this, locked](int row, int column) {
+        if (!isLookupColumn(column) || locked()) return;
+        clickLookedUp_ = true;
+        ui::runCommand([&] { actions_.lookup(row, column, QChar()); });
+    });
+    connect(this, &QTableWidget::cellDoubleClicked, this, [this, locked](int row, int column) {
+        if (!isLookupColumn(column) || locked() || clickLookedUp_) return;
+        ui::runCommand([&] { actions_.lookup(row, column, QChar()); });
+    });
+    if (actions_.movedOff) {
+        connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int, int previousRow, int) {
+            if (previousRow < 0 || previousRow == row || (actions_.filling && actions_.filling())) return;
+            QTimer::singleShot(0, this, [this, previousRow] { ui::runCommand([&] { actions_.movedOff(previousRow); }); });
+        });
+    }
+}
+
+bool JVLineGrid::isLookupColumn(int column) const
+{
+    return hasLookupColumns_ ? lookupColumns_.contains(column) : column > 0; // unless set: every column after the first
+}
+
+void JVLineGrid::commitPending()
+{
+    if (state() != QAbstractItemView::EditingState) return;
+    // The open cell editor is the viewport's visible child.
+    for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!editor->isVisible()) continue;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return;
+    }
+}
+
+void JVLineGrid::alwaysShowEditor(bool on)
+{
+    alwaysShowEditor_ = on;
+    setEditTriggers(on ? editTriggers() | QAbstractItemView::CurrentChanged : editTriggers() & ~QAbstractItemView::CurrentChanged);
+}
+
+void JVLineGrid::showEditor()
+{
+    const QModelIndex at = currentIndex();
+    if (alwaysShowEditor_ && at.isValid() && state() != QAbstractItemView::EditingState && (at.flags() & Qt::ItemIsEditable))
+        edit(at);
+}
+
+void JVLineGrid::focusLeft()
+{
+    alwaysShowEditor(false);
+    commitPending();
+    if (rowCount() > 0 && columnCount() > 0) setCurrentCell(0, 0);
+    emit left();
+}
+
+bool JVLineGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!QTableWidget::edit(index, trigger, event)) return false;
+    // Installed after the delegate's own filter, so the grid sees the
+    // editor's keys first.
+    for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) editor->installEventFilter(this);
+    return true;
+}
+
+bool JVLineGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    // The grid's own commands (Ctrl+Ins, Ctrl+Del) win over what a cell
+    // editor would make of those keys.
+    if (event->type() == QEvent::ShortcutOverride && watched->parent() == viewport()) {
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const QAction* a : actions())
+            if (a->isEnabled() && a->shortcuts().contains(pressed)) return true;
+    }
+    // Page Down seen before the window's controls, when the window asked for it.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_PageDown
+        && pageDownFirst_.contains(watched) && static_cast<QWidget*>(watched)->window() == servedWindow_) {
+        setFocus();
+        if (rowCount() > 0) setCurrentCell(0, 0);
+        else emit appendRequested();
+        return true;
+    }
+    // The window's keys that reached the window (no control used them).
+    if (watched == servedWindow_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        QWidget* focus = QApplication::focusWidget();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !hasFocus() && !(focus && enterStays_.contains(focus))) {
+            // The next control, as Tab would go.
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(servedWindow_, &tab);
+            return true;
+        }
+        if (key->key() == Qt::Key_PageDown && !hasFocus()) {
+            setFocus();
+            if (rowCount() > 0) setCurrentCell(0, 0);
+            else emit appendRequested();
+            return true;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && watched->parent() == viewport()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) alwaysShowEditor(true);
+        if (navigationKey(key)) {
+            showEditor();
+            return true;
+        }
+    }
+    return QTableWidget::eventFilter(watched, event);
+}
+
+bool JVLineGrid::navigationKey(QKeyEvent* event)
+{
+    const QModelIndex at = currentIndex();
+    const int column = at.isValid() ? at.column() : -1;
+    if (event->key() == Qt::Key_Backtab && at.isValid() && at.row() == 0 && at.column() == 0) {
+        commitPending();
+        emit leaveBackward();
+        return true;
+    }
+    if (event->key() == Qt::Key_PageDown) {
+        emit appendRequested();
+        return true;
+    }
+    // Down on the last line (or in an empty grid) begins a new one.
+    if (event->key() == Qt::Key_Down && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        && (rowCount() == 0 || (at.isValid() && at.row() == rowCount() - 1))) {
+        commitPending();
+        emit appendRequested();
+        if (rowCount() > 0 && column >= 0) setCurrentCell(rowCount() - 1, column);
+        return true;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (event->modifiers() & Qt::ControlModifier) return true; // swallowed
+        commitPending();
+        if (at.isValid()) step(Qt::Key_Return, at);
+        return true;
+    }
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && at.isValid() && stepRule_
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (stepRule_(event->key(), at.row(), at.column()).kind == Step::Own) return false;
+        commitPending();
+        step(event->key(), at);
+        return true;
+    }
+    return false;
+}
+
+bool JVLineGrid::step(int key, const QModelIndex& at)
+{
+    Step to;
+    if (stepRule_) {
+        to = stepRule_(key, at.row(), at.column());
+    } else if (key == Qt::Key_Return) {
+        to.kind = at.column() < columnCount() - 1 ? Step::Column : Step::NextLine;
+        to.column = at.column() + 1;
+    }
+    switch (to.kind) {
+    case Step::Own:
+        return false;
+    case Step::Column:
+        setCurrentCell(at.row(), std::clamp(to.column, 0, columnCount() - 1));
+        return true;
+    case Step::NextLine:
+        if (at.row() + 1 >= rowCount()) emit appendRequested();
+        else setCurrentCell(at.row() + 1, 0);
+        return true;
+    case Step::PreviousLine:
+        if (at.row() > 0) setCurrentCell(at.row() - 1, std::clamp(to.column, 0, columnCount() - 1));
+        else emit leaveBackward();
+        return true;
+    }
+    return false;
+}
+
+void JVLineGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) alwaysShowEditor(true);
+    // Typing in an empty grid begins the first line with what was typed.
+    if (rowCount() == 0 && isTyping(event)) {
+        emit appendRequested();
+        if (rowCount() == 0) return; // the voucher may not change
+        setCurrentCell(0, 0);
+    }
+    const QModelIndex at = currentIndex();
+    const int column = at.isValid() ? at.column() : -1;
+    if (navigationKey(event)) {
+        showEditor();
+        return;
+    }
+    if (state() != QAbstractItemView::EditingState && isLookupColumn(column)) {
+        if (event->key() == Qt::Key_Delete) {
+            emit clearCell(at.row(), column);
+            return;
+        }
+        if (isTyping(event)) {
+            emit lookupKey(at.row(), column, event->text().at(0));
+            return;
+        }
+    }
+    QTableWidget::keyPressEvent(event);
+    showEditor();
+}
+
+void JVLineGrid::mousePressEvent(QMouseEvent* event)
+{
+    clickLookedUp_ = false;
+    QTableWidget::mousePressEvent(event);
+    if (indexAt(event->position().toPoint()).isValid()) {
+        alwaysShowEditor(true);
+        showEditor();
+    }
+}
+
+void JVLineGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTableWidget::mouseDoubleClickEvent(event);
+    clickLookedUp_ = false;
+}
+
+} // namespace kt7::ledger

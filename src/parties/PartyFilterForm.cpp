@@ -1,0 +1,53 @@
+#include "parties/PartyFilterForm.h"
+
+#include "database/CompanyDatabase.h"
+
+#include <QComboBox>
+
+namespace kt7::ledger {
+namespace {
+
+ui::ChoiceFilterDialog::Setup partyFilter(const QString& windowName, const QString& title, const QList<PartyFilterForm::Choice>& choices)
+{
+    ui::ChoiceFilterDialog::Setup s = suspendedFilterSetup(windowName, title, choices.first().name, choices.first().label);
+    s.comboMinimumWidth = choices.first().minimumWidth;
+    for (int i = 1; i < choices.size(); ++i) s.moreCombos.append({choices[i].name, choices[i].label, choices[i].minimumWidth});
+    return s;
+}
+
+} // namespace
+
+std::function<QString(const db::Table&)> PartyFilterForm::field(const QString& name)
+{
+    return [name](const db::Table& t) { return t.asString(name); };
+}
+
+PartyFilterForm::PartyFilterForm(const QString& windowName, const QString& title, QList<Choice> choices, QWidget* parent)
+    : ChoiceFilterDialog(partyFilter(windowName, title, choices), parent), choices_(std::move(choices))
+{
+    fillAll();
+}
+
+void PartyFilterForm::fillAll()
+{
+    for (int i = 0; i < choices_.size(); ++i) {
+        const Choice& c = choices_[i];
+        QComboBox* box = comboAt(i);
+        const int was = choiceAt(i);
+        db::Table t(database::company(), c.table);
+        t.setIndex(c.index);
+        t.open();
+        box->clear();
+        for (t.first(); !t.eof(); t.next()) box->addItem(c.text(t), t.asInteger(c.idField));
+        setChoiceAt(i, was);
+    }
+}
+
+void PartyFilterForm::showEvent(QShowEvent* event)
+{
+    fillAll(); // records added since the last use are offered too
+    rememberChoices();
+    ChoiceFilterDialog::showEvent(event);
+}
+
+} // namespace kt7::ledger

@@ -1,0 +1,225 @@
+#pragma once
+// What the vendor and customer edit forms share: the pages (the address page
+// with its phone, e-mail and web-page buttons, the contacts page with its
+// grid, buttons and menu, the notes page), the web page as typed, the phone
+// and mail commands, the contacts' commands and the first show's size.
+// Subclasses add their own pages between address and contacts, their fields,
+// lookups and rules, and open their contact form.
+#include "platform/ui/CursorGrid.h"
+#include "ledger/MasterRecordForm.h"
+#include "parties/PartyRules.h"
+#include "parties/PersonForm.h"
+
+#include "platform/ui/TypedNumber.h"
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QVariant>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QValidator;
+
+namespace kt7::ledger {
+
+// The contact form of a party (a person at a vendor or customer): created
+// by the party's form, which sets the party's name (in the caption) and ID
+// (given to a new contact) first.
+class PartyContactForm : public PersonForm {
+    Q_OBJECT
+public:
+    struct Description {
+        PersonForm::Description person;
+        QString idField;       // "VendorID"
+        QString partyFormName; // "frmVendor": its forms on the party follow a saved contact
+    };
+
+    QString partyName;
+    int partyId = 0;
+
+    void newContact();
+    bool openContact(int contactId); // false when missing
+
+protected:
+    PartyContactForm(const Description& description, QWidget* parent);
+
+private:
+    QString idField_;
+};
+
+class PartyForm : public MasterRecordForm {
+    Q_OBJECT
+public:
+    struct Description {
+        QString table, dataset;   // "Vendor.DAT", "tblVendor"
+        QString windowName, title; // "frmVendor", "Vendor"
+        QString idField, numberField, nameField; // "VendorID", "VendorNo", "VendorName"
+        QString numberEditName, nameEditName;    // "editVendorNo", "editVendorName"
+        QString numberCaption;    // "Vendor no.:"
+        int numberMaxLength = 0;  // 0: as the field allows
+        QString mailButtonName;   // "btnEMail"
+        QList<QPair<QString, QString>> pages; // objectName and caption of every page, in order
+        // Contacts.
+        QString contactTable, contactIndex, contactDataset; // "VContact.DAT", "VendorIDFullName", "tblVContact"
+        QString contactGridName;  // "gridContacts"
+        QList<int> contactWidths; // last name, first name, job title, phone
+        QString saveFirstQuestion; // asked before the contacts of a new party
+        int helpContext = 0;
+        QString listName;          // "frmVendors": positioned on a saved party
+        bool refillOnSaveRefusal = false; // the combos are refilled before a refused save shows its field
+    };
+
+    ~PartyForm() override;
+
+    int partyId() const;
+    // The party with this ID, its contacts on the contacts page; false when missing.
+    bool openParty(int partyId);
+
+    // A lookup (currency, type, salesman...) chosen or cleared (null or 0);
+    // the currency only while the party has no invoices.
+    void setLookup(const QString& field, const QVariant& id);
+    void setCurrency(const QVariant& currencyId);
+
+    QTabWidget* PageControl1 = nullptr;
+    // Address.
+    QLineEdit* editPartyNo = nullptr;
+    QLineEdit* editPartyName = nullptr;
+    QLineEdit* editAddressLine1 = nullptr;
+    QLineEdit* editAddressLine2 = nullptr;
+    QLineEdit* editCity = nullptr;
+    QLineEdit* editStateProv = nullptr;
+    QLineEdit* editZipCode = nullptr;
+    QLineEdit* editCountry = nullptr;
+    QLineEdit* editPhone = nullptr;
+    QLineEdit* editFax = nullptr;
+    QLineEdit* editContact = nullptr;
+    QLineEdit* editEMail = nullptr;
+    QLineEdit* editWebPage = nullptr;
+    QCheckBox* chkSuspended = nullptr;
+    QToolButton* btnPhone = nullptr;
+    QToolButton* btnEMail = nullptr;
+    QToolButton* btnWebPage = nullptr;
+    // Contacts.
+    CursorGrid* gridContacts = nullptr;
+    QPushButton* btnNewContact = nullptr;
+    QPushButton* btnEditContact = nullptr;
+    QPushButton* btnDeleteContact = nullptr;
+    QAction* popContactPhone = nullptr;
+    QAction* popContactEMail = nullptr;
+    db::Table& contactsTable() { return *contacts_; }
+    // Notes.
+    QPlainTextEdit* memoNotes = nullptr;
+    QAction* mnuWordWrap = nullptr;
+
+    // The web page as typed: stored without a leading "http://".
+    void editWebPageChange(const QString& text);
+    void btnPhoneClick();
+    void btnEMailClick();
+    void btnWebPageClick(); // only a web address opens
+
+    // The contacts page.
+    void btnNewContactClick();
+    void btnEditContactClick();
+    void btnDeleteContactClick();
+    void popContactPhoneClick();
+    void popContactEMailClick();
+    // Re-reads the contacts and stands on this one (first row when missing).
+    void locateContact(int contactId);
+    // After a contact form saved: every party form of this window name
+    // ("frmVendor", and its numbered instances) showing the contact's party
+    // moves its contacts grid to the contact.
+    static void showSavedContact(const QString& windowName, int partyId, int contactId);
+
+protected:
+    PartyForm(Description description, QWidget* parent);
+
+    // The page of this objectName.
+    QWidget* page(const QString& name) const;
+    // The pages' parts, built in the order the subclass calls them (which is
+    // the order of the controls for the Tab key).
+    void buildAddressPage();
+    void buildContactsPage();
+    void buildNotesPage();
+    // The pages over the OK, Cancel and Help buttons.
+    void finishLayout();
+    // Binds the address page's fields, Suspended and the notes.
+    void bindAddress();
+    // The address page's buttons, on when their field holds something; the web
+    // page's text unless it is being typed.
+    void showAddress();
+
+    // A new party with `identity` (after saying `refusal` when there is none:
+    // nothing was started), the company's home currency, `defaults`, and no contacts.
+    bool newParty(const std::optional<PartyIdentity>& identity, const QString& refusal, const QVariantMap& defaults);
+
+    // A combo over a table's rows, its ID written to `field`; Delete clears it.
+    void addLookup(QComboBox* combo, const QString& field, const QString& table, const QString& index, const QString& idField,
+                   const std::function<QString(const db::Table&)>& text);
+    // Refills every lookup from its table (what was added meanwhile shows), then shows the party's choices.
+    void fillCombos();
+    void showCombos();
+    // A number typed into `edit` is written to `field` as it is typed, read as
+    // `typed` says; a text it refuses leaves the field alone and is refused on
+    // saving, with the focus on `edit`.
+    void addNumber(QLineEdit* edit, const QString& field, const ui::NumberField& typed);
+    void showNumbers();
+    // The party's required fields and save (its rules); a refusal shows its field.
+    void setRules(const std::function<Decision(const db::Table&)>& check, const std::function<Decision(db::Table&, qint64*)>& save);
+    // Shows the control of a refused field, on its page.
+    void focusRefused(const QString& field) override;
+
+    // The party's contact form on this contact, or on a new one for 0; false
+    // when the contact is gone.
+    bool openContactForm(int contactId);
+    virtual PartyContactForm* newContactForm() = 0;
+    // May the party's currency change (the party's rule)?
+    virtual Decision mayChangeCurrency() = 0;
+
+    // Controls for the subclass's pages.
+    static QLineEdit* newEdit(QWidget* parent, const char* name, const QString& hint);
+    static QToolButton* sideButton(QWidget* parent, const char* name, const QString& text, const QString& hint);
+    static QWidget* withButton(QWidget* control, QToolButton* button);
+    static QValidator* upperCase(QObject* parent); // letters typed become capitals
+    // Runs a command, showing its failure like the default handler.
+    static void guarded(const std::function<void()>& fn);
+
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override; // Delete in a lookup clears it
+
+    bool typing_ = false; // a field is being typed: its control is not refilled
+
+private:
+    struct Lookup {
+        QComboBox* combo;
+        QString field, table, index, idField;
+        std::function<QString(const db::Table&)> text;
+    };
+    struct Number {
+        QLineEdit* edit;
+        QString field;
+        ui::NumberField typed;
+    };
+    void contactsChanged();
+    void numberEdited(const Number& number, const QString& text);
+    QList<Lookup> lookups_;
+    QList<Number> numbers_;
+    QMap<QString, QString> refusedNumbers_; // field -> why its typed text was refused
+    Description d_;
+    std::unique_ptr<db::Table> contacts_;
+    bool firstShow_ = true;
+};
+
+// The "Vendor" or "Customer" command of a document list: with the list's
+// `right`, a party form made by `create` on the party, shown only when that
+// party is found. nullptr when there is no party, the right was refused or
+// the party is gone.
+PartyForm* showPartyForm(const QString& right, int partyId, const std::function<PartyForm*()>& create);
+
+} // namespace kt7::ledger

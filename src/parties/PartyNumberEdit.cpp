@@ -1,0 +1,176 @@
+#include "parties/PartyNumberEdit.h"
+
+#include "database/CompanyDatabase.h"
+#include "platform/ui/CursorGrid.h"
+#include "platform/db/TableModel.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Decision.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
+
+namespace kt7::ledger {
+namespace {
+
+template <class Fn> void guarded(Fn&& fn)
+{
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+} // namespace
+
+PartyNumberEdit::PartyNumberEdit(const Description& description, QWidget* parent) : QWidget(parent), d_(description)
+{
+    parties_ = std::make_unique<db::Table>(database::company(), d_.table);
+    parties_->setIndex(d_.nameIndex);
+    parties_->open();
+    edit = new QLineEdit(this);
+    edit->setObjectName(d_.editName);
+    edit->setMaxLength(10);
+    combo = new QComboBox(this);
+    combo->setObjectName(d_.comboName);
+    auto* model = new db::TableModel(*parties_, {d_.nameField, d_.numberField, d_.idField}, combo);
+    auto* view = new QTableView(combo);
+    view->verticalHeader()->hide();
+    view->horizontalHeader()->hide();
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setMinimumWidth(300);
+    combo->setModel(model);
+    combo->setView(view);
+    view->hideColumn(2);
+    view->setColumnWidth(0, 220);
+    combo->setCurrentIndex(-1);
+    button = new QToolButton(this);
+    button->setObjectName(d_.buttonName);
+    button->setText(QStringLiteral("..."));
+    button->setToolTip(d_.buttonTip);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(edit);
+    layout->addWidget(combo, 1);
+    layout->addWidget(button);
+
+    edit->installEventFilter(this);
+    combo->installEventFilter(this);
+    connect(combo, &QComboBox::activated, this, [this](int row) { guarded([&] { chooseRow(row); }); });
+    connect(button, &QToolButton::clicked, this, [this] { guarded([&] { showPartyList(); }); });
+}
+
+PartyNumberEdit::~PartyNumberEdit() = default;
+
+void PartyNumberEdit::bind(Reader read, Writer write)
+{
+    read_ = std::move(read);
+    write_ = std::move(write);
+    refresh();
+}
+
+QString PartyNumberEdit::numberOf(const QVariant& partyId) const
+{
+    if (partyId.isNull() || partyId.toInt() == 0) return {};
+    db::Table t(parties_->database(), d_.table);
+    t.setFilter(db::Filter::eq(d_.idField, partyId.toInt()));
+    t.open();
+    return t.isEmpty() ? QString() : t.asString(d_.numberField);
+}
+
+void PartyNumberEdit::refresh()
+{
+    refreshing_ = true;
+    const QVariant id = read_ ? read_() : QVariant();
+    edit->setText(numberOf(id));
+    auto* model = static_cast<db::TableModel*>(combo->model());
+    parties_->refresh();
+    // The combo's rows are read around the document's party.
+    const bool found = !id.isNull() && id.toInt() != 0 && ledger::locateRow(*parties_, db::Filter::eq(d_.idField, id.toInt()));
+    if (!found) parties_->first();
+    model->reload();
+    const int row = found ? model->rowOf(parties_->rowId()) : -1;
+    combo->setCurrentIndex(row);
+    refreshing_ = false;
+}
+
+bool PartyNumberEdit::write(const QVariant& id)
+{
+    if (!id.isNull() && id.toInt() != 0 && !ui::accept(mayChoose(parties_->database(), id.toInt(), allowSuspended_), this)) {
+        refresh(); // the document keeps its party
+        return false;
+    }
+    const bool ok = write_ && write_(id);
+    refresh();
+    return ok;
+}
+
+void PartyNumberEdit::openLookup(QChar key)
+{
+    const QVariant current = read_ ? read_() : QVariant();
+    const std::optional<int> id = pick(edit, current.toInt(), key, edit->hasFocus(), allowSuspended_);
+    if (!id) return;
+    write(*id == 0 ? QVariant() : QVariant(*id));
+}
+
+void PartyNumberEdit::clearParty() { write(QVariant()); }
+
+void PartyNumberEdit::chooseRow(int row)
+{
+    if (refreshing_ || row < 0) return;
+    write(combo->model()->index(row, 2).data(Qt::EditRole).toInt());
+}
+
+void PartyNumberEdit::showPartyList()
+{
+    const QVariant id = read_ ? read_() : QVariant();
+    showList(id.toInt());
+}
+
+bool PartyNumberEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edit && event->type() == QEvent::FocusOut) {
+        edit->setText(numberOf(read_ ? read_() : QVariant())); // the edit only ever shows the document's party
+    } else if (watched == edit && event->type() == QEvent::MouseButtonPress && !edit->isReadOnly()) {
+        guarded([&] { openLookup(QChar()); });
+        return true;
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (watched == combo && k->key() == Qt::Key_Delete) {
+            guarded([&] { clearParty(); });
+            return true;
+        }
+        if (watched != edit) return false;
+        if (k->key() == Qt::Key_Escape) {
+            edit->setText(numberOf(read_ ? read_() : QVariant()));
+            return true; // swallowed
+        }
+        if (edit->isReadOnly()) return false;
+        if (k->key() == Qt::Key_Delete) {
+            guarded([&] { clearParty(); });
+            return true;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ControlModifier)) {
+            guarded([&] { openLookup(QChar()); });
+            return true;
+        }
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !edit->text().isEmpty()) {
+            emit enterWithParty();
+            return true;
+        }
+        const QString t = k->text();
+        if (t.size() == 1 && t.at(0).unicode() > 27 && t.at(0) != QChar(0x7f) && !(k->modifiers() & Qt::ControlModifier)) {
+            guarded([&] { openLookup(t.at(0)); });
+            return true; // the character goes to the lookup, not into the edit
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace kt7::ledger

@@ -1,0 +1,96 @@
+#include "payments/PaymentDocumentEntry.h"
+
+#include "database/FiscalPeriod.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
+
+#include <QComboBox>
+#include <QLabel>
+
+namespace kt7::ledger {
+
+std::optional<int> currencyOf(db::Database& db, const QString& table, const QString& idField, int id)
+{
+    // The names are the callers' constants, quoted as the dialect writes them.
+    db::Query q(db);
+    q.lines() << QStringLiteral("SELECT \"CurrencyID\" FROM %1 WHERE %2 = :id").arg(db::sql::quoteId(table), db::sql::quoteId(idField));
+    q.bind(QStringLiteral("id"), id);
+    q.open();
+    if (!q.next() || q.value(0).isNull()) return std::nullopt;
+    return q.value(0).toInt();
+}
+
+std::optional<int> bankForCurrency(db::Database& db, std::optional<int> currentBank, int currency)
+{
+    if (currentBank && currencyOf(db, QStringLiteral("Bank"), QStringLiteral("BankID"), *currentBank) == currency) return currentBank;
+    db::Query q(db);
+    q.lines() << R"(SELECT "BankID" FROM "Bank" WHERE "CurrencyID" = :cur ORDER BY LOWER("BankName"), "BankID")";
+    q.bind(QStringLiteral("cur"), currency);
+    q.open();
+    if (q.next()) return q.value(0).toInt();
+    return currentBank;
+}
+
+Decision checkDocumentHeader(db::Database& db, const DocumentHeaderCheck& c, bool periodWarningAccepted)
+{
+    db::Query bank(db);
+    bank.lines() << R"(SELECT "CurrencyID" FROM "Bank" WHERE "BankID" = :id)";
+    bank.bind(QStringLiteral("id"), c.bankId);
+    bank.open();
+    if (!bank.next()) return Decision::refuse(QStringLiteral("Bank no longer exists"), c.bankField);
+    const QVariant bankCur = bank.value(0);
+    bank.close();
+    const std::optional<int> partyCur = currencyOf(db, c.partyTable, c.partyIdField, c.partyId);
+    if (bankCur.isNull() || !partyCur || bankCur.toInt() != *partyCur)
+        return Decision::refuse(QStringLiteral("Bank must be same currency as ") + c.partyWord, c.bankField);
+    if (!c.date.isValid()) return Decision::refuse(QStringLiteral("Field 'Cheque Date' must have a value"), c.dateField);
+
+    const database::CompanyPeriods company = database::CompanyPeriods::read(db);
+    if (company.fiscalYear < 1) return Decision::refuse(database::fiscalYearUndefinedMessage(), c.periodField);
+    if (!c.glYear) return Decision::refuse(QStringLiteral("Field 'Year of Period' must have a value"), c.yearField);
+    if (*c.glYear < company.fiscalYear) return Decision::refuse(database::priorToFiscalYearMessage(), c.periodField);
+    if (!c.glPeriod) return Decision::refuse(QStringLiteral("Field 'Period' must have a value"), c.periodField);
+    const Decision period = database::checkGLPeriod(company, *c.glYear, *c.glPeriod, c.periodField);
+    if (period.refused()) return period;
+    if (period.needsConfirmation() && !periodWarningAccepted) return period;
+    return Decision::allow();
+}
+
+void locateAfterSave(std::unique_ptr<db::Table>& table, db::Database& db, const QString& tableName, const QString& idField, int id)
+{
+    if (table && table->state() == db::Table::State::Edit) table->cancel();
+    if (!table) {
+        table = std::make_unique<db::Table>(db, tableName);
+        table->open();
+    }
+    table->refresh();
+    table->locate({idField}, {id});
+}
+
+void cancelTableEdit(db::Table* table)
+{
+    if (table && table->state() != db::Table::State::Browse && table->state() != db::Table::State::Inactive) table->cancel();
+}
+
+void fillDocumentBanks(QComboBox* combo, db::Database& db)
+{
+    db::Query b(db);
+    b.lines() << R"(SELECT "BankID", "BankName" FROM "Bank" ORDER BY LOWER("BankName"), "BankID")";
+    combo->addItem(QString(), QVariant());
+    for (b.open(); b.next();) combo->addItem(b.asString("BankName"), b.value("BankID"));
+    combo->setMaxVisibleItems(3);
+}
+
+DocumentStateLabels makeDocumentStateLabels(QWidget* window)
+{
+    DocumentStateLabels labels;
+    labels.posted = new QLabel(QStringLiteral("POSTED"), window);
+    labels.posted->setObjectName(QStringLiteral("lblPosted"));
+    labels.posted->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    labels.reconciled = new QLabel(QStringLiteral("Reconciled"), window);
+    labels.reconciled->setObjectName(QStringLiteral("lblReconciled"));
+    labels.reconciled->setStyleSheet(QStringLiteral("color: purple; font-weight: bold"));
+    return labels;
+}
+
+} // namespace kt7::ledger

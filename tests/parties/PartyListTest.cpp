@@ -1,0 +1,210 @@
+// What the vendors and customers lists share, run for both parties on both
+// engines: the balance column and the sort, the filter with its caption and
+// the type-ahead find within it, the form opened from a document list, and
+// the party types list with its form.
+#include "PartyFixture.h"
+
+#include "parties/PartyFilterForm.h"
+#include "parties/PartyForm.h"
+#include "parties/PartyListForm.h"
+#include "parties/PartySearchForm.h"
+#include "parties/PartyTypeForm.h"
+#include "payables/VendorForm.h"
+#include "payables/VendorSearchForm.h"
+#include "payables/VendorTypesForm.h"
+#include "payables/VendorsFilterForm.h"
+#include "payables/VendorsForm.h"
+#include "platform/report/PrinterService.h"
+#include "platform/system/Error.h"
+#include "platform/ui/WindowRegistry.h"
+#include "receivables/CusTypesForm.h"
+#include "receivables/CustomerForm.h"
+#include "receivables/CustomerSearchForm.h"
+#include "receivables/CustomersFilterForm.h"
+#include "receivables/CustomersForm.h"
+#include "shell/KT7Form.h"
+#include "shell/PreviewForm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <functional>
+#include <tuple>
+
+namespace kt7::test {
+namespace {
+
+// One party's list windows and the names they show.
+struct ListParty {
+    QString typeForm;   // "frmVendorType"
+    QString typeWord;   // "Vendor Type"
+    QString sortNumber; // "mnuSortVendorNo"
+    QString searchEdit; // the lookup's name box
+    QChar typeAhead;    // a key typed into the list's grid
+    std::function<ledger::PartyListForm*(int)> showList;
+    std::function<ledger::PartyFilterForm*()> filter;
+    std::function<ledger::PartySearchForm*()> search;
+    std::function<ledger::PartyForm*(int)> showForm;
+    std::function<ledger::PartyTypesForm*(int)> showTypes;
+};
+
+const QList<ListParty>& parties()
+{
+    static const QList<ListParty> all = {
+        {"frmVendorType", "Vendor Type", "mnuSortVendorNo", "editVendorName", 'S', [](int id) { return payables::showVendors(id); },
+         [] { return payables::TfrmVendorsFilter::instance(); }, [] { return payables::TfrmVendorSearch::instance(); },
+         [](int id) { return payables::showVendor(id); }, [](int id) { return payables::showVendorTypes(id); }},
+        {"frmCusType", "Customer Type", "mnuSortCustomerNo", "editFindCustomerName", 's',
+         [](int id) { return receivables::showCustomers(id); }, [] { return receivables::TfrmCustomersFilter::instance(); },
+         [] { return receivables::TfrmCustomerSearch::instance(); }, [](int id) { return receivables::showCustomer(id); },
+         [](int id) { return receivables::showCusTypes(id); }},
+    };
+    return all;
+}
+
+QStringList column(ledger::CursorGrid* grid, int col)
+{
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) out << grid->model()->index(r, col).data().toString();
+    return out;
+}
+
+class PartyListTest : public PartyTest {
+protected:
+    void SetUp() override
+    {
+        PartyTest::SetUp();
+        if (IsSkipped()) return;
+        main = std::make_unique<shell::TfrmKT7>(); // the rights check asks the main window
+        us = addCurrency("US dollars");
+        supplies = int(db().insertWithNextId(party().typeTable, party().typeField, {{"TypeName", "Supplies"}}));
+        addParty(10000, "1003", "Acme Supply", home, {{"Phone", "555-0100"}});
+        addParty(10001, "1001", "Bolt Works", us, {{party().typeField, supplies}, {"EMail", "bolt@example.com"}});
+        addParty(10002, "1002", "Smith & Sons", home, {{"Suspended", true}});
+        addParty(10003, "1004", "Stone Ltd", us);
+        writeRow(db(), party().balanceTable, {{party().idField, 10000}, {"Balance", QVariant::fromValue(Money::fromUnits(12345000))}});
+        writeRow(db(), party().balanceTable, {{party().idField, 10001}, {"Balance", QVariant::fromValue(Money::fromUnits(-500))}});
+    }
+    void TearDown() override
+    {
+        main.reset();
+        PartyTest::TearDown();
+    }
+    const ListParty& p() const { return parties()[partyIndex()]; }
+
+    int us = 0, supplies = 0;
+    std::unique_ptr<shell::TfrmKT7> main;
+};
+
+TEST_P(PartyListTest, ListShowsBalancesAndStandsOnTheDocumentsParty)
+{
+    ledger::PartyListForm* list = p().showList(10001);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(p().showList(10001), list) << "one instance";
+    EXPECT_EQ(list->windowTitle(), party().word + "s");
+    EXPECT_EQ(list->tblParty->asString(party().numberField), "1001") << "positioned on the document's party";
+    EXPECT_EQ(column(list->grid, 1), (QStringList{"Acme Supply", "Bolt Works", "Smith & Sons", "Stone Ltd"}));
+    EXPECT_EQ(column(list->grid, 4), (QStringList{"1,234.50", "(0.05)", "", ""}));
+    EXPECT_FALSE(list->popPhone->isEnabled()) << "Bolt Works has no phone";
+    EXPECT_TRUE(list->popEMail->isEnabled());
+
+    list->sortBy(false);
+    EXPECT_EQ(column(list->grid, 0), (QStringList{"1001", "1002", "1003", "1004"}));
+    EXPECT_EQ(list->mnuSortNumber->objectName(), p().sortNumber);
+    EXPECT_TRUE(list->mnuSortNumber->isChecked());
+}
+
+TEST_P(PartyListTest, FilterSetsTheCaptionAndOpeningTheListClearsIt)
+{
+    ledger::PartyListForm* list = p().showList(0);
+    ASSERT_TRUE(list);
+    ledger::PartyFilterForm* dlg = p().filter();
+    auto* currency = dlg->findChild<QComboBox*>("cboCurrency");
+    ASSERT_TRUE(currency);
+    QTimer::singleShot(0, [&] {
+        currency->setCurrentIndex(currency->findText("US dollars"));
+        dlg->rbNo->setChecked(true);
+        dlg->btnOK->click();
+    });
+    list->mnuFilterClick();
+    EXPECT_EQ(list->windowTitle(), party().word + "s (Filtered)");
+    EXPECT_TRUE(list->mnuFilter->isChecked());
+    EXPECT_EQ(column(list->grid, 1), (QStringList{"Bolt Works", "Stone Ltd"}));
+
+    // Cancel puts back the choice the dialog had when shown.
+    QTimer::singleShot(0, [&] {
+        dlg->rbYes->setChecked(true);
+        dlg->btnCancel->click();
+    });
+    list->mnuFilterClick();
+    EXPECT_TRUE(dlg->rbNo->isChecked());
+
+    // Type-ahead in the grid finds within the filter only.
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        QCoreApplication::sendPostedEvents();
+        ledger::PartySearchForm* s = p().search();
+        auto* edit = s->findChild<QLineEdit*>(p().searchEdit);
+        seen << s->windowTitle() << (edit ? edit->text() : QString("<no box>")) << s->table().asString(party().nameField);
+        s->btnOK->click();
+    });
+    QTest::keyClick(list->grid, p().typeAhead.toLatin1());
+    EXPECT_EQ(seen, (QStringList{"Find " + party().word, QString(p().typeAhead), "Stone Ltd"})) << "Smith & Sons is filtered out";
+    EXPECT_EQ(list->tblParty->asString(party().nameField), "Stone Ltd");
+
+    // Opened again from the menu: unfiltered, and the dialog is reset.
+    p().showList(0);
+    EXPECT_EQ(list->windowTitle(), party().word + "s");
+    EXPECT_FALSE(list->mnuFilter->isChecked());
+    EXPECT_EQ(list->grid->model()->rowCount(), 4);
+    EXPECT_TRUE(dlg->rbAll->isChecked());
+    EXPECT_EQ(currency->currentIndex(), -1);
+}
+
+TEST_P(PartyListTest, DocumentListsOpenThePartyFormOnlyForAnExistingParty)
+{
+    ledger::PartyForm* form = p().showForm(10001);
+    ASSERT_TRUE(form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), "Bolt Works");
+    EXPECT_EQ(p().showForm(0), nullptr);
+    EXPECT_EQ(p().showForm(4242), nullptr);
+    EXPECT_EQ(ui::findWindow("frm" + party().word + "_1"), nullptr) << "no form is left for a missing party";
+}
+
+TEST_P(PartyListTest, TypesListAndForm)
+{
+    ledger::PartyTypesForm* list = p().showTypes(supplies);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->windowTitle(), p().typeWord + "s");
+    list->btnNewClick();
+    auto* form = ui::findWindow<ledger::PartyTypeForm>(p().typeForm);
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->windowTitle(), "New " + p().typeWord);
+    QTest::keyClicks(form->editTypeName, "supplies");
+    EXPECT_EQ(shownRefusal([&] { return form->btnOKClick(); }), "Type Name must be unique");
+    EXPECT_EQ(form->focusWidget(), form->editTypeName);
+    form->editTypeName->selectAll();
+    QTest::keyClicks(form->editTypeName, "Freight");
+    form->btnOKClick();
+    EXPECT_EQ(list->table().asString("TypeName"), "Freight") << "the list stands on the saved type";
+    EXPECT_EQ(list->table().asInteger(party().typeField), supplies + 1);
+
+    report::RecordingPrinter printer;
+    list->mnuPrintClick();
+    auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
+    ASSERT_TRUE(preview);
+    QStringList names;
+    for (const report::PageText* t : preview->pages().pages[0].allByName("TypeName")) names << t->text;
+    EXPECT_EQ(names, (QStringList{"Freight", "Supplies"}));
+}
+
+KT7_BOTH_PARTIES(PartyListTest);
+
+} // namespace
+} // namespace kt7::test

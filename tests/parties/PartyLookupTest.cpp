@@ -1,0 +1,227 @@
+// The party lookup and the party edit of documents, driven by keys on the
+// offscreen platform for vendors and customers on both engines: the key that
+// opened the lookup is replayed, typing searches by number (exact case) or
+// name (any case) with "%" and "_" taken literally, the type narrows the
+// caller's base filter, a suspended party is refused where the caller asks,
+// and the party edit of documents writes the chosen ID.
+#include "PartyFixture.h"
+
+#include "parties/PartyNumberEdit.h"
+#include "parties/PartySearchForm.h"
+#include "payables/VendorNumberEdit.h"
+#include "payables/VendorSearchForm.h"
+#include "platform/system/Error.h"
+#include "platform/ui/WindowRegistry.h"
+#include "receivables/CustomerNumberEdit.h"
+#include "receivables/CustomerSearchForm.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <functional>
+#include <tuple>
+
+namespace kt7::test {
+namespace {
+
+// One party's lookup and edit, as its unit offers them.
+struct LookupParty {
+    std::function<ledger::PartySearchForm*()> instance;
+    std::function<std::optional<int>(QWidget*, int, QChar, bool, bool)> pick;
+    std::function<std::optional<int>(QWidget*, const db::Filter&, QChar)> find;
+    std::function<ledger::PartyNumberEdit*(QWidget*)> newEdit;
+};
+
+const QList<LookupParty>& parties()
+{
+    static const QList<LookupParty> all = {
+        {[] { return payables::TfrmVendorSearch::instance(); }, payables::pickVendor, payables::findVendor,
+         [](QWidget* parent) { return new payables::VendorNumberEdit(parent); }},
+        {[] { return receivables::TfrmCustomerSearch::instance(); }, receivables::pickCustomer, receivables::findCustomer,
+         [](QWidget* parent) { return new receivables::CustomerNumberEdit(parent); }},
+    };
+    return all;
+}
+
+// Runs `drive` once the modal dialog is up and its replayed key has arrived.
+void whenShown(std::function<void()> drive)
+{
+    QTimer::singleShot(0, [drive] {
+        QCoreApplication::sendPostedEvents();
+        drive();
+    });
+}
+
+QLineEdit* numberBox(ledger::PartySearchForm* dlg) { return dlg->findChild<QLineEdit*>(dlg->description().numberEditName); }
+QLineEdit* nameBox(ledger::PartySearchForm* dlg) { return dlg->findChild<QLineEdit*>(dlg->description().nameEditName); }
+QComboBox* typeCombo(ledger::PartySearchForm* dlg) { return dlg->findChild<QComboBox*>(dlg->description().typeComboName); }
+QString current(ledger::PartySearchForm* dlg)
+{
+    return dlg->table().isEmpty() ? "-" : dlg->table().asString(dlg->description().numberField);
+}
+
+class PartyLookupTest : public PartyTest {
+protected:
+    void SetUp() override
+    {
+        PartyTest::SetUp();
+        if (IsSkipped()) return;
+        us = addCurrency("US dollars");
+        supplies = int(db().insertWithNextId(party().typeTable, party().typeField, {{"TypeName", "Supplies"}}));
+        addParty(10000, "1001", "Acme Supply", home, {{party().typeField, supplies}});
+        addParty(10001, "2005", "A1B Trading", home);
+        addParty(10002, "20_5", "A_B Company", us, {{party().typeField, supplies}});
+        addParty(10003, "301", "Old Co", home, {{"Suspended", true}});
+        addParty(10004, "B100", "bolt works", us);
+    }
+    const LookupParty& p() const { return parties()[partyIndex()]; }
+
+    int us = 0, supplies = 0;
+};
+
+TEST_P(PartyLookupTest, FindsByNumberAndNamePrefixWithWildcardsTakenLiterally)
+{
+    struct Case {
+        const char* what;
+        bool byNumber;
+        QString typed;
+        QString text, party; // the search text kept and the vendor found
+    };
+    const QList<Case> cases = {
+        {"number prefix", true, "10", "10", "1001"},
+        {"underscore is a plain character", true, "20_", "20_", "20_5"},
+        {"percent is a plain character", true, "30%", "30", "301"}, // no number begins "30%": dropped
+        {"number search minds the case", true, "b", "", ""},
+        {"name prefix in any case", false, "ACME", "ACME", "1001"},
+        {"underscore in a name", false, "a_", "a_", "20_5"},
+        {"percent in a name finds nothing", false, "a%", "a", "2005"},
+        {"name in lower case found by capitals", false, "BOLT", "BOLT", "B100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString text, party;
+        whenShown([&] {
+            ledger::PartySearchForm* dlg = p().instance();
+            QLineEdit* box = c.byNumber ? numberBox(dlg) : nameBox(dlg);
+            for (QChar ch : c.typed) QTest::keyClick(box, ch.toLatin1());
+            text = box->text();
+            party = current(dlg);
+            dlg->reject();
+        });
+        EXPECT_FALSE(p().find(nullptr, {}, QChar()).has_value()) << "cancelled";
+        EXPECT_EQ(text, c.text);
+        if (!c.party.isEmpty()) EXPECT_EQ(party, c.party);
+    }
+}
+
+TEST_P(PartyLookupTest, PickingReplaysTheKeyAndRefusesASuspendedParty)
+{
+    // A document's number edit had the focus: by number, with the typed "3" in the number edit.
+    QStringList seen;
+    whenShown([&] {
+        ledger::PartySearchForm* dlg = p().instance();
+        seen << dlg->windowTitle() << dlg->table().indexName() << numberBox(dlg)->text() << current(dlg);
+        {
+            ScriptedPrompt prompt;
+            prompt.expect(party().word + " '301: Old Co' has been suspended", ui::OK);
+            dlg->btnOK->click();
+        }
+        seen << (dlg->isVisible() ? "open" : "closed");
+        QTest::keyClick(numberBox(dlg), Qt::Key_Backspace);
+        numberBox(dlg)->clear();
+        QTest::keyClick(numberBox(dlg), '2');
+        dlg->btnOK->click();
+    });
+    const std::optional<int> id = p().pick(nullptr, 0, '3', /*byNumber*/ true, /*allowSuspended*/ false);
+    EXPECT_EQ(seen, (QStringList{party().word, party().numberField, "3", "301", "open"}));
+    EXPECT_EQ(id, 10001);
+
+    // A payment may pick it; the current party is where the lookup starts.
+    whenShown([&] {
+        ledger::PartySearchForm* dlg = p().instance();
+        seen = {dlg->table().indexName(), current(dlg)};
+        dlg->btnOK->click();
+    });
+    EXPECT_EQ(p().pick(nullptr, 10003, QChar(), false, true), 10003);
+    EXPECT_EQ(seen, (QStringList{party().nameField + "1", "301"}));
+}
+
+TEST_P(PartyLookupTest, TypeNarrowsTheCallersFilterAndClearingReturnsToIt)
+{
+    QStringList seen;
+    auto shown = [this](ledger::PartySearchForm* dlg) {
+        QStringList numbers;
+        db::Table& t = dlg->table();
+        for (t.first(); !t.eof(); t.next()) numbers << t.asString(party().numberField);
+        t.first();
+        return numbers.join(',');
+    };
+    whenShown([&] {
+        ledger::PartySearchForm* dlg = p().instance();
+        seen << dlg->windowTitle() << shown(dlg);
+        typeCombo(dlg)->setCurrentIndex(typeCombo(dlg)->findText("Supplies"));
+        seen << shown(dlg);
+        QTest::keyClick(typeCombo(dlg), Qt::Key_Delete);
+        seen << shown(dlg);
+        dlg->reject();
+    });
+    p().find(nullptr, db::Filter::eq("CurrencyID", us), QChar());
+    EXPECT_EQ(seen, (QStringList{"Find " + party().word, "20_5,B100", "20_5", "20_5,B100"}));
+
+    // OK on an empty list gives 0.
+    whenShown([&] { p().instance()->btnOK->click(); });
+    EXPECT_EQ(p().find(nullptr, db::Filter::eq("CurrencyID", 4242), QChar()), 0);
+}
+
+TEST_P(PartyLookupTest, PartyEditOfADocumentWritesTheChosenParty)
+{
+    QVariant partyId; // the document's field
+    QWidget window;
+    ledger::PartyNumberEdit* edit = p().newEdit(&window);
+    edit->bind([&] { return partyId; }, [&](const QVariant& id) {
+        partyId = id;
+        return true;
+    });
+    window.show();
+    EXPECT_EQ(edit->edit->text(), "");
+
+    // A typed "B" opens the lookup with it; OK writes the party.
+    QString replayed;
+    whenShown([&] {
+        ledger::PartySearchForm* dlg = p().instance();
+        replayed = nameBox(dlg)->text() + numberBox(dlg)->text();
+        dlg->btnOK->click();
+    });
+    QTest::keyClick(edit->edit, 'B');
+    EXPECT_EQ(replayed.toLower(), "b");
+    EXPECT_EQ(partyId, 10004);
+    EXPECT_EQ(edit->edit->text(), "B100");
+    EXPECT_EQ(edit->combo->currentText(), "bolt works");
+
+    // Cancel leaves the party; Esc shows the document's number again.
+    whenShown([&] { p().instance()->reject(); });
+    QTest::keyClick(edit->edit, 'a');
+    EXPECT_EQ(partyId, 10004);
+    edit->edit->setText("zz");
+    QTest::keyClick(edit->edit, Qt::Key_Escape);
+    EXPECT_EQ(edit->edit->text(), "B100");
+
+    // A suspended party chosen in the combo is refused; Delete clears the party.
+    {
+        ScriptedPrompt prompt;
+        prompt.expect(party().word + " '301: Old Co' has been suspended", ui::OK);
+        edit->chooseRow(edit->combo->findText("Old Co"));
+    }
+    EXPECT_EQ(partyId, 10004);
+    QTest::keyClick(edit->edit, Qt::Key_Delete);
+    EXPECT_TRUE(partyId.isNull());
+    EXPECT_EQ(edit->edit->text(), "");
+}
+
+KT7_BOTH_PARTIES(PartyLookupTest);
+
+} // namespace
+} // namespace kt7::test
