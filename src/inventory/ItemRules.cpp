@@ -4,7 +4,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
 
-#include <QThread>
 
 namespace kt7::inventory {
 namespace {
@@ -29,17 +28,15 @@ bool rowExists(db::Database& db, const QString& table, const QString& field, con
     return q.next();
 }
 
-// Runs one counter allocation, waiting a little while another session holds the counter.
+// Runs one counter allocation (the engine waits a little while another
+// session holds the counter); a counter that stays locked is said in words.
 qint64 allocate(db::Database& db, const QString& field, const std::function<qint64(qint64)>& adjust)
 {
-    for (int attempt = 0;; ++attempt) {
-        try {
-            return db.allocateCounter(QStringLiteral("ItemCtl"), field, adjust);
-        } catch (const db::DbError& e) {
-            if (e.code() != db::ErrRecordLocked && e.code() != db::ErrTableLocked) throw;
-            if (attempt >= 1) throw UserError(ItemNumbersUnavailable);
-            QThread::msleep(50);
-        }
+    try {
+        return db.allocateCounter(QStringLiteral("ItemCtl"), field, adjust);
+    } catch (const db::DbError& e) {
+        if (e.code() != db::ErrRecordLocked && e.code() != db::ErrTableLocked) throw;
+        throw UserError(ItemNumbersUnavailable);
     }
 }
 

@@ -4,7 +4,6 @@
 #include "platform/db/SqlDialect.h"
 
 #include <QSqlError>
-#include <QThread>
 
 namespace kt7::ledger {
 
@@ -58,16 +57,7 @@ JVIdentity JVNumberAllocator::next(int glYear, int glPeriod, JVNumbering numberi
     // The table lock keeps the counter to one session at a time (a run holding
     // it for its whole length takes it here without a word to the engine).
     std::optional<db::TableLock> lock;
-    for (int attempt = 0;; ++attempt) {
-        try {
-            lock.emplace(db_, QStringLiteral("JVCtl"));
-            break;
-        } catch (const db::DbError& e) {
-            // Another session is allocating: its lock is held for a moment only.
-            if (e.code() != db::ErrRecordLocked || attempt >= 50) throw;
-            QThread::msleep(20);
-        }
-    }
+    db::holdCounterTable(lock, db_, QStringLiteral("JVCtl"));
     auto& q = advance_[numbering == JVNumbering::SkipUsedInPeriod ? 1 : 0];
     if (!q) {
         q.emplace(db_.connection());

@@ -1055,15 +1055,7 @@ qint64 Database::allocateCounter(const QString& table, const QString& field,
     const FieldDef* f = t.field(field);
     if (!f) throw DbError(ErrGeneral, QStringLiteral("Field '%1' not found").arg(field), t.name, {}, field);
     std::optional<TableLock> lock;
-    for (int attempt = 0;; ++attempt) {
-        try {
-            lock.emplace(*this, table);
-            break;
-        } catch (const DbError& e) {
-            if (e.code() != ErrRecordLocked || attempt >= retries) throw;
-            QThread::msleep(20);
-        }
-    }
+    holdCounterTable(lock, *this, table, retries);
     qint64 value = 0;
     transaction([&] {
         QSqlQuery q = d_->run(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1 LIMIT 1")
@@ -1364,6 +1356,19 @@ void retryWhileLocked(const std::function<void()>& fn, const std::function<bool(
             return;
         } catch (const DbError& e) {
             if (e.code() != ErrRecordLocked || !retry || !retry(e)) throw;
+        }
+    }
+}
+
+void holdCounterTable(std::optional<TableLock>& lock, Database& db, const QString& table, int retries)
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            lock.emplace(db, table);
+            return;
+        } catch (const DbError& e) {
+            if (e.code() != ErrRecordLocked || attempt >= retries) throw;
+            QThread::msleep(20);
         }
     }
 }

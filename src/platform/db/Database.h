@@ -45,6 +45,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kt7::db {
 
@@ -320,6 +321,12 @@ private:
     Database& db_;
     QString table_;
 };
+
+// Takes `table`'s lock into `lock` for a counter: another session holds a
+// counter's lock for a moment only, so a refusal is tried again `retries`
+// times, 20 ms apart, before its ErrRecordLocked is thrown. Any other error is
+// thrown at once.
+void holdCounterTable(std::optional<TableLock>& lock, Database& db, const QString& table, int retries = 50);
 
 class ExclusiveUse {
 public:
