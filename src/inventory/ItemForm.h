@@ -3,7 +3,7 @@
 // ("General"), the sales, cost-of-goods and inventory accounts with their
 // sub-accounts ("GL Accounts") and notes ("Notes"). Per use, modeless, freed
 // on close; the items list opens it for New, Edit and Copy.
-#include "ledger/MasterRecordForm.h"
+#include "records/MasterRecordForm.h"
 
 #include <QHash>
 

@@ -9,7 +9,7 @@
 #include "inventory/ItemsReport.h"
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountSearchForm.h"
-#include "ledger/MasterRecordForm.h"
+#include "records/MasterRecordForm.h"
 #include "shell/ModuleWindows.h"
 #include "platform/report/Format.h"
 #include "platform/system/Environment.h"

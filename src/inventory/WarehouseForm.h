@@ -1,6 +1,6 @@
 #pragma once
 // The warehouse edit form: its name. Per use, modeless, freed on close.
-#include "ledger/MasterRecordForm.h"
+#include "records/MasterRecordForm.h"
 
 class QLineEdit;
 class QTabWidget;

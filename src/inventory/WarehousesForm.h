@@ -1,7 +1,7 @@
 #pragma once
 // The warehouses list: every warehouse by name, with New, Edit, Delete, Print
 // and Refresh. One instance ("frmWarehouses"), hidden on close and reused.
-#include "ledger/MasterListForm.h"
+#include "records/MasterListForm.h"
 
 namespace kt7::inventory {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The bank edit form: name, ledger account and currency of one bank. Per
 // use, modeless, freed on close.
-#include "ledger/MasterRecordForm.h"
+#include "records/MasterRecordForm.h"
 
 #include <memory>
 

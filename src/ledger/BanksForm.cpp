@@ -1,5 +1,5 @@
 #include "ledger/BanksForm.h"
-#include "ledger/MasterRecordForm.h"
+#include "records/MasterRecordForm.h"
 #include "shell/ModuleWindows.h"
 
 #include "ledger/BankForm.h"

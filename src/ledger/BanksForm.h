@@ -3,7 +3,7 @@
 // Delete, Print, Refresh, and the bank book and bank reconciliation of the
 // selected bank. One instance ("frmBanks"), hidden on close and reused until
 // the company is closed.
-#include "ledger/BankingListForm.h"
+#include "records/BankingListForm.h"
 
 #include <QHash>
 #include <memory>

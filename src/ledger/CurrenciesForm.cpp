@@ -1,5 +1,5 @@
 #include "ledger/CurrenciesForm.h"
-#include "ledger/MasterRecordForm.h"
+#include "records/MasterRecordForm.h"
 #include "shell/ModuleWindows.h"
 
 #include "ledger/CurrenciesReport.h"

@@ -2,7 +2,7 @@
 // The currencies list: name and exchange rate of every currency, by name, with
 // New, Edit, Delete, Print and Refresh. One instance ("frmCurrencies"), hidden
 // on close and reused until the company is closed.
-#include "ledger/BankingListForm.h"
+#include "records/BankingListForm.h"
 
 namespace kt7::ledger {
 

@@ -2,7 +2,7 @@
 // The currency edit form: name and exchange rate ("General") and the six
 // ledger accounts that postings in the currency use ("GL Accounts"). Per use,
 // modeless, freed on close.
-#include "ledger/MasterRecordForm.h"
+#include "records/MasterRecordForm.h"
 
 #include <QVariant>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The account edit form: number, name, type, suspended and retained-earnings
 // flags, and notes of one GLAccnt row. Per use, modeless, freed on close.
-#include "ledger/MasterRecordForm.h"
+#include "records/MasterRecordForm.h"
 
 class QButtonGroup;
 class QCheckBox;

@@ -1,7 +1,7 @@
 #pragma once
 // The sub-account edit form: code, name and suspended flag of one row of a
 // sub-account dimension. Per use, modeless, freed on close.
-#include "ledger/MasterRecordForm.h"
+#include "records/MasterRecordForm.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -1,5 +1,5 @@
 #include "ledger/GLAccountsForm.h"
-#include "ledger/MasterRecordForm.h"
+#include "records/MasterRecordForm.h"
 #include "shell/ModuleWindows.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Help.h"

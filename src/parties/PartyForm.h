@@ -6,7 +6,7 @@
 // Subclasses add their own pages between address and contacts, their fields,
 // lookups and rules, and open their contact form.
 #include "platform/ui/CursorGrid.h"
-#include "ledger/MasterRecordForm.h"
+#include "records/MasterRecordForm.h"
 #include "parties/PartyRules.h"
 #include "parties/PersonForm.h"
 

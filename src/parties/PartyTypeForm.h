@@ -4,8 +4,8 @@
 // by name with New, Edit, Delete, Print and Refresh, one instance, hidden on
 // close. Subclasses name the table and supply the type's rules and print; a
 // type with more fields than its name adds its rows to the General page.
-#include "ledger/MasterListForm.h"
-#include "ledger/MasterRecordForm.h"
+#include "records/MasterListForm.h"
+#include "records/MasterRecordForm.h"
 
 class QFormLayout;
 class QLineEdit;

@@ -3,7 +3,7 @@
 // names, title, phones with their dial buttons and e-mail ("General") and
 // notes ("Notes"). Per use, modeless, freed on close. Subclasses name the
 // table and set the checks, the save and the caption.
-#include "ledger/MasterRecordForm.h"
+#include "records/MasterRecordForm.h"
 
 #include <QList>
 #include <QPair>

@@ -8,7 +8,7 @@
 // toolbar; the caption after Outstanding and the filter; the delete of an
 // unposted document with its lines; and unposted documents offered for
 // posting when the list closes.
-#include "ledger/BankingListForm.h"
+#include "records/BankingListForm.h"
 
 #include <QHash>
 #include <functional>

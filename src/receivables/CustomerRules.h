@@ -8,7 +8,7 @@
 #include "ledger/GLAccountRules.h"
 #include "parties/PartyContact.h"
 #include "parties/PartyRules.h"
-#include "ledger/MasterRecordForm.h"
+#include "records/MasterRecordForm.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 #include "platform/system/Decision.h"

@@ -3,7 +3,7 @@
 // salesman, by last name then first name, with New, Edit, Delete, Print,
 // Refresh and the phone and e-mail conveniences. One instance ("frmSalesmen"),
 // hidden on close and reused until the company is closed.
-#include "ledger/MasterListForm.h"
+#include "records/MasterListForm.h"
 
 class QAction;
 

@@ -1,7 +1,7 @@
 #pragma once
 // The tax edit form: name, rate, code letter, invoice description and the
 // ledger account credited with the tax. Per use, modeless, freed on close.
-#include "ledger/MasterRecordForm.h"
+#include "records/MasterRecordForm.h"
 
 class QLineEdit;
 class QTabWidget;

@@ -2,7 +2,7 @@
 
 #include "ledger/CurrencyRules.h"
 #include "ledger/GLAccountsForm.h"
-#include "ledger/MasterRecordForm.h"
+#include "records/MasterRecordForm.h"
 #include "shell/ModuleWindows.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/TaxForm.h"

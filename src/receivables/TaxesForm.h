@@ -2,7 +2,7 @@
 // The taxes list: name, rate, code and description of every tax, by name,
 // with New, Edit, Delete, Print and Refresh. One instance ("frmTaxes"),
 // hidden on close and reused until the company is closed.
-#include "ledger/BankingListForm.h"
+#include "records/BankingListForm.h"
 
 namespace kt7::receivables {
 

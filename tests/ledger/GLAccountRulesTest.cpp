@@ -3,7 +3,7 @@
 #include "LedgerFixture.h"
 
 #include "ledger/GLAccountRules.h"
-#include "ledger/MasterRecordForm.h"
+#include "records/MasterRecordForm.h"
 #include "platform/db/Query.h"
 
 #include <optional>

@@ -6,7 +6,7 @@
 #include "support/MasterRows.h"
 #include "support/ScriptedPrompt.h"
 
-#include "ledger/MasterRecordForm.h"
+#include "records/MasterRecordForm.h"
 #include "platform/db/Table.h"
 
 #include <QVariantMap>

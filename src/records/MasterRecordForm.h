@@ -4,7 +4,7 @@
 // fields of the form's cursor, the row put into edit on the first change
 // (its record lock taken, a conflict going to the shared edit-error handler),
 // OK and Cancel, and the close question "Do you want to save changes?".
-#include "ledger/GLAccountRules.h"
+#include "records/MasterRecordRules.h"
 #include "platform/db/Table.h"
 
 #include <QHash>

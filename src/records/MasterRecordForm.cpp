@@ -1,10 +1,11 @@
-#include "ledger/MasterRecordForm.h"
+#include "records/MasterRecordForm.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
-#include "ledger/GLAccountRules.h"
+#include "records/MasterRecordRules.h"
 #include "platform/system/Environment.h"
+#include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/Prompt.h"

@@ -3,8 +3,8 @@
 // Edit and Delete work on the record's own edit form: New opens a new record,
 // Edit the current one (a new one when the list is empty), Delete asks the
 // record's delete rule and confirms. One instance each, hidden on close.
-#include "ledger/BankingListForm.h"
-#include "ledger/MasterRecordForm.h"
+#include "records/BankingListForm.h"
+#include "records/MasterRecordForm.h"
 
 #include <functional>
 #include <optional>

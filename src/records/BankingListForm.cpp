@@ -1,4 +1,4 @@
-#include "ledger/BankingListForm.h"
+#include "records/BankingListForm.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/GridRows.h"
 

@@ -1,4 +1,4 @@
-#include "ledger/MasterListForm.h"
+#include "records/MasterListForm.h"
 
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ModuleWindows.h"
