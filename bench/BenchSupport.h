@@ -3,6 +3,7 @@
 // company, each engine's form of a flag and a date, timers, the median of
 // repeated runs, and the PostgreSQL server named by the KT7_TEST_PG_*
 // variables (the one the test suite uses).
+#include "database/CompanyDatabase.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QVariant>
 #include <QFile>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -162,6 +164,44 @@ inline void dropServerCompanies(const db::CompanyLocation& run, const db::Compan
     if (run.engine != db::Engine::PostgreSQL) return;
     db::Database::dropCompany(run);
     db::Database::dropCompany(ref);
+}
+
+// A posting run beside plain SQL of the same rows: two companies generated
+// alike, the run timed with its server round trips counted, the plain SQL
+// timed, both checksummed; one line of figures ("invoices/s", "round
+// trips/invoice" for noun "invoice"), then the server companies dropped.
+struct PostingBench {
+    const char* noun;
+    std::function<void(db::Database&, int count)> generate;
+    std::function<int(db::Database&, const char* label)> post; // the number posted
+    std::function<void(db::Database&)> plainSql;
+    std::function<QString(db::Database&)> checksum;
+};
+
+inline void comparePosting(const char* label, const CompanyAt& location, int count, const PostingBench& bench)
+{
+    const db::CompanyLocation locRun = location(QStringLiteral("run")), locRef = location(QStringLiteral("ref"));
+    auto dbRun = database::createCompanyTables(locRun);
+    auto dbRef = database::createCompanyTables(locRef);
+    bench.generate(*dbRun, count);
+    bench.generate(*dbRef, count);
+
+    int posted = 0;
+    ServerTrips trips(*dbRun);
+    trips.start();
+    const double tRun = seconds([&] { posted = bench.post(*dbRun, label); });
+    const qint64 runTrips = trips.count();
+    const double tRef = seconds([&] { bench.plainSql(*dbRef); });
+    const QString a = bench.checksum(*dbRun), b = bench.checksum(*dbRef);
+    const char* n = bench.noun;
+    std::printf("%-10s %ss %7d posted %7d | run %8.0f %ss/s (%6.2f s), round trips/%s %s | plain SQL %8.0f %ss/s (%6.2f s) | ratio %4.2f | %s\n",
+                label, n, count, posted, count / tRun, n, tRun, n,
+                runTrips < 0 ? "-" : qPrintable(QString::number(double(runTrips) / count, 'f', 1)), count / tRef, n, tRef, tRef / tRun,
+                a == b ? "same rows" : qPrintable(QStringLiteral("DIFFERENT %1 vs %2").arg(a, b)));
+    std::fflush(stdout);
+    dbRun.reset();
+    dbRef.reset();
+    dropServerCompanies(locRun, locRef);
 }
 
 } // namespace kt7::bench

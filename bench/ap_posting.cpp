@@ -167,30 +167,10 @@ public:
 
 void run(const char* label, const CompanyAt& location, int invoices)
 {
-    const CompanyLocation locRun = location(QStringLiteral("run")), locRef = location(QStringLiteral("ref"));
-    auto dbRun = database::createCompanyTables(locRun);
-    auto dbRef = database::createCompanyTables(locRef);
-    generate(*dbRun, invoices);
-    generate(*dbRef, invoices);
-
-    payables::APInvPostingResult r;
-    ServerTrips trips(*dbRun);
-    trips.start();
-    const double tRun = seconds([&] {
-        payables::APInvoicePostingRun run(*dbRun);
-        r = run.run([](const QString&) { return false; });
-    });
-    const qint64 runTrips = trips.count();
-    const double tRef = seconds([&] { plainSql(*dbRef); });
-    const QString a = checksum(*dbRun), b = checksum(*dbRef);
-    std::printf("%-10s invoices %7d posted %7d | run %8.0f invoices/s (%6.2f s), round trips/invoice %s | plain SQL %8.0f invoices/s (%6.2f s) | ratio %4.2f | %s\n",
-                label, invoices, r.posted, invoices / tRun, tRun,
-                runTrips < 0 ? "-" : qPrintable(QString::number(double(runTrips) / invoices, 'f', 1)), invoices / tRef, tRef, tRef / tRun,
-                a == b ? "same rows" : qPrintable(QStringLiteral("DIFFERENT %1 vs %2").arg(a, b)));
-    std::fflush(stdout);
-    dbRun.reset();
-    dbRef.reset();
-    dropServerCompanies(locRun, locRef);
+    comparePosting(label, location, invoices, {"invoice", generate, [](db::Database& db, const char* label) {
+        payables::APInvoicePostingRun run(db);
+        return run.run([](const QString&) { return false; }).posted;
+    }, plainSql, checksum});
 }
 
 } // namespace

@@ -172,32 +172,12 @@ QString checksum(Database& db)
 
 void run(const char* label, const CompanyAt& location, int payments)
 {
-    const CompanyLocation locRun = location(QStringLiteral("run")), locRef = location(QStringLiteral("ref"));
-    auto dbRun = database::createCompanyTables(locRun);
-    auto dbRef = database::createCompanyTables(locRef);
-    generate(*dbRun, payments);
-    generate(*dbRef, payments);
-
-    receivables::PmtPostingResult r;
-    ServerTrips trips(*dbRun);
-    trips.start();
-    const double tRun = seconds([&] {
-        receivables::ARPaymentPostingRun run(*dbRun);
-        r = run.run([](const QString&) { return false; });
-    });
-    const qint64 runTrips = trips.count();
-    if (!r.notPosted.isEmpty()) std::printf("%s: %d not posted\n", label, int(r.notPosted.size()));
-    const double tRef = seconds([&] { plainSql(*dbRef); });
-    const QString a = checksum(*dbRun), b = checksum(*dbRef);
-    std::printf("%-10s payments %7d posted %7d | run %8.0f payments/s (%6.2f s) | plain SQL %8.0f payments/s (%6.2f s) | ratio %4.2f | "
-                "round trips/payment %s | %s\n",
-                label, payments, r.posted, payments / tRun, tRun, payments / tRef, tRef, tRef / tRun,
-                runTrips < 0 ? "-" : qPrintable(QString::number(double(runTrips) / payments, 'f', 1)),
-                a == b ? "same rows" : qPrintable(QStringLiteral("DIFFERENT %1 vs %2").arg(a, b)));
-    std::fflush(stdout);
-    dbRun.reset();
-    dbRef.reset();
-    dropServerCompanies(locRun, locRef);
+    comparePosting(label, location, payments, {"payment", generate, [](db::Database& db, const char* label) {
+        receivables::ARPaymentPostingRun run(db);
+        const receivables::PmtPostingResult r = run.run([](const QString&) { return false; });
+        if (!r.notPosted.isEmpty()) std::printf("%s: %d not posted\n", label, int(r.notPosted.size()));
+        return r.posted;
+    }, plainSql, checksum});
 }
 
 } // namespace

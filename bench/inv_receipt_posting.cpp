@@ -166,30 +166,10 @@ QString checksum(Database& db)
 
 void run(const char* label, const CompanyAt& location, int receipts)
 {
-    const CompanyLocation locRun = location(QStringLiteral("run")), locRef = location(QStringLiteral("ref"));
-    auto dbRun = database::createCompanyTables(locRun);
-    auto dbRef = database::createCompanyTables(locRef);
-    generate(*dbRun, receipts);
-    generate(*dbRef, receipts);
-
-    inventory::StockPostingResult r;
-    ServerTrips trips(*dbRun);
-    trips.start();
-    const double tRun = seconds([&] {
-        inventory::InvPostingRun run(*dbRun, inventory::StockDocumentKind::Receipt);
-        r = run.run([](const QString&) { return false; });
-    });
-    const qint64 runTrips = trips.count();
-    const double tRef = seconds([&] { plainSql(*dbRef); });
-    const QString a = checksum(*dbRun), b = checksum(*dbRef);
-    std::printf("%-10s receipts %6d posted %6d | run %7.0f receipts/s (%6.2f s), round trips/receipt %s | plain SQL %7.0f receipts/s (%6.2f s) | ratio %4.2f | %s\n",
-                label, receipts, r.posted, receipts / tRun, tRun,
-                runTrips < 0 ? "-" : qPrintable(QString::number(double(runTrips) / receipts, 'f', 1)), receipts / tRef, tRef, tRef / tRun,
-                a == b ? "same rows" : qPrintable(QStringLiteral("DIFFERENT %1 vs %2").arg(a, b)));
-    std::fflush(stdout);
-    dbRun.reset();
-    dbRef.reset();
-    dropServerCompanies(locRun, locRef);
+    comparePosting(label, location, receipts, {"receipt", generate, [](db::Database& db, const char* label) {
+        inventory::InvPostingRun run(db, inventory::StockDocumentKind::Receipt);
+        return run.run([](const QString&) { return false; }).posted;
+    }, plainSql, checksum});
 }
 
 } // namespace

@@ -203,30 +203,10 @@ QString checksum(Database& db)
 
 void run(const char* label, const CompanyAt& location, int vouchers)
 {
-    const CompanyLocation locRun = location(QStringLiteral("run")), locRef = location(QStringLiteral("ref"));
-    auto dbRun = database::createCompanyTables(locRun);
-    auto dbRef = database::createCompanyTables(locRef);
-    generate(*dbRun, vouchers);
-    generate(*dbRef, vouchers);
-
-    ledger::JVPostingResult r;
-    ServerTrips trips(*dbRun);
-    trips.start();
-    const double tRun = seconds([&] {
-        ledger::JVPostingRun run(*dbRun);
-        r = run.run([](const QString&) { return false; });
-    });
-    const qint64 runTrips = trips.count();
-    const double tRef = seconds([&] { plainSql(*dbRef); });
-    const QString a = checksum(*dbRun), b = checksum(*dbRef);
-    std::printf("%-10s vouchers %7d posted %7d | run %8.0f vouchers/s (%6.2f s), round trips/voucher %s | plain SQL %8.0f vouchers/s (%6.2f s) | ratio %4.2f | %s\n",
-                label, vouchers, r.posted, vouchers / tRun, tRun,
-                runTrips < 0 ? "-" : qPrintable(QString::number(double(runTrips) / vouchers, 'f', 1)), vouchers / tRef, tRef, tRef / tRun,
-                a == b ? "same rows" : qPrintable(QStringLiteral("DIFFERENT %1 vs %2").arg(a, b)));
-    std::fflush(stdout);
-    dbRun.reset();
-    dbRef.reset();
-    dropServerCompanies(locRun, locRef);
+    comparePosting(label, location, vouchers, {"voucher", generate, [](db::Database& db, const char* label) {
+        ledger::JVPostingRun run(db);
+        return run.run([](const QString&) { return false; }).posted;
+    }, plainSql, checksum});
 }
 
 } // namespace
