@@ -66,8 +66,24 @@ JVIdentity JVNumberAllocator::next(int glYear, int glPeriod, JVNumbering numberi
     const QVariantList binds = jvCounterBinds(glYear, glPeriod, numbering);
     db_.execPrepared(*q, binds, QStringLiteral("JVCtl"));
     if (!q->next()) {
-        // A new company's counter table has no row yet: make it, then advance it.
+        // A new company's counter table has no row yet: make it, then advance
+        // it. On the server, inside a transaction, another session may have
+        // made it without committing yet: the table lock, held to the end of
+        // the transaction, waits for that one, and the row is made only if
+        // still missing (outside a transaction the row is committed at once).
         q->finish();
+        if (db_.engine() == db::Engine::PostgreSQL && db_.inTransaction()) {
+            db::Query hold(db_);
+            hold.lines() << R"(LOCK TABLE "JVCtl" IN SHARE ROW EXCLUSIVE MODE)";
+            hold.exec();
+            db_.execPrepared(*q, binds, QStringLiteral("JVCtl"));
+            if (q->next()) {
+                JVIdentity out{q->value(0).toInt(), q->value(1).toInt()};
+                q->finish();
+                return out;
+            }
+            q->finish();
+        }
         addJVCounterRow(db_);
         db_.execPrepared(*q, binds, QStringLiteral("JVCtl"));
         if (!q->next()) throw db::DbError(db::ErrGeneral, QStringLiteral("The voucher counter cannot be read"), QStringLiteral("JVCtl"));
