@@ -5,7 +5,7 @@
 #include "inventory/InvReceiptsForm.h"
 #include "inventory/ItemEdit.h"
 #include "inventory/WarehousesForm.h"
-#include "ledger/EntryWindow.h"
+#include "documents/EntryWindow.h"
 #include "ledger/JVEntry.h"
 #include "payables/VendorNumberEdit.h"
 #include "platform/db/Query.h"

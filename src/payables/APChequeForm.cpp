@@ -1,6 +1,6 @@
 #include "payables/APChequeForm.h"
 
-#include "ledger/EntryWindow.h"
+#include "documents/EntryWindow.h"
 #include "documents/InvoiceChoiceDelegate.h"
 #include "payments/PaymentDocumentEntry.h"
 #include "database/CompanyDatabase.h"

@@ -5,7 +5,7 @@
 #include "ledger/GLAccountRules.h"
 #include "ledger/GLAccountSearchForm.h"
 #include "ledger/GLAccountSubSearchForm.h"
-#include "ledger/EntryWindow.h"
+#include "documents/EntryWindow.h"
 #include "ledger/JVEntry.h"
 #include "documents/LineGrid.h"
 #include "parties/TermsFields.h"
