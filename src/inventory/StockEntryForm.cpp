@@ -6,7 +6,6 @@
 #include "inventory/ItemEdit.h"
 #include "inventory/WarehousesForm.h"
 #include "documents/EntryWindow.h"
-#include "ledger/JVEntry.h"
 #include "payables/VendorNumberEdit.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"

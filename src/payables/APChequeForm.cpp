@@ -1,12 +1,11 @@
 #include "payables/APChequeForm.h"
 
+#include "documents/LineGrid.h"
 #include "documents/EntryWindow.h"
 #include "documents/InvoiceChoiceDelegate.h"
 #include "payments/PaymentDocumentEntry.h"
 #include "database/CompanyDatabase.h"
 #include "ledger/BanksForm.h"
-#include "ledger/JVEntry.h"
-#include "ledger/JVForm.h"
 #include "payables/APInvoice.h"
 #include "payables/VendorNumberEdit.h"
 #include "platform/db/Query.h"

@@ -6,7 +6,6 @@
 #include "ledger/GLAccountSearchForm.h"
 #include "ledger/GLAccountSubSearchForm.h"
 #include "documents/EntryWindow.h"
-#include "ledger/JVEntry.h"
 #include "documents/LineGrid.h"
 #include "parties/TermsFields.h"
 #include "payables/APInvoicesForm.h"

@@ -4,7 +4,6 @@
 #include "inventory/ItemRules.h"
 #include "inventory/ItemSearchForm.h"
 #include "documents/EntryWindow.h"
-#include "ledger/JVEntry.h"
 #include "documents/LineGrid.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"

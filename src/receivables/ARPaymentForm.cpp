@@ -1,5 +1,6 @@
 #include "receivables/ARPaymentForm.h"
 
+#include "documents/LineGrid.h"
 #include "documents/EntryWindow.h"
 #include "documents/InvoiceChoiceDelegate.h"
 #include "payments/PaymentDocumentEntry.h"
@@ -7,8 +8,6 @@
 #include "ledger/BanksForm.h"
 #include "ledger/GLAccountSearchForm.h"
 #include "ledger/GLAccountSubSearchForm.h"
-#include "ledger/JVForm.h"
-#include "ledger/JVEntry.h"
 #include "receivables/CustomerNumberEdit.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
