@@ -16,20 +16,6 @@ QVariant optionalValue(const std::optional<int>& v) { return v ? QVariant(*v) : 
 
 const QString kUndo = QStringLiteral("...\nMake changes or press Esc to undo");
 const QString kChanged = QStringLiteral("Record has been changed or deleted by another user");
-
-// One field of a row found by its ID; invalid when the row is missing.
-QVariant lookUp(db::Database& db, const QString& table, const QString& idField, int id, const QString& field)
-{
-    db::Query q(db);
-    q.lines() << QStringLiteral("SELECT %1 FROM %2").arg(db::sql::quoteId(field), db::sql::quoteId(table))
-              << QStringLiteral("WHERE %1 = :id").arg(db::sql::quoteId(idField));
-    q.bind(QStringLiteral("id"), id);
-    q.open();
-    if (!q.next()) return {};
-    const QVariant v = q.value(0);
-    return v.isNull() ? QVariant(QString()) : v;
-}
-
 } // namespace
 
 QString postedDocumentMessage(StockDocumentKind kind)
@@ -202,13 +188,13 @@ Decision StockEntry::deleteLine(int row)
 QString StockEntry::itemNo(int row) const
 {
     const int id = lines_.at(row).itemId;
-    return id ? lookUp(db_, QStringLiteral("Item"), QStringLiteral("ItemID"), id, QStringLiteral("ItemNo")).toString() : QString();
+    return id ? db::lookUpField(db_, QStringLiteral("Item"), QStringLiteral("ItemID"), id, QStringLiteral("ItemNo")).toString() : QString();
 }
 
 QString StockEntry::itemDescription(int row) const
 {
     const int id = lines_.at(row).itemId;
-    return id ? lookUp(db_, QStringLiteral("Item"), QStringLiteral("ItemID"), id, QStringLiteral("ItemDescription")).toString()
+    return id ? db::lookUpField(db_, QStringLiteral("Item"), QStringLiteral("ItemID"), id, QStringLiteral("ItemDescription")).toString()
               : QString();
 }
 

@@ -19,18 +19,6 @@ const QString kJV = QStringLiteral("JV.DAT");
 
 QVariant optionalValue(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(); }
 
-// One field of a row found by its ID; null when the row is missing.
-QVariant lookUp(db::Database& db, const QString& table, const QString& idField, int id, const QString& field)
-{
-    db::Query q(db);
-    q.lines() << QStringLiteral("SELECT %1 FROM %2").arg(db::sql::quoteId(field), db::sql::quoteId(table))
-              << QStringLiteral("WHERE %1 = :id").arg(db::sql::quoteId(idField));
-    q.bind(QStringLiteral("id"), id);
-    q.open();
-    if (!q.next()) return {};
-    const QVariant v = q.value(0);
-    return v.isNull() ? QVariant(QString()) : v;
-}
 
 const QString kPostedText = QStringLiteral(
     "Posted JVs cannot be changed...\n\nTo make changes you need to unpost the JV using the button at the top right "
@@ -194,9 +182,9 @@ QString JVEntry::shownDescription() const
 {
     const JVHeader& h = v_.header;
     auto party = [&](const QString& table, const QString& idField, int id, const QString& nameField, const QString& noField) -> QString {
-        const QVariant name = lookUp(db_, table, idField, id, nameField);
+        const QVariant name = db::lookUpField(db_, table, idField, id, nameField);
         if (!name.isValid()) return h.description;
-        const QString no = lookUp(db_, table, idField, id, noField).toString();
+        const QString no = db::lookUpField(db_, table, idField, id, noField).toString();
         return h.description + QStringLiteral(" for ") + name.toString() + QStringLiteral(" (") + no + QStringLiteral(")");
     };
     if (h.source == QLatin1String("AP"))

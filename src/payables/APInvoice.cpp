@@ -166,16 +166,6 @@ APInvOptions readAPInvOptions(db::Database& db)
     return o;
 }
 
-QVariant lookUpField(db::Database& db, const QString& table, const QString& keyField, int id, const QString& field)
-{
-    db::Query q(db);
-    q.lines() << QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id")
-                     .arg(db::sql::quoteId(field), db::sql::quoteId(db.table(table).name), db::sql::quoteId(keyField));
-    q.bind("id", id);
-    q.open();
-    return q.next() ? q.value(0) : QVariant();
-}
-
 std::optional<APInvHeader> readAPInvHeader(db::Database& db, int apInvoiceId)
 {
     db::Query q(db);

@@ -6,6 +6,7 @@
 // below. An APInvoiceID of 0 is a valid invoice: "no invoice" is an empty
 // optional, never 0.
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/db/Money.h"
 
 #include <QDate>
@@ -90,8 +91,8 @@ struct APInvOptions {
 };
 APInvOptions readAPInvOptions(db::Database& db);
 
-// One field of the row of `table` whose `keyField` is `id` (invalid when there is none).
-QVariant lookUpField(db::Database& db, const QString& table, const QString& keyField, int id, const QString& field);
+// One field of a row found by its key (invalid when there is none).
+using db::lookUpField;
 
 // ---------------------------------------------------------------- readers
 std::optional<APInvHeader> readAPInvHeader(db::Database& db, int apInvoiceId);

@@ -1,6 +1,7 @@
 #include "platform/db/Query.h"
 
 #include "platform/db/DatabaseImpl.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>
@@ -94,6 +95,18 @@ QDate Query::asDate(const QString& c) const
 {
     const QVariant v = value(c);
     return v.metaType() == QMetaType::fromType<QDate>() ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
+}
+
+QVariant lookUpField(Database& db, const QString& table, const QString& keyField, int id, const QString& field)
+{
+    Query q(db);
+    q.lines() << QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :id")
+                     .arg(sql::quoteId(field), sql::quoteId(db.table(table).name), sql::quoteId(keyField));
+    q.bind(QStringLiteral("id"), id);
+    q.open();
+    if (!q.next()) return {};
+    const QVariant v = q.value(0);
+    return v.isNull() ? QVariant(QString()) : v;
 }
 
 } // namespace kt7::db

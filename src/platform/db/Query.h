@@ -63,4 +63,8 @@ private:
     mutable QHash<QString, int> columns_; // column name -> position in the current result
 };
 
+// One field of the row of `table` whose `keyField` is `id`: invalid when
+// there is no such row, an empty string when the field is empty.
+QVariant lookUpField(Database& db, const QString& table, const QString& keyField, int id, const QString& field);
+
 } // namespace kt7::db

@@ -186,6 +186,21 @@ TEST_P(EngineTest, NameIndexIsCaseInsensitiveWhileOtherTextIsExact)
     EXPECT_FALSE(b.locate({"BankName"}, {"ab"}, {true, false}));
 }
 
+TEST_P(EngineTest, OneFieldOfARowIsFoundByItsKey)
+{
+    Table b(*db, "Bank");
+    b.open();
+    addBank(b, 1, "First", true, "F1");
+    addBank(b, 2, "Second", {}, {});
+    EXPECT_EQ(lookUpField(*db, "Bank", "BankID", 1, "BankName").toString(), "First");
+    EXPECT_EQ(lookUpField(*db, "Bank", "BankID", 1, "Code").toString(), "F1");
+    // An empty field reads as an empty string, told apart from a missing row.
+    const QVariant empty = lookUpField(*db, "Bank", "BankID", 2, "Code");
+    EXPECT_TRUE(empty.isValid());
+    EXPECT_EQ(empty.toString(), QString());
+    EXPECT_FALSE(lookUpField(*db, "Bank", "BankID", 3, "BankName").isValid());
+}
+
 TEST_P(EngineTest, FiltersTreatNullAsADistinctValue)
 {
     Table b(*db, "Bank");
