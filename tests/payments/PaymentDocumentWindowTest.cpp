@@ -1,0 +1,175 @@
+// The frame the AP cheque and AR payment windows share, checked on both
+// windows from one table: the lines grid, the button panel, the period and
+// year edits, the bank and year shown from the stored document, and the
+// question on closing a new document typed into.
+#include "support/MasterRows.h"
+
+#include "payables/APChequeForm.h"
+#include "payments/PaymentDocumentWindow.h"
+#include "receivables/ARPaymentForm.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
+namespace kt7::test {
+namespace {
+
+TEST(PaymentDocumentYear, FourDigitsShownAndTheLastTwoWhileEdited)
+{
+    struct Case {
+        std::optional<int> year;
+        bool editing;
+        QString text;
+    };
+    for (const Case& c : {Case{std::nullopt, false, ""}, Case{std::nullopt, true, ""}, Case{2008, false, "2008"},
+                          Case{2008, true, "08"}, Case{2010, true, "10"}, Case{2100, true, "00"}}) {
+        SCOPED_TRACE(c.year ? *c.year : -1);
+        EXPECT_EQ(ledger::documentYearText(c.year, c.editing), c.text) << "editing " << c.editing;
+        QLineEdit edit;
+        ledger::showDocumentYear(&edit, c.year, c.editing);
+        EXPECT_EQ(edit.text(), c.text);
+        EXPECT_EQ(edit.maxLength(), c.editing ? 2 : 4);
+    }
+}
+
+TEST(PaymentDocumentBank, TheDocumentsBankOrTheEmptyItem)
+{
+    QComboBox combo;
+    combo.addItem(QString(), QVariant());
+    combo.addItem("First Bank", 1);
+    combo.addItem("Second Bank", 2);
+    struct Case {
+        std::optional<int> bank;
+        int index;
+    };
+    // A bank no longer listed shows as none.
+    for (const Case& c : {Case{std::nullopt, 0}, Case{1, 1}, Case{2, 2}, Case{99, 0}}) {
+        combo.setCurrentIndex(1);
+        ledger::showDocumentBank(&combo, c.bank);
+        EXPECT_EQ(combo.currentIndex(), c.index) << (c.bank ? *c.bank : -1);
+        EXPECT_EQ(ledger::documentBankAt(&combo, combo.currentIndex()), c.index == 0 ? std::nullopt : c.bank);
+    }
+}
+
+// One of the two windows as the table drives it.
+struct PaymentWindow {
+    const char* name;
+    QString table, idField, partyField;
+    std::function<QDialog*(int id)> open; // on a stored document; null when it is gone
+    std::function<QDialog*()> startNew;
+    QString panel;
+    QStringList buttons, titles;
+};
+
+QList<PaymentWindow> paymentWindows()
+{
+    return {
+        {"APCheque", "APCheq", "ChequeID", "VendorID",
+         [](int id) -> QDialog* {
+             auto* w = new payables::TfrmAPCheque;
+             return w->locateCheque(id) ? w : nullptr;
+         },
+         [] {
+             auto* w = new payables::TfrmAPCheque;
+             w->startNew();
+             return w;
+         },
+         "Panel2", {"btnOK", "btnCancel"}, {"Invoice no.", "Date", "Due", "Amount", "Owing", "Discount", "Payment"}},
+        {"ARPayment", "ARPmt", "PaymentID", "CustomerID",
+         [](int id) -> QDialog* {
+             auto* w = new receivables::TfrmARPayment;
+             return w->locatePayment(id) ? w : nullptr;
+         },
+         [] {
+             auto* w = new receivables::TfrmARPayment;
+             w->startNew();
+             return w;
+         },
+         "pnlBottom", {"btnOK", "btnCancel", "btnHelp"},
+         {"Invoice no.", "Date", "Owing", "Payment", "Discount", "Write-Off", "W/O GL Acct.", "Sub1", "Sub2", "Sub3", "Name"}},
+    };
+}
+
+class PaymentDocumentWindowTest : public MasterEngineTest {
+protected:
+    void SetUp() override
+    {
+        MasterEngineTest::SetUp();
+        if (IsSkipped()) return;
+        writeRow(db(), "Currency", {{"CurrencyID", 1}, {"CurrencyName", "Home dollars"}});
+        writeRow(db(), "Bank", {{"BankID", 1}, {"BankName", "First Bank"}, {"CurrencyID", 1}});
+        writeRow(db(), "Bank", {{"BankID", 2}, {"BankName", "Second Bank"}, {"CurrencyID", 1}});
+        writeRow(db(), "Vendor", {{"VendorID", 10}, {"VendorNo", "ACME"}, {"VendorName", "Acme Supplies"}, {"CurrencyID", 1}});
+        writeRow(db(), "Customer", {{"CustomerID", 10}, {"CustomerNo", "BETA"}, {"CustomerName", "Beta Co"}, {"CurrencyID", 1}});
+    }
+};
+
+TEST_P(PaymentDocumentWindowTest, TheSharedFrameOnBothWindows)
+{
+    for (const PaymentWindow& pw : paymentWindows()) {
+        SCOPED_TRACE(pw.name);
+        // Document 5 pays from the second bank; document 6 names a bank since removed.
+        for (const auto& [id, bank] : {std::pair{5, 2}, std::pair{6, 99}})
+            writeRow(db(), pw.table, {{pw.idField, id}, {pw.partyField, 10}, {"BankID", bank}, {"GLYear", 2008}, {"GLPeriod", 3},
+                                      {"Posted", false}});
+
+        QDialog* w = pw.open(5);
+        ASSERT_NE(w, nullptr);
+        w->show();
+        auto* grid = w->findChild<QTableWidget*>("DBGrid1");
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->accessibleName(), "Invoices paid");
+        QStringList titles;
+        for (int c = 0; c < grid->columnCount(); ++c) titles << grid->horizontalHeaderItem(c)->text();
+        EXPECT_EQ(titles, pw.titles);
+        EXPECT_FALSE(grid->verticalHeader()->isVisible());
+        EXPECT_EQ(grid->selectionMode(), QAbstractItemView::SingleSelection);
+
+        // The buttons stand at the right of the bottom panel, in order, below the grid.
+        auto* panel = w->findChild<QWidget*>(pw.panel);
+        ASSERT_NE(panel, nullptr);
+        QStringList buttons;
+        for (int i = 0; i < panel->layout()->count(); ++i)
+            if (QWidget* b = panel->layout()->itemAt(i)->widget()) buttons << b->objectName();
+        EXPECT_EQ(buttons, pw.buttons);
+        EXPECT_GT(panel->y(), grid->y());
+
+        EXPECT_EQ(w->findChild<QComboBox*>("cboBank")->currentText(), "Second Bank");
+        EXPECT_EQ(w->findChild<QLineEdit*>("editGLPeriod")->text(), "3");
+        EXPECT_EQ(w->findChild<QLineEdit*>("editGLPeriod")->maxLength(), 2);
+        EXPECT_EQ(w->findChild<QLineEdit*>("editGLYear")->text(), "2008");
+        EXPECT_EQ(w->findChild<QLineEdit*>("editGLYear")->accessibleName(), "Year");
+        EXPECT_TRUE(w->findChild<QLabel*>("lblPosted")->isHidden());
+        EXPECT_TRUE(w->findChild<QLabel*>("lblReconciled")->isHidden());
+        w->close();
+
+        QDialog* gone = pw.open(6);
+        ASSERT_NE(gone, nullptr);
+        EXPECT_EQ(gone->findChild<QComboBox*>("cboBank")->currentIndex(), 0);
+        gone->close();
+
+        // A new document typed into asks on closing; No leaves nothing written.
+        ScriptedPrompt prompt;
+        QDialog* fresh = pw.startNew();
+        fresh->show();
+        auto* period = fresh->findChild<QLineEdit*>("editGLPeriod");
+        period->selectAll();
+        QTest::keyClicks(period, "11");
+        prompt.expect("Do you want to save changes?", ui::No);
+        EXPECT_TRUE(fresh->close());
+        EXPECT_TRUE(prompt.allUsed());
+        EXPECT_EQ(rowCount(db(), pw.table), 2);
+    }
+}
+
+KT7_BOTH_ENGINES(PaymentDocumentWindowTest);
+
+} // namespace
+} // namespace kt7::test
