@@ -187,14 +187,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
         if (grid_->rowCount() > 0) grid_->setCurrentCell(std::max(grid_->currentRow(), 0), int(ChqColumn::InvoiceNo));
     });
 
-    // The banks list on the cheque's bank (its first row when none).
-    connect(btnBank, &QToolButton::clicked, this, [this] {
-        try {
-            ledger::showBanks(entry_->header().bankId.value_or(0));
-        } catch (const std::exception& e) {
-            ui::showFailure(e);
-        }
-    });
+    ledger::connectBanksButton(btnBank, this, [this] { return entry_->header().bankId; });
     connect(btnOK, &QPushButton::clicked, this, &TfrmAPCheque::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmAPCheque::btnCancelClick);
     editVendor_->bind([this] { return entry_->header().vendorId ? QVariant(*entry_->header().vendorId) : QVariant(); },
@@ -278,17 +271,12 @@ void TfrmAPCheque::showCheque()
 
 QList<QPair<QString, int>> TfrmAPCheque::invoiceChoices(int row) const
 {
-    QList<QPair<QString, int>> choices;
-    if (!entry_->header().vendorId) return choices;
+    if (!entry_->header().vendorId) return {};
+    // Those still owing and the line's own; every one on a posted cheque.
     const bool own = row >= 0 && row < entry_->lines().size() && entry_->invoiceOf(row);
-    db::Query q(database::company());
-    q.lines() << R"(SELECT "APInvoiceID", "InvoiceNo" FROM "APInv" WHERE "VendorID" = :v)"
-              << (entry_->readOnly() ? QString() : QStringLiteral(R"(AND ("Owing" <> 0 OR "APInvoiceID" = :own))"))
-              << R"(ORDER BY "InvoiceNo", "APInvoiceID")";
-    q.bind("v", *entry_->header().vendorId);
-    if (!entry_->readOnly()) q.bind("own", own ? entry_->lines()[row].apInvoiceId : -1);
-    for (q.open(); q.next();) choices << qMakePair(q.asString("InvoiceNo"), q.asInteger("APInvoiceID"));
-    return choices;
+    return ledger::invoiceChoices(database::company(), {QStringLiteral("APInv"), QStringLiteral("APInvoiceID"), QStringLiteral("VendorID")},
+                                  *entry_->header().vendorId, !entry_->readOnly(),
+                                  own ? std::optional<int>(entry_->lines()[row].apInvoiceId) : std::nullopt);
 }
 
 void TfrmAPCheque::showLines()

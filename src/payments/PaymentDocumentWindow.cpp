@@ -1,10 +1,15 @@
 #include "payments/PaymentDocumentWindow.h"
 
 #include "documents/LineGrid.h"
+#include "ledger/BanksForm.h"
 #include "ledger/EntryWindow.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/GridRows.h"
 #include "platform/ui/WindowRegistry.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
@@ -99,6 +104,34 @@ std::optional<int> documentBankAt(const QComboBox* combo, int index)
 {
     const QVariant id = combo->itemData(index);
     return id.isValid() ? std::optional<int>(id.toInt()) : std::nullopt;
+}
+
+void connectBanksButton(QAbstractButton* button, QWidget* window, std::function<std::optional<int>()> bankId)
+{
+    QObject::connect(button, &QAbstractButton::clicked, window, [bankId = std::move(bankId)] {
+        try {
+            showBanks(bankId().value_or(0));
+        } catch (const std::exception& e) {
+            ui::showFailure(e);
+        }
+    });
+}
+
+QList<std::pair<QString, int>> invoiceChoices(db::Database& db, const PayableInvoices& invoices, int partyId, bool outstandingOnly,
+                                              std::optional<int> own)
+{
+    // The names are the callers' constants, quoted as the dialect writes them.
+    const QString id = db::sql::quoteId(invoices.idField);
+    db::Query q(db);
+    q.lines() << QStringLiteral("SELECT %1, \"InvoiceNo\" FROM %2 WHERE %3 = :party")
+                     .arg(id, db::sql::quoteId(invoices.table), db::sql::quoteId(invoices.partyField));
+    if (outstandingOnly) q.lines() << QStringLiteral("AND (\"Owing\" <> 0 OR %1 = :own)").arg(id);
+    q.lines() << QStringLiteral("ORDER BY \"InvoiceNo\", %1").arg(id);
+    q.bind(QStringLiteral("party"), partyId);
+    if (outstandingOnly) q.bind(QStringLiteral("own"), own.value_or(-1));
+    QList<std::pair<QString, int>> choices;
+    for (q.open(); q.next();) choices.append({q.asString(QStringLiteral("InvoiceNo")), q.asInteger(invoices.idField)});
+    return choices;
 }
 
 QString documentYearText(std::optional<int> year, bool editing)

@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 
+class QAbstractButton;
 class QCloseEvent;
 class QComboBox;
 class QDialog;
@@ -64,6 +65,19 @@ ui::FirstShowSize* layOutPaymentWindow(QDialog* window, QLayout* header, QTableW
 void showDocumentBank(QComboBox* combo, std::optional<int> bankId);
 // The bank of the combo's item `index`; none for the empty item.
 std::optional<int> documentBankAt(const QComboBox* combo, int index);
+
+// The banks button: the banks list on the document's bank (`bankId`; its
+// first row without one); a failure to open it is shown.
+void connectBanksButton(QAbstractButton* button, QWidget* window, std::function<std::optional<int>()> bankId);
+
+// The invoices a line of the document may pay, for the invoice column's
+// pick list: the party's invoices by number, number and ID. With
+// `outstandingOnly`, those still owing and the line's own (`own`).
+struct PayableInvoices {
+    QString table {}, idField {}, partyField {}; // "APInv", "APInvoiceID", "VendorID"
+};
+QList<std::pair<QString, int>> invoiceChoices(db::Database& db, const PayableInvoices& invoices, int partyId, bool outstandingOnly,
+                                              std::optional<int> own);
 
 // The year as the year edit shows it: four digits, or the last two while it
 // is being edited; empty without a year.

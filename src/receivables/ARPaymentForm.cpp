@@ -261,7 +261,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
         });
     });
     connect(customer_, &CustomerNumberEdit::enterWithCustomer, this, [this] { editChequeNo_->setFocus(); });
-    connect(btnBank_, &QPushButton::clicked, this, [this] { ledger::showBanks(entry_->header().bankId.value_or(0)); });
+    ledger::connectBanksButton(btnBank_, this, [this] { return entry_->header().bankId; });
     connect(btnPaymentDate_, &QPushButton::clicked, editPaymentDate_, &ui::DateEdit::openCalendar);
     // A date stepped with "+"/"-", picked in the calendar, or typed and left goes into the payment at once.
     connect(editPaymentDate_, &ui::DateEdit::dateEdited, this, [this](QDate d) {
@@ -425,17 +425,10 @@ void TfrmARPayment::showPayment()
 
 QList<std::pair<QString, int>> TfrmARPayment::invoiceChoices(int row) const
 {
-    QList<std::pair<QString, int>> out;
-    if (!entry_->header().customerId || row < 0 || row >= entry_->lines().size()) return out;
+    if (!entry_->header().customerId || row < 0 || row >= entry_->lines().size()) return {};
     // The customer's invoices in number order: those still owing and the line's own, or all.
-    db::Query q(entry_->database());
-    q.lines() << R"(SELECT "ARInvoiceID", "InvoiceNo" FROM "ARInv" WHERE "CustomerID" = :c)";
-    if (outstandingOnly_) q.lines() << R"(AND ("Owing" <> 0 OR "ARInvoiceID" = :own))";
-    q.lines() << R"(ORDER BY "InvoiceNo", "ARInvoiceID")";
-    q.bind("c", *entry_->header().customerId);
-    if (outstandingOnly_) q.bind("own", entry_->lines()[row].arInvoiceId.value_or(-1));
-    for (q.open(); q.next();) out.append({q.asString("InvoiceNo"), q.asInteger("ARInvoiceID")});
-    return out;
+    return ledger::invoiceChoices(entry_->database(), {QStringLiteral("ARInv"), QStringLiteral("ARInvoiceID"), QStringLiteral("CustomerID")},
+                                  *entry_->header().customerId, outstandingOnly_, entry_->lines()[row].arInvoiceId);
 }
 
 void TfrmARPayment::setOutstandingOnly(bool on)

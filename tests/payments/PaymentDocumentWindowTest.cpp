@@ -109,6 +109,7 @@ protected:
         writeRow(db(), "Vendor", {{"VendorID", 10}, {"VendorNo", "ACME"}, {"VendorName", "Acme Supplies"}, {"CurrencyID", 1}});
         writeRow(db(), "Customer", {{"CustomerID", 10}, {"CustomerNo", "BETA"}, {"CustomerName", "Beta Co"}, {"CurrencyID", 1}});
     }
+
 };
 
 TEST_P(PaymentDocumentWindowTest, TheSharedFrameOnBothWindows)
@@ -166,6 +167,36 @@ TEST_P(PaymentDocumentWindowTest, TheSharedFrameOnBothWindows)
         EXPECT_TRUE(fresh->close());
         EXPECT_TRUE(prompt.allUsed());
         EXPECT_EQ(rowCount(db(), pw.table), 2);
+    }
+}
+
+// The invoice column's pick list of either ledger: the party's invoices by
+// number; outstanding only, those owing and the line's own.
+TEST_P(PaymentDocumentWindowTest, InvoiceChoicesOfEitherLedger)
+{
+    using Choices = QList<std::pair<QString, int>>;
+    for (const ledger::PayableInvoices& table : {ledger::PayableInvoices{"APInv", "APInvoiceID", "VendorID"},
+                                                 ledger::PayableInvoices{"ARInv", "ARInvoiceID", "CustomerID"}}) {
+        SCOPED_TRACE(table.table.toStdString());
+        struct Invoice {
+            int id, party;
+            const char* no;
+            qint64 owing;
+        };
+        for (const Invoice& i : {Invoice{1, 10, "B-2", 0}, Invoice{2, 10, "A-1", 5000}, Invoice{3, 11, "C-9", 500}, Invoice{4, 10, "A-0", 0}})
+            writeRow(db(), table.table, {{table.idField, i.id}, {table.partyField, i.party}, {"InvoiceNo", i.no},
+                                         {"Owing", QVariant::fromValue(Money::fromCents(i.owing))}});
+        struct Case {
+            bool outstandingOnly;
+            std::optional<int> own;
+            Choices choices;
+        };
+        for (const Case& c : {Case{false, std::nullopt, {{"A-0", 4}, {"A-1", 2}, {"B-2", 1}}}, Case{false, 1, {{"A-0", 4}, {"A-1", 2}, {"B-2", 1}}},
+                              Case{true, std::nullopt, {{"A-1", 2}}}, Case{true, 1, {{"A-1", 2}, {"B-2", 1}}},
+                              Case{true, 3, {{"A-1", 2}}}}) {
+            const Choices got = ledger::invoiceChoices(db(), table, 10, c.outstandingOnly, c.own);
+            EXPECT_EQ(got, c.choices) << "outstanding only " << c.outstandingOnly << ", own " << c.own.value_or(-1);
+        }
     }
 }
 
