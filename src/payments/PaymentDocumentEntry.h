@@ -9,6 +9,7 @@
 #include <QDate>
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,6 +42,16 @@ struct DocumentHeaderCheck {
     QString bankField {}, dateField {}, yearField {}, periodField {};
 };
 Decision checkDocumentHeader(db::Database& db, const DocumentHeaderCheck& check, bool periodWarningAccepted);
+
+// Opening a stored document: `table` opened on its row; false, and no
+// table, when the row is gone.
+bool openDocumentTable(std::unique_ptr<db::Table>& table, db::Database& db, const QString& tableName, const QString& idField, int id);
+
+// The record lock a change of a stored document takes: the table's row found
+// again and put in edit (a lock held elsewhere raises), then the document
+// read afresh by `reread` (false: it is gone). A row or document gone gives
+// the edit up and raises "Record has been changed or deleted by another user".
+void lockDocumentForChange(db::Table& table, const QString& tableName, const std::function<bool()>& reread);
 
 // After a document's save: its edit given up, the table opened when the
 // document was new, and the table on the document's row read afresh.

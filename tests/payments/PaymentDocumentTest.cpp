@@ -1,11 +1,16 @@
-// The frame the AP cheque and AR payment windows share, checked on both
-// windows from one table: the lines grid, the button panel, the period and
-// year edits, the bank and year shown from the stored document, and the
-// question on closing a new document typed into.
+// What the AP cheque and AR payment documents share, checked on both from
+// one table: the windows' frame (the lines grid, the button panel, the period
+// and year edits, the bank and year shown from the stored document, the
+// question on closing a new document typed into), the invoice column's pick
+// list, and the record lock a change of a stored document takes.
 #include "support/MasterRows.h"
 
+#include "payables/APChequeEntry.h"
 #include "payables/APChequeForm.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "payments/PaymentDocumentWindow.h"
+#include "receivables/ARPaymentEntry.h"
 #include "receivables/ARPaymentForm.h"
 
 #include <QAbstractItemView>
@@ -197,6 +202,68 @@ TEST_P(PaymentDocumentWindowTest, InvoiceChoicesOfEitherLedger)
             const Choices got = ledger::invoiceChoices(db(), table, 10, c.outstandingOnly, c.own);
             EXPECT_EQ(got, c.choices) << "outstanding only " << c.outstandingOnly << ", own " << c.own.value_or(-1);
         }
+    }
+}
+
+// Either entry model over a stored document, as the lock test drives it.
+struct EntryModel {
+    std::function<bool(int id)> open;
+    std::function<Decision()> beginChange;
+    std::function<void()> cancel;
+    std::function<bool()> changing;
+};
+template <class Entry>
+EntryModel entryModel(db::Database& db)
+{
+    auto entry = std::make_shared<Entry>(db);
+    return {[entry](int id) { return entry->open(id); }, [entry] { return entry->beginChange(); }, [entry] { entry->cancel(); },
+            [entry] { return entry->changing(); }};
+}
+
+// A change of a stored document holds its record: a second editor is refused
+// as locked until the first gives up, and a document deleted meanwhile is
+// "changed by another user" with nothing left in a change.
+TEST_P(PaymentDocumentWindowTest, AChangeHoldsTheDocumentsRecord)
+{
+    using Make = EntryModel (*)(db::Database&);
+    struct Case {
+        const char* name;
+        QString table, idField, partyField;
+        Make make;
+    };
+    for (const Case& c : {Case{"APCheque", "APCheq", "ChequeID", "VendorID", &entryModel<payables::APChequeEntry>},
+                          Case{"ARPayment", "ARPmt", "PaymentID", "CustomerID", &entryModel<receivables::ARPaymentEntry>}}) {
+        SCOPED_TRACE(c.name);
+        writeRow(db(), c.table, {{c.idField, 5}, {c.partyField, 10}, {"BankID", 1}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", false}});
+        EntryModel first = c.make(db()), second = c.make(db());
+        ASSERT_TRUE(first.open(5));
+        ASSERT_TRUE(second.open(5));
+        EXPECT_FALSE(first.open(6)) << "no such document";
+        ASSERT_TRUE(first.open(5));
+
+        EXPECT_TRUE(first.beginChange().allowed());
+        try {
+            second.beginChange();
+            ADD_FAILURE() << "a second editor was let in";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.code(), db::ErrRecordLocked);
+        }
+        EXPECT_FALSE(second.changing());
+        first.cancel();
+        EXPECT_TRUE(second.beginChange().allowed()) << "the record is free once the first editor gives up";
+        second.cancel();
+
+        db::Query d(db());
+        d.lines() << QStringLiteral(R"(DELETE FROM "%1" WHERE "%2" = 5)").arg(c.table, c.idField);
+        d.exec();
+        try {
+            first.beginChange();
+            ADD_FAILURE() << "a deleted document went into a change";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.code(), db::ErrRecordChanged);
+            EXPECT_EQ(e.message(), "Record has been changed or deleted by another user");
+        }
+        EXPECT_FALSE(first.changing());
     }
 }
 
