@@ -1,7 +1,9 @@
 #pragma once
 // What the AP cheque and AR payment documents share: the currency of a
-// party or bank, the bank a party's currency brings, the record read afresh
-// after a save or left alone on a cancel, and the windows' bank choice.
+// party or bank, the bank a party's currency brings, the stored document
+// opened and its record locked for a change, the record read afresh after a
+// save or left alone on a cancel, and the windows' bank choice and state
+// labels. The windows' frame is in PaymentDocumentWindow.h.
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/system/Decision.h"
