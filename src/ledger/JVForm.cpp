@@ -1,6 +1,6 @@
 #include "ledger/JVForm.h"
 #include "platform/ui/ListWindow.h"
-#include "ledger/EntryWindow.h"
+#include "documents/EntryWindow.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/GridRows.h"

@@ -3,8 +3,7 @@
 
 #include "inventory/ItemRules.h"
 #include "inventory/ItemSearchForm.h"
-#include "ledger/EntryWindow.h"
-#include "ledger/JVEntry.h"
+#include "documents/EntryWindow.h"
 #include "documents/LineGrid.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"

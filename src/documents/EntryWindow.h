@@ -8,9 +8,7 @@
 #include "platform/ui/Decision.h"
 #include "platform/ui/Prompt.h"
 
-#include <QChar>
 #include <QString>
-#include <array>
 #include <functional>
 #include <optional>
 
@@ -20,7 +18,6 @@ class QEvent;
 class QLineEdit;
 class QObject;
 class QPushButton;
-class QTableView;
 class QWidget;
 
 namespace kt7::ledger {
@@ -39,6 +36,11 @@ bool passEditGate(const QString& table, const std::function<Decision()>& beginCh
 // The period edit's value: empty is no period; text that is not a whole
 // number puts the focus on `field` and raises "Period must be a whole number".
 std::optional<int> periodFromEdit(const QLineEdit* edit, const QString& field, QWidget* window);
+
+// The year edit: two digits typed, four stored; empty gives nullopt. Raises
+// "Period invalid...\nEnter year as 2 digits" outside 0..99 and the
+// conversion message for text that is no number.
+std::optional<int> yearFromTwoDigits(const QString& text);
 
 // The year edit's value: the four digits shown for `stored` keep it; any
 // other text is read as a year of two or four digits (yearFromTwoDigits). A
@@ -120,20 +122,5 @@ QWidget* newBottomPanel(QWidget* window);
 // The buttons "&OK", "&Cancel" and "&Help" ("btnOK", "btnCancel",
 // "btnHelp"), added to `row` in that order.
 void addOKCancelHelp(QBoxLayout* row, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help);
-
-// The lookups of an account line's cells (a voucher's, an AP invoice's, an AR
-// payment's write-off): on the account column, or the name column by name,
-// the account search; on a sub-account column (`firstSub` and the two after
-// it) that dimension's search; each opened under the cell, replaying `key`.
-// A choice goes to `pickedAccount`, or to `pickedSubAccount` with its
-// dimension (1 to 3; none when "no sub-account" was chosen); a cancelled
-// search calls neither.
-struct AccountLineColumns {
-    int account = 0, name = 0, firstSub = 0;
-};
-void lookUpAccountLineCell(QTableView* grid, int row, int column, const AccountLineColumns& columns, QChar key,
-                           std::optional<int> accountId, const std::array<std::optional<int>, 3>& subAccountIds,
-                           const std::function<void(int)>& pickedAccount,
-                           const std::function<void(int, std::optional<int>)>& pickedSubAccount);
 
 } // namespace kt7::ledger
