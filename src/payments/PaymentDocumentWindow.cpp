@@ -1,8 +1,8 @@
 #include "payments/PaymentDocumentWindow.h"
 
 #include "documents/LineGrid.h"
+#include "documents/EntryWindow.h"
 #include "ledger/BanksForm.h"
-#include "ledger/EntryWindow.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/Application.h"
