@@ -1,4 +1,5 @@
 #include "documents/EntryWindow.h"
+#include "documents/LineGrid.h"
 
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
@@ -156,6 +157,44 @@ void closeEntryWindow(const EntryClose& close, QCloseEvent* event)
         event->accept();
     } else {
         event->ignore();
+    }
+}
+
+void appendEntryLine(const EntryLines& lines)
+{
+    if (lines.posted()) {
+        if (lines.refusePosted) lines.accept(lines.refusePosted());
+        return;
+    }
+    lines.grid->commitPending();
+    const int count = lines.count();
+    if (count == 0 || !lines.untouched(count - 1)) {
+        if (!lines.gate() || !lines.accept(lines.append())) return;
+        lines.refill();
+    }
+    lines.grid->setCurrentCell(lines.grid->rowCount() - 1, 0);
+    lines.grid->setFocus();
+}
+
+void dropUntouchedLine(const EntryLines& lines, int row)
+{
+    if (row < 0 || row >= lines.count() || row == lines.grid->currentRow() || lines.posted()) return;
+    if (!lines.untouched(row)) return;
+    if (lines.remove(row)) lines.refill();
+}
+
+void deleteCurrentEntryLine(const EntryLines& lines)
+{
+    if (lines.posted()) return;
+    const int row = lines.grid->currentRow();
+    if (row < 0) return;
+    try {
+        if (lines.gate() && lines.accept(lines.remove(row))) {
+            lines.refill();
+            if (lines.removed) lines.removed();
+        }
+    } catch (...) {
+        // a failed delete is ignored, as the grid's Delete command always was
     }
 }
 

@@ -2,8 +2,8 @@
 // What every entry window with lines (voucher, AP invoice, AR invoice, stock
 // receipt and adjustment) does the same way around its document model: the
 // edit gate before the first change, the header's period and year edits,
-// saving on OK with the warning's confirmation, and the question on closing
-// a changed document. Each window keeps its own controls and decisions; these
+// the grid's line commands, saving on OK with the warning's confirmation, and
+// the question on closing a changed document. Each window keeps its own controls and decisions; these
 // helpers hold the steps they share.
 #include "platform/ui/Decision.h"
 #include "platform/ui/Prompt.h"
@@ -115,6 +115,54 @@ EntryClose entryCloseOf(Entry& entry, const bool& closing, std::function<void()>
     close.ok = std::move(ok);
     close.discard = [&entry] { entry.cancel(); };
     return close;
+}
+
+class JVLineGrid;
+
+// The line commands of an entry window's grid over its document model.
+struct EntryLines {
+    JVLineGrid* grid = nullptr;
+    std::function<bool()> posted;           // a posted document takes no line commands
+    std::function<int()> count;             // the lines the document holds
+    std::function<bool(int row)> untouched; // appended and never filled
+    std::function<Decision()> append;       // the model's new line
+    std::function<Decision(int row)> remove;
+    std::function<bool()> gate;             // the window's edit gate
+    std::function<bool(const Decision&)> accept;
+    std::function<void()> refill;           // shows the lines again
+    std::function<void()> removed;          // after a line was deleted, when given
+    // Adding to a posted document shows the model's refusal to change it
+    // (beginChange) when given; without, the command does nothing.
+    std::function<Decision()> refusePosted;
+};
+// New line (the New command, Page Down, Enter or Down past the last line): an
+// untouched line at the end is the one to fill, not a second one; else a line
+// is appended after the edit gate. The focus goes to the last line's first
+// cell.
+void appendEntryLine(const EntryLines& lines);
+// Line `row` goes when it was appended and never filled and the user moved
+// off it (never the current line, never in a posted document).
+void dropUntouchedLine(const EntryLines& lines, int row);
+// Delete: the current line, after the edit gate. A failed delete is ignored,
+// as the grid's Delete command always was.
+void deleteCurrentEntryLine(const EntryLines& lines);
+// The line commands of a document model with header().posted, lines(),
+// appendLine() and deleteLine(row).
+template <class Entry>
+EntryLines entryLinesOf(Entry& entry, JVLineGrid* grid, std::function<bool(int)> untouched, std::function<bool()> gate,
+                        std::function<bool(const Decision&)> accept, std::function<void()> refill)
+{
+    EntryLines lines;
+    lines.grid = grid;
+    lines.posted = [&entry] { return bool(entry.header().posted); };
+    lines.count = [&entry] { return int(entry.lines().size()); };
+    lines.untouched = std::move(untouched);
+    lines.append = [&entry] { return entry.appendLine(); };
+    lines.remove = [&entry](int row) { return entry.deleteLine(row); };
+    lines.gate = std::move(gate);
+    lines.accept = std::move(accept);
+    lines.refill = std::move(refill);
+    return lines;
 }
 
 // The window's bottom panel ("pnlBottom").
