@@ -51,12 +51,7 @@ void APChequeEntry::startNew()
 bool APChequeEntry::open(int chequeId)
 {
     cancel();
-    table_ = std::make_unique<db::Table>(db_, kAPCheq);
-    table_->open();
-    if (!table_->locate({QStringLiteral("ChequeID")}, {chequeId})) {
-        table_.reset();
-        return false;
-    }
+    if (!ledger::openDocumentTable(table_, db_, kAPCheq, QStringLiteral("ChequeID"), chequeId)) return false;
     const std::optional<APCheque> c = readAPCheque(db_, chequeId);
     if (!c) return false;
     chq_ = *c;
@@ -79,17 +74,15 @@ Decision APChequeEntry::beginChange()
     if (chq_.header.posted) return Decision::inform(postedChequeMessage());
     if (new_ || changing_) return Decision::allow();
     if (!table_) return Decision::refuse(QStringLiteral("Record has been changed or deleted by another user"));
-    if (!table_->gotoRowId(table_->rowId()))
-        throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), kAPCheq);
-    table_->edit(); // the record lock: printing and posting wait while the cheque is open for change
-    const std::optional<APCheque> now = readAPCheque(db_, chq_.header.chequeId);
-    if (!now) {
-        table_->cancel();
-        throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), kAPCheq);
-    }
-    chq_ = *now;
-    invoices_.clear();
-    for (const APChqLine& l : chq_.lines) invoices_ << readInvoiceDue(db_, l.apInvoiceId);
+    // The record lock: printing and posting wait while the cheque is open for change.
+    ledger::lockDocumentForChange(*table_, kAPCheq, [this] {
+        const std::optional<APCheque> now = readAPCheque(db_, chq_.header.chequeId);
+        if (!now) return false;
+        chq_ = *now;
+        invoices_.clear();
+        for (const APChqLine& l : chq_.lines) invoices_ << readInvoiceDue(db_, l.apInvoiceId);
+        return true;
+    });
     if (chq_.header.posted) {
         table_->cancel();
         return Decision::inform(postedChequeMessage());

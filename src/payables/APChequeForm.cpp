@@ -3,7 +3,7 @@
 #include "documents/LineGrid.h"
 #include "documents/EntryWindow.h"
 #include "documents/InvoiceChoiceDelegate.h"
-#include "payments/PaymentDocumentEntry.h"
+#include "payments/PaymentDocumentWindow.h"
 #include "database/CompanyDatabase.h"
 #include "ledger/BanksForm.h"
 #include "payables/APInvoice.h"
@@ -94,13 +94,9 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     named(editChequeDate_, "editChequeDate");
     editChequeDate_->setCalendarCaption(QStringLiteral("Cheque Date"));
     editChequeDate_->setDisplayFormat(QStringLiteral("dd MMM yy"));
-    editGLPeriod_ = new QLineEdit(this);
-    named(editGLPeriod_, "editGLPeriod");
-    editGLPeriod_->setMaxLength(2);
-    editGLYear_ = new QLineEdit(this);
-    named(editGLYear_, "editGLYear");
-    editGLYear_->setAccessibleName(QStringLiteral("Year"));
-    editGLYear_->setMaxLength(4);
+    const ledger::PeriodEdits periodEdits = ledger::makePeriodEdits(this, 4);
+    editGLPeriod_ = periodEdits.period;
+    editGLYear_ = periodEdits.year;
     chkVoid_ = new QCheckBox(QStringLiteral("Void"), this);
     named(chkVoid_, "chkVoid");
     editChequeAmount_ = new QLineEdit(this);
@@ -118,11 +114,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     ledger::fillDocumentBanks(cboBank_, db);
 
     auto* header = new QGridLayout;
-    auto label = [this](const QString& text, QWidget* buddy) {
-        auto* l = new QLabel(text, this);
-        l->setBuddy(buddy);
-        return l;
-    };
+    auto label = [this](const QString& text, QWidget* buddy) { return ledger::buddyLabel(this, text, buddy); };
     header->addWidget(label(QStringLiteral("&Vendor:"), editVendor_->edit), 0, 0);
     header->addWidget(editVendor_, 0, 1, 1, 4);
     auto* vendorShown = new QHBoxLayout;
@@ -142,35 +134,23 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     header->addWidget(editChequeNo_, 2, 4);
     header->addWidget(label(QStringLiteral("&Date:"), editChequeDate_), 3, 0);
     header->addWidget(editChequeDate_, 3, 1);
-    auto* period = new QHBoxLayout;
-    period->addWidget(editGLPeriod_);
-    period->addWidget(new QLabel(QStringLiteral("/"), this));
-    period->addWidget(editGLYear_);
     header->addWidget(label(QStringLiteral("&Period:"), editGLPeriod_), 3, 3);
-    header->addLayout(period, 3, 4);
+    header->addLayout(ledger::periodRow(this, periodEdits, false), 3, 4);
     header->addWidget(chkVoid_, 4, 1);
     header->addWidget(label(QStringLiteral("Amount:"), editChequeAmount_), 4, 3);
     header->addWidget(editChequeAmount_, 4, 4);
-    auto* flags = new QHBoxLayout;
-    flags->addWidget(lblPosted_);
-    flags->addWidget(lblReconciled_);
-    flags->addStretch();
-    header->addLayout(flags, 5, 1, 1, 4);
+    header->addLayout(ledger::stateRow(state), 5, 1, 1, 4);
 
-    grid_ = new ledger::JVLineGrid(0, 7, this);
-    grid_->setAccessibleName(QStringLiteral("Invoices paid"));
-    named(grid_, "DBGrid1");
-    grid_->setHorizontalHeaderLabels({QStringLiteral("Invoice no."), QStringLiteral("Date"), QStringLiteral("Due"),
-                                      QStringLiteral("Amount"), QStringLiteral("Owing"), QStringLiteral("Discount"),
-                                      QStringLiteral("Payment")});
+    grid_ = ledger::makePaymentLinesGrid(this,
+                                         {QStringLiteral("Invoice no."), QStringLiteral("Date"), QStringLiteral("Due"),
+                                          QStringLiteral("Amount"), QStringLiteral("Owing"), QStringLiteral("Discount"),
+                                          QStringLiteral("Payment")},
+                                         3);
     // Column widths at 96 pixels per inch, scaled to the screen (wide enough
     // for the invoice pick list and "dd mmm yy" dates).
     const double scale = shell::ScaleFactor();
     int widths[7] = {110, 70, 70, 82, 82, 82, 82};
     for (int c = 0; c < 7; ++c) grid_->setColumnWidth(c, widths[c] = ui::scaled(widths[c], scale));
-    grid_->verticalHeader()->setVisible(false);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setMinimumHeight(grid_->horizontalHeader()->height() + 3 * grid_->verticalHeader()->defaultSectionSize() + 4);
     // Only the invoice and the payment are typed: Enter goes between the two.
     grid_->setLookupColumns({});
     grid_->setStepRule([](int key, int, int column) {
@@ -190,23 +170,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     btnOK->setDefault(true);
     auto* btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     named(btnCancel, "btnCancel");
-    // The bottom panel: a double-click on it restores the size of the first show.
-    auto* panel2 = new QWidget(this);
-    named(panel2, "Panel2");
-    auto* buttons = new QHBoxLayout(panel2);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    firstShowSize_ = new ui::FirstShowSize(this, panel2);
-
-    auto* box = new QVBoxLayout(this);
-    box->addLayout(header);
-    box->addWidget(grid_, 1);
-    box->addWidget(panel2);
-    int w = 30;
-    for (int c = 0; c < 7; ++c) w += widths[c];
-    resize(w, sizeHint().height());
+    firstShowSize_ = ledger::layOutPaymentWindow(this, header, grid_, QStringLiteral("Panel2"), {btnOK, btnCancel}, widths);
 
     // Enter moves on from field to field and Page Down goes to the lines.
     for (QWidget* w : QList<QWidget*>{editVendor_->edit, editVendor_->combo, cboBank_, editChequeNo_, editChequeDate_, editGLPeriod_,
@@ -222,14 +186,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
         if (grid_->rowCount() > 0) grid_->setCurrentCell(std::max(grid_->currentRow(), 0), int(ChqColumn::InvoiceNo));
     });
 
-    // The banks list on the cheque's bank (its first row when none).
-    connect(btnBank, &QToolButton::clicked, this, [this] {
-        try {
-            ledger::showBanks(entry_->header().bankId.value_or(0));
-        } catch (const std::exception& e) {
-            ui::showFailure(e);
-        }
-    });
+    ledger::connectBanksButton(btnBank, this, [this] { return entry_->header().bankId; });
     connect(btnOK, &QPushButton::clicked, this, &TfrmAPCheque::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmAPCheque::btnCancelClick);
     editVendor_->bind([this] { return entry_->header().vendorId ? QVariant(*entry_->header().vendorId) : QVariant(); },
@@ -250,8 +207,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
         showCheque();
     });
     connect(cboBank_, &QComboBox::activated, this, [this](int i) {
-        const QVariant id = cboBank_->itemData(i);
-        apply(entry_->setBank(id.isValid() ? std::optional<int>(id.toInt()) : std::nullopt));
+        apply(entry_->setBank(ledger::documentBankAt(cboBank_, i)));
         showCheque();
     });
     connect(chkVoid_, &QCheckBox::clicked, this, [this](bool on) {
@@ -296,8 +252,7 @@ void TfrmAPCheque::showCheque()
     lblTerms_->setText(v ? v->terms : QString());
     const QString address = v ? v->address : QString();
     lblAddress_->setText(address);
-    const int b = h.bankId ? cboBank_->findData(*h.bankId) : 0;
-    cboBank_->setCurrentIndex(b < 0 ? 0 : b);
+    ledger::showDocumentBank(cboBank_, h.bankId);
     editChequeNo_->setText(h.chequeNo ? QString::number(*h.chequeNo) : QString());
     editChequeDate_->setDate(h.chequeDate);
     editGLPeriod_->setText(h.glPeriod ? QString::number(*h.glPeriod) : QString());
@@ -315,17 +270,12 @@ void TfrmAPCheque::showCheque()
 
 QList<QPair<QString, int>> TfrmAPCheque::invoiceChoices(int row) const
 {
-    QList<QPair<QString, int>> choices;
-    if (!entry_->header().vendorId) return choices;
+    if (!entry_->header().vendorId) return {};
+    // Those still owing and the line's own; every one on a posted cheque.
     const bool own = row >= 0 && row < entry_->lines().size() && entry_->invoiceOf(row);
-    db::Query q(database::company());
-    q.lines() << R"(SELECT "APInvoiceID", "InvoiceNo" FROM "APInv" WHERE "VendorID" = :v)"
-              << (entry_->readOnly() ? QString() : QStringLiteral(R"(AND ("Owing" <> 0 OR "APInvoiceID" = :own))"))
-              << R"(ORDER BY "InvoiceNo", "APInvoiceID")";
-    q.bind("v", *entry_->header().vendorId);
-    if (!entry_->readOnly()) q.bind("own", own ? entry_->lines()[row].apInvoiceId : -1);
-    for (q.open(); q.next();) choices << qMakePair(q.asString("InvoiceNo"), q.asInteger("APInvoiceID"));
-    return choices;
+    return ledger::invoiceChoices(database::company(), {QStringLiteral("APInv"), QStringLiteral("APInvoiceID"), QStringLiteral("VendorID")},
+                                  *entry_->header().vendorId, !entry_->readOnly(),
+                                  own ? std::optional<int>(entry_->lines()[row].apInvoiceId) : std::nullopt);
 }
 
 void TfrmAPCheque::showLines()
@@ -386,11 +336,9 @@ void TfrmAPCheque::gridItemChanged(QTableWidgetItem* item)
 void TfrmAPCheque::showYear(bool editing)
 {
     // Four digits shown; the last two while the year is being edited.
-    const std::optional<int>& y = entry_->header().glYear;
     const bool was = showing_;
     showing_ = true;
-    editGLYear_->setMaxLength(editing ? 2 : 4);
-    editGLYear_->setText(!y ? QString() : editing ? QStringLiteral("%1").arg(*y % 100, 2, 10, QLatin1Char('0')) : QString::number(*y));
+    ledger::showDocumentYear(editGLYear_, entry_->header().glYear, editing);
     showing_ = was;
 }
 
@@ -445,9 +393,7 @@ bool TfrmAPCheque::headerTyped() const
     if (editChequeNo_->text().trimmed() != (h.chequeNo ? QString::number(*h.chequeNo) : QString())) return true;
     if (editGLPeriod_->text().trimmed() != (h.glPeriod ? QString::number(*h.glPeriod) : QString())) return true;
     const QString y = editGLYear_->text().trimmed();
-    if (y != (h.glYear ? QString::number(*h.glYear) : QString()) &&
-        y != (h.glYear ? QStringLiteral("%1").arg(*h.glYear % 100, 2, 10, QLatin1Char('0')) : QString()))
-        return true;
+    if (y != ledger::documentYearText(h.glYear, false) && y != ledger::documentYearText(h.glYear, true)) return true;
     try {
         return editChequeDate_->date() != h.chequeDate;
     } catch (const UserError&) {
@@ -470,8 +416,7 @@ void TfrmAPCheque::btnOKClick()
         ui::runCommand([this, &headerRead] { headerRead = readHeader(); });
         if (!headerRead || !ledger::saveEntry(this, [] {}, [this](bool confirmed) { return entry_->save(confirmed); })) return;
         // The list shows the saved cheque.
-        if (QWidget* list = ui::findWindow(QStringLiteral("frmAPCheques")))
-            QMetaObject::invokeMethod(list, "locateCheque", Q_ARG(int, entry_->header().chequeId));
+        ledger::showSavedInList(QStringLiteral("frmAPCheques"), "locateCheque", entry_->header().chequeId);
     }
     closing_ = true;
     close();
@@ -600,18 +545,10 @@ bool TfrmAPCheque::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmAPCheque::closeEvent(QCloseEvent* event)
 {
-    // Closing a document changed or typed into asks to save it first.
-    ledger::EntryClose close;
-    close.closing = &closing_;
-    close.changing = [this] { return !entry_->readOnly() && (entry_->modified() || headerTyped()); };
-    close.commit = [] {};
-    close.untouched = [] { return false; };
-    close.ok = [this] { btnOKClick(); };
-    close.discard = [this] {
-        if (!closing_) entry_->cancel();
-    };
-    close.icon = ui::Icon::Warning;
-    ledger::closeEntryWindow(close, event);
+    // Closing a cheque changed or typed into asks to save it first.
+    ledger::closePaymentWindow(
+        event, closing_, [this] { return !entry_->readOnly() && (entry_->modified() || headerTyped()); }, [this] { btnOKClick(); },
+        [this] { entry_->cancel(); });
 }
 
 } // namespace kt7::payables

@@ -1,6 +1,7 @@
 #include "payments/PaymentDocumentEntry.h"
 
 #include "database/FiscalPeriod.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
 
@@ -65,6 +66,27 @@ void locateAfterSave(std::unique_ptr<db::Table>& table, db::Database& db, const 
     }
     table->refresh();
     table->locate({idField}, {id});
+}
+
+bool openDocumentTable(std::unique_ptr<db::Table>& table, db::Database& db, const QString& tableName, const QString& idField, int id)
+{
+    table = std::make_unique<db::Table>(db, tableName);
+    table->open();
+    if (table->locate({idField}, {id})) return true;
+    table.reset();
+    return false;
+}
+
+void lockDocumentForChange(db::Table& table, const QString& tableName, const std::function<bool()>& reread)
+{
+    const auto changed = [&] {
+        return db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), tableName);
+    };
+    if (!table.gotoRowId(table.rowId())) throw changed();
+    table.edit();
+    if (reread()) return;
+    table.cancel();
+    throw changed();
 }
 
 void cancelTableEdit(db::Table* table)

@@ -1,7 +1,9 @@
 #pragma once
 // What the AP cheque and AR payment documents share: the currency of a
-// party or bank, the bank a party's currency brings, the record read afresh
-// after a save or left alone on a cancel, and the windows' bank choice.
+// party or bank, the bank a party's currency brings, the stored document
+// opened and its record locked for a change, the record read afresh after a
+// save or left alone on a cancel, and the windows' bank choice and state
+// labels. The windows' frame is in PaymentDocumentWindow.h.
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/system/Decision.h"
@@ -9,6 +11,7 @@
 #include <QDate>
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,6 +44,16 @@ struct DocumentHeaderCheck {
     QString bankField {}, dateField {}, yearField {}, periodField {};
 };
 Decision checkDocumentHeader(db::Database& db, const DocumentHeaderCheck& check, bool periodWarningAccepted);
+
+// Opening a stored document: `table` opened on its row; false, and no
+// table, when the row is gone.
+bool openDocumentTable(std::unique_ptr<db::Table>& table, db::Database& db, const QString& tableName, const QString& idField, int id);
+
+// The record lock a change of a stored document takes: the table's row found
+// again and put in edit (a lock held elsewhere raises), then the document
+// read afresh by `reread` (false: it is gone). A row or document gone gives
+// the edit up and raises "Record has been changed or deleted by another user".
+void lockDocumentForChange(db::Table& table, const QString& tableName, const std::function<bool()>& reread);
 
 // After a document's save: its edit given up, the table opened when the
 // document was new, and the table on the document's row read afresh.

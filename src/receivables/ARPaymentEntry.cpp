@@ -56,12 +56,7 @@ void ARPaymentEntry::startNew()
 bool ARPaymentEntry::open(int paymentId)
 {
     cancel();
-    table_ = std::make_unique<db::Table>(db_, kARPmt);
-    table_->open();
-    if (!table_->locate({QStringLiteral("PaymentID")}, {paymentId})) {
-        table_.reset();
-        return false;
-    }
+    if (!ledger::openDocumentTable(table_, db_, kARPmt, QStringLiteral("PaymentID"), paymentId)) return false;
     const std::optional<ARPayment> p = readARPayment(db_, paymentId);
     if (!p) return false;
     pmt_ = *p;
@@ -80,15 +75,15 @@ Decision ARPaymentEntry::beginChange()
 {
     if (pmt_.header.posted) return Decision::inform(postedPaymentMessage());
     if (new_ || changing_) return Decision::allow();
-    if (!table_ || !table_->gotoRowId(table_->rowId())) throw changedByAnother();
-    table_->edit(); // the record lock: posting waits while the payment is open for change
-    const std::optional<ARPayment> now = readARPayment(db_, pmt_.header.paymentId);
-    if (!now) {
-        table_->cancel();
-        throw changedByAnother();
-    }
-    pmt_ = *now;
-    reload();
+    if (!table_) throw changedByAnother();
+    // The record lock: posting waits while the payment is open for change.
+    ledger::lockDocumentForChange(*table_, kARPmt, [this] {
+        const std::optional<ARPayment> now = readARPayment(db_, pmt_.header.paymentId);
+        if (!now) return false;
+        pmt_ = *now;
+        reload();
+        return true;
+    });
     if (pmt_.header.posted) {
         table_->cancel();
         return Decision::inform(postedPaymentMessage());

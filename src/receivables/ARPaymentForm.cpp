@@ -3,7 +3,7 @@
 #include "documents/LineGrid.h"
 #include "documents/EntryWindow.h"
 #include "documents/InvoiceChoiceDelegate.h"
-#include "payments/PaymentDocumentEntry.h"
+#include "payments/PaymentDocumentWindow.h"
 #include "database/CompanyDatabase.h"
 #include "ledger/BanksForm.h"
 #include "ledger/GLAccountSearchForm.h"
@@ -134,13 +134,9 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     named(btnPaymentDate_, "btnPaymentDate");
     btnPaymentDate_->setToolTip(QStringLiteral("Calendar"));
     btnPaymentDate_->setFixedWidth(btnBank_->width());
-    editGLPeriod_ = new QLineEdit(this);
-    named(editGLPeriod_, "editGLPeriod");
-    editGLPeriod_->setMaxLength(2);
-    editGLYear_ = new QLineEdit(this);
-    named(editGLYear_, "editGLYear");
-    editGLYear_->setAccessibleName(QStringLiteral("Year"));
-    editGLYear_->setMaxLength(2);
+    const ledger::PeriodEdits periodEdits = ledger::makePeriodEdits(this, 2);
+    editGLPeriod_ = periodEdits.period;
+    editGLYear_ = periodEdits.year;
     for (QLineEdit* e : {editGLPeriod_, editGLYear_}) e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
     for (QLineEdit* e : {editChequeNo_, editChequeAmount_})
         e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 11);
@@ -153,11 +149,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     ledger::fillDocumentBanks(cboBank_, db);
 
     auto* header = new QGridLayout;
-    auto label = [this](const QString& text, QWidget* buddy) {
-        auto* l = new QLabel(text, this);
-        l->setBuddy(buddy);
-        return l;
-    };
+    auto label = [this](const QString& text, QWidget* buddy) { return ledger::buddyLabel(this, text, buddy); };
     header->addWidget(label(QStringLiteral("C&ustomer:"), editCustomerNo_), 0, 0);
     header->addWidget(customer_, 0, 1, 1, 4);
     header->addWidget(txtAddress_, 1, 1, 1, 4);
@@ -175,27 +167,17 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     dateRow->addWidget(editPaymentDate_, 1);
     dateRow->addWidget(btnPaymentDate_);
     header->addLayout(dateRow, 3, 4);
-    auto* period = new QHBoxLayout;
-    period->addWidget(editGLPeriod_);
-    period->addWidget(new QLabel(QStringLiteral("/"), this));
-    period->addWidget(editGLYear_);
-    period->addStretch();
     header->addWidget(label(QStringLiteral("&Period:"), editGLPeriod_), 4, 3);
-    header->addLayout(period, 4, 4);
-    auto* flags = new QHBoxLayout;
-    flags->addWidget(lblPosted_);
-    flags->addWidget(lblReconciled_);
-    flags->addStretch();
-    header->addLayout(flags, 4, 1);
+    header->addLayout(ledger::periodRow(this, periodEdits, true), 4, 4);
+    header->addLayout(ledger::stateRow(state), 4, 1);
     header->setColumnStretch(2, 1);
 
-    grid_ = new ledger::JVLineGrid(0, 11, this);
-    grid_->setAccessibleName(QStringLiteral("Invoices paid"));
-    named(grid_, "DBGrid1");
-    grid_->setHorizontalHeaderLabels({QStringLiteral("Invoice no."), QStringLiteral("Date"), QStringLiteral("Owing"),
-                                      QStringLiteral("Payment"), QStringLiteral("Discount"), QStringLiteral("Write-Off"),
-                                      QStringLiteral("W/O GL Acct."), QStringLiteral("Sub1"), QStringLiteral("Sub2"),
-                                      QStringLiteral("Sub3"), QStringLiteral("Name")});
+    grid_ = ledger::makePaymentLinesGrid(this,
+                                         {QStringLiteral("Invoice no."), QStringLiteral("Date"), QStringLiteral("Owing"),
+                                          QStringLiteral("Payment"), QStringLiteral("Discount"), QStringLiteral("Write-Off"),
+                                          QStringLiteral("W/O GL Acct."), QStringLiteral("Sub1"), QStringLiteral("Sub2"),
+                                          QStringLiteral("Sub3"), QStringLiteral("Name")},
+                                         2);
     grid_->setLookupColumns({int(PmtColumn::WriteOffAccount), int(PmtColumn::Sub1), int(PmtColumn::Sub2), int(PmtColumn::Sub3),
                              int(PmtColumn::Name)});
     grid_->setItemDelegateForColumn(int(PmtColumn::InvoiceNo), new ledger::InvoiceChoiceDelegate([this](int row) { return invoiceChoices(row); }, true, grid_));
@@ -205,13 +187,8 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     for (int c = int(PmtColumn::WriteOffAccount); c < int(PmtColumn::Name); ++c) widths[c] += ledger::JVLineGrid::ellipsisWidth(grid_);
     for (int c = 0; c < 11; ++c) grid_->setColumnWidth(c, widths[c]);
     grid_->horizontalHeader()->setStretchLastSection(true);
-    grid_->verticalHeader()->setVisible(false);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setWordWrap(false);
-    grid_->setMinimumHeight(grid_->horizontalHeader()->height() + 2 * grid_->verticalHeader()->defaultSectionSize() + 4);
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
-    // Enter skips the invoice's own columns, and passes over the write-off
-    // account of a line that writes nothing off.
     // Enter skips the invoice's own columns, and passes over the write-off
     // account of a line that writes nothing off; Tab is the grid's own.
     grid_->setStepRule([this](int key, int row, int column) {
@@ -263,24 +240,8 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     auto* btnHelp = new QPushButton(QStringLiteral("&Help"), this);
     named(btnHelp, "btnHelp");
     ui::setWindowHelp(this, btnHelp);
-    auto* pnlBottom = new QWidget(this);
-    named(pnlBottom, "pnlBottom");
-    auto* buttons = new QHBoxLayout(pnlBottom);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->addStretch();
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnHelp);
     // The grid shows six lines on the first show; a double-click on the bottom panel restores that size.
-    firstShowSize_ = new ui::FirstShowSize(this, pnlBottom);
-
-    auto* box = new QVBoxLayout(this);
-    box->addLayout(header);
-    box->addWidget(grid_, 1);
-    box->addWidget(pnlBottom);
-    int w = 30;
-    for (int c = 0; c < 10; ++c) w += widths[c];
-    resize(w + 200, sizeHint().height());
+    firstShowSize_ = ledger::layOutPaymentWindow(this, header, grid_, QStringLiteral("pnlBottom"), {btnOK, btnCancel, btnHelp}, widths);
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmARPayment::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmARPayment::btnCancelClick);
@@ -299,7 +260,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
         });
     });
     connect(customer_, &CustomerNumberEdit::enterWithCustomer, this, [this] { editChequeNo_->setFocus(); });
-    connect(btnBank_, &QPushButton::clicked, this, [this] { ledger::showBanks(entry_->header().bankId.value_or(0)); });
+    ledger::connectBanksButton(btnBank_, this, [this] { return entry_->header().bankId; });
     connect(btnPaymentDate_, &QPushButton::clicked, editPaymentDate_, &ui::DateEdit::openCalendar);
     // A date stepped with "+"/"-", picked in the calendar, or typed and left goes into the payment at once.
     connect(editPaymentDate_, &ui::DateEdit::dateEdited, this, [this](QDate d) {
@@ -309,8 +270,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
         showLines();
     });
     connect(cboBank_, &QComboBox::activated, this, [this](int i) {
-        const QVariant id = cboBank_->itemData(i);
-        apply(entry_->setBank(id.isValid() ? std::optional<int>(id.toInt()) : std::nullopt));
+        apply(entry_->setBank(ledger::documentBankAt(cboBank_, i)));
         showPayment();
     });
     connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
@@ -446,8 +406,7 @@ void TfrmARPayment::showPayment()
     editCustomerNo_->setReadOnly(entry_->readOnly());
     txtAddress_->setText(address);
     txtAddress_->setVisible(h.customerId.has_value());
-    const int b = h.bankId ? cboBank_->findData(*h.bankId) : 0;
-    cboBank_->setCurrentIndex(b < 0 ? 0 : b);
+    ledger::showDocumentBank(cboBank_, h.bankId);
     editChequeNo_->setText(h.chequeNo);
     showAmount(editChequeAmount_->hasFocus());
     editPaymentDate_->setDate(h.paymentDate);
@@ -465,17 +424,10 @@ void TfrmARPayment::showPayment()
 
 QList<std::pair<QString, int>> TfrmARPayment::invoiceChoices(int row) const
 {
-    QList<std::pair<QString, int>> out;
-    if (!entry_->header().customerId || row < 0 || row >= entry_->lines().size()) return out;
+    if (!entry_->header().customerId || row < 0 || row >= entry_->lines().size()) return {};
     // The customer's invoices in number order: those still owing and the line's own, or all.
-    db::Query q(entry_->database());
-    q.lines() << R"(SELECT "ARInvoiceID", "InvoiceNo" FROM "ARInv" WHERE "CustomerID" = :c)";
-    if (outstandingOnly_) q.lines() << R"(AND ("Owing" <> 0 OR "ARInvoiceID" = :own))";
-    q.lines() << R"(ORDER BY "InvoiceNo", "ARInvoiceID")";
-    q.bind("c", *entry_->header().customerId);
-    if (outstandingOnly_) q.bind("own", entry_->lines()[row].arInvoiceId.value_or(-1));
-    for (q.open(); q.next();) out.append({q.asString("InvoiceNo"), q.asInteger("ARInvoiceID")});
-    return out;
+    return ledger::invoiceChoices(entry_->database(), {QStringLiteral("ARInv"), QStringLiteral("ARInvoiceID"), QStringLiteral("CustomerID")},
+                                  *entry_->header().customerId, outstandingOnly_, entry_->lines()[row].arInvoiceId);
 }
 
 void TfrmARPayment::setOutstandingOnly(bool on)
@@ -623,8 +575,7 @@ void TfrmARPayment::btnOKClick()
         }
         if (!ui::accept(d, this)) return;
         // The list shows the saved payment.
-        if (QWidget* list = ui::findWindow(QStringLiteral("frmARPayments")))
-            QMetaObject::invokeMethod(list, "locatePayment", Q_ARG(int, entry_->header().paymentId));
+        ledger::showSavedInList(QStringLiteral("frmARPayments"), "locatePayment", entry_->header().paymentId);
         closing_ = true;
         close();
     } catch (const std::exception& e) {
@@ -747,11 +698,9 @@ void TfrmARPayment::dropUntouchedLine(int row)
 
 void TfrmARPayment::showYear(bool editing)
 {
-    const std::optional<int>& y = entry_->header().glYear;
     const bool was = showing_;
     showing_ = true;
-    editGLYear_->setMaxLength(editing ? 2 : 4);
-    editGLYear_->setText(!y ? QString() : editing ? QStringLiteral("%1").arg(*y % 100, 2, 10, QLatin1Char('0')) : QString::number(*y));
+    ledger::showDocumentYear(editGLYear_, entry_->header().glYear, editing);
     showing_ = was;
 }
 
@@ -818,18 +767,10 @@ bool TfrmARPayment::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmARPayment::closeEvent(QCloseEvent* event)
 {
-    // Closing a document changed or typed into asks to save it first.
-    ledger::EntryClose close;
-    close.closing = &closing_;
-    close.changing = [this] { return !entry_->readOnly() && entry_->changing() && (entry_->modified() || headerTyped_); };
-    close.commit = [] {};
-    close.untouched = [] { return false; };
-    close.ok = [this] { btnOKClick(); };
-    close.discard = [this] {
-        if (!closing_) entry_->cancel();
-    };
-    close.icon = ui::Icon::Warning;
-    ledger::closeEntryWindow(close, event);
+    // Closing a payment changed or typed into asks to save it first.
+    ledger::closePaymentWindow(
+        event, closing_, [this] { return !entry_->readOnly() && entry_->changing() && (entry_->modified() || headerTyped_); },
+        [this] { btnOKClick(); }, [this] { entry_->cancel(); });
 }
 
 } // namespace kt7::receivables

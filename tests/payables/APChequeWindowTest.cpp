@@ -119,6 +119,27 @@ protected:
         if (discountDate.isValid()) v["DiscountDate"] = discountDate;
         insertRow(db(), "APInv", v);
     }
+    // A new cheque in its window, shown and active.
+    void openNewCheque(payables::TfrmAPCheque*& form)
+    {
+        form = new payables::TfrmAPCheque;
+        form->startNew();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    }
+    // The cheque's vendor chosen as a user does: "A" typed in the vendor
+    // number, Acme taken in the vendor search; the window active again.
+    void pickAcme(payables::TfrmAPCheque* form)
+    {
+        whenModal([](QWidget* d) { qobject_cast<payables::TfrmVendorSearch*>(d)->btnOK->click(); });
+        auto* vendorNo = form->findChild<QLineEdit*>("editVendorNo");
+        vendorNo->setFocus();
+        QTest::keyClick(vendorNo, 'A');
+        ASSERT_EQ(form->entry().header().vendorId, 10005);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    }
     int rows(const QString& table)
     {
         db::Query q(db());
@@ -203,11 +224,8 @@ TEST_P(APChequeWindowTest, SingleChequeFromTheList)
 TEST_P(APChequeWindowTest, HeaderKeysAndButtons)
 {
     ScriptedPrompt prompt;
-    auto* form = new payables::TfrmAPCheque;
-    form->startNew();
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    payables::TfrmAPCheque* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNewCheque(form));
     // A suspended vendor may still be paid: the lookup takes it.
     {
         db::Query q(db());
@@ -295,11 +313,8 @@ TEST_P(APChequeWindowTest, HeaderKeysAndButtons)
 TEST_P(APChequeWindowTest, HeaderFieldsAreTakenOnLeavingThem)
 {
     ScriptedPrompt prompt;
-    auto* form = new payables::TfrmAPCheque;
-    form->startNew();
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    payables::TfrmAPCheque* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNewCheque(form));
     // The first show fits the grid to 7 lines; a double-click on the bottom panel restores that size.
     auto* lines = form->findChild<QTableWidget*>("DBGrid1");
     EXPECT_EQ(lines->height(), 7 * lines->verticalHeader()->defaultSectionSize() + lines->horizontalHeader()->sizeHint().height() +
@@ -308,13 +323,7 @@ TEST_P(APChequeWindowTest, HeaderFieldsAreTakenOnLeavingThem)
     form->resize(first + QSize(120, 90));
     QTest::mouseDClick(form->findChild<QWidget*>("Panel2"), Qt::LeftButton);
     EXPECT_EQ(form->size(), first);
-    whenModal([](QWidget* d) { qobject_cast<payables::TfrmVendorSearch*>(d)->btnOK->click(); });
-    auto* vendorNo = form->findChild<QLineEdit*>("editVendorNo");
-    vendorNo->setFocus();
-    QTest::keyClick(vendorNo, 'A');
-    ASSERT_EQ(form->entry().header().vendorId, 10005);
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_NO_FATAL_FAILURE(pickAcme(form));
     // The vendor's address shows beside it.
     EXPECT_EQ(form->findChild<QLabel*>("lblAddress")->text(), "12 Main Street, Toronto");
 
@@ -383,18 +392,9 @@ TEST_P(APChequeWindowTest, HeaderFieldsAreTakenOnLeavingThem)
 TEST_P(APChequeWindowTest, EnterAndPageDownMoveThroughTheCheque)
 {
     ScriptedPrompt prompt;
-    auto* form = new payables::TfrmAPCheque;
-    form->startNew();
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    whenModal([](QWidget* d) { qobject_cast<payables::TfrmVendorSearch*>(d)->btnOK->click(); });
-    auto* vendorNo = form->findChild<QLineEdit*>("editVendorNo");
-    vendorNo->setFocus();
-    QTest::keyClick(vendorNo, 'A');
-    ASSERT_EQ(form->entry().header().vendorId, 10005);
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    payables::TfrmAPCheque* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNewCheque(form));
+    ASSERT_NO_FATAL_FAILURE(pickAcme(form));
     // Enter in a header field goes to the next one.
     auto* chequeNo = form->findChild<QLineEdit*>("editChequeNo");
     chequeNo->setFocus();
@@ -480,20 +480,11 @@ TEST_P(APChequeWindowTest, FirstLineReadyWithTheOpenInvoicesAtTheFirstClick)
         q.exec();
     }
     ScriptedPrompt prompt;
-    auto* form = new payables::TfrmAPCheque;
-    form->startNew();
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    payables::TfrmAPCheque* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNewCheque(form));
     auto* grid = form->findChild<QTableWidget*>("DBGrid1");
     EXPECT_EQ(grid->rowCount(), 0);
-    whenModal([](QWidget* d) { qobject_cast<payables::TfrmVendorSearch*>(d)->btnOK->click(); });
-    auto* vendorNo = form->findChild<QLineEdit*>("editVendorNo");
-    vendorNo->setFocus();
-    QTest::keyClick(vendorNo, 'A');
-    ASSERT_EQ(form->entry().header().vendorId, 10005);
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ASSERT_NO_FATAL_FAILURE(pickAcme(form));
     ASSERT_EQ(grid->rowCount(), 1) << "the first line is ready";
     EXPECT_EQ(form->findChild<QLineEdit*>("editChequeAmount")->text(), "") << "a ready line pays nothing yet";
 
@@ -534,18 +525,9 @@ TEST_P(APChequeWindowTest, FirstLineReadyWithTheOpenInvoicesAtTheFirstClick)
 TEST_P(APChequeWindowTest, LinePopupAndPostedCheque)
 {
     ScriptedPrompt prompt;
-    auto* form = new payables::TfrmAPCheque;
-    form->startNew();
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
-    whenModal([](QWidget* d) { qobject_cast<payables::TfrmVendorSearch*>(d)->btnOK->click(); });
-    auto* vendorNo = form->findChild<QLineEdit*>("editVendorNo");
-    vendorNo->setFocus();
-    QTest::keyClick(vendorNo, 'A');
-    ASSERT_EQ(form->entry().header().vendorId, 10005);
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    payables::TfrmAPCheque* form = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openNewCheque(form));
+    ASSERT_NO_FATAL_FAILURE(pickAcme(form));
     auto* grid = form->findChild<QTableWidget*>("DBGrid1");
     auto* amount = form->findChild<QLineEdit*>("editChequeAmount");
 

@@ -1,0 +1,273 @@
+// What the AP cheque and AR payment documents share, checked on both from
+// one table: the windows' frame (the lines grid, the button panel, the period
+// and year edits, the bank and year shown from the stored document, the
+// question on closing a new document typed into), the invoice column's pick
+// list, and the record lock a change of a stored document takes.
+#include "support/MasterRows.h"
+
+#include "payables/APChequeEntry.h"
+#include "payables/APChequeForm.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "payments/PaymentDocumentWindow.h"
+#include "receivables/ARPaymentEntry.h"
+#include "receivables/ARPaymentForm.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
+namespace kt7::test {
+namespace {
+
+TEST(PaymentDocumentYear, FourDigitsShownAndTheLastTwoWhileEdited)
+{
+    struct Case {
+        std::optional<int> year;
+        bool editing;
+        QString text;
+    };
+    for (const Case& c : {Case{std::nullopt, false, ""}, Case{std::nullopt, true, ""}, Case{2008, false, "2008"},
+                          Case{2008, true, "08"}, Case{2010, true, "10"}, Case{2100, true, "00"}}) {
+        SCOPED_TRACE(c.year ? *c.year : -1);
+        EXPECT_EQ(ledger::documentYearText(c.year, c.editing), c.text) << "editing " << c.editing;
+        QLineEdit edit;
+        ledger::showDocumentYear(&edit, c.year, c.editing);
+        EXPECT_EQ(edit.text(), c.text);
+        EXPECT_EQ(edit.maxLength(), c.editing ? 2 : 4);
+    }
+}
+
+TEST(PaymentDocumentBank, TheDocumentsBankOrTheEmptyItem)
+{
+    QComboBox combo;
+    combo.addItem(QString(), QVariant());
+    combo.addItem("First Bank", 1);
+    combo.addItem("Second Bank", 2);
+    struct Case {
+        std::optional<int> bank;
+        int index;
+    };
+    // A bank no longer listed shows as none.
+    for (const Case& c : {Case{std::nullopt, 0}, Case{1, 1}, Case{2, 2}, Case{99, 0}}) {
+        combo.setCurrentIndex(1);
+        ledger::showDocumentBank(&combo, c.bank);
+        EXPECT_EQ(combo.currentIndex(), c.index) << (c.bank ? *c.bank : -1);
+        EXPECT_EQ(ledger::documentBankAt(&combo, combo.currentIndex()), c.index == 0 ? std::nullopt : c.bank);
+    }
+}
+
+// One of the two windows as the table drives it.
+struct PaymentWindow {
+    const char* name;
+    QString table, idField, partyField;
+    std::function<QDialog*(int id)> open; // on a stored document; null when it is gone
+    std::function<QDialog*()> startNew;
+    QString panel;
+    QStringList buttons, titles;
+};
+
+QList<PaymentWindow> paymentWindows()
+{
+    return {
+        {"APCheque", "APCheq", "ChequeID", "VendorID",
+         [](int id) -> QDialog* {
+             auto* w = new payables::TfrmAPCheque;
+             return w->locateCheque(id) ? w : nullptr;
+         },
+         [] {
+             auto* w = new payables::TfrmAPCheque;
+             w->startNew();
+             return w;
+         },
+         "Panel2", {"btnOK", "btnCancel"}, {"Invoice no.", "Date", "Due", "Amount", "Owing", "Discount", "Payment"}},
+        {"ARPayment", "ARPmt", "PaymentID", "CustomerID",
+         [](int id) -> QDialog* {
+             auto* w = new receivables::TfrmARPayment;
+             return w->locatePayment(id) ? w : nullptr;
+         },
+         [] {
+             auto* w = new receivables::TfrmARPayment;
+             w->startNew();
+             return w;
+         },
+         "pnlBottom", {"btnOK", "btnCancel", "btnHelp"},
+         {"Invoice no.", "Date", "Owing", "Payment", "Discount", "Write-Off", "W/O GL Acct.", "Sub1", "Sub2", "Sub3", "Name"}},
+    };
+}
+
+class PaymentDocumentWindowTest : public MasterEngineTest {
+protected:
+    void SetUp() override
+    {
+        MasterEngineTest::SetUp();
+        if (IsSkipped()) return;
+        writeRow(db(), "Currency", {{"CurrencyID", 1}, {"CurrencyName", "Home dollars"}});
+        writeRow(db(), "Bank", {{"BankID", 1}, {"BankName", "First Bank"}, {"CurrencyID", 1}});
+        writeRow(db(), "Bank", {{"BankID", 2}, {"BankName", "Second Bank"}, {"CurrencyID", 1}});
+        writeRow(db(), "Vendor", {{"VendorID", 10}, {"VendorNo", "ACME"}, {"VendorName", "Acme Supplies"}, {"CurrencyID", 1}});
+        writeRow(db(), "Customer", {{"CustomerID", 10}, {"CustomerNo", "BETA"}, {"CustomerName", "Beta Co"}, {"CurrencyID", 1}});
+    }
+
+};
+
+TEST_P(PaymentDocumentWindowTest, TheSharedFrameOnBothWindows)
+{
+    for (const PaymentWindow& pw : paymentWindows()) {
+        SCOPED_TRACE(pw.name);
+        // Document 5 pays from the second bank; document 6 names a bank since removed.
+        for (const auto& [id, bank] : {std::pair{5, 2}, std::pair{6, 99}})
+            writeRow(db(), pw.table, {{pw.idField, id}, {pw.partyField, 10}, {"BankID", bank}, {"GLYear", 2008}, {"GLPeriod", 3},
+                                      {"Posted", false}});
+
+        QDialog* w = pw.open(5);
+        ASSERT_NE(w, nullptr);
+        w->show();
+        auto* grid = w->findChild<QTableWidget*>("DBGrid1");
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->accessibleName(), "Invoices paid");
+        QStringList titles;
+        for (int c = 0; c < grid->columnCount(); ++c) titles << grid->horizontalHeaderItem(c)->text();
+        EXPECT_EQ(titles, pw.titles);
+        EXPECT_FALSE(grid->verticalHeader()->isVisible());
+        EXPECT_EQ(grid->selectionMode(), QAbstractItemView::SingleSelection);
+
+        // The buttons stand at the right of the bottom panel, in order, below the grid.
+        auto* panel = w->findChild<QWidget*>(pw.panel);
+        ASSERT_NE(panel, nullptr);
+        QStringList buttons;
+        for (int i = 0; i < panel->layout()->count(); ++i)
+            if (QWidget* b = panel->layout()->itemAt(i)->widget()) buttons << b->objectName();
+        EXPECT_EQ(buttons, pw.buttons);
+        EXPECT_GT(panel->y(), grid->y());
+
+        EXPECT_EQ(w->findChild<QComboBox*>("cboBank")->currentText(), "Second Bank");
+        EXPECT_EQ(w->findChild<QLineEdit*>("editGLPeriod")->text(), "3");
+        EXPECT_EQ(w->findChild<QLineEdit*>("editGLPeriod")->maxLength(), 2);
+        EXPECT_EQ(w->findChild<QLineEdit*>("editGLYear")->text(), "2008");
+        EXPECT_EQ(w->findChild<QLineEdit*>("editGLYear")->accessibleName(), "Year");
+        EXPECT_TRUE(w->findChild<QLabel*>("lblPosted")->isHidden());
+        EXPECT_TRUE(w->findChild<QLabel*>("lblReconciled")->isHidden());
+        w->close();
+
+        QDialog* gone = pw.open(6);
+        ASSERT_NE(gone, nullptr);
+        EXPECT_EQ(gone->findChild<QComboBox*>("cboBank")->currentIndex(), 0);
+        gone->close();
+
+        // A new document typed into asks on closing; No leaves nothing written.
+        ScriptedPrompt prompt;
+        QDialog* fresh = pw.startNew();
+        fresh->show();
+        auto* period = fresh->findChild<QLineEdit*>("editGLPeriod");
+        period->selectAll();
+        QTest::keyClicks(period, "11");
+        prompt.expect("Do you want to save changes?", ui::No);
+        EXPECT_TRUE(fresh->close());
+        EXPECT_TRUE(prompt.allUsed());
+        EXPECT_EQ(rowCount(db(), pw.table), 2);
+    }
+}
+
+// The invoice column's pick list of either ledger: the party's invoices by
+// number; outstanding only, those owing and the line's own.
+TEST_P(PaymentDocumentWindowTest, InvoiceChoicesOfEitherLedger)
+{
+    using Choices = QList<std::pair<QString, int>>;
+    for (const ledger::PayableInvoices& table : {ledger::PayableInvoices{"APInv", "APInvoiceID", "VendorID"},
+                                                 ledger::PayableInvoices{"ARInv", "ARInvoiceID", "CustomerID"}}) {
+        SCOPED_TRACE(table.table.toStdString());
+        struct Invoice {
+            int id, party;
+            const char* no;
+            qint64 owing;
+        };
+        for (const Invoice& i : {Invoice{1, 10, "B-2", 0}, Invoice{2, 10, "A-1", 5000}, Invoice{3, 11, "C-9", 500}, Invoice{4, 10, "A-0", 0}})
+            writeRow(db(), table.table, {{table.idField, i.id}, {table.partyField, i.party}, {"InvoiceNo", i.no},
+                                         {"Owing", QVariant::fromValue(Money::fromCents(i.owing))}});
+        struct Case {
+            bool outstandingOnly;
+            std::optional<int> own;
+            Choices choices;
+        };
+        for (const Case& c : {Case{false, std::nullopt, {{"A-0", 4}, {"A-1", 2}, {"B-2", 1}}}, Case{false, 1, {{"A-0", 4}, {"A-1", 2}, {"B-2", 1}}},
+                              Case{true, std::nullopt, {{"A-1", 2}}}, Case{true, 1, {{"A-1", 2}, {"B-2", 1}}},
+                              Case{true, 3, {{"A-1", 2}}}}) {
+            const Choices got = ledger::invoiceChoices(db(), table, 10, c.outstandingOnly, c.own);
+            EXPECT_EQ(got, c.choices) << "outstanding only " << c.outstandingOnly << ", own " << c.own.value_or(-1);
+        }
+    }
+}
+
+// Either entry model over a stored document, as the lock test drives it.
+struct EntryModel {
+    std::function<bool(int id)> open;
+    std::function<Decision()> beginChange;
+    std::function<void()> cancel;
+    std::function<bool()> changing;
+};
+template <class Entry>
+EntryModel entryModel(db::Database& db)
+{
+    auto entry = std::make_shared<Entry>(db);
+    return {[entry](int id) { return entry->open(id); }, [entry] { return entry->beginChange(); }, [entry] { entry->cancel(); },
+            [entry] { return entry->changing(); }};
+}
+
+// A change of a stored document holds its record: a second editor is refused
+// as locked until the first gives up, and a document deleted meanwhile is
+// "changed by another user" with nothing left in a change.
+TEST_P(PaymentDocumentWindowTest, AChangeHoldsTheDocumentsRecord)
+{
+    using Make = EntryModel (*)(db::Database&);
+    struct Case {
+        const char* name;
+        QString table, idField, partyField;
+        Make make;
+    };
+    for (const Case& c : {Case{"APCheque", "APCheq", "ChequeID", "VendorID", &entryModel<payables::APChequeEntry>},
+                          Case{"ARPayment", "ARPmt", "PaymentID", "CustomerID", &entryModel<receivables::ARPaymentEntry>}}) {
+        SCOPED_TRACE(c.name);
+        writeRow(db(), c.table, {{c.idField, 5}, {c.partyField, 10}, {"BankID", 1}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", false}});
+        EntryModel first = c.make(db()), second = c.make(db());
+        ASSERT_TRUE(first.open(5));
+        ASSERT_TRUE(second.open(5));
+        EXPECT_FALSE(first.open(6)) << "no such document";
+        ASSERT_TRUE(first.open(5));
+
+        EXPECT_TRUE(first.beginChange().allowed());
+        try {
+            second.beginChange();
+            ADD_FAILURE() << "a second editor was let in";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.code(), db::ErrRecordLocked);
+        }
+        EXPECT_FALSE(second.changing());
+        first.cancel();
+        EXPECT_TRUE(second.beginChange().allowed()) << "the record is free once the first editor gives up";
+        second.cancel();
+
+        db::Query d(db());
+        d.lines() << QStringLiteral(R"(DELETE FROM "%1" WHERE "%2" = 5)").arg(c.table, c.idField);
+        d.exec();
+        try {
+            first.beginChange();
+            ADD_FAILURE() << "a deleted document went into a change";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.code(), db::ErrRecordChanged);
+            EXPECT_EQ(e.message(), "Record has been changed or deleted by another user");
+        }
+        EXPECT_FALSE(first.changing());
+    }
+}
+
+KT7_BOTH_ENGINES(PaymentDocumentWindowTest);
+
+} // namespace
+} // namespace kt7::test
