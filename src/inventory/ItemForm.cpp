@@ -56,17 +56,12 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
 {
     ui::registerWindow(this, QStringLiteral("frmItem"));
     setWindowTitle(QStringLiteral("Item"));
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto* general = new QWidget;
-    general->setObjectName(QStringLiteral("tabGeneral"));
-    auto* glAccounts = new QWidget;
-    glAccounts->setObjectName(QStringLiteral("tabGLAccounts"));
-    auto* notes = new QWidget;
-    notes->setObjectName(QStringLiteral("tabNotes"));
-    PageControl1->addTab(general, QStringLiteral("General"));
-    PageControl1->addTab(glAccounts, QStringLiteral("GL Accounts"));
-    PageControl1->addTab(notes, QStringLiteral("Notes"));
+    PageControl1 = makePages({{QStringLiteral("tabGeneral"), QStringLiteral("General")},
+                              {QStringLiteral("tabGLAccounts"), QStringLiteral("GL Accounts")},
+                              {QStringLiteral("tabNotes"), QStringLiteral("Notes")}});
+    QWidget* general = PageControl1->widget(0);
+    QWidget* glAccounts = PageControl1->widget(1);
+    QWidget* notes = PageControl1->widget(2);
 
     // General.
     auto named = [](QWidget* w, const char* name) {
@@ -124,14 +119,8 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
     int gridRow = 0;
     for (const AccountRow& r : kAccountRows) {
         const QString prefix = QString::fromLatin1(r.prefix);
-        const QString name = QString::fromLatin1(r.controlName);
         auto* acc = new ledger::AccountNumberEdit(glAccounts);
-        acc->setObjectName(QStringLiteral("acc") + name);
-        acc->edit->setObjectName(QStringLiteral("edit") + name);
-        acc->combo->setObjectName(QStringLiteral("cbo") + name);
-        acc->button->setObjectName(QStringLiteral("btn") + name);
-        const QString field = accountField(prefix);
-        acc->bind([this, field] { return table().value(field); }, [this, field](const QVariant& id) { return setField(field, id); });
+        bindAccount(acc, QString::fromLatin1(r.controlName), accountField(prefix));
         accounts_.insert(prefix, acc);
         a->addWidget(new QLabel(QString::fromLatin1(r.label), glAccounts), gridRow, 0);
         a->addWidget(acc, gridRow, 1, 1, 3);
@@ -153,6 +142,7 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
                 if (row >= 0) setField(subField, combo->itemData(row));
             });
             subAccounts_.insert(subField, combo);
+            setFieldControl(subField, combo);
             a->addWidget(combo, gridRow, d);
         }
         ++gridRow;
@@ -167,12 +157,8 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
     auto* n = new QVBoxLayout(notes);
     n->addWidget(memoNotes);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addWidget(makeButtons());
+    layOutPages(PageControl1, 710);
     for (ledger::AccountNumberEdit* acc : std::as_const(accounts_)) acc->setCancelButton(btnCancel);
-    btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(710); });
 
     bindText(editItemNo, QStringLiteral("ItemNo"));
     bindText(editItemDescription, kDescription);
@@ -190,6 +176,7 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
         }
     });
     cboItemType->installEventFilter(this);
+    setFieldControl(kType, cboItemType);
     connect(cboItemType, &QComboBox::activated, this, [this](int row) {
         if (row >= 0) setField(kType, cboItemType->itemData(row));
     });
@@ -204,13 +191,7 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
     chkReadOnlyClick();
     connect(chkReadOnly, &QCheckBox::clicked, this, [this] { chkReadOnlyClick(); });
 
-    checkRule = [this] {
-        if (!badMoney_.isEmpty()) { // typed text that is no amount
-            const auto it = badMoney_.cbegin();
-            return Decision::refuse(it.value(), it.key());
-        }
-        return checkItem(table().database(), table());
-    };
+    checkRule = [this] { return checkItem(table().database(), table()); };
     saveRule = [this](qint64& id) { return saveItem(table(), &id); };
     afterSave = [](qint64 id) {
         if (auto* list = ui::findWindow<TfrmItems>(QStringLiteral("frmItems"))) list->LocateItemID(int(id));
@@ -219,9 +200,6 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
         const QString description = table().asString(kDescription);
         if (table().state() == db::Table::State::Insert) setWindowTitle(description.isEmpty() ? QStringLiteral("New Item") : description);
         else setWindowTitle(description);
-        if (!typingMoney_)
-            for (auto it = moneyFields_.cbegin(); it != moneyFields_.cend(); ++it)
-                if (!badMoney_.contains(it.value())) showMoney(it.key(), it.value(), it.key()->hasFocus());
         showReferences();
     };
     fillItemTypes();
@@ -270,21 +248,16 @@ void TfrmItem::bindMoney(QLineEdit* edit, const QString& field, const QString& c
 {
     moneyFields_.insert(edit, field);
     edit->installEventFilter(this);
-    connect(edit, &QLineEdit::textEdited, this, [this, field, caption](const QString& text) {
-        QVariant value;
-        // Edited as "0.00#", shown with a negative in parentheses.
-        const ui::TypedNumber<Money> m = ui::readAmount(
-            text, {.caption = caption, .kind = ui::NumberKind::Amount, .negatives = ui::NegativeShown::Parentheses});
-        if (!m.ok()) {
-            badMoney_.insert(field, m.error); // kept until it is an amount; OK refuses it
-            return;
-        }
-        if (m.value) value = QVariant::fromValue(*m.value);
-        badMoney_.remove(field);
-        typingMoney_ = true;
-        setField(field, value);
-        typingMoney_ = false;
-    });
+    bindNumber(
+        edit, field,
+        [caption](const QString& text) {
+            // Edited as "0.00#", shown with a negative in parentheses.
+            const ui::TypedNumber<Money> m = ui::readAmount(
+                text, {.caption = caption, .kind = ui::NumberKind::Amount, .negatives = ui::NegativeShown::Parentheses});
+            if (!m.ok()) throw UserError(m.error);
+            return m.value ? QVariant::fromValue(*m.value) : QVariant();
+        },
+        [this, edit, field] { showMoney(edit, field, edit->hasFocus()); });
 }
 
 void TfrmItem::showMoney(QLineEdit* edit, const QString& field, bool editing)
@@ -335,29 +308,11 @@ void TfrmItem::chkReadOnlyClick()
 
 void TfrmItem::btnItemTypeClick() { showItemTypes(table().asInteger(kType)); }
 
-void TfrmItem::focusRefused(const QString& field)
-{
-    QWidget* w = controlOf(field);
-    if (field == kType) w = cboItemType;
-    else if (field.endsWith(QLatin1String("GLAccountID"))) {
-        if (ledger::AccountNumberEdit* acc = account(field.left(field.size() - 11))) w = acc->edit;
-    } else if (QComboBox* combo = subAccount(field)) {
-        w = combo;
-    } else {
-        for (auto it = moneyFields_.cbegin(); it != moneyFields_.cend(); ++it)
-            if (it.value() == field) w = it.key();
-    }
-    if (!w) return;
-    for (int i = 0; i < PageControl1->count(); ++i)
-        if (PageControl1->widget(i)->isAncestorOf(w)) PageControl1->setCurrentIndex(i);
-    w->setFocus();
-}
-
 bool TfrmItem::eventFilter(QObject* watched, QEvent* event)
 {
     if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && moneyFields_.contains(edit)) {
         const QString field = moneyFields_.value(edit);
-        if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && !badMoney_.contains(field))
+        if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && !numberRefused(field))
             showMoney(edit, field, event->type() == QEvent::FocusIn);
     } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         // Delete in a lookup combo empties its field.

@@ -65,12 +65,9 @@ private:
     void fillItemTypes();
     void fillSubAccounts();
     void showReferences();
-    void focusRefused(const QString& field) override;
     QHash<QString, ledger::AccountNumberEdit*> accounts_;
     QHash<QString, QComboBox*> subAccounts_;
     QHash<QLineEdit*, QString> moneyFields_;
-    QHash<QString, QString> badMoney_; // field -> why its typed text is not an amount
-    bool typingMoney_ = false;
 };
 
 } // namespace kt7::inventory

@@ -37,14 +37,10 @@ TfrmCurrency::TfrmCurrency(QWidget* parent) : MasterRecordForm(QStringLiteral("C
     ui::registerWindow(this, QStringLiteral("frmCurrency"));
     setWindowTitle(QStringLiteral("Currency"));
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto* general = new QWidget;
-    general->setObjectName(QStringLiteral("tabGeneral"));
-    auto* glAccounts = new QWidget;
-    glAccounts->setObjectName(QStringLiteral("tabGLAccounts"));
-    PageControl1->addTab(general, QStringLiteral("General"));
-    PageControl1->addTab(glAccounts, QStringLiteral("GL Accounts"));
+    PageControl1 = makePages({{QStringLiteral("tabGeneral"), QStringLiteral("General")},
+                              {QStringLiteral("tabGLAccounts"), QStringLiteral("GL Accounts")}});
+    QWidget* general = PageControl1->widget(0);
+    QWidget* glAccounts = PageControl1->widget(1);
 
     editCurrencyName = new QLineEdit(general);
     editCurrencyName->setObjectName(QStringLiteral("editCurrencyName"));
@@ -65,33 +61,20 @@ TfrmCurrency::TfrmCurrency(QWidget* parent) : MasterRecordForm(QStringLiteral("C
     const QStringList& fields = currencyAccountFields();
     for (int i = 0; i < fields.size(); ++i) {
         auto* acc = new AccountNumberEdit(glAccounts);
-        const QString name = QString::fromLatin1(kAccountNames[i]);
-        acc->setObjectName(QStringLiteral("acc") + name);
-        acc->edit->setObjectName(QStringLiteral("edit") + name);
-        acc->combo->setObjectName(QStringLiteral("cbo") + name);
-        acc->button->setObjectName(QStringLiteral("btn") + name);
-        const QString field = fields[i];
-        acc->bind([this, field] { return table().value(field); },
-                  [this, field](const QVariant& id) { return setField(field, id); });
+        bindAccount(acc, QString::fromLatin1(kAccountNames[i]), fields[i]);
         a->addRow(QString::fromLatin1(kAccountLabels[i]), acc);
         accounts_ << acc;
         shownAccounts_ << QVariant();
     }
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addWidget(makeButtons());
+    layOutPages(PageControl1, 430);
     for (AccountNumberEdit* acc : accounts_) acc->setCancelButton(btnCancel);
-    btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(430); });
 
     bindText(editCurrencyName, kName);
-    connect(editExchangeRate, &QLineEdit::textEdited, this, [this](const QString& text) { editExchangeRateChange(text); });
+    bindNumber(editExchangeRate, kRate, [](const QString& text) { return parseExchangeRate(text); },
+               [this] { editExchangeRate->setText(exchangeRateText(table().value(kRate))); });
 
-    checkRule = [this] {
-        if (Decision d = checkRateText(badRate_, kRate); !d) return d;
-        return checkCurrencyFields(table());
-    };
+    checkRule = [this] { return checkCurrencyFields(table()); };
     saveRule = [this](qint64& id) { return saveCurrency(table(), &id); };
     afterSave = [](qint64 id) {
         if (auto* list = ui::findWindow<TfrmCurrencies>(QStringLiteral("frmCurrencies"))) list->LocateCurrencyID(int(id));
@@ -99,8 +82,6 @@ TfrmCurrency::TfrmCurrency(QWidget* parent) : MasterRecordForm(QStringLiteral("C
     recordChanged = [this] {
         const QString name = table().asString(kName);
         setWindowTitle(table().state() == db::Table::State::Insert && name.isEmpty() ? QStringLiteral("New Currency") : name);
-        // A rate being typed, or typed text that is no number yet, stays as it is.
-        if (!typingRate_ && badRate_.isEmpty()) editExchangeRate->setText(exchangeRateText(table().value(kRate)));
         showAccounts(false);
     };
     loadControls();
@@ -125,44 +106,17 @@ void TfrmCurrency::showAccounts(bool all)
 
 void TfrmCurrency::newCurrency()
 {
-    badRate_.clear();
+    forgetRefusedNumbers();
     startInsert();
     showAccounts(true);
 }
 
 bool TfrmCurrency::openCurrency(int currencyId)
 {
-    badRate_.clear();
+    forgetRefusedNumbers();
     const bool found = locate(QStringLiteral("CurrencyID"), currencyId);
     showAccounts(true);
     return found;
-}
-
-void TfrmCurrency::editExchangeRateChange(const QString& text)
-{
-    QVariant rate;
-    try {
-        rate = parseExchangeRate(text);
-    } catch (const UserError&) {
-        badRate_ = text; // kept until it is a number; OK refuses it
-        return;
-    }
-    badRate_.clear();
-    typingRate_ = true;
-    setField(kRate, rate);
-    typingRate_ = false;
-}
-
-void TfrmCurrency::focusRefused(const QString& field)
-{
-    QWidget* w = nullptr;
-    if (field == kName) w = editCurrencyName;
-    else if (field == kRate) w = editExchangeRate;
-    else if (AccountNumberEdit* acc = account(field)) w = acc->edit;
-    if (!w) return;
-    for (int i = 0; i < PageControl1->count(); ++i)
-        if (PageControl1->widget(i)->isAncestorOf(w)) PageControl1->setCurrentIndex(i);
-    w->setFocus();
 }
 
 void TfrmCurrency::showEvent(QShowEvent* event)

@@ -28,19 +28,13 @@ public:
     // The account controls, by field ("APGLAccountID" ...).
     AccountNumberEdit* account(const QString& field) const;
 
-    // The rate typed: taken into the record when it is a number.
-    void editExchangeRateChange(const QString& text);
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void focusRefused(const QString& field) override;
     void showAccounts(bool all); // refills the account controls whose account changed (or all)
     QList<AccountNumberEdit*> accounts_; // in the order of currencyAccountFields()
     QList<QVariant> shownAccounts_;
-    QString badRate_;   // the rate text when it is not a number
-    bool typingRate_ = false;
 };
 
 } // namespace kt7::ledger

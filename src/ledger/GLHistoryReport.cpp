@@ -29,44 +29,21 @@ TrptGLHistory::TrptGLHistory(db::Database& db, const GLHistoryView& view)
     table_->setFilter(view.filter);
     rows_ = std::make_unique<CursorRowSource>(*table_, calculated);
 
-    setTitle(QStringLiteral("GL History"));
-    shell::usePrinterPaper(*this);
-    setOrientation(Orientation::Portrait);
+    shell::setUpPage(*this, QStringLiteral("GL History"));
     setDataSet(rows_.get());
 
     const Font heading{QStringLiteral("Arial"), 9, true};
-    const Font body{QStringLiteral("Arial"), 8, false};
-    Band& title = band(BandType::Title);
-    title.height = 12;
-    title.addReportTitle(QStringLiteral("lblTitle"), {0, 0, 190, 8}, Align::Center, Font{QStringLiteral("Arial"), 14, true});
-
-    struct Col {
-        const char* caption;
-        const char* field;
-        double x, w;
-        Align align;
-        QString format;
-    };
-    const QList<Col> cols = {
-        {"Period", "Periodppyyyy", 0, 14, Align::Right, {}},
-        {"Date", "TransDate", 16, 15, Align::Left, QStringLiteral("dd mmm yy")},
-        {"JV no.", "JVNumber", 31, 11, Align::Right, {}},
-        {"Source", "SourceType", 43, 13, Align::Center, {}},
-        {"Description", "TransDescription", 57, 48, Align::Left, {}},
-        {"Amount", "Amount", 105, 23, Align::Right, BalanceFormat},
-        {"Account no.", "GLAccountwSubs", 130, 22, Align::Left, {}},
-        {"Name", "AccountNamewSubs", 153, 37, Align::Left, {}},
-    };
-    Band& header = band(BandType::ColumnHeader);
-    header.height = 7;
-    header.addRule(0.3, 0, 190);
-    Band& detail = band(BandType::Detail);
-    detail.height = 4.5;
-    for (const Col& c : cols) {
-        header.addLabel(QStringLiteral("lbl") + QLatin1String(c.field), QLatin1String(c.caption), {c.x, 1.2, c.w, 4.5}, c.align, heading);
-        detail.addField(QLatin1String(c.field), QLatin1String(c.field), {c.x, 0.3, c.w, 4}, c.format, c.align, body);
-    }
-    header.addRule(6.5, 0, 190);
+    shell::addCentredTitle(*this, 190);
+    shell::addColumnTable(*this,
+                          {{"Period", "Periodppyyyy", 0, 14, Align::Right},
+                           {"Date", "TransDate", 16, 15, Align::Left, QStringLiteral("dd mmm yy")},
+                           {"JV no.", "JVNumber", 31, 11, Align::Right},
+                           {"Source", "SourceType", 43, 13, Align::Center},
+                           {"Description", "TransDescription", 57, 48},
+                           {"Amount", "Amount", 105, 23, Align::Right, BalanceFormat},
+                           {"Account no.", "GLAccountwSubs", 130, 22},
+                           {"Name", "AccountNamewSubs", 153, 37}},
+                          190);
 
     addSum(QStringLiteral("Amount"), QStringLiteral("Amount"), Reset::Never);
     Band& summary = band(BandType::Summary);

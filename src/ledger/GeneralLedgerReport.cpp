@@ -150,32 +150,21 @@ TrptGeneralLedger::TrptGeneralLedger(db::Database& db, int reportPeriod, int rep
                        QVariant::fromValue(a.periodClosingBal)});
     }
 
-    setTitle(QStringLiteral("General Ledger"));
-    shell::usePrinterPaper(*this);
-    setOrientation(Orientation::Portrait);
+    shell::setUpPage(*this, QStringLiteral("General Ledger"));
     printIfEmpty = true;
     setDataSet(rows_.get());
 
     const Font bold{QStringLiteral("Arial"), 8, true};
     const Font body{QStringLiteral("Arial"), 8};
-    Band& title = band(BandType::Title);
-    title.height = 10;
-    title.addReportTitle(QStringLiteral("lblTitle"), {0, 0, 120, 8}, Align::Left, Font{QStringLiteral("Arial"), 16, true});
-    title.addLabel(QStringLiteral("lblPeriod"), periodCaption(reportPeriod, reportYear), {120, 2, 70, 5}, Align::Right,
-                   Font{QStringLiteral("Arial"), 10, true});
-
+    shell::addTitleBesidePeriod(*this, periodCaption(reportPeriod, reportYear));
     // Columns (mm): account / source, JV no., date, description, debit, credit, balance.
-    Band& header = band(BandType::ColumnHeader);
-    header.height = 6.5;
-    header.addRule(0.5, 0, 190);
-    header.addLabel(QStringLiteral("lblAccount"), QStringLiteral("Account"), {0, 1.3, 20, 4}, Align::Left, bold);
-    header.addLabel(QStringLiteral("lblJVNo"), QStringLiteral("JV no."), {12, 1.3, 12, 4}, Align::Right, bold);
-    header.addLabel(QStringLiteral("lblDate"), QStringLiteral("Date"), {26, 1.3, 14, 4}, Align::Left, bold);
-    header.addLabel(QStringLiteral("lblDescription"), QStringLiteral("Description"), {41, 1.3, 85, 4}, Align::Left, bold);
-    header.addLabel(QStringLiteral("lblDebit"), QStringLiteral("Debit"), {127, 1.3, 19, 4}, Align::Right, bold);
-    header.addLabel(QStringLiteral("lblCredit"), QStringLiteral("Credit"), {147, 1.3, 19, 4}, Align::Right, bold);
-    header.addLabel(QStringLiteral("lblBalance"), QStringLiteral("Balance"), {167, 1.3, 23, 4}, Align::Right, bold);
-    header.addRule(6, 0, 190);
+    shell::addRuledHeadings(*this, {{"lblAccount", "Account", 0, 20},
+                                    {"lblJVNo", "JV no.", 12, 12, Align::Right},
+                                    {"lblDate", "Date", 26, 14},
+                                    {"lblDescription", "Description", 41, 85},
+                                    {"lblDebit", "Debit", 127, 19, Align::Right},
+                                    {"lblCredit", "Credit", 147, 19, Align::Right},
+                                    {"lblBalance", "Balance", 167, 23, Align::Right}});
 
     Band& master = band(BandType::Detail);
     master.name = QStringLiteral("Master");

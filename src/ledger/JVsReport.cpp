@@ -27,36 +27,26 @@ TrptJVs::TrptJVs(db::Database& db, const QString& indexName, const db::Filter& f
 
     setDataSet(rows_.get());
 
-    struct Col {
-        const char* name;
-        const char* caption;
-        double x, w;
-        Align align;
-        QString format;
+    const QList<shell::ReportColumn> cols = {
+        {"Period", "Periodppyyyy", 0, 16},
+        {"JV no.", "JVNumber", 17, 16, Align::Right},
+        {"Source", "Source", 35, 12},
+        {"Type", "TransType", 48, 10},
+        {"Date", "TransDate", 59, 18, Align::Left, QStringLiteral("dd mmm yy")},
+        {"Description", "TransDescription", 78, 72},
+        {"Amount", "JVAmount", 150, 26, Align::Right, DebitCreditFormat},
+        {"Posted", "Posted", 177, 13}, // wide enough for its bold head
     };
-    const QList<Col> cols = {
-        {"Periodppyyyy", "Period", 0, 16, Align::Left, {}},
-        {"JVNumber", "JV no.", 17, 16, Align::Right, {}},
-        {"Source", "Source", 35, 12, Align::Left, {}},
-        {"TransType", "Type", 48, 10, Align::Left, {}},
-        {"TransDate", "Date", 59, 18, Align::Left, QStringLiteral("dd mmm yy")},
-        {"TransDescription", "Description", 78, 72, Align::Left, {}},
-        {"JVAmount", "Amount", 150, 26, Align::Right, DebitCreditFormat},
-        {"Posted", "Posted", 177, 13, Align::Left, {}}, // wide enough for its bold head
-    };
-    QList<shell::ListColumn> headings;
-    for (const Col& c : cols)
-        headings.append({QStringLiteral("lbl") + QLatin1String(c.name), QLatin1String(c.caption), c.x, c.w, c.align});
-    Band& detail = shell::addListFrame(*this, QStringLiteral("Journal Vouchers"), headings);
-    for (const Col& c : cols) {
-        if (QLatin1String(c.name) == QLatin1String("Posted")) {
+    Band& detail = shell::addListFrame(*this, QStringLiteral("Journal Vouchers"), shell::headingsOf(cols));
+    for (const shell::ReportColumn& c : cols) {
+        if (c.field == QLatin1String("Posted")) {
             detail.addExpression(QStringLiteral("Posted"),
                                  [](const BandContext& ctx) -> QVariant {
                                      return ctx.value(QStringLiteral("Posted")).toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
                                  },
-                                 {c.x, 0.5, c.w, 4}, {}, c.align);
+                                 {c.x, 0.5, c.width, 4}, {}, c.align);
         } else {
-            detail.addField(QLatin1String(c.name), QLatin1String(c.name), {c.x, 0.5, c.w, 4}, c.format, c.align);
+            detail.addField(c.field, c.field, {c.x, 0.5, c.width, 4}, c.format, c.align);
         }
     }
 }

@@ -151,19 +151,13 @@ TrptTrialBalance::TrptTrialBalance(db::Database& db, int reportPeriod, int repor
                        QVariant::fromValue(l.actualBalance), QVariant::fromValue(l.budgetChange),
                        QVariant::fromValue(l.budgetBalance)});
 
-    setTitle(QStringLiteral("Trial Balance"));
-    shell::usePrinterPaper(*this);
-    setOrientation(Orientation::Portrait);
+    shell::setUpPage(*this, QStringLiteral("Trial Balance"));
     printIfEmpty = true;
     setDataSet(rows_.get());
 
     const Font bold{QStringLiteral("Arial"), 8, true};
     const Font body{QStringLiteral("Arial"), 8};
-    Band& title = band(BandType::Title);
-    title.height = 10;
-    title.addReportTitle(QStringLiteral("lblTitle"), {0, 0, 120, 8}, Align::Left, Font{QStringLiteral("Arial"), 16, true});
-    title.addLabel(QStringLiteral("lblPeriod"), periodCaption(reportPeriod, reportYear), {120, 2, 70, 5}, Align::Right,
-                   Font{QStringLiteral("Arial"), 10, true});
+    shell::addTitleBesidePeriod(*this, periodCaption(reportPeriod, reportYear));
 
     // Columns: account, name, type, then the four amounts.
     const double amountX[4] = {96, 119.5, 143, 166.5};

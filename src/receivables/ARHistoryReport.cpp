@@ -109,30 +109,21 @@ TrptARHistory::TrptARHistory(db::Database& db, const ARHistoryOptions& o, const 
             chequeSum += l.amount;
         }
     }
-    setTitle(QStringLiteral("AR History"));
-    shell::usePrinterPaper(*this);
-    setOrientation(Orientation::Portrait);
+    shell::setUpPage(*this, QStringLiteral("AR History"));
     printIfEmpty = true;
     setDataSet(rows_.get());
 
     const Font bold{QStringLiteral("Arial"), 8, true};
     const Font body{QStringLiteral("Arial"), 8};
-    Band& t = band(BandType::Title);
-    t.height = 16;
-    t.addReportTitle(QStringLiteral("lblTitle"), {0, 0, 110, 8}, Align::Left, Font{QStringLiteral("Arial"), 16, true});
-    t.addLabel(QStringLiteral("lblPeriod"), arHistoryPeriodCaption(o), {0, 9, 80, 5}, Align::Left, Font{QStringLiteral("Arial"), 10, true});
+    Band& t = shell::addTitleOverCaption(*this, QStringLiteral("lblPeriod"), arHistoryPeriodCaption(o), 80);
     t.addLabel(QStringLiteral("lblSelection"), selection, {80, 9, 110, 5}, Align::Right, body);
 
-    Band& h = band(BandType::ColumnHeader);
-    h.height = 6.5;
-    h.addRule(0.5, 0, 190);
-    h.addLabel(QStringLiteral("lblCustomer"), QStringLiteral("Customer"), {0, 1.3, 20, 4}, Align::Left, bold);
-    h.addLabel(QStringLiteral("lblName"), QStringLiteral("Name"), {22, 1.3, 60, 4}, Align::Left, bold);
-    h.addLabel(QStringLiteral("lblInvoiceNo"), QStringLiteral("Invoice no."), {84, 1.3, 24, 4}, Align::Left, bold);
-    h.addLabel(QStringLiteral("lblChequeNo"), QStringLiteral("Cheque no."), {110, 1.3, 22, 4}, Align::Left, bold);
-    h.addLabel(QStringLiteral("lblDate"), QStringLiteral("Date"), {134, 1.3, 18, 4}, Align::Left, bold);
-    h.addLabel(QStringLiteral("lblAmount"), QStringLiteral("Amount"), {160, 1.3, 30, 4}, Align::Right, bold);
-    h.addRule(6, 0, 190);
+    shell::addRuledHeadings(*this, {{"lblCustomer", "Customer", 0, 20},
+                                    {"lblName", "Name", 22, 60},
+                                    {"lblInvoiceNo", "Invoice no.", 84, 24},
+                                    {"lblChequeNo", "Cheque no.", 110, 22},
+                                    {"lblDate", "Date", 134, 18},
+                                    {"lblAmount", "Amount", 160, 30, Align::Right}});
 
     setGroup(QStringLiteral("CustomerKey"));
     Band& g = band(BandType::GroupHeader);

@@ -21,27 +21,23 @@ QVariant money(Money m) { return QVariant::fromValue(m); }
 
 void addTitle(Report& r, const QString& title, const AgingOptions& o, const AgingCaptions& c)
 {
-    r.setTitle(title);
-    shell::usePrinterPaper(r);
-    r.setOrientation(Orientation::Portrait);
+    shell::setUpPage(r, title);
     r.printIfEmpty = true;
-    Band& t = r.band(BandType::Title);
-    t.height = 16;
-    t.addReportTitle(QStringLiteral("lblTitle"), {0, 0, 110, 8}, Align::Left, Font{QStringLiteral("Arial"), 16, true});
-    t.addLabel(QStringLiteral("lblAsOf"), QStringLiteral("Aged as of: ") + formatDate(QStringLiteral("dd mmm yy"), o.asOfDate),
-               {0, 9, 60, 5}, Align::Left, Font{QStringLiteral("Arial"), 10, true});
+    Band& t = shell::addTitleOverCaption(r, QStringLiteral("lblAsOf"),
+                                         QStringLiteral("Aged as of: ") + formatDate(QStringLiteral("dd mmm yy"), o.asOfDate), 60);
     // With a second line the selection moves up beside the title.
     const bool two = !c.selection2.isEmpty();
     t.addLabel(QStringLiteral("lblSelection"), c.selection, {60, two ? 2.0 : 9.0, 130, 5}, Align::Right, Body);
     t.addLabel(QStringLiteral("lblSelection2"), c.selection2, {60, two ? 9.0 : 0.0, 130, 5}, Align::Right, Body);
 }
 
-void addAmountHeadings(Band& h, double y)
+// The headings of the five amounts, after the report's own columns.
+QList<shell::ListColumn> withAmountHeadings(QList<shell::ListColumn> columns)
 {
     const char* captions[5] = {"Owing", "Current", "Over 30", "Over 60", "Over 90"};
     const char* names[5] = {"lblOwing", "lblCurrent", "lblOver30", "lblOver60", "lblOver90"};
-    for (int i = 0; i < 5; ++i)
-        h.addLabel(QLatin1String(names[i]), QLatin1String(captions[i]), {AmountX[i], y, AmountW, 4}, Align::Right, Bold);
+    for (int i = 0; i < 5; ++i) columns.append({QLatin1String(names[i]), QLatin1String(captions[i]), AmountX[i], AmountW, Align::Right});
+    return columns;
 }
 
 // The five amounts of a totals line (owing and the four buckets).
@@ -115,17 +111,12 @@ TrptAgedTrialBalance::TrptAgedTrialBalance(db::Database& db, const AgingOptions&
     addTitle(*this, QStringLiteral("Aged Receivables"), o, c);
     setDataSet(rows_.get());
 
-    Band& h = band(BandType::ColumnHeader);
-    h.height = 6.5;
-    h.addRule(0.5, 0, 190);
-    h.addLabel(QStringLiteral("lblCustomer"), QStringLiteral("Customer"), {0, 1.3, 20, 4}, Align::Left, Bold);
-    h.addLabel(QStringLiteral("lblInvoiceNo"), QStringLiteral("Invoice no."), {16, 1.3, 20, 4}, Align::Left, Bold);
-    h.addLabel(QStringLiteral("lblDate"), QStringLiteral("Date"), {37, 1.3, 14, 4}, Align::Left, Bold);
-    h.addLabel(QStringLiteral("lblAge"), QStringLiteral("Age"), {52, 1.3, 9, 4}, Align::Right, Bold);
-    h.addLabel(QStringLiteral("lblAmount"), QStringLiteral("Amount"), {62, 1.3, 19, 4}, Align::Right, Bold);
     // The invoice's own amount, then what it still owes and where that falls.
-    addAmountHeadings(h, 1.3);
-    h.addRule(6, 0, 190);
+    shell::addRuledHeadings(*this, withAmountHeadings({{"lblCustomer", "Customer", 0, 20},
+                                                       {"lblInvoiceNo", "Invoice no.", 16, 20},
+                                                       {"lblDate", "Date", 37, 14},
+                                                       {"lblAge", "Age", 52, 9, Align::Right},
+                                                       {"lblAmount", "Amount", 62, 19, Align::Right}}));
 
     setGroup(QStringLiteral("CustomerIndex"));
     Band& gh = band(BandType::GroupHeader);
@@ -172,12 +163,7 @@ TrptAgedReceivablesSummary::TrptAgedReceivablesSummary(db::Database& db, const A
     addTitle(*this, QStringLiteral("Aged Receivables Summary"), o, c);
     setDataSet(rows_.get());
 
-    Band& h = band(BandType::ColumnHeader);
-    h.height = 6.5;
-    h.addRule(0.5, 0, 190);
-    h.addLabel(QStringLiteral("lblCustomer"), QStringLiteral("Customer"), {0, 1.3, 20, 4}, Align::Left, Bold);
-    addAmountHeadings(h, 1.3);
-    h.addRule(6, 0, 190);
+    shell::addRuledHeadings(*this, withAmountHeadings({{"lblCustomer", "Customer", 0, 20}}));
 
     auto customer = [this](const BandContext& ctx) -> const AgedCustomer& {
         return data_.customers.at(ctx.value(QStringLiteral("CustomerIndex")).toInt());

@@ -32,11 +32,8 @@ TfrmTax::TfrmTax(QWidget* parent) : MasterRecordForm(QStringLiteral("Tax.DAT"), 
     ui::registerWindow(this, QStringLiteral("frmTax"));
     setWindowTitle(QStringLiteral("Tax"));
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto* general = new QWidget;
-    general->setObjectName(QStringLiteral("tabGeneral"));
-    PageControl1->addTab(general, QStringLiteral("General"));
+    PageControl1 = makePages({{QStringLiteral("tabGeneral"), QStringLiteral("General")}});
+    QWidget* general = PageControl1->widget(0);
 
     editTaxName = new QLineEdit(general);
     editTaxName->setObjectName(QStringLiteral("editTaxName"));
@@ -54,12 +51,7 @@ TfrmTax::TfrmTax(QWidget* parent) : MasterRecordForm(QStringLiteral("Tax.DAT"), 
     editTaxDescription->setObjectName(QStringLiteral("editTaxDescription"));
     editTaxDescription->setToolTip(QStringLiteral("Tax Description prints on invoice footer  (example: PST)"));
     accTaxGLAccount = new ledger::AccountNumberEdit(general);
-    accTaxGLAccount->setObjectName(QStringLiteral("accTaxGLAccount"));
-    accTaxGLAccount->edit->setObjectName(QStringLiteral("editTaxGLAccount"));
-    accTaxGLAccount->combo->setObjectName(QStringLiteral("cboTaxGLAccount"));
-    accTaxGLAccount->button->setObjectName(QStringLiteral("btnTaxGLAccount"));
-    accTaxGLAccount->bind([this] { return table().value(kAccount); },
-                          [this](const QVariant& id) { return setField(kAccount, id); });
+    bindAccount(accTaxGLAccount, QStringLiteral("TaxGLAccount"), kAccount);
 
     auto* g = new QFormLayout(general);
     g->addRow(QStringLiteral("Name:"), editTaxName);
@@ -68,12 +60,8 @@ TfrmTax::TfrmTax(QWidget* parent) : MasterRecordForm(QStringLiteral("Tax.DAT"), 
     g->addRow(QStringLiteral("Description:"), editTaxDescription);
     g->addRow(QStringLiteral("GL Account:"), accTaxGLAccount);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addWidget(makeButtons());
+    layOutPages(PageControl1, 270);
     accTaxGLAccount->setCancelButton(btnCancel);
-    btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(270); });
 
     bindText(editTaxName, kName);
     bindText(editTaxCode, kCode);
@@ -86,12 +74,10 @@ TfrmTax::TfrmTax(QWidget* parent) : MasterRecordForm(QStringLiteral("Tax.DAT"), 
             setField(kCode, code);
         }
     });
-    connect(editRate, &QLineEdit::textEdited, this, [this](const QString& text) { editRateChange(text); });
+    bindNumber(editRate, kRate, [](const QString& text) { return ledger::parseExchangeRate(text, kRateCaption); },
+               [this] { editRate->setText(ledger::exchangeRateText(table().value(kRate))); });
 
-    checkRule = [this] {
-        if (Decision d = ledger::checkRateText(badRate_, kRate, kRateCaption); !d) return d;
-        return checkTaxFields(table());
-    };
+    checkRule = [this] { return checkTaxFields(table()); };
     saveRule = [this](qint64& id) { return saveTax(table(), &id); };
     afterSave = [](qint64 id) {
         if (auto* list = ui::findWindow<TfrmTaxes>(QStringLiteral("frmTaxes"))) list->LocateTaxID(int(id));
@@ -99,49 +85,23 @@ TfrmTax::TfrmTax(QWidget* parent) : MasterRecordForm(QStringLiteral("Tax.DAT"), 
     recordChanged = [this] {
         const QString name = table().asString(kName);
         setWindowTitle(table().state() == db::Table::State::Insert && name.isEmpty() ? QStringLiteral("New Tax") : name);
-        if (!typingRate_ && badRate_.isEmpty()) editRate->setText(ledger::exchangeRateText(table().value(kRate)));
     };
     loadControls();
 }
 
 void TfrmTax::newTax()
 {
-    badRate_.clear();
+    forgetRefusedNumbers();
     startInsert();
     accTaxGLAccount->refresh();
 }
 
 bool TfrmTax::openTax(int taxId)
 {
-    badRate_.clear();
+    forgetRefusedNumbers();
     const bool found = locate(QStringLiteral("TaxID"), taxId);
     accTaxGLAccount->refresh();
     return found;
-}
-
-void TfrmTax::editRateChange(const QString& text)
-{
-    QVariant rate;
-    try {
-        rate = ledger::parseExchangeRate(text, kRateCaption);
-    } catch (const UserError&) {
-        badRate_ = text; // kept until it is a number; OK refuses it
-        return;
-    }
-    badRate_.clear();
-    typingRate_ = true;
-    setField(kRate, rate);
-    typingRate_ = false;
-}
-
-void TfrmTax::focusRefused(const QString& field)
-{
-    QWidget* w = field == kAccount ? static_cast<QWidget*>(accTaxGLAccount->edit)
-                 : field == kRate  ? static_cast<QWidget*>(editRate)
-                                   : controlOf(field);
-    if (!w) return;
-    PageControl1->setCurrentIndex(0);
-    w->setFocus();
 }
 
 void TfrmTax::showEvent(QShowEvent* event)

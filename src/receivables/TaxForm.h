@@ -28,16 +28,8 @@ public:
     QLineEdit* editTaxDescription = nullptr;
     ledger::AccountNumberEdit* accTaxGLAccount = nullptr; // editTaxGLAccount, cboTaxGLAccount, btnTaxGLAccount
 
-    // The rate typed: taken into the record when it is a number.
-    void editRateChange(const QString& text);
-
 protected:
     void showEvent(QShowEvent* event) override;
-
-private:
-    void focusRefused(const QString& field) override;
-    QString badRate_;
-    bool typingRate_ = false;
 };
 
 } // namespace kt7::receivables

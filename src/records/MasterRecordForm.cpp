@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace kt7::ledger {
 
@@ -71,6 +73,7 @@ bool MasterRecordForm::setField(const QString& field, const QVariant& value)
     table_->setValue(field, value);
     changed_ = true;
     if (recordChanged) recordChanged();
+    showNumbers();
     return true;
 }
 
@@ -102,12 +105,63 @@ void MasterRecordForm::bindCheck(QCheckBox* check, const QString& field)
     connect(check, &QCheckBox::clicked, this, [this, field](bool on) { setField(field, on); });
 }
 
+void MasterRecordForm::bindNumber(QLineEdit* edit, const QString& field, std::function<QVariant(const QString&)> read,
+                                  std::function<void()> show)
+{
+    controls_.insert(field, edit);
+    numbers_.append({field, std::move(show)});
+    connect(edit, &QLineEdit::textEdited, this, [this, field, read = std::move(read)](const QString& text) {
+        QVariant value;
+        try {
+            value = read(text);
+        } catch (const UserError& e) {
+            refusedNumbers_.insert(field, e.message()); // kept until it reads; saving refuses it
+            return;
+        }
+        refusedNumbers_.remove(field);
+        typingNumber_ = true;
+        setField(field, value);
+        typingNumber_ = false;
+    });
+}
+
+bool MasterRecordForm::numberRefused(const QString& field) const { return refusedNumbers_.contains(field); }
+
+void MasterRecordForm::showNumbers()
+{
+    if (typingNumber_) return;
+    for (const TypedNumberField& n : numbers_)
+        if (!refusedNumbers_.contains(n.field)) n.show();
+}
+
 void MasterRecordForm::loadControls()
 {
     loading_ = true;
     for (const auto& load : loaders_) load();
     loading_ = false;
     if (recordChanged) recordChanged();
+    showNumbers();
+}
+
+QTabWidget* MasterRecordForm::makePages(const QList<std::pair<QString, QString>>& pages)
+{
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("PageControl1"));
+    for (const auto& [name, caption] : pages) {
+        auto* page = new QWidget;
+        page->setObjectName(name);
+        pages_->addTab(page, caption);
+    }
+    return pages_;
+}
+
+void MasterRecordForm::layOutPages(QTabWidget* pages, int helpContext)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages);
+    layout->addWidget(makeButtons());
+    btnHelp->disconnect();
+    connect(btnHelp, &QPushButton::clicked, this, [helpContext] { ui::showHelp(helpContext); });
 }
 
 QWidget* MasterRecordForm::makeButtons()
@@ -185,7 +239,12 @@ bool MasterRecordForm::btnOKClick()
 
 void MasterRecordForm::focusRefused(const QString& field)
 {
-    if (QWidget* w = controlOf(field)) w->setFocus();
+    QWidget* w = controlOf(field);
+    if (!w) return;
+    if (pages_)
+        for (int i = 0; i < pages_->count(); ++i)
+            if (pages_->widget(i)->isAncestorOf(w)) pages_->setCurrentIndex(i);
+    w->setFocus();
 }
 
 bool MasterRecordForm::acceptDecision(const Decision& decision)
@@ -199,6 +258,9 @@ bool MasterRecordForm::acceptDecision(const Decision& decision)
 bool MasterRecordForm::save()
 {
     qint64 id = 0;
+    for (const TypedNumberField& n : numbers_) // typed text that does not read
+        if (const auto refused = refusedNumbers_.constFind(n.field); refused != refusedNumbers_.cend())
+            return acceptDecision(Decision::refuse(*refused, n.field));
     if (checkRule && !acceptDecision(checkRule())) return false;
     if (saveRule && !acceptDecision(saveRule(id))) return false;
     changed_ = false;

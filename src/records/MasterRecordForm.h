@@ -18,6 +18,7 @@ class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
 
 namespace kt7::ledger {
 
@@ -62,6 +63,33 @@ protected:
     void bindText(QLineEdit* edit, const QString& field);
     void bindMemo(QPlainTextEdit* memo, const QString& field);
     void bindCheck(QCheckBox* check, const QString& field);
+    // A ledger-account control (edit, combo and button) named after `name`
+    // (acc<name>; edit<name>, cbo<name>, btn<name> for its parts) and bound to
+    // `field`; a refusal of the field focuses its edit.
+    template <class AccountControl>
+    void bindAccount(AccountControl* account, const QString& name, const QString& field)
+    {
+        account->setObjectName(QStringLiteral("acc") + name);
+        account->edit->setObjectName(QStringLiteral("edit") + name);
+        account->combo->setObjectName(QStringLiteral("cbo") + name);
+        account->button->setObjectName(QStringLiteral("btn") + name);
+        account->bind([this, field] { return table().value(field); },
+                      [this, field](const QVariant& id) { return setField(field, id); });
+        setFieldControl(field, account->edit);
+    }
+    // A number typed into `edit` for `field`. `read` gives the value of the
+    // text (null for none) or raises UserError with its refusal. Text that
+    // reads is written at once; text that does not is kept as typed, the record
+    // left as it is, and saving refuses it with that message (before the
+    // form's checks), focusing the edit. `show` refills the edit from the
+    // record whenever the record changes, except while the edit is being typed
+    // into or holds refused text.
+    void bindNumber(QLineEdit* edit, const QString& field, std::function<QVariant(const QString&)> read,
+                    std::function<void()> show);
+    // True while the typed text of `field` is refused.
+    bool numberRefused(const QString& field) const;
+    // Forgets refused typed text (before another record is shown).
+    void forgetRefusedNumbers() { refusedNumbers_.clear(); }
     // Writes a field on behalf of the user (enters edit first); false when the row could not be edited.
     bool setField(const QString& field, const QVariant& value);
     // Refills every bound control from the row and runs recordChanged.
@@ -82,6 +110,13 @@ protected:
     std::function<void()> recordChanged;        // caption and dependent controls
     // The bottom panel with OK, Cancel and Help; a double-click on it restores the remembered size.
     QWidget* makeButtons();
+    // The form's pages: the tab control "PageControl1" with a page for each
+    // (objectName, caption), in order. A refusal brings forward the page that
+    // holds the control it focuses.
+    QTabWidget* makePages(const QList<std::pair<QString, QString>>& pages);
+    // Lays out the form: its pages over the OK, Cancel and Help panel, Help
+    // opening the help topic `helpContext`.
+    void layOutPages(QTabWidget* pages, int helpContext);
 
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override; // Enter moves to the next control
@@ -91,10 +126,19 @@ protected:
 private:
     bool save();
     bool enterEdit();
+    void showNumbers();
     std::unique_ptr<db::Table> table_;
     QString dataset_;
     QHash<QString, QWidget*> controls_;
     QList<std::function<void()>> loaders_;
+    QTabWidget* pages_ = nullptr;
+    struct TypedNumberField {
+        QString field;
+        std::function<void()> show;
+    };
+    QList<TypedNumberField> numbers_;   // in the order bound
+    QHash<QString, QString> refusedNumbers_; // field -> why its typed text does not read
+    bool typingNumber_ = false;
     bool loading_ = false;
     bool changed_ = false;
     bool shown_ = false;

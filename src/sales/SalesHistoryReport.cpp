@@ -31,53 +31,30 @@ TrptSalesHistory::TrptSalesHistory(db::Database& db, const SalesHistorySql& sql)
         ++totals_.lines;
     }
 
-    setTitle(QStringLiteral("Sales History"));
-    shell::usePrinterPaper(*this);
-    setOrientation(Orientation::Landscape);
+    shell::setUpPage(*this, QStringLiteral("Sales History"), Orientation::Landscape);
     setDataSet(rows_.get());
 
     const Font heading{QStringLiteral("Arial"), 9, true};
-    const Font body{QStringLiteral("Arial"), 8, false};
     const double right = 255;
-    Band& title = band(BandType::Title);
-    title.height = 12;
-    title.addReportTitle(QStringLiteral("lblTitle"), {0, 0, right, 8}, Align::Center, Font{QStringLiteral("Arial"), 14, true});
-
-    struct Col {
-        const char* caption;
-        const char* field;
-        double x, w;
-        Align align;
-        QString format;
-    };
-    const QList<Col> cols = {
-        {"Period", "Periodppyyyy", 0, 13, Align::Right, {}},
+    shell::addCentredTitle(*this, right);
+    const QList<shell::ReportColumn> cols = {
+        {"Period", "Periodppyyyy", 0, 13, Align::Right},
         {"Date", "InvoiceDate", 15, 15, Align::Left, QStringLiteral("dd mmm yy")},
-        {"Invoice no.", "InvoiceNo", 31, 18, Align::Left, {}},
-        {"Customer", "CustomerName", 50, 48, Align::Left, {}},
-        {"Description", "ItemDescription", 99, 52, Align::Left, {}},
-        {"Quantity", "Quantity", 151, 18, Align::Right, {}},
+        {"Invoice no.", "InvoiceNo", 31, 18},
+        {"Customer", "CustomerName", 50, 48},
+        {"Description", "ItemDescription", 99, 52},
+        {"Quantity", "Quantity", 151, 18, Align::Right},
         {"Unit Price", "UnitPrice", 170, 20, Align::Right, kAmountFormat},
         {"Amount", "ExtAmount", 191, 21, Align::Right, kAmountFormat},
         {"Domestic", "Domestic", 213, 21, Align::Right, kAmountFormat},
         {"Profit", "Profit", 235, 20, Align::Right, kAmountFormat},
     };
-    Band& header = band(BandType::ColumnHeader);
-    header.height = 7;
-    header.addRule(0.3, 0, right);
-    Band& detail = band(BandType::Detail);
-    detail.height = 4.5;
-    for (const Col& c : cols) {
-        header.addLabel(QStringLiteral("lbl") + QLatin1String(c.field), QLatin1String(c.caption), {c.x, 1.2, c.w, 4.5},
-                        c.align, heading);
-        detail.addField(QLatin1String(c.field), QLatin1String(c.field), {c.x, 0.3, c.w, 4}, c.format, c.align, body);
-    }
-    header.addRule(6.5, 0, right);
+    shell::addColumnTable(*this, cols, right);
 
     Band& summary = band(BandType::Summary);
     summary.height = 7;
-    for (const Col& c : cols)
-        if (QLatin1String(c.field) != QLatin1String("UnitPrice") && c.x >= 151) summary.addRule(0.5, c.x + 2, c.x + c.w);
+    for (const shell::ReportColumn& c : cols)
+        if (c.field != QLatin1String("UnitPrice") && c.x >= 151) summary.addRule(0.5, c.x + 2, c.x + c.width);
     summary.addLabel(QStringLiteral("lblReportTotals"), QStringLiteral("Report Totals:"), {110, 1.5, 38, 4.5},
                      Align::Right, heading);
     summary.addLabel(QStringLiteral("lblTotQuantity"), QString::number(totals_.quantity, 'g', 15), {151, 1.5, 18, 4.5},

@@ -25,9 +25,7 @@ TrptSalesInvoiceRegister::TrptSalesInvoiceRegister(db::Database& db, int year, i
         rows_->append({i.invoiceNo, i.invoiceDate, i.customerName, money(i.subtotal), money(i.subDomestic),
                        money(i.tax1Amount), i.tax1Code, money(i.tax2Amount), i.tax2Code, money(i.invoiceAmount)});
 
-    setTitle(QStringLiteral("Sales Invoice Register"));
-    shell::usePrinterPaper(*this);
-    setOrientation(Orientation::Portrait);
+    shell::setUpPage(*this, QStringLiteral("Sales Invoice Register"));
     setDataSet(rows_.get());
 
     const Font bold{QStringLiteral("Arial"), 9, true};
@@ -38,37 +36,19 @@ TrptSalesInvoiceRegister::TrptSalesInvoiceRegister(db::Database& db, int year, i
     title.addReportTitle(QStringLiteral("lblTitle"), {0, 0, 110, 7}, Align::Left, Font{QStringLiteral("Arial"), 14, true});
     title.addLabel(QStringLiteral("lblPeriod"), salesPeriodLabel(period, year), {120, 1, right - 120, 5}, Align::Right, bold);
 
-    struct Col {
-        const char* caption;
-        const char* field;
-        double x, w;
-        Align align;
-        QString format;
-    };
-    const QList<Col> cols = {
-        {"Invoice no.", "InvoiceNo", 0, 18, Align::Left, {}},
-        {"Date", "InvoiceDate", 19, 15, Align::Left, QStringLiteral("dd mmm yy")},
-        {"Customer", "CustomerName", 35, 50, Align::Left, {}},
-        {"Subtotal", "Subtotal", 85, 20, Align::Right, kAmountFormat},
-        {"Domestic", "SubDomestic", 106, 20, Align::Right, kAmountFormat},
-        {"Tax 1", "Tax1Amount", 127, 16, Align::Right, kAmountFormat},
-        {"", "Tax1Code", 143.5, 3, Align::Left, {}},
-        {"Tax 2", "Tax2Amount", 147, 16, Align::Right, kAmountFormat},
-        {"", "Tax2Code", 163.5, 3, Align::Left, {}},
-        {"Total", "InvoiceAmount", 167, 23, Align::Right, kAmountFormat},
-    };
-    Band& header = band(BandType::ColumnHeader);
-    header.height = 7;
-    header.addRule(0.3, 0, right);
-    Band& detail = band(BandType::Detail);
-    detail.height = 4.5;
-    for (const Col& c : cols) {
-        if (*c.caption)
-            header.addLabel(QStringLiteral("lbl") + QLatin1String(c.field), QLatin1String(c.caption), {c.x, 1.2, c.w, 4.5},
-                            c.align, bold);
-        detail.addField(QLatin1String(c.field), QLatin1String(c.field), {c.x, 0.3, c.w, 4}, c.format, c.align, body);
-    }
-    header.addRule(6.5, 0, right);
+    // The tax codes print beside their amounts, under no heading.
+    shell::addColumnTable(*this,
+                          {{"Invoice no.", "InvoiceNo", 0, 18},
+                           {"Date", "InvoiceDate", 19, 15, Align::Left, QStringLiteral("dd mmm yy")},
+                           {"Customer", "CustomerName", 35, 50},
+                           {"Subtotal", "Subtotal", 85, 20, Align::Right, kAmountFormat},
+                           {"Domestic", "SubDomestic", 106, 20, Align::Right, kAmountFormat},
+                           {"Tax 1", "Tax1Amount", 127, 16, Align::Right, kAmountFormat},
+                           {"", "Tax1Code", 143.5, 3},
+                           {"Tax 2", "Tax2Amount", 147, 16, Align::Right, kAmountFormat},
+                           {"", "Tax2Code", 163.5, 3},
+                           {"Total", "InvoiceAmount", 167, 23, Align::Right, kAmountFormat}},
+                          right);
 
     // Summary: the total of the home amounts, then one line per tax and rate.
     Band& summary = band(BandType::Summary);

@@ -153,6 +153,13 @@ TEST_P(ItemTest, SaveRules)
         {"standard but not stocked", [](ItemTest& t, TfrmItem& f) { chooseType(f, t.serviceStd); }, "", ""},
         {"price not an amount", [](ItemTest&, TfrmItem& f) { QTest::keyClicks(f.editUnitPrice, "1.2.3"); },
          "Unit Price: '1.2.3' is not an amount", "editUnitPrice"},
+        {"two amounts that do not read: the first on the form is named",
+         [](ItemTest& t, TfrmItem& f) {
+             chooseType(f, t.standard);
+             QTest::keyClicks(f.editStandardCost, "20,50");
+             QTest::keyClicks(f.editUnitPrice, "1.2.3");
+         },
+         "Unit Price: '1.2.3' is not an amount", "editUnitPrice"},
         {"cost with a comma that groups nothing",
          [](ItemTest& t, TfrmItem& f) { chooseType(f, t.standard); QTest::keyClicks(f.editStandardCost, "20,50"); },
          "Standard Cost: '20,50' is not an amount", "editStandardCost"},

@@ -101,6 +101,8 @@ TEST_P(CurrencyTest, SaveRefusalsFocusTheirControl)
         {"no AR discounts", "US", "", {"ARDiscGLAccountID"}, "Field 'AR Discounts GL Account' must have a value",
          "editARDiscGLAccount"},
         {"rate not a number", "US", "-", {}, "Exchange Rate: '-' is not a number", "editExchangeRate"},
+        {"a rate that does not read comes before the form's checks", "", "-", {"APGLAccountID"},
+         "Exchange Rate: '-' is not a number", "editExchangeRate"},
         {"rate with a decimal comma", "US", "1,25", {}, "Exchange Rate: '1,25' is not a number", "editExchangeRate"},
         {"rate below zero", "US", "-1.25", {}, "Exchange Rate cannot be less than zero", "editExchangeRate"},
         {"rate just below zero", "US", "-0.0001", {}, "Exchange Rate cannot be less than zero", "editExchangeRate"},

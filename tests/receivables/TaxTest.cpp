@@ -133,6 +133,27 @@ TEST_P(TaxTest, IdsCodesNamesAndRates)
     EXPECT_EQ(valueOf(db(), "Tax", "TaxID", 2, "TaxName"), QVariant("PST")) << "the highest ID is reused";
 }
 
+// A rate that does not read stays as typed while the other fields change and
+// leaves the record's rate alone; once the text reads it is taken, and the
+// edit shows the record's rate again when another field changes.
+TEST_P(TaxTest, ARateIsKeptAsTypedUntilItReads)
+{
+    ScriptedPrompt p;
+    QPointer<TfrmTax> form = typeTax("GST", "-", "G", "Goods tax", "2300");
+    EXPECT_EQ(form->editRate->text(), "-") << "the refused text is not rewritten by the later changes";
+    EXPECT_TRUE(form->table().isNull("Rate"));
+    EXPECT_EQ(okRefusal(*form), "Rate %: '-' is not a number");
+
+    QTest::keyClick(form->editRate, Qt::Key_Backspace);
+    QTest::keyClicks(form->editRate, "7.50");
+    EXPECT_EQ(form->editRate->text(), "7.50") << "not rewritten while it is typed";
+    EXPECT_EQ(form->table().asFloat("Rate"), 7.5);
+    QTest::keyClicks(form->editTaxDescription, "s");
+    EXPECT_EQ(form->editRate->text(), "7.5") << "shown from the record after another change";
+    EXPECT_EQ(okRefusal(*form), "");
+    EXPECT_EQ(valueOf(db(), "Tax", "TaxID", 1, "Rate").toDouble(), 7.5);
+}
+
 TEST_P(TaxTest, EditKeepsTheIdAndClosingWithChangesAsks)
 {
     const int id = addTax("GST");
