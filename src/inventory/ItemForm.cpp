@@ -284,7 +284,7 @@ void TfrmItem::copyItem(int sourceItemId)
     source.open();
     // A source gone or not copyable is refused before a number is taken.
     if (!source.locate({QStringLiteral("ItemID")}, {sourceItemId}))
-        throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), QStringLiteral("Item.DAT"));
+        throw db::recordChanged(QStringLiteral("Item.DAT"));
     if (const Decision d = mayCopyItem(table().database(), source); !d) throw UserError(d.message);
     newItem();
     copyItemFields(source, table());

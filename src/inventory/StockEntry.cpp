@@ -15,7 +15,7 @@ namespace {
 QVariant optionalValue(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(); }
 
 const QString kUndo = QStringLiteral("...\nMake changes or press Esc to undo");
-const QString kChanged = QStringLiteral("Record has been changed or deleted by another user");
+
 } // namespace
 
 QString postedDocumentMessage(StockDocumentKind kind)
@@ -126,9 +126,9 @@ Decision StockEntry::beginChange()
 {
     if (h_.posted) return Decision::inform(postedDocumentMessage(kind_));
     if (new_ || changing_) return Decision::allow();
-    if (!doc_) return Decision::refuse(kChanged);
+    if (!doc_) return Decision::refuse(db::recordChangedMessage());
     if (!doc_->gotoRowId(doc_->rowId()))
-        throw db::DbError(db::ErrRecordChanged, kChanged, doc_->definition().name);
+        throw db::recordChanged(doc_->definition().name);
     doc_->edit(); // the record lock, and the row as it is now
     if (doc_->asBoolean(QStringLiteral("Posted"))) {
         doc_->cancel();

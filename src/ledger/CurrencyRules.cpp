@@ -39,12 +39,6 @@ QVariant parseExchangeRate(const QString& text, const QString& caption)
     return rate.value ? QVariant(*rate.value) : QVariant();
 }
 
-Decision checkRateText(const QString& text, const QString& field, const QString& caption)
-{
-    const ui::TypedNumber<double> rate = typedRate(text, caption);
-    return rate.ok() ? Decision::allow() : rate.refusal(field);
-}
-
 QString exchangeRateText(const QVariant& rate) { return rate.isNull() ? QString() : report::formatFloat({}, rate.toDouble()); }
 
 Decision checkCurrencyFields(const db::Table& c)

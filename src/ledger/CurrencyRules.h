@@ -20,8 +20,6 @@ const QStringList& currencyAccountFields();
 // The rate typed in the field captioned `caption`: "" is no rate (null);
 // anything that is not a number raises "<caption>: '<text>' is not a number".
 QVariant parseExchangeRate(const QString& text, const QString& caption = QStringLiteral("Exchange Rate"));
-// The same refusal of typed text that is no number, on `field`; allowed for a number or "".
-Decision checkRateText(const QString& text, const QString& field, const QString& caption = QStringLiteral("Exchange Rate"));
 // The rate as the list, the form and the print show it ("" for none).
 QString exchangeRateText(const QVariant& rate);
 

@@ -190,8 +190,7 @@ void GLBudgetEntry::save()
                            QStringLiteral("SubAccount3ID"), QStringLiteral("GLYear")},
                           {original_.glAccountId, idOrNull(original_.subIds[0]), idOrNull(original_.subIds[1]),
                            idOrNull(original_.subIds[2]), original_.year}))
-                throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"),
-                                  QStringLiteral("GLBudget"));
+                throw db::recordChanged(QStringLiteral("GLBudget"));
             t.edit();
         }
         t.setValue(QStringLiteral("GLAccountID"), glAccountId);

@@ -93,8 +93,7 @@ TfrmGLBudgetAccount* TfrmGLBudget::btnEditClick()
     if (!f->openBudget(k)) {
         delete f;
         mnuRefreshClick();
-        throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"),
-                          QStringLiteral("GLBudget"));
+        throw db::recordChanged(QStringLiteral("GLBudget"));
     }
     f->show();
     return f;

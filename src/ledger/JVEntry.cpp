@@ -84,7 +84,7 @@ Decision JVEntry::startCopy(int sourceJvId)
     db_.transaction([&] {
         const std::optional<JournalVoucher> source = readJournalVoucher(db_, sourceJvId);
         if (!source)
-            throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), kJV);
+            throw db::recordChanged(kJV);
         if (!source->header.manual()) {
             refusal = Decision::refuse(QStringLiteral("Unable to copy JV '%1'...\nIts source is not GL").arg(source->header.jvNumber));
             return;
@@ -127,9 +127,9 @@ bool JVEntry::canUnpost() const
 Decision JVEntry::beginChange()
 {
     if (new_ || changing_) return Decision::allow();
-    if (!jv_) return Decision::refuse(QStringLiteral("Record has been changed or deleted by another user"));
+    if (!jv_) return Decision::refuse(db::recordChangedMessage());
     if (!jv_->gotoRowId(jv_->rowId()))
-        throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), jv_->definition().name);
+        throw db::recordChanged(jv_->definition().name);
     jv_->edit(); // the record lock, and the row as it is now
     v_.header = readJVHeader(*jv_);
     if (v_.header.posted || !v_.header.manual()) {

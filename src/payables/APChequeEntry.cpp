@@ -73,7 +73,7 @@ Decision APChequeEntry::beginChange()
 {
     if (chq_.header.posted) return Decision::inform(postedChequeMessage());
     if (new_ || changing_) return Decision::allow();
-    if (!table_) return Decision::refuse(QStringLiteral("Record has been changed or deleted by another user"));
+    if (!table_) return Decision::refuse(db::recordChangedMessage());
     // The record lock: printing and posting wait while the cheque is open for change.
     ledger::lockDocumentForChange(*table_, kAPCheq, [this] {
         const std::optional<APCheque> now = readAPCheque(db_, chq_.header.chequeId);
@@ -329,7 +329,7 @@ Decision APChequeEntry::save(bool periodWarningAccepted)
         w.bind(QStringLiteral("amount"), QVariant::fromValue(h.chequeAmount));
         w.bind(QStringLiteral("void"), h.isVoid);
         if (w.exec() != 1)
-            throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), kAPCheq);
+            throw db::recordChanged(kAPCheq);
 
         db::Query del(db_);
         del.lines() << R"(DELETE FROM "APInvChq" WHERE "ChequeID" = :id)";

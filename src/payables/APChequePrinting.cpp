@@ -132,8 +132,7 @@ ChequePrintResult ChequePrinting::run(int bankId, int firstNumber, bool canada,
             u.bind(QStringLiteral("no"), number);
             u.bind(QStringLiteral("id"), chequeId);
             if (u.exec() != 1)
-                throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"),
-                                  QStringLiteral("APCheq"));
+                throw db::recordChanged(QStringLiteral("APCheq"));
         }
     });
     r.confirmed = true;

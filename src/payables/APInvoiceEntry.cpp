@@ -83,7 +83,7 @@ Decision APInvoiceEntry::startCopy(int sourceId)
     db_.transaction([&] {
         const std::optional<APInvoice> source = readAPInvoice(db_, sourceId);
         if (!source)
-            throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), kAPInv);
+            throw db::recordChanged(kAPInv);
         // The vendor and the accounts pass the checks choosing them makes, before a number is taken.
         if (source->header.vendorId) refusal = mayChooseVendor(db_, *source->header.vendorId, false);
         if (refusal) refusal = ledger::mayChooseAccountLines(db_, source->lines, APInvLinesField, int(APInvColumn::Account));
@@ -122,14 +122,14 @@ Decision APInvoiceEntry::beginChange()
 {
     if (new_ || changing_) return Decision::allow();
     if (inv_.header.posted) return Decision::inform(postedInvoiceMessage());
-    if (!inv_table_) return Decision::refuse(QStringLiteral("Record has been changed or deleted by another user"));
+    if (!inv_table_) return Decision::refuse(db::recordChangedMessage());
     if (!inv_table_->gotoRowId(inv_table_->rowId()))
-        throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), kAPInv);
+        throw db::recordChanged(kAPInv);
     inv_table_->edit(); // the record lock, and the row as it is now
     const std::optional<APInvoice> now = readAPInvoice(db_, inv_.header.apInvoiceId);
     if (!now) {
         inv_table_->cancel();
-        throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), kAPInv);
+        throw db::recordChanged(kAPInv);
     }
     inv_ = *now;
     if (inv_.header.posted) {

@@ -80,7 +80,7 @@ bool openDocumentTable(std::unique_ptr<db::Table>& table, db::Database& db, cons
 void lockDocumentForChange(db::Table& table, const QString& tableName, const std::function<bool()>& reread)
 {
     const auto changed = [&] {
-        return db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), tableName);
+        return db::recordChanged(tableName);
     };
     if (!table.gotoRowId(table.rowId())) throw changed();
     table.edit();

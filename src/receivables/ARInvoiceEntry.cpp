@@ -182,7 +182,7 @@ Decision ARInvoiceEntry::startCopy(int sourceId, const std::function<bool(const 
 {
     cancel();
     const std::optional<ARInvoice> source = readARInvoice(db_, sourceId);
-    if (!source) throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), kARInv);
+    if (!source) throw db::recordChanged(kARInv);
     // The customer and every line's item pass the checks choosing them makes, before a number is taken.
     if (source->header.customerId)
         if (const Decision d = mayChooseCustomer(db_, *source->header.customerId, false); !d)
@@ -255,12 +255,12 @@ Decision ARInvoiceEntry::beginChange()
     if (new_ || changing_) return Decision::allow();
     if (inv_.header.posted) return Decision::inform(PostedInvoiceMessage);
     if (!row_ || !row_->gotoRowId(row_->rowId()))
-        throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), kARInv);
+        throw db::recordChanged(kARInv);
     row_->edit(); // the record lock, and the row as it is now
     std::optional<ARInvoice> now = readARInvoice(db_, inv_.header.arInvoiceId);
     if (!now) {
         row_->cancel();
-        throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), kARInv);
+        throw db::recordChanged(kARInv);
     }
     inv_ = *now;
     if (inv_.header.posted) {

@@ -17,7 +17,7 @@ QVariant intValue(const std::optional<int>& v) { return v ? QVariant(*v) : QVari
 
 db::DbError changedByAnother()
 {
-    return db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), kARPmt);
+    return db::recordChanged(kARPmt);
 }
 
 } // namespace

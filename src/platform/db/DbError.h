@@ -45,4 +45,10 @@ private:
     QByteArray utf8_;
 };
 
+// ErrRecordChanged on `table`: the row was changed or deleted by another
+// session since it was read ("Record has been changed or deleted by another
+// user", also the refusal of a document whose row is gone).
+inline QString recordChangedMessage() { return QStringLiteral("Record has been changed or deleted by another user"); }
+inline DbError recordChanged(const QString& table) { return DbError(ErrRecordChanged, recordChangedMessage(), table); }
+
 } // namespace kt7::db

@@ -9,7 +9,7 @@ namespace {
 
 DbError gone(const QString& table)
 {
-    return DbError(ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), bareTableName(table));
+    return recordChanged(bareTableName(table));
 }
 
 void deleteUnderLock(Database& db, const QString& table, qint64 rowId, const void* owner, const std::function<void()>& remove)

@@ -652,7 +652,7 @@ void Table::edit()
         if (!q.next()) {
             db_.unlockRecord(def_->name, rowId_, this);
             locked_ = false;
-            throw DbError(ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), def_->name);
+            throw recordChanged(def_->name);
         }
     }
     state_ = State::Edit;
@@ -699,7 +699,7 @@ void Table::post()
         }
     } else {
         if (!db_.impl().updateRow(*def_, rowId_, row))
-            throw DbError(ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), def_->name);
+            throw recordChanged(def_->name);
         const QList<bool> changed = changed_;
         leaveEdit();
         if (touchesOrder(changed)) load(true);
@@ -729,7 +729,7 @@ void Table::remove()
     locked_ = true;
     const bool gone = !db_.impl().deleteRow(*def_, rowId_);
     leaveEdit();
-    if (gone) throw DbError(ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), def_->name);
+    if (gone) throw recordChanged(def_->name);
     load(true);
     if (events.afterDelete) events.afterDelete(*this);
 }
