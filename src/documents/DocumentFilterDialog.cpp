@@ -3,6 +3,7 @@
 #include "database/CompanyDatabase.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QComboBox>
@@ -38,21 +39,11 @@ DocumentFilterDialog::DocumentFilterDialog(const Setup& setup) : setup_(setup)
     pl->addWidget(rbNo_);
     pl->addWidget(rbAll_);
     rbAll_->setChecked(true);
-    auto* reset = new QPushButton(QStringLiteral("&Reset"), this);
-    reset->setObjectName(QStringLiteral("btnReset"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
+    QPushButton *reset, *ok, *cancel;
+    QHBoxLayout* buttons = ui::resetOkCancelRow(this, reset, ok, cancel);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("C&urrency:"), cboCurrency_);
     form->addRow(setup.partyLabel, cboParty_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(reset);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* box = new QVBoxLayout(this);
     box->addLayout(form);
     box->addWidget(posted);

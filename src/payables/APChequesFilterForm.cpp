@@ -2,6 +2,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QComboBox>
@@ -72,18 +73,8 @@ TfrmAPChequesFilter::TfrmAPChequesFilter() : QDialog(nullptr)
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Vendor:"), cboVendor_);
     form->addRow(QStringLiteral("&Currency:"), cboCurrency_);
-    auto* reset = new QPushButton(QStringLiteral("&Reset"), this);
-    reset->setObjectName(QStringLiteral("btnReset"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(reset);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QPushButton *reset, *ok, *cancel;
+    QHBoxLayout* buttons = ui::resetOkCancelRow(this, reset, ok, cancel);
     auto* box = new QVBoxLayout(this);
     box->addLayout(form);
     box->addWidget(group(QStringLiteral("Printed"), "grpPrinted", printed_));
