@@ -15,6 +15,9 @@
 #include "shell/MainServices.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -90,6 +93,41 @@ void closeWindowsNamed(const QString& name)
     for (QWidget* w : ui::windowsInCreationOrder())
         if (w->objectName() == name || w->objectName().startsWith(numbered)) w->close();
 }
+
+void setUpListDialog(QDialog* dialog, const QString& name, const QString& caption, bool fixedSize)
+{
+    ui::registerWindow(dialog, name);
+    dialog->setWindowTitle(caption);
+    if (fixedSize) dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
+void fillCurrencyChoices(QComboBox* combo, db::Database& db)
+{
+    combo->clear();
+    combo->addItem(QString(), QVariant());
+    db::Query q(db);
+    q.lines() << R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")";
+    for (q.open(); q.next();) combo->addItem(q.asString("CurrencyName"), q.asInteger("CurrencyID"));
+}
+
+namespace {
+
+class EmptyOnDelete : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Delete) return false;
+        static_cast<QComboBox*>(watched)->setCurrentIndex(0);
+        return true;
+    }
+};
+
+} // namespace
+
+void emptyOnDelete(QComboBox* combo) { combo->installEventFilter(new EmptyOnDelete(combo)); }
 
 // ---------------------------------------------------------------- the list window's frame
 
@@ -168,6 +206,26 @@ void DocumentListWindow::addExit(QMenu* file)
 {
     file->addSeparator();
     command(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
+}
+
+QAction* DocumentListWindow::addSortCommand(QMenu* menu, const QString& name, const QString& text, const QString& indexName)
+{
+    QAction* item = menu->addAction(text);
+    item->setObjectName(name);
+    item->setCheckable(true);
+    item->setData(indexName);
+    connect(item, &QAction::triggered, this, [this, item] { ui::runCommand([this, item] { sortByItem(item); }); });
+    sortItems_.append(item);
+    return item;
+}
+
+void DocumentListWindow::sortByItem(QAction* item)
+{
+    ui::BusyCursor busy;
+    for (QAction* a : sortItems_) a->setChecked(a == item);
+    table_->setIndex(item->data().toString());
+    table_->first();
+    grid_->reload();
 }
 
 QAction* DocumentListWindow::addFilterCommand(QMenu* view, std::function<void()> f)

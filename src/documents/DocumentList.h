@@ -19,6 +19,8 @@
 #include <functional>
 
 class QAction;
+class QComboBox;
+class QDialog;
 class QMenu;
 class QTableView;
 class QWidget;
@@ -109,6 +111,15 @@ QPoint besideFirstColumns(const QTableView* grid, int y);
 // Closes the windows registered as `name` (the first) or "<name>_<n>".
 void closeWindowsNamed(const QString& name);
 
+// A list's find or filter dialog: registered as `name` (one instance each),
+// captioned; with `fixedSize` a frame of fixed size with only the close box.
+void setUpListDialog(QDialog* dialog, const QString& name, const QString& caption, bool fixedSize = true);
+// A choice of currency by name: an empty first item, then every currency
+// (its ID as the item's data), in the order of their names.
+void fillCurrencyChoices(QComboBox* combo, db::Database& db);
+// Delete in the combo empties it (chooses its empty first item).
+void emptyOnDelete(QComboBox* combo);
+
 class CursorGrid;
 
 // The commands every document list has, in the order its Records menu and
@@ -169,6 +180,11 @@ protected:
     void addPopupCommands(const DocumentCommands& c);
     // File's last items: a separator and Exit.
     void addExit(QMenu* file);
+    // A "Sort by" item: when chosen, ticked alone among the window's sort
+    // items and the list shown from its first row in `indexName` order.
+    QAction* addSortCommand(QMenu* menu, const QString& name, const QString& text, const QString& indexName);
+    // Chooses the order of a sort item, as clicking it does.
+    void sortByItem(QAction* item);
     // View's Filter item (checkable: mnuFilter) and Refresh (F5).
     QAction* addFilterCommand(QMenu* view, std::function<void()> f);
     void addRefreshCommand(QMenu* view, std::function<void()> f);
@@ -197,6 +213,7 @@ private:
     CursorGrid* grid_ = nullptr;
     ui::FirstShowSize* firstShowSize_ = nullptr;
     int rows_ = 12, descriptive_ = -1;
+    QList<QAction*> sortItems_;
     db::Filter filter_;
     bool filterOn_ = false;
 };

@@ -26,7 +26,6 @@
 #include "shell/MainServices.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -201,10 +200,10 @@ void TfrmJVs::buildMenus()
     addFilterCommand(view, [this] { mnuFilterClick(); });
     QMenu* sort = view->addMenu(QStringLiteral("&Sort by"));
     QMenu* period = sort->addMenu(QStringLiteral("&Period"));
-    mnuSortAscending = command(period, QStringLiteral("mnuSortAscending"), QStringLiteral("&Ascending"), [this] { sortBy(Sort::Ascending); });
-    mnuSortDescending = command(period, QStringLiteral("mnuSortDescending"), QStringLiteral("&Descending"), [this] { sortBy(Sort::Descending); });
-    mnuSortJVNo = command(sort, QStringLiteral("mnuSortJVNo"), QStringLiteral("&JV no."), [this] { sortBy(Sort::JVNumber); });
-    for (QAction* a : {mnuSortAscending, mnuSortDescending, mnuSortJVNo}) a->setCheckable(true);
+    mnuSortAscending = addSortCommand(period, QStringLiteral("mnuSortAscending"), QStringLiteral("&Ascending"), QStringLiteral("PeriodJVNumber"));
+    mnuSortDescending =
+        addSortCommand(period, QStringLiteral("mnuSortDescending"), QStringLiteral("&Descending"), QStringLiteral("PeriodJVNumberDESC"));
+    mnuSortJVNo = addSortCommand(sort, QStringLiteral("mnuSortJVNo"), QStringLiteral("&JV no."), QStringLiteral("JVNumber"));
     mnuSortDescending->setChecked(true);
     addRefreshCommand(view, [this] { mnuRefreshClick(); });
 
@@ -287,15 +286,7 @@ void TfrmJVs::mnuPrintJVClick()
 
 void TfrmJVs::sortBy(Sort sort)
 {
-    Hourglass busy;
-    mnuSortAscending->setChecked(sort == Sort::Ascending);
-    mnuSortDescending->setChecked(sort == Sort::Descending);
-    mnuSortJVNo->setChecked(sort == Sort::JVNumber);
-    tblJV->setIndex(sort == Sort::Ascending    ? QStringLiteral("PeriodJVNumber")
-                    : sort == Sort::Descending ? QStringLiteral("PeriodJVNumberDESC")
-                                               : QStringLiteral("JVNumber"));
-    tblJV->first();
-    grid->reload();
+    sortByItem(sort == Sort::Ascending ? mnuSortAscending : sort == Sort::Descending ? mnuSortDescending : mnuSortJVNo);
 }
 
 void TfrmJVs::closeEvent(QCloseEvent* event)

@@ -1,6 +1,7 @@
 #include "payables/APChequesFilterForm.h"
 
 #include "database/CompanyDatabase.h"
+#include "documents/DocumentList.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DialogButtons.h"
 #include "platform/ui/WindowRegistry.h"
@@ -39,9 +40,7 @@ TfrmAPChequesFilter* TfrmAPChequesFilter::instance()
 
 TfrmAPChequesFilter::TfrmAPChequesFilter() : QDialog(nullptr)
 {
-    ui::registerWindow(this, QStringLiteral("frmAPChequesFilter"));
-    setWindowTitle(QStringLiteral("AP Cheques Filter"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ledger::setUpListDialog(this, QStringLiteral("frmAPChequesFilter"), QStringLiteral("AP Cheques Filter"));
     cboVendor_ = new QComboBox(this);
     cboVendor_->setObjectName(QStringLiteral("cboVendor"));
     cboCurrency_ = new QComboBox(this);
@@ -51,10 +50,7 @@ TfrmAPChequesFilter::TfrmAPChequesFilter() : QDialog(nullptr)
     v.lines() << R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo")";
     cboVendor_->addItem(QString(), QVariant());
     for (v.open(); v.next();) cboVendor_->addItem(v.asString("VendorName"), v.value("VendorID"));
-    db::Query c(db);
-    c.lines() << R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")";
-    cboCurrency_->addItem(QString(), QVariant());
-    for (c.open(); c.next();) cboCurrency_->addItem(c.asString("CurrencyName"), c.value("CurrencyID"));
+    ledger::fillCurrencyChoices(cboCurrency_, db);
 
     auto group = [this](const QString& title, const char* name, QRadioButton* (&buttons)[3]) {
         auto* g = new QGroupBox(title, this);
@@ -81,9 +77,8 @@ TfrmAPChequesFilter::TfrmAPChequesFilter() : QDialog(nullptr)
     box->addWidget(group(QStringLiteral("Posted"), "grpPosted", posted_));
     box->addLayout(buttons);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    // Delete in either combo clears it.
-    cboVendor_->installEventFilter(this);
-    cboCurrency_->installEventFilter(this);
+    ledger::emptyOnDelete(cboVendor_);
+    ledger::emptyOnDelete(cboCurrency_);
     connect(reset, &QPushButton::clicked, this, &TfrmAPChequesFilter::btnResetClick);
     connect(ok, &QPushButton::clicked, this, &TfrmAPChequesFilter::btnOKClick);
     connect(cancel, &QPushButton::clicked, this, &TfrmAPChequesFilter::btnCancelClick);
@@ -118,16 +113,6 @@ void TfrmAPChequesFilter::btnResetClick()
 {
     show(ChequesFilter{});
     if (cboVendor_->isVisible()) cboVendor_->setFocus();
-}
-
-bool TfrmAPChequesFilter::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* combo = qobject_cast<QComboBox*>(watched);
-    if (combo && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        combo->setCurrentIndex(0);
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmAPChequesFilter::showEvent(QShowEvent* event)

@@ -30,7 +30,6 @@
 #include "shell/ReportSetup.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -119,16 +118,6 @@ void fillVendorCombo(QComboBox* combo, db::Database& db)
     q.lines() << R"(SELECT "VendorID", "VendorNo", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo", "VendorID")";
     q.open();
     while (q.next()) combo->addItem(q.asString("VendorName"), q.asInteger("VendorID"));
-}
-
-void fillCurrencyCombo(QComboBox* combo, db::Database& db)
-{
-    combo->clear();
-    combo->addItem(QString(), QVariant());
-    db::Query q(db);
-    q.lines() << R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")";
-    q.open();
-    while (q.next()) combo->addItem(q.asString("CurrencyName"), q.asInteger("CurrencyID"));
 }
 
 std::optional<int> comboId(const QComboBox* c)
@@ -294,14 +283,9 @@ void TfrmAPInvoices::buildMenus()
     mnuOutstanding->setCheckable(true);
     addFilterCommand(view, [this] { mnuFilterClick(); });
     QMenu* sort = view->addMenu(QStringLiteral("&Sort by"));
-    auto* group = new QActionGroup(this);
-    mnuSortDate = command(sort, QStringLiteral("mnuSortDate"), QStringLiteral("Invoice &Date"), [this] { sortBy(Sort::InvoiceDate); });
-    mnuSortDue = command(sort, QStringLiteral("mnuSortDue"), QStringLiteral("D&ue Date"), [this] { sortBy(Sort::DueDate); });
-    mnuSortInvoiceNo = command(sort, QStringLiteral("mnuSortInvoiceNo"), QStringLiteral("&Invoice no."), [this] { sortBy(Sort::InvoiceNo); });
-    for (QAction* a : {mnuSortDate, mnuSortDue, mnuSortInvoiceNo}) {
-        a->setCheckable(true);
-        group->addAction(a);
-    }
+    mnuSortDate = addSortCommand(sort, QStringLiteral("mnuSortDate"), QStringLiteral("Invoice &Date"), QStringLiteral("InvoiceDateInvoiceNoDESC"));
+    mnuSortDue = addSortCommand(sort, QStringLiteral("mnuSortDue"), QStringLiteral("D&ue Date"), QStringLiteral("DueDate"));
+    mnuSortInvoiceNo = addSortCommand(sort, QStringLiteral("mnuSortInvoiceNo"), QStringLiteral("&Invoice no."), QStringLiteral("InvoiceNo"));
     mnuSortDate->setChecked(true);
     command(view, QStringLiteral("mnuVendor"), QStringLiteral("&Vendor"), [this] { mnuVendorClick(); });
     command(view, QStringLiteral("mnuCheques"), QStringLiteral("&Cheque(s)"), [this] { mnuChequesClick(); });
@@ -486,15 +470,7 @@ void TfrmAPInvoices::mnuChequesClick()
 
 void TfrmAPInvoices::sortBy(Sort sort)
 {
-    Hourglass busy;
-    mnuSortDate->setChecked(sort == Sort::InvoiceDate);
-    mnuSortDue->setChecked(sort == Sort::DueDate);
-    mnuSortInvoiceNo->setChecked(sort == Sort::InvoiceNo);
-    tblAPInv->setIndex(sort == Sort::InvoiceDate ? QStringLiteral("InvoiceDateInvoiceNoDESC")
-                       : sort == Sort::DueDate   ? QStringLiteral("DueDate")
-                                                 : QStringLiteral("InvoiceNo"));
-    tblAPInv->first();
-    grid->reload();
+    sortByItem(sort == Sort::InvoiceDate ? mnuSortDate : sort == Sort::DueDate ? mnuSortDue : mnuSortInvoiceNo);
 }
 
 void TfrmAPInvoices::closeEvent(QCloseEvent* event)
@@ -515,9 +491,7 @@ TfrmAPInvoicesFilter* TfrmAPInvoicesFilter::instance()
 
 TfrmAPInvoicesFilter::TfrmAPInvoicesFilter() : QDialog(nullptr)
 {
-    ui::registerWindow(this, QStringLiteral("frmAPInvoicesFilter"));
-    setWindowTitle(QStringLiteral("AP Invoices Filter"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ledger::setUpListDialog(this, QStringLiteral("frmAPInvoicesFilter"), QStringLiteral("AP Invoices Filter"));
     auto* form = new QFormLayout;
     cboVendor = new QComboBox;
     cboVendor->setObjectName(QStringLiteral("cboVendor"));
@@ -556,7 +530,7 @@ void TfrmAPInvoicesFilter::fill()
 {
     const APInvFilterChoice keep = choice();
     fillVendorCombo(cboVendor, database::company());
-    fillCurrencyCombo(cboCurrency, database::company());
+    ledger::fillCurrencyChoices(cboCurrency, database::company());
     selectId(cboVendor, keep.vendorId);
     selectId(cboCurrency, keep.currencyId);
 }
@@ -631,9 +605,7 @@ TfrmAPInvoicesFind* TfrmAPInvoicesFind::instance()
 
 TfrmAPInvoicesFind::TfrmAPInvoicesFind() : QDialog(nullptr)
 {
-    ui::registerWindow(this, QStringLiteral("frmAPInvoicesFind"));
-    setWindowTitle(QStringLiteral("Find Invoice"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ledger::setUpListDialog(this, QStringLiteral("frmAPInvoicesFind"), QStringLiteral("Find Invoice"));
     editVendor = new QLineEdit;
     editVendor->setObjectName(QStringLiteral("editVendor"));
     editVendor->setMaxLength(10);

@@ -32,7 +32,6 @@
 #include "shell/MainServices.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHash>
@@ -222,13 +221,8 @@ void TfrmARInvoices::buildMenus()
     mnuOutstanding->setCheckable(true);
     addFilterCommand(view, [this] { mnuFilterClick(); });
     QMenu* sort = view->addMenu(QStringLiteral("&Sort by"));
-    mnuSortDate = add(sort, QStringLiteral("mnuSortDate"), QStringLiteral("&Date"), [this] { sortByDate(true); });
-    mnuSortInvoiceNo = add(sort, QStringLiteral("mnuSortInvoiceNo"), QStringLiteral("&Invoice no."), [this] { sortByDate(false); });
-    auto* group = new QActionGroup(this);
-    for (QAction* a : {mnuSortDate, mnuSortInvoiceNo}) {
-        a->setCheckable(true);
-        group->addAction(a);
-    }
+    mnuSortDate = addSortCommand(sort, QStringLiteral("mnuSortDate"), QStringLiteral("&Date"), QStringLiteral("InvoiceDateInvoiceNoDESC"));
+    mnuSortInvoiceNo = addSortCommand(sort, QStringLiteral("mnuSortInvoiceNo"), QStringLiteral("&Invoice no."), QStringLiteral("InvoiceNo"));
     mnuSortDate->setChecked(true);
     view->addSeparator();
     mnuCustomer = add(view, QStringLiteral("mnuCustomer"), QStringLiteral("&Customer"), [this] { mnuCustomerClick(); });
@@ -368,13 +362,7 @@ void TfrmARInvoices::mnuFilterClick()
     mnuFilter->setChecked(filtered_);
 }
 
-void TfrmARInvoices::sortByDate(bool byDate)
-{
-    tblARInv->setIndex(byDate ? QStringLiteral("InvoiceDateInvoiceNoDESC") : QStringLiteral("InvoiceNo"));
-    (byDate ? mnuSortDate : mnuSortInvoiceNo)->setChecked(true);
-    tblARInv->first();
-    DBGrid1->reload();
-}
+void TfrmARInvoices::sortByDate(bool byDate) { sortByItem(byDate ? mnuSortDate : mnuSortInvoiceNo); }
 
 bool TfrmARInvoices::locateInvoice(int arInvoiceId) { return locateById(QStringLiteral("ARInvoiceID"), arInvoiceId); }
 
