@@ -131,9 +131,10 @@ void emptyOnDelete(QComboBox* combo) { combo->installEventFilter(new EmptyOnDele
 
 // ---------------------------------------------------------------- the list window's frame
 
-void DocumentListWindow::setUpFrame(db::Table& table, CursorGrid* grid, const Frame& frame)
+void DocumentListWindow::setUpFrame(db::Table& table, CursorGrid* grid, const DocumentCommands& commands, const Frame& frame)
 {
     table_ = &table;
+    commands_ = commands;
     grid_ = grid;
     rows_ = frame.rows;
     descriptive_ = frame.descriptive;
@@ -148,12 +149,22 @@ void DocumentListWindow::setUpFrame(db::Table& table, CursorGrid* grid, const Fr
     pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
     firstShowSize_ = new ui::FirstShowSize(this, pnlButtons);
     // The buttons keep their place in the tab order.
-    QHBoxLayout* buttons = ui::addPanelButtons(pnlButtons, this, frame.buttons, ui::PanelLook::Browse);
+    QList<ui::PanelButton> panel;
+    for (const DocumentButton b : frame.buttons) {
+        switch (b) {
+        case DocumentButton::New: panel.append({QStringLiteral("btnNew"), QStringLiteral("New"), commands.newDocument}); break;
+        case DocumentButton::Edit: panel.append({QStringLiteral("btnEdit"), QStringLiteral("Edit"), commands.edit}); break;
+        case DocumentButton::Delete: panel.append({QStringLiteral("btnDelete"), QStringLiteral("Delete"), commands.remove}); break;
+        case DocumentButton::Copy: panel.append({QStringLiteral("btnCopy"), QStringLiteral("Copy"), commands.copy}); break;
+        case DocumentButton::Find: panel.append({QStringLiteral("btnFind"), QStringLiteral("Find"), commands.find}); break;
+        case DocumentButton::Filter: panel.append({QStringLiteral("btnFilter"), QStringLiteral("Filter"), commands.filter}); break;
+        }
+    }
+    QHBoxLayout* buttons = ui::addPanelButtons(pnlButtons, this, panel, ui::PanelLook::Browse);
     if (frame.flush) buttons->setContentsMargins(2, 2, 2, 2);
     root->addWidget(pnlButtons);
     setCentralWidget(central);
-    const std::function<void()> edit = frame.edit;
-    connect(grid, &CursorGrid::rowActivated, this, [edit] { ui::runCommand(edit); });
+    connect(grid, &CursorGrid::rowActivated, this, [edit = commands.edit] { ui::runCommand(edit); });
 }
 
 void DocumentListWindow::showEvent(QShowEvent* event)
@@ -180,8 +191,9 @@ QAction* DocumentListWindow::command(QMenu* menu, const QString& name, const QSt
     return ui::addCommand(menu, name, text, this, std::move(f), key);
 }
 
-QMenu* DocumentListWindow::addRecordsMenu(const DocumentCommands& c, bool separateFind)
+QMenu* DocumentListWindow::addRecordsMenu(bool separateFind)
 {
+    const DocumentCommands& c = commands_;
     QMenu* records = menuBar()->addMenu(QStringLiteral("&Records"));
     command(records, QStringLiteral("mnuNew"), QStringLiteral("&New"), c.newDocument);
     command(records, QStringLiteral("mnuEdit"), QStringLiteral("&Edit"), c.edit);
@@ -193,8 +205,9 @@ QMenu* DocumentListWindow::addRecordsMenu(const DocumentCommands& c, bool separa
     return records;
 }
 
-void DocumentListWindow::addPopupCommands(const DocumentCommands& c)
+void DocumentListWindow::addPopupCommands()
 {
+    const DocumentCommands& c = commands_;
     grid_->setContextMenuPolicy(Qt::ActionsContextMenu);
     ui::addPopupCommand(grid_, QStringLiteral("popNew"), QStringLiteral("New"), this, c.newDocument);
     ui::addPopupCommand(grid_, QStringLiteral("popEdit"), QStringLiteral("Edit"), this, c.edit);
@@ -228,16 +241,16 @@ void DocumentListWindow::sortByItem(QAction* item)
     grid_->reload();
 }
 
-QAction* DocumentListWindow::addFilterCommand(QMenu* view, std::function<void()> f)
+QAction* DocumentListWindow::addFilterCommand(QMenu* view)
 {
-    mnuFilter = command(view, QStringLiteral("mnuFilter"), QStringLiteral("&Filter..."), std::move(f));
+    mnuFilter = command(view, QStringLiteral("mnuFilter"), QStringLiteral("&Filter..."), commands_.filter);
     mnuFilter->setCheckable(true);
     return mnuFilter;
 }
 
-void DocumentListWindow::addRefreshCommand(QMenu* view, std::function<void()> f)
+void DocumentListWindow::addRefreshCommand(QMenu* view)
 {
-    command(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), std::move(f), QKeySequence(Qt::Key_F5));
+    command(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), commands_.refresh, QKeySequence(Qt::Key_F5));
 }
 
 void DocumentListWindow::addHelpMenu(const QString& caption, int context)

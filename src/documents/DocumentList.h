@@ -126,8 +126,27 @@ class CursorGrid;
 // its grid's pop-up give them. Copy and Find are left empty where the list
 // has no such command.
 struct DocumentCommands {
-    std::function<void()> newDocument, edit, remove, copy, find, post;
+    std::function<void()> newDocument, edit, remove, copy, find, filter, post, refresh;
 };
+
+// The commands as every document list names them (btnNewClick,
+// btnEditClick, btnDeleteClick, mnuFilterClick, mnuPostClick,
+// mnuRefreshClick); Copy and Find are the list's to give.
+template <class List>
+DocumentCommands documentCommands(List* list)
+{
+    DocumentCommands c;
+    c.newDocument = [list] { list->btnNewClick(); };
+    c.edit = [list] { list->btnEditClick(); };
+    c.remove = [list] { list->btnDeleteClick(); };
+    c.filter = [list] { list->mnuFilterClick(); };
+    c.post = [list] { list->mnuPostClick(); };
+    c.refresh = [list] { list->mnuRefreshClick(); };
+    return c;
+}
+
+// The buttons of a list's panel, in the order the list gives them.
+enum class DocumentButton { New, Edit, Delete, Copy, Find, Filter };
 
 // The window of a document list: the grid over its table taking the width,
 // the button panel ("pnlButtons") under it, Enter or a double-click on a row
@@ -146,8 +165,7 @@ public:
 
 protected:
     struct Frame {
-        QList<ui::PanelButton> buttons;
-        std::function<void()> edit;
+        QList<DocumentButton> buttons;
         int rows = 12;        // the grid's height at the first show
         int descriptive = -1; // the column that takes the spare width
         // The grid edge to edge and the buttons 2 pixels in; false: the
@@ -156,8 +174,9 @@ protected:
     };
     using QMainWindow::QMainWindow;
 
-    // Lays the window out once the grid shows its columns.
-    void setUpFrame(db::Table& table, CursorGrid* grid, const Frame& frame);
+    // Lays the window out once the grid shows its columns; `commands` serve
+    // the buttons, the row's Enter (Edit) and the shared menu items below.
+    void setUpFrame(db::Table& table, CursorGrid* grid, const DocumentCommands& commands, const Frame& frame);
     void showEvent(QShowEvent* event) override;
 
     // Fits each column to `chars` characters of its kind, then sizes the
@@ -175,9 +194,9 @@ protected:
     QAction* command(QMenu* menu, const QString& name, const QString& text, std::function<void()> f, const QKeySequence& key = {});
     // The Records menu: New, Edit, Delete, Copy, Find (Ctrl+F), Post; Find
     // and Post set apart by a separator with `separateFind`.
-    QMenu* addRecordsMenu(const DocumentCommands& c, bool separateFind = false);
+    QMenu* addRecordsMenu(bool separateFind = false);
     // The grid's pop-up items New, Edit, Delete and Copy ("popNew" ...).
-    void addPopupCommands(const DocumentCommands& c);
+    void addPopupCommands();
     // File's last items: a separator and Exit.
     void addExit(QMenu* file);
     // A "Sort by" item: when chosen, ticked alone among the window's sort
@@ -186,8 +205,8 @@ protected:
     // Chooses the order of a sort item, as clicking it does.
     void sortByItem(QAction* item);
     // View's Filter item (checkable: mnuFilter) and Refresh (F5).
-    QAction* addFilterCommand(QMenu* view, std::function<void()> f);
-    void addRefreshCommand(QMenu* view, std::function<void()> f);
+    QAction* addFilterCommand(QMenu* view);
+    void addRefreshCommand(QMenu* view);
     // The Help menu's one item and the window's help context (F1).
     void addHelpMenu(const QString& caption, int context);
 
@@ -210,6 +229,7 @@ protected:
 
 private:
     db::Table* table_ = nullptr;
+    DocumentCommands commands_;
     CursorGrid* grid_ = nullptr;
     ui::FirstShowSize* firstShowSize_ = nullptr;
     int rows_ = 12, descriptive_ = -1;

@@ -131,29 +131,24 @@ StockDocumentsForm::StockDocumentsForm(StockDocumentKind kind, QWidget* parent) 
     }
     grid->setColumnHidden(yearColumn, true);
     grid->setItemDelegateForColumn(0, new PeriodColumn(yearColumn, grid));
-    // The buttons keep their place in the tab order; receipts have Find.
-    QList<ui::PanelButton> panelButtons = {
-        {QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
-        {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
-        {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
-        {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }}};
-    if (receipt()) panelButtons.append({QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { btnFindClick(); }});
-    setUpFrame(*table, grid, {.buttons = panelButtons, .edit = [this] { btnEditClick(); }, .rows = 12});
-
-    ledger::DocumentCommands commands{.newDocument = [this] { btnNewClick(); },
-                              .edit = [this] { btnEditClick(); },
-                              .remove = [this] { btnDeleteClick(); },
-                              .post = [this] { mnuPostClick(); }};
-    if (receipt()) commands.find = [this] { btnFindClick(); };
+    // Receipts have Find.
+    ledger::DocumentCommands commands = ledger::documentCommands(this);
+    using enum ledger::DocumentButton;
+    QList<ledger::DocumentButton> buttons = {New, Edit, Delete, Filter};
+    if (receipt()) {
+        commands.find = [this] { btnFindClick(); };
+        buttons.append(Find);
+    }
+    setUpFrame(*table, grid, commands, {.buttons = buttons, .rows = 12});
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     command(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."), [this] { mnuPrintClick(); });
     addExit(file);
-    addRecordsMenu(commands);
+    addRecordsMenu();
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    addFilterCommand(view, [this] { mnuFilterClick(); });
-    addRefreshCommand(view, [this] { mnuRefreshClick(); });
+    addFilterCommand(view);
+    addRefreshCommand(view);
     addHelpMenu(receipt() ? QStringLiteral("Inventory Receipts &Help") : QStringLiteral("Inventory Adjustments &Help"), receipt() ? 720 : 730);
-    addPopupCommands(commands);
+    addPopupCommands();
 
     // Each column fits its data ("12/2026", "31 Dec 27", numbers of ten characters, names).
     using ui::Chars;

@@ -157,16 +157,12 @@ TfrmJVs::TfrmJVs(QWidget* parent) : DocumentListWindow(parent)
     grid->setColumnHidden(8, true);
     grid->setItemDelegateForColumn(0, new JoinedColumn(7, QStringLiteral("/"), grid));
     grid->setItemDelegateForColumn(2, new JoinedColumn(8, QStringLiteral(" "), grid));
-    setUpFrame(*tblJV, grid,
-               {.buttons = {{QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
-                            {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
-                            {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
-                            {QStringLiteral("btnCopy"), QStringLiteral("Copy"), [this] { btnCopyClick(); }},
-                            {QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { btnFindClick(); }},
-                            {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }}},
-                .edit = [this] { btnEditClick(); },
-                .rows = 12,
-                .descriptive = 4}); // spare width to the description
+    DocumentCommands commands = documentCommands(this);
+    commands.copy = [this] { btnCopyClick(); };
+    commands.find = [this] { btnFindClick(); };
+    using enum DocumentButton;
+    setUpFrame(*tblJV, grid, commands,
+               {.buttons = {New, Edit, Delete, Copy, Find, Filter}, .rows = 12, .descriptive = 4}); // spare width to the description
     buildMenus();
 
     // Each column fits its data in the window's font ("12/2026", a 60-character
@@ -182,22 +178,16 @@ TfrmJVs::~TfrmJVs() = default;
 
 void TfrmJVs::buildMenus()
 {
-    const DocumentCommands commands{.newDocument = [this] { btnNewClick(); },
-                                    .edit = [this] { btnEditClick(); },
-                                    .remove = [this] { btnDeleteClick(); },
-                                    .copy = [this] { btnCopyClick(); },
-                                    .find = [this] { btnFindClick(); },
-                                    .post = [this] { mnuPostClick(); }};
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     command(file, QStringLiteral("mnuPrintList"), QStringLiteral("&Print List..."), [this] { mnuPrintListClick(); });
     command(file, QStringLiteral("mnuPrintJV"), QStringLiteral("Print Selected &JV..."), [this] { mnuPrintJVClick(); });
     addExit(file);
 
-    QMenu* records = addRecordsMenu(commands);
+    QMenu* records = addRecordsMenu();
     command(records, QStringLiteral("mnuUnpost"), QStringLiteral("&Unpost Selected JV"), [this] { mnuUnpostClick(); });
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    addFilterCommand(view, [this] { mnuFilterClick(); });
+    addFilterCommand(view);
     QMenu* sort = view->addMenu(QStringLiteral("&Sort by"));
     QMenu* period = sort->addMenu(QStringLiteral("&Period"));
     mnuSortAscending = addSortCommand(period, QStringLiteral("mnuSortAscending"), QStringLiteral("&Ascending"), QStringLiteral("PeriodJVNumber"));
@@ -205,12 +195,12 @@ void TfrmJVs::buildMenus()
         addSortCommand(period, QStringLiteral("mnuSortDescending"), QStringLiteral("&Descending"), QStringLiteral("PeriodJVNumberDESC"));
     mnuSortJVNo = addSortCommand(sort, QStringLiteral("mnuSortJVNo"), QStringLiteral("&JV no."), QStringLiteral("JVNumber"));
     mnuSortDescending->setChecked(true);
-    addRefreshCommand(view, [this] { mnuRefreshClick(); });
+    addRefreshCommand(view);
 
     addHelpMenu(QStringLiteral("JVs &Help"), 320);
 
     // The grid's pop-up menu.
-    addPopupCommands(commands);
+    addPopupCommands();
     ui::addPopupCommand(grid, QStringLiteral("popUnpost"), QStringLiteral("Unpost"), this, [this] { mnuUnpostClick(); });
     ui::addPopupCommand(grid, QStringLiteral("popPrint"), QStringLiteral("Print..."), this, [this] { mnuPrintJVClick(); });
 }

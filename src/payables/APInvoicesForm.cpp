@@ -237,17 +237,12 @@ TfrmAPInvoices::TfrmAPInvoices(QWidget* parent) : ledger::DocumentListWindow(par
     }, grid));
     for (int c : {1, 5, 6, 8}) grid->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     grid->setColumnAlignment(9, Qt::AlignCenter);
-    setUpFrame(*tblAPInv, grid,
-               {.buttons = {{QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
-                            {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
-                            {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
-                            {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }},
-                            {QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { btnFindClick(); }},
-                            {QStringLiteral("btnCopy"), QStringLiteral("Copy"), [this] { btnCopyClick(); }}},
-                .edit = [this] { btnEditClick(); },
-                .rows = 11,
-                .descriptive = 3, // spare width to the name
-                .flush = false});
+    ledger::DocumentCommands commands = ledger::documentCommands(this);
+    commands.copy = [this] { btnCopyClick(); };
+    commands.find = [this] { btnFindClick(); };
+    using enum ledger::DocumentButton;
+    setUpFrame(*tblAPInv, grid, commands,
+               {.buttons = {New, Edit, Delete, Filter, Find, Copy}, .rows = 11, .descriptive = 3 /* spare width to the name */, .flush = false});
     buildMenus();
     if (auto* sel = grid->selectionModel()) connect(sel, &QItemSelectionModel::currentRowChanged, this, [this] { rowChanged(); });
 
@@ -264,24 +259,18 @@ TfrmAPInvoices::~TfrmAPInvoices() = default;
 
 void TfrmAPInvoices::buildMenus()
 {
-    const ledger::DocumentCommands commands{.newDocument = [this] { btnNewClick(); },
-                                            .edit = [this] { btnEditClick(); },
-                                            .remove = [this] { btnDeleteClick(); },
-                                            .copy = [this] { btnCopyClick(); },
-                                            .find = [this] { btnFindClick(); },
-                                            .post = [this] { mnuPostClick(); }};
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     command(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."), [this] { mnuPrintClick(); });
     command(file, QStringLiteral("mnuExport"), QStringLiteral("&Export..."), [this] { mnuExportClick(); });
     addExit(file);
 
-    addRecordsMenu(commands);
+    addRecordsMenu();
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     mnuOutstanding = command(view, QStringLiteral("mnuOutstanding"), QStringLiteral("&Outstanding"), [this] { mnuOutstandingClick(); },
                              QKeySequence(Qt::CTRL | Qt::Key_O));
     mnuOutstanding->setCheckable(true);
-    addFilterCommand(view, [this] { mnuFilterClick(); });
+    addFilterCommand(view);
     QMenu* sort = view->addMenu(QStringLiteral("&Sort by"));
     mnuSortDate = addSortCommand(sort, QStringLiteral("mnuSortDate"), QStringLiteral("Invoice &Date"), QStringLiteral("InvoiceDateInvoiceNoDESC"));
     mnuSortDue = addSortCommand(sort, QStringLiteral("mnuSortDue"), QStringLiteral("D&ue Date"), QStringLiteral("DueDate"));
@@ -289,11 +278,11 @@ void TfrmAPInvoices::buildMenus()
     mnuSortDate->setChecked(true);
     command(view, QStringLiteral("mnuVendor"), QStringLiteral("&Vendor"), [this] { mnuVendorClick(); });
     command(view, QStringLiteral("mnuCheques"), QStringLiteral("&Cheque(s)"), [this] { mnuChequesClick(); });
-    addRefreshCommand(view, [this] { mnuRefreshClick(); });
+    addRefreshCommand(view);
 
     addHelpMenu(QStringLiteral("AP Invoices &Help"), 120);
 
-    addPopupCommands(commands);
+    addPopupCommands();
     auto popup = [this](const QString& name, const QString& text, const std::function<void()>& f) {
         return ui::addPopupCommand(grid, name, text, this, f);
     };

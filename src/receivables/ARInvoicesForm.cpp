@@ -153,16 +153,12 @@ TfrmARInvoices::TfrmARInvoices(QWidget* parent) : ledger::DocumentListWindow(par
     DBGrid1->setItemDelegateForColumn(8, new PeriodColumn(DBGrid1));
     refreshNames_ = [this, names] { *names = customerNames(database::company()); };
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    setUpFrame(*tblARInv, DBGrid1,
-               {.buttons = {{QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
-                            {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
-                            {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
-                            {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }},
-                            {QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { mnuFindClick(); }},
-                            {QStringLiteral("btnCopy"), QStringLiteral("Copy"), [this] { btnCopyClick(); }}},
-                .edit = [this] { btnEditClick(); },
-                .rows = 11,
-                .descriptive = 3}); // spare width to the name
+    ledger::DocumentCommands commands = ledger::documentCommands(this);
+    commands.copy = [this] { btnCopyClick(); };
+    commands.find = [this] { mnuFindClick(); };
+    using enum ledger::DocumentButton;
+    setUpFrame(*tblARInv, DBGrid1, commands,
+               {.buttons = {New, Edit, Delete, Filter, Find, Copy}, .rows = 11, .descriptive = 3}); // spare width to the name
     buildMenus();
 
     using ui::Chars;
@@ -207,19 +203,13 @@ void TfrmARInvoices::buildMenus()
     add(file, QStringLiteral("mnuExport"), QStringLiteral("&Export..."), [this] { mnuExportClick(); });
     addExit(file);
 
-    addRecordsMenu({.newDocument = [this] { btnNewClick(); },
-                    .edit = [this] { btnEditClick(); },
-                    .remove = [this] { btnDeleteClick(); },
-                    .copy = [this] { btnCopyClick(); },
-                    .find = [this] { mnuFindClick(); },
-                    .post = [this] { mnuPostClick(); }},
-                   true);
+    addRecordsMenu(true);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     mnuOutstanding = add(view, QStringLiteral("mnuOutstanding"), QStringLiteral("&Outstanding"),
                          [this] { setOutstanding(mnuOutstanding->isChecked()); }, QKeySequence(Qt::CTRL | Qt::Key_O)); // the action has ticked itself already
     mnuOutstanding->setCheckable(true);
-    addFilterCommand(view, [this] { mnuFilterClick(); });
+    addFilterCommand(view);
     QMenu* sort = view->addMenu(QStringLiteral("&Sort by"));
     mnuSortDate = addSortCommand(sort, QStringLiteral("mnuSortDate"), QStringLiteral("&Date"), QStringLiteral("InvoiceDateInvoiceNoDESC"));
     mnuSortInvoiceNo = addSortCommand(sort, QStringLiteral("mnuSortInvoiceNo"), QStringLiteral("&Invoice no."), QStringLiteral("InvoiceNo"));
@@ -228,7 +218,7 @@ void TfrmARInvoices::buildMenus()
     mnuCustomer = add(view, QStringLiteral("mnuCustomer"), QStringLiteral("&Customer"), [this] { mnuCustomerClick(); });
     add(view, QStringLiteral("mnuPayments"), QStringLiteral("&Payment(s)"), [this] { mnuPaymentsClick(); });
     view->addSeparator();
-    addRefreshCommand(view, [this] { mnuRefreshClick(); });
+    addRefreshCommand(view);
 
     addHelpMenu(QStringLiteral("AR Invoices &Help"), 220);
 
