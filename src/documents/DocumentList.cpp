@@ -87,6 +87,14 @@ QPoint besideFirstColumns(const QTableView* grid, int y)
     return grid->viewport()->mapToGlobal(QPoint(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2) + 9, y));
 }
 
+QString outstandingCaption(const QString& title, bool outstanding, bool filtered)
+{
+    if (outstanding && filtered) return title + QStringLiteral(" (Outstanding, Filtered)");
+    if (outstanding) return title + QStringLiteral(" (Outstanding)");
+    if (filtered) return title + QStringLiteral(" (Filtered)");
+    return title;
+}
+
 void closeWindowsNamed(const QString& name)
 {
     const QString numbered = name + QLatin1Char('_');

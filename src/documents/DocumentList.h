@@ -108,6 +108,9 @@ bool keepPaymentsPopup(QWidget* popup, int rows, const QString& invoiceNo);
 // Where such a pop-up stands: right of the grid's first three columns (and 9
 // pixels more), at `y` in the grid's viewport, in screen coordinates.
 QPoint besideFirstColumns(const QTableView* grid, int y);
+// The caption of a list with an Outstanding view and a filter: `title`,
+// then " (Outstanding)", " (Filtered)" or " (Outstanding, Filtered)".
+QString outstandingCaption(const QString& title, bool outstanding, bool filtered);
 // Closes the windows registered as `name` (the first) or "<name>_<n>".
 void closeWindowsNamed(const QString& name);
 
@@ -135,14 +138,9 @@ struct DocumentCommands {
 template <class List>
 DocumentCommands documentCommands(List* list)
 {
-    DocumentCommands c;
-    c.newDocument = [list] { list->btnNewClick(); };
-    c.edit = [list] { list->btnEditClick(); };
-    c.remove = [list] { list->btnDeleteClick(); };
-    c.filter = [list] { list->mnuFilterClick(); };
-    c.post = [list] { list->mnuPostClick(); };
-    c.refresh = [list] { list->mnuRefreshClick(); };
-    return c;
+    return {.newDocument = [list] { list->btnNewClick(); }, .edit = [list] { list->btnEditClick(); },
+            .remove = [list] { list->btnDeleteClick(); },   .filter = [list] { list->mnuFilterClick(); },
+            .post = [list] { list->mnuPostClick(); },       .refresh = [list] { list->mnuRefreshClick(); }};
 }
 
 // The buttons of a list's panel, in the order the list gives them.

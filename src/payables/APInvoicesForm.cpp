@@ -147,14 +147,6 @@ db::Filter apInvoicesFilter(const APInvFilterChoice& choice, bool useChoices, bo
     return f;
 }
 
-QString apInvoicesCaption(bool outstanding, bool filtered)
-{
-    if (outstanding && filtered) return QStringLiteral("AP Invoices (Outstanding, Filtered)");
-    if (outstanding) return QStringLiteral("AP Invoices (Outstanding)");
-    if (filtered) return QStringLiteral("AP Invoices (Filtered)");
-    return QStringLiteral("AP Invoices");
-}
-
 void deleteAPInvoice(db::Database& db, int apInvoiceId)
 {
     const Decision d = ledger::deleteDocument(db, {QStringLiteral("APInv"), QStringLiteral("APInvDet"), QStringLiteral("APInvoiceID")}, apInvoiceId,
@@ -308,7 +300,7 @@ void TfrmAPInvoices::rowChanged()
 
 void TfrmAPInvoices::FormShow()
 {
-    showFirst(apInvoicesCaption(outstanding_, filtered_));
+    showFirst(ledger::outstandingCaption(QStringLiteral("AP Invoices"), outstanding_, filtered_));
     rowChanged();
 }
 
@@ -335,7 +327,7 @@ void TfrmAPInvoices::setView(bool outstanding, bool filtered, const APInvFilterC
     tblAPInv->setFilter(filter_);
     mnuOutstanding->setChecked(outstanding_);
     mnuFilter->setChecked(filtered_);
-    setWindowTitle(apInvoicesCaption(outstanding_, filtered_));
+    setWindowTitle(ledger::outstandingCaption(QStringLiteral("AP Invoices"), outstanding_, filtered_));
     tblAPInv->first();
     grid->reload();
     rowChanged();

@@ -37,8 +37,6 @@ struct APInvFilterChoice {
 // (owing not 0), joined; empty when there is nothing to filter on. "No" keeps
 // invoices whose flag is empty.
 db::Filter apInvoicesFilter(const APInvFilterChoice& choice, bool useChoices, bool outstanding);
-// The list's caption for the two ticks.
-QString apInvoicesCaption(bool outstanding, bool filtered);
 
 // Deletes an unposted invoice and its lines in one transaction, under the
 // invoice's record lock (DbError 10258 while another session or window holds

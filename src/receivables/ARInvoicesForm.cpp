@@ -295,10 +295,7 @@ void TfrmARInvoices::popEMailClick()
 
 void TfrmARInvoices::FormShow()
 {
-    showFirst(outstanding() && filtered() ? QStringLiteral("AR Invoices (Outstanding, Filtered)")
-              : outstanding()             ? QStringLiteral("AR Invoices (Outstanding)")
-              : filtered()                ? QStringLiteral("AR Invoices (Filtered)")
-                                          : QStringLiteral("AR Invoices"));
+    showFirst(ledger::outstandingCaption(QStringLiteral("AR Invoices"), outstanding(), filtered()));
 }
 
 bool TfrmARInvoices::outstanding() const { return mnuOutstanding->isChecked(); }
