@@ -5,7 +5,7 @@
 // filter persist, so every caller sets them first (pickParty and findParty
 // below do the whole calling sequence). Subclasses name the table, fields and
 // controls and supply the choice check.
-#include "ledger/AccountLookup.h"
+#include "platform/ui/LookupDialog.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 #include "platform/system/Decision.h"
@@ -20,7 +20,7 @@ class QLineEdit;
 
 namespace kt7::ledger {
 
-class PartySearchForm : public AccountLookup {
+class PartySearchForm : public LookupDialog {
     Q_OBJECT
 public:
     struct Description {
