@@ -1,8 +1,10 @@
 #include "documents/DocumentFilterDialog.h"
+#include "documents/DocumentList.h"
 
 #include "database/CompanyDatabase.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QComboBox>
@@ -18,8 +20,7 @@ namespace kt7::ledger {
 
 DocumentFilterDialog::DocumentFilterDialog(const Setup& setup) : setup_(setup)
 {
-    ui::registerWindow(this, setup.windowName);
-    setWindowTitle(setup.caption);
+    setUpListDialog(this, setup.windowName, setup.caption, false);
     cboCurrency_ = new QComboBox(this);
     cboCurrency_->setObjectName(QStringLiteral("cboCurrency"));
     cboParty_ = new QComboBox(this);
@@ -38,21 +39,11 @@ DocumentFilterDialog::DocumentFilterDialog(const Setup& setup) : setup_(setup)
     pl->addWidget(rbNo_);
     pl->addWidget(rbAll_);
     rbAll_->setChecked(true);
-    auto* reset = new QPushButton(QStringLiteral("&Reset"), this);
-    reset->setObjectName(QStringLiteral("btnReset"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
+    QPushButton *reset, *ok, *cancel;
+    QHBoxLayout* buttons = ui::resetOkCancelRow(this, reset, ok, cancel);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("C&urrency:"), cboCurrency_);
     form->addRow(setup.partyLabel, cboParty_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(reset);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* box = new QVBoxLayout(this);
     box->addLayout(form);
     box->addWidget(posted);
@@ -60,31 +51,16 @@ DocumentFilterDialog::DocumentFilterDialog(const Setup& setup) : setup_(setup)
     connect(reset, &QPushButton::clicked, this, &DocumentFilterDialog::btnResetClick);
     connect(ok, &QPushButton::clicked, this, &DocumentFilterDialog::btnOKClick);
     connect(cancel, &QPushButton::clicked, this, &DocumentFilterDialog::btnCancelClick);
-    // Delete in a combo empties it.
-    cboCurrency_->installEventFilter(this);
-    cboParty_->installEventFilter(this);
+    emptyOnDelete(cboCurrency_);
+    emptyOnDelete(cboParty_);
     fill();
-}
-
-bool DocumentFilterDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if ((watched == cboCurrency_ || watched == cboParty_) && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        static_cast<QComboBox*>(watched)->setCurrentIndex(0);
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void DocumentFilterDialog::fill()
 {
     const Shown keep = current();
     db::Database& db = database::company();
-    cboCurrency_->clear();
-    cboCurrency_->addItem(QString(), QVariant());
-    db::Query c(db);
-    c.lines() << R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")";
-    for (c.open(); c.next();) cboCurrency_->addItem(c.asString("CurrencyName"), c.value("CurrencyID"));
+    fillCurrencyChoices(cboCurrency_, db);
     cboParty_->clear();
     cboParty_->addItem(QString(), QVariant());
     // The names are the dialog's own constants, quoted as the dialect writes them.

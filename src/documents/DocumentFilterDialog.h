@@ -46,7 +46,6 @@ protected:
     Posted chosenPosted() const;
 
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Shown {

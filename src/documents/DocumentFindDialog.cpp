@@ -1,4 +1,5 @@
 #include "documents/DocumentFindDialog.h"
+#include "documents/DocumentList.h"
 
 #include "platform/ui/CursorGrid.h"
 #include "platform/db/Filter.h"
@@ -25,10 +26,7 @@ namespace kt7::ledger {
 
 DocumentFindDialog::DocumentFindDialog(const Setup& setup, QWidget* parent) : QDialog(parent), setup_(setup)
 {
-    ui::registerWindow(this, setup.windowName);
-    setWindowTitle(setup.caption);
-    if (setup.fixedSize)
-        setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setUpListDialog(this, setup.windowName, setup.caption, setup.fixedSize);
     editParty = new QLineEdit(this);
     editParty->setObjectName(setup.partyEditName);
     if (setup.partyNoMaxLength > 0) editParty->setMaxLength(setup.partyNoMaxLength);

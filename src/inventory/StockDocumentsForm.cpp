@@ -92,7 +92,7 @@ bool findReceipt(db::Table& list, const QString& text)
 
 // ---------------------------------------------------------------- list window
 
-StockDocumentsForm::StockDocumentsForm(StockDocumentKind kind, QWidget* parent) : QMainWindow(parent), kind_(kind)
+StockDocumentsForm::StockDocumentsForm(StockDocumentKind kind, QWidget* parent) : ledger::DocumentListWindow(parent), kind_(kind)
 {
     ui::registerWindow(this, receipt() ? QStringLiteral("frmInvReceipts") : QStringLiteral("frmInvAdjustments"));
     setWindowTitle(title());
@@ -101,10 +101,6 @@ StockDocumentsForm::StockDocumentsForm(StockDocumentKind kind, QWidget* parent) 
     table->open();
     readNames();
 
-    auto* central = new QWidget;
-    auto* root = new QVBoxLayout(central);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
     grid = new ledger::CursorGrid;
     grid->setObjectName(QStringLiteral("DBGrid1"));
     auto display = [this](const QString& field, const QVariant& value) -> QVariant {
@@ -135,67 +131,33 @@ StockDocumentsForm::StockDocumentsForm(StockDocumentKind kind, QWidget* parent) 
     }
     grid->setColumnHidden(yearColumn, true);
     grid->setItemDelegateForColumn(0, new PeriodColumn(yearColumn, grid));
-    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    root->addWidget(grid, 1);
-
-    pnlButtons = new QWidget;
-    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    firstShowSize_ = new ui::FirstShowSize(this, pnlButtons);
-    // The buttons keep their place in the tab order; receipts have Find.
-    QList<ui::PanelButton> panelButtons = {
-        {QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
-        {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
-        {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
-        {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }}};
-    if (receipt()) panelButtons.append({QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { btnFindClick(); }});
-    ui::addPanelButtons(pnlButtons, this, panelButtons, ui::PanelLook::Browse)->setContentsMargins(2, 2, 2, 2);
-    root->addWidget(pnlButtons);
-    setCentralWidget(central);
-    connect(grid, &ledger::CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { btnEditClick(); }); });
-
-    auto add = [this](QMenu* menu, const QString& name, const QString& text, std::function<void()> f, const QKeySequence& key = {}) {
-        return ui::addCommand(menu, name, text, this, std::move(f), key);
-    };
+    // Receipts have Find.
+    ledger::DocumentCommands commands = ledger::documentCommands(this);
+    using enum ledger::DocumentButton;
+    QList<ledger::DocumentButton> buttons = {New, Edit, Delete, Filter};
+    if (receipt()) {
+        commands.find = [this] { btnFindClick(); };
+        buttons.append(Find);
+    }
+    setUpFrame(*table, grid, commands, {.buttons = buttons, .rows = 12});
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    add(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."), [this] { mnuPrintClick(); });
-    file->addSeparator();
-    add(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
-    QMenu* records = menuBar()->addMenu(QStringLiteral("&Records"));
-    add(records, QStringLiteral("mnuNew"), QStringLiteral("&New"), [this] { btnNewClick(); });
-    add(records, QStringLiteral("mnuEdit"), QStringLiteral("&Edit"), [this] { btnEditClick(); });
-    add(records, QStringLiteral("mnuDelete"), QStringLiteral("&Delete"), [this] { btnDeleteClick(); });
-    if (receipt())
-        add(records, QStringLiteral("mnuFind"), QStringLiteral("&Find..."), [this] { btnFindClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
-    add(records, QStringLiteral("mnuPost"), QStringLiteral("&Post..."), [this] { mnuPostClick(); });
+    command(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."), [this] { mnuPrintClick(); });
+    addExit(file);
+    addRecordsMenu();
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    mnuFilter = add(view, QStringLiteral("mnuFilter"), QStringLiteral("&Filter..."), [this] { mnuFilterClick(); });
-    mnuFilter->setCheckable(true);
-    add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
-    const int help = receipt() ? 720 : 730;
-    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
-    add(helpMenu, QStringLiteral("mnuHelp"), receipt() ? QStringLiteral("Inventory Receipts &Help") : QStringLiteral("Inventory Adjustments &Help"),
-        [help] { ui::showHelp(help); });
-    ui::setWindowHelp(this, help);
-    auto popup = [this](const QString& text, const std::function<void()>& f) {
-        auto* a = new QAction(text, grid);
-        connect(a, &QAction::triggered, this, [this, f] { ui::runCommand(f); });
-        grid->addAction(a);
-    };
-    popup(QStringLiteral("New"), [this] { btnNewClick(); });
-    popup(QStringLiteral("Edit"), [this] { btnEditClick(); });
-    popup(QStringLiteral("Delete"), [this] { btnDeleteClick(); });
+    addFilterCommand(view);
+    addRefreshCommand(view);
+    addHelpMenu(receipt() ? QStringLiteral("Inventory Receipts &Help") : QStringLiteral("Inventory Adjustments &Help"), receipt() ? 720 : 730);
+    addPopupCommands();
 
     // Each column fits its data ("12/2026", "31 Dec 27", numbers of ten characters, names).
     using ui::Chars;
-    struct W { int chars; Chars kind; };
-    const QList<W> widths = receipt() ? QList<W>{{7, Chars::Digits}, {9, Chars::Text}, {10, Chars::Text}, {10, Chars::Text},
-                                                 {30, Chars::Text}, {20, Chars::Text}, {3, Chars::Text}}
-                                      : QList<W>{{7, Chars::Digits}, {9, Chars::Text}, {50, Chars::Text}, {20, Chars::Text}, {3, Chars::Text}};
-    for (int c = 0; c < widths.size(); ++c) ui::fitColumn(grid, c, widths[c].chars, widths[c].kind);
+    const QList<ColumnFit> widths = receipt() ? QList<ColumnFit>{{7, Chars::Digits}, {9, Chars::Text}, {10, Chars::Text}, {10, Chars::Text},
+                                                                 {30, Chars::Text}, {20, Chars::Text}, {3, Chars::Text}}
+                                              : QList<ColumnFit>{{7, Chars::Digits}, {9, Chars::Text}, {50, Chars::Text}, {20, Chars::Text}, {3, Chars::Text}};
+    fitColumns(widths);
     grid->setColumnAlignment(0, Qt::AlignRight);
     grid->setColumnAlignment(int(widths.size()) - 1, Qt::AlignCenter);
-    const double scale = ui::scaleFactorForDpi(logicalDpiX());
-    resize(ui::columnsWidth(grid) + int(widths.size()) + 4 + ui::scaled(16, scale), 400);
 }
 
 StockDocumentsForm::~StockDocumentsForm() = default;
@@ -219,41 +181,14 @@ void StockDocumentsForm::readNames()
 }
 
 
-void StockDocumentsForm::FormShow()
-{
-    table->first();
-    grid->reload();
-    setWindowTitle(filterOn_ ? title() + QStringLiteral(" (Filtered)") : title());
-}
+void StockDocumentsForm::FormShow() { showFirst(filtered() ? title() + QStringLiteral(" (Filtered)") : title()); }
 
-void StockDocumentsForm::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    firstShowSize_->onShow(grid, 12);
-    FormShow();
-}
-
-bool StockDocumentsForm::locateDocument(int id)
-{
-    table->refresh();
-    const bool found = table->locate({receipt() ? QStringLiteral("ReceiptID") : QStringLiteral("AdjustmentID")}, {id});
-    grid->reload();
-    return found;
-}
+bool StockDocumentsForm::locateDocument(int id) { return locateById(receipt() ? QStringLiteral("ReceiptID") : QStringLiteral("AdjustmentID"), id); }
 
 int StockDocumentsForm::selectedId() const
 {
     if (table->isEmpty()) return -1;
     return table->asInteger(receipt() ? QStringLiteral("ReceiptID") : QStringLiteral("AdjustmentID"));
-}
-
-void StockDocumentsForm::setDocumentsFilter(const db::Filter& filter, bool on)
-{
-    filter_ = filter;
-    filterOn_ = on && !filter.isEmpty();
-    table->setFilter(filterOn_ ? filter_ : db::Filter());
-    mnuFilter->setChecked(filterOn_);
-    grid->reload();
 }
 
 StockEntryForm* StockDocumentsForm::newEntryWindow()
@@ -286,11 +221,7 @@ void StockDocumentsForm::btnDeleteClick()
         deleteStockDocument(table->database(), kind_, id);
         return Decision::allow();
     };
-    if (ledger::deleteWithQuestion(this, question, receipt() ? QStringLiteral("tblIReceipt") : QStringLiteral("tblIAdjust"), remove,
-                                   [this] { table->refresh(); }) == ledger::DeleteOutcome::Deleted) {
-        table->refresh();
-        grid->reload();
-    }
+    deleteFromList(question, receipt() ? QStringLiteral("tblIReceipt") : QStringLiteral("tblIAdjust"), remove);
 }
 
 void StockDocumentsForm::btnFindClick()
@@ -308,11 +239,10 @@ void StockDocumentsForm::mnuPostClick()
 void StockDocumentsForm::mnuRefreshClick()
 {
     readNames();
-    table->refresh();
-    grid->reload();
+    reloadList();
 }
 
-void StockDocumentsForm::mnuPrintClick() { previewStockDocuments(table->database(), kind_, filterOn_ ? filter_ : db::Filter()); }
+void StockDocumentsForm::mnuPrintClick() { previewStockDocuments(table->database(), kind_, printedFilter()); }
 
 void StockDocumentsForm::closeEvent(QCloseEvent* event)
 {

@@ -5,16 +5,15 @@
 // ("frmInvReceipts") and TfrmInvAdjustments ("frmInvAdjustments") are this
 // window for their kind: one instance each, hidden on close and reused until
 // the company is closed.
+#include "documents/DocumentList.h"
 #include "inventory/InvPosting.h"
 #include "platform/ui/CursorGrid.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ChoiceFilterDialog.h"
-#include "platform/ui/GridRows.h"
 
 #include <QDialog>
 #include <QHash>
-#include <QMainWindow>
 #include <functional>
 #include <memory>
 
@@ -46,7 +45,7 @@ void deleteStockDocument(db::Database& db, StockDocumentKind kind, int id);
 // Nothing happens for an empty text (false).
 bool findReceipt(db::Table& list, const QString& text);
 
-class StockDocumentsForm : public QMainWindow {
+class StockDocumentsForm : public ledger::DocumentListWindow {
     Q_OBJECT
 public:
     explicit StockDocumentsForm(StockDocumentKind kind, QWidget* parent = nullptr);
@@ -55,18 +54,16 @@ public:
     StockDocumentKind kind() const { return kind_; }
     std::unique_ptr<db::Table> table; // tblIReceipt / tblIAdjust
     ledger::CursorGrid* grid = nullptr;
-    QAction* mnuFilter = nullptr;
-    QWidget* pnlButtons = nullptr;
 
     // Every show: first row, caption (" (Filtered)" while filtered).
-    void FormShow();
+    void FormShow() override;
     // Positions the list on a document; false when it is not in the list.
     bool locateDocument(int id);
     int selectedId() const;
 
-    void setDocumentsFilter(const db::Filter& filter, bool on);
-    bool filtered() const { return filterOn_; }
-    const db::Filter& documentsFilter() const { return filter_; }
+    void setDocumentsFilter(const db::Filter& filter, bool on) { setListFilter(filter, on); }
+    bool filtered() const { return listFiltered(); }
+    const db::Filter& documentsFilter() const { return listFilter(); }
 
     StockEntryForm* btnNewClick();
     StockEntryForm* btnEditClick();
@@ -78,7 +75,6 @@ public:
     void mnuPrintClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -89,10 +85,7 @@ private:
     StockEntryForm* newEntryWindow();
 
     StockDocumentKind kind_;
-    db::Filter filter_;
-    bool filterOn_ = false;
     QHash<int, QString> vendorNames_, warehouseNames_;
-    ui::FirstShowSize* firstShowSize_ = nullptr;
 };
 
 class TfrmInvReceipts : public StockDocumentsForm {

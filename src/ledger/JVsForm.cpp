@@ -26,7 +26,6 @@
 #include "shell/MainServices.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -129,7 +128,7 @@ bool findJV(db::Table& list, const QString& periodText, const QString& numberTex
 
 // ---------------------------------------------------------------- window
 
-TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
+TfrmJVs::TfrmJVs(QWidget* parent) : DocumentListWindow(parent)
 {
     ui::registerWindow(this, QStringLiteral("frmJVs"));
     setWindowTitle(QStringLiteral("Journal Vouchers"));
@@ -138,10 +137,6 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
     tblJV->setIndex(QStringLiteral("PeriodJVNumberDESC"));
     tblJV->open();
 
-    auto* central = new QWidget;
-    auto* root = new QVBoxLayout(central);
-    root->setContentsMargins(0, 0, 0, 0); // the grid takes the window's width
-    root->setSpacing(0);
     grid = new CursorGrid;
     grid->setObjectName(QStringLiteral("grid"));
     // The grid reads stored fields; "Period" and "Source" join two of them for display.
@@ -162,40 +157,20 @@ TfrmJVs::TfrmJVs(QWidget* parent) : QMainWindow(parent)
     grid->setColumnHidden(8, true);
     grid->setItemDelegateForColumn(0, new JoinedColumn(7, QStringLiteral("/"), grid));
     grid->setItemDelegateForColumn(2, new JoinedColumn(8, QStringLiteral(" "), grid));
-    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    root->addWidget(grid, 1);
-
-    pnlButtons = new QWidget;
-    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    firstShowSize_ = new ui::FirstShowSize(this, pnlButtons);
-    // The buttons keep their place in the tab order.
-    QHBoxLayout* buttons = ui::addPanelButtons(pnlButtons, this,
-        {{QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
-         {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
-         {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
-         {QStringLiteral("btnCopy"), QStringLiteral("Copy"), [this] { btnCopyClick(); }},
-         {QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { btnFindClick(); }},
-         {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }}},
-        ui::PanelLook::Browse);
-    buttons->setContentsMargins(2, 2, 2, 2);
-    root->addWidget(pnlButtons);
-    setCentralWidget(central);
-
-    connect(grid, &CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { btnEditClick(); }); });
+    DocumentCommands commands = documentCommands(this);
+    commands.copy = [this] { btnCopyClick(); };
+    commands.find = [this] { btnFindClick(); };
+    using enum DocumentButton;
+    setUpFrame(*tblJV, grid, commands,
+               {.buttons = {New, Edit, Delete, Copy, Find, Filter}, .rows = 12, .descriptive = 4}); // spare width to the description
     buildMenus();
 
     // Each column fits its data in the window's font ("12/2026", a 60-character
-    // description, "(99,999,999.99)"); the window is as wide as the grid: the
-    // columns, one pixel per column, 4 and 16 at the screen's scale.
-    const double scale = ui::scaleFactorForDpi(logicalDpiX());
+    // description, "(99,999,999.99)"); the window is as wide as the grid.
     using ui::Chars;
-    const struct { int chars; Chars kind; } columns[] = {
-        {7, Chars::Digits}, {7, Chars::Digits}, {6, Chars::Text}, {9, Chars::Text},
-        {60, Chars::Text},  {15, Chars::Digits}, {3, Chars::Text}};
-    for (int c = 0; c < 7; ++c) ui::fitColumn(grid, c, columns[c].chars, columns[c].kind);
+    fitColumns({{7, Chars::Digits}, {7, Chars::Digits}, {6, Chars::Text}, {9, Chars::Text}, {60, Chars::Text}, {15, Chars::Digits}, {3, Chars::Text}});
     grid->setColumnAlignment(1, Qt::AlignRight);
     grid->setColumnAlignment(5, Qt::AlignRight);
-    resize(ui::columnsWidth(grid) + 7 + 4 + ui::scaled(16, scale), 400);
 }
 
 TfrmJVs::~TfrmJVs() = default;
@@ -203,90 +178,44 @@ TfrmJVs::~TfrmJVs() = default;
 
 void TfrmJVs::buildMenus()
 {
-    auto add = [this](QMenu* menu, const QString& name, const QString& text, std::function<void()> f, const QKeySequence& key = {}) {
-        return ui::addCommand(menu, name, text, this, std::move(f), key);
-    };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    add(file, QStringLiteral("mnuPrintList"), QStringLiteral("&Print List..."), [this] { mnuPrintListClick(); });
-    add(file, QStringLiteral("mnuPrintJV"), QStringLiteral("Print Selected &JV..."), [this] { mnuPrintJVClick(); });
-    file->addSeparator();
-    add(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
+    command(file, QStringLiteral("mnuPrintList"), QStringLiteral("&Print List..."), [this] { mnuPrintListClick(); });
+    command(file, QStringLiteral("mnuPrintJV"), QStringLiteral("Print Selected &JV..."), [this] { mnuPrintJVClick(); });
+    addExit(file);
 
-    QMenu* records = menuBar()->addMenu(QStringLiteral("&Records"));
-    add(records, QStringLiteral("mnuNew"), QStringLiteral("&New"), [this] { btnNewClick(); });
-    add(records, QStringLiteral("mnuEdit"), QStringLiteral("&Edit"), [this] { btnEditClick(); });
-    add(records, QStringLiteral("mnuDelete"), QStringLiteral("&Delete"), [this] { btnDeleteClick(); });
-    add(records, QStringLiteral("mnuCopy"), QStringLiteral("&Copy"), [this] { btnCopyClick(); });
-    add(records, QStringLiteral("mnuFind"), QStringLiteral("&Find..."), [this] { btnFindClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
-    add(records, QStringLiteral("mnuPost"), QStringLiteral("&Post..."), [this] { mnuPostClick(); });
-    add(records, QStringLiteral("mnuUnpost"), QStringLiteral("&Unpost Selected JV"), [this] { mnuUnpostClick(); });
+    QMenu* records = addRecordsMenu();
+    command(records, QStringLiteral("mnuUnpost"), QStringLiteral("&Unpost Selected JV"), [this] { mnuUnpostClick(); });
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    mnuFilter = add(view, QStringLiteral("mnuFilter"), QStringLiteral("&Filter..."), [this] { mnuFilterClick(); });
-    mnuFilter->setCheckable(true);
+    addFilterCommand(view);
     QMenu* sort = view->addMenu(QStringLiteral("&Sort by"));
     QMenu* period = sort->addMenu(QStringLiteral("&Period"));
-    mnuSortAscending = add(period, QStringLiteral("mnuSortAscending"), QStringLiteral("&Ascending"), [this] { sortBy(Sort::Ascending); });
-    mnuSortDescending = add(period, QStringLiteral("mnuSortDescending"), QStringLiteral("&Descending"), [this] { sortBy(Sort::Descending); });
-    mnuSortJVNo = add(sort, QStringLiteral("mnuSortJVNo"), QStringLiteral("&JV no."), [this] { sortBy(Sort::JVNumber); });
-    for (QAction* a : {mnuSortAscending, mnuSortDescending, mnuSortJVNo}) a->setCheckable(true);
+    mnuSortAscending = addSortCommand(period, QStringLiteral("mnuSortAscending"), QStringLiteral("&Ascending"), QStringLiteral("PeriodJVNumber"));
+    mnuSortDescending =
+        addSortCommand(period, QStringLiteral("mnuSortDescending"), QStringLiteral("&Descending"), QStringLiteral("PeriodJVNumberDESC"));
+    mnuSortJVNo = addSortCommand(sort, QStringLiteral("mnuSortJVNo"), QStringLiteral("&JV no."), QStringLiteral("JVNumber"));
     mnuSortDescending->setChecked(true);
-    add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
+    addRefreshCommand(view);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    add(help, QStringLiteral("mnuHelp"), QStringLiteral("JVs &Help"),
-        [] { ui::showHelp(320); });
-    ui::setWindowHelp(this, 320);
+    addHelpMenu(QStringLiteral("JVs &Help"), 320);
 
     // The grid's pop-up menu.
-    auto popup = [this](const QString& text, const std::function<void()>& f) {
-        auto* a = new QAction(text, grid);
-        connect(a, &QAction::triggered, this, [this, f] { ui::runCommand(f); });
-        grid->addAction(a);
-    };
-    popup(QStringLiteral("New"), [this] { btnNewClick(); });
-    popup(QStringLiteral("Edit"), [this] { btnEditClick(); });
-    popup(QStringLiteral("Delete"), [this] { btnDeleteClick(); });
-    popup(QStringLiteral("Copy"), [this] { btnCopyClick(); });
-    popup(QStringLiteral("Unpost"), [this] { mnuUnpostClick(); });
-    popup(QStringLiteral("Print..."), [this] { mnuPrintJVClick(); });
+    addPopupCommands();
+    ui::addPopupCommand(grid, QStringLiteral("popUnpost"), QStringLiteral("Unpost"), this, [this] { mnuUnpostClick(); });
+    ui::addPopupCommand(grid, QStringLiteral("popPrint"), QStringLiteral("Print..."), this, [this] { mnuPrintJVClick(); });
 }
 
 void TfrmJVs::FormShow()
 {
-    tblJV->first();
-    grid->reload();
-    setWindowTitle(filterOn_ ? QStringLiteral("Journal Vouchers (Filtered)") : QStringLiteral("Journal Vouchers"));
+    showFirst(filtered() ? QStringLiteral("Journal Vouchers (Filtered)") : QStringLiteral("Journal Vouchers"));
 }
 
-void TfrmJVs::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    firstShowSize_->onShow(grid, 12, 4); // the grid holds 12 rows; spare width to the description
-    FormShow();
-}
-
-bool TfrmJVs::locateJVID(int jvId)
-{
-    tblJV->refresh();
-    const bool found = tblJV->locate({QStringLiteral("JVID")}, {jvId});
-    grid->reload();
-    return found;
-}
+bool TfrmJVs::locateJVID(int jvId) { return locateById(QStringLiteral("JVID"), jvId); }
 
 int TfrmJVs::selectedJVID() const
 {
     if (tblJV->isEmpty()) return 0;
     return tblJV->asInteger(QStringLiteral("JVID"));
-}
-
-void TfrmJVs::setJVsFilter(const db::Filter& filter, bool on)
-{
-    filter_ = filter;
-    filterOn_ = on && !filter.isEmpty();
-    tblJV->setFilter(filterOn_ ? filter_ : db::Filter());
-    mnuFilter->setChecked(filterOn_);
-    grid->reload();
 }
 
 TfrmJV* TfrmJVs::btnNewClick()
@@ -308,13 +237,8 @@ void TfrmJVs::btnDeleteClick()
     if (tblJV->isEmpty()) return;
     const int jvId = selectedJVID();
     // The delete decides (refused while posted or from a sub-ledger); the list shows its refusal.
-    const DeleteOutcome done =
-        deleteWithQuestion(this, QStringLiteral("Delete JV '%1'?").arg(tblJV->asInteger(QStringLiteral("JVNumber"))), QStringLiteral("tblJV"),
-                           [&] { return deleteJournalVoucher(tblJV->database(), jvId); }, [this] { tblJV->refresh(); });
-    if (done == DeleteOutcome::Deleted) {
-        tblJV->refresh();
-        grid->reload();
-    }
+    deleteFromList(QStringLiteral("Delete JV '%1'?").arg(tblJV->asInteger(QStringLiteral("JVNumber"))), QStringLiteral("tblJV"),
+                   [&] { return deleteJournalVoucher(tblJV->database(), jvId); });
 }
 
 TfrmJV* TfrmJVs::btnCopyClick()
@@ -340,13 +264,9 @@ void TfrmJVs::mnuUnpostClick()
                    ui::appTitle(), ui::OK, ui::Icon::Information);
 }
 
-void TfrmJVs::mnuRefreshClick()
-{
-    tblJV->refresh();
-    grid->reload();
-}
+void TfrmJVs::mnuRefreshClick() { reloadList(); }
 
-void TfrmJVs::mnuPrintListClick() { previewJVs(tblJV->database(), tblJV->indexName(), filterOn_ ? filter_ : db::Filter()); }
+void TfrmJVs::mnuPrintListClick() { previewJVs(tblJV->database(), tblJV->indexName(), printedFilter()); }
 
 void TfrmJVs::mnuPrintJVClick()
 {
@@ -356,15 +276,7 @@ void TfrmJVs::mnuPrintJVClick()
 
 void TfrmJVs::sortBy(Sort sort)
 {
-    Hourglass busy;
-    mnuSortAscending->setChecked(sort == Sort::Ascending);
-    mnuSortDescending->setChecked(sort == Sort::Descending);
-    mnuSortJVNo->setChecked(sort == Sort::JVNumber);
-    tblJV->setIndex(sort == Sort::Ascending    ? QStringLiteral("PeriodJVNumber")
-                    : sort == Sort::Descending ? QStringLiteral("PeriodJVNumberDESC")
-                                               : QStringLiteral("JVNumber"));
-    tblJV->first();
-    grid->reload();
+    sortByItem(sort == Sort::Ascending ? mnuSortAscending : sort == Sort::Descending ? mnuSortDescending : mnuSortJVNo);
 }
 
 void TfrmJVs::closeEvent(QCloseEvent* event)

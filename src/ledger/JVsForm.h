@@ -3,18 +3,16 @@
 // sub-ledger, posted or not, with New, Edit, Delete, Copy, Find, Filter, Sort,
 // Post, Refresh and the two prints. One instance ("frmJVs"), hidden on close
 // and reused until the company is closed.
+#include "documents/DocumentList.h"
 #include "ledger/JVEntry.h" // deleteJournalVoucher
 #include "platform/ui/CursorGrid.h"
-#include "platform/ui/GridRows.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 
-#include <QMainWindow>
 #include <functional>
 #include <memory>
 
 class QAction;
-class QPushButton;
 
 namespace kt7::ledger {
 
@@ -35,7 +33,7 @@ db::Filter jvsFilter(JVSourceChoice source, JVPostedChoice posted);
 bool findJV(db::Table& list, const QString& periodText, const QString& numberText,
             const std::function<void(bool numberBox)>& focus = {});
 
-class TfrmJVs : public QMainWindow {
+class TfrmJVs : public DocumentListWindow {
     Q_OBJECT
 public:
     explicit TfrmJVs(QWidget* parent = nullptr);
@@ -43,23 +41,21 @@ public:
 
     std::unique_ptr<db::Table> tblJV;
     CursorGrid* grid = nullptr;
-    QAction* mnuFilter = nullptr;
     QAction* mnuSortAscending = nullptr;
     QAction* mnuSortDescending = nullptr;
     QAction* mnuSortJVNo = nullptr;
-    QWidget* pnlButtons = nullptr;
 
     // Every show: first row, caption ("Journal Vouchers (Filtered)" while filtered).
-    void FormShow();
+    void FormShow() override;
     // Positions the list on a voucher; false when it is not in the list.
     bool locateJVID(int jvId);
     // The selected voucher's JVID, or 0 when the list is empty.
     int selectedJVID() const;
 
     // Sets (on) or switches off the list's filter and ticks the Filter item.
-    void setJVsFilter(const db::Filter& filter, bool on);
-    bool filtered() const { return filterOn_; }
-    const db::Filter& jvsFilter() const { return filter_; }
+    void setJVsFilter(const db::Filter& filter, bool on) { setListFilter(filter, on); }
+    bool filtered() const { return listFiltered(); }
+    const db::Filter& jvsFilter() const { return listFilter(); }
 
     // Commands.
     TfrmJV* btnNewClick();
@@ -77,14 +73,10 @@ public:
     void sortBy(Sort sort);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildMenus();
-    db::Filter filter_;
-    bool filterOn_ = false;
-    ui::FirstShowSize* firstShowSize_ = nullptr;
 };
 
 } // namespace kt7::ledger

@@ -1,7 +1,9 @@
 #include "payables/APChequesFilterForm.h"
 
 #include "database/CompanyDatabase.h"
+#include "documents/DocumentList.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QComboBox>
@@ -38,9 +40,7 @@ TfrmAPChequesFilter* TfrmAPChequesFilter::instance()
 
 TfrmAPChequesFilter::TfrmAPChequesFilter() : QDialog(nullptr)
 {
-    ui::registerWindow(this, QStringLiteral("frmAPChequesFilter"));
-    setWindowTitle(QStringLiteral("AP Cheques Filter"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ledger::setUpListDialog(this, QStringLiteral("frmAPChequesFilter"), QStringLiteral("AP Cheques Filter"));
     cboVendor_ = new QComboBox(this);
     cboVendor_->setObjectName(QStringLiteral("cboVendor"));
     cboCurrency_ = new QComboBox(this);
@@ -50,10 +50,7 @@ TfrmAPChequesFilter::TfrmAPChequesFilter() : QDialog(nullptr)
     v.lines() << R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo")";
     cboVendor_->addItem(QString(), QVariant());
     for (v.open(); v.next();) cboVendor_->addItem(v.asString("VendorName"), v.value("VendorID"));
-    db::Query c(db);
-    c.lines() << R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")";
-    cboCurrency_->addItem(QString(), QVariant());
-    for (c.open(); c.next();) cboCurrency_->addItem(c.asString("CurrencyName"), c.value("CurrencyID"));
+    ledger::fillCurrencyChoices(cboCurrency_, db);
 
     auto group = [this](const QString& title, const char* name, QRadioButton* (&buttons)[3]) {
         auto* g = new QGroupBox(title, this);
@@ -72,27 +69,16 @@ TfrmAPChequesFilter::TfrmAPChequesFilter() : QDialog(nullptr)
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("&Vendor:"), cboVendor_);
     form->addRow(QStringLiteral("&Currency:"), cboCurrency_);
-    auto* reset = new QPushButton(QStringLiteral("&Reset"), this);
-    reset->setObjectName(QStringLiteral("btnReset"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(reset);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QPushButton *reset, *ok, *cancel;
+    QHBoxLayout* buttons = ui::resetOkCancelRow(this, reset, ok, cancel);
     auto* box = new QVBoxLayout(this);
     box->addLayout(form);
     box->addWidget(group(QStringLiteral("Printed"), "grpPrinted", printed_));
     box->addWidget(group(QStringLiteral("Posted"), "grpPosted", posted_));
     box->addLayout(buttons);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    // Delete in either combo clears it.
-    cboVendor_->installEventFilter(this);
-    cboCurrency_->installEventFilter(this);
+    ledger::emptyOnDelete(cboVendor_);
+    ledger::emptyOnDelete(cboCurrency_);
     connect(reset, &QPushButton::clicked, this, &TfrmAPChequesFilter::btnResetClick);
     connect(ok, &QPushButton::clicked, this, &TfrmAPChequesFilter::btnOKClick);
     connect(cancel, &QPushButton::clicked, this, &TfrmAPChequesFilter::btnCancelClick);
@@ -127,16 +113,6 @@ void TfrmAPChequesFilter::btnResetClick()
 {
     show(ChequesFilter{});
     if (cboVendor_->isVisible()) cboVendor_->setFocus();
-}
-
-bool TfrmAPChequesFilter::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* combo = qobject_cast<QComboBox*>(watched);
-    if (combo && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        combo->setCurrentIndex(0);
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmAPChequesFilter::showEvent(QShowEvent* event)

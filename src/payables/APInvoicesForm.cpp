@@ -16,6 +16,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/ExportWriter.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Placement.h"
@@ -29,7 +30,6 @@
 #include "shell/ReportSetup.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -120,16 +120,6 @@ void fillVendorCombo(QComboBox* combo, db::Database& db)
     while (q.next()) combo->addItem(q.asString("VendorName"), q.asInteger("VendorID"));
 }
 
-void fillCurrencyCombo(QComboBox* combo, db::Database& db)
-{
-    combo->clear();
-    combo->addItem(QString(), QVariant());
-    db::Query q(db);
-    q.lines() << R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")";
-    q.open();
-    while (q.next()) combo->addItem(q.asString("CurrencyName"), q.asInteger("CurrencyID"));
-}
-
 std::optional<int> comboId(const QComboBox* c)
 {
     const QVariant v = c->currentData();
@@ -155,14 +145,6 @@ db::Filter apInvoicesFilter(const APInvFilterChoice& choice, bool useChoices, bo
     }
     if (outstanding) add(db::Filter::ne(QStringLiteral("Owing"), QVariant::fromValue(Money())));
     return f;
-}
-
-QString apInvoicesCaption(bool outstanding, bool filtered)
-{
-    if (outstanding && filtered) return QStringLiteral("AP Invoices (Outstanding, Filtered)");
-    if (outstanding) return QStringLiteral("AP Invoices (Outstanding)");
-    if (filtered) return QStringLiteral("AP Invoices (Filtered)");
-    return QStringLiteral("AP Invoices");
 }
 
 void deleteAPInvoice(db::Database& db, int apInvoiceId)
@@ -203,7 +185,7 @@ bool findAPInvoice(db::Table& list, std::optional<int> vendorId, const QString& 
 
 // ---------------------------------------------------------------- the list
 
-TfrmAPInvoices::TfrmAPInvoices(QWidget* parent) : QMainWindow(parent)
+TfrmAPInvoices::TfrmAPInvoices(QWidget* parent) : ledger::DocumentListWindow(parent)
 {
     ui::registerWindow(this, QStringLiteral("frmAPInvoices"));
     setWindowTitle(QStringLiteral("AP Invoices"));
@@ -214,8 +196,6 @@ TfrmAPInvoices::TfrmAPInvoices(QWidget* parent) : QMainWindow(parent)
     tblAPInv->setIndex(QStringLiteral("InvoiceDateInvoiceNoDESC"));
     tblAPInv->open();
 
-    auto* central = new QWidget;
-    auto* root = new QVBoxLayout(central);
     grid = new ledger::CursorGrid;
     grid->setObjectName(QStringLiteral("grid"));
     grid->bind(tblAPInv.get(),
@@ -249,25 +229,12 @@ TfrmAPInvoices::TfrmAPInvoices(QWidget* parent) : QMainWindow(parent)
     }, grid));
     for (int c : {1, 5, 6, 8}) grid->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     grid->setColumnAlignment(9, Qt::AlignCenter);
-    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    root->addWidget(grid, 1);
-
-    pnlButtons = new QWidget;
-    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    firstShowSize_ = new ui::FirstShowSize(this, pnlButtons);
-    // The buttons keep their place in the tab order.
-    ui::addPanelButtons(pnlButtons, this,
-        {{QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
-         {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
-         {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
-         {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }},
-         {QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { btnFindClick(); }},
-         {QStringLiteral("btnCopy"), QStringLiteral("Copy"), [this] { btnCopyClick(); }}},
-        ui::PanelLook::Browse);
-    root->addWidget(pnlButtons);
-    setCentralWidget(central);
-
-    connect(grid, &ledger::CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { btnEditClick(); }); });
+    ledger::DocumentCommands commands = ledger::documentCommands(this);
+    commands.copy = [this] { btnCopyClick(); };
+    commands.find = [this] { btnFindClick(); };
+    using enum ledger::DocumentButton;
+    setUpFrame(*tblAPInv, grid, commands,
+               {.buttons = {New, Edit, Delete, Filter, Find, Copy}, .rows = 11, .descriptive = 3 /* spare width to the name */, .flush = false});
     buildMenus();
     if (auto* sel = grid->selectionModel()) connect(sel, &QItemSelectionModel::currentRowChanged, this, [this] { rowChanged(); });
 
@@ -276,7 +243,7 @@ TfrmAPInvoices::TfrmAPInvoices(QWidget* parent) : QMainWindow(parent)
     for (int c = 0; c < 11; ++c) grid->setColumnWidth(c, ui::scaled(designed[c], scale));
     // The period shows in full ("12/2026") whatever the font.
     ui::fitColumn(grid, 8, 7, ui::Chars::Digits, grid->columnWidth(8));
-    resize(ui::columnsWidth(grid) + ui::scaled(16, scale) + 4 + 11, 420);
+    sizeToColumns(11, 420);
 }
 
 TfrmAPInvoices::~TfrmAPInvoices() = default;
@@ -284,58 +251,33 @@ TfrmAPInvoices::~TfrmAPInvoices() = default;
 
 void TfrmAPInvoices::buildMenus()
 {
-    auto add = [this](QMenu* menu, const QString& name, const QString& text, std::function<void()> f, const QKeySequence& key = {}) {
-        return ui::addCommand(menu, name, text, this, std::move(f), key);
-    };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    add(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."), [this] { mnuPrintClick(); });
-    add(file, QStringLiteral("mnuExport"), QStringLiteral("&Export..."), [this] { mnuExportClick(); });
-    file->addSeparator();
-    add(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
+    command(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."), [this] { mnuPrintClick(); });
+    command(file, QStringLiteral("mnuExport"), QStringLiteral("&Export..."), [this] { mnuExportClick(); });
+    addExit(file);
 
-    QMenu* records = menuBar()->addMenu(QStringLiteral("&Records"));
-    add(records, QStringLiteral("mnuNew"), QStringLiteral("&New"), [this] { btnNewClick(); });
-    add(records, QStringLiteral("mnuEdit"), QStringLiteral("&Edit"), [this] { btnEditClick(); });
-    add(records, QStringLiteral("mnuDelete"), QStringLiteral("&Delete"), [this] { btnDeleteClick(); });
-    add(records, QStringLiteral("mnuCopy"), QStringLiteral("&Copy"), [this] { btnCopyClick(); });
-    add(records, QStringLiteral("mnuFind"), QStringLiteral("&Find..."), [this] { btnFindClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
-    add(records, QStringLiteral("mnuPost"), QStringLiteral("&Post..."), [this] { mnuPostClick(); });
+    addRecordsMenu();
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    mnuOutstanding = add(view, QStringLiteral("mnuOutstanding"), QStringLiteral("&Outstanding"), [this] { mnuOutstandingClick(); },
-                         QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuOutstanding = command(view, QStringLiteral("mnuOutstanding"), QStringLiteral("&Outstanding"), [this] { mnuOutstandingClick(); },
+                             QKeySequence(Qt::CTRL | Qt::Key_O));
     mnuOutstanding->setCheckable(true);
-    mnuFilter = add(view, QStringLiteral("mnuFilter"), QStringLiteral("&Filter..."), [this] { mnuFilterClick(); });
-    mnuFilter->setCheckable(true);
+    addFilterCommand(view);
     QMenu* sort = view->addMenu(QStringLiteral("&Sort by"));
-    auto* group = new QActionGroup(this);
-    mnuSortDate = add(sort, QStringLiteral("mnuSortDate"), QStringLiteral("Invoice &Date"), [this] { sortBy(Sort::InvoiceDate); });
-    mnuSortDue = add(sort, QStringLiteral("mnuSortDue"), QStringLiteral("D&ue Date"), [this] { sortBy(Sort::DueDate); });
-    mnuSortInvoiceNo = add(sort, QStringLiteral("mnuSortInvoiceNo"), QStringLiteral("&Invoice no."), [this] { sortBy(Sort::InvoiceNo); });
-    for (QAction* a : {mnuSortDate, mnuSortDue, mnuSortInvoiceNo}) {
-        a->setCheckable(true);
-        group->addAction(a);
-    }
+    mnuSortDate = addSortCommand(sort, QStringLiteral("mnuSortDate"), QStringLiteral("Invoice &Date"), QStringLiteral("InvoiceDateInvoiceNoDESC"));
+    mnuSortDue = addSortCommand(sort, QStringLiteral("mnuSortDue"), QStringLiteral("D&ue Date"), QStringLiteral("DueDate"));
+    mnuSortInvoiceNo = addSortCommand(sort, QStringLiteral("mnuSortInvoiceNo"), QStringLiteral("&Invoice no."), QStringLiteral("InvoiceNo"));
     mnuSortDate->setChecked(true);
-    add(view, QStringLiteral("mnuVendor"), QStringLiteral("&Vendor"), [this] { mnuVendorClick(); });
-    add(view, QStringLiteral("mnuCheques"), QStringLiteral("&Cheque(s)"), [this] { mnuChequesClick(); });
-    add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
+    command(view, QStringLiteral("mnuVendor"), QStringLiteral("&Vendor"), [this] { mnuVendorClick(); });
+    command(view, QStringLiteral("mnuCheques"), QStringLiteral("&Cheque(s)"), [this] { mnuChequesClick(); });
+    addRefreshCommand(view);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    add(help, QStringLiteral("mnuHelp"), QStringLiteral("AP Invoices &Help"), [] { ui::showHelp(120); });
-    ui::setWindowHelp(this, 120);
+    addHelpMenu(QStringLiteral("AP Invoices &Help"), 120);
 
+    addPopupCommands();
     auto popup = [this](const QString& name, const QString& text, const std::function<void()>& f) {
-        auto* a = new QAction(text, grid);
-        a->setObjectName(name);
-        connect(a, &QAction::triggered, this, [this, f] { ui::runCommand(f); });
-        grid->addAction(a);
-        return a;
+        return ui::addPopupCommand(grid, name, text, this, f);
     };
-    popup(QStringLiteral("popNew"), QStringLiteral("New"), [this] { btnNewClick(); });
-    popup(QStringLiteral("popEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); });
-    popup(QStringLiteral("popDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); });
-    popup(QStringLiteral("popCopy"), QStringLiteral("Copy"), [this] { btnCopyClick(); });
     popPhone = popup(QStringLiteral("popPhone"), QStringLiteral("Phone"), [this] {
         if (tblAPInv->isEmpty()) return;
         const VendorShown v = vendorOf(tblAPInv->value(QStringLiteral("VendorID")));
@@ -358,26 +300,14 @@ void TfrmAPInvoices::rowChanged()
 
 void TfrmAPInvoices::FormShow()
 {
-    tblAPInv->first();
-    grid->reload();
-    setWindowTitle(apInvoicesCaption(outstanding_, filtered_));
+    showFirst(ledger::outstandingCaption(QStringLiteral("AP Invoices"), outstanding_, filtered_));
     rowChanged();
-}
-
-void TfrmAPInvoices::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    firstShowSize_->onShow(grid, 11, 3); // the grid holds 11 rows; spare width to the name
-    FormShow();
 }
 
 bool TfrmAPInvoices::locateAPInvoiceID(int apInvoiceId)
 {
     readVendors(tblAPInv->database());
-    tblAPInv->refresh();
-    const bool found = tblAPInv->locate({QStringLiteral("APInvoiceID")}, {apInvoiceId});
-    grid->reload();
-    return found;
+    return locateById(QStringLiteral("APInvoiceID"), apInvoiceId);
 }
 
 std::optional<int> TfrmAPInvoices::selectedAPInvoiceID() const
@@ -397,7 +327,7 @@ void TfrmAPInvoices::setView(bool outstanding, bool filtered, const APInvFilterC
     tblAPInv->setFilter(filter_);
     mnuOutstanding->setChecked(outstanding_);
     mnuFilter->setChecked(filtered_);
-    setWindowTitle(apInvoicesCaption(outstanding_, filtered_));
+    setWindowTitle(ledger::outstandingCaption(QStringLiteral("AP Invoices"), outstanding_, filtered_));
     tblAPInv->first();
     grid->reload();
     rowChanged();
@@ -422,15 +352,10 @@ void TfrmAPInvoices::btnDeleteClick()
     const std::optional<int> id = selectedAPInvoiceID();
     if (!id) return;
     const QString question = QStringLiteral("Delete invoice '%1'?").arg(tblAPInv->asString(QStringLiteral("InvoiceNo")));
-    const auto remove = [&] {
+    deleteFromList(question, QStringLiteral("tblAPInv"), [&] {
         deleteAPInvoice(tblAPInv->database(), *id);
         return Decision::allow();
-    };
-    if (ledger::deleteWithQuestion(this, question, QStringLiteral("tblAPInv"), remove, [this] { tblAPInv->refresh(); }) ==
-        ledger::DeleteOutcome::Deleted) {
-        tblAPInv->refresh();
-        grid->reload();
-    }
+    });
 }
 
 TfrmAPInvoice* TfrmAPInvoices::btnCopyClick()
@@ -460,8 +385,7 @@ void TfrmAPInvoices::mnuPostClick()
 void TfrmAPInvoices::mnuRefreshClick()
 {
     readVendors(tblAPInv->database());
-    tblAPInv->refresh();
-    grid->reload();
+    reloadList();
     rowChanged();
 }
 
@@ -516,15 +440,10 @@ void TfrmAPInvoices::mnuChequesClick()
     const QString no = tblAPInv->asString(QStringLiteral("InvoiceNo"));
     Hourglass busy;
     auto* popup = new TfrmAPInvoiceCheques(tblAPInv->database(), *id, no);
-    if (popup->rowCount() == 0) {
-        delete popup;
-        ui::messageDlg(QStringLiteral("No payments exist for invoice '%1'.").arg(no), ui::DlgType::Information, ui::OK);
-        return;
-    }
+    if (!ledger::keepPaymentsPopup(popup, popup->rowCount(), no)) return;
     // Under the current row, right of the first three columns.
     const QRect cell = grid->visualRect(grid->model()->index(grid->currentIndex().row(), 0));
-    const QPoint at = grid->viewport()->mapToGlobal(QPoint(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2) + 9,
-                                                           cell.top()));
+    const QPoint at = ledger::besideFirstColumns(grid, cell.top());
     popup->adjustSize();
     ui::placeBelow(popup, QRect(at, QSize(1, cell.height())), this);
     popup->show();
@@ -532,22 +451,13 @@ void TfrmAPInvoices::mnuChequesClick()
 
 void TfrmAPInvoices::sortBy(Sort sort)
 {
-    Hourglass busy;
-    mnuSortDate->setChecked(sort == Sort::InvoiceDate);
-    mnuSortDue->setChecked(sort == Sort::DueDate);
-    mnuSortInvoiceNo->setChecked(sort == Sort::InvoiceNo);
-    tblAPInv->setIndex(sort == Sort::InvoiceDate ? QStringLiteral("InvoiceDateInvoiceNoDESC")
-                       : sort == Sort::DueDate   ? QStringLiteral("DueDate")
-                                                 : QStringLiteral("InvoiceNo"));
-    tblAPInv->first();
-    grid->reload();
+    sortByItem(sort == Sort::InvoiceDate ? mnuSortDate : sort == Sort::DueDate ? mnuSortDue : mnuSortInvoiceNo);
 }
 
 void TfrmAPInvoices::closeEvent(QCloseEvent* event)
 {
     // The cheques pop-ups go with the list.
-    for (QWidget* w : ui::windowsInCreationOrder())
-        if (w->objectName().left(20).startsWith(QStringLiteral("frmAPInvoiceCheques"))) w->close();
+    ledger::closeWindowsNamed(QStringLiteral("frmAPInvoiceCheques"));
     ledger::offerPostingOnClose([this] { return postAPInvoices(this, false); }, [this] { mnuRefreshClick(); });
     event->accept(); // hidden, kept for the next use
 }
@@ -562,9 +472,7 @@ TfrmAPInvoicesFilter* TfrmAPInvoicesFilter::instance()
 
 TfrmAPInvoicesFilter::TfrmAPInvoicesFilter() : QDialog(nullptr)
 {
-    ui::registerWindow(this, QStringLiteral("frmAPInvoicesFilter"));
-    setWindowTitle(QStringLiteral("AP Invoices Filter"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ledger::setUpListDialog(this, QStringLiteral("frmAPInvoicesFilter"), QStringLiteral("AP Invoices Filter"));
     auto* form = new QFormLayout;
     cboVendor = new QComboBox;
     cboVendor->setObjectName(QStringLiteral("cboVendor"));
@@ -585,22 +493,12 @@ TfrmAPInvoicesFilter::TfrmAPInvoicesFilter() : QDialog(nullptr)
     radios->addWidget(rbYes);
     radios->addWidget(rbNo);
     radios->addWidget(rbAll);
-    auto* buttons = new QHBoxLayout;
-    auto* reset = new QPushButton(QStringLiteral("&Reset"));
-    reset->setObjectName(QStringLiteral("btnReset"));
-    auto* ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    buttons->addWidget(reset);
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* root = new QVBoxLayout(this);
     root->addLayout(form);
     root->addWidget(posted);
-    root->addLayout(buttons);
+    // Made once the choices stand in the dialog: the buttons come after them in the tab order.
+    QPushButton *reset, *ok, *cancel;
+    root->addLayout(ui::resetOkCancelRow(this, reset, ok, cancel));
     connect(reset, &QPushButton::clicked, this, &TfrmAPInvoicesFilter::btnResetClick);
     connect(ok, &QPushButton::clicked, this, &TfrmAPInvoicesFilter::btnOKClick);
     connect(cancel, &QPushButton::clicked, this, &TfrmAPInvoicesFilter::btnCancelClick);
@@ -613,7 +511,7 @@ void TfrmAPInvoicesFilter::fill()
 {
     const APInvFilterChoice keep = choice();
     fillVendorCombo(cboVendor, database::company());
-    fillCurrencyCombo(cboCurrency, database::company());
+    ledger::fillCurrencyChoices(cboCurrency, database::company());
     selectId(cboVendor, keep.vendorId);
     selectId(cboCurrency, keep.currencyId);
 }
@@ -688,9 +586,7 @@ TfrmAPInvoicesFind* TfrmAPInvoicesFind::instance()
 
 TfrmAPInvoicesFind::TfrmAPInvoicesFind() : QDialog(nullptr)
 {
-    ui::registerWindow(this, QStringLiteral("frmAPInvoicesFind"));
-    setWindowTitle(QStringLiteral("Find Invoice"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ledger::setUpListDialog(this, QStringLiteral("frmAPInvoicesFind"), QStringLiteral("Find Invoice"));
     editVendor = new QLineEdit;
     editVendor->setObjectName(QStringLiteral("editVendor"));
     editVendor->setMaxLength(10);

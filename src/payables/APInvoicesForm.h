@@ -4,13 +4,12 @@
 // Edit, Delete, Copy, Find, Post, Print, Export, the invoice's vendor and the
 // cheques that paid it. One instance ("frmAPInvoices"), hidden on close and
 // reused until the company is closed; the filter dialog likewise.
+#include "documents/DocumentList.h"
 #include "platform/ui/CursorGrid.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
-#include "platform/ui/GridRows.h"
 
 #include <QDialog>
-#include <QMainWindow>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,8 +37,6 @@ struct APInvFilterChoice {
 // (owing not 0), joined; empty when there is nothing to filter on. "No" keeps
 // invoices whose flag is empty.
 db::Filter apInvoicesFilter(const APInvFilterChoice& choice, bool useChoices, bool outstanding);
-// The list's caption for the two ticks.
-QString apInvoicesCaption(bool outstanding, bool filtered);
 
 // Deletes an unposted invoice and its lines in one transaction, under the
 // invoice's record lock (DbError 10258 while another session or window holds
@@ -53,7 +50,7 @@ void deleteAPInvoice(db::Database& db, int apInvoiceId);
 bool findAPInvoice(db::Table& list, std::optional<int> vendorId, const QString& vendorName, const QString& invoiceNo,
                    const std::function<void(bool invoiceBox)>& focus = {});
 
-class TfrmAPInvoices : public QMainWindow {
+class TfrmAPInvoices : public ledger::DocumentListWindow {
     Q_OBJECT
 public:
     explicit TfrmAPInvoices(QWidget* parent = nullptr);
@@ -62,15 +59,13 @@ public:
     std::unique_ptr<db::Table> tblAPInv;
     ledger::CursorGrid* grid = nullptr;
     QAction* mnuOutstanding = nullptr;
-    QAction* mnuFilter = nullptr;
     QAction* mnuSortDate = nullptr;
     QAction* mnuSortDue = nullptr;
     QAction* mnuSortInvoiceNo = nullptr;
     QAction* popPhone = nullptr;
     QAction* popEMail = nullptr;
-    QWidget* pnlButtons = nullptr;
 
-    void FormShow();
+    void FormShow() override;
     bool locateAPInvoiceID(int apInvoiceId);
     // The current row's invoice; nullopt on an empty list.
     std::optional<int> selectedAPInvoiceID() const;
@@ -98,7 +93,6 @@ public:
     void sortBy(Sort sort);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -108,7 +102,6 @@ private:
     bool filtered_ = false;
     APInvFilterChoice choice_;
     db::Filter filter_;
-    ui::FirstShowSize* firstShowSize_ = nullptr;
 };
 
 class TfrmAPInvoicesFilter : public QDialog {

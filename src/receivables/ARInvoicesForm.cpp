@@ -32,7 +32,6 @@
 #include "shell/MainServices.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHash>
@@ -98,7 +97,7 @@ db::Filter arInvoicesFilter(bool outstanding)
     return outstanding ? db::Filter::ne(QStringLiteral("Owing"), QVariant::fromValue(Money())) : db::Filter();
 }
 
-TfrmARInvoices::TfrmARInvoices(QWidget* parent) : QMainWindow(parent)
+TfrmARInvoices::TfrmARInvoices(QWidget* parent) : ledger::DocumentListWindow(parent)
 {
     ui::registerWindow(this, QStringLiteral("frmARInvoices"));
     setWindowTitle(QStringLiteral("AR Invoices"));
@@ -107,10 +106,6 @@ TfrmARInvoices::TfrmARInvoices(QWidget* parent) : QMainWindow(parent)
     tblARInv->setIndex(QStringLiteral("InvoiceDateInvoiceNoDESC"));
     tblARInv->open();
 
-    auto* central = new QWidget;
-    auto* root = new QVBoxLayout(central);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
     DBGrid1 = new ledger::CursorGrid;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     // Columns 0 date, 1 age, 2 customer no., 3 name, 4 invoice no., 5 amount,
@@ -158,39 +153,22 @@ TfrmARInvoices::TfrmARInvoices(QWidget* parent) : QMainWindow(parent)
     DBGrid1->setItemDelegateForColumn(8, new PeriodColumn(DBGrid1));
     refreshNames_ = [this, names] { *names = customerNames(database::company()); };
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    root->addWidget(DBGrid1, 1);
-
-    pnlButtons = new QWidget;
-    pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-    firstShowSize_ = new ui::FirstShowSize(this, pnlButtons);
-    // The buttons keep their place in the tab order.
-    QHBoxLayout* buttons = ui::addPanelButtons(pnlButtons, this,
-        {{QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
-         {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
-         {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
-         {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }},
-         {QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { mnuFindClick(); }},
-         {QStringLiteral("btnCopy"), QStringLiteral("Copy"), [this] { btnCopyClick(); }}},
-        ui::PanelLook::Browse);
-    buttons->setContentsMargins(2, 2, 2, 2);
-    root->addWidget(pnlButtons);
-    setCentralWidget(central);
-
-    connect(DBGrid1, &ledger::CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { btnEditClick(); }); });
+    ledger::DocumentCommands commands = ledger::documentCommands(this);
+    commands.copy = [this] { btnCopyClick(); };
+    commands.find = [this] { mnuFindClick(); };
+    using enum ledger::DocumentButton;
+    setUpFrame(*tblARInv, DBGrid1, commands,
+               {.buttons = {New, Edit, Delete, Filter, Find, Copy}, .rows = 11, .descriptive = 3}); // spare width to the name
     buildMenus();
 
-    const double scale = ui::scaleFactorForDpi(logicalDpiX());
     using ui::Chars;
-    const struct { int chars; Chars kind; } columns[] = {{9, Chars::Text},  {5, Chars::Digits},  {10, Chars::Text}, {30, Chars::Text},
-                                                         {10, Chars::Text}, {14, Chars::Digits}, {14, Chars::Digits},
-                                                         {4, Chars::Text},  {7, Chars::Digits},  {4, Chars::Text}};
-    for (int c = 0; c < 10; ++c) ui::fitColumn(DBGrid1, c, columns[c].chars, columns[c].kind);
+    fitColumns({{9, Chars::Text}, {5, Chars::Digits}, {10, Chars::Text}, {30, Chars::Text}, {10, Chars::Text}, {14, Chars::Digits},
+                {14, Chars::Digits}, {4, Chars::Text}, {7, Chars::Digits}, {4, Chars::Text}});
     DBGrid1->setColumnAlignment(1, Qt::AlignRight);
     DBGrid1->setColumnAlignment(5, Qt::AlignRight);
     DBGrid1->setColumnAlignment(6, Qt::AlignRight);
     DBGrid1->setColumnAlignment(7, Qt::AlignCenter);
     DBGrid1->setColumnAlignment(9, Qt::AlignCenter);
-    resize(ui::columnsWidth(DBGrid1) + 10 + 4 + ui::scaled(16, scale), 400);
 }
 
 TfrmARInvoices::~TfrmARInvoices() = default;
@@ -199,7 +177,7 @@ TfrmARInvoices::~TfrmARInvoices() = default;
 void TfrmARInvoices::buildMenus()
 {
     auto add = [this](QMenu* menu, const QString& name, const QString& text, std::function<void()> f, const QKeySequence& key = {}) {
-        return ui::addCommand(menu, name, text, this, std::move(f), key);
+        return command(menu, name, text, std::move(f), key);
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print List..."), [this] {
@@ -223,42 +201,26 @@ void TfrmARInvoices::buildMenus()
         setup.exec();
     });
     add(file, QStringLiteral("mnuExport"), QStringLiteral("&Export..."), [this] { mnuExportClick(); });
-    file->addSeparator();
-    add(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
+    addExit(file);
 
-    QMenu* records = menuBar()->addMenu(QStringLiteral("&Records"));
-    add(records, QStringLiteral("mnuNew"), QStringLiteral("&New"), [this] { btnNewClick(); });
-    add(records, QStringLiteral("mnuEdit"), QStringLiteral("&Edit"), [this] { btnEditClick(); });
-    add(records, QStringLiteral("mnuDelete"), QStringLiteral("&Delete"), [this] { btnDeleteClick(); });
-    add(records, QStringLiteral("mnuCopy"), QStringLiteral("&Copy"), [this] { btnCopyClick(); });
-    records->addSeparator();
-    add(records, QStringLiteral("mnuFind"), QStringLiteral("&Find..."), [this] { mnuFindClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
-    add(records, QStringLiteral("mnuPost"), QStringLiteral("&Post..."), [this] { mnuPostClick(); });
+    addRecordsMenu(true);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     mnuOutstanding = add(view, QStringLiteral("mnuOutstanding"), QStringLiteral("&Outstanding"),
                          [this] { setOutstanding(mnuOutstanding->isChecked()); }, QKeySequence(Qt::CTRL | Qt::Key_O)); // the action has ticked itself already
     mnuOutstanding->setCheckable(true);
-    mnuFilter = add(view, QStringLiteral("mnuFilter"), QStringLiteral("&Filter..."), [this] { mnuFilterClick(); });
-    mnuFilter->setCheckable(true);
+    addFilterCommand(view);
     QMenu* sort = view->addMenu(QStringLiteral("&Sort by"));
-    mnuSortDate = add(sort, QStringLiteral("mnuSortDate"), QStringLiteral("&Date"), [this] { sortByDate(true); });
-    mnuSortInvoiceNo = add(sort, QStringLiteral("mnuSortInvoiceNo"), QStringLiteral("&Invoice no."), [this] { sortByDate(false); });
-    auto* group = new QActionGroup(this);
-    for (QAction* a : {mnuSortDate, mnuSortInvoiceNo}) {
-        a->setCheckable(true);
-        group->addAction(a);
-    }
+    mnuSortDate = addSortCommand(sort, QStringLiteral("mnuSortDate"), QStringLiteral("&Date"), QStringLiteral("InvoiceDateInvoiceNoDESC"));
+    mnuSortInvoiceNo = addSortCommand(sort, QStringLiteral("mnuSortInvoiceNo"), QStringLiteral("&Invoice no."), QStringLiteral("InvoiceNo"));
     mnuSortDate->setChecked(true);
     view->addSeparator();
     mnuCustomer = add(view, QStringLiteral("mnuCustomer"), QStringLiteral("&Customer"), [this] { mnuCustomerClick(); });
     add(view, QStringLiteral("mnuPayments"), QStringLiteral("&Payment(s)"), [this] { mnuPaymentsClick(); });
     view->addSeparator();
-    add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
+    addRefreshCommand(view);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    add(help, QStringLiteral("mnuHelp"), QStringLiteral("AR Invoices &Help"), [] { ui::showHelp(220); });
-    ui::setWindowHelp(this, 220);
+    addHelpMenu(QStringLiteral("AR Invoices &Help"), 220);
 
     popupMenu = new QMenu(this);
     popupMenu->setObjectName(QStringLiteral("popupMenu"));
@@ -333,19 +295,7 @@ void TfrmARInvoices::popEMailClick()
 
 void TfrmARInvoices::FormShow()
 {
-    tblARInv->first();
-    DBGrid1->reload();
-    if (outstanding() && filtered()) setWindowTitle(QStringLiteral("AR Invoices (Outstanding, Filtered)"));
-    else if (outstanding()) setWindowTitle(QStringLiteral("AR Invoices (Outstanding)"));
-    else if (filtered()) setWindowTitle(QStringLiteral("AR Invoices (Filtered)"));
-    else setWindowTitle(QStringLiteral("AR Invoices"));
-}
-
-void TfrmARInvoices::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    firstShowSize_->onShow(DBGrid1, 11, 3); // the grid holds 11 rows; spare width to the name
-    FormShow();
+    showFirst(ledger::outstandingCaption(QStringLiteral("AR Invoices"), outstanding(), filtered()));
 }
 
 bool TfrmARInvoices::outstanding() const { return mnuOutstanding->isChecked(); }
@@ -399,21 +349,9 @@ void TfrmARInvoices::mnuFilterClick()
     mnuFilter->setChecked(filtered_);
 }
 
-void TfrmARInvoices::sortByDate(bool byDate)
-{
-    tblARInv->setIndex(byDate ? QStringLiteral("InvoiceDateInvoiceNoDESC") : QStringLiteral("InvoiceNo"));
-    (byDate ? mnuSortDate : mnuSortInvoiceNo)->setChecked(true);
-    tblARInv->first();
-    DBGrid1->reload();
-}
+void TfrmARInvoices::sortByDate(bool byDate) { sortByItem(byDate ? mnuSortDate : mnuSortInvoiceNo); }
 
-bool TfrmARInvoices::locateInvoice(int arInvoiceId)
-{
-    tblARInv->refresh();
-    const bool found = tblARInv->locate({QStringLiteral("ARInvoiceID")}, {arInvoiceId});
-    DBGrid1->reload();
-    return found;
-}
+bool TfrmARInvoices::locateInvoice(int arInvoiceId) { return locateById(QStringLiteral("ARInvoiceID"), arInvoiceId); }
 
 std::optional<int> TfrmARInvoices::selectedInvoiceID() const
 {
@@ -464,8 +402,7 @@ void TfrmARInvoices::mnuPostClick()
 void TfrmARInvoices::mnuRefreshClick()
 {
     if (refreshNames_) refreshNames_();
-    tblARInv->refresh();
-    DBGrid1->reload();
+    reloadList();
 }
 
 void TfrmARInvoices::mnuExportClick()
@@ -503,17 +440,11 @@ QWidget* TfrmARInvoices::mnuPaymentsClick()
     if (!id) return nullptr;
     const QString no = tblARInv->asString(QStringLiteral("InvoiceNo"));
     auto* popup = new TfrmARInvoicePayments(tblARInv->database(), *id, no);
-    if (popup->rowCount() == 0) {
-        delete popup;
-        ui::messageDlg(QStringLiteral("No payments exist for invoice '%1'.").arg(no), ui::DlgType::Information, ui::OK);
-        return nullptr;
-    }
+    if (!ledger::keepPaymentsPopup(popup, popup->rowCount(), no)) return nullptr;
     // Under the current row, beside the first three columns.
     const QRect row = DBGrid1->visualRect(DBGrid1->currentIndex());
-    const QPoint at = DBGrid1->viewport()->mapToGlobal(QPoint(DBGrid1->columnWidth(0) + DBGrid1->columnWidth(1) + DBGrid1->columnWidth(2) + 9,
-                                                             row.isValid() ? row.bottom() : 0));
     popup->adjustSize();
-    popup->move(at);
+    popup->move(ledger::besideFirstColumns(DBGrid1, row.isValid() ? row.bottom() : 0));
     popup->show();
     return popup;
 }
@@ -521,9 +452,7 @@ QWidget* TfrmARInvoices::mnuPaymentsClick()
 void TfrmARInvoices::closeEvent(QCloseEvent* event)
 {
     // Open payments pop-ups close with the list.
-    for (QWidget* w : ui::windowsInCreationOrder())
-        if (w->objectName() == QLatin1String("frmARInvoicePayments") || w->objectName().startsWith(QLatin1String("frmARInvoicePayments_")))
-            w->close();
+    ledger::closeWindowsNamed(QStringLiteral("frmARInvoicePayments"));
     // Each closing offers the posting of printed invoices.
     ledger::offerPostingOnClose([this] {
         if (ARInvoicePostingRun::countPostable(tblARInv->database()) > 0) postARInvoices(this);

@@ -3,14 +3,13 @@
 // status, from which invoices are created, edited, copied, deleted, exported
 // and posted. One instance ("frmARInvoices"), hidden on close and reused until
 // the company is closed.
+#include "documents/DocumentList.h"
 #include "platform/ui/CursorGrid.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 #include "platform/system/Decision.h"
-#include "platform/ui/GridRows.h"
 #include "receivables/ARInvoicesFilterForm.h"
 
-#include <QMainWindow>
 #include <functional>
 #include <memory>
 
@@ -31,7 +30,7 @@ Decision deleteARInvoice(db::Database& db, int arInvoiceId);
 // The list's filter: outstanding (Owing not 0) or all.
 db::Filter arInvoicesFilter(bool outstanding);
 
-class TfrmARInvoices : public QMainWindow {
+class TfrmARInvoices : public ledger::DocumentListWindow {
     Q_OBJECT
 public:
     explicit TfrmARInvoices(QWidget* parent = nullptr);
@@ -40,10 +39,8 @@ public:
     std::unique_ptr<db::Table> tblARInv;
     ledger::CursorGrid* DBGrid1 = nullptr;
     QAction* mnuOutstanding = nullptr;
-    QAction* mnuFilter = nullptr;
     QAction* mnuSortDate = nullptr;
     QAction* mnuSortInvoiceNo = nullptr;
-    QWidget* pnlButtons = nullptr;
     // View > Customer and the grid's pop-up items for the current invoice's
     // customer; Phone and E-Mail are enabled only when it has a phone number
     // or an e-mail address.
@@ -55,7 +52,7 @@ public:
 
     // Every show: first row; caption "AR Invoices", with "(Outstanding)",
     // "(Filtered)" or "(Outstanding, Filtered)".
-    void FormShow();
+    void FormShow() override;
     // The filter dialog's OK: Filter ticked unless it chooses nothing, the
     // table filtered on its choice (and Outstanding), caption and first row.
     Q_INVOKABLE void applyFilterChoice();
@@ -95,7 +92,6 @@ public:
     void updateRowCommands();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -108,7 +104,6 @@ private:
     // The current invoice's customer as stored now; no ID on an empty list or
     // an invoice without a customer.
     RowCustomer rowCustomer() const;
-    ui::FirstShowSize* firstShowSize_ = nullptr;
     std::function<void()> refreshNames_;
     bool filtered_ = false;
 };
