@@ -35,7 +35,7 @@ Decision deleteDocument(db::Database& db, const DocumentTables& tables, int id, 
         header.setFilter(db::Filter::eq(tables.idField, id));
         header.open();
         if (header.isEmpty())
-            throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), header.definition().name);
+            throw db::recordChanged(header.definition().name);
         if (check) out = check(header);
         if (out.refused()) return;
         const QString key = db::sql::quoteId(tables.idField);
@@ -49,7 +49,7 @@ Decision deleteDocument(db::Database& db, const DocumentTables& tables, int id, 
                             .arg(db::sql::quoteId(header.definition().name), key);
         head.bind(QStringLiteral("id"), id);
         if (head.exec() != 1)
-            throw db::DbError(db::ErrRecordChanged, QStringLiteral("Record has been changed or deleted by another user"), header.definition().name);
+            throw db::recordChanged(header.definition().name);
     });
     return out;
 }

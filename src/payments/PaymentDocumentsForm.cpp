@@ -176,13 +176,7 @@ void PaymentDocumentsForm::popEMailClick()
     openAddress(partyMailUrl(p.email));
 }
 
-QString PaymentDocumentsForm::caption() const
-{
-    if (outstanding_ && filtered_) return setup_.caption + QStringLiteral(" (Outstanding, Filtered)");
-    if (outstanding_) return setup_.caption + QStringLiteral(" (Outstanding)");
-    if (filtered_) return setup_.caption + QStringLiteral(" (Filtered)");
-    return setup_.caption;
-}
+QString PaymentDocumentsForm::caption() const { return outstandingCaption(setup_.caption, outstanding_, filtered_); }
 
 void PaymentDocumentsForm::setFiltered(bool filtered)
 {
