@@ -5,6 +5,7 @@
 // e-mail conveniences. One instance each, hidden on close and reused until the
 // company is closed. Subclasses name the table, fields, captions and commands
 // and supply the party's own form, rules, lookup, filter dialog and print.
+#include "parties/PartyRules.h"
 #include "platform/ui/CursorGrid.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
@@ -39,12 +40,9 @@ public:
     struct Description {
         QString windowName;   // "frmVendors"
         QString title;        // "Vendors"; " (Filtered)" is added while filtered
-        QString table;        // "Vendor.DAT"
+        const PartyKind* kind = nullptr; // the party's table, fields, balance table and delete
         QString nameIndex;    // "VendorName1"
         QString numberIndex;  // "VendorNo"
-        QString idField;      // "VendorID", the balance column's field
-        QString nameField;    // "VendorName"
-        QString balanceTable; // "VBalance"
         QString dataset;      // "tblVendor", as the edit-error handler names it
         QStringList fields;   // the grid's fields, the ID (shown as the balance) last
         QStringList captions;
@@ -103,9 +101,6 @@ protected:
 
     // The party's own form, opened on `partyId`, or on a new party for 0.
     virtual void openPartyForm(int partyId) = 0;
-    // "<no>: <name>" of the cursor's party and its delete (the party's rule).
-    virtual QString partyCaption(const db::Table& parties) = 0;
-    virtual Decision removeParty(db::Table& parties) = 0;
     // The lookup's find within `filter`, opened with `key`; and the name the
     // lookup stands on, for the "not found in list" message.
     virtual std::optional<int> findParty(const db::Filter& filter, QChar key) = 0;

@@ -17,14 +17,11 @@ ledger::PartyListForm::Description vendorsList()
     ledger::PartyListForm::Description d;
     d.windowName = QStringLiteral("frmVendors");
     d.title = QStringLiteral("Vendors");
-    d.table = QStringLiteral("Vendor.DAT");
+    d.kind = &vendorKind();
     d.nameIndex = QStringLiteral("VendorName1");
     d.numberIndex = QStringLiteral("VendorNo");
-    d.idField = QStringLiteral("VendorID");
-    d.nameField = QStringLiteral("VendorName");
-    d.balanceTable = QStringLiteral("VBalance");
     d.dataset = QStringLiteral("tblVendor");
-    d.fields = {QStringLiteral("VendorNo"), QStringLiteral("VendorName"), QStringLiteral("Phone"), QStringLiteral("Contact"), d.idField};
+    d.fields = {QStringLiteral("VendorNo"), QStringLiteral("VendorName"), QStringLiteral("Phone"), QStringLiteral("Contact"), d.kind->idField};
     d.captions = {QStringLiteral("Vendor no."), QStringLiteral("Name"), QStringLiteral("Phone"), QStringLiteral("Contact"),
                   QStringLiteral("Balance")};
     d.widths = {69, 200, 120, 140, 90}; // number, name, phone, contact, balance
@@ -59,10 +56,6 @@ void TfrmVendors::openPartyForm(int vendorId)
     }
     form->show();
 }
-
-QString TfrmVendors::partyCaption(const db::Table& vendors) { return vendorCaption(vendors); }
-
-Decision TfrmVendors::removeParty(db::Table& vendors) { return removeVendor(vendors); }
 
 std::optional<int> TfrmVendors::findParty(const db::Filter& filter, QChar key) { return findVendor(this, filter, key); }
 

@@ -26,8 +26,6 @@ public:
 
 protected:
     void openPartyForm(int vendorId) override;
-    QString partyCaption(const db::Table& vendors) override;
-    Decision removeParty(db::Table& vendors) override;
     std::optional<int> findParty(const db::Filter& filter, QChar key) override;
     QString foundPartyName() override;
     QDialog* filterDialog() override;

@@ -17,14 +17,11 @@ ledger::PartyListForm::Description customersList()
     ledger::PartyListForm::Description d;
     d.windowName = QStringLiteral("frmCustomers");
     d.title = QStringLiteral("Customers");
-    d.table = QStringLiteral("Customer.DAT");
+    d.kind = &customerKind();
     d.nameIndex = QStringLiteral("CustomerName1");
     d.numberIndex = QStringLiteral("CustomerNo");
-    d.idField = QStringLiteral("CustomerID");
-    d.nameField = QStringLiteral("CustomerName");
-    d.balanceTable = QStringLiteral("CBalance");
     d.dataset = QStringLiteral("tblCustomer");
-    d.fields = {QStringLiteral("CustomerNo"), QStringLiteral("CustomerName"), QStringLiteral("Contact"), QStringLiteral("Phone"), d.idField};
+    d.fields = {QStringLiteral("CustomerNo"), QStringLiteral("CustomerName"), QStringLiteral("Contact"), QStringLiteral("Phone"), d.kind->idField};
     d.captions = {QStringLiteral("Customer no."), QStringLiteral("Name"), QStringLiteral("Contact"), QStringLiteral("Phone"),
                   QStringLiteral("Balance")};
     d.widths = {76, 191, 85, 85, 67}; // number, name, contact, phone, balance
@@ -59,10 +56,6 @@ void TfrmCustomers::openPartyForm(int customerId)
     }
     form->show();
 }
-
-QString TfrmCustomers::partyCaption(const db::Table& customers) { return customerCaption(customers); }
-
-Decision TfrmCustomers::removeParty(db::Table& customers) { return removeCustomer(customers); }
 
 std::optional<int> TfrmCustomers::findParty(const db::Filter& filter, QChar key) { return findCustomer(this, filter, key); }
 

@@ -24,8 +24,6 @@ public:
 
 protected:
     void openPartyForm(int customerId) override;
-    QString partyCaption(const db::Table& customers) override;
-    Decision removeParty(db::Table& customers) override;
     std::optional<int> findParty(const db::Filter& filter, QChar key) override;
     QString foundPartyName() override;
     QDialog* filterDialog() override;

@@ -47,7 +47,7 @@ struct FormParty {
 const QList<FormParty>& parties()
 {
     static const QList<FormParty> all = {
-        {"frmVContact", payables::VendorAllocationMessage, "APInv", {{"APInvoiceID", 1}, {"InvoiceNo", "A1"}, {"Posted", false}},
+        {"frmVContact", payables::vendorKind().allocationMessage, "APInv", {{"APInvoiceID", 1}, {"InvoiceNo", "A1"}, {"Posted", false}},
          [] { return new payables::TfrmVendor; }, [](PartyForm& f) { return static_cast<payables::TfrmVendor&>(f).newVendor(); },
          [](const QString& partyName, int partyId) {
              auto* c = new payables::TfrmVContact;
@@ -56,7 +56,7 @@ const QList<FormParty>& parties()
              c->newContact();
              return static_cast<PersonForm*>(c);
          }},
-        {"frmCContact", receivables::CustomerAllocationMessage, "ARInv", {{"ARInvoiceID", 1}, {"Posted", false}},
+        {"frmCContact", receivables::customerKind().allocationMessage, "ARInv", {{"ARInvoiceID", 1}, {"Posted", false}},
          [] { return new receivables::TfrmCustomer; }, [](PartyForm& f) { return static_cast<receivables::TfrmCustomer&>(f).newCustomer(); },
          [](const QString& partyName, int partyId) {
              auto* f = new receivables::TfrmCContact;

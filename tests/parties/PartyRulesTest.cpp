@@ -24,7 +24,8 @@ struct InUse {
     QString reason;
 };
 
-// One party: its tables and fields, and its rules as its unit offers them.
+// One party: its tables and fields, and its rules: the shared ones over its
+// description, and those its own unit offers.
 struct Party {
     QString counterNo, counterId; // "NextVendorNo", "NextVendorID"
     QString invoiceTable;
@@ -39,29 +40,32 @@ struct Party {
     std::function<Decision(db::Database&, int, bool)> mayChoose;
 };
 
+// The shared rules over the party's description.
+Party partyOf(const ledger::PartyKind& (*kind)())
+{
+    Party p;
+    p.allocate = [kind](db::Database& db, int attempts) { return ledger::allocatePartyIdentity(db, kind(), attempts); };
+    p.check = [kind](const db::Table& t) { return ledger::checkPartyFields(t, kind()); };
+    p.save = [kind](db::Table& t, qint64* id) { return ledger::saveParty(t, kind(), id); };
+    p.mayChangeCurrency = [kind](db::Database& db, int id) { return ledger::mayChangePartyCurrency(db, kind(), id); };
+    p.caption = [kind](const db::Table& t) { return ledger::partyCaption(t, kind()); };
+    return p;
+}
+
 const QList<Party>& parties()
 {
     static const QList<Party> all = [] {
-        Party v;
+        Party v = partyOf(payables::vendorKind);
         v.counterNo = "NextVendorNo";
         v.counterId = "NextVendorID";
         v.invoiceTable = "APInv";
         v.invoice = {{"APInvoiceID", 1}, {"InvoiceNo", "A1"}, {"Posted", false}};
         v.inUse = {{"APInv", {{"APInvoiceID", 1}, {"Posted", true}, {"Owing", QVariant::fromValue(Money())}}, "Invoice(s) exist for this vendor"},
                    {"IReceipt", {{"ReceiptID", 1}}, "Receipt(s) exist for this vendor"}};
-        v.allocate = [](db::Database& db, int attempts) -> std::optional<ledger::PartyIdentity> {
-            const auto got = payables::allocateVendorIdentity(db, attempts);
-            if (!got) return std::nullopt;
-            return ledger::PartyIdentity{got->vendorNo, got->vendorId};
-        };
-        v.check = payables::checkVendorFields;
-        v.save = payables::saveVendor;
-        v.mayChangeCurrency = payables::mayChangeVendorCurrency;
-        v.caption = payables::vendorCaption;
         v.remove = payables::removeVendor;
         v.mayChoose = payables::mayChooseVendor;
 
-        Party c;
+        Party c = partyOf(receivables::customerKind);
         c.counterNo = "NextCustomerNo";
         c.counterId = "NextCustomerID";
         c.invoiceTable = "ARInv";
@@ -69,15 +73,6 @@ const QList<Party>& parties()
         c.inUse = {{"ARInv", {{"ARInvoiceID", 1}, {"Posted", true}, {"Owing", QVariant::fromValue(Money())}}, "Invoice(s) exist for this customer"},
                    {"ARInv", {{"ARInvoiceID", 2}, {"Posted", false}}, "Invoice(s) exist for this customer"},
                    {"ARPmt", {{"PaymentID", 1}}, "Payment(s) exist for this customer"}};
-        c.allocate = [](db::Database& db, int attempts) -> std::optional<ledger::PartyIdentity> {
-            const auto got = receivables::allocateCustomerIdentity(db, attempts);
-            if (!got) return std::nullopt;
-            return ledger::PartyIdentity{got->customerNo, got->customerId};
-        };
-        c.check = receivables::checkCustomerFields;
-        c.save = receivables::saveCustomer;
-        c.mayChangeCurrency = receivables::mayChangeCustomerCurrency;
-        c.caption = receivables::customerCaption;
         c.remove = receivables::removeCustomer;
         c.mayChoose = receivables::mayChooseCustomer;
         return QList<Party>{v, c};

@@ -38,7 +38,7 @@ TEST_P(VendorRulesTest, SaveRefusesReferencesThatAreGone)
         v.setValue("VendorName", "New");
         v.setValue("CurrencyID", c.currency);
         if (c.type) v.setValue("VendorTypeID", c.type);
-        const Decision d = saveVendor(v);
+        const Decision d = ledger::saveParty(v, vendorKind());
         EXPECT_TRUE(d.refused()) << "saved";
         EXPECT_EQ(d.message, c.message);
         EXPECT_EQ(d.field, c.field);

@@ -42,7 +42,7 @@ TEST_P(CustomerRulesTest, SaveRefusesReferencesThatAreGone)
         v.setValue("CurrencyID", c.currency);
         if (c.type) v.setValue("CustomerTypeID", c.type);
         if (c.salesman) v.setValue("SalesmanID", c.salesman);
-        const Decision d = saveCustomer(v);
+        const Decision d = ledger::saveParty(v, customerKind());
         EXPECT_TRUE(d.refused()) << "saved";
         EXPECT_EQ(d.message, c.message);
         EXPECT_EQ(d.field, c.field);
