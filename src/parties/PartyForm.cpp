@@ -109,7 +109,7 @@ bool PartyForm::openContactForm(int contactId)
 }
 
 PartyForm::PartyForm(Description description, QWidget* parent)
-    : MasterRecordForm(description.kind->table + QStringLiteral(".DAT"), description.dataset, parent), d_(std::move(description))
+    : MasterRecordForm(description.kind->table + QStringLiteral(".DAT"), datasetOf(description.kind->table), parent), d_(std::move(description))
 {
     ui::registerWindow(this, d_.windowName);
     setWindowTitle(d_.title);
@@ -338,6 +338,20 @@ QLineEdit* PartyForm::newEdit(QWidget* parent, const char* name, const QString& 
     return e;
 }
 
+void PartyForm::newAddressEdits(QWidget* parent, const QString& prefix, const std::array<QLineEdit**, 6>& edits)
+{
+    static const std::array<std::pair<const char*, const char*>, 6> parts = {{{"AddressLine1", "Address line 1"},
+                                                                              {"AddressLine2", "Address line 2"},
+                                                                              {"City", "City"},
+                                                                              {"StateProv", "State/Province/County"},
+                                                                              {"ZipCode", "Zip code"},
+                                                                              {"Country", "Country"}}};
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        *edits[i] = newEdit(parent, qPrintable(prefix + QString::fromLatin1(parts[i].first)), QString::fromLatin1(parts[i].second));
+    QLineEdit* zipCode = *edits[4];
+    zipCode->setValidator(upperCase(zipCode));
+}
+
 QToolButton* PartyForm::sideButton(QWidget* parent, const char* name, const QString& text, const QString& hint)
 {
     auto* b = new QToolButton(parent);
@@ -405,13 +419,7 @@ void PartyForm::buildAddressPage()
     editPartyNo = newEdit(address, qPrintable(d_.numberEditName), {});
     if (d_.numberMaxLength > 0) editPartyNo->setMaxLength(d_.numberMaxLength);
     editPartyName = newEdit(address, qPrintable(d_.nameEditName), {});
-    editAddressLine1 = newEdit(address, "editAddressLine1", QStringLiteral("Address line 1"));
-    editAddressLine2 = newEdit(address, "editAddressLine2", QStringLiteral("Address line 2"));
-    editCity = newEdit(address, "editCity", QStringLiteral("City"));
-    editStateProv = newEdit(address, "editStateProv", QStringLiteral("State/Province/County"));
-    editZipCode = newEdit(address, "editZipCode", QStringLiteral("Zip code"));
-    editZipCode->setValidator(upperCase(editZipCode));
-    editCountry = newEdit(address, "editCountry", QStringLiteral("Country"));
+    newAddressEdits(address, QStringLiteral("edit"), {&editAddressLine1, &editAddressLine2, &editCity, &editStateProv, &editZipCode, &editCountry});
     editPhone = newEdit(address, "editPhone", QStringLiteral("Main phone"));
     editFax = newEdit(address, "editFax", QStringLiteral("Main fax"));
     editContact = newEdit(address, "editContact", QStringLiteral("Main contact"));
@@ -467,7 +475,7 @@ void PartyForm::buildAddressPage()
 void PartyForm::buildContactsPage()
 {
     QWidget* contacts = page(QStringLiteral("tabContacts"));
-    contacts_ = std::make_unique<db::Table>(database::company(), d_.contactTable);
+    contacts_ = std::make_unique<db::Table>(database::company(), d_.kind->contactTable + QStringLiteral(".DAT"));
     contacts_->setIndex(d_.contactIndex);
     contacts_->setRange({0}, {0});
     contacts_->open();
@@ -637,7 +645,7 @@ void PartyForm::btnDeleteContactClick()
     const QString name = nameOf(*contacts_);
     if (ui::messageDlg(QStringLiteral("Delete '") + name + QStringLiteral("'?"), ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK)
         return;
-    if (shell::runEdit(d_.contactDataset, [this] { contacts_->remove(); }, [this] { contacts_->refresh(); })) locateContact(0);
+    if (shell::runEdit(datasetOf(d_.kind->contactTable), [this] { contacts_->remove(); }, [this] { contacts_->refresh(); })) locateContact(0);
 }
 
 void PartyForm::popContactPhoneClick()

@@ -15,6 +15,7 @@
 #include "platform/ui/TypedNumber.h"
 
 #include <QList>
+#include <array>
 #include <QMap>
 #include <QPair>
 #include <QVariant>
@@ -62,7 +63,6 @@ class PartyForm : public MasterRecordForm {
 public:
     struct Description {
         const PartyKind* kind = nullptr; // the party's table, fields, numbering and rules
-        QString dataset;           // "tblVendor"
         QString windowName, title; // "frmVendor", "Vendor"
         QString numberEditName, nameEditName;    // "editVendorNo", "editVendorName"
         QString numberCaption;    // "Vendor no.:"
@@ -70,7 +70,7 @@ public:
         QString mailButtonName;   // "btnEMail"
         QList<QPair<QString, QString>> pages; // objectName and caption of every page, in order
         // Contacts.
-        QString contactTable, contactIndex, contactDataset; // "VContact.DAT", "VendorIDFullName", "tblVContact"
+        QString contactIndex;     // "VendorIDFullName", over the kind's contact table
         QString contactGridName;  // "gridContacts"
         QList<int> contactWidths; // last name, first name, job title, phone
         QString saveFirstQuestion; // asked before the contacts of a new party
@@ -204,6 +204,10 @@ protected:
 
     // Controls for the subclass's pages.
     static QLineEdit* newEdit(QWidget* parent, const char* name, const QString& hint);
+    // The edits of an address under `parent`, named `prefix` + "AddressLine1",
+    // "AddressLine2", "City", "StateProv", "ZipCode" (typed letters become
+    // capitals) and "Country", made in that order into `edits`.
+    static void newAddressEdits(QWidget* parent, const QString& prefix, const std::array<QLineEdit**, 6>& edits);
     static QToolButton* sideButton(QWidget* parent, const char* name, const QString& text, const QString& hint);
     static QWidget* withButton(QWidget* control, QToolButton* button);
     static QValidator* upperCase(QObject* parent); // letters typed become capitals

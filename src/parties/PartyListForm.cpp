@@ -4,6 +4,9 @@
 
 #include "database/CompanyDatabase.h"
 #include "parties/PartyContact.h"
+#include "parties/PartyFilterForm.h"
+#include "parties/PartyForm.h"
+#include "parties/PartySearchForm.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/report/Format.h"
@@ -180,6 +183,18 @@ bool PartyListForm::locateParty(int partyId)
     return found;
 }
 
+void PartyListForm::openPartyForm(int partyId)
+{
+    PartyForm* form = d_.newForm();
+    if (partyId) {
+        form->openParty(partyId);
+    } else if (!form->newParty()) {
+        delete form;
+        return;
+    }
+    form->show();
+}
+
 void PartyListForm::btnNewClick()
 {
     BusyCursor busy;
@@ -200,7 +215,7 @@ void PartyListForm::btnDeleteClick()
 {
     if (tblParty->isEmpty() || tblParty->isNull(d_.kind->idField)) return;
     const QString question = QStringLiteral("Delete '") + partyCaption(*tblParty, *d_.kind) + QStringLiteral("'?");
-    if (deleteWithQuestion(this, question, d_.dataset, *tblParty, [this] { return ledger::removeParty(*tblParty, *d_.kind); })) {
+    if (deleteWithQuestion(this, question, datasetOf(d_.kind->table), *tblParty, [this] { return ledger::removeParty(*tblParty, *d_.kind); })) {
         balances_.clear();
         grid->reload();
     }
@@ -209,14 +224,15 @@ void PartyListForm::btnDeleteClick()
 
 void PartyListForm::btnFindClick(QChar key)
 {
-    const std::optional<int> id = findParty(mnuFilter->isChecked() ? filter_ : db::Filter(), key);
+    const std::optional<int> id = findParty(d_.search, this, mnuFilter->isChecked() ? filter_ : db::Filter(), key);
     if (!id || *id == 0) return;
-    if (!locateParty(*id)) throw UserError(QLatin1Char('\'') + foundPartyName() + QStringLiteral("' not found in list"));
+    if (!locateParty(*id))
+        throw UserError(QLatin1Char('\'') + d_.search()->table().asString(d_.kind->nameField) + QStringLiteral("' not found in list"));
 }
 
 void PartyListForm::mnuFilterClick()
 {
-    QDialog* dlg = filterDialog();
+    QDialog* dlg = d_.filterDialog();
     dlg->adjustSize();
     ui::centreOver(dlg, this);
     dlg->exec();
@@ -224,7 +240,7 @@ void PartyListForm::mnuFilterClick()
 
 void PartyListForm::mnuPrintClick()
 {
-    preview(tblParty->database(), tblParty->indexName(), mnuFilter->isChecked() ? filter_ : db::Filter());
+    d_.preview(tblParty->database(), tblParty->indexName(), mnuFilter->isChecked() ? filter_ : db::Filter());
 }
 
 void PartyListForm::runDocuments(const Command& command)
@@ -270,7 +286,7 @@ void PartyListForm::sortBy(bool byName)
 
 void PartyListForm::showOn(int partyId)
 {
-    resetFilterDialog();
+    if (auto* filter = ui::findWindow<PartyFilterForm>(d_.filterName)) filter->btnResetClick();
     setPartyFilter(partyFilter(), false);
     if (isMinimized()) showNormal();
     if (isVisible()) FormShow();

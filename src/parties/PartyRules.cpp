@@ -168,7 +168,7 @@ std::optional<MasterDelete> partyTypeDelete(db::Table& types, const PartyKind& k
     if (types.isEmpty() || types.isNull(kind.typeField)) return std::nullopt;
     const int id = types.asInteger(kind.typeField);
     db::Database* db = &types.database();
-    return MasterDelete{types.asString(QStringLiteral("TypeName")), kind.typeDataset,
+    return MasterDelete{types.asString(QStringLiteral("TypeName")), datasetOf(kind.typeTable),
                         [db, &kind, id] { return partyTypeInUse(*db, kind, id); }};
 }
 

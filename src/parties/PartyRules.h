@@ -43,9 +43,11 @@ struct PartyKind {
     std::function<QString(db::Database&, int partyId)> inUse;
     // The party's types.
     QString typeTable, typeField;    // "VendType", "VendorTypeID"
-    QString typeDataset;             // "tblVendType", as a refused delete names it
     QString typeInUseMessage;        // "Vendor(s) exist for this vendor type"
 };
+
+// The name a refused edit or delete gives a table's rows: "tblVendor" for "Vendor".
+inline QString datasetOf(const QString& table) { return QStringLiteral("tbl") + table; }
 
 inline const QString PartyTypeUniqueMessage = QStringLiteral("Type Name must be unique");
 

@@ -33,7 +33,6 @@ ledger::PartyForm::Description vendorForm()
 {
     ledger::PartyForm::Description d;
     d.kind = &vendorKind();
-    d.dataset = QStringLiteral("tblVendor");
     d.windowName = QStringLiteral("frmVendor");
     d.title = QStringLiteral("Vendor");
     d.numberEditName = QStringLiteral("editVendorNo");
@@ -44,9 +43,7 @@ ledger::PartyForm::Description vendorForm()
                {QStringLiteral("tabTerms"), QStringLiteral("Terms, etc.")},
                {QStringLiteral("tabContacts"), QStringLiteral("Contacts")},
                {QStringLiteral("tabNotes"), QStringLiteral("Notes")}};
-    d.contactTable = QStringLiteral("VContact.DAT");
     d.contactIndex = QStringLiteral("VendorIDFullName");
-    d.contactDataset = QStringLiteral("tblVContact");
     d.contactGridName = QStringLiteral("gridContacts");
     d.contactWidths = {110, 100, 130, 100};
     d.saveFirstQuestion = QStringLiteral("New vendor must be saved before entering contacts...\nSave now?");

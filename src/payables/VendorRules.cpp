@@ -47,7 +47,6 @@ const ledger::PartyKind& vendorKind()
         .inUse = vendorInUse,
         .typeTable = QStringLiteral("VendType"),
         .typeField = kVendorTypeID,
-        .typeDataset = QStringLiteral("tblVendType"),
         .typeInUseMessage = QStringLiteral("Vendor(s) exist for this vendor type"),
     };
     return kind;

@@ -43,7 +43,6 @@ ledger::PartyForm::Description customerForm()
 {
     ledger::PartyForm::Description d;
     d.kind = &customerKind();
-    d.dataset = QStringLiteral("tblCustomer");
     d.windowName = QStringLiteral("frmCustomer");
     d.title = QStringLiteral("Customer");
     d.numberEditName = QStringLiteral("editCustomerNo");
@@ -54,9 +53,7 @@ ledger::PartyForm::Description customerForm()
     d.pages = {{QStringLiteral("tabAddress"), QStringLiteral("Address")},   {QStringLiteral("tabShipTo"), QStringLiteral("Ship-to")},
                {QStringLiteral("tabTerms"), QStringLiteral("Terms, etc.")}, {QStringLiteral("tabSales"), QStringLiteral("Sales")},
                {QStringLiteral("tabContacts"), QStringLiteral("Contacts")}, {QStringLiteral("tabNotes"), QStringLiteral("Notes")}};
-    d.contactTable = QStringLiteral("CContact.DAT");
     d.contactIndex = QStringLiteral("CustomerIDFullName");
-    d.contactDataset = QStringLiteral("tblCContact");
     d.contactGridName = QStringLiteral("DBGrid1");
     d.contactWidths = {90, 90, 132, 90};
     d.saveFirstQuestion = QStringLiteral("New customer must be saved before entering contacts...\nSave now?");
@@ -99,13 +96,9 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : PartyForm(customerForm(), parent)
     auto* shipGroup = new QGroupBox(QStringLiteral("Ship-to (if different)"), shipTo);
     shipGroup->setObjectName(QStringLiteral("grpShipTo"));
     editShipToName = edit(shipGroup, "editShipToName", {});
-    editShipToAddressLine1 = edit(shipGroup, "editShipToAddressLine1", QStringLiteral("Address line 1"));
-    editShipToAddressLine2 = edit(shipGroup, "editShipToAddressLine2", QStringLiteral("Address line 2"));
-    editShipToCity = edit(shipGroup, "editShipToCity", QStringLiteral("City"));
-    editShipToStateProv = edit(shipGroup, "editShipToStateProv", QStringLiteral("State/Province/County"));
-    editShipToZipCode = edit(shipGroup, "editShipToZipCode", QStringLiteral("Zip code"));
-    editShipToZipCode->setValidator(upperCase(editShipToZipCode));
-    editShipToCountry = edit(shipGroup, "editShipToCountry", QStringLiteral("Country"));
+    newAddressEdits(shipGroup, QStringLiteral("editShipTo"),
+                    {&editShipToAddressLine1, &editShipToAddressLine2, &editShipToCity, &editShipToStateProv, &editShipToZipCode,
+                     &editShipToCountry});
     auto* sg = new QGridLayout(shipGroup);
     auto shipLabel = [&](const QString& text, QWidget* buddy, int rowNo) {
         auto* l = new QLabel(text, shipGroup);

@@ -52,7 +52,6 @@ const ledger::PartyKind& customerKind()
         .inUse = customerInUse,
         .typeTable = QStringLiteral("CusType"),
         .typeField = kCustomerTypeID,
-        .typeDataset = QStringLiteral("tblCusType"),
         .typeInUseMessage = QStringLiteral("Customer(s) exist for this customer type"),
     };
     return kind;

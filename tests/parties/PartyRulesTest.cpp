@@ -1,8 +1,8 @@
 // The rules vendors and customers share, as each party's own unit offers them:
 // numbering from the counter row, the save with its number and ID clashes,
 // the required fields, the currency that stays once invoices exist, the
-// delete with its balance row and contacts, and the check of a party picked
-// for a document. Every case runs for both parties on both engines.
+// delete with its balance row and contacts, the check of a party picked for a
+// document, and the party types. Every case runs for both parties on both engines.
 #include "PartyFixture.h"
 
 #include "payables/VendorRules.h"
@@ -38,6 +38,11 @@ struct Party {
     std::function<QString(const db::Table&)> caption;
     std::function<Decision(db::Table&)> remove;
     std::function<Decision(db::Database&, int, bool)> mayChoose;
+    // Its types, as its unit offers them, and why a type in use stays.
+    std::function<Decision(const db::Table&)> checkType;
+    std::function<Decision(db::Table&, qint64*)> saveType;
+    std::function<std::optional<ledger::MasterDelete>(db::Table&)> typeDelete;
+    QString typeInUse;
 };
 
 // The shared rules over the party's description.
@@ -64,6 +69,10 @@ const QList<Party>& parties()
                    {"IReceipt", {{"ReceiptID", 1}}, "Receipt(s) exist for this vendor"}};
         v.remove = payables::removeVendor;
         v.mayChoose = payables::mayChooseVendor;
+        v.checkType = payables::checkVendorTypeFields;
+        v.saveType = [](db::Table& t, qint64* id) { return payables::saveVendorType(t, id); };
+        v.typeDelete = payables::vendorTypeDelete;
+        v.typeInUse = "Vendor(s) exist for this vendor type";
 
         Party c = partyOf(receivables::customerKind);
         c.counterNo = "NextCustomerNo";
@@ -75,6 +84,10 @@ const QList<Party>& parties()
                    {"ARPmt", {{"PaymentID", 1}}, "Payment(s) exist for this customer"}};
         c.remove = receivables::removeCustomer;
         c.mayChoose = receivables::mayChooseCustomer;
+        c.checkType = receivables::checkCusTypeFields;
+        c.saveType = [](db::Table& t, qint64* id) { return receivables::saveCusType(t, id); };
+        c.typeDelete = receivables::cusTypeDelete;
+        c.typeInUse = "Customer(s) exist for this customer type";
         return QList<Party>{v, c};
     }();
     return all;
@@ -327,6 +340,40 @@ TEST_P(PartyRulesTest, PickedPartyMustExistAndMayHaveToBeActive)
     EXPECT_TRUE(p().mayChoose(db(), 10001, true).allowed());
     EXPECT_EQ(p().mayChoose(db(), 10001, false).message, party().word + " '1002: Old Co' has been suspended");
     EXPECT_EQ(p().mayChoose(db(), 4242, true).message, party().word + " not found");
+}
+
+TEST_P(PartyRulesTest, TypesTakeMaxPlusOneAndUniqueNamesInAnyCase)
+{
+    const QString types = party().typeTable + ".DAT";
+    auto save = [&](const QString& name) -> QString {
+        db::Table t(db(), types);
+        t.open();
+        t.insert();
+        t.setValue("TypeName", name);
+        qint64 id = 0;
+        Decision d = p().checkType(t);
+        if (d) d = p().saveType(t, &id);
+        if (!d) {
+            EXPECT_EQ(d.field, "TypeName");
+        }
+        return d ? QString::number(id) : d.message;
+    };
+    EXPECT_EQ(save("Supplies"), "1");
+    EXPECT_EQ(save("Services"), "2");
+    EXPECT_EQ(save("SUPPLIES"), "Type Name must be unique");
+    EXPECT_EQ(save(""), "Field 'Type Name' must have a value");
+
+    // A type still used, even by a suspended party only, stays.
+    addParty(10000, "1001", "Old", home, {{party().typeField, 1}, {"Suspended", true}});
+    db::Table t(db(), types);
+    t.setIndex("TypeName1");
+    t.open();
+    ASSERT_TRUE(t.locate({party().typeField}, {1}));
+    EXPECT_EQ(ledger::deleteUnlessInUse(t, *p().typeDelete(t)).message, "Unable to delete 'Supplies'...\n" + p().typeInUse);
+    ASSERT_TRUE(t.locate({party().typeField}, {2}));
+    EXPECT_TRUE(ledger::deleteUnlessInUse(t, *p().typeDelete(t)).allowed());
+    EXPECT_EQ(countWhere(party().typeTable, party().typeField, 1), 1);
+    EXPECT_EQ(countWhere(party().typeTable, party().typeField, 2), 0);
 }
 
 KT7_BOTH_PARTIES(PartyRulesTest);

@@ -1,6 +1,6 @@
-// Vendors without their windows: the references a save holds, the list filter
-// and vendor types. The rules vendors share with customers are tested over
-// both parties in tests/parties/PartyRulesTest.cpp.
+// Vendors without their windows: the references a save holds and the list
+// filter. The rules vendors share with customers (vendor types among them)
+// are tested over both parties in tests/parties/PartyRulesTest.cpp.
 #include "PayablesFixture.h"
 
 #include "payables/VendorRules.h"
@@ -78,40 +78,6 @@ TEST_P(VendorRulesTest, ListFilterCombinesTypeCurrencyAndSuspended)
         for (v.open(); !v.eof(); v.next()) got << v.asString("VendorNo");
         EXPECT_EQ(got, c.numbers) << c.type << " " << c.currency << " " << int(c.suspended);
     }
-}
-
-TEST_P(VendorRulesTest, VendorTypesTakeMaxPlusOneAndUniqueNamesInAnyCase)
-{
-    auto save = [&](const QString& name) -> QString {
-        db::Table t(db(), "VendType.DAT");
-        t.open();
-        t.insert();
-        t.setValue("TypeName", name);
-        qint64 id = 0;
-        Decision d = checkVendorTypeFields(t);
-        if (d) d = saveVendorType(t, &id);
-        if (!d) {
-            EXPECT_EQ(d.field, "TypeName");
-        }
-        return d ? QString::number(id) : d.message;
-    };
-    EXPECT_EQ(save("Supplies"), "1");
-    EXPECT_EQ(save("Services"), "2");
-    EXPECT_EQ(save("SUPPLIES"), "Type Name must be unique");
-    EXPECT_EQ(save(""), "Field 'Type Name' must have a value");
-
-    // A type still used, even by a suspended vendor only, stays.
-    addVendor(db(), 10000, "1001", "Old", home, {{"VendorTypeID", 1}, {"Suspended", true}});
-    db::Table t(db(), "VendType.DAT");
-    t.setIndex("TypeName1");
-    t.open();
-    ASSERT_TRUE(t.locate({"VendorTypeID"}, {1}));
-    EXPECT_EQ(ledger::deleteUnlessInUse(t, *vendorTypeDelete(t)).message,
-              "Unable to delete 'Supplies'...\nVendor(s) exist for this vendor type");
-    ASSERT_TRUE(t.locate({"VendorTypeID"}, {2}));
-    EXPECT_TRUE(ledger::deleteUnlessInUse(t, *vendorTypeDelete(t)).allowed());
-    EXPECT_EQ(countWhere(db(), "VendType", "VendorTypeID", 1), 1);
-    EXPECT_EQ(countWhere(db(), "VendType", "VendorTypeID", 2), 0);
 }
 
 KT7_PAYABLES_ENGINES(VendorRulesTest);

@@ -1,6 +1,6 @@
 // Customers without their windows: the references a save holds, the list
-// filter, salesmen and customer types. The rules customers share with vendors
-// are tested over both parties in tests/parties/PartyRulesTest.cpp.
+// filter and salesmen. The rules customers share with vendors (customer types
+// among them) are tested over both parties in tests/parties/PartyRulesTest.cpp.
 #include "ReceivablesFixture.h"
 
 #include "receivables/CustomerRules.h"
@@ -123,40 +123,6 @@ TEST_P(CustomerRulesTest, SalesmenTakeMaxPlusOneAndUniqueNamesInAnyCase)
     EXPECT_TRUE(ledger::deleteUnlessInUse(t, *salesmanDelete(t)).allowed());
     EXPECT_EQ(countWhere(db(), "Salesman", "SalesmanID", 1), 1);
     EXPECT_EQ(countWhere(db(), "Salesman", "SalesmanID", 3), 0);
-}
-
-TEST_P(CustomerRulesTest, CusTypesTakeMaxPlusOneAndUniqueNamesInAnyCase)
-{
-    auto save = [&](const QString& name) -> QString {
-        db::Table t(db(), "CusType.DAT");
-        t.open();
-        t.insert();
-        t.setValue("TypeName", name);
-        qint64 id = 0;
-        Decision d = checkCusTypeFields(t);
-        if (d) d = saveCusType(t, &id);
-        if (!d) {
-            EXPECT_EQ(d.field, "TypeName");
-        }
-        return d ? QString::number(id) : d.message;
-    };
-    EXPECT_EQ(save("Supplies"), "1");
-    EXPECT_EQ(save("Services"), "2");
-    EXPECT_EQ(save("SUPPLIES"), "Type Name must be unique");
-    EXPECT_EQ(save(""), "Field 'Type Name' must have a value");
-
-    // A type still used, even by a suspended customer only, stays.
-    addCustomer(db(), 10000, "1001", "Old", home, {{"CustomerTypeID", 1}, {"Suspended", true}});
-    db::Table t(db(), "CusType.DAT");
-    t.setIndex("TypeName1");
-    t.open();
-    ASSERT_TRUE(t.locate({"CustomerTypeID"}, {1}));
-    EXPECT_EQ(ledger::deleteUnlessInUse(t, *cusTypeDelete(t)).message,
-              "Unable to delete 'Supplies'...\nCustomer(s) exist for this customer type");
-    ASSERT_TRUE(t.locate({"CustomerTypeID"}, {2}));
-    EXPECT_TRUE(ledger::deleteUnlessInUse(t, *cusTypeDelete(t)).allowed());
-    EXPECT_EQ(countWhere(db(), "CusType", "CustomerTypeID", 1), 1);
-    EXPECT_EQ(countWhere(db(), "CusType", "CustomerTypeID", 2), 0);
 }
 
 KT7_RECEIVABLES_ENGINES(CustomerRulesTest);
