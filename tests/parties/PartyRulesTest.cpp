@@ -24,6 +24,14 @@ struct InUse {
     QString reason;
 };
 
+// A reference a save holds, gone: the fields set beside the party's own
+// (`type` and `salesman` are rows that exist), the refusal and its field.
+struct GoneReference {
+    const char* what;
+    std::function<QVariantMap(int type, int salesman)> fields;
+    QString message, field;
+};
+
 // One party: its tables and fields, and its rules: the shared ones over its
 // description, and those its own unit offers.
 struct Party {
@@ -31,6 +39,7 @@ struct Party {
     QString invoiceTable;
     QVariantMap invoice; // an unposted invoice, without the party's ID
     QList<InUse> inUse;
+    QList<GoneReference> goneReferences; // in the order the save looks at them
     std::function<std::optional<ledger::PartyIdentity>(db::Database&, int)> allocate;
     std::function<Decision(const db::Table&)> check;
     std::function<Decision(db::Table&, qint64*)> save;
@@ -69,6 +78,10 @@ const QList<Party>& parties()
                    {"IReceipt", {{"ReceiptID", 1}}, "Receipt(s) exist for this vendor"}};
         v.remove = payables::removeVendor;
         v.mayChoose = payables::mayChooseVendor;
+        v.goneReferences = {
+            {"currency gone", [](int, int) { return QVariantMap{{"CurrencyID", 999}}; }, "Currency no longer exists", "CurrencyID"},
+            {"type gone", [](int, int) { return QVariantMap{{"VendorTypeID", 999}}; }, "Vendor Type no longer exists", "VendorTypeID"},
+        };
         v.checkType = payables::checkVendorTypeFields;
         v.saveType = [](db::Table& t, qint64* id) { return payables::saveVendorType(t, id); };
         v.typeDelete = payables::vendorTypeDelete;
@@ -84,6 +97,16 @@ const QList<Party>& parties()
                    {"ARPmt", {{"PaymentID", 1}}, "Payment(s) exist for this customer"}};
         c.remove = receivables::removeCustomer;
         c.mayChoose = receivables::mayChooseCustomer;
+        c.goneReferences = {
+            {"salesman gone", [](int, int) { return QVariantMap{{"CurrencyID", 999}, {"CustomerTypeID", 999}, {"SalesmanID", 999}}; },
+             "Salesman no longer exists", "SalesmanID"},
+            {"type gone",
+             [](int, int salesman) { return QVariantMap{{"CurrencyID", 999}, {"CustomerTypeID", 999}, {"SalesmanID", salesman}}; },
+             "Customer Type no longer exists", "CustomerTypeID"},
+            {"currency gone",
+             [](int type, int salesman) { return QVariantMap{{"CurrencyID", 999}, {"CustomerTypeID", type}, {"SalesmanID", salesman}}; },
+             "Currency no longer exists", "CurrencyID"},
+        };
         c.checkType = receivables::checkCusTypeFields;
         c.saveType = [](db::Table& t, qint64* id) { return receivables::saveCusType(t, id); };
         c.typeDelete = receivables::cusTypeDelete;
@@ -245,6 +268,27 @@ TEST_P(PartyRulesTest, SaveRefusesANewPartyWithoutItsIdAndReportsOnlyANumberClas
     for (const auto& [id, no] : {std::pair{10300, "a1"}, std::pair{10301, "A1"}}) {
         auto t = newParty(id, no, "Case");
         EXPECT_EQ(savedId(p(), *t), id);
+    }
+}
+
+TEST_P(PartyRulesTest, SaveRefusesReferencesThatAreGoneInTheirOrder)
+{
+    addParty(10000, "2001", "Existing");
+    const int type = int(db().insertWithNextId(party().typeTable, party().typeField, {{"TypeName", "Supplies"}}));
+    const int salesman = int(db().insertWithNextId("Salesman", "SalesmanID", {{"FirstName", "Ann"}, {"LastName", "Lee"}}));
+    int id = 10100;
+    for (const GoneReference& c : p().goneReferences) {
+        SCOPED_TRACE(c.what);
+        auto t = newParty(id, QString::number(id - 7100), "New");
+        const QVariantMap fields = c.fields(type, salesman);
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it) t->setValue(it.key(), it.value());
+        const Decision d = p().save(*t, nullptr);
+        EXPECT_TRUE(d.refused()) << "saved";
+        EXPECT_EQ(d.message, c.message);
+        EXPECT_EQ(d.field, c.field);
+        EXPECT_EQ(t->state(), db::Table::State::Insert) << "the new party stays in insert";
+        EXPECT_EQ(countWhere(party().table, party().idField, id), 0);
+        ++id;
     }
 }
 

@@ -1,5 +1,5 @@
-// Vendors without their windows: the references a save holds and the list
-// filter. The rules vendors share with customers (vendor types among them)
+// Vendors without their windows: the list filter. The rules vendors share
+// with customers (the references a save holds and vendor types among them)
 // are tested over both parties in tests/parties/PartyRulesTest.cpp.
 #include "PayablesFixture.h"
 
@@ -14,38 +14,6 @@ namespace {
 using namespace payables;
 
 class VendorRulesTest : public PayablesTest {};
-
-TEST_P(VendorRulesTest, SaveRefusesReferencesThatAreGone)
-{
-    addVendor(db(), 10000, "2001", "Existing", home);
-    struct Case {
-        const char* what;
-        QString no;
-        int currency, type, id;
-        QString message, field;
-    };
-    const QList<Case> cases = {
-        {"currency gone", "3001", 999, 0, 10100, "Currency no longer exists", "CurrencyID"},
-        {"type gone", "3002", home, 999, 10101, "Vendor Type no longer exists", "VendorTypeID"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        db::Table v(db(), "Vendor.DAT");
-        v.open();
-        v.insert();
-        v.setValue("VendorID", c.id);
-        v.setValue("VendorNo", c.no);
-        v.setValue("VendorName", "New");
-        v.setValue("CurrencyID", c.currency);
-        if (c.type) v.setValue("VendorTypeID", c.type);
-        const Decision d = ledger::saveParty(v, vendorKind());
-        EXPECT_TRUE(d.refused()) << "saved";
-        EXPECT_EQ(d.message, c.message);
-        EXPECT_EQ(d.field, c.field);
-        EXPECT_EQ(v.state(), db::Table::State::Insert) << "the new vendor stays in insert";
-        EXPECT_EQ(countWhere(db(), "Vendor", "VendorID", c.id), 0);
-    }
-}
 
 TEST_P(VendorRulesTest, ListFilterCombinesTypeCurrencyAndSuspended)
 {
