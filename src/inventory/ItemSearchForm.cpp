@@ -25,7 +25,7 @@ const QString kByDescription = QStringLiteral("ItemDescription1");
 
 } // namespace
 
-TfrmItemSearch::TfrmItemSearch(QWidget* parent) : AccountLookup(parent), typeNames_(std::make_shared<QHash<int, QString>>())
+TfrmItemSearch::TfrmItemSearch(QWidget* parent) : LookupDialog(parent), typeNames_(std::make_shared<QHash<int, QString>>())
 {
     ui::registerWindow(this, QStringLiteral("frmItemSearch"));
     setWindowTitle(QStringLiteral("Item"));
@@ -183,7 +183,7 @@ bool TfrmItemSearch::eventFilter(QObject* watched, QEvent* event)
         }
         if (box == editFindItemNo || box == editFindItemDescription) return findBoxKey(box, k);
     }
-    return AccountLookup::eventFilter(watched, event);
+    return LookupDialog::eventFilter(watched, event);
 }
 
 void TfrmItemSearch::cboItemTypeClick()

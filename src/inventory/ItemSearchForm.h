@@ -4,7 +4,7 @@
 // found by its object name and kept hidden between uses; its position,
 // filter, index and start row persist, so every caller sets them first
 // (pickItem and findItem below do the whole calling sequence).
-#include "ledger/AccountLookup.h"
+#include "platform/ui/LookupDialog.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 
@@ -17,7 +17,7 @@ class QLineEdit;
 
 namespace kt7::inventory {
 
-class TfrmItemSearch : public ledger::AccountLookup {
+class TfrmItemSearch : public ledger::LookupDialog {
     Q_OBJECT
 public:
     explicit TfrmItemSearch(QWidget* parent = nullptr);

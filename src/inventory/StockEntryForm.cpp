@@ -5,8 +5,7 @@
 #include "inventory/InvReceiptsForm.h"
 #include "inventory/ItemEdit.h"
 #include "inventory/WarehousesForm.h"
-#include "ledger/EntryWindow.h"
-#include "ledger/JVEntry.h"
+#include "documents/EntryWindow.h"
 #include "payables/VendorNumberEdit.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
@@ -380,44 +379,20 @@ void StockEntryForm::gridItemChanged(QTableWidgetItem* item)
     fillGrid();
 }
 
-void StockEntryForm::appendLine()
+ledger::EntryLines StockEntryForm::lineCommands()
 {
-    if (entry_->header().posted) {
-        accept(entry_->beginChange());
-        return;
-    }
-    grid->commitPending();
-    const auto& lines = entry_->lines();
-    if (!lines.isEmpty() && lines.last().blank()) {
-        grid->setCurrentCell(grid->rowCount() - 1, 0);
-        grid->setFocus();
-        return;
-    }
-    if (!gate() || !accept(entry_->appendLine())) return;
-    fillGrid();
-    grid->setCurrentCell(grid->rowCount() - 1, 0);
-    grid->setFocus();
+    auto lines = ledger::entryLinesOf(
+        *entry_, grid, [this](int row) { return entry_->lines().at(row).blank(); },
+        [this] { return gate(); }, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); });
+    lines.refusePosted = [this] { return entry_->beginChange(); };
+    return lines;
 }
 
-void StockEntryForm::dropUntouchedLine(int row)
-{
-    const auto& lines = entry_->lines();
-    if (row < 0 || row >= lines.size() || row == grid->currentRow() || entry_->header().posted) return;
-    if (!lines.at(row).blank()) return;
-    if (entry_->deleteLine(row)) fillGrid();
-}
+void StockEntryForm::appendLine() { ledger::appendEntryLine(lineCommands()); }
 
-void StockEntryForm::deleteCurrentLine()
-{
-    if (entry_->header().posted) return;
-    const int row = grid->currentRow();
-    if (row < 0) return;
-    try {
-        if (gate() && accept(entry_->deleteLine(row))) fillGrid();
-    } catch (...) {
-        // a failed delete is ignored, as the grid's Delete command always was
-    }
-}
+void StockEntryForm::dropUntouchedLine(int row) { ledger::dropUntouchedLine(lineCommands(), row); }
+
+void StockEntryForm::deleteCurrentLine() { ledger::deleteCurrentEntryLine(lineCommands()); }
 
 void StockEntryForm::lookup(int row, int column, QChar key)
 {

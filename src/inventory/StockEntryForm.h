@@ -5,6 +5,7 @@
 // asks. TfrmInvReceipt and TfrmInvAdjustment are this window for their kind.
 // Created per use, modeless, freed on close.
 #include "inventory/StockEntry.h"
+#include "documents/EntryWindow.h"
 #include "documents/LineGrid.h"
 
 #include <QWidget>
@@ -80,6 +81,8 @@ protected:
 private:
     bool receipt() const { return entry_->receipt(); }
     int columns() const { return receipt() ? 4 : 3; }
+    // The grid's line commands over the document.
+    ledger::EntryLines lineCommands();
     bool gate();
     void takeHeader();
     void gridItemChanged(QTableWidgetItem* item);

@@ -5,7 +5,7 @@
 // ("frmInvReceiptsPost") and TfrmInvAdjustmentsPost ("frmInvAdjustmentsPost")
 // are this dialog for their kind; created per use, modal.
 #include "inventory/InvPosting.h"
-#include "ledger/PostingDialog.h"
+#include "documents/PostingDialog.h"
 
 namespace kt7::inventory {
 

@@ -5,6 +5,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "ledger/GLAccountRules.h"
+#include "ledger/GLAccountSubSearchForm.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -30,7 +32,7 @@ using ui::BusyCursor;
 
 } // namespace
 
-TfrmGLAccountSearch::TfrmGLAccountSearch(QWidget* parent) : AccountLookup(parent)
+TfrmGLAccountSearch::TfrmGLAccountSearch(QWidget* parent) : LookupDialog(parent)
 {
     ui::registerWindow(this, QStringLiteral("frmGLAccountSearch"));
     setWindowTitle(QStringLiteral("GL Account"));
@@ -240,6 +242,24 @@ void checkChosenAccount(db::Database& db, int glAccountId)
 void checkChosenSubAccount(db::Database& db, int dimension, int subAccountId)
 {
     if (const Decision d = mayChooseSubAccount(db, dimension, subAccountId); !d) throw UserError(d.message);
+}
+
+void lookUpAccountLineCell(QTableView* grid, int row, int column, const AccountLineColumns& columns, QChar key,
+                           std::optional<int> accountId, const std::array<std::optional<int>, 3>& subAccountIds,
+                           const std::function<void(int)>& pickedAccount,
+                           const std::function<void(int, std::optional<int>)>& pickedSubAccount)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    const QRect below(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+    if (column == columns.account || column == columns.name) {
+        if (const std::optional<int> id = pickGLAccount(grid, accountId.value_or(0), key, column == columns.name, false, below))
+            pickedAccount(*id);
+        return;
+    }
+    const int dimension = column - columns.firstSub + 1;
+    const std::optional<int>& current = subAccountIds[dimension - 1];
+    if (const std::optional<QVariant> id = pickSubAccount(grid, dimension, current ? QVariant(*current) : QVariant(), key, false, below))
+        pickedSubAccount(dimension, id->isNull() ? std::nullopt : std::optional<int>(id->toInt()));
 }
 
 } // namespace kt7::ledger

@@ -4,22 +4,25 @@
 // found by its object name, kept hidden between uses; its table position,
 // filter, index and base filter persist, so every caller sets them first
 // (pickGLAccount and findGLAccount below do the whole calling sequence).
-#include "ledger/AccountLookup.h"
+#include "platform/ui/LookupDialog.h"
 #include "platform/ui/CursorGrid.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 
 #include <QDialog>
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QTableView;
 
 namespace kt7::ledger {
 
-class TfrmGLAccountSearch : public AccountLookup {
+class TfrmGLAccountSearch : public LookupDialog {
     Q_OBJECT
 public:
     explicit TfrmGLAccountSearch(QWidget* parent = nullptr);
@@ -75,5 +78,20 @@ std::optional<int> findGLAccount(QWidget* caller, const db::Filter& baseFilter, 
 // Select a different subaccount or press Esc to undo", "Subaccount has been suspended").
 void checkChosenAccount(db::Database& db, int glAccountId);
 void checkChosenSubAccount(db::Database& db, int dimension, int subAccountId);
+
+// The lookups of an account line's cells (a voucher's, an AP invoice's, an AR
+// payment's write-off): on the account column, or the name column by name,
+// the account search; on a sub-account column (`firstSub` and the two after
+// it) that dimension's search; each opened under the cell, replaying `key`.
+// A choice goes to `pickedAccount`, or to `pickedSubAccount` with its
+// dimension (1 to 3; none when "no sub-account" was chosen); a cancelled
+// search calls neither.
+struct AccountLineColumns {
+    int account = 0, name = 0, firstSub = 0;
+};
+void lookUpAccountLineCell(QTableView* grid, int row, int column, const AccountLineColumns& columns, QChar key,
+                           std::optional<int> accountId, const std::array<std::optional<int>, 3>& subAccountIds,
+                           const std::function<void(int)>& pickedAccount,
+                           const std::function<void(int, std::optional<int>)>& pickedSubAccount);
 
 } // namespace kt7::ledger

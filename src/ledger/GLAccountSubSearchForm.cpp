@@ -23,7 +23,7 @@
 
 namespace kt7::ledger {
 
-TfrmGLAccountSubSearch::TfrmGLAccountSubSearch(QWidget* parent) : AccountLookup(parent)
+TfrmGLAccountSubSearch::TfrmGLAccountSubSearch(QWidget* parent) : LookupDialog(parent)
 {
     ui::registerWindow(this, QStringLiteral("frmGLAccountSubSearch"));
     setWindowTitle(QStringLiteral("GL Subaccount"));

@@ -3,7 +3,7 @@
 // code or name as the user types, with a check box that says whether a
 // sub-account is chosen at all. One instance, found by its object name, kept
 // hidden between uses (pickSubAccount does the whole calling sequence).
-#include "ledger/AccountLookup.h"
+#include "platform/ui/LookupDialog.h"
 #include "platform/ui/CursorGrid.h"
 #include "platform/db/Table.h"
 
@@ -18,7 +18,7 @@ class QPushButton;
 
 namespace kt7::ledger {
 
-class TfrmGLAccountSubSearch : public AccountLookup {
+class TfrmGLAccountSubSearch : public LookupDialog {
     Q_OBJECT
 public:
     explicit TfrmGLAccountSubSearch(QWidget* parent = nullptr);

@@ -10,7 +10,6 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
-#include "platform/ui/TypedNumber.h"
 
 namespace kt7::ledger {
 
@@ -38,16 +37,6 @@ const QString kPostedText = QStringLiteral(
     "(not available for JVs created by AP or AR, or JVs from a prior closed year).");
 
 } // namespace
-
-std::optional<int> yearFromTwoDigits(const QString& text)
-{
-    const ui::TypedNumber<int> year = ui::readWholeNumber(text, {.caption = QStringLiteral("Year"), .kind = ui::NumberKind::WholeNumber});
-    if (!year.ok()) throw UserError(year.error);
-    if (!year.value) return std::nullopt;
-    const int v = *year.value;
-    if (v < 0 || v > 99) throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
-    return v >= 50 ? 1900 + v : 2000 + v;
-}
 
 JVEntry::JVEntry(db::Database& db) : db_(db) {}
 

@@ -130,9 +130,4 @@ private:
 // meanwhile elsewhere is refused too.
 Decision deleteJournalVoucher(db::Database& db, int jvId);
 
-// The year edit: two digits typed, four stored; empty gives nullopt. Raises
-// "Period invalid...\nEnter year as 2 digits" outside 0..99 and the
-// conversion message for text that is no number.
-std::optional<int> yearFromTwoDigits(const QString& text);
-
 } // namespace kt7::ledger

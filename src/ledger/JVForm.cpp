@@ -1,6 +1,6 @@
 #include "ledger/JVForm.h"
 #include "platform/ui/ListWindow.h"
-#include "ledger/EntryWindow.h"
+#include "documents/EntryWindow.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/GridRows.h"
@@ -347,42 +347,18 @@ void TfrmJV::gridItemChanged(QTableWidgetItem* item)
     fillGrid();
 }
 
-void TfrmJV::appendLine()
+EntryLines TfrmJV::lineCommands()
 {
-    if (entry_->header().posted) return;
-    grid->commitPending();
-    // A new line still untouched at the end is the one to fill, not a second one.
-    const auto& lines = entry_->lines();
-    if (!lines.isEmpty() && lines.last().blank() && lines.last().seq == 0) {
-        grid->setCurrentCell(grid->rowCount() - 1, 0);
-        grid->setFocus();
-        return;
-    }
-    if (!gate() || !accept(entry_->appendLine())) return;
-    fillGrid();
-    grid->setCurrentCell(grid->rowCount() - 1, 0);
-    grid->setFocus();
+    return entryLinesOf(
+        *entry_, grid, [this](int row) { const JVLine& l = entry_->lines().at(row); return l.blank() && l.seq == 0; },
+        [this] { return gate(); }, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); });
 }
 
-void TfrmJV::dropUntouchedLine(int row)
-{
-    const auto& lines = entry_->lines();
-    if (row < 0 || row >= lines.size() || row == grid->currentRow() || entry_->header().posted) return;
-    if (!lines.at(row).blank() || lines.at(row).seq != 0) return;
-    if (entry_->deleteLine(row)) fillGrid();
-}
+void TfrmJV::appendLine() { appendEntryLine(lineCommands()); }
 
-void TfrmJV::deleteCurrentLine()
-{
-    if (entry_->header().posted) return;
-    const int row = grid->currentRow();
-    if (row < 0) return;
-    try {
-        if (gate() && accept(entry_->deleteLine(row))) fillGrid();
-    } catch (...) {
-        // a failed delete is ignored, as the grid's Delete command always was
-    }
-}
+void TfrmJV::dropUntouchedLine(int row) { ledger::dropUntouchedLine(lineCommands(), row); }
+
+void TfrmJV::deleteCurrentLine() { deleteCurrentEntryLine(lineCommands()); }
 
 void TfrmJV::lookup(int row, int column, QChar key)
 {

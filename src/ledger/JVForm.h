@@ -5,6 +5,7 @@
 // and whose questions it asks. Created per use, modeless, freed on close
 // ("frmJV", a second copy "frmJV_1").
 #include "ledger/JVEntry.h"
+#include "documents/EntryWindow.h"
 #include "documents/LineGrid.h"
 #include "platform/db/Database.h"
 
@@ -90,6 +91,8 @@ public:
 private:
     void showTotals();
     // Runs the edit gate; false (and the stored values shown again) when refused.
+    // The grid's line commands over the document.
+    EntryLines lineCommands();
     bool gate();
     // Reads the header controls into the voucher; raises on bad input.
     void takeHeader();

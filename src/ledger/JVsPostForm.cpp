@@ -3,6 +3,7 @@
 #include "database/CompanyDatabase.h"
 #include "ledger/JVForm.h"
 #include "ledger/JVPosting.h"
+#include "shell/ModuleWindows.h"
 
 namespace kt7::ledger {
 
@@ -24,6 +25,12 @@ QString TfrmJVsPost::post(const PostingProgress& progress, const RetryQuestion& 
 bool postJournalVouchers(QWidget* caller, bool showWhenEmpty)
 {
     return execPostingDialog(std::make_unique<TfrmJVsPost>(database::company(), caller), caller, showWhenEmpty);
+}
+
+void offerJournalVoucherPosting(QWidget* caller)
+{
+    if (!shell::rightHeld(QStringLiteral("JVs"))) return;
+    postJournalVouchers(caller);
 }
 
 } // namespace kt7::ledger

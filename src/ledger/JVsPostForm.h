@@ -1,7 +1,7 @@
 #pragma once
 // Post Journal Vouchers: the dialog that posts every unposted journal voucher
 // through JVPostingRun, with its count label and progress bar (PostingDialog).
-#include "ledger/PostingDialog.h"
+#include "documents/PostingDialog.h"
 
 namespace kt7::ledger {
 
@@ -21,5 +21,10 @@ protected:
 // list's Post command); else centred on `caller`, kept on the screen and shown
 // modally. True when it returned OK, so that the caller refreshes its list.
 bool postJournalVouchers(QWidget* caller, bool showWhenEmpty = false);
+
+// After a sub-ledger's posting returned OK: the ledger's Post Journal
+// Vouchers (unseen when no voucher waits), only for a user who holds the
+// journal vouchers right (asked without a refusal box).
+void offerJournalVoucherPosting(QWidget* caller);
 
 } // namespace kt7::ledger

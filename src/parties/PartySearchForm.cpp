@@ -22,7 +22,7 @@
 
 namespace kt7::ledger {
 
-PartySearchForm::PartySearchForm(const Description& description, QWidget* parent) : AccountLookup(parent), d_(description)
+PartySearchForm::PartySearchForm(const Description& description, QWidget* parent) : LookupDialog(parent), d_(description)
 {
     ui::registerWindow(this, d_.windowName);
     setWindowTitle(d_.caption);

@@ -3,10 +3,11 @@
 // number or name as the user types, narrowed by party type. One instance per
 // party, hidden between uses; its table position, filter, index and base
 // filter persist, so every caller sets them first (pickParty and findParty
-// below do the whole calling sequence). Subclasses name the table, fields and
-// controls and supply the choice check.
+// below do the whole calling sequence). Subclasses give the party's
+// description (its table, fields and types), name the indexes and controls
+// and supply the choice check.
 #include "parties/PartyRules.h"
-#include "ledger/AccountLookup.h"
+#include "platform/ui/LookupDialog.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 #include "platform/system/Decision.h"
@@ -21,7 +22,7 @@ class QLineEdit;
 
 namespace kt7::ledger {
 
-class PartySearchForm : public AccountLookup {
+class PartySearchForm : public LookupDialog {
     Q_OBJECT
 public:
     struct Description {

@@ -2,7 +2,6 @@
 
 #include "database/CompanyDatabase.h"
 #include "database/FiscalPeriod.h"
-#include "ledger/JVEntry.h"
 #include "payables/APChequeRun.h"
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"

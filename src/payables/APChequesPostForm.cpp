@@ -1,6 +1,7 @@
 #include "payables/APChequesPostForm.h"
 
 #include "database/CompanyDatabase.h"
+#include "ledger/JVsPostForm.h"
 #include "payables/APChequeForm.h"
 #include "payables/APChequePosting.h"
 

@@ -2,7 +2,7 @@
 // Post AP Cheques (TfrmAPChequesPost): posts every printed, unposted cheque
 // through ChequePostingRun, with its count label and progress bar (the
 // ledger's PostingDialog).
-#include "ledger/PostingDialog.h"
+#include "documents/PostingDialog.h"
 
 namespace kt7::payables {
 

@@ -5,8 +5,7 @@
 #include "ledger/GLAccountRules.h"
 #include "ledger/GLAccountSearchForm.h"
 #include "ledger/GLAccountSubSearchForm.h"
-#include "ledger/EntryWindow.h"
-#include "ledger/JVEntry.h"
+#include "documents/EntryWindow.h"
 #include "documents/LineGrid.h"
 #include "parties/TermsFields.h"
 #include "payables/APInvoicesForm.h"
@@ -436,42 +435,20 @@ void TfrmAPInvoice::gridItemChanged(int row, int column)
     fillGrid();
 }
 
-void TfrmAPInvoice::appendLine()
+ledger::EntryLines TfrmAPInvoice::lineCommands()
 {
-    if (entry_->header().posted) {
-        accept(entry_->beginChange());
-        return;
-    }
-    DBGrid1->commitPending();
-    // A new line still untouched at the end is the one to fill, not a second one.
-    const auto& lines = entry_->lines();
-    if (lines.isEmpty() || !lines.last().blank() || lines.last().seq != 0) {
-        if (!gate() || !accept(entry_->appendLine())) return;
-        fillGrid();
-    }
-    DBGrid1->setCurrentCell(DBGrid1->rowCount() - 1, 0);
-    DBGrid1->setFocus();
+    auto lines = ledger::entryLinesOf(
+        *entry_, DBGrid1, [this](int row) { const APInvLine& l = entry_->lines().at(row); return l.blank() && l.seq == 0; },
+        [this] { return gate(); }, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); });
+    lines.refusePosted = [this] { return entry_->beginChange(); };
+    return lines;
 }
 
-void TfrmAPInvoice::dropUntouchedLine(int row)
-{
-    const auto& lines = entry_->lines();
-    if (row < 0 || row >= lines.size() || row == DBGrid1->currentRow() || entry_->header().posted) return;
-    if (!lines.at(row).blank() || lines.at(row).seq != 0) return;
-    if (entry_->deleteLine(row)) fillGrid();
-}
+void TfrmAPInvoice::appendLine() { ledger::appendEntryLine(lineCommands()); }
 
-void TfrmAPInvoice::deleteCurrentLine()
-{
-    if (entry_->header().posted) return;
-    const int row = DBGrid1->currentRow();
-    if (row < 0) return;
-    try {
-        if (gate() && accept(entry_->deleteLine(row))) fillGrid();
-    } catch (...) {
-        // a failed line delete is ignored, as the grid's Delete command always was
-    }
-}
+void TfrmAPInvoice::dropUntouchedLine(int row) { ledger::dropUntouchedLine(lineCommands(), row); }
+
+void TfrmAPInvoice::deleteCurrentLine() { ledger::deleteCurrentEntryLine(lineCommands()); }
 
 void TfrmAPInvoice::lookup(int row, int column, QChar key)
 {

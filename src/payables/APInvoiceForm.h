@@ -22,6 +22,7 @@ class FirstShowSize;
 }
 namespace kt7::ledger {
 class JVLineGrid;
+struct EntryLines;
 }
 
 namespace kt7::payables {
@@ -87,6 +88,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The grid's line commands over the document.
+    ledger::EntryLines lineCommands();
     bool gate();
     bool accept(const Decision& decision);
     void takePeriod();

@@ -1,6 +1,7 @@
 #include "payables/APInvoicesPostForm.h"
 
 #include "database/CompanyDatabase.h"
+#include "ledger/JVsPostForm.h"
 #include "payables/APInvoicePosting.h"
 #include "platform/ui/WindowRegistry.h"
 

@@ -2,7 +2,7 @@
 // Post AP Invoices: the dialog that posts every unposted AP invoice through
 // APInvoicePostingRun, with its count label and progress bar (the ledger's
 // PostingDialog).
-#include "ledger/PostingDialog.h"
+#include "documents/PostingDialog.h"
 
 namespace kt7::payables {
 

@@ -3,8 +3,7 @@
 
 #include "inventory/ItemRules.h"
 #include "inventory/ItemSearchForm.h"
-#include "ledger/EntryWindow.h"
-#include "ledger/JVEntry.h"
+#include "documents/EntryWindow.h"
 #include "documents/LineGrid.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
@@ -524,44 +523,20 @@ void TfrmARInvoice::gridItemChanged(int row, int column)
     QTimer::singleShot(0, this, [this] { fillGrid(); });
 }
 
-void TfrmARInvoice::appendLine()
+ledger::EntryLines TfrmARInvoice::lineCommands()
 {
-    if (entry_->header().posted) return;
-    DBGrid1->commitPending();
-    const auto& lines = entry_->lines();
-    if (!lines.isEmpty() && blank(lines.last())) {
-        DBGrid1->setCurrentCell(DBGrid1->rowCount() - 1, 0);
-        DBGrid1->setFocus();
-        return;
-    }
-    if (!gate() || !accept(entry_->appendLine())) return;
-    fillGrid();
-    DBGrid1->setCurrentCell(DBGrid1->rowCount() - 1, 0);
-    DBGrid1->setFocus();
+    auto lines = ledger::entryLinesOf(
+        *entry_, DBGrid1, [this](int row) { return blank(entry_->lines().at(row)); },
+        [this] { return gate(); }, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); });
+    lines.removed = [this] { showHeader(); };
+    return lines;
 }
 
-void TfrmARInvoice::dropUntouchedLine(int row)
-{
-    const auto& lines = entry_->lines();
-    if (row < 0 || row >= lines.size() || row == DBGrid1->currentRow() || entry_->header().posted) return;
-    if (!blank(lines.at(row))) return;
-    if (entry_->deleteLine(row)) fillGrid();
-}
+void TfrmARInvoice::appendLine() { ledger::appendEntryLine(lineCommands()); }
 
-void TfrmARInvoice::deleteCurrentLine()
-{
-    if (entry_->header().posted) return;
-    const int row = DBGrid1->currentRow();
-    if (row < 0) return;
-    try {
-        if (gate() && accept(entry_->deleteLine(row))) {
-            fillGrid();
-            showHeader();
-        }
-    } catch (...) {
-        // a failed delete is ignored, as the grid's Delete command always was
-    }
-}
+void TfrmARInvoice::dropUntouchedLine(int row) { ledger::dropUntouchedLine(lineCommands(), row); }
+
+void TfrmARInvoice::deleteCurrentLine() { ledger::deleteCurrentEntryLine(lineCommands()); }
 
 void TfrmARInvoice::lookup(int row, int column, QChar key)
 {

@@ -4,6 +4,7 @@
 // amounts, thin over one ARInvoiceEntry (receivables/ARInvoiceEntry.h), whose
 // decisions it shows and whose questions it asks. Created per use, modeless,
 // freed on close ("frmARInvoice", a second copy "frmARInvoice_1").
+#include "documents/EntryWindow.h"
 #include "documents/LineGrid.h"
 #include "platform/db/Database.h"
 #include "receivables/ARInvoiceEntry.h"
@@ -89,6 +90,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The grid's line commands over the document.
+    ledger::EntryLines lineCommands();
     bool gate();
     bool accept(const Decision& decision);
     void takeHeader();

@@ -1,6 +1,7 @@
 #include "receivables/ARInvoicesPostForm.h"
 
 #include "database/CompanyDatabase.h"
+#include "ledger/JVsPostForm.h"
 #include "receivables/ARInvoiceForm.h"
 #include "receivables/ARInvoicePosting.h"
 

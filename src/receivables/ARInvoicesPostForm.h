@@ -2,7 +2,7 @@
 // Post AR Invoices: the dialog that posts every printed, unposted AR invoice
 // through ARInvoicePostingRun, with its count label and progress bar (the
 // ledger's PostingDialog).
-#include "ledger/PostingDialog.h"
+#include "documents/PostingDialog.h"
 
 namespace kt7::receivables {
 

@@ -1,6 +1,7 @@
 #include "receivables/ARPaymentsPostForm.h"
 
 #include "database/CompanyDatabase.h"
+#include "ledger/JVsPostForm.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ARPaymentPosting.h"
 

@@ -2,7 +2,7 @@
 // Post AR Payments (TfrmARPaymentsPost): posts every unposted AR payment
 // through ARPaymentPostingRun, with its count label and progress bar (the
 // ledger's PostingDialog).
-#include "ledger/PostingDialog.h"
+#include "documents/PostingDialog.h"
 
 namespace kt7::receivables {
 

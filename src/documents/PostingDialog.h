@@ -2,9 +2,8 @@
 // The frame every posting dialog shares (journal vouchers, AP invoices, AP
 // cheques, inventory receipts and adjustments, AR invoices, AR payments): the
 // centred count label over the progress bar and OK/Cancel, the run with its
-// wait cursor, progress and the message naming what was left unposted, the
-// way the lists open it and the ledger's Post Journal Vouchers that follows a
-// sub-ledger's posting. Each dialog says only what is its own: its name and
+// wait cursor, progress and the message naming what was left unposted, and
+// the way the lists open it. Each dialog says only what is its own: its name and
 // caption, what it counts, whether it may run now and how it posts.
 #include "documents/PostingFrame.h"
 #include "platform/db/Database.h"
@@ -71,10 +70,5 @@ private:
 // shown modally. The dialog is freed before this returns. True when it
 // returned OK.
 bool execPostingDialog(std::unique_ptr<PostingDialog> dialog, QWidget* caller, bool showWhenEmpty);
-
-// After a sub-ledger's posting returned OK: the ledger's Post Journal
-// Vouchers (unseen when no voucher waits), only for a user who holds the
-// journal vouchers right (asked without a refusal box).
-void offerJournalVoucherPosting(QWidget* caller);
 
 } // namespace kt7::ledger

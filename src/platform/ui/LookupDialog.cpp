@@ -1,4 +1,4 @@
-#include "ledger/AccountLookup.h"
+#include "platform/ui/LookupDialog.h"
 
 #include "platform/ui/DialogButtons.h"
 
@@ -11,9 +11,9 @@
 
 namespace kt7::ledger {
 
-AccountLookup::AccountLookup(QWidget* parent) : QDialog(parent) {}
+LookupDialog::LookupDialog(QWidget* parent) : QDialog(parent) {}
 
-void AccountLookup::createGridAndButtons()
+void LookupDialog::createGridAndButtons()
 {
     grid = new CursorGrid(this);
     grid->setObjectName(QStringLiteral("grid"));
@@ -24,18 +24,18 @@ void AccountLookup::createGridAndButtons()
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void AccountLookup::layOut(QLayout* finds)
+void LookupDialog::layOut(QLayout* finds)
 {
     ui::layOutLookup(this, finds, grid, btnOK, btnCancel);
     grid->setFixedHeight(10 * grid->verticalHeader()->defaultSectionSize() + 13);
 }
 
-void AccountLookup::watchFindBox(QLineEdit* box)
+void LookupDialog::watchFindBox(QLineEdit* box)
 {
     box->installEventFilter(this);
 }
 
-void AccountLookup::replayInitialKey(QLineEdit* box)
+void LookupDialog::replayInitialKey(QLineEdit* box)
 {
     if (InitialKey.unicode() <= 27) return;
     const QChar c = InitialKey;
@@ -43,7 +43,7 @@ void AccountLookup::replayInitialKey(QLineEdit* box)
     QCoreApplication::postEvent(box, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(c)));
 }
 
-bool AccountLookup::findBoxKey(QLineEdit* box, QKeyEvent* k)
+bool LookupDialog::findBoxKey(QLineEdit* box, QKeyEvent* k)
 {
     if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down) {
         grid->setFocus();

@@ -1,8 +1,6 @@
-#include "ledger/EntryWindow.h"
+#include "documents/EntryWindow.h"
+#include "documents/LineGrid.h"
 
-#include "ledger/GLAccountSearchForm.h"
-#include "ledger/GLAccountSubSearchForm.h"
-#include "ledger/JVEntry.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TypedNumber.h"
@@ -38,6 +36,16 @@ protected:
 };
 
 } // namespace
+
+std::optional<int> yearFromTwoDigits(const QString& text)
+{
+    const ui::TypedNumber<int> year = ui::readWholeNumber(text, {.caption = QStringLiteral("Year"), .kind = ui::NumberKind::WholeNumber});
+    if (!year.ok()) throw UserError(year.error);
+    if (!year.value) return std::nullopt;
+    const int v = *year.value;
+    if (v < 0 || v > 99) throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
+    return v >= 50 ? 1900 + v : 2000 + v;
+}
 
 void closeOnEscape(QWidget* window) { window->installEventFilter(new EscapeCloses(window)); }
 
@@ -152,6 +160,44 @@ void closeEntryWindow(const EntryClose& close, QCloseEvent* event)
     }
 }
 
+void appendEntryLine(const EntryLines& lines)
+{
+    if (lines.posted()) {
+        if (lines.refusePosted) lines.accept(lines.refusePosted());
+        return;
+    }
+    lines.grid->commitPending();
+    const int count = lines.count();
+    if (count == 0 || !lines.untouched(count - 1)) {
+        if (!lines.gate() || !lines.accept(lines.append())) return;
+        lines.refill();
+    }
+    lines.grid->setCurrentCell(lines.grid->rowCount() - 1, 0);
+    lines.grid->setFocus();
+}
+
+void dropUntouchedLine(const EntryLines& lines, int row)
+{
+    if (row < 0 || row >= lines.count() || row == lines.grid->currentRow() || lines.posted()) return;
+    if (!lines.untouched(row)) return;
+    if (lines.remove(row)) lines.refill();
+}
+
+void deleteCurrentEntryLine(const EntryLines& lines)
+{
+    if (lines.posted()) return;
+    const int row = lines.grid->currentRow();
+    if (row < 0) return;
+    try {
+        if (lines.gate() && lines.accept(lines.remove(row))) {
+            lines.refill();
+            if (lines.removed) lines.removed();
+        }
+    } catch (...) {
+        // a failed delete is ignored, as the grid's Delete command always was
+    }
+}
+
 QWidget* newBottomPanel(QWidget* window)
 {
     auto* panel = new QWidget(window);
@@ -170,24 +216,6 @@ void addOKCancelHelp(QBoxLayout* row, QPushButton*& ok, QPushButton*& cancel, QP
     row->addWidget(ok);
     row->addWidget(cancel);
     row->addWidget(help);
-}
-
-void lookUpAccountLineCell(QTableView* grid, int row, int column, const AccountLineColumns& columns, QChar key,
-                           std::optional<int> accountId, const std::array<std::optional<int>, 3>& subAccountIds,
-                           const std::function<void(int)>& pickedAccount,
-                           const std::function<void(int, std::optional<int>)>& pickedSubAccount)
-{
-    const QRect cell = grid->visualRect(grid->model()->index(row, column));
-    const QRect below(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
-    if (column == columns.account || column == columns.name) {
-        if (const std::optional<int> id = pickGLAccount(grid, accountId.value_or(0), key, column == columns.name, false, below))
-            pickedAccount(*id);
-        return;
-    }
-    const int dimension = column - columns.firstSub + 1;
-    const std::optional<int>& current = subAccountIds[dimension - 1];
-    if (const std::optional<QVariant> id = pickSubAccount(grid, dimension, current ? QVariant(*current) : QVariant(), key, false, below))
-        pickedSubAccount(dimension, id->isNull() ? std::nullopt : std::optional<int>(id->toInt()));
 }
 
 } // namespace kt7::ledger

@@ -2,15 +2,13 @@
 // What every entry window with lines (voucher, AP invoice, AR invoice, stock
 // receipt and adjustment) does the same way around its document model: the
 // edit gate before the first change, the header's period and year edits,
-// saving on OK with the warning's confirmation, and the question on closing
-// a changed document. Each window keeps its own controls and decisions; these
+// the grid's line commands, saving on OK with the warning's confirmation, and
+// the question on closing a changed document. Each window keeps its own controls and decisions; these
 // helpers hold the steps they share.
 #include "platform/ui/Decision.h"
 #include "platform/ui/Prompt.h"
 
-#include <QChar>
 #include <QString>
-#include <array>
 #include <functional>
 #include <optional>
 
@@ -20,7 +18,6 @@ class QEvent;
 class QLineEdit;
 class QObject;
 class QPushButton;
-class QTableView;
 class QWidget;
 
 namespace kt7::ledger {
@@ -39,6 +36,11 @@ bool passEditGate(const QString& table, const std::function<Decision()>& beginCh
 // The period edit's value: empty is no period; text that is not a whole
 // number puts the focus on `field` and raises "Period must be a whole number".
 std::optional<int> periodFromEdit(const QLineEdit* edit, const QString& field, QWidget* window);
+
+// The year edit: two digits typed, four stored; empty gives nullopt. Raises
+// "Period invalid...\nEnter year as 2 digits" outside 0..99 and the
+// conversion message for text that is no number.
+std::optional<int> yearFromTwoDigits(const QString& text);
 
 // The year edit's value: the four digits shown for `stored` keep it; any
 // other text is read as a year of two or four digits (yearFromTwoDigits). A
@@ -115,25 +117,58 @@ EntryClose entryCloseOf(Entry& entry, const bool& closing, std::function<void()>
     return close;
 }
 
+class JVLineGrid;
+
+// The line commands of an entry window's grid over its document model.
+struct EntryLines {
+    JVLineGrid* grid = nullptr;
+    std::function<bool()> posted;           // a posted document takes no line commands
+    std::function<int()> count;             // the lines the document holds
+    std::function<bool(int row)> untouched; // appended and never filled
+    std::function<Decision()> append;       // the model's new line
+    std::function<Decision(int row)> remove;
+    std::function<bool()> gate;             // the window's edit gate
+    std::function<bool(const Decision&)> accept;
+    std::function<void()> refill;           // shows the lines again
+    std::function<void()> removed;          // after a line was deleted, when given
+    // Adding to a posted document shows the model's refusal to change it
+    // (beginChange) when given; without, the command does nothing.
+    std::function<Decision()> refusePosted;
+};
+// New line (the New command, Page Down, Enter or Down past the last line): an
+// untouched line at the end is the one to fill, not a second one; else a line
+// is appended after the edit gate. The focus goes to the last line's first
+// cell.
+void appendEntryLine(const EntryLines& lines);
+// Line `row` goes when it was appended and never filled and the user moved
+// off it (never the current line, never in a posted document).
+void dropUntouchedLine(const EntryLines& lines, int row);
+// Delete: the current line, after the edit gate. A failed delete is ignored,
+// as the grid's Delete command always was.
+void deleteCurrentEntryLine(const EntryLines& lines);
+// The line commands of a document model with header().posted, lines(),
+// appendLine() and deleteLine(row).
+template <class Entry>
+EntryLines entryLinesOf(Entry& entry, JVLineGrid* grid, std::function<bool(int)> untouched, std::function<bool()> gate,
+                        std::function<bool(const Decision&)> accept, std::function<void()> refill)
+{
+    EntryLines lines;
+    lines.grid = grid;
+    lines.posted = [&entry] { return bool(entry.header().posted); };
+    lines.count = [&entry] { return int(entry.lines().size()); };
+    lines.untouched = std::move(untouched);
+    lines.append = [&entry] { return entry.appendLine(); };
+    lines.remove = [&entry](int row) { return entry.deleteLine(row); };
+    lines.gate = std::move(gate);
+    lines.accept = std::move(accept);
+    lines.refill = std::move(refill);
+    return lines;
+}
+
 // The window's bottom panel ("pnlBottom").
 QWidget* newBottomPanel(QWidget* window);
 // The buttons "&OK", "&Cancel" and "&Help" ("btnOK", "btnCancel",
 // "btnHelp"), added to `row` in that order.
 void addOKCancelHelp(QBoxLayout* row, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help);
-
-// The lookups of an account line's cells (a voucher's, an AP invoice's, an AR
-// payment's write-off): on the account column, or the name column by name,
-// the account search; on a sub-account column (`firstSub` and the two after
-// it) that dimension's search; each opened under the cell, replaying `key`.
-// A choice goes to `pickedAccount`, or to `pickedSubAccount` with its
-// dimension (1 to 3; none when "no sub-account" was chosen); a cancelled
-// search calls neither.
-struct AccountLineColumns {
-    int account = 0, name = 0, firstSub = 0;
-};
-void lookUpAccountLineCell(QTableView* grid, int row, int column, const AccountLineColumns& columns, QChar key,
-                           std::optional<int> accountId, const std::array<std::optional<int>, 3>& subAccountIds,
-                           const std::function<void(int)>& pickedAccount,
-                           const std::function<void(int, std::optional<int>)>& pickedSubAccount);
 
 } // namespace kt7::ledger

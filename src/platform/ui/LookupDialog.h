@@ -1,9 +1,9 @@
 #pragma once
-// What the account and sub-account lookups share: the grid of the chart (or a
-// sub-account dimension) ten rows high, OK and Cancel, a click or Enter on a
-// row choosing it, the find boxes that search as the user types (a miss beeps
-// and drops the character; Up and Down move in the grid), and the opening key
-// replayed into the find box as if typed there.
+// What every lookup shares (accounts, sub-accounts, vendors, customers,
+// items): the grid over its table ten rows high, OK and Cancel, a click or
+// Enter on a row choosing it, the find boxes that search as the user types
+// (a miss beeps and drops the character; Up and Down move in the grid), and
+// the opening key replayed into the find box as if typed there.
 #include "platform/ui/CursorGrid.h"
 
 #include <QDialog>
@@ -16,7 +16,7 @@ class QPushButton;
 
 namespace kt7::ledger {
 
-class AccountLookup : public QDialog {
+class LookupDialog : public QDialog {
     Q_OBJECT
 public:
     // The character to replay on show (0 for none).
@@ -27,7 +27,7 @@ public:
     QPushButton* btnCancel = nullptr;
 
 protected:
-    explicit AccountLookup(QWidget* parent);
+    explicit LookupDialog(QWidget* parent);
 
     // Creates the grid and the buttons; lays them out under the row of `finds`
     // once the subclass has filled it (layOut).

@@ -1,13 +1,11 @@
-#include "ledger/PostingDialog.h"
+#include "documents/PostingDialog.h"
 
-#include "ledger/JVsPostForm.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/DialogButtons.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WindowRegistry.h"
-#include "shell/ModuleWindows.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -80,12 +78,6 @@ bool execPostingDialog(std::unique_ptr<PostingDialog> dialog, QWidget* caller, b
     dialog->adjustSize();
     if (caller) ui::centreOver(dialog.get(), caller);
     return dialog->exec() == QDialog::Accepted;
-}
-
-void offerJournalVoucherPosting(QWidget* caller)
-{
-    if (!shell::rightHeld(QStringLiteral("JVs"))) return;
-    postJournalVouchers(caller);
 }
 
 } // namespace kt7::ledger
