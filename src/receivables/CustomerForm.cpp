@@ -33,11 +33,9 @@
 namespace kt7::receivables {
 namespace {
 
-const QString kCustomerTypeID = QStringLiteral("CustomerTypeID");
 const QString kSalesmanID = QStringLiteral("SalesmanID");
 const QString kTax1ID = QStringLiteral("Tax1ID");
 const QString kTax2ID = QStringLiteral("Tax2ID");
-const QString kCreditLimit = QStringLiteral("CreditLimit");
 
 ledger::PartyForm::Description customerForm()
 {
@@ -224,14 +222,14 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : PartyForm(customerForm(), parent)
     bindCheck(chkPrintStatement, QStringLiteral("PrintStatement"));
     bindCheck(chkAllowBackorders, QStringLiteral("AllowBackorders"));
     bindMemo(memoCustomerMessage, QStringLiteral("CustomerMessage"));
-    addNumber(editCreditLimit, kCreditLimit, {.caption = QStringLiteral("Credit Limit"), .kind = ui::NumberKind::Amount});
+    addNumber(editCreditLimit, QStringLiteral("CreditLimit"), {.caption = QStringLiteral("Credit Limit"), .kind = ui::NumberKind::Amount});
     auto field = [](const char* f) { return [f](const db::Table& t) { return t.asString(QString::fromLatin1(f)); }; };
     addLookup(cboTax1, kTax1ID, QStringLiteral("Tax.DAT"), QStringLiteral("TaxName1"), QStringLiteral("TaxID"), field("TaxName"));
     addLookup(cboTax2, kTax2ID, QStringLiteral("Tax.DAT"), QStringLiteral("TaxName1"), QStringLiteral("TaxID"), field("TaxName"));
     addLookup(cboSalesman, kSalesmanID, QStringLiteral("Salesman.DAT"), QStringLiteral("FullName"), kSalesmanID, [](const db::Table& t) {
         return contactFullName(t.asString(QStringLiteral("FirstName")), t.asString(QStringLiteral("LastName")));
     });
-    addLookup(cboCustomerType, kCustomerTypeID, QStringLiteral("CusType.DAT"), QStringLiteral("TypeName1"), kCustomerTypeID,
+    addLookup(cboCustomerType, customerKind().typeField, QStringLiteral("CusType.DAT"), QStringLiteral("TypeName1"), customerKind().typeField,
               field("TypeName"));
     fillCombos();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int pageNo) {
@@ -258,7 +256,7 @@ void TfrmCustomer::btnTax2Click() { showTaxes(table().asInteger(kTax2ID)); }
 
 void TfrmCustomer::btnSalesmanClick() { showSalesmen(table().asInteger(kSalesmanID)); }
 
-void TfrmCustomer::btnCustomerTypeClick() { showCusTypes(table().asInteger(kCustomerTypeID)); }
+void TfrmCustomer::btnCustomerTypeClick() { showCusTypes(table().asInteger(customerKind().typeField)); }
 
 ledger::PartyContactForm* TfrmCustomer::newContactForm() { return new TfrmCContact; }
 
