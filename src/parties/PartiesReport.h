@@ -2,6 +2,7 @@
 // The party lists' prints (vendors, customers): one line per party (number,
 // name, phone, notes) in the order and under the filter of the list; one line
 // per party type, by name.
+#include "parties/PartyRules.h"
 #include "shell/SimpleListReport.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
@@ -14,10 +15,10 @@ namespace kt7::ledger {
 
 class TrptParties : public report::Report {
 public:
-    // The party's table ("Vendor") and fields ("VendorNo", "VendorName"), as
-    // the report names its fields and number heading ("lblVendorNo").
+    // The party (its table, and its number and name fields as the report
+    // names its fields and number heading: "VendorNo", "lblVendorNo").
     struct Description {
-        QString table, numberField, nameField;
+        const PartyKind* kind = nullptr;
         QString title;         // "Vendors"
         QString numberCaption; // "Vendor no."
     };

@@ -2,7 +2,9 @@
 #include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
+#include "ledger/CurrenciesForm.h"
 #include "parties/PartyContact.h"
+#include "parties/TermsFields.h"
 #include "parties/PersonForm.h"
 #include "parties/PartyListForm.h"
 #include "platform/report/Format.h"
@@ -20,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,6 +32,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -92,7 +96,7 @@ bool PartyContactForm::openContact(int contactId) { return locate(kContactID, co
 bool PartyForm::openContactForm(int contactId)
 {
     PartyContactForm* form = newContactForm();
-    form->partyName = table().asString(d_.nameField);
+    form->partyName = table().asString(d_.kind->nameField);
     form->partyId = partyId();
     if (contactId == 0) {
         form->newContact();
@@ -105,7 +109,7 @@ bool PartyForm::openContactForm(int contactId)
 }
 
 PartyForm::PartyForm(Description description, QWidget* parent)
-    : MasterRecordForm(description.table, description.dataset, parent), d_(std::move(description))
+    : MasterRecordForm(description.kind->table + QStringLiteral(".DAT"), datasetOf(description.kind->table), parent), d_(std::move(description))
 {
     ui::registerWindow(this, d_.windowName);
     setWindowTitle(d_.title);
@@ -116,23 +120,24 @@ PartyForm::PartyForm(Description description, QWidget* parent)
         w->setObjectName(name);
         PageControl1->addTab(w, caption);
     }
+    setRules();
 }
 
 PartyForm::~PartyForm() = default;
 
-void PartyForm::setRules(const std::function<Decision(const db::Table&)>& check, const std::function<Decision(db::Table&, qint64*)>& save)
+void PartyForm::setRules()
 {
-    checkRule = [this, check] {
+    checkRule = [this] {
         if (!refusedNumbers_.isEmpty()) { // typed text that the field does not take
             const auto first = refusedNumbers_.cbegin();
             return Decision::refuse(first.value(), first.key());
         }
-        const Decision d = check(table());
+        const Decision d = checkPartyFields(table(), *d_.kind);
         if (!d) fillCombos(); // the terms page's combos can show
         return d;
     };
-    saveRule = [this, save](qint64& id) {
-        const Decision d = save(table(), &id);
+    saveRule = [this](qint64& id) {
+        const Decision d = saveParty(table(), *d_.kind, &id);
         if (!d && d_.refillOnSaveRefusal) fillCombos();
         return d;
     };
@@ -142,7 +147,7 @@ void PartyForm::setRules(const std::function<Decision(const db::Table&)>& check,
     };
     const QString newTitle = QStringLiteral("New ") + d_.title;
     recordChanged = [this, newTitle] {
-        const QString name = table().asString(d_.nameField);
+        const QString name = table().asString(d_.kind->nameField);
         setWindowTitle(table().state() == db::Table::State::Insert && name.isEmpty() ? newTitle : name);
         showAddress();
         if (!typing_) showNumbers();
@@ -150,21 +155,22 @@ void PartyForm::setRules(const std::function<Decision(const db::Table&)>& check,
     };
 }
 
-bool PartyForm::newParty(const std::optional<PartyIdentity>& identity, const QString& refusal, const QVariantMap& defaults)
+bool PartyForm::newParty()
 {
+    db::Database& db = table().database();
+    const std::optional<PartyIdentity> identity = allocatePartyIdentity(db, *d_.kind, PartyAllocationAttempts);
     if (!identity) {
-        ui::messageDlg(refusal, ui::DlgType::Error, ui::OK);
+        ui::messageDlg(d_.kind->allocationMessage, ui::DlgType::Error, ui::OK);
         return false;
     }
-    db::Database& db = table().database();
     startInsert();
-    table().setValue(d_.numberField, identity->number);
-    table().setValue(d_.idField, identity->id);
+    table().setValue(d_.kind->numberField, identity->number);
+    table().setValue(d_.kind->idField, identity->id);
     db::Table company(db, QStringLiteral("Company.DAT"));
     company.open();
     if (!company.isEmpty() && company.asInteger(QStringLiteral("DefaultCurrencyID")) > 0)
         table().setValue(kCurrencyID, company.asInteger(QStringLiteral("DefaultCurrencyID")));
-    for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) table().setValue(it.key(), it.value());
+    for (auto it = d_.newDefaults.cbegin(); it != d_.newDefaults.cend(); ++it) table().setValue(it.key(), it.value());
     loadControls();
     locateContact(0);
     return true;
@@ -172,7 +178,7 @@ bool PartyForm::newParty(const std::optional<PartyIdentity>& identity, const QSt
 
 bool PartyForm::openParty(int partyId)
 {
-    const bool found = locate(d_.idField, partyId);
+    const bool found = locate(d_.kind->idField, partyId);
     locateContact(0);
     return found;
 }
@@ -216,7 +222,7 @@ void PartyForm::setCurrency(const QVariant& currencyId)
 {
     const QVariant id = currencyId.isNull() || currencyId.toInt() == 0 ? QVariant() : currencyId;
     if (id == table().value(kCurrencyID)) return;
-    if (table().state() != db::Table::State::Insert && !ui::accept(mayChangeCurrency(), this)) {
+    if (table().state() != db::Table::State::Insert && !ui::accept(mayChangePartyCurrency(table().database(), *d_.kind, partyId()), this)) {
         showCombos(); // the party keeps its currency
         return;
     }
@@ -313,7 +319,7 @@ bool PartyForm::eventFilter(QObject* watched, QEvent* event)
     return MasterRecordForm::eventFilter(watched, event);
 }
 
-int PartyForm::partyId() const { return const_cast<PartyForm*>(this)->table().asInteger(d_.idField); }
+int PartyForm::partyId() const { return const_cast<PartyForm*>(this)->table().asInteger(d_.kind->idField); }
 
 QWidget* PartyForm::page(const QString& name) const
 {
@@ -330,6 +336,20 @@ QLineEdit* PartyForm::newEdit(QWidget* parent, const char* name, const QString& 
     e->setPlaceholderText(hint);
     e->setAccessibleName(hint); // the address lines have no label of their own
     return e;
+}
+
+void PartyForm::newAddressEdits(QWidget* parent, const QString& prefix, const std::array<QLineEdit**, 6>& edits)
+{
+    static const std::array<std::pair<const char*, const char*>, 6> parts = {{{"AddressLine1", "Address line 1"},
+                                                                              {"AddressLine2", "Address line 2"},
+                                                                              {"City", "City"},
+                                                                              {"StateProv", "State/Province/County"},
+                                                                              {"ZipCode", "Zip code"},
+                                                                              {"Country", "Country"}}};
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        *edits[i] = newEdit(parent, qPrintable(prefix + QString::fromLatin1(parts[i].first)), QString::fromLatin1(parts[i].second));
+    QLineEdit* zipCode = *edits[4];
+    zipCode->setValidator(upperCase(zipCode));
 }
 
 QToolButton* PartyForm::sideButton(QWidget* parent, const char* name, const QString& text, const QString& hint)
@@ -352,6 +372,43 @@ QWidget* PartyForm::withButton(QWidget* control, QToolButton* button)
     return box;
 }
 
+void PartyForm::addTermsRows(QWidget* parent, QFormLayout* rows, const QStringList& hints, int width)
+{
+    editDiscPC = newEdit(parent, "editDiscPC", hints.value(0));
+    editDiscPC->setPlaceholderText({});
+    editDiscPC->setMaximumWidth(ui::scaled(width, shell::ScaleFactor()));
+    editDiscPC->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,6}([.,][0-9]{0,4})?")), editDiscPC));
+    addNumber(editDiscPC, QStringLiteral("DiscPC"), discountPercentField());
+    editDiscDays = newDaysEdit(parent, "editDiscDays", hints.value(1), QStringLiteral("DiscDays"), QStringLiteral("Discount days"), width);
+    editNetDays = newDaysEdit(parent, "editNetDays", hints.value(2), QStringLiteral("NetDays"), QStringLiteral("Net days"), width);
+    rows->addRow(QStringLiteral("Discount %:"), editDiscPC);
+    rows->addRow(QStringLiteral("Discount days:"), editDiscDays);
+    rows->addRow(QStringLiteral("Net days:"), editNetDays);
+}
+
+QLineEdit* PartyForm::newDaysEdit(QWidget* parent, const char* name, const QString& hint, const QString& field, const QString& caption,
+                                  int width)
+{
+    QLineEdit* e = newEdit(parent, name, hint);
+    e->setPlaceholderText({});
+    e->setMaximumWidth(ui::scaled(width, shell::ScaleFactor()));
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,4}")), e));
+    addNumber(e, field, {.caption = caption, .kind = ui::NumberKind::WholeNumber});
+    return e;
+}
+
+void PartyForm::addCurrencyLookup(QWidget* parent)
+{
+    cboCurrency = new QComboBox(parent);
+    cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
+    btnCurrency = sideButton(parent, "btnCurrency", QStringLiteral("..."), QStringLiteral("Currencies"));
+    addLookup(cboCurrency, kCurrencyID, QStringLiteral("Currency.DAT"), QStringLiteral("CurrencyName1"), kCurrencyID,
+              [](const db::Table& t) { return t.asString(QStringLiteral("CurrencyName")); });
+    connect(btnCurrency, &QToolButton::clicked, this, [this] { guarded([this] { btnCurrencyClick(); }); });
+}
+
+void PartyForm::btnCurrencyClick() { showCurrencies(table().asInteger(kCurrencyID)); }
+
 QValidator* PartyForm::upperCase(QObject* parent) { return new UpperCaseValidator(parent); }
 
 void PartyForm::guarded(const std::function<void()>& fn) { ui::runCommand(fn); }
@@ -362,13 +419,7 @@ void PartyForm::buildAddressPage()
     editPartyNo = newEdit(address, qPrintable(d_.numberEditName), {});
     if (d_.numberMaxLength > 0) editPartyNo->setMaxLength(d_.numberMaxLength);
     editPartyName = newEdit(address, qPrintable(d_.nameEditName), {});
-    editAddressLine1 = newEdit(address, "editAddressLine1", QStringLiteral("Address line 1"));
-    editAddressLine2 = newEdit(address, "editAddressLine2", QStringLiteral("Address line 2"));
-    editCity = newEdit(address, "editCity", QStringLiteral("City"));
-    editStateProv = newEdit(address, "editStateProv", QStringLiteral("State/Province/County"));
-    editZipCode = newEdit(address, "editZipCode", QStringLiteral("Zip code"));
-    editZipCode->setValidator(upperCase(editZipCode));
-    editCountry = newEdit(address, "editCountry", QStringLiteral("Country"));
+    newAddressEdits(address, QStringLiteral("edit"), {&editAddressLine1, &editAddressLine2, &editCity, &editStateProv, &editZipCode, &editCountry});
     editPhone = newEdit(address, "editPhone", QStringLiteral("Main phone"));
     editFax = newEdit(address, "editFax", QStringLiteral("Main fax"));
     editContact = newEdit(address, "editContact", QStringLiteral("Main contact"));
@@ -424,7 +475,7 @@ void PartyForm::buildAddressPage()
 void PartyForm::buildContactsPage()
 {
     QWidget* contacts = page(QStringLiteral("tabContacts"));
-    contacts_ = std::make_unique<db::Table>(database::company(), d_.contactTable);
+    contacts_ = std::make_unique<db::Table>(database::company(), d_.kind->contactTable + QStringLiteral(".DAT"));
     contacts_->setIndex(d_.contactIndex);
     contacts_->setRange({0}, {0});
     contacts_->open();
@@ -490,8 +541,8 @@ void PartyForm::finishLayout()
 void PartyForm::bindAddress()
 {
     const QList<QPair<QLineEdit*, QString>> texts = {
-        {editPartyNo, d_.numberField},
-        {editPartyName, d_.nameField},
+        {editPartyNo, d_.kind->numberField},
+        {editPartyName, d_.kind->nameField},
         {editAddressLine1, QStringLiteral("AddressLine1")},
         {editAddressLine2, QStringLiteral("AddressLine2")},
         {editCity, QStringLiteral("City")},
@@ -526,7 +577,7 @@ void PartyForm::editWebPageChange(const QString& text)
 void PartyForm::btnPhoneClick()
 {
     const QString phone = table().asString(QStringLiteral("Phone"));
-    if (!phone.isEmpty()) dialPhone(table().asString(d_.nameField), phone);
+    if (!phone.isEmpty()) dialPhone(table().asString(d_.kind->nameField), phone);
 }
 
 void PartyForm::btnEMailClick() { openAddress(partyMailUrl(table().asString(QStringLiteral("EMail")))); }
@@ -594,7 +645,7 @@ void PartyForm::btnDeleteContactClick()
     const QString name = nameOf(*contacts_);
     if (ui::messageDlg(QStringLiteral("Delete '") + name + QStringLiteral("'?"), ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK)
         return;
-    if (shell::runEdit(d_.contactDataset, [this] { contacts_->remove(); }, [this] { contacts_->refresh(); })) locateContact(0);
+    if (shell::runEdit(datasetOf(d_.kind->contactTable), [this] { contacts_->remove(); }, [this] { contacts_->refresh(); })) locateContact(0);
 }
 
 void PartyForm::popContactPhoneClick()

@@ -1,10 +1,12 @@
 #pragma once
 // What the vendor and customer edit forms share: the pages (the address page
 // with its phone, e-mail and web-page buttons, the contacts page with its
-// grid, buttons and menu, the notes page), the web page as typed, the phone
-// and mail commands, the contacts' commands and the first show's size.
-// Subclasses add their own pages between address and contacts, their fields,
-// lookups and rules, and open their contact form.
+// grid, buttons and menu, the notes page), the terms every party has
+// (discount, days, currency), the web page as typed, the phone and mail
+// commands, the contacts' commands, the first show's size, and the party's
+// numbering, checks, save and currency rule (its PartyKind). Subclasses add
+// their own pages between address and contacts, their own fields and lookups,
+// and open their contact form.
 #include "platform/ui/CursorGrid.h"
 #include "records/MasterRecordForm.h"
 #include "parties/PartyRules.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/TypedNumber.h"
 
 #include <QList>
+#include <array>
 #include <QMap>
 #include <QPair>
 #include <QVariant>
@@ -20,6 +23,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -58,27 +62,32 @@ class PartyForm : public MasterRecordForm {
     Q_OBJECT
 public:
     struct Description {
-        QString table, dataset;   // "Vendor.DAT", "tblVendor"
+        const PartyKind* kind = nullptr; // the party's table, fields, numbering and rules
         QString windowName, title; // "frmVendor", "Vendor"
-        QString idField, numberField, nameField; // "VendorID", "VendorNo", "VendorName"
         QString numberEditName, nameEditName;    // "editVendorNo", "editVendorName"
         QString numberCaption;    // "Vendor no.:"
         int numberMaxLength = 0;  // 0: as the field allows
         QString mailButtonName;   // "btnEMail"
         QList<QPair<QString, QString>> pages; // objectName and caption of every page, in order
         // Contacts.
-        QString contactTable, contactIndex, contactDataset; // "VContact.DAT", "VendorIDFullName", "tblVContact"
+        QString contactIndex;     // "VendorIDFullName", over the kind's contact table
         QString contactGridName;  // "gridContacts"
         QList<int> contactWidths; // last name, first name, job title, phone
         QString saveFirstQuestion; // asked before the contacts of a new party
         int helpContext = 0;
         QString listName;          // "frmVendors": positioned on a saved party
         bool refillOnSaveRefusal = false; // the combos are refilled before a refused save shows its field
+        QVariantMap newDefaults;   // the fields a new party starts with, beside its number, ID and currency
     };
 
     ~PartyForm() override;
 
     int partyId() const;
+    // A new party with the next number and ID from the counter row, the
+    // company's home currency, the description's defaults and no contacts.
+    // False, after saying the kind's allocation message, when no number could
+    // be allocated (nothing was started; the caller frees the form).
+    bool newParty();
     // The party with this ID, its contacts on the contacts page; false when missing.
     bool openParty(int partyId);
 
@@ -106,6 +115,13 @@ public:
     QToolButton* btnPhone = nullptr;
     QToolButton* btnEMail = nullptr;
     QToolButton* btnWebPage = nullptr;
+    // Terms, etc.
+    QLineEdit* editDiscPC = nullptr;
+    QLineEdit* editDiscDays = nullptr;
+    QLineEdit* editNetDays = nullptr;
+    QComboBox* cboCurrency = nullptr;
+    QToolButton* btnCurrency = nullptr;
+    QLineEdit* editTaxNo = nullptr;
     // Contacts.
     CursorGrid* gridContacts = nullptr;
     QPushButton* btnNewContact = nullptr;
@@ -123,6 +139,7 @@ public:
     void btnPhoneClick();
     void btnEMailClick();
     void btnWebPageClick(); // only a web address opens
+    void btnCurrencyClick(); // the currencies list on the party's currency
 
     // The contacts page.
     void btnNewContactClick();
@@ -155,9 +172,16 @@ protected:
     // page's text unless it is being typed.
     void showAddress();
 
-    // A new party with `identity` (after saying `refusal` when there is none:
-    // nothing was started), the company's home currency, `defaults`, and no contacts.
-    bool newParty(const std::optional<PartyIdentity>& identity, const QString& refusal, const QVariantMap& defaults);
+    // The discount %, discount days and net days edits, `width` wide, under
+    // `parent` with these hints (in that order), as rows of `rows`; typed
+    // values go to DiscPC, DiscDays and NetDays.
+    void addTermsRows(QWidget* parent, QFormLayout* rows, const QStringList& hints, int width);
+    // An edit `width` wide for a whole number of days, typed into `field`
+    // (a refusal names `caption`).
+    QLineEdit* newDaysEdit(QWidget* parent, const char* name, const QString& hint, const QString& field, const QString& caption,
+                           int width);
+    // The currency combo and its button under `parent`, on CurrencyID.
+    void addCurrencyLookup(QWidget* parent);
 
     // A combo over a table's rows, its ID written to `field`; Delete clears it.
     void addLookup(QComboBox* combo, const QString& field, const QString& table, const QString& index, const QString& idField,
@@ -170,8 +194,6 @@ protected:
     // saving, with the focus on `edit`.
     void addNumber(QLineEdit* edit, const QString& field, const ui::NumberField& typed);
     void showNumbers();
-    // The party's required fields and save (its rules); a refusal shows its field.
-    void setRules(const std::function<Decision(const db::Table&)>& check, const std::function<Decision(db::Table&, qint64*)>& save);
     // Shows the control of a refused field, on its page.
     void focusRefused(const QString& field) override;
 
@@ -179,11 +201,13 @@ protected:
     // when the contact is gone.
     bool openContactForm(int contactId);
     virtual PartyContactForm* newContactForm() = 0;
-    // May the party's currency change (the party's rule)?
-    virtual Decision mayChangeCurrency() = 0;
 
     // Controls for the subclass's pages.
     static QLineEdit* newEdit(QWidget* parent, const char* name, const QString& hint);
+    // The edits of an address under `parent`, named `prefix` + "AddressLine1",
+    // "AddressLine2", "City", "StateProv", "ZipCode" (typed letters become
+    // capitals) and "Country", made in that order into `edits`.
+    static void newAddressEdits(QWidget* parent, const QString& prefix, const std::array<QLineEdit**, 6>& edits);
     static QToolButton* sideButton(QWidget* parent, const char* name, const QString& text, const QString& hint);
     static QWidget* withButton(QWidget* control, QToolButton* button);
     static QValidator* upperCase(QObject* parent); // letters typed become capitals
@@ -207,6 +231,8 @@ private:
         ui::NumberField typed;
     };
     void contactsChanged();
+    // The kind's required fields and save; a refusal shows its field.
+    void setRules();
     void numberEdited(const Number& number, const QString& text);
     QList<Lookup> lookups_;
     QList<Number> numbers_;

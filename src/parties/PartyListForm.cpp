@@ -4,6 +4,9 @@
 
 #include "database/CompanyDatabase.h"
 #include "parties/PartyContact.h"
+#include "parties/PartyFilterForm.h"
+#include "parties/PartyForm.h"
+#include "parties/PartySearchForm.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/report/Format.h"
@@ -29,7 +32,7 @@ PartyListForm::PartyListForm(Description description, QWidget* parent) : QMainWi
 {
     ui::registerWindow(this, d_.windowName);
     setWindowTitle(d_.title);
-    tblParty = std::make_unique<db::Table>(database::company(), d_.table);
+    tblParty = std::make_unique<db::Table>(database::company(), d_.kind->table + QStringLiteral(".DAT"));
     tblParty->setIndex(d_.nameIndex);
     tblParty->open();
 
@@ -46,7 +49,7 @@ PartyListForm::PartyListForm(Description description, QWidget* parent) : QMainWi
     grid = new CursorGrid(central);
     grid->setObjectName(QStringLiteral("grid"));
     grid->bind(tblParty.get(), d_.fields, d_.captions, [this](const QString& field, const QVariant& v) {
-        return field == d_.idField ? QVariant(v.isNull() ? QString() : balanceText(v.toInt())) : v;
+        return field == d_.kind->idField ? QVariant(v.isNull() ? QString() : balanceText(v.toInt())) : v;
     });
     const int balanceColumn = int(d_.fields.size()) - 1;
     grid->setColumnAlignment(balanceColumn, Qt::AlignRight | Qt::AlignVCenter); // the balance, under a centred heading
@@ -136,8 +139,8 @@ QString PartyListForm::balanceText(int partyId)
     auto it = balances_.constFind(partyId);
     if (it != balances_.constEnd()) return *it;
     db::Query q(tblParty->database());
-    q.lines() << QStringLiteral(R"(SELECT "Balance" FROM )") + db::sql::quoteId(d_.balanceTable)
-              << QStringLiteral("WHERE ") + db::sql::quoteId(d_.idField) + QStringLiteral(" = :id");
+    q.lines() << QStringLiteral(R"(SELECT "Balance" FROM )") + db::sql::quoteId(d_.kind->balanceTable)
+              << QStringLiteral("WHERE ") + db::sql::quoteId(d_.kind->idField) + QStringLiteral(" = :id");
     q.bind(QStringLiteral("id"), partyId);
     q.open();
     const QString text = q.next() ? report::formatFloat(report::DebitCreditFormat, q.asMoney(QStringLiteral("Balance"))) : QString();
@@ -148,7 +151,7 @@ QString PartyListForm::balanceText(int partyId)
 void PartyListForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    firstShowSize_->onShow(grid, 12, int(d_.fields.indexOf(d_.nameField))); // the grid holds 12 rows; spare width to the name
+    firstShowSize_->onShow(grid, 12, int(d_.fields.indexOf(d_.kind->nameField))); // the grid holds 12 rows; spare width to the name
     FormShow();
 }
 
@@ -174,10 +177,22 @@ bool PartyListForm::locateParty(int partyId)
 {
     tblParty->refresh();
     balances_.clear();
-    const bool found = locateRow(*tblParty, db::Filter::eq(d_.idField, partyId));
+    const bool found = locateRow(*tblParty, db::Filter::eq(d_.kind->idField, partyId));
     grid->reload();
     updateRowCommands();
     return found;
+}
+
+void PartyListForm::openPartyForm(int partyId)
+{
+    PartyForm* form = d_.newForm();
+    if (partyId) {
+        form->openParty(partyId);
+    } else if (!form->newParty()) {
+        delete form;
+        return;
+    }
+    form->show();
 }
 
 void PartyListForm::btnNewClick()
@@ -188,19 +203,19 @@ void PartyListForm::btnNewClick()
 
 void PartyListForm::btnEditClick()
 {
-    if (tblParty->isEmpty() || tblParty->isNull(d_.idField)) {
+    if (tblParty->isEmpty() || tblParty->isNull(d_.kind->idField)) {
         btnNewClick();
         return;
     }
     BusyCursor busy;
-    openPartyForm(tblParty->asInteger(d_.idField));
+    openPartyForm(tblParty->asInteger(d_.kind->idField));
 }
 
 void PartyListForm::btnDeleteClick()
 {
-    if (tblParty->isEmpty() || tblParty->isNull(d_.idField)) return;
-    const QString question = QStringLiteral("Delete '") + partyCaption(*tblParty) + QStringLiteral("'?");
-    if (deleteWithQuestion(this, question, d_.dataset, *tblParty, [this] { return removeParty(*tblParty); })) {
+    if (tblParty->isEmpty() || tblParty->isNull(d_.kind->idField)) return;
+    const QString question = QStringLiteral("Delete '") + partyCaption(*tblParty, *d_.kind) + QStringLiteral("'?");
+    if (deleteWithQuestion(this, question, datasetOf(d_.kind->table), *tblParty, [this] { return ledger::removeParty(*tblParty, *d_.kind); })) {
         balances_.clear();
         grid->reload();
     }
@@ -209,14 +224,15 @@ void PartyListForm::btnDeleteClick()
 
 void PartyListForm::btnFindClick(QChar key)
 {
-    const std::optional<int> id = findParty(mnuFilter->isChecked() ? filter_ : db::Filter(), key);
+    const std::optional<int> id = findParty(d_.search, this, mnuFilter->isChecked() ? filter_ : db::Filter(), key);
     if (!id || *id == 0) return;
-    if (!locateParty(*id)) throw UserError(QLatin1Char('\'') + foundPartyName() + QStringLiteral("' not found in list"));
+    if (!locateParty(*id))
+        throw UserError(QLatin1Char('\'') + d_.search()->table().asString(d_.kind->nameField) + QStringLiteral("' not found in list"));
 }
 
 void PartyListForm::mnuFilterClick()
 {
-    QDialog* dlg = filterDialog();
+    QDialog* dlg = d_.filterDialog();
     dlg->adjustSize();
     ui::centreOver(dlg, this);
     dlg->exec();
@@ -224,7 +240,7 @@ void PartyListForm::mnuFilterClick()
 
 void PartyListForm::mnuPrintClick()
 {
-    preview(tblParty->database(), tblParty->indexName(), mnuFilter->isChecked() ? filter_ : db::Filter());
+    d_.preview(tblParty->database(), tblParty->indexName(), mnuFilter->isChecked() ? filter_ : db::Filter());
 }
 
 void PartyListForm::runDocuments(const Command& command)
@@ -232,7 +248,7 @@ void PartyListForm::runDocuments(const Command& command)
     if (!command.opener || !*command.opener || tblParty->isEmpty()) return;
     if (!shell::commandAllowed(command.right, command.rightCaption)) return;
     BusyCursor busy;
-    (*command.opener)(tblParty->asInteger(d_.idField));
+    (*command.opener)(tblParty->asInteger(d_.kind->idField));
 }
 
 void PartyListForm::mnuInvoicesClick() { runDocuments(d_.invoices); }
@@ -242,7 +258,7 @@ void PartyListForm::mnuPaymentsClick() { runDocuments(d_.payments); }
 void PartyListForm::popPhoneClick()
 {
     if (tblParty->isEmpty() || tblParty->asString(QStringLiteral("Phone")).isEmpty()) return;
-    dialPhone(tblParty->asString(d_.nameField), tblParty->asString(QStringLiteral("Phone")));
+    dialPhone(tblParty->asString(d_.kind->nameField), tblParty->asString(QStringLiteral("Phone")));
 }
 
 void PartyListForm::popEMailClick()
@@ -270,7 +286,7 @@ void PartyListForm::sortBy(bool byName)
 
 void PartyListForm::showOn(int partyId)
 {
-    resetFilterDialog();
+    if (auto* filter = ui::findWindow<PartyFilterForm>(d_.filterName)) filter->btnResetClick();
     setPartyFilter(partyFilter(), false);
     if (isMinimized()) showNormal();
     if (isVisible()) FormShow();

@@ -3,8 +3,10 @@
 // and balance of every party, by name or number, with New, Edit, Delete, Find,
 // Filter, Print, Refresh, the party's invoices and payments, and the phone and
 // e-mail conveniences. One instance each, hidden on close and reused until the
-// company is closed. Subclasses name the table, fields, captions and commands
-// and supply the party's own form, rules, lookup, filter dialog and print.
+// company is closed. Subclasses describe the party (its PartyKind for the
+// table, fields, balance and delete; its indexes, columns and commands) and
+// name the party's own form, lookup, filter dialog and print.
+#include "parties/PartyRules.h"
 #include "platform/ui/CursorGrid.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
@@ -24,6 +26,10 @@ class QDialog;
 
 namespace kt7::ledger {
 
+class PartyFilterForm;
+class PartyForm;
+class PartySearchForm;
+
 // The Invoices and Payments commands open a party's documents in their lists;
 // those lists install an opener. Until then the commands stay off.
 using PartyDocumentsOpener = std::function<void(int partyId)>;
@@ -39,13 +45,9 @@ public:
     struct Description {
         QString windowName;   // "frmVendors"
         QString title;        // "Vendors"; " (Filtered)" is added while filtered
-        QString table;        // "Vendor.DAT"
+        const PartyKind* kind = nullptr; // the party's table, fields, balance table and delete
         QString nameIndex;    // "VendorName1"
         QString numberIndex;  // "VendorNo"
-        QString idField;      // "VendorID", the balance column's field
-        QString nameField;    // "VendorName"
-        QString balanceTable; // "VBalance"
-        QString dataset;      // "tblVendor", as the edit-error handler names it
         QStringList fields;   // the grid's fields, the ID (shown as the balance) last
         QStringList captions;
         QList<int> widths;    // designed column widths, scaled by the screen factor
@@ -53,6 +55,14 @@ public:
         Command invoices, payments;
         QString helpCaption;  // "Vendors &Help"
         int helpContext = 0;
+        // The party's own windows: its form (New, Edit), its lookup (Find),
+        // its filter dialog (Filter; reset, when it exists, as the list is
+        // opened from another window) and its print.
+        std::function<PartyForm*()> newForm;
+        std::function<PartySearchForm*()> search;
+        std::function<PartyFilterForm*()> filterDialog;
+        QString filterName; // "frmVendorsFilter"
+        std::function<void(db::Database&, const QString& indexName, const db::Filter&)> preview;
     };
 
     PartyListForm(Description description, QWidget* parent);
@@ -101,22 +111,11 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
 
-    // The party's own form, opened on `partyId`, or on a new party for 0.
-    virtual void openPartyForm(int partyId) = 0;
-    // "<no>: <name>" of the cursor's party and its delete (the party's rule).
-    virtual QString partyCaption(const db::Table& parties) = 0;
-    virtual Decision removeParty(db::Table& parties) = 0;
-    // The lookup's find within `filter`, opened with `key`; and the name the
-    // lookup stands on, for the "not found in list" message.
-    virtual std::optional<int> findParty(const db::Filter& filter, QChar key) = 0;
-    virtual QString foundPartyName() = 0;
-    virtual QDialog* filterDialog() = 0;
-    virtual void resetFilterDialog() = 0; // when it exists
-    virtual void preview(db::Database& db, const QString& indexName, const db::Filter& filter) = 0;
-
 private:
     void buildMenus();
     void updateRowCommands();
+    // The party's own form, opened on `partyId`, or on a new party for 0.
+    void openPartyForm(int partyId);
     void runDocuments(const Command& command);
     Description d_;
     db::Filter filter_;

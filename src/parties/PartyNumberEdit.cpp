@@ -31,7 +31,7 @@ template <class Fn> void guarded(Fn&& fn)
 
 PartyNumberEdit::PartyNumberEdit(const Description& description, QWidget* parent) : QWidget(parent), d_(description)
 {
-    parties_ = std::make_unique<db::Table>(database::company(), d_.table);
+    parties_ = std::make_unique<db::Table>(database::company(), d_.kind->table + QStringLiteral(".DAT"));
     parties_->setIndex(d_.nameIndex);
     parties_->open();
     edit = new QLineEdit(this);
@@ -39,7 +39,7 @@ PartyNumberEdit::PartyNumberEdit(const Description& description, QWidget* parent
     edit->setMaxLength(10);
     combo = new QComboBox(this);
     combo->setObjectName(d_.comboName);
-    auto* model = new db::TableModel(*parties_, {d_.nameField, d_.numberField, d_.idField}, combo);
+    auto* model = new db::TableModel(*parties_, {d_.kind->nameField, d_.kind->numberField, d_.kind->idField}, combo);
     auto* view = new QTableView(combo);
     view->verticalHeader()->hide();
     view->horizontalHeader()->hide();
@@ -78,10 +78,10 @@ void PartyNumberEdit::bind(Reader read, Writer write)
 QString PartyNumberEdit::numberOf(const QVariant& partyId) const
 {
     if (partyId.isNull() || partyId.toInt() == 0) return {};
-    db::Table t(parties_->database(), d_.table);
-    t.setFilter(db::Filter::eq(d_.idField, partyId.toInt()));
+    db::Table t(parties_->database(), d_.kind->table + QStringLiteral(".DAT"));
+    t.setFilter(db::Filter::eq(d_.kind->idField, partyId.toInt()));
     t.open();
-    return t.isEmpty() ? QString() : t.asString(d_.numberField);
+    return t.isEmpty() ? QString() : t.asString(d_.kind->numberField);
 }
 
 void PartyNumberEdit::refresh()
@@ -92,7 +92,7 @@ void PartyNumberEdit::refresh()
     auto* model = static_cast<db::TableModel*>(combo->model());
     parties_->refresh();
     // The combo's rows are read around the document's party.
-    const bool found = !id.isNull() && id.toInt() != 0 && ledger::locateRow(*parties_, db::Filter::eq(d_.idField, id.toInt()));
+    const bool found = !id.isNull() && id.toInt() != 0 && ledger::locateRow(*parties_, db::Filter::eq(d_.kind->idField, id.toInt()));
     if (!found) parties_->first();
     model->reload();
     const int row = found ? model->rowOf(parties_->rowId()) : -1;

@@ -7,6 +7,7 @@
 // in the edit or the combo clears the party. The control reads and writes the
 // document through two functions. Subclasses name the table and controls and
 // supply the lookup, the list and the choice check.
+#include "parties/PartyRules.h"
 #include "platform/db/Table.h"
 #include "platform/system/Decision.h"
 
@@ -26,11 +27,8 @@ class PartyNumberEdit : public QWidget {
 public:
     // The party's table and the names of its fields and of the controls.
     struct Description {
-        QString table;      // "Vendor.DAT"
+        const PartyKind* kind = nullptr; // the party's table and fields
         QString nameIndex;  // the combo's order: "VendorName1"
-        QString idField;    // "VendorID"
-        QString numberField;
-        QString nameField;
         QString editName;   // objectNames of the edit, the combo and the button
         QString comboName;
         QString buttonName;

@@ -147,4 +147,29 @@ Decision mayChooseParty(db::Database& db, const PartyKind& kind, int partyId, bo
     return Decision::allow();
 }
 
+Decision checkPartyTypeFields(const db::Table& type)
+{
+    if (type.asString(QStringLiteral("TypeName")).isEmpty()) return refuseRequired(QStringLiteral("TypeName"), QStringLiteral("Type Name"));
+    return Decision::allow();
+}
+
+Decision savePartyType(db::Table& type, const PartyKind& kind, qint64* id)
+{
+    return saveMasterRecord(type, kind.typeField, QStringLiteral("TypeName"), PartyTypeUniqueMessage, id);
+}
+
+QString partyTypeInUse(db::Database& db, const PartyKind& kind, int typeId)
+{
+    return referenced(db, kind.table, kind.typeField, typeId) ? kind.typeInUseMessage : QString();
+}
+
+std::optional<MasterDelete> partyTypeDelete(db::Table& types, const PartyKind& kind)
+{
+    if (types.isEmpty() || types.isNull(kind.typeField)) return std::nullopt;
+    const int id = types.asInteger(kind.typeField);
+    db::Database* db = &types.database();
+    return MasterDelete{types.asString(QStringLiteral("TypeName")), datasetOf(kind.typeTable),
+                        [db, &kind, id] { return partyTypeInUse(*db, kind, id); }};
+}
+
 } // namespace kt7::ledger

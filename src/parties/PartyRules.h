@@ -3,9 +3,11 @@
 // tables: the number and ID a new party takes from its counter row, the
 // required fields, the save with its ID-clash retry, the currency that stays
 // once invoices exist, the delete with its balance row and contacts, the
-// suspended part of the list filter and the check of a party picked for a
-// document. The payables and receivables rules call these with their party.
+// suspended part of the list filter, the check of a party picked for a
+// document, and the party's types. The payables and receivables rules describe
+// their party once (its PartyKind) and the party windows work from it.
 #include "ledger/GLAccountRules.h"
+#include "records/MasterRecordRules.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
 #include "platform/system/Decision.h"
@@ -31,6 +33,7 @@ struct PartyKind {
     QString counterNumberField, counterIdField; // "NextVendorNo", "NextVendorID"
     QString word;                    // "Vendor", as the messages name the party
     QString uniqueMessage;           // "Vendor no. must be unique"
+    QString allocationMessage;       // said when a new party could not be numbered
     QString invoiceTable;            // "APInv": its invoices keep the currency
     QString balanceTable, contactTable; // "VBalance", "VContact": they go with the party
     // Holds the rows the party names (currency, type...) inside the save's
@@ -38,7 +41,15 @@ struct PartyKind {
     std::function<Decision(db::Database&, const db::Table&)> holdReferences;
     // Why the party may not be deleted ("" when nothing names it).
     std::function<QString(db::Database&, int partyId)> inUse;
+    // The party's types.
+    QString typeTable, typeField;    // "VendType", "VendorTypeID"
+    QString typeInUseMessage;        // "Vendor(s) exist for this vendor type"
 };
+
+// The name a refused edit or delete gives a table's rows: "tblVendor" for "Vendor".
+inline QString datasetOf(const QString& table) { return QStringLiteral("tbl") + table; }
+
+inline const QString PartyTypeUniqueMessage = QStringLiteral("Type Name must be unique");
 
 struct PartyIdentity {
     QString number;
@@ -75,5 +86,18 @@ QString partySuspendedMessage(const PartyKind& kind, const QString& number, cons
 // Refused when the party is gone ("<Word> not found") and, unless
 // `allowSuspended`, when it is suspended.
 Decision mayChooseParty(db::Database& db, const PartyKind& kind, int partyId, bool allowSuspended);
+
+// --- Party types.
+// "Field 'Type Name' must have a value".
+Decision checkPartyTypeFields(const db::Table& type);
+// A new type takes max(ID)+1 (1 for the first) in the insert's own
+// transaction, retried on an ID clash; a name clash in any letter case is the
+// refusal "Type Name must be unique" on TypeName. `id` receives the ID.
+Decision savePartyType(db::Table& type, const PartyKind& kind, qint64* id = nullptr);
+// The kind's in-use message while any party has the type, else "".
+QString partyTypeInUse(db::Database& db, const PartyKind& kind, int typeId);
+// The delete of the cursor's type (named by its name, refused while parties
+// have it); nullopt when the cursor has no row.
+std::optional<MasterDelete> partyTypeDelete(db::Table& types, const PartyKind& kind);
 
 } // namespace kt7::ledger

@@ -26,7 +26,7 @@ PartySearchForm::PartySearchForm(const Description& description, QWidget* parent
 {
     ui::registerWindow(this, d_.windowName);
     setWindowTitle(d_.caption);
-    table_ = std::make_unique<db::Table>(database::company(), d_.table);
+    table_ = std::make_unique<db::Table>(database::company(), d_.kind->table + QStringLiteral(".DAT"));
     table_->setIndex(d_.byName);
     table_->open();
 
@@ -41,9 +41,9 @@ PartySearchForm::PartySearchForm(const Description& description, QWidget* parent
     editName->setAccessibleName(d_.caption + QStringLiteral(" name"));
     cboType->setAccessibleName(d_.caption + QStringLiteral(" type"));
     createGridAndButtons();
-    grid->bind(table_.get(), {d_.numberField, d_.nameField, d_.typeField}, {},
+    grid->bind(table_.get(), {d_.kind->numberField, d_.kind->nameField, d_.kind->typeField}, {},
                [this](const QString& field, const QVariant& v) {
-                   if (field != d_.typeField) return v;
+                   if (field != d_.kind->typeField) return v;
                    return QVariant(v.isNull() ? QString() : typeNames_.value(v.toInt()));
                });
 
@@ -76,14 +76,14 @@ PartySearchForm::~PartySearchForm() = default;
 
 void PartySearchForm::fillTypes()
 {
-    db::Table types(table_->database(), d_.typeTable);
+    db::Table types(table_->database(), d_.kind->typeTable + QStringLiteral(".DAT"));
     types.setIndex(QStringLiteral("TypeName1"));
     types.open();
     typeNames_.clear();
     cboType->blockSignals(true);
     cboType->clear();
     for (types.first(); !types.eof(); types.next()) {
-        const int id = types.asInteger(d_.typeField);
+        const int id = types.asInteger(d_.kind->typeField);
         typeNames_.insert(id, types.asString(QStringLiteral("TypeName")));
         cboType->addItem(types.asString(QStringLiteral("TypeName")), id);
     }
@@ -117,11 +117,11 @@ void PartySearchForm::LocatePartyID(int partyId)
 {
     table_->refresh();
     grid->reload();
-    if (partyId == 0 || !ledger::locateRow(*table_, db::Filter::eq(d_.idField, partyId))) table_->first();
+    if (partyId == 0 || !ledger::locateRow(*table_, db::Filter::eq(d_.kind->idField, partyId))) table_->first();
     grid->syncToCursor();
 }
 
-int PartySearchForm::GetPartyID() const { return table_->isEmpty() ? 0 : table_->asInteger(d_.idField); }
+int PartySearchForm::GetPartyID() const { return table_->isEmpty() ? 0 : table_->asInteger(d_.kind->idField); }
 
 void PartySearchForm::accept()
 {
@@ -152,7 +152,7 @@ bool PartySearchForm::findKey(QLineEdit* box, QChar key)
     const QString text = box->text() + key;
     const bool byNumber = box == editNumber;
     setSearchIndex(byNumber ? d_.byNumber : d_.byName);
-    const QString field = byNumber ? d_.numberField : d_.nameField;
+    const QString field = byNumber ? d_.kind->numberField : d_.kind->nameField;
     const Qt::CaseSensitivity cs = byNumber ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const qint64 before = table_->isEmpty() ? 0 : table_->rowId();
     QStringList variants{text};
@@ -206,7 +206,7 @@ void PartySearchForm::cboTypeChange()
 {
     const int row = cboType->currentIndex();
     db::Filter f = BaseFilter;
-    if (row >= 0) f = f && db::Filter::eq(d_.typeField, cboType->itemData(row).toInt());
+    if (row >= 0) f = f && db::Filter::eq(d_.kind->typeField, cboType->itemData(row).toInt());
     table_->setFilter(f);
     table_->first();
     grid->reload();

@@ -3,8 +3,10 @@
 // number or name as the user types, narrowed by party type. One instance per
 // party, hidden between uses; its table position, filter, index and base
 // filter persist, so every caller sets them first (pickParty and findParty
-// below do the whole calling sequence). Subclasses name the table, fields and
-// controls and supply the choice check.
+// below do the whole calling sequence). Subclasses give the party's
+// description (its table, fields and types), name the indexes and controls
+// and supply the choice check.
+#include "parties/PartyRules.h"
 #include "platform/ui/LookupDialog.h"
 #include "platform/db/Filter.h"
 #include "platform/db/Table.h"
@@ -26,14 +28,9 @@ public:
     struct Description {
         QString windowName;   // "frmVendorSearch"
         QString caption;      // "Vendor" (picking); finding is "Find " + caption
-        QString table;        // "Vendor.DAT"
+        const PartyKind* kind = nullptr; // the party's table, fields and types
         QString byNumber;     // the number index, "VendorNo"
         QString byName;       // the name index, "VendorName1"
-        QString idField;
-        QString numberField;
-        QString nameField;
-        QString typeField;    // "VendorTypeID"
-        QString typeTable;    // "VendType.DAT"
         QString typeTip;      // the type combo's hint while it is empty
         QString numberEditName; // objectNames of the find boxes and the type combo
         QString nameEditName;

@@ -78,7 +78,8 @@ PersonForm::PersonForm(const Description& description, QWidget* parent)
     editPager = edit("editPager");
     editHomePhone = edit("editHomePhone");
     editEMail = edit("editEMail");
-    if (description.emailMinimumWidth > 0) editEMail->setMinimumWidth(description.emailMinimumWidth); // a whole address shows
+    const bool paired = description.layout == Description::Layout::Paired;
+    if (paired) editEMail->setMinimumWidth(250); // a whole address shows
 
     auto* g = new QGridLayout(general);
     int r = 0;
@@ -119,7 +120,7 @@ PersonForm::PersonForm(const Description& description, QWidget* parent)
     };
     phoneRow(QStringLiteral("Business 1:"), editBusinessPhone, QStringLiteral("BusinessPhone"), editBusinessPhoneExt);
     phoneRow(QStringLiteral("Business 2:"), editBusinessPhone2, QStringLiteral("BusinessPhone2"), editBusinessPhone2Ext);
-    if (description.pairedPhones) {
+    if (paired) {
         // Cellular with the fax beside it; pager with the home phone beside it.
         phoneRow(QStringLiteral("Cellular:"), editCellular, QStringLiteral("Cellular"), nullptr);
         label(QStringLiteral("Fax:"), editFax, r - 1, 3);

@@ -26,10 +26,10 @@ public:
         QString table, dataset; // "VContact.DAT", "tblVContact"
         QString windowName;     // "frmVContact"
         QString title;          // the caption until the first row shows ("" for none)
-        // Fax and home phone each on a row of their own, or the fax beside the
-        // cellular and the home phone beside the pager.
-        bool pairedPhones = false;
-        int emailMinimumWidth = 0; // 0: as the layout gives
+        // Stacked: fax and home phone each on a row of their own. Paired: the
+        // fax beside the cellular, the home phone beside the pager, and the
+        // e-mail box wide enough for a whole address.
+        enum class Layout { Stacked, Paired } layout = Layout::Stacked;
         int helpContext = 0;       // 0: no Help button
     };
 

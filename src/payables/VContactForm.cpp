@@ -1,20 +1,16 @@
 #include "payables/VContactForm.h"
 
 namespace kt7::payables {
-namespace {
 
-ledger::PersonForm::Description vendorContact()
+TfrmVContact::TfrmVContact(QWidget* parent)
+    : PartyContactForm({{.table = QStringLiteral("VContact.DAT"),
+                         .dataset = QStringLiteral("tblVContact"),
+                         .windowName = QStringLiteral("frmVContact"),
+                         .helpContext = 110},
+                        QStringLiteral("VendorID"),
+                        QStringLiteral("frmVendor")},
+                       parent)
 {
-    ledger::PersonForm::Description d;
-    d.table = QStringLiteral("VContact.DAT");
-    d.dataset = QStringLiteral("tblVContact");
-    d.windowName = QStringLiteral("frmVContact");
-    d.helpContext = 110;
-    return d;
 }
-
-} // namespace
-
-TfrmVContact::TfrmVContact(QWidget* parent) : PartyContactForm({vendorContact(), QStringLiteral("VendorID"), QStringLiteral("frmVendor")}, parent) {}
 
 } // namespace kt7::payables

@@ -2,8 +2,6 @@
 #include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
-#include "ledger/CurrenciesForm.h"
-#include "parties/TermsFields.h"
 #include "payables/VContactForm.h"
 #include "payables/VendorRules.h"
 #include "payables/VendorTypesForm.h"
@@ -22,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -30,20 +27,14 @@
 namespace kt7::payables {
 namespace {
 
-const QString kVendorID = QStringLiteral("VendorID");
-const QString kCurrencyID = QStringLiteral("CurrencyID");
 const QString kVendorTypeID = QStringLiteral("VendorTypeID");
 
 ledger::PartyForm::Description vendorForm()
 {
     ledger::PartyForm::Description d;
-    d.table = QStringLiteral("Vendor.DAT");
-    d.dataset = QStringLiteral("tblVendor");
+    d.kind = &vendorKind();
     d.windowName = QStringLiteral("frmVendor");
     d.title = QStringLiteral("Vendor");
-    d.idField = kVendorID;
-    d.numberField = QStringLiteral("VendorNo");
-    d.nameField = QStringLiteral("VendorName");
     d.numberEditName = QStringLiteral("editVendorNo");
     d.nameEditName = QStringLiteral("editVendorName");
     d.numberCaption = QStringLiteral("Vendor no.:");
@@ -52,14 +43,13 @@ ledger::PartyForm::Description vendorForm()
                {QStringLiteral("tabTerms"), QStringLiteral("Terms, etc.")},
                {QStringLiteral("tabContacts"), QStringLiteral("Contacts")},
                {QStringLiteral("tabNotes"), QStringLiteral("Notes")}};
-    d.contactTable = QStringLiteral("VContact.DAT");
     d.contactIndex = QStringLiteral("VendorIDFullName");
-    d.contactDataset = QStringLiteral("tblVContact");
     d.contactGridName = QStringLiteral("gridContacts");
     d.contactWidths = {110, 100, 130, 100};
     d.saveFirstQuestion = QStringLiteral("New vendor must be saved before entering contacts...\nSave now?");
     d.helpContext = 110;
     d.listName = QStringLiteral("frmVendors");
+    d.newDefaults = {{QStringLiteral("Suspended"), false}};
     return d;
 }
 
@@ -72,29 +62,19 @@ TfrmVendor::TfrmVendor(QWidget* parent) : PartyForm(vendorForm(), parent)
     buildAddressPage();
 
     // Terms page.
-    editDiscPC = edit(terms, "editDiscPC", QStringLiteral("Default discount %"));
-    editDiscDays = edit(terms, "editDiscDays", QStringLiteral("Default number of days from invoice date to discount date"));
-    editNetDays = edit(terms, "editNetDays", QStringLiteral("Vendor's terms"));
-    editDelayDays = edit(terms, "editDelayDays", QStringLiteral("Default number of days from invoice date to due date"));
-    for (QLineEdit* e : {editDiscPC, editDiscDays, editNetDays, editDelayDays}) {
-        e->setPlaceholderText({});
-        e->setMaximumWidth(ui::scaled(70, shell::ScaleFactor()));
-    }
-    editDiscPC->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,6}([.,][0-9]{0,4})?")), editDiscPC));
-    for (QLineEdit* e : {editDiscDays, editNetDays, editDelayDays})
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,4}")), e));
-    cboCurrency = new QComboBox(terms);
-    cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
+    auto* t = new QFormLayout(terms);
+    addTermsRows(terms, t,
+                 {QStringLiteral("Default discount %"), QStringLiteral("Default number of days from invoice date to discount date"),
+                  QStringLiteral("Vendor's terms")},
+                 70);
+    editDelayDays = newDaysEdit(terms, "editDelayDays", QStringLiteral("Default number of days from invoice date to due date"),
+                                QStringLiteral("DelayDays"), QStringLiteral("Default number of days to due date"), 70);
+    addCurrencyLookup(terms);
     cboVendorType = new QComboBox(terms);
     cboVendorType->setObjectName(QStringLiteral("cboVendorType"));
-    btnCurrency = sideButton(terms, "btnCurrency", QStringLiteral("..."), QStringLiteral("Currencies"));
     btnVendorType = sideButton(terms, "btnVendorType", QStringLiteral("..."), QStringLiteral("Vendor Types"));
     editDefaultInvDescription = edit(terms, "editDefaultInvDescription", QStringLiteral("Default invoice description"));
     editTaxNo = edit(terms, "editTaxNo", {});
-    auto* t = new QFormLayout(terms);
-    t->addRow(QStringLiteral("Discount %:"), editDiscPC);
-    t->addRow(QStringLiteral("Discount days:"), editDiscDays);
-    t->addRow(QStringLiteral("Net days:"), editNetDays);
     t->addRow(QStringLiteral("Default number of days to due date:"), editDelayDays);
     t->addRow(QStringLiteral("Currency:"), withButton(cboCurrency, btnCurrency));
     t->addRow(QStringLiteral("Vendor Type:"), withButton(cboVendorType, btnVendorType));
@@ -109,13 +89,6 @@ TfrmVendor::TfrmVendor(QWidget* parent) : PartyForm(vendorForm(), parent)
     bindAddress();
     bindText(editDefaultInvDescription, QStringLiteral("DefaultInvDescription"));
     bindText(editTaxNo, QStringLiteral("TaxNo"));
-    auto days = [](const char* caption) { return ui::NumberField{.caption = QString::fromLatin1(caption), .kind = ui::NumberKind::WholeNumber}; };
-    addNumber(editDiscPC, QStringLiteral("DiscPC"), ledger::discountPercentField());
-    addNumber(editDiscDays, QStringLiteral("DiscDays"), days("Discount days"));
-    addNumber(editNetDays, QStringLiteral("NetDays"), days("Net days"));
-    addNumber(editDelayDays, QStringLiteral("DelayDays"), days("Default number of days to due date"));
-    addLookup(cboCurrency, kCurrencyID, QStringLiteral("Currency.DAT"), QStringLiteral("CurrencyName1"), kCurrencyID,
-              [](const db::Table& t) { return t.asString(QStringLiteral("CurrencyName")); });
     addLookup(cboVendorType, kVendorTypeID, QStringLiteral("VendType.DAT"), QStringLiteral("TypeName1"), kVendorTypeID,
               [](const db::Table& t) { return t.asString(QStringLiteral("TypeName")); });
     fillCombos();
@@ -127,26 +100,12 @@ TfrmVendor::TfrmVendor(QWidget* parent) : PartyForm(vendorForm(), parent)
             guarded([this] { locateContact(0); });
         }
     });
-    connect(btnCurrency, &QToolButton::clicked, this, [this] { guarded([this] { btnCurrencyClick(); }); });
     connect(btnVendorType, &QToolButton::clicked, this, [this] { guarded([this] { btnVendorTypeClick(); }); });
-
-    setRules(checkVendorFields, saveVendor);
 
     loadControls();
 }
 
 TfrmVendor::~TfrmVendor() = default;
-
-bool TfrmVendor::newVendor()
-{
-    const std::optional<VendorIdentity> identity = allocateVendorIdentity(table().database());
-    return newParty(identity ? std::optional<ledger::PartyIdentity>({identity->vendorNo, identity->vendorId}) : std::nullopt,
-                    VendorAllocationMessage, {{QStringLiteral("Suspended"), false}});
-}
-
-Decision TfrmVendor::mayChangeCurrency() { return mayChangeVendorCurrency(table().database(), vendorId()); }
-
-void TfrmVendor::btnCurrencyClick() { ledger::showCurrencies(table().asInteger(kCurrencyID)); }
 
 void TfrmVendor::btnVendorTypeClick() { showVendorTypes(table().asInteger(kVendorTypeID)); }
 

@@ -6,15 +6,6 @@
 
 #include <QVariant>
 
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QToolButton;
-
 namespace kt7::payables {
 
 class TfrmVendor : public ledger::PartyForm {
@@ -23,10 +14,8 @@ public:
     explicit TfrmVendor(QWidget* parent = nullptr);
     ~TfrmVendor() override;
 
-    // A new vendor with the next number and ID, the home currency and not
-    // suspended. False, after saying so, when no number could be allocated
-    // (nothing was started; the caller frees the form).
-    bool newVendor();
+    // A new vendor (the party form's new party), not suspended.
+    bool newVendor() { return newParty(); }
     // The vendor with this ID; false when missing.
     bool openVendor(int vendorId) { return openParty(vendorId); }
     int vendorId() const { return partyId(); }
@@ -35,29 +24,21 @@ public:
     // contacts page and the notes page are the shared form's).
     QLineEdit*& editVendorNo{editPartyNo};
     QLineEdit*& editVendorName{editPartyName};
-    // Terms, etc.
-    QLineEdit* editDiscPC = nullptr;
-    QLineEdit* editDiscDays = nullptr;
-    QLineEdit* editNetDays = nullptr;
+    // Terms, etc. (beside the shared discount, days, currency and tax no.).
     QLineEdit* editDelayDays = nullptr;
-    QComboBox* cboCurrency = nullptr;
     QComboBox* cboVendorType = nullptr;
-    QToolButton* btnCurrency = nullptr;
     QToolButton* btnVendorType = nullptr;
     QLineEdit* editDefaultInvDescription = nullptr;
-    QLineEdit* editTaxNo = nullptr;
     // Contacts.
     db::Table& tblVContact() { return contactsTable(); }
 
     // A currency (null to clear) chosen for the vendor: refused while the vendor has AP invoices.
     using PartyForm::setCurrency;
     void setVendorType(const QVariant& vendorTypeId) { setLookup(QStringLiteral("VendorTypeID"), vendorTypeId); }
-    void btnCurrencyClick();
     void btnVendorTypeClick();
 
 protected:
     ledger::PartyContactForm* newContactForm() override;
-    Decision mayChangeCurrency() override;
 };
 
 // The "Vendor" command of a document list (AP invoices, AP cheques): with the

@@ -7,11 +7,8 @@
 namespace kt7::payables {
 
 VendorNumberEdit::VendorNumberEdit(QWidget* parent)
-    : PartyNumberEdit({.table = QStringLiteral("Vendor.DAT"),
+    : PartyNumberEdit({.kind = &vendorKind(),
                        .nameIndex = QStringLiteral("VendorName1"),
-                       .idField = QStringLiteral("VendorID"),
-                       .numberField = QStringLiteral("VendorNo"),
-                       .nameField = QStringLiteral("VendorName"),
                        .editName = QStringLiteral("editVendorNo"),
                        .comboName = QStringLiteral("cboVendor"),
                        .buttonName = QStringLiteral("btnVendor"),

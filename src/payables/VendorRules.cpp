@@ -4,49 +4,8 @@ namespace kt7::payables {
 namespace {
 
 const QString kVendorID = QStringLiteral("VendorID");
-const QString kVendorNo = QStringLiteral("VendorNo");
-const QString kVendorName = QStringLiteral("VendorName");
 const QString kCurrencyID = QStringLiteral("CurrencyID");
 const QString kVendorTypeID = QStringLiteral("VendorTypeID");
-
-bool rowExists(db::Database& db, const QString& table, const QString& field, int id)
-{
-    return ledger::referenced(db, table, field, id);
-}
-
-const ledger::PartyKind& vendorKind()
-{
-    static const ledger::PartyKind kind = [] {
-        ledger::PartyKind k;
-        k.table = QStringLiteral("Vendor");
-        k.idField = kVendorID;
-        k.numberField = kVendorNo;
-        k.nameField = kVendorName;
-        k.counterTable = QStringLiteral("VendCtl");
-        k.counterNumberField = QStringLiteral("NextVendorNo");
-        k.counterIdField = QStringLiteral("NextVendorID");
-        k.word = QStringLiteral("Vendor");
-        k.uniqueMessage = VendorUniqueMessage;
-        k.invoiceTable = QStringLiteral("APInv");
-        k.balanceTable = QStringLiteral("VBalance");
-        k.contactTable = QStringLiteral("VContact");
-        k.holdReferences = holdVendorReferences;
-        k.inUse = vendorInUse;
-        return k;
-    }();
-    return kind;
-}
-
-} // namespace
-
-std::optional<VendorIdentity> allocateVendorIdentity(db::Database& db, int attempts)
-{
-    const std::optional<ledger::PartyIdentity> identity = ledger::allocatePartyIdentity(db, vendorKind(), attempts);
-    if (!identity) return std::nullopt;
-    return VendorIdentity{identity->number, identity->id};
-}
-
-Decision checkVendorFields(const db::Table& v) { return ledger::checkPartyFields(v, vendorKind()); }
 
 Decision holdVendorReferences(db::Database& db, const db::Table& v)
 {
@@ -58,18 +17,40 @@ Decision holdVendorReferences(db::Database& db, const db::Table& v)
     return Decision::allow();
 }
 
-Decision saveVendor(db::Table& vendor, qint64* id) { return ledger::saveParty(vendor, vendorKind(), id); }
-
-Decision mayChangeVendorCurrency(db::Database& db, int vendorId) { return ledger::mayChangePartyCurrency(db, vendorKind(), vendorId); }
-
 QString vendorInUse(db::Database& db, int vendorId)
 {
-    if (rowExists(db, QStringLiteral("APInv"), kVendorID, vendorId)) return QStringLiteral("Invoice(s) exist for this vendor");
-    if (rowExists(db, QStringLiteral("IReceipt"), kVendorID, vendorId)) return QStringLiteral("Receipt(s) exist for this vendor");
+    if (ledger::referenced(db, QStringLiteral("APInv"), kVendorID, vendorId)) return QStringLiteral("Invoice(s) exist for this vendor");
+    if (ledger::referenced(db, QStringLiteral("IReceipt"), kVendorID, vendorId)) return QStringLiteral("Receipt(s) exist for this vendor");
     return {};
 }
 
-QString vendorCaption(const db::Table& vendors) { return ledger::partyCaption(vendors, vendorKind()); }
+} // namespace
+
+const ledger::PartyKind& vendorKind()
+{
+    static const ledger::PartyKind kind{
+        .table = QStringLiteral("Vendor"),
+        .idField = kVendorID,
+        .numberField = QStringLiteral("VendorNo"),
+        .nameField = QStringLiteral("VendorName"),
+        .counterTable = QStringLiteral("VendCtl"),
+        .counterNumberField = QStringLiteral("NextVendorNo"),
+        .counterIdField = QStringLiteral("NextVendorID"),
+        .word = QStringLiteral("Vendor"),
+        .uniqueMessage = QStringLiteral("Vendor no. must be unique"),
+        .allocationMessage =
+            QStringLiteral("Unable to assign a number to the new vendor...\nAnother workstation may be adding a vendor. Please try again."),
+        .invoiceTable = QStringLiteral("APInv"),
+        .balanceTable = QStringLiteral("VBalance"),
+        .contactTable = QStringLiteral("VContact"),
+        .holdReferences = holdVendorReferences,
+        .inUse = vendorInUse,
+        .typeTable = QStringLiteral("VendType"),
+        .typeField = kVendorTypeID,
+        .typeInUseMessage = QStringLiteral("Vendor(s) exist for this vendor type"),
+    };
+    return kind;
+}
 
 Decision removeVendor(db::Table& vendors) { return ledger::removeParty(vendors, vendorKind()); }
 
@@ -81,40 +62,15 @@ db::Filter vendorsFilter(int vendorTypeId, int currencyId, SuspendedChoice suspe
     return ledger::withSuspended(f, suspended);
 }
 
-QString suspendedMessage(const QString& vendorNo, const QString& vendorName)
-{
-    return ledger::partySuspendedMessage(vendorKind(), vendorNo, vendorName);
-}
-
 Decision mayChooseVendor(db::Database& db, int vendorId, bool allowSuspended)
 {
     return ledger::mayChooseParty(db, vendorKind(), vendorId, allowSuspended);
 }
 
-Decision checkVendorTypeFields(const db::Table& vendorType)
-{
-    if (vendorType.asString(QStringLiteral("TypeName")).isEmpty()) return ledger::refuseRequired(QStringLiteral("TypeName"), QStringLiteral("Type Name"));
-    return Decision::allow();
-}
+Decision checkVendorTypeFields(const db::Table& vendorType) { return ledger::checkPartyTypeFields(vendorType); }
 
-Decision saveVendorType(db::Table& vendorType, qint64* id)
-{
-    return ledger::saveMasterRecord(vendorType, kVendorTypeID, QStringLiteral("TypeName"), VendorTypeUniqueMessage, id);
-}
+Decision saveVendorType(db::Table& vendorType, qint64* id) { return ledger::savePartyType(vendorType, vendorKind(), id); }
 
-QString vendorTypeInUse(db::Database& db, int vendorTypeId)
-{
-    return rowExists(db, QStringLiteral("Vendor"), kVendorTypeID, vendorTypeId) ? QStringLiteral("Vendor(s) exist for this vendor type")
-                                                                                : QString();
-}
-
-std::optional<ledger::MasterDelete> vendorTypeDelete(db::Table& vendorTypes)
-{
-    if (vendorTypes.isEmpty() || vendorTypes.isNull(kVendorTypeID)) return std::nullopt;
-    const int id = vendorTypes.asInteger(kVendorTypeID);
-    db::Database* db = &vendorTypes.database();
-    return ledger::MasterDelete{vendorTypes.asString(QStringLiteral("TypeName")), QStringLiteral("tblVendType"),
-                                [db, id] { return vendorTypeInUse(*db, id); }};
-}
+std::optional<ledger::MasterDelete> vendorTypeDelete(db::Table& vendorTypes) { return ledger::partyTypeDelete(vendorTypes, vendorKind()); }
 
 } // namespace kt7::payables

@@ -1,10 +1,9 @@
 #pragma once
-// Vendors without their windows: the number and ID a new vendor takes from
-// the counter row, the tests a vendor passes before it is written, its save,
-// the currency that stays once invoices exist, the uses that stop a delete
-// and the delete itself, the vendors list filter, and the check of a vendor
-// picked for a document. Vendor types and vendor contacts have their rules here too.
-#include "ledger/GLAccountRules.h"
+// Vendors without their windows. What vendors share with customers (numbering,
+// required fields, save, currency, delete, the check of a vendor picked for a
+// document, vendor types and contacts) is the parties' (parties/PartyRules.h),
+// over the vendor's description below; what is the vendor's own is here: the
+// rows a vendor names, the uses that stop its delete and the list filter.
 #include "parties/PartyContact.h"
 #include "parties/PartyRules.h"
 #include "platform/db/Filter.h"
@@ -12,63 +11,19 @@
 #include "platform/system/Decision.h"
 
 #include <QString>
-#include <QVariant>
 #include <optional>
 
 namespace kt7::payables {
 
 using ledger::SuspendedChoice;
 
-// Vendor numbers, IDs and allocation attempts are the parties' (parties/PartyRules.h).
-inline constexpr int FirstVendorNo = ledger::FirstPartyNo;
-inline constexpr int LastVendorNo = ledger::LastPartyNo;
-inline constexpr int FirstVendorID = ledger::FirstPartyID;
-inline constexpr int VendorAllocationAttempts = ledger::PartyAllocationAttempts;
+// The vendor's tables, fields and messages, as the party rules and windows
+// use them. A vendor holds its currency ("Currency no longer exists") and its
+// type when set ("Vendor Type no longer exists") while it is saved, and may
+// not be deleted while AP invoices ("Invoice(s) exist for this vendor") or
+// inventory receipts ("Receipt(s) exist for this vendor") name it.
+const ledger::PartyKind& vendorKind();
 
-inline const QString VendorUniqueMessage = QStringLiteral("Vendor no. must be unique");
-inline const QString VendorTypeUniqueMessage = QStringLiteral("Type Name must be unique");
-inline const QString VendorAllocationMessage =
-    QStringLiteral("Unable to assign a number to the new vendor...\nAnother workstation may be adding a vendor. Please try again.");
-
-struct VendorIdentity {
-    QString vendorNo;
-    int vendorId = 0;
-};
-
-// Takes the next vendor number and ID from the VendCtl counter row in one
-// committed update under the counter's lock (a new company's first vendor is
-// "1001", ID 10000). A lock held by another session is waited for and the
-// allocation retried, `attempts` times in all; nothing when it never went through.
-std::optional<VendorIdentity> allocateVendorIdentity(db::Database& db, int attempts = VendorAllocationAttempts);
-
-// Required fields, in the order tested, each refused on its field:
-// "Field 'Vendor no.' must have a value", "Field 'Vendor Name' must have a
-// value", "Field 'Currency' must have a value" (none or 0).
-Decision checkVendorFields(const db::Table& vendor);
-// The currency must exist ("Currency no longer exists"), and so must a vendor
-// type when one is set ("Vendor Type no longer exists"). Runs inside the
-// save's transaction and holds both rows until it ends, so neither can be
-// deleted between the check and the write.
-Decision holdVendorReferences(db::Database& db, const db::Table& vendor);
-// Holds the references and writes the vendor being edited or inserted, in one
-// transaction. A new vendor must carry its allocated VendorID (a UserError
-// otherwise: a vendor is never stored without one). A clash of vendor numbers
-// is refused ("Vendor no. must be unique" on VendorNo) and leaves the cursor in its
-// state, as does a reference gone; a clash of IDs takes a fresh ID from the
-// counter and writes again. `id` receives the VendorID; the cursor then stands
-// on the vendor.
-Decision saveVendor(db::Table& vendor, qint64* id = nullptr);
-
-// May the currency of a stored vendor change? Refused while it has AP
-// invoices: "Currency cannot be changed... \nInvoice(s) already exist".
-Decision mayChangeVendorCurrency(db::Database& db, int vendorId);
-
-// Why a vendor may not be deleted, as the reason line of the refusal: AP
-// invoices ("Invoice(s) exist for this vendor"), then inventory receipts
-// ("Receipt(s) exist for this vendor"); "" when nothing names it.
-QString vendorInUse(db::Database& db, int vendorId);
-// "<no>: <name>" of the cursor's vendor, as the delete names it.
-QString vendorCaption(const db::Table& vendors);
 // Deletes the cursor's current vendor once the user confirmed: in one
 // transaction refuses a vendor in use with "Unable to delete '<no>:
 // <name>'...\n<reason>" or deletes its balance row, its contacts and the
@@ -85,20 +40,10 @@ db::Filter vendorsFilter(int vendorTypeId, int currencyId, SuspendedChoice suspe
 // ("Vendor not found") and, unless `allowSuspended`, when it is suspended
 // ("Vendor '<no>: <name>' has been suspended").
 Decision mayChooseVendor(db::Database& db, int vendorId, bool allowSuspended);
-// "Vendor '<no>: <name>' has been suspended", the refusal of the lookup and the documents.
-QString suspendedMessage(const QString& vendorNo, const QString& vendorName);
 
-// --- Vendor types.
-// "Field 'Type Name' must have a value".
+// --- Vendor types: the party types' rules (parties/PartyRules.h) for vendors.
 Decision checkVendorTypeFields(const db::Table& vendorType);
-// A new type takes max(VendorTypeID)+1 (1 for the first) in the insert's own
-// transaction, retried on an ID clash; a name clash in any letter case is the
-// refusal "Type Name must be unique" on TypeName. `id` receives the ID.
 Decision saveVendorType(db::Table& vendorType, qint64* id = nullptr);
-// "Vendor(s) exist for this vendor type" while any vendor has the type.
-QString vendorTypeInUse(db::Database& db, int vendorTypeId);
-// The delete of the cursor's type (named by its name, refused while vendors
-// have it); nullopt when the cursor has no row.
 std::optional<ledger::MasterDelete> vendorTypeDelete(db::Table& vendorTypes);
 
 // --- Vendor contacts: their name and check are the party contacts' (parties/PartyContact.h).

@@ -5,7 +5,6 @@
 #include "payables/VendorSearchForm.h"
 #include "payables/VendorsFilterForm.h"
 #include "payables/VendorsReport.h"
-#include "platform/ui/WindowRegistry.h"
 
 namespace kt7::payables {
 namespace {
@@ -17,14 +16,10 @@ ledger::PartyListForm::Description vendorsList()
     ledger::PartyListForm::Description d;
     d.windowName = QStringLiteral("frmVendors");
     d.title = QStringLiteral("Vendors");
-    d.table = QStringLiteral("Vendor.DAT");
+    d.kind = &vendorKind();
     d.nameIndex = QStringLiteral("VendorName1");
     d.numberIndex = QStringLiteral("VendorNo");
-    d.idField = QStringLiteral("VendorID");
-    d.nameField = QStringLiteral("VendorName");
-    d.balanceTable = QStringLiteral("VBalance");
-    d.dataset = QStringLiteral("tblVendor");
-    d.fields = {QStringLiteral("VendorNo"), QStringLiteral("VendorName"), QStringLiteral("Phone"), QStringLiteral("Contact"), d.idField};
+    d.fields = {QStringLiteral("VendorNo"), QStringLiteral("VendorName"), QStringLiteral("Phone"), QStringLiteral("Contact"), d.kind->idField};
     d.captions = {QStringLiteral("Vendor no."), QStringLiteral("Name"), QStringLiteral("Phone"), QStringLiteral("Contact"),
                   QStringLiteral("Balance")};
     d.widths = {69, 200, 120, 140, 90}; // number, name, phone, contact, balance
@@ -36,6 +31,11 @@ ledger::PartyListForm::Description vendorsList()
                   QStringLiteral("APCheques"), QStringLiteral("AP Cheques"), &g_cheques};
     d.helpCaption = QStringLiteral("Vendors &Help");
     d.helpContext = 110;
+    d.newForm = [] { return new TfrmVendor; };
+    d.search = [] { return TfrmVendorSearch::instance(); };
+    d.filterDialog = [] { return TfrmVendorsFilter::instance(); };
+    d.filterName = QStringLiteral("frmVendorsFilter");
+    d.preview = previewVendors;
     return d;
 }
 
@@ -47,38 +47,6 @@ void setVendorChequesOpener(VendorDocumentsOpener open) { g_cheques = std::move(
 TfrmVendors::TfrmVendors(QWidget* parent) : PartyListForm(vendorsList(), parent) {}
 
 TfrmVendors::~TfrmVendors() = default;
-
-void TfrmVendors::openPartyForm(int vendorId)
-{
-    auto* form = new TfrmVendor;
-    if (vendorId) {
-        form->openVendor(vendorId);
-    } else if (!form->newVendor()) {
-        delete form;
-        return;
-    }
-    form->show();
-}
-
-QString TfrmVendors::partyCaption(const db::Table& vendors) { return vendorCaption(vendors); }
-
-Decision TfrmVendors::removeParty(db::Table& vendors) { return removeVendor(vendors); }
-
-std::optional<int> TfrmVendors::findParty(const db::Filter& filter, QChar key) { return findVendor(this, filter, key); }
-
-QString TfrmVendors::foundPartyName() { return TfrmVendorSearch::instance()->tblVendor().asString(QStringLiteral("VendorName")); }
-
-QDialog* TfrmVendors::filterDialog() { return TfrmVendorsFilter::instance(); }
-
-void TfrmVendors::resetFilterDialog()
-{
-    if (auto* filter = ui::findWindow<TfrmVendorsFilter>(QStringLiteral("frmVendorsFilter"))) filter->btnResetClick();
-}
-
-void TfrmVendors::preview(db::Database& db, const QString& indexName, const db::Filter& filter)
-{
-    previewVendors(db, indexName, filter);
-}
 
 TfrmVendors* showVendors(int vendorId)
 {

@@ -23,16 +23,6 @@ public:
     const db::Filter& vendorsFilter() const { return partyFilter(); }
     bool LocateVendorID(int vendorId) { return locateParty(vendorId); }
     void mnuChequesClick() { mnuPaymentsClick(); }
-
-protected:
-    void openPartyForm(int vendorId) override;
-    QString partyCaption(const db::Table& vendors) override;
-    Decision removeParty(db::Table& vendors) override;
-    std::optional<int> findParty(const db::Filter& filter, QChar key) override;
-    QString foundPartyName() override;
-    QDialog* filterDialog() override;
-    void resetFilterDialog() override;
-    void preview(db::Database& db, const QString& indexName, const db::Filter& filter) override;
 };
 
 // Opens the list from another window (the vendor buttons of AP invoices,

@@ -1,12 +1,12 @@
 #include "payables/VendorsReport.h"
 
+#include "payables/VendorRules.h"
 #include "shell/ReportSetup.h"
 
 namespace kt7::payables {
 
 TrptVendors::TrptVendors(db::Database& db, const QString& indexName, const db::Filter& filter)
-    : TrptParties({QStringLiteral("Vendor"), QStringLiteral("VendorNo"), QStringLiteral("VendorName"), QStringLiteral("Vendors"),
-                   QStringLiteral("Vendor no.")},
+    : TrptParties({&vendorKind(), QStringLiteral("Vendors"), QStringLiteral("Vendor no.")},
                   db, indexName, filter)
 {
 }

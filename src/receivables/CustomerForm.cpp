@@ -2,8 +2,6 @@
 #include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
-#include "ledger/CurrenciesForm.h"
-#include "parties/TermsFields.h"
 #include "receivables/CContactForm.h"
 #include "receivables/CustomerRules.h"
 #include "receivables/CusTypesForm.h"
@@ -35,24 +33,16 @@
 namespace kt7::receivables {
 namespace {
 
-const QString kCustomerID = QStringLiteral("CustomerID");
-const QString kCurrencyID = QStringLiteral("CurrencyID");
-const QString kCustomerTypeID = QStringLiteral("CustomerTypeID");
 const QString kSalesmanID = QStringLiteral("SalesmanID");
 const QString kTax1ID = QStringLiteral("Tax1ID");
 const QString kTax2ID = QStringLiteral("Tax2ID");
-const QString kCreditLimit = QStringLiteral("CreditLimit");
 
 ledger::PartyForm::Description customerForm()
 {
     ledger::PartyForm::Description d;
-    d.table = QStringLiteral("Customer.DAT");
-    d.dataset = QStringLiteral("tblCustomer");
+    d.kind = &customerKind();
     d.windowName = QStringLiteral("frmCustomer");
     d.title = QStringLiteral("Customer");
-    d.idField = kCustomerID;
-    d.numberField = QStringLiteral("CustomerNo");
-    d.nameField = QStringLiteral("CustomerName");
     d.numberEditName = QStringLiteral("editCustomerNo");
     d.nameEditName = QStringLiteral("editCustomerName");
     d.numberCaption = QStringLiteral("Customer no.:");
@@ -61,15 +51,17 @@ ledger::PartyForm::Description customerForm()
     d.pages = {{QStringLiteral("tabAddress"), QStringLiteral("Address")},   {QStringLiteral("tabShipTo"), QStringLiteral("Ship-to")},
                {QStringLiteral("tabTerms"), QStringLiteral("Terms, etc.")}, {QStringLiteral("tabSales"), QStringLiteral("Sales")},
                {QStringLiteral("tabContacts"), QStringLiteral("Contacts")}, {QStringLiteral("tabNotes"), QStringLiteral("Notes")}};
-    d.contactTable = QStringLiteral("CContact.DAT");
     d.contactIndex = QStringLiteral("CustomerIDFullName");
-    d.contactDataset = QStringLiteral("tblCContact");
     d.contactGridName = QStringLiteral("DBGrid1");
     d.contactWidths = {90, 90, 132, 90};
     d.saveFirstQuestion = QStringLiteral("New customer must be saved before entering contacts...\nSave now?");
     d.helpContext = 210;
     d.listName = QStringLiteral("frmCustomers");
     d.refillOnSaveRefusal = true;
+    d.newDefaults = {{QStringLiteral("COD"), false},
+                     {QStringLiteral("Suspended"), false},
+                     {QStringLiteral("PrintStatement"), true},
+                     {QStringLiteral("AllowBackorders"), true}};
     return d;
 }
 
@@ -102,13 +94,9 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : PartyForm(customerForm(), parent)
     auto* shipGroup = new QGroupBox(QStringLiteral("Ship-to (if different)"), shipTo);
     shipGroup->setObjectName(QStringLiteral("grpShipTo"));
     editShipToName = edit(shipGroup, "editShipToName", {});
-    editShipToAddressLine1 = edit(shipGroup, "editShipToAddressLine1", QStringLiteral("Address line 1"));
-    editShipToAddressLine2 = edit(shipGroup, "editShipToAddressLine2", QStringLiteral("Address line 2"));
-    editShipToCity = edit(shipGroup, "editShipToCity", QStringLiteral("City"));
-    editShipToStateProv = edit(shipGroup, "editShipToStateProv", QStringLiteral("State/Province/County"));
-    editShipToZipCode = edit(shipGroup, "editShipToZipCode", QStringLiteral("Zip code"));
-    editShipToZipCode->setValidator(upperCase(editShipToZipCode));
-    editShipToCountry = edit(shipGroup, "editShipToCountry", QStringLiteral("Country"));
+    newAddressEdits(shipGroup, QStringLiteral("editShipTo"),
+                    {&editShipToAddressLine1, &editShipToAddressLine2, &editShipToCity, &editShipToStateProv, &editShipToZipCode,
+                     &editShipToCountry});
     auto* sg = new QGridLayout(shipGroup);
     auto shipLabel = [&](const QString& text, QWidget* buddy, int rowNo) {
         auto* l = new QLabel(text, shipGroup);
@@ -135,31 +123,24 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : PartyForm(customerForm(), parent)
     // Terms page.
     auto* termsGroup = new QGroupBox(QStringLiteral("Terms"), terms);
     termsGroup->setObjectName(QStringLiteral("grpTerms"));
-    editDiscPC = edit(termsGroup, "editDiscPC", QStringLiteral("Discount % for prompt payment"));
-    editDiscDays = edit(termsGroup, "editDiscDays", QStringLiteral("Number of days from invoice date during which time discount allowed"));
-    editNetDays = edit(termsGroup, "editNetDays", {});
+    auto* tg = new QFormLayout(termsGroup);
+    addTermsRows(termsGroup, tg,
+                 {QStringLiteral("Discount % for prompt payment"),
+                  QStringLiteral("Number of days from invoice date during which time discount allowed"), QString()},
+                 90);
     editCreditLimit = edit(termsGroup, "editCreditLimit", {});
-    for (QLineEdit* e : {editDiscPC, editDiscDays, editNetDays, editCreditLimit}) {
-        e->setPlaceholderText({});
-        e->setMaximumWidth(ui::scaled(90, s));
-    }
+    editCreditLimit->setPlaceholderText({});
+    editCreditLimit->setMaximumWidth(ui::scaled(90, s));
     editCreditLimit->setAlignment(Qt::AlignRight);
-    editDiscPC->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,6}([.,][0-9]{0,4})?")), editDiscPC));
     editCreditLimit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,12}([.][0-9]{0,3})?")), editCreditLimit));
-    for (QLineEdit* e : {editDiscDays, editNetDays})
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,4}")), e));
     chkCOD = check(termsGroup, "chkCOD", QString(), QStringLiteral("Cash On Delivery"));
-    auto* tg = new QFormLayout(termsGroup);
-    tg->addRow(QStringLiteral("Discount %:"), editDiscPC);
-    tg->addRow(QStringLiteral("Discount days:"), editDiscDays);
-    tg->addRow(QStringLiteral("Net days:"), editNetDays);
     tg->addRow(QStringLiteral("C.O.D.:"), chkCOD);
     tg->addRow(QStringLiteral("Credit Limit:"), editCreditLimit);
     auto* otherTerms = new QGroupBox(QStringLiteral("Other"), terms);
     otherTerms->setObjectName(QStringLiteral("grpOtherTerms"));
-    cboCurrency = combo(otherTerms, "cboCurrency");
-    btnCurrency = sideButton(otherTerms, "btnCurrency", QStringLiteral("..."), QStringLiteral("Currencies"));
+    addCurrencyLookup(otherTerms);
+    cboCurrency->setMinimumWidth(ui::scaled(160, s));
     memoCustomerMessage = new QPlainTextEdit(otherTerms);
     memoCustomerMessage->setObjectName(QStringLiteral("memoCustomerMessage"));
     memoCustomerMessage->setToolTip(QStringLiteral("Message to print on invoices and statements"));
@@ -241,19 +222,14 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : PartyForm(customerForm(), parent)
     bindCheck(chkPrintStatement, QStringLiteral("PrintStatement"));
     bindCheck(chkAllowBackorders, QStringLiteral("AllowBackorders"));
     bindMemo(memoCustomerMessage, QStringLiteral("CustomerMessage"));
-    auto days = [](const char* caption) { return ui::NumberField{.caption = QString::fromLatin1(caption), .kind = ui::NumberKind::WholeNumber}; };
-    addNumber(editDiscPC, QStringLiteral("DiscPC"), ledger::discountPercentField());
-    addNumber(editDiscDays, QStringLiteral("DiscDays"), days("Discount days"));
-    addNumber(editNetDays, QStringLiteral("NetDays"), days("Net days"));
-    addNumber(editCreditLimit, kCreditLimit, {.caption = QStringLiteral("Credit Limit"), .kind = ui::NumberKind::Amount});
+    addNumber(editCreditLimit, QStringLiteral("CreditLimit"), {.caption = QStringLiteral("Credit Limit"), .kind = ui::NumberKind::Amount});
     auto field = [](const char* f) { return [f](const db::Table& t) { return t.asString(QString::fromLatin1(f)); }; };
-    addLookup(cboCurrency, kCurrencyID, QStringLiteral("Currency.DAT"), QStringLiteral("CurrencyName1"), kCurrencyID, field("CurrencyName"));
     addLookup(cboTax1, kTax1ID, QStringLiteral("Tax.DAT"), QStringLiteral("TaxName1"), QStringLiteral("TaxID"), field("TaxName"));
     addLookup(cboTax2, kTax2ID, QStringLiteral("Tax.DAT"), QStringLiteral("TaxName1"), QStringLiteral("TaxID"), field("TaxName"));
     addLookup(cboSalesman, kSalesmanID, QStringLiteral("Salesman.DAT"), QStringLiteral("FullName"), kSalesmanID, [](const db::Table& t) {
         return contactFullName(t.asString(QStringLiteral("FirstName")), t.asString(QStringLiteral("LastName")));
     });
-    addLookup(cboCustomerType, kCustomerTypeID, QStringLiteral("CusType.DAT"), QStringLiteral("TypeName1"), kCustomerTypeID,
+    addLookup(cboCustomerType, customerKind().typeField, QStringLiteral("CusType.DAT"), QStringLiteral("TypeName1"), customerKind().typeField,
               field("TypeName"));
     fillCombos();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int pageNo) {
@@ -264,33 +240,15 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : PartyForm(customerForm(), parent)
             guarded([this] { locateContact(tblCContact().isEmpty() ? 0 : tblCContact().asInteger(QStringLiteral("ContactID"))); });
         }
     });
-    connect(btnCurrency, &QToolButton::clicked, this, [this] { guarded([this] { btnCurrencyClick(); }); });
     connect(btnTax1, &QToolButton::clicked, this, [this] { guarded([this] { btnTax1Click(); }); });
     connect(btnTax2, &QToolButton::clicked, this, [this] { guarded([this] { btnTax2Click(); }); });
     connect(btnSalesman, &QToolButton::clicked, this, [this] { guarded([this] { btnSalesmanClick(); }); });
     connect(btnCustomerType, &QToolButton::clicked, this, [this] { guarded([this] { btnCustomerTypeClick(); }); });
 
-    setRules(checkCustomerFields, saveCustomer);
-
     loadControls();
 }
 
 TfrmCustomer::~TfrmCustomer() = default;
-
-bool TfrmCustomer::newCustomer()
-{
-    const std::optional<CustomerIdentity> identity = allocateCustomerIdentity(table().database());
-    return newParty(identity ? std::optional<ledger::PartyIdentity>({identity->customerNo, identity->customerId}) : std::nullopt,
-                    CustomerAllocationMessage,
-                    {{QStringLiteral("COD"), false},
-                     {QStringLiteral("Suspended"), false},
-                     {QStringLiteral("PrintStatement"), true},
-                     {QStringLiteral("AllowBackorders"), true}});
-}
-
-Decision TfrmCustomer::mayChangeCurrency() { return mayChangeCustomerCurrency(table().database(), customerId()); }
-
-void TfrmCustomer::btnCurrencyClick() { ledger::showCurrencies(table().asInteger(kCurrencyID)); }
 
 void TfrmCustomer::btnTax1Click() { showTaxes(table().asInteger(kTax1ID)); }
 
@@ -298,7 +256,7 @@ void TfrmCustomer::btnTax2Click() { showTaxes(table().asInteger(kTax2ID)); }
 
 void TfrmCustomer::btnSalesmanClick() { showSalesmen(table().asInteger(kSalesmanID)); }
 
-void TfrmCustomer::btnCustomerTypeClick() { showCusTypes(table().asInteger(kCustomerTypeID)); }
+void TfrmCustomer::btnCustomerTypeClick() { showCusTypes(table().asInteger(customerKind().typeField)); }
 
 ledger::PartyContactForm* TfrmCustomer::newContactForm() { return new TfrmCContact; }
 

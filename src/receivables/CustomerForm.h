@@ -7,15 +7,6 @@
 
 #include <QVariant>
 
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
-class QTabWidget;
-class QToolButton;
-
 namespace kt7::receivables {
 
 class TfrmCustomer : public ledger::PartyForm {
@@ -24,11 +15,9 @@ public:
     explicit TfrmCustomer(QWidget* parent = nullptr);
     ~TfrmCustomer() override;
 
-    // A new customer with the next number and ID, the home currency, printed
-    // on statements, back orders allowed, not suspended and not C.O.D. False,
-    // after saying so, when no number could be allocated (nothing was
-    // started; the caller frees the form).
-    bool newCustomer();
+    // A new customer (the party form's new party), printed on statements,
+    // back orders allowed, not suspended and not C.O.D.
+    bool newCustomer() { return newParty(); }
     // The customer with this ID; false when missing.
     bool openCustomer(int customerId) { return openParty(customerId); }
     int customerId() const { return partyId(); }
@@ -46,14 +35,9 @@ public:
     QLineEdit* editShipToStateProv = nullptr;
     QLineEdit* editShipToZipCode = nullptr;
     QLineEdit* editShipToCountry = nullptr;
-    // Terms, etc.
-    QLineEdit* editDiscPC = nullptr;
-    QLineEdit* editDiscDays = nullptr;
-    QLineEdit* editNetDays = nullptr;
+    // Terms, etc. (beside the shared discount, days and currency).
     QCheckBox* chkCOD = nullptr;
     QLineEdit* editCreditLimit = nullptr;
-    QComboBox* cboCurrency = nullptr;
-    QToolButton* btnCurrency = nullptr;
     QPlainTextEdit* memoCustomerMessage = nullptr;
     QCheckBox* chkPrintStatement = nullptr;
     // Sales.
@@ -63,7 +47,6 @@ public:
     QToolButton* btnTax2 = nullptr;
     QLineEdit* editTax1ExemptionNo = nullptr;
     QLineEdit* editTax2ExemptionNo = nullptr;
-    QLineEdit* editTaxNo = nullptr;
     QComboBox* cboSalesman = nullptr;
     QComboBox* cboCustomerType = nullptr;
     QToolButton* btnSalesman = nullptr;
@@ -79,7 +62,6 @@ public:
     using PartyForm::setCurrency;
     using PartyForm::setLookup;
     void btnEmailClick() { btnEMailClick(); }
-    void btnCurrencyClick();
     void btnTax1Click();
     void btnTax2Click();
     void btnSalesmanClick();
@@ -87,7 +69,6 @@ public:
 
 protected:
     ledger::PartyContactForm* newContactForm() override;
-    Decision mayChangeCurrency() override;
 };
 
 // The "Customer" command of a document list (AR invoices, AR payments): with

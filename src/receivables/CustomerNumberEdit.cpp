@@ -7,11 +7,8 @@
 namespace kt7::receivables {
 
 CustomerNumberEdit::CustomerNumberEdit(QWidget* parent)
-    : PartyNumberEdit({.table = QStringLiteral("Customer.DAT"),
+    : PartyNumberEdit({.kind = &customerKind(),
                        .nameIndex = QStringLiteral("CustomerName1"),
-                       .idField = QStringLiteral("CustomerID"),
-                       .numberField = QStringLiteral("CustomerNo"),
-                       .nameField = QStringLiteral("CustomerName"),
                        .editName = QStringLiteral("editCustomerNo"),
                        .comboName = QStringLiteral("cboCustomer"),
                        .buttonName = QStringLiteral("btnCustomer"),

@@ -4,50 +4,9 @@ namespace kt7::receivables {
 namespace {
 
 const QString kCustomerID = QStringLiteral("CustomerID");
-const QString kCustomerNo = QStringLiteral("CustomerNo");
-const QString kCustomerName = QStringLiteral("CustomerName");
 const QString kCurrencyID = QStringLiteral("CurrencyID");
 const QString kCustomerTypeID = QStringLiteral("CustomerTypeID");
 const QString kSalesmanID = QStringLiteral("SalesmanID");
-
-bool rowExists(db::Database& db, const QString& table, const QString& field, int id)
-{
-    return ledger::referenced(db, table, field, id);
-}
-
-const ledger::PartyKind& customerKind()
-{
-    static const ledger::PartyKind kind = [] {
-        ledger::PartyKind k;
-        k.table = QStringLiteral("Customer");
-        k.idField = kCustomerID;
-        k.numberField = kCustomerNo;
-        k.nameField = kCustomerName;
-        k.counterTable = QStringLiteral("CustCtl");
-        k.counterNumberField = QStringLiteral("NextCustomerNo");
-        k.counterIdField = QStringLiteral("NextCustomerID");
-        k.word = QStringLiteral("Customer");
-        k.uniqueMessage = CustomerUniqueMessage;
-        k.invoiceTable = QStringLiteral("ARInv"); // posted or not
-        k.balanceTable = QStringLiteral("CBalance");
-        k.contactTable = QStringLiteral("CContact");
-        k.holdReferences = holdCustomerReferences;
-        k.inUse = customerInUse;
-        return k;
-    }();
-    return kind;
-}
-
-} // namespace
-
-std::optional<CustomerIdentity> allocateCustomerIdentity(db::Database& db, int attempts)
-{
-    const std::optional<ledger::PartyIdentity> identity = ledger::allocatePartyIdentity(db, customerKind(), attempts);
-    if (!identity) return std::nullopt;
-    return CustomerIdentity{identity->number, identity->id};
-}
-
-Decision checkCustomerFields(const db::Table& v) { return ledger::checkPartyFields(v, customerKind()); }
 
 Decision holdCustomerReferences(db::Database& db, const db::Table& v)
 {
@@ -62,22 +21,41 @@ Decision holdCustomerReferences(db::Database& db, const db::Table& v)
     return Decision::allow();
 }
 
-Decision saveCustomer(db::Table& customer, qint64* id) { return ledger::saveParty(customer, customerKind(), id); }
-
-Decision mayChangeCustomerCurrency(db::Database& db, int customerId)
-{
-    return ledger::mayChangePartyCurrency(db, customerKind(), customerId);
-}
-
 QString customerInUse(db::Database& db, int customerId)
 {
-    if (rowExists(db, QStringLiteral("ARInv"), kCustomerID, customerId)) return QStringLiteral("Invoice(s) exist for this customer");
+    if (ledger::referenced(db, QStringLiteral("ARInv"), kCustomerID, customerId)) return QStringLiteral("Invoice(s) exist for this customer");
     // A payment names its customer too: deleting the customer would leave it pointing nowhere.
-    if (rowExists(db, QStringLiteral("ARPmt"), kCustomerID, customerId)) return QStringLiteral("Payment(s) exist for this customer");
+    if (ledger::referenced(db, QStringLiteral("ARPmt"), kCustomerID, customerId)) return QStringLiteral("Payment(s) exist for this customer");
     return {};
 }
 
-QString customerCaption(const db::Table& customers) { return ledger::partyCaption(customers, customerKind()); }
+} // namespace
+
+const ledger::PartyKind& customerKind()
+{
+    static const ledger::PartyKind kind{
+        .table = QStringLiteral("Customer"),
+        .idField = kCustomerID,
+        .numberField = QStringLiteral("CustomerNo"),
+        .nameField = QStringLiteral("CustomerName"),
+        .counterTable = QStringLiteral("CustCtl"),
+        .counterNumberField = QStringLiteral("NextCustomerNo"),
+        .counterIdField = QStringLiteral("NextCustomerID"),
+        .word = QStringLiteral("Customer"),
+        .uniqueMessage = QStringLiteral("Customer no. must be unique"),
+        .allocationMessage = QStringLiteral(
+            "Unable to assign a number to the new customer...\nAnother workstation may be adding a customer. Please try again."),
+        .invoiceTable = QStringLiteral("ARInv"), // posted or not
+        .balanceTable = QStringLiteral("CBalance"),
+        .contactTable = QStringLiteral("CContact"),
+        .holdReferences = holdCustomerReferences,
+        .inUse = customerInUse,
+        .typeTable = QStringLiteral("CusType"),
+        .typeField = kCustomerTypeID,
+        .typeInUseMessage = QStringLiteral("Customer(s) exist for this customer type"),
+    };
+    return kind;
+}
 
 Decision removeCustomer(db::Table& customers) { return ledger::removeParty(customers, customerKind()); }
 
@@ -90,41 +68,16 @@ db::Filter customersFilter(int salesmanId, int customerTypeId, int currencyId, S
     return ledger::withSuspended(f, suspended);
 }
 
-QString suspendedMessage(const QString& customerNo, const QString& customerName)
-{
-    return ledger::partySuspendedMessage(customerKind(), customerNo, customerName);
-}
-
 Decision mayChooseCustomer(db::Database& db, int customerId, bool allowSuspended)
 {
     return ledger::mayChooseParty(db, customerKind(), customerId, allowSuspended);
 }
 
-Decision checkCusTypeFields(const db::Table& cusType)
-{
-    if (cusType.asString(QStringLiteral("TypeName")).isEmpty()) return ledger::refuseRequired(QStringLiteral("TypeName"), QStringLiteral("Type Name"));
-    return Decision::allow();
-}
+Decision checkCusTypeFields(const db::Table& cusType) { return ledger::checkPartyTypeFields(cusType); }
 
-Decision saveCusType(db::Table& cusType, qint64* id)
-{
-    return ledger::saveMasterRecord(cusType, kCustomerTypeID, QStringLiteral("TypeName"), CusTypeUniqueMessage, id);
-}
+Decision saveCusType(db::Table& cusType, qint64* id) { return ledger::savePartyType(cusType, customerKind(), id); }
 
-QString cusTypeInUse(db::Database& db, int cusTypeId)
-{
-    return rowExists(db, QStringLiteral("Customer"), kCustomerTypeID, cusTypeId) ? QStringLiteral("Customer(s) exist for this customer type")
-                                                                                : QString();
-}
-
-std::optional<ledger::MasterDelete> cusTypeDelete(db::Table& cusTypes)
-{
-    if (cusTypes.isEmpty() || cusTypes.isNull(kCustomerTypeID)) return std::nullopt;
-    const int id = cusTypes.asInteger(kCustomerTypeID);
-    db::Database* db = &cusTypes.database();
-    return ledger::MasterDelete{cusTypes.asString(QStringLiteral("TypeName")), QStringLiteral("tblCusType"),
-                                [db, id] { return cusTypeInUse(*db, id); }};
-}
+std::optional<ledger::MasterDelete> cusTypeDelete(db::Table& cusTypes) { return ledger::partyTypeDelete(cusTypes, customerKind()); }
 
 Decision checkSalesmanFields(const db::Table& salesman)
 {
@@ -140,7 +93,7 @@ Decision saveSalesman(db::Table& salesman, qint64* id)
 
 QString salesmanInUse(db::Database& db, int salesmanId)
 {
-    return rowExists(db, QStringLiteral("Customer"), kSalesmanID, salesmanId) ? QStringLiteral("Customer(s) exist for this salesman")
+    return ledger::referenced(db, QStringLiteral("Customer"), kSalesmanID, salesmanId) ? QStringLiteral("Customer(s) exist for this salesman")
                                                                               : QString();
 }
 

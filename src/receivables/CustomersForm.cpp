@@ -5,7 +5,6 @@
 #include "receivables/CustomerSearchForm.h"
 #include "receivables/CustomersFilterForm.h"
 #include "receivables/CustomersReport.h"
-#include "platform/ui/WindowRegistry.h"
 
 namespace kt7::receivables {
 namespace {
@@ -17,14 +16,10 @@ ledger::PartyListForm::Description customersList()
     ledger::PartyListForm::Description d;
     d.windowName = QStringLiteral("frmCustomers");
     d.title = QStringLiteral("Customers");
-    d.table = QStringLiteral("Customer.DAT");
+    d.kind = &customerKind();
     d.nameIndex = QStringLiteral("CustomerName1");
     d.numberIndex = QStringLiteral("CustomerNo");
-    d.idField = QStringLiteral("CustomerID");
-    d.nameField = QStringLiteral("CustomerName");
-    d.balanceTable = QStringLiteral("CBalance");
-    d.dataset = QStringLiteral("tblCustomer");
-    d.fields = {QStringLiteral("CustomerNo"), QStringLiteral("CustomerName"), QStringLiteral("Contact"), QStringLiteral("Phone"), d.idField};
+    d.fields = {QStringLiteral("CustomerNo"), QStringLiteral("CustomerName"), QStringLiteral("Contact"), QStringLiteral("Phone"), d.kind->idField};
     d.captions = {QStringLiteral("Customer no."), QStringLiteral("Name"), QStringLiteral("Contact"), QStringLiteral("Phone"),
                   QStringLiteral("Balance")};
     d.widths = {76, 191, 85, 85, 67}; // number, name, contact, phone, balance
@@ -36,6 +31,11 @@ ledger::PartyListForm::Description customersList()
                   QStringLiteral("ARPayments"), QStringLiteral("AR Payments"), &g_payments};
     d.helpCaption = QStringLiteral("Customers &Help");
     d.helpContext = 210;
+    d.newForm = [] { return new TfrmCustomer; };
+    d.search = [] { return TfrmCustomerSearch::instance(); };
+    d.filterDialog = [] { return TfrmCustomersFilter::instance(); };
+    d.filterName = QStringLiteral("frmCustomersFilter");
+    d.preview = previewCustomers;
     return d;
 }
 
@@ -47,38 +47,6 @@ void setCustomerPaymentsOpener(CustomerDocumentsOpener open) { g_payments = std:
 TfrmCustomers::TfrmCustomers(QWidget* parent) : PartyListForm(customersList(), parent) {}
 
 TfrmCustomers::~TfrmCustomers() = default;
-
-void TfrmCustomers::openPartyForm(int customerId)
-{
-    auto* form = new TfrmCustomer;
-    if (customerId) {
-        form->openCustomer(customerId);
-    } else if (!form->newCustomer()) {
-        delete form;
-        return;
-    }
-    form->show();
-}
-
-QString TfrmCustomers::partyCaption(const db::Table& customers) { return customerCaption(customers); }
-
-Decision TfrmCustomers::removeParty(db::Table& customers) { return removeCustomer(customers); }
-
-std::optional<int> TfrmCustomers::findParty(const db::Filter& filter, QChar key) { return findCustomer(this, filter, key); }
-
-QString TfrmCustomers::foundPartyName() { return TfrmCustomerSearch::instance()->tblCustomer().asString(QStringLiteral("CustomerName")); }
-
-QDialog* TfrmCustomers::filterDialog() { return TfrmCustomersFilter::instance(); }
-
-void TfrmCustomers::resetFilterDialog()
-{
-    if (auto* filter = ui::findWindow<TfrmCustomersFilter>(QStringLiteral("frmCustomersFilter"))) filter->btnResetClick();
-}
-
-void TfrmCustomers::preview(db::Database& db, const QString& indexName, const db::Filter& filter)
-{
-    previewCustomers(db, indexName, filter);
-}
 
 TfrmCustomers* showCustomers(int customerId)
 {

@@ -21,16 +21,6 @@ public:
     void setCustomersFilter(const db::Filter& filter, bool on) { setPartyFilter(filter, on); }
     const db::Filter& customersFilter() const { return partyFilter(); }
     bool LocateCustomerID(int customerId) { return locateParty(customerId); }
-
-protected:
-    void openPartyForm(int customerId) override;
-    QString partyCaption(const db::Table& customers) override;
-    Decision removeParty(db::Table& customers) override;
-    std::optional<int> findParty(const db::Filter& filter, QChar key) override;
-    QString foundPartyName() override;
-    QDialog* filterDialog() override;
-    void resetFilterDialog() override;
-    void preview(db::Database& db, const QString& indexName, const db::Filter& filter) override;
 };
 
 // Opens the list from another window (the customer buttons of AR invoices

@@ -1,12 +1,12 @@
 #include "receivables/CustomersReport.h"
 
+#include "receivables/CustomerRules.h"
 #include "shell/ReportSetup.h"
 
 namespace kt7::receivables {
 
 TrptCustomers::TrptCustomers(db::Database& db, const QString& indexName, const db::Filter& filter)
-    : TrptParties({QStringLiteral("Customer"), QStringLiteral("CustomerNo"), QStringLiteral("CustomerName"), QStringLiteral("Customers"),
-                   QStringLiteral("Customer no.")},
+    : TrptParties({&customerKind(), QStringLiteral("Customers"), QStringLiteral("Customer no.")},
                   db, indexName, filter)
 {
 }

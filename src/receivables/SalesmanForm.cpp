@@ -5,24 +5,15 @@
 #include "platform/ui/WindowRegistry.h"
 
 namespace kt7::receivables {
-namespace {
 
-ledger::PersonForm::Description salesmanForm()
-{
-    ledger::PersonForm::Description d;
-    d.table = QStringLiteral("Salesman.DAT");
-    d.dataset = QStringLiteral("tblSalesman");
-    d.windowName = QStringLiteral("frmSalesman");
-    d.title = QStringLiteral("Salesman");
-    d.pairedPhones = true;
-    d.emailMinimumWidth = 250;
-    d.helpContext = 240;
-    return d;
-}
-
-} // namespace
-
-TfrmSalesman::TfrmSalesman(QWidget* parent) : PersonForm(salesmanForm(), parent)
+TfrmSalesman::TfrmSalesman(QWidget* parent)
+    : PersonForm({.table = QStringLiteral("Salesman.DAT"),
+                  .dataset = QStringLiteral("tblSalesman"),
+                  .windowName = QStringLiteral("frmSalesman"),
+                  .title = QStringLiteral("Salesman"),
+                  .layout = Description::Layout::Paired,
+                  .helpContext = 240},
+                 parent)
 {
     checkRule = [this] { return checkSalesmanFields(table()); };
     saveRule = [this](qint64& id) { return saveSalesman(table(), &id); };

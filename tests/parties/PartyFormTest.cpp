@@ -1,7 +1,8 @@
 // What the vendor and customer forms share, run for both parties on both
-// engines: a refused allocation, the currency that stays once invoices exist,
-// the web page as stored and as opened, the close question, the contacts
-// page with its contact form.
+// engines: a new party's number, ID and defaults, the save refusals with the
+// control each one focuses, a refused allocation, the currency that stays
+// once invoices exist, the web page as stored and as opened, the close
+// question, the contacts page with its contact form.
 #include "PartyFixture.h"
 
 #include "parties/PartyForm.h"
@@ -18,9 +19,11 @@
 #include "receivables/CustomerForm.h"
 #include "receivables/CustomerRules.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -33,8 +36,19 @@ namespace {
 using ledger::PartyForm;
 using ledger::PersonForm;
 
+// A lookup of the party's own that its save holds (a type, a salesman): the
+// refusal when its row is gone, and the combo and page it focuses.
+struct HeldLookup {
+    QString field, message, combo;
+    int page;
+};
+
 // One party's form and its contact form.
 struct FormParty {
+    QString numberEdit, nameEdit; // "editVendorNo", "editVendorName"
+    int termsPage;                // the page of the terms and the currency
+    QList<HeldLookup> lookups;
+    QVariantMap newDefaults;      // stored for a new party beside its number, ID and currency
     QString contactWindow; // "frmVContact"
     QString allocationMessage;
     QString invoiceTable;
@@ -47,7 +61,9 @@ struct FormParty {
 const QList<FormParty>& parties()
 {
     static const QList<FormParty> all = {
-        {"frmVContact", payables::VendorAllocationMessage, "APInv", {{"APInvoiceID", 1}, {"InvoiceNo", "A1"}, {"Posted", false}},
+        {"editVendorNo", "editVendorName", 1, {{"VendorTypeID", "Vendor Type no longer exists", "cboVendorType", 1}},
+         {{"Suspended", false}},
+         "frmVContact", payables::vendorKind().allocationMessage, "APInv", {{"APInvoiceID", 1}, {"InvoiceNo", "A1"}, {"Posted", false}},
          [] { return new payables::TfrmVendor; }, [](PartyForm& f) { return static_cast<payables::TfrmVendor&>(f).newVendor(); },
          [](const QString& partyName, int partyId) {
              auto* c = new payables::TfrmVContact;
@@ -56,7 +72,11 @@ const QList<FormParty>& parties()
              c->newContact();
              return static_cast<PersonForm*>(c);
          }},
-        {"frmCContact", receivables::CustomerAllocationMessage, "ARInv", {{"ARInvoiceID", 1}, {"Posted", false}},
+        {"editCustomerNo", "editCustomerName", 2,
+         {{"SalesmanID", "Salesman no longer exists", "cboSalesman", 3},
+          {"CustomerTypeID", "Customer Type no longer exists", "cboCustomerType", 3}},
+         {{"Suspended", false}, {"COD", false}, {"PrintStatement", true}, {"AllowBackorders", true}},
+         "frmCContact", receivables::customerKind().allocationMessage, "ARInv", {{"ARInvoiceID", 1}, {"Posted", false}},
          [] { return new receivables::TfrmCustomer; }, [](PartyForm& f) { return static_cast<receivables::TfrmCustomer&>(f).newCustomer(); },
          [](const QString& partyName, int partyId) {
              auto* f = new receivables::TfrmCContact;
@@ -97,6 +117,101 @@ protected:
         return form;
     }
 };
+
+TEST_P(PartyFormTest, NewPartyTakesTheNextNumberTheHomeCurrencyAndItsDefaults)
+{
+    QPointer<PartyForm> form = p().create();
+    ASSERT_TRUE(p().newParty(*form));
+    form->show();
+    EXPECT_EQ(form->windowTitle(), "New " + party().word);
+    EXPECT_EQ(form->editPartyNo->text(), "1001");
+    EXPECT_EQ(form->partyId(), 10000);
+    EXPECT_EQ(form->cboCurrency->currentData().toInt(), home);
+    EXPECT_FALSE(form->chkSuspended->isChecked());
+    EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+    // Cancelled: the number and ID are used up all the same.
+    form->btnCancelClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(countWhere(party().table, party().numberField, "1001"), 0);
+
+    form = p().create();
+    ASSERT_TRUE(p().newParty(*form));
+    form->show();
+    EXPECT_EQ(form->editPartyNo->text(), "1002");
+    QTest::keyClicks(form->editPartyName, "Acme Supply");
+    QTest::keyClicks(form->editZipCode, "k1a 0b1");
+    // Typed terms are stored as typed.
+    QTest::keyClicks(form->editDiscPC, "2.5");
+    QTest::keyClicks(form->editDiscDays, "10");
+    QTest::keyClicks(form->editNetDays, "30");
+    EXPECT_EQ(form->windowTitle(), "Acme Supply");
+    EXPECT_EQ(okRefusal(*form), "");
+    EXPECT_EQ(partyField("1002", party().idField).toInt(), 10001);
+    EXPECT_EQ(partyField("1002", "ZipCode").toString(), "K1A 0B1") << "typed letters become capitals";
+    EXPECT_EQ(partyField("1002", "CurrencyID").toInt(), home);
+    EXPECT_DOUBLE_EQ(partyField("1002", "DiscPC").toDouble(), 2.5);
+    EXPECT_EQ(partyField("1002", "DiscDays").toInt(), 10);
+    EXPECT_EQ(partyField("1002", "NetDays").toInt(), 30);
+    for (auto it = p().newDefaults.cbegin(); it != p().newDefaults.cend(); ++it)
+        EXPECT_EQ(partyField("1002", it.key()).toBool(), it.value().toBool()) << it.key().toStdString();
+}
+
+TEST_P(PartyFormTest, SaveRefusalsFocusTheirControlAndKeepTheForm)
+{
+    addParty(20000, "2001", "Existing");
+    const int gone = addCurrency("Gone");
+    {
+        db::Table c(db(), "Currency.DAT");
+        c.open();
+        ASSERT_TRUE(c.locate({"CurrencyID"}, {gone}));
+        c.remove(); // deleted by another user while the form was open
+    }
+    struct Case {
+        QString what;
+        QString number, name;
+        std::function<void(PartyForm&)> change;
+        QString message, focus;
+        int page;
+    };
+    const QString word = party().word;
+    const int terms = p().termsPage;
+    QList<Case> cases = {
+        {"no number", "", "Acme", {}, "Field '" + word + " no.' must have a value", p().numberEdit, 0},
+        {"no name", "3001", "", {}, "Field '" + word + " Name' must have a value", p().nameEdit, 0},
+        {"no currency", "3001", "Acme", [](PartyForm& f) { f.setCurrency({}); }, "Field 'Currency' must have a value", "cboCurrency", terms},
+        {"currency gone", "3001", "Acme", [&](PartyForm& f) { f.setCurrency(gone); }, "Currency no longer exists", "cboCurrency", terms},
+        {"number taken", "2001", "Acme", {}, word + " no. must be unique", p().numberEdit, 0},
+        // typed terms: refused where they are typed, never changed into something else
+        {"discount above 100", "3001", "Acme", [](PartyForm& f) { QTest::keyClicks(f.editDiscPC, "150"); },
+         "Discount % must be between 0 and 100", "editDiscPC", terms},
+        {"negative discount", "3001", "Acme", [](PartyForm& f) { QTest::keyClicks(f.editDiscPC, "-10"); },
+         "Discount % must be between 0 and 100", "editDiscPC", terms},
+        {"discount with a decimal comma", "3001", "Acme", [](PartyForm& f) { QTest::keyClicks(f.editDiscPC, "2,5"); },
+         "Discount %: '2,5' is not a number", "editDiscPC", terms},
+    };
+    for (const HeldLookup& l : p().lookups)
+        cases << Case{l.field + " gone", "3001", "Acme", [l](PartyForm& f) { f.setLookup(l.field, 77); }, l.message, l.combo, l.page};
+    ScriptedPrompt prompt; // nothing is asked
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what.toStdString());
+        QPointer<PartyForm> form = p().create();
+        ASSERT_TRUE(p().newParty(*form));
+        form->show();
+        form->editPartyNo->selectAll();
+        QTest::keyClick(form->editPartyNo, Qt::Key_Backspace);
+        QTest::keyClicks(form->editPartyNo, c.number);
+        QTest::keyClicks(form->editPartyName, c.name);
+        if (c.change) c.change(*form);
+        EXPECT_EQ(okRefusal(*form), c.message);
+        ASSERT_FALSE(form.isNull()) << "the form stays open";
+        EXPECT_EQ(form->focusWidget() ? form->focusWidget()->objectName() : QString(), c.focus);
+        EXPECT_EQ(form->PageControl1->currentIndex(), c.page);
+        EXPECT_EQ(form->table().state(), db::Table::State::Insert);
+        form->btnCancelClick();
+    }
+    EXPECT_EQ(countWhere(party().table, party().nameField, "Acme"), 0);
+}
 
 TEST_P(PartyFormTest, NoNewPartyWhenNoNumberCanBeAllocated)
 {

@@ -1,7 +1,8 @@
 // What the vendors and customers lists share, run for both parties on both
-// engines: the balance column and the sort, the filter with its caption and
-// the type-ahead find within it, the form opened from a document list, and
-// the party types list with its form.
+// engines: the menu commands that open them, the balance column and the sort,
+// the filter with its caption and the type-ahead find within it, the delete
+// with its question and refusal, the print, the form opened from a document
+// list, and the party types list with its form.
 #include "PartyFixture.h"
 
 #include "parties/PartyFilterForm.h"
@@ -9,7 +10,9 @@
 #include "parties/PartyListForm.h"
 #include "parties/PartySearchForm.h"
 #include "parties/PartyTypeForm.h"
+#include "payables/PayablesWindows.h"
 #include "payables/VendorForm.h"
+#include "payables/VendorRules.h"
 #include "payables/VendorSearchForm.h"
 #include "payables/VendorTypesForm.h"
 #include "payables/VendorsFilterForm.h"
@@ -19,10 +22,13 @@
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/CusTypesForm.h"
 #include "receivables/CustomerForm.h"
+#include "receivables/CustomerRules.h"
 #include "receivables/CustomerSearchForm.h"
 #include "receivables/CustomersFilterForm.h"
 #include "receivables/CustomersForm.h"
+#include "receivables/ReceivablesWindows.h"
 #include "shell/KT7Form.h"
+#include "shell/ModuleWindows.h"
 #include "shell/PreviewForm.h"
 
 #include <QAction>
@@ -51,6 +57,12 @@ struct ListParty {
     std::function<ledger::PartySearchForm*()> search;
     std::function<ledger::PartyForm*(int)> showForm;
     std::function<ledger::PartyTypesForm*(int)> showTypes;
+    std::function<void()> registerWindows;
+    QList<QStringList> commands; // right, caption and window of the menu commands beside the list's own
+    QString invoiceTable;
+    QVariantMap invoice;         // an invoice, without the party's ID
+    QString invoicesInUse;       // why a party with invoices stays
+    std::function<db::Filter(int currencyId)> currencyFilter; // the list filter on one currency
 };
 
 const QList<ListParty>& parties()
@@ -58,11 +70,17 @@ const QList<ListParty>& parties()
     static const QList<ListParty> all = {
         {"frmVendorType", "Vendor Type", "mnuSortVendorNo", "editVendorName", 'S', [](int id) { return payables::showVendors(id); },
          [] { return payables::TfrmVendorsFilter::instance(); }, [] { return payables::TfrmVendorSearch::instance(); },
-         [](int id) { return payables::showVendor(id); }, [](int id) { return payables::showVendorTypes(id); }},
+         [](int id) { return payables::showVendor(id); }, [](int id) { return payables::showVendorTypes(id); },
+         payables::registerPayablesWindows, {{"VendorTypes", "Vendor Types", "frmVendorTypes"}}, "APInv",
+         {{"APInvoiceID", 1}, {"InvoiceNo", "A1"}, {"Posted", false}}, "Invoice(s) exist for this vendor",
+         [](int currencyId) { return payables::vendorsFilter(0, currencyId, ledger::SuspendedChoice::All); }},
         {"frmCusType", "Customer Type", "mnuSortCustomerNo", "editFindCustomerName", 's',
          [](int id) { return receivables::showCustomers(id); }, [] { return receivables::TfrmCustomersFilter::instance(); },
          [] { return receivables::TfrmCustomerSearch::instance(); }, [](int id) { return receivables::showCustomer(id); },
-         [](int id) { return receivables::showCusTypes(id); }},
+         [](int id) { return receivables::showCusTypes(id); }, receivables::registerReceivablesWindows,
+         {{"CustomerTypes", "Customer Types", "frmCusTypes"}, {"Salesmen", "Salesmen", "frmSalesmen"}}, "ARInv",
+         {{"ARInvoiceID", 1}, {"Posted", false}}, "Invoice(s) exist for this customer",
+         [](int currencyId) { return receivables::customersFilter(0, 0, currencyId, ledger::SuspendedChoice::All); }},
     };
     return all;
 }
@@ -100,6 +118,22 @@ protected:
     int us = 0, supplies = 0;
     std::unique_ptr<shell::TfrmKT7> main;
 };
+
+TEST_P(PartyListTest, CommandsAreRegistered)
+{
+    p().registerWindows();
+    for (const QStringList& c : p().commands) {
+        QWidget* w = shell::openModuleWindow(c[0], c[1], c[2]);
+        ASSERT_TRUE(w) << c[0].toStdString();
+        EXPECT_EQ(w->objectName(), c[2]);
+        EXPECT_TRUE(w->isVisible());
+    }
+    const QString lists = party().word + "s";
+    auto* opened = qobject_cast<ledger::PartyListForm*>(shell::openModuleWindow(lists, lists, "frm" + lists));
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->isVisible());
+    EXPECT_EQ(p().showList(10001), opened) << "one instance";
+}
 
 TEST_P(PartyListTest, ListShowsBalancesAndStandsOnTheDocumentsParty)
 {
@@ -164,6 +198,55 @@ TEST_P(PartyListTest, FilterSetsTheCaptionAndOpeningTheListClearsIt)
     EXPECT_EQ(list->grid->model()->rowCount(), 4);
     EXPECT_TRUE(dlg->rbAll->isChecked());
     EXPECT_EQ(currency->currentIndex(), -1);
+}
+
+TEST_P(PartyListTest, DeleteAsksThenRemovesThePartyAndPrintFollowsTheList)
+{
+    writeRow(db(), party().balanceTable, {{party().idField, 10003}, {"Balance", QVariant::fromValue(Money::fromUnits(700))}});
+    writeRow(db(), party().contactTable, {{party().idField, 10003}, {"LastName", "Stone"}});
+    QVariantMap invoice = p().invoice;
+    invoice[party().idField] = 10000;
+    writeRow(db(), p().invoiceTable, invoice);
+    ledger::PartyListForm* list = p().showList(10000);
+    ASSERT_TRUE(list);
+    {
+        ScriptedPrompt prompt;
+        prompt.expect("Delete '1003: Acme Supply'?", ui::OK);
+        prompt.expect("Unable to delete '1003: Acme Supply'...\n" + p().invoicesInUse, ui::OK);
+        list->btnDeleteClick();
+    }
+    EXPECT_EQ(countWhere(party().table, party().idField, 10000), 1);
+    EXPECT_EQ(countWhere(party().balanceTable, party().idField, 10000), 1);
+    ASSERT_TRUE(list->locateParty(10003));
+    {
+        ScriptedPrompt prompt;
+        prompt.expect("Delete '1004: Stone Ltd'?", ui::Cancel);
+        list->btnDeleteClick();
+    }
+    EXPECT_EQ(countWhere(party().table, party().idField, 10003), 1) << "Cancel keeps the party";
+    {
+        ScriptedPrompt prompt;
+        prompt.expect("Delete '1004: Stone Ltd'?", ui::OK);
+        list->btnDeleteClick();
+    }
+    EXPECT_EQ(countWhere(party().table, party().idField, 10003), 0);
+    EXPECT_EQ(countWhere(party().balanceTable, party().idField, 10003), 0);
+    EXPECT_EQ(countWhere(party().contactTable, party().idField, 10003), 0);
+    EXPECT_EQ(list->grid->model()->rowCount(), 3);
+
+    report::RecordingPrinter printer;
+    list->setPartyFilter(p().currencyFilter(home), true);
+    list->sortBy(false);
+    list->mnuPrintClick();
+    auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
+    ASSERT_TRUE(preview);
+    const report::Page& page = preview->pages().pages[0];
+    EXPECT_EQ(page.byName("lblTitle")->text, party().word + "s");
+    for (const QString& heading : QStringList{party().word + " no.", "Name", "Phone", "Notes"})
+        EXPECT_TRUE(page.byText(heading)) << heading.toStdString();
+    QStringList numbers;
+    for (const report::PageText* t : page.allByName(party().numberField)) numbers << t->text;
+    EXPECT_EQ(numbers, (QStringList{"1002", "1003"})) << "the list's order and filter";
 }
 
 TEST_P(PartyListTest, DocumentListsOpenThePartyFormOnlyForAnExistingParty)

@@ -60,7 +60,7 @@ QLineEdit* nameBox(ledger::PartySearchForm* dlg) { return dlg->findChild<QLineEd
 QComboBox* typeCombo(ledger::PartySearchForm* dlg) { return dlg->findChild<QComboBox*>(dlg->description().typeComboName); }
 QString current(ledger::PartySearchForm* dlg)
 {
-    return dlg->table().isEmpty() ? "-" : dlg->table().asString(dlg->description().numberField);
+    return dlg->table().isEmpty() ? "-" : dlg->table().asString(dlg->description().kind->numberField);
 }
 
 class PartyLookupTest : public PartyTest {

@@ -1,8 +1,8 @@
 // The rules vendors and customers share, as each party's own unit offers them:
 // numbering from the counter row, the save with its number and ID clashes,
 // the required fields, the currency that stays once invoices exist, the
-// delete with its balance row and contacts, and the check of a party picked
-// for a document. Every case runs for both parties on both engines.
+// delete with its balance row and contacts, the check of a party picked for a
+// document, and the party types. Every case runs for both parties on both engines.
 #include "PartyFixture.h"
 
 #include "payables/VendorRules.h"
@@ -24,12 +24,22 @@ struct InUse {
     QString reason;
 };
 
-// One party: its tables and fields, and its rules as its unit offers them.
+// A reference a save holds, gone: the fields set beside the party's own
+// (`type` and `salesman` are rows that exist), the refusal and its field.
+struct GoneReference {
+    const char* what;
+    std::function<QVariantMap(int type, int salesman)> fields;
+    QString message, field;
+};
+
+// One party: its tables and fields, and its rules: the shared ones over its
+// description, and those its own unit offers.
 struct Party {
     QString counterNo, counterId; // "NextVendorNo", "NextVendorID"
     QString invoiceTable;
     QVariantMap invoice; // an unposted invoice, without the party's ID
     QList<InUse> inUse;
+    QList<GoneReference> goneReferences; // in the order the save looks at them
     std::function<std::optional<ledger::PartyIdentity>(db::Database&, int)> allocate;
     std::function<Decision(const db::Table&)> check;
     std::function<Decision(db::Table&, qint64*)> save;
@@ -37,31 +47,47 @@ struct Party {
     std::function<QString(const db::Table&)> caption;
     std::function<Decision(db::Table&)> remove;
     std::function<Decision(db::Database&, int, bool)> mayChoose;
+    // Its types, as its unit offers them, and why a type in use stays.
+    std::function<Decision(const db::Table&)> checkType;
+    std::function<Decision(db::Table&, qint64*)> saveType;
+    std::function<std::optional<ledger::MasterDelete>(db::Table&)> typeDelete;
+    QString typeInUse;
 };
+
+// The shared rules over the party's description.
+Party partyOf(const ledger::PartyKind& (*kind)())
+{
+    Party p;
+    p.allocate = [kind](db::Database& db, int attempts) { return ledger::allocatePartyIdentity(db, kind(), attempts); };
+    p.check = [kind](const db::Table& t) { return ledger::checkPartyFields(t, kind()); };
+    p.save = [kind](db::Table& t, qint64* id) { return ledger::saveParty(t, kind(), id); };
+    p.mayChangeCurrency = [kind](db::Database& db, int id) { return ledger::mayChangePartyCurrency(db, kind(), id); };
+    p.caption = [kind](const db::Table& t) { return ledger::partyCaption(t, kind()); };
+    return p;
+}
 
 const QList<Party>& parties()
 {
     static const QList<Party> all = [] {
-        Party v;
+        Party v = partyOf(payables::vendorKind);
         v.counterNo = "NextVendorNo";
         v.counterId = "NextVendorID";
         v.invoiceTable = "APInv";
         v.invoice = {{"APInvoiceID", 1}, {"InvoiceNo", "A1"}, {"Posted", false}};
         v.inUse = {{"APInv", {{"APInvoiceID", 1}, {"Posted", true}, {"Owing", QVariant::fromValue(Money())}}, "Invoice(s) exist for this vendor"},
                    {"IReceipt", {{"ReceiptID", 1}}, "Receipt(s) exist for this vendor"}};
-        v.allocate = [](db::Database& db, int attempts) -> std::optional<ledger::PartyIdentity> {
-            const auto got = payables::allocateVendorIdentity(db, attempts);
-            if (!got) return std::nullopt;
-            return ledger::PartyIdentity{got->vendorNo, got->vendorId};
-        };
-        v.check = payables::checkVendorFields;
-        v.save = payables::saveVendor;
-        v.mayChangeCurrency = payables::mayChangeVendorCurrency;
-        v.caption = payables::vendorCaption;
         v.remove = payables::removeVendor;
         v.mayChoose = payables::mayChooseVendor;
+        v.goneReferences = {
+            {"currency gone", [](int, int) { return QVariantMap{{"CurrencyID", 999}}; }, "Currency no longer exists", "CurrencyID"},
+            {"type gone", [](int, int) { return QVariantMap{{"VendorTypeID", 999}}; }, "Vendor Type no longer exists", "VendorTypeID"},
+        };
+        v.checkType = payables::checkVendorTypeFields;
+        v.saveType = [](db::Table& t, qint64* id) { return payables::saveVendorType(t, id); };
+        v.typeDelete = payables::vendorTypeDelete;
+        v.typeInUse = "Vendor(s) exist for this vendor type";
 
-        Party c;
+        Party c = partyOf(receivables::customerKind);
         c.counterNo = "NextCustomerNo";
         c.counterId = "NextCustomerID";
         c.invoiceTable = "ARInv";
@@ -69,17 +95,22 @@ const QList<Party>& parties()
         c.inUse = {{"ARInv", {{"ARInvoiceID", 1}, {"Posted", true}, {"Owing", QVariant::fromValue(Money())}}, "Invoice(s) exist for this customer"},
                    {"ARInv", {{"ARInvoiceID", 2}, {"Posted", false}}, "Invoice(s) exist for this customer"},
                    {"ARPmt", {{"PaymentID", 1}}, "Payment(s) exist for this customer"}};
-        c.allocate = [](db::Database& db, int attempts) -> std::optional<ledger::PartyIdentity> {
-            const auto got = receivables::allocateCustomerIdentity(db, attempts);
-            if (!got) return std::nullopt;
-            return ledger::PartyIdentity{got->customerNo, got->customerId};
-        };
-        c.check = receivables::checkCustomerFields;
-        c.save = receivables::saveCustomer;
-        c.mayChangeCurrency = receivables::mayChangeCustomerCurrency;
-        c.caption = receivables::customerCaption;
         c.remove = receivables::removeCustomer;
         c.mayChoose = receivables::mayChooseCustomer;
+        c.goneReferences = {
+            {"salesman gone", [](int, int) { return QVariantMap{{"CurrencyID", 999}, {"CustomerTypeID", 999}, {"SalesmanID", 999}}; },
+             "Salesman no longer exists", "SalesmanID"},
+            {"type gone",
+             [](int, int salesman) { return QVariantMap{{"CurrencyID", 999}, {"CustomerTypeID", 999}, {"SalesmanID", salesman}}; },
+             "Customer Type no longer exists", "CustomerTypeID"},
+            {"currency gone",
+             [](int type, int salesman) { return QVariantMap{{"CurrencyID", 999}, {"CustomerTypeID", type}, {"SalesmanID", salesman}}; },
+             "Currency no longer exists", "CurrencyID"},
+        };
+        c.checkType = receivables::checkCusTypeFields;
+        c.saveType = [](db::Table& t, qint64* id) { return receivables::saveCusType(t, id); };
+        c.typeDelete = receivables::cusTypeDelete;
+        c.typeInUse = "Customer(s) exist for this customer type";
         return QList<Party>{v, c};
     }();
     return all;
@@ -240,6 +271,27 @@ TEST_P(PartyRulesTest, SaveRefusesANewPartyWithoutItsIdAndReportsOnlyANumberClas
     }
 }
 
+TEST_P(PartyRulesTest, SaveRefusesReferencesThatAreGoneInTheirOrder)
+{
+    addParty(10000, "2001", "Existing");
+    const int type = int(db().insertWithNextId(party().typeTable, party().typeField, {{"TypeName", "Supplies"}}));
+    const int salesman = int(db().insertWithNextId("Salesman", "SalesmanID", {{"FirstName", "Ann"}, {"LastName", "Lee"}}));
+    int id = 10100;
+    for (const GoneReference& c : p().goneReferences) {
+        SCOPED_TRACE(c.what);
+        auto t = newParty(id, QString::number(id - 7100), "New");
+        const QVariantMap fields = c.fields(type, salesman);
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it) t->setValue(it.key(), it.value());
+        const Decision d = p().save(*t, nullptr);
+        EXPECT_TRUE(d.refused()) << "saved";
+        EXPECT_EQ(d.message, c.message);
+        EXPECT_EQ(d.field, c.field);
+        EXPECT_EQ(t->state(), db::Table::State::Insert) << "the new party stays in insert";
+        EXPECT_EQ(countWhere(party().table, party().idField, id), 0);
+        ++id;
+    }
+}
+
 TEST_P(PartyRulesTest, CurrencyStaysOnceThePartyHasInvoices)
 {
     addParty(10000, "1001", "With invoice");
@@ -332,6 +384,40 @@ TEST_P(PartyRulesTest, PickedPartyMustExistAndMayHaveToBeActive)
     EXPECT_TRUE(p().mayChoose(db(), 10001, true).allowed());
     EXPECT_EQ(p().mayChoose(db(), 10001, false).message, party().word + " '1002: Old Co' has been suspended");
     EXPECT_EQ(p().mayChoose(db(), 4242, true).message, party().word + " not found");
+}
+
+TEST_P(PartyRulesTest, TypesTakeMaxPlusOneAndUniqueNamesInAnyCase)
+{
+    const QString types = party().typeTable + ".DAT";
+    auto save = [&](const QString& name) -> QString {
+        db::Table t(db(), types);
+        t.open();
+        t.insert();
+        t.setValue("TypeName", name);
+        qint64 id = 0;
+        Decision d = p().checkType(t);
+        if (d) d = p().saveType(t, &id);
+        if (!d) {
+            EXPECT_EQ(d.field, "TypeName");
+        }
+        return d ? QString::number(id) : d.message;
+    };
+    EXPECT_EQ(save("Supplies"), "1");
+    EXPECT_EQ(save("Services"), "2");
+    EXPECT_EQ(save("SUPPLIES"), "Type Name must be unique");
+    EXPECT_EQ(save(""), "Field 'Type Name' must have a value");
+
+    // A type still used, even by a suspended party only, stays.
+    addParty(10000, "1001", "Old", home, {{party().typeField, 1}, {"Suspended", true}});
+    db::Table t(db(), types);
+    t.setIndex("TypeName1");
+    t.open();
+    ASSERT_TRUE(t.locate({party().typeField}, {1}));
+    EXPECT_EQ(ledger::deleteUnlessInUse(t, *p().typeDelete(t)).message, "Unable to delete 'Supplies'...\n" + p().typeInUse);
+    ASSERT_TRUE(t.locate({party().typeField}, {2}));
+    EXPECT_TRUE(ledger::deleteUnlessInUse(t, *p().typeDelete(t)).allowed());
+    EXPECT_EQ(countWhere(party().typeTable, party().typeField, 1), 1);
+    EXPECT_EQ(countWhere(party().typeTable, party().typeField, 2), 0);
 }
 
 KT7_BOTH_PARTIES(PartyRulesTest);

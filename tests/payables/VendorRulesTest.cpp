@@ -1,6 +1,6 @@
-// Vendors without their windows: the references a save holds, the list filter
-// and vendor types. The rules vendors share with customers are tested over
-// both parties in tests/parties/PartyRulesTest.cpp.
+// Vendors without their windows: the list filter. The rules vendors share
+// with customers (the references a save holds and vendor types among them)
+// are tested over both parties in tests/parties/PartyRulesTest.cpp.
 #include "PayablesFixture.h"
 
 #include "payables/VendorRules.h"
@@ -14,38 +14,6 @@ namespace {
 using namespace payables;
 
 class VendorRulesTest : public PayablesTest {};
-
-TEST_P(VendorRulesTest, SaveRefusesReferencesThatAreGone)
-{
-    addVendor(db(), 10000, "2001", "Existing", home);
-    struct Case {
-        const char* what;
-        QString no;
-        int currency, type, id;
-        QString message, field;
-    };
-    const QList<Case> cases = {
-        {"currency gone", "3001", 999, 0, 10100, "Currency no longer exists", "CurrencyID"},
-        {"type gone", "3002", home, 999, 10101, "Vendor Type no longer exists", "VendorTypeID"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        db::Table v(db(), "Vendor.DAT");
-        v.open();
-        v.insert();
-        v.setValue("VendorID", c.id);
-        v.setValue("VendorNo", c.no);
-        v.setValue("VendorName", "New");
-        v.setValue("CurrencyID", c.currency);
-        if (c.type) v.setValue("VendorTypeID", c.type);
-        const Decision d = saveVendor(v);
-        EXPECT_TRUE(d.refused()) << "saved";
-        EXPECT_EQ(d.message, c.message);
-        EXPECT_EQ(d.field, c.field);
-        EXPECT_EQ(v.state(), db::Table::State::Insert) << "the new vendor stays in insert";
-        EXPECT_EQ(countWhere(db(), "Vendor", "VendorID", c.id), 0);
-    }
-}
 
 TEST_P(VendorRulesTest, ListFilterCombinesTypeCurrencyAndSuspended)
 {
@@ -78,40 +46,6 @@ TEST_P(VendorRulesTest, ListFilterCombinesTypeCurrencyAndSuspended)
         for (v.open(); !v.eof(); v.next()) got << v.asString("VendorNo");
         EXPECT_EQ(got, c.numbers) << c.type << " " << c.currency << " " << int(c.suspended);
     }
-}
-
-TEST_P(VendorRulesTest, VendorTypesTakeMaxPlusOneAndUniqueNamesInAnyCase)
-{
-    auto save = [&](const QString& name) -> QString {
-        db::Table t(db(), "VendType.DAT");
-        t.open();
-        t.insert();
-        t.setValue("TypeName", name);
-        qint64 id = 0;
-        Decision d = checkVendorTypeFields(t);
-        if (d) d = saveVendorType(t, &id);
-        if (!d) {
-            EXPECT_EQ(d.field, "TypeName");
-        }
-        return d ? QString::number(id) : d.message;
-    };
-    EXPECT_EQ(save("Supplies"), "1");
-    EXPECT_EQ(save("Services"), "2");
-    EXPECT_EQ(save("SUPPLIES"), "Type Name must be unique");
-    EXPECT_EQ(save(""), "Field 'Type Name' must have a value");
-
-    // A type still used, even by a suspended vendor only, stays.
-    addVendor(db(), 10000, "1001", "Old", home, {{"VendorTypeID", 1}, {"Suspended", true}});
-    db::Table t(db(), "VendType.DAT");
-    t.setIndex("TypeName1");
-    t.open();
-    ASSERT_TRUE(t.locate({"VendorTypeID"}, {1}));
-    EXPECT_EQ(ledger::deleteUnlessInUse(t, *vendorTypeDelete(t)).message,
-              "Unable to delete 'Supplies'...\nVendor(s) exist for this vendor type");
-    ASSERT_TRUE(t.locate({"VendorTypeID"}, {2}));
-    EXPECT_TRUE(ledger::deleteUnlessInUse(t, *vendorTypeDelete(t)).allowed());
-    EXPECT_EQ(countWhere(db(), "VendType", "VendorTypeID", 1), 1);
-    EXPECT_EQ(countWhere(db(), "VendType", "VendorTypeID", 2), 0);
 }
 
 KT7_PAYABLES_ENGINES(VendorRulesTest);

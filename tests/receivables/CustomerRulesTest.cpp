@@ -1,6 +1,6 @@
-// Customers without their windows: the references a save holds, the list
-// filter, salesmen and customer types. The rules customers share with vendors
-// are tested over both parties in tests/parties/PartyRulesTest.cpp.
+// Customers without their windows: the list filter and salesmen. The rules
+// customers share with vendors (the references a save holds and customer
+// types among them) are tested over both parties in tests/parties/PartyRulesTest.cpp.
 #include "ReceivablesFixture.h"
 
 #include "receivables/CustomerRules.h"
@@ -14,42 +14,6 @@ namespace {
 using namespace receivables;
 
 class CustomerRulesTest : public ReceivablesTest {};
-
-TEST_P(CustomerRulesTest, SaveRefusesReferencesThatAreGone)
-{
-    const int supplies = addCusType(db(), "Supplies");
-    const int ann = addSalesman(db(), "Ann", "Lee");
-    addCustomer(db(), 10000, "2001", "Existing", home);
-    struct Case {
-        const char* what;
-        QString no;
-        int currency, type, salesman, id;
-        QString message, field;
-    };
-    const QList<Case> cases = {
-        {"salesman gone", "3000", 999, 999, 999, 10099, "Salesman no longer exists", "SalesmanID"},
-        {"type gone", "3002", 999, 999, ann, 10101, "Customer Type no longer exists", "CustomerTypeID"},
-        {"currency gone", "3001", 999, supplies, ann, 10100, "Currency no longer exists", "CurrencyID"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        db::Table v(db(), "Customer.DAT");
-        v.open();
-        v.insert();
-        v.setValue("CustomerID", c.id);
-        v.setValue("CustomerNo", c.no);
-        v.setValue("CustomerName", "New");
-        v.setValue("CurrencyID", c.currency);
-        if (c.type) v.setValue("CustomerTypeID", c.type);
-        if (c.salesman) v.setValue("SalesmanID", c.salesman);
-        const Decision d = saveCustomer(v);
-        EXPECT_TRUE(d.refused()) << "saved";
-        EXPECT_EQ(d.message, c.message);
-        EXPECT_EQ(d.field, c.field);
-        EXPECT_EQ(v.state(), db::Table::State::Insert) << "the new customer stays in insert";
-        EXPECT_EQ(countWhere(db(), "Customer", "CustomerID", c.id), 0);
-    }
-}
 
 TEST_P(CustomerRulesTest, ListFilterCombinesSalesmanTypeCurrencyAndSuspended)
 {
@@ -123,40 +87,6 @@ TEST_P(CustomerRulesTest, SalesmenTakeMaxPlusOneAndUniqueNamesInAnyCase)
     EXPECT_TRUE(ledger::deleteUnlessInUse(t, *salesmanDelete(t)).allowed());
     EXPECT_EQ(countWhere(db(), "Salesman", "SalesmanID", 1), 1);
     EXPECT_EQ(countWhere(db(), "Salesman", "SalesmanID", 3), 0);
-}
-
-TEST_P(CustomerRulesTest, CusTypesTakeMaxPlusOneAndUniqueNamesInAnyCase)
-{
-    auto save = [&](const QString& name) -> QString {
-        db::Table t(db(), "CusType.DAT");
-        t.open();
-        t.insert();
-        t.setValue("TypeName", name);
-        qint64 id = 0;
-        Decision d = checkCusTypeFields(t);
-        if (d) d = saveCusType(t, &id);
-        if (!d) {
-            EXPECT_EQ(d.field, "TypeName");
-        }
-        return d ? QString::number(id) : d.message;
-    };
-    EXPECT_EQ(save("Supplies"), "1");
-    EXPECT_EQ(save("Services"), "2");
-    EXPECT_EQ(save("SUPPLIES"), "Type Name must be unique");
-    EXPECT_EQ(save(""), "Field 'Type Name' must have a value");
-
-    // A type still used, even by a suspended customer only, stays.
-    addCustomer(db(), 10000, "1001", "Old", home, {{"CustomerTypeID", 1}, {"Suspended", true}});
-    db::Table t(db(), "CusType.DAT");
-    t.setIndex("TypeName1");
-    t.open();
-    ASSERT_TRUE(t.locate({"CustomerTypeID"}, {1}));
-    EXPECT_EQ(ledger::deleteUnlessInUse(t, *cusTypeDelete(t)).message,
-              "Unable to delete 'Supplies'...\nCustomer(s) exist for this customer type");
-    ASSERT_TRUE(t.locate({"CustomerTypeID"}, {2}));
-    EXPECT_TRUE(ledger::deleteUnlessInUse(t, *cusTypeDelete(t)).allowed());
-    EXPECT_EQ(countWhere(db(), "CusType", "CustomerTypeID", 1), 1);
-    EXPECT_EQ(countWhere(db(), "CusType", "CustomerTypeID", 2), 0);
 }
 
 KT7_RECEIVABLES_ENGINES(CustomerRulesTest);

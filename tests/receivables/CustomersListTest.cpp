@@ -1,15 +1,11 @@
-// The customers list and the salesmen list: opening from the menu, the
-// salesman filter, delete, the prints and the salesman form. What the
-// customers list shares with the vendors list (balances, filter, find, the
-// form from a document, the types list) is tested over both in
+// The customers list's own salesman filter, and the salesmen list with its
+// print and the salesman form. What the customers list shares with the
+// vendors list (opening from the menu, balances, filter, find, delete, print,
+// the form from a document, the types list) is tested over both in
 // tests/parties/PartyListTest.cpp.
 #include "ReceivablesFixture.h"
 
-#include "receivables/CusTypeForm.h"
-#include "receivables/CusTypesForm.h"
 #include "receivables/CustomerForm.h"
-#include "receivables/CustomerSearchForm.h"
-#include "receivables/ReceivablesWindows.h"
 #include "receivables/SalesmanForm.h"
 #include "receivables/SalesmenForm.h"
 #include "receivables/CustomersFilterForm.h"
@@ -18,7 +14,6 @@
 #include "platform/system/Error.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/KT7Form.h"
-#include "shell/ModuleWindows.h"
 #include "shell/PreviewForm.h"
 
 #include <QComboBox>
@@ -34,7 +29,6 @@ namespace {
 
 using receivables::TfrmCustomers;
 using receivables::TfrmCustomersFilter;
-using receivables::TfrmCustomerSearch;
 
 QStringList column(ledger::CursorGrid* grid, int col)
 {
@@ -69,23 +63,6 @@ protected:
     std::unique_ptr<shell::TfrmKT7> main;
 };
 
-TEST_P(CustomersListTest, CommandsAreRegistered)
-{
-    receivables::registerReceivablesWindows();
-    // AR > Customers, AR > Other > Salesmen and Customer Types open their lists.
-    auto* types = qobject_cast<receivables::TfrmCusTypes*>(shell::openModuleWindow("CustomerTypes", "Customer Types", "frmCusTypes"));
-    ASSERT_TRUE(types);
-    EXPECT_TRUE(types->isVisible());
-    auto* salesmen = qobject_cast<receivables::TfrmSalesmen*>(shell::openModuleWindow("Salesmen", "Salesmen", "frmSalesmen"));
-    ASSERT_TRUE(salesmen);
-    EXPECT_TRUE(salesmen->isVisible());
-    auto* opened = qobject_cast<TfrmCustomers*>(shell::openModuleWindow("Customers", "Customers", "frmCustomers"));
-    ASSERT_TRUE(opened);
-    EXPECT_TRUE(opened->isVisible());
-
-    EXPECT_EQ(receivables::showCustomers(10001), opened) << "one instance";
-}
-
 TEST_P(CustomersListTest, FilterBySalesman)
 {
     TfrmCustomers* list = receivables::showCustomers();
@@ -99,52 +76,6 @@ TEST_P(CustomersListTest, FilterBySalesman)
     list->mnuFilterClick();
     EXPECT_EQ(column(list->grid, 1), (QStringList{"Acme Supply", "Stone Ltd"}));
     EXPECT_EQ(list->windowTitle(), "Customers (Filtered)");
-}
-
-TEST_P(CustomersListTest, DeleteAsksThenRemovesTheCustomerAndPrintFollowsTheList)
-{
-    insertRow(db(), "CBalance", {{"CustomerID", 10003}, {"Balance", QVariant::fromValue(Money::fromUnits(700))}});
-    insertRow(db(), "CContact", {{"CustomerID", 10003}, {"LastName", "Stone"}});
-    insertRow(db(), "ARInv", {{"ARInvoiceID", 1}, {"CustomerID", 10000}, {"Posted", false}});
-    TfrmCustomers* list = receivables::showCustomers(10000);
-    ASSERT_TRUE(list);
-    {
-        ScriptedPrompt p;
-        p.expect("Delete '1003: Acme Supply'?", ui::OK);
-        p.expect("Unable to delete '1003: Acme Supply'...\nInvoice(s) exist for this customer", ui::OK);
-        list->btnDeleteClick();
-    }
-    EXPECT_EQ(countWhere(db(), "Customer", "CustomerID", 10000), 1);
-    EXPECT_EQ(countWhere(db(), "CBalance", "CustomerID", 10000), 1);
-    ASSERT_TRUE(list->LocateCustomerID(10003));
-    {
-        ScriptedPrompt p;
-        p.expect("Delete '1004: Stone Ltd'?", ui::Cancel);
-        list->btnDeleteClick();
-    }
-    EXPECT_EQ(countWhere(db(), "Customer", "CustomerID", 10003), 1) << "Cancel keeps the customer";
-    {
-        ScriptedPrompt p;
-        p.expect("Delete '1004: Stone Ltd'?", ui::OK);
-        list->btnDeleteClick();
-    }
-    EXPECT_EQ(countWhere(db(), "Customer", "CustomerID", 10003), 0);
-    EXPECT_EQ(countWhere(db(), "CBalance", "CustomerID", 10003), 0);
-    EXPECT_EQ(countWhere(db(), "CContact", "CustomerID", 10003), 0);
-    EXPECT_EQ(list->grid->model()->rowCount(), 3);
-
-    report::RecordingPrinter printer;
-    list->setCustomersFilter(receivables::customersFilter(0, 0, home, ledger::SuspendedChoice::All), true);
-    list->sortBy(false);
-    list->mnuPrintClick();
-    auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
-    ASSERT_TRUE(preview);
-    const report::Page& page = preview->pages().pages[0];
-    EXPECT_EQ(page.byName("lblTitle")->text, "Customers");
-    for (const char* heading : {"Customer no.", "Name", "Phone", "Notes"}) EXPECT_TRUE(page.byText(heading)) << heading;
-    QStringList numbers;
-    for (const report::PageText* t : page.allByName("CustomerNo")) numbers << t->text;
-    EXPECT_EQ(numbers, (QStringList{"1002", "1003"})) << "the list's order and filter";
 }
 
 TEST_P(CustomersListTest, SalesmenListAndForm)
