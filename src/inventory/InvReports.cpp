@@ -186,16 +186,13 @@ TrptInvReport::TrptInvReport(db::Database& db, InvReport r, const InvReportOptio
         rows_->append(v);
     }
     setObjectName(invReportObjectName(r));
-    setTitle(info.title);
-    shell::usePrinterPaper(*this);
-    setOrientation(Orientation::Portrait);
+    shell::setUpPage(*this, info.title);
     setDataSet(rows_.get());
     const double width = 190;
     const Font heading{QStringLiteral("Arial"), 8, true};
     const Font body{QStringLiteral("Arial"), 8, false};
-    Band& title = band(BandType::Title);
+    Band& title = shell::addCentredTitle(*this, width);
     title.height = 16;
-    title.addReportTitle(QStringLiteral("lblTitle"), {0, 0, width, 8}, Align::Center, Font{QStringLiteral("Arial"), 14, true});
     title.addLabel(QStringLiteral("lblSelection"), selection, {0, 9, width, 5}, Align::Right, Font{QStringLiteral("Arial"), 9, false});
     if (isPerpetual(r)) {
         title.height = 20;

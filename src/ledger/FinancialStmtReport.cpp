@@ -208,9 +208,7 @@ TrptFinancialStmt::TrptFinancialStmt(db::Database& db, const FStmtReportOptions&
         rows_->append(row);
     }
 
-    setTitle(stmtTitle);
-    shell::usePrinterPaper(*this);
-    setOrientation(Orientation::Portrait);
+    shell::setUpPage(*this, stmtTitle);
     printIfEmpty = true;
     setDataSet(rows_.get());
 

@@ -31,20 +31,18 @@ TrptGLBalances::TrptGLBalances(const QList<BalanceRow>& rows, std::optional<Data
         rows_->append(v);
     }
 
-    setTitle(mode ? QStringLiteral("GL Totals") : QStringLiteral("GL Budget"));
-    shell::usePrinterPaper(*this);
-    setOrientation(Orientation::Landscape);
+    shell::setUpPage(*this, mode ? QStringLiteral("GL Totals") : QStringLiteral("GL Budget"), Orientation::Landscape);
     setDataSet(rows_.get());
     const double width = 257;
 
     const Font heading{QStringLiteral("Arial"), 7, true};
     const Font body{QStringLiteral("Arial"), 6.5, false};
-    Band& title = band(BandType::Title);
-    title.height = mode ? 16 : 12;
-    title.addReportTitle(QStringLiteral("lblTitle"), {0, 0, width, 8}, Align::Center, Font{QStringLiteral("Arial"), 14, true});
-    if (mode)
+    Band& title = shell::addCentredTitle(*this, width);
+    if (mode) {
+        title.height = 16;
         title.addLabel(QStringLiteral("lblSelection"), dataModeLabel(*mode), {0, 9, width, 5}, Align::Center,
                        Font{QStringLiteral("Arial"), 9, false});
+    }
 
     struct Col {
         QString caption, field;
@@ -84,12 +82,7 @@ TrptGLBalances::TrptGLBalances(const QList<BalanceRow>& rows, std::optional<Data
                                 BalanceFormat, Align::Right, Font{QStringLiteral("Arial"), 6.5, true});
         }
     }
-    // The page footer across the landscape page.
-    Band& footer = band(BandType::PageFooter);
-    footer.height = 8;
-    footer.addRule(1, 0, width);
-    footer.addDateTime(QStringLiteral("lblPrintedAt"), QStringLiteral("Printed at "), {0, 2, 80, 4});
-    footer.addPageNumber(QStringLiteral("lblPage"), {width - 50, 2, 50, 4}, QStringLiteral("Page %1"), Align::Right);
+    shell::addPrintedFooter(*this, width);
 }
 
 TrptGLBalances::~TrptGLBalances() = default;

@@ -50,9 +50,7 @@ TrptJV::TrptJV(db::Database& db, int selectedJVID)
         }
     }
 
-    setTitle(QStringLiteral("JV"));
-    shell::usePrinterPaper(*this);
-    setOrientation(Orientation::Portrait);
+    shell::setUpPage(*this, QStringLiteral("JV"));
     printIfEmpty = true;
     setDataSet(rows_.get());
     setGroup(QStringLiteral("JVID"));

@@ -9,9 +9,7 @@ using namespace report;
 void addAPReportFrame(Report& r, const QString& title, const QString& selection, const QString& middle,
                       const QList<APReportColumn>& columns)
 {
-    r.setTitle(title);
-    shell::usePrinterPaper(r);
-    r.setOrientation(Orientation::Portrait);
+    shell::setUpPage(r, title);
     const Font bold{QStringLiteral("Arial"), 10, true};
     Band& top = r.band(BandType::Title);
     top.height = 12;

@@ -107,13 +107,11 @@ TrptSalesBy::TrptSalesBy(db::Database& db, SalesByKind kind, const SalesByOption
     rows_ = std::make_unique<ListRowSource>(fields);
     Printer{kind, rows_.get()}.walk(figures_.groups, 0);
 
-    setTitle(salesByTitle(kind));
+    shell::setUpPage(*this, salesByTitle(kind));
     static const char* const objectNames[] = {"rptSalesByType",     "rptSalesByTypeItem", "rptSalesByTypeItemCust",
                                               "rptSalesByCustomer", "rptSalesByCustTypeItem", "rptSalesBySalesman",
                                               "rptSalesByCusType",  "rptSalesByCusTypeCustomer"};
     setObjectName(QLatin1String(objectNames[int(kind)]));
-    shell::usePrinterPaper(*this);
-    setOrientation(Orientation::Portrait);
     setDataSet(rows_.get());
 
     const Font bold{QStringLiteral("Arial"), 9, true};

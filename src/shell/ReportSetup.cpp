@@ -83,13 +83,13 @@ report::Band& addColumnTable(report::Report& report, const QList<ReportColumn>& 
     return detail;
 }
 
-void addPrintedFooter(report::Report& report)
+void addPrintedFooter(report::Report& report, double width)
 {
     report::Band& footer = report.band(report::BandType::PageFooter);
     footer.height = 8;
-    footer.addRule(1, 0, 190);
+    footer.addRule(1, 0, width);
     footer.addDateTime(QStringLiteral("lblPrintedAt"), QStringLiteral("Printed at "), {0, 2, 80, 4});
-    footer.addPageNumber(QStringLiteral("lblPage"), {140, 2, 50, 4}, QStringLiteral("Page %1"));
+    footer.addPageNumber(QStringLiteral("lblPage"), {width - 50, 2, 50, 4}, QStringLiteral("Page %1"));
 }
 
 report::Band& addListFrame(report::Report& report, const QString& title, const QList<ListColumn>& columns,

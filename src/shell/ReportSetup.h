@@ -33,8 +33,9 @@ void addTitleBesidePeriod(report::Report& report, const QString& periodCaption);
 report::Band& addTitleOverCaption(report::Report& report, const QString& captionName, const QString& caption,
                                   double captionWidth);
 
-// The page footer: a rule, "Printed at <date time>" and "Page <n>".
-void addPrintedFooter(report::Report& report);
+// The page footer across `width` mm (190: a portrait page): a rule,
+// "Printed at <date time>" at the left and "Page <n>" at the right.
+void addPrintedFooter(report::Report& report, double width = 190);
 
 // A column of a printed list: the name of its heading label, the heading, and
 // its place across the page in millimetres (the detail fields use the same).
