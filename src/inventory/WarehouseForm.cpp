@@ -19,21 +19,14 @@ TfrmWarehouse::TfrmWarehouse(QWidget* parent)
 {
     ui::registerWindow(this, QStringLiteral("frmWarehouse"));
     setWindowTitle(QStringLiteral("Warehouse"));
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto* general = new QWidget;
-    general->setObjectName(QStringLiteral("tabGeneral"));
-    PageControl1->addTab(general, QStringLiteral("General"));
+    PageControl1 = makePages({{QStringLiteral("tabGeneral"), QStringLiteral("General")}});
+    QWidget* general = PageControl1->widget(0);
     editWarehouseName = new QLineEdit(general);
     editWarehouseName->setObjectName(QStringLiteral("editWarehouseName"));
     auto* g = new QFormLayout(general);
     g->addRow(QStringLiteral("Name:"), editWarehouseName);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addWidget(makeButtons());
-    btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(770); });
+    layOutPages(PageControl1, 770);
 
     bindText(editWarehouseName, QStringLiteral("WarehouseName"));
     saveRule = [this](qint64& id) { return saveWarehouse(table(), &id); };

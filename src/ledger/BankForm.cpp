@@ -34,11 +34,8 @@ TfrmBank::TfrmBank(QWidget* parent) : MasterRecordForm(QStringLiteral("Bank.DAT"
     ui::registerWindow(this, QStringLiteral("frmBank"));
     setWindowTitle(QStringLiteral("Bank"));
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto* general = new QWidget;
-    general->setObjectName(QStringLiteral("tabGeneral"));
-    PageControl1->addTab(general, QStringLiteral("General"));
+    PageControl1 = makePages({{QStringLiteral("tabGeneral"), QStringLiteral("General")}});
+    QWidget* general = PageControl1->widget(0);
 
     editBankName = new QLineEdit(general);
     editBankName->setObjectName(QStringLiteral("editBankName"));
@@ -72,12 +69,8 @@ TfrmBank::TfrmBank(QWidget* parent) : MasterRecordForm(QStringLiteral("Bank.DAT"
     g->addRow(QStringLiteral("GL Account:"), accBankGLAccount);
     g->addRow(QStringLiteral("Currency:"), currencyRow);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addWidget(makeButtons());
+    layOutPages(PageControl1, 420);
     accBankGLAccount->setCancelButton(btnCancel);
-    btnHelp->disconnect();
-    connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(420); });
 
     bindText(editBankName, kName);
     connect(cboCurrency, &QComboBox::activated, this, [this](int row) {

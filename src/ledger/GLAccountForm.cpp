@@ -23,14 +23,10 @@ TfrmGLAccount::TfrmGLAccount(QWidget* parent) : MasterRecordForm(QStringLiteral(
     ui::registerWindow(this, QStringLiteral("frmGLAccount"));
     setWindowTitle(QStringLiteral("Account"));
 
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto* general = new QWidget;
-    general->setObjectName(QStringLiteral("tabGeneral"));
-    auto* notes = new QWidget;
-    notes->setObjectName(QStringLiteral("tabNotes"));
-    PageControl1->addTab(general, QStringLiteral("General"));
-    PageControl1->addTab(notes, QStringLiteral("Notes"));
+    PageControl1 = makePages({{QStringLiteral("tabGeneral"), QStringLiteral("General")},
+                              {QStringLiteral("tabNotes"), QStringLiteral("Notes")}});
+    QWidget* general = PageControl1->widget(0);
+    QWidget* notes = PageControl1->widget(1);
 
     editGLAccount = new QLineEdit(general);
     editGLAccount->setObjectName(QStringLiteral("editGLAccount"));
@@ -71,9 +67,7 @@ TfrmGLAccount::TfrmGLAccount(QWidget* parent) : MasterRecordForm(QStringLiteral(
     auto* n = new QVBoxLayout(notes);
     n->addWidget(memoNotes);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addWidget(makeButtons());
+    layOutPages(PageControl1, 310);
 
     bindText(editGLAccount, QStringLiteral("GLAccount"));
     bindText(editAccountName, QStringLiteral("AccountName"));

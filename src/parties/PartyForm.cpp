@@ -113,13 +113,7 @@ PartyForm::PartyForm(Description description, QWidget* parent)
 {
     ui::registerWindow(this, d_.windowName);
     setWindowTitle(d_.title);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    for (const auto& [name, caption] : d_.pages) {
-        auto* w = new QWidget;
-        w->setObjectName(name);
-        PageControl1->addTab(w, caption);
-    }
+    PageControl1 = makePages(d_.pages);
     setRules();
 }
 
@@ -298,10 +292,7 @@ void PartyForm::focusRefused(const QString& field)
     QWidget* w = controlOf(field);
     for (const Lookup& l : lookups_)
         if (l.field == field) w = l.combo;
-    if (!w) return;
-    for (int i = 0; i < PageControl1->count(); ++i)
-        if (PageControl1->widget(i)->isAncestorOf(w)) PageControl1->setCurrentIndex(i);
-    w->setFocus();
+    focusControl(w);
 }
 
 bool PartyForm::eventFilter(QObject* watched, QEvent* event)
@@ -530,12 +521,7 @@ void PartyForm::buildNotesPage() { ledger::buildNotesPage(this, page(QStringLite
 
 void PartyForm::finishLayout()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(PageControl1);
-    layout->addWidget(makeButtons());
-    btnHelp->disconnect();
-    const int context = d_.helpContext;
-    connect(btnHelp, &QPushButton::clicked, this, [context] { ui::showHelp(context); });
+    layOutPages(PageControl1, d_.helpContext);
 }
 
 void PartyForm::bindAddress()

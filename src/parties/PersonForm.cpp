@@ -52,14 +52,10 @@ PersonForm::PersonForm(const Description& description, QWidget* parent)
 {
     ui::registerWindow(this, description.windowName);
     if (!description.title.isEmpty()) setWindowTitle(description.title);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    auto* general = new QWidget;
-    general->setObjectName(QStringLiteral("tabGeneral"));
-    auto* notes = new QWidget;
-    notes->setObjectName(QStringLiteral("tabNotes"));
-    PageControl1->addTab(general, QStringLiteral("General"));
-    PageControl1->addTab(notes, QStringLiteral("Notes"));
+    PageControl1 = makePages({{QStringLiteral("tabGeneral"), QStringLiteral("General")},
+                              {QStringLiteral("tabNotes"), QStringLiteral("Notes")}});
+    QWidget* general = PageControl1->widget(0);
+    QWidget* notes = PageControl1->widget(1);
 
     auto edit = [general](const char* name) {
         auto* e = new QLineEdit(general);

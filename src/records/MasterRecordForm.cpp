@@ -239,7 +239,11 @@ bool MasterRecordForm::btnOKClick()
 
 void MasterRecordForm::focusRefused(const QString& field)
 {
-    QWidget* w = controlOf(field);
+    focusControl(controlOf(field));
+}
+
+void MasterRecordForm::focusControl(QWidget* w)
+{
     if (!w) return;
     if (pages_)
         for (int i = 0; i < pages_->count(); ++i)

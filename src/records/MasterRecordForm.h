@@ -102,6 +102,8 @@ protected:
     bool acceptDecision(const Decision& decision);
     // Puts the focus on the control of a refused field.
     virtual void focusRefused(const QString& field);
+    // Focuses `w` (none: nothing), bringing forward the page that holds it.
+    void focusControl(QWidget* w);
 
     // Set by each form: the rule's checks and its save (which gives the row's ID).
     std::function<Decision()> checkRule;

@@ -84,12 +84,14 @@ TEST_P(AccountFormTest, DuplicateNumberFocusesTheNumberAndKeepsTheForm)
     QTest::keyClicks(form->editGLAccount, "1000");
     QTest::keyClicks(form->editAccountName, "Petty cash");
     form->accountTypes->button(1)->click();
+    form->PageControl1->setCurrentIndex(1); // OK pressed while the notes show
     {
         ScriptedPrompt p;
         p.expect("Account no. and Name must be unique", ui::appTitle(), ui::OK);
         EXPECT_FALSE(form->btnOKClick()) << "a second 1000 was saved";
     }
     ASSERT_TRUE(form);
+    EXPECT_EQ(form->PageControl1->currentIndex(), 0) << "the number's page is brought forward";
     EXPECT_EQ(form->focusWidget(), static_cast<QWidget*>(form->editGLAccount)) << "the number takes the focus";
     EXPECT_EQ(form->table().state(), db::Table::State::Insert);
     // Corrected, it saves.

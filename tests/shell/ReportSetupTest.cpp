@@ -55,6 +55,7 @@ TEST_P(ReportFrames, ColumnTablePrintsEachFieldUnderItsHeadingBetweenTwoRules)
     shell::addCentredTitle(r, c.right);
     Band& detail = shell::addColumnTable(r, c.columns, c.right);
     EXPECT_EQ(&detail, &r.band(BandType::Detail));
+    shell::addPrintedFooter(r, c.right);
 
     const PageModel m = r.layout();
     EXPECT_EQ(m.title, "Things");
@@ -106,6 +107,20 @@ TEST_P(ReportFrames, ColumnTablePrintsEachFieldUnderItsHeadingBetweenTwoRules)
     EXPECT_LT(rules[1].first, p.allByName(c.columns[0].field)[0]->rect.top());
     EXPECT_DOUBLE_EQ(rules[0].second, c.right);
     EXPECT_DOUBLE_EQ(rules[1].second, c.right);
+
+    // The footer spans the table: the printing time at the left, the page number ending at its right edge.
+    const PageText* printedAt = p.byName("lblPrintedAt");
+    const PageText* page = p.byName("lblPage");
+    ASSERT_TRUE(printedAt && page);
+    EXPECT_TRUE(printedAt->text.startsWith("Printed at "));
+    EXPECT_DOUBLE_EQ(printedAt->rect.left(), title->rect.left());
+    EXPECT_EQ(page->text, "Page 1");
+    EXPECT_EQ(page->align, Align::Right);
+    EXPECT_DOUBLE_EQ(page->rect.right(), title->rect.right()) << "the title spans the table";
+    EXPECT_GT(page->rect.top(), p.allByName(c.columns[0].field)[1]->rect.bottom());
+    const QList<QPair<double, double>> footerRules = rulesFrom(p, printedAt->rect.top() - 2);
+    ASSERT_EQ(footerRules.size(), 1);
+    EXPECT_DOUBLE_EQ(footerRules[0].second, c.right) << "the footer's rule runs across the page";
 }
 
 INSTANTIATE_TEST_SUITE_P(
