@@ -19,17 +19,7 @@ void addVendor(db::Database& db, int vendorId, const QString& number, const QStr
 int addVendorType(db::Database& db, const QString& name);
 
 // Every test runs on SQLite and on PostgreSQL (skipped where it is missing).
-class PayablesTest : public ::testing::TestWithParam<db::Engine> {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-    db::Database& db() { return company_->db(); }
-    TempCompany& company() { return *company_; }
-    int home = 0; // the home currency, the company's default
-
-private:
-    std::unique_ptr<TempCompany> company_;
-};
+class PayablesTest : public HomeCurrencyTest {};
 
 #define KT7_PAYABLES_ENGINES(Suite)                                                                    \
     INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), \

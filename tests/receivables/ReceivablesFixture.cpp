@@ -24,18 +24,4 @@ int addSalesman(db::Database& db, const QString& first, const QString& last)
     return int(db.insertWithNextId("Salesman", "SalesmanID", v));
 }
 
-void ReceivablesTest::SetUp()
-{
-    KT7_SKIP_WITHOUT_PG(GetParam());
-    company_ = std::make_unique<TempCompany>(GetParam());
-    home = addCurrency(db(), "Home dollars");
-    setCompanyFields(db(), {{"DefaultCurrencyID", home}});
-}
-
-void ReceivablesTest::TearDown()
-{
-    deleteOpenWindows();
-    company_.reset();
-}
-
 } // namespace kt7::test

@@ -20,17 +20,7 @@ int addCusType(db::Database& db, const QString& name);
 int addSalesman(db::Database& db, const QString& first, const QString& last);
 
 // Every test runs on SQLite and on PostgreSQL (skipped where it is missing).
-class ReceivablesTest : public ::testing::TestWithParam<db::Engine> {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-    db::Database& db() { return company_->db(); }
-    TempCompany& company() { return *company_; }
-    int home = 0; // the home currency, the company's default
-
-private:
-    std::unique_ptr<TempCompany> company_;
-};
+class ReceivablesTest : public HomeCurrencyTest {};
 
 #define KT7_RECEIVABLES_ENGINES(Suite)                                                                    \
     INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), \

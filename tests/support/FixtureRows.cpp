@@ -76,4 +76,18 @@ std::string engineName(const ::testing::TestParamInfo<db::Engine>& info)
     return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
 }
 
+void HomeCurrencyTest::SetUp()
+{
+    KT7_SKIP_WITHOUT_PG(GetParam());
+    company_ = std::make_unique<TempCompany>(GetParam());
+    home = addCurrency(db(), "Home dollars");
+    setCompanyFields(db(), {{"DefaultCurrencyID", home}});
+}
+
+void HomeCurrencyTest::TearDown()
+{
+    deleteOpenWindows();
+    company_.reset();
+}
+
 } // namespace kt7::test
