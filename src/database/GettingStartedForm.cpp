@@ -7,6 +7,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/ReportWizard.h"
 #include "platform/ui/TypedNumber.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -251,19 +252,11 @@ TfrmGettingStarted::TfrmGettingStarted(CompanyHost* host, QWidget* parent) : QDi
     fbox->addStretch();
     panels_->addWidget(finish);
 
-    btnBack = new QPushButton(QStringLiteral("< &Back"), this);
-    btnBack->setObjectName(QStringLiteral("btnBack"));
-    btnNext = new QPushButton(QStringLiteral("&Next >"), this);
-    btnNext->setObjectName(QStringLiteral("btnNext"));
-    btnNext->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnBack);
-    buttons->addWidget(btnNext);
-    buttons->addWidget(btnCancel);
-    box->addLayout(buttons);
+    const ui::WizardButtons buttons = ui::makeWizardButtons();
+    btnBack = buttons.back;
+    btnNext = buttons.next;
+    btnCancel = buttons.cancel;
+    box->addLayout(buttons.row);
 
     auto guarded = [this](void (TfrmGettingStarted::*fn)()) {
         return [this, fn] {

@@ -13,22 +13,14 @@
 #include "inventory/ItemsFilterForm.h"
 #include "inventory/ItemsForm.h"
 #include "inventory/WarehousesForm.h"
+#include "ledger/BankingWindows.h"
 #include "platform/ui/Placement.h"
 #include "shell/ModuleWindows.h"
 
 namespace kt7::inventory {
 namespace {
 
-// A single-instance list: a found list is refreshed, a visible one shown again (first row).
-template <class List> shell::WindowFactory listFactory()
-{
-    shell::WindowFactory f;
-    f.kind = shell::WindowKind::SingleInstance;
-    f.create = [] { return new List; };
-    f.refresh = [](QWidget* w) { static_cast<List*>(w)->mnuRefreshClick(); };
-    f.formShow = [](QWidget* w) { static_cast<List*>(w)->FormShow(); };
-    return f;
-}
+using ledger::listFactory;
 
 // The receipts or adjustments list: a found list is refreshed; the command
 // resets its filter dialog and clears its filter.

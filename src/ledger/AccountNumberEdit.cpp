@@ -25,6 +25,21 @@ void checkAccountExists(db::Database& db, int glAccountId)
     if (!t.locate({QStringLiteral("GLAccountID")}, {glAccountId})) throw UserError(QStringLiteral("GL Account not found"));
 }
 
+QHBoxLayout* accountNumberNameRow(QWidget* window, QLineEdit*& number, QComboBox*& name, int nameChars)
+{
+    number = new QLineEdit;
+    number->setObjectName(QStringLiteral("editGLAccount"));
+    number->setMaxLength(10);
+    number->setFixedWidth(window->fontMetrics().horizontalAdvance(QLatin1Char('9')) * 12);
+    name = new QComboBox;
+    name->setObjectName(QStringLiteral("cboGLAccount"));
+    name->setMinimumContentsLength(nameChars);
+    auto* row = new QHBoxLayout;
+    row->addWidget(number);
+    row->addWidget(name, 1);
+    return row;
+}
+
 AccountNumberEdit::AccountNumberEdit(QWidget* parent) : QWidget(parent)
 {
     accounts_ = std::make_unique<db::Table>(database::company(), QStringLiteral("GLAccnt.DAT"));

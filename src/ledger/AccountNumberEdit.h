@@ -13,10 +13,17 @@
 #include <memory>
 
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QToolButton;
 
 namespace kt7::ledger {
+
+// The account number and name of a window that chooses an account for itself
+// (not a record's field): the edit "editGLAccount" (ten characters, twelve
+// digits wide) beside the combo "cboGLAccount" (`nameChars` characters at
+// the least), in a row the combo widens.
+QHBoxLayout* accountNumberNameRow(QWidget* window, QLineEdit*& number, QComboBox*& name, int nameChars);
 
 class AccountNumberEdit : public QWidget {
     Q_OBJECT

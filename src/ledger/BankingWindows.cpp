@@ -9,20 +9,6 @@
 #include "shell/ModuleWindows.h"
 
 namespace kt7::ledger {
-namespace {
-
-// A single-instance list: a found list is refreshed, a visible one shown again (first row).
-template <class List> shell::WindowFactory listFactory()
-{
-    shell::WindowFactory f;
-    f.kind = shell::WindowKind::SingleInstance;
-    f.create = [] { return new List; };
-    f.refresh = [](QWidget* w) { static_cast<List*>(w)->mnuRefreshClick(); };
-    f.formShow = [](QWidget* w) { static_cast<List*>(w)->FormShow(); };
-    return f;
-}
-
-} // namespace
 
 void registerBankingWindows()
 {

@@ -1,4 +1,5 @@
 #include "ledger/GLBudgetAccountForm.h"
+#include "ledger/AccountNumberEdit.h"
 #include "platform/ui/Help.h"
 
 #include "ledger/GLAccountsForm.h"
@@ -39,19 +40,10 @@ TfrmGLBudgetAccount::TfrmGLBudgetAccount(db::Database& db, GLBalanceBrowser* bro
     setWindowTitle(QStringLiteral("Budget"));
     auto* root = new QVBoxLayout(this);
     auto* top = new QFormLayout;
-    auto* account = new QHBoxLayout;
-    editGLAccount = new QLineEdit;
-    editGLAccount->setObjectName(QStringLiteral("editGLAccount"));
-    editGLAccount->setMaxLength(10);
-    editGLAccount->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('9')) * 12);
-    cboGLAccount = new QComboBox;
-    cboGLAccount->setObjectName(QStringLiteral("cboGLAccount"));
-    cboGLAccount->setMinimumContentsLength(28);
+    QHBoxLayout* account = accountNumberNameRow(this, editGLAccount, cboGLAccount, 28);
     btnGLAccount = new QToolButton;
     btnGLAccount->setObjectName(QStringLiteral("btnGLAccount"));
     btnGLAccount->setText(QStringLiteral("..."));
-    account->addWidget(editGLAccount);
-    account->addWidget(cboGLAccount, 1);
     account->addWidget(btnGLAccount);
     top->addRow(QStringLiteral("Account:"), account);
     for (int d = 0; d < 3; ++d) {

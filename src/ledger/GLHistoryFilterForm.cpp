@@ -1,4 +1,5 @@
 #include "ledger/GLHistoryFilterForm.h"
+#include "ledger/AccountNumberEdit.h"
 #include "platform/ui/Placement.h"
 
 #include "database/CompanyDatabase.h"
@@ -32,16 +33,7 @@ TfrmGLHistoryFilter::TfrmGLHistoryFilter(QWidget* parent) : QDialog(parent)
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     auto* root = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    auto* account = new QHBoxLayout;
-    editGLAccount = new QLineEdit;
-    editGLAccount->setObjectName(QStringLiteral("editGLAccount"));
-    editGLAccount->setMaxLength(10);
-    editGLAccount->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('9')) * 12);
-    cboGLAccount = new QComboBox;
-    cboGLAccount->setObjectName(QStringLiteral("cboGLAccount"));
-    cboGLAccount->setMinimumContentsLength(24);
-    account->addWidget(editGLAccount);
-    account->addWidget(cboGLAccount, 1);
+    QHBoxLayout* account = accountNumberNameRow(this, editGLAccount, cboGLAccount, 24);
     form->addRow(QStringLiteral("Account:"), account);
     cboAccountType = new QComboBox;
     cboAccountType->setObjectName(QStringLiteral("cboAccountType"));
@@ -61,14 +53,8 @@ TfrmGLHistoryFilter::TfrmGLHistoryFilter(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("Period:"), periodBox);
     root->addLayout(form);
 
-    QHBoxLayout* buttons = ui::resetOkCancelRow(this, btnReset, btnOK, btnCancel);
-    root->addLayout(buttons);
-    root->setSizeConstraint(QLayout::SetFixedSize);
-
-    auto guarded = [](const std::function<void()>& f) { return [f] { ui::runCommand(f); }; };
-    connect(btnReset, &QPushButton::clicked, this, guarded([this] { btnResetClick(); }));
-    connect(btnOK, &QPushButton::clicked, this, guarded([this] { btnOKClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    ui::addResetOkCancelRow(this, root, btnReset, btnOK, btnCancel,
+                            {[this] { btnResetClick(); }, [this] { btnOKClick(); }, [this] { btnCancelClick(); }});
     account_ = new ui::NumberNameChoice(editGLAccount, cboGLAccount,
                                         {[this](const QString& number) { return accountIdOfNumber(number); },
                                          [this](int id) { return accountNumberOf(id); },

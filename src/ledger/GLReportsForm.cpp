@@ -17,6 +17,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/ReportWizard.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/KT7Form.h"
@@ -186,13 +187,12 @@ TfrmGLReports::TfrmGLReports(QWidget* parent) : QDialog(parent)
     pages->addWidget(PanelStmts);
     pages->addWidget(PanelOptions);
 
-    btnBack = new QPushButton(QStringLiteral("< &Back"), this);
-    btnBack->setObjectName(QStringLiteral("btnBack"));
-    btnNext = new QPushButton(QStringLiteral("&Next >"), this);
-    btnNext->setObjectName(QStringLiteral("btnNext"));
-    btnNext->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    const ui::WizardButtons buttons = ui::makeWizardButtons();
+    btnBack = buttons.back;
+    btnNext = buttons.next;
+    btnCancel = buttons.cancel;
+    // A little more room before Cancel than between Back and Next.
+    buttons.row->insertSpacing(buttons.row->indexOf(btnCancel), px(8));
     connect(btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
     connect(btnNext, &QPushButton::clicked, this, [this] {
         try {
@@ -202,15 +202,9 @@ TfrmGLReports::TfrmGLReports(QWidget* parent) : QDialog(parent)
         }
     });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(btnBack);
-    bottom->addWidget(btnNext);
-    bottom->addSpacing(px(8));
-    bottom->addWidget(btnCancel);
     auto* box = new QVBoxLayout(this);
     box->addWidget(pages);
-    box->addLayout(bottom);
+    box->addLayout(buttons.row);
     setFixedSize(px(400), px(290));
 }
 

@@ -7,9 +7,11 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Error.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Decision.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -103,15 +105,8 @@ TfrmAPChequeNew::TfrmAPChequeNew() : QDialog(nullptr)
     progressBar_->setTextVisible(false);
     // Hidden until a batch runs, so the dialog is placed at the size it shows with.
     progressBar_->setVisible(false);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QPushButton *ok = nullptr, *cancel = nullptr;
+    QHBoxLayout* buttons = ui::okCancelRow(this, ok, cancel);
     auto* box = new QVBoxLayout(this);
     box->addWidget(mode);
     box->addWidget(grpSelection_);
@@ -316,12 +311,7 @@ void TfrmAPChequeNew::btnOKClick()
         run.setHooks(hooks);
         QString failure;
         try {
-            run.run(o, [](const QString& text) {
-                QApplication::restoreOverrideCursor();
-                const bool again = ui::askRetry(text);
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-                return again;
-            });
+            run.run(o, ui::askRetryLifted);
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }

@@ -9,6 +9,7 @@
 #include "platform/ui/DialogButtons.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Decision.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -92,18 +93,11 @@ void TfrmAPChequesPrint::btnOKClick()
             r = printing.run(
                 bankId(), first, localeInfo().country() == QLatin1String("CA"),
                 [&](const report::PageModel& pages) { report::printerService().print(pages, settings); },
-                [&] {
-                    QApplication::restoreOverrideCursor();
-                    const bool ok = ui::messageDlg(printedOkQuestion(), ui::DlgType::Confirmation, ui::Yes | ui::No) == ui::Yes;
-                    QApplication::setOverrideCursor(Qt::WaitCursor);
-                    return ok;
+                [] {
+                    ui::CursorLifted lifted;
+                    return ui::messageDlg(printedOkQuestion(), ui::DlgType::Confirmation, ui::Yes | ui::No) == ui::Yes;
                 },
-                [](const QString& text) {
-                    QApplication::restoreOverrideCursor();
-                    const bool again = ui::askRetry(text);
-                    QApplication::setOverrideCursor(Qt::WaitCursor);
-                    return again;
-                });
+                ui::askRetryLifted);
         } catch (const std::exception& e) {
             // A lock given up or a failed write ends the run: its error is shown and the dialog closes.
             QApplication::restoreOverrideCursor();

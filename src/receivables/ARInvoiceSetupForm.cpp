@@ -2,6 +2,7 @@
 
 #include "platform/db/Query.h"
 #include "platform/system/Error.h"
+#include "platform/ui/DialogButtons.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WindowRegistry.h"
@@ -87,15 +88,10 @@ TfrmARInvoiceSetup::TfrmARInvoiceSetup(db::Database& db, QWidget* parent) : QDia
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Invoice message:"), editARInvoiceMessage);
     form->addRow(QStringLiteral("Copies:"), editARInvoiceCopies);
-    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QPushButton *ok = nullptr, *cancel = nullptr;
+    QHBoxLayout* buttons = ui::okCancelRow(this, ok, cancel);
+    ok->setText(QStringLiteral("&OK"));
+    cancel->setText(QStringLiteral("&Cancel"));
     auto* box = new QVBoxLayout(this);
     box->addLayout(form);
     box->addWidget(style);

@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ARInvoice.h"
@@ -88,22 +89,16 @@ void TfrmARInvoicesPrint::btnOKClick()
             r = printing.run(
                 one_, reprint(), [&](const report::PageModel& pages) { ARInvoicePrinting::sendToPrinter(pages, settings); },
                 [&] {
-                    QApplication::restoreOverrideCursor();
+                    ui::CursorLifted lifted;
                     lblRecordCount->setText(QString::number(count_) + QStringLiteral(" invoice(s) to be updated"));
                     const bool ok = ui::messageDlg(QStringLiteral("Did invoice(s) print OK?"), ui::DlgType::Confirmation, ui::Yes | ui::No) == ui::Yes;
                     if (ok) {
                         lblRecordCount->setText(QStringLiteral("Updating invoice(s)"));
                         ProgressBar1->setValue(0);
                     }
-                    QApplication::setOverrideCursor(Qt::WaitCursor);
                     return ok;
                 },
-                [](const QString& text) {
-                    QApplication::restoreOverrideCursor();
-                    const bool again = ui::askRetry(text);
-                    QApplication::setOverrideCursor(Qt::WaitCursor);
-                    return again;
-                },
+                ui::askRetryLifted,
                 [&](int marked) { ProgressBar1->setValue(marked); });
         } catch (...) {
             QApplication::restoreOverrideCursor();

@@ -96,14 +96,8 @@ TfrmSalesHistoryFilter::TfrmSalesHistoryFilter(QWidget* parent) : QDialog(parent
     form->addRow(QStringLiteral("Invoice no.:"), editInvoiceNo);
     root->addLayout(form);
 
-    QHBoxLayout* buttons = ui::resetOkCancelRow(this, btnReset, btnOK, btnCancel);
-    root->addLayout(buttons);
-    root->setSizeConstraint(QLayout::SetFixedSize);
-
-    auto guarded = [](const std::function<void()>& f) { return [f] { ui::runCommand(f); }; };
-    connect(btnReset, &QPushButton::clicked, this, guarded([this] { btnResetClick(); }));
-    connect(btnOK, &QPushButton::clicked, this, guarded([this] { btnOKClick(); }));
-    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    ui::addResetOkCancelRow(this, root, btnReset, btnOK, btnCancel,
+                            {[this] { btnResetClick(); }, [this] { btnOKClick(); }, [this] { btnCancelClick(); }});
     item_ = new ui::NumberNameChoice(editItem, cboItem, inventory::itemNumberLookups(), this);
     item_->setQuietButtons({btnCancel, btnReset});
     // Typing a year or period replaces a date range.

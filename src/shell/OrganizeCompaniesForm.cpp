@@ -30,13 +30,7 @@ TfrmOrganizeCompanies::TfrmOrganizeCompanies(TfrmKT7* mainWindow, QWidget* paren
     setWindowTitle(QStringLiteral("Organize Companies"));
     auto* box = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
-    editCompany = new QLineEdit(this);
-    editCompany->setObjectName(QStringLiteral("editCompany"));
-    lboCompanies = new QListWidget(this);
-    lboCompanies->setObjectName(QStringLiteral("lboCompanies"));
-    // Neither box has a label of its own.
-    editCompany->setAccessibleName(QStringLiteral("Company"));
-    lboCompanies->setAccessibleName(QStringLiteral("Companies"));
+    CompanyPicker::createBoxes(this, editCompany, lboCompanies);
     left->addWidget(editCompany);
     left->addWidget(lboCompanies);
     box->addLayout(left);

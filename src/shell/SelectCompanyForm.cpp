@@ -104,18 +104,22 @@ bool CompanyPicker::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+void CompanyPicker::createBoxes(QWidget* dialog, QLineEdit*& edit, QListWidget*& list)
+{
+    edit = new QLineEdit(dialog);
+    edit->setObjectName(QStringLiteral("editCompany"));
+    list = new QListWidget(dialog);
+    list->setObjectName(QStringLiteral("lboCompanies"));
+    edit->setAccessibleName(QStringLiteral("Company"));
+    list->setAccessibleName(QStringLiteral("Companies"));
+}
+
 TfrmSelectCompany::TfrmSelectCompany(TfrmKT7* mainWindow, QWidget* parent) : QDialog(parent), main_(mainWindow)
 {
     ui::registerWindow(this, QStringLiteral("frmSelectCompany"));
     setWindowTitle(QStringLiteral("Select Company"));
     auto* box = new QVBoxLayout(this);
-    editCompany = new QLineEdit(this);
-    editCompany->setObjectName(QStringLiteral("editCompany"));
-    lboCompanies = new QListWidget(this);
-    lboCompanies->setObjectName(QStringLiteral("lboCompanies"));
-    // Neither box has a label of its own.
-    editCompany->setAccessibleName(QStringLiteral("Company"));
-    lboCompanies->setAccessibleName(QStringLiteral("Companies"));
+    CompanyPicker::createBoxes(this, editCompany, lboCompanies);
     box->addWidget(editCompany);
     box->addWidget(lboCompanies);
     auto* buttons = ui::okCancelRow(this, btnOK, btnCancel);

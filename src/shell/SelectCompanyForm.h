@@ -26,6 +26,9 @@ class CompanyPicker : public QObject {
     Q_OBJECT
 public:
     CompanyPicker(QLineEdit* edit, QListWidget* list, QObject* parent = nullptr);
+    // The two boxes it works on, made on `dialog`: the edit "editCompany" and
+    // the list "lboCompanies", neither with a label of its own.
+    static void createBoxes(QWidget* dialog, QLineEdit*& edit, QListWidget*& list);
     // Fills the list and selects the first entry.
     void load(const QStringList& names);
     // Selects the entry in row `row` (none when out of range) and copies it into the edit box.

@@ -1,44 +1,6 @@
 #include "PayablesFixture.h"
 
-#include "platform/db/Query.h"
-#include "platform/db/SqlDialect.h"
-#include "platform/ui/WindowRegistry.h"
-
-#include <QWidget>
-
 namespace kt7::test {
-
-void insertRow(db::Database& db, const QString& table, QVariantMap values)
-{
-    static int serial = 0;
-    db::Table t(db, table);
-    t.open();
-    t.insert();
-    for (const db::FieldDef& f : t.definition().fields) {
-        const db::IndexDef* key = t.definition().primaryIndex();
-        const bool keyField = key && key->fields.contains(f.name);
-        if (values.contains(f.name) || !(f.required || keyField) || f.type == db::FieldType::AutoInc) continue;
-        ++serial;
-        switch (f.type) {
-        case db::FieldType::String: values[f.name] = QString::number(serial).right(f.size); break;
-        case db::FieldType::Date: values[f.name] = QDate(2008, 1, 1); break;
-        case db::FieldType::Boolean: values[f.name] = false; break;
-        case db::FieldType::Smallint: values[f.name] = serial % 1000 + 1; break;
-        default: values[f.name] = 100000 + serial; break;
-        }
-    }
-    for (auto it = values.cbegin(); it != values.cend(); ++it) t.setValue(it.key(), it.value());
-    t.post();
-}
-
-int addCurrency(db::Database& db, const QString& name)
-{
-    // The ledger accounts a currency requires are not looked at by the vendor windows.
-    QVariantMap v{{"CurrencyName", name}};
-    for (const db::FieldDef& f : db.table("Currency").fields)
-        if (f.required && f.name != "CurrencyID" && !v.contains(f.name)) v[f.name] = 1;
-    return int(db.insertWithNextId("Currency", "CurrencyID", v));
-}
 
 void addVendor(db::Database& db, int vendorId, const QString& number, const QString& name, int currencyId, QVariantMap extra)
 {
@@ -52,44 +14,6 @@ void addVendor(db::Database& db, int vendorId, const QString& number, const QStr
 int addVendorType(db::Database& db, const QString& name)
 {
     return int(db.insertWithNextId("VendType", "VendorTypeID", {{"TypeName", name}}));
-}
-
-int countWhere(db::Database& db, const QString& table, const QString& field, const QVariant& value)
-{
-    db::Query q(db);
-    q.lines() << "SELECT COUNT(*) FROM " + db::sql::quoteId(db.table(table).name)
-              << "WHERE " + db::sql::quoteId(field) + " = :v";
-    q.bind("v", value);
-    q.open();
-    q.next();
-    return q.value(0).toInt();
-}
-
-void PayablesTest::SetUp()
-{
-    KT7_SKIP_WITHOUT_PG(GetParam());
-    company_ = std::make_unique<TempCompany>(GetParam());
-    home = addCurrency(db(), "Home dollars");
-    db::Table c(db(), "Company.DAT");
-    c.open();
-    if (c.isEmpty()) insertRow(db(), "Company", {{"DefaultCurrencyID", home}});
-    else {
-        c.edit();
-        c.setValue("DefaultCurrencyID", home);
-        c.post();
-    }
-}
-
-void PayablesTest::TearDown()
-{
-    const QList<QWidget*> windows = ui::windowsInCreationOrder();
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it) delete *it;
-    company_.reset();
-}
-
-std::string engineName(const ::testing::TestParamInfo<db::Engine>& info)
-{
-    return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
 }
 
 } // namespace kt7::test

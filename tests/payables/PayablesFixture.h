@@ -2,6 +2,7 @@
 // A fresh company on each engine for the vendor tests, with helpers that write
 // rows directly (filling the required fields a test does not care about).
 #include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
 #include "support/PgSupport.h"
 #include "support/ScriptedPrompt.h"
 
@@ -12,31 +13,13 @@
 
 namespace kt7::test {
 
-// Inserts one row; required fields not given get a value of their type.
-void insertRow(db::Database& db, const QString& table, QVariantMap values);
-// A currency with the next CurrencyID; returns the ID.
-int addCurrency(db::Database& db, const QString& name);
 // A vendor with the given ID, number and name in `currencyId`; `extra` adds fields.
 void addVendor(db::Database& db, int vendorId, const QString& number, const QString& name, int currencyId,
                QVariantMap extra = {});
 int addVendorType(db::Database& db, const QString& name);
-// A row count of `table` where `field` = `value`.
-int countWhere(db::Database& db, const QString& table, const QString& field, const QVariant& value);
 
 // Every test runs on SQLite and on PostgreSQL (skipped where it is missing).
-class PayablesTest : public ::testing::TestWithParam<db::Engine> {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-    db::Database& db() { return company_->db(); }
-    TempCompany& company() { return *company_; }
-    int home = 0; // the home currency, the company's default
-
-private:
-    std::unique_ptr<TempCompany> company_;
-};
-
-std::string engineName(const ::testing::TestParamInfo<db::Engine>& info);
+class PayablesTest : public HomeCurrencyTest {};
 
 #define KT7_PAYABLES_ENGINES(Suite)                                                                    \
     INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), \

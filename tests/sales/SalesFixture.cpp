@@ -1,34 +1,8 @@
 #include "SalesFixture.h"
 
 #include "platform/db/Table.h"
-#include "platform/ui/WindowRegistry.h"
-
-#include <QWidget>
 
 namespace kt7::test {
-
-void insertRow(db::Database& db, const QString& table, QVariantMap values)
-{
-    static int serial = 0;
-    db::Table t(db, table);
-    t.open();
-    t.insert();
-    for (const db::FieldDef& f : t.definition().fields) {
-        const db::IndexDef* key = t.definition().primaryIndex();
-        const bool keyField = key && key->fields.contains(f.name);
-        if (values.contains(f.name) || !(f.required || keyField) || f.type == db::FieldType::AutoInc) continue;
-        ++serial;
-        switch (f.type) {
-        case db::FieldType::String: values[f.name] = QString::number(serial).right(f.size); break;
-        case db::FieldType::Date: values[f.name] = QDate(2008, 1, 1); break;
-        case db::FieldType::Boolean: values[f.name] = false; break;
-        case db::FieldType::Smallint: values[f.name] = serial % 1000 + 1; break;
-        default: values[f.name] = 100000 + serial; break;
-        }
-    }
-    for (auto it = values.cbegin(); it != values.cend(); ++it) t.setValue(it.key(), it.value());
-    t.post();
-}
 
 QVariant money(const char* amount) { return QVariant::fromValue(*Money::parse(QString::fromLatin1(amount))); }
 
@@ -65,26 +39,9 @@ void SalesTest::SetUp()
 {
     KT7_SKIP_WITHOUT_PG(GetParam());
     company_ = std::make_unique<TempCompany>(GetParam());
-    auto currency = [&](const char* name) {
-        QVariantMap v{{"CurrencyName", QString::fromLatin1(name)}};
-        for (const db::FieldDef& f : db().table("Currency").fields)
-            if (f.required && f.name != "CurrencyID" && !v.contains(f.name)) v[f.name] = 1;
-        return int(db().insertWithNextId("Currency", "CurrencyID", v));
-    };
-    home = currency("Home dollars");
-    euro = currency("Euro");
-    {
-        db::Table c(db(), "Company.DAT");
-        c.open();
-        if (c.isEmpty()) {
-            insertRow(db(), "Company", {{"DefaultCurrencyID", home}, {"FiscalYear", 2008}});
-        } else {
-            c.edit();
-            c.setValue("DefaultCurrencyID", home);
-            c.setValue("FiscalYear", 2008);
-            c.post();
-        }
-    }
+    home = addCurrency(db(), "Home dollars");
+    euro = addCurrency(db(), "Euro");
+    setCompanyFields(db(), {{"DefaultCurrencyID", home}, {"FiscalYear", 2008}});
     lee1 = addWithId(db(), "Salesman", "SalesmanID", {{"FirstName", "Pat"}, {"LastName", "Lee"}});
     lee2 = addWithId(db(), "Salesman", "SalesmanID", {{"FirstName", "Pa"}, {"LastName", "tLee"}}); // sorts as PATLEE too
     solo = addWithId(db(), "Salesman", "SalesmanID", {{"LastName", "Solo"}});
@@ -138,14 +95,8 @@ void SalesTest::SetUp()
 
 void SalesTest::TearDown()
 {
-    const QList<QWidget*> windows = ui::windowsInCreationOrder();
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it) delete *it;
+    deleteOpenWindows();
     company_.reset();
-}
-
-std::string engineName(const ::testing::TestParamInfo<db::Engine>& info)
-{
-    return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
 }
 
 } // namespace kt7::test

@@ -4,6 +4,7 @@
 // two item types, a foreign-currency invoice, a credit line and an unposted
 // invoice that sales analysis never shows.
 #include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
 #include "support/PgSupport.h"
 
 #include "platform/db/Money.h"
@@ -14,7 +15,6 @@
 
 namespace kt7::test {
 
-void insertRow(db::Database& db, const QString& table, QVariantMap values);
 QVariant money(const char* amount);
 
 class SalesTest : public ::testing::TestWithParam<db::Engine> {
@@ -39,8 +39,6 @@ protected:
 private:
     std::unique_ptr<TempCompany> company_;
 };
-
-std::string engineName(const ::testing::TestParamInfo<db::Engine>& info);
 
 #define KT7_SALES_ENGINES(Suite)                                                                             \
     INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), \

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace kt7::ui {
 
 inline void createOkCancel(QWidget* dialog, QPushButton*& ok, QPushButton*& cancel)
@@ -73,6 +75,17 @@ inline QHBoxLayout* resetOkCancelRow(QWidget* dialog, QPushButton*& reset, QPush
     row->addWidget(cancel);
     return row;
 }
+
+// A filter dialog's last row, added to `box` (the dialog keeps the size of
+// its contents): Reset and OK run as commands (a failure they raise is shown),
+// Cancel as it is.
+struct FilterCommands {
+    std::function<void()> reset;
+    std::function<void()> ok;
+    std::function<void()> cancel;
+};
+void addResetOkCancelRow(QWidget* dialog, QVBoxLayout* box, QPushButton*& reset, QPushButton*& ok, QPushButton*& cancel,
+                         const FilterCommands& commands);
 
 // The lookup dialogs' pair: "&OK" and "&Cancel", which never take the focus
 // from the search edits.

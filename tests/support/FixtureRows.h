@@ -1,0 +1,45 @@
+#pragma once
+// Set-up steps the vendor, customer and sales fixtures share: rows written
+// directly (the required fields a test does not care about filled in), a
+// currency, the company's own fields, the windows a test left open, the
+// engines' names in the tests' names, and the company of the vendor and
+// customer tests.
+#include "support/CompanyFixture.h"
+#include "support/PgSupport.h"
+
+#include "platform/db/Database.h"
+
+#include <QVariantMap>
+#include <gtest/gtest.h>
+
+namespace kt7::test {
+
+// Inserts one row; required fields not given get a value of their type.
+void insertRow(db::Database& db, const QString& table, QVariantMap values);
+// A currency with the next CurrencyID; returns the ID.
+int addCurrency(db::Database& db, const QString& name);
+// Sets fields of the company row, writing the row when there is none.
+void setCompanyFields(db::Database& db, const QVariantMap& fields);
+// A row count of `table` where `field` = `value`.
+int countWhere(db::Database& db, const QString& table, const QString& field, const QVariant& value);
+// Deletes every window a test left, the newest first.
+void deleteOpenWindows();
+
+std::string engineName(const ::testing::TestParamInfo<db::Engine>& info);
+
+// A fresh company on the engine of the test (PostgreSQL skipped where it is
+// missing) whose default currency is "Home dollars"; the windows a test left
+// are deleted after it.
+class HomeCurrencyTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    db::Database& db() { return company_->db(); }
+    TempCompany& company() { return *company_; }
+    int home = 0; // the home currency, the company's default
+
+private:
+    std::unique_ptr<TempCompany> company_;
+};
+
+} // namespace kt7::test
