@@ -157,7 +157,7 @@ bool DocumentFindDialog::btnOKClick()
         if (setup_.closeWhenNothingGiven) accept(); // nothing given: nothing to find
         return true;
     }
-    if (locateRow(listTable(), match)) {
+    if (ui::locateRow(listTable(), match)) {
         reloadList();
         accept();
         return true;

@@ -139,7 +139,7 @@ void emptyOnDelete(QComboBox* combo) { combo->installEventFilter(new EmptyOnDele
 
 // ---------------------------------------------------------------- the list window's frame
 
-void DocumentListWindow::setUpFrame(db::Table& table, CursorGrid* grid, const DocumentCommands& commands, const Frame& frame)
+void DocumentListWindow::setUpFrame(db::Table& table, ui::CursorGrid* grid, const DocumentCommands& commands, const Frame& frame)
 {
     table_ = &table;
     commands_ = commands;
@@ -172,7 +172,7 @@ void DocumentListWindow::setUpFrame(db::Table& table, CursorGrid* grid, const Do
     if (frame.flush) buttons->setContentsMargins(2, 2, 2, 2);
     root->addWidget(pnlButtons);
     setCentralWidget(central);
-    connect(grid, &CursorGrid::rowActivated, this, [edit = commands.edit] { ui::runCommand(edit); });
+    connect(grid, &ui::CursorGrid::rowActivated, this, [edit = commands.edit] { ui::runCommand(edit); });
 }
 
 void DocumentListWindow::showEvent(QShowEvent* event)

@@ -26,6 +26,7 @@ class QTableView;
 class QWidget;
 
 namespace kt7::ui {
+class CursorGrid;
 class FirstShowSize;
 } // namespace kt7::ui
 
@@ -123,7 +124,6 @@ void fillCurrencyChoices(QComboBox* combo, db::Database& db);
 // Delete in the combo empties it (chooses its empty first item).
 void emptyOnDelete(QComboBox* combo);
 
-class CursorGrid;
 
 // The commands every document list has, in the order its Records menu and
 // its grid's pop-up give them. Copy and Find are left empty where the list
@@ -174,7 +174,7 @@ protected:
 
     // Lays the window out once the grid shows its columns; `commands` serve
     // the buttons, the row's Enter (Edit) and the shared menu items below.
-    void setUpFrame(db::Table& table, CursorGrid* grid, const DocumentCommands& commands, const Frame& frame);
+    void setUpFrame(db::Table& table, ui::CursorGrid* grid, const DocumentCommands& commands, const Frame& frame);
     void showEvent(QShowEvent* event) override;
 
     // Fits each column to `chars` characters of its kind, then sizes the
@@ -228,7 +228,7 @@ protected:
 private:
     db::Table* table_ = nullptr;
     DocumentCommands commands_;
-    CursorGrid* grid_ = nullptr;
+    ui::CursorGrid* grid_ = nullptr;
     ui::FirstShowSize* firstShowSize_ = nullptr;
     int rows_ = 12, descriptive_ = -1;
     QList<QAction*> sortItems_;

@@ -60,7 +60,7 @@ TfrmInvHistory::TfrmInvHistory(QWidget* parent) : QMainWindow(parent)
     root->addWidget(panel);
     firstShowSize_ = new ui::FirstShowSize(this, panel);
 
-    grid = new ledger::CursorGrid;
+    grid = new ui::CursorGrid;
     grid->setObjectName(QStringLiteral("DBGrid1"));
     const QStringList fields = {QStringLiteral("GLPeriod"),     QStringLiteral("TransDate"), QStringLiteral("ItemID"),
                                 QStringLiteral("ItemID"),       QStringLiteral("TransType"), QStringLiteral("Quantity"),
@@ -84,7 +84,7 @@ TfrmInvHistory::TfrmInvHistory(QWidget* parent) : QMainWindow(parent)
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     root->addWidget(grid, 1);
     setCentralWidget(central);
-    connect(grid, &ledger::CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { mnuSourceClick(); }); });
+    connect(grid, &ui::CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { mnuSourceClick(); }); });
 
     auto add = [this](QMenu* menu, const char* name, const char* text, const std::function<void()>& f, const QKeySequence& key = {}) {
         return ui::addCommand(menu, QString::fromLatin1(name), QString::fromLatin1(text), this, f, key);

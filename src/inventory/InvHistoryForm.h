@@ -26,7 +26,7 @@ public:
     static TfrmInvHistory* instance();
 
     std::unique_ptr<db::Table> tblIHist;
-    ledger::CursorGrid* grid = nullptr;
+    ui::CursorGrid* grid = nullptr;
     QAction* mnuFilter = nullptr;
 
     void FormShow();

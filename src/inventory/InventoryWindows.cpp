@@ -13,14 +13,13 @@
 #include "inventory/ItemsFilterForm.h"
 #include "inventory/ItemsForm.h"
 #include "inventory/WarehousesForm.h"
-#include "ledger/BankingWindows.h"
 #include "platform/ui/Placement.h"
 #include "shell/ModuleWindows.h"
 
 namespace kt7::inventory {
 namespace {
 
-using ledger::listFactory;
+using shell::listFactory;
 
 // The receipts or adjustments list: a found list is refreshed; the command
 // resets its filter dialog and clears its filter.

@@ -25,7 +25,7 @@ const QString kByDescription = QStringLiteral("ItemDescription1");
 
 } // namespace
 
-TfrmItemSearch::TfrmItemSearch(QWidget* parent) : LookupDialog(parent), typeNames_(std::make_shared<QHash<int, QString>>())
+TfrmItemSearch::TfrmItemSearch(QWidget* parent) : ui::LookupDialog(parent), typeNames_(std::make_shared<QHash<int, QString>>())
 {
     ui::registerWindow(this, QStringLiteral("frmItemSearch"));
     setWindowTitle(QStringLiteral("Item"));
@@ -126,7 +126,7 @@ void TfrmItemSearch::setFindMode(bool find)
 void TfrmItemSearch::LocateItemID(int itemId)
 {
     table_->refresh();
-    if (itemId == 0 || !ledger::locateRow(*table_, db::Filter::eq(QStringLiteral("ItemID"), itemId))) table_->first();
+    if (itemId == 0 || !ui::locateRow(*table_, db::Filter::eq(QStringLiteral("ItemID"), itemId))) table_->first();
     DBGrid1->reload();
 }
 
@@ -150,10 +150,10 @@ bool TfrmItemSearch::findKey(QLineEdit* box, QChar key)
     bool found;
     if (box == editFindItemNo) {
         if (table_->indexName().compare(kByNumber, Qt::CaseInsensitive) != 0) setSearchIndex(kByNumber);
-        found = ledger::locateRow(*table_, db::Filter::beginsWith(QStringLiteral("ItemNo"), text));
+        found = ui::locateRow(*table_, db::Filter::beginsWith(QStringLiteral("ItemNo"), text));
     } else {
         if (table_->indexName().compare(kByDescription, Qt::CaseInsensitive) != 0) setSearchIndex(kByDescription);
-        found = ledger::locateRow(*table_, db::Filter::beginsWith(QStringLiteral("ItemDescription"), text, Qt::CaseInsensitive));
+        found = ui::locateRow(*table_, db::Filter::beginsWith(QStringLiteral("ItemDescription"), text, Qt::CaseInsensitive));
     }
     if (!found) {
         QApplication::beep(); // the text never holds a prefix that matches nothing
@@ -183,7 +183,7 @@ bool TfrmItemSearch::eventFilter(QObject* watched, QEvent* event)
         }
         if (box == editFindItemNo || box == editFindItemDescription) return findBoxKey(box, k);
     }
-    return LookupDialog::eventFilter(watched, event);
+    return ui::LookupDialog::eventFilter(watched, event);
 }
 
 void TfrmItemSearch::cboItemTypeClick()

@@ -17,7 +17,7 @@ class QLineEdit;
 
 namespace kt7::inventory {
 
-class TfrmItemSearch : public ledger::LookupDialog {
+class TfrmItemSearch : public ui::LookupDialog {
     Q_OBJECT
 public:
     explicit TfrmItemSearch(QWidget* parent = nullptr);
@@ -45,7 +45,7 @@ public:
     QLineEdit* editFindItemNo = nullptr;
     QLineEdit* editFindItemDescription = nullptr;
     QComboBox* cboItemType = nullptr;
-    ledger::CursorGrid* DBGrid1 = nullptr; // the base's grid
+    ui::CursorGrid* DBGrid1 = nullptr; // the base's grid
 
     // The item type chosen in the combo: the base filter narrowed to it (0: the base filter alone).
     void cboItemTypeClick();

@@ -61,7 +61,7 @@ TfrmItems::TfrmItems(QWidget* parent) : QMainWindow(parent)
     auto* central = new QWidget(this);
     auto* panel = new QWidget(central);
     panel->setObjectName(QStringLiteral("panelButtons"));
-    grid = new ledger::CursorGrid(central);
+    grid = new ui::CursorGrid(central);
     grid->setObjectName(QStringLiteral("grid"));
     grid->bind(tblItem.get(),
                {QStringLiteral("ItemNo"), QStringLiteral("ItemDescription"), QStringLiteral("UnitPrice"),
@@ -74,8 +74,8 @@ TfrmItems::TfrmItems(QWidget* parent) : QMainWindow(parent)
     buildMenus(panel);
     firstShowSize_ = new ui::FirstShowSize(this, panel);
 
-    connect(grid, &ledger::CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { btnEditClick(); }); });
-    connect(grid, &ledger::CursorGrid::keyTyped, this, [this](QChar key) { ui::runCommand([this, key] { btnFindClick(key); }); });
+    connect(grid, &ui::CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { btnEditClick(); }); });
+    connect(grid, &ui::CursorGrid::keyTyped, this, [this](QChar key) { ui::runCommand([this, key] { btnFindClick(key); }); });
 
     // Columns scaled by the screen factor; the client width fits them.
     const double s = shell::ScaleFactor();
@@ -137,7 +137,7 @@ void TfrmItems::setItemsFilter(const db::Filter& filter, bool on)
 bool TfrmItems::LocateItemID(int itemId)
 {
     tblItem->refresh();
-    const bool found = ledger::locateRow(*tblItem, db::Filter::eq(QStringLiteral("ItemID"), itemId));
+    const bool found = ui::locateRow(*tblItem, db::Filter::eq(QStringLiteral("ItemID"), itemId));
     grid->reload();
     return found;
 }

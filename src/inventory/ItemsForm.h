@@ -23,7 +23,7 @@ public:
     ~TfrmItems() override;
 
     std::unique_ptr<db::Table> tblItem;
-    ledger::CursorGrid* grid = nullptr;
+    ui::CursorGrid* grid = nullptr;
     QAction* mnuFilter = nullptr; // ticked while the list is filtered
     QAction* mnuSortItemNo = nullptr;
     QAction* mnuSortDescription = nullptr;

@@ -85,7 +85,7 @@ void deleteStockDocument(db::Database& db, StockDocumentKind kind, int id)
 bool findReceipt(db::Table& list, const QString& text)
 {
     if (text.isEmpty()) return false;
-    if (!ledger::locateRow(list, db::Filter::eq(QStringLiteral("ReceiptNo"), text)))
+    if (!ui::locateRow(list, db::Filter::eq(QStringLiteral("ReceiptNo"), text)))
         throw UserError(QStringLiteral("Receipt '%1' not found").arg(text));
     return true;
 }
@@ -101,7 +101,7 @@ StockDocumentsForm::StockDocumentsForm(StockDocumentKind kind, QWidget* parent) 
     table->open();
     readNames();
 
-    grid = new ledger::CursorGrid;
+    grid = new ui::CursorGrid;
     grid->setObjectName(QStringLiteral("DBGrid1"));
     auto display = [this](const QString& field, const QVariant& value) -> QVariant {
         if (field == QLatin1String("ReceiptDate") || field == QLatin1String("AdjDate"))

@@ -53,7 +53,7 @@ public:
 
     StockDocumentKind kind() const { return kind_; }
     std::unique_ptr<db::Table> table; // tblIReceipt / tblIAdjust
-    ledger::CursorGrid* grid = nullptr;
+    ui::CursorGrid* grid = nullptr;
 
     // Every show: first row, caption (" (Filtered)" while filtered).
     void FormShow() override;

@@ -45,7 +45,7 @@ enum Col { cSelect, cDate, cPeriod, cSource, cChq, cDescription, cAmount, cYear,
 using RowText = ui::RowTextDelegate;
 
 // The grid: Enter is the window's own key here (next line, "Select"), not "open".
-class RecGrid : public CursorGrid {
+class RecGrid : public ui::CursorGrid {
 public:
     std::function<void()> onEnter;
 
@@ -56,7 +56,7 @@ protected:
             onEnter();
             return;
         }
-        CursorGrid::keyPressEvent(event);
+        ui::CursorGrid::keyPressEvent(event);
     }
 };
 
@@ -108,7 +108,7 @@ TfrmBankRec::TfrmBankRec(QWidget* parent)
     connect(grid, &QAbstractItemView::clicked, this, [this](const QModelIndex& at) {
         if (at.column() == cSelect) ui::runCommand([this] { toggleCurrent(); });
     });
-    connect(grid, &CursorGrid::keyTyped, this, [this](QChar key) { ui::runCommand([this, key] { selectKey(key); }); });
+    connect(grid, &ui::CursorGrid::keyTyped, this, [this](QChar key) { ui::runCommand([this, key] { selectKey(key); }); });
 
     pnlBottom = new QWidget;
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));

@@ -31,7 +31,7 @@ public:
     ~TfrmBankRec() override;
 
     std::unique_ptr<db::Table> tblGLHist;
-    CursorGrid* grid = nullptr;
+    ui::CursorGrid* grid = nullptr;
     QLabel* lblTotals = nullptr;
     QPushButton* btnSelectAll = nullptr;
     QPushButton* btnSelectNone = nullptr;

@@ -12,8 +12,8 @@ namespace kt7::ledger {
 
 void registerBankingWindows()
 {
-    shell::registerWindowFactory(QStringLiteral("frmCurrencies"), listFactory<TfrmCurrencies>());
-    shell::registerWindowFactory(QStringLiteral("frmBanks"), listFactory<TfrmBanks>());
+    shell::registerWindowFactory(QStringLiteral("frmCurrencies"), shell::listFactory<TfrmCurrencies>());
+    shell::registerWindowFactory(QStringLiteral("frmBanks"), shell::listFactory<TfrmBanks>());
 
     // General > Bank Book: the single instance on the bank of the home
     // currency; the banks list opens it on its own bank.

@@ -32,7 +32,7 @@ using ui::BusyCursor;
 
 } // namespace
 
-TfrmGLAccountSearch::TfrmGLAccountSearch(QWidget* parent) : LookupDialog(parent)
+TfrmGLAccountSearch::TfrmGLAccountSearch(QWidget* parent) : ui::LookupDialog(parent)
 {
     ui::registerWindow(this, QStringLiteral("frmGLAccountSearch"));
     setWindowTitle(QStringLiteral("GL Account"));
@@ -111,7 +111,7 @@ void TfrmGLAccountSearch::locateFirst()
 
 void TfrmGLAccountSearch::LocateGLAccountID(int glAccountId)
 {
-    if (glAccountId == 0 || !locateRow(*table_, db::Filter::eq(QStringLiteral("GLAccountID"), glAccountId))) table_->first();
+    if (glAccountId == 0 || !ui::locateRow(*table_, db::Filter::eq(QStringLiteral("GLAccountID"), glAccountId))) table_->first();
     grid->syncToCursor();
 }
 
@@ -122,7 +122,7 @@ int TfrmGLAccountSearch::GetGLAccountID() const
 
 void TfrmGLAccountSearch::LocateGLAccount(const QString& glAccount)
 {
-    if (glAccount.isEmpty() || !locateRow(*table_, db::Filter::eq(QStringLiteral("GLAccount"), glAccount))) table_->first();
+    if (glAccount.isEmpty() || !ui::locateRow(*table_, db::Filter::eq(QStringLiteral("GLAccount"), glAccount))) table_->first();
     grid->syncToCursor();
 }
 
@@ -151,10 +151,10 @@ bool TfrmGLAccountSearch::findKey(QLineEdit* box, QChar key)
     bool found;
     if (box == editGLAccount) {
         if (table_->indexName().compare(kByNumber, Qt::CaseInsensitive) != 0) setSearchIndex(kByNumber);
-        found = locateRow(*table_, db::Filter::beginsWith(QStringLiteral("GLAccount"), text));
+        found = ui::locateRow(*table_, db::Filter::beginsWith(QStringLiteral("GLAccount"), text));
     } else {
         if (table_->indexName().compare(kByName, Qt::CaseInsensitive) != 0) setSearchIndex(kByName);
-        found = locateRow(*table_, db::Filter::beginsWith(QStringLiteral("AccountName"), text, Qt::CaseInsensitive));
+        found = ui::locateRow(*table_, db::Filter::beginsWith(QStringLiteral("AccountName"), text, Qt::CaseInsensitive));
     }
     if (!found) {
         QApplication::beep();

@@ -22,7 +22,7 @@ class QTableView;
 
 namespace kt7::ledger {
 
-class TfrmGLAccountSearch : public LookupDialog {
+class TfrmGLAccountSearch : public ui::LookupDialog {
     Q_OBJECT
 public:
     explicit TfrmGLAccountSearch(QWidget* parent = nullptr);

@@ -23,7 +23,7 @@
 
 namespace kt7::ledger {
 
-TfrmGLAccountSubSearch::TfrmGLAccountSubSearch(QWidget* parent) : LookupDialog(parent)
+TfrmGLAccountSubSearch::TfrmGLAccountSubSearch(QWidget* parent) : ui::LookupDialog(parent)
 {
     ui::registerWindow(this, QStringLiteral("frmGLAccountSubSearch"));
     setWindowTitle(QStringLiteral("GL Subaccount"));
@@ -92,7 +92,7 @@ void TfrmGLAccountSubSearch::LocateSubAccountID(const QVariant& subAccountId)
         t.first();
         chkSubUsed->setChecked(false);
     } else {
-        if (!locateRow(t, db::Filter::eq(QStringLiteral("SubAccountID"), subAccountId))) t.first();
+        if (!ui::locateRow(t, db::Filter::eq(QStringLiteral("SubAccountID"), subAccountId))) t.first();
         chkSubUsed->setChecked(true);
     }
     grid->syncToCursor();
@@ -133,7 +133,7 @@ bool TfrmGLAccountSubSearch::findKey(QLineEdit* box, QChar key)
         t.setIndex(index);
         grid->reload();
     }
-    const bool found = locateRow(t, byCode ? db::Filter::beginsWith(QStringLiteral("SubAccount"), text)
+    const bool found = ui::locateRow(t, byCode ? db::Filter::beginsWith(QStringLiteral("SubAccount"), text)
                                            : db::Filter::beginsWith(QStringLiteral("SubAccountName"), text, Qt::CaseInsensitive));
     if (!found) {
         QApplication::beep();

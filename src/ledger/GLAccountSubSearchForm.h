@@ -18,7 +18,7 @@ class QPushButton;
 
 namespace kt7::ledger {
 
-class TfrmGLAccountSubSearch : public LookupDialog {
+class TfrmGLAccountSubSearch : public ui::LookupDialog {
     Q_OBJECT
 public:
     explicit TfrmGLAccountSubSearch(QWidget* parent = nullptr);

@@ -77,15 +77,15 @@ TfrmGLAccounts::TfrmGLAccounts(QWidget* parent) : QMainWindow(parent)
                              {QStringLiteral("btnHistory"), QStringLiteral("History"), [this] { btnHistoryClick(); }}});
     buttons->addWidget(cboSubaccount);
 
-    grid = new CursorGrid(central);
+    grid = new ui::CursorGrid(central);
     grid->setObjectName(QStringLiteral("grid"));
     ui::setPanelOverGrid(this, central, panel, grid);
     buildMenus();
     firstShowSize_ = new ui::FirstShowSize(this, panel);
 
     connect(cboSubaccount, &QComboBox::activated, this, [this] { ui::runCommand([this] { cboSubaccountChange(); }); });
-    connect(grid, &CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { btnEditClick(); }); });
-    connect(grid, &CursorGrid::keyTyped, this, [this](QChar key) {
+    connect(grid, &ui::CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { btnEditClick(); }); });
+    connect(grid, &ui::CursorGrid::keyTyped, this, [this](QChar key) {
         if (shownDimension() == 0) ui::runCommand([this, key] { btnFindClick(key); });
     });
 
@@ -172,7 +172,7 @@ void TfrmGLAccounts::setAccountsFilter(const db::Filter& filter, bool on)
 bool TfrmGLAccounts::LocateGLAccountID(int glAccountId)
 {
     tblGLAccnt->refresh();
-    const bool found = locateRow(*tblGLAccnt, db::Filter::eq(QStringLiteral("GLAccountID"), glAccountId));
+    const bool found = ui::locateRow(*tblGLAccnt, db::Filter::eq(QStringLiteral("GLAccountID"), glAccountId));
     if (shownDimension() == 0) grid->reload();
     return found;
 }
@@ -181,7 +181,7 @@ bool TfrmGLAccounts::LocateSubAccountID(int subAccountId)
 {
     if (shownDimension() == 0) return false;
     tblGLAcSub->refresh();
-    const bool found = locateRow(*tblGLAcSub, db::Filter::eq(QStringLiteral("SubAccountID"), subAccountId));
+    const bool found = ui::locateRow(*tblGLAcSub, db::Filter::eq(QStringLiteral("SubAccountID"), subAccountId));
     grid->reload();
     return found;
 }

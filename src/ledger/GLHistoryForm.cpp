@@ -208,7 +208,7 @@ TfrmGLHistory::TfrmGLHistory(QWidget* parent) : QMainWindow(parent)
     root->addWidget(pnlButtons);
     firstShowSize_ = new ui::FirstShowSize(this, pnlButtons);
 
-    grid = new CursorGrid;
+    grid = new ui::CursorGrid;
     grid->setObjectName(QStringLiteral("DBGrid1"));
     const QStringList fields = {QStringLiteral("GLPeriod"),      QStringLiteral("TransDate"),        QStringLiteral("JVNumber"),
                                 QStringLiteral("Source"),        QStringLiteral("TransDescription"), QStringLiteral("Amount"),
@@ -233,7 +233,7 @@ TfrmGLHistory::TfrmGLHistory(QWidget* parent) : QMainWindow(parent)
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     root->addWidget(grid, 1);
     setCentralWidget(central);
-    connect(grid, &CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { mnuSourceClick(); }); });
+    connect(grid, &ui::CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { mnuSourceClick(); }); });
     buildMenus();
 
     // Column widths follow the screen's scale; the window is as wide as the grid.

@@ -79,7 +79,7 @@ public:
     ~TfrmGLHistory() override;
 
     std::unique_ptr<db::Table> tblGLHist;
-    CursorGrid* grid = nullptr;
+    ui::CursorGrid* grid = nullptr;
     QAction* mnuFilter = nullptr;
     QWidget* pnlButtons = nullptr;
 

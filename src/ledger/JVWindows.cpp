@@ -10,12 +10,8 @@ namespace kt7::ledger {
 // refreshes an existing list, resets its filter dialog and shows it unfiltered.
 void registerJVWindows()
 {
-    shell::WindowFactory jvs;
-    jvs.kind = shell::WindowKind::SingleInstance;
-    jvs.create = [] { return new TfrmJVs; };
-    jvs.refresh = [](QWidget* w) { static_cast<TfrmJVs*>(w)->mnuRefreshClick(); };
+    shell::WindowFactory jvs = shell::listFactory<TfrmJVs>();
     jvs.prepare = [](QWidget* w, bool) { static_cast<TfrmJVs*>(w)->setJVsFilter({}, false); };
-    jvs.formShow = [](QWidget* w) { static_cast<TfrmJVs*>(w)->FormShow(); };
     jvs.filterDialog = QStringLiteral("frmJVsFilter");
     jvs.reset = [](QWidget* w) { static_cast<TfrmJVsFilter*>(w)->btnResetClick(); };
     shell::registerWindowFactory(QStringLiteral("frmJVs"), jvs);

@@ -111,16 +111,16 @@ bool findJV(db::Table& list, const QString& periodText, const QString& numberTex
     const db::Filter inPeriod = db::Filter::eq(QStringLiteral("GLYear"), year) && db::Filter::eq(QStringLiteral("GLPeriod"), period);
     const db::Filter numbered = db::Filter::eq(QStringLiteral("JVNumber"), number);
     if (hasNumber && hasPeriod) {
-        if (!numberOk || !locateRow(list, inPeriod && numbered))
+        if (!numberOk || !ui::locateRow(list, inPeriod && numbered))
             refuse(true, QStringLiteral("JV '%1' not found in period '%2'").arg(numberText.trimmed(), shownPeriod));
         return true;
     }
     if (hasPeriod) {
-        if (!locateRow(list, inPeriod)) refuse(false, QStringLiteral("No JVs found in period '%1'").arg(shownPeriod));
+        if (!ui::locateRow(list, inPeriod)) refuse(false, QStringLiteral("No JVs found in period '%1'").arg(shownPeriod));
         return true;
     }
     if (hasNumber) {
-        if (!numberOk || !locateRow(list, numbered)) refuse(true, QStringLiteral("JV '%1' not found").arg(numberText.trimmed()));
+        if (!numberOk || !ui::locateRow(list, numbered)) refuse(true, QStringLiteral("JV '%1' not found").arg(numberText.trimmed()));
         return true;
     }
     return false;
@@ -137,7 +137,7 @@ TfrmJVs::TfrmJVs(QWidget* parent) : DocumentListWindow(parent)
     tblJV->setIndex(QStringLiteral("PeriodJVNumberDESC"));
     tblJV->open();
 
-    grid = new CursorGrid;
+    grid = new ui::CursorGrid;
     grid->setObjectName(QStringLiteral("grid"));
     // The grid reads stored fields; "Period" and "Source" join two of them for display.
     grid->bind(tblJV.get(),

@@ -40,7 +40,7 @@ public:
     ~TfrmJVs() override;
 
     std::unique_ptr<db::Table> tblJV;
-    CursorGrid* grid = nullptr;
+    ui::CursorGrid* grid = nullptr;
     QAction* mnuSortAscending = nullptr;
     QAction* mnuSortDescending = nullptr;
     QAction* mnuSortJVNo = nullptr;

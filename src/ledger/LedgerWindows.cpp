@@ -22,10 +22,7 @@ namespace kt7::ledger {
 // by the list and by other windows, not by a command.
 void registerLedgerWindows()
 {
-    shell::WindowFactory accounts;
-    accounts.kind = shell::WindowKind::SingleInstance;
-    accounts.create = [] { return new TfrmGLAccounts; };
-    accounts.refresh = [](QWidget* w) { static_cast<TfrmGLAccounts*>(w)->mnuRefreshClick(); };
+    shell::WindowFactory accounts = shell::listFactory<TfrmGLAccounts>();
     accounts.prepare = [](QWidget* w, bool) {
         auto* list = static_cast<TfrmGLAccounts*>(w);
         if (list->cboSubaccount->currentIndex() != 0) {
@@ -34,7 +31,6 @@ void registerLedgerWindows()
         }
         list->setAccountsFilter(list->accountsFilter(), false);
     };
-    accounts.formShow = [](QWidget* w) { static_cast<TfrmGLAccounts*>(w)->FormShow(); };
     accounts.filterDialog = QStringLiteral("frmGLAccountsFilter");
     shell::registerWindowFactory(QStringLiteral("frmGLAccounts"), accounts);
     // The filter dialog is opened by the list only; its entry carries the
@@ -47,12 +43,8 @@ void registerLedgerWindows()
 
     // GL > History: the whole history, unfiltered; the chart of accounts,
     // GL Totals and GL Budget open it on one account.
-    shell::WindowFactory history;
-    history.kind = shell::WindowKind::SingleInstance;
-    history.create = [] { return new TfrmGLHistory; };
-    history.refresh = [](QWidget* w) { static_cast<TfrmGLHistory*>(w)->mnuRefreshClick(); };
+    shell::WindowFactory history = shell::listFactory<TfrmGLHistory>();
     history.prepare = [](QWidget* w, bool) { prepareGLHistory(static_cast<TfrmGLHistory*>(w)); };
-    history.formShow = [](QWidget* w) { static_cast<TfrmGLHistory*>(w)->FormShow(); };
     shell::registerWindowFactory(QStringLiteral("frmGLHistory"), history);
     setGLHistoryOpener([](int glAccountId, const QString&) { showGLHistoryFor(glAccountId); });
 

@@ -470,7 +470,7 @@ void PartyForm::buildContactsPage()
     contacts_->setIndex(d_.contactIndex);
     contacts_->setRange({0}, {0});
     contacts_->open();
-    gridContacts = new CursorGrid(contacts);
+    gridContacts = new ui::CursorGrid(contacts);
     gridContacts->setObjectName(d_.contactGridName);
     gridContacts->bind(contacts_.get(),
                        {QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("JobTitle"), QStringLiteral("BusinessPhone")},
@@ -510,7 +510,7 @@ void PartyForm::buildContactsPage()
         contactsChanged();
         contactMenu->popup(gridContacts->viewport()->mapToGlobal(at));
     });
-    connect(gridContacts, &CursorGrid::rowActivated, this, [this] { guarded([this] { btnEditContactClick(); }); });
+    connect(gridContacts, &ui::CursorGrid::rowActivated, this, [this] { guarded([this] { btnEditContactClick(); }); });
     connect(btnNewContact, &QPushButton::clicked, this, [this] { guarded([this] { btnNewContactClick(); }); });
     connect(btnEditContact, &QPushButton::clicked, this, [this] { guarded([this] { btnEditContactClick(); }); });
     connect(btnDeleteContact, &QPushButton::clicked, this, [this] { guarded([this] { btnDeleteContactClick(); }); });
@@ -589,7 +589,7 @@ void PartyForm::locateContact(int contactId)
     const int id = partyId();
     contacts_->setRange({id}, {id});
     contacts_->refresh();
-    if (contactId == 0 || !locateRow(*contacts_, db::Filter::eq(kContactID, contactId))) contacts_->first();
+    if (contactId == 0 || !ui::locateRow(*contacts_, db::Filter::eq(kContactID, contactId))) contacts_->first();
     gridContacts->reload();
     contactsChanged();
 }

@@ -123,7 +123,7 @@ public:
     QToolButton* btnCurrency = nullptr;
     QLineEdit* editTaxNo = nullptr;
     // Contacts.
-    CursorGrid* gridContacts = nullptr;
+    ui::CursorGrid* gridContacts = nullptr;
     QPushButton* btnNewContact = nullptr;
     QPushButton* btnEditContact = nullptr;
     QPushButton* btnDeleteContact = nullptr;

@@ -46,7 +46,7 @@ PartyListForm::PartyListForm(Description description, QWidget* parent) : QMainWi
                          {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }},
                          {QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { btnFindClick(); }}});
 
-    grid = new CursorGrid(central);
+    grid = new ui::CursorGrid(central);
     grid->setObjectName(QStringLiteral("grid"));
     grid->bind(tblParty.get(), d_.fields, d_.captions, [this](const QString& field, const QVariant& v) {
         return field == d_.kind->idField ? QVariant(v.isNull() ? QString() : balanceText(v.toInt())) : v;
@@ -57,8 +57,8 @@ PartyListForm::PartyListForm(Description description, QWidget* parent) : QMainWi
     buildMenus();
     firstShowSize_ = new ui::FirstShowSize(this, panelButtons);
 
-    connect(grid, &CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { btnEditClick(); }); });
-    connect(grid, &CursorGrid::keyTyped, this, [this](QChar key) { ui::runCommand([this, key] { btnFindClick(key); }); });
+    connect(grid, &ui::CursorGrid::rowActivated, this, [this] { ui::runCommand([this] { btnEditClick(); }); });
+    connect(grid, &ui::CursorGrid::keyTyped, this, [this](QChar key) { ui::runCommand([this, key] { btnFindClick(key); }); });
     connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateRowCommands(); });
 
     // Columns scaled by the screen factor; the client width fits them.
@@ -177,7 +177,7 @@ bool PartyListForm::locateParty(int partyId)
 {
     tblParty->refresh();
     balances_.clear();
-    const bool found = locateRow(*tblParty, db::Filter::eq(d_.kind->idField, partyId));
+    const bool found = ui::locateRow(*tblParty, db::Filter::eq(d_.kind->idField, partyId));
     grid->reload();
     updateRowCommands();
     return found;

@@ -69,7 +69,7 @@ public:
     ~PartyListForm() override;
 
     std::unique_ptr<db::Table> tblParty;
-    CursorGrid* grid = nullptr;
+    ui::CursorGrid* grid = nullptr;
     QWidget* panelButtons = nullptr;
     QAction* mnuFilter = nullptr; // ticked while the list is filtered
     QAction* mnuSortNumber = nullptr;

@@ -92,7 +92,7 @@ void PartyNumberEdit::refresh()
     auto* model = static_cast<db::TableModel*>(combo->model());
     parties_->refresh();
     // The combo's rows are read around the document's party.
-    const bool found = !id.isNull() && id.toInt() != 0 && ledger::locateRow(*parties_, db::Filter::eq(d_.kind->idField, id.toInt()));
+    const bool found = !id.isNull() && id.toInt() != 0 && ui::locateRow(*parties_, db::Filter::eq(d_.kind->idField, id.toInt()));
     if (!found) parties_->first();
     model->reload();
     const int row = found ? model->rowOf(parties_->rowId()) : -1;

@@ -22,7 +22,7 @@
 
 namespace kt7::ledger {
 
-PartySearchForm::PartySearchForm(const Description& description, QWidget* parent) : LookupDialog(parent), d_(description)
+PartySearchForm::PartySearchForm(const Description& description, QWidget* parent) : ui::LookupDialog(parent), d_(description)
 {
     ui::registerWindow(this, d_.windowName);
     setWindowTitle(d_.caption);
@@ -117,7 +117,7 @@ void PartySearchForm::LocatePartyID(int partyId)
 {
     table_->refresh();
     grid->reload();
-    if (partyId == 0 || !ledger::locateRow(*table_, db::Filter::eq(d_.kind->idField, partyId))) table_->first();
+    if (partyId == 0 || !ui::locateRow(*table_, db::Filter::eq(d_.kind->idField, partyId))) table_->first();
     grid->syncToCursor();
 }
 

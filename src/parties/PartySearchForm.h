@@ -22,7 +22,7 @@ class QLineEdit;
 
 namespace kt7::ledger {
 
-class PartySearchForm : public LookupDialog {
+class PartySearchForm : public ui::LookupDialog {
     Q_OBJECT
 public:
     struct Description {

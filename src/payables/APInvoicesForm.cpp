@@ -167,16 +167,16 @@ bool findAPInvoice(db::Table& list, std::optional<int> vendorId, const QString& 
     };
     const QString no = invoiceNo;
     if (!no.isEmpty() && vendorId) {
-        if (!ledger::locateRow(list, db::Filter::eq(QStringLiteral("VendorID"), *vendorId) && db::Filter::eq(QStringLiteral("InvoiceNo"), no)))
+        if (!ui::locateRow(list, db::Filter::eq(QStringLiteral("VendorID"), *vendorId) && db::Filter::eq(QStringLiteral("InvoiceNo"), no)))
             refuse(true, QStringLiteral("Invoice '%1' not found for '%2'").arg(no, vendorName));
         return true;
     }
     if (!no.isEmpty()) {
-        if (!ledger::locateRow(list, db::Filter::eq(QStringLiteral("InvoiceNo"), no))) refuse(true, QStringLiteral("Invoice '%1' not found").arg(no));
+        if (!ui::locateRow(list, db::Filter::eq(QStringLiteral("InvoiceNo"), no))) refuse(true, QStringLiteral("Invoice '%1' not found").arg(no));
         return true;
     }
     if (vendorId) {
-        if (!ledger::locateRow(list, db::Filter::eq(QStringLiteral("VendorID"), *vendorId)))
+        if (!ui::locateRow(list, db::Filter::eq(QStringLiteral("VendorID"), *vendorId)))
             refuse(false, QStringLiteral("No invoices found for '%1'").arg(vendorName));
         return true;
     }
@@ -196,7 +196,7 @@ TfrmAPInvoices::TfrmAPInvoices(QWidget* parent) : ledger::DocumentListWindow(par
     tblAPInv->setIndex(QStringLiteral("InvoiceDateInvoiceNoDESC"));
     tblAPInv->open();
 
-    grid = new ledger::CursorGrid;
+    grid = new ui::CursorGrid;
     grid->setObjectName(QStringLiteral("grid"));
     grid->bind(tblAPInv.get(),
                {QStringLiteral("InvoiceDate"), QStringLiteral("InvoiceDate"), QStringLiteral("VendorID"), QStringLiteral("VendorID"),

@@ -57,7 +57,7 @@ public:
     ~TfrmAPInvoices() override;
 
     std::unique_ptr<db::Table> tblAPInv;
-    ledger::CursorGrid* grid = nullptr;
+    ui::CursorGrid* grid = nullptr;
     QAction* mnuOutstanding = nullptr;
     QAction* mnuSortDate = nullptr;
     QAction* mnuSortDue = nullptr;

@@ -20,15 +20,11 @@ namespace kt7::payables {
 // and the edit forms are opened by the lists and by other windows.
 void registerPayablesWindows()
 {
-    shell::WindowFactory vendors;
-    vendors.kind = shell::WindowKind::SingleInstance;
-    vendors.create = [] { return new TfrmVendors; };
-    vendors.refresh = [](QWidget* w) { static_cast<TfrmVendors*>(w)->mnuRefreshClick(); };
+    shell::WindowFactory vendors = shell::listFactory<TfrmVendors>();
     vendors.prepare = [](QWidget* w, bool) {
         auto* list = static_cast<TfrmVendors*>(w);
         list->setVendorsFilter(list->vendorsFilter(), false);
     };
-    vendors.formShow = [](QWidget* w) { static_cast<TfrmVendors*>(w)->FormShow(); };
     vendors.filterDialog = QStringLiteral("frmVendorsFilter");
     shell::registerWindowFactory(QStringLiteral("frmVendors"), vendors);
 
@@ -38,20 +34,11 @@ void registerPayablesWindows()
     filter.reset = [](QWidget* w) { static_cast<TfrmVendorsFilter*>(w)->btnResetClick(); };
     shell::registerWindowFactory(QStringLiteral("frmVendorsFilter"), filter);
 
-    shell::WindowFactory types;
-    types.kind = shell::WindowKind::SingleInstance;
-    types.create = [] { return new TfrmVendorTypes; };
-    types.refresh = [](QWidget* w) { static_cast<TfrmVendorTypes*>(w)->mnuRefreshClick(); };
-    types.formShow = [](QWidget* w) { static_cast<TfrmVendorTypes*>(w)->FormShow(); };
-    shell::registerWindowFactory(QStringLiteral("frmVendorTypes"), types);
+    shell::registerWindowFactory(QStringLiteral("frmVendorTypes"), shell::listFactory<TfrmVendorTypes>());
 
     // AP > Invoices: the AP invoices list, outstanding invoices, unfiltered.
-    shell::WindowFactory invoices;
-    invoices.kind = shell::WindowKind::SingleInstance;
-    invoices.create = [] { return new TfrmAPInvoices; };
-    invoices.refresh = [](QWidget* w) { static_cast<TfrmAPInvoices*>(w)->mnuRefreshClick(); };
+    shell::WindowFactory invoices = shell::listFactory<TfrmAPInvoices>();
     invoices.prepare = [](QWidget* w, bool) { static_cast<TfrmAPInvoices*>(w)->setView(true, false, {}); };
-    invoices.formShow = [](QWidget* w) { static_cast<TfrmAPInvoices*>(w)->FormShow(); };
     invoices.filterDialog = QStringLiteral("frmAPInvoicesFilter");
     shell::registerWindowFactory(QStringLiteral("frmAPInvoices"), invoices);
 
@@ -91,12 +78,8 @@ void registerPayablesWindows()
         list->activateWindow();
     });
     // AP > Cheques: the cheques list, all cheques, unfiltered.
-    shell::WindowFactory cheques;
-    cheques.kind = shell::WindowKind::SingleInstance;
-    cheques.create = [] { return new TfrmAPCheques; };
-    cheques.refresh = [](QWidget* w) { static_cast<TfrmAPCheques*>(w)->mnuRefreshClick(); };
+    shell::WindowFactory cheques = shell::listFactory<TfrmAPCheques>();
     cheques.prepare = [](QWidget* w, bool) { static_cast<TfrmAPCheques*>(w)->resetView(); };
-    cheques.formShow = [](QWidget* w) { static_cast<TfrmAPCheques*>(w)->FormShow(); };
     shell::registerWindowFactory(QStringLiteral("frmAPCheques"), cheques);
     // The vendors list's Cheques: the list narrowed to the vendor.
     setVendorChequesOpener([](int vendorId) {

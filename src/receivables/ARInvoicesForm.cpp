@@ -106,7 +106,7 @@ TfrmARInvoices::TfrmARInvoices(QWidget* parent) : ledger::DocumentListWindow(par
     tblARInv->setIndex(QStringLiteral("InvoiceDateInvoiceNoDESC"));
     tblARInv->open();
 
-    DBGrid1 = new ledger::CursorGrid;
+    DBGrid1 = new ui::CursorGrid;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     // Columns 0 date, 1 age, 2 customer no., 3 name, 4 invoice no., 5 amount,
     // 6 owing, 7 printed, 8 period (with the hidden year, 10), 9 posted.

@@ -37,7 +37,7 @@ public:
     ~TfrmARInvoices() override;
 
     std::unique_ptr<db::Table> tblARInv;
-    ledger::CursorGrid* DBGrid1 = nullptr;
+    ui::CursorGrid* DBGrid1 = nullptr;
     QAction* mnuOutstanding = nullptr;
     QAction* mnuSortDate = nullptr;
     QAction* mnuSortInvoiceNo = nullptr;

@@ -53,7 +53,7 @@ public:
     QToolButton* btnCustomerType = nullptr;
     QCheckBox* chkAllowBackorders = nullptr;
     // Contacts.
-    ledger::CursorGrid*& DBGrid1{gridContacts};
+    ui::CursorGrid*& DBGrid1{gridContacts};
     db::Table& tblCContact() { return contactsTable(); }
 
     // A currency (null to clear) chosen for the customer: refused while the

@@ -25,15 +25,11 @@ namespace kt7::receivables {
 // are opened by the lists and by other windows.
 void registerReceivablesWindows()
 {
-    shell::WindowFactory customers;
-    customers.kind = shell::WindowKind::SingleInstance;
-    customers.create = [] { return new TfrmCustomers; };
-    customers.refresh = [](QWidget* w) { static_cast<TfrmCustomers*>(w)->mnuRefreshClick(); };
+    shell::WindowFactory customers = shell::listFactory<TfrmCustomers>();
     customers.prepare = [](QWidget* w, bool) {
         auto* list = static_cast<TfrmCustomers*>(w);
         list->setCustomersFilter(list->customersFilter(), false);
     };
-    customers.formShow = [](QWidget* w) { static_cast<TfrmCustomers*>(w)->FormShow(); };
     customers.filterDialog = QStringLiteral("frmCustomersFilter");
     shell::registerWindowFactory(QStringLiteral("frmCustomers"), customers);
 
@@ -43,34 +39,15 @@ void registerReceivablesWindows()
     filter.reset = [](QWidget* w) { static_cast<TfrmCustomersFilter*>(w)->btnResetClick(); };
     shell::registerWindowFactory(QStringLiteral("frmCustomersFilter"), filter);
 
-    shell::WindowFactory salesmen;
-    salesmen.kind = shell::WindowKind::SingleInstance;
-    salesmen.create = [] { return new TfrmSalesmen; };
-    salesmen.refresh = [](QWidget* w) { static_cast<TfrmSalesmen*>(w)->mnuRefreshClick(); };
-    salesmen.formShow = [](QWidget* w) { static_cast<TfrmSalesmen*>(w)->FormShow(); };
-    shell::registerWindowFactory(QStringLiteral("frmSalesmen"), salesmen);
+    shell::registerWindowFactory(QStringLiteral("frmSalesmen"), shell::listFactory<TfrmSalesmen>());
 
-    shell::WindowFactory types;
-    types.kind = shell::WindowKind::SingleInstance;
-    types.create = [] { return new TfrmCusTypes; };
-    types.refresh = [](QWidget* w) { static_cast<TfrmCusTypes*>(w)->mnuRefreshClick(); };
-    types.formShow = [](QWidget* w) { static_cast<TfrmCusTypes*>(w)->FormShow(); };
-    shell::registerWindowFactory(QStringLiteral("frmCusTypes"), types);
+    shell::registerWindowFactory(QStringLiteral("frmCusTypes"), shell::listFactory<TfrmCusTypes>());
 
-    shell::WindowFactory taxes;
-    taxes.kind = shell::WindowKind::SingleInstance;
-    taxes.create = [] { return new TfrmTaxes; };
-    taxes.refresh = [](QWidget* w) { static_cast<TfrmTaxes*>(w)->mnuRefreshClick(); };
-    taxes.formShow = [](QWidget* w) { static_cast<TfrmTaxes*>(w)->FormShow(); };
-    shell::registerWindowFactory(QStringLiteral("frmTaxes"), taxes);
+    shell::registerWindowFactory(QStringLiteral("frmTaxes"), shell::listFactory<TfrmTaxes>());
 
     // AR > Payments: the payments list, all payments, unfiltered.
-    shell::WindowFactory payments;
-    payments.kind = shell::WindowKind::SingleInstance;
-    payments.create = [] { return new TfrmARPayments; };
-    payments.refresh = [](QWidget* w) { static_cast<TfrmARPayments*>(w)->mnuRefreshClick(); };
+    shell::WindowFactory payments = shell::listFactory<TfrmARPayments>();
     payments.prepare = [](QWidget* w, bool) { static_cast<TfrmARPayments*>(w)->resetView(); };
-    payments.formShow = [](QWidget* w) { static_cast<TfrmARPayments*>(w)->FormShow(); };
     payments.filterDialog = QStringLiteral("frmARPaymentsFilter");
     shell::registerWindowFactory(QStringLiteral("frmARPayments"), payments);
 
@@ -112,12 +89,8 @@ void registerReceivablesWindows()
     shell::registerWindowFactory(QStringLiteral("frmARInvoice"), invoice);
 
     // AR > Invoices: the invoices list, a single instance, shown outstanding.
-    shell::WindowFactory invoices;
-    invoices.kind = shell::WindowKind::SingleInstance;
-    invoices.create = [] { return new TfrmARInvoices; };
-    invoices.refresh = [](QWidget* w) { static_cast<TfrmARInvoices*>(w)->mnuRefreshClick(); };
+    shell::WindowFactory invoices = shell::listFactory<TfrmARInvoices>();
     invoices.prepare = [](QWidget* w, bool) { static_cast<TfrmARInvoices*>(w)->setView(true, false); };
-    invoices.formShow = [](QWidget* w) { static_cast<TfrmARInvoices*>(w)->FormShow(); };
     invoices.filterDialog = QStringLiteral("frmARInvoicesFilter");
     shell::registerWindowFactory(QStringLiteral("frmARInvoices"), invoices);
 

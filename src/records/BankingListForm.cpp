@@ -22,7 +22,7 @@ namespace kt7::ledger {
 
 BankingListForm::BankingListForm(const QString& objectName, const QString& caption, const QString& tableName,
                                  const QString& indexName, const QString& idField, const QList<Column>& columns,
-                                 int helpContext, const QString& helpCaption, CursorGrid::Display display)
+                                 int helpContext, const QString& helpCaption, ui::CursorGrid::Display display)
     : QMainWindow(nullptr), idField_(idField)
 {
     ui::registerWindow(this, objectName);
@@ -49,7 +49,7 @@ BankingListForm::BankingListForm(const QString& objectName, const QString& capti
     buttons->addStretch(1);
     firstShowSize_ = new ui::FirstShowSize(this, panelButtons);
 
-    grid = new CursorGrid(central);
+    grid = new ui::CursorGrid(central);
     grid->setObjectName(QStringLiteral("grid"));
     QStringList fields, titles;
     for (const Column& c : columns) {
@@ -63,7 +63,7 @@ BankingListForm::BankingListForm(const QString& objectName, const QString& capti
     layout->addWidget(panelButtons);
     layout->addWidget(grid);
     setCentralWidget(central);
-    connect(grid, &CursorGrid::rowActivated, this, [this] { run([this] { btnEditClick(); }); });
+    connect(grid, &ui::CursorGrid::rowActivated, this, [this] { run([this] { btnEditClick(); }); });
 
     auto act = [this](QMenu* m, const char* name, const QString& text, std::function<void()> fn, QKeySequence key = {}) {
         QAction* a = m->addAction(text);
@@ -182,7 +182,7 @@ void BankingListForm::FormShow()
 bool BankingListForm::locateID(int id)
 {
     table_->refresh();
-    const bool found = locateRow(*table_, db::Filter::eq(idField_, id));
+    const bool found = ui::locateRow(*table_, db::Filter::eq(idField_, id));
     grid->reload();
     return found;
 }

@@ -24,7 +24,7 @@ public:
     ~BankingListForm() override;
 
     db::Table& table() { return *table_; }
-    CursorGrid* grid = nullptr;
+    ui::CursorGrid* grid = nullptr;
     QWidget* panelButtons = nullptr;
 
     // Every show: grid focus and the first row.
@@ -48,7 +48,7 @@ protected:
     };
     BankingListForm(const QString& objectName, const QString& caption, const QString& tableName,
                     const QString& indexName, const QString& idField, const QList<Column>& columns, int helpContext,
-                    const QString& helpCaption, CursorGrid::Display display = {});
+                    const QString& helpCaption, ui::CursorGrid::Display display = {});
 
     // A command of the View menu, placed before Refresh, and of the pop-up menu;
     // returns the View menu's action.

@@ -22,7 +22,7 @@ void openSourceDocument(const QString& objectName, const QString& right, const Q
     }
 }
 
-void exportRows(const QString& defaultName, const QList<ui::ExportColumn>& columns, db::Table& table, CursorGrid* grid,
+void exportRows(const QString& defaultName, const QList<ui::ExportColumn>& columns, db::Table& table, ui::CursorGrid* grid,
                 const std::function<QVariantList(const db::Table&)>& row)
 {
     const qint64 at = table.isEmpty() ? 0 : table.rowId();

@@ -24,7 +24,7 @@ void openSourceDocument(const QString& objectName, const QString& right, const Q
 // File > Export: every row of `table`, in its order and within its filter,
 // through `row`, to the file the user chooses (`defaultName` offered); then
 // the list back on the row it stood on.
-void exportRows(const QString& defaultName, const QList<ui::ExportColumn>& columns, db::Table& table, CursorGrid* grid,
+void exportRows(const QString& defaultName, const QList<ui::ExportColumn>& columns, db::Table& table, ui::CursorGrid* grid,
                 const std::function<QVariantList(const db::Table&)>& row);
 
 // Brings a single-instance window to the front: restored when minimised,

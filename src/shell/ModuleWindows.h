@@ -52,6 +52,18 @@ struct WindowFactory {
 void registerWindowFactory(const QString& objectName, WindowFactory factory);
 void unregisterWindowFactory(const QString& objectName);
 bool hasWindowFactory(const QString& objectName);
+
+// A single-instance list: a found list is refreshed, a visible one shown again (first row).
+template <class List> WindowFactory listFactory()
+{
+    WindowFactory f;
+    f.kind = WindowKind::SingleInstance;
+    f.create = [] { return new List; };
+    f.refresh = [](QWidget* w) { static_cast<List*>(w)->mnuRefreshClick(); };
+    f.formShow = [](QWidget* w) { static_cast<List*>(w)->FormShow(); };
+    return f;
+}
+
 // The object names of the windows that have a factory, sorted.
 QStringList windowFactoryNames();
 

@@ -32,7 +32,7 @@ struct Lookups {
     QStringList captions;
     QString keys;
 };
-Lookups lookupsDuring(const std::function<void()>& action, const std::function<void(ledger::LookupDialog*)>& answer = {})
+Lookups lookupsDuring(const std::function<void()>& action, const std::function<void(ui::LookupDialog*)>& answer = {})
 {
     Lookups seen;
     QTimer watch;
@@ -40,7 +40,7 @@ Lookups lookupsDuring(const std::function<void()>& action, const std::function<v
     QObject::connect(&watch, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) return;
-        auto* lookup = qobject_cast<ledger::LookupDialog*>(modal);
+        auto* lookup = qobject_cast<ui::LookupDialog*>(modal);
         if (!lookup) { // not a lookup: noted and closed
             seen.captions << modal->windowTitle();
             if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
@@ -180,7 +180,7 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
         {"the lookup's choice lands in the line and Delete there clears it",
          [&](QWidget*, ledger::JVLineGrid* grid, const Window& w) {
              grid->setCurrentCell(0, w.lookupColumn);
-             lookupsDuring([&] { key(Qt::Key_1); }, [](ledger::LookupDialog* l) { l->btnOK->click(); });
+             lookupsDuring([&] { key(Qt::Key_1); }, [](ui::LookupDialog* l) { l->btnOK->click(); });
              ASSERT_NE(grid->item(0, w.lookupColumn), nullptr);
              EXPECT_FALSE(grid->item(0, w.lookupColumn)->text().isEmpty());
              grid->setCurrentCell(0, w.lookupColumn);

@@ -43,7 +43,7 @@ QList<int> listOrder()
     return ids;
 }
 
-int topRowId(ledger::CursorGrid& grid)
+int topRowId(ui::CursorGrid& grid)
 {
     const QModelIndex top = grid.indexAt(QPoint(2, 2));
     return grid.model()->index(top.row(), 1).data(Qt::EditRole).toInt() - 1000;
@@ -56,7 +56,7 @@ TEST_P(CursorGridTest, KeysAndScrollingCarryOnPastTheRowsHeld)
     db::Table jv(db(), "JV");
     jv.setIndex("PeriodJVNumberDESC");
     jv.open();
-    ledger::CursorGrid grid;
+    ui::CursorGrid grid;
     grid.bind(&jv, {"GLPeriod", "JVNumber"}, {"Period", "No."});
     grid.resize(300, 250);
     grid.show();

@@ -141,7 +141,7 @@ TEST_P(DocumentListWindowTest, EachListKeepsItsButtonsAndCommands)
     for (const ListCase& c : lists()) {
         SCOPED_TRACE(c.name);
         auto w = c.make();
-        auto* grid = w->findChild<ledger::CursorGrid*>();
+        auto* grid = w->findChild<ui::CursorGrid*>();
         ASSERT_NE(grid, nullptr);
         auto* box = qobject_cast<QVBoxLayout*>(w->centralWidget()->layout());
         ASSERT_NE(box, nullptr);
@@ -177,7 +177,7 @@ TEST_P(DocumentListWindowTest, SortRefreshAndLocateWorkTheListsTable)
         auto w = c.make();
         w->show();
         db::Table& list = c.list(*w);
-        auto* grid = w->findChild<ledger::CursorGrid*>();
+        auto* grid = w->findChild<ui::CursorGrid*>();
 
         QList<QAction*> sortItems;
         for (const auto& [item, index] : c.sorts) sortItems << w->findChild<QAction*>(item);

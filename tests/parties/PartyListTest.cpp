@@ -85,7 +85,7 @@ const QList<ListParty>& parties()
     return all;
 }
 
-QStringList column(ledger::CursorGrid* grid, int col)
+QStringList column(ui::CursorGrid* grid, int col)
 {
     QStringList out;
     for (int r = 0; r < grid->model()->rowCount(); ++r) out << grid->model()->index(r, col).data().toString();

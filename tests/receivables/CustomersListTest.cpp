@@ -30,7 +30,7 @@ namespace {
 using receivables::TfrmCustomers;
 using receivables::TfrmCustomersFilter;
 
-QStringList column(ledger::CursorGrid* grid, int col)
+QStringList column(ui::CursorGrid* grid, int col)
 {
     QStringList out;
     for (int r = 0; r < grid->model()->rowCount(); ++r) out << grid->model()->index(r, col).data().toString();

@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-namespace kt7::ledger {
+namespace kt7::ui {
 namespace {
 
 // Shows each field through the grid's display rules; assistive technology
@@ -227,4 +227,4 @@ void CursorGrid::mouseReleaseEvent(QMouseEvent* event)
     if (indexAt(event->position().toPoint()).isValid()) emit rowClicked();
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::ui

@@ -13,7 +13,7 @@
 
 class QIdentityProxyModel;
 
-namespace kt7::ledger {
+namespace kt7::ui {
 
 // Moves `table` to its first row, in its order and within its filter, that
 // also matches `match`; false (the position unchanged) when there is none.
@@ -79,4 +79,4 @@ private:
     RowDisplay rowDisplay_;
 };
 
-} // namespace kt7::ledger
+} // namespace kt7::ui

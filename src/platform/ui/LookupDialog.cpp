@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace kt7::ledger {
+namespace kt7::ui {
 
 LookupDialog::LookupDialog(QWidget* parent) : QDialog(parent) {}
 
@@ -57,4 +57,4 @@ bool LookupDialog::findBoxKey(QLineEdit* box, QKeyEvent* k)
     return true; // a hit sets the text itself; a miss drops the character
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::ui

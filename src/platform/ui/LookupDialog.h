@@ -14,7 +14,7 @@ class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
-namespace kt7::ledger {
+namespace kt7::ui {
 
 class LookupDialog : public QDialog {
     Q_OBJECT
@@ -44,4 +44,4 @@ protected:
     bool findBoxKey(QLineEdit* box, QKeyEvent* key);
 };
 
-} // namespace kt7::ledger
+} // namespace kt7::ui
