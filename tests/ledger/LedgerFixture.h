@@ -2,6 +2,7 @@
 // A fresh company for the chart-of-accounts tests, with helpers that write
 // rows directly (filling the required fields a test does not care about).
 #include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
 #include "support/PgSupport.h"
 #include "support/ScriptedPrompt.h"
 
@@ -12,8 +13,6 @@
 
 namespace kt7::test {
 
-// Inserts one row; required fields not given get a value of their type.
-void insertRow(db::Database& db, const QString& table, QVariantMap values);
 // An account with the next GLAccountID; returns that ID.
 int addAccount(db::Database& db, const QString& number, const QString& name, int type, bool suspended = false);
 // Same for a sub-account of dimension 1 to 3.
@@ -48,6 +47,5 @@ using LedgerEngineTest = LedgerTest;
 // Both engines, for INSTANTIATE_TEST_SUITE_P(Engines, Fixture, bothEngines(), engineName).
 inline auto bothEngines() { return ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL); }
 
-std::string engineName(const ::testing::TestParamInfo<db::Engine>& info);
 
 } // namespace kt7::test

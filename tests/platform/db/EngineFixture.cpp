@@ -31,9 +31,4 @@ QProcess* EngineTest::startHelper(const QString& action)
     return p;
 }
 
-std::string engineName(const ::testing::TestParamInfo<Engine>& i)
-{
-    return i.param == Engine::SQLite ? "SQLite" : "PostgreSQL";
-}
-
 } // namespace kt7::test

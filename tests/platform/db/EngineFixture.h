@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "support/EngineSchema.h"
+#include "support/FixtureRows.h"
 #include "support/PgSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,5 @@ protected:
     QProcess* startHelper(const QString& action);
 };
 
-std::string engineName(const ::testing::TestParamInfo<db::Engine>& i);
 
 } // namespace kt7::test
