@@ -9,6 +9,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
+#include "platform/ui/CursorGrid.h"
 #include "platform/ui/GridRows.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Scaling.h"
@@ -339,10 +340,8 @@ void AccountColumnsGrid::keyPressEvent(QKeyEvent* event)
         stepSideways(event->key() == Qt::Key_Right ? 1 : -1);
         return;
     }
-    const QString text = event->text();
-    if (text.size() == 1 && text.at(0).unicode() > 27 && text.at(0) != QChar(0x7f)
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        emit keyTyped(text.at(0));
+    if (const QChar typed = ui::typedCharacter(event); !typed.isNull()) {
+        emit keyTyped(typed);
         return;
     }
     QTableView::keyPressEvent(event);

@@ -4,6 +4,7 @@
 // once invoices exist, the web page as stored and as opened, the close
 // question, the contacts page with its contact form.
 #include "PartyFixture.h"
+#include "support/RecordingOpener.h"
 
 #include "parties/PartyForm.h"
 #include "parties/PersonForm.h"
@@ -88,16 +89,6 @@ const QList<FormParty>& parties()
     };
     return all;
 }
-
-class RecordingOpener : public ShellOpener {
-public:
-    bool open(const QUrl& url) override
-    {
-        opened << url.toString(QUrl::FullyEncoded);
-        return true;
-    }
-    QStringList opened;
-};
 
 class PartyFormTest : public PartyTest {
 protected:

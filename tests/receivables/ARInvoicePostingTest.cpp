@@ -4,6 +4,7 @@
 // on-hand quantities, unpostable invoices named, two workstations at once and
 // a run killed in the middle of an invoice.
 #include "support/EngineSchema.h"
+#include "support/RecordingOpener.h"
 #include "support/MasterRows.h"
 
 #include "platform/db/Query.h"
@@ -585,16 +586,6 @@ TEST_P(ARInvoicePostingTest, InvoicesListOutstandingDeleteAndExport)
     EXPECT_EQ(pages.pages[0].byName("TotalAmount")->text, "178.50"); // 73.50 + 105.00
     delete list;
 }
-
-class RecordingOpener : public ShellOpener {
-public:
-    bool open(const QUrl& url) override
-    {
-        opened << url.toString(QUrl::FullyEncoded);
-        return true;
-    }
-    QStringList opened;
-};
 
 // The current invoice's customer: its window, and Phone and E-Mail enabled
 // only when it has a phone number or an e-mail address.

@@ -43,6 +43,7 @@
 #include <QTest>
 #include <QTimer>
 #include "support/EngineSchema.h"
+#include "support/RecordingOpener.h"
 
 #include <QPointer>
 #include <QProcess>
@@ -60,16 +61,6 @@ using receivables::PmtColumn;
 using receivables::PmtNotPosted;
 
 Money cents(qint64 c) { return Money::fromCents(c); }
-
-class RecordingOpener : public ShellOpener {
-public:
-    bool open(const QUrl& url) override
-    {
-        opened << url.toString(QUrl::FullyEncoded);
-        return true;
-    }
-    QStringList opened;
-};
 
 // ---------------------------------------------------------------- entry rules
 

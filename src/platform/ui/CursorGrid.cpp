@@ -56,6 +56,15 @@ private:
 
 } // namespace
 
+QChar typedCharacter(const QKeyEvent* event)
+{
+    const QString text = event->text();
+    if (text.size() == 1 && text.at(0).unicode() > 27 && text.at(0) != QChar(0x7f)
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return text.at(0);
+    return {};
+}
+
 bool locateRow(db::Table& table, const db::Filter& match)
 {
     db::Table probe(table.database(), table.definition().name);
@@ -206,10 +215,8 @@ void CursorGrid::keyPressEvent(QKeyEvent* event)
     }
     // Moving up from the top row held goes on into the rows before it.
     if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp) && currentIndex().row() <= 0) fetchAboveAtTop();
-    const QString text = event->text();
-    if (text.size() == 1 && text.at(0).unicode() > 27 && text.at(0) != QChar(0x7f)
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        emit keyTyped(text.at(0));
+    if (const QChar typed = typedCharacter(event); !typed.isNull()) {
+        emit keyTyped(typed);
         return;
     }
     QTableView::keyPressEvent(event);

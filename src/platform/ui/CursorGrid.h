@@ -12,6 +12,7 @@
 #include <functional>
 
 class QIdentityProxyModel;
+class QKeyEvent;
 
 namespace kt7::ui {
 
@@ -20,6 +21,10 @@ namespace kt7::ui {
 // Goes through a second cursor, so a filtered table is searched with its own
 // filter's values bound first.
 bool locateRow(db::Table& table, const db::Filter& match);
+
+// The character a key press types into a list's find (one printable
+// character, without Ctrl or Alt); a null character for any other key.
+QChar typedCharacter(const QKeyEvent* event);
 
 class CursorGrid : public QTableView {
     Q_OBJECT
