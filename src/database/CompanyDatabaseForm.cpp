@@ -375,14 +375,8 @@ void TfrmCompanyDatabase::addCompanyFlow(const QString& name, const QString& fol
 
 void TfrmCompanyDatabase::runNewCompanyWizard(const QString& companyName)
 {
-    TfrmGettingStarted* wizard = nullptr;
-    {
-        BusyCursor busy;
-        wizard = new TfrmGettingStarted(&host_);
-        wizard->setCompanyName(companyName);
-    }
     hide();
-    wizard->exec();
+    runGettingStarted(&host_, companyName);
 }
 
 } // namespace kt7::database

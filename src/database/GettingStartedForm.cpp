@@ -6,6 +6,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/ReportWizard.h"
 #include "platform/ui/TypedNumber.h"
@@ -186,6 +187,17 @@ void writeNewCompany(db::Database& db, const NewCompanyInfo& info)
         warehouse.setValue(QStringLiteral("WarehouseName"), QStringLiteral("Our Warehouse"));
         warehouse.post();
     });
+}
+
+void runGettingStarted(CompanyHost* host, const QString& companyName, QWidget* parent)
+{
+    TfrmGettingStarted* wizard = nullptr; // frees itself on close
+    {
+        ui::BusyCursor busy;
+        wizard = new TfrmGettingStarted(host, parent);
+        if (!companyName.isEmpty()) wizard->setCompanyName(companyName);
+    }
+    wizard->exec();
 }
 
 TfrmGettingStarted::TfrmGettingStarted(CompanyHost* host, QWidget* parent) : QDialog(parent), host_(host)

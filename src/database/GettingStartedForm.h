@@ -46,6 +46,10 @@ void AddAccount(db::Table& glAccnt, const QString& number, const QString& name, 
 // transaction: all of them, or (on any failure, which is rethrown) none.
 void writeNewCompany(db::Database& db, const NewCompanyInfo& info);
 
+// Shows the wizard modally over `parent` with `companyName` preset (when not
+// empty). The wizard frees itself on close, so nothing of it is used after.
+void runGettingStarted(CompanyHost* host, const QString& companyName, QWidget* parent = nullptr);
+
 class TfrmGettingStarted : public QDialog {
     Q_OBJECT
 public:

@@ -217,21 +217,29 @@ void TfrmBankRec::setTick(bool ticked)
 {
     if (!tblGLHist->isOpen() || tblGLHist->isEmpty()) return;
     const int id = tblGLHist->asInteger(QStringLiteral("GLHistID"));
+    // A row that has the asked-for mark already (another workstation set it)
+    // is left as it is; either way the grid shows what is stored now.
     writeMarks([&] { rec_.setTicked(id, ticked); });
     tblGLHist->refresh();
     grid->reload();
 }
 
+bool TfrmBankRec::shownTicked() const
+{
+    // What this workstation shows, which may be older than what is stored.
+    return raw(grid->currentIndex(), cSelect).toBool();
+}
+
 void TfrmBankRec::toggleCurrent()
 {
     if (!tblGLHist->isOpen() || tblGLHist->isEmpty()) return;
-    setTick(!tblGLHist->asBoolean(QStringLiteral("Reconciling")));
+    setTick(!shownTicked());
 }
 
 bool TfrmBankRec::selectKey(QChar key)
 {
     if (!tblGLHist->isOpen() || tblGLHist->isEmpty() || grid->currentIndex().column() != cSelect) return false;
-    const bool ticked = tblGLHist->asBoolean(QStringLiteral("Reconciling"));
+    const bool ticked = shownTicked();
     const QChar k = key.toUpper();
     if (k == QLatin1Char('Y') && !ticked) setTick(true);
     else if (k == QLatin1Char('N') && ticked) setTick(false);

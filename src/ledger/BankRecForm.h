@@ -47,10 +47,10 @@ public:
 
     // Commands.
     void mnuRefreshClick() override;
-    // Flips the tick of the current line (a click in "Select").
+    // Flips the tick of the current line as shown here (a click in "Select").
     void toggleCurrent();
     // "Y"/"y" ticks and "N"/"n" unticks the current line while "Select" is
-    // the current column; true when the key changed the line.
+    // the current column; true when the key changed the line as shown here.
     bool selectKey(QChar key);
     // Enter: "Select" becomes the current column and the next line current.
     void enterKey();
@@ -65,7 +65,9 @@ private:
     void buildMenus();
     // Runs a command that writes marks; a locked row asks whether to try again.
     void writeMarks(const std::function<void()>& command);
+    // Asks for the current line to be ticked (or not), then shows it as stored.
     void setTick(bool ticked);
+    bool shownTicked() const; // the current line's mark as the grid shows it
     void showTotals();
     BankReconciliation rec_;
     mutable PartyNames names_; // read while cells are drawn

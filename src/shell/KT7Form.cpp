@@ -541,7 +541,7 @@ bool TfrmKT7::openAndLogin(const QString& companyName, const QString& folder, co
     return false;
 }
 
-void TfrmKT7::mnuSelectCompany(const QString& companyName)
+void TfrmKT7::mnuSelectCompany(QString companyName)
 {
     if (companyName == QLatin1String("More...")) {
         showSelectCompany();
@@ -648,13 +648,7 @@ void TfrmKT7::showYourCompany() { runMenuCommand(QStringLiteral("mnuYourCompany"
 
 void TfrmKT7::runNewCompanyWizard(const QString& companyName)
 {
-    std::unique_ptr<database::TfrmGettingStarted> wizard;
-    {
-        BusyCursor busy;
-        wizard = std::make_unique<database::TfrmGettingStarted>(&companyHost(), this);
-        if (!companyName.isEmpty()) wizard->setCompanyName(companyName);
-    }
-    wizard->exec();
+    database::runGettingStarted(&companyHost(), companyName, this);
 }
 
 void TfrmKT7::createSampleRequest()

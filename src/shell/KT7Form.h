@@ -127,7 +127,7 @@ public:
     void EnableMenus(bool on);
     void LoadCompanyMenu();
     virtual bool Login();
-    void mnuSelectCompany(const QString& companyName);
+    void mnuSelectCompany(QString companyName); // a copy: the item that calls it may be rebuilt meanwhile
     void setCompanyName(const QString& name); // the company-name panel
     // The main window as the company dialogs (New Company, wizard, Your Company) use it.
     database::CompanyHost& companyHost();

@@ -332,6 +332,55 @@ TEST_P(BankBookTest, TotalsFollowTheRowsShownWhenAnotherWorkstationReconcilesThe
     EXPECT_EQ(theirs.totalsText(), w->lblTotals->text());
 }
 
+// A click, "Y" or "N" asks for the state this workstation shows being changed
+// into: a row another workstation ticked or unticked meanwhile keeps their
+// mark, and the grid and the totals show it.
+TEST_P(BankBookTest, AClickAsksForTheStateShownAndKeepsAnotherWorkstationsMark)
+{
+    auto* w = ledger::showBankRec(0);
+    const int deposit = bankLine(1), cheque = bankLine(2);
+    auto other = database::openCompanyDatabase(company().location());
+    BankReconciliation theirs(*other);
+    theirs.load(cash);
+    auto clickSelect = [w](int row) {
+        const QRect cell = w->grid->visualRect(w->grid->model()->index(row, 0));
+        QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    auto ticked = [this](int id) {
+        return scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "GLHist" WHERE "GLHistID" = %1 AND "Reconciling" IS TRUE)").arg(id)) == 1;
+    };
+
+    // They tick the cheque; here it still shows unticked and is clicked.
+    ASSERT_TRUE(theirs.setTicked(cheque, true));
+    ASSERT_EQ(w->cellText(1, 0), "");
+    clickSelect(1);
+    EXPECT_TRUE(ticked(cheque)) << "their tick stays";
+    EXPECT_EQ(w->cellText(1, 0), "Yes");
+    EXPECT_EQ(w->lblTotals->text(), theirs.totalsText());
+
+    // They untick it again; here it shows ticked and "N" is typed: it stays unticked.
+    ASSERT_TRUE(theirs.setTicked(cheque, false));
+    locate(w, cheque);
+    w->grid->setFocus();
+    QTest::keyClick(w->grid, Qt::Key_N);
+    EXPECT_FALSE(ticked(cheque));
+    EXPECT_EQ(w->cellText(1, 0), "");
+
+    // They tick the deposit; here "Y" on it leaves it ticked, shown ticked.
+    ASSERT_TRUE(theirs.setTicked(deposit, true));
+    locate(w, deposit);
+    QTest::keyClick(w->grid, Qt::Key_Y);
+    EXPECT_TRUE(ticked(deposit));
+    EXPECT_EQ(w->cellText(0, 0), "Yes");
+    // A click on a row shown ticked unticks it, as before.
+    clickSelect(0);
+    EXPECT_FALSE(ticked(deposit));
+    EXPECT_EQ(w->cellText(0, 0), "");
+    theirs.load(cash);
+    EXPECT_EQ(w->lblTotals->text(), theirs.totalsText());
+    w->close();
+}
+
 TEST_P(BankBookTest, AFailedCommandMarksNothing)
 {
     BankReconciliation rec(db());
