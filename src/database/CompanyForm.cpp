@@ -16,6 +16,7 @@
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/TypedNumber.h"
+#include "platform/ui/DateEdit.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -101,7 +102,7 @@ QVariant twoDigitYear(const QString& text, const QString& label)
     if (!typed.value) return QVariant();
     const int n = *typed.value;
     if (n < 0 || n > 99) throw UserError(label + QStringLiteral(" invalid...\nEnter year as 2 digits"));
-    return n >= 50 ? 1900 + n : 2000 + n;
+    return ui::windowedYear(n);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/TypedNumber.h"
 #include "shell/MainServices.h"
 
@@ -44,7 +45,7 @@ std::optional<int> yearFromTwoDigits(const QString& text)
     if (!year.value) return std::nullopt;
     const int v = *year.value;
     if (v < 0 || v > 99) throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
-    return v >= 50 ? 1900 + v : 2000 + v;
+    return ui::windowedYear(v);
 }
 
 void closeOnEscape(QWidget* window) { window->installEventFilter(new EscapeCloses(window)); }

@@ -5,6 +5,7 @@
 #include "platform/db/Table.h"
 #include "platform/system/Error.h"
 #include "platform/ui/TypedNumber.h"
+#include "platform/ui/DateEdit.h"
 
 namespace kt7::ledger {
 
@@ -67,7 +68,7 @@ std::optional<int> budgetYearFromTwoDigits(const QString& text)
     if (!year.value) return std::nullopt;
     const int v = *year.value;
     if (v < 0 || v > 99) throw UserError(QStringLiteral("Year invalid...\nEnter year as 2 digits"));
-    return v >= 50 ? 1900 + v : 2000 + v;
+    return ui::windowedYear(v);
 }
 
 void GLBudgetEntry::startNew(int id)

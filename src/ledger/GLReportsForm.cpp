@@ -20,6 +20,7 @@
 #include "platform/ui/ReportWizard.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/DateEdit.h"
 #include "shell/KT7Form.h"
 #include "shell/MainServices.h"
 #include "shell/ModuleWindows.h"
@@ -79,7 +80,7 @@ std::optional<int> yearFromText(const QString& text)
 {
     const int n = numberOrZero(text);
     if (n < 0 || n > 99) return std::nullopt;
-    return n >= 50 ? 1900 + n : 2000 + n;
+    return ui::windowedYear(n);
 }
 
 TfrmGLReports* TfrmGLReports::instance()

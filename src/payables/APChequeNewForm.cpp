@@ -212,7 +212,7 @@ std::optional<int> TfrmAPChequeNew::readYear()
         refuse(QStringLiteral("Period invalid...\nEnter year as 2 digits"), editYear_);
         return std::nullopt;
     }
-    return y >= 50 ? 1900 + y : 2000 + y;
+    return ui::windowedYear(y);
 }
 
 bool TfrmAPChequeNew::eventFilter(QObject* watched, QEvent* event)

@@ -145,7 +145,7 @@ void TfrmAPReports::ValidateYearEdit()
         editGLYear->selectAll();
         throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
     }
-    year_ = y >= 50 ? 1900 + y : 2000 + y;
+    year_ = ui::windowedYear(y);
     editGLYear->setText(QString::number(year_));
 }
 

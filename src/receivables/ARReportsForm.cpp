@@ -77,7 +77,7 @@ std::optional<int> historyYearFromText(const QString& text)
     const int v = t.toInt(&ok);
     const int y = ok ? v : 0;
     if (y < 0 || y > 99) return std::nullopt;
-    return y >= 50 ? 1900 + y : 2000 + y;
+    return ui::windowedYear(y);
 }
 
 QString historyPeriodMessage() { return QStringLiteral("Period must be between 1 and 12 if selected"); }

@@ -5,6 +5,7 @@
 #include "platform/report/PrinterService.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/Prompt.h"
 
 #include <QApplication>
@@ -59,13 +60,9 @@ QDate strToDateWindowed(const QString& text, const LocaleInfo& locale)
     } else {
         m = n[0]; d = n[1]; y = n[2]; yearDigits = len[2];
     }
-    if (yearDigits <= 2) y += y < 50 ? 2000 : 1900;
-    // The typed date must exist as typed (29 Feb 1900 does not) before its year moves.
-    if (y < 1 || !QDate(y, m, d).isValid()) invalidDate(text);
-    if (y >= 1900 && y <= 1949) y += 100;
-    else if (y > 2050) y -= 100;
+    if (yearDigits <= 2) y = ui::windowedYear(y); // a year typed in full is kept
     const QDate date(y, m, d);
-    if (!date.isValid()) invalidDate(text);
+    if (y < 1 || !date.isValid()) invalidDate(text);
     return date;
 }
 

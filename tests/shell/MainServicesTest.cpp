@@ -4,6 +4,7 @@
 #include "platform/report/PrinterService.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
+#include "platform/ui/DateEdit.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@ namespace ui = kt7::ui;
 
 // ------------------------------------------------------------- dates
 
+// One- and two-digit years fall in 1950 to 2049; a year typed in full is kept.
 TEST(StrToDateWindowed, ConvertsByLocaleOrderAndYearWindow)
 {
     kt7::FixedClock today(QDate(2026, 6, 15));
@@ -30,13 +32,13 @@ TEST(StrToDateWindowed, ConvertsByLocaleOrderAndYearWindow)
     struct Case { const FixedLocale* locale; const char* text; QDate expected; };
     const Case cases[] = {
         {&us, "2/29/00", QDate(2000, 2, 29)},   {&us, "02/29/00", QDate(2000, 2, 29)},
-        {&us, "02/29/2000", QDate(2000, 2, 29)}, {&us, "1/15/2060", QDate(1960, 1, 15)},
-        {&us, "1/15/1930", QDate(2030, 1, 15)}, {&us, "1/15/1899", QDate(1899, 1, 15)},
+        {&us, "02/29/2000", QDate(2000, 2, 29)}, {&us, "1/15/2060", QDate(2060, 1, 15)},
+        {&us, "1/15/1930", QDate(1930, 1, 15)}, {&us, "1/15/1899", QDate(1899, 1, 15)},
         {&us, "12/31/49", QDate(2049, 12, 31)}, {&us, "1/1/50", QDate(1950, 1, 1)},
         {&us, "1/1/99", QDate(1999, 1, 1)},     {&us, "1/1/2050", QDate(2050, 1, 1)},
-        {&us, "1/1/2051", QDate(1951, 1, 1)},   {&us, "3/4", QDate(2026, 3, 4)},
+        {&us, "1/1/2051", QDate(2051, 1, 1)},   {&us, "3/4", QDate(2026, 3, 4)},
         {&us, " 3 / 4 / 05 ", QDate(2005, 3, 4)},
-        {&gb, "29/02/00", QDate(2000, 2, 29)},  {&gb, "31/12/2051", QDate(1951, 12, 31)},
+        {&gb, "29/02/00", QDate(2000, 2, 29)},  {&gb, "31/12/2051", QDate(2051, 12, 31)},
         {&gb, "3/4", QDate(2026, 4, 3)},        {&de, "1.2.2003", QDate(2003, 2, 1)},
         {&jp, "2003/2/1", QDate(2003, 2, 1)},   {&jp, "49/1/2", QDate(2049, 1, 2)},
     };
@@ -60,6 +62,28 @@ TEST(StrToDateWindowed, RefusesTextThatIsNoDateOfTheLocale)
         } catch (const kt7::UserError& e) {
             EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid date").arg(QString::fromLatin1(c.text)));
         }
+    }
+}
+
+// A date edit reads a year the same way whether the date is typed with the
+// locale's separator or in the shown form with the month's name.
+TEST(StrToDateWindowed, ADateEditKeepsAFullYearInEitherForm)
+{
+    const FixedLocale us(QStringLiteral("US"), QStringLiteral("M/d/yyyy"), QLatin1Char('/'));
+    struct Case { const char* format; const char* text; QDate expected; };
+    const Case cases[] = {
+        {"dd MMM yyyy", "1/1/2060", QDate(2060, 1, 1)},  {"dd MMM yyyy", "01 Jan 2060", QDate(2060, 1, 1)},
+        {"dd MMM yyyy", "1/1/1930", QDate(1930, 1, 1)},  {"dd MMM yyyy", "01 Jan 1930", QDate(1930, 1, 1)},
+        {"dd MMM yyyy", "1/1/60", QDate(1960, 1, 1)},    {"dd MMM yyyy", "1/1/30", QDate(2030, 1, 1)},
+        {"dd MMM yyyy", "1/1/5", QDate(2005, 1, 1)},     {"dd MMM yy", "01 Jan 60", QDate(1960, 1, 1)},
+        {"dd MMM yy", "01 Jan 30", QDate(2030, 1, 1)},   {"dd MMM yy", "1/1/2060", QDate(2060, 1, 1)},
+    };
+    for (const auto& c : cases) {
+        kt7::ui::DateEdit edit;
+        edit.setDisplayFormat(QString::fromLatin1(c.format));
+        edit.setParser([&us](const QString& text) { return strToDateWindowed(text, us); });
+        edit.setText(QString::fromLatin1(c.text));
+        EXPECT_EQ(edit.date(), c.expected) << c.format << " " << c.text;
     }
 }
 

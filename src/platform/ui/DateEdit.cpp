@@ -67,7 +67,7 @@ QDate readDisplayed(const QString& text, const QString& format)
         if (m.capturedLength() != 2) return {};
         const int yy = m.captured().toInt();
         QString wide = t;
-        wide.replace(m.capturedStart(), 2, QString::number(yy < 50 ? 2000 + yy : 1900 + yy));
+        wide.replace(m.capturedStart(), 2, QString::number(windowedYear(yy)));
         QString wideFormat = format;
         wideFormat.replace(yearAt, 2, QStringLiteral("yyyy"));
         return QLocale().toDate(wide, wideFormat);
@@ -121,6 +121,8 @@ void DateEdit::setParser(DateParser parser)
 {
     parser_ = std::move(parser);
 }
+
+int windowedYear(int twoDigitYear) { return twoDigitYear < 50 ? 2000 + twoDigitYear : 1900 + twoDigitYear; }
 
 QDate DateEdit::date() const
 {

@@ -38,6 +38,10 @@ const DatePicker& datePicker();
 // installs the program's windowed date entry at start-up.
 void setDefaultDateParser(DateParser parser);
 
+// The century of a year typed with one or two digits: 50 to 99 are 1950 to
+// 1999, 0 to 49 are 2000 to 2049. A year typed in full is kept as typed.
+int windowedYear(int twoDigitYear);
+
 // "'<text>' is not a valid date".
 QString invalidDateMessage(const QString& text);
 

@@ -201,7 +201,7 @@ int parseReportYear(const QString& text)
     int y = text.trimmed().toInt(&ok);
     if (!ok) y = 0;
     if (y < 0 || y > 99) throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
-    return y < 50 ? 2000 + y : 1900 + y;
+    return windowedYear(y);
 }
 
 WizardButtons makeWizardButtons()
