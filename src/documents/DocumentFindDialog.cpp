@@ -66,7 +66,7 @@ DocumentFindDialog::DocumentFindDialog(const Setup& setup, QWidget* parent) : QD
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &DocumentFindDialog::btnOKClick);
     editParty->installEventFilter(this);
-    cboParty->installEventFilter(this);
+    emptyOnDelete(cboParty, [this] { editParty->clear(); });
 }
 
 void DocumentFindDialog::fill()
@@ -96,11 +96,6 @@ void DocumentFindDialog::lookUpNumber(const QString& text)
 
 bool DocumentFindDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == cboParty && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        cboParty->setCurrentIndex(0);
-        editParty->clear();
-        return true;
-    }
     if (watched == editParty && event->type() == QEvent::FocusOut && isVisible()) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         QWidget* to = QApplication::focusWidget();

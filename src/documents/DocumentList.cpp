@@ -122,20 +122,27 @@ namespace {
 
 class EmptyOnDelete : public QObject {
 public:
-    using QObject::QObject;
+    EmptyOnDelete(QComboBox* combo, std::function<void()> emptied) : QObject(combo), emptied_(std::move(emptied)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Delete) return false;
         static_cast<QComboBox*>(watched)->setCurrentIndex(0);
+        if (emptied_) emptied_();
         return true;
     }
+
+private:
+    std::function<void()> emptied_;
 };
 
 } // namespace
 
-void emptyOnDelete(QComboBox* combo) { combo->installEventFilter(new EmptyOnDelete(combo)); }
+void emptyOnDelete(QComboBox* combo, std::function<void()> emptied)
+{
+    combo->installEventFilter(new EmptyOnDelete(combo, std::move(emptied)));
+}
 
 // ---------------------------------------------------------------- the list window's frame
 

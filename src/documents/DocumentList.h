@@ -121,8 +121,9 @@ void setUpListDialog(QDialog* dialog, const QString& name, const QString& captio
 // A choice of currency by name: an empty first item, then every currency
 // (its ID as the item's data), in the order of their names.
 void fillCurrencyChoices(QComboBox* combo, db::Database& db);
-// Delete in the combo empties it (chooses its empty first item).
-void emptyOnDelete(QComboBox* combo);
+// Delete in the combo empties it (chooses its empty first item), then runs
+// `emptied` when given (the find dialogs empty the party's number with it).
+void emptyOnDelete(QComboBox* combo, std::function<void()> emptied = {});
 
 
 // The commands every document list has, in the order its Records menu and

@@ -479,6 +479,8 @@ TfrmAPInvoicesFilter::TfrmAPInvoicesFilter() : QDialog(nullptr)
     cboVendor->setMinimumWidth(220);
     cboCurrency = new QComboBox;
     cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
+    ledger::emptyOnDelete(cboVendor);
+    ledger::emptyOnDelete(cboCurrency);
     form->addRow(QStringLiteral("Vendor:"), cboVendor);
     form->addRow(QStringLiteral("Currency:"), cboCurrency);
     auto* posted = new QGroupBox(QStringLiteral("Posted"));
@@ -595,6 +597,7 @@ TfrmAPInvoicesFind::TfrmAPInvoicesFind() : QDialog(nullptr)
     cboVendor = new QComboBox;
     cboVendor->setObjectName(QStringLiteral("cboVendor"));
     cboVendor->setMinimumWidth(200);
+    ledger::emptyOnDelete(cboVendor, [this] { editVendor->clear(); });
     editInvoice = new QLineEdit;
     editInvoice->setObjectName(QStringLiteral("editInvoice"));
     editInvoice->setMaxLength(10);

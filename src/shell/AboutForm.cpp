@@ -26,28 +26,9 @@ QFrame* productPanel(QWidget* parent)
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Raised);
     auto* box = new QVBoxLayout(panel);
-    auto* icon = new QLabel(panel);
-    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
-    auto* publisher = new QLabel(QString::fromLatin1(kPublisher), panel);
-    auto* product = new QLabel(ui::appTitle(), panel);
-    product->setObjectName(QStringLiteral("lblProduct"));
-    QFont big(QStringLiteral("Arial"));
-    big.setPixelSize(19);
-    big.setBold(true);
-    product->setFont(big);
-    auto* version = new QLabel(QStringLiteral("Version ") + programVersion(), panel);
-    version->setObjectName(QStringLiteral("lblVersion"));
-    QFont small(QStringLiteral("Arial"));
-    small.setPixelSize(11);
-    small.setBold(true);
-    version->setFont(small);
-    auto* notice = new QLabel(QString::fromLatin1(kNotice), panel);
-    box->addWidget(icon);
-    box->addWidget(publisher);
-    box->addWidget(product);
-    box->addWidget(version);
+    addProductLines(box, panel);
     box->addStretch();
-    box->addWidget(notice);
+    box->addWidget(new QLabel(QString::fromLatin1(kNotice), panel));
     return panel;
 }
 
@@ -55,6 +36,30 @@ void centre(QWidget* w) { ui::centreOnScreen(w); }
 
 } // namespace
 
+void addProductLines(QBoxLayout* box, QWidget* parent)
+{
+    auto* icon = new QLabel(parent);
+    icon->setObjectName(QStringLiteral("imgProgramIcon"));
+    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
+    auto* publisher = new QLabel(QString::fromLatin1(kPublisher), parent);
+    publisher->setObjectName(QStringLiteral("lblPublisher"));
+    auto* product = new QLabel(ui::appTitle(), parent);
+    product->setObjectName(QStringLiteral("lblProduct"));
+    QFont big(QStringLiteral("Arial"));
+    big.setPixelSize(19);
+    big.setBold(true);
+    product->setFont(big);
+    auto* version = new QLabel(QStringLiteral("Version ") + programVersion(), parent);
+    version->setObjectName(QStringLiteral("lblVersion"));
+    QFont small(QStringLiteral("Arial"));
+    small.setPixelSize(11);
+    small.setBold(true);
+    version->setFont(small);
+    box->addWidget(icon);
+    box->addWidget(publisher);
+    box->addWidget(product);
+    box->addWidget(version);
+}
 
 TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
 {

@@ -1,11 +1,11 @@
 #include "shell/WelcomeForm.h"
-#include "platform/system/Version.h"
 #include "platform/ui/DialogButtons.h"
 
 #include "database/CompanyDatabase.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WindowRegistry.h"
+#include "shell/AboutForm.h"
 #include "shell/KT7Form.h"
 
 #include <QGroupBox>
@@ -20,16 +20,7 @@ TfrmWelcome::TfrmWelcome(TfrmKT7* mainWindow, QWidget* parent) : QDialog(parent)
     ui::registerWindow(this, QStringLiteral("frmWelcome"));
     setWindowTitle(QStringLiteral("Welcome to ") + ui::appTitle());
     auto* box = new QVBoxLayout(this);
-    auto* product = new QLabel(ui::appTitle(), this);
-    product->setObjectName(QStringLiteral("lblProduct"));
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(19);
-    f.setBold(true);
-    product->setFont(f);
-    box->addWidget(product);
-    auto* version = new QLabel(QStringLiteral("Version ") + programVersion(), this);
-    version->setObjectName(QStringLiteral("lblVersion"));
-    box->addWidget(version);
+    addProductLines(box, this);
     auto* group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("grpStart"));
     auto* options = new QVBoxLayout(group);

@@ -1180,6 +1180,13 @@ TEST_P(APInvoiceWindowsTest, MenuCommandDrillDownFilterExportAndPosting)
     auto* filter = payables::TfrmAPInvoicesFilter::instance();
     whenModal([](QWidget* d) {
         auto* f = static_cast<payables::TfrmAPInvoicesFilter*>(d);
+        // Delete in a combo empties it.
+        for (QComboBox* box : {f->cboVendor, f->cboCurrency}) {
+            box->setCurrentIndex(1);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Delete);
+            EXPECT_EQ(box->currentIndex(), 0) << box->objectName().toStdString();
+        }
         f->cboCurrency->setCurrentIndex(f->cboCurrency->findText("Euro"));
         f->rbYes->setChecked(true);
         f->btnOKClick();
@@ -1188,6 +1195,19 @@ TEST_P(APInvoiceWindowsTest, MenuCommandDrillDownFilterExportAndPosting)
     list->mnuFilterClick();
     EXPECT_EQ(list->windowTitle(), "AP Invoices (Filtered)");
     EXPECT_EQ(list->grid->model()->rowCount(), 1);
+    // The find dialog: Delete in the vendor combo empties the combo and the number.
+    whenModal([](QWidget* d) {
+        auto* find = qobject_cast<payables::TfrmAPInvoicesFind*>(d);
+        ASSERT_NE(find, nullptr);
+        QTest::keyClicks(find->editVendor, "V1");
+        find->cboVendor->setCurrentIndex(1);
+        find->cboVendor->setFocus();
+        QTest::keyClick(find->cboVendor, Qt::Key_Delete);
+        EXPECT_EQ(find->cboVendor->currentIndex(), 0);
+        EXPECT_EQ(find->editVendor->text(), "");
+        find->reject();
+    });
+    list->btnFindClick();
     for (const bool byEscape : {false, true}) {
         whenModal([byEscape](QWidget* d) {
             auto* f = static_cast<payables::TfrmAPInvoicesFilter*>(d);

@@ -4,6 +4,8 @@
 #include "shell/OrganizeCompaniesForm.h"
 #include "shell/SelectCompanyForm.h"
 #include "shell/WelcomeForm.h"
+
+#include <QLabel>
 #include "support/ScriptedPrompt.h"
 
 #include <QSignalSpy>
@@ -141,6 +143,15 @@ TEST_P(CompanyListTest, WelcomeOpensTheSampleCompanyOrAsksForIt)
         CompanyMain w;
         TfrmWelcome welcome(&w);
         EXPECT_EQ(welcome.windowTitle(), QStringLiteral("Welcome to KT7 Accounting"));
+        // The program icon, the publisher line, the product and its version, as in About.
+        auto* icon = welcome.findChild<QLabel*>(QStringLiteral("imgProgramIcon"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_FALSE(icon->pixmap().isNull());
+        auto* publisher = welcome.findChild<QLabel*>(QStringLiteral("lblPublisher"));
+        ASSERT_NE(publisher, nullptr);
+        EXPECT_FALSE(publisher->text().isEmpty());
+        EXPECT_EQ(welcome.findChild<QLabel*>(QStringLiteral("lblProduct"))->text(), QStringLiteral("KT7 Accounting"));
+        EXPECT_EQ(welcome.findChild<QLabel*>(QStringLiteral("lblVersion"))->text(), QStringLiteral("Version 2008.5"));
         EXPECT_TRUE(welcome.rbSample->isChecked());
         // Start-up wrote the sample's local folder: on the server too that is
         // no company to open, so the sample is asked for.
