@@ -77,6 +77,7 @@ TfrmInvReports::TfrmInvReports(QWidget* parent) : QDialog(parent)
     editGLYear->setObjectName(QStringLiteral("editGLYear"));
     editGLYear->setMaxLength(4);
     editGLYear->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+    ui::showTwoDigitsOnEntry(editGLYear);
     periodRow_ = row(QStringLiteral("Period:"), editGLPeriod, editGLYear);
     cboWarehouse = new QComboBox;
     cboWarehouse->setObjectName(QStringLiteral("cboWarehouse"));
@@ -247,9 +248,6 @@ bool TfrmInvReports::eventFilter(QObject* watched, QEvent* event)
         if (watched == editGLPeriod) {
             editGLPeriod->setText(QString::number(period_));
             editGLPeriod->selectAll();
-        } else if (watched == editGLYear) {
-            editGLYear->setText(QStringLiteral("%1").arg(year_ % 100, 2, 10, QLatin1Char('0')));
-            editGLYear->selectAll();
         }
     } else if (event->type() == QEvent::FocusOut && isVisible()) {
         if (watched == editGLPeriod) run([this] { ValidatePeriodEdit(); });

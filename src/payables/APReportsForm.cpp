@@ -181,9 +181,7 @@ void TfrmAPReports::preview()
 
 bool TfrmAPReports::eventFilter(QObject* watched, QEvent* event)
 {
-    // Entering the year edit shows its last two digits; leaving either edit reads it.
-    if (event->type() == QEvent::FocusIn && watched == editGLYear && editGLYear->text().size() == 4)
-        editGLYear->setText(editGLYear->text().right(2));
+    // Leaving the period or year edit reads it.
     if (event->type() == QEvent::FocusOut && PanelOptions->isVisible() && isVisible()) {
         try {
             if (watched == editGLPeriod && editGLPeriod->isEnabled() && !btnCancel->hasFocus() && !btnBack->hasFocus()) ValidatePeriodEdit();

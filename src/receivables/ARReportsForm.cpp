@@ -355,8 +355,6 @@ void TfrmARReports::preview()
 bool TfrmARReports::eventFilter(QObject* watched, QEvent* event)
 {
     // Entering Min Owing shows the plain amount; leaving either edit reads it.
-    if (event->type() == QEvent::FocusIn && watched == editGLYear && editGLYear->text().trimmed().size() == 4)
-        editGLYear->setText(editGLYear->text().trimmed().right(2));
     if (event->type() == QEvent::FocusIn && watched == editMinOwing) {
         editMinOwing->setText(minOwing_.toString(2));
         editMinOwing->selectAll();

@@ -118,6 +118,7 @@ TfrmSalesReports::TfrmSalesReports(QWidget* parent) : QDialog(parent)
     editGLYear->setObjectName(QStringLiteral("editGLYear"));
     editGLYear->setMaxLength(4);
     editGLYear->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("9999")) + 14);
+    ui::showTwoDigitsOnEntry(editGLYear);
     periodRow->addWidget(editGLPeriod);
     periodRow->addWidget(editGLYear);
     periodRow->addStretch();

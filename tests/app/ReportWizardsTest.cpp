@@ -1,7 +1,8 @@
 // The reports wizards of payables, receivables, inventory and sales, opened
 // by their menu commands on the sample company: each is centred on the screen
 // and shows its picture beside "Choose a report."; Delete in a combo of the
-// payables and receivables wizards' options clears it.
+// payables and receivables wizards' options clears it; every reports wizard's
+// year edit shows two digits while it is typed into.
 #include "support/SampleCompanyFixture.h"
 #include "support/PgSupport.h"
 
@@ -19,7 +20,9 @@
 
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 namespace kt7::test {
@@ -64,6 +67,23 @@ TEST_P(ReportWizardsTest, OpenCentredWithTheirPicture)
             EXPECT_EQ(box->currentIndex(), 0);
             EXPECT_FALSE(box->currentData().isValid());
         }
+        w->close();
+    }
+    // Entering the year edit shows the last two digits of the year it shows.
+    for (const char* name : {"frmGLReports", "frmAPReports", "frmARReports", "frmInvReports", "frmSalesReports"}) {
+        SCOPED_TRACE(name);
+        shell::openModuleWindow({}, {}, QString::fromLatin1(name));
+        QWidget* w = ui::findWindow(QString::fromLatin1(name));
+        ASSERT_NE(w, nullptr);
+        auto* year = w->findChild<QLineEdit*>(QStringLiteral("editGLYear"));
+        ASSERT_NE(year, nullptr);
+        // The receivables wizard starts with no year (its history takes any): one shown in full.
+        if (year->text().isEmpty()) year->setText(QStringLiteral("2008"));
+        const QString shown = year->text();
+        ASSERT_EQ(shown.size(), 4);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(year, &in);
+        EXPECT_EQ(year->text(), shown.right(2));
         w->close();
     }
     for (QWidget* w : ui::windowsInCreationOrder())

@@ -101,6 +101,9 @@ int parseReportPeriod(const QString& text);
 // to 1999 (other text counts as 0); anything else raises
 // "Period invalid...\nEnter year as 2 digits".
 int parseReportYear(const QString& text);
+// Entering a year edit that shows a four-digit year shows its last two
+// digits, selected, for a year typed as two digits.
+void showTwoDigitsOnEntry(QLineEdit* yearEdit);
 
 // The wizards' button row: a stretch, "< &Back", "&Next >" (the default
 // button) and "Cancel".
