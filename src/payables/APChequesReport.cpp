@@ -27,7 +27,7 @@ TrptAPCheques::TrptAPCheques(db::Database& db, const db::Filter& filter, bool by
                                         {QStringLiteral("lblName"), QStringLiteral("Name"), 85, 55},
                                         {QStringLiteral("lblPeriod"), QStringLiteral("Period"), 141, 14, Align::Right},
                                         {QStringLiteral("lblPosted"), QStringLiteral("Posted"), 157, 12, Align::Center},
-                                        {QStringLiteral("lblReconciled"), QStringLiteral("Reconciled"), 170, 18, Align::Center}});
+                                        {QStringLiteral("lblReconciled"), QStringLiteral("Reconciled"), 170, 19, Align::Center}});
     const Font body = bodyFont();
     detail.addField(QStringLiteral("ChequeDate"), QStringLiteral("ChequeDate"), {0, 0.5, 16, 4}, QStringLiteral("dd mmm yy"), Align::Left, body);
     detail.addField(QStringLiteral("ChequeNo"), QStringLiteral("ChequeNo"), {17, 0.5, 18, 4}, {}, Align::Right, body);
@@ -43,7 +43,7 @@ TrptAPCheques::TrptAPCheques(db::Database& db, const db::Filter& filter, bool by
                          },
                          {141, 0.5, 14, 4}, {}, Align::Right, body);
     detail.addExpression(QStringLiteral("Posted"), yesNo(QStringLiteral("Posted")), {157, 0.5, 12, 4}, {}, Align::Center, body);
-    detail.addExpression(QStringLiteral("Reconciled"), yesNo(QStringLiteral("Reconciled")), {170, 0.5, 18, 4}, {}, Align::Center, body);
+    detail.addExpression(QStringLiteral("Reconciled"), yesNo(QStringLiteral("Reconciled")), {170, 0.5, 19, 4}, {}, Align::Center, body);
     countRows(detail);
     addReportTotal(36, 5);
 }

@@ -45,34 +45,34 @@ TrptARInvoices::TrptARInvoices(db::Database& db, const QString& indexName, const
     addSum(QStringLiteral("TotalAmount"), QStringLiteral("InvoiceAmount"), Reset::Never);
     addSum(QStringLiteral("TotalOwing"), QStringLiteral("Owing"), Reset::Never);
     Band& detail = shell::addListFrame(*this, outstanding ? QStringLiteral("AR Invoices (Outstanding)") : QStringLiteral("AR Invoices"),
-                                       {{QStringLiteral("lblCustomer"), QStringLiteral("Customer"), 0, 16},
-                                        {QStringLiteral("lblName"), QStringLiteral("Name"), 17, 45},
-                                        {QStringLiteral("lblInvoiceNo"), QStringLiteral("Invoice no."), 63, 18},
-                                        {QStringLiteral("lblDate"), QStringLiteral("Date"), 82, 16},
-                                        {QStringLiteral("lblAmount"), QStringLiteral("Amount"), 99, 22, Align::Right},
-                                        {QStringLiteral("lblOwing"), QStringLiteral("Owing"), 122, 22, Align::Right},
-                                        {QStringLiteral("lblPrinted"), QStringLiteral("Printed"), 145, 11},
-                                        {QStringLiteral("lblPeriod"), QStringLiteral("Period"), 157, 13},
-                                        {QStringLiteral("lblPosted"), QStringLiteral("Posted"), 171, 10},
-                                        {QStringLiteral("lblAge"), QStringLiteral("Age"), 182, 8, Align::Right}});
-    detail.addField(QStringLiteral("CustomerNo"), QStringLiteral("CustomerNo"), {0, 0.5, 16, 4});
-    detail.addField(QStringLiteral("CustomerName"), QStringLiteral("CustomerName"), {17, 0.5, 45, 4});
-    detail.addField(QStringLiteral("InvoiceNo"), QStringLiteral("InvoiceNo"), {63, 0.5, 18, 4});
-    detail.addField(QStringLiteral("InvoiceDate"), QStringLiteral("InvoiceDate"), {82, 0.5, 16, 4}, QStringLiteral("dd mmm yy"));
-    detail.addField(QStringLiteral("InvoiceAmount"), QStringLiteral("InvoiceAmount"), {99, 0.5, 22, 4}, DebitCreditFormat, Align::Right);
-    detail.addField(QStringLiteral("Owing"), QStringLiteral("Owing"), {122, 0.5, 22, 4}, DebitCreditFormat, Align::Right);
-    detail.addField(QStringLiteral("Printed"), QStringLiteral("Printed"), {145, 0.5, 11, 4});
-    detail.addField(QStringLiteral("Period"), QStringLiteral("Period"), {157, 0.5, 13, 4});
-    detail.addField(QStringLiteral("Posted"), QStringLiteral("Posted"), {171, 0.5, 10, 4});
-    detail.addField(QStringLiteral("Age"), QStringLiteral("Age"), {182, 0.5, 8, 4}, {}, Align::Right);
+                                       {{QStringLiteral("lblCustomer"), QStringLiteral("Customer"), 0, 17},
+                                        {QStringLiteral("lblName"), QStringLiteral("Name"), 18, 41},
+                                        {QStringLiteral("lblInvoiceNo"), QStringLiteral("Invoice no."), 60, 18},
+                                        {QStringLiteral("lblDate"), QStringLiteral("Date"), 79, 16},
+                                        {QStringLiteral("lblAmount"), QStringLiteral("Amount"), 96, 22, Align::Right},
+                                        {QStringLiteral("lblOwing"), QStringLiteral("Owing"), 119, 22, Align::Right},
+                                        {QStringLiteral("lblPrinted"), QStringLiteral("Printed"), 142, 13},
+                                        {QStringLiteral("lblPeriod"), QStringLiteral("Period"), 156, 13},
+                                        {QStringLiteral("lblPosted"), QStringLiteral("Posted"), 170, 12},
+                                        {QStringLiteral("lblAge"), QStringLiteral("Age"), 183, 7, Align::Right}});
+    detail.addField(QStringLiteral("CustomerNo"), QStringLiteral("CustomerNo"), {0, 0.5, 17, 4});
+    detail.addField(QStringLiteral("CustomerName"), QStringLiteral("CustomerName"), {18, 0.5, 41, 4});
+    detail.addField(QStringLiteral("InvoiceNo"), QStringLiteral("InvoiceNo"), {60, 0.5, 18, 4});
+    detail.addField(QStringLiteral("InvoiceDate"), QStringLiteral("InvoiceDate"), {79, 0.5, 16, 4}, QStringLiteral("dd mmm yy"));
+    detail.addField(QStringLiteral("InvoiceAmount"), QStringLiteral("InvoiceAmount"), {96, 0.5, 22, 4}, DebitCreditFormat, Align::Right);
+    detail.addField(QStringLiteral("Owing"), QStringLiteral("Owing"), {119, 0.5, 22, 4}, DebitCreditFormat, Align::Right);
+    detail.addField(QStringLiteral("Printed"), QStringLiteral("Printed"), {142, 0.5, 13, 4});
+    detail.addField(QStringLiteral("Period"), QStringLiteral("Period"), {156, 0.5, 13, 4});
+    detail.addField(QStringLiteral("Posted"), QStringLiteral("Posted"), {170, 0.5, 12, 4});
+    detail.addField(QStringLiteral("Age"), QStringLiteral("Age"), {183, 0.5, 7, 4}, {}, Align::Right);
     if (rows_->size() > 0) {
         const Font bold{QStringLiteral("Arial"), 10, true};
         Band& summary = band(BandType::Summary);
         summary.height = 8;
-        summary.addRule(0.5, 99, 144);
-        summary.addLabel(QStringLiteral("lblTotals"), QStringLiteral("Report Totals:"), {63, 1.5, 35, 4.5}, Align::Left, bold);
-        summary.addSumField(QStringLiteral("TotalAmount"), QStringLiteral("TotalAmount"), {99, 1.5, 22, 4.5}, DebitCreditFormat, Align::Right, bold);
-        summary.addSumField(QStringLiteral("TotalOwing"), QStringLiteral("TotalOwing"), {122, 1.5, 22, 4.5}, DebitCreditFormat, Align::Right, bold);
+        summary.addRule(0.5, 96, 141);
+        summary.addLabel(QStringLiteral("lblTotals"), QStringLiteral("Report Totals:"), {60, 1.5, 35, 4.5}, Align::Left, bold);
+        summary.addSumField(QStringLiteral("TotalAmount"), QStringLiteral("TotalAmount"), {96, 1.5, 22, 4.5}, DebitCreditFormat, Align::Right, bold);
+        summary.addSumField(QStringLiteral("TotalOwing"), QStringLiteral("TotalOwing"), {119, 1.5, 22, 4.5}, DebitCreditFormat, Align::Right, bold);
     }
 }
 

@@ -27,7 +27,7 @@ TrptARPayments::TrptARPayments(db::Database& db, const db::Filter& filter, bool 
                                         {QStringLiteral("lblAmount"), QStringLiteral("Amount"), 113, 25, Align::Right},
                                         {QStringLiteral("lblPeriod"), QStringLiteral("Period"), 140, 14, Align::Right},
                                         {QStringLiteral("lblPosted"), QStringLiteral("Posted"), 157, 12, Align::Center},
-                                        {QStringLiteral("lblReconciled"), QStringLiteral("Reconciled"), 172, 18, Align::Center}});
+                                        {QStringLiteral("lblReconciled"), QStringLiteral("Reconciled"), 171, 19, Align::Center}});
     const Font body = bodyFont();
     detail.addExpression(QStringLiteral("CustomerNo"), partyText(false), {0, 0.5, 20, 4}, {}, Align::Left, body);
     detail.addExpression(QStringLiteral("CustomerName"), partyText(true), {21, 0.5, 55, 4}, {}, Align::Left, body);
@@ -42,7 +42,7 @@ TrptARPayments::TrptARPayments(db::Database& db, const db::Filter& filter, bool 
                          },
                          {140, 0.5, 14, 4}, {}, Align::Right, body);
     detail.addExpression(QStringLiteral("Posted"), yesNo(QStringLiteral("Posted")), {157, 0.5, 12, 4}, {}, Align::Center, body);
-    detail.addExpression(QStringLiteral("Reconciled"), yesNo(QStringLiteral("Reconciled")), {172, 0.5, 18, 4}, {}, Align::Center, body);
+    detail.addExpression(QStringLiteral("Reconciled"), yesNo(QStringLiteral("Reconciled")), {171, 0.5, 19, 4}, {}, Align::Center, body);
     countRows(detail);
     addReportTotal(113, 80);
 }

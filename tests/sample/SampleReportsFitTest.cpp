@@ -65,7 +65,7 @@ QRectF inkBox(const PageText& t)
 
 QString where(const PageText& t) { return t.band + "/" + t.name + " \"" + t.text + "\""; }
 
-// Every text within its field's width; no two texts' ink overlapping.
+// Every text within its field's width and whole; no two texts' ink overlapping.
 void expectFits(const QString& report, const PageModel& model)
 {
     for (int p = 0; p < model.pageCount(); ++p) {
@@ -77,6 +77,9 @@ void expectFits(const QString& report, const PageModel& model)
                 EXPECT_LE(textWidth(t->font, t->text), t->rect.width() + 0.1)
                     << report.toStdString() << " page " << p + 1 << ": " << where(*t).toStdString() << " is wider than its field";
             }
+            // A text too wide for its field is laid out cut, with an ellipsis.
+            EXPECT_FALSE(t->text.contains(QChar(0x2026)))
+                << report.toStdString() << " page " << p + 1 << ": " << where(*t).toStdString() << " was cut to fit its field";
         }
         for (int i = 0; i < texts.size(); ++i)
             for (int j = i + 1; j < texts.size(); ++j)
