@@ -39,17 +39,16 @@ void TfrmInvTotalsFilter::showEvent(QShowEvent* event)
 void TfrmInvTotalsFilter::btnOKClick()
 {
     const InvTotalsChoice c = choice(); // raises with the dialog still open
-    {
-        ui::BusyCursor busy;
-        TfrmInvTotals* w = TfrmInvTotals::instance();
-        w->applyFilter(c.itemId, c.warehouseId);
-        if (w->isMinimized()) w->showNormal();
-        if (w->isVisible()) w->FormShow();
-        w->show();
-        w->raise();
-    }
+    ui::BusyCursor busy;
+    TfrmInvTotals* w = TfrmInvTotals::instance();
+    w->applyFilter(c.itemId, c.warehouseId);
     editItem->setFocus();
+    // The dialog goes first, so the window is placed on the screen as every list is, not around it.
     accept();
+    if (w->isMinimized()) w->showNormal();
+    if (w->isVisible()) w->FormShow();
+    w->show();
+    w->raise();
 }
 
 } // namespace kt7::inventory

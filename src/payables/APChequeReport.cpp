@@ -67,6 +67,7 @@ ChequeLayout layoutCheques(const QList<ChequeToPrint>& cheques, int firstNumber,
 {
     ChequeLayout out;
     out.pages.title = QStringLiteral("AP Cheque");
+    out.pages.name = QStringLiteral("rptAPCheque");
     out.pages.paper = report::Paper::Letter;
     out.pages.orientation = report::Orientation::Portrait;
     int next = firstNumber;

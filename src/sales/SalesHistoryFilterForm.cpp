@@ -185,13 +185,14 @@ void TfrmSalesHistoryFilter::btnOKClick()
     ui::BusyCursor busy;
     TfrmSalesHistory* w = TfrmSalesHistory::instance();
     w->applyChoice(c);
+    cboSalesman->setFocus();
+    // The dialog goes first, so the window is placed on the screen as every list is, not around it.
+    accept();
     if (w->isMinimized()) w->showNormal();
     if (w->isVisible()) w->FormShow();
     w->show();
     w->raise();
     w->activateWindow();
-    cboSalesman->setFocus();
-    accept();
 }
 
 void TfrmSalesHistoryFilter::btnCancelClick()

@@ -4,6 +4,7 @@
 // period that is not a whole number in range), the drill-downs with their
 // rights, and the export byte for byte; on both engines.
 #include "support/MasterRows.h"
+#include "support/ShowWatch.h"
 
 #include "inventory/InvHistory.h"
 #include "inventory/InvHistoryFilterForm.h"
@@ -191,10 +192,14 @@ TEST_P(InvTotalsHistoryTest, TotalsFilterDialogResolvesTheTypedItemAndShowsTheWi
     EXPECT_EQ(refusal([&] { f->choice(); }), "Item no. 'ZZZ' not found");
     EXPECT_EQ(f->GetItemID(), 0);
     f->editItem->setText("B-200");
+    // The dialog is gone when the window first shows (placed as every list is).
+    kt7::test::ShowWatch watch(TfrmInvTotals::instance(), f);
+    f->show();
     f->btnOKClick();
     auto* w = ui::findWindow<TfrmInvTotals>("frmInvTotals");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(watch.dialogShownAtShow, QList<bool>{false});
     EXPECT_EQ(w->windowTitle(), "Inventory Totals (Filtered)");
     EXPECT_EQ(lines(w->rows()), QStringList({"B-200|Bolt \"big\"|Main|-3"}));
     f->btnResetClick();

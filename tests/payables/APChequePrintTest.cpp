@@ -42,6 +42,7 @@ TEST(ChequeLayout, FaceAndStubMeasures)
     const payables::ChequeLayout l = payables::layoutCheques({c}, 101, false);
     ASSERT_EQ(l.pages.pageCount(), 1);
     EXPECT_EQ(l.pages.paper, report::Paper::Letter);
+    EXPECT_EQ(l.pages.name, "rptAPCheque");
     EXPECT_EQ(l.nextNumber, 102);
     const report::Page& p = l.pages.pages[0];
     auto at = [&](const QString& name) { return p.byName(name); };

@@ -15,6 +15,7 @@
 #include "shell/ModuleWindows.h"
 #include "shell/Rights.h"
 #include "support/ScriptedPrompt.h"
+#include "support/ShowWatch.h"
 
 #include <QApplication>
 #include <QTest>
@@ -213,9 +214,16 @@ TEST_P(SalesHistoryTest, FilterDialogFiltersAndCancelPutsBack)
     filter->btnResetClick();
     EXPECT_FALSE(filter->yearBox->all());
     EXPECT_EQ(filter->yearBox->edit->text(), "2008"); // the company's fiscal year
+    // The dialog is gone when the window first shows, so the window manager
+    // places the window on the screen as it places every list, not around the dialog.
+    auto* window = sales::TfrmSalesHistory::instance();
+    kt7::test::ShowWatch watch(window, filter);
+    filter->show();
     filter->btnOKClick();
-    auto* window = ui::findWindow<sales::TfrmSalesHistory>("frmSalesHistory");
-    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(ui::findWindow<sales::TfrmSalesHistory>("frmSalesHistory"), window);
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(watch.dialogShownAtShow.size(), 1);
+    EXPECT_FALSE(watch.dialogShownAtShow[0]);
     EXPECT_TRUE(window->mnuFilter->isChecked());
     EXPECT_EQ(window->windowTitle(), "Sales History (Filtered)");
     EXPECT_EQ(window->model()->rowCount(), 4);

@@ -66,6 +66,7 @@ QSizeF paperSize(Paper paper, Orientation orientation);
 
 struct PageModel {
     QString title;
+    QString name; // the name the document goes by ("rptAPCheque"), its report's object name
     Paper paper = Paper::Letter;
     Orientation orientation = Orientation::Portrait;
     QList<Page> pages;

@@ -232,6 +232,7 @@ public:
     explicit Layout(Report& r) : r_(r)
     {
         model_.title = r.title_;
+        model_.name = r.objectName_;
         model_.paper = r.paper_;
         model_.orientation = r.orientation_;
         size_ = model_.size();
