@@ -240,6 +240,27 @@ TEST_P(DocumentDeleteTest, SharedDeleteStepLocksHoldsAndRollsBack)
     EXPECT_EQ(count("JV", "JVID", 1), 0);
     EXPECT_EQ(count("JVDet", "JVID", 1), 0);
     EXPECT_EQ(errorOf([] {}), db::ErrRecordChanged) << "a document that is gone";
+    // A row another workstation removed while a list here still stands on it:
+    // changed, and nothing of the delete runs.
+    jv.write(db());
+    db::Table list(db(), "JV");
+    list.open();
+    ASSERT_TRUE(list.locate({"JVID"}, {1}));
+    auto other = database::openCompanyDatabase(company().location());
+    for (const char* table : {"JVDet", "JV"}) {
+        db::Query q(*other);
+        q.lines() << QStringLiteral(R"(DELETE FROM "%1" WHERE "JVID" = 1)").arg(QLatin1String(table));
+        q.exec();
+    }
+    bool ran = false;
+    int error = 0;
+    try {
+        db::deleteRecord(list, [&] { ran = true; });
+    } catch (const db::DbError& e) {
+        error = e.code();
+    }
+    EXPECT_EQ(error, db::ErrRecordChanged) << "the delete of a row that is gone was reported done";
+    EXPECT_FALSE(ran) << "the delete ran on a row that is gone";
     // The lock is given back on every path: the next editor gets it.
     jv.write(db());
     EXPECT_NE(jv.edit(db()), nullptr);

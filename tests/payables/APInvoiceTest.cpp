@@ -586,6 +586,26 @@ TEST_P(APInvoiceTest, UnsoundInvoicesAreNamedAndLeftUnposted)
     const int unbalanced = enter(10006, "BAD1", 10000, {{expense, 10000}});
     const int noCurrency = enter(10006, "CUR1", 300, {{expense, 300}});
     const int goneAccount = enter(10006, "ACC1", 300, {{freight, 300}});
+    // Each level of sub-account is looked up in its own table: ID 1 is only a
+    // level-1 sub-account, 2 only level 2, 3 only level 3.
+    for (int level = 1; level <= 3; ++level)
+        insertRow(db(), QStringLiteral("GLAcSub%1").arg(level),
+                  {{"SubAccountID", level}, {"SubAccount", QStringLiteral("S%1").arg(level)}, {"SubAccountName", "Sub"}});
+    const int subs = enter(10006, "SUB1", 400, {{expense, 400}});
+    const int goneSub2 = enter(10006, "SUB2", 400, {{expense, 400}});
+    const int goneSub3 = enter(10006, "SUB3", 400, {{expense, 400}});
+    // SUB1 names sub-accounts that exist; SUB2 and SUB3 each name a level-2 or
+    // level-3 sub-account missing from that level's table.
+    const struct {
+        int id, level, sub;
+    } lineSubs[] = {{subs, 2, 2}, {subs, 3, 3}, {goneSub2, 2, 1}, {goneSub3, 3, 1}};
+    for (const auto& l : lineSubs) {
+        db::Query u(db());
+        u.lines() << QStringLiteral(R"(UPDATE "APInvDet" SET "SubAccount%1ID" = :s WHERE "APInvoiceID" = :id)").arg(l.level);
+        u.bind("s", l.sub);
+        u.bind("id", l.id);
+        u.exec();
+    }
     db::Query q(db());
     q.lines() << R"(UPDATE "APInvDet" SET "GLAmount" = 900000 WHERE "APInvoiceID" = :id)";
     q.bind("id", unbalanced);
@@ -601,19 +621,23 @@ TEST_P(APInvoiceTest, UnsoundInvoicesAreNamedAndLeftUnposted)
 
     APInvoicePostingRun run(db());
     const payables::APInvPostingResult r = run.run({});
-    EXPECT_EQ(r.posted, 1);
+    EXPECT_EQ(r.posted, 2);
     EXPECT_TRUE(posted(good));
-    for (int id : {unbalanced, noCurrency, goneAccount}) {
+    EXPECT_TRUE(posted(subs));
+    EXPECT_EQ(countWhere(db(), "JVDet", "SubAccount3ID", 3), 1) << "the sub-accounts go on the voucher line";
+    for (int id : {unbalanced, noCurrency, goneAccount, goneSub2, goneSub3}) {
         EXPECT_FALSE(posted(id));
         EXPECT_FALSE(voucherOf(id));
     }
-    EXPECT_EQ(balance(10006), 10000);
-    ASSERT_EQ(r.notPosted.size(), 3);
+    EXPECT_EQ(balance(10006), 10000 + 400);
+    ASSERT_EQ(r.notPosted.size(), 5);
     EXPECT_EQ(payables::notPostedMessage(r.notPosted).toStdString(),
               "The following invoices were not posted:\n"
               "Invoice BAD1: Invoice Amount does not match the total of the GL Amounts\n"
               "Invoice CUR1: Currency not found\n"
-              "Invoice ACC1: GL Account not found");
+              "Invoice ACC1: GL Account not found\n"
+              "Invoice SUB2: GL Account not found\n"
+              "Invoice SUB3: GL Account not found");
 }
 
 TEST_P(APInvoiceTest, AFailureMidInvoiceLeavesItUntouched)

@@ -185,6 +185,8 @@ TEST_P(ARInvoicePostingTest, VoucherLinesPerAccountBalancesHistoryAndOnHand)
         {"stocked without an inventory account", 1, {{13, 1}}, {"4000:-10.00", "2300:-0.50", "1100:10.50"}, "10.50", 1.0, "10.50",
          {{13, 1}}},
         {"service item moves no stock", 1, {{14, 1}}, {"4000:-20.00", "2300:-1.00", "1100:21.00"}, "21.00", 1.0, "21.00", {}},
+        {"non-stocked item with a cost: no cost of goods", 1, {{17, 1}}, {"4000:-20.00", "2300:-1.00", "1100:21.00"}, "21.00", 1.0,
+         "21.00", {}},
         {"two taxes, each on its own account", 3, {{16, 1}},
          {"4000:-100.00", "2300:-5.00", "2310:-7.00", "1100:112.00"}, "112.00", 1.0, "112.00", {}},
     };
@@ -196,6 +198,7 @@ TEST_P(ARInvoicePostingTest, VoucherLinesPerAccountBalancesHistoryAndOnHand)
              {{"CustomerID", 3}, {"CustomerNo", "C3"}, {"CustomerName", "Two Tax Co"}, {"Tax1ID", 1}, {"Tax2ID", 2}, {"CurrencyID", 1}});
     writeRow(db(), "Item", {{"ItemID", 16}, {"ItemNo", "TWOTAX"}, {"ItemDescription", "TWOTAX"}, {"ItemTypeID", 3},
                             {"SalesGLAccountID", sales}, {"UnitPrice", mv("100.00")}, {"TaxCodes", "GP"}});
+    item(17, "SERVCOST", 3, "20.00", "8.00", "8.00", true);
     for (const Case& c : cases) {
         db::Query wipe(db());
         for (const char* t : {"JV", "JVDet", "JVCtl", "IHist", "IBalance", "CBalance", "ARInvDet", "ARInv"}) {
@@ -267,6 +270,34 @@ TEST_P(ARInvoicePostingTest, TwoWorkstationsPostEachInvoiceOnce)
     EXPECT_DOUBLE_EQ(onHand(11), -20);
     EXPECT_EQ(balance(1), m("945.00")); // 10 invoices of (50.00 + 2 x 20.00) + 5 %
     EXPECT_TRUE(ledgerBalanced());
+}
+
+// An invoice posted by someone else between the run's selection and its turn
+// is not posted again: no second voucher, the balance and the stock moved
+// once, counted as posted elsewhere.
+TEST_P(ARInvoicePostingTest, AnInvoicePostedElsewhereMeanwhileIsNotPostedAgain)
+{
+    invoice(1, {{11, 1}});
+    const int second = invoice(1, {{11, 2}});
+    receivables::ARPostingHooks hooks;
+    hooks.stepped = [&](int done) {
+        if (done != 1) return;
+        db::Query q(db());
+        q.lines() << R"(UPDATE "ARInv" SET "Posted" = :t WHERE "ARInvoiceID" = :id)";
+        q.bind("t", true);
+        q.bind("id", second);
+        q.exec();
+    };
+    ARInvoicePostingRun run(db());
+    run.setHooks(hooks);
+    const auto r = run.run([](const QString&) { return false; });
+    EXPECT_EQ(r.posted, 1);
+    EXPECT_EQ(r.postedElsewhere, 1);
+    EXPECT_TRUE(r.notPosted.isEmpty());
+    EXPECT_TRUE(voucherLines(second).isEmpty());
+    EXPECT_EQ(rowCount(db(), "JV"), 1);
+    EXPECT_EQ(balance(1), m("52.50"));
+    EXPECT_DOUBLE_EQ(onHand(11), -1);
 }
 
 TEST_P(ARInvoicePostingTest, AnInvoiceKilledMidPostingIsWholeOrUntouched)

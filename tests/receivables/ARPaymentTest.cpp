@@ -534,6 +534,35 @@ TEST_P(ARPaymentPostingTest, TwoWorkstationsPostEachPaymentOnce)
     EXPECT_EQ(balance(20002), -even);
 }
 
+// A payment posted by someone else between the run's selection and its turn
+// is not posted again: no second voucher, its invoice and the balance touched
+// once, counted as posted elsewhere.
+TEST_P(ARPaymentPostingTest, APaymentPostedElsewhereMeanwhileIsNotPostedAgain)
+{
+    const int a = invoice(20001, "1001", 10000), b = invoice(20001, "1002", 10000);
+    payment(20001, 1, 10000, {{a, 10000}});
+    const int second = payment(20001, 1, 4000, {{b, 4000}});
+    receivables::PmtPostingHooks hooks;
+    hooks.stepped = [&](int done) {
+        if (done != 1) return;
+        db::Query q(db());
+        q.lines() << R"(UPDATE "ARPmt" SET "Posted" = :t WHERE "PaymentID" = :id)";
+        q.bind("t", true);
+        q.bind("id", second);
+        q.exec();
+    };
+    ARPaymentPostingRun run(db());
+    run.setHooks(hooks);
+    const receivables::PmtPostingResult r = run.run({});
+    EXPECT_EQ(r.posted, 1);
+    EXPECT_EQ(r.postedElsewhere, 1);
+    EXPECT_TRUE(r.notPosted.isEmpty());
+    EXPECT_TRUE(voucher(second).isEmpty());
+    EXPECT_EQ(rows("JV"), 1);
+    EXPECT_EQ(inv(b, "Owing"), 10000);
+    EXPECT_EQ(balance(20001), -10000);
+}
+
 TEST_P(ARPaymentPostingTest, APaymentKilledMidPostingIsWholeOrUntouched)
 {
     const int a = invoice(20001, "1001", 10000), b = invoice(20002, "1002", 10000);

@@ -254,6 +254,7 @@ TEST_F(DateEditLeaveTest, LeavingTakesTheTypedDateOrRefusesIt)
         {"no such day, towards Cancel", false, "31/02/2024", Leave::ToCancel, "", false, {}},
         {"empty where a date is required", true, "", Leave::Tab, "'' is not a valid date", false, {}},
         {"empty where none is required", false, "", Leave::Tab, "", true, QDate()},
+        {"letters where none is required: refused, never no date", false, "abc", Leave::Tab, "'abc' is not a valid date", false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
