@@ -160,10 +160,10 @@ struct EntryLines {
     // (beginChange) when given; without, the command does nothing.
     std::function<Decision()> refusePosted;
 };
-// New line (the New command, Page Down, Enter or Down past the last line): an
-// untouched line at the end is the one to fill, not a second one; else a line
-// is appended after the edit gate. The focus goes to the last line's first
-// cell, a new line Esc drops.
+// New line (the New command, Page Down, Enter or Down past the last line, a
+// click into the empty grid): an untouched line at the end is the one to
+// fill, not a second one; else a line is appended after the edit gate. The
+// focus goes to the last line's first cell, a new line Esc drops.
 void appendEntryLine(const EntryLines& lines);
 // Line `row` goes when it was appended and never filled and the user moved
 // off it (never the current line, never in a posted document).

@@ -436,6 +436,13 @@ void JVLineGrid::mousePressEvent(QMouseEvent* event)
 {
     clickLookedUp_ = false;
     QTableWidget::mousePressEvent(event);
+    // A click into an empty grid gives its first line, as typing there does.
+    if (rowCount() == 0 && event->button() == Qt::LeftButton && actions_.append && !(actions_.locked && actions_.locked())) {
+        ui::runCommand(actions_.append);
+        alwaysShowEditor(true);
+        showEditor();
+        return;
+    }
     if (indexAt(event->position().toPoint()).isValid()) {
         alwaysShowEditor(true);
         showEditor();

@@ -82,7 +82,7 @@ public:
         // key for a click, a double-click or its ellipsis button.
         std::function<void(int row, int column, QChar key)> lookup;
         std::function<void(int row, int column)> clear; // Delete in a lookup column
-        std::function<void()> append;                   // New, Page Down, Enter or Down past the last line
+        std::function<void()> append;                   // New, Page Down, Enter or Down past the last line, a click in the empty grid
         std::function<void()> remove;                   // Delete (Ctrl+Del)
         std::function<bool()> locked;                   // a posted document: no lookup by mouse, no pop-up
         std::function<void()> leaveBackward;            // Shift+Tab in the first cell of the first line
@@ -94,7 +94,8 @@ public:
     // The grid step every entry window with lines shares: the lookup columns
     // show their ellipsis button and open their lookup on a typed key, a
     // click or a double-click; Delete there clears the cell; Page Down, Enter
-    // and Down past the last line append; Ctrl+Ins and Ctrl+Del with the
+    // and Down past the last line append, and so does a click into the empty
+    // grid (not in a posted document); Ctrl+Ins and Ctrl+Del with the
     // pop-up; Shift+Tab out of the first cell; the window's Enter and Page
     // Down (seen before its controls) as serveWindowKeys has them. Called
     // once the grid and the window's controls are in their window.
