@@ -169,9 +169,10 @@ protected:
         account_ = firstId(db, R"(SELECT "GLAccountID" FROM "GLAccnt" WHERE "Suspended" IS NOT TRUE ORDER BY "GLAccount")");
         item_ = firstId(db, R"(SELECT "ItemID" FROM "Item" WHERE "Suspended" IS NOT TRUE ORDER BY "ItemNo")");
         warehouse_ = firstId(db, R"(SELECT "WarehouseID" FROM "Warehse" ORDER BY "WarehouseName")");
-        const QString twoInvoices =
-            QStringLiteral(R"(SELECT "%2" FROM "%1" WHERE "Posted" IS TRUE AND "Owing" <> 0 AND "%2" IN (SELECT "%2" FROM "%3" WHERE "Suspended" IS NOT TRUE))"
-                           R"( GROUP BY "%2" HAVING COUNT(*) >= 2 ORDER BY "%2")");
+        // A party, not suspended, with two posted invoices still owing.
+        const QString twoInvoices = QStringLiteral(R"(SELECT "%2" FROM "%1" WHERE "Posted" IS TRUE AND "Owing" <> 0)"
+                                                   R"( AND "%2" IN (SELECT "%2" FROM "%3" WHERE "Suspended" IS NOT TRUE))"
+                                                   R"( GROUP BY "%2" HAVING COUNT(*) >= 2 ORDER BY "%2")");
         vendor_ = firstId(db, twoInvoices.arg("APInv", "VendorID", "Vendor"));
         customer_ = firstId(db, twoInvoices.arg("ARInv", "CustomerID", "Customer"));
         apInvoices_ = invoiceNumbers(db, "APInv", "VendorID", vendor_);
