@@ -20,19 +20,16 @@ namespace kt7::ledger {
 
 namespace {
 
-class EscapeCloses : public QObject {
+// Swallows the Escape that reached the window (no control took it).
+class EscapeStays : public QObject {
 public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
-            static_cast<QWidget*>(watched)->close();
-            return true;
-        }
-        return false;
+        return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+               && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
     }
 };
 
@@ -48,7 +45,7 @@ std::optional<int> yearFromTwoDigits(const QString& text)
     return ui::windowedYear(v);
 }
 
-void closeOnEscape(QWidget* window) { window->installEventFilter(new EscapeCloses(window)); }
+void serveEntryEscape(QWidget* window) { window->installEventFilter(new EscapeStays(window)); }
 
 
 bool passEditGate(const QString& table, const std::function<Decision()>& beginChange, QWidget* window,
@@ -174,6 +171,7 @@ void appendEntryLine(const EntryLines& lines)
         lines.refill();
     }
     lines.grid->setCurrentCell(lines.grid->rowCount() - 1, 0);
+    lines.grid->lineAppended(lines.grid->rowCount() - 1);
     lines.grid->setFocus();
 }
 
@@ -181,7 +179,9 @@ void dropUntouchedLine(const EntryLines& lines, int row)
 {
     if (row < 0 || row >= lines.count() || row == lines.grid->currentRow() || lines.posted()) return;
     if (!lines.untouched(row)) return;
-    if (lines.remove(row)) lines.refill();
+    if (!lines.remove(row)) return;
+    lines.grid->lineRemoved(row);
+    lines.refill();
 }
 
 void deleteCurrentEntryLine(const EntryLines& lines)
@@ -191,6 +191,7 @@ void deleteCurrentEntryLine(const EntryLines& lines)
     if (row < 0) return;
     try {
         if (lines.gate() && lines.accept(lines.remove(row))) {
+            lines.grid->lineRemoved(row);
             lines.refill();
             if (lines.removed) lines.removed();
         }

@@ -2,9 +2,11 @@
 // What every entry window with lines (voucher, AP invoice, AR invoice, stock
 // receipt and adjustment) does the same way around its document model: the
 // edit gate before the first change, the header's period and year edits,
-// the grid's line commands, saving on OK with the warning's confirmation, and
-// the question on closing a changed document. Each window keeps its own controls and decisions; these
-// helpers hold the steps they share.
+// the grid's line commands and line undo, Escape, saving on OK with the
+// warning's confirmation, and the question on closing a changed document.
+// Each window keeps its own controls and decisions; these helpers hold the
+// steps they share.
+#include "documents/LineGrid.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/Prompt.h"
 
@@ -22,9 +24,14 @@ class QWidget;
 
 namespace kt7::ledger {
 
-// Escape that no control of `window` took (an open cell editor or list takes
-// its own) closes the window as its close box does, asking about changes.
-void closeOnEscape(QWidget* window);
+// Escape in an entry window undoes and never closes it, nor discards its
+// document: an open cell editor cancels its cell's edit, the lines grid
+// undoes its current line (JVLineGrid::serveLineUndo), an edit with an
+// Escape of its own takes it (the vendor, customer and account number edits
+// show the document's number again). An Escape no control took ends at the
+// window and goes no further: neither a dialog's Cancel nor the close box's
+// question runs. The window closes by its close box, Cancel or Close.
+void serveEntryEscape(QWidget* window);
 
 // The edit gate: asks the model to begin a change (`beginChange`) with a lock
 // held elsewhere going to the shared edit-error handler for `table` (Retry or
@@ -117,7 +124,25 @@ EntryClose entryCloseOf(Entry& entry, const bool& closing, std::function<void()>
     return close;
 }
 
-class JVLineGrid;
+// The line undo of a document model with lines(), restoreLine(row, line),
+// deleteLine(row) and header().posted; `refill` shows the lines again and
+// `filling` is the window's flag for its own writes to the grid.
+template <class Entry>
+JVLineGrid::LineUndo lineUndoOf(Entry& entry, std::function<bool(const Decision&)> accept, std::function<void()> refill,
+                                std::function<bool()> filling)
+{
+    JVLineGrid::LineUndo undo;
+    undo.count = [&entry] { return int(entry.lines().size()); };
+    undo.keep = [&entry](int row) {
+        return std::function<Decision(int)>([&entry, line = entry.lines().at(row)](int at) { return entry.restoreLine(at, line); });
+    };
+    undo.drop = [&entry](int row) { return entry.deleteLine(row); };
+    undo.locked = [&entry] { return bool(entry.header().posted); };
+    undo.accept = std::move(accept);
+    undo.refill = std::move(refill);
+    undo.filling = std::move(filling);
+    return undo;
+}
 
 // The line commands of an entry window's grid over its document model.
 struct EntryLines {
@@ -135,10 +160,10 @@ struct EntryLines {
     // (beginChange) when given; without, the command does nothing.
     std::function<Decision()> refusePosted;
 };
-// New line (the New command, Page Down, Enter or Down past the last line): an
-// untouched line at the end is the one to fill, not a second one; else a line
-// is appended after the edit gate. The focus goes to the last line's first
-// cell.
+// New line (the New command, Page Down, Enter or Down past the last line, a
+// click into the empty grid): an untouched line at the end is the one to
+// fill, not a second one; else a line is appended after the edit gate. The
+// focus goes to the last line's first cell, a new line Esc drops.
 void appendEntryLine(const EntryLines& lines);
 // Line `row` goes when it was appended and never filled and the user moved
 // off it (never the current line, never in a posted document).

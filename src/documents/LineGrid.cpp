@@ -12,11 +12,27 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
+#include <utility>
+
 #include "platform/ui/ListWindow.h"
 
 namespace kt7::ledger {
 
 namespace {
+
+// The grid's handling of a key or a click: the first line the current cell
+// moves to meanwhile is one the user came onto (what the window does about
+// it, a refusal putting the user back on the line left, is not).
+class UserMove {
+public:
+    explicit UserMove(bool& pending) : pending_(pending) { pending_ = true; }
+    ~UserMove() { pending_ = false; }
+    UserMove(const UserMove&) = delete;
+    UserMove& operator=(const UserMove&) = delete;
+
+private:
+    bool& pending_;
+};
 
 // A printable character typed without Ctrl or Alt.
 bool isTyping(const QKeyEvent* event)
@@ -61,8 +77,15 @@ JVLineGrid::JVLineGrid(int rows, int columns, QWidget* parent) : QTableWidget(ro
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (!old || !now || now->window() != window()) return;
         const auto inGrid = [this](QWidget* w) { return w == this || isAncestorOf(w); };
-        if (inGrid(old) && !inGrid(now)) focusLeft();
-        else if (!inGrid(old) && inGrid(now) && old->window() == window()) emit entered();
+        if (inGrid(old) && !inGrid(now)) {
+            focusLeft();
+        } else if (!inGrid(old) && inGrid(now) && old->window() == window()) {
+            // The user's click, Tab or shortcut into the grid brings them onto its current line.
+            const Qt::FocusReason r = focusReason_;
+            if (r == Qt::MouseFocusReason || r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason)
+                cameOnto(currentRow(), true);
+            emit entered();
+        }
     });
 }
 
@@ -154,6 +177,66 @@ void JVLineGrid::serveLines(const QList<int>& lookupColumns, LineActions actions
     }
 }
 
+// ---------------------------------------------------------------- line undo
+
+void JVLineGrid::serveLineUndo(LineUndo undo)
+{
+    undo_ = std::move(undo);
+    origins_.clear();
+    cameOnto(currentRow());
+}
+
+void JVLineGrid::followLines()
+{
+    const int count = undo_.count();
+    if (count < origins_.size()) origins_.clear();
+    while (origins_.size() < count) origins_.append(std::nullopt);
+}
+
+void JVLineGrid::cameOnto(int row, bool userMove)
+{
+    if (!undo_.count) return;
+    followLines();
+    if (row < 0 || row >= origins_.size()) return;
+    // Put there by the window (a refusal naming the line, a refill, the grid
+    // left): the line keeps what it was when the user last came onto it.
+    const bool put = !userMove && (!std::exchange(userMove_, false) || (undo_.filling && undo_.filling()));
+    if (put && origins_[row]) return;
+    origins_[row] = Origin{false, undo_.keep(row)};
+}
+
+void JVLineGrid::lineAppended(int row)
+{
+    if (!undo_.count) return;
+    followLines();
+    if (row >= 0 && row < origins_.size()) origins_[row] = Origin{true, {}};
+}
+
+void JVLineGrid::lineRemoved(int row)
+{
+    if (row >= 0 && row < origins_.size()) origins_.removeAt(row);
+}
+
+void JVLineGrid::undoCurrentLine()
+{
+    if (!undo_.count || (undo_.locked && undo_.locked())) return;
+    followLines();
+    const int row = currentRow();
+    if (row < 0 || row >= origins_.size() || !origins_[row]) return;
+    const Origin origin = *origins_[row];
+    const int column = std::max(currentColumn(), 0);
+    ui::runCommand([&] {
+        if (origin.appended) {
+            if (!undo_.accept(undo_.drop(row))) return;
+            lineRemoved(row);
+            undo_.refill();
+            if (rowCount() > 0) setCurrentCell(std::min(row, rowCount() - 1), column);
+        } else if (undo_.accept(origin.restore(row))) {
+            undo_.refill();
+        }
+    });
+}
+
 bool JVLineGrid::isLookupColumn(int column) const
 {
     return hasLookupColumns_ ? lookupColumns_.contains(column) : column > 0; // unless set: every column after the first
@@ -213,7 +296,8 @@ bool JVLineGrid::eventFilter(QObject* watched, QEvent* event)
     // Page Down seen before the window's controls, when the window asked for it.
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_PageDown
         && pageDownFirst_.contains(watched) && static_cast<QWidget*>(watched)->window() == servedWindow_) {
-        setFocus();
+        UserMove moving(userMove_);
+        setFocus(Qt::ShortcutFocusReason);
         if (rowCount() > 0) setCurrentCell(0, 0);
         else emit appendRequested();
         return true;
@@ -229,7 +313,8 @@ bool JVLineGrid::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (key->key() == Qt::Key_PageDown && !hasFocus()) {
-            setFocus();
+            UserMove moving(userMove_);
+            setFocus(Qt::ShortcutFocusReason);
             if (rowCount() > 0) setCurrentCell(0, 0);
             else emit appendRequested();
             return true;
@@ -239,6 +324,7 @@ bool JVLineGrid::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched->parent() == viewport()) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) alwaysShowEditor(true);
+        UserMove moving(userMove_);
         if (navigationKey(key)) {
             showEditor();
             return true;
@@ -313,6 +399,12 @@ bool JVLineGrid::step(int key, const QModelIndex& at)
 
 void JVLineGrid::keyPressEvent(QKeyEvent* event)
 {
+    // Esc (no cell editor open: an open one takes its own) undoes the current line.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && undo_.count) {
+        undoCurrentLine();
+        return;
+    }
+    UserMove moving(userMove_);
     if (event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab) alwaysShowEditor(true);
     // Typing in an empty grid begins the first line with what was typed.
     if (rowCount() == 0 && isTyping(event)) {
@@ -344,6 +436,13 @@ void JVLineGrid::mousePressEvent(QMouseEvent* event)
 {
     clickLookedUp_ = false;
     QTableWidget::mousePressEvent(event);
+    // A click into an empty grid gives its first line, as typing there does.
+    if (rowCount() == 0 && event->button() == Qt::LeftButton && actions_.append && !(actions_.locked && actions_.locked())) {
+        ui::runCommand(actions_.append);
+        alwaysShowEditor(true);
+        showEditor();
+        return;
+    }
     if (indexAt(event->position().toPoint()).isValid()) {
         alwaysShowEditor(true);
         showEditor();
@@ -354,6 +453,40 @@ void JVLineGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTableWidget::mouseDoubleClickEvent(event);
     clickLookedUp_ = false;
+}
+
+void JVLineGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // Seen before the window's own handlers of the move, which may move the current cell again.
+    QTableWidget::currentChanged(current, previous);
+    if (current.row() != previous.row()) cameOnto(current.row());
+}
+
+void JVLineGrid::focusInEvent(QFocusEvent* event)
+{
+    focusReason_ = event->reason();
+    QTableWidget::focusInEvent(event);
+}
+
+bool JVLineGrid::viewportEvent(QEvent* event)
+{
+    // The current cell a press, a double-click or a drag moves to is the user's move.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseMove) {
+        UserMove moving(userMove_);
+        return QTableWidget::viewportEvent(event);
+    }
+    return QTableWidget::viewportEvent(event);
+}
+
+void JVLineGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Tab and Shift+Tab in a cell editor move on to the next or previous cell.
+    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
+        UserMove moving(userMove_);
+        QTableWidget::closeEditor(editor, hint);
+        return;
+    }
+    QTableWidget::closeEditor(editor, hint);
 }
 
 } // namespace kt7::ledger

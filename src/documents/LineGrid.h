@@ -1,13 +1,17 @@
 #pragma once
 // The lines grid of the entry windows (journal voucher, AP invoice, AR
-// invoice, stock receipt and adjustment): its keys, its in-cell editor, its
-// lookup and ellipsis columns and the lines' New and Delete commands.
+// invoice, stock receipt and adjustment, AP cheque, AR payment): its keys,
+// its in-cell editor, its lookup and ellipsis columns, the lines' New and
+// Delete commands and the undo of the current line.
+#include "platform/system/Decision.h"
+
 #include <QChar>
 #include <QList>
 #include <QMetaObject>
 #include <QTableWidget>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 namespace kt7::ledger {
 
@@ -78,7 +82,7 @@ public:
         // key for a click, a double-click or its ellipsis button.
         std::function<void(int row, int column, QChar key)> lookup;
         std::function<void(int row, int column)> clear; // Delete in a lookup column
-        std::function<void()> append;                   // New, Page Down, Enter or Down past the last line
+        std::function<void()> append;                   // New, Page Down, Enter or Down past the last line, a click in the empty grid
         std::function<void()> remove;                   // Delete (Ctrl+Del)
         std::function<bool()> locked;                   // a posted document: no lookup by mouse, no pop-up
         std::function<void()> leaveBackward;            // Shift+Tab in the first cell of the first line
@@ -90,11 +94,41 @@ public:
     // The grid step every entry window with lines shares: the lookup columns
     // show their ellipsis button and open their lookup on a typed key, a
     // click or a double-click; Delete there clears the cell; Page Down, Enter
-    // and Down past the last line append; Ctrl+Ins and Ctrl+Del with the
+    // and Down past the last line append, and so does a click into the empty
+    // grid (not in a posted document); Ctrl+Ins and Ctrl+Del with the
     // pop-up; Shift+Tab out of the first cell; the window's Enter and Page
     // Down (seen before its controls) as serveWindowKeys has them. Called
     // once the grid and the window's controls are in their window.
     void serveLines(const QList<int>& lookupColumns, LineActions actions, const QList<QWidget*>& enterStays);
+
+    // What the undo of the current line needs of the document.
+    struct LineUndo {
+        std::function<int()> count; // the lines the document holds
+        // Line `row` as it is now: the returned function puts it back at a
+        // row (doing nothing where the row holds it already).
+        std::function<std::function<Decision(int row)>(int row)> keep;
+        std::function<Decision(int row)> drop;       // takes line `row` out (the document's delete)
+        std::function<bool()> locked;                // a posted document: Esc changes nothing
+        std::function<bool(const Decision&)> accept; // shows a refusal; true when allowed
+        std::function<void()> refill;                // shows the lines again
+        std::function<bool()> filling;               // the window is writing the grid
+    };
+    // Esc in the grid (no cell editor open) undoes the current line's
+    // pending change: a line the New command gave since the user came onto
+    // it (lineAppended) goes; a changed line goes back to what it was when
+    // the user came onto it. Coming onto a line is the user's own move to it:
+    // a key or a click in the grid, or one that brings the focus into the
+    // grid (a click, Tab, Page Down). A line the window puts the user on (a
+    // refusal naming it, the grid going back to its first line when left)
+    // keeps what it was when the user last came onto it, or is taken as it
+    // is when the user never did. Nothing is undone in a posted document.
+    void serveLineUndo(LineUndo undo);
+    // The New command left the user on line `row`, a new line: Esc drops it.
+    void lineAppended(int row);
+    // Line `row` was taken out of the document (before the grid is refilled).
+    void lineRemoved(int row);
+    // Esc's step: undoes the current line as serveLineUndo says.
+    void undoCurrentLine();
 
 signals:
     void lookupKey(int row, int column, QChar key); // a printable key typed in a lookup column
@@ -106,9 +140,13 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -120,6 +158,12 @@ private:
 
     // Moves as a step rule says; true when the key was used.
     bool step(int key, const QModelIndex& at);
+    // The line undo: the current line changed to `row` (or the user brought
+    // the focus onto it: `userMove`).
+    void cameOnto(int row, bool userMove = false);
+    // The kept lines follow the document's: lines added at the end are not
+    // kept yet; fewer lines than kept (taken out unannounced) forget them all.
+    void followLines();
 
     bool alwaysShowEditor_ = false;
     StepRule stepRule_;
@@ -131,6 +175,17 @@ private:
     QMetaObject::Connection focusWatch_;
     LineActions actions_;
     bool clickLookedUp_ = false; // the click of this press opened the lookup
+
+    // What Esc puts back, per line of the document: a line the New command
+    // gave, or the line as it was kept; none while not kept yet.
+    struct Origin {
+        bool appended = false;
+        std::function<Decision(int row)> restore;
+    };
+    LineUndo undo_;
+    QList<std::optional<Origin>> origins_;
+    bool userMove_ = false; // in the grid's handling of a key or a click, until the current line moves
+    Qt::FocusReason focusReason_ = Qt::OtherFocusReason; // of the grid's last focus-in
 };
 
 } // namespace kt7::ledger

@@ -7,6 +7,7 @@
 #include "platform/system/Clock.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace kt7::inventory {
 
@@ -181,6 +182,18 @@ Decision StockEntry::deleteLine(int row)
     if (row < 0 || row >= lines_.size()) return Decision::refuse({});
     if (Decision d = beginChange(); !d) return d;
     lines_.removeAt(row);
+    modified_ = true;
+    return Decision::allow();
+}
+
+Decision StockEntry::restoreLine(int row, const StockEntryLine& line)
+{
+    if (row < 0 || row >= lines_.size()) return Decision::refuse({});
+    const StockEntryLine& l = lines_.at(row);
+    if (std::tie(l.seq, l.itemId, l.quantity, l.unitCost) == std::tie(line.seq, line.itemId, line.quantity, line.unitCost))
+        return Decision::allow();
+    if (Decision d = beginChange(); !d) return d;
+    lines_[row] = line;
     modified_ = true;
     return Decision::allow();
 }

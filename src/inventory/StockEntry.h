@@ -101,6 +101,9 @@ public:
     Decision setItem(int row, int itemId);
     Decision setUnitCost(int row, std::optional<kt7::Money> cost);
     Decision deleteLine(int row);
+    // Puts line `row` back as `line` (the window's undo of a line); nothing
+    // happens when the row holds it already.
+    Decision restoreLine(int row, const StockEntryLine& line);
 
     QString itemNo(int row) const;
     QString itemDescription(int row) const;

@@ -67,7 +67,7 @@ bool stockEntryWindowOpen(StockDocumentKind kind)
 StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget* parent)
     : QWidget(parent, Qt::Window), entry_(std::make_unique<StockEntry>(db, kind))
 {
-    ledger::closeOnEscape(this); // as the close box does
+    ledger::serveEntryEscape(this);
     setAttribute(Qt::WA_DeleteOnClose);
     ui::registerWindow(this, windowName(kind));
     setWindowTitle(receipt() ? QStringLiteral("Inventory Receipt") : QStringLiteral("Inventory Adjustment"));
@@ -192,6 +192,8 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
                       .movedOff = [this](int row) { dropUntouchedLine(row); },
                       .filling = [this] { return filling_; }},
                      {btnOK, btnCancel, btnHelp});
+    grid->serveLineUndo(ledger::lineUndoOf(
+        *entry_, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); }, [this] { return filling_; }));
 
     // A header control the user touches first passes the edit gate.
     auto guard = [this] {

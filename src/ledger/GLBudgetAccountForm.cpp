@@ -1,4 +1,5 @@
 #include "ledger/GLBudgetAccountForm.h"
+#include "documents/EntryWindow.h"
 #include "ledger/AccountNumberEdit.h"
 #include "platform/ui/Help.h"
 
@@ -37,6 +38,7 @@ TfrmGLBudgetAccount::TfrmGLBudgetAccount(db::Database& db, GLBalanceBrowser* bro
 {
     setObjectName(QStringLiteral("frmGLBudgetAccount"));
     setAttribute(Qt::WA_DeleteOnClose);
+    serveEntryEscape(this);
     setWindowTitle(QStringLiteral("Budget"));
     auto* root = new QVBoxLayout(this);
     auto* top = new QFormLayout;

@@ -11,6 +11,8 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
 
+#include <tuple>
+
 namespace kt7::ledger {
 
 namespace {
@@ -176,6 +178,19 @@ Decision JVEntry::setSubAccount(int row, int dimension, std::optional<int> subAc
 Decision JVEntry::deleteLine(int row)
 {
     return lineEdit(deleteLineAt(v_.lines, row, [this] { return beginChange(); }));
+}
+
+Decision JVEntry::restoreLine(int row, const JVLine& line)
+{
+    if (row < 0 || row >= v_.lines.size()) return Decision::refuse({});
+    const JVLine& l = v_.lines.at(row);
+    if (std::tie(l.jvId, l.seq, l.glAccountId, l.subAccountIds, l.amount)
+        == std::tie(line.jvId, line.seq, line.glAccountId, line.subAccountIds, line.amount))
+        return Decision::allow();
+    if (Decision d = beginChange(); !d) return d;
+    v_.lines[row] = line;
+    modified_ = true;
+    return Decision::allow();
 }
 
 QString JVEntry::shownDescription() const

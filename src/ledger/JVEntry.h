@@ -87,6 +87,9 @@ public:
     Decision setAccount(int row, std::optional<int> glAccountId);
     Decision setSubAccount(int row, int dimension, std::optional<int> subAccountId);
     Decision deleteLine(int row);
+    // Puts line `row` back as `line` (the window's undo of a line); nothing
+    // happens when the row holds it already.
+    Decision restoreLine(int row, const JVLine& line);
 
     // Running totals of the lines in memory (a line still being typed counts
     // as soon as the window hands it over).

@@ -85,7 +85,7 @@ bool confirmAndUnpostJV(db::Database& db, int jvId)
 
 TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window), entry_(std::make_unique<JVEntry>(db))
 {
-    ledger::closeOnEscape(this); // as the close box does
+    serveEntryEscape(this);
     setAttribute(Qt::WA_DeleteOnClose);
     ui::registerWindow(this, QStringLiteral("frmJV"));
     setWindowTitle(QStringLiteral("Journal Voucher"));
@@ -185,6 +185,8 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window),
          .movedOff = [this](int row) { dropUntouchedLine(row); },
          .filling = [this] { return filling_; }},
         {btnOK, btnCancel, btnHelp});
+    grid->serveLineUndo(lineUndoOf(
+        *entry_, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); }, [this] { return filling_; }));
 
     // A header control the user touches first passes the edit gate.
     auto guard = [this] {

@@ -5,6 +5,8 @@
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"
 
+#include <tuple>
+
 namespace kt7::payables {
 
 using kt7::Money;
@@ -242,6 +244,20 @@ Decision APChequeEntry::deleteLine(int row)
     if (Decision d = beginChange(); !d) return d;
     chq_.lines.removeAt(row);
     invoices_.removeAt(row);
+    modified_ = true;
+    return Decision::allow();
+}
+
+Decision APChequeEntry::restoreLine(int row, const APChqLine& line, const std::optional<InvoiceDue>& invoice)
+{
+    if (row < 0 || row >= chq_.lines.size()) return Decision::refuse({});
+    const APChqLine& l = chq_.lines.at(row);
+    if (std::tie(l.apInvoiceId, l.seq, l.payment) == std::tie(line.apInvoiceId, line.seq, line.payment)
+        && invoices_[row].has_value() == invoice.has_value())
+        return Decision::allow();
+    if (Decision d = beginChange(); !d) return d;
+    chq_.lines[row] = line;
+    invoices_[row] = invoice;
     modified_ = true;
     return Decision::allow();
 }

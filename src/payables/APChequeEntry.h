@@ -88,6 +88,9 @@ public:
     // payments of other unposted cheques.
     Decision setPayment(int row, kt7::Money payment);
     Decision deleteLine(int row);
+    // Puts line `row` back as `line` with the invoice it showed then (the
+    // window's undo of a line); nothing happens when the row holds it already.
+    Decision restoreLine(int row, const APChqLine& line, const std::optional<InvoiceDue>& invoice);
 
     // What is still due on a line's invoice for this cheque: the amount due
     // at the cheque date less the payments of other unposted cheques.

@@ -164,6 +164,9 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
 
     // The lines' pop-up: New (Ctrl+Ins) and Delete (Ctrl+Del); none on a posted cheque.
     grid_->addLineCommands([this] { newLine(); }, [this] { deleteLine(); }, [this] { return entry_->readOnly(); });
+    grid_->serveLineUndo(ledger::paymentLineUndoOf(
+        *entry_, [this](const Decision& d) { return apply(d); }, [this] { showLines(); }, [this] { return showing_; }));
+    ledger::serveEntryEscape(this);
 
     auto* btnOK = new QPushButton(QStringLiteral("OK"), this);
     named(btnOK, "btnOK");
@@ -440,6 +443,7 @@ void TfrmAPCheque::newLine()
             showLines();
         }
         toInvoiceColumn(grid_->rowCount() - 1);
+        grid_->lineAppended(grid_->rowCount() - 1);
     } catch (const std::exception& e) {
         ui::showFailure(e);
     }
@@ -458,6 +462,7 @@ void TfrmAPCheque::deleteLine()
         if (ui::messageDlg(QStringLiteral("Delete record?"), ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK) return;
         grid_->commitPending();
         if (!apply(entry_->deleteLine(r))) return;
+        grid_->lineRemoved(r);
         showLines();
         if (grid_->rowCount() > 0) grid_->setCurrentCell(std::min(r, grid_->rowCount() - 1), grid_->currentColumn());
     } catch (const std::exception& e) {

@@ -8,6 +8,8 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
 
+#include <tuple>
+
 namespace kt7::payables {
 
 namespace {
@@ -297,6 +299,19 @@ Decision APInvoiceEntry::setSubAccount(int row, int dimension, std::optional<int
 Decision APInvoiceEntry::deleteLine(int row)
 {
     return lineEdit(ledger::deleteLineAt(inv_.lines, row, [this] { return beginChange(); }));
+}
+
+Decision APInvoiceEntry::restoreLine(int row, const APInvLine& line)
+{
+    if (row < 0 || row >= inv_.lines.size()) return Decision::refuse({});
+    const APInvLine& l = inv_.lines.at(row);
+    if (std::tie(l.apInvoiceId, l.seq, l.glAccountId, l.subAccountIds, l.amount)
+        == std::tie(line.apInvoiceId, line.seq, line.glAccountId, line.subAccountIds, line.amount))
+        return Decision::allow();
+    if (Decision d = beginChange(); !d) return d;
+    inv_.lines[row] = line;
+    modified_ = true;
+    return Decision::allow();
 }
 
 Decision APInvoiceEntry::save(bool periodWarningAccepted)

@@ -93,6 +93,9 @@ public:
     Decision setAccount(int row, std::optional<int> glAccountId);
     Decision setSubAccount(int row, int dimension, std::optional<int> subAccountId);
     Decision deleteLine(int row);
+    // Puts line `row` back as `line` (the window's undo of a line); nothing
+    // happens when the row holds it already.
+    Decision restoreLine(int row, const APInvLine& line);
 
     // The sum of the lines in memory.
     kt7::Money lineTotal() const { return inv_.lineTotal(); }

@@ -72,7 +72,7 @@ using Hourglass = ui::BusyCursor;
 TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     : QWidget(parent, Qt::Window), entry_(std::make_unique<APInvoiceEntry>(db))
 {
-    ledger::closeOnEscape(this); // as the close box does
+    ledger::serveEntryEscape(this);
     setAttribute(Qt::WA_DeleteOnClose);
     ui::registerWindow(this, QStringLiteral("frmAPInvoice"));
     setWindowTitle(QStringLiteral("AP Invoice"));
@@ -224,6 +224,8 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
          .movedOff = [this](int row) { dropUntouchedLine(row); },
          .filling = [this] { return filling_; }},
         {btnOK, btnCancel, btnHelp});
+    DBGrid1->serveLineUndo(ledger::lineUndoOf(
+        *entry_, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); }, [this] { return filling_; }));
 
     // The header: each change goes to the invoice at once, so the vendor's
     // terms, the dates and the discount follow.

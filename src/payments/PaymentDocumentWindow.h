@@ -1,10 +1,12 @@
 #pragma once
 // The window frame the AP cheque and AR payment windows share: the period and
 // year edits, the header's captions and rows, the lines grid of the invoices
-// paid, the header above the grid above the button panel, the bank and year
-// shown from the document, the list shown on the saved document, and the
-// question on closing a changed document. Each window keeps its own fields,
-// columns, keys and line handling; these pieces hold what they do the same way.
+// paid and its line undo, the header above the grid above the button panel,
+// the bank and year shown from the document, the list shown on the saved
+// document, and the question on closing a changed document. Each window keeps
+// its own fields, columns, keys and line handling; these pieces hold what
+// they do the same way.
+#include "documents/LineGrid.h"
 #include "payments/PaymentDocumentEntry.h"
 
 #include <QList>
@@ -30,8 +32,6 @@ class FirstShowSize;
 
 namespace kt7::ledger {
 
-class JVLineGrid;
-
 // The period ("editGLPeriod", two digits) and year ("editGLYear", named
 // "Year" for the screen reader, `yearMaxLength` digits) edits.
 struct PeriodEdits {
@@ -51,6 +51,29 @@ QHBoxLayout* stateRow(const DocumentStateLabels& labels);
 // titles, no row headers, one cell selected at a time, and at least
 // `minimumRows` lines high.
 JVLineGrid* makePaymentLinesGrid(QWidget* window, const QStringList& titles, int minimumRows);
+
+// The line undo of a payment document with lines(), invoiceOf(row),
+// restoreLine(row, line, invoice), deleteLine(row) and readOnly(): a line is
+// put back with the invoice it showed. `refill` shows the lines again and
+// `filling` is the window's flag for its own writes to the grid.
+template <class Entry>
+JVLineGrid::LineUndo paymentLineUndoOf(Entry& entry, std::function<bool(const Decision&)> accept, std::function<void()> refill,
+                                       std::function<bool()> filling)
+{
+    JVLineGrid::LineUndo undo;
+    undo.count = [&entry] { return int(entry.lines().size()); };
+    undo.keep = [&entry](int row) {
+        return std::function<Decision(int)>([&entry, line = entry.lines().at(row), invoice = entry.invoiceOf(row)](int at) {
+            return entry.restoreLine(at, line, invoice);
+        });
+    };
+    undo.drop = [&entry](int row) { return entry.deleteLine(row); };
+    undo.locked = [&entry] { return entry.readOnly(); };
+    undo.accept = std::move(accept);
+    undo.refill = std::move(refill);
+    undo.filling = std::move(filling);
+    return undo;
+}
 
 // Lays the window out: `header` above the grid (which takes the spare
 // height) above the bottom panel (`panelName`) holding `buttons` at its

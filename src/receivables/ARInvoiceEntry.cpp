@@ -393,6 +393,13 @@ Decision ARInvoiceEntry::changeLine(int row, const std::function<void(ARInvLine&
     return d;
 }
 
+Decision ARInvoiceEntry::restoreLine(int row, const ARInvLine& line)
+{
+    if (row < 0 || row >= inv_.lines.size()) return Decision::refuse({});
+    if (inv_.lines.at(row) == line) return Decision::allow();
+    return changeLine(row, [&](ARInvLine& l) { l = line; });
+}
+
 Decision ARInvoiceEntry::setQuantity(int row, std::optional<double> quantity)
 {
     return changeLine(row, [&](ARInvLine& l) { l.quantity = quantity; });

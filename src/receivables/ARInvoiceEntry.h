@@ -101,6 +101,10 @@ public:
     // Lines.
     Decision appendLine();
     Decision deleteLine(int row);
+    // Puts line `row` back as `line` (the window's undo of a line), the
+    // amounts and taxes following; nothing happens when the row holds it
+    // already.
+    Decision restoreLine(int row, const ARInvLine& line);
     Decision setQuantity(int row, std::optional<double> quantity);
     Decision setUnitPrice(int row, std::optional<kt7::Money> price);
     Decision setTaxCodes(int row, const QString& codes);

@@ -117,7 +117,7 @@ bool arInvoiceEntryWindowOpen()
 TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     : QWidget(parent, Qt::Window), entry_(std::make_unique<ARInvoiceEntry>(db))
 {
-    ledger::closeOnEscape(this); // as the close box does
+    ledger::serveEntryEscape(this);
     setAttribute(Qt::WA_DeleteOnClose);
     ui::registerWindow(this, QStringLiteral("frmARInvoice"));
     setWindowTitle(QStringLiteral("AR Invoice"));
@@ -301,13 +301,18 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
                          .movedOff = [this](int row) { dropUntouchedLine(row); },
                          .filling = [this] { return filling_; }},
                         {btnOK, btnCancel, btnHelp});
+    DBGrid1->serveLineUndo(ledger::lineUndoOf(
+        *entry_, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); }, [this] { return filling_; }));
     // Leaving the grid takes back a new line left untouched, also the one
     // the grid comes back to.
     connect(DBGrid1, &ledger::JVLineGrid::left, this, [this] {
         QTimer::singleShot(0, this, [this] {
             const auto& lines = entry_->lines();
             for (int row = int(lines.size()) - 1; row >= 0; --row)
-                if (blank(lines.at(row)) && !entry_->header().posted && entry_->deleteLine(row)) fillGrid();
+                if (blank(lines.at(row)) && !entry_->header().posted && entry_->deleteLine(row)) {
+                    DBGrid1->lineRemoved(row);
+                    fillGrid();
+                }
         });
     });
 

@@ -230,6 +230,7 @@ Decision ARPaymentEntry::deleteLine(int row)
 Decision ARPaymentEntry::restoreLine(int row, const ARPmtLine& line, const std::optional<ARInvoiceDue>& invoice)
 {
     if (row < 0 || row >= pmt_.lines.size()) return Decision::refuse({});
+    if (pmt_.lines[row] == line && invoices_[row].has_value() == invoice.has_value()) return Decision::allow();
     if (Decision d = beginChange(); !d) return d;
     pmt_.lines[row] = line;
     invoices_[row] = invoice;

@@ -86,7 +86,8 @@ public:
     Decision setWriteOffAccount(int row, std::optional<int> accountId, std::optional<int> sub1 = std::nullopt,
                                 std::optional<int> sub2 = std::nullopt, std::optional<int> sub3 = std::nullopt);
     Decision deleteLine(int row);
-    // Puts a line back as it was (with the invoice it showed then).
+    // Puts a line back as it was (with the invoice it showed then); nothing
+    // happens when the row holds it already.
     Decision restoreLine(int row, const ARPmtLine& line, const std::optional<ARInvoiceDue>& invoice);
 
     // The checks of a line: the refusals of checkLine, then the warning when

@@ -300,7 +300,6 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
                 return;
             }
         }
-        rememberLine(row);
     });
     // The lookups: a typed key, a click on the cell or a double-click.
     connect(grid_, &ledger::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { ui::runCommand([&] { lookup(row, column, key); }); });
@@ -321,6 +320,9 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
         connect(e, &QLineEdit::textEdited, this, [this] { headerTyped_ = true; });
     // Enter moves through the header, Page Down goes to the lines (also from the combos).
     grid_->serveWindowKeys({btnOK, btnCancel, btnHelp}, true);
+    grid_->serveLineUndo(ledger::paymentLineUndoOf(
+        *entry_, [this](const Decision& d) { return apply(d); }, [this] { showLines(); }, [this] { return showing_; }));
+    ledger::serveEntryEscape(this);
     btnBank_->setFocusPolicy(Qt::NoFocus);
     btnPaymentDate_->setFocusPolicy(Qt::NoFocus);
     setTabOrder(editCustomerNo_, cboCustomer_);
@@ -350,50 +352,7 @@ bool TfrmARPayment::locatePayment(int paymentId)
 {
     if (!entry_->open(paymentId)) return false;
     showPayment();
-    rememberLine(grid_->currentRow());
     return true;
-}
-
-void TfrmARPayment::rememberLine(int row)
-{
-    undo_ = {};
-    if (row < 0 || row >= entry_->lines().size()) return;
-    undo_.row = row;
-    undo_.line = entry_->lines()[row];
-    undo_.invoice = entry_->invoiceOf(row);
-}
-
-void TfrmARPayment::undoLine()
-{
-    const int row = undo_.row;
-    if (entry_->readOnly() || row < 0 || row >= entry_->lines().size() || row != grid_->currentRow()) return;
-    const int column = std::max(grid_->currentColumn(), 0);
-    if (!undo_.invoice && undo_.line == ARPmtLine{}) {
-        // A line appended here goes again.
-        if (!apply(entry_->deleteLine(row))) return;
-        showLines();
-        if (grid_->rowCount() > 0) grid_->setCurrentCell(std::min(row, grid_->rowCount() - 1), column);
-        rememberLine(grid_->currentRow());
-        return;
-    }
-    if (entry_->lines()[row] == undo_.line) return;
-    if (!apply(entry_->restoreLine(row, undo_.line, undo_.invoice))) return;
-    showLines();
-    showing_ = true;
-    grid_->setCurrentCell(row, column);
-    showing_ = false;
-}
-
-void TfrmARPayment::reject()
-{
-    // Esc in the lines undoes the current line's changes; elsewhere it closes
-    // the window as its close box does (asking about changes).
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && (focus == grid_ || grid_->isAncestorOf(focus))) {
-        ui::runCommand([this] { undoLine(); });
-        return;
-    }
-    close();
 }
 
 void TfrmARPayment::showPayment()
@@ -615,7 +574,7 @@ void TfrmARPayment::newLine()
         showing_ = true;
         grid_->setCurrentCell(r, int(PmtColumn::InvoiceNo));
         showing_ = false;
-        rememberLine(r);
+        grid_->lineAppended(r);
         grid_->setFocus();
         if (!grid_->editorAlwaysShown()) grid_->edit(grid_->currentIndex());
     });
@@ -627,8 +586,8 @@ void TfrmARPayment::deleteLine()
         const int r = grid_->currentRow();
         if (r < 0) return;
         if (!apply(entry_->deleteLine(r))) return;
+        grid_->lineRemoved(r);
         showLines();
-        rememberLine(grid_->currentRow());
     } catch (const std::exception& e) {
         ui::showFailure(e);
     }
@@ -692,7 +651,9 @@ void TfrmARPayment::dropUntouchedLine(int row)
     if (entry_->readOnly() || row < 0 || row >= lines.size() || row == grid_->currentRow()) return;
     if (lines[row] != ARPmtLine{}) return;
     ui::runCommand([&] {
-        if (entry_->deleteLine(row)) showLines();
+        if (!entry_->deleteLine(row)) return;
+        grid_->lineRemoved(row);
+        showLines();
     });
 }
 

@@ -60,11 +60,6 @@ public:
     void setOutstandingOnly(bool on);
     bool outstandingOnly() const { return outstandingOnly_; }
 
-    // Esc: in the lines, the current line as it was when the user came to it
-    // (a line appended there goes); elsewhere the window closes as by its
-    // close box.
-    void reject() override;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -73,9 +68,6 @@ protected:
 private:
     void showPayment();
     void showLines();
-    // The line the user is on, as it was on arriving there (what Esc puts back).
-    void rememberLine(int row);
-    void undoLine();
     // The invoices the drop-down of line `row` offers: number and ID.
     QList<std::pair<QString, int>> invoiceChoices(int row) const;
     void clearCell(int row, int column);
@@ -109,11 +101,6 @@ private:
     QAction* mnuOutstanding_;
     bool outstandingOnly_ = true;
     ui::FirstShowSize* firstShowSize_ = nullptr;
-    struct LineUndo {
-        int row = -1;
-        ARPmtLine line;
-        std::optional<ARInvoiceDue> invoice;
-    } undo_;
     bool headerTyped_ = false;
     bool showing_ = false;
     bool closing_ = false;

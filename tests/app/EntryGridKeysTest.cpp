@@ -1,10 +1,12 @@
 // The lines grid of every entry window answers the same keys and clicks the
 // same way, on the sample company: one table of cases run against the journal
-// voucher, AP invoice, inventory receipt and AR invoice windows.
+// voucher, AP invoice, inventory receipt and AR invoice windows, and a click
+// into the empty grid of each window with lines.
 #include "support/PgSupport.h"
 #include "support/SampleCompanyFixture.h"
 #include "support/ScriptedPrompt.h"
 
+#include "inventory/InvAdjustmentForm.h"
 #include "inventory/InvReceiptForm.h"
 #include "platform/ui/LookupDialog.h"
 #include "ledger/JVForm.h"
@@ -236,6 +238,45 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
     const QList<QWidget*> left = ui::windowsInCreationOrder();
     for (auto it = left.crbegin(); it != left.crend(); ++it)
         if (*it != &main) delete *it;
+}
+
+// A click into the empty lines grid of a new document gives its first line,
+// as typing there does.
+TEST_P(EntryGridKeysTest, AClickIntoAnEmptyGridGivesTheFirstLine)
+{
+    KT7_SKIP_WITHOUT_PG(GetParam());
+    SampleCompanyFixture sample(SampleCompanyFixture::defaultToday(), QStringLiteral("Canada"), GetParam());
+    shell::TfrmKT7 main;
+    db::Database& db = sample.db();
+    const struct {
+        const char* name;
+        std::function<QWidget*()> open; // a new document
+    } windows[] = {
+        {"journal voucher", [&] { auto* w = new ledger::TfrmJV(db); w->newVoucher(); return static_cast<QWidget*>(w); }},
+        {"AP invoice", [&] { auto* w = new payables::TfrmAPInvoice(db); w->newInvoice(); return static_cast<QWidget*>(w); }},
+        {"receipt", [&] { auto* w = new inventory::TfrmInvReceipt(db); w->newDocument(); return static_cast<QWidget*>(w); }},
+        {"adjustment", [&] { auto* w = new inventory::TfrmInvAdjustment(db); w->newDocument(); return static_cast<QWidget*>(w); }},
+        {"AR invoice", [&] { auto* w = new receivables::TfrmARInvoice(db); w->newInvoice(); return static_cast<QWidget*>(w); }},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.name);
+        ScriptedPrompt prompt;
+        QPointer<QWidget> window = w.open();
+        window->show();
+        QApplication::setActiveWindow(window);
+        auto* grid = window->findChild<ledger::JVLineGrid*>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->rowCount(), 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->rect().center());
+        EXPECT_EQ(grid->rowCount(), 1);
+        EXPECT_EQ(std::make_pair(grid->currentRow(), grid->currentColumn()), std::make_pair(0, 0));
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus == grid || grid->isAncestorOf(focus)) << "the grid has the focus";
+        prompt.answerAnyWith(ui::No); // closing without saving
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->close();
+        delete window.data();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EntryGridKeysTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),

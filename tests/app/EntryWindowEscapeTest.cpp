@@ -1,86 +1,463 @@
-// Escape in the entry windows with lines, on the sample company: it closes the
-// window as the close box does (a changed document asks about saving first),
-// and an open cell editor takes its own Escape, closing nothing.
+// Escape in the entry windows, on the sample company: in the lines grid it
+// undoes the current line (a new line goes, a changed line comes back, the
+// line a refusal named is undone), in the header an edit with an Escape of
+// its own takes it; it never closes a window and discards nothing else.
 #include "support/PgSupport.h"
 #include "support/SampleCompanyFixture.h"
 #include "support/ScriptedPrompt.h"
 
+#include "documents/LineGrid.h"
 #include "inventory/InvAdjustmentForm.h"
 #include "inventory/InvReceiptForm.h"
+#include "ledger/GLBudgetAccountForm.h"
 #include "ledger/JVForm.h"
+#include "parties/PartyNumberEdit.h"
+#include "payables/APChequeForm.h"
 #include "payables/APInvoiceForm.h"
+#include "platform/db/Query.h"
 #include "receivables/ARInvoiceForm.h"
+#include "receivables/ARPaymentForm.h"
 #include "shell/KT7Form.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTableView>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 
 namespace kt7::test {
 namespace {
 
-class EntryWindowEscapeTest : public ::testing::TestWithParam<db::Engine> {};
+using kt7::Money;
+using ledger::JVLineGrid;
 
-TEST_P(EntryWindowEscapeTest, EscapeClosesAsTheCloseBoxDoes)
+const QString kUndo = QStringLiteral("...\nMake changes or press Esc to undo");
+
+QWidget* focused() { return QApplication::focusWidget(); }
+
+void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(focused(), Qt::Key(key), mods); }
+
+// Timers the windows start (a line left untouched goes, a refill) run.
+void settle() { QTest::qWait(10); }
+
+// Esc as the user presses it until the grid has it: an open cell editor
+// takes the first.
+void escapeInGrid(JVLineGrid* grid)
 {
-    KT7_SKIP_WITHOUT_PG(GetParam());
-    SampleCompanyFixture sample(SampleCompanyFixture::defaultToday(), QStringLiteral("Canada"), GetParam());
-    shell::TfrmKT7 main;
-    struct Case {
-        const char* name;
-        std::function<QWidget*()> open; // a new document, shown
-    };
-    db::Database& db = sample.db();
-    const Case cases[] = {
-        {"journal voucher", [&] { auto* w = new ledger::TfrmJV(db); w->newVoucher(); return static_cast<QWidget*>(w); }},
-        {"AP invoice", [&] { auto* w = new payables::TfrmAPInvoice(db); w->newInvoice(); return static_cast<QWidget*>(w); }},
-        {"AR invoice", [&] { auto* w = new receivables::TfrmARInvoice(db); w->newInvoice(); return static_cast<QWidget*>(w); }},
-        {"receipt", [&] { auto* w = new inventory::TfrmInvReceipt(db); w->newDocument(); return static_cast<QWidget*>(w); }},
-        {"adjustment", [&] { auto* w = new inventory::TfrmInvAdjustment(db); w->newDocument(); return static_cast<QWidget*>(w); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ScriptedPrompt prompt;
-        // Unchanged: Escape closes at once.
-        QPointer<QWidget> w = c.open();
-        w->show();
-        QApplication::setActiveWindow(w);
-        // From a control that has no Escape of its own (the vendor or customer
-        // number edits put their number back on Escape, and keep it).
-        QWidget* ok = w->findChild<QWidget*>(QStringLiteral("btnOK"));
-        ASSERT_NE(ok, nullptr);
-        ok->setFocus();
-        QTest::keyClick(ok, Qt::Key_Escape);
-        EXPECT_TRUE(!w || !w->isVisible()) << "an unchanged new document closes";
-        delete w.data();
+    if (focused() && grid->viewport()->isAncestorOf(focused())) press(Qt::Key_Escape);
+    ASSERT_EQ(focused(), grid) << "the cell editor closed";
+    press(Qt::Key_Escape);
+    settle();
+}
 
-        // An open cell editor takes the Escape; the window stays.
-        w = c.open();
+// Types `text` over cell (row, column) of the grid and hands it over.
+void typeCell(JVLineGrid* grid, int row, int column, const QString& text)
+{
+    if (!(focused() == grid || grid->isAncestorOf(focused()))) grid->setFocus();
+    grid->setCurrentCell(row, column);
+    if (!(focused() && grid->viewport()->isAncestorOf(focused()))) grid->edit(grid->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(focused());
+    ASSERT_NE(editor, nullptr) << "a cell editor";
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    grid->commitPending();
+    settle();
+}
+
+// Chooses invoice `no` in the invoice pick list of line `row` (a payment document's).
+void chooseInvoice(JVLineGrid* grid, int row, const QString& no)
+{
+    grid->setFocus();
+    grid->setCurrentCell(row, 0);
+    QComboBox* box = nullptr;
+    for (QComboBox* c : grid->viewport()->findChildren<QComboBox*>(QStringLiteral("cboInvoice")))
+        if (c->isVisible()) box = c;
+    if (!box) {
+        grid->edit(grid->currentIndex());
+        box = qobject_cast<QComboBox*>(focused());
+    }
+    ASSERT_NE(box, nullptr) << "the invoice pick list";
+    const int at = box->findText(no);
+    ASSERT_GE(at, 0) << no.toStdString();
+    box->setCurrentIndex(at);
+    emit box->activated(at);
+    settle();
+}
+
+// The party (vendor or customer) chosen in the window's party combo, as the user picks it.
+void chooseParty(QWidget* window, int partyId)
+{
+    auto* party = window->findChild<ledger::PartyNumberEdit*>();
+    ASSERT_NE(party, nullptr);
+    QAbstractItemModel* m = party->combo->model();
+    while (m->canFetchMore({})) m->fetchMore({});
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->index(r, 2).data(Qt::EditRole).toInt() == partyId) {
+            party->chooseRow(r);
+            return;
+        }
+    ADD_FAILURE() << "party " << partyId << " not in the combo";
+}
+
+// What the lines grid shows, a line a row of cell texts.
+QStringList shownLines(const JVLineGrid* grid)
+{
+    QStringList rows;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c) cells << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+// What the header shows: the caption and every edit outside the grid.
+QStringList shownHeader(QWidget* window)
+{
+    QStringList shown{window->windowTitle()};
+    auto* grid = window->findChild<JVLineGrid*>();
+    for (QLineEdit* e : window->findChildren<QLineEdit*>())
+        if (!grid || !grid->isAncestorOf(e)) shown << e->objectName() + u'=' + e->text();
+    return shown;
+}
+
+int firstId(db::Database& db, const QString& sql)
+{
+    db::Query q(db);
+    q.lines() << sql;
+    q.open();
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+QStringList invoiceNumbers(db::Database& db, const QString& table, const QString& partyField, int partyId)
+{
+    db::Query q(db);
+    q.lines() << QStringLiteral(R"(SELECT "InvoiceNo" FROM "%1" WHERE "%2" = :id AND "Posted" IS TRUE AND "Owing" <> 0 ORDER BY "InvoiceNo")")
+                     .arg(table, partyField);
+    q.bind(QStringLiteral("id"), partyId);
+    QStringList numbers;
+    for (q.open(); q.next();) numbers << q.value(0).toString();
+    return numbers;
+}
+
+// Each entry window with lines, opened on a new document whose header a save
+// takes and whose first line is complete, shown and active.
+struct Window {
+    const char* name;
+    std::function<QWidget*()> open;
+    int typed = 0;      // the column of the line's number the user types
+    QString numberEdit; // the header's edit with an Escape of its own, if any
+    // What the user gives the new line 1 (the current one).
+    std::function<void(QWidget*, JVLineGrid*)> fill;
+    // Line 1, new and filled, refused (by OK, as it is typed, or by the
+    // line's own checks on leaving it), and the refusal's message.
+    std::function<void(QWidget*, JVLineGrid*)> refuse;
+    QString refusal;
+};
+
+class EntryWindowEscapeTest : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override
+    {
+        KT7_SKIP_WITHOUT_PG(GetParam());
+        sample_.emplace(SampleCompanyFixture::defaultToday(), QStringLiteral("Canada"), GetParam());
+        db::Database& db = sample_->db();
+        account_ = firstId(db, R"(SELECT "GLAccountID" FROM "GLAccnt" WHERE "Suspended" IS NOT TRUE ORDER BY "GLAccount")");
+        item_ = firstId(db, R"(SELECT "ItemID" FROM "Item" WHERE "Suspended" IS NOT TRUE ORDER BY "ItemNo")");
+        warehouse_ = firstId(db, R"(SELECT "WarehouseID" FROM "Warehse" ORDER BY "WarehouseName")");
+        // A party, not suspended, with two posted invoices still owing.
+        const QString twoInvoices = QStringLiteral(R"(SELECT "%2" FROM "%1" WHERE "Posted" IS TRUE AND "Owing" <> 0)"
+                                                   R"( AND "%2" IN (SELECT "%2" FROM "%3" WHERE "Suspended" IS NOT TRUE))"
+                                                   R"( GROUP BY "%2" HAVING COUNT(*) >= 2 ORDER BY "%2")");
+        vendor_ = firstId(db, twoInvoices.arg("APInv", "VendorID", "Vendor"));
+        customer_ = firstId(db, twoInvoices.arg("ARInv", "CustomerID", "Customer"));
+        apInvoices_ = invoiceNumbers(db, "APInv", "VendorID", vendor_);
+        arInvoices_ = invoiceNumbers(db, "ARInv", "CustomerID", customer_);
+        ASSERT_TRUE(account_ && item_ && warehouse_ && vendor_ && customer_) << "the sample company's rows";
+    }
+
+    db::Database& db() { return sample_->db(); }
+
+    static QWidget* shown(QWidget* w)
+    {
         w->show();
         QApplication::setActiveWindow(w);
-        auto* grid = w->findChild<QTableView*>();
+        return w;
+    }
+
+    // Leaving line 1 for line 0 and pressing OK: the save refuses line 1.
+    static void refusedBySave(QWidget* window, JVLineGrid*)
+    {
+        press(Qt::Key_Up);
+        settle();
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+        settle();
+    }
+
+    QList<Window> linesWindows()
+    {
+        const auto typeSeven = [](QWidget*, JVLineGrid* grid) { typeCell(grid, 1, 0, QStringLiteral("7")); };
+        return {
+            {"journal voucher",
+             [this] {
+                 auto* w = new ledger::TfrmJV(db());
+                 w->newVoucher();
+                 ledger::JVEntry& e = w->entry();
+                 e.header().description = QStringLiteral("Escape");
+                 e.appendLine();
+                 e.setAmount(0, Money::fromUnits(-70000));
+                 e.setAccount(0, account_);
+                 w->showHeader();
+                 w->fillGrid();
+                 return shown(w);
+             },
+             int(ledger::JVColumn::Amount), {}, typeSeven, refusedBySave, "Field 'GL Account' must have a value" + kUndo},
+            {"AP invoice",
+             [this] {
+                 auto* w = new payables::TfrmAPInvoice(db());
+                 w->newInvoice();
+                 payables::APInvoiceEntry& e = w->entry();
+                 e.setVendor(vendor_);
+                 e.setInvoiceNo(QStringLiteral("ESC-1"));
+                 e.setInvoiceAmount(Money::fromUnits(140000)); // both lines
+                 e.appendLine();
+                 e.setAmount(0, Money::fromUnits(70000));
+                 e.setAccount(0, account_);
+                 w->showHeader();
+                 w->fillGrid();
+                 return shown(w);
+             },
+             int(payables::APInvColumn::Amount), payables::APInvVendorField, typeSeven, refusedBySave,
+             "Field 'GL Account' must have a value" + kUndo},
+            {"AP cheque",
+             [this] {
+                 auto* w = new payables::TfrmAPCheque;
+                 w->startNew();
+                 shown(w);
+                 chooseParty(w, vendor_); // the cheque's first line comes ready for its invoice
+                 chooseInvoice(w->findChild<JVLineGrid*>(), 0, apInvoices_.at(0));
+                 w->findChild<JVLineGrid*>()->commitPending();
+                 return static_cast<QWidget*>(w);
+             },
+             int(payables::ChqColumn::Payment), payables::ChqVendorField,
+             [this](QWidget*, JVLineGrid* grid) {
+                 chooseInvoice(grid, 1, apInvoices_.at(1));
+                 grid->commitPending();
+             },
+             // a payment above what is due is refused as it is typed
+             [](QWidget*, JVLineGrid* grid) { typeCell(grid, 1, int(payables::ChqColumn::Payment), QStringLiteral("99999999")); },
+             "Payment exceeds amount due.\nMake changes or press Esc to undo"},
+            {"receipt",
+             [this] {
+                 auto* w = new inventory::TfrmInvReceipt(db());
+                 w->newDocument();
+                 inventory::StockEntry& e = w->entry();
+                 e.header().vendorId = vendor_;
+                 e.header().warehouseId = warehouse_;
+                 e.appendLine();
+                 e.setQuantity(0, 1);
+                 e.setItem(0, item_);
+                 e.setUnitCost(0, Money::fromUnits(50000));
+                 w->showHeader();
+                 w->fillGrid();
+                 return shown(w);
+             },
+             int(inventory::StockColumn::Quantity), inventory::StockVendorField, typeSeven, refusedBySave,
+             "Field 'Item no.' must have a value" + kUndo},
+            {"adjustment",
+             [this] {
+                 auto* w = new inventory::TfrmInvAdjustment(db());
+                 w->newDocument();
+                 inventory::StockEntry& e = w->entry();
+                 e.header().warehouseId = warehouse_;
+                 e.header().description = QStringLiteral("Escape");
+                 e.appendLine();
+                 e.setQuantity(0, 1);
+                 e.setItem(0, item_);
+                 w->showHeader();
+                 w->fillGrid();
+                 return shown(w);
+             },
+             int(inventory::StockColumn::Quantity), {},
+             // the item chosen, no quantity
+             [this](QWidget* w, JVLineGrid*) {
+                 auto* form = static_cast<inventory::StockEntryForm*>(w);
+                 form->entry().setItem(1, item_);
+                 form->fillGrid();
+             },
+             refusedBySave, "Field 'Quantity' must have a value" + kUndo},
+            {"AR invoice",
+             [this] {
+                 auto* w = new receivables::TfrmARInvoice(db());
+                 w->newInvoice();
+                 receivables::ARInvoiceEntry& e = w->entry();
+                 e.setCustomer(customer_);
+                 e.appendLine();
+                 e.setQuantity(0, 1);
+                 e.setItem(0, item_);
+                 w->showHeader();
+                 w->fillGrid();
+                 return shown(w);
+             },
+             int(receivables::ARInvColumn::Quantity), receivables::ARInvCustomerField, typeSeven, refusedBySave,
+             "Field 'Item no.' must have a value" + kUndo},
+            {"AR payment",
+             [this] {
+                 auto* w = new receivables::TfrmARPayment;
+                 w->startNew();
+                 shown(w);
+                 chooseParty(w, customer_);
+                 QApplication::setActiveWindow(w);
+                 auto* amount = w->findChild<QLineEdit*>(QStringLiteral("editChequeAmount"));
+                 amount->setFocus();
+                 QTest::keyClicks(amount, "100");
+                 w->findChild<QLineEdit*>(receivables::PmtChequeNoField)->setFocus(); // with its amount the payment has its first line
+                 // The invoice chosen from the drop-down of that line.
+                 chooseInvoice(w->findChild<JVLineGrid*>(), 0, arInvoices_.at(0));
+                 w->findChild<JVLineGrid*>()->commitPending();
+                 return static_cast<QWidget*>(w);
+             },
+             int(receivables::PmtColumn::Payment), receivables::PmtCustomerField,
+             [this](QWidget*, JVLineGrid* grid) {
+                 chooseInvoice(grid, 1, arInvoices_.at(1));
+                 grid->commitPending();
+             },
+             // a write-off without its account is refused when the line is left
+             [](QWidget*, JVLineGrid* grid) {
+                 typeCell(grid, 1, int(receivables::PmtColumn::WriteOff), QStringLiteral("1"));
+                 grid->setCurrentCell(1, int(receivables::PmtColumn::WriteOffAccount));
+                 press(Qt::Key_Delete);
+                 press(Qt::Key_Up);
+                 settle();
+             },
+             "Field 'Write-off GL Account' must have a value" + kUndo},
+        };
+    }
+
+    std::optional<SampleCompanyFixture> sample_;
+    int account_ = 0, item_ = 0, warehouse_ = 0, vendor_ = 0, customer_ = 0;
+    QStringList apInvoices_, arInvoices_;
+};
+
+// Closes a window left open by a case, giving its document up.
+void closeWindow(QPointer<QWidget> w)
+{
+    if (!w) return;
+    ScriptedPrompt prompt;
+    prompt.answerAnyWith(ui::No);
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->close();
+    delete w.data();
+}
+
+TEST_P(EntryWindowEscapeTest, EscapeInTheLinesUndoesTheCurrentLineOnly)
+{
+    shell::TfrmKT7 main;
+    for (const Window& win : linesWindows()) {
+        SCOPED_TRACE(win.name);
+        ScriptedPrompt prompt;
+        prompt.answerAnyWith(ui::OK);
+        QPointer<QWidget> w = win.open();
+        auto* grid = w->findChild<JVLineGrid*>();
         ASSERT_NE(grid, nullptr);
-        grid->setFocus();
-        const QModelIndex cell = grid->model()->index(0, grid->model()->columnCount() - 1);
-        if (cell.isValid() && (grid->model()->flags(cell) & Qt::ItemIsEditable)) {
-            grid->setCurrentIndex(cell);
-            grid->edit(cell);
-            if (QWidget* editor = QApplication::focusWidget(); editor && grid->isAncestorOf(editor)) {
-                QTest::keyClick(editor, Qt::Key_Escape);
-                EXPECT_TRUE(w && w->isVisible()) << "the editor's Escape closes nothing";
-            }
+        ASSERT_EQ(grid->rowCount(), 1);
+        // The user comes onto the line with a click from the header.
+        w->findChild<QWidget*>(QStringLiteral("btnCancel"))->setFocus();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, win.typed)).center());
+        settle();
+        const QStringList lines = shownLines(grid);
+        const QStringList header = shownHeader(w);
+        const auto unchanged = [&](const char* step) {
+            ASSERT_TRUE(w && w->isVisible()) << step << ": the window stays";
+            EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), lines.join(u'/').toStdString()) << step;
+            EXPECT_EQ(shownHeader(w).join(u'/').toStdString(), header.join(u'/').toStdString()) << step << ": the header stays";
+        };
+
+        // A changed line goes back to what it was when the user came onto it.
+        typeCell(grid, 0, win.typed, QStringLiteral("5"));
+        ASSERT_NE(shownLines(grid), lines) << "the line changed";
+        escapeInGrid(grid);
+        unchanged("changed line");
+
+        // A new line goes.
+        press(Qt::Key_PageDown);
+        ASSERT_EQ(grid->rowCount(), 2);
+        win.fill(w, grid);
+        ASSERT_FALSE(QString(shownLines(grid).at(1)).remove(u'|').isEmpty()) << "the new line was given something";
+        escapeInGrid(grid);
+        unchanged("new line");
+        EXPECT_EQ(grid->currentRow(), 0);
+
+        // The line a refusal named is undone; Esc asks nothing.
+        press(Qt::Key_PageDown);
+        ASSERT_EQ(grid->rowCount(), 2);
+        win.fill(w, grid);
+        win.refuse(w, grid);
+        const QStringList seen = prompt.seenTexts();
+        EXPECT_TRUE(seen.contains(win.refusal)) << seen.join(" / ").toStdString();
+        ASSERT_TRUE(w && w->isVisible());
+        EXPECT_EQ(grid->currentRow(), 1) << "the refusal names line 1";
+        escapeInGrid(grid);
+        unchanged("refused line");
+        EXPECT_EQ(prompt.seenTexts(), seen) << "Esc asks nothing";
+        closeWindow(w);
+    }
+}
+
+TEST_P(EntryWindowEscapeTest, EscapeInTheHeaderKeepsTheWindowAndItsDocument)
+{
+    shell::TfrmKT7 main;
+    QList<Window> windows = linesWindows();
+    windows.append({"GL budget entry",
+                    [this] {
+                        auto* w = new ledger::TfrmGLBudgetAccount(db());
+                        w->newBudget(account_);
+                        return shown(w);
+                    },
+                    0, QStringLiteral("editGLAccount"), {}, {}, {}});
+    for (const Window& win : windows) {
+        SCOPED_TRACE(win.name);
+        ScriptedPrompt prompt; // nothing is asked
+        QPointer<QWidget> w = win.open();
+        QWidget* rest = w->findChild<JVLineGrid*>();
+        if (!rest) rest = w->findChild<QWidget*>(QStringLiteral("editOpeningBal"));
+        ASSERT_NE(rest, nullptr);
+        rest->setFocus();
+        settle();
+        const QStringList header = shownHeader(w);
+        const QStringList lines = w->findChild<JVLineGrid*>() ? shownLines(w->findChild<JVLineGrid*>()) : QStringList();
+
+        // The number edit shows the document's number again.
+        if (!win.numberEdit.isEmpty()) {
+            auto* edit = w->findChild<QLineEdit*>(win.numberEdit);
+            ASSERT_NE(edit, nullptr);
+            const QString number = edit->text();
+            edit->setFocus();
+            edit->setText(QStringLiteral("zz"));
+            press(Qt::Key_Escape);
+            ASSERT_TRUE(w && w->isVisible());
+            EXPECT_EQ(edit->text(), number);
         }
-        if (w) {
-            w->setAttribute(Qt::WA_DeleteOnClose, false);
-            prompt.answerAnyWith(ui::No);
-            w->close();
-            delete w.data();
+        // No header control's Escape closes the window.
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (c->focusPolicy() == Qt::NoFocus || !c->isVisible() || !c->isEnabled() || c == rest || rest->isAncestorOf(c)) continue;
+            c->setFocus();
+            if (focused() != c) continue;
+            press(Qt::Key_Escape);
+            ASSERT_TRUE(w && w->isVisible()) << c->objectName().toStdString();
         }
+        rest->setFocus();
+        settle();
+        EXPECT_EQ(shownHeader(w).join(u'/').toStdString(), header.join(u'/').toStdString());
+        if (auto* grid = w->findChild<JVLineGrid*>()) {
+            EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), lines.join(u'/').toStdString());
+        }
+        EXPECT_TRUE(prompt.seenTexts().isEmpty()) << prompt.seenTexts().join(" / ").toStdString();
+        closeWindow(w);
     }
 }
 

@@ -913,6 +913,13 @@ TEST_P(ARPaymentPostingTest, FirstLineReadyWithTheOpenInvoicesAtTheFirstClick)
     EXPECT_EQ(form->entry().lines().at(0).arInvoiceId, b);
     EXPECT_EQ(grid->item(0, int(PmtColumn::Owing))->text(), "500.00");
     EXPECT_FALSE(grid->item(0, int(PmtColumn::Payment))->text().isEmpty());
+    // Esc takes the choice back (the pick list takes the first): the ready
+    // line stays, as it was when the user came onto it.
+    QTest::keyClick(box, Qt::Key_Escape);
+    QTest::keyClick(grid, Qt::Key_Escape);
+    ASSERT_EQ(grid->rowCount(), 1) << "the ready line stays";
+    EXPECT_FALSE(form->entry().lines().at(0).arInvoiceId);
+    EXPECT_TRUE(grid->item(0, int(PmtColumn::Owing))->text().isEmpty());
 
     // The entry: a ready line is no invoice, so the customer may still change
     // (the line is readied again for the new one) and saving drops it.
@@ -1064,7 +1071,7 @@ TEST_P(ARPaymentPostingTest, ListPrintShowsEachCustomerAndTheTotal)
 // The payment window's header: the caption names the cheque number once it is
 // left, the address is the customer's on one line, and a posted payment says
 // why it takes no new line. Esc undoes the current line (a new one goes);
-// outside the lines it closes the window as the close box does.
+// outside the lines it closes nothing and asks nothing.
 TEST_P(ARPaymentPostingTest, PaymentWindowCaptionAddressEscAndPostedLines)
 {
     const int a = invoice(20001, "1001", 100000);
@@ -1115,16 +1122,16 @@ TEST_P(ARPaymentPostingTest, PaymentWindowCaptionAddressEscAndPostedLines)
     QTest::keyClick(grid, Qt::Key_Escape);
     EXPECT_EQ(form->entry().lines().size(), 1);
     EXPECT_EQ(grid->rowCount(), 1);
-    // Esc in the header closes as the close box does: changes are asked about.
+    // Esc in the header keeps the window and what was typed; the close box asks about the changes.
     auto* chequeField = form->findChild<QLineEdit*>("editChequeNo");
     chequeField->setFocus();
     QTest::keyClicks(chequeField, "X");
-    prompt.expect("Do you want to save changes?", ui::Cancel);
     QTest::keyClick(chequeField, Qt::Key_Escape);
     ASSERT_TRUE(alive);
     EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(chequeField->text(), "O-1X");
     prompt.expect("Do you want to save changes?", ui::No);
-    QTest::keyClick(chequeField, Qt::Key_Escape);
+    form->close();
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(field("ARPmt", "PaymentID", open, "ChequeNo").toString(), "O-1");
 
