@@ -1,6 +1,7 @@
 #include "documents/EntryWindow.h"
 #include "documents/LineGrid.h"
 
+#include "platform/db/DbError.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TypedNumber.h"
@@ -136,13 +137,13 @@ bool saveEntry(QWidget* window, const std::function<void()>& takeHeader, const s
 void closeEntryWindow(const EntryClose& close, QCloseEvent* event)
 {
     if (*close.closing || !close.changing()) {
-        close.discard();
+        discardOnClose(close.discard);
         event->accept();
         return;
     }
     close.commit();
     if (close.untouched()) {
-        close.discard();
+        discardOnClose(close.discard);
         event->accept();
         return;
     }
@@ -153,7 +154,7 @@ void closeEntryWindow(const EntryClose& close, QCloseEvent* event)
         if (*close.closing) event->accept();
         else event->ignore();
     } else if (answer == ui::No) {
-        close.discard();
+        discardOnClose(close.discard);
         event->accept();
     } else {
         event->ignore();
@@ -196,6 +197,24 @@ void deleteCurrentEntryLine(const EntryLines& lines)
     } catch (...) {
         // a failed delete is ignored, as the grid's Delete command always was
     }
+}
+
+void discardOnClose(const std::function<void()>& discard)
+{
+    try {
+        discard();
+    } catch (const db::DbError& e) {
+        if (e.code() != db::ErrConnectionLost) ui::showFailure(e);
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void cancelEntryWindow(QWidget* window, bool& closing, const std::function<void()>& discard)
+{
+    discardOnClose(discard);
+    closing = true;
+    window->close();
 }
 
 QWidget* newBottomPanel(QWidget* window)

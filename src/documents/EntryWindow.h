@@ -165,6 +165,15 @@ EntryLines entryLinesOf(Entry& entry, JVLineGrid* grid, std::function<bool(int)>
     return lines;
 }
 
+// The Cancel button of an entry window: gives the change up (`discard`) and
+// closes the window without a question (`closing` set).
+void cancelEntryWindow(QWidget* window, bool& closing, const std::function<void()>& discard);
+// Gives up the change of a window that is closing. Nothing of the change was
+// written, so a failure here keeps none of it either and never keeps the
+// window: a connection to the server that was lost is not reported again
+// (the next command says how things stand), any other failure is shown.
+void discardOnClose(const std::function<void()>& discard);
+
 // The window's bottom panel ("pnlBottom").
 QWidget* newBottomPanel(QWidget* window);
 // The buttons "&OK", "&Cancel" and "&Help" ("btnOK", "btnCancel",

@@ -451,9 +451,7 @@ void StockEntryForm::btnOKClick()
 void StockEntryForm::btnCancelClick()
 {
     ui::BusyCursor busy;
-    entry_->cancel();
-    closing_ = true;
-    close();
+    ledger::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); });
 }
 
 void StockEntryForm::closeEvent(QCloseEvent* event)

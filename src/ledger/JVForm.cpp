@@ -415,9 +415,7 @@ void TfrmJV::btnOKClick()
 void TfrmJV::btnCancelClick()
 {
     Hourglass busy;
-    entry_->cancel();
-    closing_ = true;
-    close();
+    cancelEntryWindow(this, closing_, [this] { entry_->cancel(); });
 }
 
 void TfrmJV::btnUnpostClick()

@@ -422,12 +422,7 @@ void TfrmAPCheque::btnOKClick()
     close();
 }
 
-void TfrmAPCheque::btnCancelClick()
-{
-    entry_->cancel();
-    closing_ = true;
-    close();
-}
+void TfrmAPCheque::btnCancelClick() { ledger::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); }); }
 
 void TfrmAPCheque::newLine()
 {

@@ -519,9 +519,7 @@ void TfrmAPInvoice::btnOKClick()
 void TfrmAPInvoice::btnCancelClick()
 {
     Hourglass busy;
-    entry_->cancel();
-    closing_ = true;
-    close();
+    ledger::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); });
 }
 
 void TfrmAPInvoice::closeEvent(QCloseEvent* event)

@@ -606,9 +606,7 @@ void TfrmARInvoice::btnOKClick()
 void TfrmARInvoice::btnCancelClick()
 {
     ui::BusyCursor busy;
-    entry_->cancel();
-    closing_ = true;
-    close();
+    ledger::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); });
 }
 
 void TfrmARInvoice::closeEvent(QCloseEvent* event)

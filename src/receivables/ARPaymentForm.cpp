@@ -583,12 +583,7 @@ void TfrmARPayment::btnOKClick()
     }
 }
 
-void TfrmARPayment::btnCancelClick()
-{
-    entry_->cancel();
-    closing_ = true;
-    close();
-}
+void TfrmARPayment::btnCancelClick() { ledger::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); }); }
 
 void TfrmARPayment::newLine()
 {
