@@ -199,6 +199,57 @@ void deleteCurrentEntryLine(const EntryLines& lines)
     }
 }
 
+StoredDocument::StoredDocument(db::Database& db, DocumentTables tables, QString word, std::function<bool(int id)> open,
+                               std::function<void()> cancel)
+    : db_(db), tables_(std::move(tables)), word_(std::move(word)), open_(std::move(open)), cancel_(std::move(cancel))
+{
+}
+
+void StoredDocument::reading(int id)
+{
+    // Read before the window reads the document: a change made in between is
+    // then seen as a change, never missed.
+    id_ = id;
+    read_ = storedDocumentRows(db_, tables_, id);
+}
+
+bool StoredDocument::unchanged()
+{
+    if (read_.isEmpty()) return true; // a new document, or the change has begun
+    if (storedDocumentRows(db_, tables_, id_) != read_) return false;
+    read_.clear();
+    return true;
+}
+
+void StoredDocument::showAgain()
+{
+    if (open_(id_)) return;
+    ui::messageDlg(QStringLiteral("This %1 has been deleted by another user.").arg(word_), ui::DlgType::Information, ui::OK);
+    cancel_();
+}
+
+bool passEditGate(const QString& table, const std::function<Decision()>& beginChange, QWidget* window,
+                  const std::function<void()>& reshow, StoredDocument& stored)
+{
+    bool stale = false; // changed or deleted since the window read it: the shared message, then shown again
+    const auto begin = [&] {
+        try {
+            const Decision begun = beginChange();
+            // The change begins under the record lock: from the document the window shows, or not at all.
+            if (begun.allowed() && !stored.unchanged()) throw db::recordChanged(table);
+            return begun;
+        } catch (const db::DbError& e) {
+            stale = e.code() == db::ErrRecordChanged;
+            throw;
+        }
+    };
+    const bool ok = passEditGate(table, begin, window, [&] {
+        if (!stale) reshow();
+    });
+    if (stale) stored.showAgain();
+    return ok;
+}
+
 void discardOnClose(const std::function<void()>& discard)
 {
     try {

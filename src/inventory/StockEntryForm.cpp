@@ -65,7 +65,13 @@ bool stockEntryWindowOpen(StockDocumentKind kind)
 }
 
 StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget* parent)
-    : QWidget(parent, Qt::Window), entry_(std::make_unique<StockEntry>(db, kind))
+    : QWidget(parent, Qt::Window), entry_(std::make_unique<StockEntry>(db, kind)),
+      stored_(db,
+              kind == StockDocumentKind::Receipt
+                  ? ledger::DocumentTables{QStringLiteral("IReceipt"), QStringLiteral("IRecDet"), QStringLiteral("ReceiptID")}
+                  : ledger::DocumentTables{QStringLiteral("IAdjust"), QStringLiteral("IAdjDet"), QStringLiteral("AdjustmentID")},
+              kind == StockDocumentKind::Receipt ? QStringLiteral("receipt") : QStringLiteral("adjustment"),
+              [this](int id) { return openDocument(id); }, [this] { btnCancelClick(); })
 {
     ledger::closeOnEscape(this); // as the close box does
     setAttribute(Qt::WA_DeleteOnClose);
@@ -289,6 +295,7 @@ void StockEntryForm::newDocument()
 
 bool StockEntryForm::openDocument(int id)
 {
+    stored_.reading(id);
     if (!entry_->open(id)) return false;
     showHeader();
     fillGrid();
@@ -344,11 +351,13 @@ void StockEntryForm::fillGrid()
 
 bool StockEntryForm::gate()
 {
-    return ledger::passEditGate(receipt() ? QStringLiteral("tblIReceipt") : QStringLiteral("tblIAdjust"),
-                                [this] { return entry_->beginChange(); }, this, [this] {
-                                    showHeader();
-                                    fillGrid();
-                                });
+    return ledger::passEditGate(
+        receipt() ? QStringLiteral("tblIReceipt") : QStringLiteral("tblIAdjust"), [this] { return entry_->beginChange(); }, this,
+        [this] {
+            showHeader();
+            fillGrid();
+        },
+        stored_);
 }
 
 void StockEntryForm::gridItemChanged(QTableWidgetItem* item)

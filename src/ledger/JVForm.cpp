@@ -83,7 +83,10 @@ bool confirmAndUnpostJV(db::Database& db, int jvId)
 
 // ---------------------------------------------------------------- window
 
-TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window), entry_(std::make_unique<JVEntry>(db))
+TfrmJV::TfrmJV(db::Database& db, QWidget* parent)
+    : QWidget(parent, Qt::Window), entry_(std::make_unique<JVEntry>(db)),
+      stored_(db, {QStringLiteral("JV"), QStringLiteral("JVDet"), QStringLiteral("JVID")}, QStringLiteral("journal voucher"),
+              [this](int id) { return openVoucher(id); }, [this] { btnCancelClick(); })
 {
     ledger::closeOnEscape(this); // as the close box does
     setAttribute(Qt::WA_DeleteOnClose);
@@ -256,6 +259,7 @@ void TfrmJV::newVoucher()
 
 bool TfrmJV::openVoucher(int jvId)
 {
+    stored_.reading(jvId);
     if (!entry_->open(jvId)) return false;
     showHeader();
     fillGrid();
@@ -322,10 +326,13 @@ void TfrmJV::showTotals()
 
 bool TfrmJV::gate()
 {
-    return passEditGate(QStringLiteral("tblJV"), [this] { return entry_->beginChange(); }, this, [this] {
-        showHeader();
-        fillGrid();
-    });
+    return passEditGate(
+        QStringLiteral("tblJV"), [this] { return entry_->beginChange(); }, this,
+        [this] {
+            showHeader();
+            fillGrid();
+        },
+        stored_);
 }
 
 void TfrmJV::gridItemChanged(QTableWidgetItem* item)

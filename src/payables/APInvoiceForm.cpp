@@ -70,7 +70,9 @@ using Hourglass = ui::BusyCursor;
 } // namespace
 
 TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
-    : QWidget(parent, Qt::Window), entry_(std::make_unique<APInvoiceEntry>(db))
+    : QWidget(parent, Qt::Window), entry_(std::make_unique<APInvoiceEntry>(db)),
+      stored_(db, {QStringLiteral("APInv"), QStringLiteral("APInvDet"), QStringLiteral("APInvoiceID")}, QStringLiteral("invoice"),
+              [this](int id) { return openInvoice(id); }, [this] { btnCancelClick(); })
 {
     ledger::closeOnEscape(this); // as the close box does
     setAttribute(Qt::WA_DeleteOnClose);
@@ -323,6 +325,7 @@ void TfrmAPInvoice::newInvoice()
 
 bool TfrmAPInvoice::openInvoice(int apInvoiceId)
 {
+    stored_.reading(apInvoiceId);
     if (!entry_->open(apInvoiceId)) return false;
     showHeader();
     fillGrid();
@@ -411,10 +414,13 @@ void TfrmAPInvoice::fillGrid()
 
 bool TfrmAPInvoice::gate()
 {
-    return ledger::passEditGate(QStringLiteral("tblAPInv"), [this] { return entry_->beginChange(); }, this, [this] {
-        showHeader();
-        fillGrid();
-    });
+    return ledger::passEditGate(
+        QStringLiteral("tblAPInv"), [this] { return entry_->beginChange(); }, this,
+        [this] {
+            showHeader();
+            fillGrid();
+        },
+        stored_);
 }
 
 bool TfrmAPInvoice::accept(const Decision& decision) { return ui::accept(decision, this); }

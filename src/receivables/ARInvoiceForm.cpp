@@ -115,7 +115,9 @@ bool arInvoiceEntryWindowOpen()
 }
 
 TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
-    : QWidget(parent, Qt::Window), entry_(std::make_unique<ARInvoiceEntry>(db))
+    : QWidget(parent, Qt::Window), entry_(std::make_unique<ARInvoiceEntry>(db)),
+      stored_(db, {QStringLiteral("ARInv"), QStringLiteral("ARInvDet"), QStringLiteral("ARInvoiceID")}, QStringLiteral("invoice"),
+              [this](int id) { return openInvoice(id); }, [this] { btnCancelClick(); })
 {
     ledger::closeOnEscape(this); // as the close box does
     setAttribute(Qt::WA_DeleteOnClose);
@@ -393,6 +395,7 @@ void TfrmARInvoice::newInvoice()
 
 bool TfrmARInvoice::openInvoice(int arInvoiceId)
 {
+    stored_.reading(arInvoiceId);
     if (!entry_->open(arInvoiceId)) return false;
     showHeader();
     fillGrid();
@@ -490,10 +493,13 @@ void TfrmARInvoice::fillGrid()
 
 bool TfrmARInvoice::gate()
 {
-    return ledger::passEditGate(QStringLiteral("tblARInv"), [this] { return entry_->beginChange(); }, this, [this] {
-        showHeader();
-        fillGrid();
-    });
+    return ledger::passEditGate(
+        QStringLiteral("tblARInv"), [this] { return entry_->beginChange(); }, this,
+        [this] {
+            showHeader();
+            fillGrid();
+        },
+        stored_);
 }
 
 bool TfrmARInvoice::accept(const Decision& decision) { return ui::accept(decision, this); }
