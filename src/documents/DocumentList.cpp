@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDataStream>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QHBoxLayout>
@@ -52,6 +53,27 @@ Decision deleteDocument(db::Database& db, const DocumentTables& tables, int id, 
             throw db::recordChanged(header.definition().name);
     });
     return out;
+}
+
+QByteArray storedDocumentRows(db::Database& db, const DocumentTables& tables, int id)
+{
+    QByteArray rows;
+    QDataStream out(&rows, QIODevice::WriteOnly);
+    for (const QString& name : {tables.header, tables.lines}) {
+        // Every field of every row, the lines in the order they were written.
+        const db::TableDef& table = db.table(name);
+        QStringList fields;
+        for (const db::FieldDef& f : table.fields) fields << db::sql::quoteId(f.name);
+        db::Query q(db);
+        q.lines() << QStringLiteral("SELECT %1 FROM %2").arg(fields.join(QLatin1Char(',')), db::sql::quoteId(table.name))
+                  << QStringLiteral("WHERE %1 = :id ORDER BY %2").arg(db::sql::quoteId(tables.idField), db::sql::RowId);
+        q.bind(QStringLiteral("id"), id);
+        bool any = false;
+        for (q.open(); q.next(); any = true)
+            for (int i = 0; i < fields.size(); ++i) out << q.value(i);
+        if (!any && name == tables.header) return {};
+    }
+    return rows;
 }
 
 DeleteOutcome deleteWithQuestion(QWidget* window, const QString& question, const QString& table, const std::function<Decision()>& remove,

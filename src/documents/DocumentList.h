@@ -11,6 +11,7 @@
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/ListWindow.h"
 
+#include <QByteArray>
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
@@ -50,6 +51,11 @@ struct DocumentTables {
 // made by a sub-ledger): the refusal is given back and nothing is deleted.
 // A header posted by a run meanwhile is never deleted.
 Decision deleteDocument(db::Database& db, const DocumentTables& tables, int id, const std::function<Decision(const db::Table& header)>& check);
+
+// The rows of stored document `id`, its header and its lines, as one value
+// equal to an earlier one only while nothing of the document has changed in
+// between; empty when the document is gone.
+QByteArray storedDocumentRows(db::Database& db, const DocumentTables& tables, int id);
 
 // Shows an entry window once `start` has filled it (a new or copied
 // document). A failure of `start` deletes the window unseen and is raised.

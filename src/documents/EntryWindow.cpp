@@ -1,6 +1,7 @@
 #include "documents/EntryWindow.h"
 #include "documents/LineGrid.h"
 
+#include "platform/db/DbError.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
@@ -134,13 +135,13 @@ bool saveEntry(QWidget* window, const std::function<void()>& takeHeader, const s
 void closeEntryWindow(const EntryClose& close, QCloseEvent* event)
 {
     if (*close.closing || !close.changing()) {
-        close.discard();
+        discardOnClose(close.discard);
         event->accept();
         return;
     }
     close.commit();
     if (close.untouched()) {
-        close.discard();
+        discardOnClose(close.discard);
         event->accept();
         return;
     }
@@ -151,7 +152,7 @@ void closeEntryWindow(const EntryClose& close, QCloseEvent* event)
         if (*close.closing) event->accept();
         else event->ignore();
     } else if (answer == ui::No) {
-        close.discard();
+        discardOnClose(close.discard);
         event->accept();
     } else {
         event->ignore();
@@ -198,6 +199,75 @@ void deleteCurrentEntryLine(const EntryLines& lines)
     } catch (...) {
         // a failed delete is ignored, as the grid's Delete command always was
     }
+}
+
+StoredDocument::StoredDocument(db::Database& db, DocumentTables tables, QString word, std::function<bool(int id)> open,
+                               std::function<void()> cancel)
+    : db_(db), tables_(std::move(tables)), word_(std::move(word)), open_(std::move(open)), cancel_(std::move(cancel))
+{
+}
+
+void StoredDocument::reading(int id)
+{
+    // Read before the window reads the document: a change made in between is
+    // then seen as a change, never missed.
+    id_ = id;
+    read_ = storedDocumentRows(db_, tables_, id);
+}
+
+bool StoredDocument::unchanged()
+{
+    if (read_.isEmpty()) return true; // a new document, or the change has begun
+    if (storedDocumentRows(db_, tables_, id_) != read_) return false;
+    read_.clear();
+    return true;
+}
+
+void StoredDocument::showAgain()
+{
+    if (open_(id_)) return;
+    ui::messageDlg(QStringLiteral("This %1 has been deleted by another user.").arg(word_), ui::DlgType::Information, ui::OK);
+    cancel_();
+}
+
+bool passEditGate(const QString& table, const std::function<Decision()>& beginChange, QWidget* window,
+                  const std::function<void()>& reshow, StoredDocument& stored)
+{
+    bool stale = false; // changed or deleted since the window read it: the shared message, then shown again
+    const auto begin = [&] {
+        try {
+            const Decision begun = beginChange();
+            // The change begins under the record lock: from the document the window shows, or not at all.
+            if (begun.allowed() && !stored.unchanged()) throw db::recordChanged(table);
+            return begun;
+        } catch (const db::DbError& e) {
+            stale = e.code() == db::ErrRecordChanged;
+            throw;
+        }
+    };
+    const bool ok = passEditGate(table, begin, window, [&] {
+        if (!stale) reshow();
+    });
+    if (stale) stored.showAgain();
+    return ok;
+}
+
+void discardOnClose(const std::function<void()>& discard)
+{
+    try {
+        discard();
+    } catch (const db::DbError& e) {
+        if (e.code() != db::ErrConnectionLost) ui::showFailure(e);
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+    }
+}
+
+void cancelEntryWindow(QWidget* window, bool& closing, const std::function<void()>& discard)
+{
+    discardOnClose(discard);
+    closing = true;
+    window->close();
 }
 
 QWidget* newBottomPanel(QWidget* window)

@@ -6,6 +6,7 @@
 // warning's confirmation, and the question on closing a changed document.
 // Each window keeps its own controls and decisions; these helpers hold the
 // steps they share.
+#include "documents/DocumentList.h"
 #include "documents/LineGrid.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/Prompt.h"
@@ -189,6 +190,59 @@ EntryLines entryLinesOf(Entry& entry, JVLineGrid* grid, std::function<bool(int)>
     lines.refill = std::move(refill);
     return lines;
 }
+
+// A stored document changed or deleted on another workstation while an entry
+// window shows it. The window notes the document as stored when it reads it
+// to show it; its edit gate then lets a change begin only from that
+// document: one changed since, or deleted, is refused with the shared
+// "changed or deleted since last retrieved" message, after which the window
+// shows the document as it is stored now or, when it is gone, says so and
+// closes as its Cancel does.
+class StoredDocument {
+public:
+    // What the window gives: the document's tables, its word in the window's
+    // messages ("invoice", "journal voucher"), `open` (reads document `id`
+    // as stored now and shows its header and lines; false when it is gone)
+    // and `cancel` (the window's Cancel).
+    StoredDocument(db::Database& db, DocumentTables tables, QString word, std::function<bool(int id)> open,
+                   std::function<void()> cancel);
+
+    // The window is about to read document `id` to show it.
+    void reading(int id);
+    // False when the document stored now is not the one the window read
+    // (changed or deleted meanwhile). The first change begins from the
+    // document compared here; after it nothing is compared until the window
+    // reads the document again.
+    bool unchanged();
+    // After the message: the document shown as stored now, or, when it is
+    // gone, "This <word> has been deleted by another user." and the window
+    // closed as by its Cancel.
+    void showAgain();
+
+private:
+    db::Database& db_;
+    DocumentTables tables_;
+    QString word_;
+    std::function<bool(int)> open_;
+    std::function<void()> cancel_;
+    int id_ = 0;
+    QByteArray read_; // the rows as stored when the window read them; empty once a change began
+};
+
+// The edit gate of a window showing a stored document: passEditGate, where a
+// document changed or deleted since the window read it is refused with the
+// shared message for `table`, then shown again (StoredDocument::showAgain).
+bool passEditGate(const QString& table, const std::function<Decision()>& beginChange, QWidget* window,
+                  const std::function<void()>& reshow, StoredDocument& stored);
+
+// The Cancel button of an entry window: gives the change up (`discard`) and
+// closes the window without a question (`closing` set).
+void cancelEntryWindow(QWidget* window, bool& closing, const std::function<void()>& discard);
+// Gives up the change of a window that is closing. Nothing of the change was
+// written, so a failure here keeps none of it either and never keeps the
+// window: a connection to the server that was lost is not reported again
+// (the next command says how things stand), any other failure is shown.
+void discardOnClose(const std::function<void()>& discard);
 
 // The window's bottom panel ("pnlBottom").
 QWidget* newBottomPanel(QWidget* window);

@@ -65,7 +65,13 @@ bool stockEntryWindowOpen(StockDocumentKind kind)
 }
 
 StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget* parent)
-    : QWidget(parent, Qt::Window), entry_(std::make_unique<StockEntry>(db, kind))
+    : QWidget(parent, Qt::Window), entry_(std::make_unique<StockEntry>(db, kind)),
+      stored_(db,
+              kind == StockDocumentKind::Receipt
+                  ? ledger::DocumentTables{QStringLiteral("IReceipt"), QStringLiteral("IRecDet"), QStringLiteral("ReceiptID")}
+                  : ledger::DocumentTables{QStringLiteral("IAdjust"), QStringLiteral("IAdjDet"), QStringLiteral("AdjustmentID")},
+              kind == StockDocumentKind::Receipt ? QStringLiteral("receipt") : QStringLiteral("adjustment"),
+              [this](int id) { return openDocument(id); }, [this] { btnCancelClick(); })
 {
     ledger::serveEntryEscape(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -291,6 +297,7 @@ void StockEntryForm::newDocument()
 
 bool StockEntryForm::openDocument(int id)
 {
+    stored_.reading(id);
     if (!entry_->open(id)) return false;
     showHeader();
     fillGrid();
@@ -346,11 +353,13 @@ void StockEntryForm::fillGrid()
 
 bool StockEntryForm::gate()
 {
-    return ledger::passEditGate(receipt() ? QStringLiteral("tblIReceipt") : QStringLiteral("tblIAdjust"),
-                                [this] { return entry_->beginChange(); }, this, [this] {
-                                    showHeader();
-                                    fillGrid();
-                                });
+    return ledger::passEditGate(
+        receipt() ? QStringLiteral("tblIReceipt") : QStringLiteral("tblIAdjust"), [this] { return entry_->beginChange(); }, this,
+        [this] {
+            showHeader();
+            fillGrid();
+        },
+        stored_);
 }
 
 void StockEntryForm::gridItemChanged(QTableWidgetItem* item)
@@ -453,9 +462,7 @@ void StockEntryForm::btnOKClick()
 void StockEntryForm::btnCancelClick()
 {
     ui::BusyCursor busy;
-    entry_->cancel();
-    closing_ = true;
-    close();
+    ledger::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); });
 }
 
 void StockEntryForm::closeEvent(QCloseEvent* event)

@@ -92,6 +92,7 @@ private:
     void fillWarehouses();
 
     std::unique_ptr<StockEntry> entry_;
+    ledger::StoredDocument stored_; // the document as stored when the window read it
     bool filling_ = false;
     bool closing_ = false;
     ui::FirstShowSize* firstShowSize_ = nullptr; // the first show's size, restored by a double-click on pnlBottom

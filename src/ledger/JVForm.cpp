@@ -83,7 +83,10 @@ bool confirmAndUnpostJV(db::Database& db, int jvId)
 
 // ---------------------------------------------------------------- window
 
-TfrmJV::TfrmJV(db::Database& db, QWidget* parent) : QWidget(parent, Qt::Window), entry_(std::make_unique<JVEntry>(db))
+TfrmJV::TfrmJV(db::Database& db, QWidget* parent)
+    : QWidget(parent, Qt::Window), entry_(std::make_unique<JVEntry>(db)),
+      stored_(db, {QStringLiteral("JV"), QStringLiteral("JVDet"), QStringLiteral("JVID")}, QStringLiteral("journal voucher"),
+              [this](int id) { return openVoucher(id); }, [this] { btnCancelClick(); })
 {
     serveEntryEscape(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -258,6 +261,7 @@ void TfrmJV::newVoucher()
 
 bool TfrmJV::openVoucher(int jvId)
 {
+    stored_.reading(jvId);
     if (!entry_->open(jvId)) return false;
     showHeader();
     fillGrid();
@@ -324,10 +328,13 @@ void TfrmJV::showTotals()
 
 bool TfrmJV::gate()
 {
-    return passEditGate(QStringLiteral("tblJV"), [this] { return entry_->beginChange(); }, this, [this] {
-        showHeader();
-        fillGrid();
-    });
+    return passEditGate(
+        QStringLiteral("tblJV"), [this] { return entry_->beginChange(); }, this,
+        [this] {
+            showHeader();
+            fillGrid();
+        },
+        stored_);
 }
 
 void TfrmJV::gridItemChanged(QTableWidgetItem* item)
@@ -417,9 +424,7 @@ void TfrmJV::btnOKClick()
 void TfrmJV::btnCancelClick()
 {
     Hourglass busy;
-    entry_->cancel();
-    closing_ = true;
-    close();
+    cancelEntryWindow(this, closing_, [this] { entry_->cancel(); });
 }
 
 void TfrmJV::btnUnpostClick()

@@ -104,6 +104,7 @@ private:
     void dropUntouchedLine(int row);
 
     std::unique_ptr<JVEntry> entry_;
+    StoredDocument stored_; // the voucher as stored when the window read it
     bool filling_ = false;
     bool closing_ = false;
     ui::FirstShowSize* firstShowSize_ = nullptr; // the first show's size, restored by a double-click on pnlBottom

@@ -71,7 +71,9 @@ bool chequeEntryWindowOpen()
 }
 
 TfrmAPCheque::TfrmAPCheque(QWidget* parent)
-    : QDialog(parent), entry_(std::make_unique<APChequeEntry>(database::company()))
+    : QDialog(parent), entry_(std::make_unique<APChequeEntry>(database::company())),
+      stored_(database::company(), {QStringLiteral("APCheq"), QStringLiteral("APInvChq"), QStringLiteral("ChequeID")},
+              QStringLiteral("cheque"), [this](int id) { return locateCheque(id); }, [this] { btnCancelClick(); })
 {
     ui::registerWindow(this, QStringLiteral("frmAPCheque"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -196,7 +198,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
                       [this](const QVariant& id) {
                           bool ok = false;
                           try {
-                              ok = apply(entry_->setVendor(id.isNull() ? std::nullopt : std::optional<int>(id.toInt())));
+                              ok = gate() && apply(entry_->setVendor(id.isNull() ? std::nullopt : std::optional<int>(id.toInt())));
                           } catch (const std::exception& e) {
                               ui::showFailure(e);
                           }
@@ -206,15 +208,15 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     connect(editVendor_, &VendorNumberEdit::enterWithVendor, this, [this] { editChequeNo_->setFocus(); });
     connect(editChequeDate_, &ui::DateEdit::dateEdited, this, [this](QDate d) {
         if (showing_) return;
-        apply(entry_->setChequeDate(d));
+        if (gate()) apply(entry_->setChequeDate(d));
         showCheque();
     });
     connect(cboBank_, &QComboBox::activated, this, [this](int i) {
-        apply(entry_->setBank(ledger::documentBankAt(cboBank_, i)));
+        if (gate()) apply(entry_->setBank(ledger::documentBankAt(cboBank_, i)));
         showCheque();
     });
     connect(chkVoid_, &QCheckBox::clicked, this, [this](bool on) {
-        apply(entry_->setVoid(on));
+        if (gate()) apply(entry_->setVoid(on));
         showCheque();
     });
     connect(grid_, &QTableWidget::itemChanged, this, &TfrmAPCheque::gridItemChanged);
@@ -230,6 +232,12 @@ void TfrmAPCheque::showEvent(QShowEvent* event)
 
 bool TfrmAPCheque::apply(const Decision& d) { return ui::accept(d, this); }
 
+bool TfrmAPCheque::gate()
+{
+    return ledger::passEditGate(
+        QStringLiteral("tblAPCheq"), [this] { return entry_->beginChange(); }, this, [this] { showCheque(); }, stored_);
+}
+
 void TfrmAPCheque::startNew()
 {
     entry_->startNew();
@@ -238,6 +246,7 @@ void TfrmAPCheque::startNew()
 
 bool TfrmAPCheque::locateCheque(int chequeId)
 {
+    stored_.reading(chequeId);
     if (!entry_->open(chequeId)) return false;
     showCheque();
     return true;
@@ -324,11 +333,11 @@ void TfrmAPCheque::gridItemChanged(QTableWidgetItem* item)
     try {
         if (item->column() == int(ChqColumn::InvoiceNo)) {
             const QVariant id = item->data(Qt::UserRole);
-            if (id.isValid()) apply(entry_->setInvoice(row, id.toInt()));
+            if (id.isValid() && gate()) apply(entry_->setInvoice(row, id.toInt()));
         } else if (item->column() == int(ChqColumn::Payment)) {
             const ui::TypedNumber<Money> m = readPayment(item->text());
             if (!m.ok()) apply(m.refusal(ChqLinesField, row, int(ChqColumn::Payment)));
-            else if (m.valueOr(Money()) != entry_->lines()[row].payment) apply(entry_->setPayment(row, m.valueOr(Money())));
+            else if (m.valueOr(Money()) != entry_->lines()[row].payment && gate()) apply(entry_->setPayment(row, m.valueOr(Money())));
         }
     } catch (const std::exception& e) {
         ui::showFailure(e);
@@ -355,7 +364,7 @@ bool TfrmAPCheque::readField(QWidget* field)
         if (!typed.ok()) return apply(typed.refusal(ChqNumberField));
         const std::optional<int> no = typed.value;
         if (no == h.chequeNo) return true;
-        const bool ok = apply(entry_->setChequeNo(no));
+        const bool ok = gate() && apply(entry_->setChequeNo(no));
         setWindowTitle(entry_->caption()); // "Cheque <no>" once numbered
         return ok;
     }
@@ -367,7 +376,7 @@ bool TfrmAPCheque::readField(QWidget* field)
             return apply(Decision::refuse(e.message(), ChqDateField));
         }
         if (d == h.chequeDate) return true;
-        const bool ok = apply(entry_->setChequeDate(d));
+        const bool ok = gate() && apply(entry_->setChequeDate(d));
         // The proposed payments and what is due follow the cheque date.
         showLines();
         return ok;
@@ -384,7 +393,7 @@ bool TfrmAPCheque::readField(QWidget* field)
         } catch (const UserError& e) {
             return apply(Decision::refuse(e.message(), ChqYearField));
         }
-        return (period == h.glPeriod && year == h.glYear) || apply(entry_->setPeriod(period, year));
+        return (period == h.glPeriod && year == h.glYear) || (gate() && apply(entry_->setPeriod(period, year)));
     }
     return true;
 }
@@ -425,12 +434,7 @@ void TfrmAPCheque::btnOKClick()
     close();
 }
 
-void TfrmAPCheque::btnCancelClick()
-{
-    entry_->cancel();
-    closing_ = true;
-    close();
-}
+void TfrmAPCheque::btnCancelClick() { ledger::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); }); }
 
 void TfrmAPCheque::newLine()
 {
@@ -439,7 +443,7 @@ void TfrmAPCheque::newLine()
         // A blank line at the end is the one to fill, not a second one.
         const int last = int(entry_->lines().size()) - 1;
         if (entry_->readOnly() || last < 0 || entry_->invoiceOf(last)) {
-            if (!apply(entry_->appendLine())) return;
+            if (!gate() || !apply(entry_->appendLine())) return;
             showLines();
         }
         toInvoiceColumn(grid_->rowCount() - 1);
@@ -461,7 +465,7 @@ void TfrmAPCheque::deleteLine()
         }
         if (ui::messageDlg(QStringLiteral("Delete record?"), ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK) return;
         grid_->commitPending();
-        if (!apply(entry_->deleteLine(r))) return;
+        if (!gate() || !apply(entry_->deleteLine(r))) return;
         grid_->lineRemoved(r);
         showLines();
         if (grid_->rowCount() > 0) grid_->setCurrentCell(std::min(r, grid_->rowCount() - 1), grid_->currentColumn());
@@ -513,7 +517,7 @@ bool TfrmAPCheque::eventFilter(QObject* watched, QEvent* event)
         const bool enter = (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::ControlModifier);
         if (watched == cboBank_ && k->key() == Qt::Key_Delete) {
             try {
-                apply(entry_->setBank(std::nullopt));
+                if (gate()) apply(entry_->setBank(std::nullopt));
             } catch (const std::exception& e) {
                 ui::showFailure(e);
             }

@@ -4,6 +4,7 @@
 // date, period, void, amount) above a grid of the invoices it pays; the
 // amount is the sum of the payments and never typed. OK writes header and
 // lines together; Cancel discards. A posted cheque opens read-only.
+#include "documents/EntryWindow.h"
 #include "payables/APChequeEntry.h"
 
 #include <QDialog>
@@ -63,6 +64,9 @@ private:
     void showCheque();
     void showLines();
     bool apply(const Decision& d);
+    // The edit gate before a change of the cheque; false (the cheque shown
+    // again) when it is refused.
+    bool gate();
     bool readHeader();
     bool readField(QWidget* field);
     bool headerTyped() const;
@@ -73,6 +77,7 @@ private:
     bool refusePostedKey(QObject* watched, const QKeyEvent* key);
 
     std::unique_ptr<APChequeEntry> entry_;
+    ledger::StoredDocument stored_; // the cheque as stored when the window read it
     VendorNumberEdit* editVendor_;
     QLabel* lblAddress_;
     QLabel* lblTerms_;

@@ -70,7 +70,9 @@ using Hourglass = ui::BusyCursor;
 } // namespace
 
 TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
-    : QWidget(parent, Qt::Window), entry_(std::make_unique<APInvoiceEntry>(db))
+    : QWidget(parent, Qt::Window), entry_(std::make_unique<APInvoiceEntry>(db)),
+      stored_(db, {QStringLiteral("APInv"), QStringLiteral("APInvDet"), QStringLiteral("APInvoiceID")}, QStringLiteral("invoice"),
+              [this](int id) { return openInvoice(id); }, [this] { btnCancelClick(); })
 {
     ledger::serveEntryEscape(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -325,6 +327,7 @@ void TfrmAPInvoice::newInvoice()
 
 bool TfrmAPInvoice::openInvoice(int apInvoiceId)
 {
+    stored_.reading(apInvoiceId);
     if (!entry_->open(apInvoiceId)) return false;
     showHeader();
     fillGrid();
@@ -413,10 +416,13 @@ void TfrmAPInvoice::fillGrid()
 
 bool TfrmAPInvoice::gate()
 {
-    return ledger::passEditGate(QStringLiteral("tblAPInv"), [this] { return entry_->beginChange(); }, this, [this] {
-        showHeader();
-        fillGrid();
-    });
+    return ledger::passEditGate(
+        QStringLiteral("tblAPInv"), [this] { return entry_->beginChange(); }, this,
+        [this] {
+            showHeader();
+            fillGrid();
+        },
+        stored_);
 }
 
 bool TfrmAPInvoice::accept(const Decision& decision) { return ui::accept(decision, this); }
@@ -521,9 +527,7 @@ void TfrmAPInvoice::btnOKClick()
 void TfrmAPInvoice::btnCancelClick()
 {
     Hourglass busy;
-    entry_->cancel();
-    closing_ = true;
-    close();
+    ledger::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); });
 }
 
 void TfrmAPInvoice::closeEvent(QCloseEvent* event)

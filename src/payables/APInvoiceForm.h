@@ -5,6 +5,7 @@
 // (payables/APInvoiceEntry.h), whose decisions it shows and whose questions
 // it asks. Created per use, modeless, freed on close ("frmAPInvoice", a
 // second copy "frmAPInvoice_1").
+#include "documents/EntryWindow.h"
 #include "payables/APInvoiceEntry.h"
 #include "platform/db/Database.h"
 
@@ -101,6 +102,7 @@ private:
     void positionList();
 
     std::unique_ptr<APInvoiceEntry> entry_;
+    ledger::StoredDocument stored_; // the invoice as stored when the window read it
     bool filling_ = false;
     bool closing_ = false;
     ui::FirstShowSize* firstShowSize_ = nullptr; // the first show's size, restored by a double-click on pnlBottom

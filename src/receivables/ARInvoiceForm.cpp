@@ -115,7 +115,9 @@ bool arInvoiceEntryWindowOpen()
 }
 
 TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
-    : QWidget(parent, Qt::Window), entry_(std::make_unique<ARInvoiceEntry>(db))
+    : QWidget(parent, Qt::Window), entry_(std::make_unique<ARInvoiceEntry>(db)),
+      stored_(db, {QStringLiteral("ARInv"), QStringLiteral("ARInvDet"), QStringLiteral("ARInvoiceID")}, QStringLiteral("invoice"),
+              [this](int id) { return openInvoice(id); }, [this] { btnCancelClick(); })
 {
     ledger::serveEntryEscape(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -398,6 +400,7 @@ void TfrmARInvoice::newInvoice()
 
 bool TfrmARInvoice::openInvoice(int arInvoiceId)
 {
+    stored_.reading(arInvoiceId);
     if (!entry_->open(arInvoiceId)) return false;
     showHeader();
     fillGrid();
@@ -495,10 +498,13 @@ void TfrmARInvoice::fillGrid()
 
 bool TfrmARInvoice::gate()
 {
-    return ledger::passEditGate(QStringLiteral("tblARInv"), [this] { return entry_->beginChange(); }, this, [this] {
-        showHeader();
-        fillGrid();
-    });
+    return ledger::passEditGate(
+        QStringLiteral("tblARInv"), [this] { return entry_->beginChange(); }, this,
+        [this] {
+            showHeader();
+            fillGrid();
+        },
+        stored_);
 }
 
 bool TfrmARInvoice::accept(const Decision& decision) { return ui::accept(decision, this); }
@@ -611,9 +617,7 @@ void TfrmARInvoice::btnOKClick()
 void TfrmARInvoice::btnCancelClick()
 {
     ui::BusyCursor busy;
-    entry_->cancel();
-    closing_ = true;
-    close();
+    ledger::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); });
 }
 
 void TfrmARInvoice::closeEvent(QCloseEvent* event)

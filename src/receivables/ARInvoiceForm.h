@@ -102,6 +102,7 @@ private:
     ledger::JVLineGrid::Step gridStep(int key, int row, int column) const;
 
     std::unique_ptr<ARInvoiceEntry> entry_;
+    ledger::StoredDocument stored_; // the invoice as stored when the window read it
     QList<int> warehouseIds_;
     bool filling_ = false;
     bool closing_ = false;

@@ -97,7 +97,10 @@ bool isLookupColumn(int column) { return column >= int(PmtColumn::WriteOffAccoun
 
 } // namespace
 
-TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::make_unique<ARPaymentEntry>(database::company()))
+TfrmARPayment::TfrmARPayment(QWidget* parent)
+    : QDialog(parent), entry_(std::make_unique<ARPaymentEntry>(database::company())),
+      stored_(database::company(), {QStringLiteral("ARPmt"), QStringLiteral("ARInvPmt"), QStringLiteral("PaymentID")},
+              QStringLiteral("payment"), [this](int id) { return locatePayment(id); }, [this] { btnCancelClick(); })
 {
     ui::registerWindow(this, QStringLiteral("frmARPayment"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -248,7 +251,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     customer_->bind([this]() -> QVariant { return entry_->header().customerId ? QVariant(*entry_->header().customerId) : QVariant(); },
                     [this](const QVariant& id) -> bool {
                         const std::optional<int> c = id.isNull() || !id.isValid() ? std::nullopt : std::optional<int>(id.toInt());
-                        const bool ok = apply(entry_->setCustomer(c));
+                        const bool ok = gate() && apply(entry_->setCustomer(c));
                         showPayment();
                         return ok;
                     });
@@ -256,7 +259,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     connect(editChequeNo_, &QLineEdit::editingFinished, this, [this] {
         if (showing_ || entry_->readOnly() || editChequeNo_->text() == entry_->header().chequeNo) return;
         ui::runCommand([this] {
-            if (apply(entry_->setChequeNo(editChequeNo_->text()))) setWindowTitle(entry_->caption());
+            if (gate() && apply(entry_->setChequeNo(editChequeNo_->text()))) setWindowTitle(entry_->caption());
         });
     });
     connect(customer_, &CustomerNumberEdit::enterWithCustomer, this, [this] { editChequeNo_->setFocus(); });
@@ -266,11 +269,11 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
     connect(editPaymentDate_, &ui::DateEdit::dateEdited, this, [this](QDate d) {
         if (showing_ || d == entry_->header().paymentDate) return;
         // Only the date and the lines are shown again: the period may hold typing not yet taken.
-        if (!apply(entry_->setPaymentDate(d))) editPaymentDate_->setDate(entry_->header().paymentDate);
+        if (!gate() || !apply(entry_->setPaymentDate(d))) editPaymentDate_->setDate(entry_->header().paymentDate);
         showLines();
     });
     connect(cboBank_, &QComboBox::activated, this, [this](int i) {
-        apply(entry_->setBank(ledger::documentBankAt(cboBank_, i)));
+        if (gate()) apply(entry_->setBank(ledger::documentBankAt(cboBank_, i)));
         showPayment();
     });
     connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
@@ -279,7 +282,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent) : QDialog(parent), entry_(std::mak
         ui::runCommand([&] {
             if (column == int(PmtColumn::InvoiceNo)) {
                 const QVariant id = item->data(Qt::UserRole);
-                if (row < entry_->lines().size() && id.isValid() && entry_->lines()[row].arInvoiceId != id.toInt())
+                if (row < entry_->lines().size() && id.isValid() && entry_->lines()[row].arInvoiceId != id.toInt() && gate())
                     apply(entry_->setInvoice(row, id.toInt()));
             } else {
                 cellEdited(row, column, item->text().trimmed());
@@ -342,6 +345,12 @@ TfrmARPayment::~TfrmARPayment() = default;
 
 bool TfrmARPayment::apply(const Decision& d) { return ui::accept(d, this); }
 
+bool TfrmARPayment::gate()
+{
+    return ledger::passEditGate(
+        QStringLiteral("tblARPmt"), [this] { return entry_->beginChange(); }, this, [this] { showPayment(); }, stored_);
+}
+
 void TfrmARPayment::startNew()
 {
     entry_->startNew();
@@ -350,6 +359,7 @@ void TfrmARPayment::startNew()
 
 bool TfrmARPayment::locatePayment(int paymentId)
 {
+    stored_.reading(paymentId);
     if (!entry_->open(paymentId)) return false;
     showPayment();
     return true;
@@ -447,8 +457,9 @@ void TfrmARPayment::cellEdited(int row, int column, const QString& text)
             return;
         }
         const Money m = typed.valueOr(Money());
-        apply(entry_->setAmounts(row, c == PmtColumn::Payment ? m : l.payment, c == PmtColumn::Discount ? m : l.discount,
-                                 c == PmtColumn::WriteOff ? m : l.writeOff));
+        if (gate())
+            apply(entry_->setAmounts(row, c == PmtColumn::Payment ? m : l.payment, c == PmtColumn::Discount ? m : l.discount,
+                                     c == PmtColumn::WriteOff ? m : l.writeOff));
         return;
     }
 }
@@ -461,7 +472,7 @@ bool TfrmARPayment::saveLine(int row)
     if (!apply(checkLine(l, inv ? &*inv : nullptr, databaseAccountLookup(entry_->database()), row))) return false;
     if (const std::optional<Money> rest = remainderToWriteOff(l, *inv)) {
         if (ui::messageBox(writeOffRemainderQuestion(*rest), ui::appTitle(), ui::Yes | ui::No, ui::Icon::Question) == ui::Yes) {
-            apply(entry_->setAmounts(row, l.payment, l.discount, *rest));
+            if (gate()) apply(entry_->setAmounts(row, l.payment, l.discount, *rest));
             showLines();
             grid_->setCurrentCell(row, int(PmtColumn::WriteOff));
             return false;
@@ -542,12 +553,7 @@ void TfrmARPayment::btnOKClick()
     }
 }
 
-void TfrmARPayment::btnCancelClick()
-{
-    entry_->cancel();
-    closing_ = true;
-    close();
-}
+void TfrmARPayment::btnCancelClick() { ledger::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); }); }
 
 void TfrmARPayment::newLine()
 {
@@ -567,7 +573,7 @@ void TfrmARPayment::newLine()
             // The line being left is saved first; a refusal keeps the user on it.
             const int current = grid_->currentRow();
             if (current >= 0 && current < lines.size() && entry_->invoiceOf(current) && !saveLine(current)) return;
-            if (!apply(entry_->appendLine())) return;
+            if (!gate() || !apply(entry_->appendLine())) return;
             showLines();
             r = grid_->rowCount() - 1;
         }
@@ -585,7 +591,7 @@ void TfrmARPayment::deleteLine()
     try {
         const int r = grid_->currentRow();
         if (r < 0) return;
-        if (!apply(entry_->deleteLine(r))) return;
+        if (!gate() || !apply(entry_->deleteLine(r))) return;
         grid_->lineRemoved(r);
         showLines();
     } catch (const std::exception& e) {
@@ -598,7 +604,7 @@ void TfrmARPayment::payOption(PayOption option)
     try {
         const int r = grid_->currentRow();
         if (r < 0 || !entry_->invoiceOf(r)) return;
-        apply(entry_->applyOption(r, option));
+        if (gate()) apply(entry_->applyOption(r, option));
         showLines();
     } catch (const std::exception& e) {
         ui::showFailure(e);
@@ -615,11 +621,11 @@ void TfrmARPayment::lookup(int row, int column, QChar key)
     ledger::lookUpAccountLineCell(
         grid_, row, column, {int(PmtColumn::WriteOffAccount), int(PmtColumn::Name), int(PmtColumn::Sub1)}, key, l.writeOffAccountId, subs,
         [&](int id) {
-            if (apply(mayUseWriteOffAccount(db, id, row))) apply(entry_->setWriteOffAccount(row, id, subs[0], subs[1], subs[2]));
+            if (apply(mayUseWriteOffAccount(db, id, row)) && gate()) apply(entry_->setWriteOffAccount(row, id, subs[0], subs[1], subs[2]));
         },
         [&](int level, std::optional<int> id) {
             subs[level - 1] = id;
-            if (!id || apply(mayUseWriteOffSubAccount(db, level, *id, row)))
+            if ((!id || apply(mayUseWriteOffSubAccount(db, level, *id, row))) && gate())
                 apply(entry_->setWriteOffAccount(row, l.writeOffAccountId, subs[0], subs[1], subs[2]));
         });
     showLines();
@@ -641,7 +647,7 @@ void TfrmARPayment::clearCell(int row, int column)
     } else {
         return;
     }
-    apply(entry_->setWriteOffAccount(row, account, subs[0], subs[1], subs[2]));
+    if (gate()) apply(entry_->setWriteOffAccount(row, account, subs[0], subs[1], subs[2]));
     showLines();
 }
 
@@ -694,7 +700,7 @@ bool TfrmARPayment::eventFilter(QObject* watched, QEvent* event)
             // The two digits typed become the payment's year, shown with four.
             ui::runCommand([this] {
                 const std::optional<int> year = ledger::yearFromTwoDigits(editGLYear_->text());
-                if (year != entry_->header().glYear) apply(entry_->setPeriod(entry_->header().glPeriod, year));
+                if (year != entry_->header().glYear && gate()) apply(entry_->setPeriod(entry_->header().glPeriod, year));
             });
             showYear(false);
         }
@@ -710,7 +716,7 @@ bool TfrmARPayment::eventFilter(QObject* watched, QEvent* event)
             const std::optional<Money> amount = read.value;
             if (read.ok()) {
                 ui::runCommand([this, amount] {
-                    if (amount != entry_->header().chequeAmount) apply(entry_->setChequeAmount(amount));
+                    if (amount != entry_->header().chequeAmount && gate()) apply(entry_->setChequeAmount(amount));
                 });
                 showAmount(false);
                 showLines(); // with its customer and amount the payment has its first line ready
@@ -719,7 +725,9 @@ bool TfrmARPayment::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == cboBank_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete
         && !entry_->readOnly()) {
-        ui::runCommand([this] { apply(entry_->setBank(std::nullopt)); });
+        ui::runCommand([this] {
+            if (gate()) apply(entry_->setBank(std::nullopt));
+        });
         showPayment();
         return true;
     }

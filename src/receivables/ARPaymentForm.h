@@ -4,6 +4,7 @@
 // number, bank, amount, date, period) above a grid of the invoices it pays
 // with the payment, discount and write-off of each. OK writes header and
 // lines together; Cancel discards. A posted payment opens read-only.
+#include "documents/EntryWindow.h"
 #include "receivables/ARPaymentEntry.h"
 
 #include <QDialog>
@@ -78,10 +79,14 @@ private:
     QString amountText(bool editing) const; // the stored amount as shown, or edited
     void showYear(bool editing);
     bool apply(const Decision& d);
+    // The edit gate before a change of the payment; false (the payment shown
+    // again) when it is refused.
+    bool gate();
     bool readHeader();
     void cellEdited(int row, int column, const QString& text);
 
     std::unique_ptr<ARPaymentEntry> entry_;
+    ledger::StoredDocument stored_; // the payment as stored when the window read it
     CustomerNumberEdit* customer_;
     QLineEdit* editCustomerNo_;
     QComboBox* cboCustomer_;

@@ -521,9 +521,11 @@ bool Database::Impl::connectionBroken() const
 
 DbError Database::Impl::lostError() const
 {
-    QString text = QStringLiteral("The connection to the database server was lost: %1").arg(lostWords);
+    // The server's words on lines of their own, under the sentence that says what happened.
+    QString text = QStringLiteral("The connection to the database server was lost:\n") + lostWords.trimmed();
     if (mustReopen)
-        text += QStringLiteral("\n\nThe locks this workstation held ended with the connection, so the company must be reopened.");
+        text += QStringLiteral("\n\nThe locks this workstation held ended with the connection, so the company must be reopened: "
+                               "File > Companies, then the company's name.");
     return DbError(ErrConnectionLost, text);
 }
 

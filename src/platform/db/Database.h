@@ -24,12 +24,13 @@
 //
 // Server: a connection that breaks (the server stopped or restarted) fails
 // the statement with ErrConnectionLost, "The connection to the database
-// server was lost: " and the server's words; the transaction open then is
-// refused as a whole. The next statement outside a transaction connects
-// again and takes the company lock again. Record, table and exclusive locks
-// end with the connection on the server; while one is still held at that
-// point (an open editor), the session refuses every statement with the same
-// error, saying that the company must be reopened.
+// server was lost:" and, from the next line, the server's words; the
+// transaction open then is refused as a whole. The next statement outside a
+// transaction connects again and takes the company lock again. Record, table
+// and exclusive locks end with the connection on the server; while one is
+// still held at that point (an open editor), the session refuses every
+// statement with the same error, saying that the company must be reopened
+// and how (File > Companies, then the company's name).
 //
 // Hold every lock and transaction through the scope guards at the end of this
 // header (Transaction, RecordLock, TableLock, ExclusiveUse): they release on

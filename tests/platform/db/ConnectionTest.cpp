@@ -5,8 +5,7 @@
 
 #include "platform/db/DatabaseImpl.h"
 #include "platform/db/Query.h"
-
-#include <QFile>
+#include "support/OwnPgCluster.h"
 
 using namespace kt7::db;
 using kt7::test::EngineTest;
@@ -132,62 +131,6 @@ TEST(KeptStatements, AReadThatIsDoneLeavesNoReadTransactionBehind)
 
 namespace {
 
-// A cluster of the test's own (scripts/pg-cluster), so that stopping its
-// server disturbs no other test running meanwhile.
-class OwnCluster {
-public:
-    OwnCluster()
-    {
-        QProcess p;
-        p.start(QStringLiteral("bash"), {QStringLiteral("-c"),
-                                         QStringLiteral("source \"$1\" && pg_cluster_start && printf '%s\\n%s\\n%s\\n' \"$KT7_PG_DIR\" "
-                                                        "\"$KT7_TEST_PG_PORT\" \"$PGPASSFILE\""),
-                                         QStringLiteral("_"), script()});
-        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-            log_ = QString::fromUtf8(p.readAllStandardError());
-            p.kill();
-            return;
-        }
-        const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
-        if (out.size() < 3) return;
-        dir_ = out[0];
-        port_ = out[1].toInt();
-        QFile pass(out[2]);
-        if (pass.open(QIODevice::ReadOnly))
-            for (const QString& line : QString::fromUtf8(pass.readAll()).split(QLatin1Char('\n')))
-                if (line.section(QLatin1Char(':'), 3, 3) == QLatin1String("kt7test")) password_ = line.section(QLatin1Char(':'), 4);
-    }
-    ~OwnCluster()
-    {
-        if (!dir_.isEmpty()) call(QStringLiteral("pg_cluster_stop"));
-    }
-    bool ok() const { return !dir_.isEmpty() && port_ > 0 && !password_.isEmpty(); }
-    const QString& log() const { return log_; }
-    CompanyLocation location(const QString& name) const
-    {
-        return CompanyLocation::server(QStringLiteral("127.0.0.1"), port_, QStringLiteral("kt7test"), name, password_);
-    }
-    bool halt() { return call(QStringLiteral("pg_cluster_halt")); }
-    bool resume() { return call(QStringLiteral("pg_cluster_resume")); }
-    bool restart() { return halt() && resume(); }
-
-private:
-    static QString script() { return QStringLiteral(KT7_SOURCE_DIR "/scripts/pg-cluster"); }
-    bool call(const QString& fn)
-    {
-        QProcess p;
-        p.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("source \"$1\" && KT7_PG_DIR=\"$2\" && %1").arg(fn),
-                                         QStringLiteral("_"), script(), dir_});
-        if (!p.waitForFinished(120000)) {
-            p.kill();
-            return false;
-        }
-        return p.exitCode() == 0;
-    }
-    QString dir_, password_, log_;
-    int port_ = 0;
-};
-
 // The error a command gives, or "<none>".
 struct Failure {
     int code = 0;
@@ -204,14 +147,33 @@ Failure failureOf(const std::function<void()>& command)
     return {};
 }
 
-const QString lostPrefix = QStringLiteral("The connection to the database server was lost: ");
+// The lines of the lost-connection message: what happened, then the
+// server's own words from the next line on; when the session's locks lapsed,
+// a blank line and how to reopen the company.
+void expectLostLines(const QString& text, bool reopen)
+{
+    SCOPED_TRACE(text.toStdString());
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), reopen ? 4 : 2);
+    EXPECT_EQ(lines.first(), QStringLiteral("The connection to the database server was lost:"));
+    EXPECT_GT(lines[1].trimmed().size(), 5) << "the server's words start a line of their own";
+    const QString reopenLine = QStringLiteral("The locks this workstation held ended with the connection, so the company must be "
+                                              "reopened: File > Companies, then the company's name.");
+    if (reopen) {
+        EXPECT_EQ(lines.last(), reopenLine);
+        EXPECT_EQ(lines[lines.size() - 2], QString());
+        EXPECT_EQ(text.count(QStringLiteral("reopened")), 1);
+    } else {
+        EXPECT_FALSE(text.contains(QLatin1String("reopened")));
+    }
+}
 
 } // namespace
 
 TEST(LostServer, IsReportedAndTheNextCommandReconnects)
 {
     if (!kt7::test::pgAvailable()) GTEST_SKIP() << kt7::test::pgMissingMessage();
-    OwnCluster cluster;
+    kt7::test::OwnPgCluster cluster;
     ASSERT_TRUE(cluster.ok()) << cluster.log().toStdString();
     const CompanyLocation loc = cluster.location(kt7::test::uniqueDbName());
     const Schema schema = kt7::test::testSchema();
@@ -226,8 +188,7 @@ TEST(LostServer, IsReportedAndTheNextCommandReconnects)
     for (int attempt = 1; attempt <= 2; ++attempt) {
         const Failure f = failureOf([&] { banksAbove(*db, 0); });
         EXPECT_EQ(f.code, ErrConnectionLost) << "attempt " << attempt << ": " << f.text.toStdString();
-        EXPECT_TRUE(f.text.startsWith(lostPrefix)) << f.text.toStdString();
-        EXPECT_GT(f.text.size(), lostPrefix.size() + 5) << f.text.toStdString();
+        expectLostLines(f.text, false);
     }
 
     // Back: the next command reconnects; the kept statement is prepared anew
@@ -278,9 +239,9 @@ TEST(LostServer, IsReportedAndTheNextCommandReconnects)
         EXPECT_EQ(failureOf([&] { banksAbove(*db, 0); }).code, ErrConnectionLost);
         const Failure f = failureOf([&] { banksAbove(*db, 0); });
         EXPECT_EQ(f.code, ErrConnectionLost);
-        EXPECT_TRUE(f.text.contains(QLatin1String("the company must be reopened"))) << f.text.toStdString();
+        expectLostLines(f.text, true);
     }
-    EXPECT_TRUE(failureOf([&] { banksAbove(*db, 0); }).text.contains(QLatin1String("must be reopened")));
+    expectLostLines(failureOf([&] { banksAbove(*db, 0); }).text, true);
     db.reset();
     db = Database::open(loc, schema);
     EXPECT_EQ(banksAbove(*db, 0), 1);
