@@ -136,7 +136,7 @@ void emptyOnDelete(QComboBox* combo, std::function<void()> emptied = {});
 // its grid's pop-up give them. Copy and Find are left empty where the list
 // has no such command.
 struct DocumentCommands {
-    std::function<void()> newDocument, edit, remove, copy, find, filter, post, refresh;
+    std::function<void()> newDocument, edit, remove, copy{}, find{}, filter, post, refresh;
 };
 
 // The commands as every document list names them (btnNewClick,

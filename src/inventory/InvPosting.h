@@ -34,9 +34,9 @@ using StockPostingResult = ledger::PostingResult<StockNotPosted>;
 QString notPostedMessage(StockDocumentKind kind, const QList<StockNotPosted>& documents);
 
 struct StockPostingHooks {
-    std::function<void(int total)> started;   // every table lock held; `total` documents to go
-    std::function<void(int done)> stepped;    // after each document
-    std::function<void(int documentId)> beforeMoves; // after a document's flag, before its movements
+    std::function<void(int total)> started{}; // every table lock held; `total` documents to go
+    std::function<void(int done)> stepped{};  // after each document
+    std::function<void(int documentId)> beforeMoves{}; // after a document's flag, before its movements
 };
 
 class InvPostingRun {

@@ -25,7 +25,7 @@ public:
     struct Description {
         QString table, dataset; // "VContact.DAT", "tblVContact"
         QString windowName;     // "frmVContact"
-        QString title;          // the caption until the first row shows ("" for none)
+        QString title{};        // the caption until the first row shows ("" for none)
         // Stacked: fax and home phone each on a row of their own. Paired: the
         // fax beside the cellular, the home phone beside the pager, and the
         // e-mail box wide enough for a whole address.

@@ -229,7 +229,7 @@ QVariant SalesHistoryModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole) return cellText(*r, index.column());
     if (role == Qt::TextAlignmentRole) {
         const int c = index.column();
-        const bool right = c == cPeriod || c >= cQuantity && c <= cProfit;
+        const bool right = c == cPeriod || (c >= cQuantity && c <= cProfit);
         return int((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
     return {};

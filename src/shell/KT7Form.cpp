@@ -69,11 +69,6 @@ void hideSplash()
 
 using ui::BusyCursor;
 
-void notAvailable(const QString& what)
-{
-    ui::showMessage(what + QStringLiteral(" is not available in this version yet."));
-}
-
 } // namespace
 
 CommandLine CommandLine::fromArguments(const QStringList& arguments)

@@ -106,8 +106,9 @@ void expectFits(QWidget* window, const QString& name)
         EXPECT_EQ(cutTexts(view).join(QLatin1String("; ")).toStdString(), "");
         // The rows shown are shown whole: the viewport holds a whole number of rows.
         const int rowHeight = view->verticalHeader()->defaultSectionSize();
-        if (view->model() && view->model()->rowCount() * rowHeight > view->viewport()->height())
+        if (view->model() && view->model()->rowCount() * rowHeight > view->viewport()->height()) {
             EXPECT_EQ(view->viewport()->height() % rowHeight, 0) << "a half-visible last row";
+        }
     }
 }
 

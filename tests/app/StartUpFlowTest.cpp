@@ -467,7 +467,7 @@ TEST_F(ServerStartUpTest, WelcomeTakesANewOfficeToItsSampleCompanyOnTheServerAsk
                       .arg(server.user, server.host)
                       .arg(server.port));
         EXPECT_EQ(box->lblRefused->isVisibleTo(box), !refused.isEmpty());
-        if (!refused.isEmpty()) EXPECT_EQ(box->lblRefused->text(), QStringLiteral("The server refused the password: ") + refused);
+        if (!refused.isEmpty()) { EXPECT_EQ(box->lblRefused->text(), QStringLiteral("The server refused the password: ") + refused); }
         EXPECT_EQ(box->editPassword->echoMode(), QLineEdit::Password);
         box->editPassword->setText(typed);
         box->btnOK->click();

@@ -234,7 +234,7 @@ TEST_P(TypedDateWindowsTest, EveryDateEditReadsTypedTextThroughTheDateService)
             ASSERT_TRUE(alive) << "the window stays open";
             EXPECT_TRUE(w->isVisible());
             EXPECT_TRUE(edit->hasFocus());
-            if (c.held) EXPECT_EQ(c.held(w), before) << "no other date stands in";
+            if (c.held) { EXPECT_EQ(c.held(w), before) << "no other date stands in"; }
             delete alive.data();
         }
 
@@ -258,7 +258,7 @@ TEST_P(TypedDateWindowsTest, EveryDateEditReadsTypedTextThroughTheDateService)
                 c.take(w);
                 for (const QString& t : prompt.seenTexts()) EXPECT_FALSE(t.contains("not a valid date")) << t.toStdString();
             }
-            if (c.held && alive) EXPECT_EQ(c.held(w), QDate(2028, 2, 29));
+            if (c.held && alive) { EXPECT_EQ(c.held(w), QDate(2028, 2, 29)); }
             delete alive.data();
         }
 

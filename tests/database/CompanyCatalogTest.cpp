@@ -54,8 +54,9 @@ TEST_P(CompanyCatalog, FailureHalfWayLeavesNothingBehind)
     };
     EXPECT_THROW(database::createCompanyTables(loc, failAtGLAccnt), db::DbError);
     EXPECT_FALSE(db::Database::companyExists(loc));
-    if (GetParam() == db::Engine::SQLite)
+    if (GetParam() == db::Engine::SQLite) {
         EXPECT_FALSE(QFileInfo::exists(QDir(loc.folder).filePath(db::Database::companyFileName())));
+    }
     // The same place can then be created normally.
     EXPECT_NO_THROW(database::createCompanyTables(loc));
 }

@@ -52,7 +52,7 @@ TEST_P(CheckGLPeriodTest, GivesTheFirstFailingRulesVerdictAndTheFieldToFocus)
         EXPECT_TRUE(d.refused()) << c.what;
         EXPECT_EQ(d.message, refusal) << c.what;
     }
-    if (!d.allowed()) EXPECT_EQ(d.field, QStringLiteral("editPeriod")) << c.what;
+    if (!d.allowed()) { EXPECT_EQ(d.field, QStringLiteral("editPeriod")) << c.what; }
     EXPECT_TRUE(prompt.seen().isEmpty()) << c.what;
 }
 

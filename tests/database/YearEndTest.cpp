@@ -147,7 +147,7 @@ TEST_P(YearEndTest, CarriesBalanceSheetAndClosesResultToRetainedEarnings)
         EXPECT_EQ(amount, expected.at(ref)) << "account " << ref.account << "/" << ref.sub1 << "/" << ref.sub2;
     }
     for (const auto& [ref, amount] : expected)
-        if (!amount.isZero()) EXPECT_TRUE(got.count(ref)) << "missing 2009 row for account " << ref.account;
+        if (!amount.isZero()) { EXPECT_TRUE(got.count(ref)) << "missing 2009 row for account " << ref.account; }
     EXPECT_FALSE(got.count({7})) << "an account closing at zero gets no new row";
     EXPECT_FALSE(got.count({3})) << "revenue without a 2009 row gets none";
 

@@ -310,7 +310,7 @@ TEST_P(DocumentDeleteTest, MasterDeleteIsRefusedUnderAnOpenForm)
             EXPECT_EQ(error, formOn ? db::ErrRecordLocked : 0);
             const int left = formOn ? 1 : 0;
             EXPECT_EQ(count(m.table, m.idField, m.id), left);
-            if (!m.alsoGone.isEmpty()) EXPECT_EQ(count(m.alsoGone, m.idField, m.id), left);
+            if (!m.alsoGone.isEmpty()) { EXPECT_EQ(count(m.alsoGone, m.idField, m.id), left); }
         }
     }
 }

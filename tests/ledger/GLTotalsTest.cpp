@@ -225,7 +225,7 @@ TEST_P(GLTotalsTest, PrintShowsTheModeAndTotalsOnlyOutsideAuto)
             ASSERT_FALSE(page.allByName("sumPeriod1").isEmpty());
             EXPECT_EQ(page.allByName("sumPeriod1").first()->text, "190.00CR"); // 10.00 - 200.00
         }
-        if (mode == DataMode::Balance) EXPECT_EQ(page.allByName("sumPeriod2").first()->text, "120.00CR"); // 80 + 0 - 200
+        if (mode == DataMode::Balance) { EXPECT_EQ(page.allByName("sumPeriod2").first()->text, "120.00CR"); } // 80 + 0 - 200
     }
 }
 
@@ -292,7 +292,7 @@ TEST_P(GLTotalsTest, EveryPeriodComesWhollyIntoViewAtCommonWidths)
             }
             EXPECT_TRUE(whollyShown(last)) << "the last period after the steps right";
             for (int c = BalanceModel::ColOpening; c <= last; ++c) EXPECT_TRUE(seen.contains(c)) << "column " << c << " never wholly shown";
-            if (width < 1920) EXPECT_GT(hidden, 0);
+            if (width < 1920) { EXPECT_GT(hidden, 0); }
             for (int step = 0; step < 20; ++step) {
                 g->stepSideways(-1);
                 QCoreApplication::processEvents();

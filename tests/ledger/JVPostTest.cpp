@@ -45,7 +45,7 @@ struct Voucher {
     bool autoReverse = false;
     QString source = QStringLiteral("GL");
     QString transType = QStringLiteral("JV");
-    QList<Line> lines;
+    QList<Line> lines{};
     int vendorId = 0, apInvoiceId = 0;
 };
 
@@ -400,8 +400,9 @@ TEST_P(PostingTest, AVoucherThatWouldCarryABalancePastTheRangeIsNamed)
     EXPECT_EQ(b.historyRows(past), 0);
     const QString cashAmount = QStringLiteral(R"(SELECT "Amount5" FROM "GLActual" WHERE "GLAccountID" = %1)").arg(cash);
     EXPECT_EQ(b.scalar(cashAmount).toLongLong(), Money::MaxUnits - 7);
-    if (GetParam() == db::Engine::SQLite)
+    if (GetParam() == db::Engine::SQLite) {
         EXPECT_EQ(b.scalar(QString(cashAmount).replace(R"("Amount5")", R"(typeof("Amount5"))")).toString(), "integer");
+    }
     EXPECT_EQ(b.actualCents(rent, {}, 2008, 5), -5) << "the refused voucher's other line is undone";
     EXPECT_EQ(b.actualCents(rent, {}, 2008, 6), 0) << "and its reversal";
     EXPECT_EQ(b.actualCents(sales, {}, 2008, 5), -100000 + 5);

@@ -113,7 +113,7 @@ TEST_P(PartyLookupTest, FindsByNumberAndNamePrefixWithWildcardsTakenLiterally)
         });
         EXPECT_FALSE(p().find(nullptr, {}, QChar()).has_value()) << "cancelled";
         EXPECT_EQ(text, c.text);
-        if (!c.party.isEmpty()) EXPECT_EQ(party, c.party);
+        if (!c.party.isEmpty()) { EXPECT_EQ(party, c.party); }
     }
 }
 

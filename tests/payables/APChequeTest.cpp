@@ -492,7 +492,7 @@ TEST_P(APChequeTest, PostingTakesTheDiscountUpToItsDate)
         const auto v = voucher(chq);
         EXPECT_EQ(v.value(1), std::make_pair(payables, qint64(10000)));
         EXPECT_EQ(v.contains(3), c.taken);
-        if (c.taken) EXPECT_EQ(v.value(3), std::make_pair(discounts, qint64(-200)));
+        if (c.taken) { EXPECT_EQ(v.value(3), std::make_pair(discounts, qint64(-200))); }
     }
 }
 

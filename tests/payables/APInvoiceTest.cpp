@@ -285,7 +285,7 @@ TEST_P(APInvoiceTest, SaveRefusalsLeaveNothingStored)
         SCOPED_TRACE(c.name);
         APInvoiceEntry e(db());
         e.startNew();
-        if (c.vendor) ASSERT_TRUE(e.setVendor(c.vendor));
+        if (c.vendor) { ASSERT_TRUE(e.setVendor(c.vendor)); }
         e.setInvoiceNo(c.invoiceNo);
         e.setInvoiceAmount(cents(c.amount));
         for (int i = 0; i < c.lines.size(); ++i) {

@@ -58,7 +58,7 @@ TEST_P(LoginTest, LogsInAfterEveryOpen)
         EXPECT_EQ(menusEnabled(w), c.result) << c.scenario;
         EXPECT_EQ(w.SecurityActive, c.securityActive) << c.scenario;
         EXPECT_EQ(w.LastLoginOk, c.result) << c.scenario;
-        if (c.withUsers) EXPECT_EQ(w.CurrentUser, c.currentUser) << c.scenario;
+        if (c.withUsers) { EXPECT_EQ(w.CurrentUser, c.currentUser) << c.scenario; }
         // After a failed login nobody holds any right.
         if (!c.result) {
             p.expect(QStringLiteral("No user is logged in: access to Vendors is not allowed."), ui::OK);

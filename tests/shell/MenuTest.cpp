@@ -241,7 +241,7 @@ TEST_F(MenuFixture, EveryCommandChecksItsRightAndOpensItsWindow)
                      ui::appTitle() + QStringLiteral(" Security"), ui::OK);
             a->trigger();
             EXPECT_EQ(ui::findWindow(window), nullptr);
-            if (c.shown) EXPECT_EQ(ui::findWindow(browser), nullptr);
+            if (c.shown) { EXPECT_EQ(ui::findWindow(browser), nullptr); }
         }
 
         // With the right the window opens.
@@ -491,7 +491,7 @@ TEST(ModuleWindows, InventoryTotalsConditionBindsItsIds)
         const SqlCondition s = inventoryTotalsCondition(c.item, c.warehouse);
         EXPECT_EQ(s.text, QString::fromLatin1(c.text));
         ASSERT_EQ(s.bindings.size(), c.bindings);
-        if (c.item) EXPECT_EQ(s.bindings.first(), (QPair<QString, QVariant>{":ItemID", *c.item}));
-        if (c.warehouse) EXPECT_EQ(s.bindings.last(), (QPair<QString, QVariant>{":WarehouseID", *c.warehouse}));
+        if (c.item) { EXPECT_EQ(s.bindings.first(), (QPair<QString, QVariant>{":ItemID", *c.item})); }
+        if (c.warehouse) { EXPECT_EQ(s.bindings.last(), (QPair<QString, QVariant>{":WarehouseID", *c.warehouse})); }
     }
 }

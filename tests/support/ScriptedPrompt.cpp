@@ -60,8 +60,9 @@ ui::Button ScriptedPrompt::ask(const ui::PromptRequest& request)
     if (next_ < script_.size() && !script_[next_].chooser) {
         const Step& s = script_[next_++];
         EXPECT_EQ(request.text.toStdString(), s.text.toStdString()) << "unexpected question text";
-        if (!s.caption.isEmpty())
+        if (!s.caption.isEmpty()) {
             EXPECT_EQ(request.caption.toStdString(), s.caption.toStdString()) << "unexpected caption";
+        }
         return s.answer;
     }
     if (any_) return anyAnswer_;

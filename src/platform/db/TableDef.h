@@ -48,7 +48,7 @@ struct IndexDef {
     bool unique = false;
     bool caseInsensitive = false;
     bool descending = false; // every field of the index descends
-    IndexCondition where;    // set for a partial index (never primary or unique)
+    IndexCondition where{};  // set for a partial index (never primary or unique)
 };
 
 struct TableDef {

@@ -166,7 +166,7 @@ struct PrintSettings {
     // The page range printed this many times one after another in the job:
     // collated sets made by the program, each printed `copies` times.
     int sets = 1;
-    QString outputFile;  // a PDF file written instead of printing ("" = print)
+    QString outputFile{}; // a PDF file written instead of printing ("" = print)
 };
 
 class Report {

@@ -30,8 +30,8 @@ struct NumberField {
     NegativeShown negatives = NegativeShown::Sign;
     int decimals = 3;           // amounts: the places the field keeps (edited as "0.00#")
     bool required = false;      // empty text is refused rather than read as no value
-    std::optional<double> minimum; // the field's own range, named in the refusal
-    std::optional<double> maximum;
+    std::optional<double> minimum{}; // the field's own range, named in the refusal
+    std::optional<double> maximum{};
 };
 
 // What came of reading one text: a value, no value (empty text), or a refusal.

@@ -80,8 +80,9 @@ TEST(ColumnsFitWhatTheyShow, WidenToTheirTextWithinTheCapAndGiveTheSpareWidthToT
     // The window grew to show the columns, within the screen.
     const QRect area = kt7::ui::workArea(&w);
     EXPECT_LE(kt7::ui::frameSize(&w).width(), area.width());
-    if (kt7::ui::columnsWidth(w.grid) + 60 < area.width())
+    if (kt7::ui::columnsWidth(w.grid) + 60 < area.width()) {
         EXPECT_LE(kt7::ui::columnsWidth(w.grid), w.grid->viewport()->width());
+    }
 
     // Widening the window gives the new width to the name column alone.
     const int name = w.grid->columnWidth(1), others = w.grid->columnWidth(0) + w.grid->columnWidth(2) + w.grid->columnWidth(3);
