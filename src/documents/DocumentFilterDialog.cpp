@@ -16,7 +16,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace kt7::ledger {
+namespace kt7::documents {
 
 DocumentFilterDialog::DocumentFilterDialog(const Setup& setup) : setup_(setup)
 {
@@ -145,4 +145,4 @@ void DocumentFilterDialog::reject()
     QDialog::reject();
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::documents

@@ -10,7 +10,7 @@
 class QComboBox;
 class QRadioButton;
 
-namespace kt7::ledger {
+namespace kt7::documents {
 
 class DocumentFilterDialog : public QDialog {
     Q_OBJECT
@@ -65,4 +65,4 @@ private:
     Shown shown_;
 };
 
-} // namespace kt7::ledger
+} // namespace kt7::documents

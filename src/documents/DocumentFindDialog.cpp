@@ -22,7 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace kt7::ledger {
+namespace kt7::documents {
 
 DocumentFindDialog::DocumentFindDialog(const Setup& setup, QWidget* parent) : QDialog(parent), setup_(setup)
 {
@@ -183,4 +183,4 @@ void DocumentFindDialog::hideEvent(QHideEvent* event)
     QDialog::hideEvent(event);
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::documents

@@ -12,7 +12,7 @@
 class QComboBox;
 class QLineEdit;
 
-namespace kt7::ledger {
+namespace kt7::documents {
 
 class DocumentFindDialog : public QDialog {
     Q_OBJECT
@@ -72,4 +72,4 @@ private:
     Setup setup_;
 };
 
-} // namespace kt7::ledger
+} // namespace kt7::documents

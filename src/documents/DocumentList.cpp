@@ -26,7 +26,7 @@
 #include <QVBoxLayout>
 #include <optional>
 
-namespace kt7::ledger {
+namespace kt7::documents {
 
 Decision deleteDocument(db::Database& db, const DocumentTables& tables, int id, const std::function<Decision(const db::Table& header)>& check)
 {
@@ -332,4 +332,4 @@ void DocumentListWindow::deleteFromList(const QString& question, const QString& 
     if (deleteWithQuestion(this, question, tableName, remove, [this] { table_->refresh(); }) == DeleteOutcome::Deleted) reloadList();
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::documents

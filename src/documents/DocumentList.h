@@ -36,7 +36,7 @@ class Database;
 class Table;
 } // namespace kt7::db
 
-namespace kt7::ledger {
+namespace kt7::documents {
 
 // The tables of a document: its header, its lines, and the ID that joins them.
 struct DocumentTables {
@@ -243,4 +243,4 @@ private:
     bool filterOn_ = false;
 };
 
-} // namespace kt7::ledger
+} // namespace kt7::documents

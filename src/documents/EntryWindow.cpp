@@ -17,7 +17,7 @@
 #include <QTableView>
 #include <QWidget>
 
-namespace kt7::ledger {
+namespace kt7::documents {
 
 namespace {
 
@@ -290,4 +290,4 @@ void addOKCancelHelp(QBoxLayout* row, QPushButton*& ok, QPushButton*& cancel, QP
     row->addWidget(help);
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::documents

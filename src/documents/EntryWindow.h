@@ -23,7 +23,7 @@ class QObject;
 class QPushButton;
 class QWidget;
 
-namespace kt7::ledger {
+namespace kt7::documents {
 
 // Escape in an entry window undoes and never closes it, nor discards its
 // document: an open cell editor cancels its cell's edit, the lines grid
@@ -250,4 +250,4 @@ QWidget* newBottomPanel(QWidget* window);
 // "btnHelp"), added to `row` in that order.
 void addOKCancelHelp(QBoxLayout* row, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help);
 
-} // namespace kt7::ledger
+} // namespace kt7::documents

@@ -16,7 +16,7 @@
 
 #include "platform/ui/ListWindow.h"
 
-namespace kt7::ledger {
+namespace kt7::documents {
 
 namespace {
 
@@ -489,4 +489,4 @@ void JVLineGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint
     QTableWidget::closeEditor(editor, hint);
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::documents

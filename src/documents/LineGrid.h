@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-namespace kt7::ledger {
+namespace kt7::documents {
 
 // The lines grid: hands a cell still being typed over to the voucher on demand.
 // A click in a cell or any key but Tab makes the in-cell editor show
@@ -188,4 +188,4 @@ private:
     Qt::FocusReason focusReason_ = Qt::OtherFocusReason; // of the grid's last focus-in
 };
 
-} // namespace kt7::ledger
+} // namespace kt7::documents

@@ -14,7 +14,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace kt7::ledger {
+namespace kt7::documents {
 
 PostingDialog::PostingDialog(db::Database& db, const QString& name, const QString& caption, QWidget* parent)
     : QDialog(parent), db_(db)
@@ -80,4 +80,4 @@ bool execPostingDialog(std::unique_ptr<PostingDialog> dialog, QWidget* caller, b
     return dialog->exec() == QDialog::Accepted;
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::documents

@@ -17,7 +17,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-namespace kt7::ledger {
+namespace kt7::documents {
 
 // Runs a posting run whole with `progress` as its started and stepped hooks;
 // the run's result.
@@ -71,4 +71,4 @@ private:
 // returned OK.
 bool execPostingDialog(std::unique_ptr<PostingDialog> dialog, QWidget* caller, bool showWhenEmpty);
 
-} // namespace kt7::ledger
+} // namespace kt7::documents

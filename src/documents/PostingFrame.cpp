@@ -4,7 +4,7 @@
 
 #include <QSqlError>
 
-namespace kt7::ledger {
+namespace kt7::documents {
 
 // ---------------------------------------------------------------- PostingLocks
 
@@ -104,4 +104,4 @@ void PostingLoop::step()
     if (progress_.stepped) progress_.stepped(++done_);
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::documents

@@ -26,7 +26,7 @@
 #include <optional>
 #include <vector>
 
-namespace kt7::ledger {
+namespace kt7::documents {
 
 // What a run tells its dialog.
 struct PostingProgress {
@@ -140,4 +140,4 @@ void forEachSlice(Read read, Key key, Each each)
     }
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::documents

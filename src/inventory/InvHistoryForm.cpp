@@ -180,7 +180,7 @@ void TfrmInvHistory::mnuSourceClick()
         tblIHist->asInteger(QStringLiteral("TransType")), tblIHist->asInteger(QStringLiteral("AdjustmentID")),
         tblIHist->asInteger(QStringLiteral("ARInvoiceID")), tblIHist->asInteger(QStringLiteral("ReceiptID")));
     if (!target.valid()) return;
-    ledger::openSourceDocument(target.objectName, target.right, target.label, target.id, description);
+    shell::openSourceDocument(target.objectName, target.right, target.label, target.id, description);
 }
 
 void TfrmInvHistory::mnuPrintClick() { previewInvHistory(tblIHist->database(), choice_); }
@@ -199,7 +199,7 @@ QByteArray TfrmInvHistory::exportBytes(const QString& fileName)
 void TfrmInvHistory::mnuExportClick()
 {
     names_.reload(tblIHist->database());
-    ledger::exportRows(QStringLiteral("InventoryHistory"), invHistoryExportColumns(), *tblIHist, grid,
+    shell::exportRows(QStringLiteral("InventoryHistory"), invHistoryExportColumns(), *tblIHist, grid,
                        [this](const db::Table& t) { return invHistoryExportRow(t, names_); });
 }
 
@@ -231,7 +231,7 @@ TfrmInvHistory* showInvHistoryFor(int itemId, int warehouseId)
     c.warehouseId = filter->GetWarehouseID();
     w->applyChoice(c);
     w->mnuFilter->setChecked(true);
-    ledger::bringToFront(w, [w] { w->FormShow(); });
+    shell::bringToFront(w, [w] { w->FormShow(); });
     return w;
 }
 

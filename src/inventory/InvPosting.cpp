@@ -82,10 +82,10 @@ StockPostingResult InvPostingRun::run(const std::function<bool(const QString&)>&
     QStringList tables{k.header, QStringLiteral("IBalance")};
     if (kind_ == StockDocumentKind::Receipt) tables << QStringLiteral("Item");
     const QStringList messages = lockMessages(kind_);
-    QList<ledger::PostingLocks::Table> locks;
-    for (int i = 0; i < tables.size(); ++i) locks << ledger::PostingLocks::Table{tables[i], messages[i]};
+    QList<documents::PostingLocks::Table> locks;
+    for (int i = 0; i < tables.size(); ++i) locks << documents::PostingLocks::Table{tables[i], messages[i]};
     // Taken in order; a refusal given up releases those already held.
-    const ledger::PostingLocks held(db_, locks, retry);
+    const documents::PostingLocks held(db_, locks, retry);
     return postUnposted();
 }
 
@@ -94,10 +94,10 @@ StockPostingResult InvPostingRun::postUnposted()
     const Kind k = kindOf(kind_);
     const bool receipt = kind_ == StockDocumentKind::Receipt;
     StockPostingResult r;
-    ledger::PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, batchSize_);
+    documents::PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, batchSize_);
     const int total = countUnposted(db_, kind_);
     InventoryMovement movement(db_);
-    ledger::PostedClaim claim(db_, k.header, k.key);
+    documents::PostedClaim claim(db_, k.header, k.key);
 
     // The unposted documents, read again now that the locks are held, a slice at a time.
     auto readSlice = [&](std::optional<int> afterKey) {
@@ -169,7 +169,7 @@ StockPostingResult InvPostingRun::postUnposted()
 
     auto idOf = [&](const Unposted& u) { return receipt ? u.doc.receiptId : u.doc.adjustmentId; };
     loop.run(total, [&] {
-        ledger::forEachSlice<Unposted>(readSlice, idOf, [&](const Unposted& u) {
+        documents::forEachSlice<Unposted>(readSlice, idOf, [&](const Unposted& u) {
             const int id = idOf(u);
             if (!u.vendorExists) {
                 r.notPosted << StockNotPosted{id, u.name, QStringLiteral("Vendor no longer exists")};
@@ -180,7 +180,7 @@ StockPostingResult InvPostingRun::postUnposted()
                 if (hooks_.beforeMoves) hooks_.beforeMoves(id);
                 if (!movement.post(u.doc).isEmpty()) {
                     r.notPosted << StockNotPosted{id, u.name, QStringLiteral("Item no longer exists")};
-                    throw ledger::LeaveUnposted{};
+                    throw documents::LeaveUnposted{};
                 }
                 return true;
             }, [&] { r.notPosted << StockNotPosted{id, u.name, Money::outOfRangeMessage()}; });

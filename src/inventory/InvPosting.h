@@ -28,7 +28,7 @@ struct StockNotPosted {
     QString reason;  // "Vendor no longer exists", "Item no longer exists"
 };
 
-using StockPostingResult = ledger::PostingResult<StockNotPosted>;
+using StockPostingResult = documents::PostingResult<StockNotPosted>;
 
 // The message naming the documents left unposted, with their count; empty when none.
 QString notPostedMessage(StockDocumentKind kind, const QList<StockNotPosted>& documents);

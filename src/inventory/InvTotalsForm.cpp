@@ -275,7 +275,7 @@ void showInvTotalsFor(int itemId, const QString&)
     }
     filter->setItemID(itemId);
     w->applyFilter(filter->GetItemID(), 0);
-    ledger::bringToFront(w, [w] { w->FormShow(); });
+    shell::bringToFront(w, [w] { w->FormShow(); });
 }
 
 } // namespace kt7::inventory

@@ -17,31 +17,31 @@ void itemTypeNewRecord(db::Table& t)
 Decision saveItemType(db::Table& t, qint64* id)
 {
     if (t.asString(QStringLiteral("TypeName")).isEmpty())
-        return ledger::refuseRequired(QStringLiteral("TypeName"), QStringLiteral("Type Name"));
-    return ledger::saveMasterRecord(t, QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"), ItemTypeUniqueMessage, id);
+        return records::refuseRequired(QStringLiteral("TypeName"), QStringLiteral("Type Name"));
+    return records::saveMasterRecord(t, QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"), ItemTypeUniqueMessage, id);
 }
 
 QString itemTypeInUse(db::Database& db, int itemTypeId)
 {
-    if (ledger::referenced(db, QStringLiteral("Item"), QStringLiteral("ItemTypeID"), itemTypeId))
+    if (records::referenced(db, QStringLiteral("Item"), QStringLiteral("ItemTypeID"), itemTypeId))
         return QStringLiteral("Item(s) exist for this item type");
     return {};
 }
 
-std::optional<ledger::MasterDelete> itemTypeDelete(db::Table& itemTypes)
+std::optional<records::MasterDelete> itemTypeDelete(db::Table& itemTypes)
 {
     if (itemTypes.isEmpty() || itemTypes.isNull(QStringLiteral("ItemTypeID"))) return std::nullopt;
     const int id = itemTypes.asInteger(QStringLiteral("ItemTypeID"));
     db::Database& db = itemTypes.database();
-    return ledger::MasterDelete{itemTypes.asString(QStringLiteral("TypeName")), QStringLiteral("tblItemType"),
+    return records::MasterDelete{itemTypes.asString(QStringLiteral("TypeName")), QStringLiteral("tblItemType"),
                                 [&db, id] { return itemTypeInUse(db, id); }};
 }
 
 Decision saveWarehouse(db::Table& t, qint64* id)
 {
     if (t.asString(QStringLiteral("WarehouseName")).isEmpty())
-        return ledger::refuseRequired(QStringLiteral("WarehouseName"), QStringLiteral("Warehouse Name"));
-    return ledger::saveMasterRecord(t, QStringLiteral("WarehouseID"), QStringLiteral("WarehouseName"), WarehouseUniqueMessage, id);
+        return records::refuseRequired(QStringLiteral("WarehouseName"), QStringLiteral("Warehouse Name"));
+    return records::saveMasterRecord(t, QStringLiteral("WarehouseID"), QStringLiteral("WarehouseName"), WarehouseUniqueMessage, id);
 }
 
 bool unpostedUse(db::Database& db, const QString& header, const QString& lines, const QString& key,
@@ -72,10 +72,10 @@ bool unpostedUse(db::Database& db, const QString& header, const QString& lines, 
 QString warehouseInUse(db::Database& db, int warehouseId)
 {
     const QString w = QStringLiteral("WarehouseID");
-    if (ledger::referenced(db, QStringLiteral("IHist"), w, warehouseId)) return QStringLiteral("History exists for this warehouse");
-    if (ledger::referenced(db, QStringLiteral("IReceipt"), w, warehouseId))
+    if (records::referenced(db, QStringLiteral("IHist"), w, warehouseId)) return QStringLiteral("History exists for this warehouse");
+    if (records::referenced(db, QStringLiteral("IReceipt"), w, warehouseId))
         return QStringLiteral("Receipt(s) exist for this warehouse");
-    if (ledger::referenced(db, QStringLiteral("IAdjust"), w, warehouseId))
+    if (records::referenced(db, QStringLiteral("IAdjust"), w, warehouseId))
         return QStringLiteral("Adjustment(s) exist for this warehouse");
     if (unpostedUse(db, QStringLiteral("ARInv"), {}, {}, w, warehouseId))
         return QStringLiteral("Unposted invoice(s) exist for this warehouse");
@@ -92,12 +92,12 @@ void deleteWarehouseBalances(db::Database& db, int warehouseId)
     q.exec();
 }
 
-std::optional<ledger::MasterDelete> warehouseDelete(db::Table& warehouses)
+std::optional<records::MasterDelete> warehouseDelete(db::Table& warehouses)
 {
     if (warehouses.isEmpty() || warehouses.isNull(QStringLiteral("WarehouseID"))) return std::nullopt;
     const int id = warehouses.asInteger(QStringLiteral("WarehouseID"));
     db::Database& db = warehouses.database();
-    return ledger::MasterDelete{warehouses.asString(QStringLiteral("WarehouseName")), QStringLiteral("tblWarehse"),
+    return records::MasterDelete{warehouses.asString(QStringLiteral("WarehouseName")), QStringLiteral("tblWarehse"),
                                 [&db, id] { return warehouseInUse(db, id); }, {},
                                 [&db, id] { deleteWarehouseBalances(db, id); }};
 }

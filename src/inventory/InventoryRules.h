@@ -24,7 +24,7 @@ Decision saveItemType(db::Table& itemType, qint64* id = nullptr);
 QString itemTypeInUse(db::Database& db, int itemTypeId);
 
 // The list's delete of the cursor's current type; nullopt without a row.
-std::optional<ledger::MasterDelete> itemTypeDelete(db::Table& itemTypes);
+std::optional<records::MasterDelete> itemTypeDelete(db::Table& itemTypes);
 
 // "Field 'Warehouse Name' must have a value", then the write as for item
 // types, a clash refused with "Warehouse Name must be unique" (on WarehouseName).
@@ -37,7 +37,7 @@ QString warehouseInUse(db::Database& db, int warehouseId);
 void deleteWarehouseBalances(db::Database& db, int warehouseId);
 // The list's delete of the cursor's current warehouse, its on-hand rows
 // deleted with it in the same transaction; nullopt without a row.
-std::optional<ledger::MasterDelete> warehouseDelete(db::Table& warehouses);
+std::optional<records::MasterDelete> warehouseDelete(db::Table& warehouses);
 
 // True when an unposted document of `header` (whose lines in `lines` share
 // `key`) has a line whose `field` equals `id`, or, with `lines` empty, when an

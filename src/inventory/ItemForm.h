@@ -20,7 +20,7 @@ class AccountNumberEdit;
 
 namespace kt7::inventory {
 
-class TfrmItem : public ledger::MasterRecordForm {
+class TfrmItem : public records::MasterRecordForm {
     Q_OBJECT
 public:
     explicit TfrmItem(QWidget* parent = nullptr);

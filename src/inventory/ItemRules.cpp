@@ -212,9 +212,9 @@ void copyItemFields(const db::Table& from, db::Table& to)
 
 QString itemInUse(db::Database& db, int itemId)
 {
-    if (ledger::referenced(db, QStringLiteral("IHist"), kItemId, itemId))
+    if (records::referenced(db, QStringLiteral("IHist"), kItemId, itemId))
         return QStringLiteral("Inventory History data (posted transactions) exists for this item");
-    if (ledger::referenced(db, QStringLiteral("ARInvDet"), kItemId, itemId)) return QStringLiteral("Invoice(s) exist for this item");
+    if (records::referenced(db, QStringLiteral("ARInvDet"), kItemId, itemId)) return QStringLiteral("Invoice(s) exist for this item");
     if (unpostedUse(db, QStringLiteral("IReceipt"), QStringLiteral("IRecDet"), QStringLiteral("ReceiptID"), kItemId, itemId))
         return QStringLiteral("Unposted receipt(s) exist for this item");
     if (unpostedUse(db, QStringLiteral("IAdjust"), QStringLiteral("IAdjDet"), QStringLiteral("AdjustmentID"), kItemId, itemId))
@@ -222,12 +222,12 @@ QString itemInUse(db::Database& db, int itemId)
     return {};
 }
 
-std::optional<ledger::MasterDelete> itemDelete(db::Table& items)
+std::optional<records::MasterDelete> itemDelete(db::Table& items)
 {
     if (items.isEmpty() || items.isNull(kItemId)) return std::nullopt;
     const int id = items.asInteger(kItemId);
     db::Database& db = items.database();
-    return ledger::MasterDelete{items.asString(kItemNo) + QStringLiteral(": ") + items.asString(kDescription),
+    return records::MasterDelete{items.asString(kItemNo) + QStringLiteral(": ") + items.asString(kDescription),
                                 QStringLiteral("tblItem"), [&db, id] { return itemInUse(db, id); }};
 }
 

@@ -80,7 +80,7 @@ QString itemInUse(db::Database& db, int itemId);
 
 // The list's delete of the cursor's current item ("Delete '<no>: <description>'?");
 // nullopt without a row.
-std::optional<ledger::MasterDelete> itemDelete(db::Table& items);
+std::optional<records::MasterDelete> itemDelete(db::Table& items);
 
 // The items list filter: an item type (0 for any) and the suspended choice
 // ("No" keeps items whose flag was never set). The empty filter when neither restricts.

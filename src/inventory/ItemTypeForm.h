@@ -9,7 +9,7 @@ class QRadioButton;
 
 namespace kt7::inventory {
 
-class TfrmItemType : public ledger::PartyTypeForm {
+class TfrmItemType : public parties::PartyTypeForm {
     Q_OBJECT
 public:
     explicit TfrmItemType(QWidget* parent = nullptr);

@@ -12,17 +12,17 @@ TfrmItemTypes::TfrmItemTypes()
 {
 }
 
-ledger::MasterRecordForm* TfrmItemTypes::newForm() { return new TfrmItemType; }
+records::MasterRecordForm* TfrmItemTypes::newForm() { return new TfrmItemType; }
 
-void TfrmItemTypes::startNew(ledger::MasterRecordForm& form) { static_cast<TfrmItemType&>(form).newItemType(); }
+void TfrmItemTypes::startNew(records::MasterRecordForm& form) { static_cast<TfrmItemType&>(form).newItemType(); }
 
-std::optional<ledger::MasterDelete> TfrmItemTypes::recordDelete(db::Table& types) { return itemTypeDelete(types); }
+std::optional<records::MasterDelete> TfrmItemTypes::recordDelete(db::Table& types) { return itemTypeDelete(types); }
 
 void TfrmItemTypes::mnuPrintClick() { previewItemTypes(table().database()); }
 
 TfrmItemTypes* showItemTypes(int itemTypeId)
 {
-    return static_cast<TfrmItemTypes*>(ledger::showMasterList(QStringLiteral("ItemTypes"), QStringLiteral("Item Types"),
+    return static_cast<TfrmItemTypes*>(records::showMasterList(QStringLiteral("ItemTypes"), QStringLiteral("Item Types"),
                                                               QStringLiteral("frmItemTypes"), [] { return new TfrmItemTypes; },
                                                               itemTypeId));
 }

@@ -5,7 +5,7 @@
 
 namespace kt7::inventory {
 
-class TfrmItemTypes : public ledger::PartyTypesForm {
+class TfrmItemTypes : public parties::PartyTypesForm {
     Q_OBJECT
 public:
     TfrmItemTypes();
@@ -16,9 +16,9 @@ public:
     void mnuPrintClick() override;
 
 protected:
-    ledger::MasterRecordForm* newForm() override;
-    void startNew(ledger::MasterRecordForm& form) override; // with the new type's defaults
-    std::optional<ledger::MasterDelete> recordDelete(db::Table& types) override;
+    records::MasterRecordForm* newForm() override;
+    void startNew(records::MasterRecordForm& form) override; // with the new type's defaults
+    std::optional<records::MasterDelete> recordDelete(db::Table& types) override;
 };
 
 // Opens the list from another window (the item form's type button): checks

@@ -4,7 +4,7 @@
 
 namespace kt7::inventory {
 
-class TrptItemTypes : public ledger::SimpleListReport {
+class TrptItemTypes : public shell::SimpleListReport {
 public:
     explicit TrptItemTypes(db::Database& db);
 };

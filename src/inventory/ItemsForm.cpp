@@ -185,7 +185,7 @@ void TfrmItems::btnCopyClick()
 
 void TfrmItems::btnDeleteClick()
 {
-    if (ledger::confirmAndDelete(*tblItem, itemDelete(*tblItem))) grid->reload();
+    if (records::confirmAndDelete(*tblItem, itemDelete(*tblItem))) grid->reload();
 }
 
 void TfrmItems::btnFindClick(QChar key)

@@ -71,9 +71,9 @@ db::Filter stockDocumentsFilter(int warehouseId, PostedChoice posted)
 void deleteStockDocument(db::Database& db, StockDocumentKind kind, int id)
 {
     const bool receipt = kind == StockDocumentKind::Receipt;
-    const ledger::DocumentTables tables = receipt ? ledger::DocumentTables{QStringLiteral("IReceipt"), QStringLiteral("IRecDet"), QStringLiteral("ReceiptID")}
-                                                  : ledger::DocumentTables{QStringLiteral("IAdjust"), QStringLiteral("IAdjDet"), QStringLiteral("AdjustmentID")};
-    const Decision d = ledger::deleteDocument(db, tables, id, [receipt](const db::Table& doc) {
+    const documents::DocumentTables tables = receipt ? documents::DocumentTables{QStringLiteral("IReceipt"), QStringLiteral("IRecDet"), QStringLiteral("ReceiptID")}
+                                                  : documents::DocumentTables{QStringLiteral("IAdjust"), QStringLiteral("IAdjDet"), QStringLiteral("AdjustmentID")};
+    const Decision d = documents::deleteDocument(db, tables, id, [receipt](const db::Table& doc) {
         if (!doc.asBoolean(QStringLiteral("Posted"))) return Decision::allow();
         const QString name = receipt ? doc.asString(QStringLiteral("ReceiptNo")) : doc.asString(QStringLiteral("AdjDescription"));
         return Decision::refuse(QStringLiteral("Unable to delete %1 '%2'...\nIt has already been posted")
@@ -92,7 +92,7 @@ bool findReceipt(db::Table& list, const QString& text)
 
 // ---------------------------------------------------------------- list window
 
-StockDocumentsForm::StockDocumentsForm(StockDocumentKind kind, QWidget* parent) : ledger::DocumentListWindow(parent), kind_(kind)
+StockDocumentsForm::StockDocumentsForm(StockDocumentKind kind, QWidget* parent) : documents::DocumentListWindow(parent), kind_(kind)
 {
     ui::registerWindow(this, receipt() ? QStringLiteral("frmInvReceipts") : QStringLiteral("frmInvAdjustments"));
     setWindowTitle(title());
@@ -132,9 +132,9 @@ StockDocumentsForm::StockDocumentsForm(StockDocumentKind kind, QWidget* parent) 
     grid->setColumnHidden(yearColumn, true);
     grid->setItemDelegateForColumn(0, new PeriodColumn(yearColumn, grid));
     // Receipts have Find.
-    ledger::DocumentCommands commands = ledger::documentCommands(this);
-    using enum ledger::DocumentButton;
-    QList<ledger::DocumentButton> buttons = {New, Edit, Delete, Filter};
+    documents::DocumentCommands commands = documents::documentCommands(this);
+    using enum documents::DocumentButton;
+    QList<documents::DocumentButton> buttons = {New, Edit, Delete, Filter};
     if (receipt()) {
         commands.find = [this] { btnFindClick(); };
         buttons.append(Find);
@@ -200,14 +200,14 @@ StockEntryForm* StockDocumentsForm::newEntryWindow()
 StockEntryForm* StockDocumentsForm::btnNewClick()
 {
     ui::BusyCursor busy;
-    return ledger::showEntryWindow<StockEntryForm>(newEntryWindow(), [](StockEntryForm& f) { f.newDocument(); });
+    return documents::showEntryWindow<StockEntryForm>(newEntryWindow(), [](StockEntryForm& f) { f.newDocument(); });
 }
 
 StockEntryForm* StockDocumentsForm::btnEditClick()
 {
     if (table->isEmpty()) return btnNewClick();
     const int id = selectedId();
-    return ledger::showOpenedEntryWindow<StockEntryForm>(newEntryWindow(), [id](StockEntryForm& f) { return f.openDocument(id); },
+    return documents::showOpenedEntryWindow<StockEntryForm>(newEntryWindow(), [id](StockEntryForm& f) { return f.openDocument(id); },
                                                          [this] { mnuRefreshClick(); });
 }
 
@@ -246,7 +246,7 @@ void StockDocumentsForm::mnuPrintClick() { previewStockDocuments(table->database
 
 void StockDocumentsForm::closeEvent(QCloseEvent* event)
 {
-    ledger::offerPostingOnClose([this] { return postStockDocuments(this, kind_, false); }, [this] { mnuRefreshClick(); });
+    documents::offerPostingOnClose([this] { return postStockDocuments(this, kind_, false); }, [this] { mnuRefreshClick(); });
     event->accept(); // hidden, kept for the next use
 }
 

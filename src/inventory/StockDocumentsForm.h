@@ -45,7 +45,7 @@ void deleteStockDocument(db::Database& db, StockDocumentKind kind, int id);
 // Nothing happens for an empty text (false).
 bool findReceipt(db::Table& list, const QString& text);
 
-class StockDocumentsForm : public ledger::DocumentListWindow {
+class StockDocumentsForm : public documents::DocumentListWindow {
     Q_OBJECT
 public:
     explicit StockDocumentsForm(StockDocumentKind kind, QWidget* parent = nullptr);

@@ -68,12 +68,12 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     : QWidget(parent, Qt::Window), entry_(std::make_unique<StockEntry>(db, kind)),
       stored_(db,
               kind == StockDocumentKind::Receipt
-                  ? ledger::DocumentTables{QStringLiteral("IReceipt"), QStringLiteral("IRecDet"), QStringLiteral("ReceiptID")}
-                  : ledger::DocumentTables{QStringLiteral("IAdjust"), QStringLiteral("IAdjDet"), QStringLiteral("AdjustmentID")},
+                  ? documents::DocumentTables{QStringLiteral("IReceipt"), QStringLiteral("IRecDet"), QStringLiteral("ReceiptID")}
+                  : documents::DocumentTables{QStringLiteral("IAdjust"), QStringLiteral("IAdjDet"), QStringLiteral("AdjustmentID")},
               kind == StockDocumentKind::Receipt ? QStringLiteral("receipt") : QStringLiteral("adjustment"),
               [this](int id) { return openDocument(id); }, [this] { btnCancelClick(); })
 {
-    ledger::serveEntryEscape(this);
+    documents::serveEntryEscape(this);
     setAttribute(Qt::WA_DeleteOnClose);
     ui::registerWindow(this, windowName(kind));
     setWindowTitle(receipt() ? QStringLiteral("Inventory Receipt") : QStringLiteral("Inventory Adjustment"));
@@ -163,7 +163,7 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     head->setColumnStretch(1, 1);
     root->addLayout(head);
 
-    grid = new ledger::JVLineGrid(0, columns());
+    grid = new documents::JVLineGrid(0, columns());
     grid->setAccessibleName(QStringLiteral("Item lines"));
     grid->setObjectName(StockLinesField);
     QStringList titles{QStringLiteral("Quantity"), QStringLiteral("Item no."), QStringLiteral("Description")};
@@ -174,12 +174,12 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     grid->horizontalHeader()->setStretchLastSection(true);
     root->addWidget(grid, 1);
 
-    pnlBottom = ledger::newBottomPanel(this);
+    pnlBottom = documents::newBottomPanel(this);
     firstShowSize_ = new ui::FirstShowSize(this, pnlBottom);
     auto* bottom = new QHBoxLayout(pnlBottom);
     bottom->setContentsMargins(0, 0, 0, 0);
     bottom->addStretch();
-    ledger::addOKCancelHelp(bottom, btnOK, btnCancel, btnHelp);
+    documents::addOKCancelHelp(bottom, btnOK, btnCancel, btnHelp);
     root->addWidget(pnlBottom);
 
     connect(grid, &QTableWidget::itemChanged, this, &StockEntryForm::gridItemChanged);
@@ -198,7 +198,7 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
                       .movedOff = [this](int row) { dropUntouchedLine(row); },
                       .filling = [this] { return filling_; }},
                      {btnOK, btnCancel, btnHelp});
-    grid->serveLineUndo(ledger::lineUndoOf(
+    grid->serveLineUndo(documents::lineUndoOf(
         *entry_, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); }, [this] { return filling_; }));
 
     // A header control the user touches first passes the edit gate.
@@ -255,7 +255,7 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     int total = 0;
     for (int c = 0; c < columns(); ++c) {
         ui::fitColumn(grid, c, widths[c].chars, widths[c].kind);
-        if (lookupColumn(c)) grid->setColumnWidth(c, grid->columnWidth(c) + ledger::JVLineGrid::ellipsisWidth(grid));
+        if (lookupColumn(c)) grid->setColumnWidth(c, grid->columnWidth(c) + documents::JVLineGrid::ellipsisWidth(grid));
         total += grid->columnWidth(c);
     }
     total += grid->verticalHeader()->sizeHint().width();
@@ -353,7 +353,7 @@ void StockEntryForm::fillGrid()
 
 bool StockEntryForm::gate()
 {
-    return ledger::passEditGate(
+    return documents::passEditGate(
         receipt() ? QStringLiteral("tblIReceipt") : QStringLiteral("tblIAdjust"), [this] { return entry_->beginChange(); }, this,
         [this] {
             showHeader();
@@ -390,20 +390,20 @@ void StockEntryForm::gridItemChanged(QTableWidgetItem* item)
     fillGrid();
 }
 
-ledger::EntryLines StockEntryForm::lineCommands()
+documents::EntryLines StockEntryForm::lineCommands()
 {
-    auto lines = ledger::entryLinesOf(
+    auto lines = documents::entryLinesOf(
         *entry_, grid, [this](int row) { return entry_->lines().at(row).blank(); },
         [this] { return gate(); }, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); });
     lines.refusePosted = [this] { return entry_->beginChange(); };
     return lines;
 }
 
-void StockEntryForm::appendLine() { ledger::appendEntryLine(lineCommands()); }
+void StockEntryForm::appendLine() { documents::appendEntryLine(lineCommands()); }
 
-void StockEntryForm::dropUntouchedLine(int row) { ledger::dropUntouchedLine(lineCommands(), row); }
+void StockEntryForm::dropUntouchedLine(int row) { documents::dropUntouchedLine(lineCommands(), row); }
 
-void StockEntryForm::deleteCurrentLine() { ledger::deleteCurrentEntryLine(lineCommands()); }
+void StockEntryForm::deleteCurrentLine() { documents::deleteCurrentEntryLine(lineCommands()); }
 
 void StockEntryForm::lookup(int row, int column, QChar key)
 {
@@ -424,8 +424,8 @@ void StockEntryForm::takeHeader()
 {
     if (!entry_->changing()) return;
     StockEntryHeader& h = entry_->header();
-    h.glPeriod = ledger::periodFromEdit(editGLPeriod, StockPeriodField, this);
-    h.glYear = ledger::yearFromEdit(editGLYear, h.glYear, StockPeriodField, this);
+    h.glPeriod = documents::periodFromEdit(editGLPeriod, StockPeriodField, this);
+    h.glYear = documents::yearFromEdit(editGLYear, h.glYear, StockPeriodField, this);
     h.date = editDate->typedDate();
     h.warehouseId = cboWarehouse->currentData().toInt();
     if (receipt()) {
@@ -453,7 +453,7 @@ void StockEntryForm::positionList()
 void StockEntryForm::btnOKClick()
 {
     grid->commitPending(); // a line still being typed counts
-    if (!ledger::saveEntry(this, [this] { takeHeader(); }, [this](bool confirmed) { return entry_->save(confirmed); })) return;
+    if (!documents::saveEntry(this, [this] { takeHeader(); }, [this](bool confirmed) { return entry_->save(confirmed); })) return;
     positionList();
     closing_ = true;
     close();
@@ -462,19 +462,19 @@ void StockEntryForm::btnOKClick()
 void StockEntryForm::btnCancelClick()
 {
     ui::BusyCursor busy;
-    ledger::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); });
+    documents::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); });
 }
 
 void StockEntryForm::closeEvent(QCloseEvent* event)
 {
-    auto close = ledger::entryCloseOf(*entry_, closing_, [this] { grid->commitPending(); }, [this] { btnOKClick(); });
+    auto close = documents::entryCloseOf(*entry_, closing_, [this] { grid->commitPending(); }, [this] { btnOKClick(); });
     // A new document left untouched goes silently; one with lines asks.
     close.untouched = [this] {
         bool hasLines = false;
         for (const StockEntryLine& l : entry_->lines()) hasLines = hasLines || !l.blank();
         return entry_->isNew() && !entry_->modified() && !hasLines;
     };
-    ledger::closeEntryWindow(close, event);
+    documents::closeEntryWindow(close, event);
 }
 
 bool StockEntryForm::eventFilter(QObject* watched, QEvent* event)
@@ -491,7 +491,7 @@ bool StockEntryForm::eventFilter(QObject* watched, QEvent* event)
     // The year edit shows four digits and, while being edited, the last two.
     if (watched == editGLYear && entry_) {
         const auto takeYear = [this](std::optional<int> y) { entry_->header().glYear = y; };
-        ledger::yearEditEvent(ledger::yearEditOf(*entry_, editGLYear, takeYear, [this] { showHeader(); }), watched, event, filling_);
+        documents::yearEditEvent(documents::yearEditOf(*entry_, editGLYear, takeYear, [this] { showHeader(); }), watched, event, filling_);
     }
     return QWidget::eventFilter(watched, event);
 }

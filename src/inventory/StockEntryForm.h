@@ -63,7 +63,7 @@ public:
     QLineEdit* editPurchaseOrderNo = nullptr;    // receipts
     QComboBox* cboWarehouse = nullptr;
     QToolButton* btnWarehouse = nullptr;
-    ledger::JVLineGrid* grid = nullptr;          // DBGrid1
+    documents::JVLineGrid* grid = nullptr;          // DBGrid1
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnHelp = nullptr;
@@ -82,7 +82,7 @@ private:
     bool receipt() const { return entry_->receipt(); }
     int columns() const { return receipt() ? 4 : 3; }
     // The grid's line commands over the document.
-    ledger::EntryLines lineCommands();
+    documents::EntryLines lineCommands();
     bool gate();
     void takeHeader();
     void gridItemChanged(QTableWidgetItem* item);
@@ -92,7 +92,7 @@ private:
     void fillWarehouses();
 
     std::unique_ptr<StockEntry> entry_;
-    ledger::StoredDocument stored_; // the document as stored when the window read it
+    documents::StoredDocument stored_; // the document as stored when the window read it
     bool filling_ = false;
     bool closing_ = false;
     ui::FirstShowSize* firstShowSize_ = nullptr; // the first show's size, restored by a double-click on pnlBottom

@@ -25,15 +25,15 @@ StockPostForm::StockPostForm(db::Database& db, StockDocumentKind kind, QWidget* 
 
 Decision StockPostForm::mayRun() { return InvPostingRun::mayRun(kind_, stockEntryWindowOpen(kind_)); }
 
-QString StockPostForm::post(const ledger::PostingProgress& progress, const ledger::RetryQuestion& retry)
+QString StockPostForm::post(const documents::PostingProgress& progress, const documents::RetryQuestion& retry)
 {
     InvPostingRun run(db_, kind_);
-    return notPostedMessage(kind_, ledger::runWithProgress<StockPostingHooks>(run, progress, retry).notPosted);
+    return notPostedMessage(kind_, documents::runWithProgress<StockPostingHooks>(run, progress, retry).notPosted);
 }
 
 bool postStockDocuments(QWidget* caller, StockDocumentKind kind, bool showWhenEmpty)
 {
-    return ledger::execPostingDialog(std::make_unique<StockPostForm>(database::company(), kind, caller), caller, showWhenEmpty);
+    return documents::execPostingDialog(std::make_unique<StockPostForm>(database::company(), kind, caller), caller, showWhenEmpty);
 }
 
 } // namespace kt7::inventory

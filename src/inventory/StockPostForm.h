@@ -9,7 +9,7 @@
 
 namespace kt7::inventory {
 
-class StockPostForm : public ledger::PostingDialog {
+class StockPostForm : public documents::PostingDialog {
     Q_OBJECT
 public:
     // Counts the unposted documents ("<n> receipt(s) to be posted").
@@ -17,7 +17,7 @@ public:
 
 protected:
     Decision mayRun() override;
-    QString post(const ledger::PostingProgress& progress, const ledger::RetryQuestion& retry) override;
+    QString post(const documents::PostingProgress& progress, const documents::RetryQuestion& retry) override;
 
 private:
     StockDocumentKind kind_;

@@ -7,7 +7,7 @@ class QTabWidget;
 
 namespace kt7::inventory {
 
-class TfrmWarehouse : public ledger::MasterRecordForm {
+class TfrmWarehouse : public records::MasterRecordForm {
     Q_OBJECT
 public:
     explicit TfrmWarehouse(QWidget* parent = nullptr);

@@ -14,15 +14,15 @@ TfrmWarehouses::TfrmWarehouses()
 {
 }
 
-ledger::MasterRecordForm* TfrmWarehouses::newForm() { return new TfrmWarehouse; }
+records::MasterRecordForm* TfrmWarehouses::newForm() { return new TfrmWarehouse; }
 
-std::optional<ledger::MasterDelete> TfrmWarehouses::recordDelete(db::Table& warehouses) { return warehouseDelete(warehouses); }
+std::optional<records::MasterDelete> TfrmWarehouses::recordDelete(db::Table& warehouses) { return warehouseDelete(warehouses); }
 
 void TfrmWarehouses::mnuPrintClick() { previewWarehouses(table().database()); }
 
 TfrmWarehouses* showWarehouses(int warehouseId)
 {
-    return static_cast<TfrmWarehouses*>(ledger::showMasterList(QStringLiteral("Warehouses"), QStringLiteral("Warehouses"),
+    return static_cast<TfrmWarehouses*>(records::showMasterList(QStringLiteral("Warehouses"), QStringLiteral("Warehouses"),
                                                                QStringLiteral("frmWarehouses"), [] { return new TfrmWarehouses; },
                                                                warehouseId));
 }

@@ -5,7 +5,7 @@
 
 namespace kt7::inventory {
 
-class TfrmWarehouses : public ledger::MasterListForm {
+class TfrmWarehouses : public records::MasterListForm {
     Q_OBJECT
 public:
     TfrmWarehouses();
@@ -16,8 +16,8 @@ public:
     void mnuPrintClick() override;
 
 protected:
-    ledger::MasterRecordForm* newForm() override;
-    std::optional<ledger::MasterDelete> recordDelete(db::Table& warehouses) override;
+    records::MasterRecordForm* newForm() override;
+    std::optional<records::MasterDelete> recordDelete(db::Table& warehouses) override;
 };
 
 // Opens the list from another window (the warehouse buttons of receipts and

@@ -4,7 +4,7 @@
 
 namespace kt7::inventory {
 
-class TrptWarehouses : public ledger::SimpleListReport {
+class TrptWarehouses : public shell::SimpleListReport {
 public:
     explicit TrptWarehouses(db::Database& db);
 };

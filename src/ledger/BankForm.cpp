@@ -160,12 +160,12 @@ bool TfrmBank::eventFilter(QObject* watched, QEvent* event)
         }
         return true;
     }
-    return MasterRecordForm::eventFilter(watched, event);
+    return records::MasterRecordForm::eventFilter(watched, event);
 }
 
 void TfrmBank::showEvent(QShowEvent* event)
 {
-    MasterRecordForm::showEvent(event);
+    records::MasterRecordForm::showEvent(event);
     PageControl1->setCurrentIndex(0);
     editBankName->setFocus();
 }

@@ -16,7 +16,7 @@ namespace kt7::ledger {
 
 class AccountNumberEdit;
 
-class TfrmBank : public MasterRecordForm {
+class TfrmBank : public records::MasterRecordForm {
     Q_OBJECT
 public:
     explicit TfrmBank(QWidget* parent = nullptr);

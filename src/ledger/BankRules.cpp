@@ -15,15 +15,15 @@ const QString kAccount = QStringLiteral("BankGLAccountID");
 
 Decision checkBankFields(const db::Table& bank)
 {
-    if (bank.asString(kName).isEmpty()) return refuseRequired(kName, QStringLiteral("Bank Name"));
-    if (bank.asInteger(kCurrency) == 0) return refuseRequired(kCurrency, QStringLiteral("Currency"));
-    if (bank.asInteger(kAccount) == 0) return refuseRequired(kAccount, QStringLiteral("Bank GL Account"));
+    if (bank.asString(kName).isEmpty()) return records::refuseRequired(kName, QStringLiteral("Bank Name"));
+    if (bank.asInteger(kCurrency) == 0) return records::refuseRequired(kCurrency, QStringLiteral("Currency"));
+    if (bank.asInteger(kAccount) == 0) return records::refuseRequired(kAccount, QStringLiteral("Bank GL Account"));
     return Decision::allow();
 }
 
 Decision checkBankReferencesExist(db::Database& db, const db::Table& bank)
 {
-    if (!referenced(db, QStringLiteral("Currency"), kCurrency, bank.asInteger(kCurrency)))
+    if (!records::referenced(db, QStringLiteral("Currency"), kCurrency, bank.asInteger(kCurrency)))
         return Decision::refuse(QStringLiteral("Currency no longer exists"), kCurrency);
     if (!glAccountExists(db, bank.asInteger(kAccount))) return Decision::refuse(QStringLiteral("GL Account no longer exists"), kAccount);
     return Decision::allow();
@@ -32,7 +32,7 @@ Decision checkBankReferencesExist(db::Database& db, const db::Table& bank)
 Decision saveBank(db::Table& bank, qint64* id)
 {
     if (Decision d = checkBankReferencesExist(bank.database(), bank); !d) return d;
-    return saveMasterRecord(bank, QStringLiteral("BankID"), kName, BankUniqueMessage, id);
+    return records::saveMasterRecord(bank, QStringLiteral("BankID"), kName, BankUniqueMessage, id);
 }
 
 void checkBankCurrencyChange(db::Database& db, const QVariant& bankId)
@@ -48,17 +48,17 @@ void checkBankCurrencyChange(db::Database& db, const QVariant& bankId)
 
 QString bankInUse(db::Database& db, int bankId)
 {
-    if (referenced(db, QStringLiteral("APCheq"), QStringLiteral("BankID"), bankId)) return QStringLiteral("AP cheque(s) exist for this bank");
-    if (referenced(db, QStringLiteral("ARPmt"), QStringLiteral("BankID"), bankId)) return QStringLiteral("AR payment(s) exist for this bank");
+    if (records::referenced(db, QStringLiteral("APCheq"), QStringLiteral("BankID"), bankId)) return QStringLiteral("AP cheque(s) exist for this bank");
+    if (records::referenced(db, QStringLiteral("ARPmt"), QStringLiteral("BankID"), bankId)) return QStringLiteral("AR payment(s) exist for this bank");
     return {};
 }
 
-std::optional<MasterDelete> bankDelete(db::Table& banks)
+std::optional<records::MasterDelete> bankDelete(db::Table& banks)
 {
     if (banks.isEmpty() || banks.isNull(QStringLiteral("BankID"))) return std::nullopt;
     const int id = banks.asInteger(QStringLiteral("BankID"));
     db::Database& db = banks.database();
-    return MasterDelete{banks.asString(kName), QStringLiteral("tblBank"), [&db, id] { return bankInUse(db, id); }};
+    return records::MasterDelete{banks.asString(kName), QStringLiteral("tblBank"), [&db, id] { return bankInUse(db, id); }};
 }
 
 } // namespace kt7::ledger

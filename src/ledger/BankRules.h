@@ -32,6 +32,6 @@ void checkBankCurrencyChange(db::Database& db, const QVariant& bankId);
 // Why a bank may not be deleted: AP cheques, then AR payments; "" when free.
 QString bankInUse(db::Database& db, int bankId);
 // The delete of the cursor's current bank (see deleteUnlessInUse); nullopt when it has no row.
-std::optional<MasterDelete> bankDelete(db::Table& banks);
+std::optional<records::MasterDelete> bankDelete(db::Table& banks);
 
 } // namespace kt7::ledger

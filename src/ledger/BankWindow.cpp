@@ -104,7 +104,7 @@ BankWindow* showBankWindow(const QString& objectName, BankWindow* (*make)(), int
     if (!w) w = make();
     if (bankId) w->SetBankID(bankId);
     else w->SetDefaultBankID();
-    bringToFront(w, [w] { w->FormShow(); });
+    shell::bringToFront(w, [w] { w->FormShow(); });
     return w;
 }
 

@@ -22,7 +22,7 @@ void openBankWindow(db::Table& banks, const BankWindowOpener& open, const QStrin
         ui::showMessage(label + QStringLiteral(" is not available in this version yet."));
         return;
     }
-    BusyCursor busy;
+    ui::BusyCursor busy;
     open(banks.isEmpty() ? 0 : banks.asInteger(QStringLiteral("BankID")));
 }
 } // namespace
@@ -33,7 +33,7 @@ void setBankRecOpener(BankWindowOpener open) { g_bankRec = std::move(open); }
 TfrmBanks::TfrmBanks() : TfrmBanks(std::make_shared<QHash<int, QString>>()) {}
 
 TfrmBanks::TfrmBanks(Names currencyNames)
-    : BankingListForm(QStringLiteral("frmBanks"), QStringLiteral("Banks"), QStringLiteral("Bank.DAT"),
+    : SmallListForm(QStringLiteral("frmBanks"), QStringLiteral("Banks"), QStringLiteral("Bank.DAT"),
                       QStringLiteral("BankName1"), QStringLiteral("BankID"),
                       {{QStringLiteral("BankName"), QStringLiteral("Name"), 250},
                        {QStringLiteral("CurrencyID"), QStringLiteral("Currency"), 130}},
@@ -68,12 +68,12 @@ bool TfrmBanks::LocateBankID(int bankId)
 void TfrmBanks::FormShow()
 {
     loadCurrencyNames();
-    BankingListForm::FormShow();
+    records::SmallListForm::FormShow();
 }
 
 void TfrmBanks::btnNewClick()
 {
-    BusyCursor busy;
+    ui::BusyCursor busy;
     auto* form = new TfrmBank;
     form->newBank();
     form->show();
@@ -85,7 +85,7 @@ void TfrmBanks::btnEditClick()
         btnNewClick();
         return;
     }
-    BusyCursor busy;
+    ui::BusyCursor busy;
     auto* form = new TfrmBank;
     form->openBank(table().asInteger(QStringLiteral("BankID")));
     form->show();
@@ -93,7 +93,7 @@ void TfrmBanks::btnEditClick()
 
 void TfrmBanks::btnDeleteClick()
 {
-    if (confirmAndDelete(table(), bankDelete(table()))) grid->reload();
+    if (records::confirmAndDelete(table(), bankDelete(table()))) grid->reload();
 }
 
 void TfrmBanks::mnuPrintClick() { previewBanks(table().database()); }
@@ -101,7 +101,7 @@ void TfrmBanks::mnuPrintClick() { previewBanks(table().database()); }
 void TfrmBanks::mnuRefreshClick()
 {
     loadCurrencyNames();
-    BankingListForm::mnuRefreshClick();
+    records::SmallListForm::mnuRefreshClick();
 }
 
 void TfrmBanks::mnuBankBookClick() { openBankWindow(table(), g_bankBook, QStringLiteral("BankBook"), QStringLiteral("Bank Book")); }
@@ -114,7 +114,7 @@ void TfrmBanks::mnuBankRecClick()
 TfrmBanks* showBanks(int bankId)
 {
     if (!shell::commandAllowed(QStringLiteral("Banks"), QStringLiteral("Banks"))) return nullptr;
-    BusyCursor busy;
+    ui::BusyCursor busy;
     auto* list = ui::findWindow<TfrmBanks>(QStringLiteral("frmBanks"));
     if (!list) list = new TfrmBanks;
     if (list->isMinimized()) list->showNormal();

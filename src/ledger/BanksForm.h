@@ -3,14 +3,14 @@
 // Delete, Print, Refresh, and the bank book and bank reconciliation of the
 // selected bank. One instance ("frmBanks"), hidden on close and reused until
 // the company is closed.
-#include "records/BankingListForm.h"
+#include "records/SmallListForm.h"
 
 #include <QHash>
 #include <memory>
 
 namespace kt7::ledger {
 
-class TfrmBanks : public BankingListForm {
+class TfrmBanks : public records::SmallListForm {
     Q_OBJECT
 public:
     TfrmBanks();

@@ -11,7 +11,7 @@
 namespace kt7::ledger {
 
 TfrmCurrencies::TfrmCurrencies()
-    : BankingListForm(QStringLiteral("frmCurrencies"), QStringLiteral("Currencies"), QStringLiteral("Currency.DAT"),
+    : SmallListForm(QStringLiteral("frmCurrencies"), QStringLiteral("Currencies"), QStringLiteral("Currency.DAT"),
                       QStringLiteral("CurrencyName1"), QStringLiteral("CurrencyID"),
                       {{QStringLiteral("CurrencyName"), QStringLiteral("Name"), 150},
                        {QStringLiteral("ExchangeRate"), QStringLiteral("Exchange Rate"), 100}},
@@ -24,7 +24,7 @@ TfrmCurrencies::TfrmCurrencies()
 
 void TfrmCurrencies::btnNewClick()
 {
-    BusyCursor busy;
+    ui::BusyCursor busy;
     auto* form = new TfrmCurrency;
     form->newCurrency();
     form->show();
@@ -36,7 +36,7 @@ void TfrmCurrencies::btnEditClick()
         btnNewClick();
         return;
     }
-    BusyCursor busy;
+    ui::BusyCursor busy;
     auto* form = new TfrmCurrency;
     form->openCurrency(table().asInteger(QStringLiteral("CurrencyID")));
     form->show();
@@ -44,7 +44,7 @@ void TfrmCurrencies::btnEditClick()
 
 void TfrmCurrencies::btnDeleteClick()
 {
-    if (confirmAndDelete(table(), currencyDelete(table()))) grid->reload();
+    if (records::confirmAndDelete(table(), currencyDelete(table()))) grid->reload();
 }
 
 void TfrmCurrencies::mnuPrintClick() { previewCurrencies(table().database()); }
@@ -52,7 +52,7 @@ void TfrmCurrencies::mnuPrintClick() { previewCurrencies(table().database()); }
 TfrmCurrencies* showCurrencies(int currencyId)
 {
     if (!shell::commandAllowed(QStringLiteral("Currencies"), QStringLiteral("Currencies"))) return nullptr;
-    BusyCursor busy;
+    ui::BusyCursor busy;
     auto* list = ui::findWindow<TfrmCurrencies>(QStringLiteral("frmCurrencies"));
     if (!list) list = new TfrmCurrencies;
     if (list->isMinimized()) list->showNormal();

@@ -2,11 +2,11 @@
 // The currencies list: name and exchange rate of every currency, by name, with
 // New, Edit, Delete, Print and Refresh. One instance ("frmCurrencies"), hidden
 // on close and reused until the company is closed.
-#include "records/BankingListForm.h"
+#include "records/SmallListForm.h"
 
 namespace kt7::ledger {
 
-class TfrmCurrencies : public BankingListForm {
+class TfrmCurrencies : public records::SmallListForm {
     Q_OBJECT
 public:
     TfrmCurrencies();

@@ -121,7 +121,7 @@ bool TfrmCurrency::openCurrency(int currencyId)
 
 void TfrmCurrency::showEvent(QShowEvent* event)
 {
-    MasterRecordForm::showEvent(event);
+    records::MasterRecordForm::showEvent(event);
     PageControl1->setCurrentIndex(0);
     editCurrencyName->setFocus();
 }

@@ -13,7 +13,7 @@ namespace kt7::ledger {
 
 class AccountNumberEdit;
 
-class TfrmCurrency : public MasterRecordForm {
+class TfrmCurrency : public records::MasterRecordForm {
     Q_OBJECT
 public:
     explicit TfrmCurrency(QWidget* parent = nullptr);

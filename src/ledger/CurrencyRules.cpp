@@ -43,15 +43,15 @@ QString exchangeRateText(const QVariant& rate) { return rate.isNull() ? QString(
 
 Decision checkCurrencyFields(const db::Table& c)
 {
-    if (c.asString(kName).isEmpty()) return refuseRequired(kName, QStringLiteral("Currency Name"));
-    if (c.asInteger(kAP) == 0) return refuseRequired(kAP, QStringLiteral("AP Account"));
+    if (c.asString(kName).isEmpty()) return records::refuseRequired(kName, QStringLiteral("Currency Name"));
+    if (c.asInteger(kAP) == 0) return records::refuseRequired(kAP, QStringLiteral("AP Account"));
     // A rate of 0 (or none) means no conversion; below zero is no rate at all.
     if (c.asFloat(kRate) < 0.0) return Decision::refuse(QStringLiteral("Exchange Rate cannot be less than zero"), kRate);
     if (c.asFloat(kRate) != 0.0 && c.asInteger(kGainLoss) == 0)
         return Decision::refuse(QStringLiteral("Field 'Gain/Loss Exchange Account' must have a value if rate is entered"), kGainLoss);
-    if (c.asInteger(kAR) == 0) return refuseRequired(kAR, QStringLiteral("AR Account"));
-    if (c.asInteger(kAPDisc) == 0) return refuseRequired(kAPDisc, QStringLiteral("AP Discounts GL Account"));
-    if (c.asInteger(kARDisc) == 0) return refuseRequired(kARDisc, QStringLiteral("AR Discounts GL Account"));
+    if (c.asInteger(kAR) == 0) return records::refuseRequired(kAR, QStringLiteral("AR Account"));
+    if (c.asInteger(kAPDisc) == 0) return records::refuseRequired(kAPDisc, QStringLiteral("AP Discounts GL Account"));
+    if (c.asInteger(kARDisc) == 0) return records::refuseRequired(kARDisc, QStringLiteral("AR Discounts GL Account"));
     return Decision::allow();
 }
 
@@ -74,27 +74,27 @@ Decision checkCurrencyAccountsExist(db::Database& db, const db::Table& c)
 Decision saveCurrency(db::Table& currency, qint64* id)
 {
     if (Decision d = checkCurrencyAccountsExist(currency.database(), currency); !d) return d;
-    return saveMasterRecord(currency, QStringLiteral("CurrencyID"), kName, CurrencyUniqueMessage, id);
+    return records::saveMasterRecord(currency, QStringLiteral("CurrencyID"), kName, CurrencyUniqueMessage, id);
 }
 
 QString currencyInUse(db::Database& db, int currencyId)
 {
     const QString id = QStringLiteral("CurrencyID");
-    if (referenced(db, QStringLiteral("Bank"), id, currencyId)) return QStringLiteral("Bank(s) exist for this currency");
-    if (referenced(db, QStringLiteral("Vendor"), id, currencyId)) return QStringLiteral("Vendor(s) exist for this currency");
-    if (referenced(db, QStringLiteral("Customer"), id, currencyId)) return QStringLiteral("Customer(s) exist for this currency");
+    if (records::referenced(db, QStringLiteral("Bank"), id, currencyId)) return QStringLiteral("Bank(s) exist for this currency");
+    if (records::referenced(db, QStringLiteral("Vendor"), id, currencyId)) return QStringLiteral("Vendor(s) exist for this currency");
+    if (records::referenced(db, QStringLiteral("Customer"), id, currencyId)) return QStringLiteral("Customer(s) exist for this currency");
     // Every new customer, vendor and document takes the home currency: it stays.
-    if (referenced(db, QStringLiteral("Company"), QStringLiteral("DefaultCurrencyID"), currencyId))
+    if (records::referenced(db, QStringLiteral("Company"), QStringLiteral("DefaultCurrencyID"), currencyId))
         return QStringLiteral("Your Company uses this currency (Default Currency)");
     return {};
 }
 
-std::optional<MasterDelete> currencyDelete(db::Table& currencies)
+std::optional<records::MasterDelete> currencyDelete(db::Table& currencies)
 {
     if (currencies.isEmpty() || currencies.isNull(QStringLiteral("CurrencyID"))) return std::nullopt;
     const int id = currencies.asInteger(QStringLiteral("CurrencyID"));
     db::Database& db = currencies.database();
-    return MasterDelete{currencies.asString(kName), QStringLiteral("tblCurrency"), [&db, id] { return currencyInUse(db, id); }};
+    return records::MasterDelete{currencies.asString(kName), QStringLiteral("tblCurrency"), [&db, id] { return currencyInUse(db, id); }};
 }
 
 } // namespace kt7::ledger

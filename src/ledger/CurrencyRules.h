@@ -43,7 +43,7 @@ Decision saveCurrency(db::Table& currency, qint64* id = nullptr);
 // company's home currency; "" when nothing holds it.
 QString currencyInUse(db::Database& db, int currencyId);
 // The delete of the cursor's current currency (see deleteUnlessInUse); nullopt when it has no row.
-std::optional<MasterDelete> currencyDelete(db::Table& currencies);
+std::optional<records::MasterDelete> currencyDelete(db::Table& currencies);
 
 // True when `glAccountId` is an account of the chart.
 bool glAccountExists(db::Database& db, int glAccountId);

@@ -80,7 +80,7 @@ TfrmGLAccount::TfrmGLAccount(QWidget* parent) : MasterRecordForm(QStringLiteral(
     setFieldControl(QStringLiteral("AccountType"), rgAccountType);
     checkRule = [this] { return checkAccountFields(table()); };
     saveRule = [this](qint64& id) {
-        return saveMasterRecord(table(), QStringLiteral("GLAccountID"), QStringLiteral("GLAccount"), AccountUniqueMessage, &id);
+        return records::saveMasterRecord(table(), QStringLiteral("GLAccountID"), QStringLiteral("GLAccount"), AccountUniqueMessage, &id);
     };
     afterSave = [](qint64 id) {
         if (auto* list = ui::findWindow<TfrmGLAccounts>(QStringLiteral("frmGLAccounts"))) list->LocateGLAccountID(int(id));
@@ -121,7 +121,7 @@ void TfrmGLAccount::rgAccountTypeClick(int type)
 
 void TfrmGLAccount::showEvent(QShowEvent* event)
 {
-    MasterRecordForm::showEvent(event);
+    records::MasterRecordForm::showEvent(event);
     PageControl1->setCurrentIndex(0);
     editGLAccount->setFocus();
 }

@@ -12,7 +12,7 @@ class QTabWidget;
 
 namespace kt7::ledger {
 
-class TfrmGLAccount : public MasterRecordForm {
+class TfrmGLAccount : public records::MasterRecordForm {
     Q_OBJECT
 public:
     explicit TfrmGLAccount(QWidget* parent = nullptr);

@@ -69,20 +69,20 @@ QString accountTypeName(const QVariant& accountType)
 
 Decision checkAccountFields(const db::Table& account)
 {
-    if (account.asString(QStringLiteral("GLAccount")).isEmpty()) return refuseRequired(QStringLiteral("GLAccount"), QStringLiteral("Account no."));
+    if (account.asString(QStringLiteral("GLAccount")).isEmpty()) return records::refuseRequired(QStringLiteral("GLAccount"), QStringLiteral("Account no."));
     if (account.asString(QStringLiteral("AccountName")).isEmpty())
-        return refuseRequired(QStringLiteral("AccountName"), QStringLiteral("Account Name"));
+        return records::refuseRequired(QStringLiteral("AccountName"), QStringLiteral("Account Name"));
     if (account.asInteger(QStringLiteral("AccountType")) == 0)
-        return refuseRequired(QStringLiteral("AccountType"), QStringLiteral("Account Type"));
+        return records::refuseRequired(QStringLiteral("AccountType"), QStringLiteral("Account Type"));
     return Decision::allow();
 }
 
 Decision checkSubAccountFields(const db::Table& subAccount)
 {
     if (subAccount.asString(QStringLiteral("SubAccount")).isEmpty())
-        return refuseRequired(QStringLiteral("SubAccount"), QStringLiteral("Subaccount no."));
+        return records::refuseRequired(QStringLiteral("SubAccount"), QStringLiteral("Subaccount no."));
     if (subAccount.asString(QStringLiteral("SubAccountName")).isEmpty())
-        return refuseRequired(QStringLiteral("SubAccountName"), QStringLiteral("Subaccount Name"));
+        return records::refuseRequired(QStringLiteral("SubAccountName"), QStringLiteral("Subaccount Name"));
     return Decision::allow();
 }
 
@@ -122,33 +122,33 @@ Decision mayChooseSubAccount(db::Database& db, int dimension, int subAccountId)
 QString accountInUse(db::Database& db, int glAccountId)
 {
     for (const Use& u : kAccountUses)
-        if (referenced(db, QLatin1String(u.table), QLatin1String(u.field), glAccountId)) return QLatin1String(u.reason);
+        if (records::referenced(db, QLatin1String(u.table), QLatin1String(u.field), glAccountId)) return QLatin1String(u.reason);
     return {};
 }
 
 QString subAccountInUse(db::Database& db, int dimension, int subAccountId)
 {
     for (const Use& u : kSubAccountUses)
-        if (referenced(db, QLatin1String(u.table), QString::fromLatin1(u.field).arg(dimension), subAccountId))
+        if (records::referenced(db, QLatin1String(u.table), QString::fromLatin1(u.field).arg(dimension), subAccountId))
             return QLatin1String(u.reason);
     return {};
 }
 
-std::optional<MasterDelete> accountDelete(db::Table& accounts)
+std::optional<records::MasterDelete> accountDelete(db::Table& accounts)
 {
     if (accounts.isEmpty() || accounts.isNull(QStringLiteral("GLAccountID"))) return std::nullopt;
     const int id = accounts.asInteger(QStringLiteral("GLAccountID"));
     db::Database& db = accounts.database();
-    return MasterDelete{accounts.asString(QStringLiteral("GLAccount")) + QStringLiteral(": ") + accounts.asString(QStringLiteral("AccountName")),
+    return records::MasterDelete{accounts.asString(QStringLiteral("GLAccount")) + QStringLiteral(": ") + accounts.asString(QStringLiteral("AccountName")),
                         QStringLiteral("tblGLAccnt"), [&db, id] { return accountInUse(db, id); }};
 }
 
-std::optional<MasterDelete> subAccountDelete(db::Table& subAccounts, int dimension)
+std::optional<records::MasterDelete> subAccountDelete(db::Table& subAccounts, int dimension)
 {
     if (subAccounts.isEmpty() || subAccounts.isNull(QStringLiteral("SubAccountID"))) return std::nullopt;
     const int id = subAccounts.asInteger(QStringLiteral("SubAccountID"));
     db::Database& db = subAccounts.database();
-    return MasterDelete{subAccounts.asString(QStringLiteral("SubAccount")) + QStringLiteral(": ")
+    return records::MasterDelete{subAccounts.asString(QStringLiteral("SubAccount")) + QStringLiteral(": ")
                             + subAccounts.asString(QStringLiteral("SubAccountName")),
                         QStringLiteral("tblGLAcSub"), [&db, dimension, id] { return subAccountInUse(db, dimension, id); }};
 }

@@ -51,8 +51,8 @@ QString accountInUse(db::Database& db, int glAccountId);
 QString subAccountInUse(db::Database& db, int dimension, int subAccountId);
 
 // The deletes of the chart of accounts; nullopt when the cursor has no row.
-std::optional<MasterDelete> accountDelete(db::Table& accounts);
-std::optional<MasterDelete> subAccountDelete(db::Table& subAccounts, int dimension);
+std::optional<records::MasterDelete> accountDelete(db::Table& accounts);
+std::optional<records::MasterDelete> subAccountDelete(db::Table& subAccounts, int dimension);
 
 // The accounts list filter: an account type (0 for any) and the suspended choice.
 enum class SuspendedChoice { Yes, No, All };

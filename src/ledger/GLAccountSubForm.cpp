@@ -45,7 +45,7 @@ TfrmGLAccountSub::TfrmGLAccountSub(int dimension, QWidget* parent)
 
     checkRule = [this] { return checkSubAccountFields(table()); };
     saveRule = [this](qint64& id) {
-        return saveMasterRecord(table(), QStringLiteral("SubAccountID"), QStringLiteral("SubAccount"), SubAccountUniqueMessage, &id);
+        return records::saveMasterRecord(table(), QStringLiteral("SubAccountID"), QStringLiteral("SubAccount"), SubAccountUniqueMessage, &id);
     };
     afterSave = [this](qint64 id) {
         auto* list = ui::findWindow<TfrmGLAccounts>(QStringLiteral("frmGLAccounts"));
@@ -64,7 +64,7 @@ bool TfrmGLAccountSub::openSubAccount(int subAccountId) { return locate(QStringL
 
 void TfrmGLAccountSub::showEvent(QShowEvent* event)
 {
-    MasterRecordForm::showEvent(event);
+    records::MasterRecordForm::showEvent(event);
     PageControl1->setCurrentIndex(0);
     editSubAccount->setFocus();
 }

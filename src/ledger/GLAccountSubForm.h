@@ -9,7 +9,7 @@ class QTabWidget;
 
 namespace kt7::ledger {
 
-class TfrmGLAccountSub : public MasterRecordForm {
+class TfrmGLAccountSub : public records::MasterRecordForm {
     Q_OBJECT
 public:
     // Works on dimension 1 to 3 ("GLAcSub<n>").

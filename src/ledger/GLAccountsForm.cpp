@@ -221,7 +221,7 @@ void TfrmGLAccounts::btnEditClick()
 
 void TfrmGLAccounts::btnDeleteClick()
 {
-    const bool done = shownDimension() == 0 ? confirmAndDelete(*tblGLAccnt, accountDelete(*tblGLAccnt))
+    const bool done = shownDimension() == 0 ? records::confirmAndDelete(*tblGLAccnt, accountDelete(*tblGLAccnt))
                                             : confirmAndDelete(*tblGLAcSub, subAccountDelete(*tblGLAcSub, shownDimension()));
     if (done) grid->reload();
 }

@@ -127,7 +127,7 @@ GLBalanceBrowser* showBalancesFor(const QString& objectName, const QString& righ
     auto* w = ui::findWindow<GLBalanceBrowser>(objectName);
     if (!w) w = make();
     prepareGLTotals(w);
-    bringToFront(w, [w] { w->FormShow(); });
+    shell::bringToFront(w, [w] { w->FormShow(); });
     w->locateGLAccountID(glAccountId);
     return w;
 }

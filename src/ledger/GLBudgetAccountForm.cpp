@@ -38,7 +38,7 @@ TfrmGLBudgetAccount::TfrmGLBudgetAccount(db::Database& db, GLBalanceBrowser* bro
 {
     setObjectName(QStringLiteral("frmGLBudgetAccount"));
     setAttribute(Qt::WA_DeleteOnClose);
-    serveEntryEscape(this);
+    documents::serveEntryEscape(this);
     setWindowTitle(QStringLiteral("Budget"));
     auto* root = new QVBoxLayout(this);
     auto* top = new QFormLayout;

@@ -358,7 +358,7 @@ void TfrmGLHistory::mnuPrintClick()
 void TfrmGLHistory::mnuExportClick()
 {
     names_.reload(tblGLHist->database());
-    exportRows(QStringLiteral("GLHistory"), glHistoryExportColumns(), *tblGLHist, grid,
+    shell::exportRows(QStringLiteral("GLHistory"), glHistoryExportColumns(), *tblGLHist, grid,
                [this](const db::Table& t) { return glHistoryExportRow(t, names_); });
 }
 
@@ -372,7 +372,7 @@ void openHistorySource(const GLHistoryRow& row, const std::function<void()>& ope
         return;
     }
     if (target.kind == SourceTarget::Kind::None) return;
-    openSourceDocument(target.objectName, target.right, target.label, target.id, row.description);
+    shell::openSourceDocument(target.objectName, target.right, target.label, target.id, row.description);
 }
 
 bool openHistoryJV(db::Database& db, const GLHistoryRow& row)
@@ -429,7 +429,7 @@ TfrmGLHistory* showGLHistoryFor(int glAccountId, std::optional<int> year)
     c.year = year;
     w->applyChoice(c);
     w->mnuFilter->setChecked(true);
-    bringToFront(w, [w] { w->FormShow(); });
+    shell::bringToFront(w, [w] { w->FormShow(); });
     return w;
 }
 

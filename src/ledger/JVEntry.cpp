@@ -298,7 +298,7 @@ void JVEntry::cancel()
 
 Decision deleteJournalVoucher(db::Database& db, int jvId)
 {
-    return deleteDocument(db, {QStringLiteral("JV"), QStringLiteral("JVDet"), QStringLiteral("JVID")}, jvId, [](const db::Table& jv) {
+    return documents::deleteDocument(db, {QStringLiteral("JV"), QStringLiteral("JVDet"), QStringLiteral("JVID")}, jvId, [](const db::Table& jv) {
         const int number = jv.asInteger(QStringLiteral("JVNumber"));
         if (jv.asString(QStringLiteral("Source")) != QLatin1String("GL"))
             return Decision::refuse(QStringLiteral("Unable to delete JV '%1'...\nIts source is not GL").arg(number));

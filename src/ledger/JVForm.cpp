@@ -88,7 +88,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent)
       stored_(db, {QStringLiteral("JV"), QStringLiteral("JVDet"), QStringLiteral("JVID")}, QStringLiteral("journal voucher"),
               [this](int id) { return openVoucher(id); }, [this] { btnCancelClick(); })
 {
-    serveEntryEscape(this);
+    documents::serveEntryEscape(this);
     setAttribute(Qt::WA_DeleteOnClose);
     ui::registerWindow(this, QStringLiteral("frmJV"));
     setWindowTitle(QStringLiteral("Journal Voucher"));
@@ -144,7 +144,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent)
     second->addWidget(chkAutoReverse);
     root->addLayout(second);
 
-    grid = new JVLineGrid(0, kColumns);
+    grid = new documents::JVLineGrid(0, kColumns);
     grid->setAccessibleName(QStringLiteral("Voucher lines"));
     grid->setObjectName(QStringLiteral("grid"));
     grid->setHorizontalHeaderLabels({QStringLiteral("Amount"), QStringLiteral("GL Account"), QStringLiteral("Sub1"),
@@ -153,14 +153,14 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     root->addWidget(grid, 1);
 
-    pnlBottom = newBottomPanel(this);
+    pnlBottom = documents::newBottomPanel(this);
     firstShowSize_ = new ui::FirstShowSize(this, pnlBottom);
     auto* bottom = new QHBoxLayout(pnlBottom);
     bottom->setContentsMargins(0, 0, 0, 0);
     lblTotals = new QLabel;
     lblTotals->setObjectName(QStringLiteral("lblTotals"));
     bottom->addWidget(lblTotals, 1);
-    addOKCancelHelp(bottom, btnOK, btnCancel, btnHelp);
+    documents::addOKCancelHelp(bottom, btnOK, btnCancel, btnHelp);
     root->addWidget(pnlBottom);
 
     connect(grid, &QTableWidget::itemChanged, this, &TfrmJV::gridItemChanged);
@@ -188,7 +188,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent)
          .movedOff = [this](int row) { dropUntouchedLine(row); },
          .filling = [this] { return filling_; }},
         {btnOK, btnCancel, btnHelp});
-    grid->serveLineUndo(lineUndoOf(
+    grid->serveLineUndo(documents::lineUndoOf(
         *entry_, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); }, [this] { return filling_; }));
 
     // A header control the user touches first passes the edit gate.
@@ -232,7 +232,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent)
     grid->setWordWrap(false);
     int total = 0;
     for (int c = 0; c < kColumns; ++c) {
-        const int button = c > int(JVColumn::Amount) ? JVLineGrid::ellipsisWidth(grid) : 0;
+        const int button = c > int(JVColumn::Amount) ? documents::JVLineGrid::ellipsisWidth(grid) : 0;
         ui::fitColumn(grid, c, columns[c].chars, columns[c].kind);
         grid->setColumnWidth(c, grid->columnWidth(c) + button);
         total += grid->columnWidth(c);
@@ -328,7 +328,7 @@ void TfrmJV::showTotals()
 
 bool TfrmJV::gate()
 {
-    return passEditGate(
+    return documents::passEditGate(
         QStringLiteral("tblJV"), [this] { return entry_->beginChange(); }, this,
         [this] {
             showHeader();
@@ -356,18 +356,18 @@ void TfrmJV::gridItemChanged(QTableWidgetItem* item)
     fillGrid();
 }
 
-EntryLines TfrmJV::lineCommands()
+documents::EntryLines TfrmJV::lineCommands()
 {
     return entryLinesOf(
         *entry_, grid, [this](int row) { const JVLine& l = entry_->lines().at(row); return l.blank() && l.seq == 0; },
         [this] { return gate(); }, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); });
 }
 
-void TfrmJV::appendLine() { appendEntryLine(lineCommands()); }
+void TfrmJV::appendLine() { documents::appendEntryLine(lineCommands()); }
 
-void TfrmJV::dropUntouchedLine(int row) { ledger::dropUntouchedLine(lineCommands(), row); }
+void TfrmJV::dropUntouchedLine(int row) { documents::dropUntouchedLine(lineCommands(), row); }
 
-void TfrmJV::deleteCurrentLine() { deleteCurrentEntryLine(lineCommands()); }
+void TfrmJV::deleteCurrentLine() { documents::deleteCurrentEntryLine(lineCommands()); }
 
 void TfrmJV::lookup(int row, int column, QChar key)
 {
@@ -384,9 +384,9 @@ void TfrmJV::takeHeader()
 {
     if (!entry_->changing()) return;
     JVHeader& h = entry_->header();
-    h.glPeriod = periodFromEdit(editPeriod, JVPeriodField, this);
+    h.glPeriod = documents::periodFromEdit(editPeriod, JVPeriodField, this);
     // The year edit holds four digits unless the user typed two.
-    h.glYear = yearFromEdit(editYear, h.glYear, JVPeriodField, this);
+    h.glYear = documents::yearFromEdit(editYear, h.glYear, JVPeriodField, this);
     h.transDate = editDate->typedDate();
     const ui::TypedNumber<int> number =
         ui::readWholeNumber(editJVNumber->text(), {.caption = QStringLiteral("JV no."), .kind = ui::NumberKind::WholeNumber});
@@ -415,7 +415,7 @@ void TfrmJV::positionList()
 void TfrmJV::btnOKClick()
 {
     grid->commitPending(); // a line still being typed counts
-    if (!saveEntry(this, [this] { takeHeader(); }, [this](bool confirmed) { return entry_->save(confirmed); })) return;
+    if (!documents::saveEntry(this, [this] { takeHeader(); }, [this](bool confirmed) { return entry_->save(confirmed); })) return;
     positionList();
     closing_ = true;
     close();
@@ -424,7 +424,7 @@ void TfrmJV::btnOKClick()
 void TfrmJV::btnCancelClick()
 {
     Hourglass busy;
-    cancelEntryWindow(this, closing_, [this] { entry_->cancel(); });
+    documents::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); });
 }
 
 void TfrmJV::btnUnpostClick()
@@ -444,15 +444,15 @@ void TfrmJV::btnUnpostClick()
 
 void TfrmJV::closeEvent(QCloseEvent* event)
 {
-    auto close = entryCloseOf(*entry_, closing_, [this] { grid->commitPending(); }, [this] { btnOKClick(); });
-    closeEntryWindow(close, event);
+    auto close = documents::entryCloseOf(*entry_, closing_, [this] { grid->commitPending(); }, [this] { btnOKClick(); });
+    documents::closeEntryWindow(close, event);
 }
 
 bool TfrmJV::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == editYear && entry_) {
         const auto takeYear = [this](std::optional<int> y) { entry_->header().glYear = y; };
-        yearEditEvent(yearEditOf(*entry_, editYear, takeYear, [this] { showHeader(); }), watched, event, filling_);
+        documents::yearEditEvent(documents::yearEditOf(*entry_, editYear, takeYear, [this] { showHeader(); }), watched, event, filling_);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -71,7 +71,7 @@ public:
     QLineEdit* editJVNumber = nullptr;
     QCheckBox* chkAutoReverse = nullptr;
     QLineEdit* editDescription = nullptr;
-    JVLineGrid* grid = nullptr;
+    documents::JVLineGrid* grid = nullptr;
     QLabel* lblTotals = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
@@ -92,7 +92,7 @@ private:
     void showTotals();
     // Runs the edit gate; false (and the stored values shown again) when refused.
     // The grid's line commands over the document.
-    EntryLines lineCommands();
+    documents::EntryLines lineCommands();
     bool gate();
     // Reads the header controls into the voucher; raises on bad input.
     void takeHeader();
@@ -104,7 +104,7 @@ private:
     void dropUntouchedLine(int row);
 
     std::unique_ptr<JVEntry> entry_;
-    StoredDocument stored_; // the voucher as stored when the window read it
+    documents::StoredDocument stored_; // the voucher as stored when the window read it
     bool filling_ = false;
     bool closing_ = false;
     ui::FirstShowSize* firstShowSize_ = nullptr; // the first show's size, restored by a double-click on pnlBottom

@@ -319,12 +319,12 @@ int JVPostingRun::countUnposted(Database& db)
 JVPostingResult JVPostingRun::run(const std::function<bool(const QString&)>& retry)
 {
     // JV first, then GLActual; both are released when the run ends, whatever happens.
-    const PostingLocks locks(db_, {{QStringLiteral("JV"), jvLockMessage()}, {QStringLiteral("GLActual"), glActualLockMessage()}},
+    const documents::PostingLocks locks(db_, {{QStringLiteral("JV"), jvLockMessage()}, {QStringLiteral("GLActual"), glActualLockMessage()}},
                              retry);
     return postUnposted();
 }
 
-void JVPostingRun::postOne(PostingLoop& loop, PostedClaim& claim, LedgerWriter& w, const JournalVoucher& v, JVPostingResult& r)
+void JVPostingRun::postOne(documents::PostingLoop& loop, documents::PostedClaim& claim, LedgerWriter& w, const JournalVoucher& v, JVPostingResult& r)
 {
     const JVHeader& h = v.header;
     const YearPeriod at = h.period();
@@ -347,11 +347,11 @@ void JVPostingRun::postOne(PostingLoop& loop, PostedClaim& claim, LedgerWriter& 
 JVPostingResult JVPostingRun::postUnposted()
 {
     JVPostingResult r;
-    PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, batchSize_);
+    documents::PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, batchSize_);
     loop.run(countUnposted(db_), [&] {
         LedgerWriter w(db_);
-        PostedClaim claim(db_, QStringLiteral("JV"), QStringLiteral("JVID"));
-        forEachSlice<JournalVoucher>(
+        documents::PostedClaim claim(db_, QStringLiteral("JV"), QStringLiteral("JVID"));
+        documents::forEachSlice<JournalVoucher>(
             [&](std::optional<int> after) {
                 QList<JournalVoucher> slice;
                 const QList<JVHeader> headers = readUnpostedJVHeaders(db_, after.value_or(std::numeric_limits<int>::min()), 500);

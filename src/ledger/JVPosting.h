@@ -57,7 +57,7 @@ struct JVNotPosted {
     Reason reason = Reason::OutOfBalance;
 };
 
-using JVPostingResult = PostingResult<JVNotPosted>;
+using JVPostingResult = documents::PostingResult<JVNotPosted>;
 
 // The message naming the vouchers left unposted; empty when there are none.
 QString notPostedMessage(const QList<JVNotPosted>& vouchers);
@@ -96,7 +96,7 @@ public:
     JVPostingResult postUnposted();
 
 private:
-    void postOne(PostingLoop& loop, PostedClaim& claim, LedgerWriter& w, const JournalVoucher& v, JVPostingResult& r);
+    void postOne(documents::PostingLoop& loop, documents::PostedClaim& claim, LedgerWriter& w, const JournalVoucher& v, JVPostingResult& r);
 
     db::Database& db_;
     JVPostingHooks hooks_;

@@ -157,10 +157,10 @@ TfrmJVs::TfrmJVs(QWidget* parent) : DocumentListWindow(parent)
     grid->setColumnHidden(8, true);
     grid->setItemDelegateForColumn(0, new JoinedColumn(7, QStringLiteral("/"), grid));
     grid->setItemDelegateForColumn(2, new JoinedColumn(8, QStringLiteral(" "), grid));
-    DocumentCommands commands = documentCommands(this);
+    documents::DocumentCommands commands = documents::documentCommands(this);
     commands.copy = [this] { btnCopyClick(); };
     commands.find = [this] { btnFindClick(); };
-    using enum DocumentButton;
+    using enum documents::DocumentButton;
     setUpFrame(*tblJV, grid, commands,
                {.buttons = {New, Edit, Delete, Copy, Find, Filter}, .rows = 12, .descriptive = 4}); // spare width to the description
     buildMenus();
@@ -221,14 +221,14 @@ int TfrmJVs::selectedJVID() const
 TfrmJV* TfrmJVs::btnNewClick()
 {
     Hourglass busy;
-    return showEntryWindow<TfrmJV>(new TfrmJV(tblJV->database()), [](TfrmJV& f) { f.newVoucher(); });
+    return documents::showEntryWindow<TfrmJV>(new TfrmJV(tblJV->database()), [](TfrmJV& f) { f.newVoucher(); });
 }
 
 TfrmJV* TfrmJVs::btnEditClick()
 {
     if (tblJV->isEmpty()) return btnNewClick();
     const int jvId = selectedJVID();
-    return showOpenedEntryWindow<TfrmJV>(new TfrmJV(tblJV->database()), [jvId](TfrmJV& f) { return f.openVoucher(jvId); },
+    return documents::showOpenedEntryWindow<TfrmJV>(new TfrmJV(tblJV->database()), [jvId](TfrmJV& f) { return f.openVoucher(jvId); },
                                          [this] { mnuRefreshClick(); });
 }
 
@@ -245,7 +245,7 @@ TfrmJV* TfrmJVs::btnCopyClick()
 {
     if (tblJV->isEmpty()) return nullptr;
     const int jvId = selectedJVID();
-    return showEntryWindow<TfrmJV>(new TfrmJV(tblJV->database()), [jvId](TfrmJV& f) { f.copyVoucher(jvId); });
+    return documents::showEntryWindow<TfrmJV>(new TfrmJV(tblJV->database()), [jvId](TfrmJV& f) { f.copyVoucher(jvId); });
 }
 
 void TfrmJVs::btnFindClick() { TfrmJVsFind::instance()->showFor(this); }
@@ -281,7 +281,7 @@ void TfrmJVs::sortBy(Sort sort)
 
 void TfrmJVs::closeEvent(QCloseEvent* event)
 {
-    offerPostingOnClose([this] { return postJournalVouchers(this, false); }, [this] { mnuRefreshClick(); });
+    documents::offerPostingOnClose([this] { return postJournalVouchers(this, false); }, [this] { mnuRefreshClick(); });
     event->accept(); // hidden, kept for the next use
 }
 

@@ -33,7 +33,7 @@ db::Filter jvsFilter(JVSourceChoice source, JVPostedChoice posted);
 bool findJV(db::Table& list, const QString& periodText, const QString& numberText,
             const std::function<void(bool numberBox)>& focus = {});
 
-class TfrmJVs : public DocumentListWindow {
+class TfrmJVs : public documents::DocumentListWindow {
     Q_OBJECT
 public:
     explicit TfrmJVs(QWidget* parent = nullptr);

@@ -16,15 +16,15 @@ TfrmJVsPost::TfrmJVsPost(db::Database& db, QWidget* parent)
 
 Decision TfrmJVsPost::mayRun() { return JVPostingRun::mayRun(jvEntryWindowOpen()); }
 
-QString TfrmJVsPost::post(const PostingProgress& progress, const RetryQuestion& retry)
+QString TfrmJVsPost::post(const documents::PostingProgress& progress, const documents::RetryQuestion& retry)
 {
     JVPostingRun run(db_);
-    return notPostedMessage(runWithProgress<JVPostingHooks>(run, progress, retry).notPosted);
+    return notPostedMessage(documents::runWithProgress<JVPostingHooks>(run, progress, retry).notPosted);
 }
 
 bool postJournalVouchers(QWidget* caller, bool showWhenEmpty)
 {
-    return execPostingDialog(std::make_unique<TfrmJVsPost>(database::company(), caller), caller, showWhenEmpty);
+    return documents::execPostingDialog(std::make_unique<TfrmJVsPost>(database::company(), caller), caller, showWhenEmpty);
 }
 
 void offerJournalVoucherPosting(QWidget* caller)

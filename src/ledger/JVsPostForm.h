@@ -5,7 +5,7 @@
 
 namespace kt7::ledger {
 
-class TfrmJVsPost : public PostingDialog {
+class TfrmJVsPost : public documents::PostingDialog {
     Q_OBJECT
 public:
     // Counts the unposted vouchers of `db` (the label reads "<n> JV(s) to be posted").
@@ -13,7 +13,7 @@ public:
 
 protected:
     Decision mayRun() override;
-    QString post(const PostingProgress& progress, const RetryQuestion& retry) override;
+    QString post(const documents::PostingProgress& progress, const documents::RetryQuestion& retry) override;
 };
 
 // How the lists open the dialog on the current company: created; closed

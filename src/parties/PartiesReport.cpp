@@ -2,7 +2,7 @@
 
 #include "shell/ReportSetup.h"
 
-namespace kt7::ledger {
+namespace kt7::parties {
 
 using namespace report;
 
@@ -39,4 +39,4 @@ TrptPartyTypes::TrptPartyTypes(db::Database& db, const QString& table, const QSt
 {
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::parties

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace kt7::ledger {
+namespace kt7::parties {
 
 class TrptParties : public report::Report {
 public:
@@ -33,10 +33,10 @@ private:
 };
 
 // The party types list print (vendor types, customer types): one line per type, by name.
-class TrptPartyTypes : public SimpleListReport {
+class TrptPartyTypes : public shell::SimpleListReport {
 public:
     // The types' table ("VendType") and the report's title ("Vendor Types").
     TrptPartyTypes(db::Database& db, const QString& table, const QString& title);
 };
 
-} // namespace kt7::ledger
+} // namespace kt7::parties

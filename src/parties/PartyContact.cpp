@@ -11,7 +11,7 @@
 
 #include <QRegularExpression>
 
-namespace kt7::ledger {
+namespace kt7::parties {
 
 void dialPhone(const QString& contactName, const QString& phone)
 {
@@ -73,7 +73,7 @@ QString contactFullName(const QString& firstName, const QString& lastName)
 Decision checkContactFields(const db::Table& contact)
 {
     if (contactFullName(contact.asString(QStringLiteral("FirstName")), contact.asString(QStringLiteral("LastName"))).isEmpty())
-        return refuseRequired(QStringLiteral("FirstName"), QStringLiteral("Contact Name"));
+        return records::refuseRequired(QStringLiteral("FirstName"), QStringLiteral("Contact Name"));
     return Decision::allow();
 }
 
@@ -91,4 +91,4 @@ bool deleteWithQuestion(QWidget* window, const QString& question, const QString&
     }
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::parties

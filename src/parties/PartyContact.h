@@ -14,7 +14,7 @@
 
 class QWidget;
 
-namespace kt7::ledger {
+namespace kt7::parties {
 
 // Shows the dialer (modally) with a contact's name and phone number; nothing
 // when the dialer is not installed.
@@ -47,4 +47,4 @@ Decision checkContactFields(const db::Table& contact);
 bool deleteWithQuestion(QWidget* window, const QString& question, const QString& dataset, db::Table& table,
                         const std::function<Decision()>& remove);
 
-} // namespace kt7::ledger
+} // namespace kt7::parties

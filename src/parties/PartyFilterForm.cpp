@@ -4,12 +4,12 @@
 
 #include <QComboBox>
 
-namespace kt7::ledger {
+namespace kt7::parties {
 namespace {
 
 ui::ChoiceFilterDialog::Setup partyFilter(const QString& windowName, const QString& title, const QList<PartyFilterForm::Choice>& choices)
 {
-    ui::ChoiceFilterDialog::Setup s = suspendedFilterSetup(windowName, title, choices.first().name, choices.first().label);
+    ui::ChoiceFilterDialog::Setup s = ledger::suspendedFilterSetup(windowName, title, choices.first().name, choices.first().label);
     s.comboMinimumWidth = choices.first().minimumWidth;
     for (int i = 1; i < choices.size(); ++i) s.moreCombos.append({choices[i].name, choices[i].label, choices[i].minimumWidth});
     return s;
@@ -50,4 +50,4 @@ void PartyFilterForm::showEvent(QShowEvent* event)
     ChoiceFilterDialog::showEvent(event);
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::parties

@@ -9,7 +9,7 @@
 #include <QList>
 #include <functional>
 
-namespace kt7::ledger {
+namespace kt7::parties {
 
 class PartyFilterForm : public ui::ChoiceFilterDialog {
     Q_OBJECT
@@ -28,7 +28,7 @@ public:
 
     PartyFilterForm(const QString& windowName, const QString& title, QList<Choice> choices, QWidget* parent);
 
-    SuspendedChoice suspended() const { return SuspendedChoice(yesNoAll()); }
+    ledger::SuspendedChoice suspended() const { return ledger::SuspendedChoice(yesNoAll()); }
 
 protected:
     // Every show refills the combos (keeping the chosen IDs) and remembers the choice.
@@ -39,4 +39,4 @@ private:
     QList<Choice> choices_;
 };
 
-} // namespace kt7::ledger
+} // namespace kt7::parties

@@ -39,7 +39,7 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
-namespace kt7::ledger {
+namespace kt7::parties {
 namespace {
 
 const QString kWebPage = QStringLiteral("WebPage");
@@ -307,7 +307,7 @@ bool PartyForm::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return MasterRecordForm::eventFilter(watched, event);
+    return records::MasterRecordForm::eventFilter(watched, event);
 }
 
 int PartyForm::partyId() const { return const_cast<PartyForm*>(this)->table().asInteger(d_.kind->idField); }
@@ -398,7 +398,7 @@ void PartyForm::addCurrencyLookup(QWidget* parent)
     connect(btnCurrency, &QToolButton::clicked, this, [this] { guarded([this] { btnCurrencyClick(); }); });
 }
 
-void PartyForm::btnCurrencyClick() { showCurrencies(table().asInteger(kCurrencyID)); }
+void PartyForm::btnCurrencyClick() { ledger::showCurrencies(table().asInteger(kCurrencyID)); }
 
 QValidator* PartyForm::upperCase(QObject* parent) { return new UpperCaseValidator(parent); }
 
@@ -517,7 +517,7 @@ void PartyForm::buildContactsPage()
     connect(gridContacts->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { contactsChanged(); });
 }
 
-void PartyForm::buildNotesPage() { ledger::buildNotesPage(this, page(QStringLiteral("tabNotes")), memoNotes, mnuWordWrap); }
+void PartyForm::buildNotesPage() { parties::buildNotesPage(this, page(QStringLiteral("tabNotes")), memoNotes, mnuWordWrap); }
 
 void PartyForm::finishLayout()
 {
@@ -666,7 +666,7 @@ void PartyForm::showEvent(QShowEvent* event)
         resize(std::max(width(), sizeHint().width()), sizeHint().height());
         gridContacts->setMinimumSize(0, 0);
     }
-    MasterRecordForm::showEvent(event);
+    records::MasterRecordForm::showEvent(event);
     PageControl1->setCurrentIndex(0);
     editPartyNo->setFocus();
 }
@@ -684,4 +684,4 @@ PartyForm* showPartyForm(const QString& right, int partyId, const std::function<
     return form;
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::parties

@@ -31,7 +31,7 @@ class QTabWidget;
 class QToolButton;
 class QValidator;
 
-namespace kt7::ledger {
+namespace kt7::parties {
 
 // The contact form of a party (a person at a vendor or customer): created
 // by the party's form, which sets the party's name (in the caption) and ID
@@ -58,7 +58,7 @@ private:
     QString idField_;
 };
 
-class PartyForm : public MasterRecordForm {
+class PartyForm : public records::MasterRecordForm {
     Q_OBJECT
 public:
     struct Description {
@@ -248,4 +248,4 @@ private:
 // the party is gone.
 PartyForm* showPartyForm(const QString& right, int partyId, const std::function<PartyForm*()>& create);
 
-} // namespace kt7::ledger
+} // namespace kt7::parties

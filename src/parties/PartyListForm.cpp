@@ -24,7 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-namespace kt7::ledger {
+namespace kt7::parties {
 
 using ui::BusyCursor;
 
@@ -215,7 +215,7 @@ void PartyListForm::btnDeleteClick()
 {
     if (tblParty->isEmpty() || tblParty->isNull(d_.kind->idField)) return;
     const QString question = QStringLiteral("Delete '") + partyCaption(*tblParty, *d_.kind) + QStringLiteral("'?");
-    if (deleteWithQuestion(this, question, datasetOf(d_.kind->table), *tblParty, [this] { return ledger::removeParty(*tblParty, *d_.kind); })) {
+    if (deleteWithQuestion(this, question, datasetOf(d_.kind->table), *tblParty, [this] { return parties::removeParty(*tblParty, *d_.kind); })) {
         balances_.clear();
         grid->reload();
     }
@@ -317,4 +317,4 @@ PartyListForm* showPartyList(const QString& right, const QString& windowName, co
     return list;
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::parties

@@ -24,7 +24,7 @@
 class QAction;
 class QDialog;
 
-namespace kt7::ledger {
+namespace kt7::parties {
 
 class PartyFilterForm;
 class PartyForm;
@@ -129,4 +129,4 @@ private:
 PartyListForm* showPartyList(const QString& right, const QString& windowName, const std::function<PartyListForm*()>& create,
                              int partyId);
 
-} // namespace kt7::ledger
+} // namespace kt7::parties

@@ -15,7 +15,7 @@
 #include <QTableView>
 #include <QToolButton>
 
-namespace kt7::ledger {
+namespace kt7::parties {
 namespace {
 
 template <class Fn> void guarded(Fn&& fn)
@@ -173,4 +173,4 @@ bool PartyNumberEdit::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::parties

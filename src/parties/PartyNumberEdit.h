@@ -20,7 +20,7 @@ class QComboBox;
 class QLineEdit;
 class QToolButton;
 
-namespace kt7::ledger {
+namespace kt7::parties {
 
 class PartyNumberEdit : public QWidget {
     Q_OBJECT
@@ -90,4 +90,4 @@ private:
     bool refreshing_ = false;
 };
 
-} // namespace kt7::ledger
+} // namespace kt7::parties

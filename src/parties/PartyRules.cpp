@@ -4,7 +4,7 @@
 #include "platform/db/RecordDelete.h"
 #include "platform/db/SqlDialect.h"
 
-namespace kt7::ledger {
+namespace kt7::parties {
 namespace {
 
 // The next ID alone, for a new party whose ID another session took meanwhile.
@@ -43,9 +43,9 @@ std::optional<PartyIdentity> allocatePartyIdentity(db::Database& db, const Party
 
 Decision checkPartyFields(const db::Table& party, const PartyKind& kind)
 {
-    if (party.asString(kind.numberField).isEmpty()) return refuseRequired(kind.numberField, kind.word + QStringLiteral(" no."));
-    if (party.asString(kind.nameField).isEmpty()) return refuseRequired(kind.nameField, kind.word + QStringLiteral(" Name"));
-    if (party.asInteger(QStringLiteral("CurrencyID")) == 0) return refuseRequired(QStringLiteral("CurrencyID"), QStringLiteral("Currency"));
+    if (party.asString(kind.numberField).isEmpty()) return records::refuseRequired(kind.numberField, kind.word + QStringLiteral(" no."));
+    if (party.asString(kind.nameField).isEmpty()) return records::refuseRequired(kind.nameField, kind.word + QStringLiteral(" Name"));
+    if (party.asInteger(QStringLiteral("CurrencyID")) == 0) return records::refuseRequired(QStringLiteral("CurrencyID"), QStringLiteral("Currency"));
     return Decision::allow();
 }
 
@@ -90,7 +90,7 @@ Decision saveParty(db::Table& party, const PartyKind& kind, qint64* id)
 
 Decision mayChangePartyCurrency(db::Database& db, const PartyKind& kind, int partyId)
 {
-    if (referenced(db, kind.invoiceTable, kind.idField, partyId))
+    if (records::referenced(db, kind.invoiceTable, kind.idField, partyId))
         return Decision::refuse(QStringLiteral("Currency cannot be changed... \nInvoice(s) already exist"), QStringLiteral("cboCurrency"));
     return Decision::allow();
 }
@@ -124,10 +124,10 @@ Decision removeParty(db::Table& parties, const PartyKind& kind)
     return d;
 }
 
-db::Filter withSuspended(db::Filter filter, SuspendedChoice suspended)
+db::Filter withSuspended(db::Filter filter, ledger::SuspendedChoice suspended)
 {
-    if (suspended == SuspendedChoice::Yes) return filter && db::Filter::eq(QStringLiteral("Suspended"), true);
-    if (suspended == SuspendedChoice::No) return filter && db::Filter::ne(QStringLiteral("Suspended"), true);
+    if (suspended == ledger::SuspendedChoice::Yes) return filter && db::Filter::eq(QStringLiteral("Suspended"), true);
+    if (suspended == ledger::SuspendedChoice::No) return filter && db::Filter::ne(QStringLiteral("Suspended"), true);
     return filter;
 }
 
@@ -149,27 +149,27 @@ Decision mayChooseParty(db::Database& db, const PartyKind& kind, int partyId, bo
 
 Decision checkPartyTypeFields(const db::Table& type)
 {
-    if (type.asString(QStringLiteral("TypeName")).isEmpty()) return refuseRequired(QStringLiteral("TypeName"), QStringLiteral("Type Name"));
+    if (type.asString(QStringLiteral("TypeName")).isEmpty()) return records::refuseRequired(QStringLiteral("TypeName"), QStringLiteral("Type Name"));
     return Decision::allow();
 }
 
 Decision savePartyType(db::Table& type, const PartyKind& kind, qint64* id)
 {
-    return saveMasterRecord(type, kind.typeField, QStringLiteral("TypeName"), PartyTypeUniqueMessage, id);
+    return records::saveMasterRecord(type, kind.typeField, QStringLiteral("TypeName"), PartyTypeUniqueMessage, id);
 }
 
 QString partyTypeInUse(db::Database& db, const PartyKind& kind, int typeId)
 {
-    return referenced(db, kind.table, kind.typeField, typeId) ? kind.typeInUseMessage : QString();
+    return records::referenced(db, kind.table, kind.typeField, typeId) ? kind.typeInUseMessage : QString();
 }
 
-std::optional<MasterDelete> partyTypeDelete(db::Table& types, const PartyKind& kind)
+std::optional<records::MasterDelete> partyTypeDelete(db::Table& types, const PartyKind& kind)
 {
     if (types.isEmpty() || types.isNull(kind.typeField)) return std::nullopt;
     const int id = types.asInteger(kind.typeField);
     db::Database* db = &types.database();
-    return MasterDelete{types.asString(QStringLiteral("TypeName")), datasetOf(kind.typeTable),
+    return records::MasterDelete{types.asString(QStringLiteral("TypeName")), datasetOf(kind.typeTable),
                         [db, &kind, id] { return partyTypeInUse(*db, kind, id); }};
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::parties

@@ -16,7 +16,7 @@
 #include <functional>
 #include <optional>
 
-namespace kt7::ledger {
+namespace kt7::parties {
 
 // Visible party numbers run from 1001 to 10,000,000; a counter outside
 // restarts at 1001. Party IDs start at 10000.
@@ -80,7 +80,7 @@ QString partyCaption(const db::Table& parties, const PartyKind& kind);
 // contacts go with it. A refused lock throws DbError 10258.
 Decision removeParty(db::Table& parties, const PartyKind& kind);
 // `filter` and the suspended choice: "Suspended = true" or "Suspended <> true".
-db::Filter withSuspended(db::Filter filter, SuspendedChoice suspended);
+db::Filter withSuspended(db::Filter filter, ledger::SuspendedChoice suspended);
 // "<Word> '<no>: <name>' has been suspended".
 QString partySuspendedMessage(const PartyKind& kind, const QString& number, const QString& name);
 // Refused when the party is gone ("<Word> not found") and, unless
@@ -98,6 +98,6 @@ Decision savePartyType(db::Table& type, const PartyKind& kind, qint64* id = null
 QString partyTypeInUse(db::Database& db, const PartyKind& kind, int typeId);
 // The delete of the cursor's type (named by its name, refused while parties
 // have it); nullopt when the cursor has no row.
-std::optional<MasterDelete> partyTypeDelete(db::Table& types, const PartyKind& kind);
+std::optional<records::MasterDelete> partyTypeDelete(db::Table& types, const PartyKind& kind);
 
-} // namespace kt7::ledger
+} // namespace kt7::parties

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-namespace kt7::ledger {
+namespace kt7::parties {
 
 PartySearchForm::PartySearchForm(const Description& description, QWidget* parent) : ui::LookupDialog(parent), d_(description)
 {
@@ -252,4 +252,4 @@ std::optional<int> findParty(const std::function<PartySearchForm*()>& instance, 
     return dlg->GetPartyID();
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::parties

@@ -20,7 +20,7 @@
 class QComboBox;
 class QLineEdit;
 
-namespace kt7::ledger {
+namespace kt7::parties {
 
 class PartySearchForm : public ui::LookupDialog {
     Q_OBJECT
@@ -96,4 +96,4 @@ std::optional<int> pickParty(const std::function<PartySearchForm*()>& instance, 
 std::optional<int> findParty(const std::function<PartySearchForm*()>& instance, QWidget* caller, const db::Filter& baseFilter,
                              QChar key);
 
-} // namespace kt7::ledger
+} // namespace kt7::parties

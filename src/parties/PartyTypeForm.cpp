@@ -9,7 +9,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace kt7::ledger {
+namespace kt7::parties {
 
 PartyTypeForm::PartyTypeForm(const Description& description, QWidget* parent)
     : MasterRecordForm(description.table, description.dataset, parent), idField_(description.idField)
@@ -48,7 +48,7 @@ bool PartyTypeForm::openType(int typeId) { return locate(idField_, typeId); }
 
 void PartyTypeForm::showEvent(QShowEvent* event)
 {
-    MasterRecordForm::showEvent(event);
+    records::MasterRecordForm::showEvent(event);
     PageControl1->setCurrentIndex(0);
     editTypeName->setFocus();
 }
@@ -60,4 +60,4 @@ PartyTypesForm::PartyTypesForm(const Description& description)
 {
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::parties

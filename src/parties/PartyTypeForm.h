@@ -11,9 +11,9 @@ class QFormLayout;
 class QLineEdit;
 class QTabWidget;
 
-namespace kt7::ledger {
+namespace kt7::parties {
 
-class PartyTypeForm : public MasterRecordForm {
+class PartyTypeForm : public records::MasterRecordForm {
     Q_OBJECT
 public:
     struct Description {
@@ -41,7 +41,7 @@ private:
     QString idField_;
 };
 
-class PartyTypesForm : public MasterListForm {
+class PartyTypesForm : public records::MasterListForm {
     Q_OBJECT
 public:
     struct Description {
@@ -56,4 +56,4 @@ protected:
     explicit PartyTypesForm(const Description& description);
 };
 
-} // namespace kt7::ledger
+} // namespace kt7::parties

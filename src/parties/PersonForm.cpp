@@ -16,7 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace kt7::ledger {
+namespace kt7::parties {
 namespace {
 
 const QString kFirst = QStringLiteral("FirstName");
@@ -190,9 +190,9 @@ void PersonForm::showButtons()
 
 void PersonForm::showEvent(QShowEvent* event)
 {
-    MasterRecordForm::showEvent(event);
+    records::MasterRecordForm::showEvent(event);
     PageControl1->setCurrentIndex(0);
     editFirstName->setFocus();
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::parties

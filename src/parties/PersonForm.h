@@ -14,12 +14,12 @@ class QPlainTextEdit;
 class QTabWidget;
 class QToolButton;
 
-namespace kt7::ledger {
+namespace kt7::parties {
 
 // A notes page: a memo with a Word Wrap menu (on at first).
 void buildNotesPage(QWidget* owner, QWidget* page, QPlainTextEdit*& memo, QAction*& wordWrap);
 
-class PersonForm : public MasterRecordForm {
+class PersonForm : public records::MasterRecordForm {
     Q_OBJECT
 public:
     struct Description {
@@ -67,4 +67,4 @@ private:
     QList<QPair<QString, QToolButton*>> dials_;
 };
 
-} // namespace kt7::ledger
+} // namespace kt7::parties

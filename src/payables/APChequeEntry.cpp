@@ -53,7 +53,7 @@ void APChequeEntry::startNew()
 bool APChequeEntry::open(int chequeId)
 {
     cancel();
-    if (!ledger::openDocumentTable(table_, db_, kAPCheq, QStringLiteral("ChequeID"), chequeId)) return false;
+    if (!payments::openDocumentTable(table_, db_, kAPCheq, QStringLiteral("ChequeID"), chequeId)) return false;
     const std::optional<APCheque> c = readAPCheque(db_, chequeId);
     if (!c) return false;
     chq_ = *c;
@@ -77,7 +77,7 @@ Decision APChequeEntry::beginChange()
     if (new_ || changing_) return Decision::allow();
     if (!table_) return Decision::refuse(db::recordChangedMessage());
     // The record lock: printing and posting wait while the cheque is open for change.
-    ledger::lockDocumentForChange(*table_, kAPCheq, [this] {
+    payments::lockDocumentForChange(*table_, kAPCheq, [this] {
         const std::optional<APCheque> now = readAPCheque(db_, chq_.header.chequeId);
         if (!now) return false;
         chq_ = *now;
@@ -104,8 +104,8 @@ Decision APChequeEntry::setVendor(std::optional<int> vendorId)
     h.vendorId = vendorId;
     modified_ = true;
     if (!vendorId) return Decision::allow();
-    const std::optional<int> currency = ledger::currencyOf(db_, QStringLiteral("Vendor"), QStringLiteral("VendorID"), *vendorId);
-    if (currency) h.bankId = ledger::bankForCurrency(db_, h.bankId, *currency);
+    const std::optional<int> currency = payments::currencyOf(db_, QStringLiteral("Vendor"), QStringLiteral("VendorID"), *vendorId);
+    if (currency) h.bankId = payments::bankForCurrency(db_, h.bankId, *currency);
     // The first line, ready for one of the vendor's invoices.
     chq_.lines << APChqLine{};
     invoices_ << std::nullopt;
@@ -279,7 +279,7 @@ Decision APChequeEntry::save(bool periodWarningAccepted)
             return Decision::refuse(QStringLiteral("GL Period must not be entered if \"Void\" selected"), ChqPeriodField);
     } else {
         if (!h.vendorId) return Decision::refuse(QStringLiteral("Field 'Vendor' must have a value"), ChqVendorField);
-        if (Decision d = ledger::checkDocumentHeader(db_,
+        if (Decision d = payments::checkDocumentHeader(db_,
                                                      {.bankId = *h.bankId,
                                                       .partyTable = QStringLiteral("Vendor"),
                                                       .partyIdField = QStringLiteral("VendorID"),
@@ -362,7 +362,7 @@ Decision APChequeEntry::save(bool periodWarningAccepted)
         }
     });
     if (!refusal) return refusal;
-    ledger::locateAfterSave(table_, db_, kAPCheq, QStringLiteral("ChequeID"), h.chequeId);
+    payments::locateAfterSave(table_, db_, kAPCheq, QStringLiteral("ChequeID"), h.chequeId);
     new_ = false;
     changing_ = false;
     modified_ = false;
@@ -371,7 +371,7 @@ Decision APChequeEntry::save(bool periodWarningAccepted)
 
 void APChequeEntry::cancel()
 {
-    ledger::cancelTableEdit(table_.get());
+    payments::cancelTableEdit(table_.get());
     changing_ = false;
     modified_ = false;
     if (!new_ && table_) {

@@ -2,7 +2,7 @@
 
 #include "documents/LineGrid.h"
 #include "documents/EntryWindow.h"
-#include "documents/InvoiceChoiceDelegate.h"
+#include "payments/InvoiceChoiceDelegate.h"
 #include "payments/PaymentDocumentWindow.h"
 #include "database/CompanyDatabase.h"
 #include "ledger/BanksForm.h"
@@ -96,7 +96,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     named(editChequeDate_, "editChequeDate");
     editChequeDate_->setCalendarCaption(QStringLiteral("Cheque Date"));
     editChequeDate_->setDisplayFormat(QStringLiteral("dd MMM yy"));
-    const ledger::PeriodEdits periodEdits = ledger::makePeriodEdits(this, 4);
+    const payments::PeriodEdits periodEdits = payments::makePeriodEdits(this, 4);
     editGLPeriod_ = periodEdits.period;
     editGLYear_ = periodEdits.year;
     chkVoid_ = new QCheckBox(QStringLiteral("Void"), this);
@@ -107,16 +107,16 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     editChequeAmount_->setFocusPolicy(Qt::ClickFocus);
     editChequeAmount_->setAlignment(Qt::AlignRight);
     editChequeAmount_->installEventFilter(this);
-    const ledger::DocumentStateLabels state = ledger::makeDocumentStateLabels(this);
+    const payments::DocumentStateLabels state = payments::makeDocumentStateLabels(this);
     lblPosted_ = state.posted;
     lblReconciled_ = state.reconciled;
 
     // Banks to choose from, by name.
     db::Database& db = database::company();
-    ledger::fillDocumentBanks(cboBank_, db);
+    payments::fillDocumentBanks(cboBank_, db);
 
     auto* header = new QGridLayout;
-    auto label = [this](const QString& text, QWidget* buddy) { return ledger::buddyLabel(this, text, buddy); };
+    auto label = [this](const QString& text, QWidget* buddy) { return payments::buddyLabel(this, text, buddy); };
     header->addWidget(label(QStringLiteral("&Vendor:"), editVendor_->edit), 0, 0);
     header->addWidget(editVendor_, 0, 1, 1, 4);
     auto* vendorShown = new QHBoxLayout;
@@ -137,13 +137,13 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     header->addWidget(label(QStringLiteral("&Date:"), editChequeDate_), 3, 0);
     header->addWidget(editChequeDate_, 3, 1);
     header->addWidget(label(QStringLiteral("&Period:"), editGLPeriod_), 3, 3);
-    header->addLayout(ledger::periodRow(this, periodEdits, false), 3, 4);
+    header->addLayout(payments::periodRow(this, periodEdits, false), 3, 4);
     header->addWidget(chkVoid_, 4, 1);
     header->addWidget(label(QStringLiteral("Amount:"), editChequeAmount_), 4, 3);
     header->addWidget(editChequeAmount_, 4, 4);
-    header->addLayout(ledger::stateRow(state), 5, 1, 1, 4);
+    header->addLayout(payments::stateRow(state), 5, 1, 1, 4);
 
-    grid_ = ledger::makePaymentLinesGrid(this,
+    grid_ = payments::makePaymentLinesGrid(this,
                                          {QStringLiteral("Invoice no."), QStringLiteral("Date"), QStringLiteral("Due"),
                                           QStringLiteral("Amount"), QStringLiteral("Owing"), QStringLiteral("Discount"),
                                           QStringLiteral("Payment")},
@@ -156,26 +156,26 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     // Only the invoice and the payment are typed: Enter goes between the two.
     grid_->setLookupColumns({});
     grid_->setStepRule([](int key, int, int column) {
-        using Step = ledger::JVLineGrid::Step;
+        using Step = documents::JVLineGrid::Step;
         if (key != Qt::Key_Return) return Step{};
         if (column < int(ChqColumn::Payment)) return Step{Step::Column, int(ChqColumn::Payment)};
         return Step{Step::NextLine, int(ChqColumn::InvoiceNo)};
     });
     grid_->setItemDelegateForColumn(int(ChqColumn::InvoiceNo),
-                                    new ledger::InvoiceChoiceDelegate([this](int row) { return invoiceChoices(row); }, false, grid_));
+                                    new payments::InvoiceChoiceDelegate([this](int row) { return invoiceChoices(row); }, false, grid_));
 
     // The lines' pop-up: New (Ctrl+Ins) and Delete (Ctrl+Del); none on a posted cheque.
     grid_->addLineCommands([this] { newLine(); }, [this] { deleteLine(); }, [this] { return entry_->readOnly(); });
-    grid_->serveLineUndo(ledger::paymentLineUndoOf(
+    grid_->serveLineUndo(payments::paymentLineUndoOf(
         *entry_, [this](const Decision& d) { return apply(d); }, [this] { showLines(); }, [this] { return showing_; }));
-    ledger::serveEntryEscape(this);
+    documents::serveEntryEscape(this);
 
     auto* btnOK = new QPushButton(QStringLiteral("OK"), this);
     named(btnOK, "btnOK");
     btnOK->setDefault(true);
     auto* btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
     named(btnCancel, "btnCancel");
-    firstShowSize_ = ledger::layOutPaymentWindow(this, header, grid_, QStringLiteral("Panel2"), {btnOK, btnCancel}, widths);
+    firstShowSize_ = payments::layOutPaymentWindow(this, header, grid_, QStringLiteral("Panel2"), {btnOK, btnCancel}, widths);
 
     // Enter moves on from field to field and Page Down goes to the lines.
     for (QWidget* w : QList<QWidget*>{editVendor_->edit, editVendor_->combo, cboBank_, editChequeNo_, editChequeDate_, editGLPeriod_,
@@ -185,13 +185,13 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     // The lines: Enter, Page Down and Down past the last line as every entry
     // grid has them; Shift+Tab from the first line goes back to Void; coming
     // into the grid selects the invoice column.
-    connect(grid_, &ledger::JVLineGrid::appendRequested, this, &TfrmAPCheque::newLine);
-    connect(grid_, &ledger::JVLineGrid::leaveBackward, this, [this] { chkVoid_->setFocus(Qt::BacktabFocusReason); });
-    connect(grid_, &ledger::JVLineGrid::entered, this, [this] {
+    connect(grid_, &documents::JVLineGrid::appendRequested, this, &TfrmAPCheque::newLine);
+    connect(grid_, &documents::JVLineGrid::leaveBackward, this, [this] { chkVoid_->setFocus(Qt::BacktabFocusReason); });
+    connect(grid_, &documents::JVLineGrid::entered, this, [this] {
         if (grid_->rowCount() > 0) grid_->setCurrentCell(std::max(grid_->currentRow(), 0), int(ChqColumn::InvoiceNo));
     });
 
-    ledger::connectBanksButton(btnBank, this, [this] { return entry_->header().bankId; });
+    payments::connectBanksButton(btnBank, this, [this] { return entry_->header().bankId; });
     connect(btnOK, &QPushButton::clicked, this, &TfrmAPCheque::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmAPCheque::btnCancelClick);
     editVendor_->bind([this] { return entry_->header().vendorId ? QVariant(*entry_->header().vendorId) : QVariant(); },
@@ -212,7 +212,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
         showCheque();
     });
     connect(cboBank_, &QComboBox::activated, this, [this](int i) {
-        if (gate()) apply(entry_->setBank(ledger::documentBankAt(cboBank_, i)));
+        if (gate()) apply(entry_->setBank(payments::documentBankAt(cboBank_, i)));
         showCheque();
     });
     connect(chkVoid_, &QCheckBox::clicked, this, [this](bool on) {
@@ -234,7 +234,7 @@ bool TfrmAPCheque::apply(const Decision& d) { return ui::accept(d, this); }
 
 bool TfrmAPCheque::gate()
 {
-    return ledger::passEditGate(
+    return documents::passEditGate(
         QStringLiteral("tblAPCheq"), [this] { return entry_->beginChange(); }, this, [this] { showCheque(); }, stored_);
 }
 
@@ -264,7 +264,7 @@ void TfrmAPCheque::showCheque()
     lblTerms_->setText(v ? v->terms : QString());
     const QString address = v ? v->address : QString();
     lblAddress_->setText(address);
-    ledger::showDocumentBank(cboBank_, h.bankId);
+    payments::showDocumentBank(cboBank_, h.bankId);
     editChequeNo_->setText(h.chequeNo ? QString::number(*h.chequeNo) : QString());
     editChequeDate_->setDate(h.chequeDate);
     editGLPeriod_->setText(h.glPeriod ? QString::number(*h.glPeriod) : QString());
@@ -285,7 +285,7 @@ QList<QPair<QString, int>> TfrmAPCheque::invoiceChoices(int row) const
     if (!entry_->header().vendorId) return {};
     // Those still owing and the line's own; every one on a posted cheque.
     const bool own = row >= 0 && row < entry_->lines().size() && entry_->invoiceOf(row);
-    return ledger::invoiceChoices(database::company(), {QStringLiteral("APInv"), QStringLiteral("APInvoiceID"), QStringLiteral("VendorID")},
+    return payments::invoiceChoices(database::company(), {QStringLiteral("APInv"), QStringLiteral("APInvoiceID"), QStringLiteral("VendorID")},
                                   *entry_->header().vendorId, !entry_->readOnly(),
                                   own ? std::optional<int>(entry_->lines()[row].apInvoiceId) : std::nullopt);
 }
@@ -350,7 +350,7 @@ void TfrmAPCheque::showYear(bool editing)
     // Four digits shown; the last two while the year is being edited.
     const bool was = showing_;
     showing_ = true;
-    ledger::showDocumentYear(editGLYear_, entry_->header().glYear, editing);
+    payments::showDocumentYear(editGLYear_, entry_->header().glYear, editing);
     showing_ = was;
 }
 
@@ -384,12 +384,12 @@ bool TfrmAPCheque::readField(QWidget* field)
     if (field == editGLPeriod_ || field == editGLYear_) {
         std::optional<int> period, year;
         try {
-            period = ledger::periodFromEdit(editGLPeriod_, ChqPeriodField, this);
+            period = documents::periodFromEdit(editGLPeriod_, ChqPeriodField, this);
         } catch (const UserError& e) {
             return apply(Decision::refuse(e.message(), ChqPeriodField));
         }
         try {
-            year = ledger::yearFromEdit(editGLYear_, h.glYear, ChqYearField, this);
+            year = documents::yearFromEdit(editGLYear_, h.glYear, ChqYearField, this);
         } catch (const UserError& e) {
             return apply(Decision::refuse(e.message(), ChqYearField));
         }
@@ -405,7 +405,7 @@ bool TfrmAPCheque::headerTyped() const
     if (editChequeNo_->text().trimmed() != (h.chequeNo ? QString::number(*h.chequeNo) : QString())) return true;
     if (editGLPeriod_->text().trimmed() != (h.glPeriod ? QString::number(*h.glPeriod) : QString())) return true;
     const QString y = editGLYear_->text().trimmed();
-    if (y != ledger::documentYearText(h.glYear, false) && y != ledger::documentYearText(h.glYear, true)) return true;
+    if (y != payments::documentYearText(h.glYear, false) && y != payments::documentYearText(h.glYear, true)) return true;
     try {
         return editChequeDate_->date() != h.chequeDate;
     } catch (const UserError&) {
@@ -426,15 +426,15 @@ void TfrmAPCheque::btnOKClick()
     if (!entry_->readOnly()) {
         bool headerRead = false;
         ui::runCommand([this, &headerRead] { headerRead = readHeader(); });
-        if (!headerRead || !ledger::saveEntry(this, [] {}, [this](bool confirmed) { return entry_->save(confirmed); })) return;
+        if (!headerRead || !documents::saveEntry(this, [] {}, [this](bool confirmed) { return entry_->save(confirmed); })) return;
         // The list shows the saved cheque.
-        ledger::showSavedInList(QStringLiteral("frmAPCheques"), "locateCheque", entry_->header().chequeId);
+        payments::showSavedInList(QStringLiteral("frmAPCheques"), "locateCheque", entry_->header().chequeId);
     }
     closing_ = true;
     close();
 }
 
-void TfrmAPCheque::btnCancelClick() { ledger::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); }); }
+void TfrmAPCheque::btnCancelClick() { documents::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); }); }
 
 void TfrmAPCheque::newLine()
 {
@@ -555,7 +555,7 @@ bool TfrmAPCheque::eventFilter(QObject* watched, QEvent* event)
 void TfrmAPCheque::closeEvent(QCloseEvent* event)
 {
     // Closing a cheque changed or typed into asks to save it first.
-    ledger::closePaymentWindow(
+    payments::closePaymentWindow(
         event, closing_, [this] { return !entry_->readOnly() && (entry_->modified() || headerTyped()); }, [this] { btnOKClick(); },
         [this] { entry_->cancel(); });
 }

@@ -77,7 +77,7 @@ private:
     bool refusePostedKey(QObject* watched, const QKeyEvent* key);
 
     std::unique_ptr<APChequeEntry> entry_;
-    ledger::StoredDocument stored_; // the cheque as stored when the window read it
+    documents::StoredDocument stored_; // the cheque as stored when the window read it
     VendorNumberEdit* editVendor_;
     QLabel* lblAddress_;
     QLabel* lblTerms_;
@@ -90,7 +90,7 @@ private:
     QLineEdit* editChequeAmount_;
     QLabel* lblPosted_;
     QLabel* lblReconciled_;
-    ledger::JVLineGrid* grid_;
+    documents::JVLineGrid* grid_;
     ui::FirstShowSize* firstShowSize_ = nullptr;
     bool showing_ = false;
     bool closing_ = false;

@@ -84,7 +84,7 @@ Decision ChequePostingRun::mayRun(bool entryWindowOpen)
 
 ChqPostingResult ChequePostingRun::run(const std::function<bool(const QString&)>& retry)
 {
-    const ledger::PostingLocks locks(db_,
+    const documents::PostingLocks locks(db_,
                                      {{QStringLiteral("JVCtl"), chqJVCtlLockMessage()},
                                       {QStringLiteral("APCheq"), apCheqLockMessage()},
                                       {QStringLiteral("VBalance"), chqVBalanceLockMessage()}},
@@ -103,17 +103,17 @@ ChqPostingResult ChequePostingRun::postNumbered()
         for (q.open(); q.next();) ids << q.value(0).toInt();
     }
     const bool pg = db_.engine() == db::Engine::PostgreSQL;
-    ledger::PostedClaim claim(db_, QStringLiteral("APCheq"), QStringLiteral("ChequeID"), {}, QStringLiteral(R"("ChequeNo" IS NOT NULL)"));
+    documents::PostedClaim claim(db_, QStringLiteral("APCheq"), QStringLiteral("ChequeID"), {}, QStringLiteral(R"("ChequeNo" IS NOT NULL)"));
     ledger::JVNumberAllocator numbers(db_);
     // Each cheque is its own transaction, committed at once.
-    ledger::PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, 0);
+    documents::PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, 0);
     loop.run(int(ids.size()), [&] {
         for (const int id : ids) {
             int chequeNo = 0;
             // A cheque that cannot post soundly is rolled back whole, left unposted and named at the end.
             auto refuse = [&](ChqNotPosted::Reason why) {
                 r.notPosted << ChqNotPosted{id, chequeNo, why};
-                throw ledger::LeaveUnposted{};
+                throw documents::LeaveUnposted{};
             };
             loop.post([&] {
                 // Only a cheque still unposted and numbered now is posted: two workstations never post one twice.

@@ -26,7 +26,7 @@ struct ChqNotPosted {
     Reason reason = Reason::AmountMismatch;
 };
 
-using ChqPostingResult = ledger::PostingResult<ChqNotPosted>;
+using ChqPostingResult = documents::PostingResult<ChqNotPosted>;
 
 // The message naming the cheques left unposted; empty when there are none.
 QString chequesNotPostedMessage(const QList<ChqNotPosted>& cheques);

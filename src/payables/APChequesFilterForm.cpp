@@ -40,7 +40,7 @@ TfrmAPChequesFilter* TfrmAPChequesFilter::instance()
 
 TfrmAPChequesFilter::TfrmAPChequesFilter() : QDialog(nullptr)
 {
-    ledger::setUpListDialog(this, QStringLiteral("frmAPChequesFilter"), QStringLiteral("AP Cheques Filter"));
+    documents::setUpListDialog(this, QStringLiteral("frmAPChequesFilter"), QStringLiteral("AP Cheques Filter"));
     cboVendor_ = new QComboBox(this);
     cboVendor_->setObjectName(QStringLiteral("cboVendor"));
     cboCurrency_ = new QComboBox(this);
@@ -50,7 +50,7 @@ TfrmAPChequesFilter::TfrmAPChequesFilter() : QDialog(nullptr)
     v.lines() << R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo")";
     cboVendor_->addItem(QString(), QVariant());
     for (v.open(); v.next();) cboVendor_->addItem(v.asString("VendorName"), v.value("VendorID"));
-    ledger::fillCurrencyChoices(cboCurrency_, db);
+    documents::fillCurrencyChoices(cboCurrency_, db);
 
     auto group = [this](const QString& title, const char* name, QRadioButton* (&buttons)[3]) {
         auto* g = new QGroupBox(title, this);
@@ -77,8 +77,8 @@ TfrmAPChequesFilter::TfrmAPChequesFilter() : QDialog(nullptr)
     box->addWidget(group(QStringLiteral("Posted"), "grpPosted", posted_));
     box->addLayout(buttons);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    ledger::emptyOnDelete(cboVendor_);
-    ledger::emptyOnDelete(cboCurrency_);
+    documents::emptyOnDelete(cboVendor_);
+    documents::emptyOnDelete(cboCurrency_);
     connect(reset, &QPushButton::clicked, this, &TfrmAPChequesFilter::btnResetClick);
     connect(ok, &QPushButton::clicked, this, &TfrmAPChequesFilter::btnOKClick);
     connect(cancel, &QPushButton::clicked, this, &TfrmAPChequesFilter::btnCancelClick);

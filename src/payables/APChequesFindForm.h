@@ -9,7 +9,7 @@ namespace kt7::payables {
 
 class TfrmAPCheques;
 
-class TfrmAPChequesFind : public ledger::DocumentFindDialog {
+class TfrmAPChequesFind : public documents::DocumentFindDialog {
     Q_OBJECT
 public:
     static TfrmAPChequesFind* instance(TfrmAPCheques* list);

@@ -9,7 +9,7 @@
 
 namespace kt7::payables {
 
-class TfrmAPCheques : public ledger::PaymentDocumentsForm {
+class TfrmAPCheques : public payments::PaymentDocumentsForm {
     Q_OBJECT
 public:
     TfrmAPCheques();

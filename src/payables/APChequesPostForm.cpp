@@ -16,15 +16,15 @@ TfrmAPChequesPost::TfrmAPChequesPost(db::Database& db, QWidget* parent)
 
 Decision TfrmAPChequesPost::mayRun() { return ChequePostingRun::mayRun(chequeEntryWindowOpen()); }
 
-QString TfrmAPChequesPost::post(const ledger::PostingProgress& progress, const ledger::RetryQuestion& retry)
+QString TfrmAPChequesPost::post(const documents::PostingProgress& progress, const documents::RetryQuestion& retry)
 {
     ChequePostingRun run(db_);
-    return chequesNotPostedMessage(ledger::runWithProgress<ChqPostingHooks>(run, progress, retry).notPosted);
+    return chequesNotPostedMessage(documents::runWithProgress<ChqPostingHooks>(run, progress, retry).notPosted);
 }
 
 bool postCheques(QWidget* caller, bool showWhenEmpty)
 {
-    if (!ledger::execPostingDialog(std::make_unique<TfrmAPChequesPost>(database::company(), caller), caller, showWhenEmpty))
+    if (!documents::execPostingDialog(std::make_unique<TfrmAPChequesPost>(database::company(), caller), caller, showWhenEmpty))
         return false;
     ledger::offerJournalVoucherPosting(caller);
     return true;

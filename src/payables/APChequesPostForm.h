@@ -6,7 +6,7 @@
 
 namespace kt7::payables {
 
-class TfrmAPChequesPost : public ledger::PostingDialog {
+class TfrmAPChequesPost : public documents::PostingDialog {
     Q_OBJECT
 public:
     // Counts the printed cheques not yet posted ("<n> printed cheque(s) to be posted").
@@ -14,7 +14,7 @@ public:
 
 protected:
     Decision mayRun() override;
-    QString post(const ledger::PostingProgress& progress, const ledger::RetryQuestion& retry) override;
+    QString post(const documents::PostingProgress& progress, const documents::RetryQuestion& retry) override;
 };
 
 // The list's Post command (and its closing): shows the dialog (unless nothing

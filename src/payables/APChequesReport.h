@@ -6,7 +6,7 @@
 
 namespace kt7::payables {
 
-class TrptAPCheques : public ledger::PaymentDocumentsReport {
+class TrptAPCheques : public payments::PaymentDocumentsReport {
 public:
     // `filter` is the list's; `byChequeNo` follows the list's sort order.
     TrptAPCheques(db::Database& db, const db::Filter& filter, bool byChequeNo, bool outstanding);

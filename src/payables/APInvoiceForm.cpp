@@ -74,7 +74,7 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
       stored_(db, {QStringLiteral("APInv"), QStringLiteral("APInvDet"), QStringLiteral("APInvoiceID")}, QStringLiteral("invoice"),
               [this](int id) { return openInvoice(id); }, [this] { btnCancelClick(); })
 {
-    ledger::serveEntryEscape(this);
+    documents::serveEntryEscape(this);
     setAttribute(Qt::WA_DeleteOnClose);
     ui::registerWindow(this, QStringLiteral("frmAPInvoice"));
     setWindowTitle(QStringLiteral("AP Invoice"));
@@ -182,7 +182,7 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     editDescription->setVisible(options.descriptions);
     lblDescription->setVisible(options.descriptions);
 
-    DBGrid1 = new ledger::JVLineGrid(0, kColumns);
+    DBGrid1 = new documents::JVLineGrid(0, kColumns);
     DBGrid1->setAccessibleName(QStringLiteral("Invoice lines"));
     DBGrid1->setObjectName(APInvLinesField);
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Amount"), QStringLiteral("GL Account"), QStringLiteral("Sub1"),
@@ -191,14 +191,14 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     root->addWidget(DBGrid1, 1);
 
-    pnlBottom = ledger::newBottomPanel(this);
+    pnlBottom = documents::newBottomPanel(this);
     firstShowSize_ = new ui::FirstShowSize(this, pnlBottom);
     auto* bottom = new QHBoxLayout(pnlBottom);
     bottom->setContentsMargins(0, 0, 0, 0);
     lblTotals = new QLabel;
     lblTotals->setObjectName(QStringLiteral("lblTotals"));
     bottom->addWidget(lblTotals, 1);
-    ledger::addOKCancelHelp(bottom, btnOK, btnCancel, btnHelp);
+    documents::addOKCancelHelp(bottom, btnOK, btnCancel, btnHelp);
     root->addWidget(pnlBottom);
 
     connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int r, int c) { gridItemChanged(r, c); });
@@ -226,7 +226,7 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
          .movedOff = [this](int row) { dropUntouchedLine(row); },
          .filling = [this] { return filling_; }},
         {btnOK, btnCancel, btnHelp});
-    DBGrid1->serveLineUndo(ledger::lineUndoOf(
+    DBGrid1->serveLineUndo(documents::lineUndoOf(
         *entry_, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); }, [this] { return filling_; }));
 
     // The header: each change goes to the invoice at once, so the vendor's
@@ -267,7 +267,7 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     connect(editDiscPC, &QLineEdit::editingFinished, this, [this] {
         if (filling_ || !editDiscPC->isModified()) return;
         editDiscPC->setModified(false);
-        const ui::TypedNumber<double> percent = ui::readNumber(editDiscPC->text(), ledger::discountPercentField());
+        const ui::TypedNumber<double> percent = ui::readNumber(editDiscPC->text(), parties::discountPercentField());
         if (!percent.ok()) accept(percent.refusal(editDiscPC->objectName()));
         else if (gate()) accept(entry_->setDiscPC(percent.value));
         showHeader();
@@ -300,7 +300,7 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     int total = 0;
     for (int c = 0; c < kColumns; ++c) {
         // the lookup columns with room for their ellipsis button
-        const int w = ui::scaled(designed[c], scale) + (isLookupColumn(c) ? ledger::JVLineGrid::ellipsisWidth(DBGrid1) : 0);
+        const int w = ui::scaled(designed[c], scale) + (isLookupColumn(c) ? documents::JVLineGrid::ellipsisWidth(DBGrid1) : 0);
         DBGrid1->setColumnWidth(c, w);
         total += w;
     }
@@ -416,7 +416,7 @@ void TfrmAPInvoice::fillGrid()
 
 bool TfrmAPInvoice::gate()
 {
-    return ledger::passEditGate(
+    return documents::passEditGate(
         QStringLiteral("tblAPInv"), [this] { return entry_->beginChange(); }, this,
         [this] {
             showHeader();
@@ -443,20 +443,20 @@ void TfrmAPInvoice::gridItemChanged(int row, int column)
     fillGrid();
 }
 
-ledger::EntryLines TfrmAPInvoice::lineCommands()
+documents::EntryLines TfrmAPInvoice::lineCommands()
 {
-    auto lines = ledger::entryLinesOf(
+    auto lines = documents::entryLinesOf(
         *entry_, DBGrid1, [this](int row) { const APInvLine& l = entry_->lines().at(row); return l.blank() && l.seq == 0; },
         [this] { return gate(); }, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); });
     lines.refusePosted = [this] { return entry_->beginChange(); };
     return lines;
 }
 
-void TfrmAPInvoice::appendLine() { ledger::appendEntryLine(lineCommands()); }
+void TfrmAPInvoice::appendLine() { documents::appendEntryLine(lineCommands()); }
 
-void TfrmAPInvoice::dropUntouchedLine(int row) { ledger::dropUntouchedLine(lineCommands(), row); }
+void TfrmAPInvoice::dropUntouchedLine(int row) { documents::dropUntouchedLine(lineCommands(), row); }
 
-void TfrmAPInvoice::deleteCurrentLine() { ledger::deleteCurrentEntryLine(lineCommands()); }
+void TfrmAPInvoice::deleteCurrentLine() { documents::deleteCurrentEntryLine(lineCommands()); }
 
 void TfrmAPInvoice::lookup(int row, int column, QChar key)
 {
@@ -496,8 +496,8 @@ void TfrmAPInvoice::showDates()
 void TfrmAPInvoice::takePeriod()
 {
     if (!entry_->changing()) return;
-    const std::optional<int> p = ledger::periodFromEdit(editGLPeriod, APInvPeriodField, this);
-    const std::optional<int> year = ledger::yearFromEdit(editGLYear, entry_->header().glYear, APInvPeriodField, this);
+    const std::optional<int> p = documents::periodFromEdit(editGLPeriod, APInvPeriodField, this);
+    const std::optional<int> year = documents::yearFromEdit(editGLYear, entry_->header().glYear, APInvPeriodField, this);
     entry_->setPeriod(p, year);
 }
 
@@ -518,7 +518,7 @@ void TfrmAPInvoice::btnOKClick()
         takePeriod();
         saved = entry_->changing();
     };
-    if (!ledger::saveEntry(this, takeHeader, [this](bool confirmed) { return entry_->save(confirmed); })) return;
+    if (!documents::saveEntry(this, takeHeader, [this](bool confirmed) { return entry_->save(confirmed); })) return;
     if (saved) positionList();
     closing_ = true;
     close();
@@ -527,14 +527,14 @@ void TfrmAPInvoice::btnOKClick()
 void TfrmAPInvoice::btnCancelClick()
 {
     Hourglass busy;
-    ledger::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); });
+    documents::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); });
 }
 
 void TfrmAPInvoice::closeEvent(QCloseEvent* event)
 {
-    auto close = ledger::entryCloseOf(*entry_, closing_, [this] { DBGrid1->commitPending(); }, [this] { btnOKClick(); });
+    auto close = documents::entryCloseOf(*entry_, closing_, [this] { DBGrid1->commitPending(); }, [this] { btnOKClick(); });
     close.icon = ui::Icon::Warning;
-    ledger::closeEntryWindow(close, event);
+    documents::closeEntryWindow(close, event);
 }
 
 bool TfrmAPInvoice::eventFilter(QObject* watched, QEvent* event)
@@ -557,7 +557,7 @@ bool TfrmAPInvoice::eventFilter(QObject* watched, QEvent* event)
     // The year edit shows four digits and, while being edited, the last two.
     if (watched == editGLYear) {
         const auto takeYear = [this](std::optional<int> y) { entry_->setPeriod(entry_->header().glPeriod, y); };
-        ledger::yearEditEvent(ledger::yearEditOf(*entry_, editGLYear, takeYear, [this] { showHeader(); }), watched, event, filling_);
+        documents::yearEditEvent(documents::yearEditOf(*entry_, editGLYear, takeYear, [this] { showHeader(); }), watched, event, filling_);
     }
     return QWidget::eventFilter(watched, event);
 }

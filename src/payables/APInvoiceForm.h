@@ -76,7 +76,7 @@ public:
     QLineEdit* editDiscPC = nullptr;
     QLineEdit* editDiscountAmount = nullptr;
     QLabel* lblPosted = nullptr;
-    ledger::JVLineGrid* DBGrid1 = nullptr;
+    documents::JVLineGrid* DBGrid1 = nullptr;
     QLabel* lblTotals = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
@@ -90,7 +90,7 @@ protected:
 
 private:
     // The grid's line commands over the document.
-    ledger::EntryLines lineCommands();
+    documents::EntryLines lineCommands();
     bool gate();
     bool accept(const Decision& decision);
     void takePeriod();
@@ -102,7 +102,7 @@ private:
     void positionList();
 
     std::unique_ptr<APInvoiceEntry> entry_;
-    ledger::StoredDocument stored_; // the invoice as stored when the window read it
+    documents::StoredDocument stored_; // the invoice as stored when the window read it
     bool filling_ = false;
     bool closing_ = false;
     ui::FirstShowSize* firstShowSize_ = nullptr; // the first show's size, restored by a double-click on pnlBottom

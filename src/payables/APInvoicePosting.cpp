@@ -65,7 +65,7 @@ QVariant sub(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(Q
 struct APInvoicePostingRun::Impl {
     Database& db;
     bool pg;
-    std::optional<ledger::PostedClaim> claim;
+    std::optional<documents::PostedClaim> claim;
     std::optional<ledger::JVNumberAllocator> numbers;
     QSqlQuery balance, jv;
     std::map<int, QSqlQuery> lineInserts; // by number of lines
@@ -208,7 +208,7 @@ Decision APInvoicePostingRun::mayRun(bool entryWindowOpen)
 APInvPostingResult APInvoicePostingRun::run(const std::function<bool(const QString&)>& retry)
 {
     // JVCtl for voucher numbering, then APInv, then VBalance, held for the whole run.
-    const ledger::PostingLocks locks(db_,
+    const documents::PostingLocks locks(db_,
                                      {{QStringLiteral("JVCtl"), jvCtlLockMessage()},
                                       {QStringLiteral("APInv"), apInvLockMessage()},
                                       {QStringLiteral("VBalance"), vBalanceLockMessage()}},
@@ -219,7 +219,7 @@ APInvPostingResult APInvoicePostingRun::run(const std::function<bool(const QStri
 APInvPostingResult APInvoicePostingRun::postUnposted()
 {
     APInvPostingResult r;
-    ledger::PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, batchSize_);
+    documents::PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, batchSize_);
     Impl& d = *d_;
     if (!d.claim) d.prepareAll();
     d.loadReferences();
@@ -304,7 +304,7 @@ APInvPostingResult APInvoicePostingRun::postUnposted()
     };
 
     loop.run(countUnposted(db_), [&] {
-        ledger::forEachSlice<APInvoice>([&](std::optional<int> after) { return readUnpostedAPInvoices(db_, after, 500); },
+        documents::forEachSlice<APInvoice>([&](std::optional<int> after) { return readUnpostedAPInvoices(db_, after, 500); },
                                         [](const APInvoice& inv) { return inv.header.apInvoiceId; }, postOne);
     });
     return r;

@@ -27,7 +27,7 @@ struct APInvNotPosted {
     Reason reason = Reason::OutOfBalance;
 };
 
-using APInvPostingResult = ledger::PostingResult<APInvNotPosted>;
+using APInvPostingResult = documents::PostingResult<APInvNotPosted>;
 
 // The message naming the invoices left unposted; empty when there are none.
 QString notPostedMessage(const QList<APInvNotPosted>& invoices);

@@ -149,7 +149,7 @@ db::Filter apInvoicesFilter(const APInvFilterChoice& choice, bool useChoices, bo
 
 void deleteAPInvoice(db::Database& db, int apInvoiceId)
 {
-    const Decision d = ledger::deleteDocument(db, {QStringLiteral("APInv"), QStringLiteral("APInvDet"), QStringLiteral("APInvoiceID")}, apInvoiceId,
+    const Decision d = documents::deleteDocument(db, {QStringLiteral("APInv"), QStringLiteral("APInvDet"), QStringLiteral("APInvoiceID")}, apInvoiceId,
                                               [](const db::Table& inv) {
                                                   if (!inv.asBoolean(QStringLiteral("Posted"))) return Decision::allow();
                                                   return Decision::refuse(QStringLiteral("Unable to delete invoice '%1'...\nIt has already been posted")
@@ -185,7 +185,7 @@ bool findAPInvoice(db::Table& list, std::optional<int> vendorId, const QString& 
 
 // ---------------------------------------------------------------- the list
 
-TfrmAPInvoices::TfrmAPInvoices(QWidget* parent) : ledger::DocumentListWindow(parent)
+TfrmAPInvoices::TfrmAPInvoices(QWidget* parent) : documents::DocumentListWindow(parent)
 {
     ui::registerWindow(this, QStringLiteral("frmAPInvoices"));
     setWindowTitle(QStringLiteral("AP Invoices"));
@@ -229,10 +229,10 @@ TfrmAPInvoices::TfrmAPInvoices(QWidget* parent) : ledger::DocumentListWindow(par
     }, grid));
     for (int c : {1, 5, 6, 8}) grid->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     grid->setColumnAlignment(9, Qt::AlignCenter);
-    ledger::DocumentCommands commands = ledger::documentCommands(this);
+    documents::DocumentCommands commands = documents::documentCommands(this);
     commands.copy = [this] { btnCopyClick(); };
     commands.find = [this] { btnFindClick(); };
-    using enum ledger::DocumentButton;
+    using enum documents::DocumentButton;
     setUpFrame(*tblAPInv, grid, commands,
                {.buttons = {New, Edit, Delete, Filter, Find, Copy}, .rows = 11, .descriptive = 3 /* spare width to the name */, .flush = false});
     buildMenus();
@@ -281,11 +281,11 @@ void TfrmAPInvoices::buildMenus()
     popPhone = popup(QStringLiteral("popPhone"), QStringLiteral("Phone"), [this] {
         if (tblAPInv->isEmpty()) return;
         const VendorShown v = vendorOf(tblAPInv->value(QStringLiteral("VendorID")));
-        ledger::dialPhone(v.name, v.phone);
+        parties::dialPhone(v.name, v.phone);
     });
     popEMail = popup(QStringLiteral("popEMail"), QStringLiteral("E-Mail"), [this] {
         if (tblAPInv->isEmpty()) return;
-        ledger::openAddress(ledger::partyMailUrl(vendorOf(tblAPInv->value(QStringLiteral("VendorID"))).email));
+        parties::openAddress(parties::partyMailUrl(vendorOf(tblAPInv->value(QStringLiteral("VendorID"))).email));
     });
     popup(QStringLiteral("popVendor"), QStringLiteral("Vendor"), [this] { mnuVendorClick(); });
     popup(QStringLiteral("popCheques"), QStringLiteral("Cheque(s)"), [this] { mnuChequesClick(); });
@@ -300,7 +300,7 @@ void TfrmAPInvoices::rowChanged()
 
 void TfrmAPInvoices::FormShow()
 {
-    showFirst(ledger::outstandingCaption(QStringLiteral("AP Invoices"), outstanding_, filtered_));
+    showFirst(documents::outstandingCaption(QStringLiteral("AP Invoices"), outstanding_, filtered_));
     rowChanged();
 }
 
@@ -327,7 +327,7 @@ void TfrmAPInvoices::setView(bool outstanding, bool filtered, const APInvFilterC
     tblAPInv->setFilter(filter_);
     mnuOutstanding->setChecked(outstanding_);
     mnuFilter->setChecked(filtered_);
-    setWindowTitle(ledger::outstandingCaption(QStringLiteral("AP Invoices"), outstanding_, filtered_));
+    setWindowTitle(documents::outstandingCaption(QStringLiteral("AP Invoices"), outstanding_, filtered_));
     tblAPInv->first();
     grid->reload();
     rowChanged();
@@ -336,14 +336,14 @@ void TfrmAPInvoices::setView(bool outstanding, bool filtered, const APInvFilterC
 TfrmAPInvoice* TfrmAPInvoices::btnNewClick()
 {
     Hourglass busy;
-    return ledger::showEntryWindow<TfrmAPInvoice>(new TfrmAPInvoice(tblAPInv->database()), [](TfrmAPInvoice& f) { f.newInvoice(); });
+    return documents::showEntryWindow<TfrmAPInvoice>(new TfrmAPInvoice(tblAPInv->database()), [](TfrmAPInvoice& f) { f.newInvoice(); });
 }
 
 TfrmAPInvoice* TfrmAPInvoices::btnEditClick()
 {
     const std::optional<int> id = selectedAPInvoiceID();
     if (!id) return btnNewClick();
-    return ledger::showOpenedEntryWindow<TfrmAPInvoice>(
+    return documents::showOpenedEntryWindow<TfrmAPInvoice>(
         new TfrmAPInvoice(tblAPInv->database()), [id](TfrmAPInvoice& f) { return f.openInvoice(*id); }, [this] { mnuRefreshClick(); });
 }
 
@@ -363,7 +363,7 @@ TfrmAPInvoice* TfrmAPInvoices::btnCopyClick()
     const std::optional<int> id = selectedAPInvoiceID();
     if (!id) return nullptr;
     // A failed copy shows nothing: the window is discarded before it is seen.
-    return ledger::showEntryWindow<TfrmAPInvoice>(new TfrmAPInvoice(tblAPInv->database()), [id](TfrmAPInvoice& f) { f.copyInvoice(*id); });
+    return documents::showEntryWindow<TfrmAPInvoice>(new TfrmAPInvoice(tblAPInv->database()), [id](TfrmAPInvoice& f) { f.copyInvoice(*id); });
 }
 
 void TfrmAPInvoices::btnFindClick() { TfrmAPInvoicesFind::instance()->showFor(this); }
@@ -440,10 +440,10 @@ void TfrmAPInvoices::mnuChequesClick()
     const QString no = tblAPInv->asString(QStringLiteral("InvoiceNo"));
     Hourglass busy;
     auto* popup = new TfrmAPInvoiceCheques(tblAPInv->database(), *id, no);
-    if (!ledger::keepPaymentsPopup(popup, popup->rowCount(), no)) return;
+    if (!documents::keepPaymentsPopup(popup, popup->rowCount(), no)) return;
     // Under the current row, right of the first three columns.
     const QRect cell = grid->visualRect(grid->model()->index(grid->currentIndex().row(), 0));
-    const QPoint at = ledger::besideFirstColumns(grid, cell.top());
+    const QPoint at = documents::besideFirstColumns(grid, cell.top());
     popup->adjustSize();
     ui::placeBelow(popup, QRect(at, QSize(1, cell.height())), this);
     popup->show();
@@ -457,8 +457,8 @@ void TfrmAPInvoices::sortBy(Sort sort)
 void TfrmAPInvoices::closeEvent(QCloseEvent* event)
 {
     // The cheques pop-ups go with the list.
-    ledger::closeWindowsNamed(QStringLiteral("frmAPInvoiceCheques"));
-    ledger::offerPostingOnClose([this] { return postAPInvoices(this, false); }, [this] { mnuRefreshClick(); });
+    documents::closeWindowsNamed(QStringLiteral("frmAPInvoiceCheques"));
+    documents::offerPostingOnClose([this] { return postAPInvoices(this, false); }, [this] { mnuRefreshClick(); });
     event->accept(); // hidden, kept for the next use
 }
 
@@ -472,15 +472,15 @@ TfrmAPInvoicesFilter* TfrmAPInvoicesFilter::instance()
 
 TfrmAPInvoicesFilter::TfrmAPInvoicesFilter() : QDialog(nullptr)
 {
-    ledger::setUpListDialog(this, QStringLiteral("frmAPInvoicesFilter"), QStringLiteral("AP Invoices Filter"));
+    documents::setUpListDialog(this, QStringLiteral("frmAPInvoicesFilter"), QStringLiteral("AP Invoices Filter"));
     auto* form = new QFormLayout;
     cboVendor = new QComboBox;
     cboVendor->setObjectName(QStringLiteral("cboVendor"));
     cboVendor->setMinimumWidth(220);
     cboCurrency = new QComboBox;
     cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
-    ledger::emptyOnDelete(cboVendor);
-    ledger::emptyOnDelete(cboCurrency);
+    documents::emptyOnDelete(cboVendor);
+    documents::emptyOnDelete(cboCurrency);
     form->addRow(QStringLiteral("Vendor:"), cboVendor);
     form->addRow(QStringLiteral("Currency:"), cboCurrency);
     auto* posted = new QGroupBox(QStringLiteral("Posted"));
@@ -513,7 +513,7 @@ void TfrmAPInvoicesFilter::fill()
 {
     const APInvFilterChoice keep = choice();
     fillVendorCombo(cboVendor, database::company());
-    ledger::fillCurrencyChoices(cboCurrency, database::company());
+    documents::fillCurrencyChoices(cboCurrency, database::company());
     selectId(cboVendor, keep.vendorId);
     selectId(cboCurrency, keep.currencyId);
 }
@@ -588,7 +588,7 @@ TfrmAPInvoicesFind* TfrmAPInvoicesFind::instance()
 
 TfrmAPInvoicesFind::TfrmAPInvoicesFind() : QDialog(nullptr)
 {
-    ledger::setUpListDialog(this, QStringLiteral("frmAPInvoicesFind"), QStringLiteral("Find Invoice"));
+    documents::setUpListDialog(this, QStringLiteral("frmAPInvoicesFind"), QStringLiteral("Find Invoice"));
     editVendor = new QLineEdit;
     editVendor->setObjectName(QStringLiteral("editVendor"));
     editVendor->setMaxLength(10);
@@ -597,7 +597,7 @@ TfrmAPInvoicesFind::TfrmAPInvoicesFind() : QDialog(nullptr)
     cboVendor = new QComboBox;
     cboVendor->setObjectName(QStringLiteral("cboVendor"));
     cboVendor->setMinimumWidth(200);
-    ledger::emptyOnDelete(cboVendor, [this] { editVendor->clear(); });
+    documents::emptyOnDelete(cboVendor, [this] { editVendor->clear(); });
     editInvoice = new QLineEdit;
     editInvoice->setObjectName(QStringLiteral("editInvoice"));
     editInvoice->setMaxLength(10);

@@ -50,7 +50,7 @@ void deleteAPInvoice(db::Database& db, int apInvoiceId);
 bool findAPInvoice(db::Table& list, std::optional<int> vendorId, const QString& vendorName, const QString& invoiceNo,
                    const std::function<void(bool invoiceBox)>& focus = {});
 
-class TfrmAPInvoices : public ledger::DocumentListWindow {
+class TfrmAPInvoices : public documents::DocumentListWindow {
     Q_OBJECT
 public:
     explicit TfrmAPInvoices(QWidget* parent = nullptr);

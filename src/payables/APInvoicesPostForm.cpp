@@ -26,15 +26,15 @@ TfrmAPInvoicesPost::TfrmAPInvoicesPost(db::Database& db, QWidget* parent)
 
 Decision TfrmAPInvoicesPost::mayRun() { return APInvoicePostingRun::mayRun(apInvoiceEntryWindowOpen()); }
 
-QString TfrmAPInvoicesPost::post(const ledger::PostingProgress& progress, const ledger::RetryQuestion& retry)
+QString TfrmAPInvoicesPost::post(const documents::PostingProgress& progress, const documents::RetryQuestion& retry)
 {
     APInvoicePostingRun run(db_);
-    return notPostedMessage(ledger::runWithProgress<APInvPostingHooks>(run, progress, retry).notPosted);
+    return notPostedMessage(documents::runWithProgress<APInvPostingHooks>(run, progress, retry).notPosted);
 }
 
 bool postAPInvoices(QWidget* caller, bool showWhenEmpty)
 {
-    const bool ok = ledger::execPostingDialog(std::make_unique<TfrmAPInvoicesPost>(database::company(), caller), caller,
+    const bool ok = documents::execPostingDialog(std::make_unique<TfrmAPInvoicesPost>(database::company(), caller), caller,
                                               showWhenEmpty);
     if (ok) ledger::offerJournalVoucherPosting(caller);
     return ok;

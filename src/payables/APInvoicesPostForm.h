@@ -6,7 +6,7 @@
 
 namespace kt7::payables {
 
-class TfrmAPInvoicesPost : public ledger::PostingDialog {
+class TfrmAPInvoicesPost : public documents::PostingDialog {
     Q_OBJECT
 public:
     // Counts the unposted invoices ("<n> invoice(s) to be posted").
@@ -14,7 +14,7 @@ public:
 
 protected:
     Decision mayRun() override;
-    QString post(const ledger::PostingProgress& progress, const ledger::RetryQuestion& retry) override;
+    QString post(const documents::PostingProgress& progress, const documents::RetryQuestion& retry) override;
 };
 
 // True while an AP invoice entry window is open.

@@ -6,7 +6,7 @@
 
 namespace kt7::payables {
 
-class TfrmVContact : public ledger::PartyContactForm {
+class TfrmVContact : public parties::PartyContactForm {
     Q_OBJECT
 public:
     explicit TfrmVContact(QWidget* parent = nullptr);

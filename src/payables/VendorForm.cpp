@@ -29,9 +29,9 @@ namespace {
 
 const QString kVendorTypeID = QStringLiteral("VendorTypeID");
 
-ledger::PartyForm::Description vendorForm()
+parties::PartyForm::Description vendorForm()
 {
-    ledger::PartyForm::Description d;
+    parties::PartyForm::Description d;
     d.kind = &vendorKind();
     d.windowName = QStringLiteral("frmVendor");
     d.title = QStringLiteral("Vendor");
@@ -109,11 +109,11 @@ TfrmVendor::~TfrmVendor() = default;
 
 void TfrmVendor::btnVendorTypeClick() { showVendorTypes(table().asInteger(kVendorTypeID)); }
 
-ledger::PartyContactForm* TfrmVendor::newContactForm() { return new TfrmVContact; }
+parties::PartyContactForm* TfrmVendor::newContactForm() { return new TfrmVContact; }
 
 TfrmVendor* showVendor(int vendorId)
 {
-    return static_cast<TfrmVendor*>(ledger::showPartyForm(QStringLiteral("Vendors"), vendorId, [] { return new TfrmVendor; }));
+    return static_cast<TfrmVendor*>(parties::showPartyForm(QStringLiteral("Vendors"), vendorId, [] { return new TfrmVendor; }));
 }
 
 } // namespace kt7::payables

@@ -8,7 +8,7 @@
 
 namespace kt7::payables {
 
-class TfrmVendor : public ledger::PartyForm {
+class TfrmVendor : public parties::PartyForm {
     Q_OBJECT
 public:
     explicit TfrmVendor(QWidget* parent = nullptr);
@@ -38,7 +38,7 @@ public:
     void btnVendorTypeClick();
 
 protected:
-    ledger::PartyContactForm* newContactForm() override;
+    parties::PartyContactForm* newContactForm() override;
 };
 
 // The "Vendor" command of a document list (AP invoices, AP cheques): with the

@@ -6,7 +6,7 @@
 
 namespace kt7::payables {
 
-class VendorNumberEdit : public ledger::PartyNumberEdit {
+class VendorNumberEdit : public parties::PartyNumberEdit {
     Q_OBJECT
 public:
     explicit VendorNumberEdit(QWidget* parent = nullptr);

@@ -19,16 +19,16 @@ Decision holdVendorReferences(db::Database& db, const db::Table& v)
 
 QString vendorInUse(db::Database& db, int vendorId)
 {
-    if (ledger::referenced(db, QStringLiteral("APInv"), kVendorID, vendorId)) return QStringLiteral("Invoice(s) exist for this vendor");
-    if (ledger::referenced(db, QStringLiteral("IReceipt"), kVendorID, vendorId)) return QStringLiteral("Receipt(s) exist for this vendor");
+    if (records::referenced(db, QStringLiteral("APInv"), kVendorID, vendorId)) return QStringLiteral("Invoice(s) exist for this vendor");
+    if (records::referenced(db, QStringLiteral("IReceipt"), kVendorID, vendorId)) return QStringLiteral("Receipt(s) exist for this vendor");
     return {};
 }
 
 } // namespace
 
-const ledger::PartyKind& vendorKind()
+const parties::PartyKind& vendorKind()
 {
-    static const ledger::PartyKind kind{
+    static const parties::PartyKind kind{
         .table = QStringLiteral("Vendor"),
         .idField = kVendorID,
         .numberField = QStringLiteral("VendorNo"),
@@ -52,25 +52,25 @@ const ledger::PartyKind& vendorKind()
     return kind;
 }
 
-Decision removeVendor(db::Table& vendors) { return ledger::removeParty(vendors, vendorKind()); }
+Decision removeVendor(db::Table& vendors) { return parties::removeParty(vendors, vendorKind()); }
 
 db::Filter vendorsFilter(int vendorTypeId, int currencyId, SuspendedChoice suspended)
 {
     db::Filter f;
     if (vendorTypeId > 0) f = db::Filter::eq(kVendorTypeID, vendorTypeId);
     if (currencyId > 0) f = f && db::Filter::eq(kCurrencyID, currencyId);
-    return ledger::withSuspended(f, suspended);
+    return parties::withSuspended(f, suspended);
 }
 
 Decision mayChooseVendor(db::Database& db, int vendorId, bool allowSuspended)
 {
-    return ledger::mayChooseParty(db, vendorKind(), vendorId, allowSuspended);
+    return parties::mayChooseParty(db, vendorKind(), vendorId, allowSuspended);
 }
 
-Decision checkVendorTypeFields(const db::Table& vendorType) { return ledger::checkPartyTypeFields(vendorType); }
+Decision checkVendorTypeFields(const db::Table& vendorType) { return parties::checkPartyTypeFields(vendorType); }
 
-Decision saveVendorType(db::Table& vendorType, qint64* id) { return ledger::savePartyType(vendorType, vendorKind(), id); }
+Decision saveVendorType(db::Table& vendorType, qint64* id) { return parties::savePartyType(vendorType, vendorKind(), id); }
 
-std::optional<ledger::MasterDelete> vendorTypeDelete(db::Table& vendorTypes) { return ledger::partyTypeDelete(vendorTypes, vendorKind()); }
+std::optional<records::MasterDelete> vendorTypeDelete(db::Table& vendorTypes) { return parties::partyTypeDelete(vendorTypes, vendorKind()); }
 
 } // namespace kt7::payables

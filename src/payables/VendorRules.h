@@ -22,7 +22,7 @@ using ledger::SuspendedChoice;
 // type when set ("Vendor Type no longer exists") while it is saved, and may
 // not be deleted while AP invoices ("Invoice(s) exist for this vendor") or
 // inventory receipts ("Receipt(s) exist for this vendor") name it.
-const ledger::PartyKind& vendorKind();
+const parties::PartyKind& vendorKind();
 
 // Deletes the cursor's current vendor once the user confirmed: in one
 // transaction refuses a vendor in use with "Unable to delete '<no>:
@@ -44,10 +44,10 @@ Decision mayChooseVendor(db::Database& db, int vendorId, bool allowSuspended);
 // --- Vendor types: the party types' rules (parties/PartyRules.h) for vendors.
 Decision checkVendorTypeFields(const db::Table& vendorType);
 Decision saveVendorType(db::Table& vendorType, qint64* id = nullptr);
-std::optional<ledger::MasterDelete> vendorTypeDelete(db::Table& vendorTypes);
+std::optional<records::MasterDelete> vendorTypeDelete(db::Table& vendorTypes);
 
 // --- Vendor contacts: their name and check are the party contacts' (parties/PartyContact.h).
-using ledger::checkContactFields;
-using ledger::contactFullName;
+using parties::checkContactFields;
+using parties::contactFullName;
 
 } // namespace kt7::payables

@@ -36,12 +36,12 @@ Decision TfrmVendorSearch::mayChoose(db::Database& db, int vendorId, bool allowS
 
 std::optional<int> pickVendor(QWidget* anchor, int currentId, QChar key, bool byNumber, bool allowSuspended)
 {
-    return ledger::pickParty([] { return TfrmVendorSearch::instance(); }, anchor, currentId, key, byNumber, allowSuspended);
+    return parties::pickParty([] { return TfrmVendorSearch::instance(); }, anchor, currentId, key, byNumber, allowSuspended);
 }
 
 std::optional<int> findVendor(QWidget* caller, const db::Filter& baseFilter, QChar key)
 {
-    return ledger::findParty([] { return TfrmVendorSearch::instance(); }, caller, baseFilter, key);
+    return parties::findParty([] { return TfrmVendorSearch::instance(); }, caller, baseFilter, key);
 }
 
 } // namespace kt7::payables

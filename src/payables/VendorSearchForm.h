@@ -9,7 +9,7 @@
 
 namespace kt7::payables {
 
-class TfrmVendorSearch : public ledger::PartySearchForm {
+class TfrmVendorSearch : public parties::PartySearchForm {
     Q_OBJECT
 public:
     explicit TfrmVendorSearch(QWidget* parent = nullptr);

@@ -4,7 +4,7 @@
 
 namespace kt7::payables {
 
-class TfrmVendorType : public ledger::PartyTypeForm {
+class TfrmVendorType : public parties::PartyTypeForm {
     Q_OBJECT
 public:
     explicit TfrmVendorType(QWidget* parent = nullptr);

@@ -12,15 +12,15 @@ TfrmVendorTypes::TfrmVendorTypes()
 {
 }
 
-ledger::MasterRecordForm* TfrmVendorTypes::newForm() { return new TfrmVendorType; }
+records::MasterRecordForm* TfrmVendorTypes::newForm() { return new TfrmVendorType; }
 
-std::optional<ledger::MasterDelete> TfrmVendorTypes::recordDelete(db::Table& types) { return vendorTypeDelete(types); }
+std::optional<records::MasterDelete> TfrmVendorTypes::recordDelete(db::Table& types) { return vendorTypeDelete(types); }
 
 void TfrmVendorTypes::mnuPrintClick() { previewVendorTypes(table().database()); }
 
 TfrmVendorTypes* showVendorTypes(int vendorTypeId)
 {
-    return static_cast<TfrmVendorTypes*>(ledger::showMasterList(QStringLiteral("VendorTypes"), QStringLiteral("Vendor Types"),
+    return static_cast<TfrmVendorTypes*>(records::showMasterList(QStringLiteral("VendorTypes"), QStringLiteral("Vendor Types"),
                                                                 QStringLiteral("frmVendorTypes"),
                                                                 [] { return new TfrmVendorTypes; }, vendorTypeId));
 }

@@ -6,7 +6,7 @@
 
 namespace kt7::payables {
 
-class TfrmVendorTypes : public ledger::PartyTypesForm {
+class TfrmVendorTypes : public parties::PartyTypesForm {
     Q_OBJECT
 public:
     TfrmVendorTypes();
@@ -17,8 +17,8 @@ public:
     void mnuPrintClick() override;
 
 protected:
-    ledger::MasterRecordForm* newForm() override;
-    std::optional<ledger::MasterDelete> recordDelete(db::Table& types) override;
+    records::MasterRecordForm* newForm() override;
+    std::optional<records::MasterDelete> recordDelete(db::Table& types) override;
 };
 
 // Opens the list from the vendor form's type button: checks the VendorTypes

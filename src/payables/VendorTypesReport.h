@@ -4,7 +4,7 @@
 
 namespace kt7::payables {
 
-class TrptVendorTypes : public ledger::TrptPartyTypes {
+class TrptVendorTypes : public parties::TrptPartyTypes {
 public:
     explicit TrptVendorTypes(db::Database& db);
 };

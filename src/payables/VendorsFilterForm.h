@@ -7,7 +7,7 @@
 
 namespace kt7::payables {
 
-class TfrmVendorsFilter : public ledger::PartyFilterForm {
+class TfrmVendorsFilter : public parties::PartyFilterForm {
     Q_OBJECT
 public:
     explicit TfrmVendorsFilter(QWidget* parent = nullptr);

@@ -11,9 +11,9 @@ namespace {
 
 VendorDocumentsOpener g_invoices, g_cheques;
 
-ledger::PartyListForm::Description vendorsList()
+parties::PartyListForm::Description vendorsList()
 {
-    ledger::PartyListForm::Description d;
+    parties::PartyListForm::Description d;
     d.windowName = QStringLiteral("frmVendors");
     d.title = QStringLiteral("Vendors");
     d.kind = &vendorKind();
@@ -51,7 +51,7 @@ TfrmVendors::~TfrmVendors() = default;
 TfrmVendors* showVendors(int vendorId)
 {
     return static_cast<TfrmVendors*>(
-        ledger::showPartyList(QStringLiteral("Vendors"), QStringLiteral("frmVendors"), [] { return new TfrmVendors; }, vendorId));
+        parties::showPartyList(QStringLiteral("Vendors"), QStringLiteral("frmVendors"), [] { return new TfrmVendors; }, vendorId));
 }
 
 } // namespace kt7::payables

@@ -7,7 +7,7 @@
 
 namespace kt7::payables {
 
-class TfrmVendors : public ledger::PartyListForm {
+class TfrmVendors : public parties::PartyListForm {
     Q_OBJECT
 public:
     explicit TfrmVendors(QWidget* parent = nullptr);
@@ -34,7 +34,7 @@ TfrmVendors* showVendors(int vendorId = 0);
 
 // The Invoices and Cheques commands open a vendor's AP invoices or cheques in
 // their lists; those lists install these. Until then the commands stay off.
-using VendorDocumentsOpener = ledger::PartyDocumentsOpener;
+using VendorDocumentsOpener = parties::PartyDocumentsOpener;
 void setVendorInvoicesOpener(VendorDocumentsOpener open);
 void setVendorChequesOpener(VendorDocumentsOpener open);
 

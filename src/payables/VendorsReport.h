@@ -5,7 +5,7 @@
 
 namespace kt7::payables {
 
-class TrptVendors : public ledger::TrptParties {
+class TrptVendors : public parties::TrptParties {
 public:
     // Reads the vendors of `db` in the index `indexName` under `filter` (the list's own).
     TrptVendors(db::Database& db, const QString& indexName, const db::Filter& filter);

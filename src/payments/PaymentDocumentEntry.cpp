@@ -8,7 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 
-namespace kt7::ledger {
+namespace kt7::payments {
 
 std::optional<int> currencyOf(db::Database& db, const QString& table, const QString& idField, int id)
 {
@@ -115,4 +115,4 @@ DocumentStateLabels makeDocumentStateLabels(QWidget* window)
     return labels;
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::payments

@@ -19,7 +19,7 @@ class QComboBox;
 class QLabel;
 class QWidget;
 
-namespace kt7::ledger {
+namespace kt7::payments {
 
 // A record's CurrencyID (a vendor's, customer's or bank's); none when the
 // record or its currency is missing.
@@ -74,4 +74,4 @@ struct DocumentStateLabels {
 };
 DocumentStateLabels makeDocumentStateLabels(QWidget* window);
 
-} // namespace kt7::ledger
+} // namespace kt7::payments

@@ -20,7 +20,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace kt7::ledger {
+namespace kt7::payments {
 
 PeriodEdits makePeriodEdits(QWidget* window, int yearMaxLength)
 {
@@ -61,9 +61,9 @@ QHBoxLayout* stateRow(const DocumentStateLabels& labels)
     return row;
 }
 
-JVLineGrid* makePaymentLinesGrid(QWidget* window, const QStringList& titles, int minimumRows)
+documents::JVLineGrid* makePaymentLinesGrid(QWidget* window, const QStringList& titles, int minimumRows)
 {
-    auto* grid = new JVLineGrid(0, int(titles.size()), window);
+    auto* grid = new documents::JVLineGrid(0, int(titles.size()), window);
     grid->setAccessibleName(QStringLiteral("Invoices paid"));
     grid->setObjectName(QStringLiteral("DBGrid1"));
     grid->setHorizontalHeaderLabels(titles);
@@ -110,7 +110,7 @@ void connectBanksButton(QAbstractButton* button, QWidget* window, std::function<
 {
     QObject::connect(button, &QAbstractButton::clicked, window, [bankId = std::move(bankId)] {
         try {
-            showBanks(bankId().value_or(0));
+            ledger::showBanks(bankId().value_or(0));
         } catch (const std::exception& e) {
             ui::showFailure(e);
         }
@@ -154,7 +154,7 @@ void showSavedInList(const QString& listName, const char* locate, int documentId
 void closePaymentWindow(QCloseEvent* event, const bool& closing, std::function<bool()> changing, std::function<void()> ok,
                         std::function<void()> cancel)
 {
-    EntryClose close;
+    documents::EntryClose close;
     close.closing = &closing;
     close.changing = std::move(changing);
     close.commit = [] {};
@@ -164,7 +164,7 @@ void closePaymentWindow(QCloseEvent* event, const bool& closing, std::function<b
         if (!closing) cancel();
     };
     close.icon = ui::Icon::Warning;
-    closeEntryWindow(close, event);
+    documents::closeEntryWindow(close, event);
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::payments

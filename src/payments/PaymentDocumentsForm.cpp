@@ -17,7 +17,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 
-namespace kt7::ledger {
+namespace kt7::payments {
 
 namespace {
 
@@ -28,7 +28,7 @@ QString yesNo(const QVariant& v) { return v.toBool() ? QStringLiteral("Yes") : Q
 } // namespace
 
 PaymentDocumentsForm::PaymentDocumentsForm(const Setup& setup)
-    : BankingListForm(setup.objectName, setup.caption, setup.tableName, setup.indexName, setup.idField,
+    : SmallListForm(setup.objectName, setup.caption, setup.tableName, setup.indexName, setup.idField,
                       {{setup.dateField, QStringLiteral("Date"), 58},
                        {QStringLiteral("ChequeNo"), QStringLiteral("Cheque no."), 67},
                        {QStringLiteral("ChequeAmount"), QStringLiteral("Amount"), 82},
@@ -166,17 +166,17 @@ void PaymentDocumentsForm::popPhoneClick()
 {
     const Party p = currentParty();
     if (checkedContact(p.phone).isEmpty()) return;
-    dialPhone(p.name, p.phone);
+    parties::dialPhone(p.name, p.phone);
 }
 
 void PaymentDocumentsForm::popEMailClick()
 {
     const Party p = currentParty();
     if (checkedContact(p.email).isEmpty()) return;
-    openAddress(partyMailUrl(p.email));
+    parties::openAddress(parties::partyMailUrl(p.email));
 }
 
-QString PaymentDocumentsForm::caption() const { return outstandingCaption(setup_.caption, outstanding_, filtered_); }
+QString PaymentDocumentsForm::caption() const { return documents::outstandingCaption(setup_.caption, outstanding_, filtered_); }
 
 void PaymentDocumentsForm::setFiltered(bool filtered)
 {
@@ -194,14 +194,14 @@ void PaymentDocumentsForm::FormShow()
 {
     setWindowTitle(caption());
     loadParties();
-    BankingListForm::FormShow();
+    records::SmallListForm::FormShow();
     updateRowCommands();
 }
 
 void PaymentDocumentsForm::mnuRefreshClick()
 {
     loadParties();
-    BankingListForm::mnuRefreshClick();
+    records::SmallListForm::mnuRefreshClick();
     updateRowCommands();
 }
 
@@ -245,12 +245,12 @@ void PaymentDocumentsForm::deleteCurrentDocument(const QString& question, const 
     const QString header = db.table(setup_.tableName).name;
     const int id = table().asInteger(setup_.idField);
     const auto remove = [&] {
-        return deleteDocument(db, {header, lines, setup_.idField}, id, [&](const db::Table& doc) {
+        return documents::deleteDocument(db, {header, lines, setup_.idField}, id, [&](const db::Table& doc) {
             if (!doc.asBoolean(QStringLiteral("Posted"))) return Decision::allow();
             return Decision::refuse(QStringLiteral("Unable to delete cheque '%1'...\nIt has already been posted").arg(numberText));
         });
     };
-    if (deleteWithQuestion(this, question, QStringLiteral("tbl") + header, remove, [this] { mnuRefreshClick(); }) == DeleteOutcome::Deleted)
+    if (documents::deleteWithQuestion(this, question, QStringLiteral("tbl") + header, remove, [this] { mnuRefreshClick(); }) == documents::DeleteOutcome::Deleted)
         mnuRefreshClick();
 }
 
@@ -268,7 +268,7 @@ void PaymentDocumentsForm::closeEvent(QCloseEvent* event)
     } catch (const std::exception& e) {
         ui::showFailure(e);
     }
-    BankingListForm::closeEvent(event);
+    records::SmallListForm::closeEvent(event);
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::payments

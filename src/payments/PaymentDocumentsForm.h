@@ -8,7 +8,7 @@
 // toolbar; the caption after Outstanding and the filter; the delete of an
 // unposted document with its lines; and unposted documents offered for
 // posting when the list closes.
-#include "records/BankingListForm.h"
+#include "records/SmallListForm.h"
 
 #include <QHash>
 #include <functional>
@@ -16,9 +16,9 @@
 
 class QDialog;
 
-namespace kt7::ledger {
+namespace kt7::payments {
 
-class PaymentDocumentsForm : public BankingListForm {
+class PaymentDocumentsForm : public records::SmallListForm {
     Q_OBJECT
 public:
     void FormShow() override;
@@ -111,4 +111,4 @@ private:
     QList<QAction*> reconciledActions_;
 };
 
-} // namespace kt7::ledger
+} // namespace kt7::payments

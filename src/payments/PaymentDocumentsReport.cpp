@@ -4,7 +4,7 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/report/Format.h"
 
-namespace kt7::ledger {
+namespace kt7::payments {
 
 using namespace report;
 
@@ -77,4 +77,4 @@ void PaymentDocumentsReport::addReportTotal(double amountLeft, double labelLeft)
     summary.beforePrint = [this](BandContext&) { return !empty_; };
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::payments

@@ -12,7 +12,7 @@
 #include <QHash>
 #include <memory>
 
-namespace kt7::ledger {
+namespace kt7::payments {
 
 class PaymentDocumentsReport : public report::Report {
 public:
@@ -46,4 +46,4 @@ private:
     bool empty_ = true;
 };
 
-} // namespace kt7::ledger
+} // namespace kt7::payments

@@ -119,7 +119,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
       stored_(db, {QStringLiteral("ARInv"), QStringLiteral("ARInvDet"), QStringLiteral("ARInvoiceID")}, QStringLiteral("invoice"),
               [this](int id) { return openInvoice(id); }, [this] { btnCancelClick(); })
 {
-    ledger::serveEntryEscape(this);
+    documents::serveEntryEscape(this);
     setAttribute(Qt::WA_DeleteOnClose);
     ui::registerWindow(this, QStringLiteral("frmARInvoice"));
     setWindowTitle(QStringLiteral("AR Invoice"));
@@ -226,7 +226,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     head->addLayout(poRow, 4, 4, 1, 2);
     head->setColumnStretch(3, 1);
 
-    DBGrid1 = new ledger::JVLineGrid(0, kColumns);
+    DBGrid1 = new documents::JVLineGrid(0, kColumns);
     DBGrid1->setAccessibleName(QStringLiteral("Invoice lines"));
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Quantity"), QStringLiteral("Item"), QStringLiteral("Description"),
@@ -236,7 +236,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     DBGrid1->setWordWrap(false);
     root->addWidget(DBGrid1, 1);
 
-    pnlBottom = ledger::newBottomPanel(this);
+    pnlBottom = documents::newBottomPanel(this);
     firstShowSize_ = new ui::FirstShowSize(this, pnlBottom);
     auto* bottom = new QGridLayout(pnlBottom);
     bottom->setContentsMargins(0, 0, 0, 0);
@@ -262,7 +262,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     bottom->addWidget(editOwing, 2, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    ledger::addOKCancelHelp(buttons, btnOK, btnCancel, btnHelp);
+    documents::addOKCancelHelp(buttons, btnOK, btnCancel, btnHelp);
     bottom->addLayout(buttons, 3, 0, 1, 3);
     root->addWidget(pnlBottom);
 
@@ -303,11 +303,11 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
                          .movedOff = [this](int row) { dropUntouchedLine(row); },
                          .filling = [this] { return filling_; }},
                         {btnOK, btnCancel, btnHelp});
-    DBGrid1->serveLineUndo(ledger::lineUndoOf(
+    DBGrid1->serveLineUndo(documents::lineUndoOf(
         *entry_, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); }, [this] { return filling_; }));
     // Leaving the grid takes back a new line left untouched, also the one
     // the grid comes back to.
-    connect(DBGrid1, &ledger::JVLineGrid::left, this, [this] {
+    connect(DBGrid1, &documents::JVLineGrid::left, this, [this] {
         QTimer::singleShot(0, this, [this] {
             const auto& lines = entry_->lines();
             for (int row = int(lines.size()) - 1; row >= 0; --row)
@@ -365,7 +365,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     int total = 0;
     for (int c = 0; c < kColumns; ++c) {
         ui::fitColumn(DBGrid1, c, columns[c].chars, columns[c].kind);
-        if (isLookupColumn(c)) DBGrid1->setColumnWidth(c, DBGrid1->columnWidth(c) + ledger::JVLineGrid::ellipsisWidth(DBGrid1));
+        if (isLookupColumn(c)) DBGrid1->setColumnWidth(c, DBGrid1->columnWidth(c) + documents::JVLineGrid::ellipsisWidth(DBGrid1));
         if (c < 5) total += DBGrid1->columnWidth(c);
     }
     total += DBGrid1->verticalHeader()->sizeHint().width();
@@ -498,7 +498,7 @@ void TfrmARInvoice::fillGrid()
 
 bool TfrmARInvoice::gate()
 {
-    return ledger::passEditGate(
+    return documents::passEditGate(
         QStringLiteral("tblARInv"), [this] { return entry_->beginChange(); }, this,
         [this] {
             showHeader();
@@ -534,20 +534,20 @@ void TfrmARInvoice::gridItemChanged(int row, int column)
     QTimer::singleShot(0, this, [this] { fillGrid(); });
 }
 
-ledger::EntryLines TfrmARInvoice::lineCommands()
+documents::EntryLines TfrmARInvoice::lineCommands()
 {
-    auto lines = ledger::entryLinesOf(
+    auto lines = documents::entryLinesOf(
         *entry_, DBGrid1, [this](int row) { return blank(entry_->lines().at(row)); },
         [this] { return gate(); }, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); });
     lines.removed = [this] { showHeader(); };
     return lines;
 }
 
-void TfrmARInvoice::appendLine() { ledger::appendEntryLine(lineCommands()); }
+void TfrmARInvoice::appendLine() { documents::appendEntryLine(lineCommands()); }
 
-void TfrmARInvoice::dropUntouchedLine(int row) { ledger::dropUntouchedLine(lineCommands(), row); }
+void TfrmARInvoice::dropUntouchedLine(int row) { documents::dropUntouchedLine(lineCommands(), row); }
 
-void TfrmARInvoice::deleteCurrentLine() { ledger::deleteCurrentEntryLine(lineCommands()); }
+void TfrmARInvoice::deleteCurrentLine() { documents::deleteCurrentEntryLine(lineCommands()); }
 
 void TfrmARInvoice::lookup(int row, int column, QChar key)
 {
@@ -585,8 +585,8 @@ void TfrmARInvoice::takeHeader()
     if (!entry_->changing()) return;
     // The date as typed (the edit may still have the focus).
     if (const QDate d = editInvoiceDate->typedDate(); d != entry_->header().invoiceDate) accept(entry_->setInvoiceDate(d));
-    const std::optional<int> y = ledger::yearFromEdit(editGLYear, entry_->header().glYear, ARInvPeriodField, this);
-    const std::optional<int> p = ledger::periodFromEdit(editGLPeriod, ARInvPeriodField, this);
+    const std::optional<int> y = documents::yearFromEdit(editGLYear, entry_->header().glYear, ARInvPeriodField, this);
+    const std::optional<int> p = documents::periodFromEdit(editGLPeriod, ARInvPeriodField, this);
     if (Decision d = entry_->setPeriod(y, p); !d) {
         accept(d);
         throw UserError(d.message);
@@ -606,7 +606,7 @@ void TfrmARInvoice::positionList()
 void TfrmARInvoice::btnOKClick()
 {
     DBGrid1->commitPending();
-    if (!ledger::saveEntry(this, [this] { takeHeader(); }, [this](bool confirmed) { return entry_->save(confirmed); },
+    if (!documents::saveEntry(this, [this] { takeHeader(); }, [this](bool confirmed) { return entry_->save(confirmed); },
                            [this] { fillGrid(); }))
         return;
     positionList();
@@ -617,18 +617,18 @@ void TfrmARInvoice::btnOKClick()
 void TfrmARInvoice::btnCancelClick()
 {
     ui::BusyCursor busy;
-    ledger::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); });
+    documents::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); });
 }
 
 void TfrmARInvoice::closeEvent(QCloseEvent* event)
 {
-    auto close = ledger::entryCloseOf(*entry_, closing_, [this] { DBGrid1->commitPending(); }, [this] { btnOKClick(); });
-    ledger::closeEntryWindow(close, event);
+    auto close = documents::entryCloseOf(*entry_, closing_, [this] { DBGrid1->commitPending(); }, [this] { btnOKClick(); });
+    documents::closeEntryWindow(close, event);
 }
 
-ledger::JVLineGrid::Step TfrmARInvoice::gridStep(int key, int row, int column) const
+documents::JVLineGrid::Step TfrmARInvoice::gridStep(int key, int row, int column) const
 {
-    using Step = ledger::JVLineGrid::Step;
+    using Step = documents::JVLineGrid::Step;
     const int price = int(ARInvColumn::UnitPrice), override = int(ARInvColumn::OvDesc);
     const bool maximised = isMaximized();
     if (key == Qt::Key_Return) {
@@ -685,7 +685,7 @@ bool TfrmARInvoice::eventFilter(QObject* watched, QEvent* event)
     if (watched == editGLYear && entry_) {
         // going out of an invoice not being changed shows its stored year again
         const auto takeYear = [this](std::optional<int> y) { accept(entry_->setPeriod(y, entry_->header().glPeriod)); };
-        ledger::yearEditEvent(ledger::yearEditOf(*entry_, editGLYear, takeYear), watched, event, filling_);
+        documents::yearEditEvent(documents::yearEditOf(*entry_, editGLYear, takeYear), watched, event, filling_);
     }
     return QWidget::eventFilter(watched, event);
 }

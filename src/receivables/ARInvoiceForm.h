@@ -67,7 +67,7 @@ public:
     QLineEdit* editPurchaseOrderNo = nullptr;
     QCheckBox* chkPrinted = nullptr;
     QLineEdit* editDescription = nullptr;
-    ledger::JVLineGrid* DBGrid1 = nullptr;
+    documents::JVLineGrid* DBGrid1 = nullptr;
     QLabel* lblTaxes = nullptr;
     // The customer's currency and its current exchange rate (the rate
     // posting will stamp on the invoice), shown with a customer.
@@ -91,7 +91,7 @@ protected:
 
 private:
     // The grid's line commands over the document.
-    ledger::EntryLines lineCommands();
+    documents::EntryLines lineCommands();
     bool gate();
     bool accept(const Decision& decision);
     void takeHeader();
@@ -99,10 +99,10 @@ private:
     void dropUntouchedLine(int row);
     void positionList();
     // Where Enter, Tab and Shift+Tab lead in the lines grid.
-    ledger::JVLineGrid::Step gridStep(int key, int row, int column) const;
+    documents::JVLineGrid::Step gridStep(int key, int row, int column) const;
 
     std::unique_ptr<ARInvoiceEntry> entry_;
-    ledger::StoredDocument stored_; // the invoice as stored when the window read it
+    documents::StoredDocument stored_; // the invoice as stored when the window read it
     QList<int> warehouseIds_;
     bool filling_ = false;
     bool closing_ = false;

@@ -206,7 +206,7 @@ ARInvoiceVoucher ARInvoicePostingRun::voucherFor(const ARInvoice& inv)
 
 ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const QString&)>& retry)
 {
-    const ledger::PostingLocks locks(
+    const documents::PostingLocks locks(
         db_,
         // JVCtl for voucher numbering first, held for the whole run as the other posting runs hold it.
         {{QStringLiteral("JVCtl"), QStringLiteral("Unable to open JV Control table exclusively.")},
@@ -217,11 +217,11 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
         retry);
 
     ARInvoicePostingResult result;
-    ledger::PostingLoop loop(db_, result, {hooks_.started, hooks_.stepped}, batchSize_);
+    documents::PostingLoop loop(db_, result, {hooks_.started, hooks_.stepped}, batchSize_);
     const int total = countPostable(db_);
 
     inventory::InventoryMovement movement(db_);
-    ledger::PostedClaim claim(db_, QStringLiteral("ARInv"), QStringLiteral("ARInvoiceID"), {QStringLiteral("ExchangeRate")});
+    documents::PostedClaim claim(db_, QStringLiteral("ARInv"), QStringLiteral("ARInvoiceID"), {QStringLiteral("ExchangeRate")});
     ledger::JVNumberAllocator numbers(db_);
     // The statements are prepared once for the run; those of many rows once per number of rows.
     const bool pg = db_.engine() == db::Engine::PostgreSQL;
@@ -356,7 +356,7 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
     };
     loop.run(total, [&] {
         // The postable set is read again now that the locks are held, a slice at a time.
-        ledger::forEachSlice<ARInvoice>(
+        documents::forEachSlice<ARInvoice>(
             [&](std::optional<int> after) {
                 QList<ARInvoice> slice;
                 const QList<ARInvHeader> headers = readPostableARInvHeaders(db_, after, 500);

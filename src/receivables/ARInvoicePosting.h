@@ -27,7 +27,7 @@ struct ARInvoiceNotPosted {
     QString reason;
 };
 
-using ARInvoicePostingResult = ledger::PostingResult<ARInvoiceNotPosted>;
+using ARInvoicePostingResult = documents::PostingResult<ARInvoiceNotPosted>;
 
 // The message naming the invoices left unposted; empty when there are none.
 QString notPostedMessage(const QList<ARInvoiceNotPosted>& invoices);

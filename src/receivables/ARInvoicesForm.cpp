@@ -84,7 +84,7 @@ QString money(const QVariant& v) { return report::formatFloat(report::DebitCredi
 
 Decision deleteARInvoice(db::Database& db, int arInvoiceId)
 {
-    return ledger::deleteDocument(db, {QStringLiteral("ARInv"), QStringLiteral("ARInvDet"), QStringLiteral("ARInvoiceID")}, arInvoiceId,
+    return documents::deleteDocument(db, {QStringLiteral("ARInv"), QStringLiteral("ARInvDet"), QStringLiteral("ARInvoiceID")}, arInvoiceId,
                                   [](const db::Table& inv) {
                                       if (!inv.asBoolean(QStringLiteral("Posted"))) return Decision::allow();
                                       return Decision::refuse(QStringLiteral("Unable to delete invoice '%1'...\nIt has already been posted")
@@ -97,7 +97,7 @@ db::Filter arInvoicesFilter(bool outstanding)
     return outstanding ? db::Filter::ne(QStringLiteral("Owing"), QVariant::fromValue(Money())) : db::Filter();
 }
 
-TfrmARInvoices::TfrmARInvoices(QWidget* parent) : ledger::DocumentListWindow(parent)
+TfrmARInvoices::TfrmARInvoices(QWidget* parent) : documents::DocumentListWindow(parent)
 {
     ui::registerWindow(this, QStringLiteral("frmARInvoices"));
     setWindowTitle(QStringLiteral("AR Invoices"));
@@ -153,10 +153,10 @@ TfrmARInvoices::TfrmARInvoices(QWidget* parent) : ledger::DocumentListWindow(par
     DBGrid1->setItemDelegateForColumn(8, new PeriodColumn(DBGrid1));
     refreshNames_ = [this, names] { *names = customerNames(database::company()); };
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    ledger::DocumentCommands commands = ledger::documentCommands(this);
+    documents::DocumentCommands commands = documents::documentCommands(this);
     commands.copy = [this] { btnCopyClick(); };
     commands.find = [this] { mnuFindClick(); };
-    using enum ledger::DocumentButton;
+    using enum documents::DocumentButton;
     setUpFrame(*tblARInv, DBGrid1, commands,
                {.buttons = {New, Edit, Delete, Filter, Find, Copy}, .rows = 11, .descriptive = 3}); // spare width to the name
     buildMenus();
@@ -283,19 +283,19 @@ void TfrmARInvoices::popPhoneClick()
 {
     const RowCustomer c = rowCustomer();
     if (!c.id || c.phone.trimmed().isEmpty()) return;
-    ledger::dialPhone(c.name, c.phone);
+    parties::dialPhone(c.name, c.phone);
 }
 
 void TfrmARInvoices::popEMailClick()
 {
     const RowCustomer c = rowCustomer();
     if (!c.id) return;
-    ledger::openAddress(ledger::partyMailUrl(c.email));
+    parties::openAddress(parties::partyMailUrl(c.email));
 }
 
 void TfrmARInvoices::FormShow()
 {
-    showFirst(ledger::outstandingCaption(QStringLiteral("AR Invoices"), outstanding(), filtered()));
+    showFirst(documents::outstandingCaption(QStringLiteral("AR Invoices"), outstanding(), filtered()));
 }
 
 bool TfrmARInvoices::outstanding() const { return mnuOutstanding->isChecked(); }
@@ -362,7 +362,7 @@ std::optional<int> TfrmARInvoices::selectedInvoiceID() const
 TfrmARInvoice* TfrmARInvoices::btnNewClick()
 {
     ui::BusyCursor busy;
-    return ledger::showEntryWindow<TfrmARInvoice>(new TfrmARInvoice(tblARInv->database()), [](TfrmARInvoice& f) { f.newInvoice(); });
+    return documents::showEntryWindow<TfrmARInvoice>(new TfrmARInvoice(tblARInv->database()), [](TfrmARInvoice& f) { f.newInvoice(); });
 }
 
 TfrmARInvoice* TfrmARInvoices::btnEditClick()
@@ -370,7 +370,7 @@ TfrmARInvoice* TfrmARInvoices::btnEditClick()
     const std::optional<int> id = selectedInvoiceID();
     if (!id) return btnNewClick();
     ui::BusyCursor busy;
-    return ledger::showOpenedEntryWindow<TfrmARInvoice>(new TfrmARInvoice(tblARInv->database()),
+    return documents::showOpenedEntryWindow<TfrmARInvoice>(new TfrmARInvoice(tblARInv->database()),
                                                         [id](TfrmARInvoice& f) { return f.openInvoice(*id); });
 }
 
@@ -379,9 +379,9 @@ void TfrmARInvoices::btnDeleteClick()
     const std::optional<int> id = selectedInvoiceID();
     if (!id) return;
     const QString no = tblARInv->asString(QStringLiteral("InvoiceNo"));
-    const ledger::DeleteOutcome done = ledger::deleteWithQuestion(this, QStringLiteral("Delete invoice '%1'?").arg(no), QStringLiteral("tblARInv"),
+    const documents::DeleteOutcome done = documents::deleteWithQuestion(this, QStringLiteral("Delete invoice '%1'?").arg(no), QStringLiteral("tblARInv"),
                                                                   [&] { return deleteARInvoice(tblARInv->database(), *id); });
-    if (done == ledger::DeleteOutcome::Cancelled || done == ledger::DeleteOutcome::Refused) return;
+    if (done == documents::DeleteOutcome::Cancelled || done == documents::DeleteOutcome::Refused) return;
     tblARInv->refresh();
     DBGrid1->reload();
 }
@@ -390,7 +390,7 @@ TfrmARInvoice* TfrmARInvoices::btnCopyClick()
 {
     const std::optional<int> id = selectedInvoiceID();
     if (!id) return nullptr;
-    return ledger::showEntryWindow<TfrmARInvoice>(new TfrmARInvoice(tblARInv->database()), [id](TfrmARInvoice& f) { f.copyInvoice(*id); });
+    return documents::showEntryWindow<TfrmARInvoice>(new TfrmARInvoice(tblARInv->database()), [id](TfrmARInvoice& f) { f.copyInvoice(*id); });
 }
 
 void TfrmARInvoices::mnuPostClick()
@@ -440,11 +440,11 @@ QWidget* TfrmARInvoices::mnuPaymentsClick()
     if (!id) return nullptr;
     const QString no = tblARInv->asString(QStringLiteral("InvoiceNo"));
     auto* popup = new TfrmARInvoicePayments(tblARInv->database(), *id, no);
-    if (!ledger::keepPaymentsPopup(popup, popup->rowCount(), no)) return nullptr;
+    if (!documents::keepPaymentsPopup(popup, popup->rowCount(), no)) return nullptr;
     // Under the current row, beside the first three columns.
     const QRect row = DBGrid1->visualRect(DBGrid1->currentIndex());
     popup->adjustSize();
-    popup->move(ledger::besideFirstColumns(DBGrid1, row.isValid() ? row.bottom() : 0));
+    popup->move(documents::besideFirstColumns(DBGrid1, row.isValid() ? row.bottom() : 0));
     popup->show();
     return popup;
 }
@@ -452,9 +452,9 @@ QWidget* TfrmARInvoices::mnuPaymentsClick()
 void TfrmARInvoices::closeEvent(QCloseEvent* event)
 {
     // Open payments pop-ups close with the list.
-    ledger::closeWindowsNamed(QStringLiteral("frmARInvoicePayments"));
+    documents::closeWindowsNamed(QStringLiteral("frmARInvoicePayments"));
     // Each closing offers the posting of printed invoices.
-    ledger::offerPostingOnClose([this] {
+    documents::offerPostingOnClose([this] {
         if (ARInvoicePostingRun::countPostable(tblARInv->database()) > 0) postARInvoices(this);
         return false; // the list is hidden: nothing to show again
     });

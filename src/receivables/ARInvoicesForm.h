@@ -30,7 +30,7 @@ Decision deleteARInvoice(db::Database& db, int arInvoiceId);
 // The list's filter: outstanding (Owing not 0) or all.
 db::Filter arInvoicesFilter(bool outstanding);
 
-class TfrmARInvoices : public ledger::DocumentListWindow {
+class TfrmARInvoices : public documents::DocumentListWindow {
     Q_OBJECT
 public:
     explicit TfrmARInvoices(QWidget* parent = nullptr);

@@ -16,15 +16,15 @@ TfrmARInvoicesPost::TfrmARInvoicesPost(db::Database& db, QWidget* parent)
 
 Decision TfrmARInvoicesPost::mayRun() { return ARInvoicePostingRun::mayRun(arInvoiceEntryWindowOpen()); }
 
-QString TfrmARInvoicesPost::post(const ledger::PostingProgress& progress, const ledger::RetryQuestion& retry)
+QString TfrmARInvoicesPost::post(const documents::PostingProgress& progress, const documents::RetryQuestion& retry)
 {
     ARInvoicePostingRun run(db_);
-    return notPostedMessage(ledger::runWithProgress<ARPostingHooks>(run, progress, retry).notPosted);
+    return notPostedMessage(documents::runWithProgress<ARPostingHooks>(run, progress, retry).notPosted);
 }
 
 bool postARInvoices(QWidget* caller)
 {
-    const bool ran = ledger::execPostingDialog(std::make_unique<TfrmARInvoicesPost>(database::company(), caller), caller, true);
+    const bool ran = documents::execPostingDialog(std::make_unique<TfrmARInvoicesPost>(database::company(), caller), caller, true);
     // The vouchers wait for the ledger's posting, offered to a user who may post them.
     if (ran) ledger::offerJournalVoucherPosting(caller);
     return ran;

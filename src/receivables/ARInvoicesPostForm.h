@@ -6,7 +6,7 @@
 
 namespace kt7::receivables {
 
-class TfrmARInvoicesPost : public ledger::PostingDialog {
+class TfrmARInvoicesPost : public documents::PostingDialog {
     Q_OBJECT
 public:
     // Counts the printed unposted invoices ("<n> printed invoice(s) to be posted").
@@ -14,7 +14,7 @@ public:
 
 protected:
     Decision mayRun() override;
-    QString post(const ledger::PostingProgress& progress, const ledger::RetryQuestion& retry) override;
+    QString post(const documents::PostingProgress& progress, const documents::RetryQuestion& retry) override;
 };
 
 // The list's Post command: the dialog centred on `caller`, shown modally;

@@ -56,7 +56,7 @@ void ARPaymentEntry::startNew()
 bool ARPaymentEntry::open(int paymentId)
 {
     cancel();
-    if (!ledger::openDocumentTable(table_, db_, kARPmt, QStringLiteral("PaymentID"), paymentId)) return false;
+    if (!payments::openDocumentTable(table_, db_, kARPmt, QStringLiteral("PaymentID"), paymentId)) return false;
     const std::optional<ARPayment> p = readARPayment(db_, paymentId);
     if (!p) return false;
     pmt_ = *p;
@@ -77,7 +77,7 @@ Decision ARPaymentEntry::beginChange()
     if (new_ || changing_) return Decision::allow();
     if (!table_) throw changedByAnother();
     // The record lock: posting waits while the payment is open for change.
-    ledger::lockDocumentForChange(*table_, kARPmt, [this] {
+    payments::lockDocumentForChange(*table_, kARPmt, [this] {
         const std::optional<ARPayment> now = readARPayment(db_, pmt_.header.paymentId);
         if (!now) return false;
         pmt_ = *now;
@@ -103,8 +103,8 @@ Decision ARPaymentEntry::setCustomer(std::optional<int> customerId)
     h.customerId = customerId;
     modified_ = true;
     if (!customerId) return Decision::allow();
-    const std::optional<int> currency = ledger::currencyOf(db_, QStringLiteral("Customer"), QStringLiteral("CustomerID"), *customerId);
-    if (currency) h.bankId = ledger::bankForCurrency(db_, h.bankId, *currency);
+    const std::optional<int> currency = payments::currencyOf(db_, QStringLiteral("Customer"), QStringLiteral("CustomerID"), *customerId);
+    if (currency) h.bankId = payments::bankForCurrency(db_, h.bankId, *currency);
     readyFirstLine();
     return Decision::allow();
 }
@@ -266,7 +266,7 @@ Decision ARPaymentEntry::save(bool periodWarningAccepted, bool writeOffWarningsA
     dropUnfilledLines();
     if (!h.bankId) return Decision::refuse(QStringLiteral("Field 'Bank' must have a value"), PmtBankField);
     if (!h.customerId) return Decision::refuse(QStringLiteral("Field 'Customer' must have a value"), PmtCustomerField);
-    if (Decision d = ledger::checkDocumentHeader(db_,
+    if (Decision d = payments::checkDocumentHeader(db_,
                                                  {.bankId = *h.bankId,
                                                   .partyTable = QStringLiteral("Customer"),
                                                   .partyIdField = QStringLiteral("CustomerID"),
@@ -344,7 +344,7 @@ Decision ARPaymentEntry::save(bool periodWarningAccepted, bool writeOffWarningsA
         }
     });
     if (!refusal) return refusal;
-    ledger::locateAfterSave(table_, db_, kARPmt, QStringLiteral("PaymentID"), h.paymentId);
+    payments::locateAfterSave(table_, db_, kARPmt, QStringLiteral("PaymentID"), h.paymentId);
     new_ = false;
     changing_ = false;
     modified_ = false;
@@ -353,7 +353,7 @@ Decision ARPaymentEntry::save(bool periodWarningAccepted, bool writeOffWarningsA
 
 void ARPaymentEntry::cancel()
 {
-    ledger::cancelTableEdit(table_.get());
+    payments::cancelTableEdit(table_.get());
     changing_ = false;
     modified_ = false;
     if (!new_ && table_) {

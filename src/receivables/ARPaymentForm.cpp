@@ -2,7 +2,7 @@
 
 #include "documents/LineGrid.h"
 #include "documents/EntryWindow.h"
-#include "documents/InvoiceChoiceDelegate.h"
+#include "payments/InvoiceChoiceDelegate.h"
 #include "payments/PaymentDocumentWindow.h"
 #include "database/CompanyDatabase.h"
 #include "ledger/BanksForm.h"
@@ -137,22 +137,22 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
     named(btnPaymentDate_, "btnPaymentDate");
     btnPaymentDate_->setToolTip(QStringLiteral("Calendar"));
     btnPaymentDate_->setFixedWidth(btnBank_->width());
-    const ledger::PeriodEdits periodEdits = ledger::makePeriodEdits(this, 2);
+    const payments::PeriodEdits periodEdits = payments::makePeriodEdits(this, 2);
     editGLPeriod_ = periodEdits.period;
     editGLYear_ = periodEdits.year;
     for (QLineEdit* e : {editGLPeriod_, editGLYear_}) e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
     for (QLineEdit* e : {editChequeNo_, editChequeAmount_})
         e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 11);
-    const ledger::DocumentStateLabels state = ledger::makeDocumentStateLabels(this);
+    const payments::DocumentStateLabels state = payments::makeDocumentStateLabels(this);
     lblPosted_ = state.posted;
     lblReconciled_ = state.reconciled;
 
     // Banks to choose from, by name.
     db::Database& db = database::company();
-    ledger::fillDocumentBanks(cboBank_, db);
+    payments::fillDocumentBanks(cboBank_, db);
 
     auto* header = new QGridLayout;
-    auto label = [this](const QString& text, QWidget* buddy) { return ledger::buddyLabel(this, text, buddy); };
+    auto label = [this](const QString& text, QWidget* buddy) { return payments::buddyLabel(this, text, buddy); };
     header->addWidget(label(QStringLiteral("C&ustomer:"), editCustomerNo_), 0, 0);
     header->addWidget(customer_, 0, 1, 1, 4);
     header->addWidget(txtAddress_, 1, 1, 1, 4);
@@ -171,11 +171,11 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
     dateRow->addWidget(btnPaymentDate_);
     header->addLayout(dateRow, 3, 4);
     header->addWidget(label(QStringLiteral("&Period:"), editGLPeriod_), 4, 3);
-    header->addLayout(ledger::periodRow(this, periodEdits, true), 4, 4);
-    header->addLayout(ledger::stateRow(state), 4, 1);
+    header->addLayout(payments::periodRow(this, periodEdits, true), 4, 4);
+    header->addLayout(payments::stateRow(state), 4, 1);
     header->setColumnStretch(2, 1);
 
-    grid_ = ledger::makePaymentLinesGrid(this,
+    grid_ = payments::makePaymentLinesGrid(this,
                                          {QStringLiteral("Invoice no."), QStringLiteral("Date"), QStringLiteral("Owing"),
                                           QStringLiteral("Payment"), QStringLiteral("Discount"), QStringLiteral("Write-Off"),
                                           QStringLiteral("W/O GL Acct."), QStringLiteral("Sub1"), QStringLiteral("Sub2"),
@@ -183,11 +183,11 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
                                          2);
     grid_->setLookupColumns({int(PmtColumn::WriteOffAccount), int(PmtColumn::Sub1), int(PmtColumn::Sub2), int(PmtColumn::Sub3),
                              int(PmtColumn::Name)});
-    grid_->setItemDelegateForColumn(int(PmtColumn::InvoiceNo), new ledger::InvoiceChoiceDelegate([this](int row) { return invoiceChoices(row); }, true, grid_));
+    grid_->setItemDelegateForColumn(int(PmtColumn::InvoiceNo), new payments::InvoiceChoiceDelegate([this](int row) { return invoiceChoices(row); }, true, grid_));
     grid_->setEllipsisColumns({int(PmtColumn::WriteOffAccount), int(PmtColumn::Sub1), int(PmtColumn::Sub2), int(PmtColumn::Sub3),
                                int(PmtColumn::Name)});
     int widths[11] = {90, 76, 80, 80, 70, 70, 84, 48, 48, 48, 200};
-    for (int c = int(PmtColumn::WriteOffAccount); c < int(PmtColumn::Name); ++c) widths[c] += ledger::JVLineGrid::ellipsisWidth(grid_);
+    for (int c = int(PmtColumn::WriteOffAccount); c < int(PmtColumn::Name); ++c) widths[c] += documents::JVLineGrid::ellipsisWidth(grid_);
     for (int c = 0; c < 11; ++c) grid_->setColumnWidth(c, widths[c]);
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setWordWrap(false);
@@ -195,7 +195,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
     // Enter skips the invoice's own columns, and passes over the write-off
     // account of a line that writes nothing off; Tab is the grid's own.
     grid_->setStepRule([this](int key, int row, int column) {
-        using Step = ledger::JVLineGrid::Step;
+        using Step = documents::JVLineGrid::Step;
         if (key != Qt::Key_Return) return Step{};
         switch (PmtColumn(column)) {
         case PmtColumn::InvoiceNo: case PmtColumn::Date: case PmtColumn::Owing: return Step{Step::Column, int(PmtColumn::Payment)};
@@ -244,7 +244,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
     named(btnHelp, "btnHelp");
     ui::setWindowHelp(this, btnHelp);
     // The grid shows six lines on the first show; a double-click on the bottom panel restores that size.
-    firstShowSize_ = ledger::layOutPaymentWindow(this, header, grid_, QStringLiteral("pnlBottom"), {btnOK, btnCancel, btnHelp}, widths);
+    firstShowSize_ = payments::layOutPaymentWindow(this, header, grid_, QStringLiteral("pnlBottom"), {btnOK, btnCancel, btnHelp}, widths);
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmARPayment::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmARPayment::btnCancelClick);
@@ -263,7 +263,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
         });
     });
     connect(customer_, &CustomerNumberEdit::enterWithCustomer, this, [this] { editChequeNo_->setFocus(); });
-    ledger::connectBanksButton(btnBank_, this, [this] { return entry_->header().bankId; });
+    payments::connectBanksButton(btnBank_, this, [this] { return entry_->header().bankId; });
     connect(btnPaymentDate_, &QPushButton::clicked, editPaymentDate_, &ui::DateEdit::openCalendar);
     // A date stepped with "+"/"-", picked in the calendar, or typed and left goes into the payment at once.
     connect(editPaymentDate_, &ui::DateEdit::dateEdited, this, [this](QDate d) {
@@ -273,7 +273,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
         showLines();
     });
     connect(cboBank_, &QComboBox::activated, this, [this](int i) {
-        if (gate()) apply(entry_->setBank(ledger::documentBankAt(cboBank_, i)));
+        if (gate()) apply(entry_->setBank(payments::documentBankAt(cboBank_, i)));
         showPayment();
     });
     connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
@@ -305,13 +305,13 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
         }
     });
     // The lookups: a typed key, a click on the cell or a double-click.
-    connect(grid_, &ledger::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { ui::runCommand([&] { lookup(row, column, key); }); });
+    connect(grid_, &documents::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { ui::runCommand([&] { lookup(row, column, key); }); });
     connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int column) {
         if (isLookupColumn(column)) ui::runCommand([&] { lookup(row, column); });
     });
-    connect(grid_, &ledger::JVLineGrid::clearCell, this, [this](int row, int column) { ui::runCommand([&] { clearCell(row, column); }); });
-    connect(grid_, &ledger::JVLineGrid::appendRequested, this, [this] { newLine(); });
-    connect(grid_, &ledger::JVLineGrid::leaveBackward, this, [this] { editGLYear_->setFocus(); });
+    connect(grid_, &documents::JVLineGrid::clearCell, this, [this](int row, int column) { ui::runCommand([&] { clearCell(row, column); }); });
+    connect(grid_, &documents::JVLineGrid::appendRequested, this, [this] { newLine(); });
+    connect(grid_, &documents::JVLineGrid::leaveBackward, this, [this] { editGLYear_->setFocus(); });
     // The year shows four digits, and its last two while it is being edited;
     // Delete in the bank combo clears the bank.
     editGLYear_->installEventFilter(this);
@@ -323,9 +323,9 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
         connect(e, &QLineEdit::textEdited, this, [this] { headerTyped_ = true; });
     // Enter moves through the header, Page Down goes to the lines (also from the combos).
     grid_->serveWindowKeys({btnOK, btnCancel, btnHelp}, true);
-    grid_->serveLineUndo(ledger::paymentLineUndoOf(
+    grid_->serveLineUndo(payments::paymentLineUndoOf(
         *entry_, [this](const Decision& d) { return apply(d); }, [this] { showLines(); }, [this] { return showing_; }));
-    ledger::serveEntryEscape(this);
+    documents::serveEntryEscape(this);
     btnBank_->setFocusPolicy(Qt::NoFocus);
     btnPaymentDate_->setFocusPolicy(Qt::NoFocus);
     setTabOrder(editCustomerNo_, cboCustomer_);
@@ -347,7 +347,7 @@ bool TfrmARPayment::apply(const Decision& d) { return ui::accept(d, this); }
 
 bool TfrmARPayment::gate()
 {
-    return ledger::passEditGate(
+    return documents::passEditGate(
         QStringLiteral("tblARPmt"), [this] { return entry_->beginChange(); }, this, [this] { showPayment(); }, stored_);
 }
 
@@ -375,7 +375,7 @@ void TfrmARPayment::showPayment()
     editCustomerNo_->setReadOnly(entry_->readOnly());
     txtAddress_->setText(address);
     txtAddress_->setVisible(h.customerId.has_value());
-    ledger::showDocumentBank(cboBank_, h.bankId);
+    payments::showDocumentBank(cboBank_, h.bankId);
     editChequeNo_->setText(h.chequeNo);
     showAmount(editChequeAmount_->hasFocus());
     editPaymentDate_->setDate(h.paymentDate);
@@ -395,7 +395,7 @@ QList<std::pair<QString, int>> TfrmARPayment::invoiceChoices(int row) const
 {
     if (!entry_->header().customerId || row < 0 || row >= entry_->lines().size()) return {};
     // The customer's invoices in number order: those still owing and the line's own, or all.
-    return ledger::invoiceChoices(entry_->database(), {QStringLiteral("ARInv"), QStringLiteral("ARInvoiceID"), QStringLiteral("CustomerID")},
+    return payments::invoiceChoices(entry_->database(), {QStringLiteral("ARInv"), QStringLiteral("ARInvoiceID"), QStringLiteral("CustomerID")},
                                   *entry_->header().customerId, outstandingOnly_, entry_->lines()[row].arInvoiceId);
 }
 
@@ -511,7 +511,7 @@ bool TfrmARPayment::readHeader()
         period = p;
     }
     try {
-        year = ledger::yearFromEdit(editGLYear_, h.glYear, PmtYearField, this);
+        year = documents::yearFromEdit(editGLYear_, h.glYear, PmtYearField, this);
     } catch (const UserError& e) {
         return apply(Decision::refuse(e.message(), PmtYearField));
     }
@@ -545,7 +545,7 @@ void TfrmARPayment::btnOKClick()
         }
         if (!ui::accept(d, this)) return;
         // The list shows the saved payment.
-        ledger::showSavedInList(QStringLiteral("frmARPayments"), "locatePayment", entry_->header().paymentId);
+        payments::showSavedInList(QStringLiteral("frmARPayments"), "locatePayment", entry_->header().paymentId);
         closing_ = true;
         close();
     } catch (const std::exception& e) {
@@ -553,7 +553,7 @@ void TfrmARPayment::btnOKClick()
     }
 }
 
-void TfrmARPayment::btnCancelClick() { ledger::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); }); }
+void TfrmARPayment::btnCancelClick() { documents::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); }); }
 
 void TfrmARPayment::newLine()
 {
@@ -667,7 +667,7 @@ void TfrmARPayment::showYear(bool editing)
 {
     const bool was = showing_;
     showing_ = true;
-    ledger::showDocumentYear(editGLYear_, entry_->header().glYear, editing);
+    payments::showDocumentYear(editGLYear_, entry_->header().glYear, editing);
     showing_ = was;
 }
 
@@ -699,7 +699,7 @@ bool TfrmARPayment::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::FocusOut && !entry_->readOnly()) {
             // The two digits typed become the payment's year, shown with four.
             ui::runCommand([this] {
-                const std::optional<int> year = ledger::yearFromTwoDigits(editGLYear_->text());
+                const std::optional<int> year = documents::yearFromTwoDigits(editGLYear_->text());
                 if (year != entry_->header().glYear && gate()) apply(entry_->setPeriod(entry_->header().glPeriod, year));
             });
             showYear(false);
@@ -737,7 +737,7 @@ bool TfrmARPayment::eventFilter(QObject* watched, QEvent* event)
 void TfrmARPayment::closeEvent(QCloseEvent* event)
 {
     // Closing a payment changed or typed into asks to save it first.
-    ledger::closePaymentWindow(
+    payments::closePaymentWindow(
         event, closing_, [this] { return !entry_->readOnly() && entry_->changing() && (entry_->modified() || headerTyped_); },
         [this] { btnOKClick(); }, [this] { entry_->cancel(); });
 }

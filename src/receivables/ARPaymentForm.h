@@ -86,7 +86,7 @@ private:
     void cellEdited(int row, int column, const QString& text);
 
     std::unique_ptr<ARPaymentEntry> entry_;
-    ledger::StoredDocument stored_; // the payment as stored when the window read it
+    documents::StoredDocument stored_; // the payment as stored when the window read it
     CustomerNumberEdit* customer_;
     QLineEdit* editCustomerNo_;
     QComboBox* cboCustomer_;
@@ -101,7 +101,7 @@ private:
     QLineEdit* editGLYear_;
     QLabel* lblPosted_;
     QLabel* lblReconciled_;
-    ledger::JVLineGrid* grid_;
+    documents::JVLineGrid* grid_;
     QMenu* popup_;
     QAction* mnuOutstanding_;
     bool outstandingOnly_ = true;

@@ -75,7 +75,7 @@ struct PmtToPost {
 struct ARPaymentPostingRun::Impl {
     db::Database& db;
     bool pg;
-    std::optional<ledger::PostedClaim> claim;
+    std::optional<documents::PostedClaim> claim;
     std::optional<ledger::JVNumberAllocator> numbers;
     QSqlQuery invoiceOne, balance, jv, accountOne;
     std::map<int, QSqlQuery> invoiceRows, accountRows, lineRows; // by number of rows
@@ -294,7 +294,7 @@ Decision ARPaymentPostingRun::mayRun(bool entryWindowOpen)
 
 PmtPostingResult ARPaymentPostingRun::run(const std::function<bool(const QString&)>& retry)
 {
-    const ledger::PostingLocks locks(db_,
+    const documents::PostingLocks locks(db_,
                                      {{QStringLiteral("JVCtl"), pmtJVCtlLockMessage()},
                                       {QStringLiteral("ARPmt"), arPmtLockMessage()},
                                       {QStringLiteral("CBalance"), cBalanceLockMessage()}},
@@ -307,7 +307,7 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
     PmtPostingResult r;
     Impl& d = *d_;
     if (!d.claim) d.prepareAll();
-    ledger::PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, batchSize_);
+    documents::PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, batchSize_);
 
     auto postOne = [&](const PmtToPost& t) {
         const ARPmtHeader& h = t.payment.header;
@@ -375,7 +375,7 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
             if (hooks_.beforeWrite) hooks_.beforeWrite(id);
             auto refuse = [&](PmtNotPosted::Reason why) {
                 refused(why);
-                throw ledger::LeaveUnposted{};
+                throw documents::LeaveUnposted{};
             };
             if (!d.applyToInvoices(t.payment.lines)) refuse(PmtNotPosted::Reason::InvoiceMissing);
             db_.execPrepared(d.balance, {*h.customerId, qlonglong((-applied).units())}, QStringLiteral("CBalance"));
@@ -407,7 +407,7 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
 
     // The payments are selected again now that the locks are held, a slice at a time.
     loop.run(countToPost(db_), [&] {
-        ledger::forEachSlice<PmtToPost>([&](std::optional<int> after) { return readUnpostedSlice(db_, after, 500); },
+        documents::forEachSlice<PmtToPost>([&](std::optional<int> after) { return readUnpostedSlice(db_, after, 500); },
                                         [](const PmtToPost& t) { return t.payment.header.paymentId; }, postOne);
     });
     return r;

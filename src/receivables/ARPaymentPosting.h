@@ -27,7 +27,7 @@ struct PmtNotPosted {
     Reason reason = Reason::InvoiceMissing;
 };
 
-using PmtPostingResult = ledger::PostingResult<PmtNotPosted>;
+using PmtPostingResult = documents::PostingResult<PmtNotPosted>;
 
 // The message naming the payments left unposted; empty when there are none.
 QString paymentsNotPostedMessage(const QList<PmtNotPosted>& payments);

@@ -1,7 +1,7 @@
 #include "receivables/ARPaymentsForm.h"
 
 #include "database/CompanyDatabase.h"
-#include "records/BankingListForm.h"
+#include "records/SmallListForm.h"
 #include "parties/PartyContact.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"

@@ -9,7 +9,7 @@
 
 namespace kt7::receivables {
 
-class TfrmARPayments : public ledger::PaymentDocumentsForm {
+class TfrmARPayments : public payments::PaymentDocumentsForm {
     Q_OBJECT
 public:
     TfrmARPayments();

@@ -26,15 +26,15 @@ TfrmARPaymentsPost::TfrmARPaymentsPost(db::Database& db, QWidget* parent)
 
 Decision TfrmARPaymentsPost::mayRun() { return ARPaymentPostingRun::mayRun(paymentEntryWindowOpen()); }
 
-QString TfrmARPaymentsPost::post(const ledger::PostingProgress& progress, const ledger::RetryQuestion& retry)
+QString TfrmARPaymentsPost::post(const documents::PostingProgress& progress, const documents::RetryQuestion& retry)
 {
     ARPaymentPostingRun run(db_);
-    return paymentsNotPostedMessage(ledger::runWithProgress<PmtPostingHooks>(run, progress, retry).notPosted);
+    return paymentsNotPostedMessage(documents::runWithProgress<PmtPostingHooks>(run, progress, retry).notPosted);
 }
 
 bool postPayments(QWidget* caller, bool showWhenEmpty)
 {
-    if (!ledger::execPostingDialog(std::make_unique<TfrmARPaymentsPost>(database::company(), caller), caller, showWhenEmpty))
+    if (!documents::execPostingDialog(std::make_unique<TfrmARPaymentsPost>(database::company(), caller), caller, showWhenEmpty))
         return false;
     ledger::offerJournalVoucherPosting(caller);
     return true;

@@ -5,7 +5,7 @@
 
 namespace kt7::receivables {
 
-class TrptARPayments : public ledger::PaymentDocumentsReport {
+class TrptARPayments : public payments::PaymentDocumentsReport {
 public:
     // `byChequeNo` follows the list's sort order; `filter` is the list's.
     TrptARPayments(db::Database& db, const db::Filter& filter, bool byChequeNo, bool outstanding);

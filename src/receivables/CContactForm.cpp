@@ -7,7 +7,7 @@ TfrmCContact::TfrmCContact(QWidget* parent)
                          .dataset = QStringLiteral("tblCContact"),
                          .windowName = QStringLiteral("frmCContact"),
                          .title = QStringLiteral("Customer Contact"),
-                         .layout = ledger::PersonForm::Description::Layout::Paired},
+                         .layout = parties::PersonForm::Description::Layout::Paired},
                         QStringLiteral("CustomerID"),
                         QStringLiteral("frmCustomer")},
                        parent)

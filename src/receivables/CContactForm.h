@@ -6,7 +6,7 @@
 
 namespace kt7::receivables {
 
-class TfrmCContact : public ledger::PartyContactForm {
+class TfrmCContact : public parties::PartyContactForm {
     Q_OBJECT
 public:
     explicit TfrmCContact(QWidget* parent = nullptr);

@@ -4,7 +4,7 @@
 
 namespace kt7::receivables {
 
-class TfrmCusType : public ledger::PartyTypeForm {
+class TfrmCusType : public parties::PartyTypeForm {
     Q_OBJECT
 public:
     explicit TfrmCusType(QWidget* parent = nullptr);

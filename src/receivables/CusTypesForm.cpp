@@ -12,15 +12,15 @@ TfrmCusTypes::TfrmCusTypes()
 {
 }
 
-ledger::MasterRecordForm* TfrmCusTypes::newForm() { return new TfrmCusType; }
+records::MasterRecordForm* TfrmCusTypes::newForm() { return new TfrmCusType; }
 
-std::optional<ledger::MasterDelete> TfrmCusTypes::recordDelete(db::Table& types) { return cusTypeDelete(types); }
+std::optional<records::MasterDelete> TfrmCusTypes::recordDelete(db::Table& types) { return cusTypeDelete(types); }
 
 void TfrmCusTypes::mnuPrintClick() { previewCusTypes(table().database()); }
 
 TfrmCusTypes* showCusTypes(int cusTypeId)
 {
-    return static_cast<TfrmCusTypes*>(ledger::showMasterList(QStringLiteral("CusTypes"), QStringLiteral("Customer Types"),
+    return static_cast<TfrmCusTypes*>(records::showMasterList(QStringLiteral("CusTypes"), QStringLiteral("Customer Types"),
                                                              QStringLiteral("frmCusTypes"), [] { return new TfrmCusTypes; }, cusTypeId));
 }
 

@@ -6,7 +6,7 @@
 
 namespace kt7::receivables {
 
-class TfrmCusTypes : public ledger::PartyTypesForm {
+class TfrmCusTypes : public parties::PartyTypesForm {
     Q_OBJECT
 public:
     TfrmCusTypes();
@@ -17,8 +17,8 @@ public:
     void mnuPrintClick() override;
 
 protected:
-    ledger::MasterRecordForm* newForm() override;
-    std::optional<ledger::MasterDelete> recordDelete(db::Table& types) override;
+    records::MasterRecordForm* newForm() override;
+    std::optional<records::MasterDelete> recordDelete(db::Table& types) override;
 };
 
 // Opens the list from the customer form's type button: checks the CusTypes

@@ -4,7 +4,7 @@
 
 namespace kt7::receivables {
 
-class TrptCusTypes : public ledger::TrptPartyTypes {
+class TrptCusTypes : public parties::TrptPartyTypes {
 public:
     explicit TrptCusTypes(db::Database& db);
 };

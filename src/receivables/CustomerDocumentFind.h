@@ -7,7 +7,7 @@
 
 namespace kt7::receivables {
 
-class CustomerDocumentFind : public ledger::DocumentFindDialog {
+class CustomerDocumentFind : public documents::DocumentFindDialog {
     Q_OBJECT
 public:
     QLineEdit*& editCustomer = editParty;

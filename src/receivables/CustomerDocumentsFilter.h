@@ -9,7 +9,7 @@
 namespace kt7::receivables {
 
 struct CustomerDocumentsChoice {
-    using Posted = ledger::DocumentFilterDialog::Posted;
+    using Posted = documents::DocumentFilterDialog::Posted;
     std::optional<int> currencyId, customerId;
     Posted posted = Posted::All;
 
@@ -17,7 +17,7 @@ struct CustomerDocumentsChoice {
     bool operator==(const CustomerDocumentsChoice&) const = default;
 };
 
-class CustomerDocumentsFilter : public ledger::DocumentFilterDialog {
+class CustomerDocumentsFilter : public documents::DocumentFilterDialog {
     Q_OBJECT
 public:
     CustomerDocumentsChoice choice() const { return {chosenCurrency(), chosenParty(), chosenPosted()}; }

@@ -37,9 +37,9 @@ const QString kSalesmanID = QStringLiteral("SalesmanID");
 const QString kTax1ID = QStringLiteral("Tax1ID");
 const QString kTax2ID = QStringLiteral("Tax2ID");
 
-ledger::PartyForm::Description customerForm()
+parties::PartyForm::Description customerForm()
 {
-    ledger::PartyForm::Description d;
+    parties::PartyForm::Description d;
     d.kind = &customerKind();
     d.windowName = QStringLiteral("frmCustomer");
     d.title = QStringLiteral("Customer");
@@ -258,11 +258,11 @@ void TfrmCustomer::btnSalesmanClick() { showSalesmen(table().asInteger(kSalesman
 
 void TfrmCustomer::btnCustomerTypeClick() { showCusTypes(table().asInteger(customerKind().typeField)); }
 
-ledger::PartyContactForm* TfrmCustomer::newContactForm() { return new TfrmCContact; }
+parties::PartyContactForm* TfrmCustomer::newContactForm() { return new TfrmCContact; }
 
 TfrmCustomer* showCustomer(int customerId)
 {
-    return static_cast<TfrmCustomer*>(ledger::showPartyForm(QStringLiteral("Customers"), customerId, [] { return new TfrmCustomer; }));
+    return static_cast<TfrmCustomer*>(parties::showPartyForm(QStringLiteral("Customers"), customerId, [] { return new TfrmCustomer; }));
 }
 
 } // namespace kt7::receivables

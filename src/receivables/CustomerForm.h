@@ -9,7 +9,7 @@
 
 namespace kt7::receivables {
 
-class TfrmCustomer : public ledger::PartyForm {
+class TfrmCustomer : public parties::PartyForm {
     Q_OBJECT
 public:
     explicit TfrmCustomer(QWidget* parent = nullptr);
@@ -68,7 +68,7 @@ public:
     void btnCustomerTypeClick();
 
 protected:
-    ledger::PartyContactForm* newContactForm() override;
+    parties::PartyContactForm* newContactForm() override;
 };
 
 // The "Customer" command of a document list (AR invoices, AR payments): with

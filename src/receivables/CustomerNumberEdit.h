@@ -6,7 +6,7 @@
 
 namespace kt7::receivables {
 
-class CustomerNumberEdit : public ledger::PartyNumberEdit {
+class CustomerNumberEdit : public parties::PartyNumberEdit {
     Q_OBJECT
 public:
     explicit CustomerNumberEdit(QWidget* parent = nullptr);

@@ -23,17 +23,17 @@ Decision holdCustomerReferences(db::Database& db, const db::Table& v)
 
 QString customerInUse(db::Database& db, int customerId)
 {
-    if (ledger::referenced(db, QStringLiteral("ARInv"), kCustomerID, customerId)) return QStringLiteral("Invoice(s) exist for this customer");
+    if (records::referenced(db, QStringLiteral("ARInv"), kCustomerID, customerId)) return QStringLiteral("Invoice(s) exist for this customer");
     // A payment names its customer too: deleting the customer would leave it pointing nowhere.
-    if (ledger::referenced(db, QStringLiteral("ARPmt"), kCustomerID, customerId)) return QStringLiteral("Payment(s) exist for this customer");
+    if (records::referenced(db, QStringLiteral("ARPmt"), kCustomerID, customerId)) return QStringLiteral("Payment(s) exist for this customer");
     return {};
 }
 
 } // namespace
 
-const ledger::PartyKind& customerKind()
+const parties::PartyKind& customerKind()
 {
-    static const ledger::PartyKind kind{
+    static const parties::PartyKind kind{
         .table = QStringLiteral("Customer"),
         .idField = kCustomerID,
         .numberField = QStringLiteral("CustomerNo"),
@@ -57,7 +57,7 @@ const ledger::PartyKind& customerKind()
     return kind;
 }
 
-Decision removeCustomer(db::Table& customers) { return ledger::removeParty(customers, customerKind()); }
+Decision removeCustomer(db::Table& customers) { return parties::removeParty(customers, customerKind()); }
 
 db::Filter customersFilter(int salesmanId, int customerTypeId, int currencyId, SuspendedChoice suspended)
 {
@@ -65,44 +65,44 @@ db::Filter customersFilter(int salesmanId, int customerTypeId, int currencyId, S
     if (salesmanId > 0) f = db::Filter::eq(kSalesmanID, salesmanId);
     if (customerTypeId > 0) f = f && db::Filter::eq(kCustomerTypeID, customerTypeId);
     if (currencyId > 0) f = f && db::Filter::eq(kCurrencyID, currencyId);
-    return ledger::withSuspended(f, suspended);
+    return parties::withSuspended(f, suspended);
 }
 
 Decision mayChooseCustomer(db::Database& db, int customerId, bool allowSuspended)
 {
-    return ledger::mayChooseParty(db, customerKind(), customerId, allowSuspended);
+    return parties::mayChooseParty(db, customerKind(), customerId, allowSuspended);
 }
 
-Decision checkCusTypeFields(const db::Table& cusType) { return ledger::checkPartyTypeFields(cusType); }
+Decision checkCusTypeFields(const db::Table& cusType) { return parties::checkPartyTypeFields(cusType); }
 
-Decision saveCusType(db::Table& cusType, qint64* id) { return ledger::savePartyType(cusType, customerKind(), id); }
+Decision saveCusType(db::Table& cusType, qint64* id) { return parties::savePartyType(cusType, customerKind(), id); }
 
-std::optional<ledger::MasterDelete> cusTypeDelete(db::Table& cusTypes) { return ledger::partyTypeDelete(cusTypes, customerKind()); }
+std::optional<records::MasterDelete> cusTypeDelete(db::Table& cusTypes) { return parties::partyTypeDelete(cusTypes, customerKind()); }
 
 Decision checkSalesmanFields(const db::Table& salesman)
 {
     if (contactFullName(salesman.asString(QStringLiteral("FirstName")), salesman.asString(QStringLiteral("LastName"))).isEmpty())
-        return ledger::refuseRequired(QStringLiteral("FirstName"), QStringLiteral("Salesman Name"));
+        return records::refuseRequired(QStringLiteral("FirstName"), QStringLiteral("Salesman Name"));
     return Decision::allow();
 }
 
 Decision saveSalesman(db::Table& salesman, qint64* id)
 {
-    return ledger::saveMasterRecord(salesman, kSalesmanID, QStringLiteral("FirstName"), SalesmanUniqueMessage, id);
+    return records::saveMasterRecord(salesman, kSalesmanID, QStringLiteral("FirstName"), SalesmanUniqueMessage, id);
 }
 
 QString salesmanInUse(db::Database& db, int salesmanId)
 {
-    return ledger::referenced(db, QStringLiteral("Customer"), kSalesmanID, salesmanId) ? QStringLiteral("Customer(s) exist for this salesman")
+    return records::referenced(db, QStringLiteral("Customer"), kSalesmanID, salesmanId) ? QStringLiteral("Customer(s) exist for this salesman")
                                                                               : QString();
 }
 
-std::optional<ledger::MasterDelete> salesmanDelete(db::Table& salesmen)
+std::optional<records::MasterDelete> salesmanDelete(db::Table& salesmen)
 {
     if (salesmen.isEmpty() || salesmen.isNull(kSalesmanID)) return std::nullopt;
     const int id = salesmen.asInteger(kSalesmanID);
     db::Database* db = &salesmen.database();
-    return ledger::MasterDelete{contactFullName(salesmen.asString(QStringLiteral("FirstName")), salesmen.asString(QStringLiteral("LastName"))),
+    return records::MasterDelete{contactFullName(salesmen.asString(QStringLiteral("FirstName")), salesmen.asString(QStringLiteral("LastName"))),
                                 QStringLiteral("tblSalesman"), [db, id] { return salesmanInUse(*db, id); }};
 }
 

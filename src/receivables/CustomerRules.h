@@ -25,7 +25,7 @@ using ledger::SuspendedChoice;
 // invoices exist, posted or not, and may not be deleted while AR invoices
 // ("Invoice(s) exist for this customer") or AR payments ("Payment(s) exist
 // for this customer") name it.
-const ledger::PartyKind& customerKind();
+const parties::PartyKind& customerKind();
 
 // Deletes the cursor's current customer once the user confirmed (the party
 // delete: refused while in use, its balance row and contacts go with it).
@@ -44,7 +44,7 @@ Decision mayChooseCustomer(db::Database& db, int customerId, bool allowSuspended
 // --- Customer types: the party types' rules (parties/PartyRules.h) for customers.
 Decision checkCusTypeFields(const db::Table& cusType);
 Decision saveCusType(db::Table& cusType, qint64* id = nullptr);
-std::optional<ledger::MasterDelete> cusTypeDelete(db::Table& cusTypes);
+std::optional<records::MasterDelete> cusTypeDelete(db::Table& cusTypes);
 
 // --- Salesmen.
 inline const QString SalesmanUniqueMessage = QStringLiteral("Salesman Name must be unique");
@@ -58,10 +58,10 @@ Decision saveSalesman(db::Table& salesman, qint64* id = nullptr);
 // "Customer(s) exist for this salesman" while any customer has the salesman.
 QString salesmanInUse(db::Database& db, int salesmanId);
 // The delete of the cursor's salesman (named by its full name); nullopt without a row.
-std::optional<ledger::MasterDelete> salesmanDelete(db::Table& salesmen);
+std::optional<records::MasterDelete> salesmanDelete(db::Table& salesmen);
 
 // --- Customer contacts: their name and check are the party contacts' (parties/PartyContact.h).
-using ledger::checkContactFields;
-using ledger::contactFullName;
+using parties::checkContactFields;
+using parties::contactFullName;
 
 } // namespace kt7::receivables

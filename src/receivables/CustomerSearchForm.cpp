@@ -36,12 +36,12 @@ Decision TfrmCustomerSearch::mayChoose(db::Database& db, int customerId, bool al
 
 std::optional<int> pickCustomer(QWidget* anchor, int currentId, QChar key, bool byNumber, bool allowSuspended)
 {
-    return ledger::pickParty([] { return TfrmCustomerSearch::instance(); }, anchor, currentId, key, byNumber, allowSuspended);
+    return parties::pickParty([] { return TfrmCustomerSearch::instance(); }, anchor, currentId, key, byNumber, allowSuspended);
 }
 
 std::optional<int> findCustomer(QWidget* caller, const db::Filter& baseFilter, QChar key)
 {
-    return ledger::findParty([] { return TfrmCustomerSearch::instance(); }, caller, baseFilter, key);
+    return parties::findParty([] { return TfrmCustomerSearch::instance(); }, caller, baseFilter, key);
 }
 
 } // namespace kt7::receivables

@@ -9,7 +9,7 @@
 
 namespace kt7::receivables {
 
-class TfrmCustomerSearch : public ledger::PartySearchForm {
+class TfrmCustomerSearch : public parties::PartySearchForm {
     Q_OBJECT
 public:
     explicit TfrmCustomerSearch(QWidget* parent = nullptr);

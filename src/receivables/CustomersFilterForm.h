@@ -7,7 +7,7 @@
 
 namespace kt7::receivables {
 
-class TfrmCustomersFilter : public ledger::PartyFilterForm {
+class TfrmCustomersFilter : public parties::PartyFilterForm {
     Q_OBJECT
 public:
     explicit TfrmCustomersFilter(QWidget* parent = nullptr);

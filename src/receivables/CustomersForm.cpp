@@ -11,9 +11,9 @@ namespace {
 
 CustomerDocumentsOpener g_invoices, g_payments;
 
-ledger::PartyListForm::Description customersList()
+parties::PartyListForm::Description customersList()
 {
-    ledger::PartyListForm::Description d;
+    parties::PartyListForm::Description d;
     d.windowName = QStringLiteral("frmCustomers");
     d.title = QStringLiteral("Customers");
     d.kind = &customerKind();
@@ -51,7 +51,7 @@ TfrmCustomers::~TfrmCustomers() = default;
 TfrmCustomers* showCustomers(int customerId)
 {
     return static_cast<TfrmCustomers*>(
-        ledger::showPartyList(QStringLiteral("Customers"), QStringLiteral("frmCustomers"), [] { return new TfrmCustomers; }, customerId));
+        parties::showPartyList(QStringLiteral("Customers"), QStringLiteral("frmCustomers"), [] { return new TfrmCustomers; }, customerId));
 }
 
 } // namespace kt7::receivables

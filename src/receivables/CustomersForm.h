@@ -7,7 +7,7 @@
 
 namespace kt7::receivables {
 
-class TfrmCustomers : public ledger::PartyListForm {
+class TfrmCustomers : public parties::PartyListForm {
     Q_OBJECT
 public:
     explicit TfrmCustomers(QWidget* parent = nullptr);
@@ -32,7 +32,7 @@ TfrmCustomers* showCustomers(int customerId = 0);
 
 // The Invoices and Payments commands open a customer's AR invoices or payments in
 // their lists; those lists install these. Until then the commands stay off.
-using CustomerDocumentsOpener = ledger::PartyDocumentsOpener;
+using CustomerDocumentsOpener = parties::PartyDocumentsOpener;
 void setCustomerInvoicesOpener(CustomerDocumentsOpener open);
 void setCustomerPaymentsOpener(CustomerDocumentsOpener open);
 

@@ -5,7 +5,7 @@
 
 namespace kt7::receivables {
 
-class TrptCustomers : public ledger::TrptParties {
+class TrptCustomers : public parties::TrptParties {
 public:
     // Reads the customers of `db` in the index `indexName` under `filter` (the list's own).
     TrptCustomers(db::Database& db, const QString& indexName, const db::Filter& filter);

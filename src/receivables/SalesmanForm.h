@@ -5,7 +5,7 @@
 
 namespace kt7::receivables {
 
-class TfrmSalesman : public ledger::PersonForm {
+class TfrmSalesman : public parties::PersonForm {
     Q_OBJECT
 public:
     explicit TfrmSalesman(QWidget* parent = nullptr);

@@ -43,9 +43,9 @@ void TfrmSalesmen::updatePopup()
     popEMail->setEnabled(any && !table().asString(QStringLiteral("EMail")).isEmpty());
 }
 
-ledger::MasterRecordForm* TfrmSalesmen::newForm() { return new TfrmSalesman; }
+records::MasterRecordForm* TfrmSalesmen::newForm() { return new TfrmSalesman; }
 
-std::optional<ledger::MasterDelete> TfrmSalesmen::recordDelete(db::Table& salesmen) { return salesmanDelete(salesmen); }
+std::optional<records::MasterDelete> TfrmSalesmen::recordDelete(db::Table& salesmen) { return salesmanDelete(salesmen); }
 
 void TfrmSalesmen::mnuPrintClick() { previewSalesmen(table().database()); }
 
@@ -54,17 +54,17 @@ void TfrmSalesmen::popPhoneClick()
     if (table().isEmpty()) return;
     const QString phone = table().asString(QStringLiteral("BusinessPhone"));
     if (!phone.isEmpty())
-        ledger::dialPhone(contactFullName(table().asString(QStringLiteral("FirstName")), table().asString(QStringLiteral("LastName"))), phone);
+        parties::dialPhone(contactFullName(table().asString(QStringLiteral("FirstName")), table().asString(QStringLiteral("LastName"))), phone);
 }
 
 void TfrmSalesmen::popEMailClick()
 {
-    if (!table().isEmpty()) ledger::openAddress(ledger::partyMailUrl(table().asString(QStringLiteral("EMail"))));
+    if (!table().isEmpty()) parties::openAddress(parties::partyMailUrl(table().asString(QStringLiteral("EMail"))));
 }
 
 TfrmSalesmen* showSalesmen(int salesmanId)
 {
-    return static_cast<TfrmSalesmen*>(ledger::showMasterList(QStringLiteral("Salesmen"), QStringLiteral("Salesmen"), QStringLiteral("frmSalesmen"),
+    return static_cast<TfrmSalesmen*>(records::showMasterList(QStringLiteral("Salesmen"), QStringLiteral("Salesmen"), QStringLiteral("frmSalesmen"),
                                                              [] { return new TfrmSalesmen; }, salesmanId));
 }
 

@@ -9,7 +9,7 @@ class QAction;
 
 namespace kt7::receivables {
 
-class TfrmSalesmen : public ledger::MasterListForm {
+class TfrmSalesmen : public records::MasterListForm {
     Q_OBJECT
 public:
     TfrmSalesmen();
@@ -25,8 +25,8 @@ public:
     QAction* popEMail = nullptr; // enabled while the salesman has an e-mail address
 
 protected:
-    ledger::MasterRecordForm* newForm() override;
-    std::optional<ledger::MasterDelete> recordDelete(db::Table& salesmen) override;
+    records::MasterRecordForm* newForm() override;
+    std::optional<records::MasterDelete> recordDelete(db::Table& salesmen) override;
 
 private:
     void updatePopup();

@@ -12,7 +12,7 @@ class AccountNumberEdit;
 
 namespace kt7::receivables {
 
-class TfrmTax : public ledger::MasterRecordForm {
+class TfrmTax : public records::MasterRecordForm {
     Q_OBJECT
 public:
     explicit TfrmTax(QWidget* parent = nullptr);

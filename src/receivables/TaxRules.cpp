@@ -13,7 +13,7 @@ const QString kAccount = QStringLiteral("TaxGLAccountID");
 
 Decision checkTaxFields(const db::Table& t)
 {
-    using ledger::refuseRequired;
+    using records::refuseRequired;
     if (t.asString(kName).isEmpty()) return refuseRequired(kName, QStringLiteral("Tax Name"));
     if (t.asString(QStringLiteral("TaxCode")).isEmpty()) return refuseRequired(QStringLiteral("TaxCode"), QStringLiteral("Code"));
     if (t.asString(QStringLiteral("TaxDescription")).isEmpty())
@@ -30,7 +30,7 @@ Decision saveTax(db::Table& tax, qint64* id)
     db::Transaction tx(db);
     if (!db.holdRow(QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), tax.asInteger(kAccount)))
         return Decision::refuse(QStringLiteral("GL Account no longer exists"), kAccount); // rolled back
-    const Decision d = ledger::saveMasterRecord(tax, QStringLiteral("TaxID"), kName, TaxUniqueMessage, id);
+    const Decision d = records::saveMasterRecord(tax, QStringLiteral("TaxID"), kName, TaxUniqueMessage, id);
     if (d) tx.commit();
     return d;
 }
@@ -38,20 +38,20 @@ Decision saveTax(db::Table& tax, qint64* id)
 QString taxInUse(db::Database& db, int taxId)
 {
     const QString customers = QStringLiteral("Customer(s) exist for this tax");
-    if (ledger::referenced(db, QStringLiteral("Customer"), QStringLiteral("Tax1ID"), taxId)) return customers;
-    if (ledger::referenced(db, QStringLiteral("Customer"), QStringLiteral("Tax2ID"), taxId)) return customers;
+    if (records::referenced(db, QStringLiteral("Customer"), QStringLiteral("Tax1ID"), taxId)) return customers;
+    if (records::referenced(db, QStringLiteral("Customer"), QStringLiteral("Tax2ID"), taxId)) return customers;
     const QString invoices = QStringLiteral("Invoice(s) exist for this tax");
-    if (ledger::referenced(db, QStringLiteral("ARInv"), QStringLiteral("Tax1ID"), taxId)) return invoices;
-    if (ledger::referenced(db, QStringLiteral("ARInv"), QStringLiteral("Tax2ID"), taxId)) return invoices;
+    if (records::referenced(db, QStringLiteral("ARInv"), QStringLiteral("Tax1ID"), taxId)) return invoices;
+    if (records::referenced(db, QStringLiteral("ARInv"), QStringLiteral("Tax2ID"), taxId)) return invoices;
     return {};
 }
 
-std::optional<ledger::MasterDelete> taxDelete(db::Table& taxes)
+std::optional<records::MasterDelete> taxDelete(db::Table& taxes)
 {
     if (taxes.isEmpty() || taxes.isNull(QStringLiteral("TaxID"))) return std::nullopt;
     const int id = taxes.asInteger(QStringLiteral("TaxID"));
     db::Database& db = taxes.database();
-    return ledger::MasterDelete{taxes.asString(kName), QStringLiteral("tblTax"), [&db, id] { return taxInUse(db, id); },
+    return records::MasterDelete{taxes.asString(kName), QStringLiteral("tblTax"), [&db, id] { return taxInUse(db, id); },
                                 QStringLiteral("tax")};
 }
 

@@ -29,7 +29,7 @@ QString taxInUse(db::Database& db, int taxId);
 
 // The list's delete of the cursor's current tax ("Delete '<name>'?", refused
 // with "Unable to delete tax '<name>'...\n<reason>"); nullopt without a row.
-std::optional<ledger::MasterDelete> taxDelete(db::Table& taxes);
+std::optional<records::MasterDelete> taxDelete(db::Table& taxes);
 
 // The tax code as typed: one letter, upper case; anything else is dropped.
 QString normalTaxCode(const QString& typed);

@@ -12,7 +12,7 @@
 namespace kt7::receivables {
 
 TfrmTaxes::TfrmTaxes()
-    : BankingListForm(QStringLiteral("frmTaxes"), QStringLiteral("Taxes"), QStringLiteral("Tax.DAT"),
+    : SmallListForm(QStringLiteral("frmTaxes"), QStringLiteral("Taxes"), QStringLiteral("Tax.DAT"),
                       QStringLiteral("TaxName1"), QStringLiteral("TaxID"),
                       {{QStringLiteral("TaxName"), QStringLiteral("Name"), 150},
                        {QStringLiteral("Rate"), QStringLiteral("Rate"), 40},
@@ -29,7 +29,7 @@ TfrmTaxes::TfrmTaxes()
 
 void TfrmTaxes::btnNewClick()
 {
-    ledger::BusyCursor busy;
+    ui::BusyCursor busy;
     auto* form = new TfrmTax;
     form->newTax();
     form->show();
@@ -41,7 +41,7 @@ void TfrmTaxes::btnEditClick()
         btnNewClick();
         return;
     }
-    ledger::BusyCursor busy;
+    ui::BusyCursor busy;
     auto* form = new TfrmTax;
     form->openTax(table().asInteger(QStringLiteral("TaxID")));
     form->show();
@@ -49,7 +49,7 @@ void TfrmTaxes::btnEditClick()
 
 void TfrmTaxes::btnDeleteClick()
 {
-    if (ledger::confirmAndDelete(table(), taxDelete(table()))) grid->reload();
+    if (records::confirmAndDelete(table(), taxDelete(table()))) grid->reload();
 }
 
 void TfrmTaxes::mnuPrintClick() { previewTaxes(table().database()); }
@@ -57,7 +57,7 @@ void TfrmTaxes::mnuPrintClick() { previewTaxes(table().database()); }
 TfrmTaxes* showTaxes(int taxId)
 {
     if (!shell::commandAllowed(QStringLiteral("Taxes"), QStringLiteral("Taxes"))) return nullptr;
-    ledger::BusyCursor busy;
+    ui::BusyCursor busy;
     auto* list = ui::findWindow<TfrmTaxes>(QStringLiteral("frmTaxes"));
     if (!list) list = new TfrmTaxes;
     if (list->isMinimized()) list->showNormal();

@@ -2,11 +2,11 @@
 // The taxes list: name, rate, code and description of every tax, by name,
 // with New, Edit, Delete, Print and Refresh. One instance ("frmTaxes"),
 // hidden on close and reused until the company is closed.
-#include "records/BankingListForm.h"
+#include "records/SmallListForm.h"
 
 namespace kt7::receivables {
 
-class TfrmTaxes : public ledger::BankingListForm {
+class TfrmTaxes : public records::SmallListForm {
     Q_OBJECT
 public:
     TfrmTaxes();

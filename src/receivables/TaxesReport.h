@@ -4,7 +4,7 @@
 
 namespace kt7::receivables {
 
-class TrptTaxes : public ledger::SimpleListReport {
+class TrptTaxes : public shell::SimpleListReport {
 public:
     explicit TrptTaxes(db::Database& db);
 };

@@ -3,11 +3,11 @@
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ModuleWindows.h"
 
-namespace kt7::ledger {
+namespace kt7::records {
 
 void MasterListForm::btnNewClick()
 {
-    BusyCursor busy;
+    ui::BusyCursor busy;
     MasterRecordForm* form = newForm();
     startNew(*form);
     form->show();
@@ -19,7 +19,7 @@ void MasterListForm::btnEditClick()
         btnNewClick();
         return;
     }
-    BusyCursor busy;
+    ui::BusyCursor busy;
     MasterRecordForm* form = newForm();
     open(*form, table().asInteger(idField()));
     form->show();
@@ -30,12 +30,12 @@ void MasterListForm::btnDeleteClick()
     if (confirmAndDelete(table(), recordDelete(table()))) grid->reload();
 }
 
-BankingListForm* showMasterList(const QString& right, const QString& rightCaption, const QString& windowName,
-                                const std::function<BankingListForm*()>& create, int id)
+SmallListForm* showMasterList(const QString& right, const QString& rightCaption, const QString& windowName,
+                                const std::function<SmallListForm*()>& create, int id)
 {
     if (!shell::commandAllowed(right, rightCaption)) return nullptr;
-    BusyCursor busy;
-    auto* list = ui::findWindow<BankingListForm>(windowName);
+    ui::BusyCursor busy;
+    auto* list = ui::findWindow<SmallListForm>(windowName);
     if (!list) list = create();
     if (list->isMinimized()) list->showNormal();
     if (list->isVisible()) {
@@ -52,4 +52,4 @@ BankingListForm* showMasterList(const QString& right, const QString& rightCaptio
     return list;
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::records

@@ -3,15 +3,15 @@
 // Edit and Delete work on the record's own edit form: New opens a new record,
 // Edit the current one (a new one when the list is empty), Delete asks the
 // record's delete rule and confirms. One instance each, hidden on close.
-#include "records/BankingListForm.h"
+#include "records/SmallListForm.h"
 #include "records/MasterRecordForm.h"
 
 #include <functional>
 #include <optional>
 
-namespace kt7::ledger {
+namespace kt7::records {
 
-class MasterListForm : public BankingListForm {
+class MasterListForm : public SmallListForm {
     Q_OBJECT
 public:
     void btnNewClick() override;
@@ -19,7 +19,7 @@ public:
     void btnDeleteClick() override;
 
 protected:
-    using BankingListForm::BankingListForm;
+    using SmallListForm::SmallListForm;
 
     // A new edit form of the list's record, not yet started or shown.
     virtual MasterRecordForm* newForm() = 0;
@@ -34,7 +34,7 @@ protected:
 // Opens a small list from a form's button: checks the list's right, finds or
 // creates the list, restores it (refreshed when it was shown), shows it and
 // positions it on `id` (the first row when 0 or missing). nullptr when refused.
-BankingListForm* showMasterList(const QString& right, const QString& rightCaption, const QString& windowName,
-                                const std::function<BankingListForm*()>& create, int id);
+SmallListForm* showMasterList(const QString& right, const QString& rightCaption, const QString& windowName,
+                                const std::function<SmallListForm*()>& create, int id);
 
-} // namespace kt7::ledger
+} // namespace kt7::records

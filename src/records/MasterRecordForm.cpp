@@ -22,7 +22,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace kt7::ledger {
+namespace kt7::records {
 
 MasterRecordForm::MasterRecordForm(const QString& tableName, const QString& datasetName, QWidget* parent)
     : QWidget(parent, Qt::Window), dataset_(datasetName)
@@ -341,4 +341,4 @@ bool confirmAndDelete(db::Table& t, const std::optional<MasterDelete>& request)
     }
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::records

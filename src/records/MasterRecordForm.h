@@ -20,7 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
-namespace kt7::ledger {
+namespace kt7::records {
 
 // The delete command of a small master list (accounts, sub-accounts, banks,
 // currencies): asks "Delete '<what>'?" (OK/Cancel), then deletes unless the
@@ -146,4 +146,4 @@ private:
     bool shown_ = false;
 };
 
-} // namespace kt7::ledger
+} // namespace kt7::records

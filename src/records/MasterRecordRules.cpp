@@ -5,7 +5,7 @@
 #include "platform/db/RecordDelete.h"
 #include "platform/db/SqlDialect.h"
 
-namespace kt7::ledger {
+namespace kt7::records {
 
 Decision refuseRequired(const QString& field, const QString& label)
 {
@@ -81,4 +81,4 @@ Decision deleteUnlessInUse(db::Table& t, const MasterDelete& request)
     return d;
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::records

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-namespace kt7::ledger {
+namespace kt7::records {
 
 // "Field '<label>' must have a value", refused on `field`.
 Decision refuseRequired(const QString& field, const QString& label);
@@ -51,4 +51,4 @@ struct MasterDelete {
 // save that holds the row) are raised.
 Decision deleteUnlessInUse(db::Table& table, const MasterDelete& request);
 
-} // namespace kt7::ledger
+} // namespace kt7::records

@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-namespace kt7::ledger {
+namespace kt7::shell {
 
 void openSourceDocument(const QString& objectName, const QString& right, const QString& label, int id, const QString& description)
 {
@@ -46,4 +46,4 @@ void bringToFront(QWidget* window, const std::function<void()>& formShow)
     window->activateWindow();
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::shell

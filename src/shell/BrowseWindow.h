@@ -12,7 +12,7 @@
 
 class QWidget;
 
-namespace kt7::ledger {
+namespace kt7::shell {
 
 // View > Source: after the `right` check (named `label`), opens the document
 // window `objectName` on document `id`; says so where the window is not
@@ -31,4 +31,4 @@ void exportRows(const QString& defaultName, const QList<ui::ExportColumn>& colum
 // refreshed (`formShow`) when already shown, then shown, raised and activated.
 void bringToFront(QWidget* window, const std::function<void()>& formShow);
 
-} // namespace kt7::ledger
+} // namespace kt7::shell

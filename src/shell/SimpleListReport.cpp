@@ -3,7 +3,7 @@
 #include "platform/db/SqlDialect.h"
 #include "shell/ReportSetup.h"
 
-namespace kt7::ledger {
+namespace kt7::shell {
 
 using namespace report;
 
@@ -25,4 +25,4 @@ SimpleListReport::SimpleListReport(db::Database& db, const QString& title, const
 
 SimpleListReport::~SimpleListReport() = default;
 
-} // namespace kt7::ledger
+} // namespace kt7::shell

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace kt7::ledger {
+namespace kt7::shell {
 
 class SimpleListReport : public report::Report {
 public:
@@ -34,4 +34,4 @@ private:
     std::unique_ptr<report::DbQueryRowSource> rows_;
 };
 
-} // namespace kt7::ledger
+} // namespace kt7::shell

@@ -33,7 +33,7 @@ namespace kt7::test {
 namespace {
 
 using kt7::Money;
-using ledger::JVLineGrid;
+using documents::JVLineGrid;
 
 const QString kUndo = QStringLiteral("...\nMake changes or press Esc to undo");
 
@@ -91,7 +91,7 @@ void chooseInvoice(JVLineGrid* grid, int row, const QString& no)
 // The party (vendor or customer) chosen in the window's party combo, as the user picks it.
 void chooseParty(QWidget* window, int partyId)
 {
-    auto* party = window->findChild<ledger::PartyNumberEdit*>();
+    auto* party = window->findChild<parties::PartyNumberEdit*>();
     ASSERT_NE(party, nullptr);
     QAbstractItemModel* m = party->combo->model();
     while (m->canFetchMore({})) m->fetchMore({});

@@ -74,7 +74,7 @@ OwedInvoices owedInvoices(db::Database& db, const QString& table, const QString&
 // A kind of document and its entry window.
 struct Kind {
     const char* name;
-    ledger::DocumentTables tables;
+    documents::DocumentTables tables;
     QString dataset; // named by the shared message
     QString word;    // "This <word> has been deleted by another user."
     // Writes an unposted document with two lines; its ID.
@@ -110,7 +110,7 @@ protected:
         const int bank = valueOf(db, R"(SELECT MIN("BankID") FROM "Bank")").toInt();
         const auto money = [](qint64 cents) { return QVariant::fromValue(Money::fromCents(cents)); };
         // Two lines of a document, `line(seq)` giving each one's fields.
-        const auto lines = [](db::Database& d, const ledger::DocumentTables& t, int id, const std::function<QVariantMap(int)>& line) {
+        const auto lines = [](db::Database& d, const documents::DocumentTables& t, int id, const std::function<QVariantMap(int)>& line) {
             for (int seq = 1; seq <= 2; ++seq) {
                 QVariantMap m = line(seq);
                 m.insert(t.idField, id);
@@ -278,7 +278,7 @@ TEST_P(StaleDocumentTest, AChangeTypedOnADocumentChangedOrDeletedElsewhereShowsI
     auto other = database::openCompanyDatabase(sample.company().location());
     for (const Kind& k : kinds(here)) {
         SCOPED_TRACE(k.name);
-        const ledger::DocumentTables& t = k.tables;
+        const documents::DocumentTables& t = k.tables;
         const int id = k.write(here);
         QPointer<QWidget> w = k.open(id);
         ASSERT_TRUE(w);
@@ -308,13 +308,13 @@ TEST_P(StaleDocumentTest, AChangeTypedOnADocumentChangedOrDeletedElsewhereShowsI
         }
         ASSERT_TRUE(w && w->isVisible()) << "a document still stored stays";
         EXPECT_EQ(shownIn(w, k).toStdString(), k.changed.toString().toStdString()) << "shown as stored now, the typing not taken";
-        auto* grid = w->findChild<ledger::JVLineGrid*>();
+        auto* grid = w->findChild<documents::JVLineGrid*>();
         ASSERT_NE(grid, nullptr);
         EXPECT_EQ(grid->rowCount(), 1) << "the lines as stored now";
         EXPECT_EQ(rowsOf(here, t.lines, t.idField, id), 1);
 
         // Deleted, through the shared delete step: this workstation holds no lock on it.
-        ASSERT_FALSE(ledger::deleteDocument(*other, t, id, {}).refused());
+        ASSERT_FALSE(documents::deleteDocument(*other, t, id, {}).refused());
         {
             ScriptedPrompt prompt;
             prompt.expect(changedMessage, ui::OK);

@@ -20,11 +20,11 @@ TEST(EntryYear, TwoDigitsBecomeAFourDigitYear)
     };
     for (const auto& c : cases) {
         if (c.refusal.isEmpty()) {
-            EXPECT_EQ(ledger::yearFromTwoDigits(c.typed), c.year) << c.typed.toStdString();
+            EXPECT_EQ(documents::yearFromTwoDigits(c.typed), c.year) << c.typed.toStdString();
             continue;
         }
         try {
-            ledger::yearFromTwoDigits(c.typed);
+            documents::yearFromTwoDigits(c.typed);
             ADD_FAILURE() << "accepted " << c.typed.toStdString();
         } catch (const UserError& err) {
             EXPECT_EQ(err.message(), c.refusal);

@@ -19,7 +19,7 @@
 namespace kt7::test {
 namespace {
 
-using ledger::JVLineGrid;
+using documents::JVLineGrid;
 using Step = JVLineGrid::Step;
 
 // A window of two header edits, a grid of three lines and four columns, and an OK button.

@@ -62,17 +62,17 @@ TEST_P(PostingFrameTest, EachDocumentWholeOrUntouchedAndTheOnesBeforeAnErrorKept
         q.bind(QStringLiteral("t"), true);
         q.exec(); // posted by another workstation meanwhile
     }
-    ledger::PostingCounts counts;
+    documents::PostingCounts counts;
     QList<int> steps;
     int total = 0;
-    ledger::PostingLoop loop(db, counts, {[&](int t) { total = t; }, [&](int n) { steps << n; }}, 2);
-    ledger::PostedClaim claim(db, QStringLiteral("IAdjust"), QStringLiteral("AdjustmentID"));
-    QList<ledger::PostingOutcome> outcomes;
+    documents::PostingLoop loop(db, counts, {[&](int t) { total = t; }, [&](int n) { steps << n; }}, 2);
+    documents::PostedClaim claim(db, QStringLiteral("IAdjust"), QStringLiteral("AdjustmentID"));
+    QList<documents::PostingOutcome> outcomes;
     auto write = [&](int id) {
         return [&, id] {
             if (!claim.claim(id)) return false;
             describe(id);
-            if (id == 3) throw ledger::LeaveUnposted{}; // found unsound after writing
+            if (id == 3) throw documents::LeaveUnposted{}; // found unsound after writing
             if (id == 7) throw std::runtime_error("disk full");
             return true;
         };
@@ -86,7 +86,7 @@ TEST_P(PostingFrameTest, EachDocumentWholeOrUntouchedAndTheOnesBeforeAnErrorKept
             outcomes << loop.post(write(id), [] { ADD_FAILURE() << "no sum leaves the range"; });
         }
     }), std::runtime_error);
-    using O = ledger::PostingOutcome;
+    using O = documents::PostingOutcome;
     EXPECT_EQ(outcomes, (QList<O>{O::Posted, O::Posted, O::NotPosted, O::PostedElsewhere, O::Posted}));
     EXPECT_EQ(total, 7);
     EXPECT_EQ(steps, (QList<int>{1, 2, 3, 4, 5, 6}));
@@ -100,9 +100,9 @@ TEST_P(PostingFrameTest, EachDocumentWholeOrUntouchedAndTheOnesBeforeAnErrorKept
 TEST_P(PostingFrameTest, WithoutABatchEachDocumentIsCommittedAtOnce)
 {
     documents(2);
-    ledger::PostingCounts counts;
-    ledger::PostingLoop loop(db, counts, {}, 0);
-    ledger::PostedClaim claim(db, QStringLiteral("IAdjust"), QStringLiteral("AdjustmentID"));
+    documents::PostingCounts counts;
+    documents::PostingLoop loop(db, counts, {}, 0);
+    documents::PostedClaim claim(db, QStringLiteral("IAdjust"), QStringLiteral("AdjustmentID"));
     loop.run(2, [&] {
         loop.post([&] { return claim.claim(1); }, [] {});
         EXPECT_FALSE(db.inTransaction());
@@ -132,9 +132,9 @@ TEST_P(PostingFrameTest, ADocumentWhoseSumWouldLeaveTheRangeIsNamedAndTheRunGoes
             q.bind(QStringLiteral("a"), QVariant::fromValue(amount));
             q.exec();
         };
-        ledger::PostingCounts counts;
-        ledger::PostingLoop loop(db, counts, {}, batch);
-        ledger::PostedClaim claim(db, QStringLiteral("IAdjust"), QStringLiteral("AdjustmentID"));
+        documents::PostingCounts counts;
+        documents::PostingLoop loop(db, counts, {}, batch);
+        documents::PostedClaim claim(db, QStringLiteral("IAdjust"), QStringLiteral("AdjustmentID"));
         QList<int> named;
         loop.run(4, [&] {
             for (int id = 1; id <= 4; ++id) {
@@ -169,14 +169,14 @@ TEST_P(PostingFrameTest, LocksAreTakenInOrderAndGivenBackWhenTheUserStops)
         asked << text;
         return asked.size() < 2;
     };
-    const QList<ledger::PostingLocks::Table> tables{{QStringLiteral("IBalance"), "balance?"}, {QStringLiteral("IAdjust"), "adjustments?"}};
-    EXPECT_THROW(ledger::PostingLocks(db, tables, stopSecondTime), db::DbError);
+    const QList<documents::PostingLocks::Table> tables{{QStringLiteral("IBalance"), "balance?"}, {QStringLiteral("IAdjust"), "adjustments?"}};
+    EXPECT_THROW(documents::PostingLocks(db, tables, stopSecondTime), db::DbError);
     EXPECT_EQ(asked, (QStringList{"adjustments?", "adjustments?"}));
     EXPECT_TRUE(other->lockTable(QStringLiteral("IBalance"))) << "the first lock was given back";
     other->unlockTable(QStringLiteral("IBalance"));
     other->unlockTable(QStringLiteral("IAdjust"));
     {
-        const ledger::PostingLocks held(db, tables, {});
+        const documents::PostingLocks held(db, tables, {});
         EXPECT_FALSE(other->lockTable(QStringLiteral("IAdjust")));
     }
     EXPECT_TRUE(other->lockTable(QStringLiteral("IAdjust"))) << "released when the run ends";

@@ -31,7 +31,7 @@ TEST_P(StoredDocumentRowsTest, EveryChangeShowsAndNothingElse)
     KT7_SKIP_WITHOUT_PG(GetParam());
     TempCompany company(GetParam());
     db::Database& db = company.db();
-    const ledger::DocumentTables jv{QStringLiteral("JV"), QStringLiteral("JVDet"), QStringLiteral("JVID")};
+    const documents::DocumentTables jv{QStringLiteral("JV"), QStringLiteral("JVDet"), QStringLiteral("JVID")};
     const auto amount = [](qint64 cents) { return QVariant::fromValue(Money::fromCents(cents)); };
     const auto write = [&](int id) {
         insertRow(db, "JV", {{"JVID", id}, {"JVNumber", 1000 + id}, {"Source", "GL"}, {"TransDate", QDate(2008, 5, 9)},
@@ -71,15 +71,15 @@ TEST_P(StoredDocumentRowsTest, EveryChangeShowsAndNothingElse)
         SCOPED_TRACE(c.name);
         write(++id);
         write(id + 100); // another voucher beside it, never counted
-        const QByteArray before = ledger::storedDocumentRows(db, jv, id);
+        const QByteArray before = documents::storedDocumentRows(db, jv, id);
         ASSERT_FALSE(before.isEmpty());
         c.change(id);
         run(db, QStringLiteral(R"(UPDATE "JV" SET "TransDescription" = 'Other' WHERE "JVID" = :id)"), id + 100);
-        EXPECT_EQ(ledger::storedDocumentRows(db, jv, id) != before, c.shows);
+        EXPECT_EQ(documents::storedDocumentRows(db, jv, id) != before, c.shows);
     }
     // Gone: no rows, whatever lines are left behind.
     run(db, QStringLiteral(R"(DELETE FROM "JV" WHERE "JVID" = :id)"), id);
-    EXPECT_TRUE(ledger::storedDocumentRows(db, jv, id).isEmpty());
+    EXPECT_TRUE(documents::storedDocumentRows(db, jv, id).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StoredDocumentRowsTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), engineName);

@@ -388,7 +388,7 @@ TEST_P(StockEntryTest, ItemColumnsOpenTheLookupOnAClickAndTheChoiceLandsInTheLin
         for (const Click& c : clicks) {
             SCOPED_TRACE(c.column);
             const QRect cell = f->grid->visualRect(f->grid->model()->index(0, c.column));
-            const QPoint at = c.onButton ? QPoint(cell.right() - ledger::JVLineGrid::ellipsisWidth(f->grid) / 2, cell.center().y()) : cell.center();
+            const QPoint at = c.onButton ? QPoint(cell.right() - documents::JVLineGrid::ellipsisWidth(f->grid) / 2, cell.center().y()) : cell.center();
             QStringList seen;
             QTimer watch;
             watch.setInterval(5);

@@ -282,7 +282,7 @@ TEST_P(DocumentDeleteTest, MasterDeleteIsRefusedUnderAnOpenForm)
         QString alsoGone; // a table whose rows of the record go with it
     } masters[] = {
         {"account", "GLAccnt", "GLAccountID", account,
-         [](db::Table& t) { return ledger::deleteUnlessInUse(t, *ledger::accountDelete(t)); }, {}},
+         [](db::Table& t) { return records::deleteUnlessInUse(t, *ledger::accountDelete(t)); }, {}},
         {"vendor", "Vendor", "VendorID", 7, [](db::Table& t) { return payables::removeVendor(t); }, "VContact"},
     };
     auto other = database::openCompanyDatabase(company().location());

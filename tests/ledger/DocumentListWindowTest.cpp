@@ -27,15 +27,15 @@ struct ListCase {
     QString table, idField;
     // Writes the document numbered `n` (its ID) in period `n` of 2008.
     std::function<void(db::Database&, int n)> write;
-    std::function<std::unique_ptr<ledger::DocumentListWindow>()> make;
-    std::function<db::Table&(ledger::DocumentListWindow&)> list;
-    std::function<bool(ledger::DocumentListWindow&, int id)> locate;
+    std::function<std::unique_ptr<documents::DocumentListWindow>()> make;
+    std::function<db::Table&(documents::DocumentListWindow&)> list;
+    std::function<bool(documents::DocumentListWindow&, int id)> locate;
     QStringList buttons, records, popup; // objectNames in order, "-" for a separator
     QList<std::pair<QString, QString>> sorts; // sort item -> index it orders by
 };
 
 template <class W>
-W& as(ledger::DocumentListWindow& w)
+W& as(documents::DocumentListWindow& w)
 {
     return static_cast<W&>(w);
 }

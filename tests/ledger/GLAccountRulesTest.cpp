@@ -27,7 +27,7 @@ std::optional<QString> saveNewAccount(db::Database& db, const QVariantMap& value
     for (auto it = values.cbegin(); it != values.cend(); ++it) t.setValue(it.key(), it.value());
     qint64 got = 0;
     Decision d = ledger::checkAccountFields(t);
-    if (d) d = ledger::saveMasterRecord(t, "GLAccountID", "GLAccount", ledger::AccountUniqueMessage, &got);
+    if (d) d = records::saveMasterRecord(t, "GLAccountID", "GLAccount", ledger::AccountUniqueMessage, &got);
     if (!d) {
         EXPECT_NE(t.state(), db::Table::State::Browse) << "a refused save keeps the row in insert";
         return refusalOf(d);
@@ -104,7 +104,7 @@ TEST_P(AccountRulesTest, NewRowsTakeMaxIdPlusOne)
         t.setValue("SubAccountName", "Alpha");
         qint64 sub = 0;
         ASSERT_TRUE(ledger::checkSubAccountFields(t));
-        ASSERT_TRUE(ledger::saveMasterRecord(t, "SubAccountID", "SubAccount", ledger::SubAccountUniqueMessage, &sub));
+        ASSERT_TRUE(records::saveMasterRecord(t, "SubAccountID", "SubAccount", ledger::SubAccountUniqueMessage, &sub));
         EXPECT_EQ(sub, 1) << "first sub-account of dimension " << dim;
     }
 }
@@ -131,7 +131,7 @@ TEST_P(AccountRulesTest, SubAccountRulesAndMessages)
         t.setValue("SubAccount", c.code);
         t.setValue("SubAccountName", c.name);
         Decision d = ledger::checkSubAccountFields(t);
-        if (d) d = ledger::saveMasterRecord(t, "SubAccountID", "SubAccount", ledger::SubAccountUniqueMessage);
+        if (d) d = records::saveMasterRecord(t, "SubAccountID", "SubAccount", ledger::SubAccountUniqueMessage);
         if (c.refusal) EXPECT_EQ(refusalOf(d).value_or("saved"), c.refusal);
         else EXPECT_FALSE(refusalOf(d)) << refusalOf(d)->toStdString();
     }
@@ -149,7 +149,7 @@ TEST_P(AccountRulesTest, EditingKeepsIdAndReportsOnlyNameOrNumberClashesAsUnique
 
     t.edit();
     t.setValue("AccountName", "bank");
-    EXPECT_EQ(refusalOf(ledger::saveMasterRecord(t, "GLAccountID", "GLAccount", ledger::AccountUniqueMessage)).value_or("saved"),
+    EXPECT_EQ(refusalOf(records::saveMasterRecord(t, "GLAccountID", "GLAccount", ledger::AccountUniqueMessage)).value_or("saved"),
               "GLAccount|" + ledger::AccountUniqueMessage);
     EXPECT_EQ(t.state(), db::Table::State::Edit);
 
@@ -157,7 +157,7 @@ TEST_P(AccountRulesTest, EditingKeepsIdAndReportsOnlyNameOrNumberClashesAsUnique
     t.setValue("AccountName", "Cash on hand");
     t.setValue("GLAccountID", cash + 1);
     try {
-        const Decision d = ledger::saveMasterRecord(t, "GLAccountID", "GLAccount", ledger::AccountUniqueMessage);
+        const Decision d = records::saveMasterRecord(t, "GLAccountID", "GLAccount", ledger::AccountUniqueMessage);
         if (d) ADD_FAILURE() << "an ID clash was saved";
         else ADD_FAILURE() << "an ID clash was reported as a name or number clash";
     } catch (const db::DbError& e) {
@@ -168,7 +168,7 @@ TEST_P(AccountRulesTest, EditingKeepsIdAndReportsOnlyNameOrNumberClashesAsUnique
     t.edit();
     t.setValue("AccountName", "Cash on hand");
     qint64 saved = 0;
-    EXPECT_TRUE(ledger::saveMasterRecord(t, "GLAccountID", "GLAccount", ledger::AccountUniqueMessage, &saved));
+    EXPECT_TRUE(records::saveMasterRecord(t, "GLAccountID", "GLAccount", ledger::AccountUniqueMessage, &saved));
     EXPECT_EQ(saved, cash);
     db::Table check(db(), "GLAccnt");
     check.open();
@@ -189,7 +189,7 @@ protected:
         t.open();
         EXPECT_TRUE(t.locate({"GLAccountID"}, {id}));
         try {
-            EXPECT_TRUE(ledger::confirmAndDelete(t, ledger::accountDelete(t)));
+            EXPECT_TRUE(records::confirmAndDelete(t, ledger::accountDelete(t)));
             return {};
         } catch (const UserError& e) {
             return e.message();
@@ -259,7 +259,7 @@ TEST_P(AccountDeleteTest, UnusedAccountIsDeletedAndCancelKeepsIt)
         db::Table t(db(), "GLAccnt");
         t.open();
         ASSERT_TRUE(t.locate({"GLAccountID"}, {keep}));
-        EXPECT_FALSE(ledger::confirmAndDelete(t, ledger::accountDelete(t)));
+        EXPECT_FALSE(records::confirmAndDelete(t, ledger::accountDelete(t)));
     }
     EXPECT_EQ(tryDelete(gone, "1100: Bank"), "");
     db::Table t(db(), "GLAccnt");
@@ -307,7 +307,7 @@ TEST_P(AccountDeleteTest, SubAccountRefusedWhileUsedInItsOwnDimension)
             t.open();
             ASSERT_TRUE(t.locate({"SubAccountID"}, {id}));
             try {
-                ledger::confirmAndDelete(t, ledger::subAccountDelete(t, dim));
+                records::confirmAndDelete(t, ledger::subAccountDelete(t, dim));
                 ADD_FAILURE() << "deleted";
             } catch (const UserError& e) {
                 EXPECT_EQ(e.message(), "Unable to delete '" + code + ": Sub " + code + "'...\n" + c.reason);

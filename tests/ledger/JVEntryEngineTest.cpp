@@ -138,7 +138,7 @@ protected:
         db::Table t(session, "GLAccnt");
         t.open();
         EXPECT_TRUE(t.locate({"GLAccountID"}, {account}));
-        return ledger::deleteUnlessInUse(t, *ledger::accountDelete(t));
+        return records::deleteUnlessInUse(t, *ledger::accountDelete(t));
     }
     static int lockedCode(const std::function<void()>& fn)
     {

@@ -9,7 +9,7 @@
 namespace kt7::test {
 namespace {
 
-using namespace ledger;
+using namespace parties;
 
 TEST(PartyWebPage, StoredWithoutTheLowerCasePrefix)
 {
@@ -28,7 +28,7 @@ TEST(PartyWebPage, StoredWithoutTheLowerCasePrefix)
         {"https://www.acme.com", "https://www.acme.com"},
         {"www.acme.com", "www.acme.com"},
     };
-    for (const Stored& c : stored) EXPECT_EQ(webPageToStore(c.typed), c.stored) << c.typed.toStdString();
+    for (const Stored& c : stored) EXPECT_EQ(parties::webPageToStore(c.typed), c.stored) << c.typed.toStdString();
 }
 
 TEST(PartyWebPage, OpensOnlyWebAddresses)
@@ -56,7 +56,7 @@ TEST(PartyWebPage, OpensOnlyWebAddresses)
         {"mailto:sales@acme.com", ""},
     };
     for (const Opened& c : opened) {
-        const QUrl url = partyWebUrl(c.page);
+        const QUrl url = parties::partyWebUrl(c.page);
         EXPECT_EQ(url.toString(QUrl::FullyEncoded).toStdString(), c.url.toStdString()) << c.page.toStdString();
         if (url.isValid()) {
             EXPECT_TRUE(url.scheme() == "http" || url.scheme() == "https") << c.page.toStdString();
@@ -68,18 +68,18 @@ TEST(PartyWebPage, OpensOnlyWebAddresses)
 
 TEST(PartyMail, MailLinkIsEncodedAndEmptyOpensNothing)
 {
-    EXPECT_EQ(partyMailUrl("sales dept@acme.com").toString(QUrl::FullyEncoded), "mailto:sales%20dept@acme.com");
-    EXPECT_EQ(partyMailUrl("  ann@acme.com ").toString(QUrl::FullyEncoded), "mailto:ann@acme.com");
-    EXPECT_FALSE(partyMailUrl("").isValid());
-    EXPECT_FALSE(partyMailUrl("  ").isValid());
+    EXPECT_EQ(parties::partyMailUrl("sales dept@acme.com").toString(QUrl::FullyEncoded), "mailto:sales%20dept@acme.com");
+    EXPECT_EQ(parties::partyMailUrl("  ann@acme.com ").toString(QUrl::FullyEncoded), "mailto:ann@acme.com");
+    EXPECT_FALSE(parties::partyMailUrl("").isValid());
+    EXPECT_FALSE(parties::partyMailUrl("  ").isValid());
 }
 
 TEST(PartyContactName, FullNameRunsTheNamesTogetherAndAContactNeedsOne)
 {
-    EXPECT_EQ(contactFullName("Ann", "Lee"), "Ann Lee");
-    EXPECT_EQ(contactFullName("", "Lee"), "Lee");
-    EXPECT_EQ(contactFullName("Ann", ""), "Ann");
-    EXPECT_EQ(contactFullName("", ""), "");
+    EXPECT_EQ(parties::contactFullName("Ann", "Lee"), "Ann Lee");
+    EXPECT_EQ(parties::contactFullName("", "Lee"), "Lee");
+    EXPECT_EQ(parties::contactFullName("Ann", ""), "Ann");
+    EXPECT_EQ(parties::contactFullName("", ""), "");
 }
 
 class RecordingOpener : public ShellOpener {
@@ -96,10 +96,10 @@ TEST(PartyContactCommands, OpenAddressOpensOnlyAValidAddress)
 {
     RecordingOpener opener;
     setShellOpener(&opener);
-    openAddress(partyWebUrl(""));
-    openAddress(partyMailUrl(""));
-    openAddress(partyWebUrl("javascript:alert(1)"));
-    openAddress(partyWebUrl("www.acme.com"));
+    parties::openAddress(parties::partyWebUrl(""));
+    parties::openAddress(parties::partyMailUrl(""));
+    parties::openAddress(parties::partyWebUrl("javascript:alert(1)"));
+    parties::openAddress(parties::partyWebUrl("www.acme.com"));
     setShellOpener(nullptr);
     ASSERT_EQ(opener.opened.size(), 1);
     EXPECT_EQ(opener.opened[0].toString(), "http://www.acme.com");

@@ -69,7 +69,7 @@ int PartyTest::countWhere(const QString& table, const QString& field, const QVar
     return q.value(0).toInt();
 }
 
-QString okRefusal(ledger::MasterRecordForm& form)
+QString okRefusal(records::MasterRecordForm& form)
 {
     return shownRefusal([&] { return form.btnOKClick(); });
 }

@@ -52,7 +52,7 @@ private:
 };
 
 // OK on a master form; the refusal's text, "" when it saved.
-QString okRefusal(ledger::MasterRecordForm& form);
+QString okRefusal(records::MasterRecordForm& form);
 
 std::string partyParamName(const ::testing::TestParamInfo<std::tuple<db::Engine, int>>& info);
 

@@ -34,8 +34,8 @@
 namespace kt7::test {
 namespace {
 
-using ledger::PartyForm;
-using ledger::PersonForm;
+using parties::PartyForm;
+using parties::PersonForm;
 
 // A lookup of the party's own that its save holds (a type, a salesman): the
 // refusal when its row is gone, and the combo and page it focuses.

@@ -52,11 +52,11 @@ struct ListParty {
     QString sortNumber; // "mnuSortVendorNo"
     QString searchEdit; // the lookup's name box
     QChar typeAhead;    // a key typed into the list's grid
-    std::function<ledger::PartyListForm*(int)> showList;
-    std::function<ledger::PartyFilterForm*()> filter;
-    std::function<ledger::PartySearchForm*()> search;
-    std::function<ledger::PartyForm*(int)> showForm;
-    std::function<ledger::PartyTypesForm*(int)> showTypes;
+    std::function<parties::PartyListForm*(int)> showList;
+    std::function<parties::PartyFilterForm*()> filter;
+    std::function<parties::PartySearchForm*()> search;
+    std::function<parties::PartyForm*(int)> showForm;
+    std::function<parties::PartyTypesForm*(int)> showTypes;
     std::function<void()> registerWindows;
     QList<QStringList> commands; // right, caption and window of the menu commands beside the list's own
     QString invoiceTable;
@@ -129,7 +129,7 @@ TEST_P(PartyListTest, CommandsAreRegistered)
         EXPECT_TRUE(w->isVisible());
     }
     const QString lists = party().word + "s";
-    auto* opened = qobject_cast<ledger::PartyListForm*>(shell::openModuleWindow(lists, lists, "frm" + lists));
+    auto* opened = qobject_cast<parties::PartyListForm*>(shell::openModuleWindow(lists, lists, "frm" + lists));
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->isVisible());
     EXPECT_EQ(p().showList(10001), opened) << "one instance";
@@ -137,7 +137,7 @@ TEST_P(PartyListTest, CommandsAreRegistered)
 
 TEST_P(PartyListTest, ListShowsBalancesAndStandsOnTheDocumentsParty)
 {
-    ledger::PartyListForm* list = p().showList(10001);
+    parties::PartyListForm* list = p().showList(10001);
     ASSERT_TRUE(list);
     EXPECT_EQ(p().showList(10001), list) << "one instance";
     EXPECT_EQ(list->windowTitle(), party().word + "s");
@@ -155,9 +155,9 @@ TEST_P(PartyListTest, ListShowsBalancesAndStandsOnTheDocumentsParty)
 
 TEST_P(PartyListTest, FilterSetsTheCaptionAndOpeningTheListClearsIt)
 {
-    ledger::PartyListForm* list = p().showList(0);
+    parties::PartyListForm* list = p().showList(0);
     ASSERT_TRUE(list);
-    ledger::PartyFilterForm* dlg = p().filter();
+    parties::PartyFilterForm* dlg = p().filter();
     auto* currency = dlg->findChild<QComboBox*>("cboCurrency");
     ASSERT_TRUE(currency);
     QTimer::singleShot(0, [&] {
@@ -182,7 +182,7 @@ TEST_P(PartyListTest, FilterSetsTheCaptionAndOpeningTheListClearsIt)
     QStringList seen;
     QTimer::singleShot(0, [&] {
         QCoreApplication::sendPostedEvents();
-        ledger::PartySearchForm* s = p().search();
+        parties::PartySearchForm* s = p().search();
         auto* edit = s->findChild<QLineEdit*>(p().searchEdit);
         seen << s->windowTitle() << (edit ? edit->text() : QString("<no box>")) << s->table().asString(party().nameField);
         s->btnOK->click();
@@ -207,7 +207,7 @@ TEST_P(PartyListTest, DeleteAsksThenRemovesThePartyAndPrintFollowsTheList)
     QVariantMap invoice = p().invoice;
     invoice[party().idField] = 10000;
     writeRow(db(), p().invoiceTable, invoice);
-    ledger::PartyListForm* list = p().showList(10000);
+    parties::PartyListForm* list = p().showList(10000);
     ASSERT_TRUE(list);
     {
         ScriptedPrompt prompt;
@@ -251,7 +251,7 @@ TEST_P(PartyListTest, DeleteAsksThenRemovesThePartyAndPrintFollowsTheList)
 
 TEST_P(PartyListTest, DocumentListsOpenThePartyFormOnlyForAnExistingParty)
 {
-    ledger::PartyForm* form = p().showForm(10001);
+    parties::PartyForm* form = p().showForm(10001);
     ASSERT_TRUE(form);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->windowTitle(), "Bolt Works");
@@ -262,11 +262,11 @@ TEST_P(PartyListTest, DocumentListsOpenThePartyFormOnlyForAnExistingParty)
 
 TEST_P(PartyListTest, TypesListAndForm)
 {
-    ledger::PartyTypesForm* list = p().showTypes(supplies);
+    parties::PartyTypesForm* list = p().showTypes(supplies);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->windowTitle(), p().typeWord + "s");
     list->btnNewClick();
-    auto* form = ui::findWindow<ledger::PartyTypeForm>(p().typeForm);
+    auto* form = ui::findWindow<parties::PartyTypeForm>(p().typeForm);
     ASSERT_TRUE(form);
     EXPECT_EQ(form->windowTitle(), "New " + p().typeWord);
     QTest::keyClicks(form->editTypeName, "supplies");

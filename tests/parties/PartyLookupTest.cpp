@@ -29,10 +29,10 @@ namespace {
 
 // One party's lookup and edit, as its unit offers them.
 struct LookupParty {
-    std::function<ledger::PartySearchForm*()> instance;
+    std::function<parties::PartySearchForm*()> instance;
     std::function<std::optional<int>(QWidget*, int, QChar, bool, bool)> pick;
     std::function<std::optional<int>(QWidget*, const db::Filter&, QChar)> find;
-    std::function<ledger::PartyNumberEdit*(QWidget*)> newEdit;
+    std::function<parties::PartyNumberEdit*(QWidget*)> newEdit;
 };
 
 const QList<LookupParty>& parties()
@@ -55,10 +55,10 @@ void whenShown(std::function<void()> drive)
     });
 }
 
-QLineEdit* numberBox(ledger::PartySearchForm* dlg) { return dlg->findChild<QLineEdit*>(dlg->description().numberEditName); }
-QLineEdit* nameBox(ledger::PartySearchForm* dlg) { return dlg->findChild<QLineEdit*>(dlg->description().nameEditName); }
-QComboBox* typeCombo(ledger::PartySearchForm* dlg) { return dlg->findChild<QComboBox*>(dlg->description().typeComboName); }
-QString current(ledger::PartySearchForm* dlg)
+QLineEdit* numberBox(parties::PartySearchForm* dlg) { return dlg->findChild<QLineEdit*>(dlg->description().numberEditName); }
+QLineEdit* nameBox(parties::PartySearchForm* dlg) { return dlg->findChild<QLineEdit*>(dlg->description().nameEditName); }
+QComboBox* typeCombo(parties::PartySearchForm* dlg) { return dlg->findChild<QComboBox*>(dlg->description().typeComboName); }
+QString current(parties::PartySearchForm* dlg)
 {
     return dlg->table().isEmpty() ? "-" : dlg->table().asString(dlg->description().kind->numberField);
 }
@@ -104,7 +104,7 @@ TEST_P(PartyLookupTest, FindsByNumberAndNamePrefixWithWildcardsTakenLiterally)
         SCOPED_TRACE(c.what);
         QString text, party;
         whenShown([&] {
-            ledger::PartySearchForm* dlg = p().instance();
+            parties::PartySearchForm* dlg = p().instance();
             QLineEdit* box = c.byNumber ? numberBox(dlg) : nameBox(dlg);
             for (QChar ch : c.typed) QTest::keyClick(box, ch.toLatin1());
             text = box->text();
@@ -122,7 +122,7 @@ TEST_P(PartyLookupTest, PickingReplaysTheKeyAndRefusesASuspendedParty)
     // A document's number edit had the focus: by number, with the typed "3" in the number edit.
     QStringList seen;
     whenShown([&] {
-        ledger::PartySearchForm* dlg = p().instance();
+        parties::PartySearchForm* dlg = p().instance();
         seen << dlg->windowTitle() << dlg->table().indexName() << numberBox(dlg)->text() << current(dlg);
         {
             ScriptedPrompt prompt;
@@ -141,7 +141,7 @@ TEST_P(PartyLookupTest, PickingReplaysTheKeyAndRefusesASuspendedParty)
 
     // A payment may pick it; the current party is where the lookup starts.
     whenShown([&] {
-        ledger::PartySearchForm* dlg = p().instance();
+        parties::PartySearchForm* dlg = p().instance();
         seen = {dlg->table().indexName(), current(dlg)};
         dlg->btnOK->click();
     });
@@ -152,7 +152,7 @@ TEST_P(PartyLookupTest, PickingReplaysTheKeyAndRefusesASuspendedParty)
 TEST_P(PartyLookupTest, TypeNarrowsTheCallersFilterAndClearingReturnsToIt)
 {
     QStringList seen;
-    auto shown = [this](ledger::PartySearchForm* dlg) {
+    auto shown = [this](parties::PartySearchForm* dlg) {
         QStringList numbers;
         db::Table& t = dlg->table();
         for (t.first(); !t.eof(); t.next()) numbers << t.asString(party().numberField);
@@ -160,7 +160,7 @@ TEST_P(PartyLookupTest, TypeNarrowsTheCallersFilterAndClearingReturnsToIt)
         return numbers.join(',');
     };
     whenShown([&] {
-        ledger::PartySearchForm* dlg = p().instance();
+        parties::PartySearchForm* dlg = p().instance();
         seen << dlg->windowTitle() << shown(dlg);
         typeCombo(dlg)->setCurrentIndex(typeCombo(dlg)->findText("Supplies"));
         seen << shown(dlg);
@@ -180,7 +180,7 @@ TEST_P(PartyLookupTest, PartyEditOfADocumentWritesTheChosenParty)
 {
     QVariant partyId; // the document's field
     QWidget window;
-    ledger::PartyNumberEdit* edit = p().newEdit(&window);
+    parties::PartyNumberEdit* edit = p().newEdit(&window);
     edit->bind([&] { return partyId; }, [&](const QVariant& id) {
         partyId = id;
         return true;
@@ -191,7 +191,7 @@ TEST_P(PartyLookupTest, PartyEditOfADocumentWritesTheChosenParty)
     // A typed "B" opens the lookup with it; OK writes the party.
     QString replayed;
     whenShown([&] {
-        ledger::PartySearchForm* dlg = p().instance();
+        parties::PartySearchForm* dlg = p().instance();
         replayed = nameBox(dlg)->text() + numberBox(dlg)->text();
         dlg->btnOK->click();
     });

@@ -40,7 +40,7 @@ struct Party {
     QVariantMap invoice; // an unposted invoice, without the party's ID
     QList<InUse> inUse;
     QList<GoneReference> goneReferences; // in the order the save looks at them
-    std::function<std::optional<ledger::PartyIdentity>(db::Database&, int)> allocate;
+    std::function<std::optional<parties::PartyIdentity>(db::Database&, int)> allocate;
     std::function<Decision(const db::Table&)> check;
     std::function<Decision(db::Table&, qint64*)> save;
     std::function<Decision(db::Database&, int)> mayChangeCurrency;
@@ -50,19 +50,19 @@ struct Party {
     // Its types, as its unit offers them, and why a type in use stays.
     std::function<Decision(const db::Table&)> checkType;
     std::function<Decision(db::Table&, qint64*)> saveType;
-    std::function<std::optional<ledger::MasterDelete>(db::Table&)> typeDelete;
+    std::function<std::optional<records::MasterDelete>(db::Table&)> typeDelete;
     QString typeInUse;
 };
 
 // The shared rules over the party's description.
-Party partyOf(const ledger::PartyKind& (*kind)())
+Party partyOf(const parties::PartyKind& (*kind)())
 {
     Party p;
-    p.allocate = [kind](db::Database& db, int attempts) { return ledger::allocatePartyIdentity(db, kind(), attempts); };
-    p.check = [kind](const db::Table& t) { return ledger::checkPartyFields(t, kind()); };
-    p.save = [kind](db::Table& t, qint64* id) { return ledger::saveParty(t, kind(), id); };
-    p.mayChangeCurrency = [kind](db::Database& db, int id) { return ledger::mayChangePartyCurrency(db, kind(), id); };
-    p.caption = [kind](const db::Table& t) { return ledger::partyCaption(t, kind()); };
+    p.allocate = [kind](db::Database& db, int attempts) { return parties::allocatePartyIdentity(db, kind(), attempts); };
+    p.check = [kind](const db::Table& t) { return parties::checkPartyFields(t, kind()); };
+    p.save = [kind](db::Table& t, qint64* id) { return parties::saveParty(t, kind(), id); };
+    p.mayChangeCurrency = [kind](db::Database& db, int id) { return parties::mayChangePartyCurrency(db, kind(), id); };
+    p.caption = [kind](const db::Table& t) { return parties::partyCaption(t, kind()); };
     return p;
 }
 
@@ -174,7 +174,7 @@ protected:
 TEST_P(PartyRulesTest, NumbersAndIdsComeFromTheCounterRow)
 {
     // A new company has no counter row: the first party is 1001, ID 10000.
-    auto first = p().allocate(db(), ledger::PartyAllocationAttempts);
+    auto first = p().allocate(db(), parties::PartyAllocationAttempts);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->number, "1001");
     EXPECT_EQ(first->id, 10000);
@@ -194,7 +194,7 @@ TEST_P(PartyRulesTest, NumbersAndIdsComeFromTheCounterRow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nextNo);
         setCounter(c.nextNo, c.nextId);
-        auto got = p().allocate(db(), ledger::PartyAllocationAttempts);
+        auto got = p().allocate(db(), parties::PartyAllocationAttempts);
         ASSERT_TRUE(got);
         EXPECT_EQ(got->number, c.no);
         EXPECT_EQ(got->id, c.id);
@@ -413,9 +413,9 @@ TEST_P(PartyRulesTest, TypesTakeMaxPlusOneAndUniqueNamesInAnyCase)
     t.setIndex("TypeName1");
     t.open();
     ASSERT_TRUE(t.locate({party().typeField}, {1}));
-    EXPECT_EQ(ledger::deleteUnlessInUse(t, *p().typeDelete(t)).message, "Unable to delete 'Supplies'...\n" + p().typeInUse);
+    EXPECT_EQ(records::deleteUnlessInUse(t, *p().typeDelete(t)).message, "Unable to delete 'Supplies'...\n" + p().typeInUse);
     ASSERT_TRUE(t.locate({party().typeField}, {2}));
-    EXPECT_TRUE(ledger::deleteUnlessInUse(t, *p().typeDelete(t)).allowed());
+    EXPECT_TRUE(records::deleteUnlessInUse(t, *p().typeDelete(t)).allowed());
     EXPECT_EQ(countWhere(party().typeTable, party().typeField, 1), 1);
     EXPECT_EQ(countWhere(party().typeTable, party().typeField, 2), 0);
 }

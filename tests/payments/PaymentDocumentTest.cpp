@@ -36,9 +36,9 @@ TEST(PaymentDocumentYear, FourDigitsShownAndTheLastTwoWhileEdited)
     for (const Case& c : {Case{std::nullopt, false, ""}, Case{std::nullopt, true, ""}, Case{2008, false, "2008"},
                           Case{2008, true, "08"}, Case{2010, true, "10"}, Case{2100, true, "00"}}) {
         SCOPED_TRACE(c.year ? *c.year : -1);
-        EXPECT_EQ(ledger::documentYearText(c.year, c.editing), c.text) << "editing " << c.editing;
+        EXPECT_EQ(payments::documentYearText(c.year, c.editing), c.text) << "editing " << c.editing;
         QLineEdit edit;
-        ledger::showDocumentYear(&edit, c.year, c.editing);
+        payments::showDocumentYear(&edit, c.year, c.editing);
         EXPECT_EQ(edit.text(), c.text);
         EXPECT_EQ(edit.maxLength(), c.editing ? 2 : 4);
     }
@@ -57,9 +57,9 @@ TEST(PaymentDocumentBank, TheDocumentsBankOrTheEmptyItem)
     // A bank no longer listed shows as none.
     for (const Case& c : {Case{std::nullopt, 0}, Case{1, 1}, Case{2, 2}, Case{99, 0}}) {
         combo.setCurrentIndex(1);
-        ledger::showDocumentBank(&combo, c.bank);
+        payments::showDocumentBank(&combo, c.bank);
         EXPECT_EQ(combo.currentIndex(), c.index) << (c.bank ? *c.bank : -1);
-        EXPECT_EQ(ledger::documentBankAt(&combo, combo.currentIndex()), c.index == 0 ? std::nullopt : c.bank);
+        EXPECT_EQ(payments::documentBankAt(&combo, combo.currentIndex()), c.index == 0 ? std::nullopt : c.bank);
     }
 }
 
@@ -180,8 +180,8 @@ TEST_P(PaymentDocumentWindowTest, TheSharedFrameOnBothWindows)
 TEST_P(PaymentDocumentWindowTest, InvoiceChoicesOfEitherLedger)
 {
     using Choices = QList<std::pair<QString, int>>;
-    for (const ledger::PayableInvoices& table : {ledger::PayableInvoices{"APInv", "APInvoiceID", "VendorID"},
-                                                 ledger::PayableInvoices{"ARInv", "ARInvoiceID", "CustomerID"}}) {
+    for (const payments::PayableInvoices& table : {payments::PayableInvoices{"APInv", "APInvoiceID", "VendorID"},
+                                                 payments::PayableInvoices{"ARInv", "ARInvoiceID", "CustomerID"}}) {
         SCOPED_TRACE(table.table.toStdString());
         struct Invoice {
             int id, party;
@@ -199,7 +199,7 @@ TEST_P(PaymentDocumentWindowTest, InvoiceChoicesOfEitherLedger)
         for (const Case& c : {Case{false, std::nullopt, {{"A-0", 4}, {"A-1", 2}, {"B-2", 1}}}, Case{false, 1, {{"A-0", 4}, {"A-1", 2}, {"B-2", 1}}},
                               Case{true, std::nullopt, {{"A-1", 2}}}, Case{true, 1, {{"A-1", 2}, {"B-2", 1}}},
                               Case{true, 3, {{"A-1", 2}}}}) {
-            const Choices got = ledger::invoiceChoices(db(), table, 10, c.outstandingOnly, c.own);
+            const Choices got = payments::invoiceChoices(db(), table, 10, c.outstandingOnly, c.own);
             EXPECT_EQ(got, c.choices) << "outstanding only " << c.outstandingOnly << ", own " << c.own.value_or(-1);
         }
     }

@@ -81,10 +81,10 @@ TEST_P(CustomerRulesTest, SalesmenTakeMaxPlusOneAndUniqueNamesInAnyCase)
     t.setIndex("FullName");
     t.open();
     ASSERT_TRUE(t.locate({"SalesmanID"}, {1}));
-    EXPECT_EQ(ledger::deleteUnlessInUse(t, *salesmanDelete(t)).message,
+    EXPECT_EQ(records::deleteUnlessInUse(t, *salesmanDelete(t)).message,
               "Unable to delete 'Ann Lee'...\nCustomer(s) exist for this salesman");
     ASSERT_TRUE(t.locate({"SalesmanID"}, {3}));
-    EXPECT_TRUE(ledger::deleteUnlessInUse(t, *salesmanDelete(t)).allowed());
+    EXPECT_TRUE(records::deleteUnlessInUse(t, *salesmanDelete(t)).allowed());
     EXPECT_EQ(countWhere(db(), "Salesman", "SalesmanID", 1), 1);
     EXPECT_EQ(countWhere(db(), "Salesman", "SalesmanID", 3), 0);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What the banks and currencies lists share: a read-only grid over one small
-// table in name order, the New/Edit/Delete buttons and pop-up menu, the File,
+// The frame of a list of one small table (banks, currencies, taxes, the
+// master lists, the payments lists): a read-only grid over the table in name order, the New/Edit/Delete buttons and pop-up menu, the File,
 // Records, View and Help menus, the grid sized to 12 rows on the first show
 // (a double-click on the button panel restores that size), and every show
 // going to the first row. One instance each, hidden on close.
@@ -16,12 +16,12 @@
 class QAction;
 class QMenu;
 
-namespace kt7::ledger {
+namespace kt7::records {
 
-class BankingListForm : public QMainWindow {
+class SmallListForm : public QMainWindow {
     Q_OBJECT
 public:
-    ~BankingListForm() override;
+    ~SmallListForm() override;
 
     db::Table& table() { return *table_; }
     ui::CursorGrid* grid = nullptr;
@@ -46,7 +46,7 @@ protected:
         QString title;
         int width; // designed, before scaling
     };
-    BankingListForm(const QString& objectName, const QString& caption, const QString& tableName,
+    SmallListForm(const QString& objectName, const QString& caption, const QString& tableName,
                     const QString& indexName, const QString& idField, const QList<Column>& columns, int helpContext,
                     const QString& helpCaption, ui::CursorGrid::Display display = {});
 
@@ -80,6 +80,5 @@ private:
 };
 
 // The wait cursor for the length of a command.
-using ui::BusyCursor;
 
-} // namespace kt7::ledger
+} // namespace kt7::records

@@ -1,4 +1,4 @@
-#include "documents/InvoiceChoiceDelegate.h"
+#include "payments/InvoiceChoiceDelegate.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -6,7 +6,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-namespace kt7::ledger {
+namespace kt7::payments {
 
 namespace {
 
@@ -84,4 +84,4 @@ void InvoiceChoiceDelegate::setModelData(QWidget* editor, QAbstractItemModel* mo
     if (id.isValid() && id != index.data(Qt::UserRole)) model->setData(index, id, Qt::UserRole);
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::payments

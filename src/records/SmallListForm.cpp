@@ -1,4 +1,4 @@
-#include "records/BankingListForm.h"
+#include "records/SmallListForm.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/GridRows.h"
 
@@ -17,10 +17,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace kt7::ledger {
+namespace kt7::records {
 
 
-BankingListForm::BankingListForm(const QString& objectName, const QString& caption, const QString& tableName,
+SmallListForm::SmallListForm(const QString& objectName, const QString& caption, const QString& tableName,
                                  const QString& indexName, const QString& idField, const QList<Column>& columns,
                                  int helpContext, const QString& helpCaption, ui::CursorGrid::Display display)
     : QMainWindow(nullptr), idField_(idField)
@@ -36,16 +36,16 @@ BankingListForm::BankingListForm(const QString& objectName, const QString& capti
     panelButtons->setObjectName(QStringLiteral("panelButtons"));
     auto* buttons = new QHBoxLayout(panelButtons);
     buttons->setContentsMargins(2, 2, 2, 2);
-    auto button = [&](const char* name, const char* text, void (BankingListForm::*slot)()) {
+    auto button = [&](const char* name, const char* text, void (SmallListForm::*slot)()) {
         auto* b = new QPushButton(QString::fromLatin1(text), panelButtons);
         b->setObjectName(QString::fromLatin1(name));
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, [this, slot] { run([this, slot] { (this->*slot)(); }); });
         buttons->addWidget(b);
     };
-    button("btnNew", "New", &BankingListForm::btnNewClick);
-    button("btnEdit", "Edit", &BankingListForm::btnEditClick);
-    button("btnDelete", "Delete", &BankingListForm::btnDeleteClick);
+    button("btnNew", "New", &SmallListForm::btnNewClick);
+    button("btnEdit", "Edit", &SmallListForm::btnEditClick);
+    button("btnDelete", "Delete", &SmallListForm::btnDeleteClick);
     buttons->addStretch(1);
     firstShowSize_ = new ui::FirstShowSize(this, panelButtons);
 
@@ -102,9 +102,9 @@ BankingListForm::BankingListForm(const QString& objectName, const QString& capti
     resize(grid->fitColumnsToFields(designed) + int(columns.size()) + ui::scaled(16, s) + 4, height());
 }
 
-BankingListForm::~BankingListForm() = default;
+SmallListForm::~SmallListForm() = default;
 
-QAction* BankingListForm::addViewCommand(const char* name, const QString& menuText, const QString& popupText,
+QAction* SmallListForm::addViewCommand(const char* name, const QString& menuText, const QString& popupText,
                                          std::function<void()> fn)
 {
     auto* a = new QAction(menuText, this);
@@ -118,7 +118,7 @@ QAction* BankingListForm::addViewCommand(const char* name, const QString& menuTe
     return a;
 }
 
-QAction* BankingListForm::addRecordsCommand(const char* name, const QString& text, std::function<void()> fn, QKeySequence key)
+QAction* SmallListForm::addRecordsCommand(const char* name, const QString& text, std::function<void()> fn, QKeySequence key)
 {
     QMenu* records = barMenu(QStringLiteral("&Records"));
     QAction* a = records->addAction(text);
@@ -128,7 +128,7 @@ QAction* BankingListForm::addRecordsCommand(const char* name, const QString& tex
     return a;
 }
 
-QAction* BankingListForm::insertPopupCommand(const char* name, const QString& text, QAction* before, std::function<void()> fn)
+QAction* SmallListForm::insertPopupCommand(const char* name, const QString& text, QAction* before, std::function<void()> fn)
 {
     auto* a = new QAction(text, popup_);
     a->setObjectName(QString::fromLatin1(name));
@@ -137,7 +137,7 @@ QAction* BankingListForm::insertPopupCommand(const char* name, const QString& te
     return a;
 }
 
-void BankingListForm::addToolButton(const char* name, const QString& text, const QString& tip, std::function<void()> fn)
+void SmallListForm::addToolButton(const char* name, const QString& text, const QString& tip, std::function<void()> fn)
 {
     auto* buttons = static_cast<QHBoxLayout*>(panelButtons->layout());
     auto* b = new QPushButton(text, panelButtons);
@@ -148,14 +148,14 @@ void BankingListForm::addToolButton(const char* name, const QString& text, const
     buttons->insertWidget(buttons->count() - 1, b); // before the stretch
 }
 
-QMenu* BankingListForm::barMenu(const QString& text) const
+QMenu* SmallListForm::barMenu(const QString& text) const
 {
     for (QAction* a : menuBar()->actions())
         if (a->text() == text) return a->menu();
     return nullptr;
 }
 
-void BankingListForm::run(const std::function<void()>& command)
+void SmallListForm::run(const std::function<void()>& command)
 {
     try {
         command();
@@ -164,14 +164,14 @@ void BankingListForm::run(const std::function<void()>& command)
     }
 }
 
-void BankingListForm::showEvent(QShowEvent* event)
+void SmallListForm::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     firstShowSize_->onShow(grid, 12, descriptiveColumn); // the grid holds 12 rows
     FormShow();
 }
 
-void BankingListForm::FormShow()
+void SmallListForm::FormShow()
 {
     grid->setFocus();
     table_->refresh();
@@ -179,7 +179,7 @@ void BankingListForm::FormShow()
     grid->reload();
 }
 
-bool BankingListForm::locateID(int id)
+bool SmallListForm::locateID(int id)
 {
     table_->refresh();
     const bool found = ui::locateRow(*table_, db::Filter::eq(idField_, id));
@@ -187,10 +187,10 @@ bool BankingListForm::locateID(int id)
     return found;
 }
 
-void BankingListForm::mnuRefreshClick()
+void SmallListForm::mnuRefreshClick()
 {
     table_->refresh();
     grid->reload();
 }
 
-} // namespace kt7::ledger
+} // namespace kt7::records

@@ -17,7 +17,7 @@
 class QAbstractItemView;
 class QComboBox;
 
-namespace kt7::ledger {
+namespace kt7::payments {
 
 class InvoiceChoiceDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -42,4 +42,4 @@ private:
     mutable QPersistentModelIndex editing_;
 };
 
-} // namespace kt7::ledger
+} // namespace kt7::payments
