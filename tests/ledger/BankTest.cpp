@@ -1,7 +1,9 @@
 // Banks: the edit form's save rules, the currency that cheques fix, the
 // delete refusals, the list with its bank book and reconciliation commands,
 // and the list print.
-#include "LedgerFixture.h"
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include "shell/KT7Form.h"
 #include "shell/ModuleWindows.h"
@@ -31,11 +33,11 @@ namespace {
 using ledger::TfrmBank;
 using ledger::TfrmBanks;
 
-class BankTest : public LedgerTest {
+class BankTest : public EngineCompanyTest {
 protected:
     void SetUp() override
     {
-        LedgerTest::SetUp();
+        EngineCompanyTest::SetUp();
         if (IsSkipped()) return;
         cash = addAccount(db(), "1000", "Cash", 1);
         usCash = addAccount(db(), "1010", "US cash", 1);
@@ -341,7 +343,7 @@ namespace {
 
 // The rules and the list prints on each engine: the queries they run, the
 // case-blind name clash, and the IDs.
-class BankingEngineTest : public LedgerEngineTest {};
+class BankingEngineTest : public EngineCompanyTest {};
 
 TEST_P(BankingEngineTest, RulesAndPrintsRunOnTheEngine)
 {

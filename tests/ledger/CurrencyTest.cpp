@@ -1,6 +1,8 @@
 // Currencies: the edit form's save rules and messages, IDs, the delete
 // refusals, the list and the ways other windows open it, and the list print.
-#include "LedgerFixture.h"
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include "shell/KT7Form.h"
 #include "platform/system/Error.h"
@@ -37,11 +39,11 @@ QVariant fieldOf(db::Database& db, const QString& table, const QString& idField,
     return t.locate({idField}, {id}) ? t.value(field) : QVariant(QStringLiteral("<missing>"));
 }
 
-class CurrencyTest : public LedgerTest {
+class CurrencyTest : public EngineCompanyTest {
 protected:
     void SetUp() override
     {
-        LedgerTest::SetUp();
+        EngineCompanyTest::SetUp();
         if (IsSkipped()) return;
         ap = addAccount(db(), "2000", "Payables", 2);
         apDisc = addAccount(db(), "5100", "Discounts taken", 3);
