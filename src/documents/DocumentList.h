@@ -11,7 +11,6 @@
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/ListWindow.h"
 
-#include <QByteArray>
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
@@ -37,25 +36,6 @@ class Table;
 } // namespace kt7::db
 
 namespace kt7::documents {
-
-// The tables of a document: its header, its lines, and the ID that joins them.
-struct DocumentTables {
-    QString header, lines, idField;
-};
-
-// The delete of a stored document, header and lines together, through the
-// shared record delete (db::deleteRecord): refused as locked (10258) while an
-// entry window of this program or of another workstation has the document
-// open for change, 8708 when it is gone. Under the lock `check` sees the
-// header as stored now (the cursor stands on it) and may refuse it (posted,
-// made by a sub-ledger): the refusal is given back and nothing is deleted.
-// A header posted by a run meanwhile is never deleted.
-Decision deleteDocument(db::Database& db, const DocumentTables& tables, int id, const std::function<Decision(const db::Table& header)>& check);
-
-// The rows of stored document `id`, its header and its lines, as one value
-// equal to an earlier one only while nothing of the document has changed in
-// between; empty when the document is gone.
-QByteArray storedDocumentRows(db::Database& db, const DocumentTables& tables, int id);
 
 // Shows an entry window once `start` has filled it (a new or copied
 // document). A failure of `start` deletes the window unseen and is raised.

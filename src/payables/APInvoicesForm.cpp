@@ -3,6 +3,7 @@
 #include "platform/ui/ListWindow.h"
 
 #include "database/CompanyDatabase.h"
+#include "documents/DocumentDelete.h"
 #include "parties/PartyContact.h"
 #include "payables/APInvoice.h"
 #include "payables/APInvoiceForm.h"
