@@ -115,6 +115,14 @@ void emptyOnDelete(QComboBox* combo, std::function<void()> emptied)
     combo->installEventFilter(new EmptyOnDelete(combo, std::move(emptied)));
 }
 
+std::optional<int> chosenId(const QComboBox* combo)
+{
+    const QVariant v = combo->currentData();
+    return v.isValid() && !v.isNull() ? std::optional<int>(v.toInt()) : std::nullopt;
+}
+
+void chooseId(QComboBox* combo, std::optional<int> id) { combo->setCurrentIndex(id ? std::max(0, combo->findData(*id)) : 0); }
+
 // ---------------------------------------------------------------- the list window's frame
 
 void DocumentListWindow::setUpFrame(db::Table& table, ui::CursorGrid* grid, const DocumentCommands& commands, const Frame& frame)

@@ -17,6 +17,7 @@
 #include <QPoint>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -110,6 +111,10 @@ void fillCurrencyChoices(QComboBox* combo, db::Database& db);
 // Delete in the combo empties it (chooses its empty first item), then runs
 // `emptied` when given (the find dialogs empty the party's number with it).
 void emptyOnDelete(QComboBox* combo, std::function<void()> emptied = {});
+// The ID chosen in such a combo (none for its empty first item), and the
+// choice of an ID (the empty first item for none, or for an ID it lacks).
+std::optional<int> chosenId(const QComboBox* combo);
+void chooseId(QComboBox* combo, std::optional<int> id);
 
 
 // The commands every document list has, in the order its Records menu and
