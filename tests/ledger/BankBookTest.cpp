@@ -92,8 +92,6 @@ protected:
         shell::unregisterWindowFactory(QStringLiteral("frmARPayment"));
         shell::unregisterWindowFactory(QStringLiteral("frmBankBook"));
         shell::unregisterWindowFactory(QStringLiteral("frmBankRec"));
-        ledger::setBankBookOpener({});
-        ledger::setBankRecOpener({});
         EngineCompanyTest::TearDown();
     }
     void voucher(int id, int number, const char* source, const char* type, QDate date, const char* text,
@@ -464,12 +462,7 @@ TEST_P(BankBookTest, DrillDownsOpenTheVoucherOrSourceAfterTheirRights)
     EXPECT_EQ(ui::findWindow("frmJV"), nullptr);
 
     security({{"BankRec", true}, {"JVs", true}, {"ARPayments", true}});
-    {
-        ScriptedPrompt p;
-        p.expect("AR Payments is not available in this version yet.", ui::appTitle(), ui::OK);
-        w->mnuSourceClick();
-    }
-    // Once the payment window is registered, the line opens it on its payment; a payment gone is said so.
+    // With the right, the line opens the payment window on its payment; a payment gone is said so.
     QList<int> located;
     shell::WindowFactory f;
     f.kind = shell::WindowKind::PerUse;

@@ -46,8 +46,8 @@ protected:
     }
     void TearDown() override
     {
-        ledger::setBankBookOpener({});
-        ledger::setBankRecOpener({});
+        shell::unregisterWindowFactory("frmBankBook");
+        shell::unregisterWindowFactory("frmBankRec");
         for (QWidget* w : ui::windowsInCreationOrder()) delete w;
     }
     int addCurrency(const QString& name)
@@ -239,7 +239,9 @@ TEST_P(BankTest, TheRightsCheckFailsClosed)
 {
     ScriptedPrompt prompt;
     QList<int> opened;
-    ledger::setBankBookOpener([&](int id) { opened.append(id); });
+    shell::WindowFactory book;
+    book.showOn = [&](int id) { opened.append(id); };
+    shell::registerWindowFactory("frmBankBook", book);
     addBank("Alpha", dollar, cash);
     auto* list = new TfrmBanks;
     // No main window: nobody is logged in, so nothing opens and nothing is asked.
@@ -267,8 +269,11 @@ TEST_P(BankTest, BankWindowsOpenOnTheSelectedBank)
 {
     shell::TfrmKT7 main; // the rights check asks the main window
     QList<QPair<QString, int>> opened;
-    ledger::setBankBookOpener([&](int id) { opened.append({"book", id}); });
-    ledger::setBankRecOpener([&](int id) { opened.append({"rec", id}); });
+    for (const auto& [window, what] : {std::pair{"frmBankBook", "book"}, std::pair{"frmBankRec", "rec"}}) {
+        shell::WindowFactory f;
+        f.showOn = [&opened, what](int id) { opened.append({what, id}); };
+        shell::registerWindowFactory(window, f);
+    }
     auto* list = new TfrmBanks;
     list->show();
     list->mnuBankBookClick();

@@ -346,13 +346,7 @@ TEST_P(GLHistoryTest, DrillDownsCheckTheRightOfTheWindowTheyOpen)
         window->mnuSourceClick();
     }
     security({{"GLHistory", true}, {"JVs", true}, {"APInvoices", true}});
-    {
-        // No AP invoice window yet.
-        ScriptedPrompt p;
-        p.expect("AP Invoices is not available in this version yet.", ui::appTitle(), ui::OK);
-        window->mnuSourceClick();
-    }
-    // Once the payables register their invoice window, the row opens it on the invoice.
+    // With the right, the row opens the invoice window on its invoice.
     QList<int> located;
     shell::WindowFactory f;
     f.kind = shell::WindowKind::PerUse;
