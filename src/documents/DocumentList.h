@@ -3,9 +3,9 @@
 // invoices, AR payments, stock receipts and adjustments) do the same way with
 // their entry windows and deletes: a window opened from the list is shown
 // only once it holds its document, Delete asks before it deletes through the
-// shared edit-error handler, and every document is deleted by deleteDocument
-// under the record lock its entry window takes. DocumentListWindow is the
-// frame these list windows share.
+// shared edit-error handler (the delete itself is documents/DocumentDelete.h),
+// the choice combos of their filter and find dialogs, and the pop-up of an
+// invoice's payments. DocumentListWindow is the frame these list windows share.
 #include "platform/db/Filter.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/FieldWidth.h"
