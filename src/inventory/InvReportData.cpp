@@ -1,7 +1,6 @@
 #include "inventory/InvReportData.h"
 
 #include "platform/db/Query.h"
-#include "platform/system/Rounding.h"
 
 #include <QHash>
 
@@ -38,11 +37,6 @@ const InvReportInfo& invReportInfo(InvReport report)
         {"Perpetual Summary by Type /Item", "Perpetual Inventory Summary by Type /Item", true, false, true, false, true},
     };
     return infos[int(report)];
-}
-
-Money stockValue(Money unitCost, double quantity)
-{
-    return Money::fromCents(qint64(roundNearest(unitCost.toDouble() * quantity * 100)));
 }
 
 QList<InvReportLine> invReportLines(db::Database& db, InvReport report, const InvReportOptions& o)
@@ -101,7 +95,7 @@ QList<InvReportLine> invReportLines(db::Database& db, InvReport report, const In
         l.quantity = q.asFloat(QStringLiteral("Qty"));
         l.unitCost = q.asInteger(QStringLiteral("CostingMethod")) == kStandardCost ? q.asMoney(QStringLiteral("StandardCost"))
                                                                                     : q.asMoney(QStringLiteral("WgtAvgCost"));
-        l.value = stockValue(l.unitCost, l.quantity);
+        l.value = l.unitCost.times(l.quantity);
         l.opening = l.closing = l.quantity;
         at.insert({l.itemId, l.warehouseId}, int(lines.size()));
         lines << l;

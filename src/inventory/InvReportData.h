@@ -72,7 +72,4 @@ struct InvReportLine {
 // The lines of a report in its order, with their figures.
 QList<InvReportLine> invReportLines(db::Database& db, InvReport report, const InvReportOptions& options);
 
-// A row's value: unit cost × quantity rounded to cents half away from zero.
-Money stockValue(Money unitCost, double quantity);
-
 } // namespace kt7::inventory

@@ -2,7 +2,6 @@
 
 #include "payables/AmountInWords.h"
 #include "platform/report/Format.h"
-#include "platform/system/Rounding.h"
 
 #include <QLocale>
 
@@ -45,7 +44,7 @@ QString amountFigure(kt7::Money amount, bool canada)
 {
     // The figure names the amount the words name: rounded to cents once, halves away from zero.
     if (canada) {
-        const kt7::Money cents = kt7::Money::fromCents(qint64(kt7::roundNearest(amount.toDouble() * 100.0)));
+        const kt7::Money cents = kt7::Money::roundedToCents(amount.toDouble());
         return QLocale(QLocale::English, QLocale::Canada).toCurrencyString(cents.toDouble(), QString(), 2);
     }
     return report::formatFloat(report::DebitCreditFormat, amount);
