@@ -43,7 +43,6 @@ namespace kt7::database {
 namespace {
 
 const QString kFiscalYear = QStringLiteral("FiscalYear");
-ListOpener g_currencies, g_accounts;
 const QStringList kYearFields = {QStringLiteral("FiscalYear"),      QStringLiteral("DefaultPeriodYYYY"),
                                  QStringLiteral("WPeriodFromYYYY"), QStringLiteral("WPeriodToYYYY"),
                                  QStringLiteral("EPeriodFromYYYY"), QStringLiteral("EPeriodToYYYY")};
@@ -82,9 +81,6 @@ QString accountNotFoundMessage(const QString& text)
 } // namespace
 
 void setYearEndRun(YearEndRun run) { yearEndSlot() = std::move(run); }
-
-void setCurrenciesOpener(ListOpener open) { g_currencies = std::move(open); }
-void setGLAccountsOpener(ListOpener open) { g_accounts = std::move(open); }
 
 QString yearFieldLabel(const QString& field)
 {
@@ -391,8 +387,8 @@ void TfrmCompany::FormShow()
         t.setValue(QStringLiteral("APInvPONumbers"), false);
         t.setValue(QStringLiteral("APInvDescriptions"), false);
     }
-    btnCurrency->setEnabled(g_currencies || ui::findWindow(QStringLiteral("frmCurrencies")) != nullptr);
-    for (QPushButton* b : btnAccount) b->setEnabled(g_accounts || ui::findWindow(QStringLiteral("frmGLAccounts")) != nullptr);
+    btnCurrency->setEnabled(host_.canOpenWindowOn(QStringLiteral("frmCurrencies")));
+    for (QPushButton* b : btnAccount) b->setEnabled(host_.canOpenWindowOn(QStringLiteral("frmGLAccounts")));
     fillLookups();
     dataChanged();
 }
@@ -703,32 +699,9 @@ void TfrmCompany::btnYearEndClick()
 
 void TfrmCompany::btnCurrencyClick()
 {
-    if (g_currencies) {
-        g_currencies(tblCompany_->asInteger(QStringLiteral("DefaultCurrencyID")));
-        return;
-    }
-    if (!host_.checkAccess(QStringLiteral("Currencies"), QStringLiteral("Currencies"))) return;
-    QWidget* w = ui::findWindow(QStringLiteral("frmCurrencies"));
-    if (!w) return;
-    if (w->isMinimized()) w->showNormal();
-    w->show();
-    w->raise();
-    w->activateWindow();
+    host_.openWindowOn(QStringLiteral("frmCurrencies"), tblCompany_->asInteger(QStringLiteral("DefaultCurrencyID")));
 }
 
-void TfrmCompany::btnAccountClick(int which)
-{
-    if (g_accounts) {
-        g_accounts(tblCompany_->asInteger(kAccountFields[which]));
-        return;
-    }
-    if (!host_.checkAccess(QStringLiteral("GLAccounts"), QStringLiteral("GL Accounts"))) return;
-    QWidget* w = ui::findWindow(QStringLiteral("frmGLAccounts"));
-    if (!w) return;
-    if (w->isMinimized()) w->showNormal();
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
+void TfrmCompany::btnAccountClick(int which) { host_.openWindowOn(QStringLiteral("frmGLAccounts"), tblCompany_->asInteger(kAccountFields[which])); }
 
 } // namespace kt7::database

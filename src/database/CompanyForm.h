@@ -39,14 +39,6 @@ void checkFiscalYearForward(db::Database& db, int savedYear, int newYear);
 using YearEndRun = std::function<bool(QWidget* parent)>;
 void setYearEndRun(YearEndRun run);
 
-// The lists that the currency and account buttons open, positioned on the
-// record's currency or account; each checks the user's right itself. The
-// ledger installs them at start-up; until then a button only brings forward a
-// list that is already open.
-using ListOpener = std::function<void(int id)>;
-void setCurrenciesOpener(ListOpener open);
-void setGLAccountsOpener(ListOpener open);
-
 class TfrmCompany : public QWidget {
     Q_OBJECT
 public:

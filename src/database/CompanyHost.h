@@ -2,7 +2,7 @@
 // What the company dialogs (New Company, the New Company Wizard, Your Company)
 // need of the main window, which sits above them: closing and opening a
 // company, the login, the module menus, the company menu, the settings file,
-// the session mode and the rights check. The main window implements it; tests
+// the session mode, the rights check and the drill-downs to other windows. The main window implements it; tests
 // use a double.
 #include "platform/db/Database.h"
 #include "platform/system/IniFile.h"
@@ -53,6 +53,14 @@ public:
     virtual bool checkAccess(const QString& right, const QString& label) = 0;
     // The shared handler of a failed edit of `datasetName`: true means try again.
     virtual bool editError(const QString& datasetName, const std::exception& error) = 0;
+
+    // --- windows
+    // A drill-down from a company dialog to a window of the subsystems (Your
+    // Company's Currency button: the currencies list on the company's
+    // currency), through the window registry; the window checks its right.
+    // A host without the registry (a test's) offers none.
+    virtual bool canOpenWindowOn(const QString& /*objectName*/) const { return false; }
+    virtual void openWindowOn(const QString& /*objectName*/, int /*id*/) {}
 };
 
 } // namespace kt7::database

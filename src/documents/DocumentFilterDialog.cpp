@@ -93,9 +93,8 @@ DocumentFilterDialog::Shown DocumentFilterDialog::current() const { return {chos
 
 void DocumentFilterDialog::select(const Shown& s)
 {
-    auto pick = [](QComboBox* box, const std::optional<int>& id) { box->setCurrentIndex(id ? std::max(0, box->findData(*id)) : 0); };
-    pick(cboCurrency_, s.currency);
-    pick(cboParty_, s.party);
+    chooseId(cboCurrency_, s.currency);
+    chooseId(cboParty_, s.party);
     setPosted(s.posted);
 }
 

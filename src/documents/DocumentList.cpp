@@ -1,8 +1,6 @@
 #include "documents/DocumentList.h"
 
 #include "platform/db/Query.h"
-#include "platform/db/RecordDelete.h"
-#include "platform/db/SqlDialect.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
@@ -16,7 +14,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDataStream>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QHBoxLayout>
@@ -27,54 +24,6 @@
 #include <optional>
 
 namespace kt7::documents {
-
-Decision deleteDocument(db::Database& db, const DocumentTables& tables, int id, const std::function<Decision(const db::Table& header)>& check)
-{
-    Decision out;
-    db::deleteRecord(db, tables.header, tables.idField, id, [&] {
-        db::Table header(db, tables.header);
-        header.setFilter(db::Filter::eq(tables.idField, id));
-        header.open();
-        if (header.isEmpty())
-            throw db::recordChanged(header.definition().name);
-        if (check) out = check(header);
-        if (out.refused()) return;
-        const QString key = db::sql::quoteId(tables.idField);
-        db::Query lines(db);
-        lines.lines() << QStringLiteral("DELETE FROM %1 WHERE %2 = :id").arg(db::sql::quoteId(db.table(tables.lines).name), key);
-        lines.bind(QStringLiteral("id"), id);
-        lines.exec();
-        // Never a header posted meanwhile: nothing of it goes (the lines come back with the rollback).
-        db::Query head(db);
-        head.lines() << QStringLiteral(R"(DELETE FROM %1 WHERE %2 = :id AND "Posted" IS NOT TRUE)")
-                            .arg(db::sql::quoteId(header.definition().name), key);
-        head.bind(QStringLiteral("id"), id);
-        if (head.exec() != 1)
-            throw db::recordChanged(header.definition().name);
-    });
-    return out;
-}
-
-QByteArray storedDocumentRows(db::Database& db, const DocumentTables& tables, int id)
-{
-    QByteArray rows;
-    QDataStream out(&rows, QIODevice::WriteOnly);
-    for (const QString& name : {tables.header, tables.lines}) {
-        // Every field of every row, the lines in the order they were written.
-        const db::TableDef& table = db.table(name);
-        QStringList fields;
-        for (const db::FieldDef& f : table.fields) fields << db::sql::quoteId(f.name);
-        db::Query q(db);
-        q.lines() << QStringLiteral("SELECT %1 FROM %2").arg(fields.join(QLatin1Char(',')), db::sql::quoteId(table.name))
-                  << QStringLiteral("WHERE %1 = :id ORDER BY %2").arg(db::sql::quoteId(tables.idField), db::sql::RowId);
-        q.bind(QStringLiteral("id"), id);
-        bool any = false;
-        for (q.open(); q.next(); any = true)
-            for (int i = 0; i < fields.size(); ++i) out << q.value(i);
-        if (!any && name == tables.header) return {};
-    }
-    return rows;
-}
 
 DeleteOutcome deleteWithQuestion(QWidget* window, const QString& question, const QString& table, const std::function<Decision()>& remove,
                                  const std::function<void()>& changedElsewhere)
@@ -165,6 +114,14 @@ void emptyOnDelete(QComboBox* combo, std::function<void()> emptied)
 {
     combo->installEventFilter(new EmptyOnDelete(combo, std::move(emptied)));
 }
+
+std::optional<int> chosenId(const QComboBox* combo)
+{
+    const QVariant v = combo->currentData();
+    return v.isValid() && !v.isNull() ? std::optional<int>(v.toInt()) : std::nullopt;
+}
+
+void chooseId(QComboBox* combo, std::optional<int> id) { combo->setCurrentIndex(id ? std::max(0, combo->findData(*id)) : 0); }
 
 // ---------------------------------------------------------------- the list window's frame
 

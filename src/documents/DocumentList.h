@@ -3,21 +3,21 @@
 // invoices, AR payments, stock receipts and adjustments) do the same way with
 // their entry windows and deletes: a window opened from the list is shown
 // only once it holds its document, Delete asks before it deletes through the
-// shared edit-error handler, and every document is deleted by deleteDocument
-// under the record lock its entry window takes. DocumentListWindow is the
-// frame these list windows share.
+// shared edit-error handler (the delete itself is documents/DocumentDelete.h),
+// the choice combos of their filter and find dialogs, and the pop-up of an
+// invoice's payments. DocumentListWindow is the frame these list windows share.
 #include "platform/db/Filter.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/ListWindow.h"
 
-#include <QByteArray>
 #include <QKeySequence>
 #include <QList>
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -37,25 +37,6 @@ class Table;
 } // namespace kt7::db
 
 namespace kt7::documents {
-
-// The tables of a document: its header, its lines, and the ID that joins them.
-struct DocumentTables {
-    QString header, lines, idField;
-};
-
-// The delete of a stored document, header and lines together, through the
-// shared record delete (db::deleteRecord): refused as locked (10258) while an
-// entry window of this program or of another workstation has the document
-// open for change, 8708 when it is gone. Under the lock `check` sees the
-// header as stored now (the cursor stands on it) and may refuse it (posted,
-// made by a sub-ledger): the refusal is given back and nothing is deleted.
-// A header posted by a run meanwhile is never deleted.
-Decision deleteDocument(db::Database& db, const DocumentTables& tables, int id, const std::function<Decision(const db::Table& header)>& check);
-
-// The rows of stored document `id`, its header and its lines, as one value
-// equal to an earlier one only while nothing of the document has changed in
-// between; empty when the document is gone.
-QByteArray storedDocumentRows(db::Database& db, const DocumentTables& tables, int id);
 
 // Shows an entry window once `start` has filled it (a new or copied
 // document). A failure of `start` deletes the window unseen and is raised.
@@ -130,6 +111,10 @@ void fillCurrencyChoices(QComboBox* combo, db::Database& db);
 // Delete in the combo empties it (chooses its empty first item), then runs
 // `emptied` when given (the find dialogs empty the party's number with it).
 void emptyOnDelete(QComboBox* combo, std::function<void()> emptied = {});
+// The ID chosen in such a combo (none for its empty first item), and the
+// choice of an ID (the empty first item for none, or for an ID it lacks).
+std::optional<int> chosenId(const QComboBox* combo);
+void chooseId(QComboBox* combo, std::optional<int> id);
 
 
 // The commands every document list has, in the order its Records menu and

@@ -2,6 +2,8 @@
 #include "documents/LineGrid.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
@@ -9,6 +11,7 @@
 #include "shell/MainServices.h"
 
 #include <QCloseEvent>
+#include <QDataStream>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QBoxLayout>
@@ -199,6 +202,27 @@ void deleteCurrentEntryLine(const EntryLines& lines)
     } catch (...) {
         // a failed delete is ignored, as the grid's Delete command always was
     }
+}
+
+QByteArray storedDocumentRows(db::Database& db, const DocumentTables& tables, int id)
+{
+    QByteArray rows;
+    QDataStream out(&rows, QIODevice::WriteOnly);
+    for (const QString& name : {tables.header, tables.lines}) {
+        // Every field of every row, the lines in the order they were written.
+        const db::TableDef& table = db.table(name);
+        QStringList fields;
+        for (const db::FieldDef& f : table.fields) fields << db::sql::quoteId(f.name);
+        db::Query q(db);
+        q.lines() << QStringLiteral("SELECT %1 FROM %2").arg(fields.join(QLatin1Char(',')), db::sql::quoteId(table.name))
+                  << QStringLiteral("WHERE %1 = :id ORDER BY %2").arg(db::sql::quoteId(tables.idField), db::sql::RowId);
+        q.bind(QStringLiteral("id"), id);
+        bool any = false;
+        for (q.open(); q.next(); any = true)
+            for (int i = 0; i < fields.size(); ++i) out << q.value(i);
+        if (!any && name == tables.header) return {};
+    }
+    return rows;
 }
 
 StoredDocument::StoredDocument(db::Database& db, DocumentTables tables, QString word, std::function<bool(int id)> open,

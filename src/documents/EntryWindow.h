@@ -6,11 +6,13 @@
 // warning's confirmation, and the question on closing a changed document.
 // Each window keeps its own controls and decisions; these helpers hold the
 // steps they share.
+#include "documents/DocumentDelete.h"
 #include "documents/DocumentList.h"
 #include "documents/LineGrid.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/Prompt.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -190,6 +192,11 @@ EntryLines entryLinesOf(Entry& entry, JVLineGrid* grid, std::function<bool(int)>
     lines.refill = std::move(refill);
     return lines;
 }
+
+// The rows of stored document `id`, its header and its lines, as one value
+// equal to an earlier one only while nothing of the document has changed in
+// between; empty when the document is gone.
+QByteArray storedDocumentRows(db::Database& db, const DocumentTables& tables, int id);
 
 // A stored document changed or deleted on another workstation while an entry
 // window shows it. The window notes the document as stored when it reads it

@@ -12,7 +12,6 @@
 #include "platform/ui/GridRows.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Placement.h"
-#include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/db/Query.h"
@@ -263,7 +262,7 @@ void TfrmInvTotals::mnuRefreshClick()
 
 void TfrmInvTotals::mnuPrintClick() { previewInvTotals(database::company(), choice_); }
 
-void showInvTotalsFor(int itemId, const QString&)
+void showInvTotalsFor(int itemId)
 {
     ui::BusyCursor busy;
     TfrmInvTotals* w = TfrmInvTotals::instance();

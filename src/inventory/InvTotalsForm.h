@@ -60,6 +60,6 @@ private:
 
 // The items list's Totals: the totals window on that item in every warehouse,
 // its filter dialog reset and preset to the item.
-void showInvTotalsFor(int itemId, const QString& itemNo);
+void showInvTotalsFor(int itemId);
 
 } // namespace kt7::inventory

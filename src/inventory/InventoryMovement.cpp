@@ -28,12 +28,7 @@ double roundQuantity(double quantity)
     return std::nearbyint(static_cast<long double>(quantity) * 1000000.0L) / 1000000.0;
 }
 
-Money homeUnitCost(Money unitCost, double exchangeRate)
-{
-    if (exchangeRate == 0.0 || exchangeRate == 1.0) return unitCost;
-    const double cents = roundNearest(exchangeRate * unitCost.toDouble() * 100.0);
-    return Money::fromUnits(static_cast<qint64>(cents) * 100);
-}
+Money homeUnitCost(Money unitCost, double exchangeRate) { return unitCost.convertedAt(exchangeRate); }
 
 std::optional<Money> weightedAverageCost(Money currentCost, double onHandBefore, double received, Money homeCost)
 {

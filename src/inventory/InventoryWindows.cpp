@@ -92,6 +92,8 @@ void registerInventoryWindows()
     shell::WindowFactory history = listFactory<TfrmInvHistory>();
     history.refresh = [](QWidget* w) { static_cast<TfrmInvHistory*>(w)->mnuRefreshClick(); };
     history.prepare = [](QWidget* w, bool) { prepareInvHistory(static_cast<TfrmInvHistory*>(w)); };
+    // The items list's History jump: the history of one item.
+    history.showOn = [](int itemId) { showInvHistoryFor(itemId); };
     shell::registerWindowFactory(QStringLiteral("frmInvHistory"), history);
 
     // Inventory > Reports: the wizard, shown again from its first page.
@@ -104,9 +106,10 @@ void registerInventoryWindows()
     };
     shell::registerWindowFactory(QStringLiteral("frmInvReports"), reports);
 
-    // The items list's Totals and History jumps.
-    setInvTotalsOpener([](int itemId, const QString& itemNo) { showInvTotalsFor(itemId, itemNo); });
-    setInvHistoryOpener([](int itemId, const QString&) { showInvHistoryFor(itemId); });
+    // The items list's Totals jump: the totals window on one item.
+    shell::WindowFactory totals;
+    totals.showOn = [](int itemId) { showInvTotalsFor(itemId); };
+    shell::registerWindowFactory(QStringLiteral("frmInvTotals"), totals);
     // Inventory > Receipts and Adjustments, and their entry windows.
     registerDocuments(StockDocumentKind::Receipt, QStringLiteral("frmInvReceipts"), QStringLiteral("frmInvReceiptsFilter"),
                       QStringLiteral("frmInvReceipt"));

@@ -13,11 +13,8 @@
 #include "shell/ModuleWindows.h"
 #include "platform/report/Format.h"
 #include "platform/system/Environment.h"
-#include "platform/system/Error.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ListWindow.h"
-#include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/KT7Form.h"
@@ -33,8 +30,6 @@
 namespace kt7::inventory {
 namespace {
 
-ItemDrillDown g_totals, g_history;
-
 // Designed widths: number, description, price, weighted-average and standard cost.
 const int kColumns[] = {90, 220, 95, 95, 95};
 
@@ -46,9 +41,6 @@ QVariant showMoney(const QString& field, const QVariant& v)
 }
 
 } // namespace
-
-void setInvTotalsOpener(ItemDrillDown open) { g_totals = std::move(open); }
-void setInvHistoryOpener(ItemDrillDown open) { g_history = std::move(open); }
 
 TfrmItems::TfrmItems(QWidget* parent) : QMainWindow(parent)
 {
@@ -211,23 +203,15 @@ void TfrmItems::mnuPrintClick()
 void TfrmItems::btnTotalsClick()
 {
     if (!shell::commandAllowed(QStringLiteral("InvTotals"), QStringLiteral("Inventory Totals"))) return;
-    if (!g_totals) {
-        ui::showMessage(QStringLiteral("Inventory Totals is not available in this version yet."));
-        return;
-    }
     ui::BusyCursor busy;
-    g_totals(currentItemId(), currentItemId() ? tblItem->asString(QStringLiteral("ItemNo")) : QString());
+    shell::openWindowOn(QStringLiteral("frmInvTotals"), currentItemId());
 }
 
 void TfrmItems::btnHistoryClick()
 {
     if (!shell::commandAllowed(QStringLiteral("InvHistory"), QStringLiteral("Inventory History"))) return;
-    if (!g_history) {
-        ui::showMessage(QStringLiteral("Inventory History is not available in this version yet."));
-        return;
-    }
     ui::BusyCursor busy;
-    g_history(currentItemId(), currentItemId() ? tblItem->asString(QStringLiteral("ItemNo")) : QString());
+    shell::openWindowOn(QStringLiteral("frmInvHistory"), currentItemId());
 }
 
 void TfrmItems::mnuRefreshClick()

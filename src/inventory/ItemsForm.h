@@ -9,7 +9,6 @@
 #include "platform/ui/GridRows.h"
 
 #include <QMainWindow>
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -57,12 +56,5 @@ private:
     db::Filter filter_;
     ui::FirstShowSize* firstShowSize_ = nullptr;
 };
-
-// Inventory totals and history on one item, as the list's Totals and History
-// commands open them; the windows that show them install these.
-using ItemDrillDown = std::function<void(int itemId, const QString& itemNo)>;
-void setInvTotalsOpener(ItemDrillDown open);
-void setInvHistoryOpener(ItemDrillDown open);
-
 
 } // namespace kt7::inventory

@@ -1,4 +1,5 @@
 #include "inventory/StockDocumentsForm.h"
+#include "documents/DocumentDelete.h"
 #include "documents/DocumentList.h"
 #include "platform/ui/ListWindow.h"
 

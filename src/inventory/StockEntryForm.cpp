@@ -1,8 +1,7 @@
 #include "inventory/StockEntryForm.h"
 #include "platform/ui/ListWindow.h"
 
-#include "inventory/InvAdjustmentsForm.h"
-#include "inventory/InvReceiptsForm.h"
+#include "inventory/StockDocumentsForm.h"
 #include "inventory/ItemEdit.h"
 #include "inventory/WarehousesForm.h"
 #include "documents/EntryWindow.h"
@@ -17,7 +16,6 @@
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/GridRows.h"
 #include "platform/ui/Help.h"
-#include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/TypedNumber.h"

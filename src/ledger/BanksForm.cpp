@@ -5,30 +5,20 @@
 #include "ledger/BankForm.h"
 #include "ledger/BankRules.h"
 #include "ledger/BanksReport.h"
-#include "ledger/GLAccountsForm.h"
-#include "platform/ui/Prompt.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/WindowRegistry.h"
 
 namespace kt7::ledger {
 namespace {
-BankWindowOpener g_bankBook, g_bankRec;
-
 // The bank book or reconciliation on the list's bank, or on the home
 // currency's bank when the list is empty.
-void openBankWindow(db::Table& banks, const BankWindowOpener& open, const QString& right, const QString& label)
+void openBankWindow(db::Table& banks, const QString& window, const QString& right, const QString& label)
 {
     if (!shell::commandAllowed(right, label)) return;
-    if (!open) {
-        ui::showMessage(label + QStringLiteral(" is not available in this version yet."));
-        return;
-    }
     ui::BusyCursor busy;
-    open(banks.isEmpty() ? 0 : banks.asInteger(QStringLiteral("BankID")));
+    shell::openWindowOn(window, banks.isEmpty() ? 0 : banks.asInteger(QStringLiteral("BankID")));
 }
 } // namespace
-
-void setBankBookOpener(BankWindowOpener open) { g_bankBook = std::move(open); }
-void setBankRecOpener(BankWindowOpener open) { g_bankRec = std::move(open); }
 
 TfrmBanks::TfrmBanks() : TfrmBanks(std::make_shared<QHash<int, QString>>()) {}
 
@@ -104,11 +94,11 @@ void TfrmBanks::mnuRefreshClick()
     records::SmallListForm::mnuRefreshClick();
 }
 
-void TfrmBanks::mnuBankBookClick() { openBankWindow(table(), g_bankBook, QStringLiteral("BankBook"), QStringLiteral("Bank Book")); }
+void TfrmBanks::mnuBankBookClick() { openBankWindow(table(), QStringLiteral("frmBankBook"), QStringLiteral("BankBook"), QStringLiteral("Bank Book")); }
 
 void TfrmBanks::mnuBankRecClick()
 {
-    openBankWindow(table(), g_bankRec, QStringLiteral("BankRec"), QStringLiteral("Bank Reconciliation"));
+    openBankWindow(table(), QStringLiteral("frmBankRec"), QStringLiteral("BankRec"), QStringLiteral("Bank Reconciliation"));
 }
 
 TfrmBanks* showBanks(int bankId)

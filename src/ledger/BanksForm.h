@@ -40,10 +40,4 @@ private:
 // missing). nullptr when the right was refused.
 TfrmBanks* showBanks(int bankId = 0);
 
-// The bank book and the bank reconciliation, opened on a bank; 0 asks for the
-// bank of the home currency. The windows that show them install these.
-using BankWindowOpener = std::function<void(int bankId)>;
-void setBankBookOpener(BankWindowOpener open);
-void setBankRecOpener(BankWindowOpener open);
-
 } // namespace kt7::ledger

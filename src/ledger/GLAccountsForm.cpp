@@ -17,7 +17,6 @@
 #include "ledger/GLAccountsReport.h"
 #include "platform/system/Environment.h"
 #include "platform/system/Error.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
@@ -39,16 +38,11 @@
 namespace kt7::ledger {
 namespace {
 
-AccountDrillDown g_totals, g_history;
-
 using ui::BusyCursor;
 
 const int kAccountColumns[] = {80, 250, 80}; // designed widths: number, name, type
 
 } // namespace
-
-void setGLTotalsOpener(AccountDrillDown open) { g_totals = std::move(open); }
-void setGLHistoryOpener(AccountDrillDown open) { g_history = std::move(open); }
 
 TfrmGLAccounts::TfrmGLAccounts(QWidget* parent) : QMainWindow(parent)
 {
@@ -262,12 +256,7 @@ void TfrmGLAccounts::btnTotalsClick()
         return;
     }
     if (!shell::commandAllowed(QStringLiteral("GLBalances"), QStringLiteral("GL Totals"))) return;
-    const int id = tblGLAccnt->isEmpty() ? 0 : tblGLAccnt->asInteger(QStringLiteral("GLAccountID"));
-    if (!g_totals) {
-        ui::showMessage(QStringLiteral("GL Totals is not available in this version yet."));
-        return;
-    }
-    g_totals(id, tblGLAccnt->isEmpty() ? QString() : tblGLAccnt->asString(QStringLiteral("GLAccount")));
+    shell::openWindowOn(QStringLiteral("frmGLBalances"), tblGLAccnt->isEmpty() ? 0 : tblGLAccnt->asInteger(QStringLiteral("GLAccountID")));
 }
 
 void TfrmGLAccounts::btnHistoryClick()
@@ -277,12 +266,7 @@ void TfrmGLAccounts::btnHistoryClick()
         return;
     }
     if (!shell::commandAllowed(QStringLiteral("GLHistory"), QStringLiteral("GL History"))) return;
-    const int id = tblGLAccnt->isEmpty() ? 0 : tblGLAccnt->asInteger(QStringLiteral("GLAccountID"));
-    if (!g_history) {
-        ui::showMessage(QStringLiteral("GL History is not available in this version yet."));
-        return;
-    }
-    g_history(id, tblGLAccnt->isEmpty() ? QString() : tblGLAccnt->asString(QStringLiteral("GLAccount")));
+    shell::openWindowOn(QStringLiteral("frmGLHistory"), tblGLAccnt->isEmpty() ? 0 : tblGLAccnt->asInteger(QStringLiteral("GLAccountID")));
 }
 
 void TfrmGLAccounts::mnuRefreshClick()

@@ -9,7 +9,6 @@
 #include "platform/db/Table.h"
 
 #include <QMainWindow>
-#include <functional>
 #include <memory>
 
 class QAction;
@@ -74,12 +73,5 @@ private:
 // clears the filter, shows the list and positions it on `glAccountId` (first
 // row when 0 or missing). nullptr when the right was refused.
 TfrmGLAccounts* showGLAccounts(int glAccountId = 0);
-
-// GL Totals and GL History on one account, as the list's Totals and History
-// commands open them; the windows that show them install these.
-using AccountDrillDown = std::function<void(int glAccountId, const QString& glAccount)>;
-void setGLTotalsOpener(AccountDrillDown open);
-void setGLHistoryOpener(AccountDrillDown open);
-
 
 } // namespace kt7::ledger

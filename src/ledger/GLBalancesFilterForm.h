@@ -3,7 +3,8 @@
 // and of GL Budget ("frmGLBudgetFilter", "GL Budget Filter"): an account type
 // and a year. One instance of each, hidden between uses; Cancel puts back
 // what it showed when it opened.
-#include "ledger/GLBalances.h"
+#include "ledger/GLBalanceBrowser.h"
+#include "ledger/GLBrowse.h"
 
 #include <QDialog>
 

@@ -4,7 +4,7 @@
 // totals), with the period columns read as net changes, running balances or
 // by account type. One instance ("frmGLBalances"), hidden on close and reused
 // until the company is closed.
-#include "ledger/GLBalances.h"
+#include "ledger/GLBalanceBrowser.h"
 #include "platform/ui/ExportWriter.h"
 
 namespace kt7::ledger {

@@ -2,7 +2,7 @@
 // The prints of GL Totals (TrptGLBalances: its rows with the period columns
 // as the window's data mode reads them, and report totals in the Balance and
 // Net Change modes) and of GL Budget (TrptGLBudget: the stored amounts, no totals).
-#include "ledger/GLBalances.h"
+#include "ledger/GLBalanceRows.h"
 #include "platform/report/Report.h"
 #include "platform/report/RowSource.h"
 

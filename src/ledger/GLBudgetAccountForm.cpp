@@ -4,16 +4,14 @@
 #include "platform/ui/Help.h"
 
 #include "ledger/GLAccountsForm.h"
-#include "ledger/GLBalances.h"
+#include "ledger/GLBalanceBrowser.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/Prompt.h"
-#include "platform/ui/Scaling.h"
 #include "platform/ui/TypedNumber.h"
-#include "shell/MainMenu.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>

@@ -4,7 +4,7 @@
 // entry form, filter, sort, find, the account's totals and history, and the
 // print. One instance ("frmGLBudget"), hidden on close and reused until the
 // company is closed.
-#include "ledger/GLBalances.h"
+#include "ledger/GLBalanceBrowser.h"
 
 namespace kt7::ledger {
 

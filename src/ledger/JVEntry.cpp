@@ -2,14 +2,11 @@
 
 #include "database/FiscalPeriod.h"
 #include "ledger/AccountLines.h"
-#include "documents/DocumentList.h"
-#include "ledger/GLAccountRules.h"
+#include "documents/DocumentDelete.h"
 #include "ledger/JVNumbers.h"
 #include "ledger/JVUnpost.h"
 #include "platform/db/Query.h"
-#include "platform/db/SqlDialect.h"
 #include "platform/system/Clock.h"
-#include "platform/system/Error.h"
 
 #include <tuple>
 

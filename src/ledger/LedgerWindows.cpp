@@ -32,6 +32,8 @@ void registerLedgerWindows()
         list->setAccountsFilter(list->accountsFilter(), false);
     };
     accounts.filterDialog = QStringLiteral("frmGLAccountsFilter");
+    // Your Company's account buttons open it on the company's account.
+    accounts.showOn = [](int glAccountId) { showGLAccounts(glAccountId); };
     shell::registerWindowFactory(QStringLiteral("frmGLAccounts"), accounts);
     // The filter dialog is opened by the list only; its entry carries the
     // reset the Accounts command runs on it.
@@ -45,8 +47,8 @@ void registerLedgerWindows()
     // GL Totals and GL Budget open it on one account.
     shell::WindowFactory history = shell::listFactory<TfrmGLHistory>();
     history.prepare = [](QWidget* w, bool) { prepareGLHistory(static_cast<TfrmGLHistory*>(w)); };
+    history.showOn = [](int glAccountId) { showGLHistoryFor(glAccountId); };
     shell::registerWindowFactory(QStringLiteral("frmGLHistory"), history);
-    setGLHistoryOpener([](int glAccountId, const QString&) { showGLHistoryFor(glAccountId); });
 
     // GL > Totals and GL > Budget: unfiltered, first row; the chart of
     // accounts and each other open them on one account.
@@ -56,11 +58,11 @@ void registerLedgerWindows()
     totals.refresh = [](QWidget* w) { static_cast<GLBalanceBrowser*>(w)->mnuRefreshClick(); };
     totals.prepare = [](QWidget* w, bool) { prepareGLTotals(static_cast<GLBalanceBrowser*>(w)); };
     totals.formShow = [](QWidget* w) { static_cast<GLBalanceBrowser*>(w)->FormShow(); };
-    shell::registerWindowFactory(QStringLiteral("frmGLBalances"), totals);
     shell::WindowFactory budget = totals;
     budget.create = [] { return new TfrmGLBudget; };
     shell::registerWindowFactory(QStringLiteral("frmGLBudget"), budget);
-    setGLTotalsOpener([](int glAccountId, const QString&) { showGLTotalsFor(glAccountId); });
+    totals.showOn = [](int glAccountId) { showGLTotalsFor(glAccountId); };
+    shell::registerWindowFactory(QStringLiteral("frmGLBalances"), totals);
 
     // GL > Reports: the reports wizard, a single instance that starts again
     // at its first page each time it is shown.

@@ -11,7 +11,6 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/report/Format.h"
 #include "platform/system/Error.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/ListWindow.h"
 #include "platform/ui/Scaling.h"
@@ -130,8 +129,8 @@ void PartyListForm::updateRowCommands()
     const bool any = !tblParty->isEmpty();
     popPhone->setEnabled(any && !tblParty->asString(QStringLiteral("Phone")).isEmpty());
     popEMail->setEnabled(any && !tblParty->asString(QStringLiteral("EMail")).isEmpty());
-    mnuInvoices->setEnabled(d_.invoices.opener && bool(*d_.invoices.opener));
-    mnuPayments->setEnabled(d_.payments.opener && bool(*d_.payments.opener));
+    mnuInvoices->setEnabled(shell::canOpenWindowOn(d_.invoices.window));
+    mnuPayments->setEnabled(shell::canOpenWindowOn(d_.payments.window));
 }
 
 QString PartyListForm::balanceText(int partyId)
@@ -245,10 +244,10 @@ void PartyListForm::mnuPrintClick()
 
 void PartyListForm::runDocuments(const Command& command)
 {
-    if (!command.opener || !*command.opener || tblParty->isEmpty()) return;
+    if (!shell::canOpenWindowOn(command.window) || tblParty->isEmpty()) return;
     if (!shell::commandAllowed(command.right, command.rightCaption)) return;
     BusyCursor busy;
-    (*command.opener)(tblParty->asInteger(d_.kind->idField));
+    shell::openWindowOn(command.window, tblParty->asInteger(d_.kind->idField));
 }
 
 void PartyListForm::mnuInvoicesClick() { runDocuments(d_.invoices); }

@@ -30,17 +30,15 @@ class PartyFilterForm;
 class PartyForm;
 class PartySearchForm;
 
-// The Invoices and Payments commands open a party's documents in their lists;
-// those lists install an opener. Until then the commands stay off.
-using PartyDocumentsOpener = std::function<void(int partyId)>;
-
 class PartyListForm : public QMainWindow {
     Q_OBJECT
 public:
     struct Command {
         QString menuName, popupName, caption; // "mnuCheques", "popCheques", "&Cheques"
         QString right, rightCaption;          // "APCheques", "AP Cheques"
-        const PartyDocumentsOpener* opener = nullptr;
+        // The documents' list, opened on the party through the window
+        // registry; the command stays off while no such list is registered.
+        QString window;                       // "frmAPCheques"
     };
     struct Description {
         QString windowName;   // "frmVendors"

@@ -56,11 +56,7 @@ bool accountExists(db::Database& db, std::optional<int> id)
     return q.next() && q.value(0).toInt() > 0;
 }
 
-Money convert(Money amount, double rate)
-{
-    if (rate == 0.0 || rate == 1.0) return amount;
-    return Money::fromCents(qint64(kt7::roundNearest(rate * amount.toDouble() * 100.0)));
-}
+Money convert(Money amount, double rate) { return amount.convertedAt(rate); }
 
 } // namespace
 

@@ -1,39 +1,22 @@
 #include "payables/APChequesForm.h"
 
-#include "database/CompanyDatabase.h"
 #include "payables/APChequeForm.h"
 #include "payables/APChequeNewForm.h"
 #include "payables/APChequesFindForm.h"
 #include "payables/APChequesPostForm.h"
 #include "payables/APChequesPrintForm.h"
 #include "payables/APChequesReport.h"
-#include "parties/PartyContact.h"
 #include "payables/VendorForm.h"
-#include "platform/db/Query.h"
-#include "platform/report/Format.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Decision.h"
-#include "platform/ui/Placement.h"
-#include "platform/ui/Prompt.h"
-#include "platform/ui/WindowRegistry.h"
 #include "platform/system/Error.h"
+#include "platform/ui/WindowRegistry.h"
 #include "shell/MainServices.h"
 
 #include <QAction>
-#include <QActionGroup>
-#include <QCloseEvent>
-#include <QComboBox>
 #include <QDialog>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 
 namespace kt7::payables {
-
-using kt7::Money;
 
 QString chequeNoText(const QVariant& chequeNo)
 {

@@ -31,7 +31,6 @@ public:
     void showVendorCheques(int vendorId);
     void setChequesFilter(const ChequesFilter& f);
     const ChequesFilter& chequesFilter() const { return filter_; }
-    using PaymentDocumentsForm::sortBy;
     // The command's reset: all cheques, unfiltered.
     void resetView();
 

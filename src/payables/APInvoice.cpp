@@ -3,7 +3,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/report/Format.h"
-#include "platform/system/Rounding.h"
 
 #include <QLocale>
 #include <QVariant>
@@ -123,9 +122,7 @@ std::optional<kt7::Money> discountFor(kt7::Money amount, std::optional<double> p
 {
     if (!percent || *percent <= 0) return current;
     if (amount.isZero()) return std::nullopt;
-    // RoundNearest(amount x percent) / 100, in cents.
-    const double cents = kt7::roundNearest(amount.toDouble() * *percent);
-    return kt7::Money::fromCents(qint64(cents));
+    return amount.percent(*percent);
 }
 
 kt7::Money owingFor(const APInvHeader& h)

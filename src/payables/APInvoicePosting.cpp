@@ -25,12 +25,7 @@ QString vBalanceLockMessage()
     return QStringLiteral("Unable to lock Vendor Balance table... this table is being updated by another job.");
 }
 
-kt7::Money convertAmount(kt7::Money amount, double rate)
-{
-    if (rate == 0.0 || rate == 1.0) return amount;
-    // RoundNearest(rate x amount x 100) / 100: whole cents.
-    return kt7::Money::fromCents(qint64(kt7::roundNearest(rate * amount.toDouble() * 100.0)));
-}
+kt7::Money convertAmount(kt7::Money amount, double rate) { return amount.convertedAt(rate); }
 
 QString notPostedMessage(const QList<APInvNotPosted>& invoices)
 {

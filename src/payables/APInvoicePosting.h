@@ -38,8 +38,8 @@ struct APInvPostingHooks {
     std::function<void(const APInvoice& invoice)> beforeWrite; // inside the invoice's transaction, after its flag is set
 };
 
-// The exchange conversion of one line: RoundNearest(rate x amount x 100) / 100
-// when the rate is neither 0 nor 1, else the amount itself.
+// The exchange conversion of one line: the money type's conversion at `rate`
+// (whole cents, or the amount itself at 0, 1 and below 0).
 kt7::Money convertAmount(kt7::Money amount, double rate);
 
 class APInvoicePostingRun {

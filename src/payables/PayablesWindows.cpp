@@ -40,6 +40,20 @@ void registerPayablesWindows()
     shell::WindowFactory invoices = shell::listFactory<TfrmAPInvoices>();
     invoices.prepare = [](QWidget* w, bool) { static_cast<TfrmAPInvoices*>(w)->setView(true, false, {}); };
     invoices.filterDialog = QStringLiteral("frmAPInvoicesFilter");
+    // The vendors list's Invoices command: the vendor's invoices, outstanding when so ticked.
+    invoices.showOn = [](int vendorId) {
+        auto* list = ui::findWindow<TfrmAPInvoices>(QStringLiteral("frmAPInvoices"));
+        if (!list) list = new TfrmAPInvoices;
+        else list->mnuRefreshClick();
+        TfrmAPInvoicesFilter* filter = TfrmAPInvoicesFilter::instance();
+        filter->btnResetClick();
+        filter->SetVendorID(vendorId);
+        list->setView(list->outstanding(), true, filter->choice());
+        list->showNormal();
+        list->FormShow();
+        list->raise();
+        list->activateWindow();
+    };
     shell::registerWindowFactory(QStringLiteral("frmAPInvoices"), invoices);
 
     shell::WindowFactory invoicesFilter;
@@ -62,27 +76,11 @@ void registerPayablesWindows()
     reports.formShow = [](QWidget* w) { static_cast<TfrmAPReports*>(w)->FormShow(); };
     shell::registerWindowFactory(QStringLiteral("frmAPReports"), reports);
 
-    // The vendors list's Invoices command: the vendor's invoices, outstanding when so ticked.
-    setVendorInvoicesOpener([](int vendorId) {
-        if (!shell::commandAllowed(QStringLiteral("APInvoices"), QStringLiteral("AP Invoices"))) return;
-        auto* list = ui::findWindow<TfrmAPInvoices>(QStringLiteral("frmAPInvoices"));
-        if (!list) list = new TfrmAPInvoices;
-        else list->mnuRefreshClick();
-        TfrmAPInvoicesFilter* filter = TfrmAPInvoicesFilter::instance();
-        filter->btnResetClick();
-        filter->SetVendorID(vendorId);
-        list->setView(list->outstanding(), true, filter->choice());
-        list->showNormal();
-        list->FormShow();
-        list->raise();
-        list->activateWindow();
-    });
     // AP > Cheques: the cheques list, all cheques, unfiltered.
     shell::WindowFactory cheques = shell::listFactory<TfrmAPCheques>();
     cheques.prepare = [](QWidget* w, bool) { static_cast<TfrmAPCheques*>(w)->resetView(); };
-    shell::registerWindowFactory(QStringLiteral("frmAPCheques"), cheques);
     // The vendors list's Cheques: the list narrowed to the vendor.
-    setVendorChequesOpener([](int vendorId) {
+    cheques.showOn = [](int vendorId) {
         auto* list = ui::findWindow<TfrmAPCheques>(QStringLiteral("frmAPCheques"));
         if (!list) list = new TfrmAPCheques;
         list->showVendorCheques(vendorId);
@@ -90,7 +88,8 @@ void registerPayablesWindows()
         list->show();
         list->raise();
         list->activateWindow();
-    });
+    };
+    shell::registerWindowFactory(QStringLiteral("frmAPCheques"), cheques);
 
     // A cheque, opened by the drill-downs of GL History and the bank reconciliation.
     shell::WindowFactory cheque;

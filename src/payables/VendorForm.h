@@ -32,8 +32,6 @@ public:
     // Contacts.
     db::Table& tblVContact() { return contactsTable(); }
 
-    // A currency (null to clear) chosen for the vendor: refused while the vendor has AP invoices.
-    using PartyForm::setCurrency;
     void setVendorType(const QVariant& vendorTypeId) { setLookup(QStringLiteral("VendorTypeID"), vendorTypeId); }
     void btnVendorTypeClick();
 

@@ -47,7 +47,5 @@ Decision saveVendorType(db::Table& vendorType, qint64* id = nullptr);
 std::optional<records::MasterDelete> vendorTypeDelete(db::Table& vendorTypes);
 
 // --- Vendor contacts: their name and check are the party contacts' (parties/PartyContact.h).
-using parties::checkContactFields;
-using parties::contactFullName;
 
 } // namespace kt7::payables

@@ -9,8 +9,6 @@
 namespace kt7::payables {
 namespace {
 
-VendorDocumentsOpener g_invoices, g_cheques;
-
 parties::PartyListForm::Description vendorsList()
 {
     parties::PartyListForm::Description d;
@@ -26,9 +24,9 @@ parties::PartyListForm::Description vendorsList()
     d.sortNumberName = QStringLiteral("mnuSortVendorNo");
     d.sortNumberCaption = QStringLiteral("&Vendor no.");
     d.invoices = {QStringLiteral("mnuInvoices"), QStringLiteral("popInvoices"), QStringLiteral("&Invoices"),
-                  QStringLiteral("APInvoices"), QStringLiteral("AP Invoices"), &g_invoices};
+                  QStringLiteral("APInvoices"), QStringLiteral("AP Invoices"), QStringLiteral("frmAPInvoices")};
     d.payments = {QStringLiteral("mnuCheques"), QStringLiteral("popCheques"), QStringLiteral("&Cheques"),
-                  QStringLiteral("APCheques"), QStringLiteral("AP Cheques"), &g_cheques};
+                  QStringLiteral("APCheques"), QStringLiteral("AP Cheques"), QStringLiteral("frmAPCheques")};
     d.helpCaption = QStringLiteral("Vendors &Help");
     d.helpContext = 110;
     d.newForm = [] { return new TfrmVendor; };
@@ -40,9 +38,6 @@ parties::PartyListForm::Description vendorsList()
 }
 
 } // namespace
-
-void setVendorInvoicesOpener(VendorDocumentsOpener open) { g_invoices = std::move(open); }
-void setVendorChequesOpener(VendorDocumentsOpener open) { g_cheques = std::move(open); }
 
 TfrmVendors::TfrmVendors(QWidget* parent) : PartyListForm(vendorsList(), parent) {}
 

@@ -32,10 +32,4 @@ public:
 // nullptr when the right was refused.
 TfrmVendors* showVendors(int vendorId = 0);
 
-// The Invoices and Cheques commands open a vendor's AP invoices or cheques in
-// their lists; those lists install these. Until then the commands stay off.
-using VendorDocumentsOpener = parties::PartyDocumentsOpener;
-void setVendorInvoicesOpener(VendorDocumentsOpener open);
-void setVendorChequesOpener(VendorDocumentsOpener open);
-
 } // namespace kt7::payables

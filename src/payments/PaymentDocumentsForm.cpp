@@ -1,4 +1,5 @@
 #include "payments/PaymentDocumentsForm.h"
+#include "documents/DocumentDelete.h"
 
 #include "documents/DocumentList.h"
 #include "parties/PartyContact.h"

@@ -2,7 +2,6 @@
 
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
-#include "platform/system/Rounding.h"
 
 #include <QSet>
 
@@ -12,15 +11,7 @@ const QString TooManyTaxesMessage = QStringLiteral(
     "Too many taxes...\nMore than 3 tax codes were encountered while processing the items on this invoice. \n"
     "Please check the items to ensure the tax codes are correct");
 
-Money roundToCents(double amount)
-{
-    return Money::fromCents(qint64(kt7::roundNearest(amount * 100)));
-}
-
-Money extendedAmount(double quantity, Money unitPrice)
-{
-    return roundToCents(unitPrice.toDouble() * quantity);
-}
+Money extendedAmount(double quantity, Money unitPrice) { return unitPrice.times(quantity); }
 
 // ---------------------------------------------------------------- taxes
 
@@ -53,7 +44,7 @@ Money invoiceTaxAmount(const QString& taxCode, double ratePercent, const TaxBuck
 {
     if (taxCode.isEmpty()) return {};
     for (const TaxBucket& b : buckets.buckets)
-        if (b.code == taxCode) return Money::fromCents(qint64(kt7::roundNearest(ratePercent * b.amount.toDouble())));
+        if (b.code == taxCode) return b.amount.percent(ratePercent);
     return {};
 }
 

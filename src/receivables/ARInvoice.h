@@ -24,10 +24,7 @@ namespace kt7::receivables {
 // "Too many taxes...": a fourth distinct tax code on one invoice.
 extern const QString TooManyTaxesMessage;
 
-// Amounts of the lines, taxes and buckets: cents, halves away from zero, by
-// the program's one rounding helper.
-kt7::Money roundToCents(double amount);
-// A line's amount: unit price × quantity rounded to cents.
+// A line's amount: unit price × quantity rounded to cents (Money::times).
 kt7::Money extendedAmount(double quantity, kt7::Money unitPrice);
 
 // ---------------------------------------------------------------- taxes

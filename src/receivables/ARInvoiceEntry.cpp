@@ -221,7 +221,7 @@ Decision ARInvoiceEntry::startCopy(int sourceId, const std::function<bool(const 
             if (!item.isEmpty()) {
                 Money price = Money::fromUnits(item.value(QStringLiteral("UnitPrice")).toLongLong());
                 const QString convert = priceConversionQuestion(*s.itemId);
-                if (!convert.isEmpty() && ask(convert)) price = roundToCents(price.toDouble() / currencyRate());
+                if (!convert.isEmpty() && ask(convert)) price = Money::roundedToCents(price.toDouble() / currencyRate());
                 l.taxCodes = item.value(QStringLiteral("TaxCodes")).toString();
                 l.unitPrice = price;
                 if (s.unitPrice != std::optional<Money>(price) &&
@@ -452,7 +452,7 @@ Decision ARInvoiceEntry::setItem(int row, std::optional<int> itemId, bool conver
                                    {QStringLiteral("UnitPrice"), QStringLiteral("TaxCodes")});
     Money price = Money::fromUnits(item.value(QStringLiteral("UnitPrice")).toLongLong());
     const double r = currencyRate();
-    if (convertPrice && !noConversion(r)) price = roundToCents(price.toDouble() / r);
+    if (convertPrice && !noConversion(r)) price = Money::roundedToCents(price.toDouble() / r);
     const QString codes = item.value(QStringLiteral("TaxCodes")).toString();
     return changeLine(row, [&](ARInvLine& l) {
         l.itemId = itemId;

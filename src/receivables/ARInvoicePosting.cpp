@@ -46,7 +46,7 @@ struct CurrencyFacts {
     std::optional<int> arAccount, gainLossAccount;
 };
 
-bool converts(double r) { return !(r == 0 || r == 1); }
+bool converts(double r) { return Money::convertsAt(r); }
 
 } // namespace
 
@@ -152,7 +152,7 @@ ARInvoiceVoucher ARInvoicePostingRun::voucherFor(const ARInvoice& inv)
     if (!cur.arAccount) return refuse(QStringLiteral("its currency has no receivables account"));
     const double r = cur.rate;
     out.exchangeRate = r;
-    auto convert = [&](Money a) { return converts(r) ? roundToCents(r * a.toDouble()) : a; };
+    auto convert = [&](Money a) { return a.convertedAt(r); };
 
     int seq = 0;
     Money x;

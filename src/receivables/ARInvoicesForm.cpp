@@ -1,4 +1,5 @@
 #include "receivables/ARInvoicesForm.h"
+#include "documents/DocumentDelete.h"
 #include "documents/DocumentList.h"
 #include "platform/ui/ListWindow.h"
 

@@ -3,7 +3,6 @@
 #include "ledger/GLAccountRules.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
-#include "platform/system/Rounding.h"
 
 namespace kt7::receivables {
 
@@ -40,7 +39,7 @@ Money ARPayment::paymentTotal() const
 std::optional<Money> discountAmount(const ARInvoiceDue& inv)
 {
     if (inv.discPC == 0.0) return std::nullopt;
-    return Money::fromCents(qint64(kt7::roundNearest(inv.invoiceAmount.toDouble() * inv.discPC)));
+    return inv.invoiceAmount.percent(inv.discPC);
 }
 
 QDate discountDate(const ARInvoiceDue& inv)

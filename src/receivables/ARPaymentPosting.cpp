@@ -53,11 +53,7 @@ std::optional<int> optInt(const QVariant& v)
 
 QVariant intValue(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int)); }
 
-Money convert(Money amount, double rate)
-{
-    if (rate == 0.0 || rate == 1.0) return amount;
-    return Money::fromCents(qint64(kt7::roundNearest(rate * amount.toDouble() * 100.0)));
-}
+Money convert(Money amount, double rate) { return amount.convertedAt(rate); }
 
 } // namespace
 

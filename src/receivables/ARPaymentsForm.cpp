@@ -1,40 +1,14 @@
 #include "receivables/ARPaymentsForm.h"
 
-#include "database/CompanyDatabase.h"
-#include "records/SmallListForm.h"
-#include "parties/PartyContact.h"
-#include "platform/db/Query.h"
-#include "platform/report/Format.h"
-#include "platform/system/Error.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Decision.h"
-#include "platform/ui/Placement.h"
-#include "platform/ui/Prompt.h"
 #include "platform/ui/WindowRegistry.h"
-#include "receivables/ARPayment.h"
 #include "receivables/ARPaymentForm.h"
-#include "receivables/ARPaymentsPostForm.h"
 #include "receivables/ARPaymentsFindForm.h"
+#include "receivables/ARPaymentsPostForm.h"
 #include "receivables/ARPaymentsReport.h"
 #include "receivables/CustomerForm.h"
 #include "shell/ModuleWindows.h"
 
-#include <QAction>
-#include <QActionGroup>
-#include <QItemSelectionModel>
-#include <QCloseEvent>
-#include <QComboBox>
-#include <QDialog>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPushButton>
-
 namespace kt7::receivables {
-
-using kt7::Money;
 
 QString paymentPeriodText(const QVariant& period, const QVariant& year)
 {

@@ -26,7 +26,6 @@ public:
     void mnuFindClick() override;
     void mnuCustomerClick();
     void partyClick() override { mnuCustomerClick(); }
-    using PaymentDocumentsForm::sortBy;
     using PaymentDocumentsForm::filtered;
     // The menu command's reset: Filter and Outstanding off, the table unfiltered.
     void resetView();

@@ -1,7 +1,6 @@
 #include "receivables/AgedReceivables.h"
 
 #include "platform/db/Query.h"
-#include "platform/system/Rounding.h"
 
 #include <QHash>
 
@@ -43,12 +42,6 @@ void bindBuckets(db::Query& q, const QDate& asOf, const QString& suffix)
     q.bind(QStringLiteral("Over90") + suffix, asOf.addDays(-90));
     q.bind(QStringLiteral("Over60") + suffix, asOf.addDays(-60));
     q.bind(QStringLiteral("Over30") + suffix, asOf.addDays(-30));
-}
-
-Money toDomestic(double rate, Money owing)
-{
-    if (!(rate > 0)) return owing;
-    return Money::fromCents(qint64(kt7::roundNearest(rate * owing.toDouble() * 100.0)));
 }
 
 struct CustomerSums {
@@ -130,7 +123,7 @@ AgedReceivables agedReceivables(db::Database& db, const AgingOptions& o)
         inv.owing = Money::fromUnits(q.value(4).toLongLong());
         inv.posted = q.value(5).toBool();
         inv.bucket = q.value(12).toInt();
-        inv.owingDomestic = toDomestic(current->exchangeRate, inv.owing);
+        inv.owingDomestic = inv.owing.convertedToCentsAt(current->exchangeRate);
         current->owingDomestic += inv.owingDomestic;
         current->bucketsDomestic[size_t(inv.bucket)] += inv.owingDomestic;
         if (!skip) {

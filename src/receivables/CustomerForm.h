@@ -56,11 +56,6 @@ public:
     ui::CursorGrid*& DBGrid1{gridContacts};
     db::Table& tblCContact() { return contactsTable(); }
 
-    // A currency (null to clear) chosen for the customer: refused while the
-    // customer has AR invoices. A lookup field (Tax1ID, Tax2ID, SalesmanID,
-    // CustomerTypeID) chosen or cleared.
-    using PartyForm::setCurrency;
-    using PartyForm::setLookup;
     void btnEmailClick() { btnEMailClick(); }
     void btnTax1Click();
     void btnTax2Click();

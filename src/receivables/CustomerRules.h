@@ -61,7 +61,6 @@ QString salesmanInUse(db::Database& db, int salesmanId);
 std::optional<records::MasterDelete> salesmanDelete(db::Table& salesmen);
 
 // --- Customer contacts: their name and check are the party contacts' (parties/PartyContact.h).
-using parties::checkContactFields;
 using parties::contactFullName;
 
 } // namespace kt7::receivables

@@ -9,8 +9,6 @@
 namespace kt7::receivables {
 namespace {
 
-CustomerDocumentsOpener g_invoices, g_payments;
-
 parties::PartyListForm::Description customersList()
 {
     parties::PartyListForm::Description d;
@@ -26,9 +24,9 @@ parties::PartyListForm::Description customersList()
     d.sortNumberName = QStringLiteral("mnuSortCustomerNo");
     d.sortNumberCaption = QStringLiteral("C&ustomer no.");
     d.invoices = {QStringLiteral("mnuInvoices"), QStringLiteral("popInvoices"), QStringLiteral("&Invoices"),
-                  QStringLiteral("ARInvoices"), QStringLiteral("AR Invoices"), &g_invoices};
+                  QStringLiteral("ARInvoices"), QStringLiteral("AR Invoices"), QStringLiteral("frmARInvoices")};
     d.payments = {QStringLiteral("mnuPayments"), QStringLiteral("popPayments"), QStringLiteral("&Payments"),
-                  QStringLiteral("ARPayments"), QStringLiteral("AR Payments"), &g_payments};
+                  QStringLiteral("ARPayments"), QStringLiteral("AR Payments"), QStringLiteral("frmARPayments")};
     d.helpCaption = QStringLiteral("Customers &Help");
     d.helpContext = 210;
     d.newForm = [] { return new TfrmCustomer; };
@@ -40,9 +38,6 @@ parties::PartyListForm::Description customersList()
 }
 
 } // namespace
-
-void setCustomerInvoicesOpener(CustomerDocumentsOpener open) { g_invoices = std::move(open); }
-void setCustomerPaymentsOpener(CustomerDocumentsOpener open) { g_payments = std::move(open); }
 
 TfrmCustomers::TfrmCustomers(QWidget* parent) : PartyListForm(customersList(), parent) {}
 

@@ -30,10 +30,4 @@ public:
 // nullptr when the right was refused.
 TfrmCustomers* showCustomers(int customerId = 0);
 
-// The Invoices and Payments commands open a customer's AR invoices or payments in
-// their lists; those lists install these. Until then the commands stay off.
-using CustomerDocumentsOpener = parties::PartyDocumentsOpener;
-void setCustomerInvoicesOpener(CustomerDocumentsOpener open);
-void setCustomerPaymentsOpener(CustomerDocumentsOpener open);
-
 } // namespace kt7::receivables

@@ -49,6 +49,20 @@ void registerReceivablesWindows()
     shell::WindowFactory payments = shell::listFactory<TfrmARPayments>();
     payments.prepare = [](QWidget* w, bool) { static_cast<TfrmARPayments*>(w)->resetView(); };
     payments.filterDialog = QStringLiteral("frmARPaymentsFilter");
+    // The customers list's Payments command: the customer's payments, unreconciled ones when Outstanding is ticked.
+    payments.showOn = [](int customerId) {
+        auto* list = ui::findWindow<TfrmARPayments>(QStringLiteral("frmARPayments"));
+        if (!list) list = new TfrmARPayments;
+        else list->mnuRefreshClick();
+        TfrmARPaymentsFilter* filter = TfrmARPaymentsFilter::instance();
+        filter->btnResetClick();
+        filter->SetCustomerID(customerId);
+        list->applyFilterChoice();
+        list->showNormal();
+        list->FormShow();
+        list->raise();
+        list->activateWindow();
+    };
     shell::registerWindowFactory(QStringLiteral("frmARPayments"), payments);
 
     shell::WindowFactory paymentsFilter;
@@ -64,22 +78,6 @@ void registerReceivablesWindows()
     payment.locate = [](QWidget* w, int id) { return static_cast<TfrmARPayment*>(w)->locatePayment(id); };
     shell::registerWindowFactory(QStringLiteral("frmARPayment"), payment);
 
-    // The customers list's Payments command: the customer's payments, unreconciled ones when Outstanding is ticked.
-    setCustomerPaymentsOpener([](int customerId) {
-        if (!shell::commandAllowed(QStringLiteral("ARPayments"), QStringLiteral("AR Payments"))) return;
-        auto* list = ui::findWindow<TfrmARPayments>(QStringLiteral("frmARPayments"));
-        if (!list) list = new TfrmARPayments;
-        else list->mnuRefreshClick();
-        TfrmARPaymentsFilter* filter = TfrmARPaymentsFilter::instance();
-        filter->btnResetClick();
-        filter->SetCustomerID(customerId);
-        list->applyFilterChoice();
-        list->showNormal();
-        list->FormShow();
-        list->raise();
-        list->activateWindow();
-    });
-
     // The AR invoice entry window, per use; drill-downs (ledger history, bank
     // reconciliation) open it on an invoice by its ARInvoiceID.
     shell::WindowFactory invoice;
@@ -92,17 +90,8 @@ void registerReceivablesWindows()
     shell::WindowFactory invoices = shell::listFactory<TfrmARInvoices>();
     invoices.prepare = [](QWidget* w, bool) { static_cast<TfrmARInvoices*>(w)->setView(true, false); };
     invoices.filterDialog = QStringLiteral("frmARInvoicesFilter");
-    shell::registerWindowFactory(QStringLiteral("frmARInvoices"), invoices);
-
-    shell::WindowFactory invoicesFilter;
-    invoicesFilter.kind = shell::WindowKind::SingleInstance;
-    invoicesFilter.create = [] { return TfrmARInvoicesFilter::instance(); };
-    invoicesFilter.reset = [](QWidget* w) { static_cast<TfrmARInvoicesFilter*>(w)->btnResetClick(); };
-    shell::registerWindowFactory(QStringLiteral("frmARInvoicesFilter"), invoicesFilter);
-
     // The customers list's Invoices command: the customer's invoices, outstanding ones when Outstanding is ticked.
-    setCustomerInvoicesOpener([](int customerId) {
-        if (!shell::commandAllowed(QStringLiteral("ARInvoices"), QStringLiteral("AR Invoices"))) return;
+    invoices.showOn = [](int customerId) {
         auto* list = ui::findWindow<TfrmARInvoices>(QStringLiteral("frmARInvoices"));
         if (!list) list = new TfrmARInvoices;
         else list->mnuRefreshClick();
@@ -114,7 +103,14 @@ void registerReceivablesWindows()
         list->FormShow();
         list->raise();
         list->activateWindow();
-    });
+    };
+    shell::registerWindowFactory(QStringLiteral("frmARInvoices"), invoices);
+
+    shell::WindowFactory invoicesFilter;
+    invoicesFilter.kind = shell::WindowKind::SingleInstance;
+    invoicesFilter.create = [] { return TfrmARInvoicesFilter::instance(); };
+    invoicesFilter.reset = [](QWidget* w) { static_cast<TfrmARInvoicesFilter*>(w)->btnResetClick(); };
+    shell::registerWindowFactory(QStringLiteral("frmARInvoicesFilter"), invoicesFilter);
 
     // AR > Reports: the reports wizard, a single instance that starts again
     // at its first page each time it is shown.

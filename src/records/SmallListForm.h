@@ -1,7 +1,9 @@
 #pragma once
-// The frame of a list of one small table (banks, currencies, taxes, the
-// master lists, the payments lists): a read-only grid over the table in name order, the New/Edit/Delete buttons and pop-up menu, the File,
-// Records, View and Help menus, the grid sized to 12 rows on the first show
+// The records' small-list frame: the list window of one small table (banks,
+// currencies, taxes, the master lists of records/MasterListForm.h, and the
+// AP cheques and AR payments lists of payments/PaymentDocumentsForm.h): a
+// read-only grid over the table in name order, the New/Edit/Delete buttons
+// and pop-up menu, the File, Records, View and Help menus, the grid sized to 12 rows on the first show
 // (a double-click on the button panel restores that size), and every show
 // going to the first row. One instance each, hidden on close.
 #include "platform/ui/BusyCursor.h"

@@ -1,7 +1,6 @@
 #include "sales/SalesByReports.h"
 
 #include "platform/db/Query.h"
-#include "receivables/ARInvoice.h"
 #include "sales/SalesHistory.h"
 
 namespace kt7::sales {
@@ -62,7 +61,7 @@ SalesBySelections salesBySelections(SalesByKind kind)
 
 Money lineDomestic(double quantity, Money unitPrice, double rate)
 {
-    return homeAmount(receivables::extendedAmount(quantity, unitPrice), rate);
+    return unitPrice.times(quantity).convertedAt(rate);
 }
 
 namespace {

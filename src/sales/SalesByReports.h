@@ -57,7 +57,8 @@ struct SalesByResult {
 };
 
 // The home amount of one line: unit price × quantity rounded to cents, then
-// converted at `rate` and rounded to cents (unconverted at 0 or 1).
+// converted at `rate` and rounded to cents (Money::convertedAt: unconverted at
+// 0, 1 and below 0).
 kt7::Money lineDomestic(double quantity, kt7::Money unitPrice, double rate);
 
 // Reads and sums the lines of one report.

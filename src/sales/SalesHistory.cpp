@@ -2,7 +2,6 @@
 
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
-#include "receivables/ARInvoice.h"
 
 namespace kt7::sales {
 
@@ -66,21 +65,15 @@ SalesHistorySql salesHistorySql(const SalesHistoryChoice& c)
     return s;
 }
 
-Money homeAmount(Money amount, double rate)
-{
-    if (rate == 0 || rate == 1) return amount;
-    return receivables::roundToCents(rate * amount.toDouble());
-}
-
 QString salesmanFullName(const QString& first, const QString& last)
 {
     if (!first.isEmpty() && !last.isEmpty()) return first + QLatin1Char(' ') + last;
     return first + last;
 }
 
-Money SalesHistoryRow::extAmount() const { return receivables::extendedAmount(quantity, unitPrice); }
-Money SalesHistoryRow::domestic() const { return homeAmount(extAmount(), exchangeRate); }
-Money SalesHistoryRow::profit() const { return domestic() - receivables::extendedAmount(quantity, unitCost); }
+Money SalesHistoryRow::extAmount() const { return unitPrice.times(quantity); }
+Money SalesHistoryRow::domestic() const { return extAmount().convertedAt(exchangeRate); }
+Money SalesHistoryRow::profit() const { return domestic() - unitCost.times(quantity); }
 QString SalesHistoryRow::fullName() const { return salesmanFullName(firstName, lastName); }
 QString SalesHistoryRow::periodText() const { return QStringLiteral("%1/%2").arg(glPeriod).arg(glYear); }
 

@@ -60,9 +60,6 @@ struct SalesHistoryRow {
     QString periodText() const; // "3/2008"
 };
 
-// An amount in the home currency: converted at `rate` and rounded to cents,
-// unchanged when the rate is 0 or 1.
-kt7::Money homeAmount(kt7::Money amount, double rate);
 // "First Last", or the one that is there without a blank.
 QString salesmanFullName(const QString& first, const QString& last);
 

@@ -1,12 +1,10 @@
 #include "sales/SalesHistoryForm.h"
 
 #include "database/CompanyDatabase.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/GridRows.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/ListWindow.h"
-#include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "sales/SalesHistoryFilterForm.h"
@@ -204,8 +202,7 @@ void TfrmSalesHistory::mnuInvoiceClick()
     const int id = r->arInvoiceId;
     if (!shell::commandAllowed(QStringLiteral("ARInvoices"), QStringLiteral("AR Invoices"))) return;
     ui::BusyCursor busy;
-    if (shell::openDocumentWindow(QStringLiteral("frmARInvoice"), id) == shell::DocumentOpen::NotAvailable)
-        ui::showMessage(QStringLiteral("AR Invoices is not available in this version yet."));
+    shell::openDocumentWindow(QStringLiteral("frmARInvoice"), id);
 }
 
 void TfrmSalesHistory::mnuPrintClick() { previewSalesHistory(database::company(), model_->sql()); }

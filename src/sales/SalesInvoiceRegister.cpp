@@ -12,11 +12,6 @@ namespace {
 const QString kAmountFormat = QStringLiteral("#,###,##0.00#;(#,###,##0.00#)");
 }
 
-Money registerHomeAmount(Money amount, double rate)
-{
-    return rate > 0 ? receivables::roundToCents(rate * amount.toDouble()) : amount;
-}
-
 void SalesInvoiceRegister::tally(int taxId, double rate, Money amount)
 {
     for (TaxSlot& s : taxSlots) {
@@ -66,10 +61,10 @@ SalesInvoiceRegister salesInvoiceRegister(db::Database& db, int year, int period
         inv.tax1Amount = receivables::invoiceTaxAmount(inv.tax1Code, inv.tax1Rate, buckets);
         inv.tax2Amount = receivables::invoiceTaxAmount(inv.tax2Code, inv.tax2Rate, buckets);
         inv.subtotal = inv.invoiceAmount - inv.tax1Amount - inv.tax2Amount;
-        inv.subDomestic = registerHomeAmount(inv.subtotal, inv.exchangeRate);
+        inv.subDomestic = inv.subtotal.convertedToCentsAt(inv.exchangeRate);
         reg.totalSubDomestic += inv.subDomestic;
-        if (inv.tax1Id > 0) reg.tally(inv.tax1Id, inv.tax1Rate, registerHomeAmount(inv.tax1Amount, inv.exchangeRate));
-        if (inv.tax2Id > 0) reg.tally(inv.tax2Id, inv.tax2Rate, registerHomeAmount(inv.tax2Amount, inv.exchangeRate));
+        if (inv.tax1Id > 0) reg.tally(inv.tax1Id, inv.tax1Rate, inv.tax1Amount.convertedToCentsAt(inv.exchangeRate));
+        if (inv.tax2Id > 0) reg.tally(inv.tax2Id, inv.tax2Rate, inv.tax2Amount.convertedToCentsAt(inv.exchangeRate));
         reg.invoices.append(inv);
     }
     if (!reg.taxSlots.isEmpty()) {

@@ -42,9 +42,6 @@ struct SalesInvoiceRegister {
     void tally(int taxId, double rate, kt7::Money amount);
 };
 
-// An amount of the register in the home currency: converted at any rate above 0.
-kt7::Money registerHomeAmount(kt7::Money amount, double rate);
-
 SalesInvoiceRegister salesInvoiceRegister(db::Database& db, int year, int period);
 
 // A summary line: "GST @ 7%   1,234.56"; a rate of 0 puts the amount right after the name.

@@ -11,10 +11,8 @@ void openSourceDocument(const QString& objectName, const QString& right, const Q
 {
     if (!shell::commandAllowed(right, label)) return;
     switch (shell::openDocumentWindow(objectName, id)) {
-    case shell::DocumentOpen::Shown: break;
-    case shell::DocumentOpen::NotAvailable:
-        ui::showMessage(QStringLiteral("%1 is not available in this version yet.").arg(label));
-        break;
+    case shell::DocumentOpen::Shown:
+    case shell::DocumentOpen::NoWindow: break;
     case shell::DocumentOpen::NotFound:
         ui::messageDlg(QStringLiteral("Source not found for '%1'...\nIt may have been purged.").arg(description),
                        ui::DlgType::Information, ui::OK);

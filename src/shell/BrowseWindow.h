@@ -15,9 +15,8 @@ class QWidget;
 namespace kt7::shell {
 
 // View > Source: after the `right` check (named `label`), opens the document
-// window `objectName` on document `id`; says so where the window is not
-// available, or where the document is gone ("Source not found for
-// '<description>'...").
+// window `objectName` on document `id`; says so where the document is gone
+// ("Source not found for '<description>'...").
 void openSourceDocument(const QString& objectName, const QString& right, const QString& label, int id,
                         const QString& description);
 

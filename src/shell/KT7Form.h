@@ -6,11 +6,10 @@
 // shutdown (confirmation, settings, backup on exit) when closed.
 //
 // It opens and closes companies (a folder, or a database on the server named
-// by RemoteHost), logs users in and keeps the company list. The New Company
-// dialog, the New Company Wizard, Your Company and the backup dialogs are
-// built on top of this window: their calls sit here as virtual members whose
-// own behaviour is honest (nothing is opened, nothing is reported as done)
-// until those windows exist.
+// by RemoteHost), logs users in and keeps the company list. Its calls into the
+// dialogs it opens (Welcome, New Company and its wizard, Your Company, the
+// login and backup dialogs) are virtual members, so that tests can answer
+// them without showing a window.
 #include "platform/system/IniFile.h"
 #include "shell/MainServices.h"
 

@@ -4,6 +4,7 @@
 #include "platform/system/Paths.h"
 #include "shell/KT7Form.h"
 #include "shell/MainServices.h"
+#include "shell/ModuleWindows.h"
 
 namespace kt7::shell {
 
@@ -48,5 +49,9 @@ bool MainCompanyHost::editError(const QString& datasetName, const std::exception
 {
     return shell::editError(datasetName, error, [this] { refreshCompanyRecord(); }) == DataAction::Retry;
 }
+
+bool MainCompanyHost::canOpenWindowOn(const QString& objectName) const { return shell::canOpenWindowOn(objectName); }
+
+void MainCompanyHost::openWindowOn(const QString& objectName, int id) { shell::openWindowOn(objectName, id); }
 
 } // namespace kt7::shell

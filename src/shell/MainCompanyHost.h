@@ -24,6 +24,8 @@ public:
     void refreshCompanyRecord() override;
     bool checkAccess(const QString& right, const QString& label) override;
     bool editError(const QString& datasetName, const std::exception& error) override;
+    bool canOpenWindowOn(const QString& objectName) const override;
+    void openWindowOn(const QString& objectName, int id) override;
 
 private:
     TfrmKT7& main_;

@@ -178,13 +178,13 @@ QWidget* openModuleWindow(const QString& right, const QString& label, const QStr
 DocumentOpen openDocumentWindow(const QString& objectName, int id)
 {
     const WindowFactory f = factories().value(objectName);
-    if (!f.create || !f.locate) return DocumentOpen::NotAvailable;
+    if (!f.create || !f.locate) return DocumentOpen::NoWindow;
     QWidget* w = nullptr;
     bool found = false;
     {
         BusyCursor busy;
         w = createWindow(objectName, f);
-        if (!w) return DocumentOpen::NotAvailable;
+        if (!w) return DocumentOpen::NoWindow;
         try {
             found = f.locate(w, id);
         } catch (...) {
@@ -202,6 +202,20 @@ DocumentOpen openDocumentWindow(const QString& objectName, int id)
     w->raise();
     w->activateWindow();
     return DocumentOpen::Shown;
+}
+
+bool canOpenWindowOn(const QString& objectName)
+{
+    const auto it = factories().constFind(objectName);
+    return it != factories().constEnd() && it->showOn;
+}
+
+bool openWindowOn(const QString& objectName, int id)
+{
+    const WindowFactory f = factories().value(objectName); // a copy: the factory may re-register
+    if (!f.showOn) return false;
+    f.showOn(id);
+    return true;
 }
 
 SqlCondition inventoryTotalsCondition(std::optional<int> itemId, std::optional<int> warehouseId)

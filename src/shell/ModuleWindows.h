@@ -1,9 +1,13 @@
 #pragma once
-// Module windows by object name. Each subsystem registers, at start-up, a
-// factory for every window the main window's commands open; one routine,
+// Module windows by object name: the one way windows are opened by a command
+// or by another window. Each subsystem registers, at start-up, a factory for
+// every window the main window's commands open; one routine,
 // openModuleWindow, then checks the right and finds (or creates), resets and
 // shows the window. A command whose window has no factory yet is disabled in
 // the menu and on the toolbar, and comes alive when the factory is registered.
+// The drill-downs of other windows, lower in the folder order included, open
+// a window on a document (openDocumentWindow) or on a record of its own kind
+// (openWindowOn) through the same factories.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -46,6 +50,12 @@ struct WindowFactory {
     // history): positions a new window on the document with this ID; false
     // when the document is not there.
     std::function<bool(QWidget* window, int id)> locate;
+    // A drill-down from another window to this one on a record of its own
+    // kind (the banks list's Bank Book on a bank, the vendors list's Invoices
+    // on a vendor, Your Company's Currency button on a currency): finds or
+    // creates the window, shows it and positions it on record `id` (the
+    // window's default when 0).
+    std::function<void(int id)> showOn;
 };
 
 // Registers (or replaces) the factory of a window kind.
@@ -94,9 +104,17 @@ QWidget* openModuleWindow(const QString& right, const QString& label, const QStr
 
 // A drill-down to a document: creates the window registered as `objectName`,
 // positions it on document `id` and shows it. The caller checks the window's
-// right first. NotFound: the window was made and freed again.
-enum class DocumentOpen { Shown, NotFound, NotAvailable };
+// right first. NotFound: the window was made and freed again (the caller says
+// so); NoWindow: nothing is registered under that name, and nothing opened.
+enum class DocumentOpen { Shown, NotFound, NoWindow };
 DocumentOpen openDocumentWindow(const QString& objectName, int id);
+
+// A drill-down to the window registered as `objectName`, on record `id`: its
+// factory's showOn. The caller checks the window's right first (a showOn that
+// opens a list from anywhere checks it itself). False, and nothing opened,
+// when no window of that name offers a drill-down.
+bool openWindowOn(const QString& objectName, int id);
+bool canOpenWindowOn(const QString& objectName);
 
 // A condition with bound values for one line of a query: never holds a value as text.
 struct SqlCondition {

@@ -21,6 +21,7 @@
 #include "ledger/GLAccountSubForm.h"
 #include "ledger/GLAccountSubSearchForm.h"
 #include "ledger/GLHistoryForm.h"
+#include "payables/APInvoiceChequesForm.h"
 #include "payables/APInvoicesForm.h"
 #include "payables/VContactForm.h"
 #include "platform/db/Query.h"

@@ -11,6 +11,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "database/FiscalPeriod.h"
+#include "documents/DocumentDelete.h"
 #include "documents/DocumentList.h"
 #include "documents/LineGrid.h"
 #include "inventory/InvAdjustmentForm.h"

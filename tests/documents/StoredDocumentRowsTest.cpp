@@ -5,7 +5,7 @@
 #include "support/FixtureRows.h"
 #include "support/PgSupport.h"
 
-#include "documents/DocumentList.h"
+#include "documents/EntryWindow.h"
 #include "platform/db/Query.h"
 
 #include <gtest/gtest.h>

@@ -291,11 +291,6 @@ TEST_P(InvTotalsHistoryTest, SourceOpensTheDocumentAfterItsRight)
     at(4); // imported usage: nothing opens, nothing is asked
     w->mnuSourceClick();
     at(3);
-    {
-        ScriptedPrompt p;
-        p.expect("Inventory Adjustments is not available in this version yet.", ui::appTitle(), ui::OK);
-        w->mnuSourceClick();
-    }
     shell::registerWindowFactory("frmInvAdjustment", f);
     {
         ScriptedPrompt p;
@@ -365,7 +360,7 @@ TEST_P(InvTotalsHistoryTest, MenuCommandsAndItemListJumpsOpenTheWindows)
     EXPECT_EQ(listed(h), QList<int>({3}));
 }
 
-// The items list's Totals, through the opener the program installs: the
+// The items list's Totals, through the window registry: the
 // totals window itself on that item in every warehouse, its Filter ticked,
 // and no dialog in between.
 TEST_P(InvTotalsHistoryTest, ItemsListTotalsOpensTheTotalsWindowOnTheItem)

@@ -14,6 +14,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/Application.h"
 #include "shell/KT7Form.h"
+#include "shell/ModuleWindows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -504,33 +505,30 @@ TEST_P(ItemTest, ReadOnlyCostAndClosingWithChanges)
     delete form;
 }
 
-// Totals and History check their rights first and say the window is not there
-// until it is; once installed, they open on the list's item.
+// Totals and History check their rights first, then open the registered
+// windows on the list's item.
 TEST_P(ItemTest, TotalsAndHistoryJumps)
 {
     addItem(77, "T1", "Torch");
     shell::TfrmKT7 main; // the rights check asks the main window
     TfrmItems list;
     ScriptedPrompt p;
-    inventory::setInvTotalsOpener({});
-    inventory::setInvHistoryOpener({});
-    p.expect("Inventory Totals is not available in this version yet.", ui::OK);
-    list.btnTotalsClick();
-    p.expect("Inventory History is not available in this version yet.", ui::OK);
-    list.btnHistoryClick();
     QStringList opened;
-    inventory::setInvTotalsOpener([&](int id, const QString& no) { opened << QStringLiteral("totals %1 %2").arg(id).arg(no); });
-    inventory::setInvHistoryOpener([&](int id, const QString& no) { opened << QStringLiteral("history %1 %2").arg(id).arg(no); });
+    for (const auto& [window, what] : {std::pair{"frmInvTotals", "totals"}, std::pair{"frmInvHistory", "history"}}) {
+        shell::WindowFactory f;
+        f.showOn = [&opened, what](int id) { opened << QStringLiteral("%1 %2").arg(what).arg(id); };
+        shell::registerWindowFactory(window, f);
+    }
     list.btnTotalsClick();
     list.btnHistoryClick();
-    EXPECT_EQ(opened, QStringList({"totals 77 T1", "history 77 T1"}));
+    EXPECT_EQ(opened, QStringList({"totals 77", "history 77"}));
     main.SecurityActive = true;
     main.CurrentUser.clear();
     p.expect("No user is logged in: access to Inventory Totals is not allowed.", ui::appTitle() + " Security", ui::OK);
     list.btnTotalsClick();
     EXPECT_EQ(opened.size(), 2) << "refused: nothing opens";
-    inventory::setInvTotalsOpener({});
-    inventory::setInvHistoryOpener({});
+    shell::unregisterWindowFactory("frmInvTotals");
+    shell::unregisterWindowFactory("frmInvHistory");
 }
 
 KT7_BOTH_ENGINES(ItemTest);

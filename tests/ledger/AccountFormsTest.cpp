@@ -1,7 +1,9 @@
 // The account and sub-account forms and the accounts list driven through
 // their controls: saving with its messages, the retained-earnings rule, the
 // close question, and the list's sub-account dimensions and filter dialog.
-#include "LedgerFixture.h"
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include "shell/KT7Form.h"
 #include "ledger/AccountNumberEdit.h"
@@ -32,7 +34,7 @@ namespace {
 using ledger::TfrmGLAccount;
 using ledger::TfrmGLAccounts;
 
-class AccountFormTest : public LedgerTest {
+class AccountFormTest : public EngineCompanyTest {
 protected:
     void TearDown() override
     {

@@ -4,7 +4,9 @@
 // marks kept across a reopen, failures that mark nothing, the drill-downs and
 // their rights, the menu and banks-list openers, and unposting a voucher whose
 // lines are reconciled.
-#include "LedgerFixture.h"
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include "ledger/BankBook.h"
 #include "ledger/BankBookForm.h"
@@ -48,11 +50,11 @@ public:
     bool anyUserWithRight(const QString& name) override { return rights.count(name) && rights[name]; }
 };
 
-class BankBookTest : public LedgerEngineTest {
+class BankBookTest : public EngineCompanyTest {
 protected:
     void SetUp() override
     {
-        LedgerEngineTest::SetUp();
+        EngineCompanyTest::SetUp();
         if (IsSkipped()) return;
         insertRow(db(), "Company", {{"CompanyNo", 1}, {"FiscalYear", 2008}, {"DefaultCurrencyID", 1}});
         cash = addAccount(db(), "1000", "Bank", 1);
@@ -90,9 +92,7 @@ protected:
         shell::unregisterWindowFactory(QStringLiteral("frmARPayment"));
         shell::unregisterWindowFactory(QStringLiteral("frmBankBook"));
         shell::unregisterWindowFactory(QStringLiteral("frmBankRec"));
-        ledger::setBankBookOpener({});
-        ledger::setBankRecOpener({});
-        LedgerEngineTest::TearDown();
+        EngineCompanyTest::TearDown();
     }
     void voucher(int id, int number, const char* source, const char* type, QDate date, const char* text,
                  QList<QPair<int, qint64>> lines, QVariantMap links)
@@ -462,12 +462,7 @@ TEST_P(BankBookTest, DrillDownsOpenTheVoucherOrSourceAfterTheirRights)
     EXPECT_EQ(ui::findWindow("frmJV"), nullptr);
 
     security({{"BankRec", true}, {"JVs", true}, {"ARPayments", true}});
-    {
-        ScriptedPrompt p;
-        p.expect("AR Payments is not available in this version yet.", ui::appTitle(), ui::OK);
-        w->mnuSourceClick();
-    }
-    // Once the payment window is registered, the line opens it on its payment; a payment gone is said so.
+    // With the right, the line opens the payment window on its payment; a payment gone is said so.
     QList<int> located;
     shell::WindowFactory f;
     f.kind = shell::WindowKind::PerUse;

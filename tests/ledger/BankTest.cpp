@@ -1,7 +1,9 @@
 // Banks: the edit form's save rules, the currency that cheques fix, the
 // delete refusals, the list with its bank book and reconciliation commands,
 // and the list print.
-#include "LedgerFixture.h"
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include "shell/KT7Form.h"
 #include "shell/ModuleWindows.h"
@@ -31,11 +33,11 @@ namespace {
 using ledger::TfrmBank;
 using ledger::TfrmBanks;
 
-class BankTest : public LedgerTest {
+class BankTest : public EngineCompanyTest {
 protected:
     void SetUp() override
     {
-        LedgerTest::SetUp();
+        EngineCompanyTest::SetUp();
         if (IsSkipped()) return;
         cash = addAccount(db(), "1000", "Cash", 1);
         usCash = addAccount(db(), "1010", "US cash", 1);
@@ -44,8 +46,8 @@ protected:
     }
     void TearDown() override
     {
-        ledger::setBankBookOpener({});
-        ledger::setBankRecOpener({});
+        shell::unregisterWindowFactory("frmBankBook");
+        shell::unregisterWindowFactory("frmBankRec");
         for (QWidget* w : ui::windowsInCreationOrder()) delete w;
     }
     int addCurrency(const QString& name)
@@ -237,7 +239,9 @@ TEST_P(BankTest, TheRightsCheckFailsClosed)
 {
     ScriptedPrompt prompt;
     QList<int> opened;
-    ledger::setBankBookOpener([&](int id) { opened.append(id); });
+    shell::WindowFactory book;
+    book.showOn = [&](int id) { opened.append(id); };
+    shell::registerWindowFactory("frmBankBook", book);
     addBank("Alpha", dollar, cash);
     auto* list = new TfrmBanks;
     // No main window: nobody is logged in, so nothing opens and nothing is asked.
@@ -265,8 +269,11 @@ TEST_P(BankTest, BankWindowsOpenOnTheSelectedBank)
 {
     shell::TfrmKT7 main; // the rights check asks the main window
     QList<QPair<QString, int>> opened;
-    ledger::setBankBookOpener([&](int id) { opened.append({"book", id}); });
-    ledger::setBankRecOpener([&](int id) { opened.append({"rec", id}); });
+    for (const auto& [window, what] : {std::pair{"frmBankBook", "book"}, std::pair{"frmBankRec", "rec"}}) {
+        shell::WindowFactory f;
+        f.showOn = [&opened, what](int id) { opened.append({what, id}); };
+        shell::registerWindowFactory(window, f);
+    }
     auto* list = new TfrmBanks;
     list->show();
     list->mnuBankBookClick();
@@ -341,7 +348,7 @@ namespace {
 
 // The rules and the list prints on each engine: the queries they run, the
 // case-blind name clash, and the IDs.
-class BankingEngineTest : public LedgerEngineTest {};
+class BankingEngineTest : public EngineCompanyTest {};
 
 TEST_P(BankingEngineTest, RulesAndPrintsRunOnTheEngine)
 {

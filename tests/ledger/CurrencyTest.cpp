@@ -1,14 +1,16 @@
 // Currencies: the edit form's save rules and messages, IDs, the delete
 // refusals, the list and the ways other windows open it, and the list print.
-#include "LedgerFixture.h"
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include "shell/KT7Form.h"
+#include "shell/MainCompanyHost.h"
 #include "platform/system/Error.h"
 
 #include "database/CompanyForm.h"
-#include "database/CompanyHost.h"
 #include "ledger/AccountNumberEdit.h"
-#include "ledger/BankingWindows.h"
+#include "ledger/LedgerWindows.h"
 #include "ledger/CurrenciesForm.h"
 #include "ledger/CurrenciesReport.h"
 #include "ledger/CurrencyForm.h"
@@ -37,11 +39,11 @@ QVariant fieldOf(db::Database& db, const QString& table, const QString& idField,
     return t.locate({idField}, {id}) ? t.value(field) : QVariant(QStringLiteral("<missing>"));
 }
 
-class CurrencyTest : public LedgerTest {
+class CurrencyTest : public EngineCompanyTest {
 protected:
     void SetUp() override
     {
-        LedgerTest::SetUp();
+        EngineCompanyTest::SetUp();
         if (IsSkipped()) return;
         ap = addAccount(db(), "2000", "Payables", 2);
         apDisc = addAccount(db(), "5100", "Discounts taken", 3);
@@ -300,21 +302,6 @@ TEST_P(CurrencyTest, CancelWithUnknownNumberTypedClosesQuietly)
     EXPECT_FALSE(form);
 }
 
-class Host : public database::CompanyHost {
-public:
-    bool remoteSession() const override { return false; }
-    db::CompanyLocation companyLocation(const QString& f) const override { return db::CompanyLocation::local(f); }
-    QString programDir() const override { return {}; }
-    IniFile settings() const override { return IniFile(QString()); }
-    void closeCompany() override {}
-    bool openCompany(const QString&, const QString&) override { return false; }
-    bool login() override { return false; }
-    void enableMenus(bool) override {}
-    void loadCompanyMenu() override {}
-    void refreshCompanyRecord() override {}
-    bool checkAccess(const QString&, const QString&) override { return true; }
-    bool editError(const QString&, const std::exception&) override { return false; }
-};
 
 // Your Company's currency and account buttons open the currencies list and
 // the chart of accounts, created when missing and positioned on its values.
@@ -325,8 +312,8 @@ TEST_P(CurrencyTest, YourCompanyButtonsOpenTheListsOnItsValues)
     const int home = addCurrency("Dollar");
     insertRow(db(), "Company", {{"CompanyNo", 1}, {"CompanyName", "Acme"}, {"DefaultCurrencyID", home},
                                 {"DfltInventoryGLAccountID", ar}});
-    ledger::registerBankingWindows();
-    Host host;
+    ledger::registerLedgerWindows();
+    shell::MainCompanyHost host(main); // opens them through the window registry
     auto* company = new database::TfrmCompany(host);
     company->show();
     ASSERT_TRUE(company->btnCurrency->isEnabled());

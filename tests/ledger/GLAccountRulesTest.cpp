@@ -1,6 +1,8 @@
 // The chart of accounts' rules: required fields, uniqueness, numbering, the
 // delete refusals and the list filter, on a fresh company.
-#include "LedgerFixture.h"
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include "ledger/GLAccountRules.h"
 #include "records/MasterRecordForm.h"
@@ -45,7 +47,7 @@ int rowCount(db::Database& db, const QString& table)
     return t.recordCount();
 }
 
-class AccountRulesTest : public LedgerEngineTest {};
+class AccountRulesTest : public EngineCompanyTest {};
 
 TEST_P(AccountRulesTest, SaveRulesAndMessages)
 {
@@ -178,7 +180,7 @@ TEST_P(AccountRulesTest, EditingKeepsIdAndReportsOnlyNameOrNumberClashesAsUnique
 
 // ---------------------------------------------------------------- deleting
 
-class AccountDeleteTest : public LedgerEngineTest {
+class AccountDeleteTest : public EngineCompanyTest {
 protected:
     // Deletes the account through the list's command; "" when deleted, else the refusal.
     QString tryDelete(int id, const QString& label)

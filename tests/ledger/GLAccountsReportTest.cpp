@@ -1,5 +1,7 @@
 // The accounts list print laid out on the page model, and the list's Print command.
-#include "LedgerFixture.h"
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include "ledger/GLAccountRules.h"
 #include "ledger/GLAccountsForm.h"
@@ -21,11 +23,11 @@ namespace {
 
 using namespace report;
 
-class AccountsReportTest : public LedgerTest {
+class AccountsReportTest : public EngineCompanyTest {
 protected:
     void SetUp() override
     {
-        LedgerTest::SetUp();
+        EngineCompanyTest::SetUp();
         if (IsSkipped()) return;
         addAccount(db(), "4000", "Sales", 3);
         insertRow(db(), "GLAccnt", {{"GLAccountID", 2}, {"GLAccount", "1000"}, {"AccountName", "Cash"}, {"AccountType", 1},

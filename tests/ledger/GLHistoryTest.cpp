@@ -1,6 +1,8 @@
 // GL History: the filter, the rows and texts shown, the drill-downs with their
 // rights, the export and opening the history of one account.
-#include "LedgerFixture.h"
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include "ledger/GLAccountsForm.h"
 #include "ledger/GLHistoryFilterForm.h"
@@ -45,11 +47,11 @@ public:
     bool anyUserWithRight(const QString& name) override { return rights.count(name) && rights[name]; }
 };
 
-class GLHistoryTest : public LedgerEngineTest {
+class GLHistoryTest : public EngineCompanyTest {
 protected:
     void SetUp() override
     {
-        LedgerEngineTest::SetUp();
+        EngineCompanyTest::SetUp();
         if (IsSkipped()) return;
         insertRow(db(), "Company", {{"CompanyNo", 1}, {"FiscalYear", 2008}});
         cash = addAccount(db(), "1000", "Cash", 1);
@@ -78,7 +80,7 @@ protected:
             if (!qobject_cast<shell::TfrmKT7*>(w)) delete w;
         main.reset();
         shell::unregisterWindowFactory(QStringLiteral("frmAPInvoice"));
-        LedgerEngineTest::TearDown();
+        EngineCompanyTest::TearDown();
     }
     void jv(int id, int year, int period, int number, const char* source, const char* type)
     {
@@ -344,13 +346,7 @@ TEST_P(GLHistoryTest, DrillDownsCheckTheRightOfTheWindowTheyOpen)
         window->mnuSourceClick();
     }
     security({{"GLHistory", true}, {"JVs", true}, {"APInvoices", true}});
-    {
-        // No AP invoice window yet.
-        ScriptedPrompt p;
-        p.expect("AP Invoices is not available in this version yet.", ui::appTitle(), ui::OK);
-        window->mnuSourceClick();
-    }
-    // Once the payables register their invoice window, the row opens it on the invoice.
+    // With the right, the row opens the invoice window on its invoice.
     QList<int> located;
     shell::WindowFactory f;
     f.kind = shell::WindowKind::PerUse;

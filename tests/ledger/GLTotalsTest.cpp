@@ -2,7 +2,9 @@
 // filter with its refusals, the export, the prints, the grid that keeps the
 // account columns, budget entry (scale, bars, year, checks, save) and the
 // budget browser's commands.
-#include "LedgerFixture.h"
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include "ledger/GLAccountsForm.h"
 #include "ledger/GLBalancesFilterForm.h"
@@ -43,11 +45,11 @@ using namespace ledger;
 QVariant money(qint64 cents) { return QVariant::fromValue(Money::fromCents(cents)); }
 Money cents(qint64 c) { return Money::fromCents(c); }
 
-class GLTotalsTest : public LedgerEngineTest {
+class GLTotalsTest : public EngineCompanyTest {
 protected:
     void SetUp() override
     {
-        LedgerEngineTest::SetUp();
+        EngineCompanyTest::SetUp();
         if (IsSkipped()) return;
         insertRow(db(), "Company", {{"CompanyNo", 1}, {"FiscalYear", 2008}});
         cash = addAccount(db(), "1000", "Cash", 1);
@@ -65,7 +67,7 @@ protected:
         for (QWidget* w : ui::windowsInCreationOrder())
             if (!qobject_cast<shell::TfrmKT7*>(w)) delete w;
         main.reset();
-        LedgerEngineTest::TearDown();
+        EngineCompanyTest::TearDown();
     }
     std::unique_ptr<shell::TfrmKT7> main;
     void totals(const char* table, int account, int sub1, int year, std::optional<qint64> opening, QList<QPair<int, qint64>> amounts)

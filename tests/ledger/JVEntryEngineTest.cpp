@@ -1,7 +1,9 @@
 // Journal voucher entry, delete and print on each engine: a refused save
 // leaves nothing behind and the voucher can still be saved, a delete takes
 // the lines with it, and the voucher print's query runs.
-#include "LedgerFixture.h"
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include "ledger/JVForm.h"
 #include "database/CompanyDatabase.h"
@@ -15,11 +17,11 @@
 namespace kt7::test {
 namespace {
 
-class JVEntryEngineTest : public LedgerEngineTest {
+class JVEntryEngineTest : public EngineCompanyTest {
 protected:
     void SetUp() override
     {
-        LedgerEngineTest::SetUp();
+        EngineCompanyTest::SetUp();
         if (IsSkipped()) return;
         setClock(&clock_);
         insertRow(db(), "Company", {{"CompanyNo", 1}, {"FiscalYear", 2008}, {"DefaultPeriodYYYY", 2008}, {"DefaultPeriodPP", 5}});
@@ -29,7 +31,7 @@ protected:
     void TearDown() override
     {
         setClock(nullptr);
-        LedgerEngineTest::TearDown();
+        EngineCompanyTest::TearDown();
     }
     int rows(const QString& table)
     {

@@ -1,7 +1,9 @@
 // Journal voucher entry: defaults of a new voucher, the save refusals, the
 // edit gate, Cancel, two-digit years, the window's totals and unpost button and
 // the lines grid's cell editor and focus.
-#include "LedgerFixture.h"
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include "database/FiscalPeriod.h"
 #include "ledger/JVForm.h"
@@ -25,12 +27,12 @@ using ledger::JVEntry;
 Money money(qint64 cents) { return Money::fromCents(cents); }
 
 // The voucher fixture on the engine its subclasses name.
-class JVEntryFixture : public LedgerTestBase {
+class JVEntryFixture : public CompanyTestBase {
 protected:
-    explicit JVEntryFixture(db::Engine engine) : LedgerTestBase(engine) {}
+    explicit JVEntryFixture(db::Engine engine) : CompanyTestBase(engine) {}
     void SetUp() override
     {
-        LedgerTestBase::SetUp();
+        CompanyTestBase::SetUp();
         if (IsSkipped()) return;
         setClock(&clock_);
         insertRow(db(), "Company", {{"CompanyNo", 1}, {"FiscalYear", 2008}, {"DefaultPeriodYYYY", 2008}, {"DefaultPeriodPP", 5}});

@@ -1,5 +1,7 @@
 // The journal voucher list: filter, find, delete, copy, closing, and the two prints.
-#include "LedgerFixture.h"
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include "ledger/JVFindForm.h"
 #include "ledger/JVForm.h"
@@ -34,11 +36,11 @@ struct V {
     QVariant posted; // null: never set
 };
 
-class JVListTest : public LedgerTest {
+class JVListTest : public EngineCompanyTest {
 protected:
     void SetUp() override
     {
-        LedgerTest::SetUp();
+        EngineCompanyTest::SetUp();
         if (IsSkipped()) return;
         setClock(&clock_);
         insertRow(db(), "Company", {{"CompanyNo", 1}, {"FiscalYear", 2008}, {"DefaultPeriodYYYY", 2008}, {"DefaultPeriodPP", 5}});

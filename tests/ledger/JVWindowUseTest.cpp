@@ -3,7 +3,9 @@
 // the dates it shows are saved as shown, the lines grid is filled from the
 // keyboard alone, the period refusals point at the period box and the caption
 // follows the number.
-#include "LedgerFixture.h"
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include "database/FiscalPeriod.h"
 #include "ledger/GLAccountSearchForm.h"
@@ -45,11 +47,11 @@ void whenModal(std::function<void(QWidget*)> steps)
     });
 }
 
-class JVWindowUseTest : public LedgerEngineTest {
+class JVWindowUseTest : public EngineCompanyTest {
 protected:
     void SetUp() override
     {
-        LedgerEngineTest::SetUp();
+        EngineCompanyTest::SetUp();
         if (IsSkipped()) return;
         setClock(&clock_);
         setPaths(&paths_);
@@ -71,7 +73,7 @@ protected:
         setLocaleInfo(nullptr);
         setPaths(nullptr);
         setClock(nullptr);
-        LedgerEngineTest::TearDown();
+        EngineCompanyTest::TearDown();
     }
     // A new voucher, shown, with a description and two balanced lines.
     void openNewVoucher()

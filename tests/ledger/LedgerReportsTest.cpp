@@ -1,6 +1,8 @@
 // The ledger reports on a small posted company: the trial balance, the general
 // ledger and two financial statements checked figure by figure, on both engines.
-#include "LedgerFixture.h"
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include "ledger/FStmtValidationForm.h"
 #include "ledger/FinancialStmtForm.h"
@@ -57,13 +59,13 @@ struct Posting {
 
 // Accounts, one sub-account, a customer, two years of posted vouchers, the
 // opening balances year end would have written, and a budget.
-class PostedBooks : public LedgerEngineTest {
+class PostedBooks : public EngineCompanyTest {
 protected:
     int cash = 0, receivable = 0, payable = 0, capital = 0, retained = 0, sales = 0, other = 0, rent = 0, subA = 0;
 
     void SetUp() override
     {
-        LedgerEngineTest::SetUp();
+        EngineCompanyTest::SetUp();
         if (IsSkipped()) return;
         cash = addAccount(db(), "1000", "Cash", 1);
         receivable = addAccount(db(), "1200", "Receivables", 1);
@@ -717,7 +719,7 @@ TEST_P(PostedBooks, ValidationListsMissingAndDoubleCountedAccounts)
 
 INSTANTIATE_TEST_SUITE_P(Engines, PostedBooks, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), engineName);
 
-class EmptyBooks : public LedgerEngineTest {};
+class EmptyBooks : public EngineCompanyTest {};
 
 TEST_P(EmptyBooks, GeneralLedgerWithoutHistoryOffersToPostFirst)
 {

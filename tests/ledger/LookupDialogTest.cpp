@@ -1,7 +1,9 @@
 // The GL account and sub-account lookups driven by keys on the offscreen
 // platform: the key that opened them is replayed, typing searches, and the
 // chosen ID comes back (a suspended one refused where the caller asks).
-#include "LedgerFixture.h"
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include "ledger/GLAccountSearchForm.h"
 #include "ledger/GLAccountSubSearchForm.h"
@@ -30,11 +32,11 @@ void whenShown(std::function<void()> drive)
     });
 }
 
-class LookupTest : public LedgerTest {
+class LookupTest : public EngineCompanyTest {
 protected:
     void SetUp() override
     {
-        LedgerTest::SetUp();
+        EngineCompanyTest::SetUp();
         if (IsSkipped()) return;
         cash = addAccount(db(), "1000", "Cash", 1);
         sales = addAccount(db(), "4000", "Sales", 3);

@@ -1,7 +1,9 @@
 // What a new user meets first in the ledger windows: help from every help
 // command, columns that fit their data with amounts on the right, and lookup
 // dialogs whose boxes say what they search.
-#include "LedgerFixture.h"
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include "ledger/CurrenciesForm.h"
 #include "ledger/CurrencyForm.h"
@@ -41,9 +43,9 @@ public:
     QList<int> asked;
 };
 
-class UsableWindowsTest : public LedgerTest {
+class UsableWindowsTest : public EngineCompanyTest {
 protected:
-    void SetUp() override { LedgerTest::SetUp(); }
+    void SetUp() override { EngineCompanyTest::SetUp(); }
     void TearDown() override
     {
         for (QWidget* w : ui::windowsInCreationOrder()) delete w;

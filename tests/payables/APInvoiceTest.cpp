@@ -12,6 +12,8 @@
 #include "platform/system/Error.h"
 #include "support/EngineSchema.h"
 #include "payables/APInvoiceForm.h"
+#include "payables/APInvoiceChequesForm.h"
+#include "payables/APInvoicesFindForm.h"
 #include "payables/APInvoicesForm.h"
 #include "payables/APReports.h"
 #include "payables/APReportsForm.h"

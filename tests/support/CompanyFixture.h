@@ -3,6 +3,7 @@
 // throwaway PostgreSQL cluster, made the current company for the test's
 // duration.
 #include "database/CompanyDatabase.h"
+#include "support/PgSupport.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -38,5 +39,32 @@ private:
         if ((engine) == ::kt7::db::Engine::PostgreSQL && !::kt7::test::pgAvailable())            \
             GTEST_SKIP() << ::kt7::test::pgMissingMessage();                                     \
     } while (0)
+
+// A fresh company on the engine given, made before the fixture's members (so
+// a window member finds it). Where PostgreSQL is wanted and missing the test
+// is skipped (the company is then a local one that nothing uses). Fixtures
+// that override SetUp() call this one first and return when IsSkipped().
+class CompanyTestBase : public ::testing::Test {
+protected:
+    explicit CompanyTestBase(db::Engine engine = db::Engine::SQLite)
+        : engine_(engine), company_(engine == db::Engine::PostgreSQL && !pgAvailable() ? db::Engine::SQLite : engine) {}
+    void SetUp() override { KT7_SKIP_WITHOUT_PG(engine_); }
+    db::Engine engine() const { return engine_; }
+    db::Database& db() { return company_.db(); }
+    TempCompany& company() { return company_; }
+
+private:
+    db::Engine engine_;
+    TempCompany company_;
+};
+
+// The same on each engine (TEST_P, instantiated over both engines in each test file).
+class EngineCompanyTest : public CompanyTestBase, public ::testing::WithParamInterface<db::Engine> {
+protected:
+    EngineCompanyTest() : CompanyTestBase(GetParam()) {}
+};
+
+// Both engines, for INSTANTIATE_TEST_SUITE_P(Engines, Fixture, bothEngines(), engineName).
+inline auto bothEngines() { return ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL); }
 
 } // namespace kt7::test

@@ -1,5 +1,6 @@
 #include "support/FixtureRows.h"
 
+#include "ledger/GLAccountRules.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/Table.h"
@@ -30,6 +31,20 @@ void insertRow(db::Database& db, const QString& table, QVariantMap values)
     }
     for (auto it = values.cbegin(); it != values.cend(); ++it) t.setValue(it.key(), it.value());
     t.post();
+}
+
+int addAccount(db::Database& db, const QString& number, const QString& name, int type, bool suspended)
+{
+    QVariantMap v{{"GLAccount", number}, {"AccountName", name}, {"AccountType", type}};
+    if (suspended) v["Suspended"] = true;
+    return int(db.insertWithNextId("GLAccnt", "GLAccountID", v));
+}
+
+int addSubAccount(db::Database& db, int dimension, const QString& code, const QString& name, bool suspended)
+{
+    QVariantMap v{{"SubAccount", code}, {"SubAccountName", name}};
+    if (suspended) v["Suspended"] = true;
+    return int(db.insertWithNextId(ledger::subAccountTable(dimension), "SubAccountID", v));
 }
 
 int addCurrency(db::Database& db, const QString& name)

@@ -1,7 +1,7 @@
 #pragma once
 // Set-up steps the vendor, customer and sales fixtures share: rows written
 // directly (the required fields a test does not care about filled in), a
-// currency, the company's own fields, the windows a test left open, the
+// currency, accounts, the company's own fields, the windows a test left open, the
 // engines' names in the tests' names, and the company of the vendor and
 // customer tests.
 #include "support/CompanyFixture.h"
@@ -18,6 +18,10 @@ namespace kt7::test {
 void insertRow(db::Database& db, const QString& table, QVariantMap values);
 // A currency with the next CurrencyID; returns the ID.
 int addCurrency(db::Database& db, const QString& name);
+// An account with the next GLAccountID; returns that ID.
+int addAccount(db::Database& db, const QString& number, const QString& name, int type, bool suspended = false);
+// Same for a sub-account of dimension 1 to 3.
+int addSubAccount(db::Database& db, int dimension, const QString& code, const QString& name, bool suspended = false);
 // Sets fields of the company row, writing the row when there is none.
 void setCompanyFields(db::Database& db, const QVariantMap& fields);
 // A row count of `table` where `field` = `value`.

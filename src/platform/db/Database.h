@@ -3,6 +3,11 @@
 // SQLite file (local) or one PostgreSQL database (client/server). The session
 // owns the connection, the locks it holds and its transactions; cursors
 // (Table) and queries (Query) run through it.
+// Its jobs are written in a unit each: opening and creating a company
+// (Database.cpp), statements and transactions (DatabaseStatements.cpp), locks
+// and counters (DatabaseLocks.cpp), the catalog (DatabaseCatalog.cpp),
+// maintenance (DatabaseMaintenance.cpp) and the rebuild of a damaged table
+// (Repair.cpp).
 //
 // Locks are shared between processes and vanish when a process dies:
 //  - local: byte-range locks on the lock file in the company folder (open file

@@ -1,6 +1,7 @@
 #include "platform/db/Money.h"
 
 #include "platform/system/DecimalText.h"
+#include "platform/system/Rounding.h"
 
 #include <cmath>
 #include <limits>
@@ -15,6 +16,23 @@ Money Money::fromDouble(double amount)
     scaled = std::round(scaled * 1e3) / 1e3;
     return fromUnits(qint64(std::llround(scaled)));
 }
+
+Money Money::fromWholeCents(double cents)
+{
+    // Below 2^63 the whole number converts exactly; fromCents checks the rest.
+    if (!(std::fabs(cents) < 0x1p63)) throwOutOfRange();
+    return fromCents(qint64(cents));
+}
+
+Money Money::roundedToCents(double amount) { return fromWholeCents(roundNearest(amount * 100)); }
+
+Money Money::convertedAt(double rate) const { return convertsAt(rate) ? roundedToCents(rate * toDouble()) : *this; }
+
+Money Money::convertedToCentsAt(double rate) const { return rate > 0 ? roundedToCents(rate * toDouble()) : *this; }
+
+Money Money::percent(double percentage) const { return fromWholeCents(roundNearest(toDouble() * percentage)); }
+
+Money Money::times(double quantity) const { return roundedToCents(toDouble() * quantity); }
 
 std::optional<Money> Money::parse(const QString& input)
 {

@@ -1,8 +1,10 @@
 #pragma once
 // Money: a fixed-point amount with four decimals, held as a 64-bit count of
 // ten-thousandths. Debits are positive, credits negative. Money is added,
-// subtracted and compared exactly; products with rates and percentages go
-// through doubles and are rounded by the program's one rounding helper.
+// subtracted and compared exactly. Its products (conversion at an exchange
+// rate, a percentage of an amount, a quantity times a price) are its own
+// operations: they go through doubles and come out in whole cents, rounded by
+// the program's one rounding helper (kt7::roundNearest, halves away from zero).
 //
 // Sums, differences and negations are checked: a result beyond the 64-bit
 // range throws db::DbError(ErrOutOfRange) with outOfRangeMessage(), never a
@@ -52,6 +54,29 @@ public:
     // which adds the field's decimals and MaxTypedUnits.
     static std::optional<Money> parse(const QString& text);
 
+    // A computed amount in whole cents: roundNearest(amount x 100) / 100.
+    static Money roundedToCents(double amount);
+
+    // Whether an exchange rate (home units per foreign unit) converts: any
+    // rate above 0 but 1. A rate of 1 is the home currency, 0 (or none) means
+    // no conversion, and below 0 is no rate at all.
+    static constexpr bool convertsAt(double rate) { return rate > 0 && rate != 1; }
+    // The amount in the home currency: roundNearest(rate x amount x 100) / 100
+    // when convertsAt(rate), else the amount itself with all four decimals.
+    Money convertedAt(double rate) const;
+    // The same conversion where a rate of 1 counts as a rate too: every rate
+    // above 0 converts, so the result is whole cents whenever there is a rate
+    // (the domestic amounts of the aged receivables and the sales invoice
+    // register). 0 and below leave the amount as it is.
+    Money convertedToCentsAt(double rate) const;
+    // `percentage` percent of the amount: roundNearest(amount x percentage) / 100.
+    Money percent(double percentage) const;
+    // The amount (a unit price or cost) times a quantity, fractions of a unit
+    // included: roundNearest(amount x quantity x 100) / 100.
+    Money times(double quantity) const;
+    // Each of these raises DbError(ErrOutOfRange) with outOfRangeMessage()
+    // when the result is beyond the 64-bit range.
+
     constexpr qint64 units() const { return v_; }
     double toDouble() const { return double(v_) / Scale; }
     constexpr bool isZero() const { return v_ == 0; }
@@ -78,6 +103,9 @@ public:
     constexpr auto operator<=>(const Money&) const = default;
 
 private:
+    // Whole cents held by a double that the rounding helper produced.
+    static Money fromWholeCents(double cents);
+
     qint64 v_ = 0;
 };
 

@@ -2,9 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <string>
 
 using kt7::Money;
+
+namespace {
+
+// A result beyond the 64-bit range is refused with the one message, never wrapped.
+void expectOutOfRange(const std::function<Money()>& run, const std::string& label)
+{
+    try {
+        run();
+        ADD_FAILURE() << label << " was not refused";
+    } catch (const kt7::db::DbError& e) {
+        EXPECT_EQ(e.code(), kt7::db::ErrOutOfRange) << label;
+        EXPECT_EQ(e.message(), Money::outOfRangeMessage()) << label;
+    }
+}
+
+} // namespace
 
 TEST(Money, ParsesExactDecimalTexts)
 {
@@ -91,17 +109,10 @@ TEST(Money, SumsAndDifferencesAreCheckedAtTheRange)
             return Money();
         };
         const std::string label = std::to_string(int(c.op)) + ": " + std::to_string(c.a) + ", " + std::to_string(c.b);
-        if (c.result) {
+        if (c.result)
             EXPECT_EQ(run().units(), *c.result) << label;
-            continue;
-        }
-        try {
-            run();
-            ADD_FAILURE() << label << " was not refused";
-        } catch (const kt7::db::DbError& e) {
-            EXPECT_EQ(e.code(), kt7::db::ErrOutOfRange) << label;
-            EXPECT_EQ(e.message(), Money::outOfRangeMessage()) << label;
-        }
+        else
+            expectOutOfRange(run, label);
     }
     // A running total that passes the range stops there and keeps its last value.
     Money total = Money::fromUnits(max - 10);
@@ -110,4 +121,88 @@ TEST(Money, SumsAndDifferencesAreCheckedAtTheRange)
     // Still usable where a constant is wanted.
     static_assert((Money::fromCents(150) - Money::fromCents(50)).units() == 10000);
     EXPECT_EQ(Money::outOfRangeMessage(), "A total or balance would be out of range (beyond 922,337,203,685,477.58)");
+}
+
+// The money type's products: conversion at an exchange rate (and its variant
+// that counts a rate of 1 as a rate), percent of an amount, a price times a
+// quantity, and a computed amount put in cents. Every result is whole cents,
+// halves away from zero, except where the rate does not convert.
+TEST(Money, ProductsComeOutInCentsByTheOneRoundingRule)
+{
+    enum Op { Convert, ConvertToCents, Percent, Times, Cents };
+    struct Case { Op op; const char* amount; double factor; const char* expected; const char* what; };
+    const Case cases[] = {
+        // conversion at a rate: 0, 1 and below 0 leave all four decimals
+        {Convert, "123.4567", 0, "123.4567", "no rate"},
+        {Convert, "123.4567", 1, "123.4567", "the home currency"},
+        {Convert, "123.4567", -1.5, "123.4567", "a rate below 0 is no rate"},
+        {Convert, "-0.0050", 1, "-0.0050", "a sub-cent amount at 1 stays"},
+        {Convert, "100.00", 1.25, "125.00", "a normal rate"},
+        {Convert, "-100.00", 1.25, "-125.00", "a credit"},
+        {Convert, "1234.56", 0.7312345678, "902.75", "a rate with many decimals"},
+        {Convert, "-250.00", 0.8571428571428571, "-214.29", "a long rate on a credit"},
+        {Convert, "100.0049", 1.0000001, "100.00", "only exactly 1 is unconverted"},
+        {Convert, "100.0049", 0.9999999, "100.00", "only exactly 1 is unconverted"},
+        {Convert, "3.3333", 1.25, "4.17", "a four-decimal cost"},
+        {Convert, "0.67", 1.5, "1.01", "half a cent the double holds low"},
+        {Convert, "-0.67", 1.5, "-1.01", "half a cent on a credit"},
+        {Convert, "3.33", 1.5, "5.00", "4.995 up"},
+        {Convert, "-3.33", 1.5, "-5.00", "-4.995 down"},
+        {Convert, "0.0033", 1.5, "0.00", "below half a cent"},
+        // the aged receivables' and sales register's variant: 1 is a rate too
+        {ConvertToCents, "123.4567", 1, "123.46", "rounded at 1"},
+        {ConvertToCents, "-0.0050", 1, "-0.01", "half a cent at 1 on a credit"},
+        {ConvertToCents, "0.0050", 1, "0.01", "half a cent at 1"},
+        {ConvertToCents, "100.00", 1.25, "125.00", "a normal rate"},
+        {ConvertToCents, "-3.33", 1.5, "-5.00", "half a cent converted"},
+        {ConvertToCents, "123.4567", 0, "123.4567", "no rate"},
+        {ConvertToCents, "123.4567", -1.5, "123.4567", "a rate below 0 is no rate"},
+        // percent of an amount
+        {Percent, "1234.56", 2, "24.69", "a discount"},
+        {Percent, "937.50", 7, "65.63", "a half cent up"},
+        {Percent, "10.05", 50, "5.03", "a half cent up"},
+        {Percent, "-10.05", 50, "-5.03", "a half cent on a credit"},
+        {Percent, "-1234.56", 0.15, "-1.85", "a fractional percentage"},
+        {Percent, "100.00", 0, "0.00", "none"},
+        {Percent, "100.1234", 100, "100.12", "all of it, in cents"},
+        // a price times a quantity
+        {Times, "0.3333", 3, "1.00", "0.9999 up"},
+        {Times, "0.125", 1, "0.13", "half a cent up"},
+        {Times, "-0.125", 1, "-0.13", "half a cent on a credit"},
+        {Times, "1.99", 2.75, "5.47", "a fractional quantity"},
+        {Times, "2.50", 0.333333, "0.83", "a quantity with many decimals"},
+        {Times, "0.01", 0.5, "0.01", "half of a cent"},
+        {Times, "19.99", -1.5, "-29.99", "a returned quantity"},
+        {Times, "12.3456", 0, "0.00", "no quantity"},
+        // a computed amount in cents
+        {Cents, "0", 1.005, "1.01", "1.005 held low"},
+        {Cents, "0", -1.005, "-1.01", "the same on a credit"},
+        {Cents, "0", 2.675, "2.68", "2.675 held low"},
+        {Cents, "0", 0.0049999, "0.00", "just below half a cent"},
+        // beyond the 64-bit range: refused, never wrapped
+        {Convert, "922337203685477.5807", 2, nullptr, "doubled maximum"},
+        {ConvertToCents, "-922337203685477.5807", 1.5, nullptr, "minimum times 1.5"},
+        {Percent, "922337203685477.5807", 200, nullptr, "200 percent of the maximum"},
+        {Times, "1000000000.00", 1e10, nullptr, "a huge quantity"},
+        {Times, "1.00", std::numeric_limits<double>::quiet_NaN(), nullptr, "not a number"},
+        {Cents, "0", 1e300, nullptr, "a huge computed amount"},
+    };
+    for (const Case& c : cases) {
+        const Money amount = *Money::parse(QString::fromLatin1(c.amount));
+        auto run = [&] {
+            switch (c.op) {
+            case Convert: return amount.convertedAt(c.factor);
+            case ConvertToCents: return amount.convertedToCentsAt(c.factor);
+            case Percent: return amount.percent(c.factor);
+            case Times: return amount.times(c.factor);
+            case Cents: return Money::roundedToCents(c.factor);
+            }
+            return Money();
+        };
+        const std::string label = std::to_string(int(c.op)) + ": " + c.amount + " by " + std::to_string(c.factor) + " (" + c.what + ")";
+        if (c.expected)
+            EXPECT_EQ(run(), *Money::parse(QString::fromLatin1(c.expected))) << label;
+        else
+            expectOutOfRange(run, label);
+    }
 }

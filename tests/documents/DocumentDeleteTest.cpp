@@ -1,7 +1,9 @@
 // The Delete of every document list against the document's entry window: a
 // document open for change in this program or on another workstation is
 // refused with the lock question, and goes whole once its window is closed.
-#include "LedgerFixture.h"
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include "inventory/StockDocumentsForm.h"
 #include "inventory/StockEntry.h"
@@ -60,11 +62,11 @@ struct Kind {
     std::function<void()> listDelete;
 };
 
-class DocumentDeleteTest : public LedgerTest {
+class DocumentDeleteTest : public EngineCompanyTest {
 protected:
     void SetUp() override
     {
-        LedgerTest::SetUp();
+        EngineCompanyTest::SetUp();
         if (IsSkipped()) return;
         insertRow(db(), "Company", {{"CompanyNo", 1}, {"FiscalYear", 2008}, {"DefaultPeriodYYYY", 2008}, {"DefaultPeriodPP", 5}});
         account = addAccount(db(), "1000", "Cash", 1);

@@ -2,7 +2,9 @@
 // stock receipts and adjustments): each list's buttons and commands in their
 // order, its sort items ordering the list from its first row with one item
 // ticked, Refresh reading rows written meanwhile, and locating a document.
-#include "LedgerFixture.h"
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include "documents/DocumentList.h"
 #include "inventory/StockDocumentsForm.h"
@@ -124,11 +126,11 @@ QMenu* barMenu(QMainWindow& w, const QString& title)
     return nullptr;
 }
 
-class DocumentListWindowTest : public LedgerTest {
+class DocumentListWindowTest : public EngineCompanyTest {
 protected:
     void SetUp() override
     {
-        LedgerTest::SetUp();
+        EngineCompanyTest::SetUp();
         if (IsSkipped()) return;
         insertRow(db(), "Company", {{"CompanyNo", 1}, {"FiscalYear", 2008}, {"DefaultPeriodYYYY", 2008}, {"DefaultPeriodPP", 5}});
     }

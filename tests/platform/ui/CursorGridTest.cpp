@@ -2,7 +2,9 @@
 // scroll bar carry on past the rows held in both directions, the cursor
 // follows, the rows shown stay in place when a block comes in or goes, and
 // the grid never holds more than the model's bound.
-#include "LedgerFixture.h"
+#include "support/CompanyFixture.h"
+#include "support/FixtureRows.h"
+#include "support/ScriptedPrompt.h"
 
 #include "platform/ui/CursorGrid.h"
 #include "platform/db/Query.h"
@@ -14,7 +16,7 @@
 namespace kt7::test {
 namespace {
 
-class CursorGridTest : public LedgerEngineTest {};
+class CursorGridTest : public EngineCompanyTest {};
 
 constexpr int Vouchers = 1500;
 

@@ -1,92 +1,21 @@
 #pragma once
-// What GL Totals and GL Budget share: the rows of period totals (or budgets)
-// per account, sub-accounts and year, with one row for every account that has
-// none; the period columns as net changes or running balances; the grid that
-// keeps the account columns at the left edge while the amounts move; and the
-// browser window both are built on.
-#include "ledger/GLBrowse.h"
-#include "platform/db/Database.h"
-#include "platform/db/Money.h"
-#include "platform/ui/GridRows.h"
+// The window GL Totals and GL Budget are built on: the browser over their
+// rows (ledger/GLBalanceRows.h) and model (ledger/GLBalanceModel.h), and its
+// grid that keeps the account columns at the left edge while the amounts
+// move.
+#include "ledger/GLBalanceModel.h"
+#include "ledger/GLBalanceRows.h"
 #include "platform/ui/ListWindow.h"
 
-#include <QAbstractTableModel>
 #include <QMainWindow>
 #include <QTableView>
-#include <array>
 #include <functional>
 #include <optional>
 
 class QAction;
-class QHBoxLayout;
 class QMenu;
 
 namespace kt7::ledger {
-
-// Which totals a browser reads: "GLActual" (posted) or "GLBudget".
-enum class BalanceSource { Actual, Budget };
-// How the period columns read: Auto (net change for revenue and expense
-// accounts, else balance), running Balance, or Net Change.
-enum class DataMode { Auto, Balance, NetChange };
-
-using Amounts = std::array<std::optional<Money>, 12>;
-
-struct BalanceRow {
-    int glAccountId = 0;
-    QString glAccount, accountName;
-    int accountType = 0;
-    int subIds[3] = {0, 0, 0}; // 0: none
-    QString subCodes[3], subNames[3];
-    std::optional<int> year;   // none: an account without totals
-    std::optional<Money> opening;
-    Amounts amounts;           // stored net change of each period; none: never posted
-
-    QString withSubs() const;     // "1000- -AB"
-    QString nameWithSubs() const; // "Cash - Alberta"
-};
-
-// The filter of both browsers: an account type (0: any) and a year ("All": none).
-struct BalanceFilter {
-    int accountType = 0;
-    std::optional<int> year;
-    bool filters() const { return accountType != 0 || year.has_value(); }
-};
-
-// The rows in account number order (or name order), sub-accounts and year
-// within; the type and year are bound values.
-QList<BalanceRow> readBalances(db::Database& db, BalanceSource source, const BalanceFilter& filter, bool byName);
-
-// The twelve period columns of a row as the mode reads them. Net change
-// gives the stored amounts; balance gives the opening balance plus the
-// amounts so far (a null counting as 0), a period without an amount whose
-// balance is exactly 0 staying empty.
-Amounts periodColumns(const BalanceRow& row, DataMode mode);
-bool readsNetChange(int accountType, DataMode mode);
-
-// The grid's rows: column 0 is blank (width 0), then account no., name, year,
-// opening balance and the twelve periods. Display text in DisplayRole, the
-// value in EditRole.
-class BalanceModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    static constexpr int ColAccount = 1, ColName = 2, ColYear = 3, ColOpening = 4, ColPeriod1 = 5, ColumnCount = 17;
-    explicit BalanceModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
-
-    void setRows(QList<BalanceRow> rows);
-    const QList<BalanceRow>& rows() const { return rows_; }
-    void setMode(std::optional<DataMode> mode); // none: the stored amounts (budgets)
-    int rowOfAccount(int glAccountId) const;    // first row of the account, -1 when none
-
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : ColumnCount; }
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
-
-private:
-    QList<BalanceRow> rows_;
-    QList<Amounts> periods_;
-    std::optional<DataMode> mode_;
-};
 
 // The browser grid: the account, name and year columns stay at the left edge
 // (painted in a light shade); a step right on the horizontal scroll bar hides
@@ -193,15 +122,6 @@ private:
     BalanceFilter filter_;
     bool byName_ = false;
     QSize firstSize_;
-};
-
-// The row's key, to find it again after the rows were read anew.
-struct BalanceKey {
-    int glAccountId = 0;
-    int subIds[3] = {0, 0, 0};
-    std::optional<int> year;
-    static BalanceKey of(const BalanceRow& row);
-    bool matches(const BalanceRow& row) const;
 };
 
 } // namespace kt7::ledger

@@ -1,0 +1,87 @@
+// Maintenance of an open company: emptying a table, the integrity check,
+// reindex, vacuum and the snapshot copy a backup is made from.
+#include "platform/db/Database.h"
+
+#include "platform/db/DatabaseImpl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+namespace kt7::db {
+
+void Database::emptyTable(const QString& table)
+{
+    const TableDef& t = schema_.table(table);
+    d_->run(QStringLiteral("DELETE FROM %1").arg(sql::quoteId(t.name)), {}, t.name);
+}
+
+QStringList Database::integrityCheck() const
+{
+    QStringList problems;
+    if (engine() == Engine::SQLite) {
+        try {
+            QSqlQuery q = d_->run(QStringLiteral("PRAGMA integrity_check"));
+            while (q.next())
+                if (q.value(0).toString() != QLatin1String("ok")) problems << q.value(0).toString();
+        } catch (const DbError& e) {
+            problems << e.message();
+        }
+        return problems;
+    }
+    // The server guards its own pages; read every table through to find damage it reports.
+    for (const TableDef& t : schema_.tables()) {
+        try {
+            d_->run(QStringLiteral("SELECT count(*) FROM %1").arg(sql::quoteId(t.name)), {}, t.name);
+        } catch (const DbError& e) {
+            problems << t.name + QStringLiteral(": ") + e.message();
+        }
+    }
+    return problems;
+}
+
+void Database::reindex(const QString& table)
+{
+    QStringList names;
+    if (table.isEmpty()) for (const TableDef& t : schema_.tables()) names << t.name;
+    else names << schema_.table(table).name;
+    for (const QString& n : names)
+        d_->run((engine() == Engine::SQLite ? QStringLiteral("REINDEX %1") : QStringLiteral("REINDEX TABLE %1")).arg(sql::quoteId(n)), {}, n);
+}
+
+void Database::vacuum()
+{
+    if (inTransaction()) throw DbError(ErrGeneral, QStringLiteral("Cannot vacuum inside a transaction"));
+    if (engine() == Engine::SQLite) {
+        d_->run(QStringLiteral("VACUUM"));
+        return;
+    }
+    for (const TableDef& t : schema_.tables()) d_->run(QStringLiteral("VACUUM ANALYZE %1").arg(sql::quoteId(t.name)), {}, t.name);
+}
+
+void Database::snapshotTo(const QString& folder) const
+{
+    if (engine() != Engine::SQLite)
+        throw DbError(ErrGeneral, QStringLiteral("Snapshot copies are made by the database server's own backup"));
+    QVariant h = connection().driver()->handle();
+    sqlite3* src = h.isValid() ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
+    if (!src) throw DbError(ErrGeneral, QStringLiteral("The company database is not open"));
+    QDir().mkpath(folder);
+    const QByteArray target = QFile::encodeName(QDir(folder).filePath(companyFileName()));
+    sqlite3* dst = nullptr;
+    if (sqlite3_open_v2(target.constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(dst);
+        throw DbError(ErrGeneral, QStringLiteral("Cannot write %1").arg(QString::fromLocal8Bit(target)));
+    }
+    sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main");
+    int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(dst);
+    if (b) sqlite3_backup_finish(b);
+    if (rc == SQLITE_DONE) rc = sqlite3_errcode(dst);
+    sqlite3_close(dst);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        throw DbError(rc == SQLITE_CORRUPT ? ErrCorrupt : ErrGeneral, QStringLiteral("The snapshot copy failed: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+}
+
+} // namespace kt7::db

@@ -1,0 +1,460 @@
+// Running statements on a session: the statements kept prepared, the
+// reconnection after a lost server connection, row writes, error
+// classification and transactions with their guard.
+#include "platform/db/Database.h"
+
+#include "platform/db/DatabaseImpl.h"
+#include "platform/db/Money.h"
+
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlDriver>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <list>
+
+#include <libpq-fe.h>
+
+namespace kt7::db {
+
+QString errorText(const QSqlError& e)
+{
+    QString text = e.databaseText().trimmed();
+    if (text.isEmpty()) text = e.text().trimmed();
+    // Qt refuses a statement on a connection it no longer counts as open
+    // without setting any error.
+    if (text.isEmpty()) text = QStringLiteral("The connection to the database is not open");
+    return text;
+}
+
+namespace {
+
+// What run() hands out for a kept statement: reads through to it, and gives
+// it back, finished, when the caller closes it or drops its last copy, so no
+// result (and on SQLite no read transaction) stays behind in the cache.
+class KeptResult final : public QSqlResult {
+public:
+    explicit KeptResult(std::shared_ptr<Database::Impl::Kept> k) : QSqlResult(k->query.driver()), k_(std::move(k))
+    {
+        const QSqlQuery& q = k_->query;
+        setQuery(q.lastQuery());
+        setForwardOnly(q.isForwardOnly());
+        setSelect(q.isSelect());
+        setActive(q.isActive());
+        setAt(q.at());
+    }
+    ~KeptResult() override { giveBack(); }
+    QVariant handle() const override { return k_->query.result()->handle(); }
+
+protected:
+    QVariant data(int i) override { return k_->query.value(i); }
+    bool isNull(int i) override { return k_->query.isNull(i); }
+    bool reset(const QString&) override { return false; }
+    bool fetch(int i) override { return moved(k_->query.seek(i)); }
+    bool fetchNext() override { return moved(k_->query.next()); }
+    bool fetchPrevious() override { return moved(k_->query.previous()); }
+    bool fetchFirst() override { return moved(k_->query.first()); }
+    bool fetchLast() override { return moved(k_->query.last()); }
+    int size() override { return k_->query.size(); }
+    int numRowsAffected() override { return k_->query.numRowsAffected(); }
+    QSqlRecord record() const override { return k_->query.record(); }
+    QVariant lastInsertId() const override { return given_ ? QVariant() : k_->query.lastInsertId(); }
+    void detachFromResultSet() override { giveBack(); }
+
+private:
+    bool moved(bool ok)
+    {
+        setAt(k_->query.at());
+        return ok;
+    }
+    void giveBack()
+    {
+        if (given_) return;
+        given_ = true;
+        k_->query.finish();
+        k_->busy = false;
+    }
+    std::shared_ptr<Database::Impl::Kept> k_;
+    bool given_ = false;
+};
+
+} // namespace
+
+QSqlQuery Database::Impl::run(const QString& s, const QVariantList& binds, const QString& table) const
+{
+    ensureConnected();
+    if (statementHook) statementHook(s);
+    // On the server a forward-only result streams row by row and is lost when
+    // another statement runs meanwhile; fetch it whole there.
+    const bool forwardOnly = engine() == Engine::SQLite;
+    if (binds.isEmpty()) {
+        // Statements without values run as they are (DDL cannot be prepared on
+        // the server). A changed table makes the server refuse statements
+        // prepared before the change: prepare them afresh.
+        if (engine() == Engine::PostgreSQL
+            && (s.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive)
+                || s.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive)))
+            dropKept();
+        QSqlQuery q(db());
+        q.setForwardOnly(forwardOnly);
+        if (!q.exec(s)) throw owner->classify(q.lastError(), table);
+        return q;
+    }
+    std::shared_ptr<Kept> k = kept.value(s);
+    if (k && k->busy) {
+        // A caller is still reading the kept one (running the same text while
+        // iterating its result): this run gets a statement of its own.
+        QSqlQuery q(db());
+        q.setForwardOnly(forwardOnly);
+        ++prepares;
+        if (!q.prepare(s)) throw owner->classify(q.lastError(), table);
+        for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
+        if (!q.exec()) throw owner->classify(q.lastError(), table);
+        return q;
+    }
+    if (!k) {
+        k = std::make_shared<Kept>();
+        k->query = QSqlQuery(db());
+        k->query.setForwardOnly(forwardOnly);
+        ++prepares;
+        if (!k->query.prepare(s)) throw owner->classify(k->query.lastError(), table);
+        if (kept.size() >= keptLimit) {
+            // A busy one leaves the cache too; its reader keeps it until done.
+            auto oldest = kept.begin();
+            for (auto it = kept.begin(); it != kept.end(); ++it)
+                if ((*it)->used < (*oldest)->used) oldest = it;
+            kept.erase(oldest);
+        }
+        kept.insert(s, k);
+    }
+    k->used = ++useClock;
+    for (int i = 0; i < binds.size(); ++i) k->query.bindValue(i, binds[i]);
+    if (!k->query.exec()) {
+        const QSqlError e = k->query.lastError();
+        k->query.finish();
+        throw owner->classify(e, table);
+    }
+    k->busy = true;
+    return QSqlQuery(new KeptResult(k));
+}
+
+void Database::Impl::dropKept() const { kept.clear(); }
+
+bool Database::Impl::connectionBroken() const
+{
+    if (engine() != Engine::PostgreSQL) return false;
+    QSqlDatabase c = db();
+    if (!c.isOpen() || !c.driver()) return true;
+    const QVariant h = c.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0) return false;
+    PGconn* pg = *static_cast<PGconn* const*>(h.constData());
+    return !pg || PQstatus(pg) != CONNECTION_OK;
+}
+
+DbError Database::Impl::lostError() const
+{
+    // The server's words on lines of their own, under the sentence that says what happened.
+    QString text = QStringLiteral("The connection to the database server was lost:\n") + lostWords.trimmed();
+    if (mustReopen)
+        text += QStringLiteral("\n\nThe locks this workstation held ended with the connection, so the company must be reopened: "
+                               "File > Companies, then the company's name.");
+    return DbError(ErrConnectionLost, text);
+}
+
+DbError Database::Impl::connectionLost(const QString& words) const
+{
+    lost = true;
+    lostWords = words;
+    return lostError();
+}
+
+void Database::Impl::ensureConnected() const
+{
+    if (!lost) return;
+    // The server ended the open transaction with the connection: nothing of it
+    // may reach a new one. Its guards undo it (without the server) first.
+    if (mustReopen || owner->depth_ > 0) throw lostError();
+    // Locks went with the connection. One still held means its holder (an
+    // open editor, a posting run, maintenance) counts on a guarantee that
+    // lapsed meanwhile; only reopening the company gives it back soundly.
+    bool held = exclusive || !tablesLocked.isEmpty();
+    for (const auto& rows : recordsLocked) held = held || !rows.isEmpty();
+    if (held) {
+        mustReopen = true;
+        throw lostError();
+    }
+    dropKept();
+    QSqlDatabase c = db();
+    c.close();
+    if (!c.open()) {
+        lostWords = errorText(c.lastError());
+        throw lostError();
+    }
+    lost = false;
+    // The company lock again; refused when another session took the company
+    // for itself meanwhile (maintenance may have changed everything shown).
+    if (!advisory("pg_try_advisory_lock_shared", 0, 0)) {
+        c.close();
+        lost = true;
+        mustReopen = true;
+        lostWords = QStringLiteral("the company was taken for exclusive use meanwhile");
+        throw lostError();
+    }
+}
+
+void Database::Impl::checkRequired(const TableDef& t, const QVariantMap& values, bool insert) const
+{
+    for (const FieldDef& f : t.fields) {
+        if (!f.required || f.type == FieldType::AutoInc) continue;
+        auto it = values.constFind(f.name);
+        if (it == values.constEnd() && !insert) continue;
+        if (it == values.constEnd() || sql::toDb(engine(), f, *it).isNull())
+            throw DbError(ErrRequired, QStringLiteral("Field '%1' must have a value").arg(f.name), t.name, {}, f.name);
+    }
+}
+
+qint64 Database::Impl::insertRow(const TableDef& t, const QVariantMap& values) const
+{
+    checkRequired(t, values, true);
+    QStringList cols, exprs;
+    QVariantList binds;
+    for (const FieldDef& f : t.fields) {
+        QVariant v = sql::toDb(engine(), f, values.value(f.name));
+        if (f.type == FieldType::AutoInc && v.isNull()) {
+            if (engine() == Engine::PostgreSQL) continue; // the identity column numbers it
+            cols << sql::quoteId(f.name);
+            exprs << QStringLiteral("(SELECT COALESCE(MAX(%1),0)+1 FROM %2)").arg(sql::quoteId(f.name), sql::quoteId(t.name));
+            continue;
+        }
+        if (!values.contains(f.name)) continue;
+        cols << sql::quoteId(f.name);
+        exprs << sql::param(engine(), f);
+        binds << v;
+    }
+    QString s = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sql::quoteId(t.name))
+                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(sql::quoteId(t.name), cols.join(QLatin1Char(',')), exprs.join(QLatin1Char(',')));
+    if (engine() == Engine::PostgreSQL) {
+        QSqlQuery q = run(s + QStringLiteral(" RETURNING ") + sql::RowId, binds, t.name);
+        q.next();
+        const qint64 id = q.value(0).toLongLong();
+        // A number given explicitly (the import) moves the engine's numbering past it.
+        for (const FieldDef& f : t.fields)
+            if (f.type == FieldType::AutoInc && !sql::toDb(engine(), f, values.value(f.name)).isNull())
+                run(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), (SELECT MAX(%1) FROM %2))")
+                        .arg(sql::quoteId(f.name), sql::quoteId(t.name)), {sql::quoteId(t.name), f.name}, t.name);
+        return id;
+    }
+    QSqlQuery q = run(s, binds, t.name);
+    return q.lastInsertId().toLongLong();
+}
+
+bool Database::Impl::updateRow(const TableDef& t, qint64 rowId, const QVariantMap& values) const
+{
+    checkRequired(t, values, false);
+    QStringList sets;
+    QVariantList binds;
+    for (const FieldDef& f : t.fields) {
+        auto it = values.constFind(f.name);
+        if (it == values.constEnd()) continue;
+        sets << sql::quoteId(f.name) + QStringLiteral(" = ") + sql::param(engine(), f);
+        binds << sql::toDb(engine(), f, *it);
+    }
+    if (sets.isEmpty()) return true;
+    binds << rowId;
+    QSqlQuery q = run(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(sql::quoteId(t.name), sets.join(QLatin1Char(',')), sql::RowId), binds, t.name);
+    return q.numRowsAffected() > 0;
+}
+
+bool Database::Impl::deleteRow(const TableDef& t, qint64 rowId) const
+{
+    QSqlQuery q = run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(sql::quoteId(t.name), sql::RowId), {rowId}, t.name);
+    return q.numRowsAffected() > 0;
+}
+
+DbError Database::classify(const QSqlError& e, const QString& table) const
+{
+    const QString text = errorText(e);
+    if (d_->lost || d_->connectionBroken()) return d_->connectionLost(text);
+    const QString code = e.nativeErrorCode();
+    auto indexFromQualified = [&](const QString& qualified, QString& tableName) -> QString {
+        for (const TableDef& t : schema_.tables()) {
+            for (const IndexDef& i : t.indexes) {
+                if (sql::qualifiedIndexName(t, i).compare(qualified, Qt::CaseInsensitive) == 0) {
+                    tableName = t.name;
+                    return i.primary ? QString() : i.name;
+                }
+            }
+        }
+        return qualified;
+    };
+    // A sum beyond the 64-bit range: SUM() and the amount guards raise
+    // "integer overflow" locally, the server says SQLSTATE 22003.
+    if (engine() == Engine::SQLite ? text.contains(QLatin1String("integer overflow")) : code == QLatin1String("22003"))
+        return DbError(ErrOutOfRange, kt7::Money::outOfRangeMessage(), table);
+    if (engine() == Engine::SQLite) {
+        static const QRegularExpression uniqIndex(QStringLiteral("UNIQUE constraint failed: index '([^']+)'"));
+        static const QRegularExpression uniqCols(QStringLiteral("UNIQUE constraint failed: (.+)$"));
+        static const QRegularExpression notNull(QStringLiteral("NOT NULL constraint failed: [^.]+\\.(\\S+)"));
+        QString tableName = table;
+        if (auto m = uniqIndex.match(text); m.hasMatch()) {
+            QString idx = indexFromQualified(m.captured(1), tableName);
+            return DbError(ErrDuplicateKey, QStringLiteral("Duplicate key in index %1 of table %2").arg(idx.isEmpty() ? QStringLiteral("(primary)") : idx, tableName), tableName, idx);
+        }
+        if (auto m = uniqCols.match(text); m.hasMatch()) {
+            QStringList cols;
+            for (QString c : m.captured(1).split(QLatin1Char(','))) {
+                c = c.trimmed();
+                tableName = c.section(QLatin1Char('.'), 0, 0);
+                cols << c.section(QLatin1Char('.'), 1);
+            }
+            QString idx;
+            if (const TableDef* t = schema_.find(tableName))
+                for (const IndexDef& i : t->indexes)
+                    if (i.fields.join(QLatin1Char(',')).compare(cols.join(QLatin1Char(',')), Qt::CaseInsensitive) == 0)
+                        idx = i.primary ? QString() : i.name;
+            return DbError(ErrDuplicateKey, QStringLiteral("Duplicate key in index %1 of table %2").arg(idx.isEmpty() ? QStringLiteral("(primary)") : idx, tableName), tableName, idx);
+        }
+        if (auto m = notNull.match(text); m.hasMatch())
+            return DbError(ErrRequired, QStringLiteral("Field '%1' must have a value").arg(m.captured(1)), table, {}, m.captured(1));
+        if (text.contains(QLatin1String("malformed")) || text.contains(QLatin1String("not a database")) || code == QLatin1String("11") || code == QLatin1String("26"))
+            return DbError(ErrCorrupt, QStringLiteral("The database is damaged: %1").arg(text), table);
+        if (text.contains(QLatin1String("database is locked")) || code == QLatin1String("5"))
+            return DbError(ErrRecordLocked, QStringLiteral("The database is locked by another user"), table);
+        return DbError(ErrGeneral, text, table);
+    }
+    if (code == QLatin1String("23505")) {
+        static const QRegularExpression re(QStringLiteral("unique constraint \"([^\"]+)\""));
+        QString tableName = table, idx;
+        if (auto m = re.match(text); m.hasMatch()) idx = indexFromQualified(m.captured(1), tableName);
+        return DbError(ErrDuplicateKey, QStringLiteral("Duplicate key in index %1 of table %2").arg(idx.isEmpty() ? QStringLiteral("(primary)") : idx, tableName), tableName, idx);
+    }
+    if (code == QLatin1String("23502")) {
+        static const QRegularExpression re(QStringLiteral("column \"([^\"]+)\""));
+        QString field = re.match(text).captured(1);
+        return DbError(ErrRequired, QStringLiteral("Field '%1' must have a value").arg(field), table, {}, field);
+    }
+    if (code == QLatin1String("XX001") || code == QLatin1String("XX002"))
+        return DbError(ErrCorrupt, QStringLiteral("The database is damaged: %1").arg(text), table);
+    if (code == QLatin1String("55P03") || code == QLatin1String("40P01"))
+        return DbError(ErrRecordLocked, QStringLiteral("The record is locked by another user"), table);
+    return DbError(ErrGeneral, text, table);
+}
+
+// ---------------------------------------------------------------- transactions
+
+void Database::begin()
+{
+    if (depth_ == 0)
+        d_->run(engine() == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    else
+        d_->run(QStringLiteral("SAVEPOINT kt7_sp%1").arg(depth_));
+    ++depth_;
+}
+
+void Database::commit()
+{
+    if (depth_ == 0) return;
+    bool done = false;
+    if (depth_ > 1) {
+        // A failed release undoes this level's work; the enclosing level goes on.
+        const auto undo = qScopeGuard([&] { if (!done) rollback(); });
+        d_->run(QStringLiteral("RELEASE SAVEPOINT kt7_sp%1").arg(depth_ - 1));
+        --depth_;
+        done = true;
+        return;
+    }
+    // A failed COMMIT must not leave the session in a dead transaction that
+    // every later write would nest in: undo what is left (the server may have
+    // ended it already) and start again from no transaction.
+    const auto undo = qScopeGuard([&] {
+        depth_ = 0;
+        if (!done && !d_->lost) {
+            try { d_->run(QStringLiteral("ROLLBACK")); } catch (...) {}
+        }
+    });
+    d_->run(QStringLiteral("COMMIT"));
+    done = true;
+}
+
+void Database::rollback()
+{
+    if (depth_ == 0) return;
+    --depth_;
+    if (d_->lost) return; // the server ended the transaction with the connection
+    if (depth_ == 0) {
+        d_->run(QStringLiteral("ROLLBACK"));
+    } else {
+        d_->run(QStringLiteral("ROLLBACK TO SAVEPOINT kt7_sp%1").arg(depth_));
+        d_->run(QStringLiteral("RELEASE SAVEPOINT kt7_sp%1").arg(depth_));
+    }
+}
+
+void Database::transaction(const std::function<void()>& fn)
+{
+    Transaction tx(*this);
+    fn();
+    tx.commit();
+}
+
+void Database::transaction(const QStringList& tables, const std::function<void()>& fn)
+{
+    std::list<TableLock> locks;
+    for (const QString& t : tables) locks.emplace_back(*this, t);
+    transaction(fn);
+}
+
+void Database::execPrepared(QSqlQuery& q, const QVariantList& binds, const QString& table)
+{
+    d_->ensureConnected();
+    if (d_->statementHook) d_->statementHook(q.lastQuery());
+    for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
+    if (!q.exec()) throw classify(q.lastError(), table);
+}
+
+void Database::setStatementHook(std::function<void(const QString&)> hook) { d_->statementHook = std::move(hook); }
+
+// ---------------------------------------------------------------- scope guards
+
+Transaction::Transaction(Database& db) : db_(db)
+{
+    db_.begin();
+    level_ = db_.transactionDepth();
+}
+
+Transaction::~Transaction()
+{
+    if (!active_) return;
+    // Undo this level (and any level left open inside it); never throws.
+    // rollback() lowers the depth before it talks to the engine, so this ends.
+    while (db_.transactionDepth() >= level_) {
+        try { db_.rollback(); } catch (...) {}
+    }
+}
+
+void Transaction::commit()
+{
+    if (!active_) return;
+    // A level left open inside this one is part of it. A failed commit has
+    // lowered the depth already, so the destructor has nothing left to undo.
+    while (db_.transactionDepth() > level_) db_.commit();
+    if (db_.transactionDepth() == level_) db_.commit();
+    active_ = false;
+}
+
+void Transaction::commitAndBegin()
+{
+    commit();
+    db_.begin();
+    level_ = db_.transactionDepth();
+    active_ = true;
+}
+
+void Transaction::rollback()
+{
+    if (!active_) return;
+    while (db_.transactionDepth() >= level_) db_.rollback();
+    active_ = false;
+}
+
+} // namespace kt7::db
