@@ -188,6 +188,19 @@ protected:
         return out;
     }
 
+    using Tamper = std::function<void(ledger::JournalVoucher&)>;
+    // A run of its kind with `tamper` given each voucher before the writer
+    // checks it: the documents it posted, and the message naming those it left.
+    template <class Run, class Hooks, class Message>
+    std::pair<int, QString> postWith(const Tamper& tamper, Message message)
+    {
+        Run run(db());
+        Hooks hooks;
+        hooks.voucher = tamper;
+        run.setHooks(hooks);
+        const auto r = run.run(never);
+        return {r.posted, message(r.notPosted)};
+    }
     // Every row of the tables a posting run writes, one text a row, sorted.
     QStringList written()
     {
@@ -263,13 +276,12 @@ TEST_P(PostingVouchersTest, EachRunWritesItsVoucherLineForLine)
 // Each run hands its voucher to the ledger's writer, which refuses one out of
 // balance (a cent added to its first line here): the document stays unposted
 // and is named, and nothing of it is written, the voucher counter included;
-// the next run posts it as the first voucher of the period.
+// the run after, untouched, posts it with the next number of the period.
 TEST_P(PostingVouchersTest, AnUnbalancedVoucherLeavesItsDocumentUnpostedWithNothingWritten)
 {
     apInvoice();
     const int arInvoiceId = arInvoice();
     arPayment();
-    using Tamper = std::function<void(ledger::JournalVoucher&)>;
     const Tamper outOfBalance = [](ledger::JournalVoucher& v) {
         ASSERT_FALSE(v.lines.isEmpty());
         v.lines[0].amount += Money::fromUnits(100);
@@ -286,34 +298,22 @@ TEST_P(PostingVouchersTest, AnUnbalancedVoucherLeavesItsDocumentUnpostedWithNoth
     const QList<Kind> kinds = {
         {"AP invoice",
          [&](const Tamper& t) {
-             payables::APInvoicePostingRun run(db());
-             payables::APInvPostingHooks hooks;
-             hooks.voucher = t;
-             run.setHooks(hooks);
-             const payables::APInvPostingResult r = run.run(never);
-             return std::pair{r.posted, payables::notPostedMessage(r.notPosted)};
+             return postWith<payables::APInvoicePostingRun, payables::APInvPostingHooks>(
+                 t, [](const auto& left) { return payables::notPostedMessage(left); });
          },
          "APInvoiceID", 101, "The following invoices were not posted:\nInvoice INV-1: Journal voucher does not balance", 1001},
         {"AR invoice",
          [&](const Tamper& t) {
-             receivables::ARInvoicePostingRun run(db());
-             receivables::ARPostingHooks hooks;
-             hooks.voucher = t;
-             run.setHooks(hooks);
-             const receivables::ARInvoicePostingResult r = run.run(never);
-             return std::pair{r.posted, receivables::notPostedMessage(r.notPosted)};
+             return postWith<receivables::ARInvoicePostingRun, receivables::ARPostingHooks>(
+                 t, [](const auto& left) { return receivables::notPostedMessage(left); });
          },
          "ARInvoiceID", arInvoiceId,
          QStringLiteral("The following invoice(s) could not be posted:\nInvoice %1: its journal voucher would not balance").arg(arInvoiceNo),
          1002},
         {"AR payment",
          [&](const Tamper& t) {
-             receivables::ARPaymentPostingRun run(db());
-             receivables::PmtPostingHooks hooks;
-             hooks.voucher = t;
-             run.setHooks(hooks);
-             const receivables::PmtPostingResult r = run.run(never);
-             return std::pair{r.posted, receivables::paymentsNotPostedMessage(r.notPosted)};
+             return postWith<receivables::ARPaymentPostingRun, receivables::PmtPostingHooks>(
+                 t, [](const auto& left) { return receivables::paymentsNotPostedMessage(left); });
          },
          "PaymentID", 0, "The following payments were not posted:\nCheque Q-1: journal voucher does not balance", 1003},
     };
