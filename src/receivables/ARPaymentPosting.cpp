@@ -118,6 +118,7 @@ struct ARPaymentPostingRun::Impl {
             applied->bind(binds, {QVariant::fromValue(l.payment), QVariant::fromValue(l.discount), QVariant::fromValue(l.writeOff),
                                   *l.arInvoiceId});
         };
+        if (lines.isEmpty()) return true; // no statement of no rows on the server
         if (!pg) {
             // Locally each statement is a call, not a trip to a server.
             for (const ARPmtLine& l : lines) {
