@@ -2,7 +2,6 @@
 
 #include "platform/db/SqlDialect.h"
 
-#include <QSqlError>
 
 namespace kt7::documents {
 
@@ -31,22 +30,24 @@ void PostingLocks::release()
 
 PostedClaim::PostedClaim(db::Database& db, const QString& table, const QString& key, const QStringList& alsoSet,
                          const QString& alsoWhere)
-    : db_(db), table_(table), update_(db.connection())
+    : columns_(db, table, QStringList(alsoSet) << key), update_(db, table, [this, alsoWhere](int) {
+          QString sets = QStringLiteral(R"("Posted" = TRUE)");
+          const int last = columns_.size() - 1;
+          for (int i = 0; i < last; ++i) sets += QStringLiteral(", %1 = %2").arg(columns_.name(i), columns_.param(i));
+          QString text = QStringLiteral(R"(UPDATE %1 SET %2 WHERE %3 = %4 AND "Posted" IS NOT TRUE)")
+                             .arg(db::sql::quoteId(columns_.table()), sets, columns_.name(last), columns_.param(last));
+          if (!alsoWhere.isEmpty()) text += QStringLiteral(" AND ") + alsoWhere;
+          return text;
+      })
 {
-    const db::TableDef& def = db.table(table);
-    QString sets = QStringLiteral(R"("Posted" = TRUE)");
-    for (const QString& column : alsoSet)
-        sets += QStringLiteral(", %1 = %2").arg(db::sql::quoteId(column), db::sql::param(db.engine(), *def.field(column)));
-    QString text = QStringLiteral(R"(UPDATE %1 SET %2 WHERE %3 = %4 AND "Posted" IS NOT TRUE)")
-                       .arg(db::sql::quoteId(table), sets, db::sql::quoteId(key), db::sql::param(db.engine(), *def.field(key)));
-    if (!alsoWhere.isEmpty()) text += QStringLiteral(" AND ") + alsoWhere;
-    if (!update_.prepare(text)) throw db.classify(update_.lastError(), table);
+    update_.prepared({1, 0, 0}); // a statement that does not prepare fails the run before its first document
 }
 
 bool PostedClaim::claim(int id, const QVariantList& values)
 {
-    db_.execPrepared(update_, QVariantList(values) << id, table_);
-    return update_.numRowsAffected() == 1;
+    QVariantList binds;
+    columns_.bind(binds, QVariantList(values) << id);
+    return update_.exec(binds).numRowsAffected() == 1;
 }
 
 // ---------------------------------------------------------------- PostingLoop

@@ -14,6 +14,7 @@
 //                  unposted and named at the end; progress after each one.
 //
 // Each run keeps its own document logic: what it reads, checks and writes.
+#include "platform/db/BatchStatements.h"
 #include "platform/db/Database.h"
 
 #include <QList>
@@ -73,15 +74,16 @@ public:
     // AND "Posted" IS NOT TRUE [AND <alsoWhere>], prepared once.
     PostedClaim(db::Database& db, const QString& table, const QString& key, const QStringList& alsoSet = {},
                 const QString& alsoWhere = {});
+    PostedClaim(const PostedClaim&) = delete;
+    PostedClaim& operator=(const PostedClaim&) = delete;
     // True when this run claimed the document: its row changed. False when it
     // was posted meanwhile (an empty flag counts as unposted) or is gone.
     // `values` go to the `alsoSet` columns.
     bool claim(int id, const QVariantList& values = {});
 
 private:
-    db::Database& db_;
-    QString table_;
-    QSqlQuery update_;
+    db::Columns columns_; // the `alsoSet` columns, then the key
+    db::BatchStatement update_;
 };
 
 // Thrown inside a document's transaction (PostingLoop::post) to roll the

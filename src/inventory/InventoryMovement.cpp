@@ -1,12 +1,10 @@
 #include "inventory/InventoryMovement.h"
 
-#include "platform/db/SqlDialect.h"
+#include "platform/db/BatchStatements.h"
 #include "platform/system/Rounding.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -51,101 +49,99 @@ std::optional<Money> weightedAverageCost(Money currentCost, double onHandBefore,
 struct InventoryMovement::Impl {
     Database& db;
     bool pg;
-    std::map<int, QSqlQuery> balanceReads, itemReads, histInserts, balanceWrites, costUpdates, bothReads;
-    std::map<std::tuple<int, int, int>, QSqlQuery> serverWrites; // (history rows, balance rows, cost rows)
+    db::Columns itemKey, balanceKey, hist, balance, cost;
+    // Locally one kept statement a row (a list of values would open a
+    // temporary table for every document); on the server one statement for
+    // a list: the items' balance rows, the items' costs, the items with
+    // their balance rows (items held or not), the history, balance and cost
+    // rows by their numbers.
+    db::BatchStatement balanceRead, itemRead, bothRead, bothReadHeld, histInsert, balanceWrite, costUpdate, serverWrite;
 
-    explicit Impl(Database& d) : db(d), pg(d.engine() == Engine::PostgreSQL) {}
-
-    QString p(const QString& table, const QString& field) const
-    {
-        return db::sql::param(db.engine(), *db.table(table).field(field));
-    }
-    QSqlQuery prepare(const QString& text, const QString& table)
-    {
-        QSqlQuery q(db.connection());
-        if (!pg) q.setForwardOnly(true);
-        if (!q.prepare(text)) throw db.classify(q.lastError(), table);
-        return q;
-    }
-    QSqlQuery& cached(std::map<int, QSqlQuery>& cache, int n, const std::function<QString()>& text, const QString& table)
-    {
-        auto it = cache.find(n);
-        if (it == cache.end()) it = cache.emplace(n, prepare(text(), table)).first;
-        return it->second;
-    }
-    QString list(const QString& one, int n) const
-    {
-        QStringList all;
-        for (int i = 0; i < n; ++i) all << one;
-        return all.join(QStringLiteral(", "));
-    }
-    QVariant date(const QDate& d) const
-    {
-        if (!d.isValid()) return QVariant(QMetaType(pg ? QMetaType::QDate : QMetaType::QString));
-        return pg ? QVariant(d) : QVariant(d.toString(Qt::ISODate));
-    }
-    QVariant nullInt() const { return QVariant(QMetaType(QMetaType::Int)); }
+    explicit Impl(Database& d);
 
     // Balance rows of the items: (item, warehouse) -> quantity.
     std::map<std::pair<int, int>, double> balances(const QList<int>& items);
-    // Costs of the items that exist.
+    // Costs of the items that exist (locally).
     std::map<int, Money> items(const QList<int>& items);
+    QVariantList keys(const db::Columns& key, const QList<int>& ids) const
+    {
+        QVariantList binds;
+        for (int id : ids) key.bind(binds, {id});
+        return binds;
+    }
+    QString bothText(int n, bool hold) const
+    {
+        const QString list = db::repeated(itemKey.param(0), n);
+        return QStringLiteral(R"(WITH i AS (SELECT "ItemID", "WgtAvgCost" FROM "Item" WHERE "ItemID" IN (%1)%2) )"
+                              R"(SELECT 0, "ItemID", 0, "WgtAvgCost", CAST(0 AS double precision) FROM i UNION ALL )"
+                              R"(SELECT 1, "ItemID", "WarehouseID", CAST(0 AS bigint), "QtyOnHand" FROM "IBalance" WHERE "ItemID" IN (%1))")
+            .arg(list, hold ? QStringLiteral(" FOR SHARE") : QString());
+    }
 };
+
+InventoryMovement::Impl::Impl(Database& d)
+    : db(d), pg(d.engine() == Engine::PostgreSQL), itemKey(d, QStringLiteral("Item"), {QStringLiteral("ItemID")}),
+      balanceKey(d, QStringLiteral("IBalance"), {QStringLiteral("ItemID")}),
+      hist(d, QStringLiteral("IHist"),
+           {"ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "UnitCost", "TransDescription",
+            "ReceiptID", "AdjustmentID", "ARInvoiceID"}),
+      balance(d, QStringLiteral("IBalance"), {"ItemID", "WarehouseID", "QtyOnHand"}),
+      cost(d, QStringLiteral("Item"), {"WgtAvgCost", "ItemID"}),
+      balanceRead(d, QStringLiteral("IBalance"), [this](int n) {
+          if (!pg) return QStringLiteral(R"(SELECT "ItemID", "WarehouseID", "QtyOnHand" FROM "IBalance" WHERE "ItemID" = ?)");
+          return QStringLiteral(R"(SELECT "ItemID", "WarehouseID", "QtyOnHand" FROM "IBalance" WHERE "ItemID" IN (%1))")
+              .arg(db::repeated(balanceKey.param(0), n));
+      }),
+      itemRead(d, QStringLiteral("Item"), QStringLiteral(R"(SELECT "ItemID", "WgtAvgCost" FROM "Item" WHERE "ItemID" = ?)")),
+      bothRead(d, QStringLiteral("Item"), [this](int n) { return bothText(n, false); }),
+      bothReadHeld(d, QStringLiteral("Item"), [this](int n) { return bothText(n, true); }),
+      histInsert(d, QStringLiteral("IHist"),
+                 QStringLiteral(R"(INSERT INTO "IHist" ("IHistID", %1) VALUES ((SELECT COALESCE(MAX("IHistID"), 0) + 1 FROM "IHist"), %2)")
+                     .arg(hist.names(), hist.row().mid(1))),
+      balanceWrite(d, QStringLiteral("IBalance"),
+                   QStringLiteral(R"(INSERT INTO "IBalance" (%1) VALUES %2 )"
+                                  R"(ON CONFLICT ("ItemID", "WarehouseID") DO UPDATE SET "QtyOnHand" = excluded."QtyOnHand")")
+                       .arg(balance.names(), balance.row())),
+      costUpdate(d, QStringLiteral("Item"), QStringLiteral(R"(UPDATE "Item" SET "WgtAvgCost" = ? WHERE "ItemID" = ?)")),
+      serverWrite(d, QStringLiteral("IHist"), [this](const db::BatchStatement::Shape& s) {
+          // The history rows, the costs that moved and the balance rows, in one statement.
+          const int rows = s[0], balRows = s[1], costRows = s[2];
+          QString text = QStringLiteral(R"(WITH h AS (INSERT INTO "IHist" (%1) VALUES %2))").arg(hist.names(), hist.rows(rows));
+          if (costRows > 0)
+              text += QStringLiteral(R"(, c AS (UPDATE "Item" AS i SET "WgtAvgCost" = v.column1 FROM (VALUES %1) AS v WHERE i."ItemID" = v.column2))")
+                          .arg(cost.rows(costRows));
+          text += QStringLiteral(R"( INSERT INTO "IBalance" (%1) VALUES %2 )"
+                                 R"(ON CONFLICT ("ItemID", "WarehouseID") DO UPDATE SET "QtyOnHand" = excluded."QtyOnHand")")
+                      .arg(balance.names(), balance.rows(balRows));
+          return text;
+      })
+{
+}
 
 std::map<std::pair<int, int>, double> InventoryMovement::Impl::balances(const QList<int>& ids)
 {
     std::map<std::pair<int, int>, double> out;
     if (ids.isEmpty()) return out;
-    const QString t = QStringLiteral("IBalance");
+    auto read = [&](QSqlQuery& q) {
+        while (q.next()) out[{q.value(0).toInt(), q.value(1).toInt()}] = q.value(2).toDouble();
+        q.finish();
+    };
     if (!pg) {
-        // Locally one kept statement per item: a list of values would open a
-        // temporary table for every document.
-        QSqlQuery& q = cached(balanceReads, 1, [&] {
-            return QStringLiteral(R"(SELECT "ItemID", "WarehouseID", "QtyOnHand" FROM "IBalance" WHERE "ItemID" = ?)");
-        }, t);
-        for (int id : ids) {
-            db.execPrepared(q, {id}, t);
-            while (q.next()) out[{q.value(0).toInt(), q.value(1).toInt()}] = q.value(2).toDouble();
-            q.finish();
-        }
+        for (int id : ids) read(balanceRead.exec(keys(balanceKey, {id})));
         return out;
     }
-    QSqlQuery& q = cached(balanceReads, int(ids.size()), [&] {
-        return QStringLiteral(R"(SELECT "ItemID", "WarehouseID", "QtyOnHand" FROM "IBalance" WHERE "ItemID" IN (%1))")
-            .arg(list(p(t, QStringLiteral("ItemID")), int(ids.size())));
-    }, t);
-    QVariantList binds;
-    for (int id : ids) binds << id;
-    db.execPrepared(q, binds, t);
-    while (q.next()) out[{q.value(0).toInt(), q.value(1).toInt()}] = q.value(2).toDouble();
-    q.finish();
+    read(balanceRead.exec(int(ids.size()), keys(balanceKey, ids)));
     return out;
 }
 
 std::map<int, Money> InventoryMovement::Impl::items(const QList<int>& ids)
 {
     std::map<int, Money> out;
-    if (ids.isEmpty()) return out;
-    const QString t = QStringLiteral("Item");
-    if (!pg) {
-        QSqlQuery& q = cached(itemReads, 1, [&] { return QStringLiteral(R"(SELECT "ItemID", "WgtAvgCost" FROM "Item" WHERE "ItemID" = ?)"); }, t);
-        for (int id : ids) {
-            db.execPrepared(q, {id}, t);
-            if (q.next()) out[q.value(0).toInt()] = Money::fromUnits(q.value(1).toLongLong());
-            q.finish();
-        }
-        return out;
+    for (int id : ids) {
+        QSqlQuery& q = itemRead.exec(keys(itemKey, {id}));
+        if (q.next()) out[q.value(0).toInt()] = Money::fromUnits(q.value(1).toLongLong());
+        q.finish();
     }
-    QSqlQuery& q = cached(itemReads, int(ids.size()), [&] {
-        // On the server the items found are held until the document's transaction ends.
-        return QStringLiteral(R"(SELECT "ItemID", "WgtAvgCost" FROM "Item" WHERE "ItemID" IN (%1)%2)")
-            .arg(list(p(t, QStringLiteral("ItemID")), int(ids.size())), pg ? QStringLiteral(" FOR SHARE") : QString());
-    }, t);
-    QVariantList binds;
-    for (int id : ids) binds << id;
-    db.execPrepared(q, binds, t);
-    while (q.next()) out[q.value(0).toInt()] = Money::fromUnits(q.value(1).toLongLong());
-    q.finish();
     return out;
 }
 
@@ -194,18 +190,9 @@ QList<int> InventoryMovement::post(const StockDocument& doc)
         // session can take an item to delete it; otherwise the items read
         // are held FOR SHARE. (Holding rows inside a batch of savepoints is
         // costly on the server: it doubled the cost of a receipt.)
-        const int n = int(ids.size());
         const bool hold = !d_->db.tableLockedHere(QStringLiteral("Item"));
-        QSqlQuery& q = d_->cached(d_->bothReads, hold ? -n : n, [&] {
-            const QString list = d_->list(d_->p(QStringLiteral("Item"), QStringLiteral("ItemID")), n);
-            return QStringLiteral(R"(WITH i AS (SELECT "ItemID", "WgtAvgCost" FROM "Item" WHERE "ItemID" IN (%1)%2) )"
-                                  R"(SELECT 0, "ItemID", 0, "WgtAvgCost", CAST(0 AS double precision) FROM i UNION ALL )"
-                                  R"(SELECT 1, "ItemID", "WarehouseID", CAST(0 AS bigint), "QtyOnHand" FROM "IBalance" WHERE "ItemID" IN (%1))")
-                .arg(list, hold ? QStringLiteral(" FOR SHARE") : QString());
-        }, QStringLiteral("Item"));
-        QVariantList binds;
-        for (int id : ids) binds << id;
-        d_->db.execPrepared(q, binds + binds, QStringLiteral("Item"));
+        const QVariantList keys = d_->keys(d_->itemKey, ids);
+        QSqlQuery& q = (hold ? d_->bothReadHeld : d_->bothRead).exec(int(ids.size()), keys + keys);
         while (q.next()) {
             if (q.value(0).toInt() == 0) costs[q.value(1).toInt()] = Money::fromUnits(q.value(3).toLongLong());
             else balance[{q.value(1).toInt(), q.value(2).toInt()}] = q.value(4).toDouble();
@@ -245,48 +232,23 @@ QList<int> InventoryMovement::post(const StockDocument& doc)
     }
 
     // The history rows, in line order.
-    const QString hist = QStringLiteral("IHist");
-    const QStringList histColumns{"ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity",
-                                  "UnitCost", "TransDescription", "ReceiptID", "AdjustmentID", "ARInvoiceID"};
-    QStringList quoted;
-    for (const QString& c : histColumns) quoted << db::sql::quoteId(c);
     QVariantList binds;
-    const QString text = doc.description.left(50);
     auto historyRow = [&](const StockLine& l) {
-        return QVariantList{l.itemId, doc.warehouseId, doc.glYear, doc.glPeriod, int(doc.transType), d_->date(doc.transDate), l.quantity,
-                            receipt ? QVariant(qlonglong(l.unitCost.units())) : QVariant(QMetaType(QMetaType::LongLong)),
-                            text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text),
-                            doc.transType == StockTransType::Receipt ? QVariant(doc.receiptId) : d_->nullInt(),
-                            doc.transType == StockTransType::Adjustment ? QVariant(doc.adjustmentId) : d_->nullInt(),
-                            doc.transType == StockTransType::Sale ? QVariant(doc.arInvoiceId) : d_->nullInt()};
+        d_->hist.bind(binds, {l.itemId, doc.warehouseId, doc.glYear, doc.glPeriod, int(doc.transType), doc.transDate, l.quantity,
+                              receipt ? QVariant::fromValue(l.unitCost) : QVariant(), doc.description,
+                              doc.transType == StockTransType::Receipt ? QVariant(doc.receiptId) : QVariant(),
+                              doc.transType == StockTransType::Adjustment ? QVariant(doc.adjustmentId) : QVariant(),
+                              doc.transType == StockTransType::Sale ? QVariant(doc.arInvoiceId) : QVariant()});
     };
+    auto costRow = [&](int id) { d_->cost.bind(binds, {QVariant::fromValue(costs.at(id)), id}); };
+    auto balanceRow = [&](const std::pair<int, int>& key) { d_->balance.bind(binds, {key.first, key.second, balance.at(key)}); };
     if (d_->pg) {
         // On the server the history rows, the balance rows and the costs that
         // moved in one statement.
-        const int rows = int(doc.lines.size()), balRows = int(touched.size()), costRows = int(costMoved.size());
-        QSqlQuery& write = [&]() -> QSqlQuery& {
-            auto it = d_->serverWrites.find({rows, balRows, costRows});
-            if (it != d_->serverWrites.end()) return it->second;
-            QStringList one;
-            for (const QString& c : histColumns) one << d_->p(hist, c);
-            QString text = QStringLiteral(R"(WITH h AS (INSERT INTO "IHist" (%1) VALUES %2))")
-                               .arg(quoted.join(", "), d_->list(QLatin1Char('(') + one.join(", ") + QLatin1Char(')'), rows));
-            if (costRows > 0) {
-                const QString item = QStringLiteral("Item");
-                text += QStringLiteral(R"(, c AS (UPDATE "Item" AS i SET "WgtAvgCost" = v.column2 FROM (VALUES %1) AS v WHERE i."ItemID" = v.column1))")
-                            .arg(d_->list(QStringLiteral("(%1, %2)").arg(d_->p(item, "ItemID"), d_->p(item, "WgtAvgCost")), costRows));
-            }
-            const QString bal = QStringLiteral("IBalance");
-            text += QStringLiteral(R"( INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES %1 )"
-                                   R"(ON CONFLICT ("ItemID", "WarehouseID") DO UPDATE SET "QtyOnHand" = excluded."QtyOnHand")")
-                        .arg(d_->list(QStringLiteral("(%1, %2, %3)").arg(d_->p(bal, "ItemID"), d_->p(bal, "WarehouseID"), d_->p(bal, "QtyOnHand")),
-                                      balRows));
-            return d_->serverWrites.emplace(std::make_tuple(rows, balRows, costRows), d_->prepare(text, hist)).first->second;
-        }();
-        for (const StockLine& l : doc.lines) binds << historyRow(l);
-        for (int id : costMoved) binds << id << qlonglong(costs.at(id).units());
-        for (const auto& key : touched) binds << key.first << key.second << balance.at(key);
-        d_->db.execPrepared(write, binds, hist);
+        for (const StockLine& l : doc.lines) historyRow(l);
+        for (int id : costMoved) costRow(id);
+        for (const auto& key : touched) balanceRow(key);
+        d_->serverWrite.exec({int(doc.lines.size()), int(touched.size()), int(costMoved.size())}, binds);
         return {};
     }
 
@@ -294,24 +256,23 @@ QList<int> InventoryMovement::post(const StockDocument& doc)
     // statements of one row each (a table of values would be a temporary
     // table opened and closed for every document). The history rows in line
     // order, numbered after the highest IHistID.
-    QSqlQuery& insert = d_->cached(d_->histInserts, 1, [&] {
-        return QStringLiteral(R"(INSERT INTO "IHist" ("IHistID", %1) VALUES ((SELECT COALESCE(MAX("IHistID"), 0) + 1 FROM "IHist"), %2))")
-            .arg(quoted.join(", "), d_->list(QStringLiteral("?"), int(histColumns.size())));
-    }, hist);
-    for (const StockLine& l : doc.lines) d_->db.execPrepared(insert, historyRow(l), hist);
-
+    for (const StockLine& l : doc.lines) {
+        binds.clear();
+        historyRow(l);
+        d_->histInsert.exec(binds);
+    }
     // The balance rows the document touched, each with its final quantity.
-    const QString bal = QStringLiteral("IBalance");
-    QSqlQuery& upsert = d_->cached(d_->balanceWrites, 1, [&] {
-        return QStringLiteral(R"(INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES (?, ?, ?) )"
-                              R"(ON CONFLICT ("ItemID", "WarehouseID") DO UPDATE SET "QtyOnHand" = excluded."QtyOnHand")");
-    }, bal);
-    for (const auto& key : touched) d_->db.execPrepared(upsert, {key.first, key.second, balance.at(key)}, bal);
-
+    for (const auto& key : touched) {
+        binds.clear();
+        balanceRow(key);
+        d_->balanceWrite.exec(binds);
+    }
     // The items whose cost moved.
-    const QString item = QStringLiteral("Item");
-    QSqlQuery& update = d_->cached(d_->costUpdates, 1, [&] { return QStringLiteral(R"(UPDATE "Item" SET "WgtAvgCost" = ? WHERE "ItemID" = ?)"); }, item);
-    for (int id : costMoved) d_->db.execPrepared(update, {qlonglong(costs.at(id).units()), id}, item);
+    for (int id : costMoved) {
+        binds.clear();
+        costRow(id);
+        d_->costUpdate.exec(binds);
+    }
     return {};
 }
 
