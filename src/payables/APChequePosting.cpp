@@ -73,9 +73,9 @@ struct ChequePostingRun::Impl {
     db::RowHold accounts;
     // The invoices a cheque pays, read and held for its transaction; what
     // it leaves them (locally one statement an invoice, on the server all of
-    // them with the vendor's balance in one statement); the voucher's header
-    // and lines.
-    db::BatchStatement invoiceRead, invoiceWrite, paidAndBalance, jvInsert, voucherInsert;
+    // them with the accounts held and the vendor's balance in one
+    // statement); the voucher's header and lines.
+    db::BatchStatement invoiceRead, invoiceWrite, paidHeldAndBalance, jvInsert, voucherInsert;
     std::optional<documents::PostedClaim> claim;
     std::optional<ledger::JVNumberAllocator> numbers;
 
@@ -84,9 +84,11 @@ struct ChequePostingRun::Impl {
     // The invoices of `ids` that exist, as they stand now; held on the
     // server until the cheque's transaction ends.
     std::map<int, InvoiceDue> invoicesHeld(const QList<int>& ids);
-    // Writes the invoices' new paid, discount taken and owing, and adds
-    // `amount` to the vendor's balance.
-    void payAndLowerBalance(const QList<InvoiceDue>& paid, int vendorId, Money amount);
+    // Writes the invoices' new paid, discount taken and owing, adds `amount`
+    // to the vendor's balance and holds the accounts until the cheque's
+    // transaction ends (their delete waits meanwhile); false when one of the
+    // accounts is gone.
+    bool payAndHold(const QList<InvoiceDue>& paid, int vendorId, Money amount, const QList<int>& accountIds);
     void writeVoucher(const ledger::JournalVoucher& v);
 };
 
@@ -109,12 +111,18 @@ ChequePostingRun::Impl::Impl(db::Database& d)
                    QStringLiteral(R"(UPDATE "APInv" SET %1 = %2, %3 = %4, %5 = %6 WHERE %7 = %8)")
                        .arg(invoiceSet.name(0), invoiceSet.param(0), invoiceSet.name(1), invoiceSet.param(1), invoiceSet.name(2),
                             invoiceSet.param(2), invoiceSet.name(3), invoiceSet.param(3))),
-      paidAndBalance(d, QStringLiteral("APInv"), [this](int n) {
-          const QString add = balance.text(balance.values());
-          if (n == 0) return add;
-          return QStringLiteral(R"(WITH u AS (UPDATE "APInv" AS i SET %1 = v.p, %2 = v.t, %3 = v.o FROM (VALUES %4) AS v (p, t, o, id) )"
-                                R"(WHERE i.%5 = v.id) %6)")
-              .arg(invoiceSet.name(0), invoiceSet.name(1), invoiceSet.name(2), invoiceSet.rows(n), invoiceSet.name(3), add);
+      paidHeldAndBalance(d, QStringLiteral("APInv"), [this](const db::BatchStatement::Shape& shape) {
+          const int invoiceRows = shape[0], accountRows = shape[1];
+          QStringList with;
+          if (accountRows > 0) with << QStringLiteral("h AS (%1)").arg(accounts.text(accountRows));
+          if (invoiceRows > 0)
+              with << QStringLiteral(R"(u AS (UPDATE "APInv" AS i SET %1 = v.p, %2 = v.t, %3 = v.o FROM (VALUES %4) AS v (p, t, o, id) )"
+                                     R"(WHERE i.%5 = v.id))")
+                          .arg(invoiceSet.name(0), invoiceSet.name(1), invoiceSet.name(2), invoiceSet.rows(invoiceRows), invoiceSet.name(3));
+          QString text = balance.text(balance.values());
+          if (!with.isEmpty()) text = QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + QLatin1Char(' ') + text;
+          if (accountRows > 0) text += QStringLiteral(" RETURNING (SELECT COUNT(*) FROM h)");
+          return text;
       }),
       jvInsert(d, QStringLiteral("JV"), QStringLiteral(R"(INSERT INTO "JV" (%1) VALUES %2)").arg(jvCols.names(), jvCols.row())),
       voucherInsert(d, QStringLiteral("JVDet"), [this](int n) {
@@ -151,7 +159,7 @@ std::map<int, InvoiceDue> ChequePostingRun::Impl::invoicesHeld(const QList<int>&
     return out;
 }
 
-void ChequePostingRun::Impl::payAndLowerBalance(const QList<InvoiceDue>& paid, int vendorId, Money amount)
+bool ChequePostingRun::Impl::payAndHold(const QList<InvoiceDue>& paid, int vendorId, Money amount, const QList<int>& accountIds)
 {
     auto row = [&](QVariantList& binds, const InvoiceDue& inv) {
         invoiceSet.bind(binds, {QVariant::fromValue(inv.paidAmount), inv.discountTaken, QVariant::fromValue(inv.owing), inv.apInvoiceId});
@@ -164,11 +172,15 @@ void ChequePostingRun::Impl::payAndLowerBalance(const QList<InvoiceDue>& paid, i
             invoiceWrite.exec(binds);
         }
         balance.exec(vendorId, amount);
-        return;
+        return accounts.hold(accountIds);
     }
-    QVariantList binds;
+    const QList<int> held = db::RowHold::distinct(accountIds);
+    QVariantList binds = accounts.binds(held);
     for (const InvoiceDue& inv : paid) row(binds, inv);
-    paidAndBalance.exec(int(paid.size()), binds + balance.binds(vendorId, amount));
+    QSqlQuery& q = paidHeldAndBalance.exec({int(paid.size()), int(held.size()), 0}, binds + balance.binds(vendorId, amount));
+    const int found = held.isEmpty() ? 0 : (q.next() ? q.value(0).toInt() : -1);
+    q.finish();
+    return found == int(held.size());
 }
 
 void ChequePostingRun::Impl::writeVoucher(const ledger::JournalVoucher& v)
@@ -331,24 +343,30 @@ ChqPostingResult ChequePostingRun::postNumbered()
             }
             QList<InvoiceDue> paid;
             for (int invoiceId : paidIds) paid << invoices.at(invoiceId);
-            d.payAndLowerBalance(paid, *h.vendorId, -h.chequeAmount - discount);
+            const Money lowered = -h.chequeAmount - discount;
 
-            if (h.chequeAmount.isZero() && discount.isZero()) return true; // nothing moves: no voucher
-            // Payables against the bank and the discount (converted), the
-            // exchange line taking the difference.
-            const Money converted = discount.convertedAt(t.rate);
+            // The voucher, when something moves: payables against the bank and
+            // the discount (converted), the exchange line taking the difference.
+            const bool voucher = !h.chequeAmount.isZero() || !discount.isZero();
+            const Money converted = voucher ? discount.convertedAt(t.rate) : Money();
             const struct {
                 int seq;
                 std::optional<int> account;
                 Money amount;
-            } all[] = {{1, t.apAccount, h.chequeAmount + discount}, {2, t.bankAccount, -h.chequeAmount}, {3, t.discAccount, -converted},
+            } all[] = {{1, t.apAccount, voucher ? h.chequeAmount + discount : Money()},
+                       {2, t.bankAccount, -h.chequeAmount},
+                       {3, t.discAccount, -converted},
                        {4, t.gainLossAccount, converted - discount}};
             ledger::JournalVoucher v;
             QList<int> named;
+            bool accountsNamed = true;
             Money debit;
             for (const auto& o : all) {
-                if (o.amount.isZero()) continue;
-                if (!o.account) refuse(ChqNotPosted::Reason::AccountMissing);
+                if (!voucher || o.amount.isZero()) continue;
+                if (!o.account) {
+                    accountsNamed = false;
+                    continue;
+                }
                 ledger::JVLine line;
                 line.seq = o.seq;
                 line.glAccountId = o.account;
@@ -357,8 +375,9 @@ ChqPostingResult ChequePostingRun::postNumbered()
                 named << *o.account;
                 if (o.amount > Money()) debit += o.amount;
             }
-            // The accounts stay until the cheque's transaction ends (their delete waits meanwhile).
-            if (!d.accounts.hold(named)) refuse(ChqNotPosted::Reason::AccountMissing);
+            const bool held = d.payAndHold(paid, *h.vendorId, lowered, named);
+            if (!voucher) return true; // nothing moves: no voucher
+            if (!accountsNamed || !held) refuse(ChqNotPosted::Reason::AccountMissing);
             ledger::JVHeader& jh = v.header;
             jh.glYear = year;
             jh.glPeriod = period;
