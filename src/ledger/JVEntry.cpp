@@ -200,9 +200,9 @@ QString JVEntry::shownDescription() const
         return h.description + QStringLiteral(" for ") + name.toString() + QStringLiteral(" (") + no + QStringLiteral(")");
     };
     if (h.source == QLatin1String("AP"))
-        return party(QStringLiteral("Vendor"), QStringLiteral("VendorID"), h.vendorId, QStringLiteral("VendorName"), QStringLiteral("VendorNo"));
+        return party(QStringLiteral("Vendor"), QStringLiteral("VendorID"), h.vendorId.value_or(0), QStringLiteral("VendorName"), QStringLiteral("VendorNo"));
     if (h.source == QLatin1String("AR"))
-        return party(QStringLiteral("Customer"), QStringLiteral("CustomerID"), h.customerId, QStringLiteral("CustomerName"),
+        return party(QStringLiteral("Customer"), QStringLiteral("CustomerID"), h.customerId.value_or(0), QStringLiteral("CustomerName"),
                      QStringLiteral("CustomerNo"));
     return h.description;
 }

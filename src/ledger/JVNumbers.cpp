@@ -43,10 +43,16 @@ QVariantList jvCounterBinds(int glYear, int glPeriod, JVNumbering numbering)
     return numbering == JVNumbering::SkipUsedInPeriod ? QVariantList{glYear, glPeriod, glYear, glPeriod} : QVariantList{};
 }
 
-void addJVCounterRow(db::Database& db)
+void addMissingJVCounterRow(db::Database& db)
 {
+    if (db.engine() == db::Engine::PostgreSQL && db.inTransaction()) {
+        db::Query hold(db);
+        hold.lines() << R"(LOCK TABLE "JVCtl" IN SHARE ROW EXCLUSIVE MODE)";
+        hold.exec();
+    }
     db::Query insert(db);
-    insert.lines() << R"(INSERT INTO "JVCtl" ("NextJVID", "NextJVNumber") VALUES (NULL, NULL))";
+    insert.lines() << R"(INSERT INTO "JVCtl" ("NextJVID", "NextJVNumber") SELECT NULL, NULL)"
+                   << R"(WHERE NOT EXISTS (SELECT 1 FROM "JVCtl"))";
     insert.exec();
 }
 
@@ -66,25 +72,9 @@ JVIdentity JVNumberAllocator::next(int glYear, int glPeriod, JVNumbering numberi
     const QVariantList binds = jvCounterBinds(glYear, glPeriod, numbering);
     db_.execPrepared(*q, binds, QStringLiteral("JVCtl"));
     if (!q->next()) {
-        // A new company's counter table has no row yet: make it, then advance
-        // it. On the server, inside a transaction, another session may have
-        // made it without committing yet: the table lock, held to the end of
-        // the transaction, waits for that one, and the row is made only if
-        // still missing (outside a transaction the row is committed at once).
+        // A new company's counter table has no row yet: make it, then advance it.
         q->finish();
-        if (db_.engine() == db::Engine::PostgreSQL && db_.inTransaction()) {
-            db::Query hold(db_);
-            hold.lines() << R"(LOCK TABLE "JVCtl" IN SHARE ROW EXCLUSIVE MODE)";
-            hold.exec();
-            db_.execPrepared(*q, binds, QStringLiteral("JVCtl"));
-            if (q->next()) {
-                JVIdentity out{q->value(0).toInt(), q->value(1).toInt()};
-                q->finish();
-                return out;
-            }
-            q->finish();
-        }
-        addJVCounterRow(db_);
+        addMissingJVCounterRow(db_);
         db_.execPrepared(*q, binds, QStringLiteral("JVCtl"));
         if (!q->next()) throw db::DbError(db::ErrGeneral, QStringLiteral("The voucher counter cannot be read"), QStringLiteral("JVCtl"));
     }

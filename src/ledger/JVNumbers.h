@@ -34,14 +34,18 @@ inline constexpr int LastJVNumber = 10'000'000;
 JVIdentity allocateJVNumber(db::Database& db, int glYear, int glPeriod,
                             JVNumbering numbering = JVNumbering::TakeNext);
 
-// The allocation as one statement, for a posting run on the server that
-// numbers a voucher and writes it in one statement of its own (holding the
-// JVCtl lock for its whole length): an UPDATE of the counter row returning
-// "JVID" and "JVNumber", no row when the counter row is missing (a new
-// company: addJVCounterRow() makes it). Its binds are jvCounterBinds().
+// The allocation as one statement, for a writer on the server that numbers
+// a voucher and writes it in one statement of its own (holding the JVCtl lock
+// for its whole length): an UPDATE of the counter row returning "JVID" and
+// "JVNumber", no row when the counter row is missing (a new company:
+// addMissingJVCounterRow() makes it). Its binds are jvCounterBinds().
 QString jvCounterAdvance(db::Database& db, JVNumbering numbering);
 QVariantList jvCounterBinds(int glYear, int glPeriod, JVNumbering numbering);
-void addJVCounterRow(db::Database& db);
+// Makes the counter row a new company lacks, after an advance found none. On
+// the server, inside a transaction, another session may have made it without
+// committing yet: the table lock, held to the end of the transaction, waits
+// for that one, and the row is made only if still missing.
+void addMissingJVCounterRow(db::Database& db);
 
 // The same allocation with its statements kept prepared, for a posting run
 // that numbers many vouchers on one session.

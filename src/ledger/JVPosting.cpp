@@ -156,8 +156,10 @@ QVariantList LedgerWriter::Impl::historyRow(const JVHeader& h, const JVLine& l, 
 {
     QVariantList out;
     hist.bind(out, {l.glAccountId.value_or(0), sub(l.subAccountIds[0]), sub(l.subAccountIds[1]), sub(l.subAccountIds[2]), at.year,
-                    at.period, h.source, transType, h.jvNumber, h.transDate, QVariant::fromValue(amount), h.description, h.vendorId,
-                    h.apInvoiceId, h.chequeId, h.customerId, h.arInvoiceId, h.paymentId, linked ? QVariant(h.jvId) : QVariant(),
+                    at.period, h.source, transType, h.jvNumber, h.transDate, QVariant::fromValue(amount), h.description,
+                    // The history row's back-links are 0 where the voucher has none.
+                    h.vendorId.value_or(0), h.apInvoiceId.value_or(0), h.chequeId.value_or(0), h.customerId.value_or(0),
+                    h.arInvoiceId.value_or(0), h.paymentId.value_or(0), linked ? QVariant(h.jvId) : QVariant(),
                     linked ? QVariant(false) : QVariant(), linked ? QVariant(false) : QVariant()});
     return out;
 }

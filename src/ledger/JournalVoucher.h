@@ -39,7 +39,8 @@ struct JVHeader {
     QString transType;
     QDate transDate;
     QString description;
-    int vendorId = 0, apInvoiceId = 0, chequeId = 0, customerId = 0, arInvoiceId = 0, paymentId = 0;
+    // The sub-ledger document and party a voucher was written for; empty on a manual voucher.
+    std::optional<int> vendorId, apInvoiceId, chequeId, customerId, arInvoiceId, paymentId;
     kt7::Money jvAmount; // the debit total as last saved
     bool posted = false;
     bool autoReverse = false;

@@ -1,22 +1,18 @@
 #include "payables/APInvoicePosting.h"
 
-#include "ledger/JVNumbers.h"
+#include "ledger/VoucherWriter.h"
+#include "platform/db/BatchStatements.h"
 #include "platform/db/Query.h"
-#include "platform/db/SqlDialect.h"
 #include "platform/system/Clock.h"
-#include "platform/system/Rounding.h"
 
 #include <QHash>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <map>
+#include <array>
 #include <optional>
 
 namespace kt7::payables {
 
 using db::Database;
-using db::Engine;
 
 QString jvCtlLockMessage() { return QStringLiteral("Unable to open JV Control table exclusively."); }
 QString apInvLockMessage() { return QStringLiteral("Unable to lock Invoices table... this table is being updated by another job."); }
@@ -40,6 +36,7 @@ QString notPostedMessage(const QList<APInvNotPosted>& invoices)
         case APInvNotPosted::Reason::AccountMissing: why = QStringLiteral("GL Account not found"); break;
         case APInvNotPosted::Reason::PeriodInvalid: why = QStringLiteral("Period invalid"); break;
         case APInvNotPosted::Reason::OutOfRange: why = kt7::Money::outOfRangeMessage(); break;
+        case APInvNotPosted::Reason::VoucherOutOfBalance: why = QStringLiteral("Journal voucher does not balance"); break;
         }
         lines << QStringLiteral("Invoice %1: %2").arg(i.invoiceNo, why);
     }
@@ -53,103 +50,24 @@ struct CurrencyRow {
     std::optional<int> apAccount, gainLossAccount;
 };
 
-QVariant sub(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int)); }
-
 } // namespace
 
 struct APInvoicePostingRun::Impl {
     Database& db;
-    bool pg;
     std::optional<documents::PostedClaim> claim;
-    std::optional<ledger::JVNumberAllocator> numbers;
-    QSqlQuery balance, jv;
-    std::map<int, QSqlQuery> lineInserts; // by number of lines
-    std::map<int, QSqlQuery> serverWrites; // by number of voucher lines
+    std::optional<db::AddToRow> balance;
+    std::optional<ledger::VoucherWriter> vouchers;
     QHash<int, CurrencyRow> currencies;
     QSet<int> accounts;
     std::array<QSet<int>, 3> subAccounts;
 
-    explicit Impl(Database& d) : db(d), pg(d.engine() == Engine::PostgreSQL) {}
-
-    QString p(const QString& table, const QString& field) const { return db::sql::param(db.engine(), *db.table(table).field(field)); }
-    QSqlQuery prepare(const QString& text, const QString& table)
-    {
-        QSqlQuery q(db.connection());
-        if (!q.prepare(text)) throw db.classify(q.lastError(), table);
-        return q;
-    }
-    QVariant boolean(bool b) const { return pg ? QVariant(b) : QVariant(b ? 1 : 0); }
-    QVariant date(const QDate& d) const { return pg ? QVariant(d) : QVariant(d.toString(Qt::ISODate)); }
+    explicit Impl(Database& d) : db(d) {}
 
     void prepareAll()
     {
-        const QString inv = QStringLiteral("APInv"), vb = QStringLiteral("VBalance"), jvT = QStringLiteral("JV");
-        claim.emplace(db, inv, QStringLiteral("APInvoiceID"));
-        numbers.emplace(db);
-        balance = prepare(QStringLiteral(R"(INSERT INTO "VBalance" ("VendorID", "Balance") VALUES (%1, %2) )"
-                                         R"(ON CONFLICT ("VendorID") DO UPDATE SET "Balance" = COALESCE("VBalance"."Balance", 0) + excluded."Balance")")
-                              .arg(p(vb, "VendorID"), p(vb, "Balance")), vb);
-        QStringList cols{"JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription",
-                         "VendorID", "APInvoiceID", "JVAmount", "Posted", "AutoReverse"};
-        QStringList names, values;
-        for (const QString& c : cols) {
-            names << db::sql::quoteId(c);
-            values << p(jvT, c);
-        }
-        jv = prepare(QStringLiteral(R"(INSERT INTO "JV" (%1) VALUES (%2))").arg(names.join(", "), values.join(", ")), jvT);
-    }
-
-    QSqlQuery& lineInsert(int rows)
-    {
-        auto it = lineInserts.find(rows);
-        if (it != lineInserts.end()) return it->second;
-        const QString det = QStringLiteral("JVDet");
-        QStringList cols{"JVID", "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount"};
-        QStringList names, one;
-        for (const QString& c : cols) {
-            names << db::sql::quoteId(c);
-            one << p(det, c);
-        }
-        const QString row = QLatin1Char('(') + one.join(", ") + QLatin1Char(')');
-        QStringList all;
-        for (int i = 0; i < rows; ++i) all << row;
-        return lineInserts.emplace(rows, prepare(QStringLiteral(R"(INSERT INTO "JVDet" (%1) VALUES %2)").arg(names.join(", "), all.join(", ")), det))
-            .first->second;
-    }
-
-    // On the server the voucher's number, the vendor's balance, the voucher
-    // and its lines in one statement: all of them follow from the counter
-    // row's advance, none when the counter row is missing.
-    QSqlQuery& serverWrite(int rows)
-    {
-        auto it = serverWrites.find(rows);
-        if (it != serverWrites.end()) return it->second;
-        const QString jvT = QStringLiteral("JV"), det = QStringLiteral("JVDet"), vb = QStringLiteral("VBalance");
-        QStringList jvCols{"GLYear", "GLPeriod", "Source", "TransType", "TransDate", "TransDescription",
-                           "VendorID", "APInvoiceID", "JVAmount", "Posted", "AutoReverse"};
-        QStringList jvNames{R"("JVID")", R"("JVNumber")"}, jvValues{R"(n."JVID")", R"(n."JVNumber")"};
-        for (const QString& c : jvCols) {
-            jvNames << db::sql::quoteId(c);
-            jvValues << p(jvT, c);
-        }
-        const QStringList lineCols{"Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount"};
-        QStringList lineNames{R"("JVID")"}, one, picks{R"(n."JVID")"};
-        for (int k = 0; k < lineCols.size(); ++k) {
-            lineNames << db::sql::quoteId(lineCols[k]);
-            one << p(det, lineCols[k]);
-            picks << QStringLiteral("v.column%1").arg(k + 1);
-        }
-        QStringList all;
-        for (int i = 0; i < rows; ++i) all << QLatin1Char('(') + one.join(", ") + QLatin1Char(')');
-        const QString text =
-            QStringLiteral(R"(WITH n AS (%1), )"
-                           R"(b AS (INSERT INTO "VBalance" ("VendorID", "Balance") SELECT %2, %3 FROM n )"
-                           R"(ON CONFLICT ("VendorID") DO UPDATE SET "Balance" = COALESCE("VBalance"."Balance", 0) + excluded."Balance"), )"
-                           R"(j AS (INSERT INTO "JV" (%4) SELECT %5 FROM n) )"
-                           R"(INSERT INTO "JVDet" (%6) SELECT %7 FROM n, (VALUES %8) AS v)")
-                .arg(ledger::jvCounterAdvance(db, ledger::JVNumbering::SkipUsedInPeriod), p(vb, "VendorID"), p(vb, "Balance"),
-                     jvNames.join(", "), jvValues.join(", "), lineNames.join(", "), picks.join(", "), all.join(", "));
-        return serverWrites.emplace(rows, prepare(text, jvT)).first->second;
+        claim.emplace(db, QStringLiteral("APInv"), QStringLiteral("APInvoiceID"));
+        balance.emplace(db, QStringLiteral("VBalance"), QStringLiteral("VendorID"), QStringLiteral("Balance"));
+        vouchers.emplace(db);
     }
 
     void loadReferences()
@@ -217,6 +135,7 @@ APInvPostingResult APInvoicePostingRun::postUnposted()
     documents::PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, batchSize_);
     Impl& d = *d_;
     if (!d.claim) d.prepareAll();
+    d.vouchers->setBeforeCheck(hooks_.voucher);
     d.loadReferences();
     const QDate today = kt7::clock().today();
 
@@ -242,58 +161,49 @@ APInvPostingResult APInvoicePostingRun::postUnposted()
                     return refuse(APInvNotPosted::Reason::AccountMissing);
         }
 
-        // The voucher's lines: the distribution (converted), the payables
-        // account with the invoice amount, and the exchange difference.
-        struct Out { int seq; std::optional<int> account; std::array<std::optional<int>, 3> subs; kt7::Money amount; };
-        QList<Out> out;
+        // The voucher: the distribution (converted), the payables account
+        // with the invoice amount, and the exchange difference.
+        ledger::JournalVoucher v;
+        ledger::JVHeader& jv = v.header;
+        jv.glYear = year;
+        jv.glPeriod = period;
+        jv.source = QStringLiteral("AP");
+        jv.transType = QStringLiteral("Inv");
+        jv.transDate = today;
+        jv.description = QStringLiteral("AP Invoice ") + h.invoiceNo;
+        jv.vendorId = h.vendorId;
+        jv.apInvoiceId = h.apInvoiceId;
+        auto add = [&](int seq, std::optional<int> account, const std::array<std::optional<int>, 3>& subs, kt7::Money amount) {
+            ledger::JVLine l;
+            l.seq = seq;
+            l.glAccountId = account;
+            l.subAccountIds = subs;
+            l.amount = amount;
+            v.lines << l;
+        };
         kt7::Money difference;
         int lastSeq = 0;
         for (const APInvLine& l : inv.lines) {
             const kt7::Money converted = convertAmount(l.amount, c.rate);
             difference += converted - l.amount;
-            out << Out{l.seq, l.glAccountId, l.subAccountIds, converted};
+            add(l.seq, l.glAccountId, l.subAccountIds, converted);
             lastSeq = l.seq;
         }
-        out << Out{lastSeq + 1, c.apAccount, {}, -h.invoiceAmount};
+        add(lastSeq + 1, c.apAccount, {}, -h.invoiceAmount);
         if (!difference.isZero()) {
             if (!c.gainLossAccount || !d.accounts.contains(*c.gainLossAccount)) return refuse(APInvNotPosted::Reason::AccountMissing);
-            out << Out{lastSeq + 2, c.gainLossAccount, {}, -difference};
+            add(lastSeq + 2, c.gainLossAccount, {}, -difference);
         }
-        kt7::Money debit;
-        for (const Out& o : out)
-            if (o.amount > kt7::Money()) debit += o.amount;
 
         loop.post([&] {
             // Only an invoice still unposted now is posted: two workstations never post one twice.
             if (!d.claim->claim(h.apInvoiceId)) return false;
             if (hooks_.beforeWrite) hooks_.beforeWrite(inv);
-            const QString text = QString(QStringLiteral("AP Invoice ") + h.invoiceNo).left(60);
-            if (d.pg) {
-                QVariantList binds = ledger::jvCounterBinds(year, period, ledger::JVNumbering::SkipUsedInPeriod);
-                binds << *h.vendorId << qlonglong(h.invoiceAmount.units()) << year << period << QStringLiteral("AP")
-                      << QStringLiteral("Inv") << d.date(today) << text << *h.vendorId << h.apInvoiceId
-                      << qlonglong(debit.units()) << d.boolean(false) << d.boolean(false);
-                for (const Out& o : out)
-                    binds << o.seq << sub(o.account) << sub(o.subs[0]) << sub(o.subs[1]) << sub(o.subs[2]) << qlonglong(o.amount.units());
-                QSqlQuery& write = d.serverWrite(int(out.size()));
-                db_.execPrepared(write, binds, QStringLiteral("JV"));
-                if (write.numRowsAffected() <= 0) {
-                    // A new company's counter table has no row yet: make it, then write.
-                    ledger::addJVCounterRow(db_);
-                    db_.execPrepared(write, binds, QStringLiteral("JV"));
-                }
-                return true;
+            d.balance->exec(*h.vendorId, h.invoiceAmount);
+            if (!d.vouchers->write(v)) {
+                r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo, APInvNotPosted::Reason::VoucherOutOfBalance};
+                throw documents::LeaveUnposted{};
             }
-            db_.execPrepared(d.balance, {*h.vendorId, qlonglong(h.invoiceAmount.units())}, QStringLiteral("VBalance"));
-            const ledger::JVIdentity id = d.numbers->next(year, period, ledger::JVNumbering::SkipUsedInPeriod);
-            db_.execPrepared(d.jv,
-                             {id.jvId, year, period, id.jvNumber, QStringLiteral("AP"), QStringLiteral("Inv"), d.date(today), text,
-                              *h.vendorId, h.apInvoiceId, qlonglong(debit.units()), d.boolean(false), d.boolean(false)},
-                             QStringLiteral("JV"));
-            QVariantList binds;
-            for (const Out& o : out)
-                binds << id.jvId << o.seq << sub(o.account) << sub(o.subs[0]) << sub(o.subs[1]) << sub(o.subs[2]) << qlonglong(o.amount.units());
-            db_.execPrepared(d.lineInsert(int(out.size())), binds, QStringLiteral("JVDet"));
             return true;
         }, [&] { r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo, APInvNotPosted::Reason::OutOfRange}; });
     };

@@ -7,6 +7,7 @@
 // later. The run is a plain class used by the posting dialog, the tests and
 // the bench.
 #include "documents/PostingFrame.h"
+#include "ledger/JournalVoucher.h"
 #include "payables/APInvoice.h"
 #include "platform/db/Database.h"
 #include "platform/db/Money.h"
@@ -21,7 +22,7 @@ namespace kt7::payables {
 
 // An invoice the run left unposted, and why.
 struct APInvNotPosted {
-    enum class Reason { OutOfBalance, NoLines, CurrencyMissing, AccountMissing, PeriodInvalid, OutOfRange };
+    enum class Reason { OutOfBalance, NoLines, CurrencyMissing, AccountMissing, PeriodInvalid, OutOfRange, VoucherOutOfBalance };
     int apInvoiceId = 0;
     QString invoiceNo;
     Reason reason = Reason::OutOfBalance;
@@ -36,6 +37,7 @@ struct APInvPostingHooks {
     std::function<void(int total)> started;                 // the locks are held
     std::function<void(int done)> stepped;                  // after each invoice
     std::function<void(const APInvoice& invoice)> beforeWrite; // inside the invoice's transaction, after its flag is set
+    std::function<void(ledger::JournalVoucher& voucher)> voucher; // the voucher built, before the writer checks its balance
 };
 
 // The exchange conversion of one line: the money type's conversion at `rate`

@@ -1,18 +1,15 @@
 #include "receivables/ARInvoicePosting.h"
 
 #include "inventory/InventoryMovement.h"
-#include "ledger/JVNumbers.h"
+#include "ledger/VoucherWriter.h"
+#include "platform/db/BatchStatements.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
-#include "platform/db/SqlDialect.h"
 #include "platform/system/Clock.h"
 
 #include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <functional>
 #include <limits>
-#include <map>
 
 namespace kt7::receivables {
 
@@ -138,7 +135,7 @@ ARInvoiceVoucher ARInvoicePostingRun::voucherFor(const ARInvoice& inv)
     jv.transType = QStringLiteral("Inv");
     jv.transDate = kt7::clock().today();
     jv.description = QStringLiteral("AR Invoice ") + h.invoiceNo;
-    jv.customerId = h.customerId.value_or(0);
+    jv.customerId = h.customerId;
     jv.arInvoiceId = h.arInvoiceId;
 
     auto refuse = [&](const QString& why) {
@@ -199,8 +196,6 @@ ARInvoiceVoucher ARInvoicePostingRun::voucherFor(const ARInvoice& inv)
         if (!cur.gainLossAccount) return refuse(QStringLiteral("its currency has no exchange gain/loss account"));
         add(AccountRef{cur.gainLossAccount, {}}, x);
     }
-    jv.jvAmount = out.voucher.debitTotal();
-    if (!out.voucher.balanced()) return refuse(QStringLiteral("its journal voucher would not balance"));
     return out;
 }
 
@@ -222,97 +217,37 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
 
     inventory::InventoryMovement movement(db_);
     documents::PostedClaim claim(db_, QStringLiteral("ARInv"), QStringLiteral("ARInvoiceID"), {QStringLiteral("ExchangeRate")});
-    ledger::JVNumberAllocator numbers(db_);
-    // The statements are prepared once for the run; those of many rows once per number of rows.
-    const bool pg = db_.engine() == db::Engine::PostgreSQL;
-    auto p = [&](const char* table, const char* field) {
-        return db::sql::param(db_.engine(), *db_.table(QLatin1String(table)).field(QLatin1String(field)));
-    };
-    auto prepare = [&](const QString& text, const QString& table) {
-        QSqlQuery q(db_.connection());
-        if (!pg) q.setForwardOnly(true);
-        if (!q.prepare(text)) throw db_.classify(q.lastError(), table);
-        return q;
-    };
-    auto repeat = [](const QString& one, int n) {
-        QStringList all;
-        for (int i = 0; i < n; ++i) all << one;
-        return all.join(QStringLiteral(", "));
-    };
-    auto flag = [&](bool b) { return pg ? QVariant(b) : QVariant(b ? 1 : 0); };
-    auto day = [&](const QDate& d) {
-        if (!d.isValid()) return QVariant(QMetaType(pg ? QMetaType::QDate : QMetaType::QString));
-        return pg ? QVariant(d) : QVariant(d.toString(Qt::ISODate));
-    };
-    auto text = [](const QString& s, int size) { return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s.left(size)); };
-    QSqlQuery balance = prepare(QStringLiteral(R"(INSERT INTO "CBalance" ("CustomerID", "Balance") VALUES (%1, %2) )"
-                                               R"(ON CONFLICT ("CustomerID") DO UPDATE SET "Balance" = COALESCE("CBalance"."Balance", 0) + excluded."Balance")")
-                                    .arg(p("CBalance", "CustomerID"), p("CBalance", "Balance")),
-                                QStringLiteral("CBalance"));
-    QSqlQuery jvInsert = [&] {
-        const QStringList cols{"JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription",
-                               "CustomerID", "ARInvoiceID", "JVAmount", "Posted", "AutoReverse"};
-        QStringList names, values;
-        for (const QString& c : cols) {
-            names << db::sql::quoteId(c);
-            values << p("JV", c.toLatin1().constData());
-        }
-        return prepare(QStringLiteral(R"(INSERT INTO "JV" (%1) VALUES (%2))").arg(names.join(", "), values.join(", ")), QStringLiteral("JV"));
-    }();
-    std::map<int, QSqlQuery> lineInserts, unitCosts; // by number of rows
-    auto cached = [&](std::map<int, QSqlQuery>& cache, int rows, const std::function<QString()>& textOf, const QString& table) -> QSqlQuery& {
-        auto it = cache.find(rows);
-        if (it == cache.end()) it = cache.emplace(rows, prepare(textOf(), table)).first;
-        return it->second;
-    };
-    auto writeVoucher = [&](const ARInvHeader& h, const ledger::JournalVoucher& v) {
-        const ledger::JVIdentity jvId = numbers.next(*h.glYear, *h.glPeriod, ledger::JVNumbering::SkipUsedInPeriod);
-        const ledger::JVHeader& jh = v.header;
-        const QVariantList header{jvId.jvId, *h.glYear, *h.glPeriod, jvId.jvNumber, text(jh.source, 2), text(jh.transType, 3),
-                                  day(jh.transDate), text(jh.description, 60), jh.customerId, jh.arInvoiceId,
-                                  qlonglong(jh.jvAmount.units()), flag(false), flag(false)};
-        // The voucher's lines in one statement; on the server its header goes with them.
-        if (!pg) db_.execPrepared(jvInsert, header, QStringLiteral("JV"));
-        const int n = int(v.lines.size());
-        QSqlQuery& lines = cached(lineInserts, n, [&] {
-            const QStringList cols{"JVID", "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount"};
-            QStringList names, one;
-            for (const QString& c : cols) {
-                names << db::sql::quoteId(c);
-                one << p("JVDet", c.toLatin1().constData());
-            }
-            const QString insertLines = QStringLiteral(R"(INSERT INTO "JVDet" (%1) VALUES %2)")
-                                            .arg(names.join(", "), repeat(QLatin1Char('(') + one.join(", ") + QLatin1Char(')'), n));
-            return pg ? QStringLiteral("WITH j AS (%1) %2").arg(jvInsert.lastQuery(), insertLines) : insertLines;
-        }, QStringLiteral("JVDet"));
-        QVariantList binds = pg ? header : QVariantList();
-        const QVariant none(QMetaType(QMetaType::Int));
-        auto ref = [&](const std::optional<int>& o) { return o ? QVariant(*o) : none; };
-        for (const ledger::JVLine& l : v.lines)
-            binds << jvId.jvId << l.seq << ref(l.glAccountId) << ref(l.subAccountIds[0]) << ref(l.subAccountIds[1]) << ref(l.subAccountIds[2])
-                  << qlonglong(l.amount.units());
-        db_.execPrepared(lines, binds, QStringLiteral("JVDet"));
-    };
+    ledger::VoucherWriter vouchers(db_);
+    vouchers.setBeforeCheck(hooks_.voucher);
+    db::AddToRow balance(db_, QStringLiteral("CBalance"), QStringLiteral("CustomerID"), QStringLiteral("Balance"));
     // The unit cost of each stocked line (sequence, cost): on the server in one
     // statement, locally one kept statement per line (no table of values).
+    const bool pg = db_.engine() == db::Engine::PostgreSQL;
+    const QString det = QStringLiteral("ARInvDet");
+    const db::Columns byLine(db_, det, {QStringLiteral("UnitCost"), QStringLiteral("ARInvoiceID"), QStringLiteral("Seq")});
+    const db::Columns cost(db_, det, {QStringLiteral("Seq"), QStringLiteral("UnitCost")}), costKey(db_, det, {QStringLiteral("ARInvoiceID")});
+    db::BatchStatement unitCosts(db_, det, [&](int n) {
+        if (!pg)
+            return QStringLiteral(R"(UPDATE "ARInvDet" SET "UnitCost" = %1 WHERE "ARInvoiceID" = %2 AND "Seq" = %3)")
+                .arg(byLine.param(0), byLine.param(1), byLine.param(2));
+        return QStringLiteral(R"(UPDATE "ARInvDet" AS d SET "UnitCost" = v.cost FROM (VALUES %1) AS v (seq, cost) )"
+                              R"(WHERE d."ARInvoiceID" = %2 AND d."Seq" = v.seq)")
+            .arg(cost.rows(n), costKey.param(0));
+    });
     auto writeUnitCosts = [&](int id, const QList<std::pair<int, Money>>& costs) {
         if (costs.isEmpty()) return;
-        const QString det = QStringLiteral("ARInvDet");
-        const int n = pg ? int(costs.size()) : 1;
-        QSqlQuery& q = cached(unitCosts, n, [&] {
-            if (!pg) return QStringLiteral(R"(UPDATE "ARInvDet" SET "UnitCost" = ? WHERE "ARInvoiceID" = ? AND "Seq" = ?)");
-            return QStringLiteral(R"(UPDATE "ARInvDet" AS d SET "UnitCost" = v.cost FROM (VALUES %1) AS v (seq, cost) )"
-                                  R"(WHERE d."ARInvoiceID" = %2 AND d."Seq" = v.seq)")
-                .arg(repeat(QStringLiteral("(%1, %2)").arg(p("ARInvDet", "Seq"), p("ARInvDet", "UnitCost")), n), p("ARInvDet", "ARInvoiceID"));
-        }, det);
         if (!pg) {
-            for (const auto& [seq, cost] : costs) db_.execPrepared(q, {qlonglong(cost.units()), id, seq}, det);
+            for (const auto& [seq, unit] : costs) {
+                QVariantList binds;
+                byLine.bind(binds, {QVariant::fromValue(unit), id, seq});
+                unitCosts.exec(binds);
+            }
             return;
         }
         QVariantList binds;
-        for (const auto& [seq, cost] : costs) binds << seq << qlonglong(cost.units());
-        binds << id;
-        db_.execPrepared(q, binds, det);
+        for (const auto& [seq, unit] : costs) cost.bind(binds, {seq, QVariant::fromValue(unit)});
+        costKey.bind(binds, {id});
+        unitCosts.exec(int(costs.size()), binds);
     };
 
     auto postOne = [&](const ARInvoice& inv) {
@@ -326,8 +261,12 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
             const ARInvHeader& h = inv.header;
             // Only an invoice still unposted now is posted: two workstations never post one twice.
             if (!claim.claim(id, {v.exchangeRate})) return false;
-            db_.execPrepared(balance, {*h.customerId, qlonglong(h.invoiceAmount.units())}, QStringLiteral("CBalance"));
-            writeVoucher(h, v.voucher);
+            balance.exec(*h.customerId, h.invoiceAmount);
+            ledger::JournalVoucher voucher = v.voucher;
+            if (!vouchers.write(voucher)) {
+                result.notPosted << ARInvoiceNotPosted{id, h.invoiceNo, QStringLiteral("its journal voucher would not balance")};
+                throw documents::LeaveUnposted{};
+            }
             if (hooks_.midInvoice) hooks_.midInvoice(id);
 
             // Unit costs and the stock that leaves the warehouse.

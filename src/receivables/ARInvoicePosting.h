@@ -45,6 +45,8 @@ struct ARPostingHooks {
     // Inside an invoice's transaction, after its voucher is written and before
     // its stock moves (tests stop a run there).
     std::function<void(int arInvoiceId)> midInvoice;
+    // The voucher built for an invoice, before the writer checks its balance.
+    std::function<void(ledger::JournalVoucher& voucher)> voucher;
 };
 
 class ARInvoicePostingRun {

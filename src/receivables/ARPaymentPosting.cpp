@@ -1,16 +1,12 @@
 #include "receivables/ARPaymentPosting.h"
 
-#include "ledger/JVNumbers.h"
+#include "ledger/VoucherWriter.h"
+#include "platform/db/BatchStatements.h"
 #include "platform/db/Query.h"
-#include "platform/db/SqlDialect.h"
-#include "platform/system/Rounding.h"
 #include "receivables/ARPayment.h"
 
 #include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <functional>
-#include <map>
+#include <array>
 #include <optional>
 
 namespace kt7::receivables {
@@ -37,6 +33,7 @@ QString paymentsNotPostedMessage(const QList<PmtNotPosted>& payments)
         case PmtNotPosted::Reason::AccountMissing: why = QStringLiteral("GL Account not found"); break;
         case PmtNotPosted::Reason::PeriodInvalid: why = QStringLiteral("Period invalid"); break;
         case PmtNotPosted::Reason::OutOfRange: why = Money::outOfRangeMessage(); break;
+        case PmtNotPosted::Reason::VoucherOutOfBalance: why = QStringLiteral("journal voucher does not balance"); break;
         }
         lines << QStringLiteral("Cheque %1: %2").arg(p.chequeNo, why);
     }
@@ -50,8 +47,6 @@ std::optional<int> optInt(const QVariant& v)
     if (v.isNull() || !v.isValid()) return std::nullopt;
     return v.toInt();
 }
-
-QVariant intValue(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int)); }
 
 Money convert(Money amount, double rate) { return amount.convertedAt(rate); }
 
@@ -72,62 +67,35 @@ struct ARPaymentPostingRun::Impl {
     db::Database& db;
     bool pg;
     std::optional<documents::PostedClaim> claim;
-    std::optional<ledger::JVNumberAllocator> numbers;
-    QSqlQuery invoiceOne, balance, jv, accountOne;
-    std::map<int, QSqlQuery> invoiceRows, accountRows, lineRows; // by number of rows
+    std::optional<db::AddToRow> balance;
+    std::optional<db::RowHold> accounts;
+    std::optional<ledger::VoucherWriter> vouchers;
+    // A line's amounts and its invoice; the statement applying them, by number of lines.
+    std::optional<db::Columns> applied;
+    std::optional<db::BatchStatement> apply;
 
     explicit Impl(db::Database& d) : db(d), pg(d.engine() == db::Engine::PostgreSQL) {}
 
-    QString p(const QString& table, const QString& field) const { return db::sql::param(db.engine(), *db.table(table).field(field)); }
-    QSqlQuery prepare(const QString& text, const QString& table)
-    {
-        QSqlQuery q(db.connection());
-        if (!pg) q.setForwardOnly(true);
-        if (!q.prepare(text)) throw db.classify(q.lastError(), table);
-        return q;
-    }
-    QSqlQuery& cached(std::map<int, QSqlQuery>& cache, int rows, const std::function<QString()>& text, const QString& table)
-    {
-        auto it = cache.find(rows);
-        if (it == cache.end()) it = cache.emplace(rows, prepare(text(), table)).first;
-        return it->second;
-    }
-    static QString repeat(const QString& one, int n)
-    {
-        QStringList all;
-        for (int i = 0; i < n; ++i) all << one;
-        return all.join(QStringLiteral(", "));
-    }
-    QVariant boolean(bool b) const { return pg ? QVariant(b) : QVariant(b ? 1 : 0); }
-    QVariant date(const QDate& d) const
-    {
-        if (!d.isValid()) return QVariant(QMetaType(pg ? QMetaType::QDate : QMetaType::QString));
-        return pg ? QVariant(d) : QVariant(d.toString(Qt::ISODate));
-    }
-
     void prepareAll()
     {
-        const QString inv = QStringLiteral("ARInv"), cb = QStringLiteral("CBalance"), jvT = QStringLiteral("JV");
+        const QString inv = QStringLiteral("ARInv");
         claim.emplace(db, QStringLiteral("ARPmt"), QStringLiteral("PaymentID"));
-        numbers.emplace(db);
-        // Each amount appears twice: its column and the owing worked out from the old values.
-        invoiceOne = prepare(QStringLiteral(R"(UPDATE "ARInv" SET %1 WHERE "ARInvoiceID" = %2)")
-                                 .arg(invoiceSets(p(inv, "PaidAmount"), p(inv, "DiscTakenAmount"), p(inv, "WriteOffAmount"), QString()),
-                                      p(inv, "ARInvoiceID")),
-                             inv);
-        balance = prepare(QStringLiteral(R"(INSERT INTO "CBalance" ("CustomerID", "Balance") VALUES (%1, %2) )"
-                                         R"(ON CONFLICT ("CustomerID") DO UPDATE SET "Balance" = COALESCE("CBalance"."Balance", 0) + excluded."Balance")")
-                              .arg(p(cb, "CustomerID"), p(cb, "Balance")),
-                          cb);
-        const QStringList cols{"JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription",
-                               "CustomerID", "PaymentID", "JVAmount", "Posted", "AutoReverse"};
-        QStringList names, values;
-        for (const QString& c : cols) {
-            names << db::sql::quoteId(c);
-            values << p(jvT, c);
-        }
-        jv = prepare(QStringLiteral(R"(INSERT INTO "JV" (%1) VALUES (%2))").arg(names.join(", "), values.join(", ")), jvT);
-        accountOne = prepare(QStringLiteral(R"(SELECT 1 FROM "GLAccnt" WHERE "GLAccountID" = ?)"), QStringLiteral("GLAccnt"));
+        balance.emplace(db, QStringLiteral("CBalance"), QStringLiteral("CustomerID"), QStringLiteral("Balance"));
+        accounts.emplace(db, QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"));
+        vouchers.emplace(db);
+        applied.emplace(db, inv,
+                        QStringList{QStringLiteral("PaidAmount"), QStringLiteral("DiscTakenAmount"), QStringLiteral("WriteOffAmount"),
+                                    QStringLiteral("ARInvoiceID")});
+        apply.emplace(db, inv, [this](int n) {
+            const db::Columns& c = *applied;
+            if (!pg)
+                // Each amount appears twice: its column and the owing worked out from the old values.
+                return QStringLiteral(R"(UPDATE "ARInv" SET %1 WHERE "ARInvoiceID" = %2)")
+                    .arg(invoiceSets(c.param(0), c.param(1), c.param(2), QString()), c.param(3));
+            // On the server all of them in one statement (a payment names an invoice once).
+            return QStringLiteral(R"(UPDATE "ARInv" AS i SET %1 FROM (VALUES %2) AS v (pay, disc, wo, id) WHERE i."ARInvoiceID" = v.id)")
+                .arg(invoiceSets(QStringLiteral("v.pay"), QStringLiteral("v.disc"), QStringLiteral("v.wo"), QStringLiteral("i")), c.rows(n));
+        });
     }
 
     // The SET list applying a line's payment, discount and write-off to its
@@ -146,75 +114,25 @@ struct ARPaymentPostingRun::Impl {
     // Applies the lines to their invoices; false when one of them is gone.
     bool applyToInvoices(const QList<ARPmtLine>& lines)
     {
-        const QString inv = QStringLiteral("ARInv");
+        auto bindLine = [&](QVariantList& binds, const ARPmtLine& l) {
+            applied->bind(binds, {QVariant::fromValue(l.payment), QVariant::fromValue(l.discount), QVariant::fromValue(l.writeOff),
+                                  *l.arInvoiceId});
+        };
         if (!pg) {
             // Locally each statement is a call, not a trip to a server.
             for (const ARPmtLine& l : lines) {
-                const QVariantList amounts{qlonglong(l.payment.units()), qlonglong(l.discount.units()), qlonglong(l.writeOff.units())};
-                db.execPrepared(invoiceOne, amounts + amounts + QVariantList{*l.arInvoiceId}, inv);
-                if (invoiceOne.numRowsAffected() != 1) return false;
+                QVariantList binds;
+                bindLine(binds, l);
+                const QVariantList amounts = binds.mid(0, 3);
+                binds = amounts + binds;
+                if (apply->exec(binds).numRowsAffected() != 1) return false;
             }
             return true;
         }
-        // On the server all of them in one statement (a payment names an invoice once).
         const int n = int(lines.size());
-        QSqlQuery& q = cached(invoiceRows, n, [&] {
-            const QString one = QStringLiteral("(%1, %2, %3, %4)")
-                                    .arg(p(inv, "ARInvoiceID"), p(inv, "PaidAmount"), p(inv, "DiscTakenAmount"), p(inv, "WriteOffAmount"));
-            return QStringLiteral(R"(UPDATE "ARInv" AS i SET %1 FROM (VALUES %2) AS v (id, pay, disc, wo) WHERE i."ARInvoiceID" = v.id)")
-                .arg(invoiceSets(QStringLiteral("v.pay"), QStringLiteral("v.disc"), QStringLiteral("v.wo"), QStringLiteral("i")),
-                     repeat(one, n));
-        }, inv);
         QVariantList binds;
-        for (const ARPmtLine& l : lines)
-            binds << *l.arInvoiceId << qlonglong(l.payment.units()) << qlonglong(l.discount.units()) << qlonglong(l.writeOff.units());
-        db.execPrepared(q, binds, inv);
-        return q.numRowsAffected() == n;
-    }
-
-    // Holds the accounts the voucher names until the payment's transaction
-    // ends (their delete waits meanwhile); false when one of them is gone.
-    bool holdAccounts(const QList<int>& accounts)
-    {
-        if (accounts.isEmpty()) return true; // a payment of nothing names no account
-        const QString t = QStringLiteral("GLAccnt");
-        if (!pg) {
-            // The local transaction already keeps other writers out: only whether they exist.
-            for (int a : accounts) {
-                db.execPrepared(accountOne, {a}, t);
-                const bool found = accountOne.next();
-                accountOne.finish();
-                if (!found) return false;
-            }
-            return true;
-        }
-        const int n = int(accounts.size());
-        QSqlQuery& q = cached(accountRows, n, [&] {
-            return QStringLiteral(R"(SELECT "GLAccountID" FROM "GLAccnt" WHERE "GLAccountID" IN (%1) FOR SHARE NOWAIT)")
-                .arg(repeat(p(t, "GLAccountID"), n));
-        }, t);
-        QVariantList binds;
-        for (int a : accounts) binds << a;
-        db.execPrepared(q, binds, t);
-        int found = 0;
-        while (q.next()) ++found;
-        q.finish();
-        return found == n;
-    }
-
-    QSqlQuery& lineInsert(int rows)
-    {
-        const QString det = QStringLiteral("JVDet");
-        return cached(lineRows, rows, [&] {
-            const QStringList cols{"JVID", "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount"};
-            QStringList names, one;
-            for (const QString& c : cols) {
-                names << db::sql::quoteId(c);
-                one << p(det, c);
-            }
-            return QStringLiteral(R"(INSERT INTO "JVDet" (%1) VALUES %2)")
-                .arg(names.join(", "), repeat(QLatin1Char('(') + one.join(", ") + QLatin1Char(')'), rows));
-        }, det);
+        for (const ARPmtLine& l : lines) bindLine(binds, l);
+        return apply->exec(n, binds).numRowsAffected() == n;
     }
 };
 
@@ -303,6 +221,7 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
     PmtPostingResult r;
     Impl& d = *d_;
     if (!d.claim) d.prepareAll();
+    d.vouchers->setBeforeCheck(hooks_.voucher);
     documents::PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, batchSize_);
 
     auto postOne = [&](const PmtToPost& t) {
@@ -323,13 +242,24 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
 
         // The voucher: receivables and bank in the customer's currency,
         // discount and write-offs converted, the exchange line taking the difference.
-        struct Out {
-            int seq;
-            std::optional<int> account;
-            std::optional<int> sub1, sub2, sub3;
-            Money amount;
+        ledger::JournalVoucher v;
+        ledger::JVHeader& jv = v.header;
+        jv.glYear = year;
+        jv.glPeriod = period;
+        jv.source = QStringLiteral("AR");
+        jv.transType = QStringLiteral("Pmt");
+        jv.transDate = h.paymentDate;
+        jv.description = QStringLiteral("AR Cheque ") + h.chequeNo;
+        jv.customerId = h.customerId;
+        jv.paymentId = id;
+        auto add = [&](int seq, std::optional<int> account, std::array<std::optional<int>, 3> subs, Money amount) {
+            ledger::JVLine l;
+            l.seq = seq;
+            l.glAccountId = account;
+            l.subAccountIds = subs;
+            l.amount = amount;
+            v.lines << l;
         };
-        QList<Out> out;
         Money discount, applied;
         int lastSeq = 0;
         for (const ARPmtLine& l : t.payment.lines) {
@@ -340,29 +270,20 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
         const Money cheque = h.chequeAmount.value_or(Money());
         const Money convertedDiscount = convert(discount, t.rate);
         Money exchange = convertedDiscount - discount;
-        Money jvAmount, extra;
-        if (!applied.isZero()) out << Out{1, t.arAccount, {}, {}, {}, -applied};
-        if (!cheque.isZero()) out << Out{2, t.bankAccount, {}, {}, {}, cheque};
-        if (!discount.isZero()) out << Out{3, t.discAccount, {}, {}, {}, convertedDiscount};
-        if (cheque > Money()) jvAmount += cheque;
-        if (convertedDiscount > Money()) jvAmount += convertedDiscount;
-        if (applied < Money()) jvAmount += -applied;
+        if (!applied.isZero()) add(1, t.arAccount, {}, -applied);
+        if (!cheque.isZero()) add(2, t.bankAccount, {}, cheque);
+        if (!discount.isZero()) add(3, t.discAccount, {}, convertedDiscount);
         for (const ARPmtLine& l : t.payment.lines) {
             if (l.writeOff.isZero()) continue;
             const Money w = convert(l.writeOff, t.rate);
             exchange += w - l.writeOff;
-            out << Out{l.seq + 3, l.writeOffAccountId, l.writeOffSub1Id, l.writeOffSub2Id, l.writeOffSub3Id, w};
-            if (w > Money()) extra += w;
+            add(l.seq + 3, l.writeOffAccountId, {l.writeOffSub1Id, l.writeOffSub2Id, l.writeOffSub3Id}, w);
         }
-        if (!exchange.isZero()) {
-            out << Out{lastSeq + 4, t.gainLossAccount, {}, {}, {}, -exchange};
-            if (-exchange > Money()) extra += -exchange;
-        }
-        jvAmount += extra;
+        if (!exchange.isZero()) add(lastSeq + 4, t.gainLossAccount, {}, -exchange);
         QList<int> accounts;
-        for (const Out& o : out) {
-            if (!o.account) return passOver(PmtNotPosted::Reason::AccountMissing);
-            if (!accounts.contains(*o.account)) accounts << *o.account;
+        for (const ledger::JVLine& l : v.lines) {
+            if (!l.glAccountId) return passOver(PmtNotPosted::Reason::AccountMissing);
+            accounts << *l.glAccountId;
         }
 
         loop.post([&] {
@@ -374,29 +295,15 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
                 throw documents::LeaveUnposted{};
             };
             if (!d.applyToInvoices(t.payment.lines)) refuse(PmtNotPosted::Reason::InvoiceMissing);
-            db_.execPrepared(d.balance, {*h.customerId, qlonglong((-applied).units())}, QStringLiteral("CBalance"));
-            if (!d.holdAccounts(accounts)) refuse(PmtNotPosted::Reason::AccountMissing);
-            for (const Out& o : out) {
-                const std::optional<int> subs[3] = {o.sub1, o.sub2, o.sub3};
+            d.balance->exec(*h.customerId, -applied);
+            if (!d.accounts->hold(accounts)) refuse(PmtNotPosted::Reason::AccountMissing);
+            for (const ledger::JVLine& l : v.lines)
                 for (int i = 0; i < 3; ++i)
-                    if (subs[i] && !db_.holdRow(QStringLiteral("GLAcSub%1").arg(i + 1), QStringLiteral("SubAccountID"), *subs[i]))
+                    if (l.subAccountIds[i] && !db_.holdRow(QStringLiteral("GLAcSub%1").arg(i + 1), QStringLiteral("SubAccountID"), *l.subAccountIds[i]))
                         refuse(PmtNotPosted::Reason::AccountMissing);
-            }
             // The voucher header is written for every payment, one with no lines
             // included: the ledger's trail shows each posted payment.
-
-            const ledger::JVIdentity jv = d.numbers->next(year, period, ledger::JVNumbering::SkipUsedInPeriod);
-            db_.execPrepared(d.jv,
-                             {jv.jvId, year, period, jv.jvNumber, QStringLiteral("AR"), QStringLiteral("Pmt"), d.date(h.paymentDate),
-                              QString(QStringLiteral("AR Cheque ") + h.chequeNo).left(60), *h.customerId, id,
-                              qlonglong(jvAmount.units()), d.boolean(false), d.boolean(false)},
-                             QStringLiteral("JV"));
-            if (out.isEmpty()) return true;
-            QVariantList binds;
-            for (const Out& o : out)
-                binds << jv.jvId << o.seq << *o.account << intValue(o.sub1) << intValue(o.sub2) << intValue(o.sub3)
-                      << qlonglong(o.amount.units());
-            db_.execPrepared(d.lineInsert(int(out.size())), binds, QStringLiteral("JVDet"));
+            if (!d.vouchers->write(v)) refuse(PmtNotPosted::Reason::VoucherOutOfBalance);
             return true;
         }, [&] { refused(PmtNotPosted::Reason::OutOfRange); });
     };

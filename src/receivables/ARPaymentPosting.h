@@ -8,6 +8,7 @@
 // later. A plain class used by the posting dialog (TfrmARPaymentsPost) and
 // the tests.
 #include "documents/PostingFrame.h"
+#include "ledger/JournalVoucher.h"
 #include "platform/db/Database.h"
 #include "platform/db/Money.h"
 #include "platform/system/Decision.h"
@@ -21,7 +22,7 @@ namespace kt7::receivables {
 
 // A payment the run left unposted, and why.
 struct PmtNotPosted {
-    enum class Reason { InvoiceMissing, BankMissing, CurrencyMissing, AccountMissing, PeriodInvalid, OutOfRange };
+    enum class Reason { InvoiceMissing, BankMissing, CurrencyMissing, AccountMissing, PeriodInvalid, OutOfRange, VoucherOutOfBalance };
     int paymentId = 0;
     QString chequeNo;
     Reason reason = Reason::InvoiceMissing;
@@ -36,6 +37,7 @@ struct PmtPostingHooks {
     std::function<void(int total)> started;         // the locks are held
     std::function<void(int done)> stepped;          // after each payment
     std::function<void(int paymentId)> beforeWrite; // inside the payment's transaction, after its flag is set
+    std::function<void(ledger::JournalVoucher& voucher)> voucher; // the voucher built, before the writer checks its balance
 };
 
 class ARPaymentPostingRun {
