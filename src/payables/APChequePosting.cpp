@@ -1,7 +1,7 @@
 #include "payables/APChequePosting.h"
 
-#include "ledger/JVNumbers.h"
 #include "ledger/JournalVoucher.h"
+#include "ledger/VoucherWriter.h"
 #include "payables/APCheque.h"
 #include "platform/db/BatchStatements.h"
 #include "platform/db/Query.h"
@@ -36,6 +36,7 @@ QString chequesNotPostedMessage(const QList<ChqNotPosted>& cheques)
         case ChqNotPosted::Reason::PeriodInvalid: why = QStringLiteral("Period invalid"); break;
         case ChqNotPosted::Reason::VendorMissing: why = QStringLiteral("Vendor not found"); break;
         case ChqNotPosted::Reason::OutOfRange: why = Money::outOfRangeMessage(); break;
+        case ChqNotPosted::Reason::VoucherOutOfBalance: why = QStringLiteral("journal voucher does not balance"); break;
         }
         lines << QStringLiteral("Cheque %1: %2").arg(c.chequeNo).arg(why);
     }
@@ -68,16 +69,16 @@ struct ChqToPost {
 struct ChequePostingRun::Impl {
     db::Database& db;
     bool pg;
-    db::Columns invoiceSet, jvCols, detCols;
+    db::Columns invoiceSet;
     db::AddToRow balance;
     db::RowHold accounts;
     // The invoices a cheque pays, read and held for its transaction; what
     // it leaves them (locally one statement an invoice, on the server all of
     // them with the accounts held and the vendor's balance in one
-    // statement); the voucher's header and lines.
-    db::BatchStatement invoiceRead, invoiceWrite, paidHeldAndBalance, jvInsert, voucherInsert;
+    // statement).
+    db::BatchStatement invoiceRead, invoiceWrite, paidHeldAndBalance;
     std::optional<documents::PostedClaim> claim;
-    std::optional<ledger::JVNumberAllocator> numbers;
+    std::optional<ledger::VoucherWriter> vouchers;
 
     explicit Impl(db::Database& d);
 
@@ -89,16 +90,11 @@ struct ChequePostingRun::Impl {
     // transaction ends (their delete waits meanwhile); false when one of the
     // accounts is gone.
     bool payAndHold(const QList<InvoiceDue>& paid, int vendorId, Money amount, const QList<int>& accountIds);
-    void writeVoucher(const ledger::JournalVoucher& v);
 };
 
 ChequePostingRun::Impl::Impl(db::Database& d)
     : db(d), pg(d.engine() == db::Engine::PostgreSQL),
       invoiceSet(d, QStringLiteral("APInv"), {"PaidAmount", "DiscountTaken", "Owing", "APInvoiceID"}),
-      jvCols(d, QStringLiteral("JV"),
-             {"JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", "VendorID", "ChequeID",
-              "JVAmount", "Posted", "AutoReverse"}),
-      detCols(d, QStringLiteral("JVDet"), {"JVID", "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount"}),
       balance(d, QStringLiteral("VBalance"), QStringLiteral("VendorID"), QStringLiteral("Balance")),
       accounts(d, QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID")),
       invoiceRead(d, QStringLiteral("APInv"), [this](int n) {
@@ -123,13 +119,6 @@ ChequePostingRun::Impl::Impl(db::Database& d)
           if (!with.isEmpty()) text = QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + QLatin1Char(' ') + text;
           if (accountRows > 0) text += QStringLiteral(" RETURNING (SELECT COUNT(*) FROM h)");
           return text;
-      }),
-      jvInsert(d, QStringLiteral("JV"), QStringLiteral(R"(INSERT INTO "JV" (%1) VALUES %2)").arg(jvCols.names(), jvCols.row())),
-      voucherInsert(d, QStringLiteral("JVDet"), [this](int n) {
-          const QString lines = QStringLiteral(R"(INSERT INTO "JVDet" (%1) VALUES %2)").arg(detCols.names(), detCols.rows(n));
-          // On the server the header goes with its lines.
-          if (!pg) return lines;
-          return QStringLiteral(R"(WITH j AS (INSERT INTO "JV" (%1) VALUES %2) %3)").arg(jvCols.names(), jvCols.row(), lines);
       })
 {
 }
@@ -181,22 +170,6 @@ bool ChequePostingRun::Impl::payAndHold(const QList<InvoiceDue>& paid, int vendo
     const int found = held.isEmpty() ? 0 : (q.next() ? q.value(0).toInt() : -1);
     q.finish();
     return found == int(held.size());
-}
-
-void ChequePostingRun::Impl::writeVoucher(const ledger::JournalVoucher& v)
-{
-    const ledger::JVHeader& h = v.header;
-    const ledger::JVIdentity jv = numbers->next(*h.glYear, *h.glPeriod, ledger::JVNumbering::SkipUsedInPeriod);
-    QVariantList header;
-    jvCols.bind(header, {jv.jvId, *h.glYear, *h.glPeriod, jv.jvNumber, h.source, h.transType, h.transDate, h.description, h.vendorId,
-                         h.chequeId, QVariant::fromValue(h.jvAmount), h.posted, h.autoReverse});
-    QVariantList binds = pg ? header : QVariantList();
-    if (!pg) jvInsert.exec(header);
-    auto ref = [](const std::optional<int>& o) { return o ? QVariant(*o) : QVariant(); };
-    for (const ledger::JVLine& l : v.lines)
-        detCols.bind(binds, {jv.jvId, l.seq, ref(l.glAccountId), ref(l.subAccountIds[0]), ref(l.subAccountIds[1]), ref(l.subAccountIds[2]),
-                             QVariant::fromValue(l.amount)});
-    voucherInsert.exec(int(v.lines.size()), binds);
 }
 
 namespace {
@@ -287,8 +260,9 @@ ChqPostingResult ChequePostingRun::postNumbered()
     Impl& d = *d_;
     if (!d.claim) {
         d.claim.emplace(db_, QStringLiteral("APCheq"), QStringLiteral("ChequeID"), QStringList{}, QStringLiteral(R"("ChequeNo" IS NOT NULL)"));
-        d.numbers.emplace(db_);
+        d.vouchers.emplace(db_);
     }
+    d.vouchers->setBeforeCheck(hooks_.voucher);
     documents::PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, batchSize_);
 
     auto postOne = [&](const ChqToPost& t) {
@@ -360,7 +334,6 @@ ChqPostingResult ChequePostingRun::postNumbered()
             ledger::JournalVoucher v;
             QList<int> named;
             bool accountsNamed = true;
-            Money debit;
             for (const auto& o : all) {
                 if (!voucher || o.amount.isZero()) continue;
                 if (!o.account) {
@@ -373,7 +346,6 @@ ChqPostingResult ChequePostingRun::postNumbered()
                 line.amount = o.amount;
                 v.lines << line;
                 named << *o.account;
-                if (o.amount > Money()) debit += o.amount;
             }
             const bool held = d.payAndHold(paid, *h.vendorId, lowered, named);
             if (!voucher) return true; // nothing moves: no voucher
@@ -387,8 +359,7 @@ ChqPostingResult ChequePostingRun::postNumbered()
             jh.description = QStringLiteral("AP Cheque %1").arg(chequeNo);
             jh.vendorId = *h.vendorId;
             jh.chequeId = id;
-            jh.jvAmount = debit;
-            d.writeVoucher(v);
+            if (!d.vouchers->write(v)) refuse(ChqNotPosted::Reason::VoucherOutOfBalance);
             return true;
         }, [&] { r.notPosted << ChqNotPosted{id, chequeNo, ChqNotPosted::Reason::OutOfRange}; });
     };

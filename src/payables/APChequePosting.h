@@ -8,6 +8,7 @@
 // Post Journal Vouchers run posts the vouchers later. A plain class used by
 // the posting dialog (TfrmAPChequesPost) and the tests.
 #include "documents/PostingFrame.h"
+#include "ledger/JournalVoucher.h"
 #include "platform/db/Database.h"
 #include "platform/db/Money.h"
 #include "platform/system/Decision.h"
@@ -21,7 +22,16 @@ namespace kt7::payables {
 
 // A cheque the run left unposted, and why.
 struct ChqNotPosted {
-    enum class Reason { AmountMismatch, BankMissing, CurrencyMissing, AccountMissing, PeriodInvalid, VendorMissing, OutOfRange };
+    enum class Reason {
+        AmountMismatch,
+        BankMissing,
+        CurrencyMissing,
+        AccountMissing,
+        PeriodInvalid,
+        VendorMissing,
+        OutOfRange,
+        VoucherOutOfBalance
+    };
     int chequeId = 0;
     int chequeNo = 0;
     Reason reason = Reason::AmountMismatch;
@@ -36,6 +46,7 @@ struct ChqPostingHooks {
     std::function<void(int total)> started; // the locks are held
     std::function<void(int done)> stepped;  // after each cheque
     std::function<void(int chequeId)> beforeWrite; // inside the cheque's transaction, after its flag is set
+    std::function<void(ledger::JournalVoucher& voucher)> voucher; // the voucher built, before the writer checks its balance
 };
 
 class ChequePostingRun {
