@@ -32,7 +32,8 @@ using namespace kt7::bench;
 namespace {
 
 constexpr int Vendors = 200;
-constexpr int Payable = 1, Bank = 2, ForeignBank = 3, Discount = 4, GainLoss = 5;
+constexpr int Payable = PaymentBooks::Control, Bank = PaymentBooks::Bank, ForeignBank = PaymentBooks::ForeignBank,
+              Discount = PaymentBooks::Discount, GainLoss = PaymentBooks::GainLoss;
 constexpr int Batch = 250;
 
 void generate(Database& db, int cheques)
@@ -40,14 +41,7 @@ void generate(Database& db, int cheques)
     const Engine e = db.engine();
     QRandomGenerator rng(20080315);
     db.transaction([&] {
-        Exec acct(db, R"(INSERT INTO "GLAccnt" ("GLAccountID", "GLAccount", "AccountName", "AccountType") VALUES (?, ?, ?, 2))");
-        for (int a = 1; a <= 5; ++a) acct({a, QString::number(2000 + a), QStringLiteral("Account %1").arg(a)});
-        Exec cur(db, R"(INSERT INTO "Currency" ("CurrencyID", "CurrencyName", "ExchangeRate", "APGLAccountID", "APDiscGLAccountID", "GainLossExchangeGLAccntID", "ARGLAccountID", "ARDiscGLAccountID") VALUES (?, ?, ?, ?, ?, ?, 1, 1))");
-        cur({1, "Home", 1.0, Payable, Discount, GainLoss});
-        cur({2, "Euro", 1.25, Payable, Discount, GainLoss});
-        Exec bank(db, R"(INSERT INTO "Bank" ("BankID", "BankName", "BankGLAccountID", "CurrencyID") VALUES (?, ?, ?, ?))");
-        bank({1, "Home bank", Bank, 1});
-        bank({2, "Euro bank", ForeignBank, 2});
+        PaymentBooks::write(db);
         Exec vendor(db, R"(INSERT INTO "Vendor" ("VendorID", "VendorNo", "VendorName", "CurrencyID") VALUES (?, ?, ?, ?))");
         for (int v = 1; v <= Vendors; ++v) vendor({v, QStringLiteral("V%1").arg(v), QStringLiteral("Vendor %1").arg(v), v % 4 == 0 ? 2 : 1});
         Exec inv(db, R"(INSERT INTO "APInv" ("APInvoiceID", "VendorID", "InvoiceNo", "InvoiceDate", "DiscountDate", "InvoiceAmount", "PaidAmount", "DiscountAmount", "DiscountTaken", "Owing", "GLPeriod", "GLYear", "Posted", "CurrencyID") VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 2008, ?, ?))");
@@ -142,7 +136,7 @@ void plainSql(Database& db)
         }
         if (pg) invoiceRows(int(c.lines.size()), rows);
         balance({c.vendor, -c.amount - discount});
-        const qint64 converted = Money::fromUnits(discount).convertedAt(c.currency == 2 ? 1.25 : 1.0).units();
+        const qint64 converted = Money::fromUnits(discount).convertedAt(c.currency == 2 ? PaymentBooks::ForeignRate : 1.0).units();
         const QList<std::pair<int, qint64>> all{{1, c.amount + discount}, {2, -c.amount}, {3, -converted}, {4, converted - discount}};
         const int accounts[] = {Payable, c.currency == 2 ? ForeignBank : Bank, Discount, GainLoss};
         QVariantList det;
