@@ -72,19 +72,18 @@ struct ChequePostingRun::Impl {
     db::Columns invoiceSet;
     db::AddToRow balance;
     db::RowHold accounts;
-    // The invoices a cheque pays, read and held for its transaction; what
-    // it leaves them (locally one statement an invoice, on the server all of
-    // them with the accounts held and the vendor's balance in one
-    // statement).
-    db::BatchStatement invoiceRead, invoiceWrite, paidHeldAndBalance;
+    // What a cheque leaves its invoices (locally one statement an invoice,
+    // on the server all of them with the accounts held and the vendor's
+    // balance in one statement).
+    db::BatchStatement invoiceWrite, paidHeldAndBalance;
     std::optional<documents::PostedClaim> claim;
     std::optional<ledger::VoucherWriter> vouchers;
 
     explicit Impl(db::Database& d);
 
-    // The invoices of `ids` that exist, as they stand now; held on the
-    // server until the cheque's transaction ends.
-    std::map<int, InvoiceDue> invoicesHeld(const QList<int>& ids);
+    // The invoices the cheques of the slice being posted pay, as they stand
+    // (each cheque posted moves them on).
+    std::map<int, InvoiceDue> invoices;
     // Writes the invoices' new paid, discount taken and owing, adds `amount`
     // to the vendor's balance and holds the accounts until the cheque's
     // transaction ends (their delete waits meanwhile); false when one of the
@@ -97,12 +96,6 @@ ChequePostingRun::Impl::Impl(db::Database& d)
       invoiceSet(d, QStringLiteral("APInv"), {"PaidAmount", "DiscountTaken", "Owing", "APInvoiceID"}),
       balance(d, QStringLiteral("VBalance"), QStringLiteral("VendorID"), QStringLiteral("Balance")),
       accounts(d, QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID")),
-      invoiceRead(d, QStringLiteral("APInv"), [this](int n) {
-          const QString cols = QLatin1String(InvoiceDueColumns);
-          if (!pg) return QStringLiteral(R"(SELECT %1 FROM "APInv" WHERE "APInvoiceID" = %2)").arg(cols, invoiceSet.param(3));
-          return QStringLiteral(R"(SELECT %1 FROM "APInv" WHERE "APInvoiceID" IN (%2) FOR UPDATE)")
-              .arg(cols, db::repeated(invoiceSet.param(3), n));
-      }),
       invoiceWrite(d, QStringLiteral("APInv"),
                    QStringLiteral(R"(UPDATE "APInv" SET %1 = %2, %3 = %4, %5 = %6 WHERE %7 = %8)")
                        .arg(invoiceSet.name(0), invoiceSet.param(0), invoiceSet.name(1), invoiceSet.param(1), invoiceSet.name(2),
@@ -121,31 +114,6 @@ ChequePostingRun::Impl::Impl(db::Database& d)
           return text;
       })
 {
-}
-
-std::map<int, InvoiceDue> ChequePostingRun::Impl::invoicesHeld(const QList<int>& ids)
-{
-    std::map<int, InvoiceDue> out;
-    auto read = [&](QSqlQuery& q) {
-        while (q.next()) {
-            const InvoiceDue inv = invoiceDueOf([&](int i) { return q.value(i); });
-            out[inv.apInvoiceId] = inv;
-        }
-        q.finish();
-    };
-    auto keys = [&](const QList<int>& some) {
-        QVariantList binds;
-        for (int id : some) binds << id;
-        return binds;
-    };
-    if (ids.isEmpty()) return out;
-    if (!pg) {
-        // The local transaction already keeps other writers out.
-        for (int id : ids) read(invoiceRead.exec(keys({id})));
-        return out;
-    }
-    read(invoiceRead.exec(int(ids.size()), keys(ids)));
-    return out;
 }
 
 bool ChequePostingRun::Impl::payAndHold(const QList<InvoiceDue>& paid, int vendorId, Money amount, const QList<int>& accountIds)
@@ -175,8 +143,10 @@ bool ChequePostingRun::Impl::payAndHold(const QList<InvoiceDue>& paid, int vendo
 namespace {
 
 // The printed cheques not yet posted after `after`, with their vendors'
-// currencies and their banks, and their lines: a slice at a time.
-QList<ChqToPost> readUnpostedSlice(db::Database& db, std::optional<int> after, int limit)
+// currencies and their banks, and their lines: a slice at a time. The
+// invoices they pay go to `invoices`, on the server held until the batch's
+// transaction ends (locally its transaction keeps other writers out).
+QList<ChqToPost> readUnpostedSlice(db::Database& db, std::optional<int> after, int limit, std::map<int, InvoiceDue>& invoices)
 {
     QList<ChqToPost> out;
     db::Query q(db);
@@ -219,6 +189,17 @@ QList<ChqToPost> readUnpostedSlice(db::Database& db, std::optional<int> after, i
         auto it = at.constFind(l.asInteger(QStringLiteral("ChequeID")));
         if (it == at.constEnd()) continue; // a posted or unprinted cheque between two to post
         out[*it].cheque.lines << apChqLineOf([&](int i) { return l.value(i + 1); });
+    }
+    invoices.clear();
+    db::Query inv(db);
+    inv.lines() << QStringLiteral(R"(SELECT %1 FROM "APInv" WHERE "APInvoiceID" IN)").arg(QLatin1String(InvoiceDueColumns))
+                << R"((SELECT "APInvoiceID" FROM "APInvChq" WHERE "ChequeID" >= :first AND "ChequeID" <= :last))";
+    if (db.engine() == db::Engine::PostgreSQL) inv.lines() << "FOR UPDATE";
+    inv.bind(QStringLiteral("first"), out.first().cheque.header.chequeId);
+    inv.bind(QStringLiteral("last"), out.last().cheque.header.chequeId);
+    for (inv.open(); inv.next();) {
+        const InvoiceDue d = invoiceDueOf([&](int i) { return inv.value(i); });
+        invoices[d.apInvoiceId] = d;
     }
     return out;
 }
@@ -269,7 +250,8 @@ ChqPostingResult ChequePostingRun::postNumbered()
         const APChqHeader& h = t.cheque.header;
         const int id = h.chequeId;
         const int chequeNo = h.chequeNo.value_or(0);
-        loop.post([&] {
+        QList<InvoiceDue> paid; // the invoices as the cheque leaves them
+        const documents::PostingOutcome outcome = loop.post([&] {
             // Only a cheque still unposted and numbered now is posted: two workstations never post one twice.
             if (!d.claim->claim(id)) return false;
             if (hooks_.beforeWrite) hooks_.beforeWrite(id);
@@ -292,7 +274,9 @@ ChqPostingResult ChequePostingRun::postNumbered()
             QList<int> ids;
             for (const APChqLine& l : t.cheque.lines)
                 if (!ids.contains(l.apInvoiceId)) ids << l.apInvoiceId;
-            std::map<int, InvoiceDue> invoices = d.invoicesHeld(ids);
+            std::map<int, InvoiceDue> invoices;
+            for (int invoiceId : ids)
+                if (auto found = d.invoices.find(invoiceId); found != d.invoices.end()) invoices.insert(*found);
             QList<int> paidIds;
             Money discount;
             for (const APChqLine& l : t.cheque.lines) {
@@ -315,7 +299,6 @@ ChqPostingResult ChequePostingRun::postNumbered()
                 inv.discountTaken = taken;
                 if (!paidIds.contains(inv.apInvoiceId)) paidIds << inv.apInvoiceId;
             }
-            QList<InvoiceDue> paid;
             for (int invoiceId : paidIds) paid << invoices.at(invoiceId);
             const Money lowered = -h.chequeAmount - discount;
 
@@ -362,11 +345,15 @@ ChqPostingResult ChequePostingRun::postNumbered()
             if (!d.vouchers->write(v)) refuse(ChqNotPosted::Reason::VoucherOutOfBalance);
             return true;
         }, [&] { r.notPosted << ChqNotPosted{id, chequeNo, ChqNotPosted::Reason::OutOfRange}; });
+        if (outcome == documents::PostingOutcome::Posted)
+            for (const InvoiceDue& inv : paid) d.invoices[inv.apInvoiceId] = inv;
     };
 
-    // The cheques are selected again now that the locks are held, a slice at a time.
+    // The cheques are selected again now that the locks are held, a batch at
+    // a time: a slice is read as its batch's transaction begins, so that the
+    // invoices it reads stay as read until the batch is committed.
     loop.run(countToPost(db_), [&] {
-        documents::forEachSlice<ChqToPost>([&](std::optional<int> after) { return readUnpostedSlice(db_, after, 500); },
+        documents::forEachSlice<ChqToPost>([&](std::optional<int> after) { return readUnpostedSlice(db_, after, batchSize_, d.invoices); },
                                         [](const ChqToPost& t) { return t.cheque.header.chequeId; }, postOne);
     });
     return r;
