@@ -198,6 +198,17 @@ struct PostingBench {
     std::function<QString(db::Database&)> checksum;
 };
 
+// A posting run's whole run on `db` (no retry while a lock is refused), the
+// documents it left unposted told: the number it posted.
+template <class Run>
+int postAll(db::Database& db, const char* label)
+{
+    Run run(db);
+    const auto r = run.run([](const QString&) { return false; });
+    if (!r.notPosted.isEmpty()) std::printf("%s: %d not posted\n", label, int(r.notPosted.size()));
+    return r.posted;
+}
+
 inline void comparePosting(const char* label, const CompanyAt& location, int count, const PostingBench& bench)
 {
     const db::CompanyLocation locRun = location(QStringLiteral("run")), locRef = location(QStringLiteral("ref"));

@@ -176,12 +176,7 @@ QString checksum(Database& db)
 
 void run(const char* label, const CompanyAt& location, int cheques)
 {
-    comparePosting(label, location, cheques, {"cheque", generate, [](db::Database& db, const char* label) {
-        payables::ChequePostingRun run(db);
-        const payables::ChqPostingResult r = run.run([](const QString&) { return false; });
-        if (!r.notPosted.isEmpty()) std::printf("%s: %d not posted\n", label, int(r.notPosted.size()));
-        return r.posted;
-    }, plainSql, checksum});
+    comparePosting(label, location, cheques, {"cheque", generate, postAll<payables::ChequePostingRun>, plainSql, checksum});
 }
 
 } // namespace

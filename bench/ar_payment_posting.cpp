@@ -166,12 +166,7 @@ QString checksum(Database& db)
 
 void run(const char* label, const CompanyAt& location, int payments)
 {
-    comparePosting(label, location, payments, {"payment", generate, [](db::Database& db, const char* label) {
-        receivables::ARPaymentPostingRun run(db);
-        const receivables::PmtPostingResult r = run.run([](const QString&) { return false; });
-        if (!r.notPosted.isEmpty()) std::printf("%s: %d not posted\n", label, int(r.notPosted.size()));
-        return r.posted;
-    }, plainSql, checksum});
+    comparePosting(label, location, payments, {"payment", generate, postAll<receivables::ARPaymentPostingRun>, plainSql, checksum});
 }
 
 } // namespace
