@@ -17,6 +17,29 @@ QVariant orNull(const std::optional<int>& v) { return v ? QVariant(*v) : QVarian
 
 } // namespace
 
+JournalVoucher postingVoucher(std::optional<int> glYear, std::optional<int> glPeriod, const QString& source, const QString& transType,
+                              const QDate& transDate, const QString& description)
+{
+    JournalVoucher v;
+    v.header.glYear = glYear;
+    v.header.glPeriod = glPeriod;
+    v.header.source = source;
+    v.header.transType = transType;
+    v.header.transDate = transDate;
+    v.header.description = description;
+    return v;
+}
+
+void addLine(JournalVoucher& voucher, int seq, std::optional<int> account, const std::array<std::optional<int>, 3>& subAccounts, Money amount)
+{
+    JVLine l;
+    l.seq = seq;
+    l.glAccountId = account;
+    l.subAccountIds = subAccounts;
+    l.amount = amount;
+    voucher.lines << l;
+}
+
 struct VoucherWriter::Impl {
     db::Database& db;
     bool server;

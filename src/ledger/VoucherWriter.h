@@ -13,10 +13,22 @@
 #include "platform/db/Database.h"
 #include "platform/system/Decision.h"
 
+#include <QDate>
+#include <QString>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kt7::ledger {
+
+// A new voucher of a posted document, without lines: its period, source and
+// type, date and text (the back-links to the document are the run's to set).
+JournalVoucher postingVoucher(std::optional<int> glYear, std::optional<int> glPeriod, const QString& source, const QString& transType,
+                              const QDate& transDate, const QString& description);
+// Appends a line of `amount` (debit above zero) on an account and its sub-accounts.
+void addLine(JournalVoucher& voucher, int seq, std::optional<int> account, const std::array<std::optional<int>, 3>& subAccounts,
+             kt7::Money amount);
 
 class VoucherWriter {
 public:

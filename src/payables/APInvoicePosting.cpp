@@ -163,23 +163,12 @@ APInvPostingResult APInvoicePostingRun::postUnposted()
 
         // The voucher: the distribution (converted), the payables account
         // with the invoice amount, and the exchange difference.
-        ledger::JournalVoucher v;
-        ledger::JVHeader& jv = v.header;
-        jv.glYear = year;
-        jv.glPeriod = period;
-        jv.source = QStringLiteral("AP");
-        jv.transType = QStringLiteral("Inv");
-        jv.transDate = today;
-        jv.description = QStringLiteral("AP Invoice ") + h.invoiceNo;
-        jv.vendorId = h.vendorId;
-        jv.apInvoiceId = h.apInvoiceId;
+        ledger::JournalVoucher v = ledger::postingVoucher(year, period, QStringLiteral("AP"), QStringLiteral("Inv"), today,
+                                                          QStringLiteral("AP Invoice ") + h.invoiceNo);
+        v.header.vendorId = h.vendorId;
+        v.header.apInvoiceId = h.apInvoiceId;
         auto add = [&](int seq, std::optional<int> account, const std::array<std::optional<int>, 3>& subs, kt7::Money amount) {
-            ledger::JVLine l;
-            l.seq = seq;
-            l.glAccountId = account;
-            l.subAccountIds = subs;
-            l.amount = amount;
-            v.lines << l;
+            ledger::addLine(v, seq, account, subs, amount);
         };
         kt7::Money difference;
         int lastSeq = 0;

@@ -128,15 +128,10 @@ ARInvoiceVoucher ARInvoicePostingRun::voucherFor(const ARInvoice& inv)
     d_->load(db_);
     ARInvoiceVoucher out;
     const ARInvHeader& h = inv.header;
-    ledger::JVHeader& jv = out.voucher.header;
-    jv.glYear = h.glYear;
-    jv.glPeriod = h.glPeriod;
-    jv.source = QStringLiteral("AR");
-    jv.transType = QStringLiteral("Inv");
-    jv.transDate = kt7::clock().today();
-    jv.description = QStringLiteral("AR Invoice ") + h.invoiceNo;
-    jv.customerId = h.customerId;
-    jv.arInvoiceId = h.arInvoiceId;
+    out.voucher = ledger::postingVoucher(h.glYear, h.glPeriod, QStringLiteral("AR"), QStringLiteral("Inv"), kt7::clock().today(),
+                                         QStringLiteral("AR Invoice ") + h.invoiceNo);
+    out.voucher.header.customerId = h.customerId;
+    out.voucher.header.arInvoiceId = h.arInvoiceId;
 
     auto refuse = [&](const QString& why) {
         out.refusal = why;
@@ -153,14 +148,7 @@ ARInvoiceVoucher ARInvoicePostingRun::voucherFor(const ARInvoice& inv)
 
     int seq = 0;
     Money x;
-    auto add = [&](const AccountRef& ref, Money amount) {
-        ledger::JVLine l;
-        l.seq = ++seq;
-        l.glAccountId = ref.account;
-        l.subAccountIds = ref.subs;
-        l.amount = amount;
-        out.voucher.lines << l;
-    };
+    auto add = [&](const AccountRef& ref, Money amount) { ledger::addLine(out.voucher, ++seq, ref.account, ref.subs, amount); };
     for (const ARInvLine& line : inv.lines) {
         if (!line.itemId || !d_->items.contains(*line.itemId))
             return refuse(QStringLiteral("the item of line %1 does not exist").arg(line.seq));

@@ -118,6 +118,7 @@ struct ARPaymentPostingRun::Impl {
             applied->bind(binds, {QVariant::fromValue(l.payment), QVariant::fromValue(l.discount), QVariant::fromValue(l.writeOff),
                                   *l.arInvoiceId});
         };
+        if (lines.isEmpty()) return true; // no statement of no rows on the server
         if (!pg) {
             // Locally each statement is a call, not a trip to a server.
             for (const ARPmtLine& l : lines) {
@@ -242,23 +243,12 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
 
         // The voucher: receivables and bank in the customer's currency,
         // discount and write-offs converted, the exchange line taking the difference.
-        ledger::JournalVoucher v;
-        ledger::JVHeader& jv = v.header;
-        jv.glYear = year;
-        jv.glPeriod = period;
-        jv.source = QStringLiteral("AR");
-        jv.transType = QStringLiteral("Pmt");
-        jv.transDate = h.paymentDate;
-        jv.description = QStringLiteral("AR Cheque ") + h.chequeNo;
-        jv.customerId = h.customerId;
-        jv.paymentId = id;
-        auto add = [&](int seq, std::optional<int> account, std::array<std::optional<int>, 3> subs, Money amount) {
-            ledger::JVLine l;
-            l.seq = seq;
-            l.glAccountId = account;
-            l.subAccountIds = subs;
-            l.amount = amount;
-            v.lines << l;
+        ledger::JournalVoucher v = ledger::postingVoucher(year, period, QStringLiteral("AR"), QStringLiteral("Pmt"), h.paymentDate,
+                                                          QStringLiteral("AR Cheque ") + h.chequeNo);
+        v.header.customerId = h.customerId;
+        v.header.paymentId = id;
+        auto add = [&](int seq, std::optional<int> account, const std::array<std::optional<int>, 3>& subs, Money amount) {
+            ledger::addLine(v, seq, account, subs, amount);
         };
         Money discount, applied;
         int lastSeq = 0;

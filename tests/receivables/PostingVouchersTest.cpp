@@ -2,7 +2,8 @@
 // invoice, AP cheque, AR invoice and AR payment runs each write one voucher
 // for their document (header, lines, signs, accounts, sub-accounts and links
 // exactly as below), and the voucher run posts a voucher of its own into the
-// ledger history.
+// ledger history. A voucher that does not balance leaves its document
+// unposted and named, with nothing of it written.
 #include "support/FixtureRows.h"
 #include "support/MasterRows.h"
 
@@ -187,6 +188,39 @@ protected:
         return out;
     }
 
+    using Tamper = std::function<void(ledger::JournalVoucher&)>;
+    // A run of its kind with `tamper` given each voucher before the writer
+    // checks it: the documents it posted, and the message naming those it left.
+    template <class Run, class Hooks, class Message>
+    std::pair<int, QString> postWith(const Tamper& tamper, Message message)
+    {
+        Run run(db());
+        Hooks hooks;
+        hooks.voucher = tamper;
+        run.setHooks(hooks);
+        const auto r = run.run(never);
+        return {r.posted, message(r.notPosted)};
+    }
+    // Every row of the tables a posting run writes, one text a row, sorted.
+    QStringList written()
+    {
+        QStringList out;
+        for (const char* name : {"JV", "JVDet", "JVCtl", "APInv", "VBalance", "ARInv", "ARInvDet", "ARPmt", "ARInvPmt", "CBalance",
+                                 "IBalance", "IHist", "Item"}) {
+            const QString table = QString::fromLatin1(name);
+            db::Query q(db());
+            q.lines() << QStringLiteral(R"(SELECT * FROM "%1")").arg(table);
+            const int columns = int(db().table(table).fields.size());
+            for (q.open(); q.next();) {
+                QStringList row{table};
+                for (int c = 0; c < columns; ++c) row << (q.value(c).isNull() ? QStringLiteral("-") : q.value(c).toString());
+                out << row.join(QLatin1Char('|'));
+            }
+        }
+        out.sort();
+        return out;
+    }
+
     FixedClock clock_{QDate(2008, 3, 15)};
     int bank = 0, euroBank = 0, receivables = 0, inventory = 0, payables = 0, tax = 0, sales = 0, arDiscounts = 0, apDiscounts = 0,
         cogs = 0, expense = 0, writeOff = 0, gainLoss = 0;
@@ -237,6 +271,63 @@ TEST_P(PostingVouchersTest, EachRunWritesItsVoucherLineForLine)
     EXPECT_TRUE(r.notPosted.isEmpty());
     EXPECT_EQ(history(500), QStringList({"6000 2008/3 JV 10.00", "6000 2008/4 JVR -10.00", "2000 2008/3 JV -10.00",
                                          "2000 2008/4 JVR 10.00"}));
+}
+
+// Each run hands its voucher to the ledger's writer, which refuses one out of
+// balance (a cent added to its first line here): the document stays unposted
+// and is named, and nothing of it is written, the voucher counter included;
+// the run after, untouched, posts it with the next number of the period.
+TEST_P(PostingVouchersTest, AnUnbalancedVoucherLeavesItsDocumentUnpostedWithNothingWritten)
+{
+    apInvoice();
+    const int arInvoiceId = arInvoice();
+    arPayment();
+    const Tamper outOfBalance = [](ledger::JournalVoucher& v) {
+        ASSERT_FALSE(v.lines.isEmpty());
+        v.lines[0].amount += Money::fromUnits(100);
+    };
+
+    struct Kind {
+        const char* what;
+        std::function<std::pair<int, QString>(const Tamper&)> post; // the documents posted, and the message naming those left
+        const char* column;
+        int document;
+        QString named; // the message naming the document refused
+        int number;    // the voucher's number once posted
+    };
+    const QList<Kind> kinds = {
+        {"AP invoice",
+         [&](const Tamper& t) {
+             return postWith<payables::APInvoicePostingRun, payables::APInvPostingHooks>(
+                 t, [](const auto& left) { return payables::notPostedMessage(left); });
+         },
+         "APInvoiceID", 101, "The following invoices were not posted:\nInvoice INV-1: Journal voucher does not balance", 1001},
+        {"AR invoice",
+         [&](const Tamper& t) {
+             return postWith<receivables::ARInvoicePostingRun, receivables::ARPostingHooks>(
+                 t, [](const auto& left) { return receivables::notPostedMessage(left); });
+         },
+         "ARInvoiceID", arInvoiceId,
+         QStringLiteral("The following invoice(s) could not be posted:\nInvoice %1: its journal voucher would not balance").arg(arInvoiceNo),
+         1002},
+        {"AR payment",
+         [&](const Tamper& t) {
+             return postWith<receivables::ARPaymentPostingRun, receivables::PmtPostingHooks>(
+                 t, [](const auto& left) { return receivables::paymentsNotPostedMessage(left); });
+         },
+         "PaymentID", 0, "The following payments were not posted:\nCheque Q-1: journal voucher does not balance", 1003},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        const QStringList before = written();
+        EXPECT_EQ(k.post(outOfBalance), std::pair(0, k.named));
+        EXPECT_EQ(written(), before);
+
+        EXPECT_EQ(k.post({}), std::pair(1, QString()));
+        const QStringList v = voucher(k.column, k.document);
+        ASSERT_GT(v.size(), 1);
+        EXPECT_EQ(v[0].section(QLatin1Char(' '), 3, 3), QString::number(k.number));
+    }
 }
 
 KT7_BOTH_ENGINES(PostingVouchersTest);

@@ -1,0 +1,149 @@
+// The ledger's one writer of the posting runs' vouchers, on both engines: it
+// numbers each voucher past the numbers its period holds, stores header and
+// lines as given (empty back-links as null, JVAmount the debit total), and
+// refuses a voucher out of balance with nothing written.
+#include "ledger/VoucherWriter.h"
+
+#include "platform/db/Query.h"
+#include "support/FixtureRows.h"
+#include "support/MasterRows.h"
+
+#include <gtest/gtest.h>
+
+namespace kt7::test {
+namespace {
+
+Money money(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
+
+ledger::JVLine line(int seq, int account, Money amount, std::optional<int> sub2 = {})
+{
+    ledger::JVLine l;
+    l.seq = seq;
+    l.glAccountId = account;
+    l.subAccountIds[1] = sub2;
+    l.amount = amount;
+    return l;
+}
+
+class VoucherWriterTest : public MasterEngineTest {
+protected:
+    // A voucher of period 2008/3 from the AP side, for vendor 7 and invoice 70.
+    ledger::JournalVoucher voucher(QList<ledger::JVLine> lines)
+    {
+        ledger::JournalVoucher v;
+        v.header.glYear = 2008;
+        v.header.glPeriod = 3;
+        v.header.source = QStringLiteral("AP");
+        v.header.transType = QStringLiteral("Inv");
+        v.header.transDate = QDate(2008, 3, 15);
+        v.header.description = QStringLiteral("AP Invoice ") + QString(70, QLatin1Char('x')); // cut to the field's 60
+        v.header.vendorId = 7;
+        v.header.apInvoiceId = 70;
+        v.lines = std::move(lines);
+        return v;
+    }
+    // Every voucher from the AP side by JVID, "-" for an empty column: its header, then its lines "<Seq> <account>/<sub1>/<sub2>/<sub3> <amount>".
+    QStringList stored()
+    {
+        auto text = [](const QVariant& v) { return v.isNull() ? QStringLiteral("-") : v.toString(); };
+        db::Query h(db());
+        h.lines() << R"(SELECT "JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription",)"
+                  << R"("VendorID", "APInvoiceID", "ChequeID", "CustomerID", "ARInvoiceID", "PaymentID", "JVAmount", "Posted", "AutoReverse")"
+                  << R"(FROM "JV" WHERE "Source" = 'AP' ORDER BY "JVID")";
+        QStringList out;
+        for (h.open(); h.next();) {
+            QStringList header;
+            for (int c = 0; c < 17; ++c) {
+                if (c == 6) header << h.asDate("TransDate").toString(Qt::ISODate);
+                else if (c == 7) header << QString::number(h.asString("TransDescription").size());
+                else if (c == 14) header << h.asMoney("JVAmount").toString();
+                else if (c >= 15) header << (h.asBoolean(c == 15 ? "Posted" : "AutoReverse") ? QStringLiteral("true") : QStringLiteral("false"));
+                else header << text(h.value(c));
+            }
+            out << header.join(QLatin1Char(' '));
+            db::Query l(db());
+            l.lines() << R"(SELECT "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount" FROM "JVDet")"
+                      << R"(WHERE "JVID" = :j ORDER BY "Seq")";
+            l.bind("j", h.asInteger("JVID"));
+            for (l.open(); l.next();)
+                out << QStringLiteral("%1 %2/%3/%4/%5 %6")
+                           .arg(text(l.value(0)), text(l.value(1)), text(l.value(2)), text(l.value(3)), text(l.value(4)),
+                                l.asMoney("GLAmount").toString());
+        }
+        return out;
+    }
+};
+
+// Vouchers written in turn inside one transaction, on a new company whose
+// counter row does not exist yet and whose period holds number 1002 already.
+TEST_P(VoucherWriterTest, NumbersEachVoucherInItsPeriodAndStoresItAsGiven)
+{
+    writeRow(db(), "JV", {{"JVID", 50}, {"GLYear", 2008}, {"GLPeriod", 3}, {"JVNumber", 1002}, {"Source", "GL"}, {"Posted", true}});
+    ledger::VoucherWriter writer(db());
+    struct Case {
+        const char* what;
+        QList<ledger::JVLine> lines;
+        int jvId, jvNumber;
+        Money jvAmount;
+    };
+    const QList<Case> cases = {
+        {"lines on accounts and a sub-account", {line(1, 11, money("75.00"), 4), line(2, 12, money("-100.01")), line(5, 13, money("25.01"))},
+         0, 1001, money("100.01")},
+        {"a number used in the period is passed over", {line(1, 11, money("10.00")), line(2, 12, money("-10.00"))}, 1, 1003, money("10.00")},
+        {"no lines: the header alone", {}, 2, 1004, Money()},
+    };
+    db().transaction([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            ledger::JournalVoucher v = voucher(c.lines);
+            v.header.jvAmount = money("999.00"); // the writer keeps the debit total
+            v.header.posted = true;              // and writes the voucher unposted
+            EXPECT_TRUE(writer.write(v).allowed());
+            EXPECT_EQ(v.header.jvId, c.jvId);
+            EXPECT_EQ(v.header.jvNumber, c.jvNumber);
+            EXPECT_EQ(v.header.jvAmount, c.jvAmount);
+            EXPECT_FALSE(v.header.posted);
+            for (const ledger::JVLine& l : v.lines) EXPECT_EQ(l.jvId, c.jvId);
+        }
+    });
+    EXPECT_EQ(stored(), QStringList({"0 2008 3 1001 AP Inv 2008-03-15 60 7 70 - - - - 100.01 false false", "1 11/-/4/- 75.00",
+                                     "2 12/-/-/- -100.01", "5 13/-/-/- 25.01",
+                                     "1 2008 3 1003 AP Inv 2008-03-15 60 7 70 - - - - 10.00 false false", "1 11/-/-/- 10.00",
+                                     "2 12/-/-/- -10.00", "2 2008 3 1004 AP Inv 2008-03-15 60 7 70 - - - - 0.00 false false"}));
+}
+
+// A voucher whose debits and credits differ, as built or as a hook left it, is
+// refused with its totals and nothing is written, the counter included.
+TEST_P(VoucherWriterTest, RefusesAVoucherOutOfBalanceWritingNothing)
+{
+    struct Case {
+        const char* what;
+        QList<ledger::JVLine> lines;
+        std::function<void(ledger::JournalVoucher&)> hook;
+        const char* message;
+    };
+    const QList<Case> cases = {
+        {"a credit short", {line(1, 11, money("10.00")), line(2, 12, money("-9.99"))}, {},
+         "The journal voucher does not balance (Debits: 10.00   Credits: 9.99CR   Diff: 0.01CR)"},
+        {"a line changed before the check", {line(1, 11, money("10.00")), line(2, 12, money("-10.00"))},
+         [](ledger::JournalVoucher& v) { v.lines.removeLast(); },
+         "The journal voucher does not balance (Debits: 10.00   Credits: 0.00   Diff: 10.00CR)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ledger::VoucherWriter writer(db());
+        writer.setBeforeCheck(c.hook);
+        ledger::JournalVoucher v = voucher(c.lines);
+        const Decision d = writer.write(v);
+        EXPECT_TRUE(d.refused());
+        EXPECT_EQ(d.message.toStdString(), std::string(c.message));
+        EXPECT_EQ(rowCount(db(), "JV"), 0);
+        EXPECT_EQ(rowCount(db(), "JVDet"), 0);
+        EXPECT_EQ(rowCount(db(), "JVCtl"), 0);
+    }
+}
+
+KT7_BOTH_ENGINES(VoucherWriterTest);
+
+} // namespace
+} // namespace kt7::test
