@@ -250,7 +250,7 @@ ChqPostingResult ChequePostingRun::postNumbered()
         const APChqHeader& h = t.cheque.header;
         const int id = h.chequeId;
         const int chequeNo = h.chequeNo.value_or(0);
-        QList<InvoiceDue> paid; // the invoices as the cheque leaves them
+        QList<InvoiceDue> moved; // the invoices as the cheque leaves them
         const documents::PostingOutcome outcome = loop.post([&] {
             // Only a cheque still unposted and numbered now is posted: two workstations never post one twice.
             if (!d.claim->claim(id)) return false;
@@ -299,54 +299,44 @@ ChqPostingResult ChequePostingRun::postNumbered()
                 inv.discountTaken = taken;
                 if (!paidIds.contains(inv.apInvoiceId)) paidIds << inv.apInvoiceId;
             }
-            for (int invoiceId : paidIds) paid << invoices.at(invoiceId);
+            for (int invoiceId : paidIds) moved << invoices.at(invoiceId);
             const Money lowered = -h.chequeAmount - discount;
 
             // The voucher, when something moves: payables against the bank and
             // the discount (converted), the exchange line taking the difference.
             const bool voucher = !h.chequeAmount.isZero() || !discount.isZero();
-            const Money converted = voucher ? discount.convertedAt(t.rate) : Money();
+            const Money converted = discount.convertedAt(t.rate);
             const struct {
                 int seq;
                 std::optional<int> account;
                 Money amount;
-            } all[] = {{1, t.apAccount, voucher ? h.chequeAmount + discount : Money()},
+            } all[] = {{1, t.apAccount, h.chequeAmount + discount},
                        {2, t.bankAccount, -h.chequeAmount},
                        {3, t.discAccount, -converted},
                        {4, t.gainLossAccount, converted - discount}};
-            ledger::JournalVoucher v;
+            ledger::JournalVoucher v = ledger::postingVoucher(year, period, QStringLiteral("AP"), QStringLiteral("Chq"), h.chequeDate,
+                                                              QStringLiteral("AP Cheque %1").arg(chequeNo));
+            v.header.vendorId = h.vendorId;
+            v.header.chequeId = id;
             QList<int> named;
             bool accountsNamed = true;
             for (const auto& o : all) {
-                if (!voucher || o.amount.isZero()) continue;
+                if (o.amount.isZero()) continue; // none when nothing moves
                 if (!o.account) {
                     accountsNamed = false;
                     continue;
                 }
-                ledger::JVLine line;
-                line.seq = o.seq;
-                line.glAccountId = o.account;
-                line.amount = o.amount;
-                v.lines << line;
+                ledger::addLine(v, o.seq, o.account, {}, o.amount);
                 named << *o.account;
             }
-            const bool held = d.payAndHold(paid, *h.vendorId, lowered, named);
+            const bool held = d.payAndHold(moved, *h.vendorId, lowered, named);
             if (!voucher) return true; // nothing moves: no voucher
             if (!accountsNamed || !held) refuse(ChqNotPosted::Reason::AccountMissing);
-            ledger::JVHeader& jh = v.header;
-            jh.glYear = year;
-            jh.glPeriod = period;
-            jh.source = QStringLiteral("AP");
-            jh.transType = QStringLiteral("Chq");
-            jh.transDate = h.chequeDate;
-            jh.description = QStringLiteral("AP Cheque %1").arg(chequeNo);
-            jh.vendorId = *h.vendorId;
-            jh.chequeId = id;
             if (!d.vouchers->write(v)) refuse(ChqNotPosted::Reason::VoucherOutOfBalance);
             return true;
         }, [&] { r.notPosted << ChqNotPosted{id, chequeNo, ChqNotPosted::Reason::OutOfRange}; });
         if (outcome == documents::PostingOutcome::Posted)
-            for (const InvoiceDue& inv : paid) d.invoices[inv.apInvoiceId] = inv;
+            for (const InvoiceDue& inv : moved) d.invoices[inv.apInvoiceId] = inv;
     };
 
     // The cheques are selected again now that the locks are held, a batch at

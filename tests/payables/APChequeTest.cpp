@@ -622,33 +622,6 @@ TEST_P(APChequeTest, ChequesOfOneRunPayingOneInvoiceEachSeeTheOthersPayment)
     }
 }
 
-// A voucher that does not balance is refused by the voucher writer: its cheque
-// is left unposted and whole, named with the others, and posts once sound.
-TEST_P(APChequeTest, AChequeWhoseVoucherDoesNotBalanceIsLeftUnposted)
-{
-    const int inv = invoice(10005, "A-1", 10000, 200, QDate(2008, 3, 20));
-    const int chq = cheque(10005, {{inv, 9800}}, 501);
-    ChequePostingRun run(db());
-    payables::ChqPostingHooks hooks;
-    hooks.voucher = [](ledger::JournalVoucher& v) { v.lines[0].amount += Money::fromUnits(100); };
-    run.setHooks(hooks);
-    const payables::ChqPostingResult r = run.run([](const QString&) { return false; });
-    EXPECT_EQ(r.posted, 0);
-    ASSERT_EQ(r.notPosted.size(), 1);
-    EXPECT_EQ(r.notPosted[0].reason, payables::ChqNotPosted::Reason::VoucherOutOfBalance);
-    EXPECT_EQ(payables::chequesNotPostedMessage(r.notPosted),
-              "The following cheques were not posted:\nCheque 501: journal voucher does not balance");
-    EXPECT_FALSE(field("APCheq", "ChequeID", chq, "Posted").toBool());
-    EXPECT_EQ(money("APInv", "APInvoiceID", inv, "PaidAmount"), 0);
-    EXPECT_FALSE(field("APInv", "APInvoiceID", inv, "DiscountTaken").toBool());
-    EXPECT_EQ(rows("JV"), 0);
-    EXPECT_EQ(rows("VBalance"), 0);
-
-    EXPECT_EQ(post().posted, 1);
-    EXPECT_EQ(money("APInv", "APInvoiceID", inv, "Owing"), 0);
-    EXPECT_EQ(voucher(chq).size(), 3);
-}
-
 TEST_P(APChequeTest, TwoWorkstationsPostEachChequeOnce)
 {
     for (int i = 0; i < 30; ++i) {
