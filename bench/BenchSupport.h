@@ -99,6 +99,26 @@ struct ServerTrips {
 inline QVariant flag(db::Engine e, bool b) { return e == db::Engine::PostgreSQL ? QVariant(b) : QVariant(b ? 1 : 0); }
 inline QVariant day(db::Engine e, QDate d) { return e == db::Engine::PostgreSQL ? QVariant(d) : QVariant(d.toString(Qt::ISODate)); }
 
+// The books of the payment benches (AR payments, AP cheques): accounts 1 to
+// 5 (PaymentBooks), the home currency and one at 1.25, each naming the
+// control, discount and exchange accounts for both ledgers, and a bank in
+// each currency (BankID = CurrencyID). Inside the caller's transaction.
+struct PaymentBooks {
+    static constexpr int Control = 1, Bank = 2, ForeignBank = 3, Discount = 4, GainLoss = 5;
+    static constexpr double ForeignRate = 1.25;
+    static void write(db::Database& db)
+    {
+        Exec acct(db, R"(INSERT INTO "GLAccnt" ("GLAccountID", "GLAccount", "AccountName", "AccountType") VALUES (?, ?, ?, 1))");
+        for (int a = 1; a <= 5; ++a) acct({a, QString::number(1000 + a), QStringLiteral("Account %1").arg(a)});
+        Exec cur(db, R"(INSERT INTO "Currency" ("CurrencyID", "CurrencyName", "ExchangeRate", "ARGLAccountID", "ARDiscGLAccountID", "GainLossExchangeGLAccntID", "APGLAccountID", "APDiscGLAccountID") VALUES (?, ?, ?, ?, ?, ?, ?, ?))");
+        cur({1, "Home", 1.0, Control, Discount, GainLoss, Control, Discount});
+        cur({2, "Euro", ForeignRate, Control, Discount, GainLoss, Control, Discount});
+        Exec bank(db, R"(INSERT INTO "Bank" ("BankID", "BankName", "BankGLAccountID", "CurrencyID") VALUES (?, ?, ?, ?))");
+        bank({1, "Home bank", Bank, 1});
+        bank({2, "Euro bank", ForeignBank, 2});
+    }
+};
+
 // Seconds that `fn` takes.
 inline double seconds(const std::function<void()>& fn)
 {
@@ -177,6 +197,17 @@ struct PostingBench {
     std::function<void(db::Database&)> plainSql;
     std::function<QString(db::Database&)> checksum;
 };
+
+// A posting run's whole run on `db` (no retry while a lock is refused), the
+// documents it left unposted told: the number it posted.
+template <class Run>
+int postAll(db::Database& db, const char* label)
+{
+    Run run(db);
+    const auto r = run.run([](const QString&) { return false; });
+    if (!r.notPosted.isEmpty()) std::printf("%s: %d not posted\n", label, int(r.notPosted.size()));
+    return r.posted;
+}
 
 inline void comparePosting(const char* label, const CompanyAt& location, int count, const PostingBench& bench)
 {

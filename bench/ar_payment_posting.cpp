@@ -34,7 +34,8 @@ using namespace kt7::bench;
 namespace {
 
 constexpr int Customers = 200;
-constexpr int Receivable = 1, Bank = 2, ForeignBank = 3, Discount = 4, GainLoss = 5;
+constexpr int Receivable = PaymentBooks::Control, Bank = PaymentBooks::Bank, ForeignBank = PaymentBooks::ForeignBank,
+              Discount = PaymentBooks::Discount, GainLoss = PaymentBooks::GainLoss;
 constexpr int Batch = 250;
 
 void generate(Database& db, int payments)
@@ -42,14 +43,7 @@ void generate(Database& db, int payments)
     const Engine e = db.engine();
     QRandomGenerator rng(20080610);
     db.transaction([&] {
-        Exec acct(db, R"(INSERT INTO "GLAccnt" ("GLAccountID", "GLAccount", "AccountName", "AccountType") VALUES (?, ?, ?, 1))");
-        for (int a = 1; a <= 5; ++a) acct({a, QString::number(1000 + a), QStringLiteral("Account %1").arg(a)});
-        Exec cur(db, R"(INSERT INTO "Currency" ("CurrencyID", "CurrencyName", "ExchangeRate", "ARGLAccountID", "ARDiscGLAccountID", "GainLossExchangeGLAccntID", "APGLAccountID", "APDiscGLAccountID") VALUES (?, ?, ?, ?, ?, ?, 1, 1))");
-        cur({1, "Home", 1.0, Receivable, Discount, GainLoss});
-        cur({2, "Euro", 1.25, Receivable, Discount, GainLoss});
-        Exec bank(db, R"(INSERT INTO "Bank" ("BankID", "BankName", "BankGLAccountID", "CurrencyID") VALUES (?, ?, ?, ?))");
-        bank({1, "Home bank", Bank, 1});
-        bank({2, "Euro bank", ForeignBank, 2});
+        PaymentBooks::write(db);
         Exec cust(db, R"(INSERT INTO "Customer" ("CustomerID", "CustomerNo", "CustomerName", "CurrencyID") VALUES (?, ?, ?, ?))");
         for (int c = 1; c <= Customers; ++c) cust({c, QStringLiteral("C%1").arg(c), QStringLiteral("Customer %1").arg(c), c % 4 == 0 ? 2 : 1});
         Exec inv(db, R"(INSERT INTO "ARInv" ("ARInvoiceID", "CustomerID", "InvoiceNo", "InvoiceDate", "InvoiceAmount", "Owing", "GLPeriod", "GLYear", "Printed", "Posted", "CurrencyID") VALUES (?, ?, ?, ?, ?, ?, ?, 2008, ?, ?, ?))");
@@ -172,12 +166,7 @@ QString checksum(Database& db)
 
 void run(const char* label, const CompanyAt& location, int payments)
 {
-    comparePosting(label, location, payments, {"payment", generate, [](db::Database& db, const char* label) {
-        receivables::ARPaymentPostingRun run(db);
-        const receivables::PmtPostingResult r = run.run([](const QString&) { return false; });
-        if (!r.notPosted.isEmpty()) std::printf("%s: %d not posted\n", label, int(r.notPosted.size()));
-        return r.posted;
-    }, plainSql, checksum});
+    comparePosting(label, location, payments, {"payment", generate, postAll<receivables::ARPaymentPostingRun>, plainSql, checksum});
 }
 
 } // namespace

@@ -2,9 +2,10 @@
 // (generated with plain SQL), then the list window as a user meets it,
 // offscreen: open it (cursor, grid model, first block), go to its last row
 // (Ctrl+End), and find a voucher in the middle by its number (the Find
-// dialog's search) and by its ID (the return from the entry window). Each
-// figure is the median of several runs; the ratio is to the smallest N. Also
-// prints the rows the grid holds after all of it, and the process's peak memory.
+// dialog's search) and by its ID (the return from the entry window). All
+// companies are open and measured in turn; each figure is the median of seven
+// rounds; the ratio is to the first N. Also prints the rows the grid holds
+// after all of it, and the process's peak memory.
 //   bench_jv_list [N ...]        (default: 1000 100000 1000000)
 // The PostgreSQL lines appear when the KT7_TEST_PG_* variables name a server.
 #include "BenchSupport.h"
@@ -18,7 +19,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <sys/resource.h>
+#include <vector>
 
 using namespace kt7;
 using db::CompanyLocation;
@@ -48,63 +51,80 @@ void generate(db::Database& db, int n)
     a.exec();
 }
 
-struct Figures {
-    double open = 0, last = 0, find = 0, locate = 0;
+struct Times {
+    QList<double> open, last, find, locate;
     int held = 0;
 };
 
-Figures measure(int n)
+// One round on the current company of n vouchers; `r` varies the voucher
+// looked for.
+void measureOnce(Times& t, int n, int r, bool keep)
 {
-    constexpr int Runs = 7;
-    QList<double> open, last, find, locate;
-    int held = 0;
-    for (int r = 0; r < Runs; ++r) {
-        ledger::TfrmJVs* w = nullptr;
-        open << ms([&] {
-            w = new ledger::TfrmJVs;
-            w->show();
-        });
-        last << ms([&] {
-            QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-            QApplication::sendEvent(w->grid, &end);
-        });
-        const int middle = n / 2 + r;
-        find << ms([&] { ledger::findJV(*w->tblJV, QStringLiteral("  /    "), QString::number(1000 + middle)); w->grid->syncToCursor(); });
-        if (w->selectedJVID() != middle) std::printf("find landed on %d, not %d\n", w->selectedJVID(), middle);
-        locate << ms([&] { w->locateJVID(middle + 1); });
-        if (w->selectedJVID() != middle + 1) std::printf("locate landed on %d, not %d\n", w->selectedJVID(), middle + 1);
-        held = std::max(held, w->grid->model()->rowCount());
-        w->hide();
-        delete w;
-    }
-    return {median(open), median(last), median(find), median(locate), held};
+    ledger::TfrmJVs* w = nullptr;
+    const double open = ms([&] {
+        w = new ledger::TfrmJVs;
+        w->show();
+    });
+    const double last = ms([&] {
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+        QApplication::sendEvent(w->grid, &end);
+    });
+    const int middle = n / 2 + r;
+    const double find = ms([&] { ledger::findJV(*w->tblJV, QStringLiteral("  /    "), QString::number(1000 + middle)); w->grid->syncToCursor(); });
+    if (w->selectedJVID() != middle) std::printf("find landed on %d, not %d\n", w->selectedJVID(), middle);
+    const double locate = ms([&] { w->locateJVID(middle + 1); });
+    if (w->selectedJVID() != middle + 1) std::printf("locate landed on %d, not %d\n", w->selectedJVID(), middle + 1);
+    t.held = std::max(t.held, w->grid->model()->rowCount());
+    w->hide();
+    delete w;
+    if (!keep) return;
+    t.open << open;
+    t.last << last;
+    t.find << find;
+    t.locate << locate;
 }
 
+// Every size's company is made and kept open; the rounds go over the sizes in
+// turn (the first round warms the caches), so that the load of the machine
+// falls on every size alike. The medians of seven rounds.
 void run(const char* label, const QList<int>& sizes, const std::function<CompanyLocation(int)>& location)
 {
-    Figures base;
+    constexpr int Rounds = 7;
+    std::vector<std::unique_ptr<db::Database>> dbs;
+    std::vector<CompanyLocation> locs;
     for (int n : sizes) {
-        const CompanyLocation loc = location(n);
+        locs.push_back(location(n));
         {
-            auto created = database::createCompanyTables(loc);
+            auto created = database::createCompanyTables(locs.back());
             QElapsedTimer t;
             t.start();
             generate(*created, n);
             std::fprintf(stderr, "%s: %d vouchers written in %.1f s\n", label, n, t.nsecsElapsed() / 1e9);
         }
-        database::setCurrentCompany(database::openCompanyDatabase(loc));
-        measure(n); // warm the caches
-        const Figures f = measure(n);
-        if (n == sizes.first()) base = f;
-        rusage u{};
-        getrusage(RUSAGE_SELF, &u);
-        std::printf("%-10s %8d | open %6.2f ms (%4.2f) | last %6.2f ms (%4.2f) | find by number %6.2f ms (%4.2f) | locate by ID %6.2f ms (%4.2f) | grid rows %4d | peak RSS %ld MB\n",
-                    label, n, f.open, f.open / base.open, f.last, f.last / base.last, f.find, f.find / base.find, f.locate,
-                    f.locate / base.locate, f.held, u.ru_maxrss / 1024);
-        std::fflush(stdout);
-        database::takeCurrentCompany().reset();
-        if (loc.engine == Engine::PostgreSQL) db::Database::dropCompany(loc);
+        dbs.push_back(database::openCompanyDatabase(locs.back()));
     }
+    std::vector<Times> times(sizes.size());
+    for (int r = 0; r <= Rounds; ++r)
+        for (size_t k = 0; k < dbs.size(); ++k) {
+            database::setCurrentCompany(std::move(dbs[k]));
+            measureOnce(times[k], sizes[int(k)], r, r > 0);
+            dbs[k] = database::takeCurrentCompany();
+        }
+    const Times& first = times[0];
+    for (size_t k = 0; k < dbs.size(); ++k) {
+        const Times& t = times[k];
+        auto ratio = [](const QList<double>& a, const QList<double>& b) { return median(a) / median(b); };
+        std::printf("%-10s %8d | open %6.2f ms (%4.2f) | last %6.2f ms (%4.2f) | find by number %6.2f ms (%4.2f) | locate by ID %6.2f ms (%4.2f) | grid rows %4d\n",
+                    label, sizes[int(k)], median(t.open), ratio(t.open, first.open), median(t.last), ratio(t.last, first.last),
+                    median(t.find), ratio(t.find, first.find), median(t.locate), ratio(t.locate, first.locate), t.held);
+    }
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    std::printf("%-10s peak RSS %ld MB (every size open)\n", label, u.ru_maxrss / 1024);
+    std::fflush(stdout);
+    dbs.clear();
+    for (const CompanyLocation& loc : locs)
+        if (loc.engine == Engine::PostgreSQL) db::Database::dropCompany(loc);
 }
 
 } // namespace

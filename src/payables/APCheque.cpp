@@ -56,38 +56,72 @@ Money otherUnpostedPayments(db::Database& db, int apInvoiceId, std::optional<int
     return q.next() ? q.asMoney(QStringLiteral("Total")) : Money();
 }
 
+namespace {
+
+QDate dateOf(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<QDate>() ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
+}
+
+Money moneyOf(const QVariant& v) { return Money::fromUnits(v.toLongLong()); }
+
+} // namespace
+
+APChqHeader apChqHeaderOf(const RowValue& value)
+{
+    APChqHeader h;
+    h.chequeId = value(0).toInt();
+    h.chequeNo = optInt(value(1));
+    h.vendorId = optInt(value(2));
+    h.bankId = optInt(value(3));
+    h.glYear = optInt(value(4));
+    h.glPeriod = optInt(value(5));
+    h.chequeDate = dateOf(value(6));
+    h.chequeAmount = moneyOf(value(7));
+    h.reconciled = value(8).toBool();
+    h.posted = value(9).toBool();
+    h.isVoid = value(10).toBool();
+    return h;
+}
+
+APChqLine apChqLineOf(const RowValue& value) { return APChqLine{value(0).toInt(), value(1).toInt(), moneyOf(value(2))}; }
+
+InvoiceDue invoiceDueOf(const RowValue& value)
+{
+    InvoiceDue d;
+    d.apInvoiceId = value(0).toInt();
+    d.vendorId = optInt(value(1));
+    d.invoiceNo = value(2).toString();
+    d.invoiceDate = dateOf(value(3));
+    d.dueDate = dateOf(value(4));
+    d.discountDate = dateOf(value(5));
+    d.invoiceAmount = moneyOf(value(6));
+    d.paidAmount = moneyOf(value(7));
+    d.owing = moneyOf(value(8));
+    d.discountAmount = moneyOf(value(9));
+    d.discountTaken = value(10).toBool();
+    d.posted = value(11).toBool();
+    return d;
+}
+
 std::optional<APChqHeader> readAPChqHeader(db::Database& db, int chequeId)
 {
     db::Query q(db);
-    q.lines() << R"(SELECT "ChequeID", "ChequeNo", "VendorID", "BankID", "GLYear", "GLPeriod", "ChequeDate", "ChequeAmount",)"
-              << R"("Reconciled", "Posted", "Void" FROM "APCheq" WHERE "ChequeID" = :id)";
+    q.lines() << QStringLiteral(R"(SELECT %1 FROM "APCheq" WHERE "ChequeID" = :id)").arg(QLatin1String(APChqHeaderColumns));
     q.bind(QStringLiteral("id"), chequeId);
     q.open();
     if (!q.next()) return std::nullopt;
-    APChqHeader h;
-    h.chequeId = q.asInteger(QStringLiteral("ChequeID"));
-    h.chequeNo = optInt(q.value(QStringLiteral("ChequeNo")));
-    h.vendorId = optInt(q.value(QStringLiteral("VendorID")));
-    h.bankId = optInt(q.value(QStringLiteral("BankID")));
-    h.glYear = optInt(q.value(QStringLiteral("GLYear")));
-    h.glPeriod = optInt(q.value(QStringLiteral("GLPeriod")));
-    h.chequeDate = q.asDate(QStringLiteral("ChequeDate"));
-    h.chequeAmount = q.asMoney(QStringLiteral("ChequeAmount"));
-    h.reconciled = q.asBoolean(QStringLiteral("Reconciled"));
-    h.posted = q.asBoolean(QStringLiteral("Posted"));
-    h.isVoid = q.asBoolean(QStringLiteral("Void"));
-    return h;
+    return apChqHeaderOf([&](int i) { return q.value(i); });
 }
 
 QList<APChqLine> readAPChqLines(db::Database& db, int chequeId)
 {
     db::Query q(db);
-    q.lines() << R"(SELECT "APInvoiceID", "Seq", "PaymentAmount" FROM "APInvChq" WHERE "ChequeID" = :id ORDER BY "Seq", "APInvoiceID")";
+    q.lines() << QStringLiteral(R"(SELECT %1 FROM "APInvChq" WHERE "ChequeID" = :id ORDER BY "Seq", "APInvoiceID")")
+                     .arg(QLatin1String(APChqLineColumns));
     q.bind(QStringLiteral("id"), chequeId);
     QList<APChqLine> lines;
-    for (q.open(); q.next();)
-        lines << APChqLine{q.asInteger(QStringLiteral("APInvoiceID")), q.asInteger(QStringLiteral("Seq")),
-                           q.asMoney(QStringLiteral("PaymentAmount"))};
+    for (q.open(); q.next();) lines << apChqLineOf([&](int i) { return q.value(i); });
     return lines;
 }
 
@@ -101,25 +135,11 @@ std::optional<APCheque> readAPCheque(db::Database& db, int chequeId)
 std::optional<InvoiceDue> readInvoiceDue(db::Database& db, int apInvoiceId)
 {
     db::Query q(db);
-    q.lines() << R"(SELECT "APInvoiceID", "VendorID", "InvoiceNo", "InvoiceDate", "DueDate", "DiscountDate", "InvoiceAmount",)"
-              << R"("PaidAmount", "Owing", "DiscountAmount", "DiscountTaken", "Posted" FROM "APInv" WHERE "APInvoiceID" = :id)";
+    q.lines() << QStringLiteral(R"(SELECT %1 FROM "APInv" WHERE "APInvoiceID" = :id)").arg(QLatin1String(InvoiceDueColumns));
     q.bind(QStringLiteral("id"), apInvoiceId);
     q.open();
     if (!q.next()) return std::nullopt;
-    InvoiceDue d;
-    d.apInvoiceId = q.asInteger(QStringLiteral("APInvoiceID"));
-    d.vendorId = optInt(q.value(QStringLiteral("VendorID")));
-    d.invoiceNo = q.asString(QStringLiteral("InvoiceNo"));
-    d.invoiceDate = q.asDate(QStringLiteral("InvoiceDate"));
-    d.dueDate = q.asDate(QStringLiteral("DueDate"));
-    d.discountDate = q.asDate(QStringLiteral("DiscountDate"));
-    d.invoiceAmount = q.asMoney(QStringLiteral("InvoiceAmount"));
-    d.paidAmount = q.asMoney(QStringLiteral("PaidAmount"));
-    d.owing = q.asMoney(QStringLiteral("Owing"));
-    d.discountAmount = q.asMoney(QStringLiteral("DiscountAmount"));
-    d.discountTaken = q.asBoolean(QStringLiteral("DiscountTaken"));
-    d.posted = q.asBoolean(QStringLiteral("Posted"));
-    return d;
+    return invoiceDueOf([&](int i) { return q.value(i); });
 }
 
 } // namespace kt7::payables

@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
+#include <functional>
 #include <optional>
 
 namespace kt7::payables {
@@ -71,6 +73,19 @@ bool withinDue(kt7::Money payment, kt7::Money due);
 kt7::Money otherUnpostedPayments(db::Database& db, int apInvoiceId, std::optional<int> exceptCheque);
 
 // ---------------------------------------------------------------- readers
+// The columns each reader selects, in order, and what it makes of a row of
+// them: `value(i)` gives the row's i-th column of those, as the engine
+// returns it (a reader of more columns passes its offset on).
+using RowValue = std::function<QVariant(int column)>;
+inline const char* const APChqHeaderColumns = R"("ChequeID", "ChequeNo", "VendorID", "BankID", "GLYear", "GLPeriod", "ChequeDate",)"
+                                              R"( "ChequeAmount", "Reconciled", "Posted", "Void")";
+inline const char* const APChqLineColumns = R"("APInvoiceID", "Seq", "PaymentAmount")";
+inline const char* const InvoiceDueColumns = R"("APInvoiceID", "VendorID", "InvoiceNo", "InvoiceDate", "DueDate", "DiscountDate",)"
+                                             R"( "InvoiceAmount", "PaidAmount", "Owing", "DiscountAmount", "DiscountTaken", "Posted")";
+APChqHeader apChqHeaderOf(const RowValue& value);
+APChqLine apChqLineOf(const RowValue& value);
+InvoiceDue invoiceDueOf(const RowValue& value);
+
 std::optional<APChqHeader> readAPChqHeader(db::Database& db, int chequeId);
 QList<APChqLine> readAPChqLines(db::Database& db, int chequeId);
 std::optional<APCheque> readAPCheque(db::Database& db, int chequeId);

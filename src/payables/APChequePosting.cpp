@@ -1,10 +1,14 @@
 #include "payables/APChequePosting.h"
 
-#include "ledger/JVNumbers.h"
+#include "ledger/JournalVoucher.h"
+#include "ledger/VoucherWriter.h"
 #include "payables/APCheque.h"
+#include "platform/db/BatchStatements.h"
 #include "platform/db/Query.h"
-#include "platform/system/Rounding.h"
 
+#include <QHash>
+#include <QSqlQuery>
+#include <map>
 #include <optional>
 
 namespace kt7::payables {
@@ -32,6 +36,7 @@ QString chequesNotPostedMessage(const QList<ChqNotPosted>& cheques)
         case ChqNotPosted::Reason::PeriodInvalid: why = QStringLiteral("Period invalid"); break;
         case ChqNotPosted::Reason::VendorMissing: why = QStringLiteral("Vendor not found"); break;
         case ChqNotPosted::Reason::OutOfRange: why = Money::outOfRangeMessage(); break;
+        case ChqNotPosted::Reason::VoucherOutOfBalance: why = QStringLiteral("journal voucher does not balance"); break;
         }
         lines << QStringLiteral("Cheque %1: %2").arg(c.chequeNo).arg(why);
     }
@@ -46,21 +51,163 @@ std::optional<int> optInt(const QVariant& v)
     return v.toInt();
 }
 
-bool accountExists(db::Database& db, std::optional<int> id)
+} // namespace
+
+// A cheque read for posting, with what its vendor, the vendor's currency and
+// its bank say.
+struct ChqToPost {
+    APCheque cheque;
+    bool vendorFound = false;
+    std::optional<int> vendorCurrencyId, currencyFound;
+    double rate = 0;
+    std::optional<int> apAccount, discAccount, gainLossAccount;
+    bool bankFound = false;
+    std::optional<int> bankAccount, bankCurrencyId;
+};
+
+// The run's statements, prepared once and kept for the whole run.
+struct ChequePostingRun::Impl {
+    db::Database& db;
+    bool pg;
+    db::Columns invoiceSet;
+    db::AddToRow balance;
+    db::RowHold accounts;
+    // What a cheque leaves its invoices (locally one statement an invoice,
+    // on the server all of them with the accounts held and the vendor's
+    // balance in one statement).
+    db::BatchStatement invoiceWrite, paidHeldAndBalance;
+    std::optional<documents::PostedClaim> claim;
+    std::optional<ledger::VoucherWriter> vouchers;
+
+    explicit Impl(db::Database& d);
+
+    // The invoices the cheques of the slice being posted pay, as they stand
+    // (each cheque posted moves them on).
+    std::map<int, InvoiceDue> invoices;
+    // Writes the invoices' new paid, discount taken and owing, adds `amount`
+    // to the vendor's balance and holds the accounts until the cheque's
+    // transaction ends (their delete waits meanwhile); false when one of the
+    // accounts is gone.
+    bool payAndHold(const QList<InvoiceDue>& paid, int vendorId, Money amount, const QList<int>& accountIds);
+};
+
+ChequePostingRun::Impl::Impl(db::Database& d)
+    : db(d), pg(d.engine() == db::Engine::PostgreSQL),
+      invoiceSet(d, QStringLiteral("APInv"), {"PaidAmount", "DiscountTaken", "Owing", "APInvoiceID"}),
+      balance(d, QStringLiteral("VBalance"), QStringLiteral("VendorID"), QStringLiteral("Balance")),
+      accounts(d, QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID")),
+      invoiceWrite(d, QStringLiteral("APInv"),
+                   QStringLiteral(R"(UPDATE "APInv" SET %1 = %2, %3 = %4, %5 = %6 WHERE %7 = %8)")
+                       .arg(invoiceSet.name(0), invoiceSet.param(0), invoiceSet.name(1), invoiceSet.param(1), invoiceSet.name(2),
+                            invoiceSet.param(2), invoiceSet.name(3), invoiceSet.param(3))),
+      paidHeldAndBalance(d, QStringLiteral("APInv"), [this](const db::BatchStatement::Shape& shape) {
+          const int invoiceRows = shape[0], accountRows = shape[1];
+          QStringList with;
+          if (accountRows > 0) with << QStringLiteral("h AS (%1)").arg(accounts.text(accountRows));
+          if (invoiceRows > 0)
+              with << QStringLiteral(R"(u AS (UPDATE "APInv" AS i SET %1 = v.p, %2 = v.t, %3 = v.o FROM (VALUES %4) AS v (p, t, o, id) )"
+                                     R"(WHERE i.%5 = v.id))")
+                          .arg(invoiceSet.name(0), invoiceSet.name(1), invoiceSet.name(2), invoiceSet.rows(invoiceRows), invoiceSet.name(3));
+          QString text = balance.text(balance.values());
+          if (!with.isEmpty()) text = QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + QLatin1Char(' ') + text;
+          if (accountRows > 0) text += QStringLiteral(" RETURNING (SELECT COUNT(*) FROM h)");
+          return text;
+      })
 {
-    if (!id) return false;
-    db::Query q(db);
-    q.lines() << R"(SELECT COUNT(*) FROM "GLAccnt" WHERE "GLAccountID" = :id)";
-    q.bind(QStringLiteral("id"), *id);
-    q.open();
-    return q.next() && q.value(0).toInt() > 0;
 }
 
-Money convert(Money amount, double rate) { return amount.convertedAt(rate); }
+bool ChequePostingRun::Impl::payAndHold(const QList<InvoiceDue>& paid, int vendorId, Money amount, const QList<int>& accountIds)
+{
+    auto row = [&](QVariantList& binds, const InvoiceDue& inv) {
+        invoiceSet.bind(binds, {QVariant::fromValue(inv.paidAmount), inv.discountTaken, QVariant::fromValue(inv.owing), inv.apInvoiceId});
+    };
+    if (!pg) {
+        // Locally each statement is a call, not a trip to a server.
+        for (const InvoiceDue& inv : paid) {
+            QVariantList binds;
+            row(binds, inv);
+            invoiceWrite.exec(binds);
+        }
+        balance.exec(vendorId, amount);
+        return accounts.hold(accountIds);
+    }
+    const QList<int> held = db::RowHold::distinct(accountIds);
+    QVariantList binds = accounts.binds(held);
+    for (const InvoiceDue& inv : paid) row(binds, inv);
+    QSqlQuery& q = paidHeldAndBalance.exec({int(paid.size()), int(held.size()), 0}, binds + balance.binds(vendorId, amount));
+    const int found = held.isEmpty() ? 0 : (q.next() ? q.value(0).toInt() : -1);
+    q.finish();
+    return found == int(held.size());
+}
+
+namespace {
+
+// The printed cheques not yet posted after `after`, with their vendors'
+// currencies and their banks, and their lines: a slice at a time. The
+// invoices they pay go to `invoices`, on the server held until the batch's
+// transaction ends (locally its transaction keeps other writers out).
+QList<ChqToPost> readUnpostedSlice(db::Database& db, std::optional<int> after, int limit, std::map<int, InvoiceDue>& invoices)
+{
+    QList<ChqToPost> out;
+    db::Query q(db);
+    q.lines() << QStringLiteral(R"(SELECT Q.*, V."VendorID" AS "VendorFound", V."CurrencyID" AS "VendorCurrencyID",)")
+              << R"(C."CurrencyID" AS "FoundCurrency", C."ExchangeRate", C."APGLAccountID", C."APDiscGLAccountID",)"
+              << R"(C."GainLossExchangeGLAccntID", B."BankID" AS "BankFound", B."BankGLAccountID", B."CurrencyID" AS "BankCurrencyID")"
+              << QStringLiteral(R"(FROM (SELECT %1 FROM "APCheq" WHERE "Posted" IS NOT TRUE AND "ChequeNo" IS NOT NULL)")
+                     .arg(QLatin1String(APChqHeaderColumns));
+    if (after) q.lines() << R"(AND "ChequeID" > :after)";
+    q.lines() << QStringLiteral(R"(ORDER BY "ChequeID" LIMIT %1) Q)").arg(limit)
+              << R"(LEFT OUTER JOIN "Vendor" V ON V."VendorID" = Q."VendorID")"
+              << R"(LEFT OUTER JOIN "Currency" C ON C."CurrencyID" = V."CurrencyID")"
+              << R"(LEFT OUTER JOIN "Bank" B ON B."BankID" = Q."BankID")"
+              << R"(ORDER BY Q."ChequeID")";
+    if (after) q.bind(QStringLiteral("after"), *after);
+    QHash<int, int> at;
+    for (q.open(); q.next();) {
+        ChqToPost t;
+        t.cheque.header = apChqHeaderOf([&](int i) { return q.value(i); });
+        t.vendorFound = !q.value(QStringLiteral("VendorFound")).isNull();
+        t.vendorCurrencyId = optInt(q.value(QStringLiteral("VendorCurrencyID")));
+        t.currencyFound = optInt(q.value(QStringLiteral("FoundCurrency")));
+        t.rate = q.asFloat(QStringLiteral("ExchangeRate"));
+        t.apAccount = optInt(q.value(QStringLiteral("APGLAccountID")));
+        t.discAccount = optInt(q.value(QStringLiteral("APDiscGLAccountID")));
+        t.gainLossAccount = optInt(q.value(QStringLiteral("GainLossExchangeGLAccntID")));
+        t.bankFound = !q.value(QStringLiteral("BankFound")).isNull();
+        t.bankAccount = optInt(q.value(QStringLiteral("BankGLAccountID")));
+        t.bankCurrencyId = optInt(q.value(QStringLiteral("BankCurrencyID")));
+        at.insert(t.cheque.header.chequeId, int(out.size()));
+        out << t;
+    }
+    if (out.isEmpty()) return out;
+    db::Query l(db);
+    l.lines() << QStringLiteral(R"(SELECT "ChequeID", %1 FROM "APInvChq")").arg(QLatin1String(APChqLineColumns))
+              << R"(WHERE "ChequeID" >= :first AND "ChequeID" <= :last ORDER BY "ChequeID", "Seq", "APInvoiceID")";
+    l.bind(QStringLiteral("first"), out.first().cheque.header.chequeId);
+    l.bind(QStringLiteral("last"), out.last().cheque.header.chequeId);
+    for (l.open(); l.next();) {
+        auto it = at.constFind(l.asInteger(QStringLiteral("ChequeID")));
+        if (it == at.constEnd()) continue; // a posted or unprinted cheque between two to post
+        out[*it].cheque.lines << apChqLineOf([&](int i) { return l.value(i + 1); });
+    }
+    invoices.clear();
+    db::Query inv(db);
+    inv.lines() << QStringLiteral(R"(SELECT %1 FROM "APInv" WHERE "APInvoiceID" IN)").arg(QLatin1String(InvoiceDueColumns))
+                << R"((SELECT "APInvoiceID" FROM "APInvChq" WHERE "ChequeID" >= :first AND "ChequeID" <= :last))";
+    if (db.engine() == db::Engine::PostgreSQL) inv.lines() << "FOR UPDATE";
+    inv.bind(QStringLiteral("first"), out.first().cheque.header.chequeId);
+    inv.bind(QStringLiteral("last"), out.last().cheque.header.chequeId);
+    for (inv.open(); inv.next();) {
+        const InvoiceDue d = invoiceDueOf([&](int i) { return inv.value(i); });
+        invoices[d.apInvoiceId] = d;
+    }
+    return out;
+}
 
 } // namespace
 
-ChequePostingRun::ChequePostingRun(db::Database& db) : db_(db) {}
+ChequePostingRun::ChequePostingRun(db::Database& db) : d_(std::make_unique<Impl>(db)), db_(db) {}
+ChequePostingRun::~ChequePostingRun() = default;
 
 int ChequePostingRun::countToPost(db::Database& db)
 {
@@ -91,149 +238,113 @@ ChqPostingResult ChequePostingRun::run(const std::function<bool(const QString&)>
 ChqPostingResult ChequePostingRun::postNumbered()
 {
     ChqPostingResult r;
-    // The cheques are selected again now that the locks are held.
-    QList<int> ids;
-    {
-        db::Query q(db_);
-        q.lines() << R"(SELECT "ChequeID" FROM "APCheq" WHERE "Posted" IS NOT TRUE AND "ChequeNo" IS NOT NULL ORDER BY "ChequeID")";
-        for (q.open(); q.next();) ids << q.value(0).toInt();
+    Impl& d = *d_;
+    if (!d.claim) {
+        d.claim.emplace(db_, QStringLiteral("APCheq"), QStringLiteral("ChequeID"), QStringList{}, QStringLiteral(R"("ChequeNo" IS NOT NULL)"));
+        d.vouchers.emplace(db_);
     }
-    const bool pg = db_.engine() == db::Engine::PostgreSQL;
-    documents::PostedClaim claim(db_, QStringLiteral("APCheq"), QStringLiteral("ChequeID"), {}, QStringLiteral(R"("ChequeNo" IS NOT NULL)"));
-    ledger::JVNumberAllocator numbers(db_);
-    // Each cheque is its own transaction, committed at once.
-    documents::PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, 0);
-    loop.run(int(ids.size()), [&] {
-        for (const int id : ids) {
-            int chequeNo = 0;
+    d.vouchers->setBeforeCheck(hooks_.voucher);
+    documents::PostingLoop loop(db_, r, {hooks_.started, hooks_.stepped}, batchSize_);
+
+    auto postOne = [&](const ChqToPost& t) {
+        const APChqHeader& h = t.cheque.header;
+        const int id = h.chequeId;
+        const int chequeNo = h.chequeNo.value_or(0);
+        QList<InvoiceDue> moved; // the invoices as the cheque leaves them
+        const documents::PostingOutcome outcome = loop.post([&] {
+            // Only a cheque still unposted and numbered now is posted: two workstations never post one twice.
+            if (!d.claim->claim(id)) return false;
+            if (hooks_.beforeWrite) hooks_.beforeWrite(id);
+            if (h.isVoid) return true; // a void cheque is only marked posted
+
             // A cheque that cannot post soundly is rolled back whole, left unposted and named at the end.
             auto refuse = [&](ChqNotPosted::Reason why) {
                 r.notPosted << ChqNotPosted{id, chequeNo, why};
                 throw documents::LeaveUnposted{};
             };
-            loop.post([&] {
-                // Only a cheque still unposted and numbered now is posted: two workstations never post one twice.
-                if (!claim.claim(id)) return false;
-                const std::optional<APCheque> c = readAPCheque(db_, id);
-                if (!c) return false;
-                const APChqHeader& h = c->header;
-                chequeNo = h.chequeNo.value_or(0);
-                if (hooks_.beforeWrite) hooks_.beforeWrite(id);
-                if (h.isVoid) return true; // a void cheque is only marked posted
+            if (t.cheque.paymentTotal() != h.chequeAmount) refuse(ChqNotPosted::Reason::AmountMismatch);
+            if (!h.vendorId || !t.vendorFound) refuse(ChqNotPosted::Reason::VendorMissing);
+            if (!t.currencyFound) refuse(ChqNotPosted::Reason::CurrencyMissing);
+            if (!h.bankId || !t.bankFound || t.bankCurrencyId != t.vendorCurrencyId) refuse(ChqNotPosted::Reason::BankMissing);
+            const int year = h.glYear.value_or(0), period = h.glPeriod.value_or(0);
+            if (year < 1 || period < 1 || period > 12) refuse(ChqNotPosted::Reason::PeriodInvalid);
 
-                if (c->paymentTotal() != h.chequeAmount) refuse(ChqNotPosted::Reason::AmountMismatch);
-                if (!h.vendorId) refuse(ChqNotPosted::Reason::VendorMissing);
-                db::Query v(db_);
-                v.lines() << R"(SELECT V."CurrencyID", C."ExchangeRate", C."APGLAccountID", C."APDiscGLAccountID",)"
-                          << R"(C."GainLossExchangeGLAccntID", C."CurrencyID" AS "FoundCurrency")"
-                          << R"(FROM "Vendor" V LEFT OUTER JOIN "Currency" C ON C."CurrencyID" = V."CurrencyID")"
-                          << R"(WHERE V."VendorID" = :v)";
-                v.bind(QStringLiteral("v"), *h.vendorId);
-                v.open();
-                if (!v.next()) refuse(ChqNotPosted::Reason::VendorMissing);
-                if (v.value(QStringLiteral("FoundCurrency")).isNull()) refuse(ChqNotPosted::Reason::CurrencyMissing);
-                const int currency = v.asInteger(QStringLiteral("CurrencyID"));
-                const double rate = v.asFloat(QStringLiteral("ExchangeRate"));
-                const std::optional<int> apAccount = optInt(v.value(QStringLiteral("APGLAccountID")));
-                const std::optional<int> discAccount = optInt(v.value(QStringLiteral("APDiscGLAccountID")));
-                const std::optional<int> gainLoss = optInt(v.value(QStringLiteral("GainLossExchangeGLAccntID")));
-                v.close();
-                if (!h.bankId) refuse(ChqNotPosted::Reason::BankMissing);
-                db::Query b(db_);
-                b.lines() << R"(SELECT "BankGLAccountID", "CurrencyID" FROM "Bank" WHERE "BankID" = :b)";
-                b.bind(QStringLiteral("b"), *h.bankId);
-                b.open();
-                if (!b.next() || optInt(b.value(QStringLiteral("CurrencyID"))) != currency)
-                    refuse(ChqNotPosted::Reason::BankMissing);
-                const std::optional<int> bankAccount = optInt(b.value(QStringLiteral("BankGLAccountID")));
-                b.close();
-                const int year = h.glYear.value_or(0), period = h.glPeriod.value_or(0);
-                if (year < 1 || period < 1 || period > 12) refuse(ChqNotPosted::Reason::PeriodInvalid);
-
-                // The payments and the discounts they earn, applied to the invoices.
-                Money discount;
-                for (const APChqLine& l : c->lines) {
-                    const std::optional<InvoiceDue> inv = readInvoiceDue(db_, l.apInvoiceId);
-                    if (!inv) continue; // a purged invoice
-                    const Money paid = inv->paidAmount + l.payment;
-                    bool taken = inv->discountTaken;
-                    if (!taken && !inv->discountAmount.isZero() && inv->discountDate.isValid() && h.chequeDate.isValid() &&
-                        inv->discountDate >= h.chequeDate) {
-                        const Money settled = paid + inv->discountAmount;
-                        if ((inv->invoiceAmount > Money() && inv->invoiceAmount <= settled) ||
-                            (inv->invoiceAmount < Money() && inv->invoiceAmount >= settled)) {
-                            taken = true;
-                            discount += inv->discountAmount;
-                        }
+            // The payments and the discounts they earn, applied to the invoices
+            // as they stand now, line after line.
+            QList<int> ids;
+            for (const APChqLine& l : t.cheque.lines)
+                if (!ids.contains(l.apInvoiceId)) ids << l.apInvoiceId;
+            std::map<int, InvoiceDue> invoices;
+            for (int invoiceId : ids)
+                if (auto found = d.invoices.find(invoiceId); found != d.invoices.end()) invoices.insert(*found);
+            QList<int> paidIds;
+            Money discount;
+            for (const APChqLine& l : t.cheque.lines) {
+                auto found = invoices.find(l.apInvoiceId);
+                if (found == invoices.end()) continue; // a purged invoice
+                InvoiceDue& inv = found->second;
+                const Money paid = inv.paidAmount + l.payment;
+                bool taken = inv.discountTaken;
+                if (!taken && !inv.discountAmount.isZero() && inv.discountDate.isValid() && h.chequeDate.isValid() &&
+                    inv.discountDate >= h.chequeDate) {
+                    const Money settled = paid + inv.discountAmount;
+                    if ((inv.invoiceAmount > Money() && inv.invoiceAmount <= settled) ||
+                        (inv.invoiceAmount < Money() && inv.invoiceAmount >= settled)) {
+                        taken = true;
+                        discount += inv.discountAmount;
                     }
-                    const Money owing = inv->invoiceAmount - paid - (taken ? inv->discountAmount : Money());
-                    db::Query u(db_);
-                    u.lines() << R"(UPDATE "APInv" SET "PaidAmount" = :paid, "DiscountTaken" = :taken, "Owing" = :owing WHERE "APInvoiceID" = :id)";
-                    u.bind(QStringLiteral("paid"), QVariant::fromValue(paid));
-                    u.bind(QStringLiteral("taken"), taken);
-                    u.bind(QStringLiteral("owing"), QVariant::fromValue(owing));
-                    u.bind(QStringLiteral("id"), l.apInvoiceId);
-                    u.exec();
                 }
+                inv.owing = inv.invoiceAmount - paid - (taken ? inv.discountAmount : Money());
+                inv.paidAmount = paid;
+                inv.discountTaken = taken;
+                if (!paidIds.contains(inv.apInvoiceId)) paidIds << inv.apInvoiceId;
+            }
+            for (int invoiceId : paidIds) moved << invoices.at(invoiceId);
+            const Money lowered = -h.chequeAmount - discount;
 
-                db::Query vb(db_);
-                vb.lines() << R"(INSERT INTO "VBalance" ("VendorID", "Balance") VALUES (:v, :amount))"
-                           << R"(ON CONFLICT ("VendorID") DO UPDATE SET "Balance" = COALESCE("VBalance"."Balance", 0) + excluded."Balance")";
-                vb.bind(QStringLiteral("v"), *h.vendorId);
-                vb.bind(QStringLiteral("amount"), QVariant::fromValue(-h.chequeAmount - discount));
-                vb.exec();
+            // The voucher, when something moves: payables against the bank and
+            // the discount (converted), the exchange line taking the difference.
+            const bool voucher = !h.chequeAmount.isZero() || !discount.isZero();
+            const Money converted = discount.convertedAt(t.rate);
+            const struct {
+                int seq;
+                std::optional<int> account;
+                Money amount;
+            } all[] = {{1, t.apAccount, h.chequeAmount + discount},
+                       {2, t.bankAccount, -h.chequeAmount},
+                       {3, t.discAccount, -converted},
+                       {4, t.gainLossAccount, converted - discount}};
+            ledger::JournalVoucher v = ledger::postingVoucher(year, period, QStringLiteral("AP"), QStringLiteral("Chq"), h.chequeDate,
+                                                              QStringLiteral("AP Cheque %1").arg(chequeNo));
+            v.header.vendorId = h.vendorId;
+            v.header.chequeId = id;
+            QList<int> named;
+            bool accountsNamed = true;
+            for (const auto& o : all) {
+                if (o.amount.isZero()) continue; // none when nothing moves
+                if (!o.account) {
+                    accountsNamed = false;
+                    continue;
+                }
+                ledger::addLine(v, o.seq, o.account, {}, o.amount);
+                named << *o.account;
+            }
+            const bool held = d.payAndHold(moved, *h.vendorId, lowered, named);
+            if (!voucher) return true; // nothing moves: no voucher
+            if (!accountsNamed || !held) refuse(ChqNotPosted::Reason::AccountMissing);
+            if (!d.vouchers->write(v)) refuse(ChqNotPosted::Reason::VoucherOutOfBalance);
+            return true;
+        }, [&] { r.notPosted << ChqNotPosted{id, chequeNo, ChqNotPosted::Reason::OutOfRange}; });
+        if (outcome == documents::PostingOutcome::Posted)
+            for (const InvoiceDue& inv : moved) d.invoices[inv.apInvoiceId] = inv;
+    };
 
-                if (h.chequeAmount.isZero() && discount.isZero()) return true; // nothing moves: no voucher
-                const Money total = h.chequeAmount + discount;
-                const Money converted = convert(discount, rate);
-                const Money difference = converted - discount;
-                struct Out {
-                    int seq;
-                    std::optional<int> account;
-                    Money amount;
-                };
-                const QList<Out> all{{1, apAccount, total}, {2, bankAccount, -h.chequeAmount}, {3, discAccount, -converted},
-                                     {4, gainLoss, difference}};
-                QList<Out> out;
-                Money debit;
-                for (const Out& o : all) {
-                    if (o.amount.isZero()) continue;
-                    if (!accountExists(db_, o.account)) refuse(ChqNotPosted::Reason::AccountMissing);
-                    out << o;
-                    if (o.amount > Money()) debit += o.amount;
-                }
-                const ledger::JVIdentity jv = numbers.next(year, period, ledger::JVNumbering::SkipUsedInPeriod);
-                db::Query j(db_);
-                j.lines() << R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate",)"
-                          << R"("TransDescription", "VendorID", "ChequeID", "JVAmount", "Posted", "AutoReverse"))"
-                          << R"(VALUES (:id, :year, :period, :no, :src, :type, :date, :text, :vendor, :chq, :amount, :p, :a))";
-                j.bind(QStringLiteral("id"), jv.jvId);
-                j.bind(QStringLiteral("year"), year);
-                j.bind(QStringLiteral("period"), period);
-                j.bind(QStringLiteral("no"), jv.jvNumber);
-                j.bind(QStringLiteral("src"), QStringLiteral("AP"));
-                j.bind(QStringLiteral("type"), QStringLiteral("Chq"));
-                j.bind(QStringLiteral("date"), h.chequeDate.isValid() ? QVariant(h.chequeDate)
-                                                                      : (pg ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(QString())));
-                j.bind(QStringLiteral("text"), QStringLiteral("AP Cheque %1").arg(chequeNo).left(60));
-                j.bind(QStringLiteral("vendor"), *h.vendorId);
-                j.bind(QStringLiteral("chq"), id);
-                j.bind(QStringLiteral("amount"), QVariant::fromValue(debit));
-                j.bind(QStringLiteral("p"), false);
-                j.bind(QStringLiteral("a"), false);
-                j.exec();
-                for (const Out& o : out) {
-                    db::Query d(db_);
-                    d.lines() << R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "GLAmount") VALUES (:jv, :seq, :acct, :amount))";
-                    d.bind(QStringLiteral("jv"), jv.jvId);
-                    d.bind(QStringLiteral("seq"), o.seq);
-                    d.bind(QStringLiteral("acct"), *o.account);
-                    d.bind(QStringLiteral("amount"), QVariant::fromValue(o.amount));
-                    d.exec();
-                }
-                return true;
-            }, [&] { r.notPosted << ChqNotPosted{id, chequeNo, ChqNotPosted::Reason::OutOfRange}; });
-        }
+    // The cheques are selected again now that the locks are held, a batch at
+    // a time: a slice is read as its batch's transaction begins, so that the
+    // invoices it reads stay as read until the batch is committed.
+    loop.run(countToPost(db_), [&] {
+        documents::forEachSlice<ChqToPost>([&](std::optional<int> after) { return readUnpostedSlice(db_, after, batchSize_, d.invoices); },
+                                        [](const ChqToPost& t) { return t.cheque.header.chequeId; }, postOne);
     });
     return r;
 }

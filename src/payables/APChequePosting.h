@@ -8,6 +8,7 @@
 // Post Journal Vouchers run posts the vouchers later. A plain class used by
 // the posting dialog (TfrmAPChequesPost) and the tests.
 #include "documents/PostingFrame.h"
+#include "ledger/JournalVoucher.h"
 #include "platform/db/Database.h"
 #include "platform/db/Money.h"
 #include "platform/system/Decision.h"
@@ -15,12 +16,22 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace kt7::payables {
 
 // A cheque the run left unposted, and why.
 struct ChqNotPosted {
-    enum class Reason { AmountMismatch, BankMissing, CurrencyMissing, AccountMissing, PeriodInvalid, VendorMissing, OutOfRange };
+    enum class Reason {
+        AmountMismatch,
+        BankMissing,
+        CurrencyMissing,
+        AccountMissing,
+        PeriodInvalid,
+        VendorMissing,
+        OutOfRange,
+        VoucherOutOfBalance
+    };
     int chequeId = 0;
     int chequeNo = 0;
     Reason reason = Reason::AmountMismatch;
@@ -35,11 +46,13 @@ struct ChqPostingHooks {
     std::function<void(int total)> started; // the locks are held
     std::function<void(int done)> stepped;  // after each cheque
     std::function<void(int chequeId)> beforeWrite; // inside the cheque's transaction, after its flag is set
+    std::function<void(ledger::JournalVoucher& voucher)> voucher; // the voucher built, before the writer checks its balance
 };
 
 class ChequePostingRun {
 public:
     explicit ChequePostingRun(db::Database& db);
+    ~ChequePostingRun();
 
     // Printed (numbered) cheques not yet posted.
     static int countToPost(db::Database& db);
@@ -50,20 +63,26 @@ public:
     static Decision mayRun(bool entryWindowOpen);
 
     void setHooks(ChqPostingHooks hooks) { hooks_ = std::move(hooks); }
+    // Cheques committed together (each its own savepoint inside).
+    void setBatchSize(int n) { batchSize_ = n > 0 ? n : 1; }
 
     // The whole run: locks JVCtl, APCheq, then VBalance, asking `retry` with
     // the lock's message while one is refused (false gives up: the lock error
     // is rethrown and nothing is written); posts; releases the locks. Each
-    // cheque is posted in its own transaction: its flag, the invoices, the
-    // balance and the voucher land together or not at all. An error stops
-    // the run and is rethrown; the cheques before it stay posted.
+    // cheque is posted in its own transaction (a savepoint inside a batch):
+    // its flag, the invoices, the balance and the voucher land together or
+    // not at all. An error stops the run and is rethrown; the cheques before
+    // it stay posted.
     ChqPostingResult run(const std::function<bool(const QString& text)>& retry);
     // The posting step of run(), for callers that hold the locks themselves.
     ChqPostingResult postNumbered();
 
 private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
     db::Database& db_;
     ChqPostingHooks hooks_;
+    int batchSize_ = 250;
 };
 
 QString chqJVCtlLockMessage();

@@ -120,6 +120,9 @@ int postCheques(const QString& location, int stopAt)
 {
     auto db = db::Database::open(test::decodeLocation(location), database::companySchema());
     payables::ChequePostingRun run(*db);
+    // Stopped inside a cheque, each cheque commits on its own so the ones
+    // before it are kept; otherwise cheques commit five at a time.
+    run.setBatchSize(stopAt >= 0 ? 1 : 5);
     payables::ChqPostingHooks hooks;
     hooks.beforeWrite = [&](int chequeId) {
         if (chequeId == stopAt) {

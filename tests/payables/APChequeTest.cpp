@@ -598,6 +598,30 @@ TEST_P(APChequeTest, UnpostableChequesAreNamedAndLeftWhole)
     EXPECT_EQ(rows("VBalance"), 0);
 }
 
+// Two cheques of one run paying one invoice: the second sees what the first
+// left (its payment makes the discount due), whether they are committed
+// together or each on its own.
+TEST_P(APChequeTest, ChequesOfOneRunPayingOneInvoiceEachSeeTheOthersPayment)
+{
+    int no = 700;
+    for (const int batch : {250, 1}) {
+        SCOPED_TRACE(batch);
+        const int inv = invoice(10005, QStringLiteral("S-%1").arg(batch), 10000, 200, QDate(2008, 3, 20));
+        const int first = cheque(10005, {{inv, 5000}}, ++no);
+        const int second = cheque(10005, {{inv, 4800}}, ++no);
+        const qint64 before = balance(10005);
+        ChequePostingRun run(db());
+        run.setBatchSize(batch);
+        EXPECT_EQ(run.run([](const QString&) { return false; }).posted, 2);
+        EXPECT_EQ(money("APInv", "APInvoiceID", inv, "PaidAmount"), 9800);
+        EXPECT_TRUE(field("APInv", "APInvoiceID", inv, "DiscountTaken").toBool());
+        EXPECT_EQ(money("APInv", "APInvoiceID", inv, "Owing"), 0);
+        EXPECT_EQ(balance(10005) - before, -10000);
+        EXPECT_FALSE(voucher(first).contains(3));
+        EXPECT_EQ(voucher(second).value(3), std::make_pair(discounts, qint64(-200)));
+    }
+}
+
 TEST_P(APChequeTest, TwoWorkstationsPostEachChequeOnce)
 {
     for (int i = 0; i < 30; ++i) {

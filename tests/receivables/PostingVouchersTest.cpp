@@ -280,6 +280,7 @@ TEST_P(PostingVouchersTest, EachRunWritesItsVoucherLineForLine)
 TEST_P(PostingVouchersTest, AnUnbalancedVoucherLeavesItsDocumentUnpostedWithNothingWritten)
 {
     apInvoice();
+    apCheque();
     const int arInvoiceId = arInvoice();
     arPayment();
     const Tamper outOfBalance = [](ledger::JournalVoucher& v) {
@@ -302,6 +303,12 @@ TEST_P(PostingVouchersTest, AnUnbalancedVoucherLeavesItsDocumentUnpostedWithNoth
                  t, [](const auto& left) { return payables::notPostedMessage(left); });
          },
          "APInvoiceID", 101, "The following invoices were not posted:\nInvoice INV-1: Journal voucher does not balance", 1001},
+        {"AP cheque",
+         [&](const Tamper& t) {
+             return postWith<payables::ChequePostingRun, payables::ChqPostingHooks>(
+                 t, [](const auto& left) { return payables::chequesNotPostedMessage(left); });
+         },
+         "ChequeID", 0, "The following cheques were not posted:\nCheque 501: journal voucher does not balance", 1002},
         {"AR invoice",
          [&](const Tamper& t) {
              return postWith<receivables::ARInvoicePostingRun, receivables::ARPostingHooks>(
@@ -309,13 +316,13 @@ TEST_P(PostingVouchersTest, AnUnbalancedVoucherLeavesItsDocumentUnpostedWithNoth
          },
          "ARInvoiceID", arInvoiceId,
          QStringLiteral("The following invoice(s) could not be posted:\nInvoice %1: its journal voucher would not balance").arg(arInvoiceNo),
-         1002},
+         1003},
         {"AR payment",
          [&](const Tamper& t) {
              return postWith<receivables::ARPaymentPostingRun, receivables::PmtPostingHooks>(
                  t, [](const auto& left) { return receivables::paymentsNotPostedMessage(left); });
          },
-         "PaymentID", 0, "The following payments were not posted:\nCheque Q-1: journal voucher does not balance", 1003},
+         "PaymentID", 0, "The following payments were not posted:\nCheque Q-1: journal voucher does not balance", 1004},
     };
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.what);

@@ -116,40 +116,51 @@ void AddToRow::exec(const QVariant& key, kt7::Money amount) { alone_.exec(binds(
 // ---------------------------------------------------------------- RowHold
 
 RowHold::RowHold(Database& db, const QString& table, const QString& keyField)
-    : server_(db.engine() == Engine::PostgreSQL), key_(db, table, {keyField}),
-      statement_(db, table, [this](int n) {
-          const QString t = sql::quoteId(key_.table()), k = key_.name(0);
-          if (!server_) return QStringLiteral("SELECT 1 FROM %1 WHERE %2 = %3").arg(t, k, key_.param(0));
-          return QStringLiteral("SELECT %2 FROM %1 WHERE %2 IN (%3) FOR SHARE NOWAIT").arg(t, k, repeated(key_.param(0), n));
-      })
+    : server_(db.engine() == Engine::PostgreSQL), key_(db, table, {keyField}), statement_(db, table, [this](int n) { return text(n); })
 {
+}
+
+QString RowHold::text(int n) const
+{
+    const QString t = sql::quoteId(key_.table()), k = key_.name(0);
+    if (!server_) return QStringLiteral("SELECT 1 FROM %1 WHERE %2 = %3").arg(t, k, key_.param(0));
+    return QStringLiteral("SELECT %2 FROM %1 WHERE %2 IN (%3) FOR SHARE NOWAIT").arg(t, k, repeated(key_.param(0), n));
+}
+
+QList<int> RowHold::distinct(const QList<int>& keys)
+{
+    QList<int> out;
+    std::set<int> seen;
+    for (int k : keys)
+        if (seen.insert(k).second) out << k;
+    return out;
+}
+
+QVariantList RowHold::binds(const QList<int>& distinctKeys) const
+{
+    QVariantList out;
+    for (int k : distinctKeys) key_.bind(out, {k});
+    return out;
 }
 
 bool RowHold::hold(const QList<int>& keys)
 {
-    QList<int> distinct;
-    std::set<int> seen;
-    for (int k : keys)
-        if (seen.insert(k).second) distinct << k;
-    if (distinct.isEmpty()) return true;
+    const QList<int> all = distinct(keys);
+    if (all.isEmpty()) return true;
     if (!server_) {
-        for (int k : distinct) {
-            QVariantList binds;
-            key_.bind(binds, {k});
-            QSqlQuery& q = statement_.exec(binds);
+        for (int k : all) {
+            QSqlQuery& q = statement_.exec(binds({k}));
             const bool found = q.next();
             q.finish();
             if (!found) return false;
         }
         return true;
     }
-    QVariantList binds;
-    for (int k : distinct) key_.bind(binds, {k});
-    QSqlQuery& q = statement_.exec(int(distinct.size()), binds);
+    QSqlQuery& q = statement_.exec(int(all.size()), binds(all));
     int found = 0;
     while (q.next()) ++found;
     q.finish();
-    return found == int(distinct.size());
+    return found == int(all.size());
 }
 
 } // namespace kt7::db

@@ -123,6 +123,13 @@ public:
     // False when a row of one of the keys is missing; true for no keys.
     bool hold(const QList<int>& keys);
 
+    // For a statement of the server that holds the rows as a part of it
+    // ("WITH h AS (<text>) ...", counting the rows of h): the keys once
+    // each, the text holding n of them, and their values in stored form.
+    static QList<int> distinct(const QList<int>& keys);
+    QString text(int n) const;
+    QVariantList binds(const QList<int>& distinctKeys) const;
+
 private:
     bool server_;
     Columns key_;
