@@ -118,7 +118,7 @@ void plainSql(Database& db)
         int last = 0;
         QList<L> out;
         for (const L& l : lines[h.id]) {
-            const qint64 converted = payables::convertAmount(Money::fromUnits(l.amount), rate).units();
+            const qint64 converted = Money::fromUnits(l.amount).convertedAt(rate).units();
             diff += converted - l.amount;
             out << L{l.seq, l.account, l.sub, converted};
             last = l.seq;

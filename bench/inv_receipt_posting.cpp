@@ -114,7 +114,7 @@ void plainSql(Database& db)
         std::map<int, qint64> costRows;
         std::map<std::pair<int, int>, double> balanceRows;
         for (const L& l : lines[h.id]) {
-            const Money home = inventory::homeUnitCost(Money::fromUnits(l.cost), h.rate);
+            const Money home = Money::fromUnits(l.cost).convertedAt(h.rate);
             if (pg) histRows << l.item << h.warehouse << h.period << h.date << l.qty << qlonglong(home.units()) << h.text << h.id;
             else hist(QVariantList{++histId, l.item, h.warehouse, h.period, h.date, l.qty, qlonglong(home.units()), h.text, h.id});
             double before = 0;

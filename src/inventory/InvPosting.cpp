@@ -161,7 +161,7 @@ StockPostingResult InvPostingRun::postUnposted()
             u.doc.lines = lines.value(id(u));
             if (receipt) {
                 const double rate = rates.value(u.doc.receiptId);
-                for (StockLine& s : u.doc.lines) s.unitCost = homeUnitCost(s.unitCost, rate);
+                for (StockLine& s : u.doc.lines) s.unitCost = s.unitCost.convertedAt(rate);
             }
         }
         return out;

@@ -28,7 +28,6 @@ double roundQuantity(double quantity)
     return std::nearbyint(static_cast<long double>(quantity) * 1000000.0L) / 1000000.0;
 }
 
-Money homeUnitCost(Money unitCost, double exchangeRate) { return unitCost.convertedAt(exchangeRate); }
 
 std::optional<Money> weightedAverageCost(Money currentCost, double onHandBefore, double received, Money homeCost)
 {

@@ -51,10 +51,6 @@ QString receiptHistoryText(const QString& receiptNo, const QString& purchaseOrde
 // rounded to 6 decimals (an exact half to the even neighbour).
 double roundQuantity(double quantity);
 
-// A vendor's unit cost in the home currency: the money type's conversion at
-// `exchangeRate`, whole cents when the rate converts, else unchanged (four
-// decimals kept).
-kt7::Money homeUnitCost(kt7::Money unitCost, double exchangeRate);
 
 // The weighted-average cost after receiving `received` at `homeCost` onto
 // `onHandBefore` (all warehouses) held at `currentCost`; nullopt when the

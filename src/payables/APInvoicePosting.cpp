@@ -21,7 +21,6 @@ QString vBalanceLockMessage()
     return QStringLiteral("Unable to lock Vendor Balance table... this table is being updated by another job.");
 }
 
-kt7::Money convertAmount(kt7::Money amount, double rate) { return amount.convertedAt(rate); }
 
 QString notPostedMessage(const QList<APInvNotPosted>& invoices)
 {
@@ -173,7 +172,7 @@ APInvPostingResult APInvoicePostingRun::postUnposted()
         kt7::Money difference;
         int lastSeq = 0;
         for (const APInvLine& l : inv.lines) {
-            const kt7::Money converted = convertAmount(l.amount, c.rate);
+            const kt7::Money converted = l.amount.convertedAt(c.rate);
             difference += converted - l.amount;
             add(l.seq, l.glAccountId, l.subAccountIds, converted);
             lastSeq = l.seq;

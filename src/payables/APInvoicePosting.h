@@ -40,10 +40,6 @@ struct APInvPostingHooks {
     std::function<void(ledger::JournalVoucher& voucher)> voucher; // the voucher built, before the writer checks its balance
 };
 
-// The exchange conversion of one line: the money type's conversion at `rate`
-// (whole cents, or the amount itself at 0, 1 and below 0).
-kt7::Money convertAmount(kt7::Money amount, double rate);
-
 class APInvoicePostingRun {
 public:
     explicit APInvoicePostingRun(db::Database& db);

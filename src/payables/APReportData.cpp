@@ -15,12 +15,6 @@ int agingColumn(int age)
     return 4;
 }
 
-kt7::Money domesticAmount(kt7::Money owing, double rate)
-{
-    if (rate <= 0) return owing;
-    return convertAmount(owing, rate);
-}
-
 QList<APOpenItem> readOpenItems(db::Database& db, const APReportOptions& o)
 {
     db::Query q(db);
@@ -53,7 +47,8 @@ QList<APOpenItem> readOpenItems(db::Database& db, const APReportOptions& o)
         const QVariant d = q.value("DiscountAmount");
         if (!d.isNull() && d.isValid()) r.discountAmount = kt7::Money::fromUnits(d.toLongLong());
         r.posted = q.asBoolean("Posted");
-        r.owingDomestic = domesticAmount(r.owing, r.exchangeRate);
+        // Whole cents at any rate above 0, as the aged receivables' domestic amounts.
+        r.owingDomestic = r.owing.convertedToCentsAt(r.exchangeRate);
         r.age = r.invoiceDate.isValid() && o.asOf.isValid() ? int(r.invoiceDate.daysTo(o.asOf)) : 0;
         r.column = agingColumn(r.age);
         out << r;

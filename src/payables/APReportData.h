@@ -23,9 +23,6 @@ struct APReportOptions {
 // The age column of an invoice: 1 (30 days or less, also negative), 2 (31 to
 // 60), 3 (61 to 90), 4 (91 and more).
 int agingColumn(int age);
-// Owing in the home currency: RoundNearest(rate x owing x 100) / 100 when the
-// rate is above 0, else the owing itself.
-kt7::Money domesticAmount(kt7::Money owing, double rate);
 
 // One open invoice (owing not 0) of the open-item reports.
 struct APOpenItem {

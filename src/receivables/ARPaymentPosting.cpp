@@ -48,7 +48,6 @@ std::optional<int> optInt(const QVariant& v)
     return v.toInt();
 }
 
-Money convert(Money amount, double rate) { return amount.convertedAt(rate); }
 
 } // namespace
 
@@ -258,14 +257,14 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
             applied += l.payment + l.discount + l.writeOff;
         }
         const Money cheque = h.chequeAmount.value_or(Money());
-        const Money convertedDiscount = convert(discount, t.rate);
+        const Money convertedDiscount = discount.convertedAt(t.rate);
         Money exchange = convertedDiscount - discount;
         if (!applied.isZero()) add(1, t.arAccount, {}, -applied);
         if (!cheque.isZero()) add(2, t.bankAccount, {}, cheque);
         if (!discount.isZero()) add(3, t.discAccount, {}, convertedDiscount);
         for (const ARPmtLine& l : t.payment.lines) {
             if (l.writeOff.isZero()) continue;
-            const Money w = convert(l.writeOff, t.rate);
+            const Money w = l.writeOff.convertedAt(t.rate);
             exchange += w - l.writeOff;
             add(l.seq + 3, l.writeOffAccountId, {l.writeOffSub1Id, l.writeOffSub2Id, l.writeOffSub3Id}, w);
         }

@@ -63,12 +63,12 @@ TEST(WeightedAverageCost, FollowsTheStepsExactly)
 
 TEST(WeightedAverageCost, HomeCurrencyCost)
 {
-    EXPECT_EQ(homeUnitCost(m("3.3333"), 1.25), m("4.17"));    // 4.166625
-    EXPECT_EQ(homeUnitCost(m("3.3333"), 1.0), m("3.3333"));   // no conversion keeps four decimals
-    EXPECT_EQ(homeUnitCost(m("3.3333"), 0.0), m("3.3333"));   // no currency row
-    EXPECT_EQ(homeUnitCost(m("1.005"), 1.0), m("1.005"));
-    EXPECT_EQ(homeUnitCost(m("0.67"), 1.5), m("1.01"));       // 1.005 rounds up
-    EXPECT_EQ(homeUnitCost(m("-2.00"), 0.5), m("-1.00"));
+    EXPECT_EQ(m("3.3333").convertedAt(1.25), m("4.17"));    // 4.166625
+    EXPECT_EQ(m("3.3333").convertedAt(1.0), m("3.3333"));   // no conversion keeps four decimals
+    EXPECT_EQ(m("3.3333").convertedAt(0.0), m("3.3333"));   // no currency row
+    EXPECT_EQ(m("1.005").convertedAt(1.0), m("1.005"));
+    EXPECT_EQ(m("0.67").convertedAt(1.5), m("1.01"));       // 1.005 rounds up
+    EXPECT_EQ(m("-2.00").convertedAt(0.5), m("-1.00"));
 }
 
 TEST(InventoryMovementRules, QuantityAndDescription)

@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMap>
 #include <QRadioButton>
 #include <QTimer>
 #include "payables/APInvoicesPostForm.h"
@@ -87,11 +88,6 @@ TEST(APInvoiceTerms, DueAndDiscountDates)
               "increase the GL amount(s) by 10.00");
     EXPECT_TRUE(payables::amountMismatchMessage(cents(10000), cents(11000)).endsWith("decrease the GL amount(s) by 10.00"));
     EXPECT_TRUE(payables::amountMismatchMessage(cents(10000), cents(10000)).isEmpty());
-    // Conversion into the home currency.
-    EXPECT_EQ(payables::convertAmount(cents(6000), 1.25), cents(7500));
-    EXPECT_EQ(payables::convertAmount(cents(333), 1.5), cents(500)); // 4.995 rounds half away from zero
-    EXPECT_EQ(payables::convertAmount(cents(-333), 1.5), cents(-500));
-    EXPECT_EQ(payables::convertAmount(cents(-5000), 0), cents(-5000));
 }
 
 class APInvoiceTest : public PayablesTest {
@@ -765,6 +761,26 @@ protected:
         return out;
     }
 };
+
+// Owing held to the ten-thousandth, as a discount or a conversion can leave it.
+TEST_P(APReportsTest, DomesticOwingIsWholeCentsAtEveryRateAboveZero)
+{
+    invoice(1, 10006, "HOME", QDate(2007, 4, 20), 1000, 1000); // rate 1
+    invoice(2, 10007, "EURO", QDate(2007, 4, 20), 1000, 1000); // rate 1.25
+    invoice(3, 10008, "NONE", QDate(2007, 4, 20), 1000, 1000); // rate 0
+    db::Query q(db());
+    q.lines() << R"(UPDATE "APInv" SET "Owing" = :o)";
+    q.bind("o", QVariant::fromValue(Money::fromUnits(100050))); // 10.0050
+    q.exec();
+
+    payables::APReportOptions o;
+    o.asOf = QDate(2007, 4, 30);
+    QMap<QString, Money> domestic;
+    for (const payables::APOpenItem& i : payables::readOpenItems(db(), o)) domestic.insert(i.invoiceNo, i.owingDomestic);
+    EXPECT_EQ(domestic.value("HOME"), cents(1001)) << "rate 1 rounds to cents too";
+    EXPECT_EQ(domestic.value("EURO"), cents(1251)) << "12.50625";
+    EXPECT_EQ(domestic.value("NONE"), Money::fromUnits(100050)) << "no rate: the owing as it is";
+}
 
 TEST_P(APReportsTest, AgingBucketsDomesticTotalsAndHistory)
 {
