@@ -52,7 +52,8 @@ struct Rows {
             QStringList all;
             for (int i = 0; i < n; ++i) all << row;
             QSqlQuery q(db.connection());
-            if (!q.prepare(head + QLatin1Char(' ') + all.join(QStringLiteral(", ")) + QLatin1Char(' ') + tail)) throw db.classify(q.lastError());
+            if (!q.prepare(head + QLatin1Char(' ') + all.join(QStringLiteral(", ")) + QLatin1Char(' ') + tail))
+                throw db.classify(q.lastError());
             it = prepared.emplace(n, q).first;
         }
         for (int i = 0; i < values.size(); ++i) it->second.bindValue(i, values[i]);
@@ -110,7 +111,9 @@ struct PaymentBooks {
     {
         Exec acct(db, R"(INSERT INTO "GLAccnt" ("GLAccountID", "GLAccount", "AccountName", "AccountType") VALUES (?, ?, ?, 1))");
         for (int a = 1; a <= 5; ++a) acct({a, QString::number(1000 + a), QStringLiteral("Account %1").arg(a)});
-        Exec cur(db, R"(INSERT INTO "Currency" ("CurrencyID", "CurrencyName", "ExchangeRate", "ARGLAccountID", "ARDiscGLAccountID", "GainLossExchangeGLAccntID", "APGLAccountID", "APDiscGLAccountID") VALUES (?, ?, ?, ?, ?, ?, ?, ?))");
+        Exec cur(
+            db,
+            R"(INSERT INTO "Currency" ("CurrencyID", "CurrencyName", "ExchangeRate", "ARGLAccountID", "ARDiscGLAccountID", "GainLossExchangeGLAccntID", "APGLAccountID", "APDiscGLAccountID") VALUES (?, ?, ?, ?, ?, ?, ?, ?))");
         cur({1, "Home", 1.0, Control, Discount, GainLoss, Control, Discount});
         cur({2, "Euro", ForeignRate, Control, Discount, GainLoss, Control, Discount});
         Exec bank(db, R"(INSERT INTO "Bank" ("BankID", "BankName", "BankGLAccountID", "CurrencyID") VALUES (?, ?, ?, ?))");
@@ -168,9 +171,11 @@ inline void forEachSizeAndEngine(int argc, char** argv, const QList<int>& defaul
     if (sizes.isEmpty()) sizes = defaults;
     QTemporaryDir dir;
     for (int n : sizes) {
-        run("SQLite", [&](const QString& name) { return db::CompanyLocation::local(dir.filePath(name + QString::number(n))); }, n);
+        run(
+            "SQLite", [&](const QString& name) { return db::CompanyLocation::local(dir.filePath(name + QString::number(n))); }, n);
         if (serverNamed())
-            run("PostgreSQL",
+            run(
+                "PostgreSQL",
                 [&](const QString& name) {
                     return serverCompany(QStringLiteral("%1_%2_%3_%4").arg(prefix, name).arg(n).arg(QCoreApplication::applicationPid()));
                 },
@@ -225,10 +230,11 @@ inline void comparePosting(const char* label, const CompanyAt& location, int cou
     const double tRef = seconds([&] { bench.plainSql(*dbRef); });
     const QString a = bench.checksum(*dbRun), b = bench.checksum(*dbRef);
     const char* n = bench.noun;
-    std::printf("%-10s %ss %7d posted %7d | run %8.0f %ss/s (%6.2f s), round trips/%s %s | plain SQL %8.0f %ss/s (%6.2f s) | ratio %4.2f | %s\n",
-                label, n, count, posted, count / tRun, n, tRun, n,
-                runTrips < 0 ? "-" : qPrintable(QString::number(double(runTrips) / count, 'f', 1)), count / tRef, n, tRef, tRef / tRun,
-                a == b ? "same rows" : qPrintable(QStringLiteral("DIFFERENT %1 vs %2").arg(a, b)));
+    std::printf(
+        "%-10s %ss %7d posted %7d | run %8.0f %ss/s (%6.2f s), round trips/%s %s | plain SQL %8.0f %ss/s (%6.2f s) | ratio %4.2f | %s\n",
+        label, n, count, posted, count / tRun, n, tRun, n,
+        runTrips < 0 ? "-" : qPrintable(QString::number(double(runTrips) / count, 'f', 1)), count / tRef, n, tRef, tRef / tRun,
+        a == b ? "same rows" : qPrintable(QStringLiteral("DIFFERENT %1 vs %2").arg(a, b)));
     std::fflush(stdout);
     dbRun.reset();
     dbRef.reset();

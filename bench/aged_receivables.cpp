@@ -34,11 +34,17 @@ void generate(Database& db, int paid)
     const Engine e = db.engine();
     QRandomGenerator rng(20081130);
     db.transaction([&] {
-        Exec cur(db, R"(INSERT INTO "Currency" ("CurrencyID", "CurrencyName", "ExchangeRate", "APGLAccountID", "APDiscGLAccountID", "ARGLAccountID", "ARDiscGLAccountID") VALUES (1, 'Home', 1, 1, 1, 1, 1))");
+        Exec cur(
+            db,
+            R"(INSERT INTO "Currency" ("CurrencyID", "CurrencyName", "ExchangeRate", "APGLAccountID", "APDiscGLAccountID", "ARGLAccountID", "ARDiscGLAccountID") VALUES (1, 'Home', 1, 1, 1, 1, 1))");
         cur({});
-        Exec cust(db, R"(INSERT INTO "Customer" ("CustomerID", "CustomerNo", "CustomerName", "CurrencyID", "PrintStatement") VALUES (?, ?, ?, 1, ?))");
+        Exec cust(
+            db,
+            R"(INSERT INTO "Customer" ("CustomerID", "CustomerNo", "CustomerName", "CurrencyID", "PrintStatement") VALUES (?, ?, ?, 1, ?))");
         for (int c = 1; c <= Customers; ++c) cust({c, QStringLiteral("C%1").arg(c), QStringLiteral("Customer %1").arg(c), flag(e, true)});
-        Exec inv(db, R"(INSERT INTO "ARInv" ("ARInvoiceID", "CustomerID", "InvoiceNo", "InvoiceDate", "InvoiceAmount", "PaidAmount", "Owing", "GLPeriod", "GLYear", "Printed", "Posted", "CurrencyID") VALUES (?, ?, ?, ?, ?, ?, ?, 1, 2008, ?, ?, 1))");
+        Exec inv(
+            db,
+            R"(INSERT INTO "ARInv" ("ARInvoiceID", "CustomerID", "InvoiceNo", "InvoiceDate", "InvoiceAmount", "PaidAmount", "Owing", "GLPeriod", "GLYear", "Printed", "Posted", "CurrencyID") VALUES (?, ?, ?, ?, ?, ?, ?, 1, 2008, ?, ?, 1))");
         // Paid history first, then the open invoices: the open ones are the newest.
         for (int id = 1; id <= paid + Open; ++id) {
             const qint64 amount = qint64(1000 + rng.bounded(500000)) * 100;
@@ -81,8 +87,8 @@ void run(const char* label, const QList<int>& sizes, const std::function<Company
         }
     const double baseAged = median(agedMs[0]), baseStmt = median(stmtMs[0]);
     for (size_t k = 0; k < dbs.size(); ++k)
-        std::printf("%-10s open %5d paid %7d | aged receivables %8.2f ms (%5.2f) | statements %8.2f ms (%5.2f) | customers %d\n", label, Open,
-                    sizes[int(k)], median(agedMs[k]), median(agedMs[k]) / baseAged, median(stmtMs[k]), median(stmtMs[k]) / baseStmt,
+        std::printf("%-10s open %5d paid %7d | aged receivables %8.2f ms (%5.2f) | statements %8.2f ms (%5.2f) | customers %d\n", label,
+                    Open, sizes[int(k)], median(agedMs[k]), median(agedMs[k]) / baseAged, median(stmtMs[k]), median(stmtMs[k]) / baseStmt,
                     customers[k]);
     std::fflush(stdout);
     dbs.clear();
@@ -101,8 +107,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     run("SQLite", sizes, [&](int n) { return CompanyLocation::local(dir.filePath(QStringLiteral("aged%1").arg(n))); });
     if (serverNamed())
-        run("PostgreSQL", sizes, [&](int n) {
-            return serverCompany(QStringLiteral("kt7agedbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid()));
-        });
+        run("PostgreSQL", sizes,
+            [&](int n) { return serverCompany(QStringLiteral("kt7agedbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid())); });
     return 0;
 }

@@ -43,9 +43,14 @@ void generate(Database& db, int cheques)
     db.transaction([&] {
         PaymentBooks::write(db);
         Exec vendor(db, R"(INSERT INTO "Vendor" ("VendorID", "VendorNo", "VendorName", "CurrencyID") VALUES (?, ?, ?, ?))");
-        for (int v = 1; v <= Vendors; ++v) vendor({v, QStringLiteral("V%1").arg(v), QStringLiteral("Vendor %1").arg(v), v % 4 == 0 ? 2 : 1});
-        Exec inv(db, R"(INSERT INTO "APInv" ("APInvoiceID", "VendorID", "InvoiceNo", "InvoiceDate", "DiscountDate", "InvoiceAmount", "PaidAmount", "DiscountAmount", "DiscountTaken", "Owing", "GLPeriod", "GLYear", "Posted", "CurrencyID") VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 2008, ?, ?))");
-        Exec chq(db, R"(INSERT INTO "APCheq" ("ChequeID", "ChequeNo", "VendorID", "BankID", "GLYear", "GLPeriod", "ChequeDate", "ChequeAmount", "Reconciled", "Posted", "Void") VALUES (?, ?, ?, ?, 2008, ?, ?, ?, ?, ?, ?))");
+        for (int v = 1; v <= Vendors; ++v)
+            vendor({v, QStringLiteral("V%1").arg(v), QStringLiteral("Vendor %1").arg(v), v % 4 == 0 ? 2 : 1});
+        Exec inv(
+            db,
+            R"(INSERT INTO "APInv" ("APInvoiceID", "VendorID", "InvoiceNo", "InvoiceDate", "DiscountDate", "InvoiceAmount", "PaidAmount", "DiscountAmount", "DiscountTaken", "Owing", "GLPeriod", "GLYear", "Posted", "CurrencyID") VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 2008, ?, ?))");
+        Exec chq(
+            db,
+            R"(INSERT INTO "APCheq" ("ChequeID", "ChequeNo", "VendorID", "BankID", "GLYear", "GLPeriod", "ChequeDate", "ChequeAmount", "Reconciled", "Posted", "Void") VALUES (?, ?, ?, ?, 2008, ?, ?, ?, ?, ?, ?))");
         Exec line(db, R"(INSERT INTO "APInvChq" ("APInvoiceID", "ChequeID", "Seq", "PaymentAmount") VALUES (?, ?, ?, ?))");
         int invoiceId = 0;
         for (int id = 0; id < cheques; ++id) {
@@ -75,9 +80,22 @@ void plainSql(Database& db)
 {
     const Engine e = db.engine();
     const bool pg = e == Engine::PostgreSQL;
-    struct Inv { qint64 amount, paid, discount; QDate discountDate; bool taken; };
-    struct L { int invoice; qint64 pay; };
-    struct C { int id, number, vendor, currency, year, period; QDate date; QVariant dateValue; qint64 amount; QList<L> lines; };
+    struct Inv {
+        qint64 amount, paid, discount;
+        QDate discountDate;
+        bool taken;
+    };
+    struct L {
+        int invoice;
+        qint64 pay;
+    };
+    struct C {
+        int id, number, vendor, currency, year, period;
+        QDate date;
+        QVariant dateValue;
+        qint64 amount;
+        QList<L> lines;
+    };
     QList<C> cheques;
     std::map<int, Inv> invoices;
     {
@@ -85,12 +103,21 @@ void plainSql(Database& db)
             return v.metaType() == QMetaType::fromType<QDate>() ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
         };
         QSqlQuery q(db.connection());
-        q.exec(R"(SELECT Q."ChequeID", Q."ChequeNo", Q."VendorID", V."CurrencyID", Q."GLYear", Q."GLPeriod", Q."ChequeDate", Q."ChequeAmount" FROM "APCheq" Q JOIN "Vendor" V ON V."VendorID" = Q."VendorID" WHERE Q."Posted" IS NOT TRUE AND Q."ChequeNo" IS NOT NULL ORDER BY Q."ChequeID")");
+        q.exec(
+            R"(SELECT Q."ChequeID", Q."ChequeNo", Q."VendorID", V."CurrencyID", Q."GLYear", Q."GLPeriod", Q."ChequeDate", Q."ChequeAmount" FROM "APCheq" Q JOIN "Vendor" V ON V."VendorID" = Q."VendorID" WHERE Q."Posted" IS NOT TRUE AND Q."ChequeNo" IS NOT NULL ORDER BY Q."ChequeID")");
         std::map<int, int> at;
         while (q.next()) {
             at[q.value(0).toInt()] = int(cheques.size());
-            cheques.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
-                               q.value(5).toInt(), dateOf(q.value(6)), q.value(6), q.value(7).toLongLong(), {}});
+            cheques.push_back({q.value(0).toInt(),
+                               q.value(1).toInt(),
+                               q.value(2).toInt(),
+                               q.value(3).toInt(),
+                               q.value(4).toInt(),
+                               q.value(5).toInt(),
+                               dateOf(q.value(6)),
+                               q.value(6),
+                               q.value(7).toLongLong(),
+                               {}});
         }
         QSqlQuery l(db.connection());
         l.exec(R"(SELECT "ChequeID", "APInvoiceID", "PaymentAmount" FROM "APInvChq" ORDER BY "ChequeID", "Seq", "APInvoiceID")");
@@ -107,10 +134,15 @@ void plainSql(Database& db)
     Rows invoiceRows(db, R"(UPDATE "APInv" AS i SET "PaidAmount" = v.paid, "DiscountTaken" = v.taken, "Owing" = v.owing FROM (VALUES)",
                      QStringLiteral("(CAST(? AS bigint), CAST(? AS boolean), CAST(? AS bigint), CAST(? AS integer))"),
                      R"() AS v (paid, taken, owing, id) WHERE i."APInvoiceID" = v.id)");
-    Exec balance(db, R"(INSERT INTO "VBalance" ("VendorID", "Balance") VALUES (?, ?) ON CONFLICT ("VendorID") DO UPDATE SET "Balance" = COALESCE("VBalance"."Balance", 0) + excluded."Balance")");
-    Exec jv(db, R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", "VendorID", "ChequeID", "JVAmount", "Posted", "AutoReverse") VALUES (?, ?, ?, ?, 'AP', 'Chq', ?, ?, ?, ?, ?, ?, ?))");
+    Exec balance(
+        db,
+        R"(INSERT INTO "VBalance" ("VendorID", "Balance") VALUES (?, ?) ON CONFLICT ("VendorID") DO UPDATE SET "Balance" = COALESCE("VBalance"."Balance", 0) + excluded."Balance")");
+    Exec jv(
+        db,
+        R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", "VendorID", "ChequeID", "JVAmount", "Posted", "AutoReverse") VALUES (?, ?, ?, ?, 'AP', 'Chq', ?, ?, ?, ?, ?, ?, ?))");
     Rows jvDet(db, R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "GLAmount") VALUES)",
-               pg ? QStringLiteral("(CAST(? AS integer), CAST(? AS integer), CAST(? AS integer), CAST(? AS bigint))") : QStringLiteral("(?, ?, ?, ?)"));
+               pg ? QStringLiteral("(CAST(? AS integer), CAST(? AS integer), CAST(? AS integer), CAST(? AS bigint))")
+                  : QStringLiteral("(?, ?, ?, ?)"));
     db::Transaction batch(db);
     int inBatch = 0, jvId = 0;
     std::map<std::pair<int, int>, int> numbers;
@@ -125,8 +157,8 @@ void plainSql(Database& db)
         for (const L& l : c.lines) {
             Inv& inv = invoices.at(l.invoice);
             inv.paid += l.pay;
-            if (!inv.taken && inv.discount != 0 && inv.discountDate.isValid() && inv.discountDate >= c.date &&
-                inv.amount > 0 && inv.amount <= inv.paid + inv.discount) {
+            if (!inv.taken && inv.discount != 0 && inv.discountDate.isValid() && inv.discountDate >= c.date && inv.amount > 0
+                && inv.amount <= inv.paid + inv.discount) {
                 inv.taken = true;
                 discount += inv.discount;
             }
@@ -150,8 +182,8 @@ void plainSql(Database& db)
             ++n;
         }
         const int number = 1001 + numbers[{c.year, c.period}]++;
-        jv({id, c.year, c.period, number, c.dateValue, QStringLiteral("AP Cheque %1").arg(c.number), c.vendor, c.id, debit,
-            flag(e, false), flag(e, false)});
+        jv({id, c.year, c.period, number, c.dateValue, QStringLiteral("AP Cheque %1").arg(c.number), c.vendor, c.id, debit, flag(e, false),
+            flag(e, false)});
         jvDet(n, det);
     }
     batch.commit();
@@ -168,10 +200,10 @@ QString checksum(Database& db)
         for (int i = 0; i < 4; ++i) out << q.value(i).toString();
         return out.join(QLatin1Char('/'));
     };
-    return sums(R"(SELECT COUNT(*), SUM("GLAmount" * "GLAccountID"), SUM("GLAmount" * "Seq"), 0 FROM "JVDet")") + QLatin1Char(' ') +
-           sums(R"(SELECT COUNT(*), SUM("JVAmount"), SUM("ChequeID"), SUM("VendorID") FROM "JV")") + QLatin1Char(' ') +
-           sums(R"(SELECT SUM("Balance"), COUNT(*), 0, 0 FROM "VBalance")") + QLatin1Char(' ') +
-           sums(R"(SELECT SUM("Owing"), SUM("PaidAmount"), SUM(CASE WHEN "DiscountTaken" THEN 1 ELSE 0 END), 0 FROM "APInv")");
+    return sums(R"(SELECT COUNT(*), SUM("GLAmount" * "GLAccountID"), SUM("GLAmount" * "Seq"), 0 FROM "JVDet")") + QLatin1Char(' ')
+           + sums(R"(SELECT COUNT(*), SUM("JVAmount"), SUM("ChequeID"), SUM("VendorID") FROM "JV")") + QLatin1Char(' ')
+           + sums(R"(SELECT SUM("Balance"), COUNT(*), 0, 0 FROM "VBalance")") + QLatin1Char(' ')
+           + sums(R"(SELECT SUM("Owing"), SUM("PaidAmount"), SUM(CASE WHEN "DiscountTaken" THEN 1 ELSE 0 END), 0 FROM "APInv")");
 }
 
 void run(const char* label, const CompanyAt& location, int cheques)

@@ -43,15 +43,20 @@ void generate(Database& db, int invoices)
         Exec acct(db, R"(INSERT INTO "GLAccnt" ("GLAccountID", "GLAccount", "AccountName", "AccountType") VALUES (?, ?, ?, 1))");
         for (int a = 1; a <= Accounts; ++a) acct({a, QString::number(1000 + a), QStringLiteral("Account %1").arg(a)});
         for (int d = 1; d <= 3; ++d) {
-            Exec sub(db, QStringLiteral(R"(INSERT INTO "GLAcSub%1" ("SubAccountID", "SubAccount", "SubAccountName") VALUES (?, ?, ?))").arg(d));
+            Exec sub(db,
+                     QStringLiteral(R"(INSERT INTO "GLAcSub%1" ("SubAccountID", "SubAccount", "SubAccountName") VALUES (?, ?, ?))").arg(d));
             for (int i = 1; i <= 3; ++i) sub({i, QStringLiteral("S%1").arg(i), QStringLiteral("Sub %1").arg(i)});
         }
-        Exec cur(db, R"(INSERT INTO "Currency" ("CurrencyID", "CurrencyName", "ExchangeRate", "APGLAccountID", "GainLossExchangeGLAccntID", "APDiscGLAccountID", "ARGLAccountID", "ARDiscGLAccountID") VALUES (?, ?, ?, ?, ?, ?, ?, ?))");
+        Exec cur(
+            db,
+            R"(INSERT INTO "Currency" ("CurrencyID", "CurrencyName", "ExchangeRate", "APGLAccountID", "GainLossExchangeGLAccntID", "APDiscGLAccountID", "ARGLAccountID", "ARDiscGLAccountID") VALUES (?, ?, ?, ?, ?, ?, ?, ?))");
         cur({1, "Home", 1.0, Payables, GainLoss, Payables, Payables, Payables});
         cur({2, "Euro", 1.25, Payables, GainLoss, Payables, Payables, Payables});
         Exec vend(db, R"(INSERT INTO "Vendor" ("VendorID", "VendorNo", "VendorName", "CurrencyID") VALUES (?, ?, ?, ?))");
         for (int v = 1; v <= Vendors; ++v) vend({v, QStringLiteral("V%1").arg(v), QStringLiteral("Vendor %1").arg(v), v % 4 == 0 ? 2 : 1});
-        Exec inv(db, R"(INSERT INTO "APInv" ("APInvoiceID", "VendorID", "InvoiceNo", "InvoiceDate", "DueDate", "InvoiceAmount", "PaidAmount", "Owing", "GLPeriod", "GLYear", "Posted", "CurrencyID") VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, 2008, ?, ?))");
+        Exec inv(
+            db,
+            R"(INSERT INTO "APInv" ("APInvoiceID", "VendorID", "InvoiceNo", "InvoiceDate", "DueDate", "InvoiceAmount", "PaidAmount", "Owing", "GLPeriod", "GLYear", "Posted", "CurrencyID") VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, 2008, ?, ?))");
         Exec det(db, R"(INSERT INTO "APInvDet" ("APInvoiceID", "Seq", "GLAccountID", "SubAccount1ID", "GLAmount") VALUES (?, ?, ?, ?, ?))");
         for (int id = 0; id < invoices; ++id) {
             const int vendor = 1 + rng.bounded(Vendors);
@@ -65,8 +70,8 @@ void generate(Database& db, int invoices)
                 det({id, s, 3 + rng.bounded(Accounts - 2), sub, amount * 100});
             }
             const QDate d(2008, period, 1 + rng.bounded(28));
-            inv({id, vendor, QStringLiteral("I%1").arg(id), day(e, d), day(e, d.addDays(30)), sum * 100, sum * 100, period,
-                 flag(e, false), vendor % 4 == 0 ? 2 : 1});
+            inv({id, vendor, QStringLiteral("I%1").arg(id), day(e, d), day(e, d.addDays(30)), sum * 100, sum * 100, period, flag(e, false),
+                 vendor % 4 == 0 ? 2 : 1});
         }
     });
 }
@@ -79,26 +84,42 @@ void plainSql(Database& db)
 {
     const Engine e = db.engine();
     const bool pg = e == Engine::PostgreSQL;
-    struct H { int id, vendor, year, period, currency; qint64 amount; QString no; };
-    struct L { int seq, account; QVariant sub; qint64 amount; };
+    struct H {
+        int id, vendor, year, period, currency;
+        qint64 amount;
+        QString no;
+    };
+    struct L {
+        int seq, account;
+        QVariant sub;
+        qint64 amount;
+    };
     QList<H> heads;
     std::map<int, QList<L>> lines;
     QSqlQuery hq(db.connection());
-    hq.exec(R"(SELECT "APInvoiceID", "VendorID", "GLYear", "GLPeriod", "CurrencyID", "InvoiceAmount", "InvoiceNo" FROM "APInv" WHERE "Posted" IS NOT TRUE ORDER BY "APInvoiceID")");
+    hq.exec(
+        R"(SELECT "APInvoiceID", "VendorID", "GLYear", "GLPeriod", "CurrencyID", "InvoiceAmount", "InvoiceNo" FROM "APInv" WHERE "Posted" IS NOT TRUE ORDER BY "APInvoiceID")");
     while (hq.next())
         heads.push_back({hq.value(0).toInt(), hq.value(1).toInt(), hq.value(2).toInt(), hq.value(3).toInt(), hq.value(4).toInt(),
                          hq.value(5).toLongLong(), hq.value(6).toString()});
     QSqlQuery lq(db.connection());
     lq.exec(R"(SELECT "APInvoiceID", "Seq", "GLAccountID", "SubAccount1ID", "GLAmount" FROM "APInvDet" ORDER BY "APInvoiceID", "Seq")");
-    while (lq.next()) lines[lq.value(0).toInt()].push_back({lq.value(1).toInt(), lq.value(2).toInt(), lq.value(3), lq.value(4).toLongLong()});
+    while (lq.next())
+        lines[lq.value(0).toInt()].push_back({lq.value(1).toInt(), lq.value(2).toInt(), lq.value(3), lq.value(4).toLongLong()});
 
     Exec posted(db, R"(UPDATE "APInv" SET "Posted" = TRUE WHERE "APInvoiceID" = ?)");
-    Exec balance(db, pg ? R"(INSERT INTO "VBalance" ("VendorID", "Balance") VALUES (?, CAST(? AS bigint)) ON CONFLICT ("VendorID") DO UPDATE SET "Balance" = "VBalance"."Balance" + excluded."Balance")"
-                        : R"(INSERT INTO "VBalance" ("VendorID", "Balance") VALUES (?, ?) ON CONFLICT ("VendorID") DO UPDATE SET "Balance" = "VBalance"."Balance" + excluded."Balance")");
-    Exec jv(db, pg ? R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", "VendorID", "APInvoiceID", "JVAmount", "Posted", "AutoReverse") VALUES (?, ?, ?, ?, 'AP', 'Inv', CAST(? AS date), ?, ?, ?, CAST(? AS bigint), FALSE, FALSE))"
-                   : R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", "VendorID", "APInvoiceID", "JVAmount", "Posted", "AutoReverse") VALUES (?, ?, ?, ?, 'AP', 'Inv', ?, ?, ?, ?, ?, 0, 0))");
-    Exec det(db, pg ? R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "SubAccount1ID", "GLAmount") VALUES (?, ?, ?, CAST(? AS integer), CAST(? AS bigint)))"
-                    : R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "SubAccount1ID", "GLAmount") VALUES (?, ?, ?, ?, ?))");
+    Exec balance(
+        db,
+        pg ? R"(INSERT INTO "VBalance" ("VendorID", "Balance") VALUES (?, CAST(? AS bigint)) ON CONFLICT ("VendorID") DO UPDATE SET "Balance" = "VBalance"."Balance" + excluded."Balance")"
+           : R"(INSERT INTO "VBalance" ("VendorID", "Balance") VALUES (?, ?) ON CONFLICT ("VendorID") DO UPDATE SET "Balance" = "VBalance"."Balance" + excluded."Balance")");
+    Exec jv(
+        db,
+        pg ? R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", "VendorID", "APInvoiceID", "JVAmount", "Posted", "AutoReverse") VALUES (?, ?, ?, ?, 'AP', 'Inv', CAST(? AS date), ?, ?, ?, CAST(? AS bigint), FALSE, FALSE))"
+           : R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", "VendorID", "APInvoiceID", "JVAmount", "Posted", "AutoReverse") VALUES (?, ?, ?, ?, 'AP', 'Inv', ?, ?, ?, ?, ?, 0, 0))");
+    Exec det(
+        db,
+        pg ? R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "SubAccount1ID", "GLAmount") VALUES (?, ?, ?, CAST(? AS integer), CAST(? AS bigint)))"
+           : R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "SubAccount1ID", "GLAmount") VALUES (?, ?, ?, ?, ?))");
     // On the server a voucher's lines in one statement; locally a kept statement per line is the fastest.
     Rows dets(db, R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "SubAccount1ID", "GLAmount") VALUES)",
               QStringLiteral("(CAST(? AS integer), CAST(? AS integer), CAST(? AS integer), CAST(? AS integer), CAST(? AS bigint))"));
@@ -154,9 +175,9 @@ QString checksum(Database& db)
     j.lines() << R"(SELECT COUNT(*), SUM("JVAmount") FROM "JV")";
     j.open();
     j.next();
-    return QStringLiteral("%1/%2/%3 %4/%5 %6/%7").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                        b.value(0).toString(), b.value(1).toString(), j.value(0).toString(),
-                                                        j.value(1).toString());
+    return QStringLiteral("%1/%2/%3 %4/%5 %6/%7")
+        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), b.value(0).toString(), b.value(1).toString(),
+             j.value(0).toString(), j.value(1).toString());
 }
 
 class Today : public Clock {
@@ -167,10 +188,13 @@ public:
 
 void run(const char* label, const CompanyAt& location, int invoices)
 {
-    comparePosting(label, location, invoices, {"invoice", generate, [](db::Database& db, const char* label) {
-        payables::APInvoicePostingRun run(db);
-        return run.run([](const QString&) { return false; }).posted;
-    }, plainSql, checksum});
+    comparePosting(label, location, invoices,
+                   {"invoice", generate,
+                    [](db::Database& db, const char* label) {
+                        payables::APInvoicePostingRun run(db);
+                        return run.run([](const QString&) { return false; }).posted;
+                    },
+                    plainSql, checksum});
 }
 
 } // namespace

@@ -46,24 +46,36 @@ void generate(Database& db, int invoices)
     db.transaction([&] {
         Exec acct(db, R"(INSERT INTO "GLAccnt" ("GLAccountID", "GLAccount", "AccountName", "AccountType") VALUES (?, ?, ?, 1))");
         for (int a = 1; a <= 6; ++a) acct({a, QString::number(1000 + a), QStringLiteral("Account %1").arg(a)});
-        Exec cur(db, R"(INSERT INTO "Currency" ("CurrencyID", "CurrencyName", "ExchangeRate", "ARGLAccountID", "APGLAccountID", "APDiscGLAccountID", "ARDiscGLAccountID", "GainLossExchangeGLAccntID") VALUES (?, ?, ?, 1, 1, 1, 1, 6))");
+        Exec cur(
+            db,
+            R"(INSERT INTO "Currency" ("CurrencyID", "CurrencyName", "ExchangeRate", "ARGLAccountID", "APGLAccountID", "APDiscGLAccountID", "ARDiscGLAccountID", "GainLossExchangeGLAccntID") VALUES (?, ?, ?, 1, 1, 1, 1, 6))");
         cur({1, "Home", 1.0});
         cur({2, "Foreign", 1.3});
-        Exec tax(db, R"(INSERT INTO "Tax" ("TaxID", "TaxName", "Rate", "TaxCode", "TaxDescription", "TaxGLAccountID") VALUES (1, 'GST', 5, 'G', 'GST', 2))");
+        Exec tax(
+            db,
+            R"(INSERT INTO "Tax" ("TaxID", "TaxName", "Rate", "TaxCode", "TaxDescription", "TaxGLAccountID") VALUES (1, 'GST', 5, 'G', 'GST', 2))");
         tax({});
         Exec type(db, R"(INSERT INTO "ItemType" ("ItemTypeID", "TypeName", "Inventory", "CostingMethod") VALUES (?, ?, ?, ?))");
         type({1, "Stocked", flag(e, true), 1});
         type({2, "Service", flag(e, false), 1});
         Exec wh(db, R"(INSERT INTO "Warehse" ("WarehouseID", "WarehouseName") VALUES (1, 'Main'))");
         wh({});
-        Exec item(db, R"(INSERT INTO "Item" ("ItemID", "ItemNo", "ItemDescription", "SalesGLAccountID", "COGSGLAccountID", "InventoryGLAccountID", "TaxCodes", "UnitPrice", "WgtAvgCost", "StandardCost", "ItemTypeID") VALUES (?, ?, ?, 3, 4, 5, 'G', ?, ?, 0, ?))");
+        Exec item(
+            db,
+            R"(INSERT INTO "Item" ("ItemID", "ItemNo", "ItemDescription", "SalesGLAccountID", "COGSGLAccountID", "InventoryGLAccountID", "TaxCodes", "UnitPrice", "WgtAvgCost", "StandardCost", "ItemTypeID") VALUES (?, ?, ?, 3, 4, 5, 'G', ?, ?, 0, ?))");
         for (int i = 1; i <= Items; ++i)
             item({i, QStringLiteral("I%1").arg(i), QStringLiteral("Item %1").arg(i), qint64(1000 + rng.bounded(100000)) * 100,
                   qint64(500 + rng.bounded(50000)) * 100, i % 2 == 0 ? 1 : 2});
-        Exec cust(db, R"(INSERT INTO "Customer" ("CustomerID", "CustomerNo", "CustomerName", "Tax1ID", "CurrencyID") VALUES (?, ?, ?, 1, ?))");
-        for (int c = 1; c <= Customers; ++c) cust({c, QStringLiteral("C%1").arg(c), QStringLiteral("Customer %1").arg(c), c % 4 == 0 ? 2 : 1});
-        Exec inv(db, R"(INSERT INTO "ARInv" ("ARInvoiceID", "CustomerID", "InvoiceNo", "WarehouseID", "InvoiceDate", "InvoiceAmount", "Owing", "GLPeriod", "GLYear", "Printed", "Posted", "Tax1ID", "Tax1Code", "Tax1Rate", "TaxableAmount1", "TaxableAmtCode1", "CurrencyID") VALUES (?, ?, ?, 1, ?, ?, ?, ?, 2008, ?, ?, 1, 'G', 5, ?, 'G', ?))");
-        Exec det(db, R"(INSERT INTO "ARInvDet" ("ARInvoiceID", "Seq", "Quantity", "ItemID", "UnitPrice", "TaxCodes") VALUES (?, ?, ?, ?, ?, 'G'))");
+        Exec cust(db,
+                  R"(INSERT INTO "Customer" ("CustomerID", "CustomerNo", "CustomerName", "Tax1ID", "CurrencyID") VALUES (?, ?, ?, 1, ?))");
+        for (int c = 1; c <= Customers; ++c)
+            cust({c, QStringLiteral("C%1").arg(c), QStringLiteral("Customer %1").arg(c), c % 4 == 0 ? 2 : 1});
+        Exec inv(
+            db,
+            R"(INSERT INTO "ARInv" ("ARInvoiceID", "CustomerID", "InvoiceNo", "WarehouseID", "InvoiceDate", "InvoiceAmount", "Owing", "GLPeriod", "GLYear", "Printed", "Posted", "Tax1ID", "Tax1Code", "Tax1Rate", "TaxableAmount1", "TaxableAmtCode1", "CurrencyID") VALUES (?, ?, ?, 1, ?, ?, ?, ?, 2008, ?, ?, 1, 'G', 5, ?, 'G', ?))");
+        Exec det(
+            db,
+            R"(INSERT INTO "ARInvDet" ("ARInvoiceID", "Seq", "Quantity", "ItemID", "UnitPrice", "TaxCodes") VALUES (?, ?, ?, ?, ?, 'G'))");
         for (int id = 1; id <= invoices; ++id) {
             const int customer = 1 + rng.bounded(Customers);
             const int lines = 3 + rng.bounded(6);
@@ -90,52 +102,81 @@ void generate(Database& db, int invoices)
 void plainSql(Database& db)
 {
     const Engine e = db.engine();
-    struct Item { bool stocked; qint64 cost; };
+    struct Item {
+        bool stocked;
+        qint64 cost;
+    };
     std::map<int, Item> items;
     {
         QSqlQuery q(db.connection());
         q.exec(R"(SELECT I."ItemID", T."Inventory", I."WgtAvgCost" FROM "Item" I JOIN "ItemType" T ON T."ItemTypeID" = I."ItemTypeID")");
         while (q.next()) items[q.value(0).toInt()] = {q.value(1).toBool(), q.value(2).toLongLong()};
     }
-    struct H { int id, customer, year, period, currency; QString no; QVariant date; qint64 amount, taxable; };
-    struct L { int seq, item; double qty; qint64 price; };
+    struct H {
+        int id, customer, year, period, currency;
+        QString no;
+        QVariant date;
+        qint64 amount, taxable;
+    };
+    struct L {
+        int seq, item;
+        double qty;
+        qint64 price;
+    };
     QList<H> heads;
     std::map<int, QList<L>> lines;
     {
         QSqlQuery q(db.connection());
-        q.exec(R"(SELECT "ARInvoiceID", "CustomerID", "GLYear", "GLPeriod", "CurrencyID", "InvoiceNo", "InvoiceDate", "InvoiceAmount", "TaxableAmount1" FROM "ARInv" WHERE "Posted" IS NOT TRUE ORDER BY "ARInvoiceID")");
+        q.exec(
+            R"(SELECT "ARInvoiceID", "CustomerID", "GLYear", "GLPeriod", "CurrencyID", "InvoiceNo", "InvoiceDate", "InvoiceAmount", "TaxableAmount1" FROM "ARInv" WHERE "Posted" IS NOT TRUE ORDER BY "ARInvoiceID")");
         while (q.next())
             heads.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
                              q.value(5).toString(), q.value(6), q.value(7).toLongLong(), q.value(8).toLongLong()});
         QSqlQuery l(db.connection());
         l.exec(R"(SELECT "ARInvoiceID", "Seq", "ItemID", "Quantity", "UnitPrice" FROM "ARInvDet" ORDER BY "ARInvoiceID", "Seq")");
-        while (l.next()) lines[l.value(0).toInt()].push_back({l.value(1).toInt(), l.value(2).toInt(), l.value(3).toDouble(), l.value(4).toLongLong()});
+        while (l.next())
+            lines[l.value(0).toInt()].push_back({l.value(1).toInt(), l.value(2).toInt(), l.value(3).toDouble(), l.value(4).toLongLong()});
     }
     Exec posted(db, R"(UPDATE "ARInv" SET "Posted" = ?, "ExchangeRate" = ? WHERE "ARInvoiceID" = ?)");
     Exec balUpd(db, R"(UPDATE "CBalance" SET "Balance" = "Balance" + ? WHERE "CustomerID" = ?)");
     Exec balIns(db, R"(INSERT INTO "CBalance" ("CustomerID", "Balance") VALUES (?, ?))");
-    Exec jv(db, R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", "CustomerID", "ARInvoiceID", "JVAmount", "Posted", "AutoReverse") VALUES (?, ?, ?, ?, 'AR', 'Inv', ?, ?, ?, ?, ?, ?, ?))");
+    Exec jv(
+        db,
+        R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", "CustomerID", "ARInvoiceID", "JVAmount", "Posted", "AutoReverse") VALUES (?, ?, ?, ?, 'AR', 'Inv', ?, ?, ?, ?, ?, ?, ?))");
     Exec jvDet(db, R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "GLAmount") VALUES (?, ?, ?, ?))");
     Exec cost(db, R"(UPDATE "ARInvDet" SET "UnitCost" = ? WHERE "ARInvoiceID" = ? AND "Seq" = ?)");
-    Exec hist(db, e == Engine::PostgreSQL
-                      ? R"(INSERT INTO "IHist" ("ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "TransDescription", "ARInvoiceID") VALUES (?, 1, ?, ?, 2, CAST(? AS date), ?, ?, ?))"
-                      : R"(INSERT INTO "IHist" ("IHistID", "ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "TransDescription", "ARInvoiceID") VALUES (?, ?, 1, ?, ?, 2, ?, ?, ?, ?))");
+    Exec hist(
+        db,
+        e == Engine::PostgreSQL
+            ? R"(INSERT INTO "IHist" ("ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "TransDescription", "ARInvoiceID") VALUES (?, 1, ?, ?, 2, CAST(? AS date), ?, ?, ?))"
+            : R"(INSERT INTO "IHist" ("IHistID", "ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "TransDescription", "ARInvoiceID") VALUES (?, ?, 1, ?, ?, 2, ?, ?, ?, ?))");
     int histId = 0;
-    Exec ohUpd(db, e == Engine::PostgreSQL ? R"(UPDATE "IBalance" SET "QtyOnHand" = ROUND(CAST("QtyOnHand" - ? AS numeric), 6) WHERE "ItemID" = ? AND "WarehouseID" = 1)"
-                               : R"(UPDATE "IBalance" SET "QtyOnHand" = ROUND("QtyOnHand" - ?, 6) WHERE "ItemID" = ? AND "WarehouseID" = 1)");
+    Exec ohUpd(
+        db,
+        e == Engine::PostgreSQL
+            ? R"(UPDATE "IBalance" SET "QtyOnHand" = ROUND(CAST("QtyOnHand" - ? AS numeric), 6) WHERE "ItemID" = ? AND "WarehouseID" = 1)"
+            : R"(UPDATE "IBalance" SET "QtyOnHand" = ROUND("QtyOnHand" - ?, 6) WHERE "ItemID" = ? AND "WarehouseID" = 1)");
     Exec ohIns(db, R"(INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES (?, 1, ?))");
     // On the server each of an invoice's sets of rows in one statement; locally
     // a kept statement per row is the fastest.
     const bool pg = e == Engine::PostgreSQL;
-    Exec balance(db, R"(INSERT INTO "CBalance" ("CustomerID", "Balance") VALUES (?, ?) ON CONFLICT ("CustomerID") DO UPDATE SET "Balance" = COALESCE("CBalance"."Balance", 0) + excluded."Balance")");
+    Exec balance(
+        db,
+        R"(INSERT INTO "CBalance" ("CustomerID", "Balance") VALUES (?, ?) ON CONFLICT ("CustomerID") DO UPDATE SET "Balance" = COALESCE("CBalance"."Balance", 0) + excluded."Balance")");
     Rows jvDets(db, R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "GLAmount") VALUES)",
                 QStringLiteral("(CAST(? AS integer), CAST(? AS integer), CAST(? AS integer), CAST(? AS bigint))"));
-    Rows costs(db, R"(UPDATE "ARInvDet" AS d SET "UnitCost" = v.cost FROM (VALUES)", QStringLiteral("(CAST(? AS integer), CAST(? AS integer), CAST(? AS bigint))"),
+    Rows costs(db, R"(UPDATE "ARInvDet" AS d SET "UnitCost" = v.cost FROM (VALUES)",
+               QStringLiteral("(CAST(? AS integer), CAST(? AS integer), CAST(? AS bigint))"),
                R"() AS v (inv, seq, cost) WHERE d."ARInvoiceID" = v.inv AND d."Seq" = v.seq)");
-    Rows hists(db, R"(INSERT INTO "IHist" ("ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "TransDescription", "ARInvoiceID") VALUES)",
-               QStringLiteral("(CAST(? AS integer), 1, CAST(? AS smallint), CAST(? AS smallint), 2, CAST(? AS date), CAST(? AS double precision), CAST(? AS text), CAST(? AS integer))"));
-    Rows onHands(db, R"(INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES)", QStringLiteral("(CAST(? AS integer), 1, CAST(? AS double precision))"),
-                 R"(ON CONFLICT ("ItemID", "WarehouseID") DO UPDATE SET "QtyOnHand" = ROUND(CAST("IBalance"."QtyOnHand" + excluded."QtyOnHand" AS numeric), 6))");
+    Rows hists(
+        db,
+        R"(INSERT INTO "IHist" ("ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "TransDescription", "ARInvoiceID") VALUES)",
+        QStringLiteral("(CAST(? AS integer), 1, CAST(? AS smallint), CAST(? AS smallint), 2, CAST(? AS date), CAST(? AS double precision), "
+                       "CAST(? AS text), CAST(? AS integer))"));
+    Rows onHands(
+        db, R"(INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES)",
+        QStringLiteral("(CAST(? AS integer), 1, CAST(? AS double precision))"),
+        R"(ON CONFLICT ("ItemID", "WarehouseID") DO UPDATE SET "QtyOnHand" = ROUND(CAST("IBalance"."QtyOnHand" + excluded."QtyOnHand" AS numeric), 6))");
     const QVariant today = day(e, kt7::clock().today());
     db::Transaction batch(db);
     int inBatch = 0, jvId = 0;
@@ -177,7 +218,8 @@ void plainSql(Database& db)
         if (x != 0) out << std::pair{6, x};
         for (const auto& [a, amount] : out) debit += amount > 0 ? amount : 0;
         const int number = 1001 + numbers[{h.year, h.period}]++;
-        jv({id, h.year, h.period, number, today, QString(QStringLiteral("AR Invoice ") + h.no), h.customer, h.id, debit, flag(e, false), flag(e, false)});
+        jv({id, h.year, h.period, number, today, QString(QStringLiteral("AR Invoice ") + h.no), h.customer, h.id, debit, flag(e, false),
+            flag(e, false)});
         if (pg) {
             QVariantList det, hist;
             std::map<int, double> moved;
@@ -224,19 +266,24 @@ QString checksum(Database& db)
     h.lines() << R"(SELECT COUNT(*), SUM("QtyOnHand") FROM "IBalance")";
     h.open();
     h.next();
-    return QStringLiteral("%1/%2 %3 %4/%5").arg(q.value(0).toString(), q.value(1).toString(), b.value(0).toString(), h.value(0).toString(),
-                                                QString::number(h.value(1).toDouble(), 'f', 2));
+    return QStringLiteral("%1/%2 %3 %4/%5")
+        .arg(q.value(0).toString(), q.value(1).toString(), b.value(0).toString(), h.value(0).toString(),
+             QString::number(h.value(1).toDouble(), 'f', 2));
 }
 
 void run(const char* label, const CompanyAt& location, int invoices)
 {
-    comparePosting(label, location, invoices, {"invoice", generate, [](db::Database& db, const char* label) {
-        receivables::ARInvoicePostingRun run(db);
-        const receivables::ARInvoicePostingResult r = run.run([](const QString&) { return false; });
-        if (!r.notPosted.isEmpty())
-            std::printf("%s: %d not posted, the first: %s\n", label, int(r.notPosted.size()), qPrintable(r.notPosted.first().reason));
-        return r.posted;
-    }, plainSql, checksum});
+    comparePosting(label, location, invoices,
+                   {"invoice", generate,
+                    [](db::Database& db, const char* label) {
+                        receivables::ARInvoicePostingRun run(db);
+                        const receivables::ARInvoicePostingResult r = run.run([](const QString&) { return false; });
+                        if (!r.notPosted.isEmpty())
+                            std::printf("%s: %d not posted, the first: %s\n", label, int(r.notPosted.size()),
+                                        qPrintable(r.notPosted.first().reason));
+                        return r.posted;
+                    },
+                    plainSql, checksum});
 }
 
 } // namespace

@@ -45,10 +45,17 @@ void generate(Database& db, int payments)
     db.transaction([&] {
         PaymentBooks::write(db);
         Exec cust(db, R"(INSERT INTO "Customer" ("CustomerID", "CustomerNo", "CustomerName", "CurrencyID") VALUES (?, ?, ?, ?))");
-        for (int c = 1; c <= Customers; ++c) cust({c, QStringLiteral("C%1").arg(c), QStringLiteral("Customer %1").arg(c), c % 4 == 0 ? 2 : 1});
-        Exec inv(db, R"(INSERT INTO "ARInv" ("ARInvoiceID", "CustomerID", "InvoiceNo", "InvoiceDate", "InvoiceAmount", "Owing", "GLPeriod", "GLYear", "Printed", "Posted", "CurrencyID") VALUES (?, ?, ?, ?, ?, ?, ?, 2008, ?, ?, ?))");
-        Exec pmt(db, R"(INSERT INTO "ARPmt" ("PaymentID", "ChequeNo", "CustomerID", "BankID", "GLYear", "GLPeriod", "PaymentDate", "ChequeAmount", "Posted") VALUES (?, ?, ?, ?, 2008, ?, ?, ?, ?))");
-        Exec line(db, R"(INSERT INTO "ARInvPmt" ("ARInvoiceID", "PaymentID", "Seq", "PaymentAmount", "DiscTakenAmount", "WriteOffAmount") VALUES (?, ?, ?, ?, ?, 0))");
+        for (int c = 1; c <= Customers; ++c)
+            cust({c, QStringLiteral("C%1").arg(c), QStringLiteral("Customer %1").arg(c), c % 4 == 0 ? 2 : 1});
+        Exec inv(
+            db,
+            R"(INSERT INTO "ARInv" ("ARInvoiceID", "CustomerID", "InvoiceNo", "InvoiceDate", "InvoiceAmount", "Owing", "GLPeriod", "GLYear", "Printed", "Posted", "CurrencyID") VALUES (?, ?, ?, ?, ?, ?, ?, 2008, ?, ?, ?))");
+        Exec pmt(
+            db,
+            R"(INSERT INTO "ARPmt" ("PaymentID", "ChequeNo", "CustomerID", "BankID", "GLYear", "GLPeriod", "PaymentDate", "ChequeAmount", "Posted") VALUES (?, ?, ?, ?, 2008, ?, ?, ?, ?))");
+        Exec line(
+            db,
+            R"(INSERT INTO "ARInvPmt" ("ARInvoiceID", "PaymentID", "Seq", "PaymentAmount", "DiscTakenAmount", "WriteOffAmount") VALUES (?, ?, ?, ?, ?, 0))");
         int invoiceId = 0;
         for (int id = 0; id < payments; ++id) {
             const int customer = 1 + rng.bounded(Customers);
@@ -76,31 +83,59 @@ void plainSql(Database& db)
 {
     const Engine e = db.engine();
     const bool pg = e == Engine::PostgreSQL;
-    struct L { int invoice; qint64 pay, disc; };
-    struct P { int id, customer, currency, year, period; QString cheque; QVariant date; qint64 amount; QList<L> lines; };
+    struct L {
+        int invoice;
+        qint64 pay, disc;
+    };
+    struct P {
+        int id, customer, currency, year, period;
+        QString cheque;
+        QVariant date;
+        qint64 amount;
+        QList<L> lines;
+    };
     QList<P> pmts;
     {
         QSqlQuery q(db.connection());
-        q.exec(R"(SELECT P."PaymentID", P."CustomerID", U."CurrencyID", P."GLYear", P."GLPeriod", P."ChequeNo", P."PaymentDate", P."ChequeAmount" FROM "ARPmt" P JOIN "Customer" U ON U."CustomerID" = P."CustomerID" WHERE P."Posted" IS NOT TRUE ORDER BY P."PaymentID")");
+        q.exec(
+            R"(SELECT P."PaymentID", P."CustomerID", U."CurrencyID", P."GLYear", P."GLPeriod", P."ChequeNo", P."PaymentDate", P."ChequeAmount" FROM "ARPmt" P JOIN "Customer" U ON U."CustomerID" = P."CustomerID" WHERE P."Posted" IS NOT TRUE ORDER BY P."PaymentID")");
         std::map<int, int> at;
         while (q.next()) {
             at[q.value(0).toInt()] = int(pmts.size());
-            pmts.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt(),
-                            q.value(5).toString(), q.value(6), q.value(7).toLongLong(), {}});
+            pmts.push_back({q.value(0).toInt(),
+                            q.value(1).toInt(),
+                            q.value(2).toInt(),
+                            q.value(3).toInt(),
+                            q.value(4).toInt(),
+                            q.value(5).toString(),
+                            q.value(6),
+                            q.value(7).toLongLong(),
+                            {}});
         }
         QSqlQuery l(db.connection());
         l.exec(R"(SELECT "PaymentID", "ARInvoiceID", "PaymentAmount", "DiscTakenAmount" FROM "ARInvPmt" ORDER BY "PaymentID", "Seq")");
-        while (l.next()) pmts[at[l.value(0).toInt()]].lines.push_back({l.value(1).toInt(), l.value(2).toLongLong(), l.value(3).toLongLong()});
+        while (l.next())
+            pmts[at[l.value(0).toInt()]].lines.push_back({l.value(1).toInt(), l.value(2).toLongLong(), l.value(3).toLongLong()});
     }
     Exec posted(db, R"(UPDATE "ARPmt" SET "Posted" = ? WHERE "PaymentID" = ?)");
     // Each invoice's paid and discount amounts and what it still owes.
-    Exec invoiceOne(db, R"(UPDATE "ARInv" SET "PaidAmount" = COALESCE("PaidAmount", 0) + ?, "DiscTakenAmount" = COALESCE("DiscTakenAmount", 0) + ?, "Owing" = "Owing" - ? WHERE "ARInvoiceID" = ?)");
-    Rows invoices(db, R"(UPDATE "ARInv" AS i SET "PaidAmount" = COALESCE(i."PaidAmount", 0) + v.pay, "DiscTakenAmount" = COALESCE(i."DiscTakenAmount", 0) + v.disc, "Owing" = i."Owing" - v.pay - v.disc FROM (VALUES)",
-                  QStringLiteral("(CAST(? AS integer), CAST(? AS bigint), CAST(? AS bigint))"), R"() AS v (id, pay, disc) WHERE i."ARInvoiceID" = v.id)");
-    Exec balance(db, R"(INSERT INTO "CBalance" ("CustomerID", "Balance") VALUES (?, ?) ON CONFLICT ("CustomerID") DO UPDATE SET "Balance" = COALESCE("CBalance"."Balance", 0) + excluded."Balance")");
-    Exec jv(db, R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", "CustomerID", "PaymentID", "JVAmount", "Posted", "AutoReverse") VALUES (?, ?, ?, ?, 'AR', 'Pmt', ?, ?, ?, ?, ?, ?, ?))");
+    Exec invoiceOne(
+        db,
+        R"(UPDATE "ARInv" SET "PaidAmount" = COALESCE("PaidAmount", 0) + ?, "DiscTakenAmount" = COALESCE("DiscTakenAmount", 0) + ?, "Owing" = "Owing" - ? WHERE "ARInvoiceID" = ?)");
+    Rows invoices(
+        db,
+        R"(UPDATE "ARInv" AS i SET "PaidAmount" = COALESCE(i."PaidAmount", 0) + v.pay, "DiscTakenAmount" = COALESCE(i."DiscTakenAmount", 0) + v.disc, "Owing" = i."Owing" - v.pay - v.disc FROM (VALUES)",
+        QStringLiteral("(CAST(? AS integer), CAST(? AS bigint), CAST(? AS bigint))"),
+        R"() AS v (id, pay, disc) WHERE i."ARInvoiceID" = v.id)");
+    Exec balance(
+        db,
+        R"(INSERT INTO "CBalance" ("CustomerID", "Balance") VALUES (?, ?) ON CONFLICT ("CustomerID") DO UPDATE SET "Balance" = COALESCE("CBalance"."Balance", 0) + excluded."Balance")");
+    Exec jv(
+        db,
+        R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", "CustomerID", "PaymentID", "JVAmount", "Posted", "AutoReverse") VALUES (?, ?, ?, ?, 'AR', 'Pmt', ?, ?, ?, ?, ?, ?, ?))");
     Rows jvDet(db, R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "GLAmount") VALUES)",
-               pg ? QStringLiteral("(CAST(? AS integer), CAST(? AS integer), CAST(? AS integer), CAST(? AS bigint))") : QStringLiteral("(?, ?, ?, ?)"));
+               pg ? QStringLiteral("(CAST(? AS integer), CAST(? AS integer), CAST(? AS integer), CAST(? AS bigint))")
+                  : QStringLiteral("(?, ?, ?, ?)"));
     db::Transaction batch(db);
     int inBatch = 0, jvId = 0;
     std::map<std::pair<int, int>, int> numbers;
@@ -136,8 +171,8 @@ void plainSql(Database& db)
         for (const auto& [seq, amount] : out) debit += amount > 0 ? amount : 0;
         const int id = jvId++;
         const int number = 1001 + numbers[{p.year, p.period}]++;
-        jv({id, p.year, p.period, number, p.date, QString(QStringLiteral("AR Cheque ") + p.cheque), p.customer, p.id, debit,
-            flag(e, false), flag(e, false)});
+        jv({id, p.year, p.period, number, p.date, QString(QStringLiteral("AR Cheque ") + p.cheque), p.customer, p.id, debit, flag(e, false),
+            flag(e, false)});
         QVariantList det;
         for (int k = 0; k < out.size(); ++k) det << id << out[k].first << accounts[k] << out[k].second;
         jvDet(int(out.size()), det);

@@ -37,8 +37,9 @@ void generate(db::Database& db, int customers)
 {
     db.transaction([&] {
         db::Query c(db);
-        c.lines() << R"(INSERT INTO "Currency" ("CurrencyID", "CurrencyName", "APGLAccountID", "APDiscGLAccountID", "ARGLAccountID", "ARDiscGLAccountID"))"
-                  << "VALUES (1, 'Home', 1, 1, 1, 1)";
+        c.lines()
+            << R"(INSERT INTO "Currency" ("CurrencyID", "CurrencyName", "APGLAccountID", "APDiscGLAccountID", "ARGLAccountID", "ARDiscGLAccountID"))"
+            << "VALUES (1, 'Home', 1, 1, 1, 1)";
         c.exec();
         db::Query v(db);
         v.lines() << R"(INSERT INTO "Customer" ("CustomerID", "CustomerNo", "CustomerName", "Phone", "Contact", "CurrencyID", "Suspended"))"
@@ -49,7 +50,8 @@ void generate(db::Database& db, int customers)
             const int id = 10000 + i;
             v.bind("id", id);
             v.bind("no", QString::number(1001 + i));
-            v.bind("name", QStringLiteral("Customer %1 %2").arg(QChar('A' + (i * 7919) % 26)).arg((i * 104729) % customers, 6, 10, QChar('0')));
+            v.bind("name",
+                   QStringLiteral("Customer %1 %2").arg(QChar('A' + (i * 7919) % 26)).arg((i * 104729) % customers, 6, 10, QChar('0')));
             v.bind("phone", QStringLiteral("(555) %1").arg(i % 10000, 4, 10, QChar('0')));
             v.bind("contact", QStringLiteral("Contact %1").arg(i));
             v.bind("suspended", i % 50 == 0);
@@ -127,8 +129,8 @@ void run(const char* label, const std::function<CompanyLocation(int)>& location,
     const Times& first = times[0];
     for (size_t k = 0; k < dbs.size(); ++k) {
         const Times& t = times[k];
-        std::printf("%-10s customers %7d | open %7.1f ms (x%.2f) | find \"Customer M\" %7.1f ms (x%.2f) | last row %7.1f ms (x%.2f)\n", label,
-                    sizes[int(k)], median(t.open) * 1000, median(t.open) / median(first.open), median(t.find) * 1000,
+        std::printf("%-10s customers %7d | open %7.1f ms (x%.2f) | find \"Customer M\" %7.1f ms (x%.2f) | last row %7.1f ms (x%.2f)\n",
+                    label, sizes[int(k)], median(t.open) * 1000, median(t.open) / median(first.open), median(t.find) * 1000,
                     median(t.find) / median(first.find), median(t.last) * 1000, median(t.last) / median(first.last));
     }
     std::fflush(stdout);
@@ -147,12 +149,12 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) sizes << std::atoi(argv[i]);
     if (sizes.isEmpty()) sizes = {1000, 100000};
     QTemporaryDir dir;
-    run("SQLite", [&](int n) { return CompanyLocation::local(dir.filePath(QStringLiteral("customers%1").arg(n))); }, sizes);
+    run(
+        "SQLite", [&](int n) { return CompanyLocation::local(dir.filePath(QStringLiteral("customers%1").arg(n))); }, sizes);
     if (serverNamed())
-        run("PostgreSQL",
-            [&](int n) {
-                return serverCompany(QStringLiteral("kt7customerbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid()));
-            },
+        run(
+            "PostgreSQL",
+            [&](int n) { return serverCompany(QStringLiteral("kt7customerbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid())); },
             sizes);
     return 0;
 }

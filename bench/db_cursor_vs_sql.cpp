@@ -77,9 +77,8 @@ void run(const char* label, const CompanyLocation& loc, int rows)
             }
         });
     });
-    std::printf("%-10s rows %6d | insert: SQL %9.0f/s cursor %9.0f/s ratio %5.2f | update: SQL %9.0f/s cursor %9.0f/s ratio %5.2f\n",
-                label, rows, rows / rawInsert, rows / curInsert, curInsert / rawInsert, rows / rawUpdate, rows / curUpdate,
-                curUpdate / rawUpdate);
+    std::printf("%-10s rows %6d | insert: SQL %9.0f/s cursor %9.0f/s ratio %5.2f | update: SQL %9.0f/s cursor %9.0f/s ratio %5.2f\n", label,
+                rows, rows / rawInsert, rows / curInsert, curInsert / rawInsert, rows / rawUpdate, rows / curUpdate, curUpdate / rawUpdate);
     db.reset();
     if (loc.engine == Engine::PostgreSQL) Database::dropCompany(loc);
 }
@@ -92,9 +91,6 @@ int main(int argc, char** argv)
     const int rows = argc > 1 ? std::atoi(argv[1]) : 2000;
     QTemporaryDir dir;
     run("SQLite", CompanyLocation::local(dir.filePath(QStringLiteral("bench"))), rows);
-    if (serverNamed())
-        run("PostgreSQL",
-            serverCompany(QStringLiteral("kt7bench_%1").arg(QCoreApplication::applicationPid())),
-            rows);
+    if (serverNamed()) run("PostgreSQL", serverCompany(QStringLiteral("kt7bench_%1").arg(QCoreApplication::applicationPid())), rows);
     return 0;
 }

@@ -51,13 +51,14 @@ void generate(db::Database& db, int n)
         series(Accounts, R"("GLAccountID", "GLAccount", "AccountName", "AccountType")", QStringLiteral("GLAccnt"),
                QStringLiteral("i, CAST(1000 + i AS TEXT), 'Account ' || i, 1 + i % 5"));
         // Line i belongs to voucher (i + 1) / 2; odd lines debit, even lines credit.
-        series(2 * n,
-               R"("GLHistID", "GLAccountID", "GLYear", "GLPeriod", "Source", "TransType", "JVNumber", "TransDate", "Amount", "TransDescription", "JVID")",
-               QStringLiteral("GLHist"),
-               QStringLiteral("i, 1 + (i * 7) % %1, 2008, 1 + (i / 2) % 12, 'GL', 'JV', 1000 + (i + 1) / 2, %2, "
-                              "CASE WHEN i % 2 = 1 THEN 10000 ELSE -10000 END, 'Voucher ' || ((i + 1) / 2), (i + 1) / 2")
-                   .arg(Accounts)
-                   .arg(date));
+        series(
+            2 * n,
+            R"("GLHistID", "GLAccountID", "GLYear", "GLPeriod", "Source", "TransType", "JVNumber", "TransDate", "Amount", "TransDescription", "JVID")",
+            QStringLiteral("GLHist"),
+            QStringLiteral("i, 1 + (i * 7) % %1, 2008, 1 + (i / 2) % 12, 'GL', 'JV', 1000 + (i + 1) / 2, %2, "
+                           "CASE WHEN i % 2 = 1 THEN 10000 ELSE -10000 END, 'Voucher ' || ((i + 1) / 2), (i + 1) / 2")
+                .arg(Accounts)
+                .arg(date));
     });
     db::Query a(db);
     a.lines() << (db.engine() == Engine::SQLite ? "ANALYZE" : R"(ANALYZE "GLHist")");
@@ -135,7 +136,8 @@ void run(const char* label, const QList<int>& sizes, const std::function<Company
     getrusage(RUSAGE_SELF, &u);
     for (size_t k = 0; k < dbs.size(); ++k) {
         const Figures& f = figures[k];
-        std::printf("%-10s %8d | open %6.2f ms (%4.2f) | account+year %6.2f ms (%4.2f) | type %6.2f ms (%4.2f) | last %6.2f ms (%4.2f) | grid rows %4d | peak RSS %ld MB\n",
+        std::printf("%-10s %8d | open %6.2f ms (%4.2f) | account+year %6.2f ms (%4.2f) | type %6.2f ms (%4.2f) | last %6.2f ms (%4.2f) | "
+                    "grid rows %4d | peak RSS %ld MB\n",
                     label, sizes[int(k)], median(f.open), median(f.open) / median(b.open), median(f.account),
                     median(f.account) / median(b.account), median(f.type), median(f.type) / median(b.type), median(f.last),
                     median(f.last) / median(b.last), f.held, u.ru_maxrss / 1024);
@@ -158,8 +160,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     run("SQLite", sizes, [&](int n) { return CompanyLocation::local(dir.filePath(QStringLiteral("hist%1").arg(n))); });
     if (serverNamed())
-        run("PostgreSQL", sizes, [&](int n) {
-            return serverCompany(QStringLiteral("kt7histbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid()));
-        });
+        run("PostgreSQL", sizes,
+            [&](int n) { return serverCompany(QStringLiteral("kt7histbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid())); });
     return 0;
 }

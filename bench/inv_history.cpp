@@ -47,13 +47,14 @@ void generate(db::Database& db, int n)
         series(Items, R"("ItemID", "ItemNo", "ItemDescription", "SalesGLAccountID")", QStringLiteral("Item"),
                QStringLiteral("i, CAST(1000 + i AS TEXT), 'Item ' || i, 1"));
         series(2, R"("WarehouseID", "WarehouseName")", QStringLiteral("Warehse"), QStringLiteral("i, 'Warehouse ' || i"));
-        series(n,
-               R"("IHistID", "ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "UnitCost", "TransDescription", "ReceiptID")",
-               QStringLiteral("IHist"),
-               QStringLiteral("i, 1 + (i * 7) % %1, 1 + i % 2, 2000 + i / 5000, 1 + (i / 2) % 12, 1 + i % 3, %2, 1 + i % 10, 12500, "
-                              "'Movement ' || i, i")
-                   .arg(Items)
-                   .arg(date));
+        series(
+            n,
+            R"("IHistID", "ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "UnitCost", "TransDescription", "ReceiptID")",
+            QStringLiteral("IHist"),
+            QStringLiteral("i, 1 + (i * 7) % %1, 1 + i % 2, 2000 + i / 5000, 1 + (i / 2) % 12, 1 + i % 3, %2, 1 + i % 10, 12500, "
+                           "'Movement ' || i, i")
+                .arg(Items)
+                .arg(date));
     });
     db::Query a(db);
     a.lines() << (db.engine() == Engine::SQLite ? "ANALYZE" : R"(ANALYZE "IHist")");
@@ -133,8 +134,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     run("SQLite", sizes, [&](int n) { return CompanyLocation::local(dir.filePath(QStringLiteral("ihist%1").arg(n))); });
     if (serverNamed())
-        run("PostgreSQL", sizes, [&](int n) {
-            return serverCompany(QStringLiteral("kt7ihistbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid()));
-        });
+        run("PostgreSQL", sizes,
+            [&](int n) { return serverCompany(QStringLiteral("kt7ihistbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid())); });
     return 0;
 }

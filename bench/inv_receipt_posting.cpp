@@ -39,16 +39,23 @@ void generate(Database& db, int receipts)
     const Engine e = db.engine();
     QRandomGenerator rng(20080401);
     db.transaction([&] {
-        Exec cur(db, R"(INSERT INTO "Currency" ("CurrencyID", "CurrencyName", "ExchangeRate", "APGLAccountID", "APDiscGLAccountID", "ARGLAccountID", "ARDiscGLAccountID") VALUES (?, ?, ?, 1, 1, 1, 1))");
+        Exec cur(
+            db,
+            R"(INSERT INTO "Currency" ("CurrencyID", "CurrencyName", "ExchangeRate", "APGLAccountID", "APDiscGLAccountID", "ARGLAccountID", "ARDiscGLAccountID") VALUES (?, ?, ?, 1, 1, 1, 1))");
         cur({1, "Home", 1.0});
         cur({2, "Foreign", 1.3125});
         Exec ven(db, R"(INSERT INTO "Vendor" ("VendorID", "VendorNo", "VendorName", "CurrencyID") VALUES (?, ?, ?, ?))");
         for (int v = 1; v <= Vendors; ++v) ven({v, QStringLiteral("V%1").arg(v), QStringLiteral("Vendor %1").arg(v), v % 4 == 0 ? 2 : 1});
         Exec wh(db, R"(INSERT INTO "Warehse" ("WarehouseID", "WarehouseName") VALUES (?, ?))");
         for (int w = 1; w <= Warehouses; ++w) wh({w, QStringLiteral("Warehouse %1").arg(w)});
-        Exec item(db, R"(INSERT INTO "Item" ("ItemID", "ItemNo", "ItemDescription", "ItemTypeID", "SalesGLAccountID", "WgtAvgCost") VALUES (?, ?, ?, 1, 1, ?))");
-        for (int i = 1; i <= Items; ++i) item({i, QStringLiteral("I%1").arg(i), QStringLiteral("Item %1").arg(i), qlonglong(rng.bounded(100000))});
-        Exec head(db, R"(INSERT INTO "IReceipt" ("ReceiptID", "ReceiptNo", "GLYear", "GLPeriod", "ReceiptDate", "PurchaseOrderNo", "VendorID", "WarehouseID", "Posted") VALUES (?, ?, 2008, ?, ?, ?, ?, ?, ?))");
+        Exec item(
+            db,
+            R"(INSERT INTO "Item" ("ItemID", "ItemNo", "ItemDescription", "ItemTypeID", "SalesGLAccountID", "WgtAvgCost") VALUES (?, ?, ?, 1, 1, ?))");
+        for (int i = 1; i <= Items; ++i)
+            item({i, QStringLiteral("I%1").arg(i), QStringLiteral("Item %1").arg(i), qlonglong(rng.bounded(100000))});
+        Exec head(
+            db,
+            R"(INSERT INTO "IReceipt" ("ReceiptID", "ReceiptNo", "GLYear", "GLPeriod", "ReceiptDate", "PurchaseOrderNo", "VendorID", "WarehouseID", "Posted") VALUES (?, ?, 2008, ?, ?, ?, ?, ?, ?))");
         Exec det(db, R"(INSERT INTO "IRecDet" ("ReceiptID", "Seq", "ItemID", "QtyReceived", "UnitCost") VALUES (?, ?, ?, ?, ?))");
         for (int id = 1; id <= receipts; ++id) {
             const int period = 1 + rng.bounded(12);
@@ -70,14 +77,24 @@ void generate(Database& db, int receipts)
 void plainSql(Database& db)
 {
     const bool pg = db.engine() == Engine::PostgreSQL;
-    struct H { int id, period, warehouse; QVariant date; QString text; double rate; };
-    struct L { int item; double qty; qint64 cost; };
+    struct H {
+        int id, period, warehouse;
+        QVariant date;
+        QString text;
+        double rate;
+    };
+    struct L {
+        int item;
+        double qty;
+        qint64 cost;
+    };
     QList<H> heads;
     std::map<int, QList<L>> lines;
     std::map<int, Money> costs;
     std::map<std::pair<int, int>, double> onHand;
     QSqlQuery hq(db.connection());
-    hq.exec(R"(SELECT r."ReceiptID", r."GLPeriod", r."WarehouseID", r."ReceiptDate", r."ReceiptNo", r."PurchaseOrderNo", c."ExchangeRate" FROM "IReceipt" AS r JOIN "Vendor" AS v ON v."VendorID" = r."VendorID" LEFT JOIN "Currency" AS c ON c."CurrencyID" = v."CurrencyID" WHERE r."Posted" IS NOT TRUE ORDER BY r."ReceiptID")");
+    hq.exec(
+        R"(SELECT r."ReceiptID", r."GLPeriod", r."WarehouseID", r."ReceiptDate", r."ReceiptNo", r."PurchaseOrderNo", c."ExchangeRate" FROM "IReceipt" AS r JOIN "Vendor" AS v ON v."VendorID" = r."VendorID" LEFT JOIN "Currency" AS c ON c."CurrencyID" = v."CurrencyID" WHERE r."Posted" IS NOT TRUE ORDER BY r."ReceiptID")");
     while (hq.next())
         heads.push_back({hq.value(0).toInt(), hq.value(1).toInt(), hq.value(2).toInt(), hq.value(3),
                          inventory::receiptHistoryText(hq.value(4).toString(), hq.value(5).toString()), hq.value(6).toDouble()});
@@ -89,18 +106,26 @@ void plainSql(Database& db)
     while (iq.next()) costs[iq.value(0).toInt()] = Money::fromUnits(iq.value(1).toLongLong());
 
     Exec posted(db, R"(UPDATE "IReceipt" SET "Posted" = TRUE WHERE "ReceiptID" = ?)");
-    Exec hist(db, pg ? R"(INSERT INTO "IHist" ("ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "UnitCost", "TransDescription", "ReceiptID") VALUES (?, ?, 2008, ?, 3, CAST(? AS date), ?, ?, ?, ?))"
-                     : R"(INSERT INTO "IHist" ("IHistID", "ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "UnitCost", "TransDescription", "ReceiptID") VALUES (?, ?, ?, 2008, ?, 3, ?, ?, ?, ?, ?))");
-    Exec balance(db, R"(INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES (?, ?, ?) ON CONFLICT ("ItemID", "WarehouseID") DO UPDATE SET "QtyOnHand" = excluded."QtyOnHand")");
+    Exec hist(
+        db,
+        pg ? R"(INSERT INTO "IHist" ("ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "UnitCost", "TransDescription", "ReceiptID") VALUES (?, ?, 2008, ?, 3, CAST(? AS date), ?, ?, ?, ?))"
+           : R"(INSERT INTO "IHist" ("IHistID", "ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "UnitCost", "TransDescription", "ReceiptID") VALUES (?, ?, ?, 2008, ?, 3, ?, ?, ?, ?, ?))");
+    Exec balance(
+        db,
+        R"(INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES (?, ?, ?) ON CONFLICT ("ItemID", "WarehouseID") DO UPDATE SET "QtyOnHand" = excluded."QtyOnHand")");
     Exec cost(db, R"(UPDATE "Item" SET "WgtAvgCost" = ? WHERE "ItemID" = ?)");
     // On the server each of a receipt's sets of rows in one statement; locally
     // a kept statement per row is the fastest.
-    Rows hists(db, R"(INSERT INTO "IHist" ("ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "UnitCost", "TransDescription", "ReceiptID") VALUES)",
-               QStringLiteral("(CAST(? AS integer), CAST(? AS integer), 2008, CAST(? AS smallint), 3, CAST(? AS date), CAST(? AS double precision), CAST(? AS bigint), CAST(? AS text), CAST(? AS integer))"));
-    Rows balances(db, R"(INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES)", QStringLiteral("(CAST(? AS integer), CAST(? AS integer), CAST(? AS double precision))"),
+    Rows hists(
+        db,
+        R"(INSERT INTO "IHist" ("ItemID", "WarehouseID", "GLYear", "GLPeriod", "TransType", "TransDate", "Quantity", "UnitCost", "TransDescription", "ReceiptID") VALUES)",
+        QStringLiteral("(CAST(? AS integer), CAST(? AS integer), 2008, CAST(? AS smallint), 3, CAST(? AS date), CAST(? AS double "
+                       "precision), CAST(? AS bigint), CAST(? AS text), CAST(? AS integer))"));
+    Rows balances(db, R"(INSERT INTO "IBalance" ("ItemID", "WarehouseID", "QtyOnHand") VALUES)",
+                  QStringLiteral("(CAST(? AS integer), CAST(? AS integer), CAST(? AS double precision))"),
                   R"(ON CONFLICT ("ItemID", "WarehouseID") DO UPDATE SET "QtyOnHand" = excluded."QtyOnHand")");
-    Rows itemCosts(db, R"(UPDATE "Item" AS i SET "WgtAvgCost" = v.cost FROM (VALUES)", QStringLiteral("(CAST(? AS integer), CAST(? AS bigint))"),
-                   R"() AS v (item, cost) WHERE i."ItemID" = v.item)");
+    Rows itemCosts(db, R"(UPDATE "Item" AS i SET "WgtAvgCost" = v.cost FROM (VALUES)",
+                   QStringLiteral("(CAST(? AS integer), CAST(? AS bigint))"), R"() AS v (item, cost) WHERE i."ItemID" = v.item)");
     int histId = 0;
     db::Transaction batch(db);
     int inBatch = 0;
@@ -166,10 +191,13 @@ QString checksum(Database& db)
 
 void run(const char* label, const CompanyAt& location, int receipts)
 {
-    comparePosting(label, location, receipts, {"receipt", generate, [](db::Database& db, const char* label) {
-        inventory::InvPostingRun run(db, inventory::StockDocumentKind::Receipt);
-        return run.run([](const QString&) { return false; }).posted;
-    }, plainSql, checksum});
+    comparePosting(label, location, receipts,
+                   {"receipt", generate,
+                    [](db::Database& db, const char* label) {
+                        inventory::InvPostingRun run(db, inventory::StockDocumentKind::Receipt);
+                        return run.run([](const QString&) { return false; }).posted;
+                    },
+                    plainSql, checksum});
 }
 
 } // namespace

@@ -25,8 +25,9 @@ void fill(db::Database& db, int items)
     db.insertWithNextId("ItemType", "ItemTypeID", {{"TypeName", "Stock"}, {"Inventory", true}, {"CostingMethod", 1}});
     db.transaction([&] {
         db::Query q(db);
-        q.lines() << R"(INSERT INTO "Item" ("ItemID", "ItemNo", "ItemDescription", "SalesGLAccountID", "UnitPrice", "WgtAvgCost", "ItemTypeID"))"
-                  << R"(VALUES (:id, :no, :description, 1, :price, :cost, 1))";
+        q.lines()
+            << R"(INSERT INTO "Item" ("ItemID", "ItemNo", "ItemDescription", "SalesGLAccountID", "UnitPrice", "WgtAvgCost", "ItemTypeID"))"
+            << R"(VALUES (:id, :no, :description, 1, :price, :cost, 1))";
         for (int i = 1; i <= items; ++i) {
             q.bind("id", 10000 + i);
             q.bind("no", QString::number(100000 + i));
@@ -74,8 +75,8 @@ int main(int argc, char** argv)
             for (int r = 0; r < 7; ++r) runs << openOnce();
             const double m = median(runs);
             if (base == 0) base = m;
-            std::printf("%-10s items %7d | open %8.2f ms (median of 7) | ratio to %d items %5.2f\n", label, n, m * 1000,
-                        sizes.first(), m / base);
+            std::printf("%-10s items %7d | open %8.2f ms (median of 7) | ratio to %d items %5.2f\n", label, n, m * 1000, sizes.first(),
+                        m / base);
             std::fflush(stdout);
             database::takeCurrentCompany().reset();
             if (loc.engine == db::Engine::PostgreSQL) db::Database::dropCompany(loc);
@@ -83,8 +84,7 @@ int main(int argc, char** argv)
     };
     measure("SQLite", [&](int n) { return db::CompanyLocation::local(dir.filePath(QStringLiteral("c%1").arg(n))); });
     if (serverNamed())
-        measure("PostgreSQL", [](int n) {
-            return serverCompany(QStringLiteral("kt7itemsbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid()));
-        });
+        measure("PostgreSQL",
+                [](int n) { return serverCompany(QStringLiteral("kt7itemsbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid())); });
     return 0;
 }

@@ -35,15 +35,19 @@ void generate(db::Database& db, int n)
     db::Query q(db);
     const QString values = QStringLiteral("i, 2008, 1 + i % 12, 1000 + i, 'GL', 'JV', %1, 'Voucher ' || i, i * 100, %2, %3");
     if (db.engine() == Engine::SQLite) {
-        q.lines() << QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)").arg(n)
-                  << R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", "JVAmount", "Posted", "AutoReverse"))"
-                  << QStringLiteral("SELECT %1 FROM n").arg(values.arg(QStringLiteral("printf('2008-%02d-%02d', 1 + i % 12, 1 + i % 28)"),
-                                                                       QStringLiteral("1"), QStringLiteral("0")));
+        q.lines()
+            << QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)").arg(n)
+            << R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", "JVAmount", "Posted", "AutoReverse"))"
+            << QStringLiteral("SELECT %1 FROM n")
+                   .arg(values.arg(QStringLiteral("printf('2008-%02d-%02d', 1 + i % 12, 1 + i % 28)"), QStringLiteral("1"),
+                                   QStringLiteral("0")));
     } else {
-        q.lines() << R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", "JVAmount", "Posted", "AutoReverse"))"
-                  << QStringLiteral("SELECT %1 FROM generate_series(1, %2) AS i")
-                         .arg(values.arg(QStringLiteral("make_date(2008, 1 + i % 12, 1 + i % 28)"), QStringLiteral("TRUE"), QStringLiteral("FALSE")))
-                         .arg(n);
+        q.lines()
+            << R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", "JVAmount", "Posted", "AutoReverse"))"
+            << QStringLiteral("SELECT %1 FROM generate_series(1, %2) AS i")
+                   .arg(values.arg(QStringLiteral("make_date(2008, 1 + i % 12, 1 + i % 28)"), QStringLiteral("TRUE"),
+                                   QStringLiteral("FALSE")))
+                   .arg(n);
     }
     db.transaction([&] { q.exec(); });
     db::Query a(db);
@@ -70,7 +74,10 @@ void measureOnce(Times& t, int n, int r, bool keep)
         QApplication::sendEvent(w->grid, &end);
     });
     const int middle = n / 2 + r;
-    const double find = ms([&] { ledger::findJV(*w->tblJV, QStringLiteral("  /    "), QString::number(1000 + middle)); w->grid->syncToCursor(); });
+    const double find = ms([&] {
+        ledger::findJV(*w->tblJV, QStringLiteral("  /    "), QString::number(1000 + middle));
+        w->grid->syncToCursor();
+    });
     if (w->selectedJVID() != middle) std::printf("find landed on %d, not %d\n", w->selectedJVID(), middle);
     const double locate = ms([&] { w->locateJVID(middle + 1); });
     if (w->selectedJVID() != middle + 1) std::printf("locate landed on %d, not %d\n", w->selectedJVID(), middle + 1);
@@ -114,7 +121,8 @@ void run(const char* label, const QList<int>& sizes, const std::function<Company
     for (size_t k = 0; k < dbs.size(); ++k) {
         const Times& t = times[k];
         auto ratio = [](const QList<double>& a, const QList<double>& b) { return median(a) / median(b); };
-        std::printf("%-10s %8d | open %6.2f ms (%4.2f) | last %6.2f ms (%4.2f) | find by number %6.2f ms (%4.2f) | locate by ID %6.2f ms (%4.2f) | grid rows %4d\n",
+        std::printf("%-10s %8d | open %6.2f ms (%4.2f) | last %6.2f ms (%4.2f) | find by number %6.2f ms (%4.2f) | locate by ID %6.2f ms "
+                    "(%4.2f) | grid rows %4d\n",
                     label, sizes[int(k)], median(t.open), ratio(t.open, first.open), median(t.last), ratio(t.last, first.last),
                     median(t.find), ratio(t.find, first.find), median(t.locate), ratio(t.locate, first.locate), t.held);
     }
@@ -139,8 +147,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     run("SQLite", sizes, [&](int n) { return CompanyLocation::local(dir.filePath(QStringLiteral("list%1").arg(n))); });
     if (serverNamed())
-        run("PostgreSQL", sizes, [&](int n) {
-            return serverCompany(QStringLiteral("kt7listbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid()));
-        });
+        run("PostgreSQL", sizes,
+            [&](int n) { return serverCompany(QStringLiteral("kt7listbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid())); });
     return 0;
 }

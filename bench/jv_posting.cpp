@@ -47,7 +47,9 @@ void generate(Database& db, int vouchers)
     db.transaction([&] {
         Exec acct(db, R"(INSERT INTO "GLAccnt" ("GLAccountID", "GLAccount", "AccountName", "AccountType") VALUES (?, ?, ?, 1))");
         for (int a = 1; a <= Accounts; ++a) acct({a, QString::number(1000 + a), QStringLiteral("Account %1").arg(a)});
-        Exec jv(db, R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", "JVAmount", "Posted", "AutoReverse") VALUES (?, ?, ?, ?, 'GL', 'JV', ?, ?, ?, ?, ?))");
+        Exec jv(
+            db,
+            R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", "JVAmount", "Posted", "AutoReverse") VALUES (?, ?, ?, ?, 'GL', 'JV', ?, ?, ?, ?, ?))");
         Exec det(db, R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "SubAccount1ID", "GLAmount") VALUES (?, ?, ?, ?, ?))");
         for (int id = 1; id <= vouchers; ++id) {
             const int period = 1 + rng.bounded(12);
@@ -73,13 +75,23 @@ void plainSql(Database& db)
 {
     const Engine e = db.engine();
     const bool pg = e == Engine::PostgreSQL;
-    struct H { int id, year, period, number; QVariant date; QString text; bool rev; };
-    struct L { int account; QVariant sub; qint64 amount; };
+    struct H {
+        int id, year, period, number;
+        QVariant date;
+        QString text;
+        bool rev;
+    };
+    struct L {
+        int account;
+        QVariant sub;
+        qint64 amount;
+    };
     QList<H> heads;
     std::map<int, QList<L>> lines;
     {
         QSqlQuery hq(db.connection());
-        hq.exec(R"(SELECT "JVID", "GLYear", "GLPeriod", "JVNumber", "TransDate", "TransDescription", "AutoReverse" FROM "JV" WHERE "Posted" IS NOT TRUE ORDER BY "JVID")");
+        hq.exec(
+            R"(SELECT "JVID", "GLYear", "GLPeriod", "JVNumber", "TransDate", "TransDescription", "AutoReverse" FROM "JV" WHERE "Posted" IS NOT TRUE ORDER BY "JVID")");
         while (hq.next())
             heads.push_back({hq.value(0).toInt(), hq.value(1).toInt(), hq.value(2).toInt(), hq.value(3).toInt(), hq.value(4),
                              hq.value(5).toString(), hq.value(6).toBool()});
@@ -88,18 +100,25 @@ void plainSql(Database& db)
         while (lq.next()) lines[lq.value(0).toInt()].push_back({lq.value(1).toInt(), lq.value(2), lq.value(3).toLongLong()});
 
         Exec posted(db, R"(UPDATE "JV" SET "Posted" = TRUE WHERE "JVID" = ?)");
-        Exec hist(db, pg ? R"(INSERT INTO "GLHist" ("GLAccountID", "SubAccount1ID", "GLYear", "GLPeriod", "Source", "TransType", "JVNumber", "TransDate", "Amount", "TransDescription", "JVID", "Reconciled", "Reconciling") VALUES (?, CAST(? AS integer), ?, ?, 'GL', ?, ?, CAST(? AS date), ?, ?, ?, FALSE, FALSE))"
-                         : R"(INSERT INTO "GLHist" ("GLHistID", "GLAccountID", "SubAccount1ID", "GLYear", "GLPeriod", "Source", "TransType", "JVNumber", "TransDate", "Amount", "TransDescription", "JVID", "Reconciled", "Reconciling") VALUES (?, ?, ?, ?, ?, 'GL', ?, ?, ?, ?, ?, ?, 0, 0))");
+        Exec hist(
+            db,
+            pg ? R"(INSERT INTO "GLHist" ("GLAccountID", "SubAccount1ID", "GLYear", "GLPeriod", "Source", "TransType", "JVNumber", "TransDate", "Amount", "TransDescription", "JVID", "Reconciled", "Reconciling") VALUES (?, CAST(? AS integer), ?, ?, 'GL', ?, ?, CAST(? AS date), ?, ?, ?, FALSE, FALSE))"
+               : R"(INSERT INTO "GLHist" ("GLHistID", "GLAccountID", "SubAccount1ID", "GLYear", "GLPeriod", "Source", "TransType", "JVNumber", "TransDate", "Amount", "TransDescription", "JVID", "Reconciled", "Reconciling") VALUES (?, ?, ?, ?, ?, 'GL', ?, ?, ?, ?, ?, ?, 0, 0))");
         std::map<int, std::unique_ptr<Exec>> update;
-        Exec insert(db, pg ? R"(INSERT INTO "GLActual" ("GLAccountID", "SubAccount1ID", "GLYear", "ActualBudget", "Amount1", "Amount2", "Amount3", "Amount4", "Amount5", "Amount6", "Amount7", "Amount8", "Amount9", "Amount10", "Amount11", "Amount12") VALUES (?, CAST(? AS integer), ?, 'A', CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint)))"
-                               : R"(INSERT INTO "GLActual" ("GLAccountID", "SubAccount1ID", "GLYear", "ActualBudget", "Amount1", "Amount2", "Amount3", "Amount4", "Amount5", "Amount6", "Amount7", "Amount8", "Amount9", "Amount10", "Amount11", "Amount12") VALUES (?, ?, ?, 'A', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
+        Exec insert(
+            db,
+            pg ? R"(INSERT INTO "GLActual" ("GLAccountID", "SubAccount1ID", "GLYear", "ActualBudget", "Amount1", "Amount2", "Amount3", "Amount4", "Amount5", "Amount6", "Amount7", "Amount8", "Amount9", "Amount10", "Amount11", "Amount12") VALUES (?, CAST(? AS integer), ?, 'A', CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint)))"
+               : R"(INSERT INTO "GLActual" ("GLAccountID", "SubAccount1ID", "GLYear", "ActualBudget", "Amount1", "Amount2", "Amount3", "Amount4", "Amount5", "Amount6", "Amount7", "Amount8", "Amount9", "Amount10", "Amount11", "Amount12") VALUES (?, ?, ?, 'A', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?))");
         int histId = 0;
         auto balance = [&](const L& l, int year, int period, qint64 amount) {
             auto& u = update[period];
             if (!u)
-                u = std::make_unique<Exec>(db, QStringLiteral(R"(UPDATE "GLActual" SET "Amount%1" = COALESCE("Amount%1", 0) + %2 WHERE "GLAccountID" = ? AND "SubAccount1ID" %3 AND "SubAccount2ID" IS NULL AND "SubAccount3ID" IS NULL AND "GLYear" = ?)")
-                                                   .arg(period)
-                                                   .arg(pg ? "CAST(? AS bigint)" : "?", pg ? "IS NOT DISTINCT FROM CAST(? AS integer)" : "IS ?"));
+                u = std::make_unique<Exec>(
+                    db,
+                    QStringLiteral(
+                        R"(UPDATE "GLActual" SET "Amount%1" = COALESCE("Amount%1", 0) + %2 WHERE "GLAccountID" = ? AND "SubAccount1ID" %3 AND "SubAccount2ID" IS NULL AND "SubAccount3ID" IS NULL AND "GLYear" = ?)")
+                        .arg(period)
+                        .arg(pg ? "CAST(? AS bigint)" : "?", pg ? "IS NOT DISTINCT FROM CAST(? AS integer)" : "IS ?"));
             if ((*u)({amount, l.account, l.sub, year}).numRowsAffected() > 0) return;
             QVariantList v{l.account, l.sub, year};
             for (int p = 1; p <= 12; ++p) v << (p == period ? QVariant(amount) : QVariant(QMetaType(QMetaType::LongLong)));
@@ -139,21 +158,27 @@ void plainSql(Database& db)
             if (it == serverWrites.end()) {
                 QStringList hr, ar, sets;
                 for (int i = 0; i < hn; ++i)
-                    hr << QStringLiteral("(CAST(? AS integer), CAST(? AS integer), CAST(? AS smallint), CAST(? AS smallint), 'GL', CAST(? AS text), "
-                                         "CAST(? AS integer), CAST(? AS date), CAST(? AS bigint), CAST(? AS text), CAST(? AS integer), FALSE, FALSE)");
+                    hr << QStringLiteral(
+                        "(CAST(? AS integer), CAST(? AS integer), CAST(? AS smallint), CAST(? AS smallint), 'GL', CAST(? AS text), "
+                        "CAST(? AS integer), CAST(? AS date), CAST(? AS bigint), CAST(? AS text), CAST(? AS integer), FALSE, FALSE)");
                 QStringList amounts;
                 for (int p = 1; p <= 12; ++p) {
                     amounts << QStringLiteral("CAST(? AS bigint)");
-                    sets << QStringLiteral(R"("Amount%1" = CASE WHEN EXCLUDED."Amount%1" IS NULL THEN "GLActual"."Amount%1" ELSE COALESCE("GLActual"."Amount%1", 0) + EXCLUDED."Amount%1" END)").arg(p);
+                    sets
+                        << QStringLiteral(
+                               R"("Amount%1" = CASE WHEN EXCLUDED."Amount%1" IS NULL THEN "GLActual"."Amount%1" ELSE COALESCE("GLActual"."Amount%1", 0) + EXCLUDED."Amount%1" END)")
+                               .arg(p);
                 }
                 for (int i = 0; i < an; ++i)
-                    ar << QStringLiteral("(CAST(? AS integer), CAST(? AS integer), NULL, NULL, CAST(? AS smallint), 'A', %1)").arg(amounts.join(", "));
+                    ar << QStringLiteral("(CAST(? AS integer), CAST(? AS integer), NULL, NULL, CAST(? AS smallint), 'A', %1)")
+                              .arg(amounts.join(", "));
                 QSqlQuery q(db.connection());
-                const QString text = QStringLiteral(
-                    R"(WITH h AS (INSERT INTO "GLHist" ("GLAccountID", "SubAccount1ID", "GLYear", "GLPeriod", "Source", "TransType", "JVNumber", "TransDate", "Amount", "TransDescription", "JVID", "Reconciled", "Reconciling") VALUES %1) )"
-                    R"(INSERT INTO "GLActual" ("GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLYear", "ActualBudget", "Amount1", "Amount2", "Amount3", "Amount4", "Amount5", "Amount6", "Amount7", "Amount8", "Amount9", "Amount10", "Amount11", "Amount12") VALUES %2 )"
-                    R"(ON CONFLICT ("GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLYear") DO UPDATE SET %3)")
-                                         .arg(hr.join(", "), ar.join(", "), sets.join(", "));
+                const QString text =
+                    QStringLiteral(
+                        R"(WITH h AS (INSERT INTO "GLHist" ("GLAccountID", "SubAccount1ID", "GLYear", "GLPeriod", "Source", "TransType", "JVNumber", "TransDate", "Amount", "TransDescription", "JVID", "Reconciled", "Reconciling") VALUES %1) )"
+                        R"(INSERT INTO "GLActual" ("GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLYear", "ActualBudget", "Amount1", "Amount2", "Amount3", "Amount4", "Amount5", "Amount6", "Amount7", "Amount8", "Amount9", "Amount10", "Amount11", "Amount12") VALUES %2 )"
+                        R"(ON CONFLICT ("GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLYear") DO UPDATE SET %3)")
+                        .arg(hr.join(", "), ar.join(", "), sets.join(", "));
                 if (!q.prepare(text)) throw db.classify(q.lastError());
                 it = serverWrites.emplace(std::make_pair(hn, an), q).first;
             }
@@ -175,8 +200,11 @@ void plainSql(Database& db)
                 continue;
             }
             for (const L& l : lines[h.id]) {
-                hist(QVariantList{++histId, l.account, l.sub, h.year, h.period, "JV", h.number, h.date, l.amount, h.text, h.id}.mid(pg ? 1 : 0));
-                if (h.rev) hist(QVariantList{++histId, l.account, l.sub, next.year, next.period, "JVR", h.number, h.date, -l.amount, h.text, h.id}.mid(pg ? 1 : 0));
+                hist(QVariantList{++histId, l.account, l.sub, h.year, h.period, "JV", h.number, h.date, l.amount, h.text, h.id}.mid(
+                    pg ? 1 : 0));
+                if (h.rev)
+                    hist(QVariantList{++histId, l.account, l.sub, next.year, next.period, "JVR", h.number, h.date, -l.amount, h.text, h.id}
+                             .mid(pg ? 1 : 0));
             }
             for (const L& l : lines[h.id]) {
                 balance(l, h.year, h.period, l.amount);
@@ -194,19 +222,23 @@ QString checksum(Database& db)
     q.open();
     q.next();
     db::Query a(db);
-    a.lines() << R"(SELECT COUNT(*), SUM(COALESCE("Amount1", 0) + COALESCE("Amount7", 0) * 3 + COALESCE("Amount12", 0) * 7) FROM "GLActual")";
+    a.lines()
+        << R"(SELECT COUNT(*), SUM(COALESCE("Amount1", 0) + COALESCE("Amount7", 0) * 3 + COALESCE("Amount12", 0) * 7) FROM "GLActual")";
     a.open();
     a.next();
-    return QStringLiteral("%1/%2/%3 %4/%5").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                a.value(0).toString(), a.value(1).toString());
+    return QStringLiteral("%1/%2/%3 %4/%5")
+        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), a.value(0).toString(), a.value(1).toString());
 }
 
 void run(const char* label, const CompanyAt& location, int vouchers)
 {
-    comparePosting(label, location, vouchers, {"voucher", generate, [](db::Database& db, const char* label) {
-        ledger::JVPostingRun run(db);
-        return run.run([](const QString&) { return false; }).posted;
-    }, plainSql, checksum});
+    comparePosting(label, location, vouchers,
+                   {"voucher", generate,
+                    [](db::Database& db, const char* label) {
+                        ledger::JVPostingRun run(db);
+                        return run.run([](const QString&) { return false; }).posted;
+                    },
+                    plainSql, checksum});
 }
 
 } // namespace

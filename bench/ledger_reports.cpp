@@ -45,7 +45,9 @@ void generate(Database& db, int vouchers)
         for (int a = 1; a <= Accounts; ++a) acct({a, QString::number(1000 + a), QStringLiteral("Account %1").arg(a)});
         Exec sub(db, R"(INSERT INTO "GLAcSub1" ("SubAccountID", "SubAccount", "SubAccountName") VALUES (?, ?, ?))");
         for (int s = 1; s <= 3; ++s) sub({s, QStringLiteral("S%1").arg(s), QStringLiteral("Branch %1").arg(s)});
-        Exec jv(db, R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", "JVAmount", "Posted", "AutoReverse") VALUES (?, ?, ?, ?, 'GL', 'JV', ?, ?, ?, ?, ?))");
+        Exec jv(
+            db,
+            R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", "JVAmount", "Posted", "AutoReverse") VALUES (?, ?, ?, ?, 'GL', 'JV', ?, ?, ?, ?, ?))");
         Exec det(db, R"(INSERT INTO "JVDet" ("JVID", "Seq", "GLAccountID", "SubAccount1ID", "GLAmount") VALUES (?, ?, ?, ?, ?))");
         for (int id = 1; id <= vouchers; ++id) {
             const int period = 1 + rng.bounded(12);
@@ -112,13 +114,18 @@ void run(const char* label, const CompanyLocation& loc, int vouchers)
     std::printf("  (trial balance figures alone %.1f ms)\n", tData);
     QString balance = R"(COALESCE("OpeningBal", 0))";
     for (int p = 1; p <= Period; ++p) balance += QStringLiteral(R"( + COALESCE("Amount%1", 0))").arg(p);
-    const QString tbSql = QStringLiteral(R"(SELECT "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", SUM(COALESCE("Amount%1", 0)), SUM(%2) FROM (SELECT * FROM "GLActual" WHERE "GLYear" = ? UNION ALL SELECT * FROM "GLBudget" WHERE "GLYear" = ?) t GROUP BY "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID")")
-                              .arg(Period)
-                              .arg(balance);
+    const QString tbSql =
+        QStringLiteral(
+            R"(SELECT "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", SUM(COALESCE("Amount%1", 0)), SUM(%2) FROM (SELECT * FROM "GLActual" WHERE "GLYear" = ? UNION ALL SELECT * FROM "GLBudget" WHERE "GLYear" = ?) t GROUP BY "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID")")
+            .arg(Period)
+            .arg(balance);
     int sqlRows = 0;
     const double tSql = bestMs(5, [&] { sqlRows = drain(*db, tbSql, {Year, Year}); });
-    const QString histSql = pg ? QStringLiteral(R"(SELECT "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", SUM(CASE WHEN "GLPeriod" = ? THEN "Amount" ELSE 0 END), SUM("Amount") FROM "GLHist" WHERE "GLYear" = ? AND "GLPeriod" <= ? GROUP BY "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID")")
-                               : QStringLiteral(R"(SELECT "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", SUM(CASE WHEN "GLPeriod" = ? THEN "Amount" ELSE 0 END), SUM("Amount") FROM "GLHist" NOT INDEXED WHERE "GLYear" = ? AND "GLPeriod" <= ? GROUP BY "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID")");
+    const QString histSql =
+        pg ? QStringLiteral(
+            R"(SELECT "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", SUM(CASE WHEN "GLPeriod" = ? THEN "Amount" ELSE 0 END), SUM("Amount") FROM "GLHist" WHERE "GLYear" = ? AND "GLPeriod" <= ? GROUP BY "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID")")
+           : QStringLiteral(
+               R"(SELECT "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", SUM(CASE WHEN "GLPeriod" = ? THEN "Amount" ELSE 0 END), SUM("Amount") FROM "GLHist" NOT INDEXED WHERE "GLYear" = ? AND "GLPeriod" <= ? GROUP BY "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID")");
     const double tHist = bestMs(3, [&] { drain(*db, histSql, {Period, Year, Period}); });
     std::printf("%-10s vouchers %6d posted %6d history rows %7d\n", label, vouchers, posted.posted, historyRows);
     std::printf("  trial balance, period %d: %d lines, %d pages | report %8.1f ms | plain SQL %7.1f ms (%d rows) | ratio %5.2f | "
@@ -127,7 +134,8 @@ void run(const char* label, const CompanyLocation& loc, int vouchers)
 
     // General ledger of the busiest account in the period, and of a quiet one.
     QSqlQuery busy(db->connection());
-    busy.prepare(R"(SELECT "GLAccountID", COUNT(*) AS n FROM "GLHist" WHERE "GLYear" = ? AND "GLPeriod" = ? GROUP BY "GLAccountID" ORDER BY n DESC, "GLAccountID")");
+    busy.prepare(
+        R"(SELECT "GLAccountID", COUNT(*) AS n FROM "GLHist" WHERE "GLYear" = ? AND "GLPeriod" = ? GROUP BY "GLAccountID" ORDER BY n DESC, "GLAccountID")");
     busy.addBindValue(Year);
     busy.addBindValue(Period);
     busy.exec();
@@ -139,8 +147,11 @@ void run(const char* label, const CompanyLocation& loc, int vouchers)
             ledger::TrptGeneralLedger r(*db, Period, Year, account);
             pages = r.layout().pageCount();
         });
-        const QString glSql = pg ? QStringLiteral(R"(SELECT "Source", "TransType", "JVNumber", "TransDate", "TransDescription", "Amount" FROM "GLHist" WHERE "GLAccountID" = ? AND "GLYear" = ? AND "GLPeriod" = ? ORDER BY "SubAccount1ID" NULLS FIRST, "SubAccount2ID" NULLS FIRST, "SubAccount3ID" NULLS FIRST, "Source", "TransType" NULLS FIRST, "JVNumber")")
-                                 : QStringLiteral(R"(SELECT "Source", "TransType", "JVNumber", "TransDate", "TransDescription", "Amount" FROM "GLHist" WHERE "GLAccountID" = ? AND "GLYear" = ? AND "GLPeriod" = ? ORDER BY "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "Source", "TransType", "JVNumber")");
+        const QString glSql =
+            pg ? QStringLiteral(
+                R"(SELECT "Source", "TransType", "JVNumber", "TransDate", "TransDescription", "Amount" FROM "GLHist" WHERE "GLAccountID" = ? AND "GLYear" = ? AND "GLPeriod" = ? ORDER BY "SubAccount1ID" NULLS FIRST, "SubAccount2ID" NULLS FIRST, "SubAccount3ID" NULLS FIRST, "Source", "TransType" NULLS FIRST, "JVNumber")")
+               : QStringLiteral(
+                   R"(SELECT "Source", "TransType", "JVNumber", "TransDate", "TransDescription", "Amount" FROM "GLHist" WHERE "GLAccountID" = ? AND "GLYear" = ? AND "GLPeriod" = ? ORDER BY "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "Source", "TransType", "JVNumber")");
         const double tGlSql = bestMs(5, [&] { drain(*db, glSql, {account, Year, Period}); });
         std::printf("  general ledger, account %d: %d rows, %d pages | report %7.1f ms (%5.1f us/row) | plain SQL %6.1f ms | "
                     "ratio %5.2f | history pass / report %6.1f\n",
@@ -162,8 +173,6 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     run("SQLite", CompanyLocation::local(dir.filePath(QStringLiteral("reports"))), n);
     if (serverNamed())
-        run("PostgreSQL",
-            serverCompany(QStringLiteral("kt7reportbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid())),
-            n);
+        run("PostgreSQL", serverCompany(QStringLiteral("kt7reportbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid())), n);
     return 0;
 }

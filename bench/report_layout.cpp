@@ -18,8 +18,7 @@ ListRowSource makeRows(int n)
 {
     ListRowSource rows({"Account", "TransDate", "Description", "Amount"});
     for (int i = 0; i < n; ++i)
-        rows.append({QString::number(1000 + 10 * (i / 50)), QDate(2008, 1, 1).addDays(i % 365),
-                     QStringLiteral("Entry %1").arg(i + 1),
+        rows.append({QString::number(1000 + 10 * (i / 50)), QDate(2008, 1, 1).addDays(i % 365), QStringLiteral("Entry %1").arg(i + 1),
                      QVariant::fromValue(Money::fromUnits(qint64((i % 7) - 3) * 1234567))});
     return rows;
 }

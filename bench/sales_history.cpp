@@ -106,8 +106,8 @@ void run(const char* label, const QList<int>& sizes, const std::function<Company
         if (n == sizes.first()) base = f;
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
-        std::printf("%-10s %8d | open %7.2f ms (%5.2f) | one year %7.2f ms (%5.2f) | grid rows %4d | peak RSS %ld MB\n", label,
-                    n, f.open, f.open / base.open, f.year, f.year / base.year, f.held, u.ru_maxrss / 1024);
+        std::printf("%-10s %8d | open %7.2f ms (%5.2f) | one year %7.2f ms (%5.2f) | grid rows %4d | peak RSS %ld MB\n", label, n, f.open,
+                    f.open / base.open, f.year, f.year / base.year, f.held, u.ru_maxrss / 1024);
         std::fflush(stdout);
         database::takeCurrentCompany().reset();
         if (loc.engine == Engine::PostgreSQL) db::Database::dropCompany(loc);
@@ -126,8 +126,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     run("SQLite", sizes, [&](int n) { return CompanyLocation::local(dir.filePath(QStringLiteral("sales%1").arg(n))); });
     if (serverNamed())
-        run("PostgreSQL", sizes, [&](int n) {
-            return serverCompany(QStringLiteral("kt7salesbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid()));
-        });
+        run("PostgreSQL", sizes,
+            [&](int n) { return serverCompany(QStringLiteral("kt7salesbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid())); });
     return 0;
 }

@@ -34,8 +34,9 @@ void generate(db::Database& db, int vendors)
 {
     db.transaction([&] {
         db::Query c(db);
-        c.lines() << R"(INSERT INTO "Currency" ("CurrencyID", "CurrencyName", "APGLAccountID", "APDiscGLAccountID", "ARGLAccountID", "ARDiscGLAccountID"))"
-                  << "VALUES (1, 'Home', 1, 1, 1, 1)";
+        c.lines()
+            << R"(INSERT INTO "Currency" ("CurrencyID", "CurrencyName", "APGLAccountID", "APDiscGLAccountID", "ARGLAccountID", "ARDiscGLAccountID"))"
+            << "VALUES (1, 'Home', 1, 1, 1, 1)";
         c.exec();
         db::Query v(db);
         v.lines() << R"(INSERT INTO "Vendor" ("VendorID", "VendorNo", "VendorName", "Phone", "Contact", "CurrencyID", "Suspended"))"
@@ -124,12 +125,12 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) sizes << std::atoi(argv[i]);
     if (sizes.isEmpty()) sizes = {1000, 100000};
     QTemporaryDir dir;
-    run("SQLite", [&](int n) { return CompanyLocation::local(dir.filePath(QStringLiteral("vendors%1").arg(n))); }, sizes);
+    run(
+        "SQLite", [&](int n) { return CompanyLocation::local(dir.filePath(QStringLiteral("vendors%1").arg(n))); }, sizes);
     if (serverNamed())
-        run("PostgreSQL",
-            [&](int n) {
-                return serverCompany(QStringLiteral("kt7vendorbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid()));
-            },
+        run(
+            "PostgreSQL",
+            [&](int n) { return serverCompany(QStringLiteral("kt7vendorbench_%1_%2").arg(n).arg(QCoreApplication::applicationPid())); },
             sizes);
     return 0;
 }

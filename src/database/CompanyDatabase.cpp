@@ -3,7 +3,6 @@
 #include "database/TableDefs.h"
 #include "platform/system/Error.h"
 
-
 namespace kt7::database {
 
 const db::Schema& companySchema()
@@ -19,16 +18,14 @@ QString serverUserName(const db::CompanyLocation& location)
     return pgUser.isEmpty() ? qEnvironmentVariable("USER") : pgUser;
 }
 
-std::unique_ptr<db::Database> createCompanyTables(const db::CompanyLocation& location,
-                                                  const db::CreateOptions& options)
+std::unique_ptr<db::Database> createCompanyTables(const db::CompanyLocation& location, const db::CreateOptions& options)
 {
     try {
         return db::Database::createCompany(location, companySchema(), options);
     } catch (const db::DbError& e) {
         // A database owned by the administrator lets other roles in, but not
         // create tables (the server's default since version 15).
-        if (location.engine != db::Engine::PostgreSQL
-            || !e.message().contains(QLatin1String("permission denied"), Qt::CaseInsensitive))
+        if (location.engine != db::Engine::PostgreSQL || !e.message().contains(QLatin1String("permission denied"), Qt::CaseInsensitive))
             throw;
         const QString user = serverUserName(location), database = location.databaseName;
         throw UserError(QStringLiteral("The database server does not let user '%1' create tables in database '%2'.\n\n"

@@ -16,8 +16,7 @@ const db::Schema& companySchema();
 // table fails, nothing is left behind and the error reaches the caller. A
 // server database whose user may not create tables in it is refused with
 // kt7::UserError saying so (and what the administrator does about it).
-std::unique_ptr<db::Database> createCompanyTables(const db::CompanyLocation& location,
-                                                  const db::CreateOptions& options = {});
+std::unique_ptr<db::Database> createCompanyTables(const db::CompanyLocation& location, const db::CreateOptions& options = {});
 
 // The role a server location connects as: its user, else the database
 // client's own default (PGUSER, else the login name).

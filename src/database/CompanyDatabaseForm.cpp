@@ -33,10 +33,7 @@ SampleDataFiller& fillerSlot()
 
 using ui::BusyCursor;
 
-bool holdsCompany(const QString& folder)
-{
-    return QFileInfo::exists(QDir(folder).filePath(db::Database::companyFileName()));
-}
+bool holdsCompany(const QString& folder) { return QFileInfo::exists(QDir(folder).filePath(db::Database::companyFileName())); }
 
 // Runs a button's handler and shows its failure the way the default handler does.
 void guarded(const std::function<void()>& fn)
@@ -207,25 +204,22 @@ void TfrmCompanyDatabase::btnOKClick()
     // The name becomes a key of the settings file: characters that would end
     // or split the key are refused like "&".
     for (const QChar c : {QLatin1Char('&'), QLatin1Char('='), QLatin1Char('['), QLatin1Char(']')})
-        if (name.contains(c))
-            refuse(editCompanyName, QStringLiteral("Company Name must not contain character '%1'.").arg(c));
+        if (name.contains(c)) refuse(editCompanyName, QStringLiteral("Company Name must not contain character '%1'.").arg(c));
     if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
         refuse(editCompanyName, QStringLiteral("Company Name must not contain a line break."));
-    if (name.startsWith(QLatin1Char(';')))
-        refuse(editCompanyName, QStringLiteral("Company Name must not start with character ';'."));
+    if (name.startsWith(QLatin1Char(';'))) refuse(editCompanyName, QStringLiteral("Company Name must not start with character ';'."));
     if (!editCompanyName->isReadOnly() && name.compare(sampleDataName(), Qt::CaseInsensitive) == 0)
-        refuse(editCompanyName,
-               QStringLiteral("Company Name 'Sample Data' is reserved for system generated sample data"));
+        refuse(editCompanyName, QStringLiteral("Company Name 'Sample Data' is reserved for system generated sample data"));
     if (folder.isEmpty())
-        refuse(editDatabase, remote ? QStringLiteral("Database Name must be entered")
-                                    : QStringLiteral("Database Directory must be entered"));
+        refuse(editDatabase,
+               remote ? QStringLiteral("Database Name must be entered") : QStringLiteral("Database Directory must be entered"));
     if (!remote && folder.size() < 4) refuse(editDatabase, QStringLiteral("Database Directory invalid"));
 
     // 7-8: the database behind the shortcut.
     const bool editing = isMode(editCaption());
-    const QString serverMissing = QStringLiteral(
-        "The specified database does not exist on the server.\n\nThe server's administrator creates the database "
-        "first and makes the program's server user its owner (see README, \"Several workstations\").");
+    const QString serverMissing =
+        QStringLiteral("The specified database does not exist on the server.\n\nThe server's administrator creates the database "
+                       "first and makes the program's server user its owner (see README, \"Several workstations\").");
     if (remote) {
         if (!DatabaseExistsOnServer(folder)) refuse(editDatabase, serverMissing);
     } else if (!editing) {
@@ -273,10 +267,8 @@ void TfrmCompanyDatabase::btnOKClick()
     // From here on the dialog closes with OK, also when a step below fails.
     try {
         updateOrganizeCompanies(name);
-        if (!isMode(addCaption()) && name == sampleDataName())
-            createSampleFlow(name, folder);
-        else if (isMode(addCaption()))
-            addCompanyFlow(name, folder);
+        if (!isMode(addCaption()) && name == sampleDataName()) createSampleFlow(name, folder);
+        else if (isMode(addCaption())) addCompanyFlow(name, folder);
     } catch (...) {
         setBusy(false);
         accept();

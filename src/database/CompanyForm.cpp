@@ -43,12 +43,10 @@ namespace kt7::database {
 namespace {
 
 const QString kFiscalYear = QStringLiteral("FiscalYear");
-const QStringList kYearFields = {QStringLiteral("FiscalYear"),      QStringLiteral("DefaultPeriodYYYY"),
-                                 QStringLiteral("WPeriodFromYYYY"), QStringLiteral("WPeriodToYYYY"),
-                                 QStringLiteral("EPeriodFromYYYY"), QStringLiteral("EPeriodToYYYY")};
-const QStringList kPeriodFields = {QStringLiteral("DefaultPeriodPP"), QStringLiteral("WPeriodFromPP"),
-                                   QStringLiteral("WPeriodToPP"), QStringLiteral("EPeriodFromPP"),
-                                   QStringLiteral("EPeriodToPP")};
+const QStringList kYearFields = {QStringLiteral("FiscalYear"),    QStringLiteral("DefaultPeriodYYYY"), QStringLiteral("WPeriodFromYYYY"),
+                                 QStringLiteral("WPeriodToYYYY"), QStringLiteral("EPeriodFromYYYY"),   QStringLiteral("EPeriodToYYYY")};
+const QStringList kPeriodFields = {QStringLiteral("DefaultPeriodPP"), QStringLiteral("WPeriodFromPP"), QStringLiteral("WPeriodToPP"),
+                                   QStringLiteral("EPeriodFromPP"), QStringLiteral("EPeriodToPP")};
 const QStringList kPeriodLabels = {QStringLiteral("Default Period"), QStringLiteral("Warn Before Period"),
                                    QStringLiteral("Warn After Period"), QStringLiteral("Error Before Period"),
                                    QStringLiteral("Error After Period")};
@@ -61,7 +59,8 @@ YearEndRun& yearEndSlot()
     return run;
 }
 
-template <class F> auto guarded(F fn)
+template <class F>
+auto guarded(F fn)
 {
     return [fn](auto&&...) {
         try {
@@ -74,8 +73,8 @@ template <class F> auto guarded(F fn)
 
 QString accountNotFoundMessage(const QString& text)
 {
-    return QStringLiteral("GL Account '") + text + QStringLiteral("'") + QStringLiteral(" not found...")
-           + QStringLiteral("\n") + QStringLiteral("Enter a different account number or press Esc to undo");
+    return QStringLiteral("GL Account '") + text + QStringLiteral("'") + QStringLiteral(" not found...") + QStringLiteral("\n")
+           + QStringLiteral("Enter a different account number or press Esc to undo");
 }
 
 } // namespace
@@ -242,15 +241,14 @@ void TfrmCompany::buildPage1()
     connect(btnYearEnd, &QPushButton::clicked, this, guarded([this] { btnYearEndClick(); }));
     g->addWidget(btnYearEnd, row++, 2);
 
-    const QStringList captions = {QStringLiteral("Default Period:"), QStringLiteral("Warn if before:"),
-                                  QStringLiteral("Warn if after:"), QStringLiteral("Error if before:"),
-                                  QStringLiteral("Error if after:")};
-    const QStringList prefixes = {QStringLiteral("DefaultPeriod"), QStringLiteral("WPeriodFrom"),
-                                  QStringLiteral("WPeriodTo"), QStringLiteral("EPeriodFrom"), QStringLiteral("EPeriodTo")};
+    const QStringList captions = {QStringLiteral("Default Period:"), QStringLiteral("Warn if before:"), QStringLiteral("Warn if after:"),
+                                  QStringLiteral("Error if before:"), QStringLiteral("Error if after:")};
+    const QStringList prefixes = {QStringLiteral("DefaultPeriod"), QStringLiteral("WPeriodFrom"), QStringLiteral("WPeriodTo"),
+                                  QStringLiteral("EPeriodFrom"), QStringLiteral("EPeriodTo")};
     for (int i = 0; i < prefixes.size(); ++i) {
-        const QString hint = i == 0   ? QStringLiteral("Default period for new transactions (see Help)")
-                              : i < 3 ? QStringLiteral("Enable warning message to prevent keypunch errors (see Help) ")
-                                      : QStringLiteral("Set allowed period range to prevent keypunch errors (see Help) ");
+        const QString hint = i == 0  ? QStringLiteral("Default period for new transactions (see Help)")
+                             : i < 3 ? QStringLiteral("Enable warning message to prevent keypunch errors (see Help) ")
+                                     : QStringLiteral("Set allowed period range to prevent keypunch errors (see Help) ");
         label(captions[i], row);
         g->addWidget(numberEdit(prefixes[i] + QStringLiteral("PP"), false, hint), row, 1);
         QLineEdit* year = numberEdit(prefixes[i] + QStringLiteral("YYYY"), true, hint);
@@ -321,8 +319,7 @@ void TfrmCompany::buildOtherPages()
         cboAccount[i]->installEventFilter(this);
         connect(cboAccount[i], &QComboBox::activated, this,
                 guarded([this, i] { setField(kAccountFields[i], cboAccount[i]->currentData()); }));
-        cboAccount[i]->setMinimumWidth(ui::editWidth(cboAccount[i], 50)
-                                       + cboAccount[i]->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        cboAccount[i]->setMinimumWidth(ui::editWidth(cboAccount[i], 50) + cboAccount[i]->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
         btnAccount[i] = new QPushButton(QStringLiteral("..."), accounts);
         btnAccount[i]->setObjectName(QStringLiteral("btn") + names[i]);
         btnAccount[i]->setFixedWidth(ellipsisWidth(btnAccount[i]));
@@ -425,7 +422,8 @@ void TfrmCompany::dataChanged()
         // Years show four digits and are typed as two: the box holding the
         // focus shows what is typed.
         if (kYearFields.contains(field))
-            text = edit->hasFocus() ? twoDigitYearText(t.value(field)) : (t.isNull(field) ? QString() : QString::number(t.asInteger(field)));
+            text =
+                edit->hasFocus() ? twoDigitYearText(t.value(field)) : (t.isNull(field) ? QString() : QString::number(t.asInteger(field)));
         else if (kPeriodFields.contains(field)) text = t.isNull(field) ? QString() : QString::number(t.asInteger(field));
         else text = t.asString(field);
         if (edit->text() != text) edit->setText(text);
@@ -671,8 +669,8 @@ void TfrmCompany::btnYearEndClick()
 {
     db::Table& t = *tblCompany_;
     if (t.state() == db::Table::State::Edit) {
-        if (ui::messageDlg(QStringLiteral("Changes must be saved before year-end can proceed...\nSave now?"),
-                           ui::DlgType::Confirmation, ui::Yes | ui::No)
+        if (ui::messageDlg(QStringLiteral("Changes must be saved before year-end can proceed...\nSave now?"), ui::DlgType::Confirmation,
+                           ui::Yes | ui::No)
             != ui::Yes)
             return;
         save();
@@ -682,8 +680,7 @@ void TfrmCompany::btnYearEndClick()
     if (!carried) return;
     editCompanyName->setFocus();
     const int year = t.asInteger(kFiscalYear);
-    if (ui::messageDlg(yearEndCloseQuestion(year), ui::DlgType::Confirmation, ui::Yes | ui::No) != ui::Yes)
-        return;
+    if (ui::messageDlg(yearEndCloseQuestion(year), ui::DlgType::Confirmation, ui::Yes | ui::No) != ui::Yes) return;
     yearEndClosing_ = true;
     try {
         beginEdit();
@@ -702,6 +699,9 @@ void TfrmCompany::btnCurrencyClick()
     host_.openWindowOn(QStringLiteral("frmCurrencies"), tblCompany_->asInteger(QStringLiteral("DefaultCurrencyID")));
 }
 
-void TfrmCompany::btnAccountClick(int which) { host_.openWindowOn(QStringLiteral("frmGLAccounts"), tblCompany_->asInteger(kAccountFields[which])); }
+void TfrmCompany::btnAccountClick(int which)
+{
+    host_.openWindowOn(QStringLiteral("frmGLAccounts"), tblCompany_->asInteger(kAccountFields[which]));
+}
 
 } // namespace kt7::database

@@ -16,7 +16,9 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 
-namespace kt7::db { class Table; }
+namespace kt7::db {
+class Table;
+}
 
 namespace kt7::database {
 

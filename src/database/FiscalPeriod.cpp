@@ -26,22 +26,10 @@ CompanyPeriods CompanyPeriods::read(db::Database& db)
     return c;
 }
 
-QString fiscalYearUndefinedMessage()
-{
-    return QStringLiteral("Current fiscal year is not yet defined...\nSee \"Your Company\"");
-}
-QString priorToFiscalYearMessage()
-{
-    return QStringLiteral("GL Period is prior to current fiscal year \nas defined by \"Your Company\"");
-}
-QString outsideAllowedRangeMessage()
-{
-    return QStringLiteral("GL Period is not within allowed range \nas defined by \"Your Company\"");
-}
-QString outsideExpectedRangeMessage()
-{
-    return QStringLiteral("GL Period is not within expected range \nas defined by \"Your Company\".");
-}
+QString fiscalYearUndefinedMessage() { return QStringLiteral("Current fiscal year is not yet defined...\nSee \"Your Company\""); }
+QString priorToFiscalYearMessage() { return QStringLiteral("GL Period is prior to current fiscal year \nas defined by \"Your Company\""); }
+QString outsideAllowedRangeMessage() { return QStringLiteral("GL Period is not within allowed range \nas defined by \"Your Company\""); }
+QString outsideExpectedRangeMessage() { return QStringLiteral("GL Period is not within expected range \nas defined by \"Your Company\"."); }
 
 Decision checkGLPeriod(const CompanyPeriods& c, int glYear, int glPeriod, const QString& periodField)
 {

@@ -103,8 +103,7 @@ const QList<StartingAccount>& startingAccounts()
     return accounts;
 }
 
-void AddAccount(db::Table& glAccnt, const QString& number, const QString& name, int type, int id,
-                bool retainedEarnings)
+void AddAccount(db::Table& glAccnt, const QString& number, const QString& name, int type, int id, bool retainedEarnings)
 {
     glAccnt.insert();
     glAccnt.setValue(QStringLiteral("GLAccountID"), id);
@@ -122,8 +121,8 @@ void writeNewCompany(db::Database& db, const NewCompanyInfo& info)
         db::Table accounts(db, QStringLiteral("GLAccnt.DAT"));
         accounts.open();
         for (const StartingAccount& a : startingAccounts())
-            AddAccount(accounts, QLatin1String(a.number), a.id == 1 ? info.bankName : QString::fromUtf8(a.name), a.type,
-                       a.id, a.retainedEarnings);
+            AddAccount(accounts, QLatin1String(a.number), a.id == 1 ? info.bankName : QString::fromUtf8(a.name), a.type, a.id,
+                       a.retainedEarnings);
 
         const int currencyId = 1;
         db::Table currency(db, QStringLiteral("Currency.DAT"));
@@ -249,12 +248,11 @@ TfrmGettingStarted::TfrmGettingStarted(CompanyHost* host, QWidget* parent) : QDi
     auto* finish = new QWidget(panels_);
     finish->setObjectName(QStringLiteral("pnlFinish"));
     auto* fbox = new QVBoxLayout(finish);
-    const QStringList texts = {
-        QStringLiteral("You have now entered all the basic information to begin using ") + ui::appTitle()
-            + QStringLiteral("."),
-        QStringLiteral("A sample chart of accounts will now be added. You can add, modify, or delete GL accounts to "
-                       "suit the needs of your company. "),
-        QStringLiteral("You can also add more bank accounts, currencies, and taxes.  See on-line Help.")};
+    const QStringList texts = {QStringLiteral("You have now entered all the basic information to begin using ") + ui::appTitle()
+                                   + QStringLiteral("."),
+                               QStringLiteral("A sample chart of accounts will now be added. You can add, modify, or delete GL accounts to "
+                                              "suit the needs of your company. "),
+                               QStringLiteral("You can also add more bank accounts, currencies, and taxes.  See on-line Help.")};
     for (int i = 0; i < texts.size(); ++i) {
         auto* l = new QLabel(texts[i], finish);
         l->setObjectName(QStringLiteral("lblFinish%1").arg(i + 1));
@@ -346,8 +344,7 @@ void TfrmGettingStarted::btnNextClick()
     switch (panel()) {
     case CompanyPanel:
         if (i.companyName.isEmpty()) refuse(editCompanyName, QStringLiteral("Field 'Company Name' must have a value"));
-        if (i.fiscalYear < 1990 || i.fiscalYear > 2050)
-            refuse(editFiscalYear, QStringLiteral("Fiscal Year must be between 1990 and 2050"));
+        if (i.fiscalYear < 1990 || i.fiscalYear > 2050) refuse(editFiscalYear, QStringLiteral("Fiscal Year must be between 1990 and 2050"));
         showPanel(CurrencyPanel);
         return;
     case CurrencyPanel:

@@ -13,7 +13,9 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 
-namespace kt7::db { class Table; }
+namespace kt7::db {
+class Table;
+}
 
 namespace kt7::database {
 
@@ -39,8 +41,7 @@ struct StartingAccount {
 const QList<StartingAccount>& startingAccounts();
 
 // Inserts and posts one GLAccnt row (Suspended false).
-void AddAccount(db::Table& glAccnt, const QString& number, const QString& name, int type, int id,
-                bool retainedEarnings);
+void AddAccount(db::Table& glAccnt, const QString& number, const QString& name, int type, int id, bool retainedEarnings);
 
 // Writes the company record and every starting row into `db` in one
 // transaction: all of them, or (on any failure, which is rethrown) none.

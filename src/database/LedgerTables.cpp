@@ -111,7 +111,8 @@ QList<kt7::db::TableDef> ledgerTables()
               },
               {
                   primaryKey("GLHistID"),
-                  index("GLAccountIDPeriodSourceJV", "GLAccountID;SubAccount1ID;SubAccount2ID;SubAccount3ID;GLYear;GLPeriod;Source;TransType;JVNumber"),
+                  index("GLAccountIDPeriodSourceJV",
+                        "GLAccountID;SubAccount1ID;SubAccount2ID;SubAccount3ID;GLYear;GLPeriod;Source;TransType;JVNumber"),
                   index("PeriodDateJVDESC", "GLYear;GLPeriod;TransDate;JVNumber;GLHistID", Descending),
                   index("GLAccntIDPeriodDateJVDESC", "GLAccountID;GLYear;GLPeriod;TransDate;JVNumber;GLHistID", Descending),
                   index("GLPeriod", "GLPeriod"),
@@ -218,8 +219,7 @@ QList<kt7::db::TableDef> ledgerTables()
                   autoInc("SeqEntered"),
               },
               {
-                  primaryKey("StmtID;Seq;TotalLineSeq"),
-                  index("StmtIDTotalLineSeq", "StmtID;TotalLineSeq"),
+                  primaryKey("StmtID;Seq;TotalLineSeq"), index("StmtIDTotalLineSeq", "StmtID;TotalLineSeq"),
                   index("SeqEntered1", "StmtID;Seq;SeqEntered"), // plain, despite its "1"
               }),
         table("FStmtCtl",

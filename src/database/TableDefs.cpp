@@ -20,10 +20,7 @@ FieldDef makeField(const char* name, FieldType type, int size, Req req)
     return FieldDef{QString::fromLatin1(name), type, size, req == Required};
 }
 
-QStringList fieldList(const char* fields)
-{
-    return QString::fromLatin1(fields).split(QLatin1Char(';'));
-}
+QStringList fieldList(const char* fields) { return QString::fromLatin1(fields).split(QLatin1Char(';')); }
 
 } // namespace
 
@@ -76,26 +73,23 @@ namespace {
 
 // The order in which a new company database creates its tables.
 const char* const creationOrder[] = {
-    "APCheq",   "APChqCtl", "APInv",    "APInvChq", "APInvCtl", "APInvDet", "ARInv",    "ARInvCtl",
-    "ARInvDet", "ARInvPmt", "ARPmt",    "ARPmtCtl", "Bank",     "CBalance", "CContact", "Company",
-    "Currency", "CustCtl",  "Customer", "CusType",  "FStmt",    "FStmtCtl", "FStmtLAc", "FStmtLin",
-    "FStmtLTo", "GLAccnt",  "GLAcSub1", "GLAcSub2", "GLAcSub3", "GLActual", "GLBudget", "GLHist",
-    "IAdjDet",  "IAdjust",  "IBalance", "IHist",    "IRecDet",  "IReceipt", "Item",     "ItemCtl",
-    "ItemType", "JV",       "JVCtl",    "JVDet",    "Logo",     "Salesman", "Tax",      "Users",
-    "VBalance", "VContact", "VendCtl",  "Vendor",   "VendType", "Warehse",
+    "APCheq",   "APChqCtl", "APInv",    "APInvChq", "APInvCtl", "APInvDet", "ARInv",    "ARInvCtl", "ARInvDet", "ARInvPmt", "ARPmt",
+    "ARPmtCtl", "Bank",     "CBalance", "CContact", "Company",  "Currency", "CustCtl",  "Customer", "CusType",  "FStmt",    "FStmtCtl",
+    "FStmtLAc", "FStmtLin", "FStmtLTo", "GLAccnt",  "GLAcSub1", "GLAcSub2", "GLAcSub3", "GLActual", "GLBudget", "GLHist",   "IAdjDet",
+    "IAdjust",  "IBalance", "IHist",    "IRecDet",  "IReceipt", "Item",     "ItemCtl",  "ItemType", "JV",       "JVCtl",    "JVDet",
+    "Logo",     "Salesman", "Tax",      "Users",    "VBalance", "VContact", "VendCtl",  "Vendor",   "VendType", "Warehse",
 };
 
 QList<kt7::db::TableDef> buildCompanyTables()
 {
     QList<kt7::db::TableDef> all;
-    all << defs::companyAndUsersTables() << defs::ledgerTables() << defs::payablesTables()
-        << defs::receivablesTables() << defs::inventoryTables();
+    all << defs::companyAndUsersTables() << defs::ledgerTables() << defs::payablesTables() << defs::receivablesTables()
+        << defs::inventoryTables();
 
     QList<kt7::db::TableDef> ordered;
     for (const char* name : creationOrder) {
-        const auto it = std::find_if(all.cbegin(), all.cend(), [name](const kt7::db::TableDef& t) {
-            return t.name == QLatin1String(name);
-        });
+        const auto it =
+            std::find_if(all.cbegin(), all.cend(), [name](const kt7::db::TableDef& t) { return t.name == QLatin1String(name); });
         if (it == all.cend()) qFatal("Company table %s has no definition", name);
         ordered << *it;
     }

@@ -49,8 +49,7 @@ kt7::db::IndexDef index(const char* name, const char* fields, unsigned options =
 // ("Owing", "<>", 0: the documents still owed).
 kt7::db::IndexDef partialIndex(const char* name, const char* fields, const char* field, const char* op, qint64 value);
 
-kt7::db::TableDef table(const char* name, QList<kt7::db::FieldDef> fields,
-                        QList<kt7::db::IndexDef> indexes = {});
+kt7::db::TableDef table(const char* name, QList<kt7::db::FieldDef> fields, QList<kt7::db::IndexDef> indexes = {});
 
 // The definitions of each group of tables, in any order; companyTables()
 // puts them in creation order.

@@ -76,8 +76,7 @@ struct CarryRow {
 // Writes the opening balance of one account reference for `nextYear`: an
 // existing row is overwritten, a missing one is inserted unless the balance
 // is zero and `always` is false. Returns true when a row was written.
-bool writeOpening(Table& target, const QVariantList& reference, int nextYear, const QString& actualBudget,
-                  kt7::Money opening, bool always)
+bool writeOpening(Table& target, const QVariantList& reference, int nextYear, const QString& actualBudget, kt7::Money opening, bool always)
 {
     QVariantList key = reference;
     key << nextYear;
@@ -163,10 +162,7 @@ YearEndResult carryForward(db::Database& db, int fiscalYear, const YearEndProgre
 
 } // namespace
 
-QString yearEndLockMessage()
-{
-    return QStringLiteral("Unable to lock GL Actual table... this table is being updated by another job.");
-}
+QString yearEndLockMessage() { return QStringLiteral("Unable to lock GL Actual table... this table is being updated by another job."); }
 
 YearEndResult runYearEnd(db::Database& db, int fiscalYear, const YearEndProgress& progress,
                          const std::function<bool(const db::DbError&)>& retryLock)
@@ -175,8 +171,7 @@ YearEndResult runYearEnd(db::Database& db, int fiscalYear, const YearEndProgress
     YearEndResult r;
     // The whole run holds the GLActual lock, which keeps journal-voucher
     // posting and unposting out, and writes in one transaction.
-    db::retryWhileLocked([&] { db.transaction({QStringLiteral("GLActual")}, [&] { r = carryForward(db, fiscalYear, progress); }); },
-                         retry);
+    db::retryWhileLocked([&] { db.transaction({QStringLiteral("GLActual")}, [&] { r = carryForward(db, fiscalYear, progress); }); }, retry);
     return r;
 }
 

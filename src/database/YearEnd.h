@@ -20,10 +20,10 @@
 namespace kt7::database {
 
 struct YearEndResult {
-    int fiscalYear = 0;        // the year carried forward
-    int nextYear = 0;          // the year whose opening balances were written
-    int rowsRead = 0;          // GLActual rows of the fiscal year
-    int rowsWritten = 0;       // next-year rows inserted or overwritten, the retained-earnings row included
+    int fiscalYear = 0;          // the year carried forward
+    int nextYear = 0;            // the year whose opening balances were written
+    int rowsRead = 0;            // GLActual rows of the fiscal year
+    int rowsWritten = 0;         // next-year rows inserted or overwritten, the retained-earnings row included
     bool nothingToCarry = false; // the fiscal year had no GLActual row: nothing was written
     kt7::Money retainedEarnings; // the opening balance given to the retained-earnings row
 };

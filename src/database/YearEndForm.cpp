@@ -14,8 +14,7 @@
 
 namespace kt7::database {
 
-TfrmYearEnd::TfrmYearEnd(db::Database& db, int fiscalYear, QWidget* parent)
-    : QDialog(parent), db_(db), fiscalYear_(fiscalYear)
+TfrmYearEnd::TfrmYearEnd(db::Database& db, int fiscalYear, QWidget* parent) : QDialog(parent), db_(db), fiscalYear_(fiscalYear)
 {
     ui::registerWindow(this, QStringLiteral("frmYearEnd"));
     setWindowTitle(QStringLiteral("Year-End"));

@@ -7,15 +7,15 @@
 
 namespace kt7::documents {
 
-Decision deleteDocument(db::Database& db, const DocumentTables& tables, int id, const std::function<Decision(const db::Table& header)>& check)
+Decision deleteDocument(db::Database& db, const DocumentTables& tables, int id,
+                        const std::function<Decision(const db::Table& header)>& check)
 {
     Decision out;
     db::deleteRecord(db, tables.header, tables.idField, id, [&] {
         db::Table header(db, tables.header);
         header.setFilter(db::Filter::eq(tables.idField, id));
         header.open();
-        if (header.isEmpty())
-            throw db::recordChanged(header.definition().name);
+        if (header.isEmpty()) throw db::recordChanged(header.definition().name);
         if (check) out = check(header);
         if (out.refused()) return;
         const QString key = db::sql::quoteId(tables.idField);
@@ -28,8 +28,7 @@ Decision deleteDocument(db::Database& db, const DocumentTables& tables, int id, 
         head.lines() << QStringLiteral(R"(DELETE FROM %1 WHERE %2 = :id AND "Posted" IS NOT TRUE)")
                             .arg(db::sql::quoteId(header.definition().name), key);
         head.bind(QStringLiteral("id"), id);
-        if (head.exec() != 1)
-            throw db::recordChanged(header.definition().name);
+        if (head.exec() != 1) throw db::recordChanged(header.definition().name);
     });
     return out;
 }

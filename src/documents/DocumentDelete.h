@@ -27,6 +27,7 @@ struct DocumentTables {
 // header as stored now (the cursor stands on it) and may refuse it (posted,
 // made by a sub-ledger): the refusal is given back and nothing is deleted.
 // A header posted by a run meanwhile is never deleted.
-Decision deleteDocument(db::Database& db, const DocumentTables& tables, int id, const std::function<Decision(const db::Table& header)>& check);
+Decision deleteDocument(db::Database& db, const DocumentTables& tables, int id,
+                        const std::function<Decision(const db::Table& header)>& check);
 
 } // namespace kt7::documents

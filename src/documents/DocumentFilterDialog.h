@@ -30,12 +30,12 @@ public:
 
 protected:
     struct Setup {
-        QString windowName {}, caption {};
-        QString listWindow {};                 // the list whose applyFilterChoice OK calls
-        QString partyComboName {}, partyLabel {}; // "cboCustomer", "&Customer:"
+        QString windowName{}, caption{};
+        QString listWindow{};                   // the list whose applyFilterChoice OK calls
+        QString partyComboName{}, partyLabel{}; // "cboCustomer", "&Customer:"
         // The parties: table, ID, name and number fields (shown "Name  (No)", in that order).
-        QString partyTable {}, partyIdField {}, partyNameField {}, partyNoField {};
-        QString yesName {}, noName {}, allName {}; // the radio buttons' objectNames
+        QString partyTable{}, partyIdField{}, partyNameField{}, partyNoField{};
+        QString yesName{}, noName{}, allName{}; // the radio buttons' objectNames
         // A currency or party counts only when its ID is above 0.
         bool positiveIdsOnly = false;
     };

@@ -62,7 +62,8 @@ DocumentFindDialog::DocumentFindDialog(const Setup& setup, QWidget* parent) : QD
     form->addRow(buttons);
     // The number typed finds its party; the party chosen shows its number.
     connect(editParty, &QLineEdit::textEdited, this, &DocumentFindDialog::lookUpNumber);
-    connect(cboParty, &QComboBox::activated, this, [this](int i) { editParty->setText(cboParty->itemData(i, Qt::UserRole + 1).toString()); });
+    connect(cboParty, &QComboBox::activated, this,
+            [this](int i) { editParty->setText(cboParty->itemData(i, Qt::UserRole + 1).toString()); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &DocumentFindDialog::btnOKClick);
     editParty->installEventFilter(this);
@@ -100,8 +101,8 @@ bool DocumentFindDialog::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         QWidget* to = QApplication::focusWidget();
         // Not when leaving for Cancel, nor for another window.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-            (!to || to->objectName() != QLatin1String("btnCancel")))
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+            && (!to || to->objectName() != QLatin1String("btnCancel")))
             partyExit();
     }
     return QDialog::eventFilter(watched, event);
@@ -144,8 +145,7 @@ bool DocumentFindDialog::btnOKClick()
     const QVariant party = cboParty->currentData();
     const QString partyField = setup_.partyIdField;
     db::Filter match;
-    if (byNumber && party.isValid())
-        match = db::Filter::eq(partyField, party) && db::Filter::eq(setup_.numberField, number);
+    if (byNumber && party.isValid()) match = db::Filter::eq(partyField, party) && db::Filter::eq(setup_.numberField, number);
     else if (byNumber) match = db::Filter::eq(setup_.numberField, number);
     else if (party.isValid()) match = db::Filter::eq(partyField, party);
     else {

@@ -30,29 +30,29 @@ public:
 
 protected:
     struct Setup {
-        QString windowName {}, caption {};
+        QString windowName{}, caption{};
         bool fixedSize = false; // a fixed-size frame with only the close box
         // The party: its edit and combo, label, number length (0: any) and
         // edit width (0: ten "M"s).
-        QString partyEditName {}, partyComboName {}, partyLabel {};
+        QString partyEditName{}, partyComboName{}, partyLabel{};
         int partyNoMaxLength = 0;
         int partyEditWidth = 0;
         // The parties, by name and number (and ID when `orderById`).
-        QString partyTable {}, partyIdField {}, partyNameField {}, partyNoField {};
+        QString partyTable{}, partyIdField{}, partyNameField{}, partyNoField{};
         bool orderById = false;
-        QString partyNotFound {};       // "Customer no. '%1' not found"
-        bool lookUpOnExit = false;   // the number looked up again when left
+        QString partyNotFound{};   // "Customer no. '%1' not found"
+        bool lookUpOnExit = false; // the number looked up again when left
         // The document number: its edit, label, length (0: any), whether its
         // edit is as wide as the party's, and its field in the list.
-        QString numberEditName {}, numberLabel {};
+        QString numberEditName{}, numberLabel{};
         int numberMaxLength = 0;
         bool numberWidthAsParty = false;
-        QString numberField {};
+        QString numberField{};
         // A whole number (trimmed; else refused with this message, '%1' the text);
         // empty: the text as typed.
-        QString notANumber {};
+        QString notANumber{};
         // "Cheque '%1' not found for '%2'", "Cheque '%1' not found", "No cheques found for '%1'".
-        QString notFoundFor {}, notFound {}, noneFor {};
+        QString notFoundFor{}, notFound{}, noneFor{};
         bool closeWhenNothingGiven = true;
     };
     DocumentFindDialog(const Setup& setup, QWidget* parent);

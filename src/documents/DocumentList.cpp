@@ -31,7 +31,10 @@ DeleteOutcome deleteWithQuestion(QWidget* window, const QString& question, const
     if (ui::messageDlg(question, ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK) return DeleteOutcome::Cancelled;
     // The delete decides (a posted document is refused); the list shows its refusal.
     std::optional<Decision> d;
-    if (!shell::runEdit(table, [&] { d = remove(); }, changedElsewhere) || !d) return DeleteOutcome::GivenUp;
+    if (!shell::runEdit(
+            table, [&] { d = remove(); }, changedElsewhere)
+        || !d)
+        return DeleteOutcome::GivenUp;
     if (!ui::accept(*d, window)) return DeleteOutcome::Refused;
     return DeleteOutcome::Deleted;
 }
@@ -180,7 +183,8 @@ void DocumentListWindow::sizeToColumns(int columnCount, int height)
     resize(ui::columnsWidth(grid_) + columnCount + 4 + ui::scaled(16, scale), height);
 }
 
-QAction* DocumentListWindow::command(QMenu* menu, const QString& name, const QString& text, std::function<void()> f, const QKeySequence& key)
+QAction* DocumentListWindow::command(QMenu* menu, const QString& name, const QString& text, std::function<void()> f,
+                                     const QKeySequence& key)
 {
     return ui::addCommand(menu, name, text, this, std::move(f), key);
 }

@@ -116,7 +116,6 @@ void emptyOnDelete(QComboBox* combo, std::function<void()> emptied = {});
 std::optional<int> chosenId(const QComboBox* combo);
 void chooseId(QComboBox* combo, std::optional<int> id);
 
-
 // The commands every document list has, in the order its Records menu and
 // its grid's pop-up give them. Copy and Find are left empty where the list
 // has no such command.
@@ -130,9 +129,12 @@ struct DocumentCommands {
 template <class List>
 DocumentCommands documentCommands(List* list)
 {
-    return {.newDocument = [list] { list->btnNewClick(); }, .edit = [list] { list->btnEditClick(); },
-            .remove = [list] { list->btnDeleteClick(); },   .filter = [list] { list->mnuFilterClick(); },
-            .post = [list] { list->mnuPostClick(); },       .refresh = [list] { list->mnuRefreshClick(); }};
+    return {.newDocument = [list] { list->btnNewClick(); },
+            .edit = [list] { list->btnEditClick(); },
+            .remove = [list] { list->btnDeleteClick(); },
+            .filter = [list] { list->mnuFilterClick(); },
+            .post = [list] { list->mnuPostClick(); },
+            .refresh = [list] { list->mnuRefreshClick(); }};
 }
 
 // The buttons of a list's panel, in the order the list gives them.

@@ -51,9 +51,7 @@ std::optional<int> yearFromTwoDigits(const QString& text)
 
 void serveEntryEscape(QWidget* window) { window->installEventFilter(new EscapeStays(window)); }
 
-
-bool passEditGate(const QString& table, const std::function<Decision()>& beginChange, QWidget* window,
-                  const std::function<void()>& reshow)
+bool passEditGate(const QString& table, const std::function<Decision()>& beginChange, QWidget* window, const std::function<void()>& reshow)
 {
     std::optional<Decision> d; // stays empty when the lock was given up
     shell::runEdit(table, [&] { d = beginChange(); });
@@ -254,8 +252,8 @@ void StoredDocument::showAgain()
     cancel_();
 }
 
-bool passEditGate(const QString& table, const std::function<Decision()>& beginChange, QWidget* window,
-                  const std::function<void()>& reshow, StoredDocument& stored)
+bool passEditGate(const QString& table, const std::function<Decision()>& beginChange, QWidget* window, const std::function<void()>& reshow,
+                  StoredDocument& stored)
 {
     bool stale = false; // changed or deleted since the window read it: the shared message, then shown again
     const auto begin = [&] {

@@ -40,8 +40,7 @@ void serveEntryEscape(QWidget* window);
 // held elsewhere going to the shared edit-error handler for `table` (Retry or
 // give up), and shows a refusal. When refused or given up, `reshow` shows the
 // stored document again. True when the change may go on.
-bool passEditGate(const QString& table, const std::function<Decision()>& beginChange, QWidget* window,
-                  const std::function<void()>& reshow);
+bool passEditGate(const QString& table, const std::function<Decision()>& beginChange, QWidget* window, const std::function<void()>& reshow);
 
 // The period edit's value: empty is no period; text that is not a whole
 // number puts the focus on `field` and raises "Period must be a whole number".
@@ -100,11 +99,11 @@ bool saveEntry(QWidget* window, const std::function<void()>& takeHeader, const s
 struct EntryClose {
     // True when the window is being closed by its OK (saved) or Cancel.
     const bool* closing = nullptr;
-    std::function<bool()> changing;   // the model is in a change
-    std::function<void()> commit;     // the grid hands over a cell still being typed
-    std::function<bool()> untouched;  // a new document left untouched (goes silently)
-    std::function<void()> ok;         // the OK button's command (sets *closing when saved)
-    std::function<void()> discard;    // the model's cancel
+    std::function<bool()> changing;  // the model is in a change
+    std::function<void()> commit;    // the grid hands over a cell still being typed
+    std::function<bool()> untouched; // a new document left untouched (goes silently)
+    std::function<void()> ok;        // the OK button's command (sets *closing when saved)
+    std::function<void()> discard;   // the model's cancel
     ui::Icon icon = ui::Icon::Question;
 };
 // Closing a window with nothing changed, or closed by OK or Cancel, discards
@@ -155,10 +154,10 @@ struct EntryLines {
     std::function<bool(int row)> untouched; // appended and never filled
     std::function<Decision()> append;       // the model's new line
     std::function<Decision(int row)> remove;
-    std::function<bool()> gate;             // the window's edit gate
+    std::function<bool()> gate; // the window's edit gate
     std::function<bool(const Decision&)> accept;
-    std::function<void()> refill;           // shows the lines again
-    std::function<void()> removed;          // after a line was deleted, when given
+    std::function<void()> refill;  // shows the lines again
+    std::function<void()> removed; // after a line was deleted, when given
     // Adding to a posted document shows the model's refusal to change it
     // (beginChange) when given; without, the command does nothing.
     std::function<Decision()> refusePosted;
@@ -211,8 +210,7 @@ public:
     // messages ("invoice", "journal voucher"), `open` (reads document `id`
     // as stored now and shows its header and lines; false when it is gone)
     // and `cancel` (the window's Cancel).
-    StoredDocument(db::Database& db, DocumentTables tables, QString word, std::function<bool(int id)> open,
-                   std::function<void()> cancel);
+    StoredDocument(db::Database& db, DocumentTables tables, QString word, std::function<bool(int id)> open, std::function<void()> cancel);
 
     // The window is about to read document `id` to show it.
     void reading(int id);
@@ -239,8 +237,8 @@ private:
 // The edit gate of a window showing a stored document: passEditGate, where a
 // document changed or deleted since the window read it is refused with the
 // shared message for `table`, then shown again (StoredDocument::showAgain).
-bool passEditGate(const QString& table, const std::function<Decision()>& beginChange, QWidget* window,
-                  const std::function<void()>& reshow, StoredDocument& stored);
+bool passEditGate(const QString& table, const std::function<Decision()>& beginChange, QWidget* window, const std::function<void()>& reshow,
+                  StoredDocument& stored);
 
 // The Cancel button of an entry window: gives the change up (`discard`) and
 // closes the window without a question (`closing` set).

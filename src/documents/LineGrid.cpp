@@ -89,15 +89,9 @@ JVLineGrid::JVLineGrid(int rows, int columns, QWidget* parent) : QTableWidget(ro
     });
 }
 
-JVLineGrid::~JVLineGrid()
-{
-    disconnect(focusWatch_);
-}
+JVLineGrid::~JVLineGrid() { disconnect(focusWatch_); }
 
-int JVLineGrid::ellipsisWidth(const QWidget* widget)
-{
-    return widget->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 10;
-}
+int JVLineGrid::ellipsisWidth(const QWidget* widget) { return widget->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 10; }
 
 void JVLineGrid::setEllipsisColumns(const QList<int>& columns)
 {
@@ -263,8 +257,7 @@ void JVLineGrid::alwaysShowEditor(bool on)
 void JVLineGrid::showEditor()
 {
     const QModelIndex at = currentIndex();
-    if (alwaysShowEditor_ && at.isValid() && state() != QAbstractItemView::EditingState && (at.flags() & Qt::ItemIsEditable))
-        edit(at);
+    if (alwaysShowEditor_ && at.isValid() && state() != QAbstractItemView::EditingState && (at.flags() & Qt::ItemIsEditable)) edit(at);
 }
 
 void JVLineGrid::focusLeft()
@@ -294,8 +287,8 @@ bool JVLineGrid::eventFilter(QObject* watched, QEvent* event)
             if (a->isEnabled() && a->shortcuts().contains(pressed)) return true;
     }
     // Page Down seen before the window's controls, when the window asked for it.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_PageDown
-        && pageDownFirst_.contains(watched) && static_cast<QWidget*>(watched)->window() == servedWindow_) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_PageDown && pageDownFirst_.contains(watched)
+        && static_cast<QWidget*>(watched)->window() == servedWindow_) {
         UserMove moving(userMove_);
         setFocus(Qt::ShortcutFocusReason);
         if (rowCount() > 0) setCurrentCell(0, 0);
@@ -380,11 +373,8 @@ bool JVLineGrid::step(int key, const QModelIndex& at)
         to.column = at.column() + 1;
     }
     switch (to.kind) {
-    case Step::Own:
-        return false;
-    case Step::Column:
-        setCurrentCell(at.row(), std::clamp(to.column, 0, columnCount() - 1));
-        return true;
+    case Step::Own: return false;
+    case Step::Column: setCurrentCell(at.row(), std::clamp(to.column, 0, columnCount() - 1)); return true;
     case Step::NextLine:
         if (at.row() + 1 >= rowCount()) emit appendRequested();
         else setCurrentCell(at.row() + 1, 0);

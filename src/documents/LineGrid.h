@@ -32,7 +32,11 @@ public:
     bool editorAlwaysShown() const { return alwaysShowEditor_; }
     // The columns whose cells open a lookup (typing, Delete); every column
     // after the first unless set (the other entry forms' grids set theirs).
-    void setLookupColumns(const QList<int>& columns) { lookupColumns_ = columns; hasLookupColumns_ = true; }
+    void setLookupColumns(const QList<int>& columns)
+    {
+        lookupColumns_ = columns;
+        hasLookupColumns_ = true;
+    }
     bool isLookupColumn(int column) const;
     using QTableWidget::edit;
 
@@ -184,7 +188,7 @@ private:
     };
     LineUndo undo_;
     QList<std::optional<Origin>> origins_;
-    bool userMove_ = false; // in the grid's handling of a key or a click, until the current line moves
+    bool userMove_ = false;                              // in the grid's handling of a key or a click, until the current line moves
     Qt::FocusReason focusReason_ = Qt::OtherFocusReason; // of the grid's last focus-in
 };
 

@@ -16,8 +16,7 @@
 
 namespace kt7::documents {
 
-PostingDialog::PostingDialog(db::Database& db, const QString& name, const QString& caption, QWidget* parent)
-    : QDialog(parent), db_(db)
+PostingDialog::PostingDialog(db::Database& db, const QString& name, const QString& caption, QWidget* parent) : QDialog(parent), db_(db)
 {
     ui::registerWindow(this, name);
     setWindowTitle(caption);

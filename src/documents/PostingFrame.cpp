@@ -2,7 +2,6 @@
 
 #include "platform/db/SqlDialect.h"
 
-
 namespace kt7::documents {
 
 // ---------------------------------------------------------------- PostingLocks
@@ -28,8 +27,7 @@ void PostingLocks::release()
 
 // ---------------------------------------------------------------- PostedClaim
 
-PostedClaim::PostedClaim(db::Database& db, const QString& table, const QString& key, const QStringList& alsoSet,
-                         const QString& alsoWhere)
+PostedClaim::PostedClaim(db::Database& db, const QString& table, const QString& key, const QStringList& alsoSet, const QString& alsoWhere)
     : columns_(db, table, QStringList(alsoSet) << key), update_(db, table, [this, alsoWhere](int) {
           QString sets = QStringLiteral(R"("Posted" = TRUE)");
           const int last = columns_.size() - 1;

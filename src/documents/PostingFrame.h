@@ -72,8 +72,7 @@ class PostedClaim {
 public:
     // UPDATE <table> SET "Posted" = TRUE[, <alsoSet> = ...] WHERE <key> = ...
     // AND "Posted" IS NOT TRUE [AND <alsoWhere>], prepared once.
-    PostedClaim(db::Database& db, const QString& table, const QString& key, const QStringList& alsoSet = {},
-                const QString& alsoWhere = {});
+    PostedClaim(db::Database& db, const QString& table, const QString& key, const QStringList& alsoSet = {}, const QString& alsoWhere = {});
     PostedClaim(const PostedClaim&) = delete;
     PostedClaim& operator=(const PostedClaim&) = delete;
     // True when this run claimed the document: its row changed. False when it

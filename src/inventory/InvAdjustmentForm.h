@@ -8,8 +8,7 @@ namespace kt7::inventory {
 class TfrmInvAdjustment : public StockEntryForm {
     Q_OBJECT
 public:
-    explicit TfrmInvAdjustment(db::Database& db, QWidget* parent = nullptr)
-        : StockEntryForm(db, StockDocumentKind::Adjustment, parent) {}
+    explicit TfrmInvAdjustment(db::Database& db, QWidget* parent = nullptr) : StockEntryForm(db, StockDocumentKind::Adjustment, parent) {}
 };
 
 } // namespace kt7::inventory

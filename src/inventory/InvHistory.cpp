@@ -39,14 +39,15 @@ void InvNames::reload(db::Database& db)
                       {q.asString(QStringLiteral("ItemNo")), q.asString(QStringLiteral("ItemDescription"))});
     db::Query w(db);
     w.lines() << R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse")";
-    for (w.open(); w.next();)
-        warehouses_.insert(w.asInteger(QStringLiteral("WarehouseID")), w.asString(QStringLiteral("WarehouseName")));
+    for (w.open(); w.next();) warehouses_.insert(w.asInteger(QStringLiteral("WarehouseID")), w.asString(QStringLiteral("WarehouseName")));
 }
 
 InvSourceTarget invSourceTargetOf(int transType, int adjustmentId, int arInvoiceId, int receiptId)
 {
     switch (transType) {
-    case 1: return {QStringLiteral("frmInvAdjustment"), QStringLiteral("InvAdjustments"), QStringLiteral("Inventory Adjustments"), adjustmentId};
+    case 1:
+        return {QStringLiteral("frmInvAdjustment"), QStringLiteral("InvAdjustments"), QStringLiteral("Inventory Adjustments"),
+                adjustmentId};
     case 2: return {QStringLiteral("frmARInvoice"), QStringLiteral("ARInvoices"), QStringLiteral("AR Invoices"), arInvoiceId};
     case 3: return {QStringLiteral("frmInvReceipt"), QStringLiteral("InvReceipts"), QStringLiteral("Inventory Receipts"), receiptId};
     default: return {};
@@ -56,11 +57,11 @@ InvSourceTarget invSourceTargetOf(int transType, int adjustmentId, int arInvoice
 QList<ui::ExportColumn> invHistoryExportColumns()
 {
     using K = ui::ExportKind;
-    return {{QStringLiteral("GLYear"), K::Integer},      {QStringLiteral("Period"), K::Integer},
-            {QStringLiteral("Date"), K::Date},           {QStringLiteral("Item no."), K::Text},
-            {QStringLiteral("Description"), K::Text},    {QStringLiteral("Type"), K::Word},
-            {QStringLiteral("Quantity"), K::Word},       {QStringLiteral("Unit Cost"), K::Money},
-            {QStringLiteral("Warehouse"), K::Text},      {QStringLiteral("Transaction Description"), K::Text}};
+    return {{QStringLiteral("GLYear"), K::Integer},   {QStringLiteral("Period"), K::Integer},
+            {QStringLiteral("Date"), K::Date},        {QStringLiteral("Item no."), K::Text},
+            {QStringLiteral("Description"), K::Text}, {QStringLiteral("Type"), K::Word},
+            {QStringLiteral("Quantity"), K::Word},    {QStringLiteral("Unit Cost"), K::Money},
+            {QStringLiteral("Warehouse"), K::Text},   {QStringLiteral("Transaction Description"), K::Text}};
 }
 
 QVariantList invHistoryExportRow(const db::Table& t, const InvNames& names)

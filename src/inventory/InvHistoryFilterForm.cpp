@@ -22,8 +22,8 @@ TfrmInvHistoryFilter::TfrmInvHistoryFilter(QWidget* parent)
     yearBox = new ledger::AllNumberBox(ledger::AllNumberBox::Kind::Year, QStringLiteral("editYear"), QStringLiteral("UpDownYear"),
                                        QStringLiteral("chkYearAll"));
     form->addRow(QStringLiteral("Year:"), yearBox);
-    periodBox = new ledger::AllNumberBox(ledger::AllNumberBox::Kind::Period, QStringLiteral("editPeriod"),
-                                         QStringLiteral("UpDownPeriod"), QStringLiteral("chkPeriodAll"));
+    periodBox = new ledger::AllNumberBox(ledger::AllNumberBox::Kind::Period, QStringLiteral("editPeriod"), QStringLiteral("UpDownPeriod"),
+                                         QStringLiteral("chkPeriodAll"));
     form->addRow(QStringLiteral("Period:"), periodBox);
     finishLayout();
 }

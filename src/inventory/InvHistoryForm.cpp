@@ -62,14 +62,21 @@ TfrmInvHistory::TfrmInvHistory(QWidget* parent) : QMainWindow(parent)
 
     grid = new ui::CursorGrid;
     grid->setObjectName(QStringLiteral("DBGrid1"));
-    const QStringList fields = {QStringLiteral("GLPeriod"),     QStringLiteral("TransDate"), QStringLiteral("ItemID"),
-                                QStringLiteral("ItemID"),       QStringLiteral("TransType"), QStringLiteral("Quantity"),
-                                QStringLiteral("UnitCost"),     QStringLiteral("WarehouseID"), QStringLiteral("TransDescription"),
-                                QStringLiteral("GLYear"),       QStringLiteral("WarehouseID")};
-    const QStringList titles = {QStringLiteral("Period"),   QStringLiteral("Date"),      QStringLiteral("Item no."),
-                                QStringLiteral("Description"), QStringLiteral("Type"),   QStringLiteral("Quantity"),
-                                QStringLiteral("Unit Cost"), QStringLiteral("Warehouse"), QStringLiteral("Transaction Description"),
-                                QString(),                  QString()};
+    const QStringList fields = {QStringLiteral("GLPeriod"), QStringLiteral("TransDate"),   QStringLiteral("ItemID"),
+                                QStringLiteral("ItemID"),   QStringLiteral("TransType"),   QStringLiteral("Quantity"),
+                                QStringLiteral("UnitCost"), QStringLiteral("WarehouseID"), QStringLiteral("TransDescription"),
+                                QStringLiteral("GLYear"),   QStringLiteral("WarehouseID")};
+    const QStringList titles = {QStringLiteral("Period"),
+                                QStringLiteral("Date"),
+                                QStringLiteral("Item no."),
+                                QStringLiteral("Description"),
+                                QStringLiteral("Type"),
+                                QStringLiteral("Quantity"),
+                                QStringLiteral("Unit Cost"),
+                                QStringLiteral("Warehouse"),
+                                QStringLiteral("Transaction Description"),
+                                QString(),
+                                QString()};
     grid->bind(tblIHist.get(), fields, titles, [](const QString& field, const QVariant& value) -> QVariant {
         if (field == QLatin1String("UnitCost"))
             return value.isNull() ? QVariant() : QVariant(report::formatFloat(kUnitCostFormat, value.value<Money>()));
@@ -98,7 +105,8 @@ TfrmInvHistory::TfrmInvHistory(QWidget* parent) : QMainWindow(parent)
     mnuFilter = add(view, "mnuFilter", "&Filter...", [this] { mnuFilterClick(); });
     mnuFilter->setCheckable(true);
     add(view, "mnuSource", "&Source", [this] { mnuSourceClick(); });
-    add(view, "mnuRefresh", "&Refresh", [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
+    add(
+        view, "mnuRefresh", "&Refresh", [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     add(help, "mnuHelp", "Inventory History &Help", [] { ui::showHelp(750); });
     ui::setWindowHelp(this, 750);
@@ -106,8 +114,9 @@ TfrmInvHistory::TfrmInvHistory(QWidget* parent) : QMainWindow(parent)
 
     // The window shows the first eight columns; the transaction description starts at its edge.
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
-    const QStringList widest = {QStringLiteral("12/2050"), QStringLiteral("30 Sep 08"), QString(), QString(),
-                                QStringLiteral("Mfg Receipt"), QStringLiteral("-99999.5"), QStringLiteral("9,999.99"), QString(), QString()};
+    const QStringList widest = {
+        QStringLiteral("12/2050"),  QStringLiteral("30 Sep 08"), QString(), QString(), QStringLiteral("Mfg Receipt"),
+        QStringLiteral("-99999.5"), QStringLiteral("9,999.99"),  QString(), QString()};
     const int total = ui::fitColumnWidths(grid, {47, 58, 70, 180, 70, 60, 70, 100, 220}, titles, widest, scale, 8);
     const QMargins m = root->contentsMargins();
     resize(ui::browseWindowWidth(grid, total, 12, scale, m.left(), m.right()), 400);
@@ -176,9 +185,9 @@ void TfrmInvHistory::mnuSourceClick()
 {
     if (tblIHist->isEmpty()) return;
     const QString description = tblIHist->asString(QStringLiteral("TransDescription"));
-    const InvSourceTarget target = invSourceTargetOf(
-        tblIHist->asInteger(QStringLiteral("TransType")), tblIHist->asInteger(QStringLiteral("AdjustmentID")),
-        tblIHist->asInteger(QStringLiteral("ARInvoiceID")), tblIHist->asInteger(QStringLiteral("ReceiptID")));
+    const InvSourceTarget target =
+        invSourceTargetOf(tblIHist->asInteger(QStringLiteral("TransType")), tblIHist->asInteger(QStringLiteral("AdjustmentID")),
+                          tblIHist->asInteger(QStringLiteral("ARInvoiceID")), tblIHist->asInteger(QStringLiteral("ReceiptID")));
     if (!target.valid()) return;
     shell::openSourceDocument(target.objectName, target.right, target.label, target.id, description);
 }
@@ -200,7 +209,7 @@ void TfrmInvHistory::mnuExportClick()
 {
     names_.reload(tblIHist->database());
     shell::exportRows(QStringLiteral("InventoryHistory"), invHistoryExportColumns(), *tblIHist, grid,
-                       [this](const db::Table& t) { return invHistoryExportRow(t, names_); });
+                      [this](const db::Table& t) { return invHistoryExportRow(t, names_); });
 }
 
 void prepareInvHistory(TfrmInvHistory* window)

@@ -10,9 +10,9 @@ using namespace report;
 
 TrptInvHistory::TrptInvHistory(db::Database& db, const InvHistoryChoice& choice)
 {
-    const QStringList fields = {QStringLiteral("Periodppyyyy"), QStringLiteral("TransDate"),     QStringLiteral("ItemNo"),
+    const QStringList fields = {QStringLiteral("Periodppyyyy"),    QStringLiteral("TransDate"),     QStringLiteral("ItemNo"),
                                 QStringLiteral("ItemDescription"), QStringLiteral("TransTypeText"), QStringLiteral("Quantity"),
-                                QStringLiteral("UnitCost"),     QStringLiteral("WarehouseName"), QStringLiteral("TransDescription")};
+                                QStringLiteral("UnitCost"),        QStringLiteral("WarehouseName"), QStringLiteral("TransDescription")};
     rows_ = std::make_unique<ListRowSource>(fields);
     InvNames names;
     names.reload(db);
@@ -27,8 +27,7 @@ TrptInvHistory::TrptInvHistory(db::Database& db, const InvHistoryChoice& choice)
                        t.value(QStringLiteral("TransDate")), names.itemNo(item), names.itemDescription(item),
                        invTransTypeText(t.asInteger(QStringLiteral("TransType"))),
                        qty.isNull() ? QVariant() : QVariant(quantityText(qty.toDouble())), t.value(QStringLiteral("UnitCost")),
-                       names.warehouseName(t.asInteger(QStringLiteral("WarehouseID"))),
-                       t.asString(QStringLiteral("TransDescription"))});
+                       names.warehouseName(t.asInteger(QStringLiteral("WarehouseID"))), t.asString(QStringLiteral("TransDescription"))});
     }
     shell::setUpPage(*this, QStringLiteral("Inventory History"), Orientation::Landscape);
     setDataSet(rows_.get());

@@ -62,9 +62,9 @@ int InvPostingRun::countUnposted(Database& db, StockDocumentKind kind)
 Decision InvPostingRun::mayRun(StockDocumentKind kind, bool entryWindowOpen)
 {
     if (!entryWindowOpen) return Decision::allow();
-    return Decision::refuse(QStringLiteral("A conflicting program is running...\nPlease close '%1' form")
-                                .arg(kind == StockDocumentKind::Receipt ? QStringLiteral("Inventory Receipt")
-                                                                         : QStringLiteral("Inventory Adjustment")));
+    return Decision::refuse(
+        QStringLiteral("A conflicting program is running...\nPlease close '%1' form")
+            .arg(kind == StockDocumentKind::Receipt ? QStringLiteral("Inventory Receipt") : QStringLiteral("Inventory Adjustment")));
 }
 
 QStringList InvPostingRun::lockMessages(StockDocumentKind kind)
@@ -175,15 +175,19 @@ StockPostingResult InvPostingRun::postUnposted()
                 r.notPosted << StockNotPosted{id, u.name, QStringLiteral("Vendor no longer exists")};
                 return loop.passOver();
             }
-            loop.post([&] {
-                if (!claim.claim(id)) return false; // another workstation got there first
-                if (hooks_.beforeMoves) hooks_.beforeMoves(id);
-                if (!movement.post(u.doc).isEmpty()) {
-                    r.notPosted << StockNotPosted{id, u.name, QStringLiteral("Item no longer exists")};
-                    throw documents::LeaveUnposted{};
-                }
-                return true;
-            }, [&] { r.notPosted << StockNotPosted{id, u.name, Money::outOfRangeMessage()}; });
+            loop.post(
+                [&] {
+                    if (!claim.claim(id)) return false; // another workstation got there first
+                    if (hooks_.beforeMoves) hooks_.beforeMoves(id);
+                    if (!movement.post(u.doc).isEmpty()) {
+                        r.notPosted << StockNotPosted{id, u.name, QStringLiteral("Item no longer exists")};
+                        throw documents::LeaveUnposted{};
+                    }
+                    return true;
+                },
+                [&] {
+                    r.notPosted << StockNotPosted{id, u.name, Money::outOfRangeMessage()};
+                });
         });
     });
     return r;

@@ -24,8 +24,8 @@ enum class StockDocumentKind { Receipt, Adjustment };
 // A document the run left unposted, and why.
 struct StockNotPosted {
     int documentId = 0;
-    QString name;    // the receipt number or the adjustment's description
-    QString reason;  // "Vendor no longer exists", "Item no longer exists"
+    QString name;   // the receipt number or the adjustment's description
+    QString reason; // "Vendor no longer exists", "Item no longer exists"
 };
 
 using StockPostingResult = documents::PostingResult<StockNotPosted>;
@@ -34,8 +34,8 @@ using StockPostingResult = documents::PostingResult<StockNotPosted>;
 QString notPostedMessage(StockDocumentKind kind, const QList<StockNotPosted>& documents);
 
 struct StockPostingHooks {
-    std::function<void(int total)> started{}; // every table lock held; `total` documents to go
-    std::function<void(int done)> stepped{};  // after each document
+    std::function<void(int total)> started{};          // every table lock held; `total` documents to go
+    std::function<void(int done)> stepped{};           // after each document
     std::function<void(int documentId)> beforeMoves{}; // after a document's flag, before its movements
 };
 

@@ -8,8 +8,7 @@ namespace kt7::inventory {
 class TfrmInvReceipt : public StockEntryForm {
     Q_OBJECT
 public:
-    explicit TfrmInvReceipt(db::Database& db, QWidget* parent = nullptr)
-        : StockEntryForm(db, StockDocumentKind::Receipt, parent) {}
+    explicit TfrmInvReceipt(db::Database& db, QWidget* parent = nullptr) : StockEntryForm(db, StockDocumentKind::Receipt, parent) {}
 };
 
 } // namespace kt7::inventory

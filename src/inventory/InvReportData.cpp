@@ -94,7 +94,7 @@ QList<InvReportLine> invReportLines(db::Database& db, InvReport report, const In
         l.accountName = q.asString(QStringLiteral("AccountName"));
         l.quantity = q.asFloat(QStringLiteral("Qty"));
         l.unitCost = q.asInteger(QStringLiteral("CostingMethod")) == kStandardCost ? q.asMoney(QStringLiteral("StandardCost"))
-                                                                                    : q.asMoney(QStringLiteral("WgtAvgCost"));
+                                                                                   : q.asMoney(QStringLiteral("WgtAvgCost"));
         l.value = l.unitCost.times(l.quantity);
         l.opening = l.closing = l.quantity;
         at.insert({l.itemId, l.warehouseId}, int(lines.size()));
@@ -127,14 +127,12 @@ QList<InvReportLine> invReportLines(db::Database& db, InvReport report, const In
             continue;
         }
         if (summary) {
-            if (type == 1)
-                l.adjustments += qty;
-            else if (lowers(type))
-                l.sales += qty;
-            else
-                l.receipts += qty;
+            if (type == 1) l.adjustments += qty;
+            else if (lowers(type)) l.sales += qty;
+            else l.receipts += qty;
         } else {
-            l.moves << InvReportLine::Move{h.asDate(QStringLiteral("TransDate")), type, h.asString(QStringLiteral("TransDescription")), qty, 0};
+            l.moves << InvReportLine::Move{h.asDate(QStringLiteral("TransDate")), type, h.asString(QStringLiteral("TransDescription")), qty,
+                                           0};
         }
     }
     for (InvReportLine& l : lines) {

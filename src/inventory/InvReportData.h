@@ -35,8 +35,8 @@ constexpr int kInvReportCount = 12;
 struct InvReportInfo {
     QString listName, title;
     bool warehouse = false, itemType = false, period = false; // the options the report reads
-    bool perWarehouse = false; // one line per item and warehouse
-    bool byType = false;       // grouped by item type
+    bool perWarehouse = false;                                // one line per item and warehouse
+    bool byType = false;                                      // grouped by item type
 };
 const InvReportInfo& invReportInfo(InvReport report);
 inline bool isPerpetual(InvReport r) { return int(r) >= int(InvReport::PerpetualByItem); }

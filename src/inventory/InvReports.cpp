@@ -31,17 +31,17 @@ QList<Column> columnsOf(InvReport r)
                 {107, 25, Align::Right}, {134, 25, Align::Right}, {161, 29, Align::Right}};
     if (!isPerpetual(r)) {
         if (info.perWarehouse)
-            return {{0, 22, Align::Left}, {23, 55, Align::Left}, {79, 30, Align::Left},
+            return {{0, 22, Align::Left},    {23, 55, Align::Left},   {79, 30, Align::Left},
                     {110, 28, Align::Right}, {139, 24, Align::Right}, {164, 26, Align::Right}};
         return {{0, 24, Align::Left}, {25, 80, Align::Left}, {107, 25, Align::Right}, {134, 25, Align::Right}, {161, 29, Align::Right}};
     }
     if (summaryReport(r))
-        return {{0, 22, Align::Left}, {23, 55, Align::Left}, {79, 22, Align::Right}, {102, 20, Align::Right},
+        return {{0, 22, Align::Left},    {23, 55, Align::Left},   {79, 22, Align::Right}, {102, 20, Align::Right},
                 {123, 22, Align::Right}, {146, 20, Align::Right}, {167, 23, Align::Right}};
     if (info.perWarehouse)
-        return {{0, 18, Align::Left},  {19, 38, Align::Left},   {58, 24, Align::Left}, {83, 15, Align::Left},
+        return {{0, 18, Align::Left},  {19, 38, Align::Left},  {58, 24, Align::Left},   {83, 15, Align::Left},
                 {99, 17, Align::Left}, {117, 38, Align::Left}, {156, 14, Align::Right}, {171, 19, Align::Right}};
-    return {{0, 20, Align::Left},   {21, 48, Align::Left},   {70, 16, Align::Left}, {87, 28, Align::Left},
+    return {{0, 20, Align::Left},   {21, 48, Align::Left},   {70, 16, Align::Left},  {87, 28, Align::Left},
             {116, 36, Align::Left}, {153, 17, Align::Right}, {171, 19, Align::Right}};
 }
 
@@ -49,11 +49,18 @@ QList<Column> columnsOf(InvReport r)
 
 QString invReportObjectName(InvReport r)
 {
-    static const char* const names[kInvReportCount] = {
-        "rptValueByItem",          "rptValueByItemWhse",          "rptValueByType",
-        "rptValueByTypeItem",      "rptValueByTypeItemWhse",      "rptValueByGLAccountItem",
-        "rptPerpetualByItem",      "rptPerpetualByItemWhse",      "rptPerpetualByTypeItem",
-        "rptPerpetualByTypeItemWhse", "rptPerpetualSummaryByItem", "rptPerpetualSummaryByTypeItem"};
+    static const char* const names[kInvReportCount] = {"rptValueByItem",
+                                                       "rptValueByItemWhse",
+                                                       "rptValueByType",
+                                                       "rptValueByTypeItem",
+                                                       "rptValueByTypeItemWhse",
+                                                       "rptValueByGLAccountItem",
+                                                       "rptPerpetualByItem",
+                                                       "rptPerpetualByItemWhse",
+                                                       "rptPerpetualByTypeItem",
+                                                       "rptPerpetualByTypeItemWhse",
+                                                       "rptPerpetualSummaryByItem",
+                                                       "rptPerpetualSummaryByTypeItem"};
     return QLatin1String(names[int(r)]);
 }
 
@@ -62,14 +69,18 @@ QStringList invReportHeadings(InvReport r)
     const InvReportInfo& info = invReportInfo(r);
     if (r == InvReport::ValueByType) return {"Type", "Value"};
     if (r == InvReport::ValueByTypeItem) return {"Type", "Item no.", "Description", "Quantity On Hand", "Unit Cost", "Value"};
-    if (r == InvReport::ValueByGLAccountItem)
-        return {"GL Account", "Item no.", "Description", "Quantity On Hand", "Unit Cost", "Value"};
+    if (r == InvReport::ValueByGLAccountItem) return {"GL Account", "Item no.", "Description", "Quantity On Hand", "Unit Cost", "Value"};
     if (!isPerpetual(r)) {
         if (info.perWarehouse) return {"Item no.", "Description", "Warehouse", "Quantity On Hand", "Unit Cost", "Value"};
         return {"Item no.", "Description", "Quantity On Hand", "Unit Cost", "Value"};
     }
     if (summaryReport(r))
-        return {"Item no.", "Description", "Opening Balance", "Receipts", "Adjustments", "Sales",
+        return {"Item no.",
+                "Description",
+                "Opening Balance",
+                "Receipts",
+                "Adjustments",
+                "Sales",
                 r == InvReport::PerpetualSummaryByItem ? "Closing Balance" : "Balance"};
     if (info.perWarehouse) return {"Item no.", "Description", "Warehouse", "Date", "Type", "Description", "Quantity", "Balance"};
     return {"Item no.", "Description", "Date", "Type", "Description", "Quantity", "Balance"};
@@ -110,8 +121,7 @@ QList<InvPrintLine> invReportPrintLines(const QList<InvReportLine>& lines, InvRe
             const InvReportLine& l = lines[i];
             const bool newGroup = grouped && (i == 0 || groupKey(lines[i - 1]) != groupKey(l));
             const bool newItem = i == 0 || lines[i - 1].itemId != l.itemId || newGroup;
-            if (newGroup && r != InvReport::ValueByType)
-                heading(byGL ? QString(l.glAccount + "  " + l.accountName).trimmed() : l.typeName);
+            if (newGroup && r != InvReport::ValueByType) heading(byGL ? QString(l.glAccount + "  " + l.accountName).trimmed() : l.typeName);
             if (newItem) {
                 item = Money();
                 itemQty = 0;
@@ -123,8 +133,7 @@ QList<InvPrintLine> invReportPrintLines(const QList<InvReportLine>& lines, InvRe
                           cost(l.unitCost), money(l.value)});
                 else if (r == InvReport::ValueByTypeItem || byGL) // the group's column stays empty on item lines
                     line({QString(), l.itemNo, l.itemDescription, qty(l.quantity), cost(l.unitCost), money(l.value)});
-                else
-                    line({l.itemNo, l.itemDescription, qty(l.quantity), cost(l.unitCost), money(l.value)});
+                else line({l.itemNo, l.itemDescription, qty(l.quantity), cost(l.unitCost), money(l.value)});
             }
             item += l.value;
             itemQty += l.quantity;
@@ -135,10 +144,8 @@ QList<InvPrintLine> invReportPrintLines(const QList<InvReportLine>& lines, InvRe
             const bool lastOfItem = i + 1 == lines.size() || lines[i + 1].itemId != l.itemId || lastOfGroup;
             if (info.perWarehouse && lastOfItem && itemLines > 1) totalLine("Item Total:", money(item), 2, qty(itemQty), qtyColumn);
             if (lastOfGroup) {
-                if (r == InvReport::ValueByType)
-                    line({l.typeName, money(group)});
-                else
-                    totalLine(byGL ? "Account Total:" : "Type Total:", money(group), n - 3);
+                if (r == InvReport::ValueByType) line({l.typeName, money(group)});
+                else totalLine(byGL ? "Account Total:" : "Type Total:", money(group), n - 3);
                 group = Money();
             }
         }

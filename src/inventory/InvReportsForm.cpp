@@ -197,14 +197,10 @@ void TfrmInvReports::btnNextClick()
         PanelOptions->show();
         btnBack->setEnabled(true);
         btnNext->setText(QStringLiteral("&Preview"));
-        if (info.period)
-            editGLPeriod->setFocus();
-        else if (info.warehouse)
-            cboWarehouse->setFocus();
-        else if (info.itemType)
-            cboItemType->setFocus();
-        else
-            btnNext->setFocus();
+        if (info.period) editGLPeriod->setFocus();
+        else if (info.warehouse) cboWarehouse->setFocus();
+        else if (info.itemType) cboItemType->setFocus();
+        else btnNext->setFocus();
         adjustSize();
         return;
     }

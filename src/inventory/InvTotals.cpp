@@ -22,8 +22,11 @@ void setInvTotalsQuery(db::Query& q, const InvTotalsChoice& c)
         q.bind(QStringLiteral("WarehouseID"), c.warehouseId);
     }
     q.lines() << (parts.isEmpty() ? QString() : QStringLiteral("WHERE ") + parts.join(QStringLiteral(" AND ")));
-    q.lines() << (c.byDescription ? QStringLiteral(R"(ORDER BY COALESCE(I."ItemDescription", ''), COALESCE(W."WarehouseName", ''), B."ItemID", B."WarehouseID")")
-                                  : QStringLiteral(R"(ORDER BY COALESCE(I."ItemNo", ''), COALESCE(W."WarehouseName", ''), B."ItemID", B."WarehouseID")"));
+    q.lines() << (c.byDescription
+                      ? QStringLiteral(
+                          R"(ORDER BY COALESCE(I."ItemDescription", ''), COALESCE(W."WarehouseName", ''), B."ItemID", B."WarehouseID")")
+                      : QStringLiteral(
+                          R"(ORDER BY COALESCE(I."ItemNo", ''), COALESCE(W."WarehouseName", ''), B."ItemID", B."WarehouseID")"));
 }
 
 QList<InvTotalsRow> readInvTotals(db::Database& db, const InvTotalsChoice& choice)

@@ -57,8 +57,8 @@ TfrmInvTotals::TfrmInvTotals(QWidget* parent) : QMainWindow(parent)
 
     grid = new QTableWidget(0, 4);
     grid->setObjectName(QStringLiteral("DBGrid1"));
-    grid->setHorizontalHeaderLabels({QStringLiteral("Item no."), QStringLiteral("Description"), QStringLiteral("Warehouse"),
-                                     QStringLiteral("Qty On Hand")});
+    grid->setHorizontalHeaderLabels(
+        {QStringLiteral("Item no."), QStringLiteral("Description"), QStringLiteral("Warehouse"), QStringLiteral("Qty On Hand")});
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid->horizontalHeaderItem(3)->setTextAlignment(Qt::AlignCenter);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -88,7 +88,8 @@ TfrmInvTotals::TfrmInvTotals(QWidget* parent) : QMainWindow(parent)
     file->addSeparator();
     add(file, "mnuExit", "E&xit", [this] { close(); });
     QMenu* records = menuBar()->addMenu(QStringLiteral("&Records"));
-    add(records, "mnuFind", "&Find...", [this] { mnuFindClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
+    add(
+        records, "mnuFind", "&Find...", [this] { mnuFindClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     mnuFilter = add(view, "mnuFilter", "&Filter...", [this] { mnuFilterClick(); });
     mnuFilter->setCheckable(true);
@@ -102,7 +103,8 @@ TfrmInvTotals::TfrmInvTotals(QWidget* parent) : QMainWindow(parent)
     }
     mnuSortItemNo->setChecked(true);
     add(view, "mnuHistory", "&History", [this] { mnuHistoryClick(); });
-    add(view, "mnuRefresh", "&Refresh", [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
+    add(
+        view, "mnuRefresh", "&Refresh", [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     add(help, "mnuHelp", "Inventory Totals &Help", [] { ui::showHelp(740); });
     ui::setWindowHelp(this, 740);
@@ -118,8 +120,8 @@ TfrmInvTotals::TfrmInvTotals(QWidget* parent) : QMainWindow(parent)
         total += w;
     }
     const QMargins m = root->contentsMargins();
-    resize(total + 4 + std::max(ui::scaled(16, scale), grid->verticalScrollBar()->sizeHint().width()) + 2 * grid->frameWidth()
-               + m.left() + m.right(),
+    resize(total + 4 + std::max(ui::scaled(16, scale), grid->verticalScrollBar()->sizeHint().width()) + 2 * grid->frameWidth() + m.left()
+               + m.right(),
            400);
     reload(false);
 }

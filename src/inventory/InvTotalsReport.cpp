@@ -8,8 +8,8 @@ using namespace report;
 
 TrptInvTotals::TrptInvTotals(db::Database& db, const InvTotalsChoice& choice)
 {
-    rows_ = std::make_unique<ListRowSource>(
-        QStringList{QStringLiteral("ItemNo"), QStringLiteral("ItemDescription"), QStringLiteral("WarehouseName"), QStringLiteral("Quantity")});
+    rows_ = std::make_unique<ListRowSource>(QStringList{QStringLiteral("ItemNo"), QStringLiteral("ItemDescription"),
+                                                        QStringLiteral("WarehouseName"), QStringLiteral("Quantity")});
     for (const InvTotalsRow& r : readInvTotals(db, choice))
         rows_->append({r.itemNo, r.itemDescription, r.warehouseName, quantityText(r.qtyOnHand)});
     setDataSet(rows_.get());

@@ -28,7 +28,6 @@ double roundQuantity(double quantity)
     return std::nearbyint(static_cast<long double>(quantity) * 1000000.0L) / 1000000.0;
 }
 
-
 std::optional<Money> weightedAverageCost(Money currentCost, double onHandBefore, double received, Money homeCost)
 {
     const double newQuantity = onHandBefore + received;
@@ -86,11 +85,12 @@ InventoryMovement::Impl::Impl(Database& d)
             "ReceiptID", "AdjustmentID", "ARInvoiceID"}),
       balance(d, QStringLiteral("IBalance"), {"ItemID", "WarehouseID", "QtyOnHand"}),
       cost(d, QStringLiteral("Item"), {"WgtAvgCost", "ItemID"}),
-      balanceRead(d, QStringLiteral("IBalance"), [this](int n) {
-          if (!pg) return QStringLiteral(R"(SELECT "ItemID", "WarehouseID", "QtyOnHand" FROM "IBalance" WHERE "ItemID" = ?)");
-          return QStringLiteral(R"(SELECT "ItemID", "WarehouseID", "QtyOnHand" FROM "IBalance" WHERE "ItemID" IN (%1))")
-              .arg(db::repeated(balanceKey.param(0), n));
-      }),
+      balanceRead(d, QStringLiteral("IBalance"),
+                  [this](int n) {
+                      if (!pg) return QStringLiteral(R"(SELECT "ItemID", "WarehouseID", "QtyOnHand" FROM "IBalance" WHERE "ItemID" = ?)");
+                      return QStringLiteral(R"(SELECT "ItemID", "WarehouseID", "QtyOnHand" FROM "IBalance" WHERE "ItemID" IN (%1))")
+                          .arg(db::repeated(balanceKey.param(0), n));
+                  }),
       itemRead(d, QStringLiteral("Item"), QStringLiteral(R"(SELECT "ItemID", "WgtAvgCost" FROM "Item" WHERE "ItemID" = ?)")),
       bothRead(d, QStringLiteral("Item"), [this](int n) { return bothText(n, false); }),
       bothReadHeld(d, QStringLiteral("Item"), [this](int n) { return bothText(n, true); }),
@@ -107,7 +107,8 @@ InventoryMovement::Impl::Impl(Database& d)
           const int rows = s[0], balRows = s[1], costRows = s[2];
           QString text = QStringLiteral(R"(WITH h AS (INSERT INTO "IHist" (%1) VALUES %2))").arg(hist.names(), hist.rows(rows));
           if (costRows > 0)
-              text += QStringLiteral(R"(, c AS (UPDATE "Item" AS i SET "WgtAvgCost" = v.column1 FROM (VALUES %1) AS v WHERE i."ItemID" = v.column2))")
+              text += QStringLiteral(
+                          R"(, c AS (UPDATE "Item" AS i SET "WgtAvgCost" = v.column1 FROM (VALUES %1) AS v WHERE i."ItemID" = v.column2))")
                           .arg(cost.rows(costRows));
           text += QStringLiteral(R"( INSERT INTO "IBalance" (%1) VALUES %2 )"
                                  R"(ON CONFLICT ("ItemID", "WarehouseID") DO UPDATE SET "QtyOnHand" = excluded."QtyOnHand")")
@@ -225,7 +226,7 @@ QList<int> InventoryMovement::post(const StockDocument& doc)
         }
         const std::pair<int, int> key{l.itemId, doc.warehouseId};
         auto b = balance.find(key);
-        if (b == balance.end()) balance.emplace(key, change);      // a first movement, unrounded
+        if (b == balance.end()) balance.emplace(key, change); // a first movement, unrounded
         else b->second = roundQuantity(b->second + change);
         touched.insert(key);
     }

@@ -28,8 +28,8 @@ enum class StockTransType { Adjustment = 1, Sale = 2, Receipt = 3 };
 // One line of a document as it moves stock.
 struct StockLine {
     int itemId = 0;
-    double quantity = 0;               // as the document states it (the history row's Quantity)
-    kt7::Money unitCost;               // receipts: the unit cost in the home currency
+    double quantity = 0; // as the document states it (the history row's Quantity)
+    kt7::Money unitCost; // receipts: the unit cost in the home currency
 };
 
 // A document's movements: what its history rows share, and its lines in order.
@@ -39,7 +39,7 @@ struct StockDocument {
     int glYear = 0;
     int glPeriod = 0;
     QDate transDate;
-    QString description;               // the history rows' TransDescription
+    QString description;                                  // the history rows' TransDescription
     int receiptId = 0, adjustmentId = 0, arInvoiceId = 0; // the back-link of its kind
     QList<StockLine> lines;
 };
@@ -51,15 +51,13 @@ QString receiptHistoryText(const QString& receiptNo, const QString& purchaseOrde
 // rounded to 6 decimals (an exact half to the even neighbour).
 double roundQuantity(double quantity);
 
-
 // The weighted-average cost after receiving `received` at `homeCost` onto
 // `onHandBefore` (all warehouses) held at `currentCost`; nullopt when the
 // cost stays as it is (the new quantity not above 0.000001, or the new value
 // not above 0). The intermediate values are whole ten-thousandths (halves to
 // even); the result is rounded to cents, except that a cost taken over from
 // the line (nothing on hand, or no cost yet) is the line's cost as it is.
-std::optional<kt7::Money> weightedAverageCost(kt7::Money currentCost, double onHandBefore, double received,
-                                              kt7::Money homeCost);
+std::optional<kt7::Money> weightedAverageCost(kt7::Money currentCost, double onHandBefore, double received, kt7::Money homeCost);
 
 class InventoryMovement {
 public:

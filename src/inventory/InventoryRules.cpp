@@ -34,7 +34,7 @@ std::optional<records::MasterDelete> itemTypeDelete(db::Table& itemTypes)
     const int id = itemTypes.asInteger(QStringLiteral("ItemTypeID"));
     db::Database& db = itemTypes.database();
     return records::MasterDelete{itemTypes.asString(QStringLiteral("TypeName")), QStringLiteral("tblItemType"),
-                                [&db, id] { return itemTypeInUse(db, id); }};
+                                 [&db, id] { return itemTypeInUse(db, id); }};
 }
 
 Decision saveWarehouse(db::Table& t, qint64* id)
@@ -44,23 +44,22 @@ Decision saveWarehouse(db::Table& t, qint64* id)
     return records::saveMasterRecord(t, QStringLiteral("WarehouseID"), QStringLiteral("WarehouseName"), WarehouseUniqueMessage, id);
 }
 
-bool unpostedUse(db::Database& db, const QString& header, const QString& lines, const QString& key,
-                 const QString& field, int id)
+bool unpostedUse(db::Database& db, const QString& header, const QString& lines, const QString& key, const QString& field, int id)
 {
     const db::TableDef& h = db.table(header);
     const QString posted = QStringLiteral("H.") + quoteId(h.field(QStringLiteral("Posted"))->name);
     db::Query q(db);
     if (lines.isEmpty()) {
         q.lines() << QStringLiteral("SELECT 1 FROM ") + quoteId(h.name) + QStringLiteral(" H")
-                  << QStringLiteral("WHERE H.") + quoteId(h.field(field)->name) + QStringLiteral(" = :id AND (")
-                         + posted + QStringLiteral(" IS NULL OR ") + posted + QStringLiteral(" = :no)");
+                  << QStringLiteral("WHERE H.") + quoteId(h.field(field)->name) + QStringLiteral(" = :id AND (") + posted
+                         + QStringLiteral(" IS NULL OR ") + posted + QStringLiteral(" = :no)");
     } else {
         const db::TableDef& d = db.table(lines);
         const QString k = quoteId(h.field(key)->name);
         q.lines() << QStringLiteral("SELECT 1 FROM ") + quoteId(d.name) + QStringLiteral(" D JOIN ") + quoteId(h.name)
                          + QStringLiteral(" H ON H.") + k + QStringLiteral(" = D.") + quoteId(d.field(key)->name)
-                  << QStringLiteral("WHERE D.") + quoteId(d.field(field)->name) + QStringLiteral(" = :id AND (")
-                         + posted + QStringLiteral(" IS NULL OR ") + posted + QStringLiteral(" = :no)");
+                  << QStringLiteral("WHERE D.") + quoteId(d.field(field)->name) + QStringLiteral(" = :id AND (") + posted
+                         + QStringLiteral(" IS NULL OR ") + posted + QStringLiteral(" = :no)");
     }
     q.lines() << QStringLiteral("LIMIT 1");
     q.bind(QStringLiteral("id"), id);
@@ -73,10 +72,8 @@ QString warehouseInUse(db::Database& db, int warehouseId)
 {
     const QString w = QStringLiteral("WarehouseID");
     if (records::referenced(db, QStringLiteral("IHist"), w, warehouseId)) return QStringLiteral("History exists for this warehouse");
-    if (records::referenced(db, QStringLiteral("IReceipt"), w, warehouseId))
-        return QStringLiteral("Receipt(s) exist for this warehouse");
-    if (records::referenced(db, QStringLiteral("IAdjust"), w, warehouseId))
-        return QStringLiteral("Adjustment(s) exist for this warehouse");
+    if (records::referenced(db, QStringLiteral("IReceipt"), w, warehouseId)) return QStringLiteral("Receipt(s) exist for this warehouse");
+    if (records::referenced(db, QStringLiteral("IAdjust"), w, warehouseId)) return QStringLiteral("Adjustment(s) exist for this warehouse");
     if (unpostedUse(db, QStringLiteral("ARInv"), {}, {}, w, warehouseId))
         return QStringLiteral("Unposted invoice(s) exist for this warehouse");
     return {};
@@ -97,9 +94,11 @@ std::optional<records::MasterDelete> warehouseDelete(db::Table& warehouses)
     if (warehouses.isEmpty() || warehouses.isNull(QStringLiteral("WarehouseID"))) return std::nullopt;
     const int id = warehouses.asInteger(QStringLiteral("WarehouseID"));
     db::Database& db = warehouses.database();
-    return records::MasterDelete{warehouses.asString(QStringLiteral("WarehouseName")), QStringLiteral("tblWarehse"),
-                                [&db, id] { return warehouseInUse(db, id); }, {},
-                                [&db, id] { deleteWarehouseBalances(db, id); }};
+    return records::MasterDelete{warehouses.asString(QStringLiteral("WarehouseName")),
+                                 QStringLiteral("tblWarehse"),
+                                 [&db, id] { return warehouseInUse(db, id); },
+                                 {},
+                                 [&db, id] { deleteWarehouseBalances(db, id); }};
 }
 
 } // namespace kt7::inventory

@@ -42,7 +42,6 @@ std::optional<records::MasterDelete> warehouseDelete(db::Table& warehouses);
 // True when an unposted document of `header` (whose lines in `lines` share
 // `key`) has a line whose `field` equals `id`, or, with `lines` empty, when an
 // unposted `header` row itself has `field` equal to `id`.
-bool unpostedUse(db::Database& db, const QString& header, const QString& lines, const QString& key,
-                 const QString& field, int id);
+bool unpostedUse(db::Database& db, const QString& header, const QString& lines, const QString& key, const QString& field, int id);
 
 } // namespace kt7::inventory

@@ -18,8 +18,7 @@ std::optional<int> chooseItem(QWidget* anchor, int currentItemId, QChar key, boo
 {
     const std::optional<int> id = pickItem(anchor, currentItemId, key, byDescription, below);
     if (!id) return std::nullopt;
-    if (!ui::accept(mayChooseItem(TfrmItemSearch::instance()->tblItem().database(), *id, byDescription), anchor))
-        return std::nullopt;
+    if (!ui::accept(mayChooseItem(TfrmItemSearch::instance()->tblItem().database(), *id, byDescription), anchor)) return std::nullopt;
     return id;
 }
 

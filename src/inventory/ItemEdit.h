@@ -22,8 +22,7 @@ namespace kt7::inventory {
 // `currentItemId`, replaying `key`; the item chosen must exist and not be
 // suspended (mayChooseItem; a refusal is shown and the line keeps its item).
 // Nothing when cancelled or refused.
-std::optional<int> chooseItem(QWidget* anchor, int currentItemId, QChar key, bool byDescription = false,
-                              const QRect& below = {});
+std::optional<int> chooseItem(QWidget* anchor, int currentItemId, QChar key, bool byDescription = false, const QRect& below = {});
 
 class ItemEdit : public QWidget {
     Q_OBJECT

@@ -252,8 +252,8 @@ void TfrmItem::bindMoney(QLineEdit* edit, const QString& field, const QString& c
         edit, field,
         [caption](const QString& text) {
             // Edited as "0.00#", shown with a negative in parentheses.
-            const ui::TypedNumber<Money> m = ui::readAmount(
-                text, {.caption = caption, .kind = ui::NumberKind::Amount, .negatives = ui::NegativeShown::Parentheses});
+            const ui::TypedNumber<Money> m =
+                ui::readAmount(text, {.caption = caption, .kind = ui::NumberKind::Amount, .negatives = ui::NegativeShown::Parentheses});
             if (!m.ok()) throw UserError(m.error);
             return m.value ? QVariant::fromValue(*m.value) : QVariant();
         },
@@ -283,8 +283,7 @@ void TfrmItem::copyItem(int sourceItemId)
     db::Table source(table().database(), QStringLiteral("Item.DAT"));
     source.open();
     // A source gone or not copyable is refused before a number is taken.
-    if (!source.locate({QStringLiteral("ItemID")}, {sourceItemId}))
-        throw db::recordChanged(QStringLiteral("Item.DAT"));
+    if (!source.locate({QStringLiteral("ItemID")}, {sourceItemId})) throw db::recordChanged(QStringLiteral("Item.DAT"));
     if (const Decision d = mayCopyItem(table().database(), source); !d) throw UserError(d.message);
     newItem();
     copyItemFields(source, table());

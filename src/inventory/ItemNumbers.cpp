@@ -28,8 +28,7 @@ QString itemNumberOf(db::Database& db, int itemId)
 ui::NumberNameChoice::Lookups itemNumberLookups()
 {
     return {[](const QString& number) { return itemIdOfNumber(database::company(), number); },
-            [](int itemId) { return itemNumberOf(database::company(), itemId); },
-            QStringLiteral("Item no. '%1' not found")};
+            [](int itemId) { return itemNumberOf(database::company(), itemId); }, QStringLiteral("Item no. '%1' not found")};
 }
 
 } // namespace kt7::inventory

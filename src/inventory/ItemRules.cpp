@@ -4,7 +4,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
 
-
 namespace kt7::inventory {
 namespace {
 
@@ -21,8 +20,7 @@ bool rowExists(db::Database& db, const QString& table, const QString& field, con
     db::Query q(db);
     const db::TableDef& t = db.table(table);
     q.lines() << QStringLiteral("SELECT 1 FROM ") + db::sql::quoteId(t.name)
-              << QStringLiteral("WHERE ") + db::sql::quoteId(t.field(field)->name) + QStringLiteral(" = :v")
-              << QStringLiteral("LIMIT 1");
+              << QStringLiteral("WHERE ") + db::sql::quoteId(t.field(field)->name) + QStringLiteral(" = :v") << QStringLiteral("LIMIT 1");
     q.bind(QStringLiteral("v"), value);
     q.open();
     return q.next();
@@ -112,10 +110,12 @@ Decision checkItem(db::Database& db, const db::Table& item)
     const bool cogs = item.asInteger(QStringLiteral("COGSGLAccountID")) != 0;
     const bool inventory = item.asInteger(QStringLiteral("InventoryGLAccountID")) != 0;
     if (inventory && !cogs)
-        return Decision::refuse(must(QStringLiteral("Cost of Goods Sold GL Account")) + QStringLiteral(" if 'Inventory GL Account' entered"),
+        return Decision::refuse(must(QStringLiteral("Cost of Goods Sold GL Account"))
+                                    + QStringLiteral(" if 'Inventory GL Account' entered"),
                                 QStringLiteral("COGSGLAccountID"));
     if (cogs && !inventory)
-        return Decision::refuse(must(QStringLiteral("Inventory GL Account")) + QStringLiteral(" if 'Cost of Goods Sold GL Account' entered"),
+        return Decision::refuse(must(QStringLiteral("Inventory GL Account"))
+                                    + QStringLiteral(" if 'Cost of Goods Sold GL Account' entered"),
                                 QStringLiteral("InventoryGLAccountID"));
 
     db::Table type(db, QStringLiteral("ItemType"));
@@ -202,11 +202,26 @@ Decision mayCopyItem(db::Database& db, const db::Table& from)
 
 void copyItemFields(const db::Table& from, db::Table& to)
 {
-    static const char* const fields[] = {
-        "ItemDescription",      "TaxCodes",           "UnitPrice",          "Suspended",          "Notes",
-        "ItemTypeID",           "SalesGLAccountID",   "SalesSubAccount1ID", "SalesSubAccount2ID", "SalesSubAccount3ID",
-        "COGSGLAccountID",      "COGSSubAccount1ID",  "COGSSubAccount2ID",  "COGSSubAccount3ID",  "InventoryGLAccountID",
-        "InventorySubAccount1ID", "InventorySubAccount2ID", "InventorySubAccount3ID", "WgtAvgCost", "StandardCost"};
+    static const char* const fields[] = {"ItemDescription",
+                                         "TaxCodes",
+                                         "UnitPrice",
+                                         "Suspended",
+                                         "Notes",
+                                         "ItemTypeID",
+                                         "SalesGLAccountID",
+                                         "SalesSubAccount1ID",
+                                         "SalesSubAccount2ID",
+                                         "SalesSubAccount3ID",
+                                         "COGSGLAccountID",
+                                         "COGSSubAccount1ID",
+                                         "COGSSubAccount2ID",
+                                         "COGSSubAccount3ID",
+                                         "InventoryGLAccountID",
+                                         "InventorySubAccount1ID",
+                                         "InventorySubAccount2ID",
+                                         "InventorySubAccount3ID",
+                                         "WgtAvgCost",
+                                         "StandardCost"};
     for (const char* f : fields) to.setValue(QString::fromLatin1(f), from.value(QString::fromLatin1(f)));
 }
 
@@ -227,8 +242,8 @@ std::optional<records::MasterDelete> itemDelete(db::Table& items)
     if (items.isEmpty() || items.isNull(kItemId)) return std::nullopt;
     const int id = items.asInteger(kItemId);
     db::Database& db = items.database();
-    return records::MasterDelete{items.asString(kItemNo) + QStringLiteral(": ") + items.asString(kDescription),
-                                QStringLiteral("tblItem"), [&db, id] { return itemInUse(db, id); }};
+    return records::MasterDelete{items.asString(kItemNo) + QStringLiteral(": ") + items.asString(kDescription), QStringLiteral("tblItem"),
+                                 [&db, id] { return itemInUse(db, id); }};
 }
 
 db::Filter itemsFilter(int itemTypeId, ledger::SuspendedChoice suspended)
@@ -244,7 +259,8 @@ Decision mayChooseItem(db::Database& db, int itemId, bool byDescription)
 {
     db::Table t(db, QStringLiteral("Item"));
     t.open();
-    if (!t.locate({kItemId}, {itemId})) return Decision::refuse(QStringLiteral("Item not found...\nPress Esc or enter a different item no"));
+    if (!t.locate({kItemId}, {itemId}))
+        return Decision::refuse(QStringLiteral("Item not found...\nPress Esc or enter a different item no"));
     if (!t.asBoolean(QStringLiteral("Suspended"))) return Decision::allow();
     if (!byDescription) return Decision::refuse(QStringLiteral("Item has been suspended"));
     return Decision::refuse(QStringLiteral("Item '") + t.asString(kItemNo) + QStringLiteral(": ") + t.asString(kDescription)

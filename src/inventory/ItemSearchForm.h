@@ -66,8 +66,7 @@ private:
 // tool window "Item", unfiltered, by number or by description, on
 // `currentItemId`, replaying `key` (0 for none). Returns the chosen ItemID,
 // or nothing when cancelled or the list is empty.
-std::optional<int> pickItem(QWidget* anchor, int currentItemId, QChar key, bool byDescription = false,
-                            const QRect& below = {});
+std::optional<int> pickItem(QWidget* anchor, int currentItemId, QChar key, bool byDescription = false, const QRect& below = {});
 // Finding in a list window: "Find Item" centred on `caller`, with the
 // caller's filter as base filter, by description, on the first row, replaying `key`.
 std::optional<int> findItem(QWidget* caller, const db::Filter& baseFilter, QChar key);

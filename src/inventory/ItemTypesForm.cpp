@@ -7,8 +7,8 @@
 namespace kt7::inventory {
 
 TfrmItemTypes::TfrmItemTypes()
-    : PartyTypesForm({QStringLiteral("frmItemTypes"), QStringLiteral("Item Types"), QStringLiteral("ItemType.DAT"),
-                      QStringLiteral("ItemTypeID"), 760})
+    : PartyTypesForm(
+        {QStringLiteral("frmItemTypes"), QStringLiteral("Item Types"), QStringLiteral("ItemType.DAT"), QStringLiteral("ItemTypeID"), 760})
 {
 }
 
@@ -22,9 +22,9 @@ void TfrmItemTypes::mnuPrintClick() { previewItemTypes(table().database()); }
 
 TfrmItemTypes* showItemTypes(int itemTypeId)
 {
-    return static_cast<TfrmItemTypes*>(records::showMasterList(QStringLiteral("ItemTypes"), QStringLiteral("Item Types"),
-                                                              QStringLiteral("frmItemTypes"), [] { return new TfrmItemTypes; },
-                                                              itemTypeId));
+    return static_cast<TfrmItemTypes*>(records::showMasterList(
+        QStringLiteral("ItemTypes"), QStringLiteral("Item Types"), QStringLiteral("frmItemTypes"), [] { return new TfrmItemTypes; },
+        itemTypeId));
 }
 
 } // namespace kt7::inventory

@@ -11,9 +11,9 @@
 namespace kt7::inventory {
 
 TfrmItemsFilter::TfrmItemsFilter(QWidget* parent)
-    : ui::ChoiceFilterDialog(ledger::suspendedFilterSetup(QStringLiteral("frmItemsFilter"), QStringLiteral("Items Filter"),
-                                                          QStringLiteral("cboItemType")),
-                             parent),
+    : ui::ChoiceFilterDialog(
+        ledger::suspendedFilterSetup(QStringLiteral("frmItemsFilter"), QStringLiteral("Items Filter"), QStringLiteral("cboItemType")),
+        parent),
       cboItemType(combo)
 {
     cboItemType->setMinimumContentsLength(20);

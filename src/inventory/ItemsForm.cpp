@@ -35,8 +35,7 @@ const int kColumns[] = {90, 220, 95, 95, 95};
 
 QVariant showMoney(const QString& field, const QVariant& v)
 {
-    if (field != QLatin1String("UnitPrice") && field != QLatin1String("WgtAvgCost") && field != QLatin1String("StandardCost"))
-        return v;
+    if (field != QLatin1String("UnitPrice") && field != QLatin1String("WgtAvgCost") && field != QLatin1String("StandardCost")) return v;
     return v.isNull() ? QVariant(QString()) : QVariant(report::formatFloat(report::DebitCreditFormat, report::toMoney(v)));
 }
 
@@ -56,10 +55,10 @@ TfrmItems::TfrmItems(QWidget* parent) : QMainWindow(parent)
     grid = new ui::CursorGrid(central);
     grid->setObjectName(QStringLiteral("grid"));
     grid->bind(tblItem.get(),
-               {QStringLiteral("ItemNo"), QStringLiteral("ItemDescription"), QStringLiteral("UnitPrice"),
-                QStringLiteral("WgtAvgCost"), QStringLiteral("StandardCost")},
-               {QStringLiteral("Item no."), QStringLiteral("Description"), QStringLiteral("Unit Price"),
-                QStringLiteral("Wgt Avg Cost"), QStringLiteral("Standard Cost")},
+               {QStringLiteral("ItemNo"), QStringLiteral("ItemDescription"), QStringLiteral("UnitPrice"), QStringLiteral("WgtAvgCost"),
+                QStringLiteral("StandardCost")},
+               {QStringLiteral("Item no."), QStringLiteral("Description"), QStringLiteral("Unit Price"), QStringLiteral("Wgt Avg Cost"),
+                QStringLiteral("Standard Cost")},
                showMoney);
     for (int c = 2; c <= 4; ++c) grid->setColumnAlignment(c, Qt::AlignRight); // amounts, under centred titles
     ui::setPanelOverGrid(this, central, panel, grid);
@@ -88,9 +87,10 @@ void TfrmItems::buildMenus(QWidget* panel)
                          {QStringLiteral("btnCopy"), QStringLiteral("Copy"), [this] { btnCopyClick(); }},
                          {QStringLiteral("btnTotals"), QStringLiteral("Totals"), [this] { btnTotalsClick(); }},
                          {QStringLiteral("btnHistory"), QStringLiteral("History"), [this] { btnHistoryClick(); }}});
-    ui::RecordListCommands commands = ui::recordListCommands(
-        this, {QStringLiteral("mnuSortItemNo"), QStringLiteral("&Item no."), QStringLiteral("mnuSortDescription"), QStringLiteral("&Description")},
-        QStringLiteral("Items &Help"), 710);
+    ui::RecordListCommands commands = ui::recordListCommands(this,
+                                                             {QStringLiteral("mnuSortItemNo"), QStringLiteral("&Item no."),
+                                                              QStringLiteral("mnuSortDescription"), QStringLiteral("&Description")},
+                                                             QStringLiteral("Items &Help"), 710);
     commands.copy = [this] { btnCopyClick(); };
     const ui::RecordListMenus menus = ui::buildRecordListMenus(this, grid, commands);
     mnuFilter = menus.mnuFilter;
@@ -182,18 +182,15 @@ void TfrmItems::btnDeleteClick()
 
 void TfrmItems::btnFindClick(QChar key)
 {
-    ui::locateFound(findItem(this, mnuFilter->isChecked() ? filter_ : db::Filter(), key), [this](int id) { return LocateItemID(id); },
-                    []() -> QString {
-                        db::Table& found = TfrmItemSearch::instance()->tblItem();
-                        return found.asString(QStringLiteral("ItemNo")) + QStringLiteral(": ")
-                               + found.asString(QStringLiteral("ItemDescription"));
-                    });
+    ui::locateFound(
+        findItem(this, mnuFilter->isChecked() ? filter_ : db::Filter(), key), [this](int id) { return LocateItemID(id); },
+        []() -> QString {
+            db::Table& found = TfrmItemSearch::instance()->tblItem();
+            return found.asString(QStringLiteral("ItemNo")) + QStringLiteral(": ") + found.asString(QStringLiteral("ItemDescription"));
+        });
 }
 
-void TfrmItems::mnuFilterClick()
-{
-    TfrmItemsFilter::instance()->execOver(this);
-}
+void TfrmItems::mnuFilterClick() { TfrmItemsFilter::instance()->execOver(this); }
 
 void TfrmItems::mnuPrintClick()
 {

@@ -13,8 +13,7 @@ const QStringList kFields = {QStringLiteral("ItemNo"),   QStringLiteral("ItemDes
                              QStringLiteral("TaxCodes"), QStringLiteral("WgtAvgCost"),      QStringLiteral("StandardCost")};
 } // namespace
 
-TrptItems::TrptItems(db::Database& db, const QString& indexName, const db::Filter& filter)
-    : rows_(std::make_unique<ListRowSource>(kFields))
+TrptItems::TrptItems(db::Database& db, const QString& indexName, const db::Filter& filter) : rows_(std::make_unique<ListRowSource>(kFields))
 {
     // Rows are copied from the report's own cursor, in the list's order and filter.
     db::Table t(db, QStringLiteral("Item.DAT"));

@@ -72,8 +72,9 @@ db::Filter stockDocumentsFilter(int warehouseId, PostedChoice posted)
 void deleteStockDocument(db::Database& db, StockDocumentKind kind, int id)
 {
     const bool receipt = kind == StockDocumentKind::Receipt;
-    const documents::DocumentTables tables = receipt ? documents::DocumentTables{QStringLiteral("IReceipt"), QStringLiteral("IRecDet"), QStringLiteral("ReceiptID")}
-                                                  : documents::DocumentTables{QStringLiteral("IAdjust"), QStringLiteral("IAdjDet"), QStringLiteral("AdjustmentID")};
+    const documents::DocumentTables tables =
+        receipt ? documents::DocumentTables{QStringLiteral("IReceipt"), QStringLiteral("IRecDet"), QStringLiteral("ReceiptID")}
+                : documents::DocumentTables{QStringLiteral("IAdjust"), QStringLiteral("IAdjDet"), QStringLiteral("AdjustmentID")};
     const Decision d = documents::deleteDocument(db, tables, id, [receipt](const db::Table& doc) {
         if (!doc.asBoolean(QStringLiteral("Posted"))) return Decision::allow();
         const QString name = receipt ? doc.asString(QStringLiteral("ReceiptNo")) : doc.asString(QStringLiteral("AdjDescription"));
@@ -115,8 +116,9 @@ StockDocumentsForm::StockDocumentsForm(StockDocumentKind kind, QWidget* parent) 
     int yearColumn = 0;
     if (receipt()) {
         grid->bind(table.get(),
-                   {QStringLiteral("GLPeriod"), QStringLiteral("ReceiptDate"), QStringLiteral("ReceiptNo"), QStringLiteral("PurchaseOrderNo"),
-                    QStringLiteral("VendorID"), QStringLiteral("WarehouseID"), QStringLiteral("Posted"), QStringLiteral("GLYear")},
+                   {QStringLiteral("GLPeriod"), QStringLiteral("ReceiptDate"), QStringLiteral("ReceiptNo"),
+                    QStringLiteral("PurchaseOrderNo"), QStringLiteral("VendorID"), QStringLiteral("WarehouseID"), QStringLiteral("Posted"),
+                    QStringLiteral("GLYear")},
                    {QStringLiteral("Period"), QStringLiteral("Date"), QStringLiteral("Receipt no."), QStringLiteral("PO"),
                     QStringLiteral("Vendor"), QStringLiteral("Warehouse"), QStringLiteral("Posted"), QString()},
                    display);
@@ -148,14 +150,16 @@ StockDocumentsForm::StockDocumentsForm(StockDocumentKind kind, QWidget* parent) 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     addFilterCommand(view);
     addRefreshCommand(view);
-    addHelpMenu(receipt() ? QStringLiteral("Inventory Receipts &Help") : QStringLiteral("Inventory Adjustments &Help"), receipt() ? 720 : 730);
+    addHelpMenu(receipt() ? QStringLiteral("Inventory Receipts &Help") : QStringLiteral("Inventory Adjustments &Help"),
+                receipt() ? 720 : 730);
     addPopupCommands();
 
     // Each column fits its data ("12/2026", "31 Dec 27", numbers of ten characters, names).
     using ui::Chars;
-    const QList<ColumnFit> widths = receipt() ? QList<ColumnFit>{{7, Chars::Digits}, {9, Chars::Text}, {10, Chars::Text}, {10, Chars::Text},
-                                                                 {30, Chars::Text}, {20, Chars::Text}, {3, Chars::Text}}
-                                              : QList<ColumnFit>{{7, Chars::Digits}, {9, Chars::Text}, {50, Chars::Text}, {20, Chars::Text}, {3, Chars::Text}};
+    const QList<ColumnFit> widths =
+        receipt() ? QList<ColumnFit>{{7, Chars::Digits}, {9, Chars::Text},  {10, Chars::Text}, {10, Chars::Text},
+                                     {30, Chars::Text},  {20, Chars::Text}, {3, Chars::Text}}
+                  : QList<ColumnFit>{{7, Chars::Digits}, {9, Chars::Text}, {50, Chars::Text}, {20, Chars::Text}, {3, Chars::Text}};
     fitColumns(widths);
     grid->setColumnAlignment(0, Qt::AlignRight);
     grid->setColumnAlignment(int(widths.size()) - 1, Qt::AlignCenter);
@@ -181,10 +185,12 @@ void StockDocumentsForm::readNames()
     read(R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse")", warehouseNames_);
 }
 
-
 void StockDocumentsForm::FormShow() { showFirst(filtered() ? title() + QStringLiteral(" (Filtered)") : title()); }
 
-bool StockDocumentsForm::locateDocument(int id) { return locateById(receipt() ? QStringLiteral("ReceiptID") : QStringLiteral("AdjustmentID"), id); }
+bool StockDocumentsForm::locateDocument(int id)
+{
+    return locateById(receipt() ? QStringLiteral("ReceiptID") : QStringLiteral("AdjustmentID"), id);
+}
 
 int StockDocumentsForm::selectedId() const
 {
@@ -208,8 +214,8 @@ StockEntryForm* StockDocumentsForm::btnEditClick()
 {
     if (table->isEmpty()) return btnNewClick();
     const int id = selectedId();
-    return documents::showOpenedEntryWindow<StockEntryForm>(newEntryWindow(), [id](StockEntryForm& f) { return f.openDocument(id); },
-                                                         [this] { mnuRefreshClick(); });
+    return documents::showOpenedEntryWindow<StockEntryForm>(
+        newEntryWindow(), [id](StockEntryForm& f) { return f.openDocument(id); }, [this] { mnuRefreshClick(); });
 }
 
 void StockDocumentsForm::btnDeleteClick()
@@ -258,9 +264,9 @@ static_assert(int(PostedChoice::Yes) == int(ui::YesNoAll::Yes) && int(PostedChoi
 
 StockDocumentsFilter::StockDocumentsFilter(StockDocumentKind kind, QWidget* parent)
     : ui::ChoiceFilterDialog({.windowName = kind == StockDocumentKind::Receipt ? QStringLiteral("frmInvReceiptsFilter")
-                                                                                : QStringLiteral("frmInvAdjustmentsFilter"),
+                                                                               : QStringLiteral("frmInvAdjustmentsFilter"),
                               .caption = kind == StockDocumentKind::Receipt ? QStringLiteral("Inventory Receipts Filter")
-                                                                             : QStringLiteral("Inventory Adjustments Filter"),
+                                                                            : QStringLiteral("Inventory Adjustments Filter"),
                               .comboName = QStringLiteral("cboWarehouse"),
                               .comboLabel = QStringLiteral("Warehouse:"),
                               .groupCaption = QStringLiteral("Posted"),
@@ -278,7 +284,8 @@ StockDocumentsFilter::StockDocumentsFilter(StockDocumentKind kind, QWidget* pare
 
 StockDocumentsFilter* StockDocumentsFilter::instance(StockDocumentKind kind)
 {
-    const QString name = kind == StockDocumentKind::Receipt ? QStringLiteral("frmInvReceiptsFilter") : QStringLiteral("frmInvAdjustmentsFilter");
+    const QString name =
+        kind == StockDocumentKind::Receipt ? QStringLiteral("frmInvReceiptsFilter") : QStringLiteral("frmInvAdjustmentsFilter");
     if (auto* w = ui::findWindow<StockDocumentsFilter>(name)) return w;
     return new StockDocumentsFilter(kind);
 }
@@ -291,7 +298,8 @@ void StockDocumentsFilter::fillWarehouses()
     if (!database::currentCompany()) return;
     db::Query q(database::company());
     q.lines() << R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse" ORDER BY "WarehouseName", "WarehouseID")";
-    for (q.open(); q.next();) cboWarehouse->addItem(q.asString(QStringLiteral("WarehouseName")), q.asInteger(QStringLiteral("WarehouseID")));
+    for (q.open(); q.next();)
+        cboWarehouse->addItem(q.asString(QStringLiteral("WarehouseName")), q.asInteger(QStringLiteral("WarehouseID")));
     const int at = cboWarehouse->findData(current);
     cboWarehouse->setCurrentIndex(at < 0 ? 0 : at);
 }

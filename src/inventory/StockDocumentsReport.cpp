@@ -38,8 +38,8 @@ StockDocumentsReport::StockDocumentsReport(db::Database& db, StockDocumentKind k
     };
     table_->setIndex(QStringLiteral("PeriodDateDESC"));
     table_->setFilter(filter);
-    rows_ = std::make_unique<CursorRowSource>(
-        *table_, QStringList{QStringLiteral("Periodppyyyy"), QStringLiteral("VendorName"), QStringLiteral("WarehouseName"), QStringLiteral("PostedText")});
+    rows_ = std::make_unique<CursorRowSource>(*table_, QStringList{QStringLiteral("Periodppyyyy"), QStringLiteral("VendorName"),
+                                                                   QStringLiteral("WarehouseName"), QStringLiteral("PostedText")});
     setDataSet(rows_.get());
 
     struct Col {
@@ -65,10 +65,9 @@ StockDocumentsReport::StockDocumentsReport(db::Database& db, StockDocumentKind k
         {"PostedText", "Posted", 177, 13, Align::Center, {}},
     };
     QList<shell::ListColumn> headings;
-    for (const Col& c : cols)
-        headings.append({QStringLiteral("lbl") + QLatin1String(c.name), QLatin1String(c.caption), c.x, c.w, c.align});
-    Band& detail = shell::addListFrame(*this, receipt ? QStringLiteral("Inventory Receipts") : QStringLiteral("Inventory Adjustments"),
-                                       headings);
+    for (const Col& c : cols) headings.append({QStringLiteral("lbl") + QLatin1String(c.name), QLatin1String(c.caption), c.x, c.w, c.align});
+    Band& detail =
+        shell::addListFrame(*this, receipt ? QStringLiteral("Inventory Receipts") : QStringLiteral("Inventory Adjustments"), headings);
     for (const Col& c : cols) detail.addField(QLatin1String(c.name), QLatin1String(c.name), {c.x, 0.5, c.w, 4}, c.format, c.align);
 }
 

@@ -50,9 +50,8 @@ void StockEntry::startNew()
     // The counter has no floor: the first document of a company is number 0.
     h.id = int(db_.allocateCounter(ctl, receipt() ? QStringLiteral("NextInvReceiptID") : QStringLiteral("NextInvAdjustmentID")));
     if (receipt())
-        h.receiptNo = QString::number(db_.allocateCounter(ctl, QStringLiteral("NextInvReceiptNo"), [](qint64 v) {
-            return v < 1001 || v > 10'000'000 ? qint64(1001) : v;
-        }));
+        h.receiptNo = QString::number(db_.allocateCounter(ctl, QStringLiteral("NextInvReceiptNo"),
+                                                          [](qint64 v) { return v < 1001 || v > 10'000'000 ? qint64(1001) : v; }));
     const database::GLPeriod p = database::defaultGLPeriod(database::CompanyPeriods::read(db_), kt7::clock().today());
     h.glYear = p.year;
     h.glPeriod = p.period;
@@ -128,8 +127,7 @@ Decision StockEntry::beginChange()
     if (h_.posted) return Decision::inform(postedDocumentMessage(kind_));
     if (new_ || changing_) return Decision::allow();
     if (!doc_) return Decision::refuse(db::recordChangedMessage());
-    if (!doc_->gotoRowId(doc_->rowId()))
-        throw db::recordChanged(doc_->definition().name);
+    if (!doc_->gotoRowId(doc_->rowId())) throw db::recordChanged(doc_->definition().name);
     doc_->edit(); // the record lock, and the row as it is now
     if (doc_->asBoolean(QStringLiteral("Posted"))) {
         doc_->cancel();
@@ -223,10 +221,10 @@ Decision StockEntry::save(bool periodWarningAccepted)
     const QString must = QStringLiteral("Field '%1' must have a value");
     if (receipt() && h_.vendorId == 0) return Decision::refuse(must.arg(QStringLiteral("Vendor")), StockVendorField);
     if (h_.glPeriod && (*h_.glPeriod < 1 || *h_.glPeriod > 12))
-        return Decision::refuse(QStringLiteral("%1 is not a valid value for field 'Period'. The allowed range is 1 to 12").arg(*h_.glPeriod),
-                                StockPeriodField);
-    const Decision period = database::checkGLPeriod(database::CompanyPeriods::read(db_), h_.glYear.value_or(0),
-                                                    h_.glPeriod.value_or(0), StockPeriodField);
+        return Decision::refuse(
+            QStringLiteral("%1 is not a valid value for field 'Period'. The allowed range is 1 to 12").arg(*h_.glPeriod), StockPeriodField);
+    const Decision period =
+        database::checkGLPeriod(database::CompanyPeriods::read(db_), h_.glYear.value_or(0), h_.glPeriod.value_or(0), StockPeriodField);
     if (period.refused() || (period.needsConfirmation() && !periodWarningAccepted)) return period;
 
     // The checks of the rows the document names run in the transaction that
@@ -253,14 +251,17 @@ Decision StockEntry::save(bool periodWarningAccepted)
                 return refuse(QStringLiteral("Item not found"), StockColumn::ItemNo);
             if (receipt()) {
                 if (!l.unitCost) return refuse(QStringLiteral("Field 'Unit Cost' must have a value"), StockColumn::UnitCost);
-                if (l.unitCost->units() < 0) return refuse(QStringLiteral("Field 'Unit Cost' must not be less than zero"), StockColumn::UnitCost);
+                if (l.unitCost->units() < 0)
+                    return refuse(QStringLiteral("Field 'Unit Cost' must not be less than zero"), StockColumn::UnitCost);
             }
         }
         // Required fields, by their labels.
-        if (receipt() && h_.receiptNo.trimmed().isEmpty()) return Decision::refuse(must.arg(QStringLiteral("Receipt no.")), StockNumberField);
+        if (receipt() && h_.receiptNo.trimmed().isEmpty())
+            return Decision::refuse(must.arg(QStringLiteral("Receipt no.")), StockNumberField);
         if (!h_.glYear) return Decision::refuse(must.arg(QStringLiteral("Year of Period")), StockPeriodField);
         if (!h_.glPeriod) return Decision::refuse(must.arg(QStringLiteral("Period")), StockPeriodField);
-        if (!h_.date.isValid()) return Decision::refuse(must.arg(QStringLiteral("Date")), receipt() ? StockReceiptDateField : StockAdjDateField);
+        if (!h_.date.isValid())
+            return Decision::refuse(must.arg(QStringLiteral("Date")), receipt() ? StockReceiptDateField : StockAdjDateField);
         if (!receipt() && h_.description.trimmed().isEmpty())
             return Decision::refuse(must.arg(QStringLiteral("Description")), StockDescriptionField);
         return Decision::allow();

@@ -37,22 +37,22 @@ inline const QString StockAdjDateField = QStringLiteral("editAdjDate");
 inline const QString StockLinesField = QStringLiteral("DBGrid1");
 
 struct StockEntryHeader {
-    int id = 0;                        // ReceiptID or AdjustmentID
-    QString receiptNo;                 // receipts
+    int id = 0;        // ReceiptID or AdjustmentID
+    QString receiptNo; // receipts
     std::optional<int> glYear;
     std::optional<int> glPeriod;
-    QDate date;                        // ReceiptDate or AdjDate
-    QString purchaseOrderNo;           // receipts
-    int vendorId = 0;                  // receipts; 0 for none
-    QString description;               // adjustments
-    int warehouseId = 0;               // 0 for none
+    QDate date;              // ReceiptDate or AdjDate
+    QString purchaseOrderNo; // receipts
+    int vendorId = 0;        // receipts; 0 for none
+    QString description;     // adjustments
+    int warehouseId = 0;     // 0 for none
     bool posted = false;
 };
 
 struct StockEntryLine {
-    int seq = 0;                       // 0 until the line is first saved
-    int itemId = 0;                    // 0 for none
-    std::optional<double> quantity;    // QtyReceived or Quantity
+    int seq = 0;                        // 0 until the line is first saved
+    int itemId = 0;                     // 0 for none
+    std::optional<double> quantity;     // QtyReceived or Quantity
     std::optional<kt7::Money> unitCost; // receipts, in the vendor's currency
     bool blank() const { return seq == 0 && itemId == 0 && !quantity && !unitCost; }
 };

@@ -64,12 +64,13 @@ bool stockEntryWindowOpen(StockDocumentKind kind)
 
 StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget* parent)
     : QWidget(parent, Qt::Window), entry_(std::make_unique<StockEntry>(db, kind)),
-      stored_(db,
-              kind == StockDocumentKind::Receipt
-                  ? documents::DocumentTables{QStringLiteral("IReceipt"), QStringLiteral("IRecDet"), QStringLiteral("ReceiptID")}
-                  : documents::DocumentTables{QStringLiteral("IAdjust"), QStringLiteral("IAdjDet"), QStringLiteral("AdjustmentID")},
-              kind == StockDocumentKind::Receipt ? QStringLiteral("receipt") : QStringLiteral("adjustment"),
-              [this](int id) { return openDocument(id); }, [this] { btnCancelClick(); })
+      stored_(
+          db,
+          kind == StockDocumentKind::Receipt
+              ? documents::DocumentTables{QStringLiteral("IReceipt"), QStringLiteral("IRecDet"), QStringLiteral("ReceiptID")}
+              : documents::DocumentTables{QStringLiteral("IAdjust"), QStringLiteral("IAdjDet"), QStringLiteral("AdjustmentID")},
+          kind == StockDocumentKind::Receipt ? QStringLiteral("receipt") : QStringLiteral("adjustment"),
+          [this](int id) { return openDocument(id); }, [this] { btnCancelClick(); })
 {
     documents::serveEntryEscape(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -140,8 +141,16 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
         editPurchaseOrderNo->setMaxLength(10);
         editPurchaseOrderNo->setToolTip(QStringLiteral("Purchase Order no."));
         editPurchaseOrderNo->setFixedWidth(ui::editWidth(editPurchaseOrderNo, 10));
-        auto* gap = [] { auto* s = new QWidget; s->setFixedWidth(12); return s; }();
-        auto* gap2 = [] { auto* s = new QWidget; s->setFixedWidth(12); return s; }();
+        auto* gap = [] {
+            auto* s = new QWidget;
+            s->setFixedWidth(12);
+            return s;
+        }();
+        auto* gap2 = [] {
+            auto* s = new QWidget;
+            s->setFixedWidth(12);
+            return s;
+        }();
         row(0, QStringLiteral("Receipt no.:"), editReceiptNo,
             {editReceiptNo, gap, label(QStringLiteral("Date:"), editDate), editDate, gap2, label(QStringLiteral("Period:"), editGLPeriod),
              periodBox, lblPosted});
@@ -238,7 +247,8 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
         entry_->markModified();
         entry_->header().warehouseId = cboWarehouse->itemData(index).toInt();
     });
-    connect(btnWarehouse, &QToolButton::clicked, this, [this] { ui::runCommand([this] { showWarehouses(entry_->header().warehouseId); }); });
+    connect(btnWarehouse, &QToolButton::clicked, this,
+            [this] { ui::runCommand([this] { showWarehouses(entry_->header().warehouseId); }); });
 
     connect(btnOK, &QPushButton::clicked, this, &StockEntryForm::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &StockEntryForm::btnCancelClick);
@@ -249,7 +259,10 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     // Each column fits its data: a quantity, a 20-character item number with
     // its lookup button, a 40-character description with its own, a unit cost.
     using ui::Chars;
-    const struct { int chars; Chars kind; } widths[] = {{12, Chars::Digits}, {20, Chars::Text}, {40, Chars::Text}, {14, Chars::Digits}};
+    const struct {
+        int chars;
+        Chars kind;
+    } widths[] = {{12, Chars::Digits}, {20, Chars::Text}, {40, Chars::Text}, {14, Chars::Digits}};
     int total = 0;
     for (int c = 0; c < columns(); ++c) {
         ui::fitColumn(grid, c, widths[c].chars, widths[c].kind);
@@ -273,7 +286,6 @@ void StockEntryForm::showEvent(QShowEvent* event)
     firstShowSize_->onShow(grid, receipt() ? 8 : 10, int(StockColumn::Description));
 }
 
-
 void StockEntryForm::fillWarehouses()
 {
     const bool was = filling_;
@@ -282,7 +294,8 @@ void StockEntryForm::fillWarehouses()
     cboWarehouse->addItem(QString(), 0);
     db::Query q(entry_->database());
     q.lines() << R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse" ORDER BY "WarehouseName", "WarehouseID")";
-    for (q.open(); q.next();) cboWarehouse->addItem(q.asString(QStringLiteral("WarehouseName")), q.asInteger(QStringLiteral("WarehouseID")));
+    for (q.open(); q.next();)
+        cboWarehouse->addItem(q.asString(QStringLiteral("WarehouseName")), q.asInteger(QStringLiteral("WarehouseID")));
     filling_ = was;
 }
 
@@ -334,7 +347,8 @@ void StockEntryForm::fillGrid()
     for (int row = 0; row < lines.size(); ++row) {
         const StockEntryLine& l = lines.at(row);
         QStringList cells{quantityText(l.quantity), entry_->itemNo(row), entry_->itemDescription(row)};
-        if (receipt()) cells << (l.unitCost ? report::formatFloat(QStringLiteral("#,###,##0.00#;(#,###,##0.00#)"), *l.unitCost) : QString());
+        if (receipt())
+            cells << (l.unitCost ? report::formatFloat(QStringLiteral("#,###,##0.00#;(#,###,##0.00#)"), *l.unitCost) : QString());
         for (int c = 0; c < columns(); ++c) {
             auto* item = new QTableWidgetItem(cells.at(c));
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -391,8 +405,8 @@ void StockEntryForm::gridItemChanged(QTableWidgetItem* item)
 documents::EntryLines StockEntryForm::lineCommands()
 {
     auto lines = documents::entryLinesOf(
-        *entry_, grid, [this](int row) { return entry_->lines().at(row).blank(); },
-        [this] { return gate(); }, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); });
+        *entry_, grid, [this](int row) { return entry_->lines().at(row).blank(); }, [this] { return gate(); },
+        [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); });
     lines.refusePosted = [this] { return entry_->beginChange(); };
     return lines;
 }
@@ -412,8 +426,7 @@ void StockEntryForm::lookup(int row, int column, QChar key)
     }
     const QRect cell = grid->visualRect(grid->model()->index(row, column));
     const QRect below(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
-    const std::optional<int> id =
-        chooseItem(grid, entry_->lines().at(row).itemId, key, column == int(StockColumn::Description), below);
+    const std::optional<int> id = chooseItem(grid, entry_->lines().at(row).itemId, key, column == int(StockColumn::Description), below);
     if (id && gate()) accept(entry_->setItem(row, *id));
     fillGrid();
 }
@@ -451,7 +464,9 @@ void StockEntryForm::positionList()
 void StockEntryForm::btnOKClick()
 {
     grid->commitPending(); // a line still being typed counts
-    if (!documents::saveEntry(this, [this] { takeHeader(); }, [this](bool confirmed) { return entry_->save(confirmed); })) return;
+    if (!documents::saveEntry(
+            this, [this] { takeHeader(); }, [this](bool confirmed) { return entry_->save(confirmed); }))
+        return;
     positionList();
     closing_ = true;
     close();
@@ -465,7 +480,8 @@ void StockEntryForm::btnCancelClick()
 
 void StockEntryForm::closeEvent(QCloseEvent* event)
 {
-    auto close = documents::entryCloseOf(*entry_, closing_, [this] { grid->commitPending(); }, [this] { btnOKClick(); });
+    auto close = documents::entryCloseOf(
+        *entry_, closing_, [this] { grid->commitPending(); }, [this] { btnOKClick(); });
     // A new document left untouched goes silently; one with lines asks.
     close.untouched = [this] {
         bool hasLines = false;
@@ -477,8 +493,8 @@ void StockEntryForm::closeEvent(QCloseEvent* event)
 
 bool StockEntryForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == cboWarehouse && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete && !filling_) {
+    if (watched == cboWarehouse && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete
+        && !filling_) {
         if (gate()) {
             entry_->markModified();
             entry_->header().warehouseId = 0;

@@ -21,7 +21,7 @@ class QToolButton;
 namespace kt7::ui {
 class DateEdit;
 class FirstShowSize;
-}
+} // namespace kt7::ui
 namespace kt7::payables {
 class VendorNumberEdit;
 }
@@ -53,17 +53,17 @@ public:
     void deleteCurrentLine();
     void lookup(int row, int column, QChar key = QChar());
 
-    QLineEdit* editReceiptNo = nullptr;          // receipts
-    QLineEdit* editAdjDescription = nullptr;     // adjustments
-    ui::DateEdit* editDate = nullptr;            // editReceiptDate / editAdjDate
+    QLineEdit* editReceiptNo = nullptr;      // receipts
+    QLineEdit* editAdjDescription = nullptr; // adjustments
+    ui::DateEdit* editDate = nullptr;        // editReceiptDate / editAdjDate
     QLineEdit* editGLPeriod = nullptr;
     QLineEdit* editGLYear = nullptr;
     QLabel* lblPosted = nullptr;
     payables::VendorNumberEdit* vendor = nullptr; // receipts: editVendorNo, cboVendor, btnVendor
-    QLineEdit* editPurchaseOrderNo = nullptr;    // receipts
+    QLineEdit* editPurchaseOrderNo = nullptr;     // receipts
     QComboBox* cboWarehouse = nullptr;
     QToolButton* btnWarehouse = nullptr;
-    documents::JVLineGrid* grid = nullptr;          // DBGrid1
+    documents::JVLineGrid* grid = nullptr; // DBGrid1
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnHelp = nullptr;

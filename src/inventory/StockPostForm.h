@@ -26,15 +26,15 @@ private:
 class TfrmInvReceiptsPost : public StockPostForm {
     Q_OBJECT
 public:
-    explicit TfrmInvReceiptsPost(db::Database& db, QWidget* parent = nullptr)
-        : StockPostForm(db, StockDocumentKind::Receipt, parent) {}
+    explicit TfrmInvReceiptsPost(db::Database& db, QWidget* parent = nullptr) : StockPostForm(db, StockDocumentKind::Receipt, parent) {}
 };
 
 class TfrmInvAdjustmentsPost : public StockPostForm {
     Q_OBJECT
 public:
-    explicit TfrmInvAdjustmentsPost(db::Database& db, QWidget* parent = nullptr)
-        : StockPostForm(db, StockDocumentKind::Adjustment, parent) {}
+    explicit TfrmInvAdjustmentsPost(db::Database& db, QWidget* parent = nullptr) : StockPostForm(db, StockDocumentKind::Adjustment, parent)
+    {
+    }
 };
 
 // How the lists open the dialog: closed unseen when nothing waits unless

@@ -14,8 +14,7 @@
 
 namespace kt7::inventory {
 
-TfrmWarehouse::TfrmWarehouse(QWidget* parent)
-    : MasterRecordForm(QStringLiteral("Warehse.DAT"), QStringLiteral("tblWarehse"), parent)
+TfrmWarehouse::TfrmWarehouse(QWidget* parent) : MasterRecordForm(QStringLiteral("Warehse.DAT"), QStringLiteral("tblWarehse"), parent)
 {
     ui::registerWindow(this, QStringLiteral("frmWarehouse"));
     setWindowTitle(QStringLiteral("Warehouse"));

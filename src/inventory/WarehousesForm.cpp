@@ -9,8 +9,7 @@ namespace kt7::inventory {
 TfrmWarehouses::TfrmWarehouses()
     : MasterListForm(QStringLiteral("frmWarehouses"), QStringLiteral("Warehouses"), QStringLiteral("Warehse.DAT"),
                      QStringLiteral("WarehouseName1"), QStringLiteral("WarehouseID"),
-                     {{QStringLiteral("WarehouseName"), QStringLiteral("Name"), 200}}, 770,
-                     QStringLiteral("Warehouses &Help"))
+                     {{QStringLiteral("WarehouseName"), QStringLiteral("Name"), 200}}, 770, QStringLiteral("Warehouses &Help"))
 {
 }
 
@@ -22,9 +21,9 @@ void TfrmWarehouses::mnuPrintClick() { previewWarehouses(table().database()); }
 
 TfrmWarehouses* showWarehouses(int warehouseId)
 {
-    return static_cast<TfrmWarehouses*>(records::showMasterList(QStringLiteral("Warehouses"), QStringLiteral("Warehouses"),
-                                                               QStringLiteral("frmWarehouses"), [] { return new TfrmWarehouses; },
-                                                               warehouseId));
+    return static_cast<TfrmWarehouses*>(records::showMasterList(
+        QStringLiteral("Warehouses"), QStringLiteral("Warehouses"), QStringLiteral("frmWarehouses"), [] { return new TfrmWarehouses; },
+        warehouseId));
 }
 
 } // namespace kt7::inventory

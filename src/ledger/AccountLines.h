@@ -69,8 +69,7 @@ Decision mayChooseAccountLines(db::Database& db, const QList<Line>& lines, const
     for (int row = 0; row < lines.size(); ++row) {
         const Line& l = lines.at(row);
         if (l.glAccountId && *l.glAccountId != 0)
-            if (Decision d = mayChooseAccount(db, *l.glAccountId); !d)
-                return Decision::refuse(d.message, linesField, row, accountColumn);
+            if (Decision d = mayChooseAccount(db, *l.glAccountId); !d) return Decision::refuse(d.message, linesField, row, accountColumn);
         for (int d = 1; d <= 3; ++d) {
             const auto& id = l.subAccountIds[d - 1];
             if (id && *id != 0)
@@ -107,7 +106,8 @@ void writeAccountLines(db::Database& db, const QString& table, const QString& id
     del.bind(QStringLiteral("id"), id);
     del.exec();
     db::Query ins(db);
-    ins.lines() << QStringLiteral(R"(INSERT INTO %1 (%2, "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount"))")
+    ins.lines() << QStringLiteral(
+                       R"(INSERT INTO %1 (%2, "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount"))")
                        .arg(db::sql::quoteId(table), db::sql::quoteId(idField))
                 << "VALUES (:id, :seq, :account, :s1, :s2, :s3, :amount)";
     for (const Line& l : lines) {

@@ -52,10 +52,8 @@ QString chequeOrDeposit(const QString& source, const QString& description)
 QString PartyNames::of(const QString& source, int vendorId, int customerId, bool* found)
 {
     Entry e;
-    if (source == QLatin1String("AP"))
-        e = lookup(vendors_, "Vendor", "VendorID", "VendorName", "VendorNo", vendorId);
-    else if (source == QLatin1String("AR"))
-        e = lookup(customers_, "Customer", "CustomerID", "CustomerName", "CustomerNo", customerId);
+    if (source == QLatin1String("AP")) e = lookup(vendors_, "Vendor", "VendorID", "VendorName", "VendorNo", vendorId);
+    else if (source == QLatin1String("AR")) e = lookup(customers_, "Customer", "CustomerID", "CustomerName", "CustomerNo", customerId);
     if (found) *found = e.found;
     return e.text;
 }
@@ -66,8 +64,8 @@ void PartyNames::clear()
     customers_.clear();
 }
 
-PartyNames::Entry PartyNames::lookup(QHash<int, Entry>& cache, const char* table, const char* key, const char* name,
-                                     const char* number, int id)
+PartyNames::Entry PartyNames::lookup(QHash<int, Entry>& cache, const char* table, const char* key, const char* name, const char* number,
+                                     int id)
 {
     if (id == 0) return {};
     if (const auto it = cache.constFind(id); it != cache.constEnd()) return *it;
@@ -93,8 +91,7 @@ BankBook readBankBook(db::Database& db, int glAccountId, PartyNames& names, int 
     db::Query q(db);
     q.lines() << R"(SELECT "GLHistID", "TransDate", "Source", "Amount", "TransDescription", "VendorID", "CustomerID")"
               << R"(FROM "GLHist" WHERE "GLAccountID" = :account)"
-              << R"(ORDER BY "TransDate" DESC, "GLHistID" DESC)"
-              << QStringLiteral("LIMIT %1").arg(std::max(shown, 0));
+              << R"(ORDER BY "TransDate" DESC, "GLHistID" DESC)" << QStringLiteral("LIMIT %1").arg(std::max(shown, 0));
     q.bind(QStringLiteral("account"), glAccountId);
     q.open();
     struct Read {
@@ -140,8 +137,7 @@ BankBook readBankBook(db::Database& db, int glAccountId, PartyNames& names, int 
         r.row.chequeOrDeposit = chequeOrDeposit(r.source, r.description);
         if (r.source == QLatin1String("AP") || r.source == QLatin1String("AR"))
             r.row.description = names.of(r.source, r.vendorId, r.customerId);
-        else
-            r.row.description = r.description;
+        else r.row.description = r.description;
         book.rows << r.row;
     }
     return book;

@@ -61,15 +61,15 @@ TfrmBankBook::TfrmBankBook(QWidget* parent)
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     ui::addCommand(file, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), this, [this] { close(); });
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    ui::addCommand(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), this, [this] { mnuRefreshClick(); },
-                   QKeySequence(Qt::Key_F5));
+    ui::addCommand(
+        view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), this, [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     ui::addCommand(help, QStringLiteral("mnuHelp"), QStringLiteral("Bank Book &Help"), this, [] { ui::showHelp(kHelp); });
     ui::setWindowHelp(this, kHelp);
 
     // Column widths and the row height follow the screen's scale; the window is as wide as the grid.
-    const QStringList widest = {QStringLiteral("30 Sep 08"), QStringLiteral("Chq/Deposit"), QString(),
-                                QStringLiteral("(999,999.99)"), QStringLiteral("(9,999,999.99)")};
+    const QStringList widest = {QStringLiteral("30 Sep 08"), QStringLiteral("Chq/Deposit"), QString(), QStringLiteral("(999,999.99)"),
+                                QStringLiteral("(9,999,999.99)")};
     grid->horizontalHeader()->setStretchLastSection(true);
     sizeToGrid(grid, {58, 75, 278, 82, 82}, titles, widest, cCount, cCount + 4, cDescription);
 }
@@ -92,8 +92,8 @@ void TfrmBankBook::showRows(const BankBook& book)
     grid->setRowCount(std::max<int>(1, int(book.rows.size())));
     for (int r = 0; r < book.rows.size(); ++r) {
         const BankBookRow& row = book.rows[r];
-        const QString cells[cCount] = {report::formatDate(QStringLiteral("dd mmm yy"), row.date), row.chequeOrDeposit,
-                                       row.description, money(row.amount), money(row.balance)};
+        const QString cells[cCount] = {report::formatDate(QStringLiteral("dd mmm yy"), row.date), row.chequeOrDeposit, row.description,
+                                       money(row.amount), money(row.balance)};
         for (int c = 0; c < cCount; ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setTextAlignment((c >= cAmount ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
@@ -108,8 +108,8 @@ void TfrmBankBook::showRows(const BankBook& book)
 
 TfrmBankBook* showBankBook(int bankId)
 {
-    return static_cast<TfrmBankBook*>(
-        showBankWindow(QStringLiteral("frmBankBook"), [] () -> BankWindow* { return new TfrmBankBook; }, bankId));
+    return static_cast<TfrmBankBook*>(showBankWindow(
+        QStringLiteral("frmBankBook"), []() -> BankWindow* { return new TfrmBankBook; }, bankId));
 }
 
 } // namespace kt7::ledger

@@ -44,8 +44,7 @@ TfrmBank::TfrmBank(QWidget* parent) : MasterRecordForm(QStringLiteral("Bank.DAT"
     accBankGLAccount->edit->setObjectName(QStringLiteral("editBankGLAccount"));
     accBankGLAccount->combo->setObjectName(QStringLiteral("cboBankGLAccount"));
     accBankGLAccount->button->setObjectName(QStringLiteral("btnBankGLAccount"));
-    accBankGLAccount->bind([this] { return table().value(kAccount); },
-                           [this](const QVariant& id) { return setField(kAccount, id); });
+    accBankGLAccount->bind([this] { return table().value(kAccount); }, [this](const QVariant& id) { return setField(kAccount, id); });
 
     currencies_ = std::make_unique<db::Table>(database::company(), QStringLiteral("Currency.DAT"));
     currencies_->setIndex(QStringLiteral("CurrencyName1"));
@@ -151,8 +150,7 @@ void TfrmBank::focusRefused(const QString& field)
 
 bool TfrmBank::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == cboCurrency && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    if (watched == cboCurrency && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         try {
             setCurrency(QVariant());
         } catch (const std::exception& e) {

@@ -10,7 +10,9 @@ class QLineEdit;
 class QTabWidget;
 class QToolButton;
 
-namespace kt7::db { class TableModel; }
+namespace kt7::db {
+class TableModel;
+}
 
 namespace kt7::ledger {
 

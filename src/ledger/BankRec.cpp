@@ -35,15 +35,15 @@ Affected affected(db::Database& db, int account, const QString& where)
 int update(db::Database& db, int account, const QString& set, const QString& where)
 {
     db::Query q(db);
-    q.lines() << QStringLiteral(R"(UPDATE "GLHist" SET )") + set
-              << QStringLiteral(R"(WHERE "GLAccountID" = :account AND )") + where;
+    q.lines() << QStringLiteral(R"(UPDATE "GLHist" SET )") + set << QStringLiteral(R"(WHERE "GLAccountID" = :account AND )") + where;
     q.bind(QStringLiteral("account"), account);
     return q.exec();
 }
 
 // Runs a command's writes in one transaction while holding the history table
 // lock, so no other workstation ticks or reconciles the same rows meanwhile.
-template <class F> auto underTableLock(db::Database& db, F&& writes)
+template <class F>
+auto underTableLock(db::Database& db, F&& writes)
 {
     std::optional<decltype(writes())> result;
     db.transaction({QStringLiteral("GLHist")}, [&] { result = writes(); });
@@ -102,8 +102,8 @@ bool BankReconciliation::setTicked(int glHistId, bool ticked)
     db_.transaction([&] {
         db::Query q(db_);
         q.lines() << QStringLiteral(R"(UPDATE "GLHist" SET "Reconciling" = %1)").arg(ticked ? "TRUE" : "FALSE")
-                  << QStringLiteral(R"(WHERE "GLHistID" = :id AND "GLAccountID" = :account AND )") + kListed
-                         + QStringLiteral(" AND ") + (ticked ? kUnticked : kTicked);
+                  << QStringLiteral(R"(WHERE "GLHistID" = :id AND "GLAccountID" = :account AND )") + kListed + QStringLiteral(" AND ")
+                         + (ticked ? kUnticked : kTicked);
         q.bind(QStringLiteral("id"), glHistId);
         q.bind(QStringLiteral("account"), account_);
         changed = q.exec() == 1;
@@ -131,8 +131,7 @@ int BankReconciliation::reconcile()
     if (account_ == 0) return 0;
     // Ticked rows are not part of Outstanding: only other workstations' changes move the figures.
     const QString where = kListed + QStringLiteral(" AND ") + kTicked;
-    const int rows =
-        underTableLock(db_, [&] { return update(db_, account_, QStringLiteral(R"("Reconciled" = TRUE)"), where); });
+    const int rows = underTableLock(db_, [&] { return update(db_, account_, QStringLiteral(R"("Reconciled" = TRUE)"), where); });
     load(account_);
     return rows;
 }
@@ -142,8 +141,7 @@ int BankReconciliation::unreconcileAll()
     if (account_ == 0) return 0;
     const QString where = QStringLiteral(R"("Reconciled" IS TRUE)");
     // A returned row that is not ticked is outstanding again.
-    const int rows =
-        underTableLock(db_, [&] { return update(db_, account_, QStringLiteral(R"("Reconciled" = FALSE)"), where); });
+    const int rows = underTableLock(db_, [&] { return update(db_, account_, QStringLiteral(R"("Reconciled" = FALSE)"), where); });
     load(account_);
     return rows;
 }

@@ -65,8 +65,8 @@ QVariant raw(const QModelIndex& index, int column) { return index.sibling(index.
 } // namespace
 
 TfrmBankRec::TfrmBankRec(QWidget* parent)
-    : BankWindow(QStringLiteral("frmBankRec"), QStringLiteral("Bank Reconciliation"), 24, parent),
-      rec_(database::company()), names_(database::company())
+    : BankWindow(QStringLiteral("frmBankRec"), QStringLiteral("Bank Reconciliation"), 24, parent), rec_(database::company()),
+      names_(database::company())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     db::Database& db = database::company();
@@ -85,10 +85,17 @@ TfrmBankRec::TfrmBankRec(QWidget* parent)
                                 QStringLiteral("Source"),      QStringLiteral("TransDescription"), QStringLiteral("TransDescription"),
                                 QStringLiteral("Amount"),      QStringLiteral("GLYear"),           QStringLiteral("TransType"),
                                 QStringLiteral("VendorID"),    QStringLiteral("CustomerID")};
-    const QStringList titles = {QStringLiteral("Select"),      QStringLiteral("Date"),        QStringLiteral("Period"),
-                                QStringLiteral("Source"),      QStringLiteral("Chq/Deposit"), QStringLiteral("Description"),
-                                QStringLiteral("Amount"),      QString(),                     QString(),
-                                QString(),                     QString()};
+    const QStringList titles = {QStringLiteral("Select"),
+                                QStringLiteral("Date"),
+                                QStringLiteral("Period"),
+                                QStringLiteral("Source"),
+                                QStringLiteral("Chq/Deposit"),
+                                QStringLiteral("Description"),
+                                QStringLiteral("Amount"),
+                                QString(),
+                                QString(),
+                                QString(),
+                                QString()};
     grid->bind(tblGLHist.get(), fields, titles, [](const QString& field, const QVariant& value) -> QVariant {
         if (field == QLatin1String("Amount")) return report::formatFloat(report::DebitCreditFormat, value.value<Money>());
         if (field == QLatin1String("TransDate")) return report::formatDate(QStringLiteral("dd mmm yy"), value.toDate());
@@ -131,8 +138,8 @@ TfrmBankRec::TfrmBankRec(QWidget* parent)
     buildMenus();
 
     // Column widths follow the screen's scale; the window is as wide as the grid.
-    const QStringList widest = {QStringLiteral("Select"), QStringLiteral("30 Sep 08"), QStringLiteral("12/2050"),
-                                QStringLiteral("AP Chq"), QStringLiteral("Chq/Deposit"), QString(),
+    const QStringList widest = {QStringLiteral("Select"),      QStringLiteral("30 Sep 08"),   QStringLiteral("12/2050"),
+                                QStringLiteral("AP Chq"),      QStringLiteral("Chq/Deposit"), QString(),
                                 QStringLiteral("(999,999.99)")};
     sizeToGrid(grid, {35, 58, 47, 44, 75, 278, 82}, titles, widest, cShown, cShown + 16, cDescription);
 }
@@ -152,7 +159,8 @@ void TfrmBankRec::buildMenus()
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     add(view, "mnuSource", QStringLiteral("&Source"), [this] { mnuSourceClick(); });
     add(view, "mnuJV", QStringLiteral("&JV"), [this] { mnuJVClick(); });
-    add(view, "mnuRefresh", QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
+    add(
+        view, "mnuRefresh", QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     add(help, "mnuHelp", QStringLiteral("Bank Reconciliation &Help"), [] { ui::showHelp(kHelp); });
     ui::setWindowHelp(this, kHelp);
@@ -296,8 +304,7 @@ void TfrmBankRec::btnReconcileClick()
 void TfrmBankRec::mnuUnreconcileClick()
 {
     if (rec_.glAccountId() == 0) return;
-    if (ui::messageDlg(BankReconciliation::unreconcileQuestion(), ui::DlgType::Confirmation, ui::Yes | ui::No) != ui::Yes)
-        return;
+    if (ui::messageDlg(BankReconciliation::unreconcileQuestion(), ui::DlgType::Confirmation, ui::Yes | ui::No) != ui::Yes) return;
     ui::BusyCursor busy;
     writeMarks([this] { rec_.unreconcileAll(); });
     if (tblGLHist->isOpen()) tblGLHist->refresh();
@@ -320,14 +327,14 @@ void TfrmBankRec::mnuJVClick()
     if (row.jvNumber == 0) return;
     if (!shell::commandAllowed(QStringLiteral("JVs"), QStringLiteral("JVs"))) return;
     if (!openHistoryJV(tblGLHist->database(), row))
-        ui::messageBox(QStringLiteral("JV '%1' not found...\nIt may have been unposted and deleted.").arg(row.jvNumber),
-                       ui::appTitle(), ui::OK, ui::Icon::Warning);
+        ui::messageBox(QStringLiteral("JV '%1' not found...\nIt may have been unposted and deleted.").arg(row.jvNumber), ui::appTitle(),
+                       ui::OK, ui::Icon::Warning);
 }
 
 TfrmBankRec* showBankRec(int bankId)
 {
-    return static_cast<TfrmBankRec*>(
-        showBankWindow(QStringLiteral("frmBankRec"), [] () -> BankWindow* { return new TfrmBankRec; }, bankId));
+    return static_cast<TfrmBankRec*>(showBankWindow(
+        QStringLiteral("frmBankRec"), []() -> BankWindow* { return new TfrmBankRec; }, bankId));
 }
 
 } // namespace kt7::ledger

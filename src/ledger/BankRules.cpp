@@ -48,8 +48,10 @@ void checkBankCurrencyChange(db::Database& db, const QVariant& bankId)
 
 QString bankInUse(db::Database& db, int bankId)
 {
-    if (records::referenced(db, QStringLiteral("APCheq"), QStringLiteral("BankID"), bankId)) return QStringLiteral("AP cheque(s) exist for this bank");
-    if (records::referenced(db, QStringLiteral("ARPmt"), QStringLiteral("BankID"), bankId)) return QStringLiteral("AR payment(s) exist for this bank");
+    if (records::referenced(db, QStringLiteral("APCheq"), QStringLiteral("BankID"), bankId))
+        return QStringLiteral("AP cheque(s) exist for this bank");
+    if (records::referenced(db, QStringLiteral("ARPmt"), QStringLiteral("BankID"), bankId))
+        return QStringLiteral("AR payment(s) exist for this bank");
     return {};
 }
 

@@ -29,9 +29,8 @@ void fillBankCombo(QComboBox* combo, db::Database& db)
     QList<QPair<QString, int>> banks;
     while (q.next()) banks.append({q.asString(QStringLiteral("BankName")), q.asInteger(QStringLiteral("BankID"))});
     // By name regardless of case, as the banks list shows them.
-    std::stable_sort(banks.begin(), banks.end(), [](const auto& a, const auto& b) {
-        return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(banks.begin(), banks.end(),
+                     [](const auto& a, const auto& b) { return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0; });
     for (const auto& [name, id] : banks) combo->addItem(name, id);
     setComboBank(combo, chosen);
 }
@@ -44,8 +43,7 @@ void setComboBank(QComboBox* combo, int bankId)
 
 int comboBank(const QComboBox* combo) { return combo->currentIndex() < 0 ? 0 : combo->currentData().toInt(); }
 
-BankWindow::BankWindow(const QString& objectName, const QString& caption, int comboChars, QWidget* parent)
-    : QMainWindow(parent)
+BankWindow::BankWindow(const QString& objectName, const QString& caption, int comboChars, QWidget* parent) : QMainWindow(parent)
 {
     ui::registerWindow(this, objectName);
     setWindowTitle(caption);
@@ -71,8 +69,8 @@ BankWindow::BankWindow(const QString& objectName, const QString& caption, int co
 
 BankWindow::~BankWindow() = default;
 
-void BankWindow::sizeToGrid(QTableView* grid, const QList<int>& designed, const QStringList& titles,
-                            const QStringList& widest, int counted, int extra, int descriptive)
+void BankWindow::sizeToGrid(QTableView* grid, const QList<int>& designed, const QStringList& titles, const QStringList& widest, int counted,
+                            int extra, int descriptive)
 {
     grid_ = grid;
     descriptive_ = descriptive;

@@ -53,17 +53,17 @@ protected:
     // Sizes the grid's columns (the first `counted` are the window's width,
     // plus `extra`) and the window to them; the grid's spare width goes to
     // column `descriptive`.
-    void sizeToGrid(QTableView* grid, const QList<int>& designed, const QStringList& titles, const QStringList& widest,
-                    int counted, int extra, int descriptive = -1);
+    void sizeToGrid(QTableView* grid, const QList<int>& designed, const QStringList& titles, const QStringList& widest, int counted,
+                    int extra, int descriptive = -1);
     void showEvent(QShowEvent* event) override;
     ui::FirstShowSize* firstShowSize() const { return firstShowSize_; }
 
-    QVBoxLayout* root = nullptr;      // the central widget's, the top panel first
-    QHBoxLayout* topRow = nullptr;    // the top panel's, the label and the combo first
+    QVBoxLayout* root = nullptr;   // the central widget's, the top panel first
+    QHBoxLayout* topRow = nullptr; // the top panel's, the label and the combo first
 
 private:
     QTableView* grid_ = nullptr;
-    int descriptive_ = -1;       // the grid's column that takes its spare width
+    int descriptive_ = -1; // the grid's column that takes its spare width
     ui::FirstShowSize* firstShowSize_ = nullptr;
 };
 

@@ -23,15 +23,15 @@ void openBankWindow(db::Table& banks, const QString& window, const QString& righ
 TfrmBanks::TfrmBanks() : TfrmBanks(std::make_shared<QHash<int, QString>>()) {}
 
 TfrmBanks::TfrmBanks(Names currencyNames)
-    : SmallListForm(QStringLiteral("frmBanks"), QStringLiteral("Banks"), QStringLiteral("Bank.DAT"),
-                      QStringLiteral("BankName1"), QStringLiteral("BankID"),
-                      {{QStringLiteral("BankName"), QStringLiteral("Name"), 250},
-                       {QStringLiteral("CurrencyID"), QStringLiteral("Currency"), 130}},
-                      420, QStringLiteral("Banks &Help"),
-                      [currencyNames](const QString& field, const QVariant& v) {
-                          if (field != QLatin1String("CurrencyID")) return v;
-                          return v.isNull() ? QVariant(QString()) : QVariant(currencyNames->value(v.toInt()));
-                      }),
+    : SmallListForm(
+        QStringLiteral("frmBanks"), QStringLiteral("Banks"), QStringLiteral("Bank.DAT"), QStringLiteral("BankName1"),
+        QStringLiteral("BankID"),
+        {{QStringLiteral("BankName"), QStringLiteral("Name"), 250}, {QStringLiteral("CurrencyID"), QStringLiteral("Currency"), 130}}, 420,
+        QStringLiteral("Banks &Help"),
+        [currencyNames](const QString& field, const QVariant& v) {
+            if (field != QLatin1String("CurrencyID")) return v;
+            return v.isNull() ? QVariant(QString()) : QVariant(currencyNames->value(v.toInt()));
+        }),
       currencyNames_(std::move(currencyNames))
 {
     addViewCommand("mnuBankBook", QStringLiteral("&Bank Book"), QStringLiteral("Bank Book"), [this] { mnuBankBookClick(); });
@@ -94,7 +94,10 @@ void TfrmBanks::mnuRefreshClick()
     records::SmallListForm::mnuRefreshClick();
 }
 
-void TfrmBanks::mnuBankBookClick() { openBankWindow(table(), QStringLiteral("frmBankBook"), QStringLiteral("BankBook"), QStringLiteral("Bank Book")); }
+void TfrmBanks::mnuBankBookClick()
+{
+    openBankWindow(table(), QStringLiteral("frmBankBook"), QStringLiteral("BankBook"), QStringLiteral("Bank Book"));
+}
 
 void TfrmBanks::mnuBankRecClick()
 {

@@ -12,13 +12,12 @@ namespace kt7::ledger {
 
 TfrmCurrencies::TfrmCurrencies()
     : SmallListForm(QStringLiteral("frmCurrencies"), QStringLiteral("Currencies"), QStringLiteral("Currency.DAT"),
-                      QStringLiteral("CurrencyName1"), QStringLiteral("CurrencyID"),
-                      {{QStringLiteral("CurrencyName"), QStringLiteral("Name"), 150},
-                       {QStringLiteral("ExchangeRate"), QStringLiteral("Exchange Rate"), 100}},
-                      430, QStringLiteral("Currencies &Help"),
-                      [](const QString& field, const QVariant& v) {
-                          return field == QLatin1String("ExchangeRate") ? QVariant(exchangeRateText(v)) : v;
-                      })
+                    QStringLiteral("CurrencyName1"), QStringLiteral("CurrencyID"),
+                    {{QStringLiteral("CurrencyName"), QStringLiteral("Name"), 150},
+                     {QStringLiteral("ExchangeRate"), QStringLiteral("Exchange Rate"), 100}},
+                    430, QStringLiteral("Currencies &Help"), [](const QString& field, const QVariant& v) {
+                        return field == QLatin1String("ExchangeRate") ? QVariant(exchangeRateText(v)) : v;
+                    })
 {
 }
 

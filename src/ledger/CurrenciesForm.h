@@ -15,7 +15,7 @@ public:
     bool LocateCurrencyID(int currencyId) { return locateID(currencyId); }
 
     void btnNewClick() override;
-    void btnEditClick() override;   // an empty list opens a new currency
+    void btnEditClick() override; // an empty list opens a new currency
     void btnDeleteClick() override;
     void mnuPrintClick() override;
 };

@@ -25,9 +25,9 @@ const QString kName = QStringLiteral("CurrencyName");
 const QString kRate = QStringLiteral("ExchangeRate");
 
 // Labels and control names of the six accounts, in the order of currencyAccountFields().
-const char* const kAccountLabels[] = {"Accounts Payable:", "AP Discounts:", "Accounts Receivable:",
-                                      "AR Discounts:",     "Default AR Write-offs:", "Gain/Loss on Exchange:"};
-const char* const kAccountNames[] = {"APGLAccount",    "APDiscGLAccount",       "ARGLAccount",
+const char* const kAccountLabels[] = {
+    "Accounts Payable:", "AP Discounts:", "Accounts Receivable:", "AR Discounts:", "Default AR Write-offs:", "Gain/Loss on Exchange:"};
+const char* const kAccountNames[] = {"APGLAccount",     "APDiscGLAccount",       "ARGLAccount",
                                      "ARDiscGLAccount", "DfltWriteOffGLAccount", "GainLossExchangeGLAccount"};
 
 } // namespace
@@ -37,8 +37,8 @@ TfrmCurrency::TfrmCurrency(QWidget* parent) : MasterRecordForm(QStringLiteral("C
     ui::registerWindow(this, QStringLiteral("frmCurrency"));
     setWindowTitle(QStringLiteral("Currency"));
 
-    PageControl1 = makePages({{QStringLiteral("tabGeneral"), QStringLiteral("General")},
-                              {QStringLiteral("tabGLAccounts"), QStringLiteral("GL Accounts")}});
+    PageControl1 = makePages(
+        {{QStringLiteral("tabGeneral"), QStringLiteral("General")}, {QStringLiteral("tabGLAccounts"), QStringLiteral("GL Accounts")}});
     QWidget* general = PageControl1->widget(0);
     QWidget* glAccounts = PageControl1->widget(1);
 
@@ -71,8 +71,9 @@ TfrmCurrency::TfrmCurrency(QWidget* parent) : MasterRecordForm(QStringLiteral("C
     for (AccountNumberEdit* acc : accounts_) acc->setCancelButton(btnCancel);
 
     bindText(editCurrencyName, kName);
-    bindNumber(editExchangeRate, kRate, [](const QString& text) { return parseExchangeRate(text); },
-               [this] { editExchangeRate->setText(exchangeRateText(table().value(kRate))); });
+    bindNumber(
+        editExchangeRate, kRate, [](const QString& text) { return parseExchangeRate(text); },
+        [this] { editExchangeRate->setText(exchangeRateText(table().value(kRate))); });
 
     checkRule = [this] { return checkCurrencyFields(table()); };
     saveRule = [this](qint64& id) { return saveCurrency(table(), &id); };

@@ -32,7 +32,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void showAccounts(bool all); // refills the account controls whose account changed (or all)
+    void showAccounts(bool all);         // refills the account controls whose account changed (or all)
     QList<AccountNumberEdit*> accounts_; // in the order of currencyAccountFields()
     QList<QVariant> shownAccounts_;
 };

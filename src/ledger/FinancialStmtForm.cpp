@@ -100,8 +100,7 @@ QAction* command(QWidget* on, const QString& text, const QKeySequence& key, std:
 
 } // namespace
 
-TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId, QWidget* parent)
-    : QWidget(parent, Qt::Window), db_(db)
+TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId, QWidget* parent) : QWidget(parent, Qt::Window), db_(db)
 {
     ui::registerWindow(this, QStringLiteral("frmFinancialStmt"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -135,11 +134,13 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     DBGrid1->setColumnWidth(0, px(156));
     DBGrid1->setColumnWidth(1, px(95));
     DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    DBGrid1->setItemDelegateForColumn(1, new PickListDelegate([] {
-        QList<QPair<QString, QVariant>> out;
-        for (const QString& t : fstmtLineTypes()) out.append({t, t});
-        return out;
-    }, DBGrid1));
+    DBGrid1->setItemDelegateForColumn(1, new PickListDelegate(
+                                             [] {
+                                                 QList<QPair<QString, QVariant>> out;
+                                                 for (const QString& t : fstmtLineTypes()) out.append({t, t});
+                                                 return out;
+                                             },
+                                             DBGrid1));
     DBGrid1->setMinimumWidth(px(156 + 95) + px(16) + 2 + 16);
     DBGrid1->installEventFilter(this);
     editStmtTitle->installEventFilter(this);
@@ -188,11 +189,13 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     gridTotals->horizontalHeader()->hide();
     gridTotals->setColumnWidth(0, px(170));
     gridTotals->horizontalHeader()->setStretchLastSection(true);
-    gridTotals->setItemDelegateForColumn(0, new PickListDelegate([this] {
-        QList<QPair<QString, QVariant>> out;
-        for (const FStmtLine& l : layout_.totalLines()) out.append({l.heading, l.seq});
-        return out;
-    }, gridTotals));
+    gridTotals->setItemDelegateForColumn(0, new PickListDelegate(
+                                                [this] {
+                                                    QList<QPair<QString, QVariant>> out;
+                                                    for (const FStmtLine& l : layout_.totalLines()) out.append({l.heading, l.seq});
+                                                    return out;
+                                                },
+                                                gridTotals));
     command(gridTotals, QStringLiteral("New"), QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { mnuNewTotalClick(); });
     command(gridTotals, QStringLiteral("Delete"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { mnuDeleteTotalClick(); });
     auto* tl = new QVBoxLayout(totalsPage);
@@ -352,10 +355,10 @@ bool TfrmFinancialStmt::eventFilter(QObject* watched, QEvent* event)
         }
     }
     auto* grid = qobject_cast<QTableWidget*>(watched);
-    if (grid && event->type() == QEvent::FocusOut && (grid == DBGrid1 || grid == gridAccounts) &&
-        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && grid->currentRow() >= 0 &&
-        !grid->isAncestorOf(QApplication::focusWidget())) // not into its own cell editor
-        grid->setCurrentCell(grid->currentRow(), 0); // left: back to the first column
+    if (grid && event->type() == QEvent::FocusOut && (grid == DBGrid1 || grid == gridAccounts)
+        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && grid->currentRow() >= 0
+        && !grid->isAncestorOf(QApplication::focusWidget())) // not into its own cell editor
+        grid->setCurrentCell(grid->currentRow(), 0);         // left: back to the first column
     if (!grid || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     try {
@@ -467,8 +470,8 @@ void TfrmFinancialStmt::fillLines(int select)
         DBGrid1->setItem(r, 0, new QTableWidgetItem(layout_.lines[r].heading));
         DBGrid1->setItem(r, 1, new QTableWidgetItem(layout_.lines[r].type));
     }
-    if (!layout_.lines.isEmpty()) DBGrid1->setCurrentCell(std::clamp(select, 0, int(layout_.lines.size()) - 1),
-                                                          std::max(0, DBGrid1->currentColumn()));
+    if (!layout_.lines.isEmpty())
+        DBGrid1->setCurrentCell(std::clamp(select, 0, int(layout_.lines.size()) - 1), std::max(0, DBGrid1->currentColumn()));
     filling_ = false;
     fillDetail();
 }
@@ -728,9 +731,10 @@ void TfrmFinancialStmt::btnAutoCreateClick()
     dialog.adjustSize();
     ui::centreOver(&dialog, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    if (!layout_.lines.isEmpty() &&
-        ui::messageDlg(QStringLiteral("AutoCreate will replace previous statement lines."), ui::DlgType::Confirmation,
-                       ui::OK | ui::Cancel) != ui::OK)
+    if (!layout_.lines.isEmpty()
+        && ui::messageDlg(QStringLiteral("AutoCreate will replace previous statement lines."), ui::DlgType::Confirmation,
+                          ui::OK | ui::Cancel)
+               != ui::OK)
         return;
     autoCreate(dialog.incomeStatement());
 }
@@ -770,8 +774,8 @@ void TfrmFinancialStmt::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    const ui::Button b = ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(),
-                                        ui::Yes | ui::No | ui::Cancel, ui::Icon::Warning);
+    const ui::Button b =
+        ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(), ui::Yes | ui::No | ui::Cancel, ui::Icon::Warning);
     e->ignore();
     try {
         if (b == ui::Yes) btnOKClick();

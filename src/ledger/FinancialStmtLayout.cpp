@@ -11,9 +11,9 @@ namespace kt7::ledger {
 const QStringList& fstmtColumnFormats()
 {
     static const QStringList f = {
-        QStringLiteral("Net Change: Simple"),        QStringLiteral("Net Change: Compare month"),
-        QStringLiteral("Net Change: Compare year"),  QStringLiteral("Net Change: Compare budget"),
-        QStringLiteral("Balance: Simple"),           QStringLiteral("Balance: Compare year"),
+        QStringLiteral("Net Change: Simple"),       QStringLiteral("Net Change: Compare month"),
+        QStringLiteral("Net Change: Compare year"), QStringLiteral("Net Change: Compare budget"),
+        QStringLiteral("Balance: Simple"),          QStringLiteral("Balance: Compare year"),
         QStringLiteral("Balance: Compare budget"),
     };
     return f;
@@ -26,20 +26,11 @@ const QStringList& fstmtLineTypes()
     return t;
 }
 
-bool isDetailLineType(const QString& type)
-{
-    return type == QLatin1String("Detail") || type == QLatin1String("Detail Revenue");
-}
+bool isDetailLineType(const QString& type) { return type == QLatin1String("Detail") || type == QLatin1String("Detail Revenue"); }
 
-bool isTotalLineType(const QString& type)
-{
-    return type == QLatin1String("Total") || type == QLatin1String("Total Revenue");
-}
+bool isTotalLineType(const QString& type) { return type == QLatin1String("Total") || type == QLatin1String("Total Revenue"); }
 
-bool isIncomeStatementFormat(const QString& columnFormat)
-{
-    return columnFormat.left(10) == QLatin1String("Net Change");
-}
+bool isIncomeStatementFormat(const QString& columnFormat) { return columnFormat.left(10) == QLatin1String("Net Change"); }
 
 namespace {
 
@@ -47,8 +38,7 @@ namespace {
 int compareText(const QString& a, const QString& b)
 {
     const QByteArray x = a.toUtf8(), y = b.toUtf8();
-    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
-                                        [](char l, char r) { return uchar(l) < uchar(r); })
+    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char l, char r) { return uchar(l) < uchar(r); })
                ? -1
                : (x == y ? 0 : 1);
 }
@@ -92,22 +82,21 @@ std::optional<FStmtLayout> FStmtLayout::load(db::Database& db, int stmtId)
                 << R"(ORDER BY "LineNo", "Seq")";
     lin.bind(QStringLiteral("StmtID"), stmtId);
     for (lin.open(); lin.next();) {
-        l.lines.append({lin.asInteger(QStringLiteral("Seq")), lin.asString(QStringLiteral("LineHeading")),
-                        lin.asString(QStringLiteral("LineType"))});
+        l.lines.append(
+            {lin.asInteger(QStringLiteral("Seq")), lin.asString(QStringLiteral("LineHeading")), lin.asString(QStringLiteral("LineType"))});
         l.nextSeq = std::max(l.nextSeq, l.lines.last().seq + 1);
     }
     db::Query lac(db);
     lac.lines() << R"(SELECT "Seq", "AccountFrom", "AccountTo" FROM "FStmtLAc" WHERE "StmtID" = :StmtID)";
     lac.bind(QStringLiteral("StmtID"), stmtId);
     for (lac.open(); lac.next();)
-        l.ranges.append({lac.asInteger(QStringLiteral("Seq")), lac.asString(QStringLiteral("AccountFrom")),
-                         lac.asString(QStringLiteral("AccountTo"))});
+        l.ranges.append(
+            {lac.asInteger(QStringLiteral("Seq")), lac.asString(QStringLiteral("AccountFrom")), lac.asString(QStringLiteral("AccountTo"))});
     l.sortRanges();
     db::Query lto(db);
     lto.lines() << R"(SELECT "Seq", "TotalLineSeq" FROM "FStmtLTo" WHERE "StmtID" = :StmtID ORDER BY "Seq", "SeqEntered")";
     lto.bind(QStringLiteral("StmtID"), stmtId);
-    for (lto.open(); lto.next();)
-        l.links.append({lto.asInteger(QStringLiteral("Seq")), lto.asInteger(QStringLiteral("TotalLineSeq"))});
+    for (lto.open(); lto.next();) l.links.append({lto.asInteger(QStringLiteral("Seq")), lto.asInteger(QStringLiteral("TotalLineSeq"))});
     return l;
 }
 
@@ -166,9 +155,7 @@ void FStmtLayout::deleteLine(int index)
 {
     const FStmtLine line = lines.at(index);
     ranges.removeIf([&](const FStmtRange& r) { return r.seq == line.seq; });
-    links.removeIf([&](const FStmtLink& k) {
-        return k.seq == line.seq || (isTotalLineType(line.type) && k.totalLineSeq == line.seq);
-    });
+    links.removeIf([&](const FStmtLink& k) { return k.seq == line.seq || (isTotalLineType(line.type) && k.totalLineSeq == line.seq); });
     lines.removeAt(index);
 }
 
@@ -191,8 +178,7 @@ Decision FStmtLayout::setLineType(int index, const QString& type)
     const QString grid = QStringLiteral("DBGrid1");
     if (!fstmtLineTypes().contains(type)) return Decision::refuse(QStringLiteral("Choose an item from the list"), grid, index, 1);
     FStmtLine& line = lines[index];
-    if (isDetailLineType(line.type) && !isDetailLineType(type) &&
-        (!rangesOf(line.seq).isEmpty() || !linksOf(line.seq).isEmpty()))
+    if (isDetailLineType(line.type) && !isDetailLineType(type) && (!rangesOf(line.seq).isEmpty() || !linksOf(line.seq).isEmpty()))
         return Decision::refuse(QStringLiteral("To change a detail line to a heading or total you must first delete the "
                                                "Detail Line Properties (accounts and totals)."),
                                 grid, index, 1);
@@ -263,7 +249,10 @@ Decision FStmtLayout::addLink(int seq, int totalLineSeq)
     // Kept grouped by line, in the order entered.
     int at = int(links.size());
     for (int k = int(links.size()) - 1; k >= 0; --k)
-        if (links[k].seq == seq) { at = k + 1; break; }
+        if (links[k].seq == seq) {
+            at = k + 1;
+            break;
+        }
     links.insert(at, {seq, totalLineSeq});
     return Decision::allow();
 }
@@ -284,8 +273,7 @@ Decision FStmtLayout::checkRequired() const
     if (title.trimmed().isEmpty()) return Decision::refuse(required(QStringLiteral("Statement Title")), QStringLiteral("editStmtTitle"));
     if (columnFormat.isEmpty()) return Decision::refuse(required(QStringLiteral("Column Format")), QStringLiteral("cboColumnFormat"));
     for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].type.isEmpty())
-            return Decision::refuse(required(QStringLiteral("Line Type")), QStringLiteral("DBGrid1"), i, 1);
+        if (lines[i].type.isEmpty()) return Decision::refuse(required(QStringLiteral("Line Type")), QStringLiteral("DBGrid1"), i, 1);
     return Decision::allow();
 }
 
@@ -299,11 +287,13 @@ void FStmtLayout::save(db::Database& db) const
             return q.exec();
         };
         const QVariantMap id{{QStringLiteral("StmtID"), stmtId}};
-        const QVariantMap head{{QStringLiteral("StmtID"), stmtId}, {QStringLiteral("StmtTitle"), title},
-                               {QStringLiteral("ColumnFormat"), columnFormat}};
+        const QVariantMap head{
+            {QStringLiteral("StmtID"), stmtId}, {QStringLiteral("StmtTitle"), title}, {QStringLiteral("ColumnFormat"), columnFormat}};
         if (exec(QStringLiteral(R"(UPDATE "FStmt" SET "StmtTitle" = :StmtTitle, "ColumnFormat" = :ColumnFormat WHERE "StmtID" = :StmtID)"),
-                 head) == 0)
-            exec(QStringLiteral(R"(INSERT INTO "FStmt" ("StmtID", "StmtTitle", "ColumnFormat") VALUES (:StmtID, :StmtTitle, :ColumnFormat))"),
+                 head)
+            == 0)
+            exec(QStringLiteral(
+                     R"(INSERT INTO "FStmt" ("StmtID", "StmtTitle", "ColumnFormat") VALUES (:StmtID, :StmtTitle, :ColumnFormat))"),
                  head);
         exec(QStringLiteral(R"(DELETE FROM "FStmtLAc" WHERE "StmtID" = :StmtID)"), id);
         exec(QStringLiteral(R"(DELETE FROM "FStmtLTo" WHERE "StmtID" = :StmtID)"), id);

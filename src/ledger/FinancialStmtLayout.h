@@ -40,7 +40,7 @@ struct FStmtLine {
 struct FStmtRange {
     int seq = 0; // the detail line's
     QString from;
-    QString to;  // empty: `from` alone
+    QString to; // empty: `from` alone
     bool operator==(const FStmtRange&) const = default;
 };
 

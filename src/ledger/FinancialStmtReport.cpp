@@ -21,8 +21,7 @@ QList<FStmtColumn> fstmtColumns(const QString& f)
 {
     using A = FStmtAmounts;
     auto c = [](const char* caption, Money A::*field) { return FStmtColumn{QLatin1String(caption), field}; };
-    if (f == QLatin1String("Net Change: Simple"))
-        return {c("This Period", &A::actChgThisMon), c("Year to Date", &A::actChgYTD)};
+    if (f == QLatin1String("Net Change: Simple")) return {c("This Period", &A::actChgThisMon), c("Year to Date", &A::actChgYTD)};
     if (f == QLatin1String("Net Change: Compare month"))
         return {c("This Period", &A::actChgThisMon), c("Last Period", &A::actChgLastMon), c("Variance", &A::variance1),
                 c("Year to Date", &A::actChgYTD)};
@@ -203,8 +202,7 @@ TrptFinancialStmt::TrptFinancialStmt(db::Database& db, const FStmtReportOptions&
     rows_ = std::make_unique<ListRowSource>(fields);
     for (const FStmtPrintedLine& l : lines_) {
         QVariantList row{l.heading, l.type};
-        for (int i = 0; i < 6; ++i)
-            row << (l.hasAmounts && i < columns_.size() ? QVariant::fromValue(l.column(columns_, i)) : QVariant());
+        for (int i = 0; i < 6; ++i) row << (l.hasAmounts && i < columns_.size() ? QVariant::fromValue(l.column(columns_, i)) : QVariant());
         rows_->append(row);
     }
 
@@ -234,8 +232,7 @@ TrptFinancialStmt::TrptFinancialStmt(db::Database& db, const FStmtReportOptions&
 
     Band& detail = band(BandType::Detail);
     detail.height = 4.2;
-    detail.addField(QStringLiteral("txtLineHeading"), QStringLiteral("LineHeading"), {3, 0, 55, 4.2}, {},
-                                       Align::Left, body);
+    detail.addField(QStringLiteral("txtLineHeading"), QStringLiteral("LineHeading"), {3, 0, 55, 4.2}, {}, Align::Left, body);
     for (int i = 0; i < 6; ++i) {
         const double x = ColumnLeft + i * ColumnWidth;
         Element& t = detail.addField(QStringLiteral("txtColumn%1").arg(i + 1), QStringLiteral("Column%1").arg(i + 1),

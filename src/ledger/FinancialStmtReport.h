@@ -38,7 +38,7 @@ struct FStmtReportOptions {
     int period = 1; // 1 to 12
     int year = 0;
     int subAccount1Id = 0, subAccount2Id = 0, subAccount3Id = 0; // 0: no filter
-    QString columnFormat; // empty: the layout's own
+    QString columnFormat;                                        // empty: the layout's own
 };
 
 struct FStmtPrintedLine {
@@ -58,8 +58,7 @@ QList<FStmtPrintedLine> financialStatementLines(db::Database& db, const FStmtLay
 class TrptFinancialStmt : public report::Report {
 public:
     // `subAccounts`: the names of the chosen sub-accounts, as the wizard shows them.
-    TrptFinancialStmt(db::Database& db, const FStmtReportOptions& options, const QString& stmtTitle,
-                      const QString& subAccounts = {});
+    TrptFinancialStmt(db::Database& db, const FStmtReportOptions& options, const QString& stmtTitle, const QString& subAccounts = {});
     ~TrptFinancialStmt() override;
 
     const QList<FStmtPrintedLine>& lines() const { return lines_; }

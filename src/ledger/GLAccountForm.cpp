@@ -23,8 +23,8 @@ TfrmGLAccount::TfrmGLAccount(QWidget* parent) : MasterRecordForm(QStringLiteral(
     ui::registerWindow(this, QStringLiteral("frmGLAccount"));
     setWindowTitle(QStringLiteral("Account"));
 
-    PageControl1 = makePages({{QStringLiteral("tabGeneral"), QStringLiteral("General")},
-                              {QStringLiteral("tabNotes"), QStringLiteral("Notes")}});
+    PageControl1 =
+        makePages({{QStringLiteral("tabGeneral"), QStringLiteral("General")}, {QStringLiteral("tabNotes"), QStringLiteral("Notes")}});
     QWidget* general = PageControl1->widget(0);
     QWidget* notes = PageControl1->widget(1);
 

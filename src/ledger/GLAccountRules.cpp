@@ -69,7 +69,8 @@ QString accountTypeName(const QVariant& accountType)
 
 Decision checkAccountFields(const db::Table& account)
 {
-    if (account.asString(QStringLiteral("GLAccount")).isEmpty()) return records::refuseRequired(QStringLiteral("GLAccount"), QStringLiteral("Account no."));
+    if (account.asString(QStringLiteral("GLAccount")).isEmpty())
+        return records::refuseRequired(QStringLiteral("GLAccount"), QStringLiteral("Account no."));
     if (account.asString(QStringLiteral("AccountName")).isEmpty())
         return records::refuseRequired(QStringLiteral("AccountName"), QStringLiteral("Account Name"));
     if (account.asInteger(QStringLiteral("AccountType")) == 0)
@@ -139,8 +140,9 @@ std::optional<records::MasterDelete> accountDelete(db::Table& accounts)
     if (accounts.isEmpty() || accounts.isNull(QStringLiteral("GLAccountID"))) return std::nullopt;
     const int id = accounts.asInteger(QStringLiteral("GLAccountID"));
     db::Database& db = accounts.database();
-    return records::MasterDelete{accounts.asString(QStringLiteral("GLAccount")) + QStringLiteral(": ") + accounts.asString(QStringLiteral("AccountName")),
-                        QStringLiteral("tblGLAccnt"), [&db, id] { return accountInUse(db, id); }};
+    return records::MasterDelete{accounts.asString(QStringLiteral("GLAccount")) + QStringLiteral(": ")
+                                     + accounts.asString(QStringLiteral("AccountName")),
+                                 QStringLiteral("tblGLAccnt"), [&db, id] { return accountInUse(db, id); }};
 }
 
 std::optional<records::MasterDelete> subAccountDelete(db::Table& subAccounts, int dimension)
@@ -149,8 +151,8 @@ std::optional<records::MasterDelete> subAccountDelete(db::Table& subAccounts, in
     const int id = subAccounts.asInteger(QStringLiteral("SubAccountID"));
     db::Database& db = subAccounts.database();
     return records::MasterDelete{subAccounts.asString(QStringLiteral("SubAccount")) + QStringLiteral(": ")
-                            + subAccounts.asString(QStringLiteral("SubAccountName")),
-                        QStringLiteral("tblGLAcSub"), [&db, dimension, id] { return subAccountInUse(db, dimension, id); }};
+                                     + subAccounts.asString(QStringLiteral("SubAccountName")),
+                                 QStringLiteral("tblGLAcSub"), [&db, dimension, id] { return subAccountInUse(db, dimension, id); }};
 }
 
 db::Filter accountsFilter(int accountType, SuspendedChoice suspended)

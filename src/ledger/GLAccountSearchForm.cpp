@@ -49,10 +49,9 @@ TfrmGLAccountSearch::TfrmGLAccountSearch(QWidget* parent) : ui::LookupDialog(par
     cboAccountType->addItems(accountTypeNames());
     cboAccountType->setCurrentIndex(-1);
     createGridAndButtons();
-    grid->bind(table_.get(), {QStringLiteral("GLAccount"), QStringLiteral("AccountName"), QStringLiteral("AccountType")}, {},
-               [](const QString& field, const QVariant& v) {
-                   return field == QLatin1String("AccountType") ? QVariant(accountTypeName(v)) : v;
-               });
+    grid->bind(
+        table_.get(), {QStringLiteral("GLAccount"), QStringLiteral("AccountName"), QStringLiteral("AccountType")}, {},
+        [](const QString& field, const QVariant& v) { return field == QLatin1String("AccountType") ? QVariant(accountTypeName(v)) : v; });
 
     // Design sizes scaled by the screen factor.
     const double s = shell::ScaleFactor();
@@ -115,10 +114,7 @@ void TfrmGLAccountSearch::LocateGLAccountID(int glAccountId)
     grid->syncToCursor();
 }
 
-int TfrmGLAccountSearch::GetGLAccountID() const
-{
-    return table_->isEmpty() ? 0 : table_->asInteger(QStringLiteral("GLAccountID"));
-}
+int TfrmGLAccountSearch::GetGLAccountID() const { return table_->isEmpty() ? 0 : table_->asInteger(QStringLiteral("GLAccountID")); }
 
 void TfrmGLAccountSearch::LocateGLAccount(const QString& glAccount)
 {
@@ -126,10 +122,7 @@ void TfrmGLAccountSearch::LocateGLAccount(const QString& glAccount)
     grid->syncToCursor();
 }
 
-QString TfrmGLAccountSearch::GetGLAccount() const
-{
-    return table_->isEmpty() ? QString() : table_->asString(QStringLiteral("GLAccount"));
-}
+QString TfrmGLAccountSearch::GetGLAccount() const { return table_->isEmpty() ? QString() : table_->asString(QStringLiteral("GLAccount")); }
 
 void TfrmGLAccountSearch::showEvent(QShowEvent* event)
 {
@@ -171,7 +164,10 @@ bool TfrmGLAccountSearch::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn) {
         if (watched == editGLAccount) editAccountName->clear();
         else if (watched == editAccountName) editGLAccount->clear();
-        else if (watched == cboAccountType) { editGLAccount->clear(); editAccountName->clear(); }
+        else if (watched == cboAccountType) {
+            editGLAccount->clear();
+            editAccountName->clear();
+        }
     } else if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (watched == cboAccountType && k->key() == Qt::Key_Delete) {
@@ -194,8 +190,7 @@ void TfrmGLAccountSearch::cboAccountTypeChange()
     grid->reload();
 }
 
-std::optional<int> pickGLAccount(QWidget* anchor, int currentId, QChar key, bool byName, bool refuseSuspended,
-                                 const QRect& below)
+std::optional<int> pickGLAccount(QWidget* anchor, int currentId, QChar key, bool byName, bool refuseSuspended, const QRect& below)
 {
     TfrmGLAccountSearch* dlg;
     {

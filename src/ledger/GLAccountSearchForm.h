@@ -66,8 +66,8 @@ private:
 // number or name order, on `currentId`, replaying `key` (0 for none). Returns
 // the chosen ID, or nothing when cancelled. With `refuseSuspended`, a choice
 // that is suspended or gone raises the caller's refusal (checkChosenAccount).
-std::optional<int> pickGLAccount(QWidget* anchor, int currentId, QChar key, bool byName = false,
-                                 bool refuseSuspended = false, const QRect& below = {});
+std::optional<int> pickGLAccount(QWidget* anchor, int currentId, QChar key, bool byName = false, bool refuseSuspended = false,
+                                 const QRect& below = {});
 // Finding in a list window: "Find Account" centred on `caller`, with the
 // caller's restriction as base filter, in name order, replaying `key`.
 std::optional<int> findGLAccount(QWidget* caller, const db::Filter& baseFilter, QChar key);

@@ -45,7 +45,8 @@ TfrmGLAccountSub::TfrmGLAccountSub(int dimension, QWidget* parent)
 
     checkRule = [this] { return checkSubAccountFields(table()); };
     saveRule = [this](qint64& id) {
-        return records::saveMasterRecord(table(), QStringLiteral("SubAccountID"), QStringLiteral("SubAccount"), SubAccountUniqueMessage, &id);
+        return records::saveMasterRecord(table(), QStringLiteral("SubAccountID"), QStringLiteral("SubAccount"), SubAccountUniqueMessage,
+                                         &id);
     };
     afterSave = [this](qint64 id) {
         auto* list = ui::findWindow<TfrmGLAccounts>(QStringLiteral("frmGLAccounts"));

@@ -46,16 +46,14 @@ TfrmGLAccountSubSearch::TfrmGLAccountSubSearch(QWidget* parent) : ui::LookupDial
     editSubAccount->setFixedWidth(ui::scaled(36, s));
     editSubAccountName->setFixedWidth(ui::scaled(78, s));
     chkSubUsed->setText(QStringLiteral("&Used"));
-    auto* finds = ui::labelledFinds({{QStringLiteral("Co&de"), editSubAccount},
-                                     {QStringLiteral("Na&me"), editSubAccountName},
-                                     {QString(), chkSubUsed}},
-                                    ui::scaled(2, s));
+    auto* finds = ui::labelledFinds(
+        {{QStringLiteral("Co&de"), editSubAccount}, {QStringLiteral("Na&me"), editSubAccountName}, {QString(), chkSubUsed}},
+        ui::scaled(2, s));
     layOut(finds);
     // The design width, or wider when the caption and the boxes need it; the
     // name column takes what is left.
     const int designWidth = 2 + ui::scaled(16, s) + 4 + ui::scaled(36, s) + ui::scaled(78, s) + 60;
-    setFixedWidth(std::max({designWidth, ui::captionWidth(this, QStringLiteral("GL Subaccount 1")),
-                            finds->sizeHint().width()}));
+    setFixedWidth(std::max({designWidth, ui::captionWidth(this, QStringLiteral("GL Subaccount 1")), finds->sizeHint().width()}));
     grid->horizontalHeader()->setStretchLastSection(true);
 
     watchFindBox(editSubAccount);
@@ -134,7 +132,7 @@ bool TfrmGLAccountSubSearch::findKey(QLineEdit* box, QChar key)
         grid->reload();
     }
     const bool found = ui::locateRow(t, byCode ? db::Filter::beginsWith(QStringLiteral("SubAccount"), text)
-                                           : db::Filter::beginsWith(QStringLiteral("SubAccountName"), text, Qt::CaseInsensitive));
+                                               : db::Filter::beginsWith(QStringLiteral("SubAccountName"), text, Qt::CaseInsensitive));
     if (!found) {
         QApplication::beep();
         return false;
@@ -158,8 +156,8 @@ bool TfrmGLAccountSubSearch::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-std::optional<QVariant> pickSubAccount(QWidget* anchor, int dimension, const QVariant& currentId, QChar key,
-                                       bool refuseSuspended, const QRect& below)
+std::optional<QVariant> pickSubAccount(QWidget* anchor, int dimension, const QVariant& currentId, QChar key, bool refuseSuspended,
+                                       const QRect& below)
 {
     TfrmGLAccountSubSearch* dlg;
     {

@@ -54,7 +54,7 @@ private:
 // Returns the choice (a null QVariant when "no sub-account" was chosen), or
 // nothing when cancelled. With `refuseSuspended`, a suspended choice raises
 // the caller's refusal (checkChosenSubAccount).
-std::optional<QVariant> pickSubAccount(QWidget* anchor, int dimension, const QVariant& currentId, QChar key,
-                                       bool refuseSuspended = false, const QRect& below = {});
+std::optional<QVariant> pickSubAccount(QWidget* anchor, int dimension, const QVariant& currentId, QChar key, bool refuseSuspended = false,
+                                       const QRect& below = {});
 
 } // namespace kt7::ledger

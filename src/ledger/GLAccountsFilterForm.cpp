@@ -10,15 +10,21 @@ namespace kt7::ledger {
 ui::ChoiceFilterDialog::Setup suspendedFilterSetup(const QString& windowName, const QString& caption, const QString& comboName,
                                                    const QString& comboLabel)
 {
-    return {.windowName = windowName, .caption = caption, .comboName = comboName, .comboLabel = comboLabel,
-            .groupCaption = QStringLiteral("Suspended"), .groupName = QStringLiteral("rgSuspended"), .yesName = QStringLiteral("rbYes"),
-            .noName = QStringLiteral("rbNo"), .allName = QStringLiteral("rbAll")};
+    return {.windowName = windowName,
+            .caption = caption,
+            .comboName = comboName,
+            .comboLabel = comboLabel,
+            .groupCaption = QStringLiteral("Suspended"),
+            .groupName = QStringLiteral("rgSuspended"),
+            .yesName = QStringLiteral("rbYes"),
+            .noName = QStringLiteral("rbNo"),
+            .allName = QStringLiteral("rbAll")};
 }
 
 TfrmGLAccountsFilter::TfrmGLAccountsFilter(QWidget* parent)
-    : ui::ChoiceFilterDialog(suspendedFilterSetup(QStringLiteral("frmGLAccountsFilter"), QStringLiteral("GL Accounts Filter"),
-                                                  QStringLiteral("cboType")),
-                             parent),
+    : ui::ChoiceFilterDialog(
+        suspendedFilterSetup(QStringLiteral("frmGLAccountsFilter"), QStringLiteral("GL Accounts Filter"), QStringLiteral("cboType")),
+        parent),
       cboType(combo)
 {
     const QStringList names = accountTypeNames();

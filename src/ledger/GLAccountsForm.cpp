@@ -58,17 +58,16 @@ TfrmGLAccounts::TfrmGLAccounts(QWidget* parent) : QMainWindow(parent)
     cboSubaccount = new QComboBox(panel);
     cboSubaccount->setObjectName(QStringLiteral("cboSubaccount"));
     cboSubaccount->setAccessibleName(QStringLiteral("Accounts shown"));
-    cboSubaccount->addItems({QStringLiteral("Main"), QStringLiteral("Subaccount 1"), QStringLiteral("Subaccount 2"),
-                             QStringLiteral("Subaccount 3")});
-    QHBoxLayout* buttons =
-        ui::addPanelButtons(panel, this,
-                            {{QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
-                             {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
-                             {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
-                             {QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { btnFindClick(); }},
-                             {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }},
-                             {QStringLiteral("btnTotals"), QStringLiteral("Totals"), [this] { btnTotalsClick(); }},
-                             {QStringLiteral("btnHistory"), QStringLiteral("History"), [this] { btnHistoryClick(); }}});
+    cboSubaccount->addItems(
+        {QStringLiteral("Main"), QStringLiteral("Subaccount 1"), QStringLiteral("Subaccount 2"), QStringLiteral("Subaccount 3")});
+    QHBoxLayout* buttons = ui::addPanelButtons(panel, this,
+                                               {{QStringLiteral("btnNew"), QStringLiteral("New"), [this] { btnNewClick(); }},
+                                                {QStringLiteral("btnEdit"), QStringLiteral("Edit"), [this] { btnEditClick(); }},
+                                                {QStringLiteral("btnDelete"), QStringLiteral("Delete"), [this] { btnDeleteClick(); }},
+                                                {QStringLiteral("btnFind"), QStringLiteral("Find"), [this] { btnFindClick(); }},
+                                                {QStringLiteral("btnFilter"), QStringLiteral("Filter"), [this] { mnuFilterClick(); }},
+                                                {QStringLiteral("btnTotals"), QStringLiteral("Totals"), [this] { btnTotalsClick(); }},
+                                                {QStringLiteral("btnHistory"), QStringLiteral("History"), [this] { btnHistoryClick(); }}});
     buttons->addWidget(cboSubaccount);
 
     grid = new ui::CursorGrid(central);

@@ -27,7 +27,7 @@ public:
     std::unique_ptr<db::Table> tblGLAcSub; // the dimension shown ("GLAcSub<n>")
     QComboBox* cboSubaccount = nullptr;    // "Main", "Subaccount 1" ... "Subaccount 3"
     ui::CursorGrid* grid = nullptr;
-    QAction* mnuFilter = nullptr;          // ticked while the accounts are filtered
+    QAction* mnuFilter = nullptr; // ticked while the accounts are filtered
     QAction* mnuSortAccountNo = nullptr;
     QAction* mnuSortName = nullptr;
 

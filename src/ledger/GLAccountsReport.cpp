@@ -12,9 +12,8 @@ namespace kt7::ledger {
 using namespace report;
 
 TrptGLAccounts::TrptGLAccounts(db::Database& db, const QString& indexName, const db::Filter& filter)
-    : rows_(std::make_unique<ListRowSource>(
-          QStringList{QStringLiteral("GLAccount"), QStringLiteral("AccountName"), QStringLiteral("AccountTypeName"),
-                      QStringLiteral("Notes")}))
+    : rows_(std::make_unique<ListRowSource>(QStringList{QStringLiteral("GLAccount"), QStringLiteral("AccountName"),
+                                                        QStringLiteral("AccountTypeName"), QStringLiteral("Notes")}))
 {
     // Rows are copied from the report's own cursor, in the list's order and filter.
     db::Table t(db, QStringLiteral("GLAccnt.DAT"));

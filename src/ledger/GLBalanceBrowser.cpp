@@ -236,10 +236,10 @@ void GLBalanceBrowser::finishMenus(const QString& helpCaption, int helpContext)
 {
     fileMenu->addSeparator();
     addCommand(fileMenu, QStringLiteral("mnuExit"), QStringLiteral("E&xit"), [this] { close(); });
-    addCommand(recordsMenu, QStringLiteral("mnuFind"), QStringLiteral("&Find..."), [this] { btnFindClick(); },
-               QKeySequence(Qt::CTRL | Qt::Key_F));
-    addCommand(viewMenu, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); },
-               QKeySequence(Qt::Key_F5));
+    addCommand(
+        recordsMenu, QStringLiteral("mnuFind"), QStringLiteral("&Find..."), [this] { btnFindClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
+    addCommand(
+        viewMenu, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
     addCommand(helpMenu, QStringLiteral("mnuHelp"), helpCaption, [helpContext] { ui::showHelp(helpContext); });
     ui::setWindowHelp(this, helpContext);
 }

@@ -93,8 +93,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void run(const std::function<void()>& command) { ui::runCommand(command); }
-    QAction* addCommand(QMenu* menu, const QString& name, const QString& text, const std::function<void()>& f,
-                        const QKeySequence& key = {})
+    QAction* addCommand(QMenu* menu, const QString& name, const QString& text, const std::function<void()>& f, const QKeySequence& key = {})
     {
         return ui::addCommand(menu, name, text, this, f, key);
     }

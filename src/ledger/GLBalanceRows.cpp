@@ -16,12 +16,12 @@ QList<BalanceRow> readBalances(db::Database& db, BalanceSource source, const Bal
     for (int k = 1; k <= 12; ++k) amounts += QStringLiteral(R"(, a."Amount%1")").arg(k);
     db::Query q(db);
     q.lines() << R"(SELECT g."GLAccountID", g."GLAccount", g."AccountName", g."AccountType",)"
-              << QStringLiteral(R"(a."SubAccount1ID", a."SubAccount2ID", a."SubAccount3ID", a."GLYear", a."OpeningBal")") + amounts + QLatin1Char(',')
+              << QStringLiteral(R"(a."SubAccount1ID", a."SubAccount2ID", a."SubAccount3ID", a."GLYear", a."OpeningBal")") + amounts
+                     + QLatin1Char(',')
               << R"(s1."SubAccount" AS "SubAccount1", s1."SubAccountName" AS "SubAccount1Name",)"
               << R"(s2."SubAccount" AS "SubAccount2", s2."SubAccountName" AS "SubAccount2Name",)"
               << R"(s3."SubAccount" AS "SubAccount3", s3."SubAccountName" AS "SubAccount3Name")"
-              << R"(FROM "GLAccnt" g)"
-              << QStringLiteral(R"(LEFT OUTER JOIN "%1" a ON g."GLAccountID" = a."GLAccountID")").arg(table)
+              << R"(FROM "GLAccnt" g)" << QStringLiteral(R"(LEFT OUTER JOIN "%1" a ON g."GLAccountID" = a."GLAccountID")").arg(table)
               << R"(LEFT OUTER JOIN "GLAcSub1" s1 ON a."SubAccount1ID" = s1."SubAccountID")"
               << R"(LEFT OUTER JOIN "GLAcSub2" s2 ON a."SubAccount2ID" = s2."SubAccountID")"
               << R"(LEFT OUTER JOIN "GLAcSub3" s3 ON a."SubAccount3ID" = s3."SubAccountID")";
@@ -37,12 +37,14 @@ QList<BalanceRow> readBalances(db::Database& db, BalanceSource source, const Bal
     }
     q.lines() << (where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND ")));
     // Empty sub-accounts and years sort first, as everywhere in the program.
-    q.lines() << (byName ? QStringLiteral(R"(ORDER BY g."AccountName", s1."SubAccountName" NULLS FIRST, s2."SubAccountName" NULLS FIRST, )"
-                                          R"(s3."SubAccountName" NULLS FIRST, a."GLYear" NULLS FIRST, g."GLAccountID", s1."SubAccountID" NULLS FIRST, )"
-                                          R"(s2."SubAccountID" NULLS FIRST, s3."SubAccountID" NULLS FIRST)")
-                         : QStringLiteral(R"(ORDER BY g."GLAccount", s1."SubAccount" NULLS FIRST, s2."SubAccount" NULLS FIRST, )"
-                                          R"(s3."SubAccount" NULLS FIRST, a."GLYear" NULLS FIRST, g."GLAccountID", s1."SubAccountID" NULLS FIRST, )"
-                                          R"(s2."SubAccountID" NULLS FIRST, s3."SubAccountID" NULLS FIRST)"));
+    q.lines() << (byName ? QStringLiteral(
+                      R"(ORDER BY g."AccountName", s1."SubAccountName" NULLS FIRST, s2."SubAccountName" NULLS FIRST, )"
+                      R"(s3."SubAccountName" NULLS FIRST, a."GLYear" NULLS FIRST, g."GLAccountID", s1."SubAccountID" NULLS FIRST, )"
+                      R"(s2."SubAccountID" NULLS FIRST, s3."SubAccountID" NULLS FIRST)")
+                         : QStringLiteral(
+                             R"(ORDER BY g."GLAccount", s1."SubAccount" NULLS FIRST, s2."SubAccount" NULLS FIRST, )"
+                             R"(s3."SubAccount" NULLS FIRST, a."GLYear" NULLS FIRST, g."GLAccountID", s1."SubAccountID" NULLS FIRST, )"
+                             R"(s2."SubAccountID" NULLS FIRST, s3."SubAccountID" NULLS FIRST)"));
     auto money = [&q](const QString& column) -> std::optional<Money> {
         if (q.value(column).isNull()) return std::nullopt;
         return q.asMoney(column);
@@ -79,10 +81,8 @@ Amounts periodColumns(const BalanceRow& row, DataMode mode)
     Money balance = row.opening.value_or(Money());
     for (int k = 0; k < 12; ++k) {
         balance += row.amounts[k].value_or(Money());
-        if (!row.amounts[k] && balance.isZero())
-            out[k] = std::nullopt;
-        else
-            out[k] = balance;
+        if (!row.amounts[k] && balance.isZero()) out[k] = std::nullopt;
+        else out[k] = balance;
     }
     return out;
 }
@@ -98,8 +98,8 @@ BalanceKey BalanceKey::of(const BalanceRow& row)
 
 bool BalanceKey::matches(const BalanceRow& row) const
 {
-    return row.glAccountId == glAccountId && row.subIds[0] == subIds[0] && row.subIds[1] == subIds[1]
-           && row.subIds[2] == subIds[2] && row.year == year;
+    return row.glAccountId == glAccountId && row.subIds[0] == subIds[0] && row.subIds[1] == subIds[1] && row.subIds[2] == subIds[2]
+           && row.year == year;
 }
 
 } // namespace kt7::ledger

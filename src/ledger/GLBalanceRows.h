@@ -27,9 +27,9 @@ struct BalanceRow {
     int accountType = 0;
     int subIds[3] = {0, 0, 0}; // 0: none
     QString subCodes[3], subNames[3];
-    std::optional<int> year;   // none: an account without totals
+    std::optional<int> year; // none: an account without totals
     std::optional<Money> opening;
-    Amounts amounts;           // stored net change of each period; none: never posted
+    Amounts amounts; // stored net change of each period; none: never posted
 
     QString withSubs() const;     // "1000- -AB"
     QString nameWithSubs() const; // "Cash - Alberta"

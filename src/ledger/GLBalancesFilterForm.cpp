@@ -19,8 +19,7 @@
 
 namespace kt7::ledger {
 
-TfrmGLBalancesFilter::TfrmGLBalancesFilter(const QString& objectName, const QString& caption, QWidget* parent)
-    : QDialog(parent)
+TfrmGLBalancesFilter::TfrmGLBalancesFilter(const QString& objectName, const QString& caption, QWidget* parent) : QDialog(parent)
 {
     ui::registerWindow(this, objectName);
     setWindowTitle(caption);
@@ -31,8 +30,8 @@ TfrmGLBalancesFilter::TfrmGLBalancesFilter(const QString& objectName, const QStr
     cboAccountType->addItem(QString());
     cboAccountType->addItems(accountTypeWords());
     form->addRow(QStringLiteral("Type:"), cboAccountType);
-    yearBox = new AllNumberBox(AllNumberBox::Kind::Year, QStringLiteral("editYear"), QStringLiteral("UpDownYear"),
-                               QStringLiteral("chkYearAll"));
+    yearBox =
+        new AllNumberBox(AllNumberBox::Kind::Year, QStringLiteral("editYear"), QStringLiteral("UpDownYear"), QStringLiteral("chkYearAll"));
     form->addRow(QStringLiteral("Year:"), yearBox);
     root->addLayout(form);
     QHBoxLayout* buttons = ui::resetOkCancelRow(this, btnReset, btnOK, btnCancel);

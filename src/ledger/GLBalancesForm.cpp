@@ -24,10 +24,10 @@ QList<ui::ExportColumn> glTotalsExportColumns()
 {
     using K = ui::ExportKind;
     QList<ui::ExportColumn> cols = {
-        {QStringLiteral("GLAccount"), K::Text},   {QStringLiteral("Sub1"), K::Text},     {QStringLiteral("Sub2"), K::Text},
-        {QStringLiteral("Sub3"), K::Text},        {QStringLiteral("AccountName"), K::Text}, {QStringLiteral("Sub1Name"), K::Text},
-        {QStringLiteral("Sub2Name"), K::Text},    {QStringLiteral("Sub3Name"), K::Text}, {QStringLiteral("AccountType"), K::Word},
-        {QStringLiteral("GLYear"), K::Integer},   {QStringLiteral("OpeningBal"), K::Money}};
+        {QStringLiteral("GLAccount"), K::Text}, {QStringLiteral("Sub1"), K::Text},        {QStringLiteral("Sub2"), K::Text},
+        {QStringLiteral("Sub3"), K::Text},      {QStringLiteral("AccountName"), K::Text}, {QStringLiteral("Sub1Name"), K::Text},
+        {QStringLiteral("Sub2Name"), K::Text},  {QStringLiteral("Sub3Name"), K::Text},    {QStringLiteral("AccountType"), K::Word},
+        {QStringLiteral("GLYear"), K::Integer}, {QStringLiteral("OpeningBal"), K::Money}};
     for (int k = 1; k <= 12; ++k) cols << ui::ExportColumn{QStringLiteral("Period%1").arg(k), K::Money};
     return cols;
 }
@@ -35,9 +35,17 @@ QList<ui::ExportColumn> glTotalsExportColumns()
 QVariantList glTotalsExportRow(const BalanceRow& r)
 {
     auto money = [](const std::optional<Money>& m) { return m ? QVariant::fromValue(*m) : QVariant(); };
-    QVariantList v{r.glAccount,      r.subCodes[0], r.subCodes[1], r.subCodes[2],
-                   r.accountName,    r.subNames[0], r.subNames[1], r.subNames[2],
-                   accountTypeWord(r.accountType), r.year ? QVariant(*r.year) : QVariant(), money(r.opening)};
+    QVariantList v{r.glAccount,
+                   r.subCodes[0],
+                   r.subCodes[1],
+                   r.subCodes[2],
+                   r.accountName,
+                   r.subNames[0],
+                   r.subNames[1],
+                   r.subNames[2],
+                   accountTypeWord(r.accountType),
+                   r.year ? QVariant(*r.year) : QVariant(),
+                   money(r.opening)};
     for (const auto& a : r.amounts) v << money(a);
     return v;
 }
@@ -54,9 +62,10 @@ TfrmGLBalances::TfrmGLBalances(QWidget* parent)
     QMenu* data = viewMenu->addMenu(QStringLiteral("&Data"));
     mnuDataAuto = addCommand(data, QStringLiteral("mnuDataAuto"), QStringLiteral("&Auto (Balance or Net Change)"),
                              [this] { setDataMode(DataMode::Auto); });
-    mnuDataBalance = addCommand(data, QStringLiteral("mnuDataBalance"), QStringLiteral("&Balance"), [this] { setDataMode(DataMode::Balance); });
-    mnuDataNetChange = addCommand(data, QStringLiteral("mnuDataNetChange"), QStringLiteral("&Net Change"),
-                                  [this] { setDataMode(DataMode::NetChange); });
+    mnuDataBalance =
+        addCommand(data, QStringLiteral("mnuDataBalance"), QStringLiteral("&Balance"), [this] { setDataMode(DataMode::Balance); });
+    mnuDataNetChange =
+        addCommand(data, QStringLiteral("mnuDataNetChange"), QStringLiteral("&Net Change"), [this] { setDataMode(DataMode::NetChange); });
     auto* group = new QActionGroup(this);
     for (QAction* a : {mnuDataAuto, mnuDataBalance, mnuDataNetChange}) {
         a->setCheckable(true);
@@ -134,9 +143,9 @@ GLBalanceBrowser* showBalancesFor(const QString& objectName, const QString& righ
 
 TfrmGLBalances* showGLTotalsFor(int glAccountId)
 {
-    return static_cast<TfrmGLBalances*>(showBalancesFor(QStringLiteral("frmGLBalances"), QStringLiteral("GLBalances"),
-                                                        QStringLiteral("GL Totals"), [] { return new TfrmGLBalances; },
-                                                        glAccountId));
+    return static_cast<TfrmGLBalances*>(showBalancesFor(
+        QStringLiteral("frmGLBalances"), QStringLiteral("GLBalances"), QStringLiteral("GL Totals"), [] { return new TfrmGLBalances; },
+        glAccountId));
 }
 
 } // namespace kt7::ledger

@@ -57,8 +57,12 @@ TrptGLBalances::TrptGLBalances(const QList<BalanceRow>& rows, std::optional<Data
         {QStringLiteral("Opening Bal."), QStringLiteral("OpeningBal"), 55, 15.4, Align::Right, BalanceFormat},
     };
     for (int k = 0; k < 12; ++k)
-        cols << Col{QStringLiteral("Period %1").arg(k + 1), QStringLiteral("Period%1").arg(k + 1), 55 + (k + 1) * 15.5, 15.4,
-                    Align::Right, BalanceFormat};
+        cols << Col{QStringLiteral("Period %1").arg(k + 1),
+                    QStringLiteral("Period%1").arg(k + 1),
+                    55 + (k + 1) * 15.5,
+                    15.4,
+                    Align::Right,
+                    BalanceFormat};
     Band& header = band(BandType::ColumnHeader);
     header.height = 6;
     header.addRule(0.3, 0, width);
@@ -78,8 +82,8 @@ TrptGLBalances::TrptGLBalances(const QList<BalanceRow>& rows, std::optional<Data
         summary.addLabel(QStringLiteral("lblReportTotals"), QStringLiteral("Report Totals:"), {17, 1.5, 30, 4}, Align::Left, heading);
         for (int c = 3; c < cols.size(); ++c) {
             addSum(cols[c].field, cols[c].field, Reset::Never);
-            summary.addSumField(QStringLiteral("sum") + cols[c].field, cols[c].field, {cols[c].x, 1.5, cols[c].w, 4},
-                                BalanceFormat, Align::Right, Font{QStringLiteral("Arial"), 6.5, true});
+            summary.addSumField(QStringLiteral("sum") + cols[c].field, cols[c].field, {cols[c].x, 1.5, cols[c].w, 4}, BalanceFormat,
+                                Align::Right, Font{QStringLiteral("Arial"), 6.5, true});
         }
     }
     shell::addPrintedFooter(*this, width);

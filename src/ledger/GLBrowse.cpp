@@ -111,8 +111,7 @@ QString nameWithSubs(const QString& accountName, const QString& sub1, const QStr
 
 // ---------------------------------------------------------------- AllNumberBox
 
-AllNumberBox::AllNumberBox(Kind kind, const QString& editName, const QString& upDownName, const QString& checkName,
-                           QWidget* parent)
+AllNumberBox::AllNumberBox(Kind kind, const QString& editName, const QString& upDownName, const QString& checkName, QWidget* parent)
     : QWidget(parent), kind_(kind)
 {
     auto* row = new QHBoxLayout(this);

@@ -63,8 +63,7 @@ class AllNumberBox : public QWidget {
     Q_OBJECT
 public:
     enum class Kind { Year, Period };
-    AllNumberBox(Kind kind, const QString& editName, const QString& upDownName, const QString& checkName,
-                 QWidget* parent = nullptr);
+    AllNumberBox(Kind kind, const QString& editName, const QString& upDownName, const QString& checkName, QWidget* parent = nullptr);
 
     QLineEdit* edit = nullptr;
     QToolButton* up = nullptr;

@@ -77,9 +77,8 @@ TfrmGLBudgetAccount::TfrmGLBudgetAccount(db::Database& db, GLBalanceBrowser* bro
         trackBar[i]->setFocusPolicy(Qt::ClickFocus); // not a tab stop
         trackBar[i]->setMinimumWidth(220);
         grid->addWidget(trackBar[i], i, 2);
-        connect(trackBar[i], &QSlider::actionTriggered, this, [this, i] {
-            run([this, i] { trackBarMoved(i, trackBar[i]->sliderPosition()); });
-        });
+        connect(trackBar[i], &QSlider::actionTriggered, this,
+                [this, i] { run([this, i] { trackBarMoved(i, trackBar[i]->sliderPosition()); }); });
         connect(editAmount[i], &QLineEdit::textEdited, this, [this] { changed_ = true; });
     }
     grid->setColumnStretch(2, 1);
@@ -113,9 +112,8 @@ TfrmGLBudgetAccount::TfrmGLBudgetAccount(db::Database& db, GLBalanceBrowser* bro
         updateCaption();
     });
     for (int d = 0; d < 3; ++d)
-        connect(cboSubAccount[d], &QComboBox::activated, this, [this, d](int index) {
-            entry_->setSub(d + 1, cboSubAccount[d]->itemData(index).toInt());
-        });
+        connect(cboSubAccount[d], &QComboBox::activated, this,
+                [this, d](int index) { entry_->setSub(d + 1, cboSubAccount[d]->itemData(index).toInt()); });
     fillCombos();
 }
 
@@ -138,16 +136,18 @@ void TfrmGLBudgetAccount::fillCombos()
     cboGLAccount->addItem(QString(), 0);
     db::Query a(db);
     a.lines() << R"(SELECT "GLAccountID", "AccountName" FROM "GLAccnt" ORDER BY "AccountName", "GLAccountID")";
-    for (a.open(); a.next();)
-        cboGLAccount->addItem(a.asString(QStringLiteral("AccountName")), a.asInteger(QStringLiteral("GLAccountID")));
+    for (a.open(); a.next();) cboGLAccount->addItem(a.asString(QStringLiteral("AccountName")), a.asInteger(QStringLiteral("GLAccountID")));
     for (int dim = 0; dim < 3; ++dim) {
         cboSubAccount[dim]->clear();
         cboSubAccount[dim]->addItem(QString(), 0);
         db::Query s(db);
-        s.lines() << QStringLiteral(R"(SELECT "SubAccountID", "SubAccount", "SubAccountName" FROM "GLAcSub%1" ORDER BY "SubAccountName", "SubAccountID")")
-                         .arg(dim + 1);
+        s.lines()
+            << QStringLiteral(
+                   R"(SELECT "SubAccountID", "SubAccount", "SubAccountName" FROM "GLAcSub%1" ORDER BY "SubAccountName", "SubAccountID")")
+                   .arg(dim + 1);
         for (s.open(); s.next();)
-            cboSubAccount[dim]->addItem(s.asString(QStringLiteral("SubAccountName")) + QStringLiteral("  ") + s.asString(QStringLiteral("SubAccount")),
+            cboSubAccount[dim]->addItem(s.asString(QStringLiteral("SubAccountName")) + QStringLiteral("  ")
+                                            + s.asString(QStringLiteral("SubAccount")),
                                         s.asInteger(QStringLiteral("SubAccountID")));
     }
     filling_ = false;
@@ -186,10 +186,7 @@ void TfrmGLBudgetAccount::showAmount(int i)
     editAmount[i]->setText(v ? report::formatFloat(report::BalanceFormat, *v) : QString());
 }
 
-int TfrmGLBudgetAccount::TrackBarPosition(Money amount) const
-{
-    return trackBarPosition(amount, scale_, entry_->accountType());
-}
+int TfrmGLBudgetAccount::TrackBarPosition(Money amount) const { return trackBarPosition(amount, scale_, entry_->accountType()); }
 
 Money TfrmGLBudgetAccount::AmountViaTrackBar(int position) { return amountViaTrackBar(position, scale_, entry_->accountType()); }
 
@@ -218,7 +215,8 @@ void TfrmGLBudgetAccount::amountExit(int i)
     // Balances show a credit as "<amount>CR".
     const ui::TypedNumber<Money> typed =
         ui::readAmount(editAmount[i]->text(), {.caption = i == 0 ? QStringLiteral("Opening Bal") : QStringLiteral("Period %1").arg(i),
-                                               .kind = ui::NumberKind::Amount, .negatives = ui::NegativeShown::Credit});
+                                               .kind = ui::NumberKind::Amount,
+                                               .negatives = ui::NegativeShown::Credit});
     if (!typed.ok()) {
         editAmount[i]->setFocus();
         editAmount[i]->selectAll();
@@ -243,7 +241,8 @@ void TfrmGLBudgetAccount::editGLAccountExit()
         q.open();
         if (!q.next()) {
             editGLAccount->setFocus();
-            throw UserError(QStringLiteral("Account no. '%1' not found...\nEnter a different account number or press Esc to undo").arg(text));
+            throw UserError(
+                QStringLiteral("Account no. '%1' not found...\nEnter a different account number or press Esc to undo").arg(text));
         }
         entry_->setAccount(q.asInteger(QStringLiteral("GLAccountID")));
     }
@@ -335,8 +334,8 @@ void TfrmGLBudgetAccount::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    const ui::Button b = ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(), ui::Yes | ui::No | ui::Cancel,
-                                        ui::Icon::Question);
+    const ui::Button b =
+        ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(), ui::Yes | ui::No | ui::Cancel, ui::Icon::Question);
     if (b == ui::Yes) {
         bool saved = false;
         try {

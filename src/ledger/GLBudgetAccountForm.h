@@ -79,7 +79,7 @@ private:
     Money scale_ = Money::fromUnits(100000000);
     bool filling_ = false;
     bool closing_ = false;
-    bool changed_ = false; // an amount typed and not yet taken
+    bool changed_ = false;         // an amount typed and not yet taken
     QObject* leftForOK_ = nullptr; // the edit a click on OK took the focus from: OK reads it
 };
 

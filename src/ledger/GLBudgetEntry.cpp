@@ -92,8 +92,7 @@ bool GLBudgetEntry::open(const BudgetKey& key)
     glAccountId = t.asInteger(QStringLiteral("GLAccountID"));
     for (int d = 0; d < 3; ++d) subIds[d] = t.asInteger(QStringLiteral("SubAccount%1ID").arg(d + 1));
     year = t.asInteger(QStringLiteral("GLYear"));
-    for (int i = 0; i < 13; ++i)
-        values[i] = t.isNull(fieldName(i)) ? std::nullopt : std::optional<Money>(t.asMoney(fieldName(i)));
+    for (int i = 0; i < 13; ++i) values[i] = t.isNull(fieldName(i)) ? std::nullopt : std::optional<Money>(t.asMoney(fieldName(i)));
     original_ = key;
     new_ = false;
     modified_ = false;

@@ -56,10 +56,26 @@ public:
     std::optional<int> year;
     Values values;
 
-    void setAccount(int id) { glAccountId = id; modified_ = true; }
-    void setSub(int dimension, int id) { subIds[dimension - 1] = id; modified_ = true; }
-    void setYear(std::optional<int> y) { year = y; modified_ = true; }
-    void setValue(int index, std::optional<Money> v) { values[index] = v; modified_ = true; }
+    void setAccount(int id)
+    {
+        glAccountId = id;
+        modified_ = true;
+    }
+    void setSub(int dimension, int id)
+    {
+        subIds[dimension - 1] = id;
+        modified_ = true;
+    }
+    void setYear(std::optional<int> y)
+    {
+        year = y;
+        modified_ = true;
+    }
+    void setValue(int index, std::optional<Money> v)
+    {
+        values[index] = v;
+        modified_ = true;
+    }
 
     // The account's type, number and name as stored now (0 and "" when gone).
     int accountType() const;

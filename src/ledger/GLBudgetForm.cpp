@@ -130,9 +130,9 @@ void TfrmGLBudget::mnuPrintClick() { previewGLBudget(model->rows()); }
 
 TfrmGLBudget* showGLBudgetFor(int glAccountId)
 {
-    return static_cast<TfrmGLBudget*>(showBalancesFor(QStringLiteral("frmGLBudget"), QStringLiteral("GLBudget"),
-                                                      QStringLiteral("GL Budget"), [] { return new TfrmGLBudget; },
-                                                      glAccountId));
+    return static_cast<TfrmGLBudget*>(showBalancesFor(
+        QStringLiteral("frmGLBudget"), QStringLiteral("GLBudget"), QStringLiteral("GL Budget"), [] { return new TfrmGLBudget; },
+        glAccountId));
 }
 
 } // namespace kt7::ledger

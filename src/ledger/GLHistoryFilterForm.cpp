@@ -45,8 +45,8 @@ TfrmGLHistoryFilter::TfrmGLHistoryFilter(QWidget* parent) : QDialog(parent)
     cboSource->addItems({QString(), QStringLiteral("AP Invoices"), QStringLiteral("AP Cheques"), QStringLiteral("AR Invoices"),
                          QStringLiteral("AR Payments"), QStringLiteral("GL JVs")});
     form->addRow(QStringLiteral("Source:"), cboSource);
-    yearBox = new AllNumberBox(AllNumberBox::Kind::Year, QStringLiteral("editYear"), QStringLiteral("UpDownYear"),
-                               QStringLiteral("chkYearAll"));
+    yearBox =
+        new AllNumberBox(AllNumberBox::Kind::Year, QStringLiteral("editYear"), QStringLiteral("UpDownYear"), QStringLiteral("chkYearAll"));
     form->addRow(QStringLiteral("Year:"), yearBox);
     periodBox = new AllNumberBox(AllNumberBox::Kind::Period, QStringLiteral("editPeriod"), QStringLiteral("UpDownPeriod"),
                                  QStringLiteral("chkPeriodAll"));
@@ -57,8 +57,7 @@ TfrmGLHistoryFilter::TfrmGLHistoryFilter(QWidget* parent) : QDialog(parent)
                             {[this] { btnResetClick(); }, [this] { btnOKClick(); }, [this] { btnCancelClick(); }});
     account_ = new ui::NumberNameChoice(editGLAccount, cboGLAccount,
                                         {[this](const QString& number) { return accountIdOfNumber(number); },
-                                         [this](int id) { return accountNumberOf(id); },
-                                         QStringLiteral("Account no. '%1' not found")},
+                                         [this](int id) { return accountNumberOf(id); }, QStringLiteral("Account no. '%1' not found")},
                                         this);
     account_->setQuietButtons({btnCancel, btnReset});
     // An account chooses no type.

@@ -48,10 +48,7 @@ int raw(const QModelIndex& index, int column) { return index.sibling(index.row()
 
 } // namespace
 
-bool GLHistoryChoice::filters() const
-{
-    return glAccountId != 0 || accountType != 0 || source != GLHistorySource::None || year || period;
-}
+bool GLHistoryChoice::filters() const { return glAccountId != 0 || accountType != 0 || source != GLHistorySource::None || year || period; }
 
 GLHistoryView glHistoryView(db::Database& db, const GLHistoryChoice& c)
 {
@@ -82,9 +79,9 @@ GLHistoryView glHistoryView(db::Database& db, const GLHistoryChoice& c)
     }
     // The account type is read from the accounts as they are when the rows are read.
     if (c.accountType && !c.glAccountId)
-        v.filter = v.filter && db::Filter::inTable(QStringLiteral("GLAccountID"), db.table(QStringLiteral("GLAccnt.DAT")),
-                                                   QStringLiteral("GLAccountID"),
-                                                   db::Filter::eq(QStringLiteral("AccountType"), c.accountType));
+        v.filter = v.filter
+                   && db::Filter::inTable(QStringLiteral("GLAccountID"), db.table(QStringLiteral("GLAccnt.DAT")),
+                                          QStringLiteral("GLAccountID"), db::Filter::eq(QStringLiteral("AccountType"), c.accountType));
     return v;
 }
 
@@ -123,8 +120,7 @@ SourceTarget sourceTargetOf(const GLHistoryRow& row)
         doc("frmARInvoice", "ARInvoices", "AR Invoices", row.arInvoiceId);
     else if (row.source == QLatin1String("AR") && row.transType == QLatin1String("Pmt"))
         doc("frmARPayment", "ARPayments", "AR Payments", row.paymentId);
-    else if (row.source == QLatin1String("GL"))
-        t.kind = SourceTarget::Kind::JV;
+    else if (row.source == QLatin1String("GL")) t.kind = SourceTarget::Kind::JV;
     return t;
 }
 
@@ -155,14 +151,11 @@ int findHistoryJVID(db::Database& db, const GLHistoryRow& row)
 QList<ui::ExportColumn> glHistoryExportColumns()
 {
     using K = ui::ExportKind;
-    return {{QStringLiteral("GLAccount"), K::Text},   {QStringLiteral("Sub1"), K::Text},
-            {QStringLiteral("Sub2"), K::Text},        {QStringLiteral("Sub3"), K::Text},
-            {QStringLiteral("AccountName"), K::Text}, {QStringLiteral("Sub1Name"), K::Text},
-            {QStringLiteral("Sub2Name"), K::Text},    {QStringLiteral("Sub3Name"), K::Text},
-            {QStringLiteral("GLYear"), K::Integer},   {QStringLiteral("Period"), K::Integer},
-            {QStringLiteral("Source"), K::Text},      {QStringLiteral("JV no."), K::Integer},
-            {QStringLiteral("Date"), K::Date},        {QStringLiteral("Amount"), K::Money},
-            {QStringLiteral("Description"), K::Text}};
+    return {{QStringLiteral("GLAccount"), K::Text}, {QStringLiteral("Sub1"), K::Text},        {QStringLiteral("Sub2"), K::Text},
+            {QStringLiteral("Sub3"), K::Text},      {QStringLiteral("AccountName"), K::Text}, {QStringLiteral("Sub1Name"), K::Text},
+            {QStringLiteral("Sub2Name"), K::Text},  {QStringLiteral("Sub3Name"), K::Text},    {QStringLiteral("GLYear"), K::Integer},
+            {QStringLiteral("Period"), K::Integer}, {QStringLiteral("Source"), K::Text},      {QStringLiteral("JV no."), K::Integer},
+            {QStringLiteral("Date"), K::Date},      {QStringLiteral("Amount"), K::Money},     {QStringLiteral("Description"), K::Text}};
 }
 
 QVariantList glHistoryExportRow(const db::Table& t, const AccountNames& names)
@@ -210,15 +203,23 @@ TfrmGLHistory::TfrmGLHistory(QWidget* parent) : QMainWindow(parent)
 
     grid = new ui::CursorGrid;
     grid->setObjectName(QStringLiteral("DBGrid1"));
-    const QStringList fields = {QStringLiteral("GLPeriod"),      QStringLiteral("TransDate"),        QStringLiteral("JVNumber"),
-                                QStringLiteral("Source"),        QStringLiteral("TransDescription"), QStringLiteral("Amount"),
-                                QStringLiteral("GLAccountID"),   QStringLiteral("GLAccountID"),      QStringLiteral("GLYear"),
-                                QStringLiteral("TransType"),     QStringLiteral("SubAccount1ID"),    QStringLiteral("SubAccount2ID"),
+    const QStringList fields = {QStringLiteral("GLPeriod"),     QStringLiteral("TransDate"),        QStringLiteral("JVNumber"),
+                                QStringLiteral("Source"),       QStringLiteral("TransDescription"), QStringLiteral("Amount"),
+                                QStringLiteral("GLAccountID"),  QStringLiteral("GLAccountID"),      QStringLiteral("GLYear"),
+                                QStringLiteral("TransType"),    QStringLiteral("SubAccount1ID"),    QStringLiteral("SubAccount2ID"),
                                 QStringLiteral("SubAccount3ID")};
-    const QStringList titles = {QStringLiteral("Period"), QStringLiteral("Date"),        QStringLiteral("JV no."),
-                                QStringLiteral("Source"), QStringLiteral("Description"), QStringLiteral("Amount"),
-                                QStringLiteral("Account no."), QStringLiteral("Name"),   QString(),
-                                QString(),                QString(),                     QString(),
+    const QStringList titles = {QStringLiteral("Period"),
+                                QStringLiteral("Date"),
+                                QStringLiteral("JV no."),
+                                QStringLiteral("Source"),
+                                QStringLiteral("Description"),
+                                QStringLiteral("Amount"),
+                                QStringLiteral("Account no."),
+                                QStringLiteral("Name"),
+                                QString(),
+                                QString(),
+                                QString(),
+                                QString(),
                                 QString()};
     grid->bind(tblGLHist.get(), fields, titles, [](const QString& field, const QVariant& value) -> QVariant {
         if (field == QLatin1String("Amount")) return report::formatFloat(report::BalanceFormat, value.value<Money>());
@@ -227,8 +228,8 @@ TfrmGLHistory::TfrmGLHistory(QWidget* parent) : QMainWindow(parent)
     });
     for (int c = cYear; c <= cSub3; ++c) grid->setColumnHidden(c, true);
     for (int c : {cPeriod, cSource, cAccount, cName})
-        grid->setItemDelegateForColumn(c, new RowText([this](const QModelIndex& i) { return cellText(i); }, grid,
-                                                      c == cPeriod ? Qt::AlignRight : Qt::AlignLeft));
+        grid->setItemDelegateForColumn(
+            c, new RowText([this](const QModelIndex& i) { return cellText(i); }, grid, c == cPeriod ? Qt::AlignRight : Qt::AlignLeft));
     for (int c : {cJV, cAmount}) grid->setItemDelegateForColumn(c, new RowText({}, grid, Qt::AlignRight));
     grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     root->addWidget(grid, 1);
@@ -239,9 +240,14 @@ TfrmGLHistory::TfrmGLHistory(QWidget* parent) : QMainWindow(parent)
     // Column widths follow the screen's scale; the window is as wide as the grid.
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
     // A column is never narrower than its title or its widest usual value.
-    const QStringList widest = {QStringLiteral("12/2050"), QStringLiteral("30 Sep 08"), QStringLiteral("999999"),
-                                QStringLiteral("AP Chq"),  QString(),                   QStringLiteral("99,999.99CR"),
-                                QString(),                 QString()};
+    const QStringList widest = {QStringLiteral("12/2050"),
+                                QStringLiteral("30 Sep 08"),
+                                QStringLiteral("999999"),
+                                QStringLiteral("AP Chq"),
+                                QString(),
+                                QStringLiteral("99,999.99CR"),
+                                QString(),
+                                QString()};
     const int total = ui::fitColumnWidths(grid, {47, 58, 47, 40, 189, 80, 82, 221}, titles, widest, scale, 8);
     const QMargins m = root->contentsMargins();
     resize(ui::browseWindowWidth(grid, total, 8, scale, m.left(), m.right()), 400);
@@ -261,10 +267,7 @@ QString TfrmGLHistory::cellText(const QModelIndex& i) const
     }
 }
 
-QString TfrmGLHistory::cellText(int row, int column) const
-{
-    return cellText(grid->model()->index(row, column));
-}
+QString TfrmGLHistory::cellText(int row, int column) const { return cellText(grid->model()->index(row, column)); }
 
 void TfrmGLHistory::buildMenus()
 {
@@ -282,7 +285,8 @@ void TfrmGLHistory::buildMenus()
     mnuFilter->setCheckable(true);
     add(view, "mnuSource", QStringLiteral("&Source"), [this] { mnuSourceClick(); });
     add(view, "mnuJV", QStringLiteral("&JV"), [this] { mnuJVClick(); });
-    add(view, "mnuRefresh", QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
+    add(
+        view, "mnuRefresh", QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     add(help, "mnuHelp", QStringLiteral("GL History &Help"), [] { ui::showHelp(350); });
@@ -314,10 +318,8 @@ void TfrmGLHistory::applyChoice(const GLHistoryChoice& choice)
     const GLHistoryView v = glHistoryView(tblGLHist->database(), choice);
     choice_ = choice;
     tblGLHist->setIndex(v.index);
-    if (v.range.isEmpty())
-        tblGLHist->cancelRange();
-    else
-        tblGLHist->setRange(v.range, v.range);
+    if (v.range.isEmpty()) tblGLHist->cancelRange();
+    else tblGLHist->setRange(v.range, v.range);
     tblGLHist->setFilter(v.filter);
     mnuFilter->setChecked(choice.filters());
     names_.reload(tblGLHist->database());
@@ -350,16 +352,13 @@ void TfrmGLHistory::mnuJVClick()
                        ui::DlgType::Information, ui::OK);
 }
 
-void TfrmGLHistory::mnuPrintClick()
-{
-    previewGLHistory(tblGLHist->database(), glHistoryView(tblGLHist->database(), choice_));
-}
+void TfrmGLHistory::mnuPrintClick() { previewGLHistory(tblGLHist->database(), glHistoryView(tblGLHist->database(), choice_)); }
 
 void TfrmGLHistory::mnuExportClick()
 {
     names_.reload(tblGLHist->database());
     shell::exportRows(QStringLiteral("GLHistory"), glHistoryExportColumns(), *tblGLHist, grid,
-               [this](const db::Table& t) { return glHistoryExportRow(t, names_); });
+                      [this](const db::Table& t) { return glHistoryExportRow(t, names_); });
 }
 
 // ---------------------------------------------------------------- drill-downs

@@ -11,15 +11,16 @@ TrptGLHistory::TrptGLHistory(db::Database& db, const GLHistoryView& view)
     : table_(std::make_unique<db::Table>(db, QStringLiteral("GLHist.DAT")))
 {
     names_.reload(db);
-    const QStringList calculated = {QStringLiteral("Periodppyyyy"), QStringLiteral("SourceType"),
-                                    QStringLiteral("GLAccountwSubs"), QStringLiteral("AccountNamewSubs")};
+    const QStringList calculated = {QStringLiteral("Periodppyyyy"), QStringLiteral("SourceType"), QStringLiteral("GLAccountwSubs"),
+                                    QStringLiteral("AccountNamewSubs")};
     for (const QString& f : calculated) table_->addCalculatedField(f);
     table_->events.onCalcFields = [this](db::Table& t) {
         const int a = t.asInteger(QStringLiteral("GLAccountID")), s1 = t.asInteger(QStringLiteral("SubAccount1ID")),
                   s2 = t.asInteger(QStringLiteral("SubAccount2ID")), s3 = t.asInteger(QStringLiteral("SubAccount3ID"));
         t.setValue(QStringLiteral("Periodppyyyy"),
                    QStringLiteral("%1/%2").arg(t.asInteger(QStringLiteral("GLPeriod"))).arg(t.asInteger(QStringLiteral("GLYear"))));
-        t.setValue(QStringLiteral("SourceType"), QString(t.asString(QStringLiteral("Source")) + QLatin1Char(' ') + t.asString(QStringLiteral("TransType"))));
+        t.setValue(QStringLiteral("SourceType"),
+                   QString(t.asString(QStringLiteral("Source")) + QLatin1Char(' ') + t.asString(QStringLiteral("TransType"))));
         t.setValue(QStringLiteral("GLAccountwSubs"), names_.withSubs(a, s1, s2, s3));
         t.setValue(QStringLiteral("AccountNamewSubs"), names_.nameWithSubs(a, s1, s2, s3));
     };

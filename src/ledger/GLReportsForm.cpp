@@ -232,8 +232,7 @@ void TfrmGLReports::fillSubAccounts()
         if (!db) continue;
         db::Query q(*db);
         q.lines() << QStringLiteral(R"(SELECT "SubAccountID", "SubAccountName" FROM "GLAcSub%1" ORDER BY "SubAccountName")").arg(i + 1);
-        for (q.open(); q.next();)
-            c->addItem(q.asString(QStringLiteral("SubAccountName")), q.asInteger(QStringLiteral("SubAccountID")));
+        for (q.open(); q.next();) c->addItem(q.asString(QStringLiteral("SubAccountName")), q.asInteger(QStringLiteral("SubAccountID")));
     }
 }
 
@@ -334,9 +333,7 @@ void TfrmGLReports::btnNextClick()
         lblReportTitle->setText(grdStmts->item(row, 0)->text());
         return;
     }
-    case Page::Options:
-        runReport();
-        return;
+    case Page::Options: runReport(); return;
     }
 }
 
@@ -350,10 +347,11 @@ void TfrmGLReports::runReport()
     const int report = lboReports->currentRow();
     std::unique_ptr<report::Report> built;
     if (report == 0) {
-        if (TrptGeneralLedger::historyEmpty(db) &&
-            ui::messageBox(QStringLiteral("This report shows data from posted JVs (Journal Vouchers).\nWould you like to post "
-                                          "some JVs before running this report?"),
-                           ui::appTitle(), ui::Yes | ui::No, ui::Icon::Question) == ui::Yes) {
+        if (TrptGeneralLedger::historyEmpty(db)
+            && ui::messageBox(QStringLiteral("This report shows data from posted JVs (Journal Vouchers).\nWould you like to post "
+                                             "some JVs before running this report?"),
+                              ui::appTitle(), ui::Yes | ui::No, ui::Icon::Question)
+                   == ui::Yes) {
             QWidget* list = shell::openModuleWindow(QStringLiteral("JVs"), QStringLiteral("JVs"), QStringLiteral("frmJVs"));
             if (auto* jvs = qobject_cast<TfrmJVs*>(list); jvs && jvs->tblJV && !jvs->tblJV->isEmpty()) jvs->mnuPostClick();
             return;
@@ -443,8 +441,8 @@ void TfrmGLReports::mnuDeleteClick()
     const std::optional<int> id = selectedStmtID();
     if (!id) return;
     const QString title = grdStmts->item(grdStmts->currentRow(), 0)->text();
-    if (ui::messageDlg(QStringLiteral("Delete statement '") + title + QStringLiteral("'?"), ui::DlgType::Confirmation,
-                       ui::OK | ui::Cancel) != ui::OK)
+    if (ui::messageDlg(QStringLiteral("Delete statement '") + title + QStringLiteral("'?"), ui::DlgType::Confirmation, ui::OK | ui::Cancel)
+        != ui::OK)
         return;
     {
         ui::BusyCursor busy;

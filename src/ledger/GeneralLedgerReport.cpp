@@ -14,10 +14,7 @@ using namespace report;
 
 namespace {
 
-QString nullsFirst(const db::Database& db)
-{
-    return db.engine() == db::Engine::PostgreSQL ? QStringLiteral(" NULLS FIRST") : QString();
-}
+QString nullsFirst(const db::Database& db) { return db.engine() == db::Engine::PostgreSQL ? QStringLiteral(" NULLS FIRST") : QString(); }
 
 QString sumTerm(int from, int to, bool opening)
 {
@@ -26,10 +23,7 @@ QString sumTerm(int from, int to, bool opening)
     return s;
 }
 
-std::optional<int> optionalId(const QVariant& v)
-{
-    return v.isNull() || !v.isValid() ? std::nullopt : std::optional<int>(v.toInt());
-}
+std::optional<int> optionalId(const QVariant& v) { return v.isNull() || !v.isValid() ? std::nullopt : std::optional<int>(v.toInt()); }
 
 } // namespace
 
@@ -109,7 +103,8 @@ QList<GLReportLine> GeneralLedgerData::lines(const GLReportAccount& account)
                   << R"(LEFT OUTER JOIN "Vendor" v ON h."Source" = 'AP' AND v."VendorID" = h."VendorID")"
                   << R"(LEFT OUTER JOIN "Customer" c ON h."Source" = 'AR' AND c."CustomerID" = h."CustomerID")"
                   << R"(WHERE h."GLAccountID" = :GLAccountID AND h."GLYear" = :GLYear AND h."GLPeriod" = :GLPeriod)"
-                  << QStringLiteral(R"(ORDER BY h."SubAccount1ID"%1, h."SubAccount2ID"%1, h."SubAccount3ID"%1, h."Source"%1, h."TransType"%1,)")
+                  << QStringLiteral(
+                         R"(ORDER BY h."SubAccount1ID"%1, h."SubAccount2ID"%1, h."SubAccount3ID"%1, h."Source"%1, h."TransType"%1,)")
                          .arg(nf)
                   << R"(h."JVNumber", h."GLHistID")";
         q.bind(QStringLiteral("GLAccountID"), account.glAccountId);
@@ -172,15 +167,14 @@ TrptGeneralLedger::TrptGeneralLedger(db::Database& db, int reportPeriod, int rep
     master.addField(QStringLiteral("GLAccountwSubs"), QStringLiteral("GLAccountwSubs"), {0, 1, 40, 4}, {}, Align::Left, bold);
     master.addField(QStringLiteral("AccountNamewSubs"), QStringLiteral("AccountNamewSubs"), {41, 1, 80, 4}, {}, Align::Left, bold);
     master.addLabel(QStringLiteral("lblOpeningBalance"), QStringLiteral("Opening Balance:"), {122, 1, 40, 4}, Align::Right, body);
-    master.addField(QStringLiteral("PeriodOpeningBal"), QStringLiteral("PeriodOpeningBal"), {167, 1, 23, 4}, BalanceFormat,
-                    Align::Right, body);
+    master.addField(QStringLiteral("PeriodOpeningBal"), QStringLiteral("PeriodOpeningBal"), {167, 1, 23, 4}, BalanceFormat, Align::Right,
+                    body);
 
     setSubDetail([this](const RowView& row) -> std::shared_ptr<RowSource> {
         const GLReportAccount& a = accounts_.at(row.value(QStringLiteral("Index")).toInt());
-        auto lines = std::make_shared<ListRowSource>(QStringList{QStringLiteral("SourceType"), QStringLiteral("JVNumber"),
-                                                                 QStringLiteral("TransDate"), QStringLiteral("TransDescriptionPlus"),
-                                                                 QStringLiteral("Debit"), QStringLiteral("Credit"),
-                                                                 QStringLiteral("Amount")});
+        auto lines = std::make_shared<ListRowSource>(QStringList{
+            QStringLiteral("SourceType"), QStringLiteral("JVNumber"), QStringLiteral("TransDate"), QStringLiteral("TransDescriptionPlus"),
+            QStringLiteral("Debit"), QStringLiteral("Credit"), QStringLiteral("Amount")});
         for (const GLReportLine& l : data_->lines(a))
             lines->append({l.sourceType, l.jvNumber, l.transDate, l.description,
                            l.amount > Money() ? QVariant::fromValue(l.amount) : QVariant(),
@@ -194,8 +188,8 @@ TrptGeneralLedger::TrptGeneralLedger(db::Database& db, int reportPeriod, int rep
     sub.addField(QStringLiteral("JVNumber"), QStringLiteral("JVNumber"), {12, 0, 12, 4}, {}, Align::Right, body);
     sub.addField(QStringLiteral("TransDate"), QStringLiteral("TransDate"), {26, 0, 14, 4}, QStringLiteral("dd mmm yy"), Align::Left, body);
     // A long description wraps onto a second line rather than running under the amounts.
-    Element& text = sub.addField(QStringLiteral("TransDescriptionPlus"), QStringLiteral("TransDescriptionPlus"), {41, 0, 85, 4}, {},
-                                 Align::Left, body);
+    Element& text =
+        sub.addField(QStringLiteral("TransDescriptionPlus"), QStringLiteral("TransDescriptionPlus"), {41, 0, 85, 4}, {}, Align::Left, body);
     text.wrap = true;
     text.stretch = true;
     sub.addField(QStringLiteral("Debit"), QStringLiteral("Debit"), {127, 0, 19, 4}, DebitCreditFormat, Align::Right, body);
@@ -210,15 +204,14 @@ TrptGeneralLedger::TrptGeneralLedger(db::Database& db, int reportPeriod, int rep
     footer.addRule(0.5, 131, 146);
     footer.addRule(0.5, 151, 166);
     footer.addRule(0.5, 171, 190);
-    footer.addLabel(QStringLiteral("lblPeriodTotals"),
-                    QStringLiteral("Period %1 Totals:").arg(reportPeriod, 2, 10, QLatin1Char('0')), {41, 1, 85, 4},
-                    Align::Right, body);
+    footer.addLabel(QStringLiteral("lblPeriodTotals"), QStringLiteral("Period %1 Totals:").arg(reportPeriod, 2, 10, QLatin1Char('0')),
+                    {41, 1, 85, 4}, Align::Right, body);
     footer.addSumField(QStringLiteral("lblTotGDebit"), QStringLiteral("Debit"), {127, 1, 19, 4}, DebitCreditFormat, Align::Right, body);
     footer.addSumField(QStringLiteral("lblTotGCredit"), QStringLiteral("Credit"), {147, 1, 19, 4}, DebitCreditFormat, Align::Right, body);
     footer.addSumField(QStringLiteral("lblTotGAmount"), QStringLiteral("Amount"), {167, 1, 23, 4}, BalanceFormat, Align::Right, body);
     footer.addLabel(QStringLiteral("lblClosingBalance"), QStringLiteral("Closing Balance:"), {122, 5, 44, 4}, Align::Right, body);
-    footer.addField(QStringLiteral("PeriodClosingBal"), QStringLiteral("PeriodClosingBal"), {167, 5, 23, 4}, BalanceFormat,
-                    Align::Right, body);
+    footer.addField(QStringLiteral("PeriodClosingBal"), QStringLiteral("PeriodClosingBal"), {167, 5, 23, 4}, BalanceFormat, Align::Right,
+                    body);
     shell::addPrintedFooter(*this);
 }
 

@@ -18,10 +18,9 @@ const QString kJV = QStringLiteral("JV.DAT");
 
 QVariant optionalValue(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(); }
 
-
-const QString kPostedText = QStringLiteral(
-    "Posted JVs cannot be changed...\n\nTo make changes you need to unpost the JV using the button at the top right "
-    "(not available for JVs created by AP or AR, or JVs from a prior closed year).");
+const QString kPostedText =
+    QStringLiteral("Posted JVs cannot be changed...\n\nTo make changes you need to unpost the JV using the button at the top right "
+                   "(not available for JVs created by AP or AR, or JVs from a prior closed year).");
 
 } // namespace
 
@@ -82,8 +81,7 @@ Decision JVEntry::startCopy(int sourceJvId)
     Decision refusal;
     db_.transaction([&] {
         const std::optional<JournalVoucher> source = readJournalVoucher(db_, sourceJvId);
-        if (!source)
-            throw db::recordChanged(kJV);
+        if (!source) throw db::recordChanged(kJV);
         if (!source->header.manual()) {
             refusal = Decision::refuse(QStringLiteral("Unable to copy JV '%1'...\nIts source is not GL").arg(source->header.jvNumber));
             return;
@@ -119,16 +117,14 @@ QString JVEntry::caption() const
 
 bool JVEntry::canUnpost() const
 {
-    return canUnpostJV(v_.header.posted, v_.header.source, v_.header.glYear.value_or(0),
-                       database::CompanyPeriods::read(db_).fiscalYear);
+    return canUnpostJV(v_.header.posted, v_.header.source, v_.header.glYear.value_or(0), database::CompanyPeriods::read(db_).fiscalYear);
 }
 
 Decision JVEntry::beginChange()
 {
     if (new_ || changing_) return Decision::allow();
     if (!jv_) return Decision::refuse(db::recordChangedMessage());
-    if (!jv_->gotoRowId(jv_->rowId()))
-        throw db::recordChanged(jv_->definition().name);
+    if (!jv_->gotoRowId(jv_->rowId())) throw db::recordChanged(jv_->definition().name);
     jv_->edit(); // the record lock, and the row as it is now
     v_.header = readJVHeader(*jv_);
     if (v_.header.posted || !v_.header.manual()) {
@@ -200,7 +196,8 @@ QString JVEntry::shownDescription() const
         return h.description + QStringLiteral(" for ") + name.toString() + QStringLiteral(" (") + no + QStringLiteral(")");
     };
     if (h.source == QLatin1String("AP"))
-        return party(QStringLiteral("Vendor"), QStringLiteral("VendorID"), h.vendorId.value_or(0), QStringLiteral("VendorName"), QStringLiteral("VendorNo"));
+        return party(QStringLiteral("Vendor"), QStringLiteral("VendorID"), h.vendorId.value_or(0), QStringLiteral("VendorName"),
+                     QStringLiteral("VendorNo"));
     if (h.source == QLatin1String("AR"))
         return party(QStringLiteral("Customer"), QStringLiteral("CustomerID"), h.customerId.value_or(0), QStringLiteral("CustomerName"),
                      QStringLiteral("CustomerNo"));
@@ -220,8 +217,8 @@ Decision JVEntry::save(bool periodWarningAccepted)
         return Decision::refuse(QStringLiteral("%1 is not a valid value for field 'Period'. The allowed range is 1 to 12").arg(*h.glPeriod),
                                 JVPeriodField);
     if (!h.posted) {
-        const Decision period = database::checkGLPeriod(database::CompanyPeriods::read(db_), h.glYear.value_or(0),
-                                                        h.glPeriod.value_or(0), JVPeriodField);
+        const Decision period =
+            database::checkGLPeriod(database::CompanyPeriods::read(db_), h.glYear.value_or(0), h.glPeriod.value_or(0), JVPeriodField);
         if (period.refused() || (period.needsConfirmation() && !periodWarningAccepted)) return period;
         if (!v_.balanced()) return Decision::refuse(QStringLiteral("Debits and Credits are out of balance"), JVLinesField);
         if (debitTotal().isZero()) return Decision::refuse(QStringLiteral("GL Amounts have not been entered"), JVLinesField);
@@ -271,7 +268,8 @@ Decision JVEntry::save(bool periodWarningAccepted)
             jv_->post(); // last: a refusal leaves the header in edit and the transaction rolls back
         });
     } catch (const db::DbError& e) {
-        if (e.code() == db::ErrDuplicateKey) return Decision::refuse(QStringLiteral("JV no. already exists for this period"), JVNumberField);
+        if (e.code() == db::ErrDuplicateKey)
+            return Decision::refuse(QStringLiteral("JV no. already exists for this period"), JVNumberField);
         throw;
     }
     if (refused.refused()) return refused;
@@ -295,16 +293,17 @@ void JVEntry::cancel()
 
 Decision deleteJournalVoucher(db::Database& db, int jvId)
 {
-    return documents::deleteDocument(db, {QStringLiteral("JV"), QStringLiteral("JVDet"), QStringLiteral("JVID")}, jvId, [](const db::Table& jv) {
-        const int number = jv.asInteger(QStringLiteral("JVNumber"));
-        if (jv.asString(QStringLiteral("Source")) != QLatin1String("GL"))
-            return Decision::refuse(QStringLiteral("Unable to delete JV '%1'...\nIts source is not GL").arg(number));
-        if (jv.asBoolean(QStringLiteral("Posted")))
-            return Decision::refuse(QStringLiteral("Unable to delete JV '%1'...\nIt has already been posted.\n"
-                                                   "(Posted JVs can be unposted from the \"Edit\" screen).")
-                                        .arg(number));
-        return Decision::allow();
-    });
+    return documents::deleteDocument(
+        db, {QStringLiteral("JV"), QStringLiteral("JVDet"), QStringLiteral("JVID")}, jvId, [](const db::Table& jv) {
+            const int number = jv.asInteger(QStringLiteral("JVNumber"));
+            if (jv.asString(QStringLiteral("Source")) != QLatin1String("GL"))
+                return Decision::refuse(QStringLiteral("Unable to delete JV '%1'...\nIts source is not GL").arg(number));
+            if (jv.asBoolean(QStringLiteral("Posted")))
+                return Decision::refuse(QStringLiteral("Unable to delete JV '%1'...\nIt has already been posted.\n"
+                                                       "(Posted JVs can be unposted from the \"Edit\" screen).")
+                                            .arg(number));
+            return Decision::allow();
+        });
 }
 
 } // namespace kt7::ledger

@@ -22,7 +22,7 @@ public:
     // OK: searches the list; a refusal is shown and the dialog stays open.
     void btnOKClick();
 
-    QLineEdit* editPeriod = nullptr;   // "99/9999"
+    QLineEdit* editPeriod = nullptr; // "99/9999"
     QLineEdit* editJVNumber = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;

@@ -68,8 +68,7 @@ bool jvEntryWindowOpen()
 
 bool confirmAndUnpostJV(db::Database& db, int jvId)
 {
-    if (ui::messageDlg(QStringLiteral("Unpost this JV?"), ui::DlgType::Confirmation, ui::Yes | ui::No) != ui::Yes)
-        return false;
+    if (ui::messageDlg(QStringLiteral("Unpost this JV?"), ui::DlgType::Confirmation, ui::Yes | ui::No) != ui::Yes) return false;
     if (!ui::accept(unpostReconciledDecision(db, jvId), nullptr)) return false;
     ui::BusyCursor busy; // the lock question, if any, shows the normal cursor
     unpostJV(db, jvId, [](const QString& text) {
@@ -85,8 +84,9 @@ bool confirmAndUnpostJV(db::Database& db, int jvId)
 
 TfrmJV::TfrmJV(db::Database& db, QWidget* parent)
     : QWidget(parent, Qt::Window), entry_(std::make_unique<JVEntry>(db)),
-      stored_(db, {QStringLiteral("JV"), QStringLiteral("JVDet"), QStringLiteral("JVID")}, QStringLiteral("journal voucher"),
-              [this](int id) { return openVoucher(id); }, [this] { btnCancelClick(); })
+      stored_(
+          db, {QStringLiteral("JV"), QStringLiteral("JVDet"), QStringLiteral("JVID")}, QStringLiteral("journal voucher"),
+          [this](int id) { return openVoucher(id); }, [this] { btnCancelClick(); })
 {
     documents::serveEntryEscape(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -147,8 +147,8 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent)
     grid = new documents::JVLineGrid(0, kColumns);
     grid->setAccessibleName(QStringLiteral("Voucher lines"));
     grid->setObjectName(QStringLiteral("grid"));
-    grid->setHorizontalHeaderLabels({QStringLiteral("Amount"), QStringLiteral("GL Account"), QStringLiteral("Sub1"),
-                                     QStringLiteral("Sub2"), QStringLiteral("Sub3"), QStringLiteral("Name")});
+    grid->setHorizontalHeaderLabels({QStringLiteral("Amount"), QStringLiteral("GL Account"), QStringLiteral("Sub1"), QStringLiteral("Sub2"),
+                                     QStringLiteral("Sub3"), QStringLiteral("Name")});
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     root->addWidget(grid, 1);
@@ -164,30 +164,29 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent)
     root->addWidget(pnlBottom);
 
     connect(grid, &QTableWidget::itemChanged, this, &TfrmJV::gridItemChanged);
-    grid->serveLines(
-        {int(JVColumn::Account), int(JVColumn::Sub1), int(JVColumn::Sub2), int(JVColumn::Sub3), int(JVColumn::Name)},
-        {.lookup = [this](int row, int column, QChar key) { lookup(row, column, key); },
-         .clear =
-             [this](int row, int column) {
-                 if (!gate()) return;
-                 if (column == int(JVColumn::Name)) {
-                     if (!accept(entry_->setAccount(row, std::nullopt))) return;
-                     for (int d = 1; d <= 3; ++d) accept(entry_->setSubAccount(row, d, std::nullopt));
-                 } else if (column == int(JVColumn::Account)) {
-                     accept(entry_->setAccount(row, std::nullopt));
-                 } else {
-                     accept(entry_->setSubAccount(row, column - int(JVColumn::Account), std::nullopt));
-                 }
-                 fillGrid();
-             },
-         .append = [this] { appendLine(); },
-         .remove = [this] { deleteCurrentLine(); },
-         .locked = [this] { return entry_->header().posted; },
-         .leaveBackward = [this] { editDescription->setFocus(); },
-         // A line appended and left untouched goes when the user moves off it.
-         .movedOff = [this](int row) { dropUntouchedLine(row); },
-         .filling = [this] { return filling_; }},
-        {btnOK, btnCancel, btnHelp});
+    grid->serveLines({int(JVColumn::Account), int(JVColumn::Sub1), int(JVColumn::Sub2), int(JVColumn::Sub3), int(JVColumn::Name)},
+                     {.lookup = [this](int row, int column, QChar key) { lookup(row, column, key); },
+                      .clear =
+                          [this](int row, int column) {
+                              if (!gate()) return;
+                              if (column == int(JVColumn::Name)) {
+                                  if (!accept(entry_->setAccount(row, std::nullopt))) return;
+                                  for (int d = 1; d <= 3; ++d) accept(entry_->setSubAccount(row, d, std::nullopt));
+                              } else if (column == int(JVColumn::Account)) {
+                                  accept(entry_->setAccount(row, std::nullopt));
+                              } else {
+                                  accept(entry_->setSubAccount(row, column - int(JVColumn::Account), std::nullopt));
+                              }
+                              fillGrid();
+                          },
+                      .append = [this] { appendLine(); },
+                      .remove = [this] { deleteCurrentLine(); },
+                      .locked = [this] { return entry_->header().posted; },
+                      .leaveBackward = [this] { editDescription->setFocus(); },
+                      // A line appended and left untouched goes when the user moves off it.
+                      .movedOff = [this](int row) { dropUntouchedLine(row); },
+                      .filling = [this] { return filling_; }},
+                     {btnOK, btnCancel, btnHelp});
     grid->serveLineUndo(documents::lineUndoOf(
         *entry_, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); }, [this] { return filling_; }));
 
@@ -227,8 +226,10 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent)
     // lookup columns with room for their button; the window is as wide as the grid.
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
     using ui::Chars;
-    const struct { int chars; Chars kind; } columns[kColumns] = {
-        {15, Chars::Digits}, {10, Chars::Text}, {5, Chars::Text}, {5, Chars::Text}, {5, Chars::Text}, {50, Chars::Text}};
+    const struct {
+        int chars;
+        Chars kind;
+    } columns[kColumns] = {{15, Chars::Digits}, {10, Chars::Text}, {5, Chars::Text}, {5, Chars::Text}, {5, Chars::Text}, {50, Chars::Text}};
     grid->setWordWrap(false);
     int total = 0;
     for (int c = 0; c < kColumns; ++c) {
@@ -250,7 +251,6 @@ void TfrmJV::showEvent(QShowEvent* event)
 }
 
 TfrmJV::~TfrmJV() = default;
-
 
 void TfrmJV::newVoucher()
 {
@@ -305,8 +305,12 @@ void TfrmJV::fillGrid()
     for (int row = 0; row < lines.size(); ++row) {
         const JVLine& l = lines.at(row);
         const JVLineNames& n = names.at(row);
-        QStringList cells{l.amount == Money() && l.blank() ? QString() : formatCredit(l.amount), n.account,
-                          n.subAccount[0], n.subAccount[1], n.subAccount[2], n.nameWithSubs()};
+        QStringList cells{l.amount == Money() && l.blank() ? QString() : formatCredit(l.amount),
+                          n.account,
+                          n.subAccount[0],
+                          n.subAccount[1],
+                          n.subAccount[2],
+                          n.nameWithSubs()};
         for (int c = 0; c < kColumns; ++c) {
             auto* item = new QTableWidgetItem(cells.at(c));
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -321,10 +325,7 @@ void TfrmJV::fillGrid()
     showTotals();
 }
 
-void TfrmJV::showTotals()
-{
-    lblTotals->setText(entry_->totalsText());
-}
+void TfrmJV::showTotals() { lblTotals->setText(entry_->totalsText()); }
 
 bool TfrmJV::gate()
 {
@@ -343,8 +344,8 @@ void TfrmJV::gridItemChanged(QTableWidgetItem* item)
     const int row = item->row();
     const QString text = item->text().trimmed();
     // The cell editor starts from the shown text, so a credit comes back as "<amount>CR".
-    const ui::TypedNumber<Money> amount = ui::readAmount(
-        text, {.caption = QStringLiteral("Amount"), .kind = ui::NumberKind::Amount, .negatives = ui::NegativeShown::Credit});
+    const ui::TypedNumber<Money> amount =
+        ui::readAmount(text, {.caption = QStringLiteral("Amount"), .kind = ui::NumberKind::Amount, .negatives = ui::NegativeShown::Credit});
     if (!amount.ok()) {
         ui::showFailure(UserError(amount.error));
         fillGrid();
@@ -359,7 +360,11 @@ void TfrmJV::gridItemChanged(QTableWidgetItem* item)
 documents::EntryLines TfrmJV::lineCommands()
 {
     return entryLinesOf(
-        *entry_, grid, [this](int row) { const JVLine& l = entry_->lines().at(row); return l.blank() && l.seq == 0; },
+        *entry_, grid,
+        [this](int row) {
+            const JVLine& l = entry_->lines().at(row);
+            return l.blank() && l.seq == 0;
+        },
         [this] { return gate(); }, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); });
 }
 
@@ -375,8 +380,13 @@ void TfrmJV::lookup(int row, int column, QChar key)
     const JVLine line = entry_->lines().at(row);
     lookUpAccountLineCell(
         grid, row, column, {int(JVColumn::Account), int(JVColumn::Name), int(JVColumn::Account) + 1}, key, line.glAccountId,
-        line.subAccountIds, [&](int id) { if (gate()) accept(entry_->setAccount(row, id)); },
-        [&](int dimension, std::optional<int> id) { if (gate()) accept(entry_->setSubAccount(row, dimension, id)); });
+        line.subAccountIds,
+        [&](int id) {
+            if (gate()) accept(entry_->setAccount(row, id));
+        },
+        [&](int dimension, std::optional<int> id) {
+            if (gate()) accept(entry_->setSubAccount(row, dimension, id));
+        });
     fillGrid();
 }
 
@@ -399,10 +409,7 @@ void TfrmJV::takeHeader()
     h.autoReverse = chkAutoReverse->isChecked();
 }
 
-bool TfrmJV::accept(const Decision& decision)
-{
-    return ui::accept(decision, this);
-}
+bool TfrmJV::accept(const Decision& decision) { return ui::accept(decision, this); }
 
 void TfrmJV::positionList()
 {
@@ -415,7 +422,9 @@ void TfrmJV::positionList()
 void TfrmJV::btnOKClick()
 {
     grid->commitPending(); // a line still being typed counts
-    if (!documents::saveEntry(this, [this] { takeHeader(); }, [this](bool confirmed) { return entry_->save(confirmed); })) return;
+    if (!documents::saveEntry(
+            this, [this] { takeHeader(); }, [this](bool confirmed) { return entry_->save(confirmed); }))
+        return;
     positionList();
     closing_ = true;
     close();
@@ -444,7 +453,8 @@ void TfrmJV::btnUnpostClick()
 
 void TfrmJV::closeEvent(QCloseEvent* event)
 {
-    auto close = documents::entryCloseOf(*entry_, closing_, [this] { grid->commitPending(); }, [this] { btnOKClick(); });
+    auto close = documents::entryCloseOf(
+        *entry_, closing_, [this] { grid->commitPending(); }, [this] { btnOKClick(); });
     documents::closeEntryWindow(close, event);
 }
 

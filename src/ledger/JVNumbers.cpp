@@ -25,12 +25,14 @@ QString advanceStatement(db::Database& db, JVNumbering numbering)
                               .arg(LastJVNumber);
     QString number = start;
     if (numbering == JVNumbering::SkipUsedInPeriod)
-        number = QStringLiteral(R"((SELECT MIN(c.n) FROM (SELECT %1 AS n UNION ALL )"
-                                R"(SELECT u."JVNumber" + 1 FROM "JV" u WHERE u."GLYear" = %2 AND u."GLPeriod" = %3 AND u."JVNumber" >= %1) c )"
-                                R"(WHERE NOT EXISTS (SELECT 1 FROM "JV" j WHERE j."GLYear" = %2 AND j."GLPeriod" = %3 AND j."JVNumber" = c.n)))")
-                     .arg(start, year, period);
-    return QStringLiteral(R"(UPDATE "JVCtl" SET "NextJVID" = COALESCE("NextJVID", 0) + 1, "NextJVNumber" = %1 + 1 )"
-                          R"(WHERE %2 = (SELECT MIN(%2) FROM "JVCtl") RETURNING "NextJVID" - 1 AS "JVID", "NextJVNumber" - 1 AS "JVNumber")")
+        number =
+            QStringLiteral(R"((SELECT MIN(c.n) FROM (SELECT %1 AS n UNION ALL )"
+                           R"(SELECT u."JVNumber" + 1 FROM "JV" u WHERE u."GLYear" = %2 AND u."GLPeriod" = %3 AND u."JVNumber" >= %1) c )"
+                           R"(WHERE NOT EXISTS (SELECT 1 FROM "JV" j WHERE j."GLYear" = %2 AND j."GLPeriod" = %3 AND j."JVNumber" = c.n)))")
+                .arg(start, year, period);
+    return QStringLiteral(
+               R"(UPDATE "JVCtl" SET "NextJVID" = COALESCE("NextJVID", 0) + 1, "NextJVNumber" = %1 + 1 )"
+               R"(WHERE %2 = (SELECT MIN(%2) FROM "JVCtl") RETURNING "NextJVID" - 1 AS "JVID", "NextJVNumber" - 1 AS "JVNumber")")
         .arg(number, db::sql::RowId);
 }
 

@@ -31,8 +31,7 @@ inline constexpr int LastJVNumber = 10'000'000;
 // first voucher is JVID 0, number 1001. `glYear` and `glPeriod` are the
 // voucher's period, used by SkipUsedInPeriod. Throws DbError 10258 when
 // another session keeps the counter locked.
-JVIdentity allocateJVNumber(db::Database& db, int glYear, int glPeriod,
-                            JVNumbering numbering = JVNumbering::TakeNext);
+JVIdentity allocateJVNumber(db::Database& db, int glYear, int glPeriod, JVNumbering numbering = JVNumbering::TakeNext);
 
 // The allocation as one statement, for a writer on the server that numbers
 // a voucher and writes it in one statement of its own (holding the JVCtl lock

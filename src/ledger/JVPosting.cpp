@@ -16,24 +16,18 @@ namespace kt7::ledger {
 using db::Database;
 using db::Engine;
 
-QString jvLockMessage()
-{
-    return QStringLiteral("Unable to lock JVs table... this table is being updated by another job.");
-}
+QString jvLockMessage() { return QStringLiteral("Unable to lock JVs table... this table is being updated by another job."); }
 
-QString glActualLockMessage()
-{
-    return QStringLiteral("Unable to lock GL Actual table... this table is being updated by another job.");
-}
+QString glActualLockMessage() { return QStringLiteral("Unable to lock GL Actual table... this table is being updated by another job."); }
 
 namespace {
 
 QVariant sub(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(); }
 
-const QStringList HistoryColumns{"GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLYear", "GLPeriod",
-                                 "Source", "TransType", "JVNumber", "TransDate", "Amount", "TransDescription", "VendorID",
-                                 "APInvoiceID", "ChequeID", "CustomerID", "ARInvoiceID", "PaymentID", "JVID", "Reconciled",
-                                 "Reconciling"};
+const QStringList HistoryColumns{"GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLYear",      "GLPeriod",
+                                 "Source",      "TransType",     "JVNumber",      "TransDate",     "Amount",      "TransDescription",
+                                 "VendorID",    "APInvoiceID",   "ChequeID",      "CustomerID",    "ARInvoiceID", "PaymentID",
+                                 "JVID",        "Reconciled",    "Reconciling"};
 
 QStringList actualColumns()
 {
@@ -93,47 +87,55 @@ LedgerWriter::Impl::Impl(Database& d)
       history(d, QStringLiteral("GLHist"),
               // The engine numbers GLHistID on the server; locally it is the next free number.
               pg ? QStringLiteral(R"(INSERT INTO "GLHist" (%1) VALUES %2)").arg(hist.names(), hist.row())
-                 : QStringLiteral(R"(INSERT INTO "GLHist" ("GLHistID", %1) VALUES ((SELECT COALESCE(MAX("GLHistID"), 0) + 1 FROM "GLHist"), %2)")
+                 : QStringLiteral(
+                       R"(INSERT INTO "GLHist" ("GLHistID", %1) VALUES ((SELECT COALESCE(MAX("GLHistID"), 0) + 1 FROM "GLHist"), %2)")
                        .arg(hist.names(), hist.row().mid(1))),
       deleteHistory(d, QStringLiteral("GLHist"), QStringLiteral(R"(DELETE FROM "GLHist" WHERE "JVID" = %1)").arg(hist.param(18))),
-      voucherWrite(d, QStringLiteral("GLActual"), [this](const db::BatchStatement::Shape& s) {
-          // The history rows, and every balance row added to or inserted (the
-          // key's unique index treats empty sub-accounts as equal).
-          const int histRows = s[0], actRows = s[1];
-          const QString histInsert = QStringLiteral(R"(INSERT INTO "GLHist" (%1) VALUES %2)").arg(hist.names(), hist.rows(histRows));
-          if (actRows == 0) return histInsert;
-          QStringList sets;
-          for (int i = 0; i < 12; ++i)
-              sets << QStringLiteral(R"(%1 = CASE WHEN EXCLUDED.%1 IS NULL THEN "GLActual".%1 ELSE COALESCE("GLActual".%1, 0) + EXCLUDED.%1 END)")
-                          .arg(amountName(i));
-          QStringList key;
-          for (int i = 0; i < 5; ++i) key << actual.name(i);
-          QString text = QStringLiteral(R"(INSERT INTO "GLActual" (%1) VALUES %2 ON CONFLICT (%3) DO UPDATE SET %4)")
-                             .arg(actualNames(), db::repeated(actualRow(), actRows), key.join(QStringLiteral(", ")), sets.join(QStringLiteral(", ")));
-          if (histRows > 0) text = QStringLiteral("WITH h AS (%1) ").arg(histInsert) + text;
-          return text;
-      }),
-      historyRows(d, QStringLiteral("GLHist"), [this](int rows) {
-          // Numbered after the highest GLHistID, in the order given by the first value of each row.
-          QStringList picks{QStringLiteral(R"((SELECT COALESCE(MAX("GLHistID"), 0) FROM "GLHist") + v.column1)")};
-          for (int i = 0; i < hist.size(); ++i) picks << QStringLiteral("v.column%1").arg(i + 2);
-          const QString row = QStringLiteral("(?, ") + hist.row().mid(1);
-          return QStringLiteral(R"(INSERT INTO "GLHist" ("GLHistID", %1) SELECT %2 FROM (VALUES %3) AS v ORDER BY v.column1)")
-              .arg(hist.names(), picks.join(QStringLiteral(", ")), db::repeated(row, rows));
-      }),
-      actualUpdate(d, QStringLiteral("GLActual"), [this](int rows) {
-          QStringList sets;
-          for (int i = 0; i < 12; ++i)
-              sets << QStringLiteral(R"(%1 = CASE WHEN v.column%2 IS NULL THEN g.%1 ELSE COALESCE(g.%1, 0) + v.column%2 END)")
-                          .arg(amountName(i))
-                          .arg(i + 6);
-          return QStringLiteral(R"(UPDATE "GLActual" AS g SET %1 FROM (VALUES %2) AS v WHERE %3)")
-              .arg(sets.join(QStringLiteral(", ")), actualValues(rows), actualMatch());
-      }),
+      voucherWrite(
+          d, QStringLiteral("GLActual"),
+          [this](const db::BatchStatement::Shape& s) {
+              // The history rows, and every balance row added to or inserted (the
+              // key's unique index treats empty sub-accounts as equal).
+              const int histRows = s[0], actRows = s[1];
+              const QString histInsert = QStringLiteral(R"(INSERT INTO "GLHist" (%1) VALUES %2)").arg(hist.names(), hist.rows(histRows));
+              if (actRows == 0) return histInsert;
+              QStringList sets;
+              for (int i = 0; i < 12; ++i)
+                  sets << QStringLiteral(
+                              R"(%1 = CASE WHEN EXCLUDED.%1 IS NULL THEN "GLActual".%1 ELSE COALESCE("GLActual".%1, 0) + EXCLUDED.%1 END)")
+                              .arg(amountName(i));
+              QStringList key;
+              for (int i = 0; i < 5; ++i) key << actual.name(i);
+              QString text = QStringLiteral(R"(INSERT INTO "GLActual" (%1) VALUES %2 ON CONFLICT (%3) DO UPDATE SET %4)")
+                                 .arg(actualNames(), db::repeated(actualRow(), actRows), key.join(QStringLiteral(", ")),
+                                      sets.join(QStringLiteral(", ")));
+              if (histRows > 0) text = QStringLiteral("WITH h AS (%1) ").arg(histInsert) + text;
+              return text;
+          }),
+      historyRows(d, QStringLiteral("GLHist"),
+                  [this](int rows) {
+                      // Numbered after the highest GLHistID, in the order given by the first value of each row.
+                      QStringList picks{QStringLiteral(R"((SELECT COALESCE(MAX("GLHistID"), 0) FROM "GLHist") + v.column1)")};
+                      for (int i = 0; i < hist.size(); ++i) picks << QStringLiteral("v.column%1").arg(i + 2);
+                      const QString row = QStringLiteral("(?, ") + hist.row().mid(1);
+                      return QStringLiteral(R"(INSERT INTO "GLHist" ("GLHistID", %1) SELECT %2 FROM (VALUES %3) AS v ORDER BY v.column1)")
+                          .arg(hist.names(), picks.join(QStringLiteral(", ")), db::repeated(row, rows));
+                  }),
+      actualUpdate(d, QStringLiteral("GLActual"),
+                   [this](int rows) {
+                       QStringList sets;
+                       for (int i = 0; i < 12; ++i)
+                           sets << QStringLiteral(R"(%1 = CASE WHEN v.column%2 IS NULL THEN g.%1 ELSE COALESCE(g.%1, 0) + v.column%2 END)")
+                                       .arg(amountName(i))
+                                       .arg(i + 6);
+                       return QStringLiteral(R"(UPDATE "GLActual" AS g SET %1 FROM (VALUES %2) AS v WHERE %3)")
+                           .arg(sets.join(QStringLiteral(", ")), actualValues(rows), actualMatch());
+                   }),
       actualInsert(d, QStringLiteral("GLActual"), [this](int rows) {
           QStringList picks{"v.column1", "v.column2", "v.column3", "v.column4", "v.column5", "'A'"};
           for (int i = 0; i < 12; ++i) picks << QStringLiteral("v.column%1").arg(i + 6);
-          return QStringLiteral(R"(INSERT INTO "GLActual" (%1) SELECT %2 FROM (VALUES %3) AS v WHERE NOT EXISTS (SELECT 1 FROM "GLActual" AS g WHERE %4))")
+          return QStringLiteral(
+                     R"(INSERT INTO "GLActual" (%1) SELECT %2 FROM (VALUES %3) AS v WHERE NOT EXISTS (SELECT 1 FROM "GLActual" AS g WHERE %4))")
               .arg(actualNames(), picks.join(QStringLiteral(", ")), actualValues(rows), actualMatch());
       })
 {
@@ -151,8 +153,8 @@ bool LedgerWriter::setPosted(int jvId, bool posted)
     return (posted ? d_->post : d_->unpost).exec(binds).numRowsAffected() == 1;
 }
 
-QVariantList LedgerWriter::Impl::historyRow(const JVHeader& h, const JVLine& l, YearPeriod at, const QString& transType,
-                                            kt7::Money amount, bool linked) const
+QVariantList LedgerWriter::Impl::historyRow(const JVHeader& h, const JVLine& l, YearPeriod at, const QString& transType, kt7::Money amount,
+                                            bool linked) const
 {
     QVariantList out;
     hist.bind(out, {l.glAccountId.value_or(0), sub(l.subAccountIds[0]), sub(l.subAccountIds[1]), sub(l.subAccountIds[2]), at.year,
@@ -164,8 +166,8 @@ QVariantList LedgerWriter::Impl::historyRow(const JVHeader& h, const JVLine& l, 
     return out;
 }
 
-void LedgerWriter::appendHistory(const JVHeader& h, const JVLine& l, YearPeriod at, const QString& transType,
-                                 kt7::Money amount, bool linked)
+void LedgerWriter::appendHistory(const JVHeader& h, const JVLine& l, YearPeriod at, const QString& transType, kt7::Money amount,
+                                 bool linked)
 {
     d_->history.exec(d_->historyRow(h, l, at, transType, amount, linked));
 }
@@ -195,8 +197,7 @@ void LedgerWriter::writeVoucher(const JournalVoucher& v, int sign, bool history,
     using Key = std::tuple<int, std::optional<int>, std::optional<int>, std::optional<int>, int>;
     std::map<Key, std::array<std::optional<kt7::Money>, 12>> totals;
     auto add = [&](const JVLine& l, YearPeriod p, kt7::Money a) {
-        if (p.period < 1 || p.period > 12)
-            throw db::DbError(db::ErrGeneral, QStringLiteral("Period invalid: %1").arg(p.period), act);
+        if (p.period < 1 || p.period > 12) throw db::DbError(db::ErrGeneral, QStringLiteral("Period invalid: %1").arg(p.period), act);
         auto& e = totals[Key{l.glAccountId.value_or(0), l.subAccountIds[0], l.subAccountIds[1], l.subAccountIds[2], p.year}];
         e[p.period - 1] = e[p.period - 1].value_or(kt7::Money()) + (sign < 0 ? -a : a);
     };
@@ -253,7 +254,7 @@ QString notPostedMessage(const QList<JVNotPosted>& vouchers)
                      .arg(v.jvNumber)
                      .arg(v.glPeriod)
                      .arg(v.glYear)
-                     .arg(v.reason == JVNotPosted::Reason::OutOfBalance  ? QStringLiteral("Debits and Credits are out of balance")
+                     .arg(v.reason == JVNotPosted::Reason::OutOfBalance    ? QStringLiteral("Debits and Credits are out of balance")
                           : v.reason == JVNotPosted::Reason::PeriodInvalid ? QStringLiteral("Period invalid")
                                                                            : kt7::Money::outOfRangeMessage());
     return lines.join(QLatin1Char('\n'));
@@ -261,7 +262,8 @@ QString notPostedMessage(const QList<JVNotPosted>& vouchers)
 
 Decision JVPostingRun::mayRun(bool entryWindowOpen)
 {
-    if (entryWindowOpen) return Decision::refuse(QStringLiteral("A conflicting program is running...\nPlease close 'Journal Voucher' form"));
+    if (entryWindowOpen)
+        return Decision::refuse(QStringLiteral("A conflicting program is running...\nPlease close 'Journal Voucher' form"));
     return Decision::allow();
 }
 
@@ -279,11 +281,12 @@ JVPostingResult JVPostingRun::run(const std::function<bool(const QString&)>& ret
 {
     // JV first, then GLActual; both are released when the run ends, whatever happens.
     const documents::PostingLocks locks(db_, {{QStringLiteral("JV"), jvLockMessage()}, {QStringLiteral("GLActual"), glActualLockMessage()}},
-                             retry);
+                                        retry);
     return postUnposted();
 }
 
-void JVPostingRun::postOne(documents::PostingLoop& loop, documents::PostedClaim& claim, LedgerWriter& w, const JournalVoucher& v, JVPostingResult& r)
+void JVPostingRun::postOne(documents::PostingLoop& loop, documents::PostedClaim& claim, LedgerWriter& w, const JournalVoucher& v,
+                           JVPostingResult& r)
 {
     const JVHeader& h = v.header;
     const YearPeriod at = h.period();
@@ -293,14 +296,18 @@ void JVPostingRun::postOne(documents::PostingLoop& loop, documents::PostedClaim&
                                    periodOk ? JVNotPosted::Reason::OutOfBalance : JVNotPosted::Reason::PeriodInvalid};
         return loop.passOver();
     }
-    loop.post([&] {
-        if (!claim.claim(h.jvId)) return false;
-        if (hooks_.beforeLine)
-            for (const JVLine& l : v.lines) hooks_.beforeLine(l);
-        // History rows and balance changes in one or a few statements, whatever the number of lines.
-        w.writeVoucher(v, 1, true, true);
-        return true;
-    }, [&] { r.notPosted << JVNotPosted{h.jvId, h.jvNumber, at.year, at.period, JVNotPosted::Reason::OutOfRange}; });
+    loop.post(
+        [&] {
+            if (!claim.claim(h.jvId)) return false;
+            if (hooks_.beforeLine)
+                for (const JVLine& l : v.lines) hooks_.beforeLine(l);
+            // History rows and balance changes in one or a few statements, whatever the number of lines.
+            w.writeVoucher(v, 1, true, true);
+            return true;
+        },
+        [&] {
+            r.notPosted << JVNotPosted{h.jvId, h.jvNumber, at.year, at.period, JVNotPosted::Reason::OutOfRange};
+        });
 }
 
 JVPostingResult JVPostingRun::postUnposted()
@@ -319,8 +326,7 @@ JVPostingResult JVPostingRun::postUnposted()
                 for (const JVHeader& h : headers) slice << JournalVoucher{h, lines.value(h.jvId)};
                 return slice;
             },
-            [](const JournalVoucher& v) { return v.header.jvId; },
-            [&](const JournalVoucher& v) { postOne(loop, claim, w, v, r); });
+            [](const JournalVoucher& v) { return v.header.jvId; }, [&](const JournalVoucher& v) { postOne(loop, claim, w, v, r); });
     });
     return r;
 }

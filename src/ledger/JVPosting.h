@@ -31,8 +31,8 @@ public:
     // Appends a history row for `line` of voucher `h` in the period given.
     // `linked` writes the voucher's JVID and clears the reconciliation flags;
     // otherwise all three stay empty (compensating rows).
-    void appendHistory(const JVHeader& h, const JVLine& line, YearPeriod at, const QString& transType,
-                       kt7::Money amount, bool linked = true);
+    void appendHistory(const JVHeader& h, const JVLine& line, YearPeriod at, const QString& transType, kt7::Money amount,
+                       bool linked = true);
     // The history rows and balance changes of a whole voucher in a fixed number
     // of statements whatever its number of lines (one on the server, at most
     // three locally): its lines (sign 1) or their negation (sign -1), each in
@@ -64,8 +64,8 @@ QString notPostedMessage(const QList<JVNotPosted>& vouchers);
 
 // Observers of a run (the dialog's progress bar; tests).
 struct JVPostingHooks {
-    std::function<void(int total)> started;          // both table locks held; `total` vouchers to go
-    std::function<void(int done)> stepped;           // after each voucher
+    std::function<void(int total)> started;             // both table locks held; `total` vouchers to go
+    std::function<void(int done)> stepped;              // after each voucher
     std::function<void(const JVLine& line)> beforeLine; // for each line, before the voucher's rows are written
 };
 

@@ -31,11 +31,11 @@ QVariant creditColumn(const RowView& row)
 } // namespace
 
 TrptJV::TrptJV(db::Database& db, int selectedJVID)
-    : rows_(std::make_unique<ListRowSource>(QStringList{
-          QStringLiteral("JVID"), QStringLiteral("GLYear"), QStringLiteral("Source"), QStringLiteral("TransType"),
-          QStringLiteral("GLPeriod"), QStringLiteral("JVNumber"), QStringLiteral("TransDate"), QStringLiteral("TransDescription"),
-          QStringLiteral("Posted"), QStringLiteral("AutoReverse"), QStringLiteral("Seq"), QStringLiteral("GLAmount"),
-          QStringLiteral("GLAccountwSubs"), QStringLiteral("AccountNamewSubs")}))
+    : rows_(std::make_unique<ListRowSource>(
+        QStringList{QStringLiteral("JVID"), QStringLiteral("GLYear"), QStringLiteral("Source"), QStringLiteral("TransType"),
+                    QStringLiteral("GLPeriod"), QStringLiteral("JVNumber"), QStringLiteral("TransDate"), QStringLiteral("TransDescription"),
+                    QStringLiteral("Posted"), QStringLiteral("AutoReverse"), QStringLiteral("Seq"), QStringLiteral("GLAmount"),
+                    QStringLiteral("GLAccountwSubs"), QStringLiteral("AccountNamewSubs")}))
 {
     // The voucher as the model reads it: one row per line, the header repeated.
     if (const std::optional<JournalVoucher> v = readJournalVoucher(db, selectedJVID)) {
@@ -45,8 +45,8 @@ TrptJV::TrptJV(db::Database& db, int selectedJVID)
         for (int i = 0; i < v->lines.size(); ++i) {
             const JVLine& l = v->lines.at(i);
             rows_->append({h.jvId, optional(h.glYear), h.source, h.transType, optional(h.glPeriod), h.jvNumber,
-                           h.transDate.isValid() ? QVariant(h.transDate) : QVariant(), h.description, h.posted, h.autoReverse,
-                           l.seq, QVariant::fromValue(l.amount), names.at(i).accountWithSubs(), names.at(i).nameWithSubs()});
+                           h.transDate.isValid() ? QVariant(h.transDate) : QVariant(), h.description, h.posted, h.autoReverse, l.seq,
+                           QVariant::fromValue(l.amount), names.at(i).accountWithSubs(), names.at(i).nameWithSubs()});
         }
     }
 
@@ -72,8 +72,9 @@ TrptJV::TrptJV(db::Database& db, int selectedJVID)
         if (!c.value(QStringLiteral("GLPeriod")).isValid()) return QString();
         return QStringLiteral("%1/%2").arg(c.value(QStringLiteral("GLPeriod")).toInt()).arg(c.value(QStringLiteral("GLYear")).toInt());
     });
-    labelled(QStringLiteral("TransDate"), QStringLiteral("Date:"), 20,
-             [](const BandContext& c) { return c.value(QStringLiteral("TransDate")); }, QStringLiteral("dd mmm yy"));
+    labelled(
+        QStringLiteral("TransDate"), QStringLiteral("Date:"), 20, [](const BandContext& c) { return c.value(QStringLiteral("TransDate")); },
+        QStringLiteral("dd mmm yy"));
     labelled(QStringLiteral("TransDescription"), QStringLiteral("Description:"), 25,
              [](const BandContext& c) { return c.value(QStringLiteral("TransDescription")); });
     title.addLabel(QStringLiteral("lblAutoReverse"), QStringLiteral("Auto-Reverse"), {150, 10, 40, 4.5}, Align::Right, bold);
@@ -92,10 +93,11 @@ TrptJV::TrptJV(db::Database& db, int selectedJVID)
 
     Band& detail = band(BandType::Detail);
     detail.height = 5;
-    detail.addExpression(QStringLiteral("Debit"), [](const BandContext& c) { return debitColumn(c.row); }, {0, 0.5, 28, 4},
-                         DebitCreditFormat, Align::Right);
-    detail.addExpression(QStringLiteral("Credit"), [](const BandContext& c) { return creditColumn(c.row); }, {30, 0.5, 28, 4},
-                         DebitCreditFormat, Align::Right);
+    detail.addExpression(
+        QStringLiteral("Debit"), [](const BandContext& c) { return debitColumn(c.row); }, {0, 0.5, 28, 4}, DebitCreditFormat, Align::Right);
+    detail.addExpression(
+        QStringLiteral("Credit"), [](const BandContext& c) { return creditColumn(c.row); }, {30, 0.5, 28, 4}, DebitCreditFormat,
+        Align::Right);
     detail.addField(QStringLiteral("GLAccountwSubs"), QStringLiteral("GLAccountwSubs"), {62, 0.5, 40, 4});
     detail.addField(QStringLiteral("AccountNamewSubs"), QStringLiteral("AccountNamewSubs"), {104, 0.5, 86, 4});
 

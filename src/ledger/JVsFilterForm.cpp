@@ -20,8 +20,12 @@ TfrmJVsFilter::TfrmJVsFilter(QWidget* parent)
                              parent),
       cboSource(combo)
 {
-    const QStringList sources{QString(), QStringLiteral("AP Invoices"), QStringLiteral("AP Cheques"), QStringLiteral("AR Invoices"),
-                              QStringLiteral("AR Payments"), QStringLiteral("GL JVs")};
+    const QStringList sources{QString(),
+                              QStringLiteral("AP Invoices"),
+                              QStringLiteral("AP Cheques"),
+                              QStringLiteral("AR Invoices"),
+                              QStringLiteral("AR Payments"),
+                              QStringLiteral("GL JVs")};
     for (int i = 0; i < sources.size(); ++i) cboSource->addItem(sources[i], i); // the JVSourceChoice
 }
 

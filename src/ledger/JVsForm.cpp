@@ -49,7 +49,9 @@ using Hourglass = ui::BusyCursor;
 class JoinedColumn : public QStyledItemDelegate {
 public:
     JoinedColumn(int other, QString separator, QObject* parent)
-        : QStyledItemDelegate(parent), other_(other), separator_(std::move(separator)) {}
+        : QStyledItemDelegate(parent), other_(other), separator_(std::move(separator))
+    {
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -68,8 +70,8 @@ private:
 db::Filter jvsFilter(JVSourceChoice source, JVPostedChoice posted)
 {
     auto sourceType = [](const char* s, const char* type) {
-        return db::Filter::eq(QStringLiteral("Source"), QString::fromLatin1(s)) &&
-               db::Filter::eq(QStringLiteral("TransType"), QString::fromLatin1(type));
+        return db::Filter::eq(QStringLiteral("Source"), QString::fromLatin1(s))
+               && db::Filter::eq(QStringLiteral("TransType"), QString::fromLatin1(type));
     };
     db::Filter f;
     switch (source) {
@@ -88,8 +90,7 @@ db::Filter jvsFilter(JVSourceChoice source, JVPostedChoice posted)
     return f && p;
 }
 
-bool findJV(db::Table& list, const QString& periodText, const QString& numberText,
-            const std::function<void(bool numberBox)>& focus)
+bool findJV(db::Table& list, const QString& periodText, const QString& numberText, const std::function<void(bool numberBox)>& focus)
 {
     const bool hasPeriod = periodText.contains(QRegularExpression(QStringLiteral("\\d")));
     const bool hasNumber = !numberText.trimmed().isEmpty();
@@ -147,8 +148,7 @@ TfrmJVs::TfrmJVs(QWidget* parent) : DocumentListWindow(parent)
                {QStringLiteral("Period"), QStringLiteral("JV no."), QStringLiteral("Source"), QStringLiteral("Date"),
                 QStringLiteral("Description"), QStringLiteral("Amount"), QStringLiteral("Posted"), QString(), QString()},
                [](const QString& field, const QVariant& value) -> QVariant {
-                   if (field == QLatin1String("JVAmount"))
-                       return report::formatFloat(report::DebitCreditFormat, value.value<Money>());
+                   if (field == QLatin1String("JVAmount")) return report::formatFloat(report::DebitCreditFormat, value.value<Money>());
                    if (field == QLatin1String("TransDate")) return report::formatDate(QStringLiteral("dd mmm yy"), value.toDate());
                    if (field == QLatin1String("Posted")) return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
                    return value;
@@ -168,13 +168,18 @@ TfrmJVs::TfrmJVs(QWidget* parent) : DocumentListWindow(parent)
     // Each column fits its data in the window's font ("12/2026", a 60-character
     // description, "(99,999,999.99)"); the window is as wide as the grid.
     using ui::Chars;
-    fitColumns({{7, Chars::Digits}, {7, Chars::Digits}, {6, Chars::Text}, {9, Chars::Text}, {60, Chars::Text}, {15, Chars::Digits}, {3, Chars::Text}});
+    fitColumns({{7, Chars::Digits},
+                {7, Chars::Digits},
+                {6, Chars::Text},
+                {9, Chars::Text},
+                {60, Chars::Text},
+                {15, Chars::Digits},
+                {3, Chars::Text}});
     grid->setColumnAlignment(1, Qt::AlignRight);
     grid->setColumnAlignment(5, Qt::AlignRight);
 }
 
 TfrmJVs::~TfrmJVs() = default;
-
 
 void TfrmJVs::buildMenus()
 {
@@ -190,7 +195,8 @@ void TfrmJVs::buildMenus()
     addFilterCommand(view);
     QMenu* sort = view->addMenu(QStringLiteral("&Sort by"));
     QMenu* period = sort->addMenu(QStringLiteral("&Period"));
-    mnuSortAscending = addSortCommand(period, QStringLiteral("mnuSortAscending"), QStringLiteral("&Ascending"), QStringLiteral("PeriodJVNumber"));
+    mnuSortAscending =
+        addSortCommand(period, QStringLiteral("mnuSortAscending"), QStringLiteral("&Ascending"), QStringLiteral("PeriodJVNumber"));
     mnuSortDescending =
         addSortCommand(period, QStringLiteral("mnuSortDescending"), QStringLiteral("&Descending"), QStringLiteral("PeriodJVNumberDESC"));
     mnuSortJVNo = addSortCommand(sort, QStringLiteral("mnuSortJVNo"), QStringLiteral("&JV no."), QStringLiteral("JVNumber"));
@@ -205,10 +211,7 @@ void TfrmJVs::buildMenus()
     ui::addPopupCommand(grid, QStringLiteral("popPrint"), QStringLiteral("Print..."), this, [this] { mnuPrintJVClick(); });
 }
 
-void TfrmJVs::FormShow()
-{
-    showFirst(filtered() ? QStringLiteral("Journal Vouchers (Filtered)") : QStringLiteral("Journal Vouchers"));
-}
+void TfrmJVs::FormShow() { showFirst(filtered() ? QStringLiteral("Journal Vouchers (Filtered)") : QStringLiteral("Journal Vouchers")); }
 
 bool TfrmJVs::locateJVID(int jvId) { return locateById(QStringLiteral("JVID"), jvId); }
 
@@ -228,8 +231,8 @@ TfrmJV* TfrmJVs::btnEditClick()
 {
     if (tblJV->isEmpty()) return btnNewClick();
     const int jvId = selectedJVID();
-    return documents::showOpenedEntryWindow<TfrmJV>(new TfrmJV(tblJV->database()), [jvId](TfrmJV& f) { return f.openVoucher(jvId); },
-                                         [this] { mnuRefreshClick(); });
+    return documents::showOpenedEntryWindow<TfrmJV>(
+        new TfrmJV(tblJV->database()), [jvId](TfrmJV& f) { return f.openVoucher(jvId); }, [this] { mnuRefreshClick(); });
 }
 
 void TfrmJVs::btnDeleteClick()

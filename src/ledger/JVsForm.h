@@ -30,8 +30,7 @@ db::Filter jvsFilter(JVSourceChoice source, JVPostedChoice posted);
 // "pp/yyyy" ("  /    " for none) and a number text ("" for none). True when
 // it moved; false when neither was given. Refusals raise UserError; `focus`
 // is told first which box to select (true: the number, false: the period).
-bool findJV(db::Table& list, const QString& periodText, const QString& numberText,
-            const std::function<void(bool numberBox)>& focus = {});
+bool findJV(db::Table& list, const QString& periodText, const QString& numberText, const std::function<void(bool numberBox)>& focus = {});
 
 class TfrmJVs : public documents::DocumentListWindow {
     Q_OBJECT

@@ -17,9 +17,8 @@ TrptJVs::TrptJVs(db::Database& db, const QString& indexName, const db::Filter& f
 {
     table_->addCalculatedField(QStringLiteral("Periodppyyyy"));
     table_->events.onCalcFields = [](db::Table& t) {
-        t.setValue(QStringLiteral("Periodppyyyy"), QStringLiteral("%1/%2")
-                                                       .arg(t.asInteger(QStringLiteral("GLPeriod")))
-                                                       .arg(t.asInteger(QStringLiteral("GLYear"))));
+        t.setValue(QStringLiteral("Periodppyyyy"),
+                   QStringLiteral("%1/%2").arg(t.asInteger(QStringLiteral("GLPeriod"))).arg(t.asInteger(QStringLiteral("GLYear"))));
     };
     table_->setIndex(indexName.isEmpty() ? QStringLiteral("PeriodJVNumberDESC") : indexName);
     table_->setFilter(filter);
@@ -40,11 +39,12 @@ TrptJVs::TrptJVs(db::Database& db, const QString& indexName, const db::Filter& f
     Band& detail = shell::addListFrame(*this, QStringLiteral("Journal Vouchers"), shell::headingsOf(cols));
     for (const shell::ReportColumn& c : cols) {
         if (c.field == QLatin1String("Posted")) {
-            detail.addExpression(QStringLiteral("Posted"),
-                                 [](const BandContext& ctx) -> QVariant {
-                                     return ctx.value(QStringLiteral("Posted")).toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
-                                 },
-                                 {c.x, 0.5, c.width, 4}, {}, c.align);
+            detail.addExpression(
+                QStringLiteral("Posted"),
+                [](const BandContext& ctx) -> QVariant {
+                    return ctx.value(QStringLiteral("Posted")).toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
+                },
+                {c.x, 0.5, c.width, 4}, {}, c.align);
         } else {
             detail.addField(c.field, c.field, {c.x, 0.5, c.width, 4}, c.format, c.align);
         }

@@ -8,15 +8,9 @@
 
 namespace kt7::ledger {
 
-YearPeriod periodAfter(int year, int period)
-{
-    return period >= 12 ? YearPeriod{year + 1, 1} : YearPeriod{year, period + 1};
-}
+YearPeriod periodAfter(int year, int period) { return period >= 12 ? YearPeriod{year + 1, 1} : YearPeriod{year, period + 1}; }
 
-bool JVLine::blank() const
-{
-    return !glAccountId && !subAccountIds[0] && !subAccountIds[1] && !subAccountIds[2] && amount.isZero();
-}
+bool JVLine::blank() const { return !glAccountId && !subAccountIds[0] && !subAccountIds[1] && !subAccountIds[2] && amount.isZero(); }
 
 std::optional<Money> debitOf(Money amount)
 {
@@ -68,8 +62,8 @@ namespace {
 const QString HeaderColumns = QStringLiteral(
     R"("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription", )"
     R"("VendorID", "APInvoiceID", "ChequeID", "CustomerID", "ARInvoiceID", "PaymentID", "JVAmount", "Posted", "AutoReverse")");
-const QString LineColumns = QStringLiteral(
-    R"("JVID", "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount")");
+const QString LineColumns =
+    QStringLiteral(R"("JVID", "Seq", "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLAmount")");
 
 std::optional<int> optionalInt(const QVariant& v)
 {
@@ -155,10 +149,7 @@ QHash<int, QList<JVLine>> readJVLines(db::Database& db, int firstJvId, int lastJ
 
 QList<JVLine> readJVLines(db::Database& db, int jvId) { return readJVLines(db, jvId, jvId).value(jvId); }
 
-QString JVLineNames::accountWithSubs() const
-{
-    return ledger::accountWithSubs(account, subAccount[0], subAccount[1], subAccount[2]);
-}
+QString JVLineNames::accountWithSubs() const { return ledger::accountWithSubs(account, subAccount[0], subAccount[1], subAccount[2]); }
 
 QString JVLineNames::nameWithSubs() const
 {
@@ -173,12 +164,12 @@ QList<JVLineNames> readJVLineNames(db::Database& db, const QList<JVLine>& lines)
     // (number, name) of a row by its ID, read once per table and ID.
     using Pair = std::pair<QString, QString>;
     QHash<QString, QHash<int, Pair>> cache;
-    auto names = [&](const QString& table, const QString& idField, const QString& codeField, const QString& nameField,
-                     int id) -> Pair {
+    auto names = [&](const QString& table, const QString& idField, const QString& codeField, const QString& nameField, int id) -> Pair {
         QHash<int, Pair>& known = cache[table];
         if (auto it = known.constFind(id); it != known.constEnd()) return *it;
         db::Query q(db);
-        q.lines() << QStringLiteral("SELECT %1, %2 FROM %3").arg(db::sql::quoteId(codeField), db::sql::quoteId(nameField), db::sql::quoteId(table))
+        q.lines() << QStringLiteral("SELECT %1, %2 FROM %3")
+                         .arg(db::sql::quoteId(codeField), db::sql::quoteId(nameField), db::sql::quoteId(table))
                   << QStringLiteral("WHERE %1 = :id").arg(db::sql::quoteId(idField));
         q.bind(QStringLiteral("id"), id);
         q.open();
@@ -191,13 +182,13 @@ QList<JVLineNames> readJVLineNames(db::Database& db, const QList<JVLine>& lines)
     for (const JVLine& l : lines) {
         JVLineNames n;
         if (l.glAccountId)
-            std::tie(n.account, n.accountName) =
-                names(QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), QStringLiteral("GLAccount"), QStringLiteral("AccountName"), *l.glAccountId);
+            std::tie(n.account, n.accountName) = names(QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"),
+                                                       QStringLiteral("GLAccount"), QStringLiteral("AccountName"), *l.glAccountId);
         for (int d = 0; d < 3; ++d)
             if (l.subAccountIds[d])
-                std::tie(n.subAccount[d], n.subAccountName[d]) = names(QStringLiteral("GLAcSub%1").arg(d + 1), QStringLiteral("SubAccountID"),
-                                                                       QStringLiteral("SubAccount"), QStringLiteral("SubAccountName"),
-                                                                       *l.subAccountIds[d]);
+                std::tie(n.subAccount[d], n.subAccountName[d]) =
+                    names(QStringLiteral("GLAcSub%1").arg(d + 1), QStringLiteral("SubAccountID"), QStringLiteral("SubAccount"),
+                          QStringLiteral("SubAccountName"), *l.subAccountIds[d]);
         out << n;
     }
     return out;

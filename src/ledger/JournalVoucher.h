@@ -35,7 +35,7 @@ struct JVHeader {
     std::optional<int> glYear;
     std::optional<int> glPeriod;
     int jvNumber = 0;
-    QString source;    // "GL" for a manual voucher, "AP"/"AR" from the sub-ledgers
+    QString source; // "GL" for a manual voucher, "AP"/"AR" from the sub-ledgers
     QString transType;
     QDate transDate;
     QString description;

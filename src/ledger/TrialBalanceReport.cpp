@@ -13,10 +13,7 @@ using namespace report;
 namespace {
 
 // The change of period p and the balance at its end, over one balance row.
-QString changeTerm(int p)
-{
-    return p >= 1 && p <= 12 ? QStringLiteral(R"(COALESCE("Amount%1", 0))").arg(p) : QStringLiteral("0");
-}
+QString changeTerm(int p) { return p >= 1 && p <= 12 ? QStringLiteral(R"(COALESCE("Amount%1", 0))").arg(p) : QStringLiteral("0"); }
 
 QString balanceTerm(int p)
 {
@@ -26,17 +23,11 @@ QString balanceTerm(int p)
     return s;
 }
 
-std::optional<int> optionalId(const QVariant& v)
-{
-    return v.isNull() || !v.isValid() ? std::nullopt : std::optional<int>(v.toInt());
-}
+std::optional<int> optionalId(const QVariant& v) { return v.isNull() || !v.isValid() ? std::nullopt : std::optional<int>(v.toInt()); }
 
 } // namespace
 
-QString periodCaption(int period, int year)
-{
-    return QStringLiteral("Period: %1/%2").arg(period, 2, 10, QLatin1Char('0')).arg(year);
-}
+QString periodCaption(int period, int year) { return QStringLiteral("Period: %1/%2").arg(period, 2, 10, QLatin1Char('0')).arg(year); }
 
 QList<TrialBalanceLine> trialBalanceLines(db::Database& db, int year, int period)
 {
@@ -49,7 +40,8 @@ QList<TrialBalanceLine> trialBalanceLines(db::Database& db, int year, int period
         << R"(SELECT "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID",)"
         << R"(CAST(SUM("AC") AS BIGINT), CAST(SUM("AB") AS BIGINT), CAST(SUM("BC") AS BIGINT), CAST(SUM("BB") AS BIGINT))"
         << R"(FROM ()"
-        << QStringLiteral(R"(SELECT "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", %1 AS "AC", %2 AS "AB", 0 AS "BC", 0 AS "BB")")
+        << QStringLiteral(
+               R"(SELECT "GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", %1 AS "AC", %2 AS "AB", 0 AS "BC", 0 AS "BB")")
                .arg(chg, bal)
         << R"(FROM "GLActual" WHERE "GLYear" = :SelectedGLYear1)"
         << R"(UNION ALL)"
@@ -104,8 +96,8 @@ QList<TrialBalanceLine> trialBalanceLines(db::Database& db, int year, int period
             r.codes[d] = sub->first;
             names[d] = sub->second;
         }
-        l.glAccountWithSubs = accountWithSubs(r.number.value_or(QString()), r.codes[0].value_or(QString()),
-                                              r.codes[1].value_or(QString()), r.codes[2].value_or(QString()));
+        l.glAccountWithSubs = accountWithSubs(r.number.value_or(QString()), r.codes[0].value_or(QString()), r.codes[1].value_or(QString()),
+                                              r.codes[2].value_or(QString()));
         QString name = account != chart.cend() ? account->name : QString();
         for (const QString& sub : names)
             if (!sub.isEmpty()) name += QStringLiteral(" - ") + sub;
@@ -141,15 +133,14 @@ QList<TrialBalanceLine> trialBalanceLines(db::Database& db, int year, int period
 
 TrptTrialBalance::TrptTrialBalance(db::Database& db, int reportPeriod, int reportYear)
     : lines_(trialBalanceLines(db, reportYear, reportPeriod)),
-      rows_(std::make_unique<ListRowSource>(QStringList{
-          QStringLiteral("GLAccountwSubs"), QStringLiteral("AccountNamewSubs"), QStringLiteral("AccountTypeName"),
-          QStringLiteral("ActualChange"), QStringLiteral("ActualBalance"), QStringLiteral("BudgetChange"),
-          QStringLiteral("BudgetBalance")}))
+      rows_(std::make_unique<ListRowSource>(QStringList{QStringLiteral("GLAccountwSubs"), QStringLiteral("AccountNamewSubs"),
+                                                        QStringLiteral("AccountTypeName"), QStringLiteral("ActualChange"),
+                                                        QStringLiteral("ActualBalance"), QStringLiteral("BudgetChange"),
+                                                        QStringLiteral("BudgetBalance")}))
 {
     for (const TrialBalanceLine& l : lines_)
         rows_->append({l.glAccountWithSubs, l.accountNameWithSubs, l.accountTypeName, QVariant::fromValue(l.actualChange),
-                       QVariant::fromValue(l.actualBalance), QVariant::fromValue(l.budgetChange),
-                       QVariant::fromValue(l.budgetBalance)});
+                       QVariant::fromValue(l.actualBalance), QVariant::fromValue(l.budgetChange), QVariant::fromValue(l.budgetBalance)});
 
     shell::setUpPage(*this, QStringLiteral("Trial Balance"));
     printIfEmpty = true;
@@ -201,11 +192,11 @@ TrptTrialBalance::TrptTrialBalance(db::Database& db, int reportPeriod, int repor
         totals[3] += l.budgetBalance;
     }
     for (int i = 0; i < 4; ++i) {
-        footer.addField(QLatin1String(groupLabels[i]), QLatin1String(fields[i]), {amountX[i], 0.3, amountW, 4}, BalanceFormat,
-                        Align::Right, body);
+        footer.addField(QLatin1String(groupLabels[i]), QLatin1String(fields[i]), {amountX[i], 0.3, amountW, 4}, BalanceFormat, Align::Right,
+                        body);
         summary.addRule(0.8, amountX[i] + 3, amountX[i] + amountW);
-        summary.addLabel(QLatin1String(reportLabels[i]), formatFloat(BalanceFormat, totals[i]), {amountX[i], 1.5, amountW, 4},
-                         Align::Right, bold);
+        summary.addLabel(QLatin1String(reportLabels[i]), formatFloat(BalanceFormat, totals[i]), {amountX[i], 1.5, amountW, 4}, Align::Right,
+                         bold);
     }
     shell::addPrintedFooter(*this);
 }

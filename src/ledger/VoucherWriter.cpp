@@ -30,7 +30,8 @@ JournalVoucher postingVoucher(std::optional<int> glYear, std::optional<int> glPe
     return v;
 }
 
-void addLine(JournalVoucher& voucher, int seq, std::optional<int> account, const std::array<std::optional<int>, 3>& subAccounts, Money amount)
+void addLine(JournalVoucher& voucher, int seq, std::optional<int> account, const std::array<std::optional<int>, 3>& subAccounts,
+             Money amount)
 {
     JVLine l;
     l.seq = seq;
@@ -43,10 +44,10 @@ void addLine(JournalVoucher& voucher, int seq, std::optional<int> account, const
 struct VoucherWriter::Impl {
     db::Database& db;
     bool server;
-    db::Columns ids;      // the voucher's identity: what the counter hands out
-    db::Columns header;   // the rest of the header
-    db::Columns lineKey;  // the line's voucher
-    db::Columns line;     // the rest of the line
+    db::Columns ids;     // the voucher's identity: what the counter hands out
+    db::Columns header;  // the rest of the header
+    db::Columns lineKey; // the line's voucher
+    db::Columns line;    // the rest of the line
     JVNumberAllocator numbers;
     // On the server the whole voucher, by its number of lines; locally the header, and the lines by their number.
     db::BatchStatement voucher, head, lines;
@@ -55,20 +56,23 @@ struct VoucherWriter::Impl {
         : db(d), server(d.engine() == db::Engine::PostgreSQL), ids(d, JV, {QStringLiteral("JVID"), QStringLiteral("JVNumber")}),
           header(d, JV,
                  {QStringLiteral("GLYear"), QStringLiteral("GLPeriod"), QStringLiteral("Source"), QStringLiteral("TransType"),
-                  QStringLiteral("TransDate"), QStringLiteral("TransDescription"), QStringLiteral("VendorID"), QStringLiteral("APInvoiceID"),
-                  QStringLiteral("ChequeID"), QStringLiteral("CustomerID"), QStringLiteral("ARInvoiceID"), QStringLiteral("PaymentID"),
-                  QStringLiteral("JVAmount"), QStringLiteral("Posted"), QStringLiteral("AutoReverse")}),
+                  QStringLiteral("TransDate"), QStringLiteral("TransDescription"), QStringLiteral("VendorID"),
+                  QStringLiteral("APInvoiceID"), QStringLiteral("ChequeID"), QStringLiteral("CustomerID"), QStringLiteral("ARInvoiceID"),
+                  QStringLiteral("PaymentID"), QStringLiteral("JVAmount"), QStringLiteral("Posted"), QStringLiteral("AutoReverse")}),
           lineKey(d, JVDet, {QStringLiteral("JVID")}),
           line(d, JVDet,
                {QStringLiteral("Seq"), QStringLiteral("GLAccountID"), QStringLiteral("SubAccount1ID"), QStringLiteral("SubAccount2ID"),
                 QStringLiteral("SubAccount3ID"), QStringLiteral("GLAmount")}),
           numbers(d), voucher(d, JV, [this](int rows) { return serverText(rows); }),
-          head(d, JV, [this](int) {
-              return QStringLiteral(R"(INSERT INTO "JV" (%1, %2) VALUES (%3, %4))").arg(ids.names(), header.names(), inner(ids), inner(header));
-          }),
+          head(d, JV,
+               [this](int) {
+                   return QStringLiteral(R"(INSERT INTO "JV" (%1, %2) VALUES (%3, %4))")
+                       .arg(ids.names(), header.names(), inner(ids), inner(header));
+               }),
           lines(d, JVDet, [this](int rows) {
               const QString row = QStringLiteral("(%1, %2)").arg(lineKey.param(0), inner(line));
-              return QStringLiteral(R"(INSERT INTO "JVDet" (%1, %2) VALUES %3)").arg(lineKey.names(), line.names(), db::repeated(row, rows));
+              return QStringLiteral(R"(INSERT INTO "JVDet" (%1, %2) VALUES %3)")
+                  .arg(lineKey.names(), line.names(), db::repeated(row, rows));
           })
     {
     }
@@ -121,7 +125,8 @@ struct VoucherWriter::Impl {
                 return id;
             }
             q.finish();
-            if (attempt > 0) throw db::DbError(db::ErrGeneral, QStringLiteral("The voucher counter cannot be read"), QStringLiteral("JVCtl"));
+            if (attempt > 0)
+                throw db::DbError(db::ErrGeneral, QStringLiteral("The voucher counter cannot be read"), QStringLiteral("JVCtl"));
             addMissingJVCounterRow(db); // a new company's counter table has no row yet
         }
     }

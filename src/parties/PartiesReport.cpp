@@ -8,7 +8,7 @@ using namespace report;
 
 TrptParties::TrptParties(const Description& description, db::Database& db, const QString& indexName, const db::Filter& filter)
     : rows_(std::make_unique<ListRowSource>(
-          QStringList{description.kind->numberField, description.kind->nameField, QStringLiteral("Phone"), QStringLiteral("Notes")}))
+        QStringList{description.kind->numberField, description.kind->nameField, QStringLiteral("Phone"), QStringLiteral("Notes")}))
 {
     const PartyKind& k = *description.kind;
     // Rows are copied from the report's own cursor, in the list's order and filter.
@@ -16,8 +16,8 @@ TrptParties::TrptParties(const Description& description, db::Database& db, const
     t.setIndex(indexName);
     t.setFilter(filter);
     for (t.open(); !t.eof(); t.next())
-        rows_->append({t.asString(k.numberField), t.asString(k.nameField), t.asString(QStringLiteral("Phone")),
-                       t.asString(QStringLiteral("Notes"))});
+        rows_->append(
+            {t.asString(k.numberField), t.asString(k.nameField), t.asString(QStringLiteral("Phone")), t.asString(QStringLiteral("Notes"))});
 
     setDataSet(rows_.get());
     Band& detail = shell::addListFrame(*this, description.title,

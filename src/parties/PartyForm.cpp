@@ -109,7 +109,8 @@ bool PartyForm::openContactForm(int contactId)
 }
 
 PartyForm::PartyForm(Description description, QWidget* parent)
-    : MasterRecordForm(description.kind->table + QStringLiteral(".DAT"), datasetOf(description.kind->table), parent), d_(std::move(description))
+    : MasterRecordForm(description.kind->table + QStringLiteral(".DAT"), datasetOf(description.kind->table), parent),
+      d_(std::move(description))
 {
     ui::registerWindow(this, d_.windowName);
     setWindowTitle(d_.title);
@@ -368,7 +369,8 @@ void PartyForm::addTermsRows(QWidget* parent, QFormLayout* rows, const QStringLi
     editDiscPC = newEdit(parent, "editDiscPC", hints.value(0));
     editDiscPC->setPlaceholderText({});
     editDiscPC->setMaximumWidth(ui::scaled(width, shell::ScaleFactor()));
-    editDiscPC->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,6}([.,][0-9]{0,4})?")), editDiscPC));
+    editDiscPC->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,6}([.,][0-9]{0,4})?")), editDiscPC));
     addNumber(editDiscPC, QStringLiteral("DiscPC"), discountPercentField());
     editDiscDays = newDaysEdit(parent, "editDiscDays", hints.value(1), QStringLiteral("DiscDays"), QStringLiteral("Discount days"), width);
     editNetDays = newDaysEdit(parent, "editNetDays", hints.value(2), QStringLiteral("NetDays"), QStringLiteral("Net days"), width);
@@ -410,7 +412,8 @@ void PartyForm::buildAddressPage()
     editPartyNo = newEdit(address, qPrintable(d_.numberEditName), {});
     if (d_.numberMaxLength > 0) editPartyNo->setMaxLength(d_.numberMaxLength);
     editPartyName = newEdit(address, qPrintable(d_.nameEditName), {});
-    newAddressEdits(address, QStringLiteral("edit"), {&editAddressLine1, &editAddressLine2, &editCity, &editStateProv, &editZipCode, &editCountry});
+    newAddressEdits(address, QStringLiteral("edit"),
+                    {&editAddressLine1, &editAddressLine2, &editCity, &editStateProv, &editZipCode, &editCountry});
     editPhone = newEdit(address, "editPhone", QStringLiteral("Main phone"));
     editFax = newEdit(address, "editFax", QStringLiteral("Main fax"));
     editContact = newEdit(address, "editContact", QStringLiteral("Main contact"));
@@ -472,9 +475,10 @@ void PartyForm::buildContactsPage()
     contacts_->open();
     gridContacts = new ui::CursorGrid(contacts);
     gridContacts->setObjectName(d_.contactGridName);
-    gridContacts->bind(contacts_.get(),
-                       {QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("JobTitle"), QStringLiteral("BusinessPhone")},
-                       {QStringLiteral("Last Name"), QStringLiteral("First Name"), QStringLiteral("Job Title"), QStringLiteral("Phone")});
+    gridContacts->bind(
+        contacts_.get(),
+        {QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("JobTitle"), QStringLiteral("BusinessPhone")},
+        {QStringLiteral("Last Name"), QStringLiteral("First Name"), QStringLiteral("Job Title"), QStringLiteral("Phone")});
     const double s = shell::ScaleFactor();
     for (int c = 0; c < d_.contactWidths.size(); ++c) gridContacts->setColumnWidth(c, ui::scaled(d_.contactWidths[c], s));
     btnNewContact = new QPushButton(QStringLiteral("&New"), contacts);
@@ -519,10 +523,7 @@ void PartyForm::buildContactsPage()
 
 void PartyForm::buildNotesPage() { parties::buildNotesPage(this, page(QStringLiteral("tabNotes")), memoNotes, mnuWordWrap); }
 
-void PartyForm::finishLayout()
-{
-    layOutPages(PageControl1, d_.helpContext);
-}
+void PartyForm::finishLayout() { layOutPages(PageControl1, d_.helpContext); }
 
 void PartyForm::bindAddress()
 {
@@ -631,7 +632,9 @@ void PartyForm::btnDeleteContactClick()
     const QString name = nameOf(*contacts_);
     if (ui::messageDlg(QStringLiteral("Delete '") + name + QStringLiteral("'?"), ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK)
         return;
-    if (shell::runEdit(datasetOf(d_.kind->contactTable), [this] { contacts_->remove(); }, [this] { contacts_->refresh(); })) locateContact(0);
+    if (shell::runEdit(
+            datasetOf(d_.kind->contactTable), [this] { contacts_->remove(); }, [this] { contacts_->refresh(); }))
+        locateContact(0);
 }
 
 void PartyForm::popContactPhoneClick()
@@ -654,8 +657,8 @@ void PartyForm::showEvent(QShowEvent* event)
         int columns = 2 * gridContacts->frameWidth() + gridContacts->verticalScrollBar()->sizeHint().width();
         for (int col = 0; col < 4; ++col) columns += gridContacts->columnWidth(col);
         auto gridHeight = [this](int rows) {
-            return rows * gridContacts->verticalHeader()->defaultSectionSize()
-                   + gridContacts->horizontalHeader()->sizeHint().height() + 2 * gridContacts->frameWidth();
+            return rows * gridContacts->verticalHeader()->defaultSectionSize() + gridContacts->horizontalHeader()->sizeHint().height()
+                   + 2 * gridContacts->frameWidth();
         };
         // 14 rows instead when 15 would leave more than 35 pixels free below the address page's last field.
         gridContacts->setMinimumSize(columns, gridHeight(15));

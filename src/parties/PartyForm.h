@@ -62,22 +62,22 @@ class PartyForm : public records::MasterRecordForm {
     Q_OBJECT
 public:
     struct Description {
-        const PartyKind* kind = nullptr; // the party's table, fields, numbering and rules
-        QString windowName, title; // "frmVendor", "Vendor"
-        QString numberEditName, nameEditName;    // "editVendorNo", "editVendorName"
-        QString numberCaption;    // "Vendor no.:"
-        int numberMaxLength = 0;  // 0: as the field allows
-        QString mailButtonName;   // "btnEMail"
+        const PartyKind* kind = nullptr;      // the party's table, fields, numbering and rules
+        QString windowName, title;            // "frmVendor", "Vendor"
+        QString numberEditName, nameEditName; // "editVendorNo", "editVendorName"
+        QString numberCaption;                // "Vendor no.:"
+        int numberMaxLength = 0;              // 0: as the field allows
+        QString mailButtonName;               // "btnEMail"
         QList<QPair<QString, QString>> pages; // objectName and caption of every page, in order
         // Contacts.
-        QString contactIndex;     // "VendorIDFullName", over the kind's contact table
-        QString contactGridName;  // "gridContacts"
-        QList<int> contactWidths; // last name, first name, job title, phone
+        QString contactIndex;      // "VendorIDFullName", over the kind's contact table
+        QString contactGridName;   // "gridContacts"
+        QList<int> contactWidths;  // last name, first name, job title, phone
         QString saveFirstQuestion; // asked before the contacts of a new party
         int helpContext = 0;
-        QString listName;          // "frmVendors": positioned on a saved party
+        QString listName;                 // "frmVendors": positioned on a saved party
         bool refillOnSaveRefusal = false; // the combos are refilled before a refused save shows its field
-        QVariantMap newDefaults;   // the fields a new party starts with, beside its number, ID and currency
+        QVariantMap newDefaults;          // the fields a new party starts with, beside its number, ID and currency
     };
 
     ~PartyForm() override;
@@ -138,7 +138,7 @@ public:
     void editWebPageChange(const QString& text);
     void btnPhoneClick();
     void btnEMailClick();
-    void btnWebPageClick(); // only a web address opens
+    void btnWebPageClick();  // only a web address opens
     void btnCurrencyClick(); // the currencies list on the party's currency
 
     // The contacts page.
@@ -178,8 +178,7 @@ protected:
     void addTermsRows(QWidget* parent, QFormLayout* rows, const QStringList& hints, int width);
     // An edit `width` wide for a whole number of days, typed into `field`
     // (a refusal names `caption`).
-    QLineEdit* newDaysEdit(QWidget* parent, const char* name, const QString& hint, const QString& field, const QString& caption,
-                           int width);
+    QLineEdit* newDaysEdit(QWidget* parent, const char* name, const QString& hint, const QString& field, const QString& caption, int width);
     // The currency combo and its button under `parent`, on CurrencyID.
     void addCurrencyLookup(QWidget* parent);
 

@@ -80,7 +80,8 @@ void PartyListForm::buildMenus()
     act(records, QStringLiteral("mnuEdit"), QStringLiteral("&Edit"), [this] { btnEditClick(); });
     act(records, QStringLiteral("mnuDelete"), QStringLiteral("&Delete"), [this] { btnDeleteClick(); });
     records->addSeparator();
-    act(records, QStringLiteral("mnuFind"), QStringLiteral("&Find..."), [this] { btnFindClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
+    act(
+        records, QStringLiteral("mnuFind"), QStringLiteral("&Find..."), [this] { btnFindClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     mnuFilter = act(view, QStringLiteral("mnuFilter"), QStringLiteral("&Filter..."), [this] { mnuFilterClick(); });
     mnuFilter->setCheckable(true);
@@ -97,7 +98,8 @@ void PartyListForm::buildMenus()
     mnuInvoices = act(view, d_.invoices.menuName, d_.invoices.caption, [this] { mnuInvoicesClick(); });
     mnuPayments = act(view, d_.payments.menuName, d_.payments.caption, [this] { mnuPaymentsClick(); });
     view->addSeparator();
-    act(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
+    act(
+        view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     const int context = d_.helpContext;
     act(help, QStringLiteral("mnuHelp"), d_.helpCaption, [context] { ui::showHelp(context); });
@@ -214,7 +216,8 @@ void PartyListForm::btnDeleteClick()
 {
     if (tblParty->isEmpty() || tblParty->isNull(d_.kind->idField)) return;
     const QString question = QStringLiteral("Delete '") + partyCaption(*tblParty, *d_.kind) + QStringLiteral("'?");
-    if (deleteWithQuestion(this, question, datasetOf(d_.kind->table), *tblParty, [this] { return parties::removeParty(*tblParty, *d_.kind); })) {
+    if (deleteWithQuestion(this, question, datasetOf(d_.kind->table), *tblParty,
+                           [this] { return parties::removeParty(*tblParty, *d_.kind); })) {
         balances_.clear();
         grid->reload();
     }
@@ -298,8 +301,7 @@ void PartyListForm::showOn(int partyId)
     }
 }
 
-PartyListForm* showPartyList(const QString& right, const QString& windowName, const std::function<PartyListForm*()>& create,
-                             int partyId)
+PartyListForm* showPartyList(const QString& right, const QString& windowName, const std::function<PartyListForm*()>& create, int partyId)
 {
     if (!shell::commandAllowed(right, QString())) return nullptr;
     BusyCursor busy;

@@ -38,20 +38,20 @@ public:
         QString right, rightCaption;          // "APCheques", "AP Cheques"
         // The documents' list, opened on the party through the window
         // registry; the command stays off while no such list is registered.
-        QString window;                       // "frmAPCheques"
+        QString window; // "frmAPCheques"
     };
     struct Description {
-        QString windowName;   // "frmVendors"
-        QString title;        // "Vendors"; " (Filtered)" is added while filtered
+        QString windowName;              // "frmVendors"
+        QString title;                   // "Vendors"; " (Filtered)" is added while filtered
         const PartyKind* kind = nullptr; // the party's table, fields, balance table and delete
-        QString nameIndex;    // "VendorName1"
-        QString numberIndex;  // "VendorNo"
-        QStringList fields;   // the grid's fields, the ID (shown as the balance) last
+        QString nameIndex;               // "VendorName1"
+        QString numberIndex;             // "VendorNo"
+        QStringList fields;              // the grid's fields, the ID (shown as the balance) last
         QStringList captions;
-        QList<int> widths;    // designed column widths, scaled by the screen factor
+        QList<int> widths;                         // designed column widths, scaled by the screen factor
         QString sortNumberName, sortNumberCaption; // "mnuSortVendorNo", "&Vendor no."
         Command invoices, payments;
-        QString helpCaption;  // "Vendors &Help"
+        QString helpCaption; // "Vendors &Help"
         int helpContext = 0;
         // The party's own windows: its form (New, Edit), its lookup (Find),
         // its filter dialog (Filter; reset, when it exists, as the list is
@@ -124,7 +124,6 @@ private:
 // Opens a party list from another window (the party buttons of documents):
 // checks the list's right, finds and refreshes or creates the list, and shows
 // it on `partyId`. nullptr when the right was refused.
-PartyListForm* showPartyList(const QString& right, const QString& windowName, const std::function<PartyListForm*()>& create,
-                             int partyId);
+PartyListForm* showPartyList(const QString& right, const QString& windowName, const std::function<PartyListForm*()>& create, int partyId);
 
 } // namespace kt7::parties

@@ -18,7 +18,8 @@
 namespace kt7::parties {
 namespace {
 
-template <class Fn> void guarded(Fn&& fn)
+template <class Fn>
+void guarded(Fn&& fn)
 {
     try {
         fn();

@@ -28,11 +28,11 @@ public:
     // The party's table and the names of its fields and of the controls.
     struct Description {
         const PartyKind* kind = nullptr; // the party's table and fields
-        QString nameIndex;  // the combo's order: "VendorName1"
-        QString editName;   // objectNames of the edit, the combo and the button
+        QString nameIndex;               // the combo's order: "VendorName1"
+        QString editName;                // objectNames of the edit, the combo and the button
         QString comboName;
         QString buttonName;
-        QString buttonTip;  // the button's tooltip
+        QString buttonTip; // the button's tooltip
     };
 
     // The document's party (null or 0 for none), and a setter that writes it

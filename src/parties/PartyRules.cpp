@@ -10,8 +10,7 @@ namespace {
 // The next ID alone, for a new party whose ID another session took meanwhile.
 qint64 allocatePartyId(db::Database& db, const PartyKind& kind)
 {
-    return db.allocateCounter(kind.counterTable, kind.counterIdField,
-                              [](qint64 next) { return next == 0 ? qint64(FirstPartyID) : next; });
+    return db.allocateCounter(kind.counterTable, kind.counterIdField, [](qint64 next) { return next == 0 ? qint64(FirstPartyID) : next; });
 }
 
 int deleteWhere(db::Database& db, const QString& table, const QString& idField, int partyId)
@@ -28,15 +27,17 @@ int deleteWhere(db::Database& db, const QString& table, const QString& idField, 
 std::optional<PartyIdentity> allocatePartyIdentity(db::Database& db, const PartyKind& kind, int attempts)
 {
     PartyIdentity out;
-    const bool allocated = db::retryBriefly([&] {
-        db.transaction(QStringList{kind.counterTable}, [&] {
-            const qint64 no = db.allocateCounter(kind.counterTable, kind.counterNumberField, [](qint64 next) {
-                return next < FirstPartyNo || next > LastPartyNo ? qint64(FirstPartyNo) : next;
+    const bool allocated = db::retryBriefly(
+        [&] {
+            db.transaction(QStringList{kind.counterTable}, [&] {
+                const qint64 no = db.allocateCounter(kind.counterTable, kind.counterNumberField, [](qint64 next) {
+                    return next < FirstPartyNo || next > LastPartyNo ? qint64(FirstPartyNo) : next;
+                });
+                out.number = QString::number(no);
+                out.id = int(allocatePartyId(db, kind));
             });
-            out.number = QString::number(no);
-            out.id = int(allocatePartyId(db, kind));
-        });
-    }, attempts);
+        },
+        attempts);
     if (!allocated) return std::nullopt;
     return out;
 }
@@ -45,7 +46,8 @@ Decision checkPartyFields(const db::Table& party, const PartyKind& kind)
 {
     if (party.asString(kind.numberField).isEmpty()) return records::refuseRequired(kind.numberField, kind.word + QStringLiteral(" no."));
     if (party.asString(kind.nameField).isEmpty()) return records::refuseRequired(kind.nameField, kind.word + QStringLiteral(" Name"));
-    if (party.asInteger(QStringLiteral("CurrencyID")) == 0) return records::refuseRequired(QStringLiteral("CurrencyID"), QStringLiteral("Currency"));
+    if (party.asInteger(QStringLiteral("CurrencyID")) == 0)
+        return records::refuseRequired(QStringLiteral("CurrencyID"), QStringLiteral("Currency"));
     return Decision::allow();
 }
 
@@ -149,7 +151,8 @@ Decision mayChooseParty(db::Database& db, const PartyKind& kind, int partyId, bo
 
 Decision checkPartyTypeFields(const db::Table& type)
 {
-    if (type.asString(QStringLiteral("TypeName")).isEmpty()) return records::refuseRequired(QStringLiteral("TypeName"), QStringLiteral("Type Name"));
+    if (type.asString(QStringLiteral("TypeName")).isEmpty())
+        return records::refuseRequired(QStringLiteral("TypeName"), QStringLiteral("Type Name"));
     return Decision::allow();
 }
 
@@ -169,7 +172,7 @@ std::optional<records::MasterDelete> partyTypeDelete(db::Table& types, const Par
     const int id = types.asInteger(kind.typeField);
     db::Database* db = &types.database();
     return records::MasterDelete{types.asString(QStringLiteral("TypeName")), datasetOf(kind.typeTable),
-                        [db, &kind, id] { return partyTypeInUse(*db, kind, id); }};
+                                 [db, &kind, id] { return partyTypeInUse(*db, kind, id); }};
 }
 
 } // namespace kt7::parties

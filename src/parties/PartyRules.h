@@ -27,23 +27,23 @@ inline constexpr int FirstPartyID = 10000;
 inline constexpr int PartyAllocationAttempts = 150;
 
 struct PartyKind {
-    QString table;                   // "Vendor", as the definitions name it
-    QString idField, numberField, nameField; // "VendorID", "VendorNo", "VendorName"
-    QString counterTable;            // "VendCtl"
+    QString table;                              // "Vendor", as the definitions name it
+    QString idField, numberField, nameField;    // "VendorID", "VendorNo", "VendorName"
+    QString counterTable;                       // "VendCtl"
     QString counterNumberField, counterIdField; // "NextVendorNo", "NextVendorID"
-    QString word;                    // "Vendor", as the messages name the party
-    QString uniqueMessage;           // "Vendor no. must be unique"
-    QString allocationMessage;       // said when a new party could not be numbered
-    QString invoiceTable;            // "APInv": its invoices keep the currency
-    QString balanceTable, contactTable; // "VBalance", "VContact": they go with the party
+    QString word;                               // "Vendor", as the messages name the party
+    QString uniqueMessage;                      // "Vendor no. must be unique"
+    QString allocationMessage;                  // said when a new party could not be numbered
+    QString invoiceTable;                       // "APInv": its invoices keep the currency
+    QString balanceTable, contactTable;         // "VBalance", "VContact": they go with the party
     // Holds the rows the party names (currency, type...) inside the save's
     // transaction, refusing one that is gone on its field.
     std::function<Decision(db::Database&, const db::Table&)> holdReferences;
     // Why the party may not be deleted ("" when nothing names it).
     std::function<QString(db::Database&, int partyId)> inUse;
     // The party's types.
-    QString typeTable, typeField;    // "VendType", "VendorTypeID"
-    QString typeInUseMessage;        // "Vendor(s) exist for this vendor type"
+    QString typeTable, typeField; // "VendType", "VendorTypeID"
+    QString typeInUseMessage;     // "Vendor(s) exist for this vendor type"
 };
 
 // The name a refused edit or delete gives a table's rows: "tblVendor" for "Vendor".

@@ -212,7 +212,8 @@ void PartySearchForm::cboTypeChange()
     grid->reload();
 }
 
-std::optional<int> pickParty(const std::function<PartySearchForm*()>& instance, QWidget* anchor, int currentId, QChar key, bool byNumber, bool allowSuspended)
+std::optional<int> pickParty(const std::function<PartySearchForm*()>& instance, QWidget* anchor, int currentId, QChar key, bool byNumber,
+                             bool allowSuspended)
 {
     PartySearchForm* dlg;
     {

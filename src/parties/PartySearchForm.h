@@ -26,13 +26,13 @@ class PartySearchForm : public ui::LookupDialog {
     Q_OBJECT
 public:
     struct Description {
-        QString windowName;   // "frmVendorSearch"
-        QString caption;      // "Vendor" (picking); finding is "Find " + caption
+        QString windowName;              // "frmVendorSearch"
+        QString caption;                 // "Vendor" (picking); finding is "Find " + caption
         const PartyKind* kind = nullptr; // the party's table, fields and types
-        QString byNumber;     // the number index, "VendorNo"
-        QString byName;       // the name index, "VendorName1"
-        QString typeTip;      // the type combo's hint while it is empty
-        QString numberEditName; // objectNames of the find boxes and the type combo
+        QString byNumber;                // the number index, "VendorNo"
+        QString byName;                  // the name index, "VendorName1"
+        QString typeTip;                 // the type combo's hint while it is empty
+        QString numberEditName;          // objectNames of the find boxes and the type combo
         QString nameEditName;
         QString typeComboName;
         // The name index folds the case of ASCII letters only: a prefix with
@@ -89,11 +89,10 @@ private:
 // caller's number edit has the focus) else by name, on `currentId`, replaying
 // `key` (0 for none). Returns the chosen ID (0 for an empty list), or nothing
 // when cancelled.
-std::optional<int> pickParty(const std::function<PartySearchForm*()>& instance, QWidget* anchor, int currentId, QChar key,
-                             bool byNumber, bool allowSuspended);
+std::optional<int> pickParty(const std::function<PartySearchForm*()>& instance, QWidget* anchor, int currentId, QChar key, bool byNumber,
+                             bool allowSuspended);
 // Finding in a party list: "Find <party>" centred on `caller`, with the
 // list's filter as base filter, by name, any party allowed, replaying `key`.
-std::optional<int> findParty(const std::function<PartySearchForm*()>& instance, QWidget* caller, const db::Filter& baseFilter,
-                             QChar key);
+std::optional<int> findParty(const std::function<PartySearchForm*()>& instance, QWidget* caller, const db::Filter& baseFilter, QChar key);
 
 } // namespace kt7::parties

@@ -44,16 +44,16 @@ void buildNotesPage(QWidget* owner, QWidget* page, QPlainTextEdit*& memo, QActio
         m->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         m->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     });
-    QObject::connect(m, &QWidget::customContextMenuRequested, owner, [m, notesMenu](const QPoint& at) { notesMenu->popup(m->mapToGlobal(at)); });
+    QObject::connect(m, &QWidget::customContextMenuRequested, owner,
+                     [m, notesMenu](const QPoint& at) { notesMenu->popup(m->mapToGlobal(at)); });
 }
 
-PersonForm::PersonForm(const Description& description, QWidget* parent)
-    : MasterRecordForm(description.table, description.dataset, parent)
+PersonForm::PersonForm(const Description& description, QWidget* parent) : MasterRecordForm(description.table, description.dataset, parent)
 {
     ui::registerWindow(this, description.windowName);
     if (!description.title.isEmpty()) setWindowTitle(description.title);
-    PageControl1 = makePages({{QStringLiteral("tabGeneral"), QStringLiteral("General")},
-                              {QStringLiteral("tabNotes"), QStringLiteral("Notes")}});
+    PageControl1 =
+        makePages({{QStringLiteral("tabGeneral"), QStringLiteral("General")}, {QStringLiteral("tabNotes"), QStringLiteral("Notes")}});
     QWidget* general = PageControl1->widget(0);
     QWidget* notes = PageControl1->widget(1);
 

@@ -30,7 +30,7 @@ public:
         // fax beside the cellular, the home phone beside the pager, and the
         // e-mail box wide enough for a whole address.
         enum class Layout { Stacked, Paired } layout = Layout::Stacked;
-        int helpContext = 0;       // 0: no Help button
+        int helpContext = 0; // 0: no Help button
     };
 
     QTabWidget* PageControl1 = nullptr;

@@ -209,16 +209,16 @@ Decision APChequeEntry::setInvoice(int row, int apInvoiceId)
 Money APChequeEntry::dueFor(int row) const
 {
     if (row < 0 || row >= chq_.lines.size() || !invoices_[row]) return {};
-    return amountDue(*invoices_[row], chq_.header.chequeDate) -
-           otherUnpostedPayments(db_, chq_.lines[row].apInvoiceId, chq_.header.chequeId);
+    return amountDue(*invoices_[row], chq_.header.chequeDate)
+           - otherUnpostedPayments(db_, chq_.lines[row].apInvoiceId, chq_.header.chequeId);
 }
 
 Decision APChequeEntry::checkLine(int row, std::optional<int> exceptCheque) const
 {
     const APChqLine& l = chq_.lines[row];
     if (!invoices_[row])
-        return Decision::refuse(QStringLiteral("Field 'Invoice' must have a value...\nMake changes or press Esc to undo"),
-                                ChqLinesField, row, int(ChqColumn::InvoiceNo));
+        return Decision::refuse(QStringLiteral("Field 'Invoice' must have a value...\nMake changes or press Esc to undo"), ChqLinesField,
+                                row, int(ChqColumn::InvoiceNo));
     const Money due = amountDue(*invoices_[row], chq_.header.chequeDate) - otherUnpostedPayments(db_, l.apInvoiceId, exceptCheque);
     if (!withinDue(l.payment, due)) return Decision::refuse(paymentExceedsMessage(), ChqLinesField, row, int(ChqColumn::Payment));
     return Decision::allow();
@@ -269,7 +269,8 @@ Decision APChequeEntry::save(bool periodWarningAccepted)
     dropUnfilledLines();
     if (!h.bankId) return Decision::refuse(QStringLiteral("Field 'Bank' must have a value"), ChqBankField);
     if (h.isVoid) {
-        if (!chq_.lines.isEmpty()) return Decision::refuse(QStringLiteral("Invoices must not be entered if \"Void\" selected"), ChqLinesField);
+        if (!chq_.lines.isEmpty())
+            return Decision::refuse(QStringLiteral("Invoices must not be entered if \"Void\" selected"), ChqLinesField);
         if (h.vendorId) return Decision::refuse(QStringLiteral("Vendor must not be entered if \"Void\" selected"), ChqVendorField);
         if (!h.chequeNo || *h.chequeNo == 0)
             return Decision::refuse(QStringLiteral("Cheque no. must be entered if \"Void\" selected"), ChqNumberField);
@@ -280,27 +281,26 @@ Decision APChequeEntry::save(bool periodWarningAccepted)
     } else {
         if (!h.vendorId) return Decision::refuse(QStringLiteral("Field 'Vendor' must have a value"), ChqVendorField);
         if (Decision d = payments::checkDocumentHeader(db_,
-                                                     {.bankId = *h.bankId,
-                                                      .partyTable = QStringLiteral("Vendor"),
-                                                      .partyIdField = QStringLiteral("VendorID"),
-                                                      .partyId = *h.vendorId,
-                                                      .partyWord = QStringLiteral("vendor"),
-                                                      .date = h.chequeDate,
-                                                      .glYear = h.glYear,
-                                                      .glPeriod = h.glPeriod,
-                                                      .bankField = ChqBankField,
-                                                      .dateField = ChqDateField,
-                                                      .yearField = ChqYearField,
-                                                      .periodField = ChqPeriodField},
-                                                     periodWarningAccepted);
+                                                       {.bankId = *h.bankId,
+                                                        .partyTable = QStringLiteral("Vendor"),
+                                                        .partyIdField = QStringLiteral("VendorID"),
+                                                        .partyId = *h.vendorId,
+                                                        .partyWord = QStringLiteral("vendor"),
+                                                        .date = h.chequeDate,
+                                                        .glYear = h.glYear,
+                                                        .glPeriod = h.glPeriod,
+                                                        .bankField = ChqBankField,
+                                                        .dateField = ChqDateField,
+                                                        .yearField = ChqYearField,
+                                                        .periodField = ChqPeriodField},
+                                                       periodWarningAccepted);
             !d)
             return d;
 
         if (chq_.lines.isEmpty()) return Decision::refuse(QStringLiteral("Invoices have not been entered"), ChqLinesField);
         for (int i = 0; i < chq_.lines.size(); ++i)
             if (Decision d = checkLine(i, h.chequeId); !d) return d;
-        if (chq_.paymentTotal() < Money())
-            return Decision::refuse(QStringLiteral("Cheque Amount cannot be less than zero"), ChqLinesField);
+        if (chq_.paymentTotal() < Money()) return Decision::refuse(QStringLiteral("Cheque Amount cannot be less than zero"), ChqLinesField);
     }
 
     Decision refusal;
@@ -322,8 +322,8 @@ Decision APChequeEntry::save(bool periodWarningAccepted)
 
         db::Query w(db_);
         const bool pg = db_.engine() == db::Engine::PostgreSQL;
-        const QVariant date = h.chequeDate.isValid() ? QVariant(h.chequeDate)
-                                                     : (pg ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(QString()));
+        const QVariant date =
+            h.chequeDate.isValid() ? QVariant(h.chequeDate) : (pg ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(QString()));
         if (new_) {
             w.lines() << R"(INSERT INTO "APCheq" ("ChequeID", "ChequeNo", "VendorID", "BankID", "GLYear", "GLPeriod", "ChequeDate",)"
                       << R"("ChequeAmount", "Reconciled", "Posted", "Void"))"
@@ -344,8 +344,7 @@ Decision APChequeEntry::save(bool periodWarningAccepted)
         w.bind(QStringLiteral("date"), date);
         w.bind(QStringLiteral("amount"), QVariant::fromValue(h.chequeAmount));
         w.bind(QStringLiteral("void"), h.isVoid);
-        if (w.exec() != 1)
-            throw db::recordChanged(kAPCheq);
+        if (w.exec() != 1) throw db::recordChanged(kAPCheq);
 
         db::Query del(db_);
         del.lines() << R"(DELETE FROM "APInvChq" WHERE "ChequeID" = :id)";

@@ -56,8 +56,8 @@ QString date(const QDate& d) { return report::formatDate(QStringLiteral("dd mmm 
 // A payment as typed or as shown ("1,234.50", "(50.00)" for a credit); empty is 0.
 ui::TypedNumber<Money> readPayment(const QString& typed)
 {
-    return ui::readAmount(typed, {.caption = QStringLiteral("Payment"), .kind = ui::NumberKind::Amount,
-                                  .negatives = ui::NegativeShown::Parentheses});
+    return ui::readAmount(
+        typed, {.caption = QStringLiteral("Payment"), .kind = ui::NumberKind::Amount, .negatives = ui::NegativeShown::Parentheses});
 }
 
 } // namespace
@@ -72,15 +72,19 @@ bool chequeEntryWindowOpen()
 
 TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     : QDialog(parent), entry_(std::make_unique<APChequeEntry>(database::company())),
-      stored_(database::company(), {QStringLiteral("APCheq"), QStringLiteral("APInvChq"), QStringLiteral("ChequeID")},
-              QStringLiteral("cheque"), [this](int id) { return locateCheque(id); }, [this] { btnCancelClick(); })
+      stored_(
+          database::company(), {QStringLiteral("APCheq"), QStringLiteral("APInvChq"), QStringLiteral("ChequeID")}, QStringLiteral("cheque"),
+          [this](int id) { return locateCheque(id); }, [this] { btnCancelClick(); })
 {
     ui::registerWindow(this, QStringLiteral("frmAPCheque"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("AP Cheque"));
     ui::setWindowHelp(this, 130);
 
-    auto named = [](QWidget* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
+    auto named = [](QWidget* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
     // A suspended vendor may still be paid.
     editVendor_ = new VendorNumberEdit(this);
     editVendor_->setAllowSuspended(true);
@@ -144,10 +148,10 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     header->addLayout(payments::stateRow(state), 5, 1, 1, 4);
 
     grid_ = payments::makePaymentLinesGrid(this,
-                                         {QStringLiteral("Invoice no."), QStringLiteral("Date"), QStringLiteral("Due"),
-                                          QStringLiteral("Amount"), QStringLiteral("Owing"), QStringLiteral("Discount"),
-                                          QStringLiteral("Payment")},
-                                         3);
+                                           {QStringLiteral("Invoice no."), QStringLiteral("Date"), QStringLiteral("Due"),
+                                            QStringLiteral("Amount"), QStringLiteral("Owing"), QStringLiteral("Discount"),
+                                            QStringLiteral("Payment")},
+                                           3);
     // Column widths at 96 pixels per inch, scaled to the screen (wide enough
     // for the invoice pick list and "dd mmm yy" dates).
     const double scale = shell::ScaleFactor();
@@ -285,9 +289,9 @@ QList<QPair<QString, int>> TfrmAPCheque::invoiceChoices(int row) const
     if (!entry_->header().vendorId) return {};
     // Those still owing and the line's own; every one on a posted cheque.
     const bool own = row >= 0 && row < entry_->lines().size() && entry_->invoiceOf(row);
-    return payments::invoiceChoices(database::company(), {QStringLiteral("APInv"), QStringLiteral("APInvoiceID"), QStringLiteral("VendorID")},
-                                  *entry_->header().vendorId, !entry_->readOnly(),
-                                  own ? std::optional<int>(entry_->lines()[row].apInvoiceId) : std::nullopt);
+    return payments::invoiceChoices(
+        database::company(), {QStringLiteral("APInv"), QStringLiteral("APInvoiceID"), QStringLiteral("VendorID")},
+        *entry_->header().vendorId, !entry_->readOnly(), own ? std::optional<int>(entry_->lines()[row].apInvoiceId) : std::nullopt);
 }
 
 void TfrmAPCheque::showLines()
@@ -426,7 +430,10 @@ void TfrmAPCheque::btnOKClick()
     if (!entry_->readOnly()) {
         bool headerRead = false;
         ui::runCommand([this, &headerRead] { headerRead = readHeader(); });
-        if (!headerRead || !documents::saveEntry(this, [] {}, [this](bool confirmed) { return entry_->save(confirmed); })) return;
+        if (!headerRead
+            || !documents::saveEntry(
+                this, [] {}, [this](bool confirmed) { return entry_->save(confirmed); }))
+            return;
         // The list shows the saved cheque.
         payments::showSavedInList(QStringLiteral("frmAPCheques"), "locateCheque", entry_->header().chequeId);
     }
@@ -434,7 +441,10 @@ void TfrmAPCheque::btnOKClick()
     close();
 }
 
-void TfrmAPCheque::btnCancelClick() { documents::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); }); }
+void TfrmAPCheque::btnCancelClick()
+{
+    documents::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); });
+}
 
 void TfrmAPCheque::newLine()
 {
@@ -484,8 +494,9 @@ void TfrmAPCheque::toInvoiceColumn(int row)
 bool TfrmAPCheque::refusePostedKey(QObject* watched, const QKeyEvent* k)
 {
     if (!entry_->readOnly() || watched == editChequeAmount_) return false;
-    const bool changes = k->key() == Qt::Key_Delete || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Space ||
-                         (!k->text().isEmpty() && k->text().at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+    const bool changes =
+        k->key() == Qt::Key_Delete || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Space
+        || (!k->text().isEmpty() && k->text().at(0).isPrint() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
     if (!changes || qobject_cast<QComboBox*>(watched)) return false; // a combo's choice goes through the edit gate
     apply(entry_->beginChange());
     return true;
@@ -495,8 +506,8 @@ bool TfrmAPCheque::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == editGLYear_ && event->type() == QEvent::FocusIn && !entry_->readOnly() && editGLYear_->text().size() == 4)
         showYear(true);
-    if (event->type() == QEvent::FocusOut && !showing_ && !closing_ && !entry_->readOnly() &&
-        (watched == editChequeNo_ || watched == editGLPeriod_ || watched == editGLYear_)) {
+    if (event->type() == QEvent::FocusOut && !showing_ && !closing_ && !entry_->readOnly()
+        && (watched == editChequeNo_ || watched == editGLPeriod_ || watched == editGLYear_)) {
         // Leaving a header field reads it (not towards Cancel, nor to another window or a pop-up);
         // the date edit reads its own typing and gives the date through dateEdited.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
@@ -541,11 +552,12 @@ bool TfrmAPCheque::eventFilter(QObject* watched, QEvent* event)
     // The amount is the sum of the payments: a key in it only explains so.
     if (watched == editChequeAmount_ && event->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(event);
-        const bool navigation = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Escape ||
-                                k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        const bool navigation = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Escape
+                                || k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         if (!navigation) {
-            ui::messageDlg(QStringLiteral("Cheque Amount is read-only...\n\nThe cheque amount is calculated based on the invoice payment amounts."),
-                           ui::DlgType::Information, ui::OK);
+            ui::messageDlg(
+                QStringLiteral("Cheque Amount is read-only...\n\nThe cheque amount is calculated based on the invoice payment amounts."),
+                ui::DlgType::Information, ui::OK);
             return true;
         }
     }

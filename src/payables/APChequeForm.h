@@ -22,7 +22,7 @@ class QTableWidgetItem;
 namespace kt7::ui {
 class DateEdit;
 class FirstShowSize;
-}
+} // namespace kt7::ui
 namespace kt7::ledger {
 class JVLineGrid;
 }

@@ -168,8 +168,13 @@ void TfrmAPChequeNew::showEvent(QShowEvent* event)
         q.open();
         if (q.next() && q.value(0).toInt() > 0) cboCurrency_->setCurrentIndex(std::max(0, cboCurrency_->findData(q.value(0).toInt())));
     }
-    snapshot_ = {cboCurrency_->currentIndex(), cboVendor_->currentIndex(), optSingleCheque_->isChecked(), editDueDate_->text(),
-                 editChequeDate_->text(),      editPeriod_->text(),        editYear_->text()};
+    snapshot_ = {cboCurrency_->currentIndex(),
+                 cboVendor_->currentIndex(),
+                 optSingleCheque_->isChecked(),
+                 editDueDate_->text(),
+                 editChequeDate_->text(),
+                 editPeriod_->text(),
+                 editYear_->text()};
 }
 
 bool TfrmAPChequeNew::refuse(const QString& message, QLineEdit* edit)
@@ -241,8 +246,8 @@ bool TfrmAPChequeNew::eventFilter(QObject* watched, QEvent* event)
         // window); a date edit reads its own.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         QWidget* next = QApplication::focusWidget();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
-            (next && next->objectName() == QLatin1String("btnCancel")))
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
+            || (next && next->objectName() == QLatin1String("btnCancel")))
             return QDialog::eventFilter(watched, event);
         if (edit == editPeriod_) {
             readPeriod();

@@ -107,7 +107,8 @@ ChequePostingRun::Impl::Impl(db::Database& d)
           if (invoiceRows > 0)
               with << QStringLiteral(R"(u AS (UPDATE "APInv" AS i SET %1 = v.p, %2 = v.t, %3 = v.o FROM (VALUES %4) AS v (p, t, o, id) )"
                                      R"(WHERE i.%5 = v.id))")
-                          .arg(invoiceSet.name(0), invoiceSet.name(1), invoiceSet.name(2), invoiceSet.rows(invoiceRows), invoiceSet.name(3));
+                          .arg(invoiceSet.name(0), invoiceSet.name(1), invoiceSet.name(2), invoiceSet.rows(invoiceRows),
+                               invoiceSet.name(3));
           QString text = balance.text(balance.values());
           if (!with.isEmpty()) text = QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + QLatin1Char(' ') + text;
           if (accountRows > 0) text += QStringLiteral(" RETURNING (SELECT COUNT(*) FROM h)");
@@ -228,10 +229,10 @@ Decision ChequePostingRun::mayRun(bool entryWindowOpen)
 ChqPostingResult ChequePostingRun::run(const std::function<bool(const QString&)>& retry)
 {
     const documents::PostingLocks locks(db_,
-                                     {{QStringLiteral("JVCtl"), chqJVCtlLockMessage()},
-                                      {QStringLiteral("APCheq"), apCheqLockMessage()},
-                                      {QStringLiteral("VBalance"), chqVBalanceLockMessage()}},
-                                     retry);
+                                        {{QStringLiteral("JVCtl"), chqJVCtlLockMessage()},
+                                         {QStringLiteral("APCheq"), apCheqLockMessage()},
+                                         {QStringLiteral("VBalance"), chqVBalanceLockMessage()}},
+                                        retry);
     return postNumbered();
 }
 
@@ -240,7 +241,8 @@ ChqPostingResult ChequePostingRun::postNumbered()
     ChqPostingResult r;
     Impl& d = *d_;
     if (!d.claim) {
-        d.claim.emplace(db_, QStringLiteral("APCheq"), QStringLiteral("ChequeID"), QStringList{}, QStringLiteral(R"("ChequeNo" IS NOT NULL)"));
+        d.claim.emplace(db_, QStringLiteral("APCheq"), QStringLiteral("ChequeID"), QStringList{},
+                        QStringLiteral(R"("ChequeNo" IS NOT NULL)"));
         d.vouchers.emplace(db_);
     }
     d.vouchers->setBeforeCheck(hooks_.voucher);
@@ -251,90 +253,94 @@ ChqPostingResult ChequePostingRun::postNumbered()
         const int id = h.chequeId;
         const int chequeNo = h.chequeNo.value_or(0);
         QList<InvoiceDue> moved; // the invoices as the cheque leaves them
-        const documents::PostingOutcome outcome = loop.post([&] {
-            // Only a cheque still unposted and numbered now is posted: two workstations never post one twice.
-            if (!d.claim->claim(id)) return false;
-            if (hooks_.beforeWrite) hooks_.beforeWrite(id);
-            if (h.isVoid) return true; // a void cheque is only marked posted
+        const documents::PostingOutcome outcome = loop.post(
+            [&] {
+                // Only a cheque still unposted and numbered now is posted: two workstations never post one twice.
+                if (!d.claim->claim(id)) return false;
+                if (hooks_.beforeWrite) hooks_.beforeWrite(id);
+                if (h.isVoid) return true; // a void cheque is only marked posted
 
-            // A cheque that cannot post soundly is rolled back whole, left unposted and named at the end.
-            auto refuse = [&](ChqNotPosted::Reason why) {
-                r.notPosted << ChqNotPosted{id, chequeNo, why};
-                throw documents::LeaveUnposted{};
-            };
-            if (t.cheque.paymentTotal() != h.chequeAmount) refuse(ChqNotPosted::Reason::AmountMismatch);
-            if (!h.vendorId || !t.vendorFound) refuse(ChqNotPosted::Reason::VendorMissing);
-            if (!t.currencyFound) refuse(ChqNotPosted::Reason::CurrencyMissing);
-            if (!h.bankId || !t.bankFound || t.bankCurrencyId != t.vendorCurrencyId) refuse(ChqNotPosted::Reason::BankMissing);
-            const int year = h.glYear.value_or(0), period = h.glPeriod.value_or(0);
-            if (year < 1 || period < 1 || period > 12) refuse(ChqNotPosted::Reason::PeriodInvalid);
+                // A cheque that cannot post soundly is rolled back whole, left unposted and named at the end.
+                auto refuse = [&](ChqNotPosted::Reason why) {
+                    r.notPosted << ChqNotPosted{id, chequeNo, why};
+                    throw documents::LeaveUnposted{};
+                };
+                if (t.cheque.paymentTotal() != h.chequeAmount) refuse(ChqNotPosted::Reason::AmountMismatch);
+                if (!h.vendorId || !t.vendorFound) refuse(ChqNotPosted::Reason::VendorMissing);
+                if (!t.currencyFound) refuse(ChqNotPosted::Reason::CurrencyMissing);
+                if (!h.bankId || !t.bankFound || t.bankCurrencyId != t.vendorCurrencyId) refuse(ChqNotPosted::Reason::BankMissing);
+                const int year = h.glYear.value_or(0), period = h.glPeriod.value_or(0);
+                if (year < 1 || period < 1 || period > 12) refuse(ChqNotPosted::Reason::PeriodInvalid);
 
-            // The payments and the discounts they earn, applied to the invoices
-            // as they stand now, line after line.
-            QList<int> ids;
-            for (const APChqLine& l : t.cheque.lines)
-                if (!ids.contains(l.apInvoiceId)) ids << l.apInvoiceId;
-            std::map<int, InvoiceDue> invoices;
-            for (int invoiceId : ids)
-                if (auto found = d.invoices.find(invoiceId); found != d.invoices.end()) invoices.insert(*found);
-            QList<int> paidIds;
-            Money discount;
-            for (const APChqLine& l : t.cheque.lines) {
-                auto found = invoices.find(l.apInvoiceId);
-                if (found == invoices.end()) continue; // a purged invoice
-                InvoiceDue& inv = found->second;
-                const Money paid = inv.paidAmount + l.payment;
-                bool taken = inv.discountTaken;
-                if (!taken && !inv.discountAmount.isZero() && inv.discountDate.isValid() && h.chequeDate.isValid() &&
-                    inv.discountDate >= h.chequeDate) {
-                    const Money settled = paid + inv.discountAmount;
-                    if ((inv.invoiceAmount > Money() && inv.invoiceAmount <= settled) ||
-                        (inv.invoiceAmount < Money() && inv.invoiceAmount >= settled)) {
-                        taken = true;
-                        discount += inv.discountAmount;
+                // The payments and the discounts they earn, applied to the invoices
+                // as they stand now, line after line.
+                QList<int> ids;
+                for (const APChqLine& l : t.cheque.lines)
+                    if (!ids.contains(l.apInvoiceId)) ids << l.apInvoiceId;
+                std::map<int, InvoiceDue> invoices;
+                for (int invoiceId : ids)
+                    if (auto found = d.invoices.find(invoiceId); found != d.invoices.end()) invoices.insert(*found);
+                QList<int> paidIds;
+                Money discount;
+                for (const APChqLine& l : t.cheque.lines) {
+                    auto found = invoices.find(l.apInvoiceId);
+                    if (found == invoices.end()) continue; // a purged invoice
+                    InvoiceDue& inv = found->second;
+                    const Money paid = inv.paidAmount + l.payment;
+                    bool taken = inv.discountTaken;
+                    if (!taken && !inv.discountAmount.isZero() && inv.discountDate.isValid() && h.chequeDate.isValid()
+                        && inv.discountDate >= h.chequeDate) {
+                        const Money settled = paid + inv.discountAmount;
+                        if ((inv.invoiceAmount > Money() && inv.invoiceAmount <= settled)
+                            || (inv.invoiceAmount < Money() && inv.invoiceAmount >= settled)) {
+                            taken = true;
+                            discount += inv.discountAmount;
+                        }
                     }
+                    inv.owing = inv.invoiceAmount - paid - (taken ? inv.discountAmount : Money());
+                    inv.paidAmount = paid;
+                    inv.discountTaken = taken;
+                    if (!paidIds.contains(inv.apInvoiceId)) paidIds << inv.apInvoiceId;
                 }
-                inv.owing = inv.invoiceAmount - paid - (taken ? inv.discountAmount : Money());
-                inv.paidAmount = paid;
-                inv.discountTaken = taken;
-                if (!paidIds.contains(inv.apInvoiceId)) paidIds << inv.apInvoiceId;
-            }
-            for (int invoiceId : paidIds) moved << invoices.at(invoiceId);
-            const Money lowered = -h.chequeAmount - discount;
+                for (int invoiceId : paidIds) moved << invoices.at(invoiceId);
+                const Money lowered = -h.chequeAmount - discount;
 
-            // The voucher, when something moves: payables against the bank and
-            // the discount (converted), the exchange line taking the difference.
-            const bool voucher = !h.chequeAmount.isZero() || !discount.isZero();
-            const Money converted = discount.convertedAt(t.rate);
-            const struct {
-                int seq;
-                std::optional<int> account;
-                Money amount;
-            } all[] = {{1, t.apAccount, h.chequeAmount + discount},
-                       {2, t.bankAccount, -h.chequeAmount},
-                       {3, t.discAccount, -converted},
-                       {4, t.gainLossAccount, converted - discount}};
-            ledger::JournalVoucher v = ledger::postingVoucher(year, period, QStringLiteral("AP"), QStringLiteral("Chq"), h.chequeDate,
-                                                              QStringLiteral("AP Cheque %1").arg(chequeNo));
-            v.header.vendorId = h.vendorId;
-            v.header.chequeId = id;
-            QList<int> named;
-            bool accountsNamed = true;
-            for (const auto& o : all) {
-                if (o.amount.isZero()) continue; // none when nothing moves
-                if (!o.account) {
-                    accountsNamed = false;
-                    continue;
+                // The voucher, when something moves: payables against the bank and
+                // the discount (converted), the exchange line taking the difference.
+                const bool voucher = !h.chequeAmount.isZero() || !discount.isZero();
+                const Money converted = discount.convertedAt(t.rate);
+                const struct {
+                    int seq;
+                    std::optional<int> account;
+                    Money amount;
+                } all[] = {{1, t.apAccount, h.chequeAmount + discount},
+                           {2, t.bankAccount, -h.chequeAmount},
+                           {3, t.discAccount, -converted},
+                           {4, t.gainLossAccount, converted - discount}};
+                ledger::JournalVoucher v = ledger::postingVoucher(year, period, QStringLiteral("AP"), QStringLiteral("Chq"), h.chequeDate,
+                                                                  QStringLiteral("AP Cheque %1").arg(chequeNo));
+                v.header.vendorId = h.vendorId;
+                v.header.chequeId = id;
+                QList<int> named;
+                bool accountsNamed = true;
+                for (const auto& o : all) {
+                    if (o.amount.isZero()) continue; // none when nothing moves
+                    if (!o.account) {
+                        accountsNamed = false;
+                        continue;
+                    }
+                    ledger::addLine(v, o.seq, o.account, {}, o.amount);
+                    named << *o.account;
                 }
-                ledger::addLine(v, o.seq, o.account, {}, o.amount);
-                named << *o.account;
-            }
-            const bool held = d.payAndHold(moved, *h.vendorId, lowered, named);
-            if (!voucher) return true; // nothing moves: no voucher
-            if (!accountsNamed || !held) refuse(ChqNotPosted::Reason::AccountMissing);
-            if (!d.vouchers->write(v)) refuse(ChqNotPosted::Reason::VoucherOutOfBalance);
-            return true;
-        }, [&] { r.notPosted << ChqNotPosted{id, chequeNo, ChqNotPosted::Reason::OutOfRange}; });
+                const bool held = d.payAndHold(moved, *h.vendorId, lowered, named);
+                if (!voucher) return true; // nothing moves: no voucher
+                if (!accountsNamed || !held) refuse(ChqNotPosted::Reason::AccountMissing);
+                if (!d.vouchers->write(v)) refuse(ChqNotPosted::Reason::VoucherOutOfBalance);
+                return true;
+            },
+            [&] {
+                r.notPosted << ChqNotPosted{id, chequeNo, ChqNotPosted::Reason::OutOfRange};
+            });
         if (outcome == documents::PostingOutcome::Posted)
             for (const InvoiceDue& inv : moved) d.invoices[inv.apInvoiceId] = inv;
     };
@@ -344,7 +350,7 @@ ChqPostingResult ChequePostingRun::postNumbered()
     // invoices it reads stay as read until the batch is committed.
     loop.run(countToPost(db_), [&] {
         documents::forEachSlice<ChqToPost>([&](std::optional<int> after) { return readUnpostedSlice(db_, after, batchSize_, d.invoices); },
-                                        [](const ChqToPost& t) { return t.cheque.header.chequeId; }, postOne);
+                                           [](const ChqToPost& t) { return t.cheque.header.chequeId; }, postOne);
     });
     return r;
 }

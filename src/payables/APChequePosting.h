@@ -43,9 +43,9 @@ using ChqPostingResult = documents::PostingResult<ChqNotPosted>;
 QString chequesNotPostedMessage(const QList<ChqNotPosted>& cheques);
 
 struct ChqPostingHooks {
-    std::function<void(int total)> started; // the locks are held
-    std::function<void(int done)> stepped;  // after each cheque
-    std::function<void(int chequeId)> beforeWrite; // inside the cheque's transaction, after its flag is set
+    std::function<void(int total)> started;                       // the locks are held
+    std::function<void(int done)> stepped;                        // after each cheque
+    std::function<void(int chequeId)> beforeWrite;                // inside the cheque's transaction, after its flag is set
     std::function<void(ledger::JournalVoucher& voucher)> voucher; // the voucher built, before the writer checks its balance
 };
 

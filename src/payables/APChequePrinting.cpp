@@ -47,8 +47,8 @@ std::optional<int> ChequePrinting::proposedBank(db::Database& db)
 
 Decision ChequePrinting::firstNumber(const QString& text, int& number)
 {
-    const ui::TypedNumber<int> typed = ui::readWholeNumber(
-        text, {.caption = QStringLiteral("Cheque no."), .kind = ui::NumberKind::WholeNumber, .required = true});
+    const ui::TypedNumber<int> typed =
+        ui::readWholeNumber(text, {.caption = QStringLiteral("Cheque no."), .kind = ui::NumberKind::WholeNumber, .required = true});
     if (!typed.ok()) return typed.refusal({});
     const int n = *typed.value;
     if (n < 1) return Decision::refuse(QStringLiteral("'%1' is not a valid cheque no").arg(text));
@@ -103,8 +103,7 @@ QList<ChequeToPrint> ChequePrinting::chequesToPrint(db::Database& db, int bankId
     return out;
 }
 
-ChequePrintResult ChequePrinting::run(int bankId, int firstNumber, bool canada,
-                                      const std::function<void(const report::PageModel&)>& print,
+ChequePrintResult ChequePrinting::run(int bankId, int firstNumber, bool canada, const std::function<void(const report::PageModel&)>& print,
                                       const std::function<bool()>& printedOk, const std::function<bool(const QString&)>& retry)
 {
     ChequePrintResult r;
@@ -131,8 +130,7 @@ ChequePrintResult ChequePrinting::run(int bankId, int firstNumber, bool canada,
             u.lines() << R"(UPDATE "APCheq" SET "ChequeNo" = :no WHERE "ChequeID" = :id AND "ChequeNo" IS NULL AND "Posted" IS NOT TRUE)";
             u.bind(QStringLiteral("no"), number);
             u.bind(QStringLiteral("id"), chequeId);
-            if (u.exec() != 1)
-                throw db::recordChanged(QStringLiteral("APCheq"));
+            if (u.exec() != 1) throw db::recordChanged(QStringLiteral("APCheq"));
         }
     });
     r.confirmed = true;

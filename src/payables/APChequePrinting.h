@@ -18,10 +18,10 @@
 namespace kt7::payables {
 
 struct ChequePrintResult {
-    int cheques = 0;          // cheques printed in the run
-    bool confirmed = false;   // the user answered Yes: the numbers are stored
-    int nextNumber = 0;       // the number after the last form used
-    QString printError;       // what the printing reported, when it failed
+    int cheques = 0;        // cheques printed in the run
+    bool confirmed = false; // the user answered Yes: the numbers are stored
+    int nextNumber = 0;     // the number after the last form used
+    QString printError;     // what the printing reported, when it failed
 };
 
 class ChequePrinting {
@@ -50,8 +50,7 @@ public:
     // `printedOk` ("Did cheque(s) print OK?") in every case once printing was
     // tried, and on Yes stores every number in one transaction; otherwise no
     // cheque of the run is numbered. Nothing to print: nothing is asked.
-    ChequePrintResult run(int bankId, int firstNumber, bool canada,
-                          const std::function<void(const report::PageModel&)>& print,
+    ChequePrintResult run(int bankId, int firstNumber, bool canada, const std::function<void(const report::PageModel&)>& print,
                           const std::function<bool()>& printedOk, const std::function<bool(const QString& text)>& retry);
 
 private:

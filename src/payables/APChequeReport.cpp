@@ -24,8 +24,8 @@ const QString FaceBand = QStringLiteral("Master");
 const QString VoidBand = QStringLiteral("Header");
 const QString StubBand = QStringLiteral("SubDetail");
 
-void put(report::Page& page, const QString& band, double bandTop, const QString& name, const QString& text, double left,
-         double top, double width, Align align = Align::Left)
+void put(report::Page& page, const QString& band, double bandTop, const QString& name, const QString& text, double left, double top,
+         double width, Align align = Align::Left)
 {
     PageText t;
     t.rect = QRectF(Left + left, bandTop + top, width, LineHeight);
@@ -82,14 +82,15 @@ ChequeLayout layoutCheques(const QList<ChequeToPrint>& cheques, int firstNumber,
             put(face, FaceBand, Top, QStringLiteral("lblDate"), QStringLiteral("DATE"), 137.6, 23.5, fits(QStringLiteral("DATE")));
             static const double xs[8] = {156.1, 161.4, 166.7, 172.0, 177.3, 182.6, 187.9, 193.1};
             static const char* letters[8] = {"D", "D", "M", "M", "Y", "Y", "Y", "Y"};
-            const QString digits = c.chequeDate.isValid() ? c.chequeDate.toString(QStringLiteral("ddMMyyyy")) : QString(8, QLatin1Char(' '));
+            const QString digits =
+                c.chequeDate.isValid() ? c.chequeDate.toString(QStringLiteral("ddMMyyyy")) : QString(8, QLatin1Char(' '));
             for (int i = 0; i < 8; ++i) {
                 put(face, FaceBand, Top, QStringLiteral("lblDate%1").arg(i + 1), digits.mid(i, 1), xs[i], 23.5, 4.0);
                 put(face, FaceBand, Top, QStringLiteral("lblDateFormat%1").arg(i + 1), QString::fromLatin1(letters[i]), xs[i], 28.0, 4.0);
             }
         } else {
-            put(face, FaceBand, Top, QStringLiteral("txtChequeDate"), report::formatDate(QStringLiteral("dd mmm yy"), c.chequeDate),
-                132.3, 42.3, 18.5);
+            put(face, FaceBand, Top, QStringLiteral("txtChequeDate"), report::formatDate(QStringLiteral("dd mmm yy"), c.chequeDate), 132.3,
+                42.3, 18.5);
         }
         const QString words = amountToWords(100, c.amount) + QLatin1Char(' ') + c.currencyName;
         put(face, FaceBand, Top, QStringLiteral("lblChequeAmount"), words, 27.5, 31.0, fits(words));
@@ -114,8 +115,7 @@ ChequeLayout layoutCheques(const QList<ChequeToPrint>& cheques, int firstNumber,
                 put(cont, VoidBand, Top, QStringLiteral("lblHChequeDate"), QStringLiteral("*** VOID ***"), 132.3, 42.3, 18.5);
                 put(cont, VoidBand, Top, QStringLiteral("lblHChequeAmount"), QStringLiteral("***** VOID *****"), 164.0, 42.3, 26.5,
                     Align::Right);
-                put(cont, VoidBand, Top, QStringLiteral("lblHVendorName"), QStringLiteral("********** VOID **********"), 18.0, 47.4,
-                    79.4);
+                put(cont, VoidBand, Top, QStringLiteral("lblHVendorName"), QStringLiteral("********** VOID **********"), 18.0, 47.4, 79.4);
                 ++next;
                 forms << cont;
                 onForm = 0;
@@ -123,10 +123,10 @@ ChequeLayout layoutCheques(const QList<ChequeToPrint>& cheques, int firstNumber,
             report::Page& page = forms.last();
             const double y = Top + FaceHeight + LineHeight * onForm;
             put(page, StubBand, y, QStringLiteral("txtInvoiceNo"), l.invoiceNo, 7.9, 0, 23.5);
-            put(page, StubBand, y, QStringLiteral("txtInvoiceDate"), report::formatDate(QStringLiteral("dd mmm yy"), l.invoiceDate),
-                31.8, 0, 18.3);
-            put(page, StubBand, y, QStringLiteral("txtPaymentAmount"), report::formatFloat(report::DebitCreditFormat, l.payment),
-                50.3, 0, 26.2, Align::Right);
+            put(page, StubBand, y, QStringLiteral("txtInvoiceDate"), report::formatDate(QStringLiteral("dd mmm yy"), l.invoiceDate), 31.8,
+                0, 18.3);
+            put(page, StubBand, y, QStringLiteral("txtPaymentAmount"), report::formatFloat(report::DebitCreditFormat, l.payment), 50.3, 0,
+                26.2, Align::Right);
             ++onForm;
         }
         out.pages.pages << forms;

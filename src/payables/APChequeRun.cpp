@@ -32,7 +32,8 @@ Decision ChequeRun::check(db::Database& db, const ChequeRunOptions& o, bool peri
     const Decision period = database::checkGLPeriod(company, o.glYear, o.glPeriod, QStringLiteral("editPeriod"));
     if (period.refused()) return period;
     if (period.needsConfirmation() && !periodWarningAccepted) return period;
-    if (!bankFor(db, o.currencyId)) return Decision::refuse(QStringLiteral("No bank found for selected currency"), QStringLiteral("cboCurrency"));
+    if (!bankFor(db, o.currencyId))
+        return Decision::refuse(QStringLiteral("No bank found for selected currency"), QStringLiteral("cboCurrency"));
     return Decision::allow();
 }
 
@@ -120,7 +121,7 @@ int ChequeRun::run(const ChequeRunOptions& o, const std::function<bool(const QSt
                 h.bind(QStringLiteral("year"), o.glYear);
                 h.bind(QStringLiteral("period"), o.glPeriod);
                 h.bind(QStringLiteral("date"), o.chequeDate.isValid() ? QVariant(o.chequeDate)
-                                                                       : (pg ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(QString())));
+                                                                      : (pg ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(QString())));
                 h.bind(QStringLiteral("amount"), QVariant::fromValue(v.total));
                 h.bind(QStringLiteral("f1"), false);
                 h.bind(QStringLiteral("f2"), false);
@@ -129,7 +130,8 @@ int ChequeRun::run(const ChequeRunOptions& o, const std::function<bool(const QSt
                 int seq = 0;
                 for (const Payment& p : v.payments) {
                     db::Query l(db_);
-                    l.lines() << R"(INSERT INTO "APInvChq" ("APInvoiceID", "ChequeID", "Seq", "PaymentAmount") VALUES (:inv, :chq, :seq, :pay))";
+                    l.lines()
+                        << R"(INSERT INTO "APInvChq" ("APInvoiceID", "ChequeID", "Seq", "PaymentAmount") VALUES (:inv, :chq, :seq, :pay))";
                     l.bind(QStringLiteral("inv"), p.invoiceId);
                     l.bind(QStringLiteral("chq"), id);
                     l.bind(QStringLiteral("seq"), ++seq);

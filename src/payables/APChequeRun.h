@@ -24,8 +24,8 @@ struct ChequeRunOptions {
 };
 
 struct ChequeRunHooks {
-    std::function<void(int rows)> started;       // the invoices selected; the counter is held
-    std::function<void(int done)> stepped;       // after each invoice
+    std::function<void(int rows)> started;          // the invoices selected; the counter is held
+    std::function<void(int done)> stepped;          // after each invoice
     std::function<void(int vendorId)> beforeCheque; // inside the cheque's transaction, before it is written
 };
 

@@ -27,8 +27,9 @@ db::Filter chequesFilter(const ChequesFilter& f, bool outstanding)
     if (f.posted == ChequesFilter::Choice::No) out = out && db::Filter::ne(QStringLiteral("Posted"), true);
     if (outstanding) out = out && db::Filter::ne(QStringLiteral("Reconciled"), true);
     if (f.currencyId)
-        out = out && db::Filter::inTable(QStringLiteral("VendorID"), database::company().table(QStringLiteral("Vendor")),
-                                         QStringLiteral("VendorID"), db::Filter::eq(QStringLiteral("CurrencyID"), *f.currencyId));
+        out = out
+              && db::Filter::inTable(QStringLiteral("VendorID"), database::company().table(QStringLiteral("Vendor")),
+                                     QStringLiteral("VendorID"), db::Filter::eq(QStringLiteral("CurrencyID"), *f.currencyId));
     return out;
 }
 
@@ -52,7 +53,7 @@ TfrmAPChequesFilter::TfrmAPChequesFilter() : QDialog(nullptr)
     for (v.open(); v.next();) cboVendor_->addItem(v.asString("VendorName"), v.value("VendorID"));
     documents::fillCurrencyChoices(cboCurrency_, db);
 
-    auto group = [this](const QString& title, const char* name, QRadioButton* (&buttons)[3]) {
+    auto group = [this](const QString& title, const char* name, QRadioButton*(&buttons)[3]) {
         auto* g = new QGroupBox(title, this);
         g->setObjectName(QString::fromLatin1(name));
         auto* row = new QHBoxLayout(g);

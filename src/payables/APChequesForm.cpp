@@ -126,9 +126,8 @@ void TfrmAPCheques::btnDeleteClick()
 {
     if (table().isEmpty()) return;
     const QVariant no = table().value(QStringLiteral("ChequeNo"));
-    const QString question = no.isNull() || no.toInt() < 1
-                                 ? QStringLiteral("Delete cheque for '%1'?").arg(currentParty().name)
-                                 : QStringLiteral("Delete cheque '%1'?").arg(no.toInt());
+    const QString question = no.isNull() || no.toInt() < 1 ? QStringLiteral("Delete cheque for '%1'?").arg(currentParty().name)
+                                                           : QStringLiteral("Delete cheque '%1'?").arg(no.toInt());
     deleteCurrentDocument(question, QStringLiteral("APInvChq"), QString::number(no.toInt()));
 }
 
@@ -187,9 +186,6 @@ void TfrmAPCheques::mnuFindClick()
     updateRowCommands();
 }
 
-void TfrmAPCheques::postOnClose()
-{
-    postCheques(this, false);
-}
+void TfrmAPCheques::postOnClose() { postCheques(this, false); }
 
 } // namespace kt7::payables

@@ -6,7 +6,6 @@
 #include "payments/PaymentDocumentsForm.h"
 #include "payables/APChequesFilterForm.h"
 
-
 namespace kt7::payables {
 
 class TfrmAPCheques : public payments::PaymentDocumentsForm {
@@ -20,7 +19,7 @@ public:
     void btnNewClick() override;
     void btnEditClick() override; // an empty list opens a new cheque
     void btnDeleteClick() override;
-    void mnuPrintClick() override;   // the list report
+    void mnuPrintClick() override; // the list report
     void mnuPrintChequesClick();
     void mnuPostClick() override;
     void mnuFindClick() override;

@@ -12,7 +12,10 @@ namespace kt7::payables {
 namespace {
 
 std::optional<int> optInt(const QVariant& v) { return v.isNull() || !v.isValid() ? std::nullopt : std::optional<int>(v.toInt()); }
-std::optional<double> optDouble(const QVariant& v) { return v.isNull() || !v.isValid() ? std::nullopt : std::optional<double>(v.toDouble()); }
+std::optional<double> optDouble(const QVariant& v)
+{
+    return v.isNull() || !v.isValid() ? std::nullopt : std::optional<double>(v.toDouble());
+}
 QDate dateOf(const QVariant& v)
 {
     if (v.isNull() || !v.isValid()) return {};
@@ -107,10 +110,7 @@ std::optional<VendorTerms> readVendorTerms(db::Database& db, int vendorId)
     return t;
 }
 
-QDate dueDateFor(const QDate& invoiceDate, int delayDays)
-{
-    return invoiceDate.isValid() ? invoiceDate.addDays(delayDays) : QDate();
-}
+QDate dueDateFor(const QDate& invoiceDate, int delayDays) { return invoiceDate.isValid() ? invoiceDate.addDays(delayDays) : QDate(); }
 
 QDate discountDateFor(const QDate& invoiceDate, std::optional<int> discDays)
 {
@@ -132,10 +132,7 @@ kt7::Money owingFor(const APInvHeader& h)
     return o;
 }
 
-QString formatAmount(kt7::Money amount)
-{
-    return report::formatFloat(QStringLiteral("#,###,##0.00#"), amount);
-}
+QString formatAmount(kt7::Money amount) { return report::formatFloat(QStringLiteral("#,###,##0.00#"), amount); }
 
 QString amountMismatchMessage(kt7::Money invoiceAmount, kt7::Money lineTotal)
 {
@@ -143,10 +140,8 @@ QString amountMismatchMessage(kt7::Money invoiceAmount, kt7::Money lineTotal)
     if (diff.isZero()) return {};
     QString text = QStringLiteral("Invoice Amount does not match the total of the GL Amounts: ") + formatAmount(lineTotal)
                    + QStringLiteral("\n") + QStringLiteral("If the invoice amount ") + formatAmount(invoiceAmount);
-    if (diff > kt7::Money())
-        text += QStringLiteral(" is correct, increase the GL amount(s) by ") + formatAmount(diff);
-    else
-        text += QStringLiteral(" is correct, decrease the GL amount(s) by ") + formatAmount(-diff);
+    if (diff > kt7::Money()) text += QStringLiteral(" is correct, increase the GL amount(s) by ") + formatAmount(diff);
+    else text += QStringLiteral(" is correct, decrease the GL amount(s) by ") + formatAmount(-diff);
     return text;
 }
 
@@ -195,8 +190,7 @@ std::optional<APInvoice> readAPInvoice(db::Database& db, int apInvoiceId)
 QList<APInvoice> readUnpostedAPInvoices(db::Database& db, std::optional<int> after, int limit)
 {
     db::Query q(db);
-    q.lines() << QStringLiteral("SELECT %1").arg(QLatin1String(kHeaderColumns))
-              << R"(FROM "APInv" WHERE "Posted" IS NOT TRUE)";
+    q.lines() << QStringLiteral("SELECT %1").arg(QLatin1String(kHeaderColumns)) << R"(FROM "APInv" WHERE "Posted" IS NOT TRUE)";
     if (after) q.lines() << R"(AND "APInvoiceID" > :after)";
     q.lines() << R"(ORDER BY "APInvoiceID" LIMIT :limit)";
     if (after) q.bind("after", *after);

@@ -21,7 +21,8 @@ TfrmAPInvoiceCheques::TfrmAPInvoiceCheques(db::Database& db, int apInvoiceId, co
     setWindowTitle(QStringLiteral("Cheque(s) for invoice ") + invoiceNo);
     grid = new QTableWidget(0, 4);
     grid->setObjectName(QStringLiteral("grid"));
-    grid->setHorizontalHeaderLabels({QStringLiteral("Cheque no."), QStringLiteral("Date"), QStringLiteral("Payment"), QStringLiteral("Cheque Total")});
+    grid->setHorizontalHeaderLabels(
+        {QStringLiteral("Cheque no."), QStringLiteral("Date"), QStringLiteral("Payment"), QStringLiteral("Cheque Total")});
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->verticalHeader()->hide();
@@ -36,7 +37,8 @@ TfrmAPInvoiceCheques::TfrmAPInvoiceCheques(db::Database& db, int apInvoiceId, co
         const int r = grid->rowCount();
         grid->insertRow(r);
         const QVariant no = q.value("ChequeNo");
-        const QStringList cells{no.isNull() ? QString() : no.toString(), report::formatDate(QStringLiteral("dd mmm yy"), q.asDate("ChequeDate")),
+        const QStringList cells{no.isNull() ? QString() : no.toString(),
+                                report::formatDate(QStringLiteral("dd mmm yy"), q.asDate("ChequeDate")),
                                 report::formatFloat(report::DebitCreditFormat, q.asMoney("PaymentAmount")),
                                 report::formatFloat(report::DebitCreditFormat, q.asMoney("ChequeAmount"))};
         for (int c = 0; c < 4; ++c) {

@@ -84,8 +84,7 @@ Decision APInvoiceEntry::startCopy(int sourceId)
     Decision refusal;
     db_.transaction([&] {
         const std::optional<APInvoice> source = readAPInvoice(db_, sourceId);
-        if (!source)
-            throw db::recordChanged(kAPInv);
+        if (!source) throw db::recordChanged(kAPInv);
         // The vendor and the accounts pass the checks choosing them makes, before a number is taken.
         if (source->header.vendorId) refusal = mayChooseVendor(db_, *source->header.vendorId, false);
         if (refusal) refusal = ledger::mayChooseAccountLines(db_, source->lines, APInvLinesField, int(APInvColumn::Account));
@@ -115,8 +114,7 @@ Decision APInvoiceEntry::startCopy(int sourceId)
 
 QString APInvoiceEntry::caption() const
 {
-    if (new_ && inv_.header.invoiceNo.isEmpty())
-        return copied_ ? QStringLiteral("New (copied) Invoice") : QStringLiteral("New Invoice");
+    if (new_ && inv_.header.invoiceNo.isEmpty()) return copied_ ? QStringLiteral("New (copied) Invoice") : QStringLiteral("New Invoice");
     return QStringLiteral("Invoice ") + inv_.header.invoiceNo;
 }
 
@@ -125,8 +123,7 @@ Decision APInvoiceEntry::beginChange()
     if (new_ || changing_) return Decision::allow();
     if (inv_.header.posted) return Decision::inform(postedInvoiceMessage());
     if (!inv_table_) return Decision::refuse(db::recordChangedMessage());
-    if (!inv_table_->gotoRowId(inv_table_->rowId()))
-        throw db::recordChanged(kAPInv);
+    if (!inv_table_->gotoRowId(inv_table_->rowId())) throw db::recordChanged(kAPInv);
     inv_table_->edit(); // the record lock, and the row as it is now
     const std::optional<APInvoice> now = readAPInvoice(db_, inv_.header.apInvoiceId);
     if (!now) {
@@ -163,7 +160,8 @@ void APInvoiceEntry::applyVendor(const std::optional<VendorTerms>& v)
         h.dueDate = {};
         h.discountDate = {};
     }
-    if (v) h.discountAmount = h.invoiceAmount.isZero() && !h.discPC ? h.discountAmount : discountFor(h.invoiceAmount, h.discPC, std::nullopt);
+    if (v)
+        h.discountAmount = h.invoiceAmount.isZero() && !h.discPC ? h.discountAmount : discountFor(h.invoiceAmount, h.discPC, std::nullopt);
 }
 
 void APInvoiceEntry::amountsChanged()
@@ -260,10 +258,7 @@ Decision APInvoiceEntry::setPeriod(std::optional<int> glPeriod, std::optional<in
     return Decision::allow();
 }
 
-bool APInvoiceEntry::discPCReadOnly() const
-{
-    return inv_.header.vendorId && !inv_.header.discPC && vendor_ && !vendor_->discDays;
-}
+bool APInvoiceEntry::discPCReadOnly() const { return inv_.header.vendorId && !inv_.header.discPC && vendor_ && !vendor_->discDays; }
 
 Decision APInvoiceEntry::appendLine()
 {
@@ -328,8 +323,8 @@ Decision APInvoiceEntry::save(bool periodWarningAccepted)
         return Decision::refuse(QStringLiteral("%1 is not a valid value for field 'Period'. The allowed range is 1 to 12").arg(*h.glPeriod),
                                 APInvPeriodField);
     if (!h.posted) {
-        const Decision period = database::checkGLPeriod(database::CompanyPeriods::read(db_), h.glYear.value_or(0),
-                                                        h.glPeriod.value_or(0), APInvPeriodField);
+        const Decision period =
+            database::checkGLPeriod(database::CompanyPeriods::read(db_), h.glYear.value_or(0), h.glPeriod.value_or(0), APInvPeriodField);
         if (period.refused() || (period.needsConfirmation() && !periodWarningAccepted)) return period;
         if (inv_.lines.isEmpty()) return Decision::refuse(QStringLiteral("GL Amounts have not been entered"), APInvLinesField);
         const QString mismatch = amountMismatchMessage(h.invoiceAmount, lineTotal());
@@ -390,7 +385,8 @@ Decision APInvoiceEntry::save(bool periodWarningAccepted)
             t->post(); // last: a refusal leaves the header in edit and the transaction rolls back
         });
     } catch (const db::DbError& e) {
-        if (e.code() == db::ErrDuplicateKey) return Decision::refuse(QStringLiteral("Invoice no. already exists for this vendor"), APInvNumberField);
+        if (e.code() == db::ErrDuplicateKey)
+            return Decision::refuse(QStringLiteral("Invoice no. already exists for this vendor"), APInvNumberField);
         throw;
     }
     if (refused.refused()) return refused;

@@ -54,16 +54,16 @@ ui::TypedNumber<Money> typedAmount(const QString& text, const QString& caption)
     return ui::readAmount(text, {.caption = caption, .kind = ui::NumberKind::Amount, .negatives = ui::NegativeShown::Parentheses});
 }
 
-const QString kPaidReadOnly = QStringLiteral(
-    "Amount Paid is read-only...\n\nThe amount paid is calculated based on any payments already entered for this invoice.");
+const QString kPaidReadOnly =
+    QStringLiteral("Amount Paid is read-only...\n\nThe amount paid is calculated based on any payments already entered for this invoice.");
 const QString kOwingReadOnly = QStringLiteral(
     "Amount Owing is read-only...\n\nThe amount owing is calculated as the original invoice amount minus any payments and discount taken.");
 const QString kDiscountReadOnly = QStringLiteral(
     "Discount Amount is read-only...\n\nThe discount amount is calculated based on the invoice amount and discount percentage.");
 const QString kDiscPCReadOnly =
     QStringLiteral("Discount Percentage is read-only...\n\nThis is because no discount is specified on the vendor.");
-const QString kDiscountDateReadOnly = QStringLiteral(
-    "Discount Date is read-only...\n\nThe discount date is calculated based on the invoice date and the vendor\u2019s terms (discount days).");
+const QString kDiscountDateReadOnly = QStringLiteral("Discount Date is read-only...\n\nThe discount date is calculated based on the "
+                                                     "invoice date and the vendor\u2019s terms (discount days).");
 
 using Hourglass = ui::BusyCursor;
 
@@ -71,8 +71,9 @@ using Hourglass = ui::BusyCursor;
 
 TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     : QWidget(parent, Qt::Window), entry_(std::make_unique<APInvoiceEntry>(db)),
-      stored_(db, {QStringLiteral("APInv"), QStringLiteral("APInvDet"), QStringLiteral("APInvoiceID")}, QStringLiteral("invoice"),
-              [this](int id) { return openInvoice(id); }, [this] { btnCancelClick(); })
+      stored_(
+          db, {QStringLiteral("APInv"), QStringLiteral("APInvDet"), QStringLiteral("APInvoiceID")}, QStringLiteral("invoice"),
+          [this](int id) { return openInvoice(id); }, [this] { btnCancelClick(); })
 {
     documents::serveEntryEscape(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -317,7 +318,6 @@ void TfrmAPInvoice::showEvent(QShowEvent* event)
     firstShowSize_->onShow(DBGrid1, 6, int(APInvColumn::Name));
 }
 
-
 void TfrmAPInvoice::newInvoice()
 {
     entry_->startNew();
@@ -399,7 +399,10 @@ void TfrmAPInvoice::fillGrid()
         }
         const QStringList cells{l.blank() ? QString() : report::formatFloat(QStringLiteral("0.00#"), l.amount),
                                 text(QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), l.glAccountId, QStringLiteral("GLAccount")),
-                                subs[0], subs[1], subs[2], name};
+                                subs[0],
+                                subs[1],
+                                subs[2],
+                                name};
         for (int c = 0; c < kColumns; ++c) {
             auto* item = new QTableWidgetItem(cells.at(c));
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
@@ -446,7 +449,11 @@ void TfrmAPInvoice::gridItemChanged(int row, int column)
 documents::EntryLines TfrmAPInvoice::lineCommands()
 {
     auto lines = documents::entryLinesOf(
-        *entry_, DBGrid1, [this](int row) { const APInvLine& l = entry_->lines().at(row); return l.blank() && l.seq == 0; },
+        *entry_, DBGrid1,
+        [this](int row) {
+            const APInvLine& l = entry_->lines().at(row);
+            return l.blank() && l.seq == 0;
+        },
         [this] { return gate(); }, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); });
     lines.refusePosted = [this] { return entry_->beginChange(); };
     return lines;
@@ -463,9 +470,14 @@ void TfrmAPInvoice::lookup(int row, int column, QChar key)
     if (row < 0 || row >= entry_->lines().size() || !isLookupColumn(column)) return;
     const APInvLine line = entry_->lines().at(row);
     ledger::lookUpAccountLineCell(
-        DBGrid1, row, column, {int(APInvColumn::Account), int(APInvColumn::Name), int(APInvColumn::Account) + 1}, key,
-        line.glAccountId, line.subAccountIds, [&](int id) { if (gate()) accept(entry_->setAccount(row, id)); },
-        [&](int dimension, std::optional<int> id) { if (gate()) accept(entry_->setSubAccount(row, dimension, id)); });
+        DBGrid1, row, column, {int(APInvColumn::Account), int(APInvColumn::Name), int(APInvColumn::Account) + 1}, key, line.glAccountId,
+        line.subAccountIds,
+        [&](int id) {
+            if (gate()) accept(entry_->setAccount(row, id));
+        },
+        [&](int dimension, std::optional<int> id) {
+            if (gate()) accept(entry_->setSubAccount(row, dimension, id));
+        });
     fillGrid();
 }
 
@@ -504,7 +516,8 @@ void TfrmAPInvoice::takePeriod()
 void TfrmAPInvoice::positionList()
 {
     try {
-        if (auto* list = ui::findWindow<TfrmAPInvoices>(QStringLiteral("frmAPInvoices"))) list->locateAPInvoiceID(entry_->header().apInvoiceId);
+        if (auto* list = ui::findWindow<TfrmAPInvoices>(QStringLiteral("frmAPInvoices")))
+            list->locateAPInvoiceID(entry_->header().apInvoiceId);
     } catch (...) {
     }
 }
@@ -532,7 +545,8 @@ void TfrmAPInvoice::btnCancelClick()
 
 void TfrmAPInvoice::closeEvent(QCloseEvent* event)
 {
-    auto close = documents::entryCloseOf(*entry_, closing_, [this] { DBGrid1->commitPending(); }, [this] { btnOKClick(); });
+    auto close = documents::entryCloseOf(
+        *entry_, closing_, [this] { DBGrid1->commitPending(); }, [this] { btnOKClick(); });
     close.icon = ui::Icon::Warning;
     documents::closeEntryWindow(close, event);
 }

@@ -20,11 +20,11 @@ class QPushButton;
 namespace kt7::ui {
 class DateEdit;
 class FirstShowSize;
-}
+} // namespace kt7::ui
 namespace kt7::ledger {
 class JVLineGrid;
 struct EntryLines;
-}
+} // namespace kt7::ledger
 
 namespace kt7::payables {
 

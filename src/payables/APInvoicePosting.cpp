@@ -21,7 +21,6 @@ QString vBalanceLockMessage()
     return QStringLiteral("Unable to lock Vendor Balance table... this table is being updated by another job.");
 }
 
-
 QString notPostedMessage(const QList<APInvNotPosted>& invoices)
 {
     if (invoices.isEmpty()) return {};
@@ -121,10 +120,10 @@ APInvPostingResult APInvoicePostingRun::run(const std::function<bool(const QStri
 {
     // JVCtl for voucher numbering, then APInv, then VBalance, held for the whole run.
     const documents::PostingLocks locks(db_,
-                                     {{QStringLiteral("JVCtl"), jvCtlLockMessage()},
-                                      {QStringLiteral("APInv"), apInvLockMessage()},
-                                      {QStringLiteral("VBalance"), vBalanceLockMessage()}},
-                                     retry);
+                                        {{QStringLiteral("JVCtl"), jvCtlLockMessage()},
+                                         {QStringLiteral("APInv"), apInvLockMessage()},
+                                         {QStringLiteral("VBalance"), vBalanceLockMessage()}},
+                                        retry);
     return postUnposted();
 }
 
@@ -183,22 +182,26 @@ APInvPostingResult APInvoicePostingRun::postUnposted()
             add(lastSeq + 2, c.gainLossAccount, {}, -difference);
         }
 
-        loop.post([&] {
-            // Only an invoice still unposted now is posted: two workstations never post one twice.
-            if (!d.claim->claim(h.apInvoiceId)) return false;
-            if (hooks_.beforeWrite) hooks_.beforeWrite(inv);
-            d.balance->exec(*h.vendorId, h.invoiceAmount);
-            if (!d.vouchers->write(v)) {
-                r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo, APInvNotPosted::Reason::VoucherOutOfBalance};
-                throw documents::LeaveUnposted{};
-            }
-            return true;
-        }, [&] { r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo, APInvNotPosted::Reason::OutOfRange}; });
+        loop.post(
+            [&] {
+                // Only an invoice still unposted now is posted: two workstations never post one twice.
+                if (!d.claim->claim(h.apInvoiceId)) return false;
+                if (hooks_.beforeWrite) hooks_.beforeWrite(inv);
+                d.balance->exec(*h.vendorId, h.invoiceAmount);
+                if (!d.vouchers->write(v)) {
+                    r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo, APInvNotPosted::Reason::VoucherOutOfBalance};
+                    throw documents::LeaveUnposted{};
+                }
+                return true;
+            },
+            [&] {
+                r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo, APInvNotPosted::Reason::OutOfRange};
+            });
     };
 
     loop.run(countUnposted(db_), [&] {
         documents::forEachSlice<APInvoice>([&](std::optional<int> after) { return readUnpostedAPInvoices(db_, after, 500); },
-                                        [](const APInvoice& inv) { return inv.header.apInvoiceId; }, postOne);
+                                           [](const APInvoice& inv) { return inv.header.apInvoiceId; }, postOne);
     });
     return r;
 }

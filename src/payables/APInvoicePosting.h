@@ -34,9 +34,9 @@ using APInvPostingResult = documents::PostingResult<APInvNotPosted>;
 QString notPostedMessage(const QList<APInvNotPosted>& invoices);
 
 struct APInvPostingHooks {
-    std::function<void(int total)> started;                 // the locks are held
-    std::function<void(int done)> stepped;                  // after each invoice
-    std::function<void(const APInvoice& invoice)> beforeWrite; // inside the invoice's transaction, after its flag is set
+    std::function<void(int total)> started;                       // the locks are held
+    std::function<void(int done)> stepped;                        // after each invoice
+    std::function<void(const APInvoice& invoice)> beforeWrite;    // inside the invoice's transaction, after its flag is set
     std::function<void(ledger::JournalVoucher& voucher)> voucher; // the voucher built, before the writer checks its balance
 };
 

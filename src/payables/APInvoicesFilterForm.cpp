@@ -150,10 +150,7 @@ void TfrmAPInvoicesFilter::reject()
 {
     documents::chooseId(cboVendor, remembered_.vendorId);
     documents::chooseId(cboCurrency, remembered_.currencyId);
-    (remembered_.posted == APInvPostedChoice::Yes  ? rbYes
-     : remembered_.posted == APInvPostedChoice::No ? rbNo
-                                                   : rbAll)
-        ->setChecked(true);
+    (remembered_.posted == APInvPostedChoice::Yes ? rbYes : remembered_.posted == APInvPostedChoice::No ? rbNo : rbAll)->setChecked(true);
     cboVendor->setFocus();
     QDialog::reject();
 }

@@ -33,7 +33,8 @@ bool findAPInvoice(db::Table& list, std::optional<int> vendorId, const QString& 
         return true;
     }
     if (!no.isEmpty()) {
-        if (!ui::locateRow(list, db::Filter::eq(QStringLiteral("InvoiceNo"), no))) refuse(true, QStringLiteral("Invoice '%1' not found").arg(no));
+        if (!ui::locateRow(list, db::Filter::eq(QStringLiteral("InvoiceNo"), no)))
+            refuse(true, QStringLiteral("Invoice '%1' not found").arg(no));
         return true;
     }
     if (vendorId) {
@@ -96,9 +97,10 @@ TfrmAPInvoicesFind::TfrmAPInvoicesFind() : QDialog(nullptr)
     });
     connect(cboVendor, &QComboBox::activated, this, [this] {
         const std::optional<int> id = documents::chosenId(cboVendor);
-        editVendor->setText(id ? db::lookUpField(database::company(), QStringLiteral("Vendor"), QStringLiteral("VendorID"), *id,
-                                             QStringLiteral("VendorNo")).toString()
-                               : QString());
+        editVendor->setText(
+            id ? db::lookUpField(database::company(), QStringLiteral("Vendor"), QStringLiteral("VendorID"), *id, QStringLiteral("VendorNo"))
+                     .toString()
+               : QString());
     });
 }
 
@@ -134,8 +136,8 @@ void TfrmAPInvoicesFind::btnOKClick()
     try {
         if (!editVendor->text().isEmpty() && !documents::chosenId(cboVendor)) resolveVendorNumber();
         if (list_) {
-            const bool moved = findAPInvoice(*list_->tblAPInv, documents::chosenId(cboVendor), cboVendor->currentText(), editInvoice->text(),
-                                             [this](bool invoiceBox) {
+            const bool moved = findAPInvoice(*list_->tblAPInv, documents::chosenId(cboVendor), cboVendor->currentText(),
+                                             editInvoice->text(), [this](bool invoiceBox) {
                                                  QLineEdit* e = invoiceBox ? editInvoice : editVendor;
                                                  e->setFocus();
                                                  e->selectAll();

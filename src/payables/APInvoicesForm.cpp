@@ -39,8 +39,9 @@ QString shortDate(const QDate& d) { return d.isValid() ? report::formatDate(QStr
 // A column whose text is computed from the row's stored value.
 class ComputedColumn : public QStyledItemDelegate {
 public:
-    ComputedColumn(std::function<QString(const QModelIndex&)> text, QObject* parent)
-        : QStyledItemDelegate(parent), text_(std::move(text)) {}
+    ComputedColumn(std::function<QString(const QModelIndex&)> text, QObject* parent) : QStyledItemDelegate(parent), text_(std::move(text))
+    {
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -85,12 +86,12 @@ VendorShown vendorOf(const QVariant& id)
 
 void deleteAPInvoice(db::Database& db, int apInvoiceId)
 {
-    const Decision d = documents::deleteDocument(db, {QStringLiteral("APInv"), QStringLiteral("APInvDet"), QStringLiteral("APInvoiceID")}, apInvoiceId,
-                                              [](const db::Table& inv) {
-                                                  if (!inv.asBoolean(QStringLiteral("Posted"))) return Decision::allow();
-                                                  return Decision::refuse(QStringLiteral("Unable to delete invoice '%1'...\nIt has already been posted")
-                                                                              .arg(inv.asString(QStringLiteral("InvoiceNo"))));
-                                              });
+    const Decision d = documents::deleteDocument(
+        db, {QStringLiteral("APInv"), QStringLiteral("APInvDet"), QStringLiteral("APInvoiceID")}, apInvoiceId, [](const db::Table& inv) {
+            if (!inv.asBoolean(QStringLiteral("Posted"))) return Decision::allow();
+            return Decision::refuse(QStringLiteral("Unable to delete invoice '%1'...\nIt has already been posted")
+                                        .arg(inv.asString(QStringLiteral("InvoiceNo"))));
+        });
     if (d.refused()) throw UserError(d.message);
 }
 
@@ -126,26 +127,32 @@ TfrmAPInvoices::TfrmAPInvoices(QWidget* parent) : documents::DocumentListWindow(
                });
     grid->setColumnHidden(11, true);
     auto raw = [](const QModelIndex& i) { return i.data(Qt::EditRole); };
-    grid->setItemDelegateForColumn(1, new ComputedColumn([raw](const QModelIndex& i) {
-        const QVariant v = raw(i);
-        const QDate d = v.toDate().isValid() ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
-        return d.isValid() ? QString::number(d.daysTo(kt7::clock().today())) : QString();
-    }, grid));
+    grid->setItemDelegateForColumn(1, new ComputedColumn(
+                                          [raw](const QModelIndex& i) {
+                                              const QVariant v = raw(i);
+                                              const QDate d =
+                                                  v.toDate().isValid() ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
+                                              return d.isValid() ? QString::number(d.daysTo(kt7::clock().today())) : QString();
+                                          },
+                                          grid));
     grid->setItemDelegateForColumn(2, new ComputedColumn([raw](const QModelIndex& i) { return vendorOf(raw(i)).no; }, grid));
     grid->setItemDelegateForColumn(3, new ComputedColumn([raw](const QModelIndex& i) { return vendorOf(raw(i)).name; }, grid));
-    grid->setItemDelegateForColumn(8, new ComputedColumn([raw](const QModelIndex& i) {
-        const QVariant p = raw(i);
-        if (p.isNull() || !p.isValid()) return QString();
-        return QString(p.toString() + QLatin1Char('/') + raw(i.sibling(i.row(), 11)).toString());
-    }, grid));
+    grid->setItemDelegateForColumn(8, new ComputedColumn(
+                                          [raw](const QModelIndex& i) {
+                                              const QVariant p = raw(i);
+                                              if (p.isNull() || !p.isValid()) return QString();
+                                              return QString(p.toString() + QLatin1Char('/') + raw(i.sibling(i.row(), 11)).toString());
+                                          },
+                                          grid));
     for (int c : {1, 5, 6, 8}) grid->setColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
     grid->setColumnAlignment(9, Qt::AlignCenter);
     documents::DocumentCommands commands = documents::documentCommands(this);
     commands.copy = [this] { btnCopyClick(); };
     commands.find = [this] { btnFindClick(); };
     using enum documents::DocumentButton;
-    setUpFrame(*tblAPInv, grid, commands,
-               {.buttons = {New, Edit, Delete, Filter, Find, Copy}, .rows = 11, .descriptive = 3 /* spare width to the name */, .flush = false});
+    setUpFrame(
+        *tblAPInv, grid, commands,
+        {.buttons = {New, Edit, Delete, Filter, Find, Copy}, .rows = 11, .descriptive = 3 /* spare width to the name */, .flush = false});
     buildMenus();
     if (auto* sel = grid->selectionModel()) connect(sel, &QItemSelectionModel::currentRowChanged, this, [this] { rowChanged(); });
 
@@ -159,7 +166,6 @@ TfrmAPInvoices::TfrmAPInvoices(QWidget* parent) : documents::DocumentListWindow(
 
 TfrmAPInvoices::~TfrmAPInvoices() = default;
 
-
 void TfrmAPInvoices::buildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
@@ -170,14 +176,17 @@ void TfrmAPInvoices::buildMenus()
     addRecordsMenu();
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    mnuOutstanding = command(view, QStringLiteral("mnuOutstanding"), QStringLiteral("&Outstanding"), [this] { mnuOutstandingClick(); },
-                             QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuOutstanding = command(
+        view, QStringLiteral("mnuOutstanding"), QStringLiteral("&Outstanding"), [this] { mnuOutstandingClick(); },
+        QKeySequence(Qt::CTRL | Qt::Key_O));
     mnuOutstanding->setCheckable(true);
     addFilterCommand(view);
     QMenu* sort = view->addMenu(QStringLiteral("&Sort by"));
-    mnuSortDate = addSortCommand(sort, QStringLiteral("mnuSortDate"), QStringLiteral("Invoice &Date"), QStringLiteral("InvoiceDateInvoiceNoDESC"));
+    mnuSortDate =
+        addSortCommand(sort, QStringLiteral("mnuSortDate"), QStringLiteral("Invoice &Date"), QStringLiteral("InvoiceDateInvoiceNoDESC"));
     mnuSortDue = addSortCommand(sort, QStringLiteral("mnuSortDue"), QStringLiteral("D&ue Date"), QStringLiteral("DueDate"));
-    mnuSortInvoiceNo = addSortCommand(sort, QStringLiteral("mnuSortInvoiceNo"), QStringLiteral("&Invoice no."), QStringLiteral("InvoiceNo"));
+    mnuSortInvoiceNo =
+        addSortCommand(sort, QStringLiteral("mnuSortInvoiceNo"), QStringLiteral("&Invoice no."), QStringLiteral("InvoiceNo"));
     mnuSortDate->setChecked(true);
     command(view, QStringLiteral("mnuVendor"), QStringLiteral("&Vendor"), [this] { mnuVendorClick(); });
     command(view, QStringLiteral("mnuCheques"), QStringLiteral("&Cheque(s)"), [this] { mnuChequesClick(); });
@@ -274,17 +283,15 @@ TfrmAPInvoice* TfrmAPInvoices::btnCopyClick()
     const std::optional<int> id = selectedAPInvoiceID();
     if (!id) return nullptr;
     // A failed copy shows nothing: the window is discarded before it is seen.
-    return documents::showEntryWindow<TfrmAPInvoice>(new TfrmAPInvoice(tblAPInv->database()), [id](TfrmAPInvoice& f) { f.copyInvoice(*id); });
+    return documents::showEntryWindow<TfrmAPInvoice>(new TfrmAPInvoice(tblAPInv->database()),
+                                                     [id](TfrmAPInvoice& f) { f.copyInvoice(*id); });
 }
 
 void TfrmAPInvoices::btnFindClick() { TfrmAPInvoicesFind::instance()->showFor(this); }
 
 void TfrmAPInvoices::mnuFilterClick() { TfrmAPInvoicesFilter::instance()->showFor(this); }
 
-void TfrmAPInvoices::mnuOutstandingClick()
-{
-    setView(!outstanding_, filtered_, choice_);
-}
+void TfrmAPInvoices::mnuOutstandingClick() { setView(!outstanding_, filtered_, choice_); }
 
 void TfrmAPInvoices::mnuPostClick()
 {
@@ -300,39 +307,41 @@ void TfrmAPInvoices::mnuRefreshClick()
     rowChanged();
 }
 
-void TfrmAPInvoices::mnuPrintClick()
-{
-    previewAPInvoices(tblAPInv->database(), tblAPInv->indexName(), filter_, outstanding_);
-}
+void TfrmAPInvoices::mnuPrintClick() { previewAPInvoices(tblAPInv->database(), tblAPInv->indexName(), filter_, outstanding_); }
 
 void TfrmAPInvoices::mnuExportClick()
 {
     using ui::ExportKind;
-    const QList<ui::ExportColumn> columns{{QStringLiteral("GLYear"), ExportKind::Integer},  {QStringLiteral("Period"), ExportKind::Integer},
-                                          {QStringLiteral("Date"), ExportKind::Date},       {QStringLiteral("Age"), ExportKind::Integer},
-                                          {QStringLiteral("Due"), ExportKind::Date},        {QStringLiteral("Vendor no."), ExportKind::Text},
-                                          {QStringLiteral("Name"), ExportKind::Text},       {QStringLiteral("Invoice no."), ExportKind::Text},
-                                          {QStringLiteral("Description"), ExportKind::Text}, {QStringLiteral("Amount"), ExportKind::Money},
-                                          {QStringLiteral("Owing"), ExportKind::Money},     {QStringLiteral("Posted"), ExportKind::Word}};
+    const QList<ui::ExportColumn> columns{
+        {QStringLiteral("GLYear"), ExportKind::Integer},   {QStringLiteral("Period"), ExportKind::Integer},
+        {QStringLiteral("Date"), ExportKind::Date},        {QStringLiteral("Age"), ExportKind::Integer},
+        {QStringLiteral("Due"), ExportKind::Date},         {QStringLiteral("Vendor no."), ExportKind::Text},
+        {QStringLiteral("Name"), ExportKind::Text},        {QStringLiteral("Invoice no."), ExportKind::Text},
+        {QStringLiteral("Description"), ExportKind::Text}, {QStringLiteral("Amount"), ExportKind::Money},
+        {QStringLiteral("Owing"), ExportKind::Money},      {QStringLiteral("Posted"), ExportKind::Word}};
     const qint64 at = tblAPInv->rowId();
-    ui::exportList(QStringLiteral("APInvoices"), columns, [this](ui::ExportWriter& w) {
-        db::Table t(tblAPInv->database(), kAPInv);
-        t.setIndex(tblAPInv->indexName());
-        t.setFilter(filter_);
-        const QDate today = kt7::clock().today();
-        for (t.open(); !t.eof(); t.next()) {
-            const QDate date = t.asDate(QStringLiteral("InvoiceDate"));
-            const VendorShown v = vendorOf(t.value(QStringLiteral("VendorID")));
-            w.addRow({t.value(QStringLiteral("GLYear")), t.value(QStringLiteral("GLPeriod")), date,
-                      date.isValid() ? QVariant(date.daysTo(today)) : QVariant(), t.asDate(QStringLiteral("DueDate")), v.no, v.name,
-                      t.asString(QStringLiteral("InvoiceNo")), t.asString(QStringLiteral("Description")),
-                      QVariant::fromValue(t.asMoney(QStringLiteral("InvoiceAmount"))), QVariant::fromValue(t.asMoney(QStringLiteral("Owing"))),
-                      t.asBoolean(QStringLiteral("Posted")) ? QStringLiteral("Yes") : QStringLiteral("No")});
-        }
-    }, [this, at] {
-        tblAPInv->gotoRowId(at);
-        grid->syncToCursor();
-    });
+    ui::exportList(
+        QStringLiteral("APInvoices"), columns,
+        [this](ui::ExportWriter& w) {
+            db::Table t(tblAPInv->database(), kAPInv);
+            t.setIndex(tblAPInv->indexName());
+            t.setFilter(filter_);
+            const QDate today = kt7::clock().today();
+            for (t.open(); !t.eof(); t.next()) {
+                const QDate date = t.asDate(QStringLiteral("InvoiceDate"));
+                const VendorShown v = vendorOf(t.value(QStringLiteral("VendorID")));
+                w.addRow({t.value(QStringLiteral("GLYear")), t.value(QStringLiteral("GLPeriod")), date,
+                          date.isValid() ? QVariant(date.daysTo(today)) : QVariant(), t.asDate(QStringLiteral("DueDate")), v.no, v.name,
+                          t.asString(QStringLiteral("InvoiceNo")), t.asString(QStringLiteral("Description")),
+                          QVariant::fromValue(t.asMoney(QStringLiteral("InvoiceAmount"))),
+                          QVariant::fromValue(t.asMoney(QStringLiteral("Owing"))),
+                          t.asBoolean(QStringLiteral("Posted")) ? QStringLiteral("Yes") : QStringLiteral("No")});
+            }
+        },
+        [this, at] {
+            tblAPInv->gotoRowId(at);
+            grid->syncToCursor();
+        });
 }
 
 void TfrmAPInvoices::mnuVendorClick()

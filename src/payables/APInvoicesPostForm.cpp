@@ -34,8 +34,7 @@ QString TfrmAPInvoicesPost::post(const documents::PostingProgress& progress, con
 
 bool postAPInvoices(QWidget* caller, bool showWhenEmpty)
 {
-    const bool ok = documents::execPostingDialog(std::make_unique<TfrmAPInvoicesPost>(database::company(), caller), caller,
-                                              showWhenEmpty);
+    const bool ok = documents::execPostingDialog(std::make_unique<TfrmAPInvoicesPost>(database::company(), caller), caller, showWhenEmpty);
     if (ok) ledger::offerJournalVoucherPosting(caller);
     return ok;
 }

@@ -34,11 +34,12 @@ public:
             const QVariant vendorId = t.value(QStringLiteral("VendorID"));
             const auto [vendorNo, vendorName] = vendorId.isNull() ? std::pair<QString, QString>() : vendors.value(vendorId.toInt());
             const QVariant p = t.value(QStringLiteral("GLPeriod"));
-            rows_.append({shortDate(t.asDate(QStringLiteral("InvoiceDate"))), vendorNo, vendorName, t.asString(QStringLiteral("InvoiceNo")),
-                          QVariant::fromValue(t.asMoney(QStringLiteral("InvoiceAmount"))), QVariant::fromValue(t.asMoney(QStringLiteral("Owing"))),
-                          shortDate(t.asDate(QStringLiteral("DueDate"))),
-                          p.isNull() || !p.isValid() ? QString() : p.toString() + QLatin1Char('/') + t.value(QStringLiteral("GLYear")).toString(),
-                          t.asBoolean(QStringLiteral("Posted")) ? QStringLiteral("Yes") : QStringLiteral("No")});
+            rows_.append(
+                {shortDate(t.asDate(QStringLiteral("InvoiceDate"))), vendorNo, vendorName, t.asString(QStringLiteral("InvoiceNo")),
+                 QVariant::fromValue(t.asMoney(QStringLiteral("InvoiceAmount"))), QVariant::fromValue(t.asMoney(QStringLiteral("Owing"))),
+                 shortDate(t.asDate(QStringLiteral("DueDate"))),
+                 p.isNull() || !p.isValid() ? QString() : p.toString() + QLatin1Char('/') + t.value(QStringLiteral("GLYear")).toString(),
+                 t.asBoolean(QStringLiteral("Posted")) ? QStringLiteral("Yes") : QStringLiteral("No")});
         }
         setDataSet(&rows_);
         const QString title = outstanding ? QStringLiteral("AP Invoices (Outstanding)") : QStringLiteral("AP Invoices");
@@ -56,7 +57,8 @@ public:
         detail.addField(QStringLiteral("VendorNo"), QStringLiteral("VendorNo"), {16, 0.5, 18, 4});
         detail.addField(QStringLiteral("VendorName"), QStringLiteral("VendorName"), {35, 0.5, 45, 4});
         detail.addField(QStringLiteral("InvoiceNo"), QStringLiteral("InvoiceNo"), {81, 0.5, 18, 4});
-        detail.addField(QStringLiteral("InvoiceAmount"), QStringLiteral("InvoiceAmount"), {100, 0.5, 22, 4}, DebitCreditFormat, Align::Right);
+        detail.addField(QStringLiteral("InvoiceAmount"), QStringLiteral("InvoiceAmount"), {100, 0.5, 22, 4}, DebitCreditFormat,
+                        Align::Right);
         detail.addField(QStringLiteral("Owing"), QStringLiteral("Owing"), {123, 0.5, 22, 4}, DebitCreditFormat, Align::Right);
         detail.addField(QStringLiteral("DueDate"), QStringLiteral("DueDate"), {147, 0.5, 15, 4});
         detail.addField(QStringLiteral("Periodppyyyy"), QStringLiteral("Periodppyyyy"), {163, 0.5, 14, 4}, {}, Align::Right);
@@ -69,8 +71,10 @@ public:
             summary.addRule(0.5, 100, 145);
             const Font bold{QStringLiteral("Arial"), 8, true};
             summary.addLabel(QStringLiteral("lblReportTotals"), QStringLiteral("Report Totals:"), {35, 1.5, 40, 4}, Align::Left, bold);
-            summary.addSumField(QStringLiteral("lblTotalAmount"), QStringLiteral("InvoiceAmount"), {100, 1.5, 22, 4}, DebitCreditFormat, Align::Right, bold);
-            summary.addSumField(QStringLiteral("lblTotalOwing"), QStringLiteral("Owing"), {123, 1.5, 22, 4}, DebitCreditFormat, Align::Right, bold);
+            summary.addSumField(QStringLiteral("lblTotalAmount"), QStringLiteral("InvoiceAmount"), {100, 1.5, 22, 4}, DebitCreditFormat,
+                                Align::Right, bold);
+            summary.addSumField(QStringLiteral("lblTotalOwing"), QStringLiteral("Owing"), {123, 1.5, 22, 4}, DebitCreditFormat,
+                                Align::Right, bold);
         }
     }
 

@@ -107,18 +107,16 @@ QString apSelectionCaption(db::Database& db, const APReportOptions& o)
 {
     QString s;
     if (o.currencyId)
-        s += QStringLiteral("     Currency: ") +
-             lookUpField(db, QStringLiteral("Currency"), QStringLiteral("CurrencyID"), *o.currencyId, QStringLiteral("CurrencyName")).toString();
+        s += QStringLiteral("     Currency: ")
+             + lookUpField(db, QStringLiteral("Currency"), QStringLiteral("CurrencyID"), *o.currencyId, QStringLiteral("CurrencyName"))
+                   .toString();
     if (o.vendorId)
-        s += QStringLiteral("     Vendor: ") +
-             lookUpField(db, QStringLiteral("Vendor"), QStringLiteral("VendorID"), *o.vendorId, QStringLiteral("VendorName")).toString();
+        s += QStringLiteral("     Vendor: ")
+             + lookUpField(db, QStringLiteral("Vendor"), QStringLiteral("VendorID"), *o.vendorId, QStringLiteral("VendorName")).toString();
     return s;
 }
 
-QString apPeriodCaption(int period, int year)
-{
-    return QStringLiteral("Period: %1/%2").arg(period, 2, 10, QLatin1Char('0')).arg(year);
-}
+QString apPeriodCaption(int period, int year) { return QStringLiteral("Period: %1/%2").arg(period, 2, 10, QLatin1Char('0')).arg(year); }
 
 QString apHistoryCountLine(int count, kt7::Money total, const QString& noun)
 {

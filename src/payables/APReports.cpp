@@ -36,9 +36,16 @@ TrptOpenPayables::TrptOpenPayables(db::Database& db, const APReportOptions& o)
                        moneyValue(i.owingDomestic)});
     setDataSet(rows_.get());
     addAPReportFrame(*this, QStringLiteral("Open Payables"), apSelectionCaption(db, o), {},
-                     {{"Vendor no.", 0, 18}, {"Name", 19, 30}, {"Invoice no.", 50, 18}, {"Date", 69, 14}, {"Due", 84, 14},
-                      {"Amount", 99, 20, Align::Right}, {"Paid", 120, 18, Align::Right}, {"Owing", 139, 20, Align::Right},
-                      {"Discount", 160, 17, Align::Right}, {"Date", 179, 15}});
+                     {{"Vendor no.", 0, 18},
+                      {"Name", 19, 30},
+                      {"Invoice no.", 50, 18},
+                      {"Date", 69, 14},
+                      {"Due", 84, 14},
+                      {"Amount", 99, 20, Align::Right},
+                      {"Paid", 120, 18, Align::Right},
+                      {"Owing", 139, 20, Align::Right},
+                      {"Discount", 160, 17, Align::Right},
+                      {"Date", 179, 15}});
     setGroup(vendorKey);
     Band& gh = band(BandType::GroupHeader);
     gh.height = 5;
@@ -93,8 +100,15 @@ TrptAgedPayables::TrptAgedPayables(db::Database& db, const APReportOptions& o, b
                                                         "AgePeriod2AmtDomestic", "AgePeriod3AmtDomestic", "AgePeriod4AmtDomestic"}))
 {
     for (const APOpenItem& i : readOpenItems(db, o)) {
-        QVariantList row{i.vendorNo, i.vendorName, QString(i.vendorName + QStringLiteral("   ") + i.phone), postedMark(i.posted), i.invoiceNo,
-                         dateValue(i.invoiceDate), i.age, moneyValue(i.invoiceAmount), moneyValue(i.owing)};
+        QVariantList row{i.vendorNo,
+                         i.vendorName,
+                         QString(i.vendorName + QStringLiteral("   ") + i.phone),
+                         postedMark(i.posted),
+                         i.invoiceNo,
+                         dateValue(i.invoiceDate),
+                         i.age,
+                         moneyValue(i.invoiceAmount),
+                         moneyValue(i.owing)};
         for (int c = 1; c <= 4; ++c) row << (c == i.column ? moneyValue(i.owing) : QVariant());
         row << i.exchangeRate << moneyValue(i.owingDomestic);
         for (int c = 1; c <= 4; ++c) row << (c == i.column ? moneyValue(i.owingDomestic) : QVariant());
@@ -108,13 +122,24 @@ TrptAgedPayables::TrptAgedPayables(db::Database& db, const APReportOptions& o, b
     QList<double> money{x0, x0 + 20, x0 + 40, x0 + 60, x0 + 80};
     if (summary) {
         addAPReportFrame(*this, title, apSelectionCaption(db, o), asOf,
-                         {{"Vendor", 0, 90}, {"Owing", money[0], 19, Align::Right}, {"Current", money[1], 19, Align::Right},
-                          {"Over 30", money[2], 19, Align::Right}, {"Over 60", money[3], 19, Align::Right}, {"Over 90", money[4], 19, Align::Right}});
+                         {{"Vendor", 0, 90},
+                          {"Owing", money[0], 19, Align::Right},
+                          {"Current", money[1], 19, Align::Right},
+                          {"Over 30", money[2], 19, Align::Right},
+                          {"Over 60", money[3], 19, Align::Right},
+                          {"Over 90", money[4], 19, Align::Right}});
     } else {
         addAPReportFrame(*this, title, apSelectionCaption(db, o), asOf,
-                         {{"Vendor", 0, 24}, {"Invoice no.", 25, 18}, {"Date", 44, 14}, {"Age", 59, 10, Align::Right},
-                          {"Amount", 71, 22, Align::Right}, {"Owing", money[0], 19, Align::Right}, {"Current", money[1], 19, Align::Right},
-                          {"Over 30", money[2], 19, Align::Right}, {"Over 60", money[3], 19, Align::Right}, {"Over 90", money[4], 19, Align::Right}});
+                         {{"Vendor", 0, 24},
+                          {"Invoice no.", 25, 18},
+                          {"Date", 44, 14},
+                          {"Age", 59, 10, Align::Right},
+                          {"Amount", 71, 22, Align::Right},
+                          {"Owing", money[0], 19, Align::Right},
+                          {"Current", money[1], 19, Align::Right},
+                          {"Over 30", money[2], 19, Align::Right},
+                          {"Over 60", money[3], 19, Align::Right},
+                          {"Over 90", money[4], 19, Align::Right}});
     }
     setGroup(vendorKey);
     Band& gh = band(BandType::GroupHeader);
@@ -138,7 +163,8 @@ TrptAgedPayables::TrptAgedPayables(db::Database& db, const APReportOptions& o, b
                        APMoneyFormat, Align::Right, kBody);
     }
     const QStringList own{"Owing", "AgePeriod1Amt", "AgePeriod2Amt", "AgePeriod3Amt", "AgePeriod4Amt"};
-    const QStringList home{"OwingDomestic", "AgePeriod1AmtDomestic", "AgePeriod2AmtDomestic", "AgePeriod3AmtDomestic", "AgePeriod4AmtDomestic"};
+    const QStringList home{"OwingDomestic", "AgePeriod1AmtDomestic", "AgePeriod2AmtDomestic", "AgePeriod3AmtDomestic",
+                           "AgePeriod4AmtDomestic"};
     for (int c = 0; c < 5; ++c) {
         addSum(own[c], own[c], Reset::Group);
         addSum(home[c], home[c], Reset::Group);
@@ -156,7 +182,8 @@ TrptAgedPayables::TrptAgedPayables(db::Database& db, const APReportOptions& o, b
     if (!summary) gf.addLabel("lblVendorTotals", "Vendor Totals:", {40, line1, 53, 4}, Align::Right, kBold);
     gf.addLabel("lblVendorTotalsDomestic", caption, {40, line2, 53, 4}, Align::Right, kBold);
     for (int c = 0; c < 5; ++c) {
-        gf.addSumField(QStringLiteral("Vendor") + own[c], own[c], {money[c], line1, 19, 4}, APMoneyFormat, Align::Right, summary ? kBody : kBold);
+        gf.addSumField(QStringLiteral("Vendor") + own[c], own[c], {money[c], line1, 19, 4}, APMoneyFormat, Align::Right,
+                       summary ? kBody : kBold);
         gf.addSumField(QStringLiteral("Vendor") + home[c], home[c], {money[c], line2, 19, 4}, APMoneyFormat, Align::Right,
                        summary ? kBody : kBold);
     }
@@ -184,14 +211,15 @@ TrptAgedPayables::TrptAgedPayables(db::Database& db, const APReportOptions& o, b
 // ---------------------------------------------------------------- AP history
 
 TrptAPHistory::TrptAPHistory(db::Database& db, const APReportOptions& o)
-    : rows_(std::make_unique<ListRowSource>(QStringList{"RecordType", "VendorNo", "VendorName", "InvoiceNo", "ChequeNo", "InvChqDate", "Amount"}))
+    : rows_(std::make_unique<ListRowSource>(
+        QStringList{"RecordType", "VendorNo", "VendorName", "InvoiceNo", "ChequeNo", "InvChqDate", "Amount"}))
 {
     const QList<APHistoryRow> rows = readAPHistory(db, o);
     int invoices = 0, cheques = 0;
     Money invoiceTotal, chequeTotal;
     for (const APHistoryRow& r : rows) {
-        rows_->append({r.recordType, r.vendorNo, r.vendorName, r.invoiceNo, r.chequeNo ? QVariant(*r.chequeNo) : QVariant(), dateValue(r.date),
-                       moneyValue(r.amount)});
+        rows_->append({r.recordType, r.vendorNo, r.vendorName, r.invoiceNo, r.chequeNo ? QVariant(*r.chequeNo) : QVariant(),
+                       dateValue(r.date), moneyValue(r.amount)});
         if (r.recordType == QLatin1String("I")) {
             ++invoices;
             invoiceTotal += r.amount;
@@ -202,8 +230,12 @@ TrptAPHistory::TrptAPHistory(db::Database& db, const APReportOptions& o)
     }
     setDataSet(rows_.get());
     addAPReportFrame(*this, QStringLiteral("AP History"), apSelectionCaption(db, o), apPeriodCaption(o.period, o.year),
-                     {{"Vendor no.", 0, 20}, {"Name", 21, 60}, {"Invoice no.", 82, 22}, {"Cheque no.", 105, 22, Align::Right},
-                      {"Date", 130, 18}, {"Amount", 150, 30, Align::Right}});
+                     {{"Vendor no.", 0, 20},
+                      {"Name", 21, 60},
+                      {"Invoice no.", 82, 22},
+                      {"Cheque no.", 105, 22, Align::Right},
+                      {"Date", 130, 18},
+                      {"Amount", 150, 30, Align::Right}});
     setGroup(vendorKey);
     Band& gh = band(BandType::GroupHeader);
     gh.height = 5;

@@ -90,7 +90,8 @@ void TfrmAPReports::FormShow()
 {
     db::Database& db = database::company();
     showFirstPage();
-    ui::fillIdNameCombo(cboCurrency, db, QStringLiteral(R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")"));
+    ui::fillIdNameCombo(cboCurrency, db,
+                        QStringLiteral(R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")"));
     ui::fillIdNameCombo(cboVendor, db,
                         QStringLiteral(R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo", "VendorID")"));
     resetAsOfDate();
@@ -184,7 +185,8 @@ bool TfrmAPReports::eventFilter(QObject* watched, QEvent* event)
     // Leaving the period or year edit reads it.
     if (event->type() == QEvent::FocusOut && PanelOptions->isVisible() && isVisible()) {
         try {
-            if (watched == editGLPeriod && editGLPeriod->isEnabled() && !btnCancel->hasFocus() && !btnBack->hasFocus()) ValidatePeriodEdit();
+            if (watched == editGLPeriod && editGLPeriod->isEnabled() && !btnCancel->hasFocus() && !btnBack->hasFocus())
+                ValidatePeriodEdit();
             if (watched == editGLYear && editGLYear->isEnabled() && !btnCancel->hasFocus() && !btnBack->hasFocus()) ValidateYearEdit();
         } catch (const std::exception& e) {
             ui::showFailure(e);

@@ -7,8 +7,8 @@ namespace kt7::payables {
 namespace {
 
 const std::array<const char*, 10> Digits{"", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine"};
-const std::array<const char*, 10> Teens{"Ten",     "Eleven",    "Twelve",   "Thirteen", "Fourteen",
-                                        "Fifteen", "Sixteen",   "Seventeen", "Eighteen", "Nineteen"};
+const std::array<const char*, 10> Teens{"Ten",     "Eleven",  "Twelve",    "Thirteen", "Fourteen",
+                                        "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
 const std::array<const char*, 10> Tens{"", "", "Twenty", "Thirty", "Forty", "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
 
 constexpr qint64 Largest = 1'999'999'999;

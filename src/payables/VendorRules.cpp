@@ -71,6 +71,9 @@ Decision checkVendorTypeFields(const db::Table& vendorType) { return parties::ch
 
 Decision saveVendorType(db::Table& vendorType, qint64* id) { return parties::savePartyType(vendorType, vendorKind(), id); }
 
-std::optional<records::MasterDelete> vendorTypeDelete(db::Table& vendorTypes) { return parties::partyTypeDelete(vendorTypes, vendorKind()); }
+std::optional<records::MasterDelete> vendorTypeDelete(db::Table& vendorTypes)
+{
+    return parties::partyTypeDelete(vendorTypes, vendorKind());
+}
 
 } // namespace kt7::payables

@@ -17,9 +17,7 @@ TfrmVendorSearch::TfrmVendorSearch(QWidget* parent)
                        .typeComboName = QStringLiteral("cboVendorType"),
                        .foldOtherLetters = false},
                       parent),
-      editVendorNo(editNumber),
-      editVendorName(editName),
-      cboVendorType(cboType)
+      editVendorNo(editNumber), editVendorName(editName), cboVendorType(cboType)
 {
 }
 

@@ -20,9 +20,9 @@ void TfrmVendorTypes::mnuPrintClick() { previewVendorTypes(table().database()); 
 
 TfrmVendorTypes* showVendorTypes(int vendorTypeId)
 {
-    return static_cast<TfrmVendorTypes*>(records::showMasterList(QStringLiteral("VendorTypes"), QStringLiteral("Vendor Types"),
-                                                                QStringLiteral("frmVendorTypes"),
-                                                                [] { return new TfrmVendorTypes; }, vendorTypeId));
+    return static_cast<TfrmVendorTypes*>(records::showMasterList(
+        QStringLiteral("VendorTypes"), QStringLiteral("Vendor Types"), QStringLiteral("frmVendorTypes"), [] { return new TfrmVendorTypes; },
+        vendorTypeId));
 }
 
 } // namespace kt7::payables

@@ -7,8 +7,8 @@ namespace kt7::payables {
 
 TfrmVendorsFilter::TfrmVendorsFilter(QWidget* parent)
     : PartyFilterForm(QStringLiteral("frmVendorsFilter"), QStringLiteral("Vendors Filter"),
-                      {{QStringLiteral("cboType"), QStringLiteral("Type:"), 200, QStringLiteral("VendType.DAT"), QStringLiteral("TypeName1"),
-                        QStringLiteral("VendorTypeID"), field(QStringLiteral("TypeName"))},
+                      {{QStringLiteral("cboType"), QStringLiteral("Type:"), 200, QStringLiteral("VendType.DAT"),
+                        QStringLiteral("TypeName1"), QStringLiteral("VendorTypeID"), field(QStringLiteral("TypeName"))},
                        {QStringLiteral("cboCurrency"), QStringLiteral("Currency:"), 0, QStringLiteral("Currency.DAT"),
                         QStringLiteral("CurrencyName1"), QStringLiteral("CurrencyID"), field(QStringLiteral("CurrencyName"))}},
                       parent)

@@ -17,16 +17,17 @@ parties::PartyListForm::Description vendorsList()
     d.kind = &vendorKind();
     d.nameIndex = QStringLiteral("VendorName1");
     d.numberIndex = QStringLiteral("VendorNo");
-    d.fields = {QStringLiteral("VendorNo"), QStringLiteral("VendorName"), QStringLiteral("Phone"), QStringLiteral("Contact"), d.kind->idField};
+    d.fields = {QStringLiteral("VendorNo"), QStringLiteral("VendorName"), QStringLiteral("Phone"), QStringLiteral("Contact"),
+                d.kind->idField};
     d.captions = {QStringLiteral("Vendor no."), QStringLiteral("Name"), QStringLiteral("Phone"), QStringLiteral("Contact"),
                   QStringLiteral("Balance")};
     d.widths = {69, 200, 120, 140, 90}; // number, name, phone, contact, balance
     d.sortNumberName = QStringLiteral("mnuSortVendorNo");
     d.sortNumberCaption = QStringLiteral("&Vendor no.");
     d.invoices = {QStringLiteral("mnuInvoices"), QStringLiteral("popInvoices"), QStringLiteral("&Invoices"),
-                  QStringLiteral("APInvoices"), QStringLiteral("AP Invoices"), QStringLiteral("frmAPInvoices")};
+                  QStringLiteral("APInvoices"),  QStringLiteral("AP Invoices"), QStringLiteral("frmAPInvoices")};
     d.payments = {QStringLiteral("mnuCheques"), QStringLiteral("popCheques"), QStringLiteral("&Cheques"),
-                  QStringLiteral("APCheques"), QStringLiteral("AP Cheques"), QStringLiteral("frmAPCheques")};
+                  QStringLiteral("APCheques"),  QStringLiteral("AP Cheques"), QStringLiteral("frmAPCheques")};
     d.helpCaption = QStringLiteral("Vendors &Help");
     d.helpContext = 110;
     d.newForm = [] { return new TfrmVendor; };
@@ -45,8 +46,8 @@ TfrmVendors::~TfrmVendors() = default;
 
 TfrmVendors* showVendors(int vendorId)
 {
-    return static_cast<TfrmVendors*>(
-        parties::showPartyList(QStringLiteral("Vendors"), QStringLiteral("frmVendors"), [] { return new TfrmVendors; }, vendorId));
+    return static_cast<TfrmVendors*>(parties::showPartyList(
+        QStringLiteral("Vendors"), QStringLiteral("frmVendors"), [] { return new TfrmVendors; }, vendorId));
 }
 
 } // namespace kt7::payables

@@ -6,8 +6,7 @@
 namespace kt7::payables {
 
 TrptVendors::TrptVendors(db::Database& db, const QString& indexName, const db::Filter& filter)
-    : TrptParties({&vendorKind(), QStringLiteral("Vendors"), QStringLiteral("Vendor no.")},
-                  db, indexName, filter)
+    : TrptParties({&vendorKind(), QStringLiteral("Vendors"), QStringLiteral("Vendor no.")}, db, indexName, filter)
 {
 }
 

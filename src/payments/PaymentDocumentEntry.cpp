@@ -79,9 +79,7 @@ bool openDocumentTable(std::unique_ptr<db::Table>& table, db::Database& db, cons
 
 void lockDocumentForChange(db::Table& table, const QString& tableName, const std::function<bool()>& reread)
 {
-    const auto changed = [&] {
-        return db::recordChanged(tableName);
-    };
+    const auto changed = [&] { return db::recordChanged(tableName); };
     if (!table.gotoRowId(table.rowId())) throw changed();
     table.edit();
     if (reread()) return;

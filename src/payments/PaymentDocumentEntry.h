@@ -36,12 +36,12 @@ std::optional<int> bankForCurrency(db::Database& db, std::optional<int> currentB
 // refusal names its field.
 struct DocumentHeaderCheck {
     int bankId = 0;
-    QString partyTable {}, partyIdField {}; // "Vendor", "VendorID"
+    QString partyTable{}, partyIdField{}; // "Vendor", "VendorID"
     int partyId = 0;
-    QString partyWord {}; // "vendor": "Bank must be same currency as vendor"
+    QString partyWord{}; // "vendor": "Bank must be same currency as vendor"
     QDate date;
     std::optional<int> glYear, glPeriod;
-    QString bankField {}, dateField {}, yearField {}, periodField {};
+    QString bankField{}, dateField{}, yearField{}, periodField{};
 };
 Decision checkDocumentHeader(db::Database& db, const DocumentHeaderCheck& check, bool periodWarningAccepted);
 

@@ -58,7 +58,7 @@ documents::JVLineGrid* makePaymentLinesGrid(QWidget* window, const QStringList& 
 // `filling` is the window's flag for its own writes to the grid.
 template <class Entry>
 documents::JVLineGrid::LineUndo paymentLineUndoOf(Entry& entry, std::function<bool(const Decision&)> accept, std::function<void()> refill,
-                                       std::function<bool()> filling)
+                                                  std::function<bool()> filling)
 {
     documents::JVLineGrid::LineUndo undo;
     undo.count = [&entry] { return int(entry.lines().size()); };
@@ -97,7 +97,7 @@ void connectBanksButton(QAbstractButton* button, QWidget* window, std::function<
 // pick list: the party's invoices by number, number and ID. With
 // `outstandingOnly`, those still owing and the line's own (`own`).
 struct PayableInvoices {
-    QString table {}, idField {}, partyField {}; // "APInv", "APInvoiceID", "VendorID"
+    QString table{}, idField{}, partyField{}; // "APInv", "APInvoiceID", "VendorID"
 };
 QList<std::pair<QString, int>> invoiceChoices(db::Database& db, const PayableInvoices& invoices, int partyId, bool outstandingOnly,
                                               std::optional<int> own);

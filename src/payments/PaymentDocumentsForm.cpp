@@ -30,17 +30,17 @@ QString yesNo(const QVariant& v) { return v.toBool() ? QStringLiteral("Yes") : Q
 
 PaymentDocumentsForm::PaymentDocumentsForm(const Setup& setup)
     : SmallListForm(setup.objectName, setup.caption, setup.tableName, setup.indexName, setup.idField,
-                      {{setup.dateField, QStringLiteral("Date"), 58},
-                       {QStringLiteral("ChequeNo"), QStringLiteral("Cheque no."), 67},
-                       {QStringLiteral("ChequeAmount"), QStringLiteral("Amount"), 82},
-                       {setup.partyField, setup.partyNoTitle, setup.partyNoWidth},
-                       {setup.partyField, QStringLiteral("Name"), 186},
-                       {QStringLiteral("GLPeriod"), QStringLiteral("Period"), 51},
-                       {QStringLiteral("Posted"), QStringLiteral("Posted"), 40},
-                       {QStringLiteral("Reconciled"), QStringLiteral("Reconciled"), 61},
-                       {QStringLiteral("GLYear"), QString(), 0},
-                       {setup.idField, QString(), 0}},
-                      setup.helpContext, setup.helpCaption),
+                    {{setup.dateField, QStringLiteral("Date"), 58},
+                     {QStringLiteral("ChequeNo"), QStringLiteral("Cheque no."), 67},
+                     {QStringLiteral("ChequeAmount"), QStringLiteral("Amount"), 82},
+                     {setup.partyField, setup.partyNoTitle, setup.partyNoWidth},
+                     {setup.partyField, QStringLiteral("Name"), 186},
+                     {QStringLiteral("GLPeriod"), QStringLiteral("Period"), 51},
+                     {QStringLiteral("Posted"), QStringLiteral("Posted"), 40},
+                     {QStringLiteral("Reconciled"), QStringLiteral("Reconciled"), 61},
+                     {QStringLiteral("GLYear"), QString(), 0},
+                     {setup.idField, QString(), 0}},
+                    setup.helpContext, setup.helpCaption),
       setup_(setup), parties_(std::make_shared<QHash<int, Party>>())
 {
     descriptiveColumn = CName;
@@ -57,12 +57,14 @@ PaymentDocumentsForm::PaymentDocumentsForm(const Setup& setup)
         case CPartyNo: return v.isNull() ? QString() : parties->value(v.toInt()).no;
         case CName: return v.isNull() ? QString() : parties->value(v.toInt()).name;
         case CPeriod: return periodText(v, row(QStringLiteral("GLYear")));
-        case CPosted: case CReconciled: return yesNo(v);
+        case CPosted:
+        case CReconciled: return yesNo(v);
         default: return v;
         }
     });
     // The period shows with its year: "03/2008".
-    grid->setColumnWidth(CPeriod, std::max(grid->columnWidth(CPeriod), grid->fontMetrics().horizontalAdvance(QStringLiteral("00/0000")) + 12));
+    grid->setColumnWidth(CPeriod,
+                         std::max(grid->columnWidth(CPeriod), grid->fontMetrics().horizontalAdvance(QStringLiteral("00/0000")) + 12));
     grid->setColumnHidden(CYear, true);
     grid->setColumnHidden(CId, true);
     if (chequeNoText) grid->setColumnAlignment(CNo, Qt::AlignRight);
@@ -72,13 +74,14 @@ PaymentDocumentsForm::PaymentDocumentsForm(const Setup& setup)
     grid->setColumnAlignment(CReconciled, Qt::AlignCenter);
 
     // Records: Find, Post, Reconciled.
-    addRecordsCommand("mnuFind", QStringLiteral("&Find..."), [this] { mnuFindClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
+    addRecordsCommand(
+        "mnuFind", QStringLiteral("&Find..."), [this] { mnuFindClick(); }, QKeySequence(Qt::CTRL | Qt::Key_F));
     addRecordsCommand("mnuPost", QStringLiteral("&Post..."), [this] { mnuPostClick(); });
     reconciledActions_ << addRecordsCommand("mnuReconciled", QStringLiteral("&Reconciled"), [this] { mnuReconciledClick(); });
 
     // View: Outstanding, Filter, Sort by, the party.
-    outstandingAction_ = addViewCommand("mnuOutstanding", QStringLiteral("&Outstanding"), QStringLiteral("Outstanding"),
-                                        [this] { mnuOutstandingClick(); });
+    outstandingAction_ =
+        addViewCommand("mnuOutstanding", QStringLiteral("&Outstanding"), QStringLiteral("Outstanding"), [this] { mnuOutstandingClick(); });
     outstandingAction_->setCheckable(true);
     outstandingAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     filterAction_ = addViewCommand("mnuFilter", QStringLiteral("&Filter..."), QStringLiteral("Filter"), [this] { mnuFilterClick(); });
@@ -149,10 +152,7 @@ PaymentDocumentsForm::Party PaymentDocumentsForm::currentParty()
     return parties_->value(table().asInteger(setup_.partyField));
 }
 
-QString PaymentDocumentsForm::checkedContact(const QString& value) const
-{
-    return setup_.contactTrimmed ? value.trimmed() : value;
-}
+QString PaymentDocumentsForm::checkedContact(const QString& value) const { return setup_.contactTrimmed ? value.trimmed() : value; }
 
 void PaymentDocumentsForm::updateRowCommands()
 {
@@ -251,7 +251,8 @@ void PaymentDocumentsForm::deleteCurrentDocument(const QString& question, const 
             return Decision::refuse(QStringLiteral("Unable to delete cheque '%1'...\nIt has already been posted").arg(numberText));
         });
     };
-    if (documents::deleteWithQuestion(this, question, QStringLiteral("tbl") + header, remove, [this] { mnuRefreshClick(); }) == documents::DeleteOutcome::Deleted)
+    if (documents::deleteWithQuestion(this, question, QStringLiteral("tbl") + header, remove, [this] { mnuRefreshClick(); })
+        == documents::DeleteOutcome::Deleted)
         mnuRefreshClick();
 }
 

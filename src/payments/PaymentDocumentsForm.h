@@ -40,31 +40,31 @@ public:
 
 protected:
     struct Setup {
-        QString objectName {}, caption {}, tableName {}, indexName {}, idField {};
-        QString dateField {};        // the document's date
-        QString partyField {};       // VendorID, CustomerID
-        QString partyNoTitle {};     // its number column
+        QString objectName{}, caption{}, tableName{}, indexName{}, idField{};
+        QString dateField{};    // the document's date
+        QString partyField{};   // VendorID, CustomerID
+        QString partyNoTitle{}; // its number column
         int partyNoWidth = 67;
         int helpContext = 0;
-        QString helpCaption {};
+        QString helpCaption{};
         // The parties: table, ID, number and name fields.
-        QString partyTable {}, partyIdField {}, partyNoField {}, partyNameField {};
+        QString partyTable{}, partyIdField{}, partyNoField{}, partyNameField{};
         // The party's command in the View menu and the pop-up ("mnuVendor").
         const char* partyCommand = nullptr;
-        QString partyMenuText {}, partyPopupText {};
+        QString partyMenuText{}, partyPopupText{};
         // The period column's text from the period and year.
-        std::function<QString(const QVariant& period, const QVariant& year)> periodText {};
+        std::function<QString(const QVariant& period, const QVariant& year)> periodText{};
         // The cheque number column's text; null: as stored, left-aligned.
-        std::function<QString(const QVariant& chequeNo)> chequeNoText {};
+        std::function<QString(const QVariant& chequeNo)> chequeNoText{};
         // The Sort by items: Date and Cheque no.
-        QString sortDateText {}, sortChequeNoText {};
+        QString sortDateText{}, sortChequeNoText{};
         // The pop-up's Reconciled, Phone and E-Mail, and whether a separator
         // stays between them and Delete.
-        QString popReconciledText {}, popPhoneText {}, popEMailText {};
+        QString popReconciledText{}, popPhoneText{}, popEMailText{};
         bool popupSeparator = false;
         // Phone and E-Mail count only when not blank (else: when not empty).
         bool contactTrimmed = false;
-        QString findTip {}; // the Find button's tip
+        QString findTip{}; // the Find button's tip
     };
     explicit PaymentDocumentsForm(const Setup& setup);
 

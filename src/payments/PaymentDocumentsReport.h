@@ -20,10 +20,10 @@ public:
 
 protected:
     struct Setup {
-        QString tableName {};            // "APCheq"
-        QString dateIndex {};            // the index of the date order (else "ChequeNo")
-        QString caption {};              // "AP Cheques", with " (Outstanding)"
-        QString partyTable {}, partyIdField {}, partyNoField {}, partyNameField {};
+        QString tableName{}; // "APCheq"
+        QString dateIndex{}; // the index of the date order (else "ChequeNo")
+        QString caption{};   // "AP Cheques", with " (Outstanding)"
+        QString partyTable{}, partyIdField{}, partyNoField{}, partyNameField{};
     };
     PaymentDocumentsReport(db::Database& db, const Setup& setup, const db::Filter& filter, bool byChequeNo, bool outstanding);
 

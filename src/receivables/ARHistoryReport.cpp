@@ -41,17 +41,17 @@ QList<ARHistoryLine> arHistoryLines(db::Database& db, const ARHistoryOptions& o)
 {
     // Both halves in full (UNION ALL): two equal payments both count.
     db::Query q(db);
-    q.lines() << R"(SELECT u."RecordType", u."InvoiceNo", u."ChequeNo", u."InvPmtDate", u."Amount", u."CustomerNo", u."CustomerName" FROM ()"
-              << R"(SELECT 'I' AS "RecordType", I."InvoiceNo" AS "InvoiceNo", '' AS "ChequeNo", I."InvoiceDate" AS "InvPmtDate",)"
-              << R"(I."InvoiceAmount" AS "Amount", C."CustomerNo" AS "CustomerNo", C."CustomerName" AS "CustomerName")"
-              << R"(FROM "ARInv" I LEFT OUTER JOIN "Customer" C ON I."CustomerID" = C."CustomerID")"
-              << whereLine(o, QStringLiteral("I"), QStringLiteral("InvoiceDate"), QStringLiteral("I"))
-              << R"(UNION ALL)"
-              << R"(SELECT 'P', '', P."ChequeNo", P."PaymentDate", P."ChequeAmount", C."CustomerNo", C."CustomerName")"
-              << R"(FROM "ARPmt" P LEFT OUTER JOIN "Customer" C ON P."CustomerID" = C."CustomerID")"
-              << whereLine(o, QStringLiteral("P"), QStringLiteral("PaymentDate"), QStringLiteral("P"))
-              << R"() u ORDER BY LOWER(COALESCE(u."CustomerName", '')), LOWER(COALESCE(u."CustomerNo", '')), u."RecordType",)"
-              << R"(LOWER(COALESCE(u."InvoiceNo", '')), LOWER(COALESCE(u."ChequeNo", '')))";
+    q.lines()
+        << R"(SELECT u."RecordType", u."InvoiceNo", u."ChequeNo", u."InvPmtDate", u."Amount", u."CustomerNo", u."CustomerName" FROM ()"
+        << R"(SELECT 'I' AS "RecordType", I."InvoiceNo" AS "InvoiceNo", '' AS "ChequeNo", I."InvoiceDate" AS "InvPmtDate",)"
+        << R"(I."InvoiceAmount" AS "Amount", C."CustomerNo" AS "CustomerNo", C."CustomerName" AS "CustomerName")"
+        << R"(FROM "ARInv" I LEFT OUTER JOIN "Customer" C ON I."CustomerID" = C."CustomerID")"
+        << whereLine(o, QStringLiteral("I"), QStringLiteral("InvoiceDate"), QStringLiteral("I")) << R"(UNION ALL)"
+        << R"(SELECT 'P', '', P."ChequeNo", P."PaymentDate", P."ChequeAmount", C."CustomerNo", C."CustomerName")"
+        << R"(FROM "ARPmt" P LEFT OUTER JOIN "Customer" C ON P."CustomerID" = C."CustomerID")"
+        << whereLine(o, QStringLiteral("P"), QStringLiteral("PaymentDate"), QStringLiteral("P"))
+        << R"() u ORDER BY LOWER(COALESCE(u."CustomerName", '')), LOWER(COALESCE(u."CustomerNo", '')), u."RecordType",)"
+        << R"(LOWER(COALESCE(u."InvoiceNo", '')), LOWER(COALESCE(u."ChequeNo", '')))";
     bindHalf(q, o, QStringLiteral("I"));
     bindHalf(q, o, QStringLiteral("P"));
     QList<ARHistoryLine> out;
@@ -92,15 +92,15 @@ QString arHistoryCountText(int count, Money sum, const QString& noun)
 
 TrptARHistory::TrptARHistory(db::Database& db, const ARHistoryOptions& o, const QString& selection)
     : lines_(arHistoryLines(db, o)),
-      rows_(std::make_unique<ListRowSource>(QStringList{QStringLiteral("CustomerKey"), QStringLiteral("CustomerNo"),
-                                                        QStringLiteral("CustomerName"), QStringLiteral("InvoiceNo"),
-                                                        QStringLiteral("ChequeNo"), QStringLiteral("InvPmtDate"), QStringLiteral("Amount")}))
+      rows_(std::make_unique<ListRowSource>(
+          QStringList{QStringLiteral("CustomerKey"), QStringLiteral("CustomerNo"), QStringLiteral("CustomerName"),
+                      QStringLiteral("InvoiceNo"), QStringLiteral("ChequeNo"), QStringLiteral("InvPmtDate"), QStringLiteral("Amount")}))
 {
     int invoices = 0, cheques = 0;
     Money invoiceSum, chequeSum;
     for (const ARHistoryLine& l : lines_) {
-        rows_->append({QVariant(l.customerNo + QLatin1Char('\n') + l.customerName), l.customerNo, l.customerName, l.invoiceNo, l.chequeNo, l.date,
-                       QVariant::fromValue(l.amount)});
+        rows_->append({QVariant(l.customerNo + QLatin1Char('\n') + l.customerName), l.customerNo, l.customerName, l.invoiceNo, l.chequeNo,
+                       l.date, QVariant::fromValue(l.amount)});
         if (l.invoice) {
             ++invoices;
             invoiceSum += l.amount;
@@ -142,8 +142,8 @@ TrptARHistory::TrptARHistory(db::Database& db, const ARHistoryOptions& o, const 
     s.height = 12;
     s.addRule(1, 0, 190);
     s.addLabel(QStringLiteral("lblReportTotals"), QStringLiteral("Report Totals:"), {22, 2, 40, 4}, Align::Left, bold);
-    s.addLabel(QStringLiteral("lblInvoiceTotals"), arHistoryCountText(invoices, invoiceSum, QStringLiteral("invoices")),
-               {84, 2, 106, 4}, Align::Left, bold);
+    s.addLabel(QStringLiteral("lblInvoiceTotals"), arHistoryCountText(invoices, invoiceSum, QStringLiteral("invoices")), {84, 2, 106, 4},
+               Align::Left, bold);
     s.addLabel(QStringLiteral("lblChequeTotals"), arHistoryCountText(cheques, chequeSum, QStringLiteral("cheques")), {84, 6.5, 106, 4},
                Align::Left, bold);
     shell::addPrintedFooter(*this);

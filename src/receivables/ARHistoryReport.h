@@ -16,8 +16,8 @@
 namespace kt7::receivables {
 
 struct ARHistoryOptions {
-    int period = 0; // 1 to 12; 0: every period
-    int year = 0;   // 0: every year
+    int period = 0;         // 1 to 12; 0: every period
+    int year = 0;           // 0: every year
     QDate dateFrom, dateTo; // null: open
     int currencyId = 0;     // the customer's currency
     int customerId = 0;

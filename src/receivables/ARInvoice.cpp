@@ -7,9 +7,9 @@
 
 namespace kt7::receivables {
 
-const QString TooManyTaxesMessage = QStringLiteral(
-    "Too many taxes...\nMore than 3 tax codes were encountered while processing the items on this invoice. \n"
-    "Please check the items to ensure the tax codes are correct");
+const QString TooManyTaxesMessage =
+    QStringLiteral("Too many taxes...\nMore than 3 tax codes were encountered while processing the items on this invoice. \n"
+                   "Please check the items to ensure the tax codes are correct");
 
 Money extendedAmount(double quantity, Money unitPrice) { return unitPrice.times(quantity); }
 
@@ -80,10 +80,7 @@ Money ARInvoice::linesTotal() const
     return t;
 }
 
-bool ARInvoice::amountsAgree() const
-{
-    return linesTotal() + tax1Amount() + tax2Amount() == header.invoiceAmount;
-}
+bool ARInvoice::amountsAgree() const { return linesTotal() + tax1Amount() + tax2Amount() == header.invoiceAmount; }
 
 namespace {
 
@@ -171,16 +168,15 @@ void ARInvoice::setTaxes(const InvoiceTax& tax1, const InvoiceTax& tax2)
     updateOwing();
 }
 
-void ARInvoice::updateOwing()
-{
-    header.owing = header.invoiceAmount - header.paidAmount - header.discTakenAmount - header.writeOffAmount;
-}
+void ARInvoice::updateOwing() { header.owing = header.invoiceAmount - header.paidAmount - header.discTakenAmount - header.writeOffAmount; }
 
 QString taxesText(const ARInvoice& invoice)
 {
     QString s;
     const Money t1 = invoice.tax1Amount(), t2 = invoice.tax2Amount();
-    if (!t1.isZero()) s = invoice.header.tax1.description + QStringLiteral(": ") + report::formatFloat(report::DebitCreditFormat, t1) + QStringLiteral("     ");
+    if (!t1.isZero())
+        s = invoice.header.tax1.description + QStringLiteral(": ") + report::formatFloat(report::DebitCreditFormat, t1)
+            + QStringLiteral("     ");
     if (!t2.isZero()) s += invoice.header.tax2.description + QStringLiteral(": ") + report::formatFloat(report::DebitCreditFormat, t2);
     return s;
 }
@@ -189,12 +185,12 @@ QString taxesText(const ARInvoice& invoice)
 
 namespace {
 
-const QString HeaderColumns = QStringLiteral(
-    R"("ARInvoiceID", "CustomerID", "InvoiceNo", "WarehouseID", "Description", "InvoiceDate", "InvoiceAmount", )"
-    R"("PaidAmount", "DiscTakenAmount", "WriteOffAmount", "Owing", "DiscPC", "DiscDays", "NetDays", "COD", )"
-    R"("PurchaseOrderNo", "GLPeriod", "GLYear", "Printed", "Posted", "Tax1ID", "Tax2ID", "Tax1Code", "Tax2Code", )"
-    R"("Tax1Rate", "Tax2Rate", "TaxableAmount1", "TaxableAmount2", "TaxableAmount3", "TaxableAmtCode1", )"
-    R"("TaxableAmtCode2", "TaxableAmtCode3", "ExchangeRate", "CurrencyID")");
+const QString HeaderColumns =
+    QStringLiteral(R"("ARInvoiceID", "CustomerID", "InvoiceNo", "WarehouseID", "Description", "InvoiceDate", "InvoiceAmount", )"
+                   R"("PaidAmount", "DiscTakenAmount", "WriteOffAmount", "Owing", "DiscPC", "DiscDays", "NetDays", "COD", )"
+                   R"("PurchaseOrderNo", "GLPeriod", "GLYear", "Printed", "Posted", "Tax1ID", "Tax2ID", "Tax1Code", "Tax2Code", )"
+                   R"("Tax1Rate", "Tax2Rate", "TaxableAmount1", "TaxableAmount2", "TaxableAmount3", "TaxableAmtCode1", )"
+                   R"("TaxableAmtCode2", "TaxableAmtCode3", "ExchangeRate", "CurrencyID")");
 const QString LineColumns =
     QStringLiteral(R"("ARInvoiceID", "Seq", "Quantity", "ItemID", "UnitPrice", "TaxCodes", "ItemOvDesc", "UnitCost")");
 
@@ -314,8 +310,8 @@ QHash<int, QList<ARInvLine>> readARInvLines(db::Database& db, const QList<int>& 
     }
     const QSet<int> wanted(arInvoiceIds.begin(), arInvoiceIds.end());
     db::Query q(db);
-    q.lines() << QStringLiteral("SELECT %1 FROM \"ARInvDet\"").arg(LineColumns)
-              << R"(WHERE "ARInvoiceID" >= :lo AND "ARInvoiceID" <= :hi)" << R"(ORDER BY "ARInvoiceID", "Seq")";
+    q.lines() << QStringLiteral("SELECT %1 FROM \"ARInvDet\"").arg(LineColumns) << R"(WHERE "ARInvoiceID" >= :lo AND "ARInvoiceID" <= :hi)"
+              << R"(ORDER BY "ARInvoiceID", "Seq")";
     q.bind(QStringLiteral("lo"), lo);
     q.bind(QStringLiteral("hi"), hi);
     for (q.open(); q.next();) {
@@ -347,9 +343,8 @@ ARInvoiceIdentity allocateInvoiceNumber(db::Database& db)
     ARInvoiceIdentity out;
     db.transaction(QStringList{QStringLiteral("ARInvCtl")}, [&] {
         out.arInvoiceId = int(db.allocateCounter(QStringLiteral("ARInvCtl"), QStringLiteral("NextInvoiceID")));
-        const qint64 no = db.allocateCounter(QStringLiteral("ARInvCtl"), QStringLiteral("NextInvoiceNo"), [](qint64 next) {
-            return next <= 1000 || next > 10000000 ? qint64(10001) : next;
-        });
+        const qint64 no = db.allocateCounter(QStringLiteral("ARInvCtl"), QStringLiteral("NextInvoiceNo"),
+                                             [](qint64 next) { return next <= 1000 || next > 10000000 ? qint64(10001) : next; });
         out.invoiceNo = QString::number(no);
     });
     return out;

@@ -10,10 +10,10 @@
 
 namespace kt7::receivables {
 
-const QString PostedInvoiceMessage = QStringLiteral(
-    "Posted invoices cannot be changed...\n\nTo undo an invoice after posting, you must \"reverse\" it (enter it again with "
-    "the opposite amount). You can then remove the invoice and credit if desired by entering a \"dummy\" payment for zero "
-    "amount.");
+const QString PostedInvoiceMessage =
+    QStringLiteral("Posted invoices cannot be changed...\n\nTo undo an invoice after posting, you must \"reverse\" it (enter it again with "
+                   "the opposite amount). You can then remove the invoice and credit if desired by entering a \"dummy\" payment for zero "
+                   "amount.");
 
 namespace {
 
@@ -94,10 +94,7 @@ void writeHeader(db::Table& t, const ARInvHeader& h)
     t.setValue(QStringLiteral("CurrencyID"), opt(h.currencyId));
 }
 
-bool blankLine(const ARInvLine& l)
-{
-    return !l.itemId && !l.quantity && !l.unitPrice && l.taxCodes.isEmpty() && l.itemOvDesc.isEmpty();
-}
+bool blankLine(const ARInvLine& l) { return !l.itemId && !l.quantity && !l.unitPrice && l.taxCodes.isEmpty() && l.itemOvDesc.isEmpty(); }
 
 } // namespace
 
@@ -105,15 +102,16 @@ QString termsText(bool cod, double discPC, std::optional<int> discDays, std::opt
 {
     QString s = QStringLiteral("Terms: ");
     if (cod) return s + QStringLiteral("C.O.D.");
-    if (discPC > 0) s += QString::number(discPC, 'g', 15) + QStringLiteral("% ") + QString::number(discDays.value_or(0)) + QStringLiteral("   ");
+    if (discPC > 0)
+        s += QString::number(discPC, 'g', 15) + QStringLiteral("% ") + QString::number(discDays.value_or(0)) + QStringLiteral("   ");
     return s + QStringLiteral("Net ") + QString::number(netDays.value_or(0));
 }
 
 QString shipToText(db::Database& db, std::optional<int> customerId)
 {
     if (!customerId) return {};
-    const QStringList fields = {QStringLiteral("ShipToName"), QStringLiteral("ShipToAddressLine1"), QStringLiteral("ShipToAddressLine2"),
-                                QStringLiteral("ShipToCity"), QStringLiteral("ShipToStateProv"), QStringLiteral("ShipToZipCode"),
+    const QStringList fields = {QStringLiteral("ShipToName"),   QStringLiteral("ShipToAddressLine1"), QStringLiteral("ShipToAddressLine2"),
+                                QStringLiteral("ShipToCity"),   QStringLiteral("ShipToStateProv"),    QStringLiteral("ShipToZipCode"),
                                 QStringLiteral("ShipToCountry")};
     const QVariantMap r = rowOf(db, QStringLiteral("Customer"), QStringLiteral("CustomerID"), *customerId, fields);
     if (r.isEmpty()) return {};
@@ -224,9 +222,9 @@ Decision ARInvoiceEntry::startCopy(int sourceId, const std::function<bool(const 
                 if (!convert.isEmpty() && ask(convert)) price = Money::roundedToCents(price.toDouble() / currencyRate());
                 l.taxCodes = item.value(QStringLiteral("TaxCodes")).toString();
                 l.unitPrice = price;
-                if (s.unitPrice != std::optional<Money>(price) &&
-                    !ask(QStringLiteral("'") + item.value(QStringLiteral("ItemDescription")).toString() +
-                         QStringLiteral("' default price is not same as original invoice price.\nUse default price?")))
+                if (s.unitPrice != std::optional<Money>(price)
+                    && !ask(QStringLiteral("'") + item.value(QStringLiteral("ItemDescription")).toString()
+                            + QStringLiteral("' default price is not same as original invoice price.\nUse default price?")))
                     l.unitPrice = s.unitPrice;
             }
         }
@@ -254,8 +252,7 @@ Decision ARInvoiceEntry::beginChange()
 {
     if (new_ || changing_) return Decision::allow();
     if (inv_.header.posted) return Decision::inform(PostedInvoiceMessage);
-    if (!row_ || !row_->gotoRowId(row_->rowId()))
-        throw db::recordChanged(kARInv);
+    if (!row_ || !row_->gotoRowId(row_->rowId())) throw db::recordChanged(kARInv);
     row_->edit(); // the record lock, and the row as it is now
     std::optional<ARInvoice> now = readARInvoice(db_, inv_.header.arInvoiceId);
     if (!now) {
@@ -423,8 +420,8 @@ Decision ARInvoiceEntry::setOvDesc(int row, const QString& text)
 double ARInvoiceEntry::currencyRate() const
 {
     if (!inv_.header.currencyId) return 0;
-    const QVariantMap r = rowOf(db_, QStringLiteral("Currency"), QStringLiteral("CurrencyID"), *inv_.header.currencyId,
-                                {QStringLiteral("ExchangeRate")});
+    const QVariantMap r =
+        rowOf(db_, QStringLiteral("Currency"), QStringLiteral("CurrencyID"), *inv_.header.currencyId, {QStringLiteral("ExchangeRate")});
     return r.value(QStringLiteral("ExchangeRate")).toDouble();
 }
 
@@ -438,9 +435,9 @@ QString ARInvoiceEntry::priceConversionQuestion(int itemId) const
     if (noConversion(r)) return {};
     const QVariantMap item = rowOf(db_, QStringLiteral("Item"), QStringLiteral("ItemID"), itemId, {QStringLiteral("ItemDescription")});
     if (item.isEmpty()) return {};
-    return QStringLiteral("Convert '") + item.value(QStringLiteral("ItemDescription")).toString() +
-           QStringLiteral("' default unit price to customer currency?\n(Exchange rate is ") + QString::number(r, 'g', 15) +
-           QStringLiteral(")");
+    return QStringLiteral("Convert '") + item.value(QStringLiteral("ItemDescription")).toString()
+           + QStringLiteral("' default unit price to customer currency?\n(Exchange rate is ") + QString::number(r, 'g', 15)
+           + QStringLiteral(")");
 }
 
 Decision ARInvoiceEntry::setItem(int row, std::optional<int> itemId, bool convertPrice)
@@ -448,8 +445,8 @@ Decision ARInvoiceEntry::setItem(int row, std::optional<int> itemId, bool conver
     if (!itemId) return changeLine(row, [&](ARInvLine& l) { l.itemId.reset(); });
     if (const Decision d = inventory::mayChooseItem(db_, *itemId); !d)
         return Decision::refuse(d.message, ARInvLinesField, row, int(ARInvColumn::Item));
-    const QVariantMap item = rowOf(db_, QStringLiteral("Item"), QStringLiteral("ItemID"), *itemId,
-                                   {QStringLiteral("UnitPrice"), QStringLiteral("TaxCodes")});
+    const QVariantMap item =
+        rowOf(db_, QStringLiteral("Item"), QStringLiteral("ItemID"), *itemId, {QStringLiteral("UnitPrice"), QStringLiteral("TaxCodes")});
     Money price = Money::fromUnits(item.value(QStringLiteral("UnitPrice")).toLongLong());
     const double r = currencyRate();
     if (convertPrice && !noConversion(r)) price = Money::roundedToCents(price.toDouble() / r);
@@ -465,7 +462,9 @@ QString ARInvoiceEntry::itemNo(int row) const
 {
     const auto& id = inv_.lines.value(row).itemId;
     if (!id) return {};
-    return rowOf(db_, QStringLiteral("Item"), QStringLiteral("ItemID"), *id, {QStringLiteral("ItemNo")}).value(QStringLiteral("ItemNo")).toString();
+    return rowOf(db_, QStringLiteral("Item"), QStringLiteral("ItemID"), *id, {QStringLiteral("ItemNo")})
+        .value(QStringLiteral("ItemNo"))
+        .toString();
 }
 
 QString ARInvoiceEntry::itemDescription(int row) const
@@ -499,11 +498,11 @@ Decision ARInvoiceEntry::save(bool periodWarningAccepted)
     if (h.invoiceNo.isEmpty()) return Decision::refuse(must.arg(QStringLiteral("Invoice no.")), ARInvNumberField);
     if (!h.invoiceDate.isValid()) return Decision::refuse(must.arg(QStringLiteral("Invoice Date")), ARInvDateField);
     if (!inv_.amountsAgree())
-        return Decision::refuse(QStringLiteral("The invoice amount does not agree with its lines and taxes...\n"
-                                               "Lines %1 + taxes %2 and %3 differ from the invoice amount %4")
-                                    .arg(inv_.linesTotal().toString(), inv_.tax1Amount().toString(), inv_.tax2Amount().toString(),
-                                         h.invoiceAmount.toString()),
-                                ARInvLinesField);
+        return Decision::refuse(
+            QStringLiteral("The invoice amount does not agree with its lines and taxes...\n"
+                           "Lines %1 + taxes %2 and %3 differ from the invoice amount %4")
+                .arg(inv_.linesTotal().toString(), inv_.tax1Amount().toString(), inv_.tax2Amount().toString(), h.invoiceAmount.toString()),
+            ARInvLinesField);
 
     // Lines without a number get the next ones after the highest in use.
     int nextSeq = 1;
@@ -559,8 +558,9 @@ Decision ARInvoiceEntry::save(bool periodWarningAccepted)
             del.bind(QStringLiteral("id"), h.arInvoiceId);
             del.exec();
             db::Query ins(db_);
-            ins.lines() << R"(INSERT INTO "ARInvDet" ("ARInvoiceID", "Seq", "Quantity", "ItemID", "UnitPrice", "TaxCodes", "ItemOvDesc", "UnitCost"))"
-                        << "VALUES (:id, :seq, :qty, :item, :price, :codes, :ov, :cost)";
+            ins.lines()
+                << R"(INSERT INTO "ARInvDet" ("ARInvoiceID", "Seq", "Quantity", "ItemID", "UnitPrice", "TaxCodes", "ItemOvDesc", "UnitCost"))"
+                << "VALUES (:id, :seq, :qty, :item, :price, :codes, :ov, :cost)";
             for (const ARInvLine& l : numbered) {
                 ins.bind(QStringLiteral("id"), h.arInvoiceId);
                 ins.bind(QStringLiteral("seq"), l.seq);

@@ -50,10 +50,7 @@ bool isLookupColumn(int c) { return c == int(ARInvColumn::Item) || c == int(ARIn
 QString money(Money m) { return report::formatFloat(report::DebitCreditFormat, m); }
 QString price(Money m) { return report::formatFloat(QStringLiteral("#,###,##0.00###;(#,###,##0.00###)"), m); }
 
-bool blank(const ARInvLine& l)
-{
-    return !l.itemId && !l.quantity && !l.unitPrice && l.taxCodes.isEmpty() && l.itemOvDesc.isEmpty();
-}
+bool blank(const ARInvLine& l) { return !l.itemId && !l.quantity && !l.unitPrice && l.taxCodes.isEmpty() && l.itemOvDesc.isEmpty(); }
 
 // The customer's address lines joined with ", ", or its ship-to address.
 QString addressOf(db::Database& db, std::optional<int> customerId, bool shipTo)
@@ -61,7 +58,7 @@ QString addressOf(db::Database& db, std::optional<int> customerId, bool shipTo)
     if (!customerId) return {};
     const QString p = shipTo ? QStringLiteral("ShipTo") : QString();
     const QStringList fields = {p + QStringLiteral("AddressLine1"), p + QStringLiteral("AddressLine2"), p + QStringLiteral("City"),
-                                p + QStringLiteral("StateProv"), p + QStringLiteral("ZipCode"), p + QStringLiteral("Country")};
+                                p + QStringLiteral("StateProv"),    p + QStringLiteral("ZipCode"),      p + QStringLiteral("Country")};
     QStringList cols;
     for (const QString& f : fields) cols << QStringLiteral("\"%1\"").arg(f);
     db::Query q(db);
@@ -116,8 +113,9 @@ bool arInvoiceEntryWindowOpen()
 
 TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     : QWidget(parent, Qt::Window), entry_(std::make_unique<ARInvoiceEntry>(db)),
-      stored_(db, {QStringLiteral("ARInv"), QStringLiteral("ARInvDet"), QStringLiteral("ARInvoiceID")}, QStringLiteral("invoice"),
-              [this](int id) { return openInvoice(id); }, [this] { btnCancelClick(); })
+      stored_(
+          db, {QStringLiteral("ARInv"), QStringLiteral("ARInvDet"), QStringLiteral("ARInvoiceID")}, QStringLiteral("invoice"),
+          [this](int id) { return openInvoice(id); }, [this] { btnCancelClick(); })
 {
     documents::serveEntryEscape(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -329,7 +327,8 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
         });
     };
     connect(editInvoiceNo, &QLineEdit::textEdited, this, [=, this](const QString& t) { touched([&] { return entry_->setInvoiceNo(t); }); });
-    connect(editDescription, &QLineEdit::textEdited, this, [=, this](const QString& t) { touched([&] { return entry_->setDescription(t); }); });
+    connect(editDescription, &QLineEdit::textEdited, this,
+            [=, this](const QString& t) { touched([&] { return entry_->setDescription(t); }); });
     connect(editPurchaseOrderNo, &QLineEdit::textEdited, this,
             [=, this](const QString& t) { touched([&] { return entry_->setPurchaseOrderNo(t); }); });
     // The date goes in once it is stepped, picked, or typed and left; typing passes the gate.
@@ -344,7 +343,8 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     });
     connect(editGLYear, &QLineEdit::textEdited, this, [=, this] { touched([] { return Decision::allow(); }); });
     connect(cboWarehouse, &QComboBox::activated, this, [=, this](int i) {
-        touched([&] { return entry_->setWarehouse(i >= 0 && i < warehouseIds_.size() ? std::optional<int>(warehouseIds_[i]) : std::nullopt); });
+        touched(
+            [&] { return entry_->setWarehouse(i >= 0 && i < warehouseIds_.size() ? std::optional<int>(warehouseIds_[i]) : std::nullopt); });
     });
     connect(chkPrinted, &QCheckBox::clicked, this, [=, this](bool on) {
         touched([&] { return entry_->setPrinted(on); });
@@ -360,8 +360,11 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     // normal width and is seen when the window is widened.
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
     using ui::Chars;
-    const struct { int chars; Chars kind; } columns[kColumns] = {
-        {9, Chars::Digits}, {12, Chars::Text}, {30, Chars::Text}, {12, Chars::Digits}, {13, Chars::Digits}, {40, Chars::Text}};
+    const struct {
+        int chars;
+        Chars kind;
+    } columns[kColumns] = {{9, Chars::Digits},  {12, Chars::Text},   {30, Chars::Text},
+                           {12, Chars::Digits}, {13, Chars::Digits}, {40, Chars::Text}};
     int total = 0;
     for (int c = 0; c < kColumns; ++c) {
         ui::fitColumn(DBGrid1, c, columns[c].chars, columns[c].kind);
@@ -389,7 +392,6 @@ void TfrmARInvoice::showEvent(QShowEvent* event)
         resize(width(), height() + DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGrid1));
     firstShowSize_->remember();
 }
-
 
 void TfrmARInvoice::newInvoice()
 {
@@ -523,8 +525,10 @@ void TfrmARInvoice::gridItemChanged(int row, int column)
             if (gate()) accept(entry_->setQuantity(row, q.value));
         } else if (column == int(ARInvColumn::UnitPrice)) {
             // Prices keep four decimals and show a negative in parentheses.
-            const ui::TypedNumber<Money> p = ui::readAmount(text, {.caption = QStringLiteral("Unit Price"), .kind = ui::NumberKind::Amount,
-                                                                   .negatives = ui::NegativeShown::Parentheses, .decimals = 4});
+            const ui::TypedNumber<Money> p = ui::readAmount(text, {.caption = QStringLiteral("Unit Price"),
+                                                                   .kind = ui::NumberKind::Amount,
+                                                                   .negatives = ui::NegativeShown::Parentheses,
+                                                                   .decimals = 4});
             if (!p.ok()) throw UserError(p.error);
             if (gate()) accept(entry_->setUnitPrice(row, p.value));
         } else if (column == int(ARInvColumn::OvDesc)) {
@@ -537,8 +541,8 @@ void TfrmARInvoice::gridItemChanged(int row, int column)
 documents::EntryLines TfrmARInvoice::lineCommands()
 {
     auto lines = documents::entryLinesOf(
-        *entry_, DBGrid1, [this](int row) { return blank(entry_->lines().at(row)); },
-        [this] { return gate(); }, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); });
+        *entry_, DBGrid1, [this](int row) { return blank(entry_->lines().at(row)); }, [this] { return gate(); },
+        [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); });
     lines.removed = [this] { showHeader(); };
     return lines;
 }
@@ -606,8 +610,8 @@ void TfrmARInvoice::positionList()
 void TfrmARInvoice::btnOKClick()
 {
     DBGrid1->commitPending();
-    if (!documents::saveEntry(this, [this] { takeHeader(); }, [this](bool confirmed) { return entry_->save(confirmed); },
-                           [this] { fillGrid(); }))
+    if (!documents::saveEntry(
+            this, [this] { takeHeader(); }, [this](bool confirmed) { return entry_->save(confirmed); }, [this] { fillGrid(); }))
         return;
     positionList();
     closing_ = true;
@@ -622,7 +626,8 @@ void TfrmARInvoice::btnCancelClick()
 
 void TfrmARInvoice::closeEvent(QCloseEvent* event)
 {
-    auto close = documents::entryCloseOf(*entry_, closing_, [this] { DBGrid1->commitPending(); }, [this] { btnOKClick(); });
+    auto close = documents::entryCloseOf(
+        *entry_, closing_, [this] { DBGrid1->commitPending(); }, [this] { btnOKClick(); });
     documents::closeEntryWindow(close, event);
 }
 
@@ -668,9 +673,11 @@ bool TfrmARInvoice::eventFilter(QObject* watched, QEvent* event)
         const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint();
         QString why;
         if (watched == editInvoiceAmount)
-            why = QStringLiteral("Invoice Amount is read-only...\n\nThe invoice amount is calculated based on the item totals and any taxes.");
+            why = QStringLiteral(
+                "Invoice Amount is read-only...\n\nThe invoice amount is calculated based on the item totals and any taxes.");
         else if (watched == editPaidAmount)
-            why = QStringLiteral("Amount Paid is read-only...\n\nThe amount paid is calculated based on any payments already entered for this invoice.");
+            why = QStringLiteral(
+                "Amount Paid is read-only...\n\nThe amount paid is calculated based on any payments already entered for this invoice.");
         else if (watched == editOwing)
             why = QStringLiteral("Amount Owing is read-only...\n\nThe amount owing is calculated as the original invoice amount minus any "
                                  "payments and discount taken.");

@@ -20,7 +20,8 @@ TfrmARInvoicePayments::TfrmARInvoicePayments(db::Database& db, int arInvoiceId, 
     setWindowTitle(QStringLiteral("Payment(s) for invoice ") + invoiceNo);
     DBGrid1 = new QTableWidget(0, 4, this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Cheque no."), QStringLiteral("Date"), QStringLiteral("Payment"), QStringLiteral("Cheque Total")});
+    DBGrid1->setHorizontalHeaderLabels(
+        {QStringLiteral("Cheque no."), QStringLiteral("Date"), QStringLiteral("Payment"), QStringLiteral("Cheque Total")});
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->verticalHeader()->hide();

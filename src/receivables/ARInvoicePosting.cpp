@@ -95,7 +95,10 @@ QString customerBalanceLockMessage()
 {
     return QStringLiteral("Unable to lock Customer Balance table... this table is being updated by another job.");
 }
-QString itemBalanceLockMessage() { return QStringLiteral("Unable to lock Item Balance table... this table is being updated by another job."); }
+QString itemBalanceLockMessage()
+{
+    return QStringLiteral("Unable to lock Item Balance table... this table is being updated by another job.");
+}
 
 QString notPostedMessage(const QList<ARInvoiceNotPosted>& invoices)
 {
@@ -213,7 +216,8 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
     const bool pg = db_.engine() == db::Engine::PostgreSQL;
     const QString det = QStringLiteral("ARInvDet");
     const db::Columns byLine(db_, det, {QStringLiteral("UnitCost"), QStringLiteral("ARInvoiceID"), QStringLiteral("Seq")});
-    const db::Columns cost(db_, det, {QStringLiteral("Seq"), QStringLiteral("UnitCost")}), costKey(db_, det, {QStringLiteral("ARInvoiceID")});
+    const db::Columns cost(db_, det, {QStringLiteral("Seq"), QStringLiteral("UnitCost")}),
+        costKey(db_, det, {QStringLiteral("ARInvoiceID")});
     db::BatchStatement unitCosts(db_, det, [&](int n) {
         if (!pg)
             return QStringLiteral(R"(UPDATE "ARInvDet" SET "UnitCost" = %1 WHERE "ARInvoiceID" = %2 AND "Seq" = %3)")
@@ -245,41 +249,45 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
             result.notPosted << ARInvoiceNotPosted{id, inv.header.invoiceNo, v.refusal};
             return loop.passOver();
         }
-        loop.post([&] {
-            const ARInvHeader& h = inv.header;
-            // Only an invoice still unposted now is posted: two workstations never post one twice.
-            if (!claim.claim(id, {v.exchangeRate})) return false;
-            balance.exec(*h.customerId, h.invoiceAmount);
-            ledger::JournalVoucher voucher = v.voucher;
-            if (!vouchers.write(voucher)) {
-                result.notPosted << ARInvoiceNotPosted{id, h.invoiceNo, QStringLiteral("its journal voucher would not balance")};
-                throw documents::LeaveUnposted{};
-            }
-            if (hooks_.midInvoice) hooks_.midInvoice(id);
+        loop.post(
+            [&] {
+                const ARInvHeader& h = inv.header;
+                // Only an invoice still unposted now is posted: two workstations never post one twice.
+                if (!claim.claim(id, {v.exchangeRate})) return false;
+                balance.exec(*h.customerId, h.invoiceAmount);
+                ledger::JournalVoucher voucher = v.voucher;
+                if (!vouchers.write(voucher)) {
+                    result.notPosted << ARInvoiceNotPosted{id, h.invoiceNo, QStringLiteral("its journal voucher would not balance")};
+                    throw documents::LeaveUnposted{};
+                }
+                if (hooks_.midInvoice) hooks_.midInvoice(id);
 
-            // Unit costs and the stock that leaves the warehouse.
-            inventory::StockDocument doc;
-            doc.transType = inventory::StockTransType::Sale;
-            doc.warehouseId = h.warehouseId.value_or(0);
-            doc.glYear = *h.glYear;
-            doc.glPeriod = *h.glPeriod;
-            doc.transDate = h.invoiceDate;
-            doc.description = QStringLiteral("AR Invoice: ") + h.invoiceNo;
-            doc.arInvoiceId = id;
-            QList<std::pair<int, Money>> costs;
-            for (const ARInvLine& line : inv.lines) {
-                const ItemFacts& item = d_->items[*line.itemId];
-                if (!item.stocked) continue;
-                costs << std::make_pair(line.seq, item.costingMethod == 1 ? item.wgtAvgCost : item.standardCost);
-                doc.lines << inventory::StockLine{*line.itemId, line.quantity.value_or(0), {}};
-            }
-            writeUnitCosts(id, costs);
-            if (!doc.lines.isEmpty()) {
-                const QList<int> missing = movement.post(doc);
-                if (!missing.isEmpty()) throw db::DbError(db::ErrGeneral, QStringLiteral("Item not found"), QStringLiteral("Item"));
-            }
-            return true;
-        }, [&] { result.notPosted << ARInvoiceNotPosted{id, inv.header.invoiceNo, Money::outOfRangeMessage()}; });
+                // Unit costs and the stock that leaves the warehouse.
+                inventory::StockDocument doc;
+                doc.transType = inventory::StockTransType::Sale;
+                doc.warehouseId = h.warehouseId.value_or(0);
+                doc.glYear = *h.glYear;
+                doc.glPeriod = *h.glPeriod;
+                doc.transDate = h.invoiceDate;
+                doc.description = QStringLiteral("AR Invoice: ") + h.invoiceNo;
+                doc.arInvoiceId = id;
+                QList<std::pair<int, Money>> costs;
+                for (const ARInvLine& line : inv.lines) {
+                    const ItemFacts& item = d_->items[*line.itemId];
+                    if (!item.stocked) continue;
+                    costs << std::make_pair(line.seq, item.costingMethod == 1 ? item.wgtAvgCost : item.standardCost);
+                    doc.lines << inventory::StockLine{*line.itemId, line.quantity.value_or(0), {}};
+                }
+                writeUnitCosts(id, costs);
+                if (!doc.lines.isEmpty()) {
+                    const QList<int> missing = movement.post(doc);
+                    if (!missing.isEmpty()) throw db::DbError(db::ErrGeneral, QStringLiteral("Item not found"), QStringLiteral("Item"));
+                }
+                return true;
+            },
+            [&] {
+                result.notPosted << ARInvoiceNotPosted{id, inv.header.invoiceNo, Money::outOfRangeMessage()};
+            });
     };
     loop.run(total, [&] {
         // The postable set is read again now that the locks are held, a slice at a time.

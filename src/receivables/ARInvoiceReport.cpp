@@ -38,7 +38,8 @@ QString printedTermsText(bool cod, double discPC, std::optional<int> discDays, s
 {
     QString s = QStringLiteral("Terms: ");
     if (cod) return s + QStringLiteral("C.O.D.");
-    if (discPC > 0) s += QString::number(discPC, 'g', 15) + QStringLiteral("% ") + QString::number(discDays.value_or(0)) + QStringLiteral("   ");
+    if (discPC > 0)
+        s += QString::number(discPC, 'g', 15) + QStringLiteral("% ") + QString::number(discDays.value_or(0)) + QStringLiteral("   ");
     if (netDays.value_or(0) != 0) return s + QStringLiteral("Net ") + QString::number(*netDays);
     return s + QStringLiteral("Payable on Receipt");
 }
@@ -76,13 +77,13 @@ QString invoiceTitle(qint64 amountUnits, const QString& country)
 namespace {
 
 const QStringList kFields = {
-    QStringLiteral("ARInvoiceID"), QStringLiteral("Title"), QStringLiteral("InvoiceNo"), QStringLiteral("InvoiceDate"),
-    QStringLiteral("WarehouseName"), QStringLiteral("PurchaseOrderNo"), QStringLiteral("Description"), QStringLiteral("SoldTo"),
-    QStringLiteral("ShipTo"), QStringLiteral("CustomerNo"), QStringLiteral("Subtotal"), QStringLiteral("Tax1Text"),
-    QStringLiteral("Tax1Amount"), QStringLiteral("Tax2Text"), QStringLiteral("Tax2Amount"), QStringLiteral("InvoiceAmount"),
-    QStringLiteral("CurrencyName"), QStringLiteral("CustomerMessage"), QStringLiteral("Terms"), QStringLiteral("Seq"),
-    QStringLiteral("Quantity"), QStringLiteral("ItemNo"), QStringLiteral("LineDescription"), QStringLiteral("UnitPrice"),
-    QStringLiteral("TaxCodes"), QStringLiteral("ExtAmount")};
+    QStringLiteral("ARInvoiceID"),   QStringLiteral("Title"),           QStringLiteral("InvoiceNo"),       QStringLiteral("InvoiceDate"),
+    QStringLiteral("WarehouseName"), QStringLiteral("PurchaseOrderNo"), QStringLiteral("Description"),     QStringLiteral("SoldTo"),
+    QStringLiteral("ShipTo"),        QStringLiteral("CustomerNo"),      QStringLiteral("Subtotal"),        QStringLiteral("Tax1Text"),
+    QStringLiteral("Tax1Amount"),    QStringLiteral("Tax2Text"),        QStringLiteral("Tax2Amount"),      QStringLiteral("InvoiceAmount"),
+    QStringLiteral("CurrencyName"),  QStringLiteral("CustomerMessage"), QStringLiteral("Terms"),           QStringLiteral("Seq"),
+    QStringLiteral("Quantity"),      QStringLiteral("ItemNo"),          QStringLiteral("LineDescription"), QStringLiteral("UnitPrice"),
+    QStringLiteral("TaxCodes"),      QStringLiteral("ExtAmount")};
 
 const QString kPriceFormat = QStringLiteral("#,###,##0.00###;(#,###,##0.00###)");
 
@@ -95,7 +96,8 @@ TrptARInvoice::TrptARInvoice(db::Database& db, const QList<int>& ids) : rows_(st
     QString companyName, address, phone, taxNo, message;
     {
         db::Query c(db);
-        c.lines() << R"(SELECT "CompanyName", "AddressLine1", "AddressLine2", "AddressLine3", "Phone", "TaxNo", "ARInvoiceMessage" FROM "Company")";
+        c.lines()
+            << R"(SELECT "CompanyName", "AddressLine1", "AddressLine2", "AddressLine3", "Phone", "TaxNo", "ARInvoiceMessage" FROM "Company")";
         c.open();
         if (c.next()) {
             companyName = c.asString(QStringLiteral("CompanyName"));
@@ -155,19 +157,20 @@ TrptARInvoice::TrptARInvoice(db::Database& db, const QList<int>& ids) : rows_(st
                                 s("CurrencyName"),
                                 s("CustomerMessage"),
                                 printedTermsText(h.cod, h.discPC, h.discDays, h.netDays)};
-        if (inv->lines.isEmpty()) rows_->append(head + QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
+        if (inv->lines.isEmpty())
+            rows_->append(head + QVariantList{QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()});
         for (const ARInvLine& l : inv->lines) {
             db::Query item(db);
             item.lines() << R"(SELECT "ItemNo", "ItemDescription" FROM "Item" WHERE "ItemID" = :id)";
             item.bind(QStringLiteral("id"), l.itemId.value_or(-1));
             item.open();
             const bool found = item.next();
-            rows_->append(head + QVariantList{l.seq, l.quantity ? QVariant(*l.quantity) : QVariant(),
-                                              found ? item.asString(QStringLiteral("ItemNo")) : QString(),
-                                              l.itemOvDesc.isEmpty() && found ? item.asString(QStringLiteral("ItemDescription")) : l.itemOvDesc,
-                                              l.unitPrice ? QVariant::fromValue(*l.unitPrice) : QVariant(),
-                                              applicableTaxCodes(l.taxCodes, h.tax1.code, h.tax2.code),
-                                              QVariant::fromValue(l.extAmount())});
+            rows_->append(head
+                          + QVariantList{l.seq, l.quantity ? QVariant(*l.quantity) : QVariant(),
+                                         found ? item.asString(QStringLiteral("ItemNo")) : QString(),
+                                         l.itemOvDesc.isEmpty() && found ? item.asString(QStringLiteral("ItemDescription")) : l.itemOvDesc,
+                                         l.unitPrice ? QVariant::fromValue(*l.unitPrice) : QVariant(),
+                                         applicableTaxCodes(l.taxCodes, h.tax1.code, h.tax2.code), QVariant::fromValue(l.extAmount())});
         }
     }
 
@@ -197,7 +200,8 @@ TrptARInvoice::TrptARInvoice(db::Database& db, const QList<int>& ids) : rows_(st
     using Value = std::function<QVariant(const BandContext&, const QString&)>;
     auto addHead = [&](Band& b, const Value& value) {
         auto field = [&](const QString& name, const QString& f, QRectF rect, const QString& format, Align align, Font font) -> Element& {
-            return b.addExpression(name, [value, f](const BandContext& c) { return value(c, f); }, rect, format, align, font);
+            return b.addExpression(
+                name, [value, f](const BandContext& c) { return value(c, f); }, rect, format, align, font);
         };
         if (!logo.isNull()) b.addImage(QStringLiteral("imgLogo"), logo, at.logo);
         b.addLabel(QStringLiteral("lblCompanyName"), companyName, at.companyName, Align::Left, Font{QStringLiteral("Arial"), 14, true});
@@ -211,15 +215,19 @@ TrptARInvoice::TrptARInvoice(db::Database& db, const QList<int>& ids) : rows_(st
         field(QStringLiteral("CustomerNo"), QStringLiteral("CustomerNo"), {2, top + 31, 93, 5}, {}, Align::Left, plain);
         b.addLabel(QStringLiteral("lblShipTo"), QStringLiteral(" Ship to"), {W - 95, top, 95, 5}, Align::Left, bold).fill = grey;
         field(QStringLiteral("ShipTo"), QStringLiteral("ShipTo"), {W - 93, top + 6, 93, 25}, {}, Align::Left, plain).wrap = true;
-        const struct { const char* name; const char* caption; double x, w; const char* format; } boxes[] = {
-            {"InvoiceDate", " Invoice Date", 0, 32, "dd mmm yyyy"},
-            {"InvoiceNo", " Invoice no.", 33, 28, ""},
-            {"WarehouseName", " Warehouse", 62, 38, ""},
-            {"PurchaseOrderNo", " Purchase Order", 101, 32, ""},
-            {"Description", " Invoice Description", 134, W - 134, ""}};
+        const struct {
+            const char* name;
+            const char* caption;
+            double x, w;
+            const char* format;
+        } boxes[] = {{"InvoiceDate", " Invoice Date", 0, 32, "dd mmm yyyy"},
+                     {"InvoiceNo", " Invoice no.", 33, 28, ""},
+                     {"WarehouseName", " Warehouse", 62, 38, ""},
+                     {"PurchaseOrderNo", " Purchase Order", 101, 32, ""},
+                     {"Description", " Invoice Description", 134, W - 134, ""}};
         for (const auto& box : boxes) {
-            b.addLabel(QStringLiteral("lbl") + QLatin1String(box.name), QLatin1String(box.caption), {box.x, top + 38, box.w, 5}, Align::Left,
-                       bold)
+            b.addLabel(QStringLiteral("lbl") + QLatin1String(box.name), QLatin1String(box.caption), {box.x, top + 38, box.w, 5},
+                       Align::Left, bold)
                 .fill = grey;
             field(QLatin1String(box.name), QLatin1String(box.name), {box.x + 1, top + 43.5, box.w - 1, 4.5}, QLatin1String(box.format),
                   Align::Left, plain);
@@ -249,17 +257,24 @@ TrptARInvoice::TrptARInvoice(db::Database& db, const QList<int>& ids) : rows_(st
     Band& pageHead = band(BandType::PageHeader);
     addHead(pageHead, [this](const BandContext&, const QString& f) { return current_.value(f); });
     pageHead.addExpression(
-        QStringLiteral("lblPage"), [this](const BandContext& c) { return QVariant(QStringLiteral("Page ") + QString::number(c.page - firstPage_ + 1)); },
+        QStringLiteral("lblPage"),
+        [this](const BandContext& c) { return QVariant(QStringLiteral("Page ") + QString::number(c.page - firstPage_ + 1)); },
         {at.title.left(), at.title.bottom() + 1, at.title.width(), 5}, {}, Align::Right, plain);
     pageHead.beforePrint = [this](BandContext&) { return linesPrinted_ > 0; };
 
     Band& detail = band(BandType::Detail);
     detail.height = 5;
-    detail.beforePrint = [](BandContext& c) { return c.value(QStringLiteral("Seq")).isValid() && !c.value(QStringLiteral("Seq")).isNull(); };
+    detail.beforePrint = [](BandContext& c) {
+        return c.value(QStringLiteral("Seq")).isValid() && !c.value(QStringLiteral("Seq")).isNull();
+    };
     detail.afterPrint = [this](BandContext&) { ++linesPrinted_; };
-    const struct { const char* field; Align align; QString format; } cells[] = {
-        {"Quantity", Align::Right, {}}, {"ItemNo", Align::Left, {}}, {"LineDescription", Align::Left, {}},
-        {"UnitPrice", Align::Right, kPriceFormat}, {"TaxCodes", Align::Left, {}}, {"ExtAmount", Align::Right, DebitCreditFormat}};
+    const struct {
+        const char* field;
+        Align align;
+        QString format;
+    } cells[] = {{"Quantity", Align::Right, {}},       {"ItemNo", Align::Left, {}},
+                 {"LineDescription", Align::Left, {}}, {"UnitPrice", Align::Right, kPriceFormat},
+                 {"TaxCodes", Align::Left, {}},        {"ExtAmount", Align::Right, DebitCreditFormat}};
     for (int i = 0; i < 6; ++i)
         detail.addField(QLatin1String(cells[i].field), QLatin1String(cells[i].field), {edge[i] + 1, 0.5, edge[i + 1] - edge[i] - 2, 4},
                         cells[i].format, cells[i].align, plain);
@@ -278,7 +293,8 @@ TrptARInvoice::TrptARInvoice(db::Database& db, const QList<int>& ids) : rows_(st
     total(QStringLiteral("Tax2Amount"), {}, QStringLiteral("Tax2Text"), QStringLiteral("Tax2Amount"), 12);
     foot.addRule(17.5, edge[5], W);
     total(QStringLiteral("InvoiceAmount"), QStringLiteral("Invoice Amount"), {}, QStringLiteral("InvoiceAmount"), 18.5);
-    foot.addField(QStringLiteral("CurrencyName"), QStringLiteral("CurrencyName"), {edge[4], 23.5, W - edge[4] - 1, 5}, {}, Align::Right, plain);
+    foot.addField(QStringLiteral("CurrencyName"), QStringLiteral("CurrencyName"), {edge[4], 23.5, W - edge[4] - 1, 5}, {}, Align::Right,
+                  plain);
     foot.addField(QStringLiteral("CustomerMessage"), QStringLiteral("CustomerMessage"), {0, 2, 95, 15}, {}, Align::Left, plain).wrap = true;
     foot.addField(QStringLiteral("Terms"), QStringLiteral("Terms"), {0, 23.5, 95, 5}, {}, Align::Left, bold);
 
@@ -368,10 +384,11 @@ ARInvoicePrintResult ARInvoicePrinting::run(std::optional<int> oneInvoice, bool 
 {
     ARInvoicePrintResult r;
     std::optional<db::TableLock> lock;
-    db::retryWhileLocked([&] { lock.emplace(db_, QStringLiteral("ARInv")); },
-                         [&](const db::DbError&) {
-                             return retry && retry(QStringLiteral("Unable to lock Invoices table... this table is being updated by another job."));
-                         });
+    db::retryWhileLocked(
+        [&] { lock.emplace(db_, QStringLiteral("ARInv")); },
+        [&](const db::DbError&) {
+            return retry && retry(QStringLiteral("Unable to lock Invoices table... this table is being updated by another job."));
+        });
     r.locked = true;
     // The selection is read again now that the lock is held.
     const QList<int> ids = selection(db_, oneInvoice);

@@ -99,8 +99,7 @@ public:
     // pages to `print`; unless `reprint`, asks `confirm` ("Did invoice(s)
     // print OK?") and, on yes, marks them printed in one transaction,
     // telling `progress` how many are marked so far.
-    ARInvoicePrintResult run(std::optional<int> oneInvoice, bool reprint,
-                             const std::function<void(const report::PageModel&)>& print,
+    ARInvoicePrintResult run(std::optional<int> oneInvoice, bool reprint, const std::function<void(const report::PageModel&)>& print,
                              const std::function<bool()>& confirm, const std::function<bool(const QString&)>& retry,
                              const std::function<void(int)>& progress = {});
 

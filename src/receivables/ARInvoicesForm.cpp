@@ -52,7 +52,9 @@ const QString kARInv = QStringLiteral("ARInv.DAT");
 class DerivedColumn : public QStyledItemDelegate {
 public:
     DerivedColumn(int source, std::function<QString(const QVariant&)> text, QObject* parent)
-        : QStyledItemDelegate(parent), source_(source), text_(std::move(text)) {}
+        : QStyledItemDelegate(parent), source_(source), text_(std::move(text))
+    {
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -85,12 +87,12 @@ QString money(const QVariant& v) { return report::formatFloat(report::DebitCredi
 
 Decision deleteARInvoice(db::Database& db, int arInvoiceId)
 {
-    return documents::deleteDocument(db, {QStringLiteral("ARInv"), QStringLiteral("ARInvDet"), QStringLiteral("ARInvoiceID")}, arInvoiceId,
-                                  [](const db::Table& inv) {
-                                      if (!inv.asBoolean(QStringLiteral("Posted"))) return Decision::allow();
-                                      return Decision::refuse(QStringLiteral("Unable to delete invoice '%1'...\nIt has already been posted")
-                                                                  .arg(inv.asString(QStringLiteral("InvoiceNo"))));
-                                  });
+    return documents::deleteDocument(
+        db, {QStringLiteral("ARInv"), QStringLiteral("ARInvDet"), QStringLiteral("ARInvoiceID")}, arInvoiceId, [](const db::Table& inv) {
+            if (!inv.asBoolean(QStringLiteral("Posted"))) return Decision::allow();
+            return Decision::refuse(QStringLiteral("Unable to delete invoice '%1'...\nIt has already been posted")
+                                        .arg(inv.asString(QStringLiteral("InvoiceNo"))));
+        });
 }
 
 db::Filter arInvoicesFilter(bool outstanding)
@@ -126,23 +128,27 @@ TfrmARInvoices::TfrmARInvoices(QWidget* parent) : documents::DocumentListWindow(
                   });
     DBGrid1->setColumnHidden(10, true);
     auto names = std::make_shared<QHash<int, CustomerNames>>(customerNames(database::company()));
-    DBGrid1->setItemDelegateForColumn(0, new DerivedColumn(0, [](const QVariant& v) {
-        return report::formatDate(QStringLiteral("dd mmm yy"), v.toDate());
-    }, DBGrid1));
-    DBGrid1->setItemDelegateForColumn(1, new DerivedColumn(1, [](const QVariant& v) {
-        const QDate d = v.toDate();
-        return d.isValid() ? QString::number(d.daysTo(kt7::clock().today())) : QString();
-    }, DBGrid1));
-    DBGrid1->setItemDelegateForColumn(2, new DerivedColumn(2, [names](const QVariant& v) {
-        return v.isNull() ? QString() : names->value(v.toInt()).no;
-    }, DBGrid1));
-    DBGrid1->setItemDelegateForColumn(3, new DerivedColumn(3, [names](const QVariant& v) {
-        return v.isNull() ? QString() : names->value(v.toInt()).name;
-    }, DBGrid1));
+    DBGrid1->setItemDelegateForColumn(
+        0, new DerivedColumn(
+               0, [](const QVariant& v) { return report::formatDate(QStringLiteral("dd mmm yy"), v.toDate()); }, DBGrid1));
+    DBGrid1->setItemDelegateForColumn(1, new DerivedColumn(
+                                             1,
+                                             [](const QVariant& v) {
+                                                 const QDate d = v.toDate();
+                                                 return d.isValid() ? QString::number(d.daysTo(kt7::clock().today())) : QString();
+                                             },
+                                             DBGrid1));
+    DBGrid1->setItemDelegateForColumn(
+        2, new DerivedColumn(
+               2, [names](const QVariant& v) { return v.isNull() ? QString() : names->value(v.toInt()).no; }, DBGrid1));
+    DBGrid1->setItemDelegateForColumn(
+        3, new DerivedColumn(
+               3, [names](const QVariant& v) { return v.isNull() ? QString() : names->value(v.toInt()).name; }, DBGrid1));
     // The period as "<period>/<year>".
     class PeriodColumn : public QStyledItemDelegate {
     public:
         using QStyledItemDelegate::QStyledItemDelegate;
+
     protected:
         void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
         {
@@ -163,8 +169,16 @@ TfrmARInvoices::TfrmARInvoices(QWidget* parent) : documents::DocumentListWindow(
     buildMenus();
 
     using ui::Chars;
-    fitColumns({{9, Chars::Text}, {5, Chars::Digits}, {10, Chars::Text}, {30, Chars::Text}, {10, Chars::Text}, {14, Chars::Digits},
-                {14, Chars::Digits}, {4, Chars::Text}, {7, Chars::Digits}, {4, Chars::Text}});
+    fitColumns({{9, Chars::Text},
+                {5, Chars::Digits},
+                {10, Chars::Text},
+                {30, Chars::Text},
+                {10, Chars::Text},
+                {14, Chars::Digits},
+                {14, Chars::Digits},
+                {4, Chars::Text},
+                {7, Chars::Digits},
+                {4, Chars::Text}});
     DBGrid1->setColumnAlignment(1, Qt::AlignRight);
     DBGrid1->setColumnAlignment(5, Qt::AlignRight);
     DBGrid1->setColumnAlignment(6, Qt::AlignRight);
@@ -174,7 +188,6 @@ TfrmARInvoices::TfrmARInvoices(QWidget* parent) : documents::DocumentListWindow(
 
 TfrmARInvoices::~TfrmARInvoices() = default;
 
-
 void TfrmARInvoices::buildMenus()
 {
     auto add = [this](QMenu* menu, const QString& name, const QString& text, std::function<void()> f, const QKeySequence& key = {}) {
@@ -182,7 +195,8 @@ void TfrmARInvoices::buildMenus()
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print List..."), [this] {
-        previewARInvoices(tblARInv->database(), mnuSortDate->isChecked() ? QStringLiteral("InvoiceDateInvoiceNoDESC") : QStringLiteral("InvoiceNo"),
+        previewARInvoices(tblARInv->database(),
+                          mnuSortDate->isChecked() ? QStringLiteral("InvoiceDateInvoiceNoDESC") : QStringLiteral("InvoiceNo"),
                           tblARInv->filter(), outstanding());
     });
     add(file, QStringLiteral("mnuPrintInvoice"), QStringLiteral("Print &Selected Invoice..."), [this] {
@@ -207,13 +221,15 @@ void TfrmARInvoices::buildMenus()
     addRecordsMenu(true);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    mnuOutstanding = add(view, QStringLiteral("mnuOutstanding"), QStringLiteral("&Outstanding"),
-                         [this] { setOutstanding(mnuOutstanding->isChecked()); }, QKeySequence(Qt::CTRL | Qt::Key_O)); // the action has ticked itself already
+    mnuOutstanding = add(
+        view, QStringLiteral("mnuOutstanding"), QStringLiteral("&Outstanding"), [this] { setOutstanding(mnuOutstanding->isChecked()); },
+        QKeySequence(Qt::CTRL | Qt::Key_O)); // the action has ticked itself already
     mnuOutstanding->setCheckable(true);
     addFilterCommand(view);
     QMenu* sort = view->addMenu(QStringLiteral("&Sort by"));
     mnuSortDate = addSortCommand(sort, QStringLiteral("mnuSortDate"), QStringLiteral("&Date"), QStringLiteral("InvoiceDateInvoiceNoDESC"));
-    mnuSortInvoiceNo = addSortCommand(sort, QStringLiteral("mnuSortInvoiceNo"), QStringLiteral("&Invoice no."), QStringLiteral("InvoiceNo"));
+    mnuSortInvoiceNo =
+        addSortCommand(sort, QStringLiteral("mnuSortInvoiceNo"), QStringLiteral("&Invoice no."), QStringLiteral("InvoiceNo"));
     mnuSortDate->setChecked(true);
     view->addSeparator();
     mnuCustomer = add(view, QStringLiteral("mnuCustomer"), QStringLiteral("&Customer"), [this] { mnuCustomerClick(); });
@@ -294,10 +310,7 @@ void TfrmARInvoices::popEMailClick()
     parties::openAddress(parties::partyMailUrl(c.email));
 }
 
-void TfrmARInvoices::FormShow()
-{
-    showFirst(documents::outstandingCaption(QStringLiteral("AR Invoices"), outstanding(), filtered()));
-}
+void TfrmARInvoices::FormShow() { showFirst(documents::outstandingCaption(QStringLiteral("AR Invoices"), outstanding(), filtered())); }
 
 bool TfrmARInvoices::outstanding() const { return mnuOutstanding->isChecked(); }
 
@@ -372,7 +385,7 @@ TfrmARInvoice* TfrmARInvoices::btnEditClick()
     if (!id) return btnNewClick();
     ui::BusyCursor busy;
     return documents::showOpenedEntryWindow<TfrmARInvoice>(new TfrmARInvoice(tblARInv->database()),
-                                                        [id](TfrmARInvoice& f) { return f.openInvoice(*id); });
+                                                           [id](TfrmARInvoice& f) { return f.openInvoice(*id); });
 }
 
 void TfrmARInvoices::btnDeleteClick()
@@ -380,8 +393,9 @@ void TfrmARInvoices::btnDeleteClick()
     const std::optional<int> id = selectedInvoiceID();
     if (!id) return;
     const QString no = tblARInv->asString(QStringLiteral("InvoiceNo"));
-    const documents::DeleteOutcome done = documents::deleteWithQuestion(this, QStringLiteral("Delete invoice '%1'?").arg(no), QStringLiteral("tblARInv"),
-                                                                  [&] { return deleteARInvoice(tblARInv->database(), *id); });
+    const documents::DeleteOutcome done =
+        documents::deleteWithQuestion(this, QStringLiteral("Delete invoice '%1'?").arg(no), QStringLiteral("tblARInv"),
+                                      [&] { return deleteARInvoice(tblARInv->database(), *id); });
     if (done == documents::DeleteOutcome::Cancelled || done == documents::DeleteOutcome::Refused) return;
     tblARInv->refresh();
     DBGrid1->reload();
@@ -391,7 +405,8 @@ TfrmARInvoice* TfrmARInvoices::btnCopyClick()
 {
     const std::optional<int> id = selectedInvoiceID();
     if (!id) return nullptr;
-    return documents::showEntryWindow<TfrmARInvoice>(new TfrmARInvoice(tblARInv->database()), [id](TfrmARInvoice& f) { f.copyInvoice(*id); });
+    return documents::showEntryWindow<TfrmARInvoice>(new TfrmARInvoice(tblARInv->database()),
+                                                     [id](TfrmARInvoice& f) { f.copyInvoice(*id); });
 }
 
 void TfrmARInvoices::mnuPostClick()
@@ -409,30 +424,31 @@ void TfrmARInvoices::mnuRefreshClick()
 void TfrmARInvoices::mnuExportClick()
 {
     const QList<ui::ExportColumn> columns = {
-        {QStringLiteral("GLYear"), ui::ExportKind::Integer},       {QStringLiteral("Period"), ui::ExportKind::Integer},
-        {QStringLiteral("Date"), ui::ExportKind::Date},            {QStringLiteral("Age"), ui::ExportKind::Integer},
-        {QStringLiteral("Customer no."), ui::ExportKind::Text},    {QStringLiteral("Name"), ui::ExportKind::Text},
-        {QStringLiteral("Invoice no."), ui::ExportKind::Text},     {QStringLiteral("Description"), ui::ExportKind::Text},
-        {QStringLiteral("Amount"), ui::ExportKind::Money},         {QStringLiteral("Owing"), ui::ExportKind::Money},
-        {QStringLiteral("Printed"), ui::ExportKind::Boolean},      {QStringLiteral("Posted"), ui::ExportKind::Boolean}};
+        {QStringLiteral("GLYear"), ui::ExportKind::Integer},    {QStringLiteral("Period"), ui::ExportKind::Integer},
+        {QStringLiteral("Date"), ui::ExportKind::Date},         {QStringLiteral("Age"), ui::ExportKind::Integer},
+        {QStringLiteral("Customer no."), ui::ExportKind::Text}, {QStringLiteral("Name"), ui::ExportKind::Text},
+        {QStringLiteral("Invoice no."), ui::ExportKind::Text},  {QStringLiteral("Description"), ui::ExportKind::Text},
+        {QStringLiteral("Amount"), ui::ExportKind::Money},      {QStringLiteral("Owing"), ui::ExportKind::Money},
+        {QStringLiteral("Printed"), ui::ExportKind::Boolean},   {QStringLiteral("Posted"), ui::ExportKind::Boolean}};
     const qint64 row = tblARInv->rowId();
     const QHash<int, CustomerNames> names = customerNames(tblARInv->database());
-    ui::exportList(QStringLiteral("ARInvoices"), columns,
-                   [&](ui::ExportWriter& w) {
-                       for (tblARInv->first(); !tblARInv->eof(); tblARInv->next()) {
-                           const QDate date = tblARInv->asDate(QStringLiteral("InvoiceDate"));
-                           const CustomerNames c = names.value(tblARInv->asInteger(QStringLiteral("CustomerID")));
-                           w.addRow({tblARInv->value(QStringLiteral("GLYear")), tblARInv->value(QStringLiteral("GLPeriod")), date,
-                                     date.isValid() ? QVariant(date.daysTo(kt7::clock().today())) : QVariant(), c.no, c.name,
-                                     tblARInv->asString(QStringLiteral("InvoiceNo")), tblARInv->asString(QStringLiteral("Description")),
-                                     tblARInv->value(QStringLiteral("InvoiceAmount")), tblARInv->value(QStringLiteral("Owing")),
-                                     tblARInv->asBoolean(QStringLiteral("Printed")), tblARInv->asBoolean(QStringLiteral("Posted"))});
-                       }
-                   },
-                   [&] {
-                       tblARInv->gotoRowId(row);
-                       DBGrid1->reload();
-                   });
+    ui::exportList(
+        QStringLiteral("ARInvoices"), columns,
+        [&](ui::ExportWriter& w) {
+            for (tblARInv->first(); !tblARInv->eof(); tblARInv->next()) {
+                const QDate date = tblARInv->asDate(QStringLiteral("InvoiceDate"));
+                const CustomerNames c = names.value(tblARInv->asInteger(QStringLiteral("CustomerID")));
+                w.addRow({tblARInv->value(QStringLiteral("GLYear")), tblARInv->value(QStringLiteral("GLPeriod")), date,
+                          date.isValid() ? QVariant(date.daysTo(kt7::clock().today())) : QVariant(), c.no, c.name,
+                          tblARInv->asString(QStringLiteral("InvoiceNo")), tblARInv->asString(QStringLiteral("Description")),
+                          tblARInv->value(QStringLiteral("InvoiceAmount")), tblARInv->value(QStringLiteral("Owing")),
+                          tblARInv->asBoolean(QStringLiteral("Printed")), tblARInv->asBoolean(QStringLiteral("Posted"))});
+            }
+        },
+        [&] {
+            tblARInv->gotoRowId(row);
+            DBGrid1->reload();
+        });
 }
 
 QWidget* TfrmARInvoices::mnuPaymentsClick()

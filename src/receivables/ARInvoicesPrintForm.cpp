@@ -91,15 +91,15 @@ void TfrmARInvoicesPrint::btnOKClick()
                 [&] {
                     ui::CursorLifted lifted;
                     lblRecordCount->setText(QString::number(count_) + QStringLiteral(" invoice(s) to be updated"));
-                    const bool ok = ui::messageDlg(QStringLiteral("Did invoice(s) print OK?"), ui::DlgType::Confirmation, ui::Yes | ui::No) == ui::Yes;
+                    const bool ok =
+                        ui::messageDlg(QStringLiteral("Did invoice(s) print OK?"), ui::DlgType::Confirmation, ui::Yes | ui::No) == ui::Yes;
                     if (ok) {
                         lblRecordCount->setText(QStringLiteral("Updating invoice(s)"));
                         ProgressBar1->setValue(0);
                     }
                     return ok;
                 },
-                ui::askRetryLifted,
-                [&](int marked) { ProgressBar1->setValue(marked); });
+                ui::askRetryLifted, [&](int marked) { ProgressBar1->setValue(marked); });
         } catch (...) {
             QApplication::restoreOverrideCursor();
             throw;

@@ -34,10 +34,11 @@ TrptARInvoices::TrptARInvoices(db::Database& db, const QString& indexName, const
         const QDate date = t.asDate(QStringLiteral("InvoiceDate"));
         const QVariant period = t.value(QStringLiteral("GLPeriod"));
         rows_->append({c.first, c.second, t.asString(QStringLiteral("InvoiceNo")), date.isValid() ? QVariant(date) : QVariant(),
-                       QVariant::fromValue(t.asMoney(QStringLiteral("InvoiceAmount"))), QVariant::fromValue(t.asMoney(QStringLiteral("Owing"))),
-                       yesNo(t.asBoolean(QStringLiteral("Printed"))),
-                       period.isNull() || !period.isValid() ? QString()
-                                                           : QStringLiteral("%1/%2").arg(period.toInt()).arg(t.asInteger(QStringLiteral("GLYear"))),
+                       QVariant::fromValue(t.asMoney(QStringLiteral("InvoiceAmount"))),
+                       QVariant::fromValue(t.asMoney(QStringLiteral("Owing"))), yesNo(t.asBoolean(QStringLiteral("Printed"))),
+                       period.isNull() || !period.isValid()
+                           ? QString()
+                           : QStringLiteral("%1/%2").arg(period.toInt()).arg(t.asInteger(QStringLiteral("GLYear"))),
                        yesNo(t.asBoolean(QStringLiteral("Posted"))), date.isValid() ? QVariant(date.daysTo(today)) : QVariant()});
     }
     setDataSet(rows_.get());
@@ -71,8 +72,10 @@ TrptARInvoices::TrptARInvoices(db::Database& db, const QString& indexName, const
         summary.height = 8;
         summary.addRule(0.5, 96, 141);
         summary.addLabel(QStringLiteral("lblTotals"), QStringLiteral("Report Totals:"), {60, 1.5, 35, 4.5}, Align::Left, bold);
-        summary.addSumField(QStringLiteral("TotalAmount"), QStringLiteral("TotalAmount"), {96, 1.5, 22, 4.5}, DebitCreditFormat, Align::Right, bold);
-        summary.addSumField(QStringLiteral("TotalOwing"), QStringLiteral("TotalOwing"), {119, 1.5, 22, 4.5}, DebitCreditFormat, Align::Right, bold);
+        summary.addSumField(QStringLiteral("TotalAmount"), QStringLiteral("TotalAmount"), {96, 1.5, 22, 4.5}, DebitCreditFormat,
+                            Align::Right, bold);
+        summary.addSumField(QStringLiteral("TotalOwing"), QStringLiteral("TotalOwing"), {119, 1.5, 22, 4.5}, DebitCreditFormat,
+                            Align::Right, bold);
     }
 }
 

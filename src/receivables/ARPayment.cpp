@@ -109,15 +109,16 @@ Decision checkLine(const ARPmtLine& line, const ARInvoiceDue* inv, const PmtAcco
             return refuse(QStringLiteral("Subaccount %1 not found").arg(i + 1) + kUndo, PmtColumn(int(PmtColumn::Sub1) + i));
     if (!line.discount.isZero()) {
         const Money expected = inv->owing - line.discount - line.writeOff;
-        const QString tail = QStringLiteral("\n(Discount can only be taken if invoice is fully paid).\n\nMake changes or press Esc to undo");
+        const QString tail =
+            QStringLiteral("\n(Discount can only be taken if invoice is fully paid).\n\nMake changes or press Esc to undo");
         if (line.payment == inv->owing) {
             if (!line.writeOff.isZero())
-                return refuse(QStringLiteral("Payment amount must equal amount owing less discount taken and any write-off:\n") +
-                                  pmtAmountText(expected) + QStringLiteral(" if discount is ") + pmtAmountText(line.discount) +
-                                  QStringLiteral(" and write-off is ") + pmtAmountText(line.writeOff) + tail,
+                return refuse(QStringLiteral("Payment amount must equal amount owing less discount taken and any write-off:\n")
+                                  + pmtAmountText(expected) + QStringLiteral(" if discount is ") + pmtAmountText(line.discount)
+                                  + QStringLiteral(" and write-off is ") + pmtAmountText(line.writeOff) + tail,
                               PmtColumn::Payment);
-            return refuse(QStringLiteral("Payment amount must equal amount owing less discount taken (and any write-off):\n") +
-                              pmtAmountText(expected) + QStringLiteral(" if discount is ") + pmtAmountText(line.discount) + tail,
+            return refuse(QStringLiteral("Payment amount must equal amount owing less discount taken (and any write-off):\n")
+                              + pmtAmountText(expected) + QStringLiteral(" if discount is ") + pmtAmountText(line.discount) + tail,
                           PmtColumn::Payment);
         }
         if (!(inv->owing - line.payment - line.discount - line.writeOff).isZero())
@@ -182,14 +183,14 @@ Decision checkChequeAmount(const std::optional<Money>& chequeAmount, Money total
         return Decision::confirm(QStringLiteral("Cheque amount is ") + pmtAmountText(total) + QStringLiteral("\nIs this correct?"),
                                  PmtAmountField);
     if (*chequeAmount == total) return Decision::allow();
-    const QString head = QStringLiteral("Amount does not match the total of the invoice payments (Payment column): ") +
-                         pmtAmountText(total) + QStringLiteral("\nIf the amount ") + pmtAmountText(*chequeAmount);
+    const QString head = QStringLiteral("Amount does not match the total of the invoice payments (Payment column): ") + pmtAmountText(total)
+                         + QStringLiteral("\nIf the amount ") + pmtAmountText(*chequeAmount);
     if (*chequeAmount > total)
-        return Decision::refuse(head + QStringLiteral(" is correct, increase the invoice payment(s) by ") +
-                                    pmtAmountText(*chequeAmount - total),
+        return Decision::refuse(head + QStringLiteral(" is correct, increase the invoice payment(s) by ")
+                                    + pmtAmountText(*chequeAmount - total),
                                 PmtAmountField);
-    return Decision::refuse(head + QStringLiteral(" is correct, decrease the invoice payment(s) by ") + pmtAmountText(total - *chequeAmount),
-                            PmtAmountField);
+    return Decision::refuse(
+        head + QStringLiteral(" is correct, decrease the invoice payment(s) by ") + pmtAmountText(total - *chequeAmount), PmtAmountField);
 }
 
 QString postedPaymentMessage()

@@ -123,8 +123,9 @@ QString pmtAmountText(kt7::Money m);
 std::optional<ARPmtHeader> readARPmtHeader(db::Database& db, int paymentId);
 QList<ARPmtLine> readARPmtLines(db::Database& db, int paymentId);
 // The columns of an "ARInvPmt" row that a payment line holds, and the line read from a query's current row.
-inline const char* const ARPmtLineColumns = R"("ARInvoiceID", "Seq", "PaymentAmount", "DiscTakenAmount", "WriteOffAmount", "WriteOffGLAccountID",)"
-                                            R"( "WriteOffSubAccount1ID", "WriteOffSubAccount2ID", "WriteOffSubAccount3ID")";
+inline const char* const ARPmtLineColumns =
+    R"("ARInvoiceID", "Seq", "PaymentAmount", "DiscTakenAmount", "WriteOffAmount", "WriteOffGLAccountID",)"
+    R"( "WriteOffSubAccount1ID", "WriteOffSubAccount2ID", "WriteOffSubAccount3ID")";
 ARPmtLine arPmtLineOf(const db::Query& row);
 // The header held by an "ARPmt" row (all its columns but Posted and Reconciled), from a query's current row.
 ARPmtHeader arPmtHeaderOf(const db::Query& row);

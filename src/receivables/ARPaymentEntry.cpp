@@ -15,10 +15,7 @@ const QString kARPmt = QStringLiteral("ARPmt");
 
 QVariant intValue(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::Int)); }
 
-db::DbError changedByAnother()
-{
-    return db::recordChanged(kARPmt);
-}
+db::DbError changedByAnother() { return db::recordChanged(kARPmt); }
 
 } // namespace
 
@@ -127,22 +124,20 @@ void ARPaymentEntry::readyFirstLine()
     }
 }
 
-#define KT7_SETTER(expr)                                        \
-    if (Decision d = beginChange(); !d) return d;               \
-    expr;                                                       \
-    modified_ = true;                                           \
+#define KT7_SETTER(expr)                                                                                                                   \
+    if (Decision d = beginChange(); !d) return d;                                                                                          \
+    expr;                                                                                                                                  \
+    modified_ = true;                                                                                                                      \
     return Decision::allow();
 
-Decision ARPaymentEntry::setBank(std::optional<int> bankId) { KT7_SETTER(pmt_.header.bankId = bankId) }
-Decision ARPaymentEntry::setChequeNo(const QString& chequeNo) { KT7_SETTER(pmt_.header.chequeNo = chequeNo.left(8)) }
-Decision ARPaymentEntry::setChequeAmount(std::optional<Money> amount) { KT7_SETTER((pmt_.header.chequeAmount = amount, readyFirstLine())) }
-Decision ARPaymentEntry::setPaymentDate(const QDate& date) { KT7_SETTER(pmt_.header.paymentDate = date) }
-Decision ARPaymentEntry::setPeriod(std::optional<int> glPeriod, std::optional<int> glYear)
-{
-    KT7_SETTER((pmt_.header.glPeriod = glPeriod, pmt_.header.glYear = glYear))
-}
+Decision ARPaymentEntry::setBank(std::optional<int> bankId){
+    KT7_SETTER(pmt_.header.bankId = bankId)} Decision ARPaymentEntry::setChequeNo(const QString& chequeNo){
+    KT7_SETTER(pmt_.header.chequeNo = chequeNo.left(8))} Decision ARPaymentEntry::setChequeAmount(std::optional<Money> amount){
+    KT7_SETTER((pmt_.header.chequeAmount = amount, readyFirstLine()))} Decision ARPaymentEntry::setPaymentDate(const QDate& date){
+    KT7_SETTER(pmt_.header.paymentDate = date)} Decision ARPaymentEntry::setPeriod(std::optional<int> glPeriod, std::optional<int> glYear){
+    KT7_SETTER((pmt_.header.glPeriod = glPeriod, pmt_.header.glYear = glYear))}
 
-Decision ARPaymentEntry::appendLine() { KT7_SETTER((pmt_.lines << ARPmtLine{}, invoices_ << std::nullopt)) }
+Decision ARPaymentEntry::appendLine(){KT7_SETTER((pmt_.lines << ARPmtLine{}, invoices_ << std::nullopt))}
 
 #undef KT7_SETTER
 
@@ -267,19 +262,19 @@ Decision ARPaymentEntry::save(bool periodWarningAccepted, bool writeOffWarningsA
     if (!h.bankId) return Decision::refuse(QStringLiteral("Field 'Bank' must have a value"), PmtBankField);
     if (!h.customerId) return Decision::refuse(QStringLiteral("Field 'Customer' must have a value"), PmtCustomerField);
     if (Decision d = payments::checkDocumentHeader(db_,
-                                                 {.bankId = *h.bankId,
-                                                  .partyTable = QStringLiteral("Customer"),
-                                                  .partyIdField = QStringLiteral("CustomerID"),
-                                                  .partyId = *h.customerId,
-                                                  .partyWord = QStringLiteral("customer"),
-                                                  .date = h.paymentDate,
-                                                  .glYear = h.glYear,
-                                                  .glPeriod = h.glPeriod,
-                                                  .bankField = PmtBankField,
-                                                  .dateField = PmtDateField,
-                                                  .yearField = PmtYearField,
-                                                  .periodField = PmtPeriodField},
-                                                 periodWarningAccepted);
+                                                   {.bankId = *h.bankId,
+                                                    .partyTable = QStringLiteral("Customer"),
+                                                    .partyIdField = QStringLiteral("CustomerID"),
+                                                    .partyId = *h.customerId,
+                                                    .partyWord = QStringLiteral("customer"),
+                                                    .date = h.paymentDate,
+                                                    .glYear = h.glYear,
+                                                    .glPeriod = h.glPeriod,
+                                                    .bankField = PmtBankField,
+                                                    .dateField = PmtDateField,
+                                                    .yearField = PmtYearField,
+                                                    .periodField = PmtPeriodField},
+                                                   periodWarningAccepted);
         !d)
         return d;
 
@@ -287,8 +282,7 @@ Decision ARPaymentEntry::save(bool periodWarningAccepted, bool writeOffWarningsA
     for (int i = 0; i < pmt_.lines.size(); ++i)
         if (Decision d = checkLineAt(i, writeOffWarningsAccepted); !d) return d;
     if (Decision d = checkChequeAmount(h.chequeAmount, pmt_.paymentTotal()); !d) return d;
-    if (h.chequeNo.trimmed().isEmpty())
-        return Decision::refuse(QStringLiteral("Field 'Cheque no.' must have a value"), PmtChequeNoField);
+    if (h.chequeNo.trimmed().isEmpty()) return Decision::refuse(QStringLiteral("Field 'Cheque no.' must have a value"), PmtChequeNoField);
 
     Decision refusal;
     db_.transaction([&] {
@@ -316,8 +310,8 @@ Decision ARPaymentEntry::save(bool periodWarningAccepted, bool writeOffWarningsA
         w.bind(QStringLiteral("bank"), intValue(h.bankId));
         w.bind(QStringLiteral("year"), intValue(h.glYear));
         w.bind(QStringLiteral("period"), intValue(h.glPeriod));
-        w.bind(QStringLiteral("date"), h.paymentDate.isValid() ? QVariant(h.paymentDate)
-                                                               : (pg ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(QString())));
+        w.bind(QStringLiteral("date"),
+               h.paymentDate.isValid() ? QVariant(h.paymentDate) : (pg ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(QString())));
         w.bind(QStringLiteral("amount"), QVariant::fromValue(h.chequeAmount.value_or(Money())));
         if (w.exec() != 1) throw changedByAnother();
 
@@ -327,9 +321,10 @@ Decision ARPaymentEntry::save(bool periodWarningAccepted, bool writeOffWarningsA
         del.exec();
         for (const ARPmtLine& l : pmt_.lines) {
             db::Query ins(db_);
-            ins.lines() << R"(INSERT INTO "ARInvPmt" ("ARInvoiceID", "PaymentID", "Seq", "PaymentAmount", "DiscTakenAmount", "WriteOffAmount",)"
-                        << R"("WriteOffGLAccountID", "WriteOffSubAccount1ID", "WriteOffSubAccount2ID", "WriteOffSubAccount3ID"))"
-                        << R"(VALUES (:inv, :pmt, :seq, :pay, :disc, :wo, :acct, :s1, :s2, :s3))";
+            ins.lines()
+                << R"(INSERT INTO "ARInvPmt" ("ARInvoiceID", "PaymentID", "Seq", "PaymentAmount", "DiscTakenAmount", "WriteOffAmount",)"
+                << R"("WriteOffGLAccountID", "WriteOffSubAccount1ID", "WriteOffSubAccount2ID", "WriteOffSubAccount3ID"))"
+                << R"(VALUES (:inv, :pmt, :seq, :pay, :disc, :wo, :acct, :s1, :s2, :s3))";
             ins.bind(QStringLiteral("inv"), *l.arInvoiceId);
             ins.bind(QStringLiteral("pmt"), h.paymentId);
             ins.bind(QStringLiteral("seq"), l.seq);

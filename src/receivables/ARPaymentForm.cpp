@@ -65,10 +65,10 @@ Ref reference(int level, const std::optional<int>& id)
 {
     if (!id) return {};
     db::Query q(database::company());
-    if (level == 0)
-        q.lines() << R"(SELECT "GLAccount" AS "Code", "AccountName" AS "Name" FROM "GLAccnt" WHERE "GLAccountID" = :id)";
+    if (level == 0) q.lines() << R"(SELECT "GLAccount" AS "Code", "AccountName" AS "Name" FROM "GLAccnt" WHERE "GLAccountID" = :id)";
     else
-        q.lines() << QStringLiteral(R"(SELECT "SubAccount" AS "Code", "SubAccountName" AS "Name" FROM "GLAcSub%1" WHERE "SubAccountID" = :id)")
+        q.lines() << QStringLiteral(
+                         R"(SELECT "SubAccount" AS "Code", "SubAccountName" AS "Name" FROM "GLAcSub%1" WHERE "SubAccountID" = :id)")
                          .arg(level);
     q.bind(QStringLiteral("id"), *id);
     q.open();
@@ -99,15 +99,19 @@ bool isLookupColumn(int column) { return column >= int(PmtColumn::WriteOffAccoun
 
 TfrmARPayment::TfrmARPayment(QWidget* parent)
     : QDialog(parent), entry_(std::make_unique<ARPaymentEntry>(database::company())),
-      stored_(database::company(), {QStringLiteral("ARPmt"), QStringLiteral("ARInvPmt"), QStringLiteral("PaymentID")},
-              QStringLiteral("payment"), [this](int id) { return locatePayment(id); }, [this] { btnCancelClick(); })
+      stored_(
+          database::company(), {QStringLiteral("ARPmt"), QStringLiteral("ARInvPmt"), QStringLiteral("PaymentID")},
+          QStringLiteral("payment"), [this](int id) { return locatePayment(id); }, [this] { btnCancelClick(); })
 {
     ui::registerWindow(this, QStringLiteral("frmARPayment"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("AR Payment"));
     ui::setWindowHelp(this, 230);
 
-    auto named = [](QWidget* w, const char* name) { w->setObjectName(QString::fromLatin1(name)); return w; };
+    auto named = [](QWidget* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
     // The customer number with its lookup, the customer combo and the button to
     // the customers list; a suspended customer may still pay.
     customer_ = new CustomerNumberEdit(this);
@@ -176,16 +180,17 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
     header->setColumnStretch(2, 1);
 
     grid_ = payments::makePaymentLinesGrid(this,
-                                         {QStringLiteral("Invoice no."), QStringLiteral("Date"), QStringLiteral("Owing"),
-                                          QStringLiteral("Payment"), QStringLiteral("Discount"), QStringLiteral("Write-Off"),
-                                          QStringLiteral("W/O GL Acct."), QStringLiteral("Sub1"), QStringLiteral("Sub2"),
-                                          QStringLiteral("Sub3"), QStringLiteral("Name")},
-                                         2);
-    grid_->setLookupColumns({int(PmtColumn::WriteOffAccount), int(PmtColumn::Sub1), int(PmtColumn::Sub2), int(PmtColumn::Sub3),
-                             int(PmtColumn::Name)});
-    grid_->setItemDelegateForColumn(int(PmtColumn::InvoiceNo), new payments::InvoiceChoiceDelegate([this](int row) { return invoiceChoices(row); }, true, grid_));
-    grid_->setEllipsisColumns({int(PmtColumn::WriteOffAccount), int(PmtColumn::Sub1), int(PmtColumn::Sub2), int(PmtColumn::Sub3),
-                               int(PmtColumn::Name)});
+                                           {QStringLiteral("Invoice no."), QStringLiteral("Date"), QStringLiteral("Owing"),
+                                            QStringLiteral("Payment"), QStringLiteral("Discount"), QStringLiteral("Write-Off"),
+                                            QStringLiteral("W/O GL Acct."), QStringLiteral("Sub1"), QStringLiteral("Sub2"),
+                                            QStringLiteral("Sub3"), QStringLiteral("Name")},
+                                           2);
+    grid_->setLookupColumns(
+        {int(PmtColumn::WriteOffAccount), int(PmtColumn::Sub1), int(PmtColumn::Sub2), int(PmtColumn::Sub3), int(PmtColumn::Name)});
+    grid_->setItemDelegateForColumn(int(PmtColumn::InvoiceNo),
+                                    new payments::InvoiceChoiceDelegate([this](int row) { return invoiceChoices(row); }, true, grid_));
+    grid_->setEllipsisColumns(
+        {int(PmtColumn::WriteOffAccount), int(PmtColumn::Sub1), int(PmtColumn::Sub2), int(PmtColumn::Sub3), int(PmtColumn::Name)});
     int widths[11] = {90, 76, 80, 80, 70, 70, 84, 48, 48, 48, 200};
     for (int c = int(PmtColumn::WriteOffAccount); c < int(PmtColumn::Name); ++c) widths[c] += documents::JVLineGrid::ellipsisWidth(grid_);
     for (int c = 0; c < 11; ++c) grid_->setColumnWidth(c, widths[c]);
@@ -198,7 +203,9 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
         using Step = documents::JVLineGrid::Step;
         if (key != Qt::Key_Return) return Step{};
         switch (PmtColumn(column)) {
-        case PmtColumn::InvoiceNo: case PmtColumn::Date: case PmtColumn::Owing: return Step{Step::Column, int(PmtColumn::Payment)};
+        case PmtColumn::InvoiceNo:
+        case PmtColumn::Date:
+        case PmtColumn::Owing: return Step{Step::Column, int(PmtColumn::Payment)};
         case PmtColumn::WriteOffAccount: {
             const bool nothing = row >= 0 && row < entry_->lines().size() && entry_->lines()[row].writeOff.isZero()
                                  && !entry_->lines()[row].writeOffAccountId;
@@ -224,8 +231,10 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
     mnuOutstanding_->setCheckable(true);
     mnuOutstanding_->setChecked(true);
     popup_->addSeparator();
-    addItem("mnuNew", QStringLiteral("New"), [this] { newLine(); }, QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    addItem("mnuDelete", QStringLiteral("Delete"), [this] { deleteLine(); }, QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    addItem(
+        "mnuNew", QStringLiteral("New"), [this] { newLine(); }, QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    addItem(
+        "mnuDelete", QStringLiteral("Delete"), [this] { deleteLine(); }, QKeySequence(Qt::CTRL | Qt::Key_Delete));
     popup_->addSeparator();
     addItem("mnuPayNoDiscount", QStringLiteral("Pay + no discount"), [this] { payOption(PayOption::NoDiscount); });
     addItem("mnuPayTakeDiscount", QStringLiteral("Pay + take discount"), [this] { payOption(PayOption::TakeDiscount); });
@@ -305,11 +314,13 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
         }
     });
     // The lookups: a typed key, a click on the cell or a double-click.
-    connect(grid_, &documents::JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) { ui::runCommand([&] { lookup(row, column, key); }); });
+    connect(grid_, &documents::JVLineGrid::lookupKey, this,
+            [this](int row, int column, QChar key) { ui::runCommand([&] { lookup(row, column, key); }); });
     connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int column) {
         if (isLookupColumn(column)) ui::runCommand([&] { lookup(row, column); });
     });
-    connect(grid_, &documents::JVLineGrid::clearCell, this, [this](int row, int column) { ui::runCommand([&] { clearCell(row, column); }); });
+    connect(grid_, &documents::JVLineGrid::clearCell, this,
+            [this](int row, int column) { ui::runCommand([&] { clearCell(row, column); }); });
     connect(grid_, &documents::JVLineGrid::appendRequested, this, [this] { newLine(); });
     connect(grid_, &documents::JVLineGrid::leaveBackward, this, [this] { editGLYear_->setFocus(); });
     // The year shows four digits, and its last two while it is being edited;
@@ -384,7 +395,8 @@ void TfrmARPayment::showPayment()
     lblPosted_->setVisible(h.posted);
     lblReconciled_->setVisible(h.reconciled);
     const bool ro = entry_->readOnly();
-    for (QWidget* w : QList<QWidget*>{cboCustomer_, cboBank_, editChequeNo_, editChequeAmount_, editPaymentDate_, editGLPeriod_, editGLYear_, btnPaymentDate_})
+    for (QWidget* w : QList<QWidget*>{cboCustomer_, cboBank_, editChequeNo_, editChequeAmount_, editPaymentDate_, editGLPeriod_,
+                                      editGLYear_, btnPaymentDate_})
         w->setEnabled(!ro);
     if (ro) grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     showing_ = false;
@@ -395,8 +407,9 @@ QList<std::pair<QString, int>> TfrmARPayment::invoiceChoices(int row) const
 {
     if (!entry_->header().customerId || row < 0 || row >= entry_->lines().size()) return {};
     // The customer's invoices in number order: those still owing and the line's own, or all.
-    return payments::invoiceChoices(entry_->database(), {QStringLiteral("ARInv"), QStringLiteral("ARInvoiceID"), QStringLiteral("CustomerID")},
-                                  *entry_->header().customerId, outstandingOnly_, entry_->lines()[row].arInvoiceId);
+    return payments::invoiceChoices(entry_->database(),
+                                    {QStringLiteral("ARInv"), QStringLiteral("ARInvoiceID"), QStringLiteral("CustomerID")},
+                                    *entry_->header().customerId, outstandingOnly_, entry_->lines()[row].arInvoiceId);
 }
 
 void TfrmARPayment::setOutstandingOnly(bool on)
@@ -553,7 +566,10 @@ void TfrmARPayment::btnOKClick()
     }
 }
 
-void TfrmARPayment::btnCancelClick() { documents::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); }); }
+void TfrmARPayment::btnCancelClick()
+{
+    documents::cancelEntryWindow(this, closing_, [this] { entry_->cancel(); });
+}
 
 void TfrmARPayment::newLine()
 {

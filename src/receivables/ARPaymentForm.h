@@ -21,7 +21,7 @@ class QAction;
 namespace kt7::ui {
 class DateEdit;
 class FirstShowSize;
-}
+} // namespace kt7::ui
 namespace kt7::ledger {
 class JVLineGrid;
 }

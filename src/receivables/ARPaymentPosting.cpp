@@ -48,7 +48,6 @@ std::optional<int> optInt(const QVariant& v)
     return v.toInt();
 }
 
-
 } // namespace
 
 // A payment read for posting, with what its customer and bank say.
@@ -93,7 +92,8 @@ struct ARPaymentPostingRun::Impl {
                     .arg(invoiceSets(c.param(0), c.param(1), c.param(2), QString()), c.param(3));
             // On the server all of them in one statement (a payment names an invoice once).
             return QStringLiteral(R"(UPDATE "ARInv" AS i SET %1 FROM (VALUES %2) AS v (pay, disc, wo, id) WHERE i."ARInvoiceID" = v.id)")
-                .arg(invoiceSets(QStringLiteral("v.pay"), QStringLiteral("v.disc"), QStringLiteral("v.wo"), QStringLiteral("i")), c.rows(n));
+                .arg(invoiceSets(QStringLiteral("v.pay"), QStringLiteral("v.disc"), QStringLiteral("v.wo"), QStringLiteral("i")),
+                     c.rows(n));
         });
     }
 
@@ -102,8 +102,10 @@ struct ARPaymentPostingRun::Impl {
     // statement joins one).
     static QString invoiceSets(const QString& pay, const QString& disc, const QString& wo, const QString& alias)
     {
-        auto col = [&](const char* name) { return alias.isEmpty() ? QStringLiteral("\"%1\"").arg(QLatin1String(name))
-                                                                   : QStringLiteral("%1.\"%2\"").arg(alias, QLatin1String(name)); };
+        auto col = [&](const char* name) {
+            return alias.isEmpty() ? QStringLiteral("\"%1\"").arg(QLatin1String(name))
+                                   : QStringLiteral("%1.\"%2\"").arg(alias, QLatin1String(name));
+        };
         return QStringLiteral(R"("PaidAmount" = COALESCE(%1, 0) + %4, "DiscTakenAmount" = COALESCE(%2, 0) + %5, )"
                               R"("WriteOffAmount" = COALESCE(%3, 0) + %6, )"
                               R"("Owing" = COALESCE(%7, 0) - (COALESCE(%1, 0) + %4) - (COALESCE(%2, 0) + %5) - (COALESCE(%3, 0) + %6))")
@@ -114,8 +116,8 @@ struct ARPaymentPostingRun::Impl {
     bool applyToInvoices(const QList<ARPmtLine>& lines)
     {
         auto bindLine = [&](QVariantList& binds, const ARPmtLine& l) {
-            applied->bind(binds, {QVariant::fromValue(l.payment), QVariant::fromValue(l.discount), QVariant::fromValue(l.writeOff),
-                                  *l.arInvoiceId});
+            applied->bind(
+                binds, {QVariant::fromValue(l.payment), QVariant::fromValue(l.discount), QVariant::fromValue(l.writeOff), *l.arInvoiceId});
         };
         if (lines.isEmpty()) return true; // no statement of no rows on the server
         if (!pg) {
@@ -209,10 +211,10 @@ Decision ARPaymentPostingRun::mayRun(bool entryWindowOpen)
 PmtPostingResult ARPaymentPostingRun::run(const std::function<bool(const QString&)>& retry)
 {
     const documents::PostingLocks locks(db_,
-                                     {{QStringLiteral("JVCtl"), pmtJVCtlLockMessage()},
-                                      {QStringLiteral("ARPmt"), arPmtLockMessage()},
-                                      {QStringLiteral("CBalance"), cBalanceLockMessage()}},
-                                     retry);
+                                        {{QStringLiteral("JVCtl"), pmtJVCtlLockMessage()},
+                                         {QStringLiteral("ARPmt"), arPmtLockMessage()},
+                                         {QStringLiteral("CBalance"), cBalanceLockMessage()}},
+                                        retry);
     return postUnposted();
 }
 
@@ -275,32 +277,35 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
             accounts << *l.glAccountId;
         }
 
-        loop.post([&] {
-            // Only a payment still unposted now is posted: two workstations never post one twice.
-            if (!d.claim->claim(id)) return false;
-            if (hooks_.beforeWrite) hooks_.beforeWrite(id);
-            auto refuse = [&](PmtNotPosted::Reason why) {
-                refused(why);
-                throw documents::LeaveUnposted{};
-            };
-            if (!d.applyToInvoices(t.payment.lines)) refuse(PmtNotPosted::Reason::InvoiceMissing);
-            d.balance->exec(*h.customerId, -applied);
-            if (!d.accounts->hold(accounts)) refuse(PmtNotPosted::Reason::AccountMissing);
-            for (const ledger::JVLine& l : v.lines)
-                for (int i = 0; i < 3; ++i)
-                    if (l.subAccountIds[i] && !db_.holdRow(QStringLiteral("GLAcSub%1").arg(i + 1), QStringLiteral("SubAccountID"), *l.subAccountIds[i]))
-                        refuse(PmtNotPosted::Reason::AccountMissing);
-            // The voucher header is written for every payment, one with no lines
-            // included: the ledger's trail shows each posted payment.
-            if (!d.vouchers->write(v)) refuse(PmtNotPosted::Reason::VoucherOutOfBalance);
-            return true;
-        }, [&] { refused(PmtNotPosted::Reason::OutOfRange); });
+        loop.post(
+            [&] {
+                // Only a payment still unposted now is posted: two workstations never post one twice.
+                if (!d.claim->claim(id)) return false;
+                if (hooks_.beforeWrite) hooks_.beforeWrite(id);
+                auto refuse = [&](PmtNotPosted::Reason why) {
+                    refused(why);
+                    throw documents::LeaveUnposted{};
+                };
+                if (!d.applyToInvoices(t.payment.lines)) refuse(PmtNotPosted::Reason::InvoiceMissing);
+                d.balance->exec(*h.customerId, -applied);
+                if (!d.accounts->hold(accounts)) refuse(PmtNotPosted::Reason::AccountMissing);
+                for (const ledger::JVLine& l : v.lines)
+                    for (int i = 0; i < 3; ++i)
+                        if (l.subAccountIds[i]
+                            && !db_.holdRow(QStringLiteral("GLAcSub%1").arg(i + 1), QStringLiteral("SubAccountID"), *l.subAccountIds[i]))
+                            refuse(PmtNotPosted::Reason::AccountMissing);
+                // The voucher header is written for every payment, one with no lines
+                // included: the ledger's trail shows each posted payment.
+                if (!d.vouchers->write(v)) refuse(PmtNotPosted::Reason::VoucherOutOfBalance);
+                return true;
+            },
+            [&] { refused(PmtNotPosted::Reason::OutOfRange); });
     };
 
     // The payments are selected again now that the locks are held, a slice at a time.
     loop.run(countToPost(db_), [&] {
         documents::forEachSlice<PmtToPost>([&](std::optional<int> after) { return readUnpostedSlice(db_, after, 500); },
-                                        [](const PmtToPost& t) { return t.payment.header.paymentId; }, postOne);
+                                           [](const PmtToPost& t) { return t.payment.header.paymentId; }, postOne);
     });
     return r;
 }

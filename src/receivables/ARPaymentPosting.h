@@ -34,9 +34,9 @@ using PmtPostingResult = documents::PostingResult<PmtNotPosted>;
 QString paymentsNotPostedMessage(const QList<PmtNotPosted>& payments);
 
 struct PmtPostingHooks {
-    std::function<void(int total)> started;         // the locks are held
-    std::function<void(int done)> stepped;          // after each payment
-    std::function<void(int paymentId)> beforeWrite; // inside the payment's transaction, after its flag is set
+    std::function<void(int total)> started;                       // the locks are held
+    std::function<void(int done)> stepped;                        // after each payment
+    std::function<void(int paymentId)> beforeWrite;               // inside the payment's transaction, after its flag is set
     std::function<void(ledger::JournalVoucher& voucher)> voucher; // the voucher built, before the writer checks its balance
 };
 

@@ -110,10 +110,7 @@ void TfrmARPayments::btnDeleteClick()
     deleteCurrentDocument(QStringLiteral("Delete cheque '%1'?").arg(no), QStringLiteral("ARInvPmt"), no);
 }
 
-void TfrmARPayments::mnuPrintClick()
-{
-    previewARPayments(table().database(), table().filter(), sortedByChequeNo(), outstanding());
-}
+void TfrmARPayments::mnuPrintClick() { previewARPayments(table().database(), table().filter(), sortedByChequeNo(), outstanding()); }
 
 void TfrmARPayments::mnuPostClick()
 {
@@ -134,9 +131,6 @@ void TfrmARPayments::mnuFindClick()
     updateRowCommands();
 }
 
-void TfrmARPayments::postOnClose()
-{
-    postPayments(this, false);
-}
+void TfrmARPayments::postOnClose() { postPayments(this, false); }
 
 } // namespace kt7::receivables

@@ -6,7 +6,6 @@
 #include "payments/PaymentDocumentsForm.h"
 #include "receivables/ARPaymentsFilterForm.h"
 
-
 namespace kt7::receivables {
 
 class TfrmARPayments : public payments::PaymentDocumentsForm {

@@ -32,15 +32,16 @@ TrptARPayments::TrptARPayments(db::Database& db, const db::Filter& filter, bool 
     detail.addExpression(QStringLiteral("CustomerNo"), partyText(false), {0, 0.5, 20, 4}, {}, Align::Left, body);
     detail.addExpression(QStringLiteral("CustomerName"), partyText(true), {21, 0.5, 55, 4}, {}, Align::Left, body);
     detail.addField(QStringLiteral("ChequeNo"), QStringLiteral("ChequeNo"), {77, 0.5, 18, 4}, {}, Align::Left, body);
-    detail.addField(QStringLiteral("PaymentDate"), QStringLiteral("PaymentDate"), {96, 0.5, 16, 4}, QStringLiteral("dd mmm yy"), Align::Left,
-                    body);
+    detail.addField(QStringLiteral("PaymentDate"), QStringLiteral("PaymentDate"), {96, 0.5, 16, 4}, QStringLiteral("dd mmm yy"),
+                    Align::Left, body);
     detail.addField(QStringLiteral("ChequeAmount"), QStringLiteral("ChequeAmount"), {113, 0.5, 25, 4}, DebitCreditFormat, Align::Right,
                     body);
-    detail.addExpression(QStringLiteral("Periodppyyyy"),
-                         [](const BandContext& c) {
-                             return QVariant(paymentPeriodText(c.value(QStringLiteral("GLPeriod")), c.value(QStringLiteral("GLYear"))));
-                         },
-                         {140, 0.5, 14, 4}, {}, Align::Right, body);
+    detail.addExpression(
+        QStringLiteral("Periodppyyyy"),
+        [](const BandContext& c) {
+            return QVariant(paymentPeriodText(c.value(QStringLiteral("GLPeriod")), c.value(QStringLiteral("GLYear"))));
+        },
+        {140, 0.5, 14, 4}, {}, Align::Right, body);
     detail.addExpression(QStringLiteral("Posted"), yesNo(QStringLiteral("Posted")), {157, 0.5, 12, 4}, {}, Align::Center, body);
     detail.addExpression(QStringLiteral("Reconciled"), yesNo(QStringLiteral("Reconciled")), {171, 0.5, 19, 4}, {}, Align::Center, body);
     countRows(detail);

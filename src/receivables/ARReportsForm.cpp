@@ -35,8 +35,8 @@ constexpr Money MaxMinOwing = Money::fromCents(100000 * 100LL);
 
 ui::TypedNumber<Money> minOwingFromText(const QString& text)
 {
-    ui::TypedNumber<Money> m = ui::readAmount(text, {.caption = QStringLiteral("Min Owing"), .kind = ui::NumberKind::Amount,
-                                                     .negatives = ui::NegativeShown::Parentheses});
+    ui::TypedNumber<Money> m = ui::readAmount(
+        text, {.caption = QStringLiteral("Min Owing"), .kind = ui::NumberKind::Amount, .negatives = ui::NegativeShown::Parentheses});
     if (m.ok() && !m.value) m.value = Money();
     if (m.value && (*m.value < Money() || *m.value > MaxMinOwing)) {
         m.value.reset();
@@ -47,8 +47,8 @@ ui::TypedNumber<Money> minOwingFromText(const QString& text)
 
 ui::TypedNumber<int> minDaysOldFromText(const QString& text)
 {
-    ui::TypedNumber<int> d = ui::readWholeNumber(text, {.caption = QStringLiteral("Min Days Old"), .kind = ui::NumberKind::WholeNumber,
-                                                        .minimum = 0.0, .maximum = 100.0});
+    ui::TypedNumber<int> d = ui::readWholeNumber(
+        text, {.caption = QStringLiteral("Min Days Old"), .kind = ui::NumberKind::WholeNumber, .minimum = 0.0, .maximum = 100.0});
     if (d.ok() && !d.value) d.value = 0;
     return d;
 }
@@ -206,7 +206,8 @@ void TfrmARReports::FormShow()
 {
     db::Database& db = database::company();
     showFirstPage();
-    ui::fillIdNameCombo(cboCurrency, db, QStringLiteral(R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")"));
+    ui::fillIdNameCombo(cboCurrency, db,
+                        QStringLiteral(R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")"));
     ui::fillIdNameCombo(
         cboCustomer, db,
         QStringLiteral(R"(SELECT "CustomerID", "CustomerName" FROM "Customer" ORDER BY "CustomerName", "CustomerNo", "CustomerID")"));
@@ -330,8 +331,8 @@ void TfrmARReports::preview()
     cboCustomer->hidePopup();
     if (kind() == ARReportKind::ARHistory) {
         const ARHistoryOptions h = historyOptions();
-        const QString selection = historySelection(h.currencyId ? cboCurrency->currentText() : QString(),
-                                                   h.customerId ? cboCustomer->currentText() : QString());
+        const QString selection =
+            historySelection(h.currencyId ? cboCurrency->currentText() : QString(), h.customerId ? cboCustomer->currentText() : QString());
         db::Database& db = database::company();
         shell::previewReport([&] {
             auto r = std::make_unique<TrptARHistory>(db, h, selection);
@@ -359,8 +360,7 @@ bool TfrmARReports::eventFilter(QObject* watched, QEvent* event)
         editMinOwing->setText(minOwing_.toString(2));
         editMinOwing->selectAll();
     }
-    if (event->type() == QEvent::FocusOut && PanelOptions->isVisible() && isVisible() && !btnCancel->hasFocus() &&
-        !btnBack->hasFocus()) {
+    if (event->type() == QEvent::FocusOut && PanelOptions->isVisible() && isVisible() && !btnCancel->hasFocus() && !btnBack->hasFocus()) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
             try {

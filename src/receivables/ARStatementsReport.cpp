@@ -29,8 +29,8 @@ Letterhead letterhead(db::Database& db)
 
 } // namespace
 
-std::array<QString, 3> statementAddress(const QString& addressLine2, const QString& city, const QString& stateProv,
-                                        const QString& zipCode, const QString& country)
+std::array<QString, 3> statementAddress(const QString& addressLine2, const QString& city, const QString& stateProv, const QString& zipCode,
+                                        const QString& country)
 {
     QString cityLine = city;
     if (!stateProv.isEmpty()) cityLine += QStringLiteral(", ") + stateProv;
@@ -63,7 +63,8 @@ QList<StatementCustomer> statementCustomers(db::Database& db, const AgingOptions
     if (!o.customerId) q.lines() << R"(AND C."PrintStatement" = :PrintStatement)";
     if (o.currencyId) q.lines() << R"(AND C."CurrencyID" = :CurrencyID)";
     if (o.customerId) q.lines() << R"(AND C."CustomerID" = :CustomerID)";
-    q.lines() << R"(ORDER BY LOWER(C."CustomerName"), LOWER(C."CustomerNo"), C."CustomerID", I."InvoiceDate", LOWER(I."InvoiceNo"), I."ARInvoiceID")";
+    q.lines()
+        << R"(ORDER BY LOWER(C."CustomerName"), LOWER(C."CustomerNo"), C."CustomerID", I."InvoiceDate", LOWER(I."InvoiceNo"), I."ARInvoiceID")";
     if (!o.customerId) q.bind(QStringLiteral("PrintStatement"), true);
     if (o.currencyId) q.bind(QStringLiteral("CurrencyID"), o.currencyId);
     if (o.customerId) q.bind(QStringLiteral("CustomerID"), o.customerId);
@@ -96,8 +97,7 @@ QList<StatementCustomer> statementCustomers(db::Database& db, const AgingOptions
         l.invoiceAmount = Money::fromUnits(q.value(2).toLongLong());
         l.owing = Money::fromUnits(q.value(3).toLongLong());
         l.description = q.value(4).toString();
-        if (l.description.isEmpty())
-            l.description = l.invoiceAmount < Money() ? QStringLiteral("Credit Note") : QStringLiteral("Invoice");
+        if (l.description.isEmpty()) l.description = l.invoiceAmount < Money() ? QStringLiteral("Credit Note") : QStringLiteral("Invoice");
         if (l.invoiceDate.isValid()) l.dueDate = l.invoiceDate.addDays(q.value(5).toInt());
         out.last().total += l.owing;
         out.last().lines.append(l);
@@ -108,10 +108,9 @@ QList<StatementCustomer> statementCustomers(db::Database& db, const AgingOptions
 
 TrptARStatements::TrptARStatements(db::Database& db, const AgingOptions& o)
     : customers_(statementCustomers(db, o)),
-      rows_(std::make_unique<ListRowSource>(QStringList{QStringLiteral("CustomerIndex"), QStringLiteral("Description"),
-                                                        QStringLiteral("InvoiceNo"), QStringLiteral("InvoiceDate"),
-                                                        QStringLiteral("InvoiceAmount"), QStringLiteral("Owing"),
-                                                        QStringLiteral("DueDate")}))
+      rows_(std::make_unique<ListRowSource>(
+          QStringList{QStringLiteral("CustomerIndex"), QStringLiteral("Description"), QStringLiteral("InvoiceNo"),
+                      QStringLiteral("InvoiceDate"), QStringLiteral("InvoiceAmount"), QStringLiteral("Owing"), QStringLiteral("DueDate")}))
 {
     for (int ci = 0; ci < customers_.size(); ++ci)
         for (const StatementLine& l : customers_[ci].lines)
@@ -148,8 +147,9 @@ TrptARStatements::TrptARStatements(db::Database& db, const AgingOptions& o)
             b.addLabel(QStringLiteral("lblAsOf"), asOf, {120, 9, 70, 5}, Align::Right, Body);
         }
         b.addLabel(p + QStringLiteral("Customer"), QStringLiteral("Customer:"), {120, 16, 30, 5}, Align::Left, Bold);
-        b.addExpression(p + QStringLiteral("CustomerNo"), [customer](const BandContext& c) { return customer(c).customerNo; },
-                        {150, 16, 40, 5}, {}, Align::Right, Body);
+        b.addExpression(
+            p + QStringLiteral("CustomerNo"), [customer](const BandContext& c) { return customer(c).customerNo; }, {150, 16, 40, 5}, {},
+            Align::Right, Body);
         const char* names[5] = {"CustomerName", "AddressLine1", "AddressLine2P", "AddressLine3P", "AddressLine4P"};
         for (int i = 0; i < 5; ++i)
             b.addExpression(
@@ -191,7 +191,8 @@ TrptARStatements::TrptARStatements(db::Database& db, const AgingOptions& o)
     d.height = 5;
     d.addField(QStringLiteral("Description"), QStringLiteral("Description"), {0, 0.5, 60, 4.5}, {}, Align::Left, Body);
     d.addField(QStringLiteral("InvoiceNo"), QStringLiteral("InvoiceNo"), {62, 0.5, 25, 4.5}, {}, Align::Left, Body);
-    d.addField(QStringLiteral("InvoiceDate"), QStringLiteral("InvoiceDate"), {88, 0.5, 20, 4.5}, QStringLiteral("dd mmm yy"), Align::Left, Body);
+    d.addField(QStringLiteral("InvoiceDate"), QStringLiteral("InvoiceDate"), {88, 0.5, 20, 4.5}, QStringLiteral("dd mmm yy"), Align::Left,
+               Body);
     d.addField(QStringLiteral("InvoiceAmount"), QStringLiteral("InvoiceAmount"), {108, 0.5, 26, 4.5}, MoneyFormat, Align::Right, Body);
     d.addField(QStringLiteral("Owing"), QStringLiteral("Owing"), {136, 0.5, 26, 4.5}, MoneyFormat, Align::Right, Body);
     d.addField(QStringLiteral("DueDate"), QStringLiteral("DueDate"), {168, 0.5, 22, 4.5}, QStringLiteral("dd mmm yy"), Align::Left, Body);
@@ -201,13 +202,15 @@ TrptARStatements::TrptARStatements(db::Database& db, const AgingOptions& o)
     f.height = 14;
     f.addRule(1, 136, 162);
     f.addLabel(QStringLiteral("lblTotal"), QStringLiteral("Total:"), {108, 2, 26, 5}, Align::Right, Bold);
-    f.addExpression(QStringLiteral("lblTotOwing"), [customer](const BandContext& c) { return QVariant::fromValue(customer(c).total); },
-                    {136, 2, 26, 5}, MoneyFormat, Align::Right, Bold);
-    f.addExpression(QStringLiteral("CurrencyName"), [customer](const BandContext& c) { return customer(c).currencyName; },
-                    {164, 2, 26, 5}, {}, Align::Left, Body);
-    Element& message = f.addExpression(QStringLiteral("CustomerMessage"),
-                                       [customer](const BandContext& c) { return customer(c).message; }, {0, 9, 190, 5}, {},
-                                       Align::Left, Body);
+    f.addExpression(
+        QStringLiteral("lblTotOwing"), [customer](const BandContext& c) { return QVariant::fromValue(customer(c).total); }, {136, 2, 26, 5},
+        MoneyFormat, Align::Right, Bold);
+    f.addExpression(
+        QStringLiteral("CurrencyName"), [customer](const BandContext& c) { return customer(c).currencyName; }, {164, 2, 26, 5}, {},
+        Align::Left, Body);
+    Element& message = f.addExpression(
+        QStringLiteral("CustomerMessage"), [customer](const BandContext& c) { return customer(c).message; }, {0, 9, 190, 5}, {},
+        Align::Left, Body);
     message.wrap = true;
     message.stretch = true;
     f.afterPrint = [this](BandContext&) { linePrinted_ = false; };

@@ -31,8 +31,8 @@ struct StatementCustomer {
 
 // The three address lines under the first: the second line (when there is
 // one), the city line ("City, State     Zip") and the country, closed up.
-std::array<QString, 3> statementAddress(const QString& addressLine2, const QString& city, const QString& stateProv,
-                                        const QString& zipCode, const QString& country);
+std::array<QString, 3> statementAddress(const QString& addressLine2, const QString& city, const QString& stateProv, const QString& zipCode,
+                                        const QString& country);
 
 // The customers that get a statement: without a chosen customer only those
 // whose statements are wanted; then the currency, and Min Owing and Min Days Old.

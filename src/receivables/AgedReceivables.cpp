@@ -60,10 +60,10 @@ AgedReceivables agedReceivables(db::Database& db, const AgingOptions& o)
         db::Query s(db);
         QString bucketSums;
         for (int b = 0; b < 4; ++b)
-            bucketSums += QStringLiteral(R"(, CAST(SUM(CASE WHEN %1 = %2 THEN I."Owing" ELSE 0 END) AS BIGINT))")
-                              .arg(bucketCase().arg(b))
-                              .arg(b);
-        s.lines() << QStringLiteral(R"(SELECT I."CustomerID", CAST(SUM(I."Owing") AS BIGINT), MIN(I."InvoiceDate") AS "Oldest"%1)").arg(bucketSums)
+            bucketSums +=
+                QStringLiteral(R"(, CAST(SUM(CASE WHEN %1 = %2 THEN I."Owing" ELSE 0 END) AS BIGINT))").arg(bucketCase().arg(b)).arg(b);
+        s.lines() << QStringLiteral(R"(SELECT I."CustomerID", CAST(SUM(I."Owing") AS BIGINT), MIN(I."InvoiceDate") AS "Oldest"%1)")
+                         .arg(bucketSums)
                   << R"(FROM "ARInv" I WHERE I."Owing" <> 0 GROUP BY I."CustomerID")";
         for (int b = 0; b < 4; ++b) bindBuckets(s, o.asOfDate, QString::number(b));
         for (s.open(); s.next();) {
@@ -84,7 +84,8 @@ AgedReceivables agedReceivables(db::Database& db, const AgingOptions& o)
               << R"(WHERE I."Owing" <> 0)";
     if (o.currencyId) q.lines() << R"(AND C."CurrencyID" = :CurrencyID)";
     if (o.customerId) q.lines() << R"(AND C."CustomerID" = :CustomerID)";
-    q.lines() << R"(ORDER BY LOWER(C."CustomerName"), LOWER(C."CustomerNo"), C."CustomerID", I."InvoiceDate", LOWER(I."InvoiceNo"), I."ARInvoiceID")";
+    q.lines()
+        << R"(ORDER BY LOWER(C."CustomerName"), LOWER(C."CustomerNo"), C."CustomerID", I."InvoiceDate", LOWER(I."InvoiceNo"), I."ARInvoiceID")";
     bindBuckets(q, o.asOfDate, QString());
     if (o.currencyId) q.bind(QStringLiteral("CurrencyID"), o.currencyId);
     if (o.customerId) q.bind(QStringLiteral("CustomerID"), o.customerId);

@@ -19,10 +19,10 @@ namespace kt7::receivables {
 
 struct AgingOptions {
     QDate asOfDate;
-    int minDaysOld = 0;  // 0: off
-    Money minOwing;      // 0: off
-    int currencyId = 0;  // 0: every currency (the customer's currency)
-    int customerId = 0;  // 0: every customer
+    int minDaysOld = 0; // 0: off
+    Money minOwing;     // 0: off
+    int currencyId = 0; // 0: every currency (the customer's currency)
+    int customerId = 0; // 0: every customer
 };
 
 struct AgedInvoice {

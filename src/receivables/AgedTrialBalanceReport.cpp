@@ -41,8 +41,7 @@ QList<shell::ListColumn> withAmountHeadings(QList<shell::ListColumn> columns)
 }
 
 // The five amounts of a totals line (owing and the four buckets).
-void addAmounts(Band& b, const QString& prefix, double y, const Font& font,
-                std::function<std::array<Money, 5>(const BandContext&)> values)
+void addAmounts(Band& b, const QString& prefix, double y, const Font& font, std::function<std::array<Money, 5>(const BandContext&)> values)
 {
     for (int i = 0; i < 5; ++i)
         b.addExpression(
@@ -61,12 +60,14 @@ void addReportTotals(Report& r, const AgedReceivables& d)
     Band& s = r.band(BandType::Summary);
     s.height = 7;
     s.addRule(0.8, AmountX[0] + 3, AmountX[4] + AmountW);
-    s.addLabel(QStringLiteral("lblReportTotals"), d.domestic ? QStringLiteral("Report Totals (Domestic):") : QStringLiteral("Report Totals:"),
-               {20, 1.5, 74, 4}, Align::Right, Bold);
+    s.addLabel(QStringLiteral("lblReportTotals"),
+               d.domestic ? QStringLiteral("Report Totals (Domestic):") : QStringLiteral("Report Totals:"), {20, 1.5, 74, 4}, Align::Right,
+               Bold);
     const Money totals[5] = {d.totalDomestic, d.bucketTotalsDomestic[0], d.bucketTotalsDomestic[1], d.bucketTotalsDomestic[2],
                              d.bucketTotalsDomestic[3]};
     for (int i = 0; i < 5; ++i)
-        s.addLabel(QStringLiteral("lblTotR%1").arg(i), formatFloat(MoneyFormat, totals[i]), {AmountX[i], 1.5, AmountW, 4}, Align::Right, Bold);
+        s.addLabel(QStringLiteral("lblTotR%1").arg(i), formatFloat(MoneyFormat, totals[i]), {AmountX[i], 1.5, AmountW, 4}, Align::Right,
+                   Bold);
 }
 
 // Shows the home-currency line only for a customer whose currency has a rate.
@@ -86,11 +87,11 @@ void showDomesticLine(Band& b, const QString& label, const QString& prefix, doub
 
 TrptAgedTrialBalance::TrptAgedTrialBalance(db::Database& db, const AgingOptions& o, const AgingCaptions& c)
     : data_(agedReceivables(db, o)),
-      rows_(std::make_unique<ListRowSource>(QStringList{
-          QStringLiteral("CustomerIndex"), QStringLiteral("CustomerNo"), QStringLiteral("CustomerNamePhone"), QStringLiteral("Posted"),
-          QStringLiteral("InvoiceNo"), QStringLiteral("InvoiceDate"), QStringLiteral("Age"), QStringLiteral("InvoiceAmount"),
-          QStringLiteral("Owing"), QStringLiteral("AgePeriod1Amt"), QStringLiteral("AgePeriod2Amt"), QStringLiteral("AgePeriod3Amt"),
-          QStringLiteral("AgePeriod4Amt")}))
+      rows_(std::make_unique<ListRowSource>(
+          QStringList{QStringLiteral("CustomerIndex"), QStringLiteral("CustomerNo"), QStringLiteral("CustomerNamePhone"),
+                      QStringLiteral("Posted"), QStringLiteral("InvoiceNo"), QStringLiteral("InvoiceDate"), QStringLiteral("Age"),
+                      QStringLiteral("InvoiceAmount"), QStringLiteral("Owing"), QStringLiteral("AgePeriod1Amt"),
+                      QStringLiteral("AgePeriod2Amt"), QStringLiteral("AgePeriod3Amt"), QStringLiteral("AgePeriod4Amt")}))
 {
     for (int ci = 0; ci < data_.customers.size(); ++ci) {
         const AgedCustomer& cu = data_.customers[ci];
@@ -128,7 +129,8 @@ TrptAgedTrialBalance::TrptAgedTrialBalance(db::Database& db, const AgingOptions&
     d.height = 4;
     d.addField(QStringLiteral("Posted"), QStringLiteral("Posted"), {0, 0, 16, 4}, {}, Align::Left, Body);
     d.addField(QStringLiteral("InvoiceNo"), QStringLiteral("InvoiceNo"), {16, 0, 20, 4}, {}, Align::Left, Body);
-    d.addField(QStringLiteral("InvoiceDate"), QStringLiteral("InvoiceDate"), {37, 0, 14, 4}, QStringLiteral("dd mmm yy"), Align::Left, Body);
+    d.addField(QStringLiteral("InvoiceDate"), QStringLiteral("InvoiceDate"), {37, 0, 14, 4}, QStringLiteral("dd mmm yy"), Align::Left,
+               Body);
     d.addField(QStringLiteral("Age"), QStringLiteral("Age"), {52, 0, 9, 4}, {}, Align::Right, Body);
     d.addField(QStringLiteral("InvoiceAmount"), QStringLiteral("InvoiceAmount"), {62, 0, 19, 4}, MoneyFormat, Align::Right, Body);
     const char* fields[5] = {"Owing", "AgePeriod1Amt", "AgePeriod2Amt", "AgePeriod3Amt", "AgePeriod4Amt"};
@@ -142,7 +144,8 @@ TrptAgedTrialBalance::TrptAgedTrialBalance(db::Database& db, const AgingOptions&
     gf.addRule(0.5, AmountX[0] + 3, AmountX[4] + AmountW);
     gf.addLabel(QStringLiteral("lblCustomerTotals"), QStringLiteral("Customer Totals:"), {20, 1, 74, 4}, Align::Right, Bold);
     addAmounts(gf, QStringLiteral("lblTotG"), 1, Bold, [customer](const BandContext& ctx) { return own(customer(ctx)); });
-    gf.addLabel(QStringLiteral("lblCustomerTotalsDomestic"), QStringLiteral("Customer Totals (Domestic):"), {20, 5, 74, 4}, Align::Right, Bold);
+    gf.addLabel(QStringLiteral("lblCustomerTotalsDomestic"), QStringLiteral("Customer Totals (Domestic):"), {20, 5, 74, 4}, Align::Right,
+                Bold);
     addAmounts(gf, QStringLiteral("lblTotGD"), 5, Bold, [customer](const BandContext& ctx) { return domestic(customer(ctx)); });
     gf.height = 6.5;
     showDomesticLine(gf, QStringLiteral("lblCustomerTotalsDomestic"), QStringLiteral("lblTotGD"), 6.5, 10.5, customer);

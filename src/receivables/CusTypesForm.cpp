@@ -20,8 +20,9 @@ void TfrmCusTypes::mnuPrintClick() { previewCusTypes(table().database()); }
 
 TfrmCusTypes* showCusTypes(int cusTypeId)
 {
-    return static_cast<TfrmCusTypes*>(records::showMasterList(QStringLiteral("CusTypes"), QStringLiteral("Customer Types"),
-                                                             QStringLiteral("frmCusTypes"), [] { return new TfrmCusTypes; }, cusTypeId));
+    return static_cast<TfrmCusTypes*>(records::showMasterList(
+        QStringLiteral("CusTypes"), QStringLiteral("Customer Types"), QStringLiteral("frmCusTypes"), [] { return new TfrmCusTypes; },
+        cusTypeId));
 }
 
 } // namespace kt7::receivables

@@ -94,9 +94,9 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : PartyForm(customerForm(), parent)
     auto* shipGroup = new QGroupBox(QStringLiteral("Ship-to (if different)"), shipTo);
     shipGroup->setObjectName(QStringLiteral("grpShipTo"));
     editShipToName = edit(shipGroup, "editShipToName", {});
-    newAddressEdits(shipGroup, QStringLiteral("editShipTo"),
-                    {&editShipToAddressLine1, &editShipToAddressLine2, &editShipToCity, &editShipToStateProv, &editShipToZipCode,
-                     &editShipToCountry});
+    newAddressEdits(
+        shipGroup, QStringLiteral("editShipTo"),
+        {&editShipToAddressLine1, &editShipToAddressLine2, &editShipToCity, &editShipToStateProv, &editShipToZipCode, &editShipToCountry});
     auto* sg = new QGridLayout(shipGroup);
     auto shipLabel = [&](const QString& text, QWidget* buddy, int rowNo) {
         auto* l = new QLabel(text, shipGroup);
@@ -229,8 +229,8 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : PartyForm(customerForm(), parent)
     addLookup(cboSalesman, kSalesmanID, QStringLiteral("Salesman.DAT"), QStringLiteral("FullName"), kSalesmanID, [](const db::Table& t) {
         return contactFullName(t.asString(QStringLiteral("FirstName")), t.asString(QStringLiteral("LastName")));
     });
-    addLookup(cboCustomerType, customerKind().typeField, QStringLiteral("CusType.DAT"), QStringLiteral("TypeName1"), customerKind().typeField,
-              field("TypeName"));
+    addLookup(cboCustomerType, customerKind().typeField, QStringLiteral("CusType.DAT"), QStringLiteral("TypeName1"),
+              customerKind().typeField, field("TypeName"));
     fillCombos();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int pageNo) {
         QWidget* w = PageControl1->widget(pageNo);

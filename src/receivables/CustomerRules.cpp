@@ -23,9 +23,11 @@ Decision holdCustomerReferences(db::Database& db, const db::Table& v)
 
 QString customerInUse(db::Database& db, int customerId)
 {
-    if (records::referenced(db, QStringLiteral("ARInv"), kCustomerID, customerId)) return QStringLiteral("Invoice(s) exist for this customer");
+    if (records::referenced(db, QStringLiteral("ARInv"), kCustomerID, customerId))
+        return QStringLiteral("Invoice(s) exist for this customer");
     // A payment names its customer too: deleting the customer would leave it pointing nowhere.
-    if (records::referenced(db, QStringLiteral("ARPmt"), kCustomerID, customerId)) return QStringLiteral("Payment(s) exist for this customer");
+    if (records::referenced(db, QStringLiteral("ARPmt"), kCustomerID, customerId))
+        return QStringLiteral("Payment(s) exist for this customer");
     return {};
 }
 
@@ -93,8 +95,9 @@ Decision saveSalesman(db::Table& salesman, qint64* id)
 
 QString salesmanInUse(db::Database& db, int salesmanId)
 {
-    return records::referenced(db, QStringLiteral("Customer"), kSalesmanID, salesmanId) ? QStringLiteral("Customer(s) exist for this salesman")
-                                                                              : QString();
+    return records::referenced(db, QStringLiteral("Customer"), kSalesmanID, salesmanId)
+               ? QStringLiteral("Customer(s) exist for this salesman")
+               : QString();
 }
 
 std::optional<records::MasterDelete> salesmanDelete(db::Table& salesmen)
@@ -102,8 +105,9 @@ std::optional<records::MasterDelete> salesmanDelete(db::Table& salesmen)
     if (salesmen.isEmpty() || salesmen.isNull(kSalesmanID)) return std::nullopt;
     const int id = salesmen.asInteger(kSalesmanID);
     db::Database* db = &salesmen.database();
-    return records::MasterDelete{contactFullName(salesmen.asString(QStringLiteral("FirstName")), salesmen.asString(QStringLiteral("LastName"))),
-                                QStringLiteral("tblSalesman"), [db, id] { return salesmanInUse(*db, id); }};
+    return records::MasterDelete{
+        contactFullName(salesmen.asString(QStringLiteral("FirstName")), salesmen.asString(QStringLiteral("LastName"))),
+        QStringLiteral("tblSalesman"), [db, id] { return salesmanInUse(*db, id); }};
 }
 
 } // namespace kt7::receivables

@@ -17,9 +17,7 @@ TfrmCustomerSearch::TfrmCustomerSearch(QWidget* parent)
                        .typeComboName = QStringLiteral("cboCustomerType"),
                        .foldOtherLetters = true},
                       parent),
-      editFindCustomerNo(editNumber),
-      editFindCustomerName(editName),
-      cboCustomerType(cboType)
+      editFindCustomerNo(editNumber), editFindCustomerName(editName), cboCustomerType(cboType)
 {
 }
 

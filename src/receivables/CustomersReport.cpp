@@ -6,8 +6,7 @@
 namespace kt7::receivables {
 
 TrptCustomers::TrptCustomers(db::Database& db, const QString& indexName, const db::Filter& filter)
-    : TrptParties({&customerKind(), QStringLiteral("Customers"), QStringLiteral("Customer no.")},
-                  db, indexName, filter)
+    : TrptParties({&customerKind(), QStringLiteral("Customers"), QStringLiteral("Customer no.")}, db, indexName, filter)
 {
 }
 

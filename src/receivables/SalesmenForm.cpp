@@ -13,8 +13,8 @@
 namespace kt7::receivables {
 
 TfrmSalesmen::TfrmSalesmen()
-    : MasterListForm(QStringLiteral("frmSalesmen"), QStringLiteral("Salesmen"), QStringLiteral("Salesman.DAT"),
-                     QStringLiteral("FullName"), QStringLiteral("SalesmanID"),
+    : MasterListForm(QStringLiteral("frmSalesmen"), QStringLiteral("Salesmen"), QStringLiteral("Salesman.DAT"), QStringLiteral("FullName"),
+                     QStringLiteral("SalesmanID"),
                      {{QStringLiteral("LastName"), QStringLiteral("Last Name"), 90},
                       {QStringLiteral("FirstName"), QStringLiteral("First Name"), 80},
                       {QStringLiteral("JobTitle"), QStringLiteral("Job Title"), 132},
@@ -54,7 +54,8 @@ void TfrmSalesmen::popPhoneClick()
     if (table().isEmpty()) return;
     const QString phone = table().asString(QStringLiteral("BusinessPhone"));
     if (!phone.isEmpty())
-        parties::dialPhone(contactFullName(table().asString(QStringLiteral("FirstName")), table().asString(QStringLiteral("LastName"))), phone);
+        parties::dialPhone(contactFullName(table().asString(QStringLiteral("FirstName")), table().asString(QStringLiteral("LastName"))),
+                           phone);
 }
 
 void TfrmSalesmen::popEMailClick()
@@ -64,8 +65,9 @@ void TfrmSalesmen::popEMailClick()
 
 TfrmSalesmen* showSalesmen(int salesmanId)
 {
-    return static_cast<TfrmSalesmen*>(records::showMasterList(QStringLiteral("Salesmen"), QStringLiteral("Salesmen"), QStringLiteral("frmSalesmen"),
-                                                             [] { return new TfrmSalesmen; }, salesmanId));
+    return static_cast<TfrmSalesmen*>(records::showMasterList(
+        QStringLiteral("Salesmen"), QStringLiteral("Salesmen"), QStringLiteral("frmSalesmen"), [] { return new TfrmSalesmen; },
+        salesmanId));
 }
 
 } // namespace kt7::receivables

@@ -9,9 +9,9 @@ namespace kt7::receivables {
 using namespace report;
 
 TrptSalesmen::TrptSalesmen(db::Database& db)
-    : rows_(std::make_unique<ListRowSource>(QStringList{QStringLiteral("FullName"), QStringLiteral("JobTitle"),
-                                                        QStringLiteral("BusinessPhone"), QStringLiteral("BusinessPhoneExt"),
-                                                        QStringLiteral("Notes")}))
+    : rows_(
+        std::make_unique<ListRowSource>(QStringList{QStringLiteral("FullName"), QStringLiteral("JobTitle"), QStringLiteral("BusinessPhone"),
+                                                    QStringLiteral("BusinessPhoneExt"), QStringLiteral("Notes")}))
 {
     // The salesmen index orders by last name, then first name, ignoring case.
     db::Table t(db, QStringLiteral("Salesman.DAT"));

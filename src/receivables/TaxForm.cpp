@@ -41,8 +41,8 @@ TfrmTax::TfrmTax(QWidget* parent) : MasterRecordForm(QStringLiteral("Tax.DAT"), 
     editRate = new QLineEdit(general);
     editRate->setObjectName(QStringLiteral("editRate"));
     editRate->setToolTip(QStringLiteral("Tax Rate %  (example: 7)"));
-    editRate->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[-+]?[0-9]*([.,][0-9]*)?([eE][-+]?[0-9]*)?")), editRate));
+    editRate->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-+]?[0-9]*([.,][0-9]*)?([eE][-+]?[0-9]*)?")), editRate));
     editTaxCode = new QLineEdit(general);
     editTaxCode->setObjectName(QStringLiteral("editTaxCode"));
     editTaxCode->setToolTip(QStringLiteral("Tax Code prints on invoice detail lines"));
@@ -74,8 +74,9 @@ TfrmTax::TfrmTax(QWidget* parent) : MasterRecordForm(QStringLiteral("Tax.DAT"), 
             setField(kCode, code);
         }
     });
-    bindNumber(editRate, kRate, [](const QString& text) { return ledger::parseExchangeRate(text, kRateCaption); },
-               [this] { editRate->setText(ledger::exchangeRateText(table().value(kRate))); });
+    bindNumber(
+        editRate, kRate, [](const QString& text) { return ledger::parseExchangeRate(text, kRateCaption); },
+        [this] { editRate->setText(ledger::exchangeRateText(table().value(kRate))); });
 
     checkRule = [this] { return checkTaxFields(table()); };
     saveRule = [this](qint64& id) { return saveTax(table(), &id); };

@@ -52,7 +52,7 @@ std::optional<records::MasterDelete> taxDelete(db::Table& taxes)
     const int id = taxes.asInteger(QStringLiteral("TaxID"));
     db::Database& db = taxes.database();
     return records::MasterDelete{taxes.asString(kName), QStringLiteral("tblTax"), [&db, id] { return taxInUse(db, id); },
-                                QStringLiteral("tax")};
+                                 QStringLiteral("tax")};
 }
 
 QString normalTaxCode(const QString& typed)

@@ -12,16 +12,14 @@
 namespace kt7::receivables {
 
 TfrmTaxes::TfrmTaxes()
-    : SmallListForm(QStringLiteral("frmTaxes"), QStringLiteral("Taxes"), QStringLiteral("Tax.DAT"),
-                      QStringLiteral("TaxName1"), QStringLiteral("TaxID"),
-                      {{QStringLiteral("TaxName"), QStringLiteral("Name"), 150},
-                       {QStringLiteral("Rate"), QStringLiteral("Rate"), 40},
-                       {QStringLiteral("TaxCode"), QStringLiteral("Code"), 40},
-                       {QStringLiteral("TaxDescription"), QStringLiteral("Description"), 150}},
-                      270, QStringLiteral("Taxes &Help"),
-                      [](const QString& field, const QVariant& v) {
-                          return field == QLatin1String("Rate") ? QVariant(ledger::exchangeRateText(v)) : v;
-                      })
+    : SmallListForm(
+        QStringLiteral("frmTaxes"), QStringLiteral("Taxes"), QStringLiteral("Tax.DAT"), QStringLiteral("TaxName1"), QStringLiteral("TaxID"),
+        {{QStringLiteral("TaxName"), QStringLiteral("Name"), 150},
+         {QStringLiteral("Rate"), QStringLiteral("Rate"), 40},
+         {QStringLiteral("TaxCode"), QStringLiteral("Code"), 40},
+         {QStringLiteral("TaxDescription"), QStringLiteral("Description"), 150}},
+        270, QStringLiteral("Taxes &Help"),
+        [](const QString& field, const QVariant& v) { return field == QLatin1String("Rate") ? QVariant(ledger::exchangeRateText(v)) : v; })
 {
     grid->setColumnAlignment(1, Qt::AlignRight);   // the rate
     grid->setColumnAlignment(2, Qt::AlignHCenter); // the code letter

@@ -15,7 +15,7 @@ public:
     bool LocateTaxID(int taxId) { return locateID(taxId); }
 
     void btnNewClick() override;
-    void btnEditClick() override;   // an empty list opens a new tax
+    void btnEditClick() override; // an empty list opens a new tax
     void btnDeleteClick() override;
     void mnuPrintClick() override;
 };

@@ -31,7 +31,7 @@ void MasterListForm::btnDeleteClick()
 }
 
 SmallListForm* showMasterList(const QString& right, const QString& rightCaption, const QString& windowName,
-                                const std::function<SmallListForm*()>& create, int id)
+                              const std::function<SmallListForm*()>& create, int id)
 {
     if (!shell::commandAllowed(right, rightCaption)) return nullptr;
     ui::BusyCursor busy;

@@ -35,6 +35,6 @@ protected:
 // creates the list, restores it (refreshed when it was shown), shows it and
 // positions it on `id` (the first row when 0 or missing). nullptr when refused.
 SmallListForm* showMasterList(const QString& right, const QString& rightCaption, const QString& windowName,
-                                const std::function<SmallListForm*()>& create, int id);
+                              const std::function<SmallListForm*()>& create, int id);
 
 } // namespace kt7::records

@@ -61,7 +61,8 @@ bool MasterRecordForm::hasChanges() const
 bool MasterRecordForm::enterEdit()
 {
     if (table_->state() == db::Table::State::Edit || table_->state() == db::Table::State::Insert) return true;
-    const bool ok = shell::runEdit(dataset_, [this] { table_->edit(); }, [this] { table_->refresh(); });
+    const bool ok = shell::runEdit(
+        dataset_, [this] { table_->edit(); }, [this] { table_->refresh(); });
     if (!ok) loadControls(); // the row stays as it was
     return ok;
 }
@@ -237,10 +238,7 @@ bool MasterRecordForm::btnOKClick()
     return true;
 }
 
-void MasterRecordForm::focusRefused(const QString& field)
-{
-    focusControl(controlOf(field));
-}
+void MasterRecordForm::focusRefused(const QString& field) { focusControl(controlOf(field)); }
 
 void MasterRecordForm::focusControl(QWidget* w)
 {
@@ -305,8 +303,8 @@ void MasterRecordForm::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    const ui::Button b = ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(),
-                                        ui::Yes | ui::No | ui::Cancel, ui::Icon::Question);
+    const ui::Button b =
+        ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(), ui::Yes | ui::No | ui::Cancel, ui::Icon::Question);
     if (b == ui::Yes) {
         try {
             if (save()) event->accept();
@@ -327,8 +325,8 @@ void MasterRecordForm::closeEvent(QCloseEvent* event)
 bool confirmAndDelete(db::Table& t, const std::optional<MasterDelete>& request)
 {
     if (!request) return false;
-    if (ui::messageDlg(QStringLiteral("Delete '") + request->what + QStringLiteral("'?"), ui::DlgType::Confirmation,
-                       ui::OK | ui::Cancel) != ui::OK)
+    if (ui::messageDlg(QStringLiteral("Delete '") + request->what + QStringLiteral("'?"), ui::DlgType::Confirmation, ui::OK | ui::Cancel)
+        != ui::OK)
         return false;
     for (;;) {
         try {

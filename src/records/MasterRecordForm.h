@@ -73,8 +73,7 @@ protected:
         account->edit->setObjectName(QStringLiteral("edit") + name);
         account->combo->setObjectName(QStringLiteral("cbo") + name);
         account->button->setObjectName(QStringLiteral("btn") + name);
-        account->bind([this, field] { return table().value(field); },
-                      [this, field](const QVariant& id) { return setField(field, id); });
+        account->bind([this, field] { return table().value(field); }, [this, field](const QVariant& id) { return setField(field, id); });
         setFieldControl(field, account->edit);
     }
     // A number typed into `edit` for `field`. `read` gives the value of the
@@ -84,8 +83,7 @@ protected:
     // form's checks), focusing the edit. `show` refills the edit from the
     // record whenever the record changes, except while the edit is being typed
     // into or holds refused text.
-    void bindNumber(QLineEdit* edit, const QString& field, std::function<QVariant(const QString&)> read,
-                    std::function<void()> show);
+    void bindNumber(QLineEdit* edit, const QString& field, std::function<QVariant(const QString&)> read, std::function<void()> show);
     // True while the typed text of `field` is refused.
     bool numberRefused(const QString& field) const;
     // Forgets refused typed text (before another record is shown).
@@ -108,8 +106,8 @@ protected:
     // Set by each form: the rule's checks and its save (which gives the row's ID).
     std::function<Decision()> checkRule;
     std::function<Decision(qint64& id)> saveRule;
-    std::function<void(qint64)> afterSave;      // positions the list on the saved row
-    std::function<void()> recordChanged;        // caption and dependent controls
+    std::function<void(qint64)> afterSave; // positions the list on the saved row
+    std::function<void()> recordChanged;   // caption and dependent controls
     // The bottom panel with OK, Cancel and Help; a double-click on it restores the remembered size.
     QWidget* makeButtons();
     // The form's pages: the tab control "PageControl1" with a page for each
@@ -138,7 +136,7 @@ private:
         QString field;
         std::function<void()> show;
     };
-    QList<TypedNumberField> numbers_;   // in the order bound
+    QList<TypedNumberField> numbers_;        // in the order bound
     QHash<QString, QString> refusedNumbers_; // field -> why its typed text does not read
     bool typingNumber_ = false;
     bool loading_ = false;

@@ -12,8 +12,7 @@ Decision refuseRequired(const QString& field, const QString& label)
     return Decision::refuse(QStringLiteral("Field '") + label + QStringLiteral("' must have a value"), field);
 }
 
-Decision saveMasterRecord(db::Table& table, const QString& idField, const QString& clashField, const QString& uniqueMessage,
-                          qint64* id)
+Decision saveMasterRecord(db::Table& table, const QString& idField, const QString& clashField, const QString& uniqueMessage, qint64* id)
 {
     const db::TableDef& def = table.definition();
     auto isUniqueClash = [&](const db::DbError& e) {
@@ -53,8 +52,7 @@ bool referenced(db::Database& db, const QString& table, const QString& field, in
     if (!f) throw db::DbError(db::ErrGeneral, QStringLiteral("Field '%1' not found").arg(field), table, {}, field);
     db::Query q(db);
     q.lines() << QStringLiteral("SELECT 1 FROM ") + db::sql::quoteId(t.name)
-              << QStringLiteral("WHERE ") + db::sql::quoteId(f->name) + QStringLiteral(" = :id")
-              << QStringLiteral("LIMIT 1");
+              << QStringLiteral("WHERE ") + db::sql::quoteId(f->name) + QStringLiteral(" = :id") << QStringLiteral("LIMIT 1");
     q.bind(QStringLiteral("id"), id);
     q.open();
     return q.next();
@@ -71,8 +69,8 @@ Decision deleteUnlessInUse(db::Table& t, const MasterDelete& request)
         const QString reason = request.inUse ? request.inUse() : QString();
         if (!reason.isEmpty()) {
             const QString kind = request.kind.isEmpty() ? QString() : request.kind + QLatin1Char(' ');
-            d = Decision::refuse(QStringLiteral("Unable to delete ") + kind + QLatin1Char('\'') + request.what
-                                 + QStringLiteral("'...\n") + reason);
+            d = Decision::refuse(QStringLiteral("Unable to delete ") + kind + QLatin1Char('\'') + request.what + QStringLiteral("'...\n")
+                                 + reason);
             return;
         }
         if (request.alsoDelete) request.alsoDelete();

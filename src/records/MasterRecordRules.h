@@ -22,8 +22,8 @@ Decision refuseRequired(const QString& field, const QString& label);
 // its ID. A clash on another unique index is refused (uniqueMessage, on
 // clashField) and leaves the cursor in its edit or insert state; a clash of
 // IDs is never reported that way (the engine error is raised).
-Decision saveMasterRecord(db::Table& table, const QString& idField, const QString& clashField,
-                          const QString& uniqueMessage, qint64* id = nullptr);
+Decision saveMasterRecord(db::Table& table, const QString& idField, const QString& clashField, const QString& uniqueMessage,
+                          qint64* id = nullptr);
 
 // True when some row of `table` has `field` equal to `id`; both names are
 // checked against the table definitions.

@@ -19,10 +19,9 @@
 
 namespace kt7::records {
 
-
-SmallListForm::SmallListForm(const QString& objectName, const QString& caption, const QString& tableName,
-                                 const QString& indexName, const QString& idField, const QList<Column>& columns,
-                                 int helpContext, const QString& helpCaption, ui::CursorGrid::Display display)
+SmallListForm::SmallListForm(const QString& objectName, const QString& caption, const QString& tableName, const QString& indexName,
+                             const QString& idField, const QList<Column>& columns, int helpContext, const QString& helpCaption,
+                             ui::CursorGrid::Display display)
     : QMainWindow(nullptr), idField_(idField)
 {
     ui::registerWindow(this, objectName);
@@ -80,7 +79,8 @@ SmallListForm::SmallListForm(const QString& objectName, const QString& caption, 
     act(records, "mnuEdit", QStringLiteral("&Edit"), [this] { btnEditClick(); });
     act(records, "mnuDelete", QStringLiteral("&Delete"), [this] { btnDeleteClick(); });
     view_ = menuBar()->addMenu(QStringLiteral("&View"));
-    refresh_ = act(view_, "mnuRefresh", QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
+    refresh_ = act(
+        view_, "mnuRefresh", QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     act(help, "mnuHelp", helpCaption, [helpContext] { ui::showHelp(helpContext); });
     ui::setWindowHelp(this, helpContext);
@@ -104,8 +104,7 @@ SmallListForm::SmallListForm(const QString& objectName, const QString& caption, 
 
 SmallListForm::~SmallListForm() = default;
 
-QAction* SmallListForm::addViewCommand(const char* name, const QString& menuText, const QString& popupText,
-                                         std::function<void()> fn)
+QAction* SmallListForm::addViewCommand(const char* name, const QString& menuText, const QString& popupText, std::function<void()> fn)
 {
     auto* a = new QAction(menuText, this);
     a->setObjectName(QString::fromLatin1(name));

@@ -48,9 +48,9 @@ protected:
         QString title;
         int width; // designed, before scaling
     };
-    SmallListForm(const QString& objectName, const QString& caption, const QString& tableName,
-                    const QString& indexName, const QString& idField, const QList<Column>& columns, int helpContext,
-                    const QString& helpCaption, ui::CursorGrid::Display display = {});
+    SmallListForm(const QString& objectName, const QString& caption, const QString& tableName, const QString& indexName,
+                  const QString& idField, const QList<Column>& columns, int helpContext, const QString& helpCaption,
+                  ui::CursorGrid::Display display = {});
 
     // A command of the View menu, placed before Refresh, and of the pop-up menu;
     // returns the View menu's action.

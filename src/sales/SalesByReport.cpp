@@ -22,9 +22,8 @@ struct Printer {
 
     void add(Style style, const QString& a, const QString& b, const SalesFigures* f)
     {
-        rows->append({int(style), a, b, f ? qty(f->quantityP) : QString(),
-                      f ? formatFloat(kAmountFormat, f->domesticP) : QString(), f ? qty(f->quantity) : QString(),
-                      f ? formatFloat(kAmountFormat, f->domestic) : QString()});
+        rows->append({int(style), a, b, f ? qty(f->quantityP) : QString(), f ? formatFloat(kAmountFormat, f->domesticP) : QString(),
+                      f ? qty(f->quantity) : QString(), f ? formatFloat(kAmountFormat, f->domestic) : QString()});
     }
 
     static QString codeName(const SalesGroup& g) { return g.code.isEmpty() ? g.name : g.code + QStringLiteral("  ") + g.name; }
@@ -101,15 +100,15 @@ TrptSalesBy::TrptSalesBy(db::Database& db, SalesByKind kind, const SalesByOption
     : PeriodNo(options.period), kind_(kind)
 {
     figures_ = salesByFigures(db, kind, options);
-    const QStringList fields = {QStringLiteral("Style"),     QStringLiteral("TextA"),    QStringLiteral("TextB"),
+    const QStringList fields = {QStringLiteral("Style"),     QStringLiteral("TextA"),     QStringLiteral("TextB"),
                                 QStringLiteral("QuantityP"), QStringLiteral("DomesticP"), QStringLiteral("Quantity"),
                                 QStringLiteral("Domestic")};
     rows_ = std::make_unique<ListRowSource>(fields);
     Printer{kind, rows_.get()}.walk(figures_.groups, 0);
 
     shell::setUpPage(*this, salesByTitle(kind));
-    static const char* const objectNames[] = {"rptSalesByType",     "rptSalesByTypeItem", "rptSalesByTypeItemCust",
-                                              "rptSalesByCustomer", "rptSalesByCustTypeItem", "rptSalesBySalesman",
+    static const char* const objectNames[] = {"rptSalesByType",     "rptSalesByTypeItem",       "rptSalesByTypeItemCust",
+                                              "rptSalesByCustomer", "rptSalesByCustTypeItem",   "rptSalesBySalesman",
                                               "rptSalesByCusType",  "rptSalesByCusTypeCustomer"};
     setObjectName(QLatin1String(objectNames[int(kind)]));
     setDataSet(rows_.get());
@@ -124,8 +123,8 @@ TrptSalesBy::TrptSalesBy(db::Database& db, SalesByKind kind, const SalesByOption
     Band& title = band(BandType::Title);
     title.height = 14;
     title.addReportTitle(QStringLiteral("lblTitle"), {0, 0, 110, 7}, Align::Left, Font{QStringLiteral("Arial"), 14, true});
-    Element& period = title.addLabel(QStringLiteral("lblPeriod"), salesPeriodLabel(options.period, options.year),
-                                     {0, 8, 60, 5}, Align::Left, bold);
+    Element& period =
+        title.addLabel(QStringLiteral("lblPeriod"), salesPeriodLabel(options.period, options.year), {0, 8, 60, 5}, Align::Left, bold);
     period.visible = figures_.lines == 0; // otherwise the period shows in the column header
     const bool two = !labels.selection2.isEmpty();
     title.addLabel(QStringLiteral("lblSelection"), labels.selection, {80, two ? 1.3 : 5.0, right - 80, 4.5}, Align::Right, bold);
@@ -140,12 +139,11 @@ TrptSalesBy::TrptSalesBy(db::Database& db, SalesByKind kind, const SalesByOption
                     {nx[2], 1.2, nx[3] + nw[3] - nx[2], 4.5}, Align::Center, bold);
     const QStringList names = nameHeadings(kind);
     for (int i = 0; i < names.size(); ++i)
-        header.addLabel(QStringLiteral("lblName%1").arg(i + 1), names[i], {i == 0 ? 0.0 : 32.0, 6, i == 0 ? 31.0 : 66.0, 4.5},
-                        Align::Left, bold);
+        header.addLabel(QStringLiteral("lblName%1").arg(i + 1), names[i], {i == 0 ? 0.0 : 32.0, 6, i == 0 ? 31.0 : 66.0, 4.5}, Align::Left,
+                        bold);
     const char* numberHeads[] = {"Quantity", "Amount", "Quantity", "Amount"};
     for (int i = 0; i < 4; ++i)
-        header.addLabel(QStringLiteral("lblHead%1").arg(i + 1), QLatin1String(numberHeads[i]), {nx[i], 6, nw[i], 4.5},
-                        Align::Right, bold);
+        header.addLabel(QStringLiteral("lblHead%1").arg(i + 1), QLatin1String(numberHeads[i]), {nx[i], 6, nw[i], 4.5}, Align::Right, bold);
     header.addRule(11.3, 0, right);
 
     Band& detail = band(BandType::Detail);
@@ -155,8 +153,7 @@ TrptSalesBy::TrptSalesBy(db::Database& db, SalesByKind kind, const SalesByOption
     detail.addField(QStringLiteral("TextB"), QStringLiteral("TextB"), {32, textTop, 66, 4}, {}, Align::Left, body);
     const char* numberFields[] = {"QuantityP", "DomesticP", "Quantity", "Domestic"};
     for (int i = 0; i < 4; ++i)
-        detail.addField(QLatin1String(numberFields[i]), QLatin1String(numberFields[i]), {nx[i], textTop, nw[i], 4}, {},
-                        Align::Right, body);
+        detail.addField(QLatin1String(numberFields[i]), QLatin1String(numberFields[i]), {nx[i], textTop, nw[i], 4}, {}, Align::Right, body);
     for (int i = 0; i < 4; ++i) detail.addRule(0.5, nx[i] + 3, nx[i] + nw[i]).visible = false;
     detail.beforePrint = [this](BandContext& c) {
         const auto style = Style(c.value(QStringLiteral("Style")).toInt());

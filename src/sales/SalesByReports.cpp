@@ -59,10 +59,7 @@ SalesBySelections salesBySelections(SalesByKind kind)
     return {};
 }
 
-Money lineDomestic(double quantity, Money unitPrice, double rate)
-{
-    return unitPrice.times(quantity).convertedAt(rate);
-}
+Money lineDomestic(double quantity, Money unitPrice, double rate) { return unitPrice.times(quantity).convertedAt(rate); }
 
 namespace {
 
@@ -77,8 +74,7 @@ LevelSql levelSql(SalesLevel l)
     case SalesLevel::ItemType: return {R"(It."ItemTypeID")", R"(T."TypeName")"};
     case SalesLevel::Item: return {R"(D."ItemID")", R"(It."ItemNo")"};
     case SalesLevel::Customer: return {R"(I."CustomerID")", R"(C."CustomerName")"};
-    case SalesLevel::Salesman:
-        return {R"(C."SalesmanID")", R"(UPPER(COALESCE(S."FirstName", '') || COALESCE(S."LastName", '')))"};
+    case SalesLevel::Salesman: return {R"(C."SalesmanID")", R"(UPPER(COALESCE(S."FirstName", '') || COALESCE(S."LastName", '')))"};
     case SalesLevel::CustomerType: return {R"(C."CustomerTypeID")", R"(CT."TypeName")"};
     }
     return {"", ""};
@@ -174,10 +170,7 @@ SalesByResult salesByFigures(db::Database& db, SalesByKind kind, const SalesByOp
     return result;
 }
 
-QString salesPeriodLabel(int period, int year)
-{
-    return QStringLiteral("Period: %1/%2").arg(period, 2, 10, QLatin1Char('0')).arg(year);
-}
+QString salesPeriodLabel(int period, int year) { return QStringLiteral("Period: %1/%2").arg(period, 2, 10, QLatin1Char('0')).arg(year); }
 
 QString salesPeriodColumnLabel(int period, int year)
 {

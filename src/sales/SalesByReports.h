@@ -43,9 +43,9 @@ struct SalesFigures {
 
 struct SalesGroup {
     SalesLevel level = SalesLevel::ItemType;
-    int id = 0;          // 0: lines without one (no type, no salesman ...)
-    QString code, name;  // item or customer number; the name printed
-    QString phone;       // customers
+    int id = 0;         // 0: lines without one (no type, no salesman ...)
+    QString code, name; // item or customer number; the name printed
+    QString phone;      // customers
     SalesFigures figures;
     QList<SalesGroup> children;
 };

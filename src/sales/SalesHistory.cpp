@@ -16,8 +16,8 @@ QString number(double v) { return QString::number(v, 'g', 15); }
 
 bool SalesHistoryChoice::filters() const
 {
-    return salesmanId > 0 || itemId > 0 || customerId > 0 || itemTypeId > 0 || year || period
-           || !invoiceNo.isEmpty() || dateFrom.isValid() || dateTo.isValid();
+    return salesmanId > 0 || itemId > 0 || customerId > 0 || itemTypeId > 0 || year || period || !invoiceNo.isEmpty() || dateFrom.isValid()
+           || dateTo.isValid();
 }
 
 SalesHistorySql salesHistorySql(const SalesHistoryChoice& c)
@@ -113,34 +113,21 @@ QList<SalesHistoryRow> readSalesHistory(db::Database& db, const SalesHistorySql&
 QList<ui::ExportColumn> salesHistoryExportColumns()
 {
     using K = ui::ExportKind;
-    return {{QStringLiteral("GLYear"), K::Integer},     {QStringLiteral("Period"), K::Integer},
-            {QStringLiteral("Date"), K::Date},          {QStringLiteral("Invoice no."), K::Text},
-            {QStringLiteral("Customer"), K::Text},      {QStringLiteral("Item no."), K::Text},
-            {QStringLiteral("Description"), K::Text},   {QStringLiteral("Quantity"), K::Word},
-            {QStringLiteral("Unit Price"), K::Money},   {QStringLiteral("Amount"), K::Money},
-            {QStringLiteral("Domestic"), K::Money},     {QStringLiteral("Exchange Rate"), K::Word},
-            {QStringLiteral("Unit Cost"), K::Money},    {QStringLiteral("Profit"), K::Money},
-            {QStringLiteral("Salesman"), K::Text}};
+    return {{QStringLiteral("GLYear"), K::Integer},   {QStringLiteral("Period"), K::Integer}, {QStringLiteral("Date"), K::Date},
+            {QStringLiteral("Invoice no."), K::Text}, {QStringLiteral("Customer"), K::Text},  {QStringLiteral("Item no."), K::Text},
+            {QStringLiteral("Description"), K::Text}, {QStringLiteral("Quantity"), K::Word},  {QStringLiteral("Unit Price"), K::Money},
+            {QStringLiteral("Amount"), K::Money},     {QStringLiteral("Domestic"), K::Money}, {QStringLiteral("Exchange Rate"), K::Word},
+            {QStringLiteral("Unit Cost"), K::Money},  {QStringLiteral("Profit"), K::Money},   {QStringLiteral("Salesman"), K::Text}};
 }
 
 QVariantList salesHistoryExportRow(const SalesHistoryRow& r)
 {
     auto m = [](Money v) { return QVariant::fromValue(v); };
-    return {r.glYear,
-            r.glPeriod,
-            r.invoiceDate.isValid() ? QVariant(r.invoiceDate) : QVariant(),
-            r.invoiceNo,
-            r.customerName,
-            r.itemNo,
-            r.itemDescription,
-            number(r.quantity),
-            m(r.unitPrice),
-            m(r.extAmount()),
-            m(r.domestic()),
-            number(r.exchangeRate),
-            m(r.unitCost),
-            m(r.profit()),
-            r.fullName()};
+    return {r.glYear,          r.glPeriod,         r.invoiceDate.isValid() ? QVariant(r.invoiceDate) : QVariant(),
+            r.invoiceNo,       r.customerName,     r.itemNo,
+            r.itemDescription, number(r.quantity), m(r.unitPrice),
+            m(r.extAmount()),  m(r.domestic()),    number(r.exchangeRate),
+            m(r.unitCost),     m(r.profit()),      r.fullName()};
 }
 
 // ---------------------------------------------------------------- model
@@ -230,14 +217,12 @@ QVariant SalesHistoryModel::data(const QModelIndex& index, int role) const
 
 QVariant SalesHistoryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    static const QStringList titles = {
-        QStringLiteral("Period"),      QStringLiteral("Date"),     QStringLiteral("Invoice no."),
-        QStringLiteral("Customer"),    QStringLiteral("Item no."), QStringLiteral("Description"),
-        QStringLiteral("Quantity"),    QStringLiteral("Unit Price"), QStringLiteral("Amount"),
-        QStringLiteral("Domestic"),    QStringLiteral("Unit Cost"), QStringLiteral("Profit"),
-        QStringLiteral("Salesman")};
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < titles.size())
-        return titles[section];
+    static const QStringList titles = {QStringLiteral("Period"),   QStringLiteral("Date"),       QStringLiteral("Invoice no."),
+                                       QStringLiteral("Customer"), QStringLiteral("Item no."),   QStringLiteral("Description"),
+                                       QStringLiteral("Quantity"), QStringLiteral("Unit Price"), QStringLiteral("Amount"),
+                                       QStringLiteral("Domestic"), QStringLiteral("Unit Cost"),  QStringLiteral("Profit"),
+                                       QStringLiteral("Salesman")};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < titles.size()) return titles[section];
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

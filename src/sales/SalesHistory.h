@@ -44,8 +44,7 @@ SalesHistorySql salesHistorySql(const SalesHistoryChoice& choice);
 
 // One line as read.
 struct SalesHistoryRow {
-    int arInvoiceId = 0, seq = 0, itemId = 0, glYear = 0, glPeriod = 0, customerId = 0, itemTypeId = 0,
-        salesmanId = 0;
+    int arInvoiceId = 0, seq = 0, itemId = 0, glYear = 0, glPeriod = 0, customerId = 0, itemTypeId = 0, salesmanId = 0;
     double quantity = 0, exchangeRate = 0;
     kt7::Money unitPrice, unitCost;
     QDate invoiceDate;
@@ -75,8 +74,22 @@ QVariantList salesHistoryExportRow(const SalesHistoryRow& row);
 class SalesHistoryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { cPeriod, cDate, cInvoiceNo, cCustomer, cItemNo, cDescription, cQuantity, cUnitPrice, cAmount,
-                  cDomestic, cUnitCost, cProfit, cSalesman, ColumnCount };
+    enum Column {
+        cPeriod,
+        cDate,
+        cInvoiceNo,
+        cCustomer,
+        cItemNo,
+        cDescription,
+        cQuantity,
+        cUnitPrice,
+        cAmount,
+        cDomestic,
+        cUnitCost,
+        cProfit,
+        cSalesman,
+        ColumnCount
+    };
     static constexpr int PageRows = 200;
 
     explicit SalesHistoryModel(db::Database& db, QObject* parent = nullptr);

@@ -24,10 +24,7 @@
 
 namespace kt7::sales {
 
-void selectById(QComboBox* combo, int id)
-{
-    combo->setCurrentIndex(id > 0 ? std::max(0, combo->findData(id)) : 0);
-}
+void selectById(QComboBox* combo, int id) { combo->setCurrentIndex(id > 0 ? std::max(0, combo->findData(id)) : 0); }
 
 namespace {
 
@@ -66,11 +63,11 @@ TfrmSalesHistoryFilter::TfrmSalesHistoryFilter(QWidget* parent) : QDialog(parent
     item->addWidget(editItem);
     item->addWidget(cboItem, 1);
     form->addRow(QStringLiteral("Item:"), item);
-    yearBox = new ledger::AllNumberBox(ledger::AllNumberBox::Kind::Year, QStringLiteral("editYear"),
-                                       QStringLiteral("UpDownYear"), QStringLiteral("chkYearAll"));
+    yearBox = new ledger::AllNumberBox(ledger::AllNumberBox::Kind::Year, QStringLiteral("editYear"), QStringLiteral("UpDownYear"),
+                                       QStringLiteral("chkYearAll"));
     form->addRow(QStringLiteral("Year:"), yearBox);
-    periodBox = new ledger::AllNumberBox(ledger::AllNumberBox::Kind::Period, QStringLiteral("editPeriod"),
-                                         QStringLiteral("UpDownPeriod"), QStringLiteral("chkPeriodAll"));
+    periodBox = new ledger::AllNumberBox(ledger::AllNumberBox::Kind::Period, QStringLiteral("editPeriod"), QStringLiteral("UpDownPeriod"),
+                                         QStringLiteral("chkPeriodAll"));
     form->addRow(QStringLiteral("Period:"), periodBox);
     auto dateEdit = [this](const char* name, const char* caption) {
         auto* e = new ui::DateEdit;
@@ -125,8 +122,7 @@ void TfrmSalesHistoryFilter::fillLookups()
         const int was = combo->currentData().toInt();
         combo->clear();
         combo->addItem(QString(), 0);
-        for (t.first(); !t.eof(); t.next())
-            combo->addItem(t.asString(QString::fromLatin1(text)), t.asInteger(QString::fromLatin1(key)));
+        for (t.first(); !t.eof(); t.next()) combo->addItem(t.asString(QString::fromLatin1(text)), t.asInteger(QString::fromLatin1(key)));
         selectById(combo, was);
     };
     shell::TdmLookUps& l = shell::dmLookUps();
@@ -267,10 +263,8 @@ bool TfrmSalesHistoryFilter::eventFilter(QObject* watched, QEvent* event)
         if ((watched == editDateFrom || watched == editDateTo) && !k->text().isEmpty() && !ctrlEnter) tickAll();
         if (k->key() == Qt::Key_Delete) {
             if (auto* combo = qobject_cast<QComboBox*>(watched)) {
-                if (combo == cboItem)
-                    item_->clear();
-                else
-                    combo->setCurrentIndex(0);
+                if (combo == cboItem) item_->clear();
+                else combo->setCurrentIndex(0);
                 return true;
             }
         }

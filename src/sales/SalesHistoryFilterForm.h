@@ -16,7 +16,7 @@ class QPushButton;
 namespace kt7::ui {
 class DateEdit;
 class NumberNameChoice;
-}
+} // namespace kt7::ui
 
 namespace kt7::sales {
 

@@ -80,23 +80,30 @@ TfrmSalesHistory::TfrmSalesHistory(QWidget* parent) : QMainWindow(parent)
     // a usual value; the window shows the columns up to "Amount".
     const double scale = ui::scaleFactorForDpi(logicalDpiX());
     const int designed[] = {47, 58, 67, 166, 117, 243, 67, 74, 78, 77, 74, 77, 120};
-    const QStringList widest = {QStringLiteral("12/2050"), QStringLiteral("30 Sep 08"), QStringLiteral("WWWWWW"),
-                                QString(), QString(), QString(), QStringLiteral("99,999"),
-                                QStringLiteral("9,999.99"), QStringLiteral("99,999.99"), QStringLiteral("99,999.99"),
-                                QStringLiteral("9,999.99"), QStringLiteral("(9,999.99)"), QString()};
+    const QStringList widest = {QStringLiteral("12/2050"),
+                                QStringLiteral("30 Sep 08"),
+                                QStringLiteral("WWWWWW"),
+                                QString(),
+                                QString(),
+                                QString(),
+                                QStringLiteral("99,999"),
+                                QStringLiteral("9,999.99"),
+                                QStringLiteral("99,999.99"),
+                                QStringLiteral("99,999.99"),
+                                QStringLiteral("9,999.99"),
+                                QStringLiteral("(9,999.99)"),
+                                QString()};
     const QFontMetrics head(DBGrid1->horizontalHeader()->font()), body(DBGrid1->font());
     int shown = 0;
     for (int c = 0; c < SalesHistoryModel::ColumnCount; ++c) {
-        const int w = std::max({ui::scaled(designed[c], scale),
-                                head.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + 14,
-                                body.horizontalAdvance(widest[c]) + 12});
+        const int w =
+            std::max({ui::scaled(designed[c], scale), head.horizontalAdvance(model_->headerData(c, Qt::Horizontal).toString()) + 14,
+                      body.horizontalAdvance(widest[c]) + 12});
         DBGrid1->setColumnWidth(c, w);
         if (c <= SalesHistoryModel::cAmount) shown += w;
     }
     const QMargins m = root->contentsMargins();
-    resize(shown + std::max(ui::scaled(16, scale), DBGrid1->verticalScrollBar()->sizeHint().width()) + 13
-               + m.left() + m.right(),
-           400);
+    resize(shown + std::max(ui::scaled(16, scale), DBGrid1->verticalScrollBar()->sizeHint().width()) + 13 + m.left() + m.right(), 400);
 }
 
 TfrmSalesHistory::~TfrmSalesHistory() = default;
@@ -109,8 +116,9 @@ TfrmSalesHistory* TfrmSalesHistory::instance()
 
 void TfrmSalesHistory::buildMenus()
 {
-    auto add = [this](QMenu* menu, const QString& name, const QString& text, const std::function<void()>& f,
-                      const QKeySequence& key = {}) { return ui::addCommand(menu, name, text, this, f, key); };
+    auto add = [this](QMenu* menu, const QString& name, const QString& text, const std::function<void()>& f, const QKeySequence& key = {}) {
+        return ui::addCommand(menu, name, text, this, f, key);
+    };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."), [this] { mnuPrintClick(); });
     add(file, QStringLiteral("mnuExport"), QStringLiteral("&Export..."), [this] { mnuExportClick(); });
@@ -121,8 +129,8 @@ void TfrmSalesHistory::buildMenus()
     mnuFilter = add(view, QStringLiteral("mnuFilter"), QStringLiteral("&Filter..."), [this] { mnuFilterClick(); });
     mnuFilter->setCheckable(true);
     add(view, QStringLiteral("mnuInvoice"), QStringLiteral("&Invoice"), [this] { mnuInvoiceClick(); });
-    add(view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); },
-        QKeySequence(Qt::Key_F5));
+    add(
+        view, QStringLiteral("mnuRefresh"), QStringLiteral("&Refresh"), [this] { mnuRefreshClick(); }, QKeySequence(Qt::Key_F5));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     add(help, QStringLiteral("mnuHelp"), QStringLiteral("Sales History &Help"), [] { ui::showHelp(451); });
@@ -213,8 +221,7 @@ void TfrmSalesHistory::mnuExportClick()
     ui::exportList(
         QStringLiteral("SalesHistory"), salesHistoryExportColumns(),
         [this](ui::ExportWriter& w) {
-            for (const SalesHistoryRow& r : readSalesHistory(database::company(), model_->sql()))
-                w.addRow(salesHistoryExportRow(r));
+            for (const SalesHistoryRow& r : readSalesHistory(database::company(), model_->sql())) w.addRow(salesHistoryExportRow(r));
         },
         [this, line] { returnToLine(line); });
 }

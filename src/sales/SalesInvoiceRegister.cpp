@@ -20,10 +20,8 @@ void SalesInvoiceRegister::tally(int taxId, double rate, Money amount)
             return;
         }
     }
-    if (taxSlots.size() < MaxSlots)
-        taxSlots.append({taxId, rate, amount, {}});
-    else
-        other += amount;
+    if (taxSlots.size() < MaxSlots) taxSlots.append({taxId, rate, amount, {}});
+    else other += amount;
 }
 
 SalesInvoiceRegister salesInvoiceRegister(db::Database& db, int year, int period)

@@ -36,8 +36,8 @@ struct SalesInvoiceRegister {
     static constexpr int MaxSlots = 50;
     QList<RegisterInvoice> invoices;
     kt7::Money totalSubDomestic;
-    QList<TaxSlot> taxSlots;   // in the order first met, at most MaxSlots
-    kt7::Money other;       // taxes beyond the taxSlots
+    QList<TaxSlot> taxSlots; // in the order first met, at most MaxSlots
+    kt7::Money other;        // taxes beyond the taxSlots
     // Adds one invoice's tax (home currency) to its slot, or opens one, or to `other`.
     void tally(int taxId, double rate, kt7::Money amount);
 };

@@ -15,15 +15,15 @@ const QString kAmountFormat = QStringLiteral("#,###,##0.00#;(#,###,##0.00#)");
 TrptSalesInvoiceRegister::TrptSalesInvoiceRegister(db::Database& db, int year, int period)
 {
     figures_ = salesInvoiceRegister(db, year, period);
-    const QStringList fields = {QStringLiteral("InvoiceNo"),  QStringLiteral("InvoiceDate"), QStringLiteral("CustomerName"),
-                                QStringLiteral("Subtotal"),   QStringLiteral("SubDomestic"), QStringLiteral("Tax1Amount"),
-                                QStringLiteral("Tax1Code"),   QStringLiteral("Tax2Amount"),  QStringLiteral("Tax2Code"),
+    const QStringList fields = {QStringLiteral("InvoiceNo"),    QStringLiteral("InvoiceDate"), QStringLiteral("CustomerName"),
+                                QStringLiteral("Subtotal"),     QStringLiteral("SubDomestic"), QStringLiteral("Tax1Amount"),
+                                QStringLiteral("Tax1Code"),     QStringLiteral("Tax2Amount"),  QStringLiteral("Tax2Code"),
                                 QStringLiteral("InvoiceAmount")};
     rows_ = std::make_unique<ListRowSource>(fields);
     auto money = [](Money v) { return QVariant::fromValue(v); };
     for (const RegisterInvoice& i : figures_.invoices)
-        rows_->append({i.invoiceNo, i.invoiceDate, i.customerName, money(i.subtotal), money(i.subDomestic),
-                       money(i.tax1Amount), i.tax1Code, money(i.tax2Amount), i.tax2Code, money(i.invoiceAmount)});
+        rows_->append({i.invoiceNo, i.invoiceDate, i.customerName, money(i.subtotal), money(i.subDomestic), money(i.tax1Amount), i.tax1Code,
+                       money(i.tax2Amount), i.tax2Code, money(i.invoiceAmount)});
 
     shell::setUpPage(*this, QStringLiteral("Sales Invoice Register"));
     setDataSet(rows_.get());
@@ -56,8 +56,8 @@ TrptSalesInvoiceRegister::TrptSalesInvoiceRegister(db::Database& db, int year, i
     const bool taxes = !figures_.taxSlots.isEmpty() || !figures_.other.isZero();
     summary.addLabel(QStringLiteral("lblReportTotals"), taxes ? QStringLiteral("Report Totals:") : QStringLiteral("Report Total:"),
                      {60, 1.5, 45, 4.5}, Align::Right, bold);
-    summary.addLabel(QStringLiteral("lblTotRSubDomestic"), formatFloat(kAmountFormat, figures_.totalSubDomestic),
-                     {100, 1.5, 26, 4.5}, Align::Right, bold);
+    summary.addLabel(QStringLiteral("lblTotRSubDomestic"), formatFloat(kAmountFormat, figures_.totalSubDomestic), {100, 1.5, 26, 4.5},
+                     Align::Right, bold);
     if (taxes) summary.addRule(0.5, 129, 163);
     double y = 1.5;
     int k = 0;

@@ -67,8 +67,8 @@ QStringList TfrmSalesReports::reportNames()
 
 std::optional<SalesByKind> TfrmSalesReports::kindAt(int position)
 {
-    static const SalesByKind kinds[] = {SalesByKind::Type,     SalesByKind::TypeItem,     SalesByKind::TypeItemCust,
-                                        SalesByKind::Customer, SalesByKind::CustTypeItem, SalesByKind::Salesman,
+    static const SalesByKind kinds[] = {SalesByKind::Type,     SalesByKind::TypeItem,       SalesByKind::TypeItemCust,
+                                        SalesByKind::Customer, SalesByKind::CustTypeItem,   SalesByKind::Salesman,
                                         SalesByKind::CusType,  SalesByKind::CusTypeCustomer};
     if (position < 1 || position > 8) return std::nullopt;
     return kinds[position - 1];
@@ -161,11 +161,11 @@ TfrmSalesReports::TfrmSalesReports(QWidget* parent) : QDialog(parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(lboReports, &QListWidget::itemDoubleClicked, this, guarded([this] { showPage(2); }));
     connect(editGLPeriod, &QLineEdit::editingFinished, this, guarded([this] {
-        if (isVisible() && PanelOptions->isVisible() && focusWidget() != btnBack && focusWidget() != btnCancel) editGLPeriodExit();
-    }));
+                if (isVisible() && PanelOptions->isVisible() && focusWidget() != btnBack && focusWidget() != btnCancel) editGLPeriodExit();
+            }));
     connect(editGLYear, &QLineEdit::editingFinished, this, guarded([this] {
-        if (isVisible() && PanelOptions->isVisible() && focusWidget() != btnBack && focusWidget() != btnCancel) editGLYearExit();
-    }));
+                if (isVisible() && PanelOptions->isVisible() && focusWidget() != btnBack && focusWidget() != btnCancel) editGLYearExit();
+            }));
     PanelOptions->hide();
 }
 
@@ -179,8 +179,7 @@ void TfrmSalesReports::fillLookups()
     auto fill = [](QComboBox* combo, db::Table& t, const char* key, const char* text) {
         combo->clear();
         combo->addItem(QString(), 0);
-        for (t.first(); !t.eof(); t.next())
-            combo->addItem(t.asString(QString::fromLatin1(text)), t.asInteger(QString::fromLatin1(key)));
+        for (t.first(); !t.eof(); t.next()) combo->addItem(t.asString(QString::fromLatin1(text)), t.asInteger(QString::fromLatin1(key)));
     };
     shell::TdmLookUps& l = shell::dmLookUps();
     fill(cboSalesman, l.tblSalesman(), "SalesmanID", "FullName");
@@ -314,8 +313,7 @@ void TfrmSalesReports::preview()
     o.itemTypeId = shown.itemType ? GetItemTypeID() : 0;
     o.itemId = shown.item ? GetItemID() : 0;
     auto text = [](QComboBox* c) { return c->currentData().toInt() > 0 ? c->currentText() : QString(); };
-    const SalesByLabels labels =
-        salesBySelectionLabels(*kind, {text(cboSalesman), text(cboCustomer), text(cboItemType), text(cboItem)});
+    const SalesByLabels labels = salesBySelectionLabels(*kind, {text(cboSalesman), text(cboCustomer), text(cboItemType), text(cboItem)});
     previewSalesBy(database::company(), *kind, o, labels);
 }
 

@@ -74,9 +74,6 @@ std::function<void(db::Database&)> sampleDataFiller()
     return [](db::Database& company) { CreateSampleData(company, localeCountryName()); };
 }
 
-void registerSampleCompany(const std::function<void(std::function<void(db::Database&)>)>& setFiller)
-{
-    setFiller(sampleDataFiller());
-}
+void registerSampleCompany(const std::function<void(std::function<void(db::Database&)>)>& setFiller) { setFiller(sampleDataFiller()); }
 
 } // namespace kt7::sample

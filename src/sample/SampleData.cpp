@@ -30,15 +30,11 @@ SampleDates SampleDates::fromToday(QDate today)
     return d;
 }
 
-SampleDates SampleDates::fromClock()
-{
-    return fromToday(kt7::clock().today());
-}
+SampleDates SampleDates::fromClock() { return fromToday(kt7::clock().today()); }
 
 SampleVariant sampleVariantForCountry(const QString& englishCountryName)
 {
-    return englishCountryName == QLatin1String("Canada") ? SampleVariant::Canadian
-                                                          : SampleVariant::Generic;
+    return englishCountryName == QLatin1String("Canada") ? SampleVariant::Canadian : SampleVariant::Generic;
 }
 
 qint64 SampleValue::toInt() const
@@ -97,11 +93,10 @@ namespace {
 
 // The fill order: alphabetical by table name.
 const char* const kFillOrder[] = {
-    "APInv",    "APInvCtl", "APInvDet", "ARInv",    "ARInvCtl", "ARInvDet", "Bank",     "CBalance",
-    "Company",  "Currency", "CustCtl",  "Customer", "CusType",  "FStmt",    "FStmtCtl", "FStmtLAc",
-    "FStmtLin", "FStmtLTo", "GLAccnt",  "GLBudget", "IAdjDet",  "IAdjust",  "IBalance", "IHist",
-    "IRecDet",  "IReceipt", "Item",     "ItemCtl",  "ItemType", "JV",       "JVCtl",    "JVDet",
-    "Salesman", "Tax",      "VBalance", "VendCtl",  "Vendor",   "VendType", "Warehse",
+    "APInv",   "APInvCtl", "APInvDet", "ARInv", "ARInvCtl", "ARInvDet", "Bank",     "CBalance", "Company",  "Currency",
+    "CustCtl", "Customer", "CusType",  "FStmt", "FStmtCtl", "FStmtLAc", "FStmtLin", "FStmtLTo", "GLAccnt",  "GLBudget",
+    "IAdjDet", "IAdjust",  "IBalance", "IHist", "IRecDet",  "IReceipt", "Item",     "ItemCtl",  "ItemType", "JV",
+    "JVCtl",   "JVDet",    "Salesman", "Tax",   "VBalance", "VendCtl",  "Vendor",   "VendType", "Warehse",
 };
 
 } // namespace
@@ -132,8 +127,8 @@ QList<SampleTable> sampleCompanyRows(const QString& englishCountryName)
 
 QStringList sampleEmptyTables()
 {
-    return {"APCheq",   "APChqCtl", "APInvChq", "ARInvPmt", "ARPmt",  "ARPmtCtl", "CContact", "GLAcSub1",
-            "GLAcSub2", "GLAcSub3", "GLActual", "GLHist",   "Logo",   "Users",    "VContact"};
+    return {"APCheq",   "APChqCtl", "APInvChq", "ARInvPmt", "ARPmt", "ARPmtCtl", "CContact", "GLAcSub1",
+            "GLAcSub2", "GLAcSub3", "GLActual", "GLHist",   "Logo",  "Users",    "VContact"};
 }
 
 namespace detail {

@@ -36,10 +36,7 @@ const Item kItems[] = {
     {10003, "1017", "Freight", 3, 73, false, "GH", nullptr, nullptr},
 };
 
-SampleValue optionalMoney(const char* amount)
-{
-    return amount ? SampleValue(money(amount)) : SampleValue();
-}
+SampleValue optionalMoney(const char* amount) { return amount ? SampleValue(money(amount)) : SampleValue(); }
 
 QList<SampleRow> itemRows()
 {
@@ -73,12 +70,24 @@ struct ReceiptLine {
 // history costs of receipt 1002 are the costs at 1.5 rounded to cents, but for
 // item 5, which is stored as 0.43.
 const ReceiptLine kReceiptLines[2][9] = {
-    {{350, "15.25", "15.25"}, {400, "4.50", "4.50"}, {400, "56.00", "56.00"},
-     {500, "4.85", "4.85"},   {1200, "0.44", "0.44"}, {800, "25.43", "25.43"},
-     {550, "5.70", "5.70"},   {200, "12.00", "12.00"}, {750, "24.99", "24.99"}},
-    {{50, "10.25", "15.38"}, {40, "3.12", "4.68"},  {40, "42.20", "63.30"},
-     {50, "3.50", "5.25"},   {120, "0.29", "0.43"}, {100, "17.50", "26.25"},
-     {60, "3.99", "5.99"},   {20, "8.45", "12.68"}, {90, "17.49", "26.24"}},
+    {{350, "15.25", "15.25"},
+     {400, "4.50", "4.50"},
+     {400, "56.00", "56.00"},
+     {500, "4.85", "4.85"},
+     {1200, "0.44", "0.44"},
+     {800, "25.43", "25.43"},
+     {550, "5.70", "5.70"},
+     {200, "12.00", "12.00"},
+     {750, "24.99", "24.99"}},
+    {{50, "10.25", "15.38"},
+     {40, "3.12", "4.68"},
+     {40, "42.20", "63.30"},
+     {50, "3.50", "5.25"},
+     {120, "0.29", "0.43"},
+     {100, "17.50", "26.25"},
+     {60, "3.99", "5.99"},
+     {20, "8.45", "12.68"},
+     {90, "17.49", "26.24"}},
 };
 
 const double kCounts[2][9] = {
@@ -93,8 +102,7 @@ QList<SampleRow> balanceRows()
     };
     QList<SampleRow> rows;
     for (int item = 1; item <= 9; ++item)
-        for (int wh = 1; wh <= 2; ++wh)
-            rows.append(row({{"ItemID", item}, {"WarehouseID", wh}, {"QtyOnHand", onHand[item - 1][wh - 1]}}));
+        for (int wh = 1; wh <= 2; ++wh) rows.append(row({{"ItemID", item}, {"WarehouseID", wh}, {"QtyOnHand", onHand[item - 1][wh - 1]}}));
     return rows;
 }
 
@@ -113,9 +121,7 @@ struct Movement {
 SampleRow historyRow(const Movement& m)
 {
     const QString link = QString::fromLatin1(m.linkField);
-    auto linkValue = [&](const char* field) {
-        return link == QLatin1String(field) ? SampleValue(m.linkId) : SampleValue();
-    };
+    auto linkValue = [&](const char* field) { return link == QLatin1String(field) ? SampleValue(m.linkId) : SampleValue(); };
     // IHistID is numbered by the table in append order.
     return row({{"ItemID", m.itemId},
                 {"WarehouseID", m.warehouseId},
@@ -146,11 +152,15 @@ void appendSales(QList<SampleRow>& rows, const TableRows& tables, int firstId, i
             if (line.value(QStringLiteral("ARInvoiceID")).toInt() != id) continue;
             const int item = int(line.value(QStringLiteral("ItemID")).toInt());
             if (item < 1 || item > 9) continue; // only stocked items move
-            rows.append(historyRow({item, int(inv.value(QStringLiteral("WarehouseID")).toInt()),
-                                    inv.value(QStringLiteral("InvoiceDate")).toDate(), 2,
-                                    line.value(QStringLiteral("Quantity")).toDouble(), {},
+            rows.append(historyRow({item,
+                                    int(inv.value(QStringLiteral("WarehouseID")).toInt()),
+                                    inv.value(QStringLiteral("InvoiceDate")).toDate(),
+                                    2,
+                                    line.value(QStringLiteral("Quantity")).toDouble(),
+                                    {},
                                     QStringLiteral("AR Invoice: ") + inv.value(QStringLiteral("InvoiceNo")).toText(),
-                                    "ARInvoiceID", id}));
+                                    "ARInvoiceID",
+                                    id}));
         }
     }
 }
@@ -163,8 +173,8 @@ QList<SampleRow> historyRows(const SampleDates& d, const TableRows& tables)
     QList<SampleRow> rows;
     for (int adj = 0; adj < 2; ++adj)
         for (int item = 1; item <= 9; ++item)
-            rows.append(historyRow({item, adj + 1, d.previous(1), 1, kCounts[adj][item - 1], {},
-                                    QStringLiteral("Physical Count"), "AdjustmentID", adj + 1}));
+            rows.append(historyRow(
+                {item, adj + 1, d.previous(1), 1, kCounts[adj][item - 1], {}, QStringLiteral("Physical Count"), "AdjustmentID", adj + 1}));
     appendSales(rows, tables, 0, 4);
     static const char* const receiptTexts[2] = {"Receipt: 1001   PO: 1507", "Receipt: 1002   PO: 1508"};
     for (int rec = 0; rec < 2; ++rec)
@@ -182,11 +192,23 @@ QList<SampleRow> historyRows(const SampleDates& d, const TableRows& tables)
 QList<SampleRow> receiptRows(const SampleDates& d)
 {
     return {
-        row({{"ReceiptID", 1}, {"ReceiptNo", "1001"}, {"GLYear", d.thisYear}, {"GLPeriod", d.thisMonth},
-             {"ReceiptDate", d.current(1)}, {"PurchaseOrderNo", "1507"}, {"VendorID", 10007}, {"WarehouseID", 1},
+        row({{"ReceiptID", 1},
+             {"ReceiptNo", "1001"},
+             {"GLYear", d.thisYear},
+             {"GLPeriod", d.thisMonth},
+             {"ReceiptDate", d.current(1)},
+             {"PurchaseOrderNo", "1507"},
+             {"VendorID", 10007},
+             {"WarehouseID", 1},
              {"Posted", true}}),
-        row({{"ReceiptID", 2}, {"ReceiptNo", "1002"}, {"GLYear", d.thisYear}, {"GLPeriod", d.thisMonth},
-             {"ReceiptDate", d.current(1)}, {"PurchaseOrderNo", "1508"}, {"VendorID", 10005}, {"WarehouseID", 2},
+        row({{"ReceiptID", 2},
+             {"ReceiptNo", "1002"},
+             {"GLYear", d.thisYear},
+             {"GLPeriod", d.thisMonth},
+             {"ReceiptDate", d.current(1)},
+             {"PurchaseOrderNo", "1508"},
+             {"VendorID", 10005},
+             {"WarehouseID", 2},
              {"Posted", true}}),
     };
 }
@@ -197,8 +219,8 @@ QList<SampleRow> receiptLineRows()
     for (int rec = 0; rec < 2; ++rec)
         for (int item = 1; item <= 9; ++item) {
             const ReceiptLine& l = kReceiptLines[rec][item - 1];
-            rows.append(row({{"ReceiptID", rec + 1}, {"Seq", item}, {"ItemID", item}, {"QtyReceived", l.quantity},
-                             {"UnitCost", money(l.unitCost)}}));
+            rows.append(row(
+                {{"ReceiptID", rec + 1}, {"Seq", item}, {"ItemID", item}, {"QtyReceived", l.quantity}, {"UnitCost", money(l.unitCost)}}));
         }
     return rows;
 }
@@ -206,12 +228,27 @@ QList<SampleRow> receiptLineRows()
 QList<SampleRow> adjustmentRows(const SampleDates& d)
 {
     return {
-        row({{"AdjustmentID", 1}, {"GLYear", d.prevYear}, {"GLPeriod", d.prevMonth}, {"AdjDate", d.previous(1)},
-             {"AdjDescription", "Physical Count"}, {"WarehouseID", 1}, {"Posted", true}}),
-        row({{"AdjustmentID", 2}, {"GLYear", d.prevYear}, {"GLPeriod", d.prevMonth}, {"AdjDate", d.previous(1)},
-             {"AdjDescription", "Physical Count"}, {"WarehouseID", 2}, {"Posted", true}}),
-        row({{"AdjustmentID", 3}, {"GLYear", d.thisYear}, {"GLPeriod", d.thisMonth}, {"AdjDate", d.current(1)},
-             {"AdjDescription", "Samples"}, {"WarehouseID", 1}, {"Posted", true}}),
+        row({{"AdjustmentID", 1},
+             {"GLYear", d.prevYear},
+             {"GLPeriod", d.prevMonth},
+             {"AdjDate", d.previous(1)},
+             {"AdjDescription", "Physical Count"},
+             {"WarehouseID", 1},
+             {"Posted", true}}),
+        row({{"AdjustmentID", 2},
+             {"GLYear", d.prevYear},
+             {"GLPeriod", d.prevMonth},
+             {"AdjDate", d.previous(1)},
+             {"AdjDescription", "Physical Count"},
+             {"WarehouseID", 2},
+             {"Posted", true}}),
+        row({{"AdjustmentID", 3},
+             {"GLYear", d.thisYear},
+             {"GLPeriod", d.thisMonth},
+             {"AdjDate", d.current(1)},
+             {"AdjDescription", "Samples"},
+             {"WarehouseID", 1},
+             {"Posted", true}}),
     };
 }
 
@@ -220,11 +257,9 @@ QList<SampleRow> adjustmentLineRows()
     QList<SampleRow> rows;
     for (int adj = 0; adj < 2; ++adj)
         for (int item = 1; item <= 9; ++item)
-            rows.append(row({{"AdjustmentID", adj + 1}, {"Seq", item}, {"ItemID", item},
-                             {"Quantity", kCounts[adj][item - 1]}}));
+            rows.append(row({{"AdjustmentID", adj + 1}, {"Seq", item}, {"ItemID", item}, {"Quantity", kCounts[adj][item - 1]}}));
     // Three items taken out of stock as samples.
-    for (int item = 1; item <= 3; ++item)
-        rows.append(row({{"AdjustmentID", 3}, {"Seq", item}, {"ItemID", item}, {"Quantity", -1.0}}));
+    for (int item = 1; item <= 3; ++item) rows.append(row({{"AdjustmentID", 3}, {"Seq", item}, {"ItemID", item}, {"Quantity", -1.0}}));
     return rows;
 }
 
@@ -244,16 +279,12 @@ void addInventoryTables(TableRows& out, const SampleDates& d, SampleVariant)
                                                 {"NextInvAdjustmentID", 4},
                                                 {"NextInvReceiptID", 3},
                                                 {"NextInvReceiptNo", 1003}})});
-    out.insert(QStringLiteral("ItemType"), {row({{"ItemTypeID", 1}, {"TypeName", "Widgets"}, {"Inventory", true},
-                                                 {"CostingMethod", 1}}),
-                                            row({{"ItemTypeID", 2}, {"TypeName", "Sprockets"}, {"Inventory", true},
-                                                 {"CostingMethod", 1}}),
-                                            row({{"ItemTypeID", 3}, {"TypeName", "Sundry items"},
-                                                 {"Inventory", false}, {"CostingMethod", nullptr}}),
-                                            row({{"ItemTypeID", 4}, {"TypeName", "Brackets"}, {"Inventory", true},
-                                                 {"CostingMethod", 1}}),
-                                            row({{"ItemTypeID", 5}, {"TypeName", "Labor"}, {"Inventory", false},
-                                                 {"CostingMethod", nullptr}})});
+    out.insert(QStringLiteral("ItemType"),
+               {row({{"ItemTypeID", 1}, {"TypeName", "Widgets"}, {"Inventory", true}, {"CostingMethod", 1}}),
+                row({{"ItemTypeID", 2}, {"TypeName", "Sprockets"}, {"Inventory", true}, {"CostingMethod", 1}}),
+                row({{"ItemTypeID", 3}, {"TypeName", "Sundry items"}, {"Inventory", false}, {"CostingMethod", nullptr}}),
+                row({{"ItemTypeID", 4}, {"TypeName", "Brackets"}, {"Inventory", true}, {"CostingMethod", 1}}),
+                row({{"ItemTypeID", 5}, {"TypeName", "Labor"}, {"Inventory", false}, {"CostingMethod", nullptr}})});
     out.insert(QStringLiteral("Warehse"), {row({{"WarehouseID", 1}, {"WarehouseName", "Our Warehouse"}}),
                                            row({{"WarehouseID", 2}, {"WarehouseName", "United Storage"}})});
 }

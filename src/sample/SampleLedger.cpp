@@ -16,7 +16,7 @@ namespace {
 struct Account {
     int id;
     int number;
-    int type; // 1 asset, 2 liability, 3 revenue, 4 expense, 5 equity
+    int type;                // 1 asset, 2 liability, 3 revenue, 4 expense, 5 equity
     const char* name;        // the Canadian name
     const char* genericName; // nullptr: derived from the Canadian name
 };
@@ -105,8 +105,7 @@ QString accountName(const Account& a, SampleVariant v)
     static const std::pair<const char*, const char*> endings[] = {
         {" - CAD", " - Domestic"}, {" - USD", " - Foreign 1"}, {" - GBP", " - Foreign 2"}};
     for (const auto& [from, to] : endings)
-        if (name.endsWith(QLatin1String(from)))
-            return name.chopped(int(std::strlen(from))) + QLatin1String(to);
+        if (name.endsWith(QLatin1String(from))) return name.chopped(int(std::strlen(from))) + QLatin1String(to);
     return name;
 }
 
@@ -139,17 +138,32 @@ QList<SampleRow> companyRows(const SampleDates& d, SampleVariant v)
 QList<SampleRow> currencyRows(SampleVariant v)
 {
     return {
-        row({{"CurrencyID", 1}, {"CurrencyName", pick(v, "Canadian Dollars", "Domestic Currency")},
-             {"ExchangeRate", nullptr}, {"GainLossExchangeGLAccntID", nullptr}, {"APGLAccountID", 23},
-             {"APDiscGLAccountID", 69}, {"ARGLAccountID", 4}, {"ARDiscGLAccountID", 35},
+        row({{"CurrencyID", 1},
+             {"CurrencyName", pick(v, "Canadian Dollars", "Domestic Currency")},
+             {"ExchangeRate", nullptr},
+             {"GainLossExchangeGLAccntID", nullptr},
+             {"APGLAccountID", 23},
+             {"APDiscGLAccountID", 69},
+             {"ARGLAccountID", 4},
+             {"ARDiscGLAccountID", 35},
              {"DfltWriteOffGLAccountID", 35}}),
-        row({{"CurrencyID", 2}, {"CurrencyName", pick(v, "US Dollars", "Foreign Currency 1")},
-             {"ExchangeRate", 1.5}, {"GainLossExchangeGLAccntID", 66}, {"APGLAccountID", 26},
-             {"APDiscGLAccountID", 70}, {"ARGLAccountID", 7}, {"ARDiscGLAccountID", 36},
+        row({{"CurrencyID", 2},
+             {"CurrencyName", pick(v, "US Dollars", "Foreign Currency 1")},
+             {"ExchangeRate", 1.5},
+             {"GainLossExchangeGLAccntID", 66},
+             {"APGLAccountID", 26},
+             {"APDiscGLAccountID", 70},
+             {"ARGLAccountID", 7},
+             {"ARDiscGLAccountID", 36},
              {"DfltWriteOffGLAccountID", 36}}),
-        row({{"CurrencyID", 3}, {"CurrencyName", pick(v, "British Pounds", "Foreign Currency 2")},
-             {"ExchangeRate", 2.2}, {"GainLossExchangeGLAccntID", 67}, {"APGLAccountID", 29},
-             {"APDiscGLAccountID", 71}, {"ARGLAccountID", 10}, {"ARDiscGLAccountID", 37},
+        row({{"CurrencyID", 3},
+             {"CurrencyName", pick(v, "British Pounds", "Foreign Currency 2")},
+             {"ExchangeRate", 2.2},
+             {"GainLossExchangeGLAccntID", 67},
+             {"APGLAccountID", 29},
+             {"APDiscGLAccountID", 71},
+             {"ARGLAccountID", 10},
+             {"ARDiscGLAccountID", 37},
              {"DfltWriteOffGLAccountID", 37}}),
     };
 }
@@ -157,12 +171,12 @@ QList<SampleRow> currencyRows(SampleVariant v)
 QList<SampleRow> bankRows(SampleVariant v)
 {
     return {
-        row({{"BankID", 1}, {"BankName", pick(v, "Bank - Canadian", "Bank - Domestic")}, {"BankGLAccountID", 1},
-             {"CurrencyID", 1}}),
-        row({{"BankID", 2}, {"BankName", pick(v, "Bank - US", "Bank - Foreign 1")}, {"BankGLAccountID", 2},
-             {"CurrencyID", 2}}),
-        row({{"BankID", 3}, {"BankName", pick(v, "Bank - Pounds Sterling", "Bank - Foreign 2")},
-             {"BankGLAccountID", 3}, {"CurrencyID", 3}}),
+        row({{"BankID", 1}, {"BankName", pick(v, "Bank - Canadian", "Bank - Domestic")}, {"BankGLAccountID", 1}, {"CurrencyID", 1}}),
+        row({{"BankID", 2}, {"BankName", pick(v, "Bank - US", "Bank - Foreign 1")}, {"BankGLAccountID", 2}, {"CurrencyID", 2}}),
+        row({{"BankID", 3},
+             {"BankName", pick(v, "Bank - Pounds Sterling", "Bank - Foreign 2")},
+             {"BankGLAccountID", 3},
+             {"CurrencyID", 3}}),
     };
 }
 
@@ -185,9 +199,8 @@ QList<SampleRow> budgetRows(const SampleDates& d)
 {
     // Account number and the same whole amount in each month.
     static const std::pair<int, int> budget[] = {
-        {3111, 20200}, {4000, -80000}, {5000, 45000}, {5110, 250}, {5111, 300}, {5112, 250},
-        {5113, 400},   {5114, 160},    {5115, 100},   {5125, 300}, {5126, 150}, {6000, 1500},
-        {6002, 120},   {7121, 100},    {7122, 125},   {9075, 1750},
+        {3111, 20200}, {4000, -80000}, {5000, 45000}, {5110, 250},  {5111, 300}, {5112, 250}, {5113, 400}, {5114, 160},
+        {5115, 100},   {5125, 300},    {5126, 150},   {6000, 1500}, {6002, 120}, {7121, 100}, {7122, 125}, {9075, 1750},
     };
     QList<SampleRow> rows;
     for (const auto& [number, amount] : budget) {
@@ -198,8 +211,7 @@ QList<SampleRow> budgetRows(const SampleDates& d)
                            {"GLYear", d.thisYear},
                            {"ActualBudget", "B"},
                            {"OpeningBal", nullptr}});
-        for (int m = 1; m <= 12; ++m)
-            r.fields.append({QStringLiteral("Amount%1").arg(m), kt7::Money::fromCents(qint64(amount) * 100)});
+        for (int m = 1; m <= 12; ++m) r.fields.append({QStringLiteral("Amount%1").arg(m), kt7::Money::fromCents(qint64(amount) * 100)});
         rows.append(r);
     }
     return rows;
@@ -213,8 +225,8 @@ struct StmtLine {
     int seq;
     const char* heading; // nullptr: a blank heading line
     const char* type;
-    const char* ranges;  // "4000-4999", "5115, 5118-5124, 9025"
-    const char* totals;  // the Seq of the total lines it adds into
+    const char* ranges; // "4000-4999", "5115, 5118-5124, 9025"
+    const char* totals; // the Seq of the total lines it adds into
 };
 
 // In printed order.
@@ -275,8 +287,7 @@ const StmtLine kStmtLines[] = {
 QStringList splitList(const char* text)
 {
     QStringList out;
-    for (const QString& part : QString::fromLatin1(text).split(QLatin1Char(','), Qt::SkipEmptyParts))
-        out.append(part.trimmed());
+    for (const QString& part : QString::fromLatin1(text).split(QLatin1Char(','), Qt::SkipEmptyParts)) out.append(part.trimmed());
     return out;
 }
 
@@ -340,8 +351,8 @@ struct Voucher {
     int day; // 0: the last day of the month
     const char* source;
     const char* type;
-    const char* description;        // %PM %PY %TM %TY stand for the months and years
-    const char* genericDescription; // nullptr: the same in both variants
+    const char* description;                            // %PM %PY %TM %TY stand for the months and years
+    const char* genericDescription;                     // nullptr: the same in both variants
     int vendorId, apInvoiceId, customerId, arInvoiceId; // -1: none
     bool autoReverse;
     const char* amount; // nullptr: the setup voucher's computed amount
@@ -365,17 +376,16 @@ const Voucher kVouchers[] = {
     {1012, Period::Previous, 0, "AP", "Inv", "AP Invoice 103", nullptr, 10000, 4, N, N, false, "455.07"},
     {1013, Period::Previous, 0, "AP", "Inv", "AP Invoice %PM%PYP", nullptr, 10009, 5, N, N, false, "3127.43"},
     {1014, Period::Previous, 0, "AP", "Inv", "AP Invoice %PM%PYG", nullptr, 10008, 6, N, N, false, "4156.78"},
-    {1015, Period::Previous, 0, "GL", "JV", "To record AR payments entered to old system", nullptr, N, N, N, N, false,
-     "76000"},
+    {1015, Period::Previous, 0, "GL", "JV", "To record AR payments entered to old system", nullptr, N, N, N, N, false, "76000"},
     {1016, Period::Previous, 0, "GL", "JV", "To record depreciation", nullptr, N, N, N, N, false, "225"},
     {1017, Period::Previous, 0, "GL", "JV", "To accrue income tax", nullptr, N, N, N, N, false, "1750"},
     {1018, Period::Previous, 0, "GL", "JV", "To record salary", nullptr, N, N, N, N, false, "20250"},
-    {1019, Period::Previous, 0, "GL", "JV", "To reconcile CAD bank to %PM/%PY", "To reconcile Domestic bank to %PM/%PY",
-     N, N, N, N, false, "15"},
-    {1020, Period::Previous, 0, "GL", "JV", "To reconcile USD bank to %PM/%PY @1.5",
-     "To reconcile Foreign 1 bank to %PM/%PY @1.5", N, N, N, N, false, "12"},
-    {1021, Period::Previous, 0, "GL", "JV", "To reconcile GBP bank to %PM/%PY @2.2",
-     "To reconcile Foreign 2 bank to %PM/%PY @2.2", N, N, N, N, false, "8.80"},
+    {1019, Period::Previous, 0, "GL", "JV", "To reconcile CAD bank to %PM/%PY", "To reconcile Domestic bank to %PM/%PY", N, N, N, N, false,
+     "15"},
+    {1020, Period::Previous, 0, "GL", "JV", "To reconcile USD bank to %PM/%PY @1.5", "To reconcile Foreign 1 bank to %PM/%PY @1.5", N, N, N,
+     N, false, "12"},
+    {1021, Period::Previous, 0, "GL", "JV", "To reconcile GBP bank to %PM/%PY @2.2", "To reconcile Foreign 2 bank to %PM/%PY @2.2", N, N, N,
+     N, false, "8.80"},
     {1022, Period::Previous, 0, "GL", "JV", "To record month-end currency conversion to CAD@ 1.5/2.2",
      "To record month-end currency conversion @ 1.5/2.2", N, N, N, N, true, "32289.39"},
     {1023, Period::Current, 1, "AP", "Inv", "AP Invoice %TM%TYR", nullptr, 10001, 7, N, N, false, "1500"},
@@ -404,12 +414,17 @@ const VoucherLines kVoucherLines[] = {
     {1002, 8, "1006 7050; 9020 -7050; 1122 8695; 9020 -8695; 1007 938; 9021 -938; 1132 8040; 9021 -8040"},
     {1003, 2, "6000 1500; 2110 -1500"},
     {1004, 9, "4000 -400; 5000 200; 1200 -200; 4000 -2670; 5000 1695; 1200 -1695; 2040 -214.90; 2041 -214.90; 1110 3499.80"},
-    {1005, 11, "4000 -5659.50; 5000 3750; 1200 -3750; 4000 -1866.90; 5000 1212.50; 1200 -1212.50; 4000 -9904.13; 5000 6137.50; 1200 -6137.50; 1120 11857.50; 9020 5573.03"},
+    {1005, 11,
+     "4000 -5659.50; 5000 3750; 1200 -3750; 4000 -1866.90; 5000 1212.50; 1200 -1212.50; 4000 -9904.13; 5000 6137.50; 1200 -6137.50; 1120 "
+     "11857.50; 9020 5573.03"},
     {1006, 5, "5113 450; 5125 310; 5126 200; 1195 67.20; 2110 -1027.20"},
     {1007, 3, "5112 235.37; 1195 16.48; 2110 -251.85"},
     {1008, 3, "6002 125; 1195 8.75; 2110 -133.75"},
-    {1009, 11, "4000 -1838.77; 5000 1125; 1200 -1125; 4000 -819; 5000 510; 1200 -510; 4000 -422.14; 5000 235; 1200 -235; 1130 1316.20; 9021 1763.71"},
-    {1010, 13, "4000 -2970; 5000 2250; 1200 -2250; 4000 -1012.50; 5000 675; 1200 -675; 4000 -37625; 5000 28125; 1200 -28125; 4000 -12000; 2040 -3752.53; 2041 -2912.53; 1110 60272.56"},
+    {1009, 11,
+     "4000 -1838.77; 5000 1125; 1200 -1125; 4000 -819; 5000 510; 1200 -510; 4000 -422.14; 5000 235; 1200 -235; 1130 1316.20; 9021 1763.71"},
+    {1010, 13,
+     "4000 -2970; 5000 2250; 1200 -2250; 4000 -1012.50; 5000 675; 1200 -675; 4000 -37625; 5000 28125; 1200 -28125; 4000 -12000; 2040 "
+     "-3752.53; 2041 -2912.53; 1110 60272.56"},
     {1011, 8, "4000 -2625; 5000 1575; 1200 -1575; 4000 -80; 5000 40; 1200 -40; 2040 -189.35; 1110 2894.35"},
     {1012, 5, "5110 229; 5114 112; 5116 84.30; 1195 29.77; 2110 -455.07"},
     {1013, 2, "2041 3127.43; 2110 -3127.43"},
@@ -427,19 +442,26 @@ const VoucherLines kVoucherLines[] = {
     {1025, 3, "1200 9401.40; 2120 -6267.60; 9020 -3133.80"},
     {1026, 7, "4000 -82.50; 5000 56.25; 1200 -56.25; 4000 -280; 2040 -25.38; 2041 -5.78; 1110 393.66"},
     {1027, 3, "5111 586.40; 1195 41.05; 2110 -627.45"},
-    {1028, 12, "4000 -24750; 5000 16875; 1200 -16875; 4000 -11025; 5000 7650; 1200 -7650; 4000 -11550; 5000 7365; 1200 -7365; 2040 -3312.75; 2041 -3312.75; 1110 53950.50"},
+    {1028, 12,
+     "4000 -24750; 5000 16875; 1200 -16875; 4000 -11025; 5000 7650; 1200 -7650; 4000 -11550; 5000 7365; 1200 -7365; 2040 -3312.75; 2041 "
+     "-3312.75; 1110 53950.50"},
     {1029, 6, "4000 -110; 5000 75; 1200 -75; 4000 -580; 2040 -48.30; 1110 738.30"},
-    {1030, 12, "4000 -1100; 5000 750; 1200 -750; 4000 -375; 5000 225; 1200 -225; 4000 -4125; 5000 2812.50; 1200 -2812.50; 2040 -392; 2041 -392; 1110 6384"},
-    {1031, 30, "4000 -44; 5000 30; 1200 -30; 4000 -15; 5000 9; 1200 -9; 4000 -165; 5000 112.50; 1200 -112.50; 4000 -21.75; 5000 14.55; 1200 -14.55; 4000 -2.40; 5000 1.20; 1200 -1.20; 4000 -110.25; 5000 76.50; 1200 -76.50; 4000 -8.90; 5000 5.65; 1200 -5.65; 4000 -94.75; 5000 58.75; 1200 -58.75; 4000 -77; 5000 49.10; 1200 -49.10; 2040 -37.73; 2041 -37.73; 1110 614.51"},
-    {1032, 29, "4000 -132; 5000 60; 1200 -60; 4000 -33.75; 5000 13.50; 1200 -13.50; 4000 -123.75; 5000 56.25; 1200 -56.25; 4000 -108.75; 5000 48.50; 1200 -48.50; 4000 -12; 5000 4; 1200 -4; 4000 -165.38; 5000 76.50; 1200 -76.50; 4000 -360.45; 5000 152.55; 1200 -152.55; 4000 -113.70; 5000 47; 1200 -47; 4000 -115.50; 5000 49.10; 1200 -49.10; 1120 776.85; 9020 388.43"},
+    {1030, 12,
+     "4000 -1100; 5000 750; 1200 -750; 4000 -375; 5000 225; 1200 -225; 4000 -4125; 5000 2812.50; 1200 -2812.50; 2040 -392; 2041 -392; 1110 "
+     "6384"},
+    {1031, 30,
+     "4000 -44; 5000 30; 1200 -30; 4000 -15; 5000 9; 1200 -9; 4000 -165; 5000 112.50; 1200 -112.50; 4000 -21.75; 5000 14.55; 1200 -14.55; "
+     "4000 -2.40; 5000 1.20; 1200 -1.20; 4000 -110.25; 5000 76.50; 1200 -76.50; 4000 -8.90; 5000 5.65; 1200 -5.65; 4000 -94.75; 5000 "
+     "58.75; 1200 -58.75; 4000 -77; 5000 49.10; 1200 -49.10; 2040 -37.73; 2041 -37.73; 1110 614.51"},
+    {1032, 29,
+     "4000 -132; 5000 60; 1200 -60; 4000 -33.75; 5000 13.50; 1200 -13.50; 4000 -123.75; 5000 56.25; 1200 -56.25; 4000 -108.75; 5000 48.50; "
+     "1200 -48.50; 4000 -12; 5000 4; 1200 -4; 4000 -165.38; 5000 76.50; 1200 -76.50; 4000 -360.45; 5000 152.55; 1200 -152.55; 4000 "
+     "-113.70; 5000 47; 1200 -47; 4000 -115.50; 5000 49.10; 1200 -49.10; 1120 776.85; 9020 388.43"},
     {1033, 9, "4000 -200; 4000 -106.40; 4000 -36.75; 5000 25.50; 1200 -25.50; 4000 -40; 4000 -80; 2040 -32.42; 1110 495.57"},
     {1034, 5, "5113 450; 5125 287.50; 5126 200; 1195 65.63; 2110 -1003.13"},
 };
 
-SampleValue optionalId(int id)
-{
-    return id < 0 ? SampleValue() : SampleValue(id);
-}
+SampleValue optionalId(int id) { return id < 0 ? SampleValue() : SampleValue(id); }
 
 QString voucherDescription(const Voucher& jv, const SampleDates& d, SampleVariant v)
 {
@@ -451,10 +473,7 @@ QString voucherDescription(const Voucher& jv, const SampleDates& d, SampleVarian
     return text;
 }
 
-kt7::Money whole(qint64 units)
-{
-    return kt7::Money::fromCents(units * 100);
-}
+kt7::Money whole(qint64 units) { return kt7::Money::fromCents(units * 100); }
 
 QList<SampleRow> voucherRows(const SampleDates& d, SampleVariant v)
 {
@@ -480,8 +499,7 @@ QList<SampleRow> voucherRows(const SampleDates& d, SampleVariant v)
             date = d.current(jv.day);
             break;
         }
-        const kt7::Money amount =
-            jv.amount ? money(jv.amount) : whole(70725LL * d.beforeLastMonth + 271719);
+        const kt7::Money amount = jv.amount ? money(jv.amount) : whole(70725LL * d.beforeLastMonth + 271719);
         rows.append(row({{"JVID", id++},
                          {"GLYear", year},
                          {"GLPeriod", month},

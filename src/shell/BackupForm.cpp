@@ -59,37 +59,31 @@ QString checkBackupFolder(const QString& typed, const QString& databaseDir)
     if (typed.isEmpty()) throw UserError(QStringLiteral("Backup to folder must be entered"));
     if (typed.size() < 4) throw UserError(QStringLiteral("Backup to folder invalid"));
     const QString folder = withoutClosingSeparator(typed);
-    if (sameFolder(folder, databaseDir))
-        throw UserError(QStringLiteral("Backup to folder must not be same as database folder"));
+    if (sameFolder(folder, databaseDir)) throw UserError(QStringLiteral("Backup to folder must not be same as database folder"));
     return folder;
 }
 
-void writeBackup(db::Database& company, const QString& targetDir,
-                 const std::function<void(const QString& fileName)>& fileWritten)
+void writeBackup(db::Database& company, const QString& targetDir, const std::function<void(const QString& fileName)>& fileWritten)
 {
     namespace fs = std::filesystem;
     const QString companyDir = company.location().folder;
     const QString target = QDir::cleanPath(QDir(withoutClosingSeparator(targetDir)).absolutePath());
-    if (sameFolder(target, companyDir))
-        throw UserError(QStringLiteral("Backup to folder must not be same as database folder"));
+    if (sameFolder(target, companyDir)) throw UserError(QStringLiteral("Backup to folder must not be same as database folder"));
     HourglassCursor busy;
 
     // The copy is made in a temporary folder beside the target, on the same
     // disk, so that putting it in place is a rename.
     const QFileInfo targetInfo(target);
     const QString parent = targetInfo.absolutePath();
-    if (!QDir().mkpath(parent))
-        throw UserError(QStringLiteral("The folder '%1' cannot be created.").arg(QDir::toNativeSeparators(parent)));
+    if (!QDir().mkpath(parent)) throw UserError(QStringLiteral("The folder '%1' cannot be created.").arg(QDir::toNativeSeparators(parent)));
     QTemporaryDir temp(QDir(parent).filePath(QStringLiteral(".") + targetInfo.fileName() + QStringLiteral(".partial-XXXXXX")));
     if (!temp.isValid())
-        throw UserError(QStringLiteral("The folder '%1' cannot be written: %2")
-                            .arg(QDir::toNativeSeparators(parent), temp.errorString()));
+        throw UserError(QStringLiteral("The folder '%1' cannot be written: %2").arg(QDir::toNativeSeparators(parent), temp.errorString()));
     const QDir work(temp.path());
 
     company.snapshotTo(temp.path());
     if (fileWritten) fileWritten(db::Database::companyFileName());
-    const QFileInfoList others =
-        QDir(companyDir).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList others = QDir(companyDir).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& f : others) {
         if (isDatabaseFile(f.fileName())) continue;
         QFile in(f.absoluteFilePath());
@@ -100,8 +94,7 @@ void writeBackup(db::Database& company, const QString& targetDir,
 
     // Complete: put it in place. Leftover journal files of an earlier copy
     // would otherwise be read as part of the new database.
-    if (!QDir().mkpath(target))
-        throw UserError(QStringLiteral("The folder '%1' cannot be created.").arg(QDir::toNativeSeparators(target)));
+    if (!QDir().mkpath(target)) throw UserError(QStringLiteral("The folder '%1' cannot be created.").arg(QDir::toNativeSeparators(target)));
     const QDir dest(target);
     for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
         const QString stale = dest.filePath(db::Database::companyFileName() + suffix);
@@ -153,8 +146,7 @@ TfrmBackup::TfrmBackup(QWidget* parent, const QString& folder) : QDialog(parent)
 
     QString proposed = folder;
     if (proposed.isEmpty())
-        if (db::Database* company = database::currentCompany())
-            proposed = defaultBackupFolder(company->location().folder, clock().today());
+        if (db::Database* company = database::currentCompany()) proposed = defaultBackupFolder(company->location().folder, clock().today());
     editBackupTo->setText(QDir::toNativeSeparators(withoutClosingSeparator(proposed)));
 }
 

@@ -14,8 +14,8 @@ void openSourceDocument(const QString& objectName, const QString& right, const Q
     case shell::DocumentOpen::Shown:
     case shell::DocumentOpen::NoWindow: break;
     case shell::DocumentOpen::NotFound:
-        ui::messageDlg(QStringLiteral("Source not found for '%1'...\nIt may have been purged.").arg(description),
-                       ui::DlgType::Information, ui::OK);
+        ui::messageDlg(QStringLiteral("Source not found for '%1'...\nIt may have been purged.").arg(description), ui::DlgType::Information,
+                       ui::OK);
         break;
     }
 }

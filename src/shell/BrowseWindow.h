@@ -17,8 +17,7 @@ namespace kt7::shell {
 // View > Source: after the `right` check (named `label`), opens the document
 // window `objectName` on document `id`; says so where the document is gone
 // ("Source not found for '<description>'...").
-void openSourceDocument(const QString& objectName, const QString& right, const QString& label, int id,
-                        const QString& description);
+void openSourceDocument(const QString& objectName, const QString& right, const QString& label, int id, const QString& description);
 
 // File > Export: every row of `table`, in its order and within its filter,
 // through `row`, to the file the user chooses (`defaultName` offered); then

@@ -108,10 +108,7 @@ void TfrmCalendar::SetDate(QDate date)
     showTitle();
 }
 
-QDate TfrmCalendar::GetDate() const
-{
-    return Calendar1_->selectedDate();
-}
+QDate TfrmCalendar::GetDate() const { return Calendar1_->selectedDate(); }
 
 std::optional<QDate> TfrmCalendar::pick(QWidget* anchor, const QString& caption, QDate start)
 {
@@ -139,8 +136,7 @@ void TfrmCalendar::keyPressEvent(QKeyEvent* event)
 
 bool TfrmCalendar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && isVisible())
-        return handleKey(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::KeyPress && isVisible()) return handleKey(static_cast<QKeyEvent*>(event));
     return QDialog::eventFilter(watched, event);
 }
 
@@ -168,15 +164,9 @@ void TfrmCalendar::moveMonths(int months)
     SetDate(GetDate().addMonths(months));
 }
 
-void TfrmCalendar::moveDays(int days)
-{
-    SetDate(GetDate().addDays(days));
-}
+void TfrmCalendar::moveDays(int days) { SetDate(GetDate().addDays(days)); }
 
-void TfrmCalendar::showTitle()
-{
-    lblTitle_->setText(QLocale().toString(GetDate(), QStringLiteral("MMMM, yyyy")));
-}
+void TfrmCalendar::showTitle() { lblTitle_->setText(QLocale().toString(GetDate(), QStringLiteral("MMMM, yyyy"))); }
 
 void TfrmCalendar::pickToday()
 {

@@ -14,17 +14,11 @@ namespace {
 const QString kGeneral = QStringLiteral("General");
 const QString kDialerPort = QStringLiteral("DialerPort");
 
-void errorBox(const QString& text)
-{
-    ui::messageBox(text, ui::appTitle(), ui::OK, ui::Icon::Error);
-}
+void errorBox(const QString& text) { ui::messageBox(text, ui::appTitle(), ui::OK, ui::Icon::Error); }
 
 } // namespace
 
-QString comPortDevice(int portIndex)
-{
-    return QStringLiteral("/dev/ttyS") + QString::number(portIndex);
-}
+QString comPortDevice(int portIndex) { return QStringLiteral("/dev/ttyS") + QString::number(portIndex); }
 
 DialerPortValue parseDialerPort(const QString& value)
 {
@@ -43,8 +37,7 @@ bool isDialableNumber(const QString& number)
 }
 
 TfrmDialer::TfrmDialer(DialerSettings settings, QWidget* parent)
-    : QDialog(parent), settings_(std::move(settings)), portFactory_(&makeSystemSerialPort),
-      portDevice_(comPortDevice(0))
+    : QDialog(parent), settings_(std::move(settings)), portFactory_(&makeSystemSerialPort), portDevice_(comPortDevice(0))
 {
     setObjectName(QStringLiteral("frmDialer"));
     setWindowTitle(QStringLiteral("Dialer"));
@@ -105,10 +98,7 @@ void TfrmDialer::takePortSetting()
     }
 }
 
-QString TfrmDialer::portName() const
-{
-    return portIsPath_ ? portDevice_ : QStringLiteral("COM") + QString::number(portIndex_ + 1);
-}
+QString TfrmDialer::portName() const { return portIsPath_ ? portDevice_ : QStringLiteral("COM") + QString::number(portIndex_ + 1); }
 
 void TfrmDialer::btnOKClick()
 {
@@ -133,8 +123,8 @@ void TfrmDialer::btnOKClick()
         hide();
         // The line stays off-hook until the user confirms; then the modem hangs up
         // and the call goes on through the handset.
-        ui::messageBox(QStringLiteral("Pick up the phone.\nClick OK after dialing has completed."),
-                       ui::appTitle(), ui::OK, ui::Icon::Information);
+        ui::messageBox(QStringLiteral("Pick up the phone.\nClick OK after dialing has completed."), ui::appTitle(), ui::OK,
+                       ui::Icon::Information);
         port->write(QByteArrayLiteral("ATH\r\n"), writeTimeoutMs_);
     } else {
         errorBox(QStringLiteral("Unable to dial number."));

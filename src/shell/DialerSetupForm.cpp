@@ -18,8 +18,7 @@ const QString kGeneral = QStringLiteral("General");
 const QString kDialerPort = QStringLiteral("DialerPort");
 } // namespace
 
-TfrmDialerSetup::TfrmDialerSetup(DialerSettings settings, QWidget* parent)
-    : QDialog(parent), settings_(std::move(settings))
+TfrmDialerSetup::TfrmDialerSetup(DialerSettings settings, QWidget* parent) : QDialog(parent), settings_(std::move(settings))
 {
     setObjectName(QStringLiteral("frmDialerSetup"));
     setWindowTitle(QStringLiteral("Dialer Setup"));

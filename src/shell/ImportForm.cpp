@@ -126,15 +126,15 @@ bool TfrmImport::execute()
                + QStringLiteral("\n\n") + QString::fromUtf8(e.what()));
     }
 
-    if (ui::messageBox(QStringLiteral("This will delete current data and import old data...\nDo you want to continue?"),
-                       ui::appTitle(), ui::OK | ui::Cancel, ui::Icon::Warning, ui::Cancel)
+    if (ui::messageBox(QStringLiteral("This will delete current data and import old data...\nDo you want to continue?"), ui::appTitle(),
+                       ui::OK | ui::Cancel, ui::Icon::Warning, ui::Cancel)
         != ui::OK)
         return false;
 
     // Exclusive use of the company, and no other window open, for the whole import.
     ExclusiveUse exclusive(db);
-    releaseOtherWindows(this, {QStringLiteral("frmCalendar"), QStringLiteral("frmDialer"),
-                               QStringLiteral("frmPreview"), QStringLiteral("dmLookUps")});
+    releaseOtherWindows(
+        this, {QStringLiteral("frmCalendar"), QStringLiteral("frmDialer"), QStringLiteral("frmPreview"), QStringLiteral("dmLookUps")});
 
     // From here on the window closes with OK, whatever happens.
     btnOK_->setEnabled(false);

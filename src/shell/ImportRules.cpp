@@ -18,12 +18,11 @@ using db::TableDef;
 const QStringList& clearOrder()
 {
     static const QStringList order = {
-        "JVDet", "JV", "JVCtl", "APInvChq", "APInvDet", "APInv", "APInvCtl", "APCheq", "APChqCtl", "ARInvPmt",
-        "ARInvDet", "ARInv", "ARInvCtl", "ARPmt", "ARPmtCtl", "VBalance", "VContact", "Vendor", "VendCtl", "CBalance",
-        "CContact", "Customer", "CustCtl", "Salesman", "CusType", "Bank", "Company", "Currency", "Item", "ItemCtl",
-        "ItemType", "Tax", "GLActual", "GLBudget", "GLHist", "GLAccnt", "GLAcSub1", "GLAcSub2", "GLAcSub3", "FStmtLAc",
-        "FStmtLTo", "FStmtLin", "FStmt", "FStmtCtl", "Users", "Warehse", "IBalance", "IHist", "IReceipt", "IRecDet",
-        "IAdjust", "IAdjDet", "Logo", "VendType",
+        "JVDet",    "JV",       "JVCtl",    "APInvChq", "APInvDet", "APInv",    "APInvCtl", "APCheq",   "APChqCtl", "ARInvPmt", "ARInvDet",
+        "ARInv",    "ARInvCtl", "ARPmt",    "ARPmtCtl", "VBalance", "VContact", "Vendor",   "VendCtl",  "CBalance", "CContact", "Customer",
+        "CustCtl",  "Salesman", "CusType",  "Bank",     "Company",  "Currency", "Item",     "ItemCtl",  "ItemType", "Tax",      "GLActual",
+        "GLBudget", "GLHist",   "GLAccnt",  "GLAcSub1", "GLAcSub2", "GLAcSub3", "FStmtLAc", "FStmtLTo", "FStmtLin", "FStmt",    "FStmtCtl",
+        "Users",    "Warehse",  "IBalance", "IHist",    "IReceipt", "IRecDet",  "IAdjust",  "IAdjDet",  "Logo",     "VendType",
     };
     return order;
 }
@@ -31,12 +30,11 @@ const QStringList& clearOrder()
 const QStringList& importOrder()
 {
     static const QStringList order = {
-        "FStmtCtl", "FStmt", "FStmtLin", "FStmtLTo", "FStmtLAc", "GLAccnt", "GLAcSub1", "GLAcSub2", "GLAcSub3",
-        "GLHist", "GLBudget", "GLActual", "Tax", "ItemCtl", "ItemType", "Item", "Currency", "Company", "Bank",
-        "CusType", "Salesman", "CustCtl", "Customer", "CContact", "CBalance", "VendCtl", "Vendor", "VContact",
-        "VBalance", "ARPmtCtl", "ARPmt", "ARInvCtl", "ARInv", "ARInvDet", "ARInvPmt", "APChqCtl", "APCheq",
-        "APInvCtl", "APInv", "APInvDet", "APInvChq", "JVCtl", "JV", "JVDet", "Users", "Warehse", "IBalance", "IHist",
-        "IReceipt", "IRecDet", "IAdjust", "IAdjDet", "Logo", "VendType",
+        "FStmtCtl", "FStmt",    "FStmtLin", "FStmtLTo", "FStmtLAc", "GLAccnt",  "GLAcSub1", "GLAcSub2", "GLAcSub3", "GLHist",   "GLBudget",
+        "GLActual", "Tax",      "ItemCtl",  "ItemType", "Item",     "Currency", "Company",  "Bank",     "CusType",  "Salesman", "CustCtl",
+        "Customer", "CContact", "CBalance", "VendCtl",  "Vendor",   "VContact", "VBalance", "ARPmtCtl", "ARPmt",    "ARInvCtl", "ARInv",
+        "ARInvDet", "ARInvPmt", "APChqCtl", "APCheq",   "APInvCtl", "APInv",    "APInvDet", "APInvChq", "JVCtl",    "JV",       "JVDet",
+        "Users",    "Warehse",  "IBalance", "IHist",    "IReceipt", "IRecDet",  "IAdjust",  "IAdjDet",  "Logo",     "VendType",
     };
     return order;
 }
@@ -52,9 +50,11 @@ QString missingTableMessage(const QString& table)
         {"IBalance", "Item Balance data could not be imported...\nIgnore this message if importing from a version prior to v2.0"},
         {"IHist", "Inventory History data could not be imported...\nIgnore this message if importing from a version prior to v2.0"},
         {"IReceipt", "Inventory Receipts data could not be imported...\nIgnore this message if importing from a version prior to v2.0"},
-        {"IRecDet", "Inventory Receipt Detail data could not be imported...\nIgnore this message if importing from a version prior to v2.0"},
+        {"IRecDet",
+         "Inventory Receipt Detail data could not be imported...\nIgnore this message if importing from a version prior to v2.0"},
         {"IAdjust", "Inventory Adjustments data could not be imported...\nIgnore this message if importing from a version prior to v2.0"},
-        {"IAdjDet", "Inventory Adjustment Detail data could not be imported...\nIgnore this message if importing from a version prior to v2.0"},
+        {"IAdjDet",
+         "Inventory Adjustment Detail data could not be imported...\nIgnore this message if importing from a version prior to v2.0"},
         {"Logo", "Logo data could not be imported...\nIgnore this message if importing from a version prior to v2.30"},
         {"GLAcSub1", "GL subaccount 1 data could not be imported...\nIgnore this message if importing from a version prior to v3.00"},
         {"GLAcSub2", "GL subaccount 2 data could not be imported...\nIgnore this message if importing from a version prior to v3.00"},
@@ -68,10 +68,9 @@ QString missingTableMessage(const QString& table)
 QString duplicateDataMessage(const QString& table, const QString& engineMessage)
 {
     return QStringLiteral("An error occurred while trying to import data from ") + tableFileName(table) + QStringLiteral("\n")
-        + QStringLiteral("This version does not allow duplicate data such as item number, customer number, etc.")
-        + QStringLiteral("\n") + QStringLiteral("See following message for details...") + QStringLiteral("\n\n")
-        + engineMessage + QStringLiteral("\n\n")
-        + QStringLiteral("This must be corrected using the old version of the program before data can be imported.");
+           + QStringLiteral("This version does not allow duplicate data such as item number, customer number, etc.") + QStringLiteral("\n")
+           + QStringLiteral("See following message for details...") + QStringLiteral("\n\n") + engineMessage + QStringLiteral("\n\n")
+           + QStringLiteral("This must be corrected using the old version of the program before data can be imported.");
 }
 
 QString unresolvedMessage(const QStringList& references)
@@ -81,7 +80,7 @@ QString unresolvedMessage(const QStringList& references)
     if (references.size() > shown) lines << QStringLiteral("... and %1 more").arg(references.size() - shown);
     return QStringLiteral("The import is complete, but these references of the old data were not found "
                           "and have been left empty:\n\n")
-        + lines.join(QLatin1Char('\n'));
+           + lines.join(QLatin1Char('\n'));
 }
 
 // ------------------------------------------------------------ selection
@@ -137,9 +136,9 @@ Conversion selectConversion(const QString& table, const QList<FieldDef>& oldFiel
     for (const Selector& s : selectors) {
         if (bare.compare(QLatin1String(s.table), Qt::CaseInsensitive) != 0) continue;
         const FieldDef* f = findField(oldFields, QLatin1String(s.field));
-        const bool match = s.test == Test::Has ? f != nullptr
-                         : s.test == Test::Lacks ? f == nullptr
-                         : f && (f->type == FieldType::String || f->type == FieldType::Memo);
+        const bool match = s.test == Test::Has     ? f != nullptr
+                           : s.test == Test::Lacks ? f == nullptr
+                                                   : f && (f->type == FieldType::String || f->type == FieldType::Memo);
         if (match) return s.conversion;
     }
     return Conversion::General;
@@ -199,7 +198,9 @@ namespace {
 class NewRow {
 public:
     NewRow(const TableDef& target, const SourceRow& old, ImportLookups& lookups, QStringList& unresolved)
-        : target_(target), old_(old), lookups_(lookups), unresolved_(unresolved) {}
+        : target_(target), old_(old), lookups_(lookups), unresolved_(unresolved)
+    {
+    }
 
     void set(const char* field, const QVariant& v) { values_.insert(name(field), v); }
     void setNull(std::initializer_list<const char*> fields)
@@ -303,9 +304,7 @@ std::optional<QVariantMap> convertRow(Conversion conversion, const TableDef& tar
 {
     NewRow r(target, old, lookups, unresolved);
     switch (conversion) {
-    case Conversion::General:
-        r.values() = generalCopy(target, old);
-        break;
+    case Conversion::General: r.values() = generalCopy(target, old); break;
     case Conversion::APInvCurrency: {
         const QVariant vendor = old.value(QStringLiteral("VendorID"));
         const QVariant currency = lookups.vendorCurrency(vendor);
@@ -360,18 +359,14 @@ std::optional<QVariantMap> convertRow(Conversion conversion, const TableDef& tar
         break;
     case Conversion::CompanyAccounts:
         r.account("DfltSalesGLAccountID", "DfltSalesGLAccount");
-        r.setNull({"DfltCOGSGLAccountID", "DfltInventoryGLAccountID", "Phone", "TaxNo", "ARInvoiceMessage",
-                   "ApplicationVersion", "BackupOnExit"});
+        r.setNull({"DfltCOGSGLAccountID", "DfltInventoryGLAccountID", "Phone", "TaxNo", "ARInvoiceMessage", "ApplicationVersion",
+                   "BackupOnExit"});
         r.set("ARInvoiceStyle", 0);
         r.set("ARInvoiceCopies", 1);
         r.copyRest(true);
         break;
-    case Conversion::CurrencyExchange:
-        currencyAccounts(r, "APExchangeGLAccount");
-        break;
-    case Conversion::CurrencyAccounts:
-        currencyAccounts(r, "GainLossExchangeGLAccount");
-        break;
+    case Conversion::CurrencyExchange: currencyAccounts(r, "APExchangeGLAccount"); break;
+    case Conversion::CurrencyAccounts: currencyAccounts(r, "GainLossExchangeGLAccount"); break;
     case Conversion::CustomerBillTo: {
         // Bill-to-only customers of the old structure carry no currency and are left out.
         if (old.value(QStringLiteral("CurrencyID")).isNull()) return std::nullopt;
@@ -410,9 +405,9 @@ std::optional<QVariantMap> convertRow(Conversion conversion, const TableDef& tar
     case Conversion::ItemAccounts:
         r.account("SalesGLAccountID", "SalesGLAccount");
         r.set("ItemID", rowNumber);
-        r.setNull({"COGSGLAccountID", "InventoryGLAccountID", "WgtAvgCost", "StandardCost", "SalesSubAccount1ID",
-                   "SalesSubAccount2ID", "SalesSubAccount3ID", "COGSSubAccount1ID", "COGSSubAccount2ID",
-                   "COGSSubAccount3ID", "InventorySubAccount1ID", "InventorySubAccount2ID", "InventorySubAccount3ID"});
+        r.setNull({"COGSGLAccountID", "InventoryGLAccountID", "WgtAvgCost", "StandardCost", "SalesSubAccount1ID", "SalesSubAccount2ID",
+                   "SalesSubAccount3ID", "COGSSubAccount1ID", "COGSSubAccount2ID", "COGSSubAccount3ID", "InventorySubAccount1ID",
+                   "InventorySubAccount2ID", "InventorySubAccount3ID"});
         r.set("ItemTypeID", old.valueIfPresent(QStringLiteral("ItemTypeID")));
         r.copyRest(true);
         break;
@@ -433,8 +428,7 @@ std::optional<QVariantMap> convertRow(Conversion conversion, const TableDef& tar
     if (table == QLatin1String("Users")) {
         // Older versions kept passwords in the clear: keep only their hash.
         const QString password = r.values().value(QStringLiteral("Password")).toString();
-        if (!password.isEmpty() && !db::security::isPasswordHash(password))
-            r.set("Password", db::security::hashPassword(password));
+        if (!password.isEmpty() && !db::security::isPasswordHash(password)) r.set("Password", db::security::hashPassword(password));
     }
     return r.values();
 }
@@ -443,8 +437,8 @@ std::optional<QVariantMap> convertRow(Conversion conversion, const TableDef& tar
 
 namespace {
 
-void importTable(db::Database& target, const ImportSource& source, const QString& table, CompanyLookups& lookups,
-                 ImportResult& result, const ImportCallbacks& cb)
+void importTable(db::Database& target, const ImportSource& source, const QString& table, CompanyLookups& lookups, ImportResult& result,
+                 const ImportCallbacks& cb)
 {
     if (cb.status) cb.status(QStringLiteral("Importing ") + tableFileName(table));
     QList<FieldDef> oldFields;

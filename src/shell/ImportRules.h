@@ -38,28 +38,28 @@ QString unresolvedMessage(const QStringList& references);
 
 // The conversion applied to a table, chosen by the table and the fields of its older layout.
 enum class Conversion {
-    General,           // copy by field name
-    APInvCurrency,     // APInv without CurrencyID
-    APInvDetAccount,   // APInvDet without GLAccountID
-    ARInvBillTo,       // ARInv with BillToID
-    ARInvCurrency,     // ARInv without CurrencyID
-    ARInvDetItem,      // ARInvDet without ItemID
-    ARInvPmtWriteOff,  // ARInvPmt without WriteOffGLAccountID
-    ARPmtBillTo,       // ARPmt without CustomerID
-    BankAccount,       // Bank without BankGLAccountID
-    CompanyAccounts,   // Company without DfltSalesGLAccountID
-    CurrencyExchange,  // Currency with APExchangeGLAccount
-    CurrencyAccounts,  // Currency without APGLAccountID
-    CustomerBillTo,    // Customer with BillToNo
-    GLAccntNumbered,   // GLAccnt without GLAccountID
-    GLAccntRetained,   // GLAccnt without RetainedEarnings
-    GLActualAccount,   // GLActual without GLAccountID
-    GLBudgetAccount,   // GLBudget without GLAccountID
-    GLHistAccount,     // GLHist without GLAccountID
-    IHistTransType,    // IHist whose TransType is text
-    ItemAccounts,      // Item without SalesGLAccountID
-    JVDetAccount,      // JVDet without GLAccountID
-    TaxAccount,        // Tax without TaxGLAccountID
+    General,          // copy by field name
+    APInvCurrency,    // APInv without CurrencyID
+    APInvDetAccount,  // APInvDet without GLAccountID
+    ARInvBillTo,      // ARInv with BillToID
+    ARInvCurrency,    // ARInv without CurrencyID
+    ARInvDetItem,     // ARInvDet without ItemID
+    ARInvPmtWriteOff, // ARInvPmt without WriteOffGLAccountID
+    ARPmtBillTo,      // ARPmt without CustomerID
+    BankAccount,      // Bank without BankGLAccountID
+    CompanyAccounts,  // Company without DfltSalesGLAccountID
+    CurrencyExchange, // Currency with APExchangeGLAccount
+    CurrencyAccounts, // Currency without APGLAccountID
+    CustomerBillTo,   // Customer with BillToNo
+    GLAccntNumbered,  // GLAccnt without GLAccountID
+    GLAccntRetained,  // GLAccnt without RetainedEarnings
+    GLActualAccount,  // GLActual without GLAccountID
+    GLBudgetAccount,  // GLBudget without GLAccountID
+    GLHistAccount,    // GLHist without GLAccountID
+    IHistTransType,   // IHist whose TransType is text
+    ItemAccounts,     // Item without SalesGLAccountID
+    JVDetAccount,     // JVDet without GLAccountID
+    TaxAccount,       // Tax without TaxGLAccountID
 };
 
 // The first conversion whose test the table's older layout meets, else General.
@@ -70,8 +70,8 @@ Conversion selectConversion(const QString& table, const QList<db::FieldDef>& old
 class ImportLookups {
 public:
     virtual ~ImportLookups() = default;
-    virtual QVariant accountId(const QVariant& glAccount) = 0;   // GLAccnt by GLAccount
-    virtual QVariant itemId(const QVariant& itemNo) = 0;         // Item by ItemNo
+    virtual QVariant accountId(const QVariant& glAccount) = 0; // GLAccnt by GLAccount
+    virtual QVariant itemId(const QVariant& itemNo) = 0;       // Item by ItemNo
     virtual QVariant vendorCurrency(const QVariant& vendorId) = 0;
     virtual QVariant customerCurrency(const QVariant& customerId) = 0;
     virtual bool customerExists(const QVariant& customerId) = 0;
@@ -101,15 +101,15 @@ private:
 // from 1. nullopt: the row is not imported. A reference a conversion cannot
 // resolve is appended to `unresolved`. Throws DbError "Field '<name>' not
 // found" when a field the conversion needs is missing from the older row.
-std::optional<QVariantMap> convertRow(Conversion conversion, const db::TableDef& target, const SourceRow& old,
-                                      int rowNumber, ImportLookups& lookups, QStringList& unresolved);
+std::optional<QVariantMap> convertRow(Conversion conversion, const db::TableDef& target, const SourceRow& old, int rowNumber,
+                                      ImportLookups& lookups, QStringList& unresolved);
 
 // Progress and messages of a run.
 struct ImportCallbacks {
-    std::function<void(const QString& status)> status;     // "Deleting Customer.DAT", "Importing ..."
-    std::function<void(int steps)> resetProgress;          // a new pass of `steps` steps
+    std::function<void(const QString& status)> status; // "Deleting Customer.DAT", "Importing ..."
+    std::function<void(int steps)> resetProgress;      // a new pass of `steps` steps
     std::function<void()> step;
-    std::function<void(const QString& message)> warn;      // a table missing in the source
+    std::function<void(const QString& message)> warn; // a table missing in the source
 };
 
 struct ImportResult {

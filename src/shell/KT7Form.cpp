@@ -52,8 +52,8 @@ namespace {
 const QString kGeneral = QStringLiteral("General");
 const QString kCompanies = QStringLiteral("Companies");
 const QString kSampleData = QStringLiteral("Sample Data");
-const QStringList kSystems = {QStringLiteral("AP"), QStringLiteral("AR"), QStringLiteral("GL"),
-                              QStringLiteral("Inventory"), QStringLiteral("Sales Analysis")};
+const QStringList kSystems = {QStringLiteral("AP"), QStringLiteral("AR"), QStringLiteral("GL"), QStringLiteral("Inventory"),
+                              QStringLiteral("Sales Analysis")};
 
 TfrmKT7* g_main = nullptr;
 double g_scale = 1.0;
@@ -94,8 +94,8 @@ void setSplash(QWidget* splash) { g_splash = splash; }
 IniFile TfrmKT7::settings() { return IniFile(paths().settingsFile()); }
 
 TfrmKT7::TfrmKT7(const CommandLine& commandLine, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    : QMainWindow(parent,
+                  Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     ui::registerWindow(this, QStringLiteral("frmKT7"));
     g_main = this;
@@ -186,13 +186,12 @@ void TfrmKT7::buildMenus()
     mnuFile = bar->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     // The module menus; their commands are added with the module windows.
-    const QList<QPair<QString, QString>> modules = {
-        {QStringLiteral("mnuAP"), QStringLiteral("A&P")},
-        {QStringLiteral("mnuAR"), QStringLiteral("A&R")},
-        {QStringLiteral("mnuGL"), QStringLiteral("&GL")},
-        {QStringLiteral("mnuInventory"), QStringLiteral("&Inventory")},
-        {QStringLiteral("mnuSalesAnalysis"), QStringLiteral("&Sales Analysis")},
-        {QStringLiteral("mnuGeneral"), QStringLiteral("Ge&neral")}};
+    const QList<QPair<QString, QString>> modules = {{QStringLiteral("mnuAP"), QStringLiteral("A&P")},
+                                                    {QStringLiteral("mnuAR"), QStringLiteral("A&R")},
+                                                    {QStringLiteral("mnuGL"), QStringLiteral("&GL")},
+                                                    {QStringLiteral("mnuInventory"), QStringLiteral("&Inventory")},
+                                                    {QStringLiteral("mnuSalesAnalysis"), QStringLiteral("&Sales Analysis")},
+                                                    {QStringLiteral("mnuGeneral"), QStringLiteral("Ge&neral")}};
     for (const auto& [name, caption] : modules) {
         QMenu* m = mnuFile->addMenu(caption);
         m->setObjectName(name);
@@ -251,8 +250,7 @@ void TfrmKT7::buildMenus()
 void TfrmKT7::readSettings(const CommandLine& commandLine)
 {
     IniFile ini = settings();
-    if (ini.readString(kCompanies, kSampleData).isEmpty())
-        ini.writeString(kCompanies, kSampleData, paths().sampleDataDir());
+    if (ini.readString(kCompanies, kSampleData).isEmpty()) ini.writeString(kCompanies, kSampleData, paths().sampleDataDir());
 
     const bool showName = ini.readBool(kGeneral, QStringLiteral("ViewCompanyName"), true);
     mnuCompanyName->setChecked(showName);
@@ -267,8 +265,7 @@ void TfrmKT7::readSettings(const CommandLine& commandLine)
     cboSystem->setCurrentIndex(index);
     ShowToolbarButtons();
 
-    DatabaseDir = commandLine.companyDir.isEmpty() ? ini.readString(kGeneral, QStringLiteral("Database"))
-                                                   : commandLine.companyDir;
+    DatabaseDir = commandLine.companyDir.isEmpty() ? ini.readString(kGeneral, QStringLiteral("Database")) : commandLine.companyDir;
 
     Session.host = ini.readString(kGeneral, QStringLiteral("RemoteHost"));
     Session.remote = !Session.host.isEmpty();
@@ -343,10 +340,9 @@ void TfrmKT7::openCompanyTables(std::unique_ptr<db::Database> session)
 
 bool TfrmKT7::OpenCompany(const QString& companyName, const QString& folder)
 {
-    const QString prefix = companyName.isEmpty()
-                               ? QString(QStringLiteral("Error opening database '") + folder + QStringLiteral("'..."))
-                               : QString(QStringLiteral("Error opening company '") + companyName
-                                              + QStringLiteral("', database '") + folder + QStringLiteral("'..."));
+    const QString prefix = companyName.isEmpty() ? QString(QStringLiteral("Error opening database '") + folder + QStringLiteral("'..."))
+                                                 : QString(QStringLiteral("Error opening company '") + companyName
+                                                           + QStringLiteral("', database '") + folder + QStringLiteral("'..."));
     auto refuse = [&](const QString& text) {
         hideSplash();
         ui::messageBox(text, ui::appTitle(), ui::OK, ui::Icon::Error);
@@ -422,8 +418,7 @@ bool TfrmKT7::repairCompanyTable(const QString& prefix, const QString& folder, c
         setCompanyName(tblCompany_->asString(QStringLiteral("CompanyName")));
     } catch (const std::exception& e) {
         endSession();
-        ui::messageBox(prefix + QStringLiteral("\n\n") + QString::fromUtf8(e.what()), ui::appTitle(), ui::OK,
-                       ui::Icon::Error);
+        ui::messageBox(prefix + QStringLiteral("\n\n") + QString::fromUtf8(e.what()), ui::appTitle(), ui::OK, ui::Icon::Error);
         return false;
     }
     return true;
@@ -450,8 +445,7 @@ QString TfrmKT7::backupOnExitSetting() const
 {
     if (!companyTableOpen() || tblCompany_->isEmpty()) return {};
     tblCompany_->first();
-    return tblCompany_->isNull(QStringLiteral("BackupOnExit")) ? QString()
-                                                                : tblCompany_->asString(QStringLiteral("BackupOnExit"));
+    return tblCompany_->isNull(QStringLiteral("BackupOnExit")) ? QString() : tblCompany_->asString(QStringLiteral("BackupOnExit"));
 }
 
 bool TfrmKT7::closeOtherWindows(const QStringList& except)
@@ -471,13 +465,11 @@ bool TfrmKT7::closeOtherWindows(const QStringList& except)
 
 void TfrmKT7::CloseCompany()
 {
-    static const QStringList companyDialogs = {QStringLiteral("frmCompanyDatabase"),
-                                               QStringLiteral("frmOrganizeCompanies"),
+    static const QStringList companyDialogs = {QStringLiteral("frmCompanyDatabase"), QStringLiteral("frmOrganizeCompanies"),
                                                QStringLiteral("frmSelectCompany"), QStringLiteral("frmWelcome")};
-    if (!closeOtherWindows(companyDialogs))
-        throw UserError(QStringLiteral("All forms must be closed before changing to another company"));
-    const QStringList kept = companyDialogs + QStringList{QStringLiteral("frmCalendar"), QStringLiteral("frmDialer"),
-                                                          QStringLiteral("frmPreview")};
+    if (!closeOtherWindows(companyDialogs)) throw UserError(QStringLiteral("All forms must be closed before changing to another company"));
+    const QStringList kept =
+        companyDialogs + QStringList{QStringLiteral("frmCalendar"), QStringLiteral("frmDialer"), QStringLiteral("frmPreview")};
     for (QWidget* w : ui::windowsInCreationOrder())
         if (w != this && !kept.contains(w->objectName())) w->deleteLater();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -499,8 +491,7 @@ void TfrmKT7::LoadCompanyMenu()
     }
     CompanyItems.clear();
     QStringList names = settings().sectionKeys(kCompanies);
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     for (int i = 0; i < names.size() && i < 6; ++i) {
         // The name travels in the item's data, so names holding "&" are shown and chosen as typed.
         const QString name = i == 5 ? QStringLiteral("More...") : names[i];
@@ -543,10 +534,8 @@ void TfrmKT7::mnuSelectCompany(QString companyName)
         return;
     }
     const QString folder = settings().readString(kCompanies, companyName);
-    if (companyName == kSampleData && sampleNeedsSetUp(folder))
-        createSampleRequest();
-    else
-        openAndLogin(companyName, folder, companyName);
+    if (companyName == kSampleData && sampleNeedsSetUp(folder)) createSampleRequest();
+    else openAndLogin(companyName, folder, companyName);
 }
 
 bool TfrmKT7::Login()
@@ -574,8 +563,8 @@ bool TfrmKT7::Login()
                 CurrentUser = user;
                 break;
             }
-            ui::messageBox(QStringLiteral("Invalid User Name or Password."), ui::appTitle() + QStringLiteral(" Security"),
-                           ui::OK, ui::Icon::Error);
+            ui::messageBox(QStringLiteral("Invalid User Name or Password."), ui::appTitle() + QStringLiteral(" Security"), ui::OK,
+                           ui::Icon::Error);
         }
     }
     if (tblUsers_) tblUsers_->refresh();
@@ -592,8 +581,7 @@ bool TfrmKT7::loginDialog(QString& user, QString& password) { return runLoginDia
 bool TfrmKT7::askServerPassword(QString& password, const QString& refusal)
 {
     hideSplash(); // no question waits behind the splash
-    return runServerLogin(database::serverUserName(companyLocation(QString())), Session.host, Session.port, refusal,
-                          password);
+    return runServerLogin(database::serverUserName(companyLocation(QString())), Session.host, Session.port, refusal, password);
 }
 
 void TfrmKT7::setCompanyName(const QString& name) { txtCompanyName->setText(name), txtCompanyName->adjustSize(); }
@@ -641,10 +629,7 @@ void TfrmKT7::showEditCompany(const QString& companyName, const QString& folder)
 
 void TfrmKT7::showYourCompany() { runMenuCommand(QStringLiteral("mnuYourCompany")); }
 
-void TfrmKT7::runNewCompanyWizard(const QString& companyName)
-{
-    database::runGettingStarted(&companyHost(), companyName, this);
-}
+void TfrmKT7::runNewCompanyWizard(const QString& companyName) { database::runGettingStarted(&companyHost(), companyName, this); }
 
 void TfrmKT7::createSampleRequest()
 {
@@ -680,15 +665,9 @@ void TfrmKT7::createSampleRequest()
 void TfrmKT7::showNewCompany() { runMenuCommand(QStringLiteral("mnuNewCompany")); }
 void TfrmKT7::showBackupOptions() { runMenuCommand(QStringLiteral("mnuBackupOptions")); }
 
-bool TfrmKT7::takeExclusiveForBackup(const QString& weekdayFolder, QString* why)
-{
-    return backupOnExitAlways(weekdayFolder, why);
-}
+bool TfrmKT7::takeExclusiveForBackup(const QString& weekdayFolder, QString* why) { return backupOnExitAlways(weekdayFolder, why); }
 
-bool TfrmKT7::askBackup(const QString& weekdayFolder, QString* why)
-{
-    return askBackupOnExit(this, weekdayFolder, why);
-}
+bool TfrmKT7::askBackup(const QString& weekdayFolder, QString* why) { return askBackupOnExit(this, weekdayFolder, why); }
 
 // ---------------------------------------------------------------- start-up
 
@@ -752,10 +731,7 @@ void TfrmKT7::mnuToolbarTextClick()
     settings().writeBool(kGeneral, QStringLiteral("ToolbarText"), mnuToolbarText->isChecked());
 }
 
-void TfrmKT7::mnuConfirmExitClick()
-{
-    settings().writeBool(kGeneral, QStringLiteral("ViewConfirmExit"), mnuConfirmExit->isChecked());
-}
+void TfrmKT7::mnuConfirmExitClick() { settings().writeBool(kGeneral, QStringLiteral("ViewConfirmExit"), mnuConfirmExit->isChecked()); }
 
 void TfrmKT7::mnuAboutClick()
 {
@@ -777,8 +753,7 @@ void TfrmKT7::closeEvent(QCloseEvent* event)
         return;
     }
     if (mnuConfirmExit->isChecked()
-        && ui::messageDlg(QStringLiteral("Close application?"), ui::DlgType::Confirmation, ui::Yes | ui::No)
-               != ui::Yes) {
+        && ui::messageDlg(QStringLiteral("Close application?"), ui::DlgType::Confirmation, ui::Yes | ui::No) != ui::Yes) {
         event->ignore();
         return;
     }
@@ -811,16 +786,12 @@ void TfrmKT7::backupOnExit()
     QString why;
     bool ok = false;
     try {
-        if (mode == 1)
-            ok = takeExclusiveForBackup(folder, &why);
-        else
-            ok = askBackup(folder, &why);
+        if (mode == 1) ok = takeExclusiveForBackup(folder, &why);
+        else ok = askBackup(folder, &why);
     } catch (const std::exception& e) {
         why = QString::fromUtf8(e.what());
     }
-    if (!ok)
-        ui::messageBox(QStringLiteral("The company was not backed up.\n\n") + why, ui::appTitle(), ui::OK,
-                       ui::Icon::Warning);
+    if (!ok) ui::messageBox(QStringLiteral("The company was not backed up.\n\n") + why, ui::appTitle(), ui::OK, ui::Icon::Warning);
 }
 
 } // namespace kt7::shell

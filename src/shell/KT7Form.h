@@ -75,11 +75,11 @@ public:
     ~TfrmKT7() override;
 
     // --- state read by other windows
-    QString DatabaseDir;    // folder (server database name) of the open or last opened company
-    QString PrivateDir;     // the data engine's folder for its temporary files
+    QString DatabaseDir; // folder (server database name) of the open or last opened company
+    QString PrivateDir;  // the data engine's folder for its temporary files
     bool SecurityActive = false;
     QString CurrentUser;
-    QString SystemName;     // toolbar system, at most 14 characters
+    QString SystemName; // toolbar system, at most 14 characters
     bool A4Paper = false;
     bool LastLoginOk = false; // the last login succeeded (backup on exit needs it)
     SessionSettings Session;
@@ -127,7 +127,7 @@ public:
     void LoadCompanyMenu();
     virtual bool Login();
     void mnuSelectCompany(QString companyName); // a copy: the item that calls it may be rebuilt meanwhile
-    void setCompanyName(const QString& name); // the company-name panel
+    void setCompanyName(const QString& name);   // the company-name panel
     // The main window as the company dialogs (New Company, wizard, Your Company) use it.
     database::CompanyHost& companyHost();
 
@@ -219,7 +219,7 @@ private:
     std::unique_ptr<db::Table> tblCompany_;
     std::unique_ptr<db::Table> tblUsers_;
     std::unique_ptr<UsersRights> usersRights_;
-    QString serverPassword_; // asked once per run when the server wants one; never written anywhere
+    QString serverPassword_;          // asked once per run when the server wants one; never written anywhere
     bool yourCompanyPending_ = false; // the company record was rebuilt: Your Company opens after the login
     RightsSource* users_ = nullptr;
     double scale_ = 1.0;

@@ -15,39 +15,100 @@ QStringList subAccountFields() { return {"SubAccountID", "SubAccount", "SubAccou
 const std::array<LookUpDef, LookUpCount>& definitions()
 {
     static const std::array<LookUpDef, LookUpCount> defs = {{
-        {"tblTax", "dsTax", "Tax.DAT", "TaxName1",
-         {"TaxID", "TaxName", "Rate", "TaxCode", "TaxDescription", "TaxGLAccountID"}, {}, true},
-        {"tblSalesman", "dsSalesman", "Salesman.DAT", "FullName",
-         {"SalesmanID", "LastName", "FirstName", "FullName"}, {"FullName"}, true},
+        {"tblTax", "dsTax", "Tax.DAT", "TaxName1", {"TaxID", "TaxName", "Rate", "TaxCode", "TaxDescription", "TaxGLAccountID"}, {}, true},
+        {"tblSalesman", "dsSalesman", "Salesman.DAT", "FullName", {"SalesmanID", "LastName", "FirstName", "FullName"}, {"FullName"}, true},
         {"tblCusType", "dsCusType", "CusType.DAT", "TypeName1", {"CustomerTypeID", "TypeName"}, {}, true},
-        {"tblCurrency", "dsCurrency", "Currency.DAT", "CurrencyName1",
-         {"CurrencyID", "CurrencyName", "ExchangeRate", "GainLossExchangeGLAccntID", "APGLAccountID",
-          "APDiscGLAccountID", "ARGLAccountID", "ARDiscGLAccountID", "DfltWriteOffGLAccountID"},
-         {}, true},
-        {"tblItem", "dsItem", "Item.DAT", "ItemDescription1",
-         {"ItemID", "ItemNo", "ItemDescription", "TaxCodes", "UnitPrice", "Suspended", "ItemTypeID",
-          "SalesGLAccountID", "SalesSubAccount1ID", "SalesSubAccount2ID", "SalesSubAccount3ID",
-          "COGSGLAccountID", "COGSSubAccount1ID", "COGSSubAccount2ID", "COGSSubAccount3ID",
-          "InventoryGLAccountID", "InventorySubAccount1ID", "InventorySubAccount2ID", "InventorySubAccount3ID",
-          "WgtAvgCost", "StandardCost"},
-         {}, true},
-        {"tblCustomer", "dsCustomer", "Customer.DAT", "CustomerName1",
-         {"CustomerID", "CustomerNo", "CustomerName", "Address", "AddressLine1", "AddressLine2", "City",
-          "StateProv", "ZipCode", "Country", "Suspended", "DiscPC", "DiscDays", "NetDays", "COD", "Tax1ID",
-          "Tax2ID", "Tax1ExemptionNo", "Tax2ExemptionNo", "CustomerTypeID", "SalesmanID", "CurrencyID",
-          "ShipToName", "ShipToAddress", "ShipToAddressLine1", "ShipToAddressLine2", "ShipToCity",
-          "ShipToStateProv", "ShipToZipCode", "ShipToCountry", "Phone", "EMail"},
-         {"Address", "ShipToAddress"}, true},
-        {"tblGLAccnt", "dsGLAccnt", "GLAccnt.DAT", "AccountName1",
-         {"GLAccountID", "GLAccount", "AccountName", "Suspended", "AccountType"}, {}, true},
-        {"tblVendor", "dsVendor", "Vendor.DAT", "VendorName1",
-         {"VendorID", "VendorNo", "VendorName", "Address", "AddressLine1", "AddressLine2", "City", "StateProv",
-          "ZipCode", "Country", "Terms", "NetDays", "DiscDays", "DelayDays", "DiscPC", "DefaultInvDescription",
-          "Suspended", "CurrencyID", "Phone", "EMail", "VendorTypeID"},
-         {"Address", "Terms"}, true},
+        {"tblCurrency",
+         "dsCurrency",
+         "Currency.DAT",
+         "CurrencyName1",
+         {"CurrencyID", "CurrencyName", "ExchangeRate", "GainLossExchangeGLAccntID", "APGLAccountID", "APDiscGLAccountID", "ARGLAccountID",
+          "ARDiscGLAccountID", "DfltWriteOffGLAccountID"},
+         {},
+         true},
+        {"tblItem",
+         "dsItem",
+         "Item.DAT",
+         "ItemDescription1",
+         {"ItemID",
+          "ItemNo",
+          "ItemDescription",
+          "TaxCodes",
+          "UnitPrice",
+          "Suspended",
+          "ItemTypeID",
+          "SalesGLAccountID",
+          "SalesSubAccount1ID",
+          "SalesSubAccount2ID",
+          "SalesSubAccount3ID",
+          "COGSGLAccountID",
+          "COGSSubAccount1ID",
+          "COGSSubAccount2ID",
+          "COGSSubAccount3ID",
+          "InventoryGLAccountID",
+          "InventorySubAccount1ID",
+          "InventorySubAccount2ID",
+          "InventorySubAccount3ID",
+          "WgtAvgCost",
+          "StandardCost"},
+         {},
+         true},
+        {"tblCustomer",
+         "dsCustomer",
+         "Customer.DAT",
+         "CustomerName1",
+         {"CustomerID",
+          "CustomerNo",
+          "CustomerName",
+          "Address",
+          "AddressLine1",
+          "AddressLine2",
+          "City",
+          "StateProv",
+          "ZipCode",
+          "Country",
+          "Suspended",
+          "DiscPC",
+          "DiscDays",
+          "NetDays",
+          "COD",
+          "Tax1ID",
+          "Tax2ID",
+          "Tax1ExemptionNo",
+          "Tax2ExemptionNo",
+          "CustomerTypeID",
+          "SalesmanID",
+          "CurrencyID",
+          "ShipToName",
+          "ShipToAddress",
+          "ShipToAddressLine1",
+          "ShipToAddressLine2",
+          "ShipToCity",
+          "ShipToStateProv",
+          "ShipToZipCode",
+          "ShipToCountry",
+          "Phone",
+          "EMail"},
+         {"Address", "ShipToAddress"},
+         true},
+        {"tblGLAccnt",
+         "dsGLAccnt",
+         "GLAccnt.DAT",
+         "AccountName1",
+         {"GLAccountID", "GLAccount", "AccountName", "Suspended", "AccountType"},
+         {},
+         true},
+        {"tblVendor",
+         "dsVendor",
+         "Vendor.DAT",
+         "VendorName1",
+         {"VendorID",  "VendorNo",   "VendorName", "Address", "AddressLine1", "AddressLine2", "City",   "StateProv",
+          "ZipCode",   "Country",    "Terms",      "NetDays", "DiscDays",     "DelayDays",    "DiscPC", "DefaultInvDescription",
+          "Suspended", "CurrencyID", "Phone",      "EMail",   "VendorTypeID"},
+         {"Address", "Terms"},
+         true},
         {"tblBank", "dsBank", "Bank.DAT", "BankName1", {"BankID", "BankName", "CurrencyID", "BankGLAccountID"}, {}, true},
-        {"tblItemType", "dsItemType", "ItemType.DAT", "TypeName1",
-         {"ItemTypeID", "TypeName", "Inventory", "CostingMethod"}, {}, true},
+        {"tblItemType", "dsItemType", "ItemType.DAT", "TypeName1", {"ItemTypeID", "TypeName", "Inventory", "CostingMethod"}, {}, true},
         {"tblWarehse", "dsWarehse", "Warehse.DAT", "WarehouseName1", {"WarehouseID", "WarehouseName"}, {}, true},
         {"tblLogo", "dsLogo", "Logo.DAT", "", {"Logo"}, {}, false},
         {"tblGLAcSub1", "dsGLAcSub1", "GLAcSub1.DAT", "SubAccountName1", subAccountFields(), {}, true},
@@ -147,10 +208,8 @@ db::Table& TdmLookUps::table(LookUp which)
         }
         slot = std::move(t);
     }
-    if (!slot->isOpen())
-        slot->open();
-    else
-        slot->refresh();
+    if (!slot->isOpen()) slot->open();
+    else slot->refresh();
     return *slot;
 }
 
@@ -164,22 +223,19 @@ void TdmLookUps::tblSalesmanCalcFields(db::Table& t)
 
 void TdmLookUps::tblCustomerCalcFields(db::Table& t)
 {
-    t.setValue(QStringLiteral("Address"),
-               oneLine(t, {"AddressLine1", "AddressLine2", "City", "StateProv", "ZipCode", "Country"}));
+    t.setValue(QStringLiteral("Address"), oneLine(t, {"AddressLine1", "AddressLine2", "City", "StateProv", "ZipCode", "Country"}));
     t.setValue(QStringLiteral("ShipToAddress"),
-               oneLine(t, {"ShipToAddressLine1", "ShipToAddressLine2", "ShipToCity", "ShipToStateProv",
-                           "ShipToZipCode", "ShipToCountry"}));
+               oneLine(t, {"ShipToAddressLine1", "ShipToAddressLine2", "ShipToCity", "ShipToStateProv", "ShipToZipCode", "ShipToCountry"}));
 }
 
 void TdmLookUps::tblVendorCalcFields(db::Table& t)
 {
-    t.setValue(QStringLiteral("Address"),
-               oneLine(t, {"AddressLine1", "AddressLine2", "City", "StateProv", "ZipCode", "Country"}));
+    t.setValue(QStringLiteral("Address"), oneLine(t, {"AddressLine1", "AddressLine2", "City", "StateProv", "ZipCode", "Country"}));
     QString terms = QStringLiteral("Terms: ");
     const double discPC = t.asFloat(QStringLiteral("DiscPC"));
     if (discPC > 0)
-        terms += QString::number(discPC, 'g', 15) + QStringLiteral("% ")
-                 + QString::number(t.asInteger(QStringLiteral("DiscDays"))) + QStringLiteral("   ");
+        terms += QString::number(discPC, 'g', 15) + QStringLiteral("% ") + QString::number(t.asInteger(QStringLiteral("DiscDays")))
+                 + QStringLiteral("   ");
     terms += QStringLiteral("Net ") + QString::number(t.asInteger(QStringLiteral("NetDays")));
     terms += QStringLiteral("   Delay ") + QString::number(t.asInteger(QStringLiteral("DelayDays")));
     t.setValue(QStringLiteral("Terms"), terms.left(TermsSize));

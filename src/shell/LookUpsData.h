@@ -25,18 +25,32 @@
 namespace kt7::shell {
 
 enum class LookUp {
-    Tax, Salesman, CusType, Currency, Item, Customer, GLAccnt, Vendor,
-    Bank, ItemType, Warehse, Logo, GLAcSub1, GLAcSub2, GLAcSub3, VendType,
+    Tax,
+    Salesman,
+    CusType,
+    Currency,
+    Item,
+    Customer,
+    GLAccnt,
+    Vendor,
+    Bank,
+    ItemType,
+    Warehse,
+    Logo,
+    GLAcSub1,
+    GLAcSub2,
+    GLAcSub3,
+    VendType,
 };
 inline constexpr int LookUpCount = 16;
 
 // How one lookup cursor is set up.
 struct LookUpDef {
-    QString component;     // "tblTax"
-    QString dataSource;    // "dsTax"
-    QString table;         // "Tax.DAT"
-    QString index;         // index order; empty for none
-    QStringList fields;    // the fields the lookups use, stored and calculated, in order
+    QString component;      // "tblTax"
+    QString dataSource;     // "dsTax"
+    QString table;          // "Tax.DAT"
+    QString index;          // index order; empty for none
+    QStringList fields;     // the fields the lookups use, stored and calculated, in order
     QStringList calculated; // calculated fields (sizes below)
     bool readOnly = true;
 };

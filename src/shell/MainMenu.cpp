@@ -23,8 +23,7 @@ const char* const kCommand = "command";
 
 MenuCommand cmd(const char* name, const char* right, const char* label, const char* window)
 {
-    return {QString::fromLatin1(name), QString::fromLatin1(right), QString::fromLatin1(label),
-            QString::fromLatin1(window)};
+    return {QString::fromLatin1(name), QString::fromLatin1(right), QString::fromLatin1(label), QString::fromLatin1(window)};
 }
 
 // Watches a menu for F1 and opens the help topic of the highlighted item.
@@ -101,9 +100,8 @@ QMenu* moduleMenu(TfrmKT7* main, const char* name)
 
 void buildModuleMenus(TfrmKT7* main)
 {
-    const QList<QPair<const char*, int>> menuHelp = {{"mnuAP", 100},        {"mnuAR", 200},
-                                                     {"mnuGL", 300},        {"mnuInventory", 700},
-                                                     {"mnuSalesAnalysis", 450}, {"mnuGeneral", 400}};
+    const QList<QPair<const char*, int>> menuHelp = {
+        {"mnuAP", 100}, {"mnuAR", 200}, {"mnuGL", 300}, {"mnuInventory", 700}, {"mnuSalesAnalysis", 450}, {"mnuGeneral", 400}};
     for (const auto& [name, help] : menuHelp) {
         QAction* a = moduleMenu(main, name)->menuAction();
         a->setObjectName(QString::fromLatin1(name) + QStringLiteral("Item"));
@@ -180,18 +178,15 @@ void buildModuleMenus(TfrmKT7* main)
 void buildHelpMenu(TfrmKT7* main)
 {
     MenuBuilder help(main, main->mnuHelp, main->mnuAbout);
-    QObject::connect(help.item("&Help Topics", "mnuHelpTopics", 0), &QAction::triggered, main,
-                     [] { ui::showHelp(0); });
-    QObject::connect(help.item("&Technical Support", "mnuTechnicalSupport", 0), &QAction::triggered, main,
-                     [] { ui::showHelp(510); });
+    QObject::connect(help.item("&Help Topics", "mnuHelpTopics", 0), &QAction::triggered, main, [] { ui::showHelp(0); });
+    QObject::connect(help.item("&Technical Support", "mnuTechnicalSupport", 0), &QAction::triggered, main, [] { ui::showHelp(510); });
     MenuBuilder web = help.submenu("CRV on the &Web", "mnuWeb", 0);
-    const QList<QPair<const char*, const char*>> captions = {
-        {"&CRV Home", "mnuCRVHome"},
-        {"&KT7 Accounting Home", "mnuProductHome"},
-        {"D&ownload Latest Version", "mnuDownload"},
-        {"KT7 Support &Newsgroup", "mnuNewsgroup"},
-        {"&Contact CRV Ltd.", "mnuContact"},
-        {"C&ustomization", "mnuCustomization"}};
+    const QList<QPair<const char*, const char*>> captions = {{"&CRV Home", "mnuCRVHome"},
+                                                             {"&KT7 Accounting Home", "mnuProductHome"},
+                                                             {"D&ownload Latest Version", "mnuDownload"},
+                                                             {"KT7 Support &Newsgroup", "mnuNewsgroup"},
+                                                             {"&Contact CRV Ltd.", "mnuContact"},
+                                                             {"C&ustomization", "mnuCustomization"}};
     for (const auto& [caption, name] : captions) {
         QAction* a = web.item(caption, name, 0);
         const QString actionName = QString::fromLatin1(name);
@@ -204,8 +199,7 @@ void buildHelpMenu(TfrmKT7* main)
             }
         });
     }
-    QObject::connect(help.item("&Source Code", "mnuSourceCode", 0), &QAction::triggered, main,
-                     [] { ui::showHelp(520); });
+    QObject::connect(help.item("&Source Code", "mnuSourceCode", 0), &QAction::triggered, main, [] { ui::showHelp(520); });
     help.separator();
     QObject::connect(main->mnuHelp, &QMenu::aboutToShow, main, [main] { updateWebItems(main); });
     updateWebItems(main);
@@ -281,12 +275,11 @@ bool runMenuCommand(const QString& name)
 
 bool runReportsCommand(const QString& system)
 {
-    static const QList<QPair<QString, QString>> reports = {
-        {QStringLiteral("AP"), QStringLiteral("mnuAPReports")},
-        {QStringLiteral("AR"), QStringLiteral("mnuARReports")},
-        {QStringLiteral("GL"), QStringLiteral("mnuGLReports")},
-        {QStringLiteral("Inventory"), QStringLiteral("mnuInvReports")},
-        {QStringLiteral("Sales Analysis"), QStringLiteral("mnuSalesReports")}};
+    static const QList<QPair<QString, QString>> reports = {{QStringLiteral("AP"), QStringLiteral("mnuAPReports")},
+                                                           {QStringLiteral("AR"), QStringLiteral("mnuARReports")},
+                                                           {QStringLiteral("GL"), QStringLiteral("mnuGLReports")},
+                                                           {QStringLiteral("Inventory"), QStringLiteral("mnuInvReports")},
+                                                           {QStringLiteral("Sales Analysis"), QStringLiteral("mnuSalesReports")}};
     for (const auto& [s, command] : reports)
         if (s == system) return runMenuCommand(command);
     return false;
@@ -315,13 +308,12 @@ void updateMenuCommands(TfrmKT7* main)
 
 const QList<WebItem>& webItems()
 {
-    static const QList<WebItem> items = {
-        {QStringLiteral("mnuCRVHome"), QStringLiteral("CRVHome"), false},
-        {QStringLiteral("mnuProductHome"), QStringLiteral("ProductHome"), false},
-        {QStringLiteral("mnuDownload"), QStringLiteral("Download"), false},
-        {QStringLiteral("mnuNewsgroup"), QStringLiteral("Newsgroup"), true},
-        {QStringLiteral("mnuContact"), QStringLiteral("Contact"), false},
-        {QStringLiteral("mnuCustomization"), QStringLiteral("Customization"), false}};
+    static const QList<WebItem> items = {{QStringLiteral("mnuCRVHome"), QStringLiteral("CRVHome"), false},
+                                         {QStringLiteral("mnuProductHome"), QStringLiteral("ProductHome"), false},
+                                         {QStringLiteral("mnuDownload"), QStringLiteral("Download"), false},
+                                         {QStringLiteral("mnuNewsgroup"), QStringLiteral("Newsgroup"), true},
+                                         {QStringLiteral("mnuContact"), QStringLiteral("Contact"), false},
+                                         {QStringLiteral("mnuCustomization"), QStringLiteral("Customization"), false}};
     return items;
 }
 
@@ -355,6 +347,5 @@ void updateWebItems(TfrmKT7* main)
 }
 
 int helpContextOf(const QAction* item) { return item ? item->property(kHelpContext).toInt() : 0; }
-
 
 } // namespace kt7::shell

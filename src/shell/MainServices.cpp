@@ -18,10 +18,7 @@
 namespace kt7::shell {
 namespace {
 
-[[noreturn]] void invalidDate(const QString& text)
-{
-    throw UserError(QLatin1Char('\'') + text + QStringLiteral("' is not a valid date"));
-}
+[[noreturn]] void invalidDate(const QString& text) { throw UserError(QLatin1Char('\'') + text + QStringLiteral("' is not a valid date")); }
 
 // A part of a typed date: digits only (spaces around allowed).
 bool number(const QString& part, int* value, int* digits)
@@ -51,14 +48,28 @@ QDate strToDateWindowed(const QString& text, const LocaleInfo& locale)
     int y = 0, m = 0, d = 0, yearDigits = 4;
     if (parts.size() == 2) { // day and month only: the current year
         y = clock().today().year();
-        if (order == QLatin1Char('D')) { d = n[0]; m = n[1]; }
-        else { m = n[0]; d = n[1]; } // year-first and month-first both give month, day
+        if (order == QLatin1Char('D')) {
+            d = n[0];
+            m = n[1];
+        } else {
+            m = n[0];
+            d = n[1];
+        } // year-first and month-first both give month, day
     } else if (order == QLatin1Char('D')) {
-        d = n[0]; m = n[1]; y = n[2]; yearDigits = len[2];
+        d = n[0];
+        m = n[1];
+        y = n[2];
+        yearDigits = len[2];
     } else if (order == QLatin1Char('Y')) {
-        y = n[0]; m = n[1]; d = n[2]; yearDigits = len[0];
+        y = n[0];
+        m = n[1];
+        d = n[2];
+        yearDigits = len[0];
     } else {
-        m = n[0]; d = n[1]; y = n[2]; yearDigits = len[2];
+        m = n[0];
+        d = n[1];
+        y = n[2];
+        yearDigits = len[2];
     }
     if (yearDigits <= 2) y = ui::windowedYear(y); // a year typed in full is kept
     const QDate date(y, m, d);
@@ -73,8 +84,7 @@ bool holdsRight(RightsSource* users, bool securityActive, const QString& current
     return !users->anyUser() || users->right(currentUser, right).value_or(false);
 }
 
-bool checkAccess(RightsSource* users, bool securityActive, const QString& currentUser,
-                 const QString& right, const QString& label)
+bool checkAccess(RightsSource* users, bool securityActive, const QString& currentUser, const QString& right, const QString& label)
 {
     if (holdsRight(users, securityActive, currentUser, right)) return true;
     const QString what = label.isEmpty() ? right : label;
@@ -95,16 +105,14 @@ bool securityAdminExists(RightsSource* users)
     return false;
 }
 
-DataAction editError(const QString& datasetName, const std::exception& error,
-                     const std::function<void()>& refresh)
+DataAction editError(const QString& datasetName, const std::exception& error, const std::function<void()>& refresh)
 {
     const auto* db = dynamic_cast<const db::DbError*>(&error);
     if (db && db->code() == db::ErrRecordLocked) {
-        const ui::Button b = ui::messageDlg(
-            QStringLiteral("The '") + datasetName
-                + QStringLiteral("' record you are trying to edit or delete is currently locked. "
-                                 "Do you want to try again?"),
-            ui::DlgType::Warning, ui::Yes | ui::No);
+        const ui::Button b = ui::messageDlg(QStringLiteral("The '") + datasetName
+                                                + QStringLiteral("' record you are trying to edit or delete is currently locked. "
+                                                                 "Do you want to try again?"),
+                                            ui::DlgType::Warning, ui::Yes | ui::No);
         return b == ui::Yes ? DataAction::Retry : DataAction::Abort;
     }
     if (db && db->code() == db::ErrRecordChanged) {
@@ -123,8 +131,7 @@ DataAction editError(const QString& datasetName, const std::exception& error,
     return DataAction::Abort;
 }
 
-bool runEdit(const QString& datasetName, const std::function<void()>& operation,
-             const std::function<void()>& refresh)
+bool runEdit(const QString& datasetName, const std::function<void()>& operation, const std::function<void()>& refresh)
 {
     for (;;) {
         try {
@@ -178,14 +185,11 @@ bool copyFiles(const QString& sourceMask, const QString& targetDir, QString* err
     if (!source.exists()) return fail(QStringLiteral("The folder '%1' does not exist.").arg(source.path()));
     QString pattern = mask.fileName();
     if (pattern.isEmpty() || pattern == QLatin1String("*.*")) pattern = QStringLiteral("*");
-    const QFileInfoList files =
-        source.entryInfoList({pattern}, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    if (!QDir().mkpath(targetDir))
-        return fail(QStringLiteral("The folder '%1' cannot be created.").arg(targetDir));
+    const QFileInfoList files = source.entryInfoList({pattern}, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    if (!QDir().mkpath(targetDir)) return fail(QStringLiteral("The folder '%1' cannot be created.").arg(targetDir));
     const QDir target(targetDir);
 
-    QProgressDialog progress(QStringLiteral("Backing up database"), QString(), 0, int(files.size()),
-                             QApplication::activeWindow());
+    QProgressDialog progress(QStringLiteral("Backing up database"), QString(), 0, int(files.size()), QApplication::activeWindow());
     progress.setWindowTitle(QStringLiteral("Backing up database"));
     progress.setMinimumDuration(500);
     for (int i = 0; i < files.size(); ++i) {

@@ -26,8 +26,7 @@ QDate strToDateWindowed(const QString& text, const LocaleInfo& locale = localeIn
 // row is gone, or no user is logged in. The box reads "<user> is not allowed
 // access to <label>.", or with no user "No user is logged in: access to
 // <label> is not allowed."; an empty label shows the right's name.
-bool checkAccess(RightsSource* users, bool securityActive, const QString& currentUser,
-                 const QString& right, const QString& label);
+bool checkAccess(RightsSource* users, bool securityActive, const QString& currentUser, const QString& right, const QString& label);
 // The same verdict without the refusal box, for commands that are only
 // offered to a user who holds the right.
 bool holdsRight(RightsSource* users, bool securityActive, const QString& currentUser, const QString& right);
@@ -43,13 +42,11 @@ enum class DataAction { Abort, Retry };
 // ("tblCustomer"). A locked record (10258) asks whether to try again; a record
 // changed by another user (8708) says so and calls `refresh`; anything else
 // shows its own message. Only a "Yes" to the lock question gives Retry.
-DataAction editError(const QString& datasetName, const std::exception& error,
-                     const std::function<void()>& refresh = {});
+DataAction editError(const QString& datasetName, const std::exception& error, const std::function<void()>& refresh = {});
 
 // Runs an edit or delete, passing each failure to editError and repeating it
 // while the user chooses to retry. True when the operation went through.
-bool runEdit(const QString& datasetName, const std::function<void()>& operation,
-             const std::function<void()>& refresh = {});
+bool runEdit(const QString& datasetName, const std::function<void()>& operation, const std::function<void()>& refresh = {});
 
 // The logged-on user's name; "" when unknown or longer than 30 characters.
 QString getWindowsUserName();

@@ -28,5 +28,4 @@ QString notExclusiveMessage() { return QStringLiteral("No one else can be using 
 
 ExclusiveUse::ExclusiveUse(db::Database& db) : db::ExclusiveUse(db, notExclusiveMessage()) {}
 
-
 } // namespace kt7::shell

@@ -23,7 +23,8 @@ QHash<QString, WindowFactory>& factories()
 using ui::BusyCursor;
 
 // Runs a step whose failure must not stop the command.
-template <class F> void ignoringErrors(F&& step)
+template <class F>
+void ignoringErrors(F&& step)
 {
     try {
         step();
@@ -70,10 +71,8 @@ QWidget* openPerUse(const QString& objectName, const WindowFactory& f)
     if (!w) return nullptr;
     if (f.prepare) f.prepare(w, true);
     QPointer<QWidget> guard = w;
-    if (f.modal)
-        showModal(w);
-    else
-        w->show();
+    if (f.modal) showModal(w);
+    else w->show();
     return guard.data();
 }
 

@@ -64,7 +64,8 @@ void unregisterWindowFactory(const QString& objectName);
 bool hasWindowFactory(const QString& objectName);
 
 // A single-instance list: a found list is refreshed, a visible one shown again (first row).
-template <class List> WindowFactory listFactory()
+template <class List>
+WindowFactory listFactory()
 {
     WindowFactory f;
     f.kind = WindowKind::SingleInstance;
@@ -118,7 +119,7 @@ bool canOpenWindowOn(const QString& objectName);
 
 // A condition with bound values for one line of a query: never holds a value as text.
 struct SqlCondition {
-    QString text;                      // "" for no condition
+    QString text; // "" for no condition
     QList<QPair<QString, QVariant>> bindings;
 };
 

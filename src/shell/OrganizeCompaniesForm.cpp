@@ -90,10 +90,8 @@ void TfrmOrganizeCompanies::btnEditClick()
     if (name.isEmpty()) return;
     const QString folder = TfrmKT7::settings().readString(kCompanies, name);
     const auto before = companyEntries();
-    if (name == kSampleData && main_->sampleNeedsSetUp(folder))
-        main_->createSampleRequest();
-    else
-        main_->showEditCompany(name, folder);
+    if (name == kSampleData && main_->sampleNeedsSetUp(folder)) main_->createSampleRequest();
+    else main_->showEditCompany(name, folder);
     if (companyEntries() != before) ListChanged = true;
 }
 
@@ -101,8 +99,8 @@ void TfrmOrganizeCompanies::btnDeleteClick()
 {
     const QString name = picker->selected();
     if (name.isEmpty() || name == kSampleData) return;
-    if (ui::messageDlg(QStringLiteral("Delete shortcut to company '") + name + QStringLiteral("'?"),
-                       ui::DlgType::Confirmation, ui::OK | ui::Cancel)
+    if (ui::messageDlg(QStringLiteral("Delete shortcut to company '") + name + QStringLiteral("'?"), ui::DlgType::Confirmation,
+                       ui::OK | ui::Cancel)
         != ui::OK)
         return;
     TfrmKT7::settings().deleteKey(kCompanies, name); // the company's folder and files stay
@@ -112,9 +110,6 @@ void TfrmOrganizeCompanies::btnDeleteClick()
     ListChanged = true;
 }
 
-void TfrmOrganizeCompanies::done(int)
-{
-    QDialog::done(ListChanged ? ListChangedResult : QDialog::Rejected);
-}
+void TfrmOrganizeCompanies::done(int) { QDialog::done(ListChanged ? ListChangedResult : QDialog::Rejected); }
 
 } // namespace kt7::shell

@@ -19,11 +19,9 @@ namespace {
 // Where the user finds the way back to a sound company.
 QString restoreAdvice(const db::Database& company)
 {
-    if (company.engine() != db::Engine::SQLite)
-        return QStringLiteral("Restore the company database from the database server's backups.");
+    if (company.engine() != db::Engine::SQLite) return QStringLiteral("Restore the company database from the database server's backups.");
     return QStringLiteral("Restore the company from a backup copy in the folder '")
-           + QDir::toNativeSeparators(QDir(company.location().folder).filePath(QStringLiteral("backup")))
-           + QStringLiteral("'.");
+           + QDir::toNativeSeparators(QDir(company.location().folder).filePath(QStringLiteral("backup"))) + QStringLiteral("'.");
 }
 
 } // namespace
@@ -31,38 +29,32 @@ QString restoreAdvice(const db::Database& company)
 const QStringList& packTableOrder()
 {
     static const QStringList order = {
-        "JVDet.DAT",    "JV.DAT",       "JVCtl.DAT",    "APInvChq.DAT", "APInvDet.DAT", "APInv.DAT",
-        "APInvCtl.DAT", "APCheq.DAT",   "APChqCtl.DAT", "ARInvPmt.DAT", "ARInvDet.DAT", "ARInv.DAT",
-        "ARInvCtl.DAT", "ARPmt.DAT",    "ARPmtCtl.DAT", "VBalance.DAT", "VContact.DAT", "Vendor.DAT",
-        "VendCtl.DAT",  "VendType.DAT", "CBalance.DAT", "CContact.DAT", "Customer.DAT", "CustCtl.DAT",
-        "Salesman.DAT", "CusType.DAT",  "Bank.DAT",     "Company.DAT",  "Currency.DAT", "Item.DAT",
-        "ItemCtl.DAT",  "ItemType.DAT", "Tax.DAT",      "GLActual.DAT", "GLBudget.DAT", "GLHist.DAT",
-        "GLAccnt.DAT",  "GLAcSub1.DAT", "GLAcSub2.DAT", "GLAcSub3.DAT", "FStmtLAc.DAT", "FStmtLTo.DAT",
-        "FStmtLin.DAT", "FStmt.DAT",    "FStmtCtl.DAT", "Users.DAT",    "Warehse.DAT",  "IBalance.DAT",
+        "JVDet.DAT",    "JV.DAT",       "JVCtl.DAT",    "APInvChq.DAT", "APInvDet.DAT", "APInv.DAT",    "APInvCtl.DAT", "APCheq.DAT",
+        "APChqCtl.DAT", "ARInvPmt.DAT", "ARInvDet.DAT", "ARInv.DAT",    "ARInvCtl.DAT", "ARPmt.DAT",    "ARPmtCtl.DAT", "VBalance.DAT",
+        "VContact.DAT", "Vendor.DAT",   "VendCtl.DAT",  "VendType.DAT", "CBalance.DAT", "CContact.DAT", "Customer.DAT", "CustCtl.DAT",
+        "Salesman.DAT", "CusType.DAT",  "Bank.DAT",     "Company.DAT",  "Currency.DAT", "Item.DAT",     "ItemCtl.DAT",  "ItemType.DAT",
+        "Tax.DAT",      "GLActual.DAT", "GLBudget.DAT", "GLHist.DAT",   "GLAccnt.DAT",  "GLAcSub1.DAT", "GLAcSub2.DAT", "GLAcSub3.DAT",
+        "FStmtLAc.DAT", "FStmtLTo.DAT", "FStmtLin.DAT", "FStmt.DAT",    "FStmtCtl.DAT", "Users.DAT",    "Warehse.DAT",  "IBalance.DAT",
         "IHist.DAT",    "IReceipt.DAT", "IRecDet.DAT",  "IAdjust.DAT",  "IAdjDet.DAT",  "Logo.DAT",
     };
     return order;
 }
 
-QString packCopyFolder(const QString& databaseDir)
-{
-    return QDir(databaseDir).filePath(QStringLiteral("backup/BeforePack"));
-}
+QString packCopyFolder(const QString& databaseDir) { return QDir(databaseDir).filePath(QStringLiteral("backup/BeforePack")); }
 
 void packCompany(db::Database& company, const std::function<void(const QString& table)>& step)
 {
     const QStringList problems = company.integrityCheck();
     if (!problems.isEmpty())
         throw UserError(QStringLiteral("The company database is damaged and was not changed:\n")
-                        + problems.mid(0, 5).join(QLatin1Char('\n')) + QStringLiteral("\n\n")
-                        + restoreAdvice(company));
+                        + problems.mid(0, 5).join(QLatin1Char('\n')) + QStringLiteral("\n\n") + restoreAdvice(company));
 
     QString wayBack = restoreAdvice(company);
     if (company.engine() == db::Engine::SQLite) {
         const QString copy = packCopyFolder(company.location().folder);
         writeBackup(company, copy);
-        wayBack = QStringLiteral("The company as it was before the pack is in the folder '")
-                  + QDir::toNativeSeparators(copy) + QStringLiteral("'.");
+        wayBack = QStringLiteral("The company as it was before the pack is in the folder '") + QDir::toNativeSeparators(copy)
+                  + QStringLiteral("'.");
     }
 
     QString current;
@@ -113,8 +105,7 @@ void TfrmPack::btnOKClick()
     try {
         db::Database& company = database::company();
         ExclusiveUse exclusive(company);
-        releaseOtherWindows(this, {QStringLiteral("frmCalendar"), QStringLiteral("frmDialer"),
-                                   QStringLiteral("frmPreview")});
+        releaseOtherWindows(this, {QStringLiteral("frmCalendar"), QStringLiteral("frmDialer"), QStringLiteral("frmPreview")});
         repaint();
         HourglassCursor busy;
         ProgressBar1->setRange(0, int(packTableOrder().size()) + 1);

@@ -66,8 +66,7 @@ double PreviewPane::pixelsPerMm() const { return logicalDpiX() / 25.4 * zoom_ / 
 
 void PreviewPane::resizeToPage()
 {
-    if (!pages_)
-        return;
+    if (!pages_) return;
     const QSizeF mm = pages_->size();
     setFixedSize(qRound(mm.width() * pixelsPerMm()), qRound(mm.height() * pixelsPerMm()));
 }
@@ -76,8 +75,7 @@ void PreviewPane::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
-    if (pages_ && page_ >= 1 && page_ <= pages_->pageCount())
-        paintPage(p, pages_->pages[page_ - 1], pixelsPerMm());
+    if (pages_ && page_ >= 1 && page_ <= pages_->pageCount()) paintPage(p, pages_->pages[page_ - 1], pixelsPerMm());
 }
 
 // ---- TfrmPreview ----------------------------------------------------------
@@ -182,35 +180,28 @@ void TfrmPreview::setReport(std::unique_ptr<Report> report, PageModel pages)
     report_ = std::move(report);
     pages_ = std::move(pages);
     QRPreview1->setPages(&pages_);
-    for (int n = 1; n <= pages_.pageCount(); ++n)
-        QRPreview1PageAvailable(n);
+    for (int n = 1; n <= pages_.pageCount(); ++n) QRPreview1PageAvailable(n);
 }
 
 int TfrmPreview::currentPage() const { return QRPreview1->page(); }
 int TfrmPreview::zoom() const { return QRPreview1->zoom(); }
 
-void TfrmPreview::ShowPageNumber()
-{
-    panelPageNumber->setText(QStringLiteral("Page %1 of %2").arg(currentPage()).arg(pageCount()));
-}
+void TfrmPreview::ShowPageNumber() { panelPageNumber->setText(QStringLiteral("Page %1 of %2").arg(currentPage()).arg(pageCount())); }
 
 void TfrmPreview::QRPreview1PageAvailable(int pageNumber)
 {
     ShowPageNumber();
-    if (pageNumber == 1)
-        QRPreview1->setZoom(SpinEdit1->value());
+    if (pageNumber == 1) QRPreview1->setZoom(SpinEdit1->value());
 }
 
 void TfrmPreview::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    if (e->spontaneous())
-        return;
+    if (e->spontaneous()) return;
     SpinEdit1->setValue(100);
     QRPreview1->setZoom(100);
     goTo(1);
-    if (windowState() & Qt::WindowMinimized)
-        setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
 }
 
 void TfrmPreview::SpinEdit1Change(int value) { QRPreview1->setZoom(value); }
@@ -225,14 +216,12 @@ void TfrmPreview::btnFirstClick() { goTo(1); }
 
 void TfrmPreview::btnPrevClick()
 {
-    if (currentPage() > 1)
-        goTo(currentPage() - 1);
+    if (currentPage() > 1) goTo(currentPage() - 1);
 }
 
 void TfrmPreview::btnNextClick()
 {
-    if (currentPage() < pageCount())
-        goTo(currentPage() + 1);
+    if (currentPage() < pageCount()) goTo(currentPage() + 1);
 }
 
 void TfrmPreview::btnLastClick() { goTo(qMax(1, pageCount())); }
@@ -252,8 +241,7 @@ void TfrmPreview::btnPrintClick()
     dlg.toPage = count;
     dlg.copies = 1;
     dlg.collate = count >= 2;
-    if (!printerService().execPrintDialog(dlg))
-        return;
+    if (!printerService().execPrintDialog(dlg)) return;
 
     settings.printerName = dlg.printerName;
     settings.fromPage = dlg.fromPage;
@@ -271,8 +259,7 @@ void TfrmPreview::btnPrintClick()
         if (settings.outputFile.isEmpty() && ((dlg.collate && dlg.copies > 1) || settings.copies < dlg.copies)) {
             PrintSettings one = settings;
             one.copies = 1;
-            for (int i = 0; i < dlg.copies; ++i)
-                printOnce(one);
+            for (int i = 0; i < dlg.copies; ++i) printOnce(one);
         } else {
             printerService().print(pages_, settings);
         }

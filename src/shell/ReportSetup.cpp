@@ -10,10 +10,8 @@ namespace kt7::shell {
 
 void usePrinterPaper(report::Report& report)
 {
-    if (TfrmKT7* main = frmKT7())
-        report.setPaper(main->A4Paper ? report::Paper::A4 : report::Paper::Letter);
-    else
-        report.useDefaultPaper();
+    if (TfrmKT7* main = frmKT7()) report.setPaper(main->A4Paper ? report::Paper::A4 : report::Paper::Letter);
+    else report.useDefaultPaper();
 }
 
 void setUpPage(report::Report& report, const QString& title, report::Orientation orientation)
@@ -41,8 +39,7 @@ void addTitleBesidePeriod(report::Report& report, const QString& periodCaption)
     top.addLabel(QStringLiteral("lblPeriod"), periodCaption, {120, 2, 70, 5}, Align::Right, Font{QStringLiteral("Arial"), 10, true});
 }
 
-report::Band& addTitleOverCaption(report::Report& report, const QString& captionName, const QString& caption,
-                                  double captionWidth)
+report::Band& addTitleOverCaption(report::Report& report, const QString& captionName, const QString& caption, double captionWidth)
 {
     using namespace report;
     Band& top = report.band(BandType::Title);
@@ -75,8 +72,7 @@ report::Band& addColumnTable(report::Report& report, const QList<ReportColumn>& 
     Band& detail = report.band(BandType::Detail);
     detail.height = 4.5;
     for (const ReportColumn& c : columns) {
-        if (!c.heading.isEmpty())
-            headings.addLabel(QStringLiteral("lbl") + c.field, c.heading, {c.x, 1.2, c.width, 4.5}, c.align, heading);
+        if (!c.heading.isEmpty()) headings.addLabel(QStringLiteral("lbl") + c.field, c.heading, {c.x, 1.2, c.width, 4.5}, c.align, heading);
         detail.addField(c.field, c.field, {c.x, 0.3, c.width, 4}, c.format, c.align, body);
     }
     headings.addRule(6.5, 0, right);
@@ -92,8 +88,7 @@ void addPrintedFooter(report::Report& report, double width)
     footer.addPageNumber(QStringLiteral("lblPage"), {width - 50, 2, 50, 4}, QStringLiteral("Page %1"));
 }
 
-report::Band& addListFrame(report::Report& report, const QString& title, const QList<ListColumn>& columns,
-                           double ruleRight)
+report::Band& addListFrame(report::Report& report, const QString& title, const QList<ListColumn>& columns, double ruleRight)
 {
     using namespace report;
     setUpPage(report, title);

@@ -17,8 +17,7 @@ void usePrinterPaper(report::Report& report);
 
 // The start of every report: its title, the default printer's paper and the
 // orientation.
-void setUpPage(report::Report& report, const QString& title,
-               report::Orientation orientation = report::Orientation::Portrait);
+void setUpPage(report::Report& report, const QString& title, report::Orientation orientation = report::Orientation::Portrait);
 
 // The title band with the report's title centred across `width` mm (14pt bold).
 report::Band& addCentredTitle(report::Report& report, double width);
@@ -30,8 +29,7 @@ void addTitleBesidePeriod(report::Report& report, const QString& periodCaption);
 // The title band of the receivables reports: the title at the left (16pt bold)
 // with a caption under it (10pt bold, `captionWidth` mm wide), 16 mm high.
 // Returns the band for the selection texts at its right.
-report::Band& addTitleOverCaption(report::Report& report, const QString& captionName, const QString& caption,
-                                  double captionWidth);
+report::Band& addTitleOverCaption(report::Report& report, const QString& captionName, const QString& caption, double captionWidth);
 
 // The page footer across `width` mm (190: a portrait page): a rule,
 // "Printed at <date time>" at the left and "Page <n>" at the right.
@@ -73,8 +71,7 @@ report::Band& addColumnTable(report::Report& report, const QList<ReportColumn>& 
 // headings (10pt bold) over a rule as wide as the columns on every page, and
 // the printed-at footer. The rule runs to `ruleRight` (mm) when given. Returns
 // the detail band (5 mm a row) for the fields.
-report::Band& addListFrame(report::Report& report, const QString& title, const QList<ListColumn>& columns,
-                           double ruleRight = 0);
+report::Band& addListFrame(report::Report& report, const QString& title, const QList<ListColumn>& columns, double ruleRight = 0);
 // The headings of report columns, for a list frame whose fields the caller places.
 QList<ListColumn> headingsOf(const QList<ReportColumn>& columns);
 

@@ -36,13 +36,11 @@ int typeAheadMatch(const QStringList& entries, const QString& candidate)
 QStringList sortedCompanyNames()
 {
     QStringList names = TfrmKT7::settings().sectionKeys(kCompanies);
-    std::sort(names.begin(), names.end(),
-              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return names;
 }
 
-CompanyPicker::CompanyPicker(QLineEdit* edit, QListWidget* list, QObject* parent)
-    : QObject(parent), edit_(edit), list_(list)
+CompanyPicker::CompanyPicker(QLineEdit* edit, QListWidget* list, QObject* parent) : QObject(parent), edit_(edit), list_(list)
 {
     edit_->installEventFilter(this);
     connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { select(list_->row(item)); });

@@ -21,17 +21,14 @@ ServerLoginFailure serverLoginFailure(const QString& engineMessage, QString* ser
     return ServerLoginFailure::PasswordRefused;
 }
 
-TfrmServerLogin::TfrmServerLogin(const QString& user, const QString& host, int port, const QString& refusal,
-                                 QWidget* parent)
+TfrmServerLogin::TfrmServerLogin(const QString& user, const QString& host, int port, const QString& refusal, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmServerLogin"));
     setWindowTitle(QStringLiteral("Database Server Password"));
     auto* box = new QVBoxLayout(this);
-    lblServer = new QLabel(QStringLiteral("The database server asks for the password of user '%1' on server %2, port %3.")
-                               .arg(user, host)
-                               .arg(port),
-                           this);
+    lblServer = new QLabel(
+        QStringLiteral("The database server asks for the password of user '%1' on server %2, port %3.").arg(user, host).arg(port), this);
     lblServer->setObjectName(QStringLiteral("lblServer"));
     lblServer->setWordWrap(true);
     box->addWidget(lblServer);

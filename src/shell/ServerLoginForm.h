@@ -24,8 +24,7 @@ class TfrmServerLogin : public QDialog {
     Q_OBJECT
 public:
     // `refusal`: the server's words about the password tried last ("" the first time).
-    TfrmServerLogin(const QString& user, const QString& host, int port, const QString& refusal,
-                    QWidget* parent = nullptr);
+    TfrmServerLogin(const QString& user, const QString& host, int port, const QString& refusal, QWidget* parent = nullptr);
     QString password() const { return editPassword->text(); }
 
     QLabel* lblServer = nullptr;

@@ -40,28 +40,28 @@ void registerShellWindows(TfrmKT7& main)
     // New Company reloads the company menu when it ends with OK, Organize
     // Companies when the list changed.
     registerWindowFactory(QStringLiteral("frmCompanyDatabase"), modalDialog([m] {
-        auto* d = new database::TfrmCompanyDatabase(m->companyHost()); // frees itself on close
-        d->setMode(database::TfrmCompanyDatabase::addCaption());
-        QObject::connect(d, &QDialog::accepted, m, [m] { m->LoadCompanyMenu(); });
-        return d;
-    }));
+                              auto* d = new database::TfrmCompanyDatabase(m->companyHost()); // frees itself on close
+                              d->setMode(database::TfrmCompanyDatabase::addCaption());
+                              QObject::connect(d, &QDialog::accepted, m, [m] { m->LoadCompanyMenu(); });
+                              return d;
+                          }));
     registerWindowFactory(QStringLiteral("frmOrganizeCompanies"), modalDialog([m] {
-        auto* d = new TfrmOrganizeCompanies(m);
-        d->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(d, &QDialog::finished, m, [m](int result) {
-            if (result == TfrmOrganizeCompanies::ListChangedResult) m->LoadCompanyMenu();
-        });
-        return d;
-    }));
+                              auto* d = new TfrmOrganizeCompanies(m);
+                              d->setAttribute(Qt::WA_DeleteOnClose);
+                              QObject::connect(d, &QDialog::finished, m, [m](int result) {
+                                  if (result == TfrmOrganizeCompanies::ListChangedResult) m->LoadCompanyMenu();
+                              });
+                              return d;
+                          }));
     registerWindowFactory(QStringLiteral("frmBackupOptions"), modalDialog([] { return perUse(new TfrmBackupOptions); }));
     registerWindowFactory(QStringLiteral("frmBackup"), modalDialog([] { return perUse(new TfrmBackup); }));
     registerWindowFactory(QStringLiteral("frmPack"), modalDialog([] { return perUse(new TfrmPack); }));
     // The import frees itself on close; after an import the company record is read again.
     registerWindowFactory(QStringLiteral("frmImport"), modalDialog([m] {
-        auto* d = new TfrmImport;
-        QObject::connect(d, &QDialog::accepted, m, [m] { m->companyHost().refreshCompanyRecord(); });
-        return d;
-    }));
+                              auto* d = new TfrmImport;
+                              QObject::connect(d, &QDialog::accepted, m, [m] { m->companyHost().refreshCompanyRecord(); });
+                              return d;
+                          }));
 
     WindowFactory users;
     users.kind = WindowKind::SingleInstance;

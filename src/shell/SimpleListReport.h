@@ -26,8 +26,8 @@ public:
     db::Query& query() { return *query_; }
 
 protected:
-    SimpleListReport(db::Database& db, const QString& title, const QString& table, const QString& orderField,
-                     const QList<Column>& columns, double ruleRight = 0);
+    SimpleListReport(db::Database& db, const QString& title, const QString& table, const QString& orderField, const QList<Column>& columns,
+                     double ruleRight = 0);
 
 private:
     std::unique_ptr<db::Query> query_;

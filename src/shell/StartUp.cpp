@@ -40,12 +40,8 @@ ProgramObjects::ProgramObjects(TfrmKT7& mainWindow)
     ui::registerWindow(calendar_, QStringLiteral("frmCalendar"));
     installCalendarPicker(*calendar_);
     DialerSettings dialerSettings{
-        [](const QString& section, const QString& key, const QString& def) {
-            return TfrmKT7::settings().readString(section, key, def);
-        },
-        [](const QString& section, const QString& key, const QString& value) {
-            TfrmKT7::settings().writeString(section, key, value);
-        }};
+        [](const QString& section, const QString& key, const QString& def) { return TfrmKT7::settings().readString(section, key, def); },
+        [](const QString& section, const QString& key, const QString& value) { TfrmKT7::settings().writeString(section, key, value); }};
     dialer_ = new TfrmDialer(dialerSettings);
     ui::registerWindow(dialer_, QStringLiteral("frmDialer"));
     // Then the lookups module, the shell's windows and the long-lived objects

@@ -17,8 +17,7 @@ const char* const kModulesOn = "modulesOn";
 
 ToolbarButton button(const char* name, const char* hint, const char* command, const char* system, int width)
 {
-    return {QString::fromLatin1(name), QString::fromLatin1(hint), QString::fromLatin1(command),
-            QString::fromLatin1(system), width};
+    return {QString::fromLatin1(name), QString::fromLatin1(hint), QString::fromLatin1(command), QString::fromLatin1(system), width};
 }
 
 QToolButton* find(TfrmKT7* main, const QString& name)
@@ -32,8 +31,7 @@ QString reportsCommand(const QString& system)
                                                     {QStringLiteral("AR"), QStringLiteral("mnuARReports")},
                                                     {QStringLiteral("GL"), QStringLiteral("mnuGLReports")},
                                                     {QStringLiteral("Inventory"), QStringLiteral("mnuInvReports")},
-                                                    {QStringLiteral("Sales Analysis"),
-                                                     QStringLiteral("mnuSalesReports")}};
+                                                    {QStringLiteral("Sales Analysis"), QStringLiteral("mnuSalesReports")}};
     return reports.value(system);
 }
 
@@ -95,14 +93,12 @@ int ToolbarGeometry::widthOf(const QString& name) const
 ToolbarGeometry toolbarGeometry(int systemBoxLeft, int systemBoxWidth, double scale, bool withText)
 {
     QHash<QString, int> width;
-    for (const ToolbarButton& b : toolbarButtons())
-        width[b.name] = ui::scaled(withText ? b.widthWithText : 26, scale);
+    for (const ToolbarButton& b : toolbarButtons()) width[b.name] = ui::scaled(withText ? b.widthWithText : 26, scale);
 
     QHash<QString, int> left;
     const int x0 = systemBoxLeft + systemBoxWidth + ui::scaled(4, scale);
     const QList<QStringList> groups = {
-        {QStringLiteral("btnAccounts"), QStringLiteral("btnJVs"), QStringLiteral("btnBudget"),
-         QStringLiteral("btnReports")},
+        {QStringLiteral("btnAccounts"), QStringLiteral("btnJVs"), QStringLiteral("btnBudget"), QStringLiteral("btnReports")},
         {QStringLiteral("btnCustomers"), QStringLiteral("btnARInvoices"), QStringLiteral("btnPayments")},
         {QStringLiteral("btnVendors"), QStringLiteral("btnAPInvoices"), QStringLiteral("btnCheques")},
         {QStringLiteral("btnItems"), QStringLiteral("btnReceipts"), QStringLiteral("btnAdjustments")}};
@@ -183,10 +179,8 @@ void installToolbar(TfrmKT7* main)
         button->setToolTip(b.hint);
         button->setFocusPolicy(Qt::NoFocus);
         if (b.command.isEmpty())
-            QObject::connect(button, &QToolButton::clicked, main,
-                             [main] { runReportsCommand(main->cboSystem->currentText()); });
-        else
-            QObject::connect(button, &QToolButton::clicked, main, [c = b.command] { runMenuCommand(c); });
+            QObject::connect(button, &QToolButton::clicked, main, [main] { runReportsCommand(main->cboSystem->currentText()); });
+        else QObject::connect(button, &QToolButton::clicked, main, [c = b.command] { runMenuCommand(c); });
     }
     main->panelToolbar->setProperty(kModulesOn, true);
     updateToolbarCommands(main);

@@ -34,8 +34,7 @@ const QString kPassword = QStringLiteral("Password");
 QString tabKey(const QString& tab) { return QString(tab).remove(QLatin1Char(' ')); }
 } // namespace
 
-TfrmUser::TfrmUser(TfrmKT7* mainWindow, const QString& userName, QWidget* parent)
-    : QDialog(parent), main_(mainWindow)
+TfrmUser::TfrmUser(TfrmKT7* mainWindow, const QString& userName, QWidget* parent) : QDialog(parent), main_(mainWindow)
 {
     ui::registerWindow(this, QStringLiteral("frmUser"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -114,20 +113,24 @@ TfrmUser::TfrmUser(TfrmKT7* mainWindow, const QString& userName, QWidget* parent
     // panel brings that size back.
     const double s = ScaleFactor();
     const QSize designed = sizeHint();
-    resize(std::max(designed.width(), ui::scaled(designed.width(), s)),
-           std::max(designed.height(), ui::scaled(designed.height(), s)));
+    resize(std::max(designed.width(), ui::scaled(designed.width(), s)), std::max(designed.height(), ui::scaled(designed.height(), s)));
     auto* restore = new ui::FirstShowSize(this, panelButtons);
     restore->remember();
 
     if (!userName.isEmpty() && users_->findKey({userName})) {
         rowId_ = users_->rowId();
         editUserName->setText(users_->asString(kUserName));
-        for (auto it = rightBoxes.cbegin(); it != rightBoxes.cend(); ++it)
-            it.value()->setChecked(users_->asBoolean(it.key()));
+        for (auto it = rightBoxes.cbegin(); it != rightBoxes.cend(); ++it) it.value()->setChecked(users_->asBoolean(it.key()));
     }
     changed_ = false;
-    connect(editUserName, &QLineEdit::textEdited, this, [this] { changed_ = true; updateCaption(); });
-    connect(editPassword, &QLineEdit::textEdited, this, [this] { changed_ = true; updateCaption(); });
+    connect(editUserName, &QLineEdit::textEdited, this, [this] {
+        changed_ = true;
+        updateCaption();
+    });
+    connect(editPassword, &QLineEdit::textEdited, this, [this] {
+        changed_ = true;
+        updateCaption();
+    });
     connect(btnOK, &QPushButton::clicked, this, [this] {
         try {
             btnOKClick();
@@ -168,17 +171,14 @@ void TfrmUser::save()
         if (isNewUser()) {
             users_->insert();
         } else {
-            if (!users_->gotoRowId(rowId_))
-                throw UserError(QStringLiteral("The user '") + name + QStringLiteral("' no longer exists"));
+            if (!users_->gotoRowId(rowId_)) throw UserError(QStringLiteral("The user '") + name + QStringLiteral("' no longer exists"));
             users_->edit();
         }
         const db::EditScope editing(*users_); // a refused save leaves no edit (and no lock) behind
         users_->setValue(kUserName, name);
         // A blank password box keeps the stored password; a new user always gets a hash.
-        if (isNewUser() || !editPassword->text().isEmpty())
-            users_->setValue(kPassword, db::security::hashPassword(editPassword->text()));
-        for (auto it = rightBoxes.cbegin(); it != rightBoxes.cend(); ++it)
-            users_->setValue(it.key(), it.value()->isChecked());
+        if (isNewUser() || !editPassword->text().isEmpty()) users_->setValue(kPassword, db::security::hashPassword(editPassword->text()));
+        for (auto it = rightBoxes.cbegin(); it != rightBoxes.cend(); ++it) users_->setValue(it.key(), it.value()->isChecked());
         try {
             users_->post();
         } catch (const db::DbError& e) {
@@ -236,11 +236,9 @@ void TfrmUser::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    switch (ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(), ui::Yes | ui::No | ui::Cancel,
-                           ui::Icon::Warning)) {
-    case ui::Yes:
-        try {
-            save();
+    switch (
+        ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(), ui::Yes | ui::No | ui::Cancel, ui::Icon::Warning)) {
+    case ui::Yes: try { save();
         } catch (const std::exception& e) {
             ui::showFailure(e);
             event->ignore();
@@ -251,11 +249,8 @@ void TfrmUser::closeEvent(QCloseEvent* event)
             return;
         }
         break;
-    case ui::No:
-        break;
-    default:
-        event->ignore();
-        return;
+    case ui::No: break;
+    default: event->ignore(); return;
     }
     done_ = true;
     event->accept();

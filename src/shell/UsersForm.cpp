@@ -37,7 +37,8 @@ public:
     }
 };
 
-template <class Fn> auto guarded(Fn fn)
+template <class Fn>
+auto guarded(Fn fn)
 {
     return [fn] {
         try {
@@ -172,15 +173,16 @@ void TfrmUsers::mnuDeleteClick()
 {
     const QString name = currentUserName();
     if (name.isEmpty()) return;
-    if (ui::messageDlg(QStringLiteral("Delete '") + name + QStringLiteral("'?"), ui::DlgType::Confirmation,
-                       ui::OK | ui::Cancel)
-        != ui::OK)
+    if (ui::messageDlg(QStringLiteral("Delete '") + name + QStringLiteral("'?"), ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK)
         return;
     db::Table* users = main_->tblUsers();
-    runEdit(QStringLiteral("tblUsers"), [&] {
-        users->refresh();
-        if (users->findKey({name})) users->remove();
-    }, [users] { users->refresh(); });
+    runEdit(
+        QStringLiteral("tblUsers"),
+        [&] {
+            users->refresh();
+            if (users->findKey({name})) users->remove();
+        },
+        [users] { users->refresh(); });
     const int row = grdUsers->currentIndex().row();
     reloadGrid();
     if (model_->rowCount() > 0) grdUsers->setCurrentIndex(model_->index(std::min(row, model_->rowCount() - 1), 0));

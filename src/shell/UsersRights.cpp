@@ -50,9 +50,8 @@ const QList<RightInfo>& allRights()
 
 const QStringList& rightTabs()
 {
-    static const QStringList tabs = {QStringLiteral("General"), QStringLiteral("AP"), QStringLiteral("AR"),
-                                     QStringLiteral("GL"), QStringLiteral("Inventory"),
-                                     QStringLiteral("Sales Analysis")};
+    static const QStringList tabs = {QStringLiteral("General"), QStringLiteral("AP"),        QStringLiteral("AR"),
+                                     QStringLiteral("GL"),      QStringLiteral("Inventory"), QStringLiteral("Sales Analysis")};
     return tabs;
 }
 

@@ -181,7 +181,7 @@ bool needsName(const QWidget* w)
         return qobject_cast<const QListView*>(w) || v->editTriggers() != QAbstractItemView::NoEditTriggers;
     }
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
-        || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QCalendarWidget*>(w);
+           || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QCalendarWidget*>(w);
 }
 
 // Walks the windows, checking each visible one once it has settled; modal
@@ -205,8 +205,8 @@ public:
         if (!window || !window->isVisible() || seen_.contains(window->objectName())) return;
         seen_.insert(window->objectName());
         checked << window->objectName();
-        const QString where = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
-                                                             : window->objectName();
+        const QString where =
+            window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : window->objectName();
         checkPage(window, where);
         // Every page of its tabs, as the user turns to it.
         for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
@@ -313,17 +313,15 @@ private:
 // changing the company: new and edit (left without saving), find, filter,
 // print, totals, history, posting runs (left without running) and setups.
 const QStringList OpeningCommands = {
-    QStringLiteral("mnuNew"),      QStringLiteral("mnuEdit"),         QStringLiteral("mnuFind"),
-    QStringLiteral("mnuFilter"),   QStringLiteral("mnuPrint"),        QStringLiteral("mnuTotals"),
-    QStringLiteral("mnuHistory"),  QStringLiteral("mnuPost"),         QStringLiteral("mnuPrintCheques"),
-    QStringLiteral("mnuPrintInvoices"), QStringLiteral("mnuInvoiceSetup"), QStringLiteral("mnuPayments"),
-    QStringLiteral("mnuCheques"),  QStringLiteral("mnuInvoice"),      QStringLiteral("mnuPrintList"),
-    QStringLiteral("mnuPrintJV"),  QStringLiteral("mnuPrintInvoice"), QStringLiteral("mnuContact"),
+    QStringLiteral("mnuNew"),          QStringLiteral("mnuEdit"),          QStringLiteral("mnuFind"),         QStringLiteral("mnuFilter"),
+    QStringLiteral("mnuPrint"),        QStringLiteral("mnuTotals"),        QStringLiteral("mnuHistory"),      QStringLiteral("mnuPost"),
+    QStringLiteral("mnuPrintCheques"), QStringLiteral("mnuPrintInvoices"), QStringLiteral("mnuInvoiceSetup"), QStringLiteral("mnuPayments"),
+    QStringLiteral("mnuCheques"),      QStringLiteral("mnuInvoice"),       QStringLiteral("mnuPrintList"),    QStringLiteral("mnuPrintJV"),
+    QStringLiteral("mnuPrintInvoice"), QStringLiteral("mnuContact"),
 };
 const QStringList OpeningButtons = {
-    QStringLiteral("btnNewContact"), QStringLiteral("btnEditContact"), QStringLiteral("btnAccountLookup"),
-    QStringLiteral("btnGLAccount"),  QStringLiteral("btnSetup"),       QStringLiteral("btnNext"),
-    QStringLiteral("btnDial"),       QStringLiteral("btnBrowse"),
+    QStringLiteral("btnNewContact"), QStringLiteral("btnEditContact"), QStringLiteral("btnAccountLookup"), QStringLiteral("btnGLAccount"),
+    QStringLiteral("btnSetup"),      QStringLiteral("btnNext"),        QStringLiteral("btnDial"),          QStringLiteral("btnBrowse"),
 };
 
 class AccessibleWindowsTest : public ::testing::TestWithParam<db::Engine> {};
@@ -439,12 +437,12 @@ TEST_P(AccessibleWindowsTest, EveryInputIsNamedAndEveryTableReadsAsShown)
         [] { return new ledger::TfrmFinancialStmtAuto(QString()); },
         [&] { return new ledger::TfrmFStmtValidation(db); },
         [&] {
-            return new receivables::TfrmARInvoicePayments(
-                db, firstId(R"(SELECT "ARInvoiceID" FROM "ARInv" ORDER BY "ARInvoiceID")"), QStringLiteral("1001"));
+            return new receivables::TfrmARInvoicePayments(db, firstId(R"(SELECT "ARInvoiceID" FROM "ARInv" ORDER BY "ARInvoiceID")"),
+                                                          QStringLiteral("1001"));
         },
         [&] {
-            return new payables::TfrmAPInvoiceCheques(
-                db, firstId(R"(SELECT "APInvoiceID" FROM "APInv" ORDER BY "APInvoiceID")"), QStringLiteral("1001"));
+            return new payables::TfrmAPInvoiceCheques(db, firstId(R"(SELECT "APInvoiceID" FROM "APInv" ORDER BY "APInvoiceID")"),
+                                                      QStringLiteral("1001"));
         },
     };
     for (const auto& open : dialogs) {
@@ -462,13 +460,12 @@ TEST_P(AccessibleWindowsTest, EveryInputIsNamedAndEveryTableReadsAsShown)
     main->show();
     walker.check(main.get());
 
-    for (const char* name : {"frmVendors", "frmVendor", "frmVendorSearch", "frmAPInvoice", "frmAPCheque", "frmARPayment",
-                             "frmCompany", "frmPreview", "frmGLHistory", "frmBankRec", "frmSalesHistory",
-                             "frmSalesHistoryFilter", "frmVContact", "frmFinancialStmt", "frmKT7"})
+    for (const char* name :
+         {"frmVendors", "frmVendor", "frmVendorSearch", "frmAPInvoice", "frmAPCheque", "frmARPayment", "frmCompany", "frmPreview",
+          "frmGLHistory", "frmBankRec", "frmSalesHistory", "frmSalesHistoryFilter", "frmVContact", "frmFinancialStmt", "frmKT7"})
         EXPECT_TRUE(walker.checked.contains(QString::fromLatin1(name))) << name << " was never checked";
     for (const QString& fault : walker.faults) ADD_FAILURE() << fault.toStdString();
-    if (!walker.faults.isEmpty())
-        std::fprintf(stderr, "windows checked: %s\n", qPrintable(walker.checked.join(QLatin1Char(' '))));
+    if (!walker.faults.isEmpty()) std::fprintf(stderr, "windows checked: %s\n", qPrintable(walker.checked.join(QLatin1Char(' '))));
 
     QList<QPointer<QWidget>> windows;
     for (QWidget* w : ui::windowsInCreationOrder())

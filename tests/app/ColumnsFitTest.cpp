@@ -86,8 +86,7 @@ QStringList cutTexts(const QTableView* view)
             const QStyleOptionViewItem shown = DelegateText::shown(view, model->index(r, c));
             if (shown.text.isEmpty()) continue;
             const int needed = QFontMetrics(shown.font).horizontalAdvance(shown.text) + margin + gridLine;
-            if (needed > width)
-                cut << QStringLiteral("%1: %2 (%3 px in %4)").arg(title, shown.text).arg(needed).arg(width);
+            if (needed > width) cut << QStringLiteral("%1: %2 (%3 px in %4)").arg(title, shown.text).arg(needed).arg(width);
         }
     }
     return cut;
@@ -129,11 +128,11 @@ TEST_P(ColumnsFitTest, EveryListAndGridShowsItsDataWhole)
     prompt.answerAnyWith(ui::No);
 
     // The lists, browsers and document lists the menus open.
-    const char* lists[] = {"frmGLAccounts", "frmGLHistory", "frmGLBalances", "frmGLBudget", "frmJVs", "frmCurrencies",
-                           "frmBanks", "frmBankBook", "frmBankRec", "frmVendors", "frmVendorTypes", "frmAPInvoices",
-                           "frmAPCheques", "frmItems", "frmItemTypes", "frmWarehouses", "frmInvReceipts",
-                           "frmInvAdjustments", "frmInvHistory", "frmCustomers", "frmSalesmen", "frmCusTypes", "frmTaxes",
-                           "frmARInvoices", "frmARPayments", "frmUsers"};
+    const char* lists[] = {"frmGLAccounts", "frmGLHistory", "frmGLBalances", "frmGLBudget",   "frmJVs",         "frmCurrencies",
+                           "frmBanks",      "frmBankBook",  "frmBankRec",    "frmVendors",    "frmVendorTypes", "frmAPInvoices",
+                           "frmAPCheques",  "frmItems",     "frmItemTypes",  "frmWarehouses", "frmInvReceipts", "frmInvAdjustments",
+                           "frmInvHistory", "frmCustomers", "frmSalesmen",   "frmCusTypes",   "frmTaxes",       "frmARInvoices",
+                           "frmARPayments", "frmUsers"};
     for (const char* name : lists) {
         if (!shell::hasWindowFactory(QString::fromLatin1(name))) {
             ADD_FAILURE() << name << " has no window";

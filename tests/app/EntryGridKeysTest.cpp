@@ -77,13 +77,41 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
         QStringList backTo; // where Shift+Tab from the first cell goes
     };
     const Window windows[] = {
-        {"journal voucher", [&] { auto* w = new ledger::TfrmJV(db); w->newVoucher(); return static_cast<QWidget*>(w); }, 1, "GL Account",
+        {"journal voucher",
+         [&] {
+             auto* w = new ledger::TfrmJV(db);
+             w->newVoucher();
+             return static_cast<QWidget*>(w);
+         },
+         1,
+         "GL Account",
          {"editDescription"}},
-        {"AP invoice", [&] { auto* w = new payables::TfrmAPInvoice(db); w->newInvoice(); return static_cast<QWidget*>(w); }, 1,
-         "GL Account", {"editDiscPC", "editDueDate"}},
-        {"receipt", [&] { auto* w = new inventory::TfrmInvReceipt(db); w->newDocument(); return static_cast<QWidget*>(w); }, 1, "Item",
+        {"AP invoice",
+         [&] {
+             auto* w = new payables::TfrmAPInvoice(db);
+             w->newInvoice();
+             return static_cast<QWidget*>(w);
+         },
+         1,
+         "GL Account",
+         {"editDiscPC", "editDueDate"}},
+        {"receipt",
+         [&] {
+             auto* w = new inventory::TfrmInvReceipt(db);
+             w->newDocument();
+             return static_cast<QWidget*>(w);
+         },
+         1,
+         "Item",
          {"cboWarehouse"}},
-        {"AR invoice", [&] { auto* w = new receivables::TfrmARInvoice(db); w->newInvoice(); return static_cast<QWidget*>(w); }, 1, "Item",
+        {"AR invoice",
+         [&] {
+             auto* w = new receivables::TfrmARInvoice(db);
+             w->newInvoice();
+             return static_cast<QWidget*>(w);
+         },
+         1,
+         "Item",
          {"cboWarehouse"}},
     };
 
@@ -146,7 +174,8 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
          [&](QWidget*, documents::JVLineGrid* grid, const Window& w) {
              key(Qt::Key_Backtab, Qt::ShiftModifier);
              EXPECT_FALSE(inGrid(grid));
-             EXPECT_TRUE(focused() && w.backTo.contains(focused()->objectName())) << (focused() ? focused()->objectName().toStdString() : "");
+             EXPECT_TRUE(focused() && w.backTo.contains(focused()->objectName()))
+                 << (focused() ? focused()->objectName().toStdString() : "");
          }},
         {"a typed key in the lookup column opens the lookup with that key",
          [&](QWidget*, documents::JVLineGrid* grid, const Window& w) {
@@ -252,11 +281,36 @@ TEST_P(EntryGridKeysTest, AClickIntoAnEmptyGridGivesTheFirstLine)
         const char* name;
         std::function<QWidget*()> open; // a new document
     } windows[] = {
-        {"journal voucher", [&] { auto* w = new ledger::TfrmJV(db); w->newVoucher(); return static_cast<QWidget*>(w); }},
-        {"AP invoice", [&] { auto* w = new payables::TfrmAPInvoice(db); w->newInvoice(); return static_cast<QWidget*>(w); }},
-        {"receipt", [&] { auto* w = new inventory::TfrmInvReceipt(db); w->newDocument(); return static_cast<QWidget*>(w); }},
-        {"adjustment", [&] { auto* w = new inventory::TfrmInvAdjustment(db); w->newDocument(); return static_cast<QWidget*>(w); }},
-        {"AR invoice", [&] { auto* w = new receivables::TfrmARInvoice(db); w->newInvoice(); return static_cast<QWidget*>(w); }},
+        {"journal voucher",
+         [&] {
+             auto* w = new ledger::TfrmJV(db);
+             w->newVoucher();
+             return static_cast<QWidget*>(w);
+         }},
+        {"AP invoice",
+         [&] {
+             auto* w = new payables::TfrmAPInvoice(db);
+             w->newInvoice();
+             return static_cast<QWidget*>(w);
+         }},
+        {"receipt",
+         [&] {
+             auto* w = new inventory::TfrmInvReceipt(db);
+             w->newDocument();
+             return static_cast<QWidget*>(w);
+         }},
+        {"adjustment",
+         [&] {
+             auto* w = new inventory::TfrmInvAdjustment(db);
+             w->newDocument();
+             return static_cast<QWidget*>(w);
+         }},
+        {"AR invoice",
+         [&] {
+             auto* w = new receivables::TfrmARInvoice(db);
+             w->newInvoice();
+             return static_cast<QWidget*>(w);
+         }},
     };
     for (const auto& w : windows) {
         SCOPED_TRACE(w.name);

@@ -32,8 +32,8 @@
 namespace kt7::test {
 namespace {
 
-using kt7::Money;
 using documents::JVLineGrid;
+using kt7::Money;
 
 const QString kUndo = QStringLiteral("...\nMake changes or press Esc to undo");
 
@@ -136,7 +136,8 @@ int firstId(db::Database& db, const QString& sql)
 QStringList invoiceNumbers(db::Database& db, const QString& table, const QString& partyField, int partyId)
 {
     db::Query q(db);
-    q.lines() << QStringLiteral(R"(SELECT "InvoiceNo" FROM "%1" WHERE "%2" = :id AND "Posted" IS TRUE AND "Owing" <> 0 ORDER BY "InvoiceNo")")
+    q.lines() << QStringLiteral(
+                     R"(SELECT "InvoiceNo" FROM "%1" WHERE "%2" = :id AND "Posted" IS TRUE AND "Owing" <> 0 ORDER BY "InvoiceNo")")
                      .arg(table, partyField);
     q.bind(QStringLiteral("id"), partyId);
     QStringList numbers;
@@ -215,7 +216,11 @@ protected:
                  w->fillGrid();
                  return shown(w);
              },
-             int(ledger::JVColumn::Amount), {}, typeSeven, refusedBySave, "Field 'GL Account' must have a value" + kUndo},
+             int(ledger::JVColumn::Amount),
+             {},
+             typeSeven,
+             refusedBySave,
+             "Field 'GL Account' must have a value" + kUndo},
             {"AP invoice",
              [this] {
                  auto* w = new payables::TfrmAPInvoice(db());
@@ -282,14 +287,16 @@ protected:
                  w->fillGrid();
                  return shown(w);
              },
-             int(inventory::StockColumn::Quantity), {},
+             int(inventory::StockColumn::Quantity),
+             {},
              // the item chosen, no quantity
              [this](QWidget* w, JVLineGrid*) {
                  auto* form = static_cast<inventory::StockEntryForm*>(w);
                  form->entry().setItem(1, item_);
                  form->fillGrid();
              },
-             refusedBySave, "Field 'Quantity' must have a value" + kUndo},
+             refusedBySave,
+             "Field 'Quantity' must have a value" + kUndo},
             {"AR invoice",
              [this] {
                  auto* w = new receivables::TfrmARInvoice(db());
@@ -418,7 +425,11 @@ TEST_P(EntryWindowEscapeTest, EscapeInTheHeaderKeepsTheWindowAndItsDocument)
                         w->newBudget(account_);
                         return shown(w);
                     },
-                    0, QStringLiteral("editGLAccount"), {}, {}, {}});
+                    0,
+                    QStringLiteral("editGLAccount"),
+                    {},
+                    {},
+                    {}});
     for (const Window& win : windows) {
         SCOPED_TRACE(win.name);
         ScriptedPrompt prompt; // nothing is asked

@@ -21,10 +21,20 @@ namespace {
 
 void writeVoucher(db::Database& db, int id)
 {
-    insertRow(db, "JV", {{"JVID", id}, {"JVNumber", 1000 + id}, {"Source", "GL"}, {"TransType", "JV"}, {"GLYear", 2008}, {"GLPeriod", 5},
-                         {"TransDate", QDate(2008, 5, 9)}, {"TransDescription", "Rent"}, {"Posted", false}});
+    insertRow(db, "JV",
+              {{"JVID", id},
+               {"JVNumber", 1000 + id},
+               {"Source", "GL"},
+               {"TransType", "JV"},
+               {"GLYear", 2008},
+               {"GLPeriod", 5},
+               {"TransDate", QDate(2008, 5, 9)},
+               {"TransDescription", "Rent"},
+               {"Posted", false}});
     for (int seq = 1; seq <= 2; ++seq)
-        insertRow(db, "JVDet", {{"JVID", id}, {"Seq", seq}, {"GLAccountID", 1}, {"GLAmount", QVariant::fromValue(Money::fromCents(seq == 1 ? 100 : -100))}});
+        insertRow(
+            db, "JVDet",
+            {{"JVID", id}, {"Seq", seq}, {"GLAccountID", 1}, {"GLAmount", QVariant::fromValue(Money::fromCents(seq == 1 ? 100 : -100))}});
 }
 
 // The voucher's window, a change typed (its record lock held).

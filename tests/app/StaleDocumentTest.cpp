@@ -125,13 +125,22 @@ protected:
             return w;
         };
         return {
-            {"journal voucher", {"JV", "JVDet", "JVID"}, "tblJV", "journal voucher",
+            {"journal voucher",
+             {"JV", "JVDet", "JVID"},
+             "tblJV",
+             "journal voucher",
              [=](db::Database& d) {
                  const int id = nextId(d, "JV", "JVID");
-                 insertRow(d, "JV", dated({{"JVID", id}, {"JVNumber", 90000 + id}, {"Source", "GL"}, {"TransType", "JV"},
-                                           {"TransDate", today}, {"TransDescription", "Rent"}}));
-                 lines(d, {"JV", "JVDet", "JVID"}, id,
-                       [=](int seq) { return QVariantMap{{"GLAccountID", account}, {"GLAmount", money(seq == 1 ? 5000 : -5000)}}; });
+                 insertRow(d, "JV",
+                           dated({{"JVID", id},
+                                  {"JVNumber", 90000 + id},
+                                  {"Source", "GL"},
+                                  {"TransType", "JV"},
+                                  {"TransDate", today},
+                                  {"TransDescription", "Rent"}}));
+                 lines(d, {"JV", "JVDet", "JVID"}, id, [=](int seq) {
+                     return QVariantMap{{"GLAccountID", account}, {"GLAmount", money(seq == 1 ? 5000 : -5000)}};
+                 });
                  return id;
              },
              [=, &db](int id) {
@@ -139,15 +148,27 @@ protected:
                  EXPECT_TRUE(w->openVoucher(id));
                  return shown(w);
              },
-             "editDescription", "TransDescription", "Rent for May", "x"},
-            {"AP invoice", {"APInv", "APInvDet", "APInvoiceID"}, "tblAPInv", "invoice",
+             "editDescription",
+             "TransDescription",
+             "Rent for May",
+             "x"},
+            {"AP invoice",
+             {"APInv", "APInvDet", "APInvoiceID"},
+             "tblAPInv",
+             "invoice",
              [=](db::Database& d) {
                  const int id = nextId(d, "APInv", "APInvoiceID");
-                 insertRow(d, "APInv", dated({{"APInvoiceID", id}, {"VendorID", vendor}, {"InvoiceNo", QStringLiteral("ST-%1").arg(id)},
-                                              {"Description", "Paper"}, {"InvoiceDate", today}, {"InvoiceAmount", money(10000)},
-                                              {"Owing", money(10000)}}));
-                 lines(d, {"APInv", "APInvDet", "APInvoiceID"}, id,
-                       [=](int) { return QVariantMap{{"GLAccountID", account}, {"GLAmount", money(5000)}}; });
+                 insertRow(d, "APInv",
+                           dated({{"APInvoiceID", id},
+                                  {"VendorID", vendor},
+                                  {"InvoiceNo", QStringLiteral("ST-%1").arg(id)},
+                                  {"Description", "Paper"},
+                                  {"InvoiceDate", today},
+                                  {"InvoiceAmount", money(10000)},
+                                  {"Owing", money(10000)}}));
+                 lines(d, {"APInv", "APInvDet", "APInvoiceID"}, id, [=](int) {
+                     return QVariantMap{{"GLAccountID", account}, {"GLAmount", money(5000)}};
+                 });
                  return id;
              },
              [=, &db](int id) {
@@ -155,14 +176,25 @@ protected:
                  EXPECT_TRUE(w->openInvoice(id));
                  return shown(w);
              },
-             "editDescription", "Description", "Paper and toner", "x"},
-            {"AP cheque", {"APCheq", "APInvChq", "ChequeID"}, "tblAPCheq", "cheque",
+             "editDescription",
+             "Description",
+             "Paper and toner",
+             "x"},
+            {"AP cheque",
+             {"APCheq", "APInvChq", "ChequeID"},
+             "tblAPCheq",
+             "cheque",
              [=](db::Database& d) {
                  const OwedInvoices owed = owedInvoices(d, "APInv", "APInvoiceID", "VendorID");
                  EXPECT_NE(owed.second, 0) << "the sample has no vendor owed two invoices";
                  const int id = nextId(d, "APCheq", "ChequeID");
-                 insertRow(d, "APCheq", dated({{"ChequeID", id}, {"ChequeNo", 7000 + id}, {"VendorID", owed.party}, {"BankID", bank},
-                                               {"ChequeDate", today}, {"ChequeAmount", money(200)}}));
+                 insertRow(d, "APCheq",
+                           dated({{"ChequeID", id},
+                                  {"ChequeNo", 7000 + id},
+                                  {"VendorID", owed.party},
+                                  {"BankID", bank},
+                                  {"ChequeDate", today},
+                                  {"ChequeAmount", money(200)}}));
                  lines(d, {"APCheq", "APInvChq", "ChequeID"}, id, [=](int seq) {
                      return QVariantMap{{"APInvoiceID", seq == 1 ? owed.first : owed.second}, {"PaymentAmount", money(100)}};
                  });
@@ -173,15 +205,27 @@ protected:
                  EXPECT_TRUE(w->locateCheque(id));
                  return shown(w);
              },
-             "editChequeNo", "ChequeNo", 8123, "4", true},
-            {"AR invoice", {"ARInv", "ARInvDet", "ARInvoiceID"}, "tblARInv", "invoice",
+             "editChequeNo",
+             "ChequeNo",
+             8123,
+             "4",
+             true},
+            {"AR invoice",
+             {"ARInv", "ARInvDet", "ARInvoiceID"},
+             "tblARInv",
+             "invoice",
              [=](db::Database& d) {
                  const int id = nextId(d, "ARInv", "ARInvoiceID");
-                 insertRow(d, "ARInv", dated({{"ARInvoiceID", id}, {"CustomerID", customer}, {"WarehouseID", warehouse},
-                                              {"InvoiceNo", QStringLiteral("ST-%1").arg(id)}, {"Description", "Widgets"},
-                                              {"InvoiceDate", today}}));
-                 lines(d, {"ARInv", "ARInvDet", "ARInvoiceID"}, id,
-                       [=](int seq) { return QVariantMap{{"ItemID", item}, {"Quantity", double(seq)}, {"UnitPrice", money(1000)}}; });
+                 insertRow(d, "ARInv",
+                           dated({{"ARInvoiceID", id},
+                                  {"CustomerID", customer},
+                                  {"WarehouseID", warehouse},
+                                  {"InvoiceNo", QStringLiteral("ST-%1").arg(id)},
+                                  {"Description", "Widgets"},
+                                  {"InvoiceDate", today}}));
+                 lines(d, {"ARInv", "ARInvDet", "ARInvoiceID"}, id, [=](int seq) {
+                     return QVariantMap{{"ItemID", item}, {"Quantity", double(seq)}, {"UnitPrice", money(1000)}};
+                 });
                  return id;
              },
              [=, &db](int id) {
@@ -189,14 +233,25 @@ protected:
                  EXPECT_TRUE(w->openInvoice(id));
                  return shown(w);
              },
-             "editDescription", "Description", "Widgets, boxed", "x"},
-            {"AR payment", {"ARPmt", "ARInvPmt", "PaymentID"}, "tblARPmt", "payment",
+             "editDescription",
+             "Description",
+             "Widgets, boxed",
+             "x"},
+            {"AR payment",
+             {"ARPmt", "ARInvPmt", "PaymentID"},
+             "tblARPmt",
+             "payment",
              [=](db::Database& d) {
                  const OwedInvoices owed = owedInvoices(d, "ARInv", "ARInvoiceID", "CustomerID");
                  EXPECT_NE(owed.second, 0) << "the sample has no customer owing two invoices";
                  const int id = nextId(d, "ARPmt", "PaymentID");
-                 insertRow(d, "ARPmt", dated({{"PaymentID", id}, {"ChequeNo", QStringLiteral("P%1").arg(id)}, {"CustomerID", owed.party},
-                                              {"BankID", bank}, {"PaymentDate", today}, {"ChequeAmount", money(200)}}));
+                 insertRow(d, "ARPmt",
+                           dated({{"PaymentID", id},
+                                  {"ChequeNo", QStringLiteral("P%1").arg(id)},
+                                  {"CustomerID", owed.party},
+                                  {"BankID", bank},
+                                  {"PaymentDate", today},
+                                  {"ChequeAmount", money(200)}}));
                  lines(d, {"ARPmt", "ARInvPmt", "PaymentID"}, id, [=](int seq) {
                      return QVariantMap{{"ARInvoiceID", seq == 1 ? owed.first : owed.second}, {"PaymentAmount", money(100)}};
                  });
@@ -207,14 +262,27 @@ protected:
                  EXPECT_TRUE(w->locatePayment(id));
                  return shown(w);
              },
-             "editChequeNo", "ChequeNo", "Q-77", "x", true},
-            {"receipt", {"IReceipt", "IRecDet", "ReceiptID"}, "tblIReceipt", "receipt",
+             "editChequeNo",
+             "ChequeNo",
+             "Q-77",
+             "x",
+             true},
+            {"receipt",
+             {"IReceipt", "IRecDet", "ReceiptID"},
+             "tblIReceipt",
+             "receipt",
              [=](db::Database& d) {
                  const int id = nextId(d, "IReceipt", "ReceiptID");
-                 insertRow(d, "IReceipt", dated({{"ReceiptID", id}, {"ReceiptNo", QStringLiteral("R-%1").arg(id)}, {"VendorID", vendor},
-                                                 {"WarehouseID", warehouse}, {"ReceiptDate", today}, {"PurchaseOrderNo", "PO-1"}}));
-                 lines(d, {"IReceipt", "IRecDet", "ReceiptID"}, id,
-                       [=](int seq) { return QVariantMap{{"ItemID", item}, {"QtyReceived", double(seq)}, {"UnitCost", money(300)}}; });
+                 insertRow(d, "IReceipt",
+                           dated({{"ReceiptID", id},
+                                  {"ReceiptNo", QStringLiteral("R-%1").arg(id)},
+                                  {"VendorID", vendor},
+                                  {"WarehouseID", warehouse},
+                                  {"ReceiptDate", today},
+                                  {"PurchaseOrderNo", "PO-1"}}));
+                 lines(d, {"IReceipt", "IRecDet", "ReceiptID"}, id, [=](int seq) {
+                     return QVariantMap{{"ItemID", item}, {"QtyReceived", double(seq)}, {"UnitCost", money(300)}};
+                 });
                  return id;
              },
              [=, &db](int id) {
@@ -222,14 +290,21 @@ protected:
                  EXPECT_TRUE(w->openDocument(id));
                  return shown(w);
              },
-             "editPurchaseOrderNo", "PurchaseOrderNo", "PO-2", "x"},
-            {"adjustment", {"IAdjust", "IAdjDet", "AdjustmentID"}, "tblIAdjust", "adjustment",
+             "editPurchaseOrderNo",
+             "PurchaseOrderNo",
+             "PO-2",
+             "x"},
+            {"adjustment",
+             {"IAdjust", "IAdjDet", "AdjustmentID"},
+             "tblIAdjust",
+             "adjustment",
              [=](db::Database& d) {
                  const int id = nextId(d, "IAdjust", "AdjustmentID");
-                 insertRow(d, "IAdjust", dated({{"AdjustmentID", id}, {"AdjDescription", "Count"}, {"WarehouseID", warehouse},
-                                                {"AdjDate", today}}));
-                 lines(d, {"IAdjust", "IAdjDet", "AdjustmentID"}, id,
-                       [=](int seq) { return QVariantMap{{"ItemID", item}, {"Quantity", seq == 1 ? 1.0 : -2.0}}; });
+                 insertRow(d, "IAdjust",
+                           dated({{"AdjustmentID", id}, {"AdjDescription", "Count"}, {"WarehouseID", warehouse}, {"AdjDate", today}}));
+                 lines(d, {"IAdjust", "IAdjDet", "AdjustmentID"}, id, [=](int seq) {
+                     return QVariantMap{{"ItemID", item}, {"Quantity", seq == 1 ? 1.0 : -2.0}};
+                 });
                  return id;
              },
              [=, &db](int id) {
@@ -237,7 +312,10 @@ protected:
                  EXPECT_TRUE(w->openDocument(id));
                  return shown(w);
              },
-             "editAdjDescription", "AdjDescription", "Count, second shelf", "x"},
+             "editAdjDescription",
+             "AdjDescription",
+             "Count, second shelf",
+             "x"},
         };
     }
 };
@@ -259,10 +337,7 @@ QString shownIn(QWidget* window, const Kind& k)
     return edit ? edit->text() : QStringLiteral("<no control>");
 }
 
-int rowsOf(db::Database& db, const QString& table, const QString& idField, int id)
-{
-    return countWhere(db, table, idField, id);
-}
+int rowsOf(db::Database& db, const QString& table, const QString& idField, int id) { return countWhere(db, table, idField, id); }
 
 // Another workstation changes the document (a header field, and one line
 // less), then deletes it, while this one shows it. Each time the next

@@ -92,8 +92,8 @@ private:
         // unless the script wants it again, it waits for the user's next step.
         if (!wanted && answeredWidgets_.contains(modal)) return;
         if (!wanted) {
-            ADD_FAILURE() << "unexpected dialog: " << modal->objectName().toStdString() << " '"
-                          << modal->windowTitle().toStdString() << "'";
+            ADD_FAILURE() << "unexpected dialog: " << modal->objectName().toStdString() << " '" << modal->windowTitle().toStdString()
+                          << "'";
             modal->close();
             return;
         }
@@ -320,8 +320,7 @@ TEST_F(StartUpFlowTest, NewCompanyRunsTheWizardThenTheListHoldsItAndTheSampleOpe
 
     // The chart of accounts shows the new company's starting chart.
     menuCommand(*main, "mnuAccounts")->trigger();
-    QPointer<ledger::TfrmGLAccounts> accounts =
-        qobject_cast<ledger::TfrmGLAccounts*>(ui::findWindow(QStringLiteral("frmGLAccounts")));
+    QPointer<ledger::TfrmGLAccounts> accounts = qobject_cast<ledger::TfrmGLAccounts*>(ui::findWindow(QStringLiteral("frmGLAccounts")));
     ASSERT_FALSE(accounts.isNull());
     EXPECT_TRUE(accounts->isVisible());
     EXPECT_EQ(accounts->tblGLAccnt->recordCount(), 43);
@@ -381,9 +380,8 @@ TEST_F(StartUpFlowTest, WelcomeOwnCompanyRunsNewCompanyAndItsWizard)
     };
     // A cancelled New Company dialog leaves Welcome open; the second try goes through.
     script.on(QStringLiteral("frmWelcome"), chooseOwn);
-    script.on(QStringLiteral("frmCompanyDatabase"), [](QWidget* w) {
-        qobject_cast<database::TfrmCompanyDatabase*>(w)->btnCancel->click();
-    });
+    script.on(QStringLiteral("frmCompanyDatabase"),
+              [](QWidget* w) { qobject_cast<database::TfrmCompanyDatabase*>(w)->btnCancel->click(); });
     script.on(QStringLiteral("frmWelcome"), chooseOwn);
     const QString books = QDir(dir.path()).filePath(QStringLiteral("Books"));
     script.on(QStringLiteral("frmCompanyDatabase"), [&](QWidget* w) {
@@ -462,12 +460,13 @@ TEST_F(ServerStartUpTest, WelcomeTakesANewOfficeToItsSampleCompanyOnTheServerAsk
         auto* box = qobject_cast<TfrmServerLogin*>(w);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Database Server Password"));
-        EXPECT_EQ(box->lblServer->text(),
-                  QStringLiteral("The database server asks for the password of user '%1' on server %2, port %3.")
-                      .arg(server.user, server.host)
-                      .arg(server.port));
+        EXPECT_EQ(box->lblServer->text(), QStringLiteral("The database server asks for the password of user '%1' on server %2, port %3.")
+                                              .arg(server.user, server.host)
+                                              .arg(server.port));
         EXPECT_EQ(box->lblRefused->isVisibleTo(box), !refused.isEmpty());
-        if (!refused.isEmpty()) { EXPECT_EQ(box->lblRefused->text(), QStringLiteral("The server refused the password: ") + refused); }
+        if (!refused.isEmpty()) {
+            EXPECT_EQ(box->lblRefused->text(), QStringLiteral("The server refused the password: ") + refused);
+        }
         EXPECT_EQ(box->editPassword->echoMode(), QLineEdit::Password);
         box->editPassword->setText(typed);
         box->btnOK->click();
@@ -486,8 +485,7 @@ TEST_F(ServerStartUpTest, WelcomeTakesANewOfficeToItsSampleCompanyOnTheServerAsk
         EXPECT_EQ(d->lblDatabase->text(), QStringLiteral("Database Name:"));
         EXPECT_EQ(d->editDatabase->text(), QString());
         EXPECT_TRUE(d->lblNote->isVisibleTo(d));
-        EXPECT_TRUE(d->lblNote->text().startsWith(
-            QStringLiteral("The sample company lives in a database on the database server.")));
+        EXPECT_TRUE(d->lblNote->text().startsWith(QStringLiteral("The sample company lives in a database on the database server.")));
         d->editDatabase->setText(sampleDb);
         d->btnOK->click();
     });

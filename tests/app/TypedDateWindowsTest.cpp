@@ -50,7 +50,10 @@ struct DateWindow {
 };
 
 template <class W>
-W* as(QWidget* w) { return qobject_cast<W*>(w); }
+W* as(QWidget* w)
+{
+    return qobject_cast<W*>(w);
+}
 
 void clickOK(QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("btnOK"), Qt::LeftButton); }
 
@@ -89,27 +92,54 @@ protected:
         auto document = [](auto make) { return std::function<QWidget*()>(make); };
         auto ok = [](QWidget* w) { clickOK(w); };
         return {
-            {"voucher", "editDate", document([this] { auto* w = new ledger::TfrmJV(db()); w->newVoucher(); return w; }), ok,
-             [](QWidget* w) -> std::optional<QDate> { return as<ledger::TfrmJV>(w)->entry().header().transDate; }},
-            {"AP invoice date", "editInvoiceDate",
-             document([this] { auto* w = new payables::TfrmAPInvoice(db()); w->newInvoice(); return w; }), ok,
-             [](QWidget* w) -> std::optional<QDate> { return as<payables::TfrmAPInvoice>(w)->entry().header().invoiceDate; }},
-            {"AP invoice due date", "editDueDate",
-             document([this] { auto* w = new payables::TfrmAPInvoice(db()); w->newInvoice(); return w; }), ok,
-             [](QWidget* w) -> std::optional<QDate> { return as<payables::TfrmAPInvoice>(w)->entry().header().dueDate; }},
-            {"AP cheque", "editChequeDate", document([] { auto* w = new payables::TfrmAPCheque; w->startNew(); return w; }), ok,
-             [](QWidget* w) -> std::optional<QDate> { return as<payables::TfrmAPCheque>(w)->entry().header().chequeDate; }},
-            {"AR invoice", "editInvoiceDate",
-             document([this] { auto* w = new receivables::TfrmARInvoice(db()); w->newInvoice(); return w; }), ok,
-             [](QWidget* w) -> std::optional<QDate> { return as<receivables::TfrmARInvoice>(w)->entry().header().invoiceDate; }},
-            {"AR payment", "editPaymentDate", document([] { auto* w = new receivables::TfrmARPayment; w->startNew(); return w; }), ok,
-             [](QWidget* w) -> std::optional<QDate> { return as<receivables::TfrmARPayment>(w)->entry().header().paymentDate; }},
-            {"inventory receipt", "editReceiptDate",
-             document([this] { auto* w = new inventory::TfrmInvReceipt(db()); w->newDocument(); return w; }), ok,
-             [](QWidget* w) -> std::optional<QDate> { return as<inventory::TfrmInvReceipt>(w)->entry().header().date; }},
-            {"inventory adjustment", "editAdjDate",
-             document([this] { auto* w = new inventory::TfrmInvAdjustment(db()); w->newDocument(); return w; }), ok,
-             [](QWidget* w) -> std::optional<QDate> { return as<inventory::TfrmInvAdjustment>(w)->entry().header().date; }},
+            {"voucher", "editDate", document([this] {
+                 auto* w = new ledger::TfrmJV(db());
+                 w->newVoucher();
+                 return w;
+             }),
+             ok, [](QWidget* w) -> std::optional<QDate> { return as<ledger::TfrmJV>(w)->entry().header().transDate; }},
+            {"AP invoice date", "editInvoiceDate", document([this] {
+                 auto* w = new payables::TfrmAPInvoice(db());
+                 w->newInvoice();
+                 return w;
+             }),
+             ok, [](QWidget* w) -> std::optional<QDate> { return as<payables::TfrmAPInvoice>(w)->entry().header().invoiceDate; }},
+            {"AP invoice due date", "editDueDate", document([this] {
+                 auto* w = new payables::TfrmAPInvoice(db());
+                 w->newInvoice();
+                 return w;
+             }),
+             ok, [](QWidget* w) -> std::optional<QDate> { return as<payables::TfrmAPInvoice>(w)->entry().header().dueDate; }},
+            {"AP cheque", "editChequeDate", document([] {
+                 auto* w = new payables::TfrmAPCheque;
+                 w->startNew();
+                 return w;
+             }),
+             ok, [](QWidget* w) -> std::optional<QDate> { return as<payables::TfrmAPCheque>(w)->entry().header().chequeDate; }},
+            {"AR invoice", "editInvoiceDate", document([this] {
+                 auto* w = new receivables::TfrmARInvoice(db());
+                 w->newInvoice();
+                 return w;
+             }),
+             ok, [](QWidget* w) -> std::optional<QDate> { return as<receivables::TfrmARInvoice>(w)->entry().header().invoiceDate; }},
+            {"AR payment", "editPaymentDate", document([] {
+                 auto* w = new receivables::TfrmARPayment;
+                 w->startNew();
+                 return w;
+             }),
+             ok, [](QWidget* w) -> std::optional<QDate> { return as<receivables::TfrmARPayment>(w)->entry().header().paymentDate; }},
+            {"inventory receipt", "editReceiptDate", document([this] {
+                 auto* w = new inventory::TfrmInvReceipt(db());
+                 w->newDocument();
+                 return w;
+             }),
+             ok, [](QWidget* w) -> std::optional<QDate> { return as<inventory::TfrmInvReceipt>(w)->entry().header().date; }},
+            {"inventory adjustment", "editAdjDate", document([this] {
+                 auto* w = new inventory::TfrmInvAdjustment(db());
+                 w->newDocument();
+                 return w;
+             }),
+             ok, [](QWidget* w) -> std::optional<QDate> { return as<inventory::TfrmInvAdjustment>(w)->entry().header().date; }},
             {"cheque run due date", "editDueDate", [] { return new payables::TfrmAPChequeNew; }, ok, {}},
             {"cheque run cheque date", "editChequeDate", [] { return new payables::TfrmAPChequeNew; }, ok, {}},
             {"AP reports as-of", "editAsOfDate",
@@ -234,7 +264,9 @@ TEST_P(TypedDateWindowsTest, EveryDateEditReadsTypedTextThroughTheDateService)
             ASSERT_TRUE(alive) << "the window stays open";
             EXPECT_TRUE(w->isVisible());
             EXPECT_TRUE(edit->hasFocus());
-            if (c.held) { EXPECT_EQ(c.held(w), before) << "no other date stands in"; }
+            if (c.held) {
+                EXPECT_EQ(c.held(w), before) << "no other date stands in";
+            }
             delete alive.data();
         }
 
@@ -258,7 +290,9 @@ TEST_P(TypedDateWindowsTest, EveryDateEditReadsTypedTextThroughTheDateService)
                 c.take(w);
                 for (const QString& t : prompt.seenTexts()) EXPECT_FALSE(t.contains("not a valid date")) << t.toStdString();
             }
-            if (c.held && alive) { EXPECT_EQ(c.held(w), QDate(2028, 2, 29)); }
+            if (c.held && alive) {
+                EXPECT_EQ(c.held(w), QDate(2028, 2, 29));
+            }
             delete alive.data();
         }
 

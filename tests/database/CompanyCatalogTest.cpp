@@ -27,8 +27,7 @@ protected:
     }
     void TearDown() override
     {
-        if (GetParam() == db::Engine::PostgreSQL && test::pgAvailable() && db::Database::companyExists(loc))
-            db::Database::dropCompany(loc);
+        if (GetParam() == db::Engine::PostgreSQL && test::pgAvailable() && db::Database::companyExists(loc)) db::Database::dropCompany(loc);
     }
     QTemporaryDir dir;
     db::CompanyLocation loc;
@@ -109,8 +108,9 @@ TEST_P(CompanyCatalog, OpenDocumentIndexesAreMadeAndUsed)
                       << R"(INSERT INTO "ARInv" ("ARInvoiceID", "CustomerID", "InvoiceNo", "InvoiceAmount", "Owing"))"
                       << "SELECT i, i % 50, CAST(i AS TEXT), 1000, CASE WHEN i > 2000 THEN 1000 ELSE 0 END FROM n";
         else
-            q.lines() << R"(INSERT INTO "ARInv" ("ARInvoiceID", "CustomerID", "InvoiceNo", "InvoiceAmount", "Owing"))"
-                      << "SELECT i, i % 50, CAST(i AS TEXT), 1000, CASE WHEN i > 2000 THEN 1000 ELSE 0 END FROM generate_series(1, 2020) AS i";
+            q.lines()
+                << R"(INSERT INTO "ARInv" ("ARInvoiceID", "CustomerID", "InvoiceNo", "InvoiceAmount", "Owing"))"
+                << "SELECT i, i % 50, CAST(i AS TEXT), 1000, CASE WHEN i > 2000 THEN 1000 ELSE 0 END FROM generate_series(1, 2020) AS i";
         q.exec();
     });
     db::Query analyze(*company);

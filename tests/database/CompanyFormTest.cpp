@@ -41,12 +41,23 @@ public:
 
 TEST(TwoDigitYear, StoresFourDigitsOrRefuses)
 {
-    struct Case { QString text; QVariant stored; QString error; };
+    struct Case {
+        QString text;
+        QVariant stored;
+        QString error;
+    };
     const QString invalid = QStringLiteral("Warn After Period invalid...\nEnter year as 2 digits");
     const QList<Case> cases = {
-        {"", QVariant(), ""},   {"49", 2049, ""},       {"50", 1950, ""},      {"08", 2008, ""},
-        {"0", 2000, ""},        {"99", 1999, ""},       {"100", {}, invalid},  {"2008", {}, invalid},
-        {"-1", {}, invalid},    {"ab", {}, "Warn After Period must be a whole number"},
+        {"", QVariant(), ""},
+        {"49", 2049, ""},
+        {"50", 1950, ""},
+        {"08", 2008, ""},
+        {"0", 2000, ""},
+        {"99", 1999, ""},
+        {"100", {}, invalid},
+        {"2008", {}, invalid},
+        {"-1", {}, invalid},
+        {"ab", {}, "Warn After Period must be a whole number"},
         {"1,5", {}, "Warn After Period must be a whole number"},
     };
     for (const Case& c : cases) {
@@ -116,8 +127,12 @@ protected:
         db::Table t(company.db(), table);
         t.open();
         t.insert();
-        const QVariantMap values = {{"GLAccountID", 1},   {"GLYear", 2008},  {"GLPeriod", 1},
-                                    {"Source", "GL"},     {"JVNumber", 1},   {"TransDate", QDate(2008, 1, 5)},
+        const QVariantMap values = {{"GLAccountID", 1},
+                                    {"GLYear", 2008},
+                                    {"GLPeriod", 1},
+                                    {"Source", "GL"},
+                                    {"JVNumber", 1},
+                                    {"TransDate", QDate(2008, 1, 5)},
                                     {"Amount", QVariant::fromValue(Money())}};
         for (const db::FieldDef& f : t.definition().fields)
             if (values.contains(f.name)) t.setValue(f.name, values[f.name]);
@@ -229,9 +244,9 @@ TEST_P(CompanyFormTest, YearEndCloseMovesYearAndWindowsAndLastsOnlyWhenSaved)
 {
     int runs = 0;
     database::setYearEndRun([&](QWidget*) { return ++runs > 0; });
-    const QString question = QStringLiteral(
-        "Year End: Permanently close 2008?\n\nGL balances have been carried forward, etc. so you can now print "
-        "financial statements for 2009.  You can leave 2008 open if there will be more transactions.");
+    const QString question =
+        QStringLiteral("Year End: Permanently close 2008?\n\nGL balances have been carried forward, etc. so you can now print "
+                       "financial statements for 2009.  You can leave 2008 open if there will be more transactions.");
     addRow(QStringLiteral("JV")); // the close moves the year although documents exist
     ScriptedPrompt prompt;
     prompt.expect(question, ui::Yes);
@@ -329,8 +344,7 @@ TEST_P(CompanyFormTest, DefaultAccountsAreTypedByNumber)
     sales->clear();
     form->accountEditExit(0);
     EXPECT_TRUE(form->tblCompany().isNull(QStringLiteral("DfltSalesGLAccountID")));
-    EXPECT_THROW(form->tblCompany().setValue(QStringLiteral("DfltCOGSGLAccountID"), 99), UserError)
-        << "an ID that is no account";
+    EXPECT_THROW(form->tblCompany().setValue(QStringLiteral("DfltCOGSGLAccountID"), 99), UserError) << "an ID that is no account";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CompanyFormTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),

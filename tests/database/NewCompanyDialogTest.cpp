@@ -39,10 +39,7 @@ public:
 
     ~FakeHost() override { database::setCurrentCompany(nullptr); }
     bool remoteSession() const override { return remote; }
-    db::CompanyLocation companyLocation(const QString& f) const override
-    {
-        return remote ? pgLocation(f) : db::CompanyLocation::local(f);
-    }
+    db::CompanyLocation companyLocation(const QString& f) const override { return remote ? pgLocation(f) : db::CompanyLocation::local(f); }
     QString programDir() const override { return program.path(); }
     IniFile settings() const override { return IniFile(QDir(program.path()).filePath(QStringLiteral("KT7.ini"))); }
     void closeCompany() override
@@ -152,21 +149,18 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"closing bracket", kAdd, "A]", "~New", false, "Company Name must not contain character ']'."},
         Refusal{"line break", kAdd, "A\nB", "~New", false, "Company Name must not contain a line break."},
         Refusal{"leading semicolon", kAdd, ";A", "~New", false, "Company Name must not start with character ';'."},
-        Refusal{"ampersand before reserved name", kAdd, "Sample & Data", "~New", false,
-                "Company Name must not contain character '&'."},
+        Refusal{"ampersand before reserved name", kAdd, "Sample & Data", "~New", false, "Company Name must not contain character '&'."},
         Refusal{"reserved name typed", kAdd, "sample data", "~New", false,
                 "Company Name 'Sample Data' is reserved for system generated sample data"},
         Refusal{"no folder", kAdd, "Acme", "", false, "Database Directory must be entered"},
         Refusal{"folder too short", kAdd, "Acme", "/ab", false, "Database Directory invalid"},
         Refusal{"name taken", kAdd, "existing", "~New", false, "Company Name '<name>' already exists"},
         Refusal{"edit: folder missing", kEdit, "Acme", "~Gone", false,
-                "The specified directory does not exist. The directory must exist and contain an existing database."
-                    + kEditTail},
+                "The specified directory does not exist. The directory must exist and contain an existing database." + kEditTail},
         Refusal{"edit: folder without a database", kEdit, "Acme", "@Empty", false,
                 "The specified directory does not contain an existing database." + kEditTail},
         Refusal{"edit: sample folder missing", kEdit, "Sample Data", "~Data", true,
-                "The specified directory does not exist. The directory must exist and contain an existing database."
-                    + kEditTail}));
+                "The specified directory does not exist. The directory must exist and contain an existing database." + kEditTail}));
 
 TEST(NewCompanyDialog, OkWithBothBoxesEmptyIsCancel)
 {
@@ -223,9 +217,9 @@ TEST(NewCompanyDialog, AFolderHoldingADatabaseBecomesAShortcutOnlyWhenConfirmed)
     FakeHost host;
     const QString folder = host.folder(QStringLiteral("Shared"));
     addCompanyRow(*database::createCompanyTables(db::CompanyLocation::local(folder)));
-    const QString question = QStringLiteral(
-        "The specified directory already contains a database. Create a company shortcut to it?\n\nThis would be "
-        "expected if setting up multiple workstations to access a shared database on a network.");
+    const QString question =
+        QStringLiteral("The specified directory already contains a database. Create a company shortcut to it?\n\nThis would be "
+                       "expected if setting up multiple workstations to access a shared database on a network.");
     {
         ScriptedPrompt prompt;
         prompt.expect(question, ui::No);
@@ -399,8 +393,7 @@ public:
             db.setDatabaseName(loc.databaseName);
             if (!db.open()) ADD_FAILURE() << db.lastError().text().toStdString();
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name_)))
-                ADD_FAILURE() << q.lastError().text().toStdString();
+            if (!q.exec(QStringLiteral("CREATE DATABASE \"%1\"").arg(name_))) ADD_FAILURE() << q.lastError().text().toStdString();
             db.close();
         }
         QSqlDatabase::removeDatabase(conn);
@@ -474,8 +467,7 @@ TEST_F(NewCompanyServer, ADatabaseTheUserMayNotCreateTablesInIsRefusedInPlainWor
         const char* what;
         QString mode, name, database;
     };
-    const Case cases[] = {{"add", kAdd, QStringLiteral("Acme"), notOwned},
-                          {"sample", kEdit, database::sampleDataName(), notOwnedSample}};
+    const Case cases[] = {{"add", kAdd, QStringLiteral("Acme"), notOwned}, {"sample", kEdit, database::sampleDataName(), notOwnedSample}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host.calls.clear();

@@ -33,30 +33,28 @@ QStringList fieldNames(const TableDef& t)
     return names;
 }
 
-const QSet<QString> counterTables = {"APChqCtl", "APInvCtl", "ARInvCtl", "ARPmtCtl", "CustCtl",
-                                     "FStmtCtl", "ItemCtl",  "JVCtl",    "VendCtl"};
+const QSet<QString> counterTables = {"APChqCtl", "APInvCtl", "ARInvCtl", "ARPmtCtl", "CustCtl", "FStmtCtl", "ItemCtl", "JVCtl", "VendCtl"};
 
 } // namespace
 
 // Every table in creation order, with its number of fields and of indexes.
 TEST(CompanyTables, AreCreatedInTheStatedOrderWithTheirFieldAndIndexCounts)
 {
-    struct Row { const char* name; int fields; int indexes; };
+    struct Row {
+        const char* name;
+        int fields;
+        int indexes;
+    };
     const Row expected[] = {
-        {"APCheq", 11, 10}, {"APChqCtl", 1, 0}, {"APInv", 18, 9}, {"APInvChq", 4, 3},
-        {"APInvCtl", 1, 0}, {"APInvDet", 7, 5}, {"ARInv", 34, 12}, {"ARInvCtl", 2, 0},
-        {"ARInvDet", 8, 2}, {"ARInvPmt", 10, 7}, {"ARPmt", 10, 10}, {"ARPmtCtl", 1, 0},
-        {"Bank", 4, 4}, {"CBalance", 2, 1}, {"CContact", 15, 3}, {"Company", 30, 1},
-        {"Currency", 9, 8}, {"CustCtl", 2, 0}, {"Customer", 39, 6}, {"CusType", 2, 2},
-        {"FStmt", 3, 2}, {"FStmtCtl", 1, 0}, {"FStmtLAc", 4, 1}, {"FStmtLin", 5, 2},
-        {"FStmtLTo", 4, 3}, {"GLAccnt", 7, 4}, {"GLAcSub1", 4, 3}, {"GLAcSub2", 4, 3},
-        {"GLAcSub3", 4, 3}, {"GLActual", 19, 6}, {"GLBudget", 19, 6}, {"GLHist", 22, 16},
-        {"IAdjDet", 4, 2}, {"IAdjust", 7, 4}, {"IBalance", 3, 3}, {"IHist", 13, 9},
-        {"IRecDet", 5, 2}, {"IReceipt", 9, 5}, {"Item", 22, 16}, {"ItemCtl", 5, 0},
-        {"ItemType", 4, 2}, {"JV", 17, 7}, {"JVCtl", 2, 0}, {"JVDet", 7, 5},
-        {"Logo", 1, 0}, {"Salesman", 14, 2}, {"Tax", 6, 3}, {"Users", 38, 1},
-        {"VBalance", 2, 1}, {"VContact", 15, 3}, {"VendCtl", 2, 0}, {"Vendor", 24, 5},
-        {"VendType", 2, 2}, {"Warehse", 2, 2},
+        {"APCheq", 11, 10},  {"APChqCtl", 1, 0},  {"APInv", 18, 9},    {"APInvChq", 4, 3},  {"APInvCtl", 1, 0}, {"APInvDet", 7, 5},
+        {"ARInv", 34, 12},   {"ARInvCtl", 2, 0},  {"ARInvDet", 8, 2},  {"ARInvPmt", 10, 7}, {"ARPmt", 10, 10},  {"ARPmtCtl", 1, 0},
+        {"Bank", 4, 4},      {"CBalance", 2, 1},  {"CContact", 15, 3}, {"Company", 30, 1},  {"Currency", 9, 8}, {"CustCtl", 2, 0},
+        {"Customer", 39, 6}, {"CusType", 2, 2},   {"FStmt", 3, 2},     {"FStmtCtl", 1, 0},  {"FStmtLAc", 4, 1}, {"FStmtLin", 5, 2},
+        {"FStmtLTo", 4, 3},  {"GLAccnt", 7, 4},   {"GLAcSub1", 4, 3},  {"GLAcSub2", 4, 3},  {"GLAcSub3", 4, 3}, {"GLActual", 19, 6},
+        {"GLBudget", 19, 6}, {"GLHist", 22, 16},  {"IAdjDet", 4, 2},   {"IAdjust", 7, 4},   {"IBalance", 3, 3}, {"IHist", 13, 9},
+        {"IRecDet", 5, 2},   {"IReceipt", 9, 5},  {"Item", 22, 16},    {"ItemCtl", 5, 0},   {"ItemType", 4, 2}, {"JV", 17, 7},
+        {"JVCtl", 2, 0},     {"JVDet", 7, 5},     {"Logo", 1, 0},      {"Salesman", 14, 2}, {"Tax", 6, 3},      {"Users", 38, 1},
+        {"VBalance", 2, 1},  {"VContact", 15, 3}, {"VendCtl", 2, 0},   {"Vendor", 24, 5},   {"VendType", 2, 2}, {"Warehse", 2, 2},
     };
     const auto& tables = companyTables();
     ASSERT_EQ(tables.size(), 54);
@@ -64,8 +62,8 @@ TEST(CompanyTables, AreCreatedInTheStatedOrderWithTheirFieldAndIndexCounts)
         const Row& r = expected[i];
         EXPECT_EQ(str(tables[i].name), r.name) << "position " << i;
         EXPECT_EQ(tables[i].fields.size(), r.fields) << r.name;
-        const auto plain = std::count_if(tables[i].indexes.begin(), tables[i].indexes.end(),
-                                         [](const IndexDef& x) { return !x.where.isSet(); });
+        const auto plain =
+            std::count_if(tables[i].indexes.begin(), tables[i].indexes.end(), [](const IndexDef& x) { return !x.where.isSet(); });
         EXPECT_EQ(plain, r.indexes) << r.name;
     }
 }
@@ -89,9 +87,8 @@ TEST(CompanyTables, OpenInvoicesHaveTheirPartialIndexes)
 
 TEST(CompanyTables, EngineEnforcesRequiredFlagsOnFortySixFieldsInTheNamedTablesOnly)
 {
-    const QSet<QString> tablesWithRequired = {"Currency", "FStmt",    "FStmtLAc", "FStmtLin", "FStmtLTo",
-                                              "GLAccnt",  "GLAcSub1", "GLAcSub2", "GLAcSub3", "GLActual",
-                                              "GLBudget", "GLHist",   "Item",     "Tax"};
+    const QSet<QString> tablesWithRequired = {"Currency", "FStmt",    "FStmtLAc", "FStmtLin", "FStmtLTo", "GLAccnt", "GLAcSub1",
+                                              "GLAcSub2", "GLAcSub3", "GLActual", "GLBudget", "GLHist",   "Item",    "Tax"};
     int required = 0;
     QSet<QString> found;
     for (const auto& t : companyTables())
@@ -185,8 +182,7 @@ TEST(CompanyTables, SecondaryIndexNamesFollowTheNamingRules)
     const std::map<std::string, QStringList> abbreviated = {
         {"GLAccountIDYear", {"GLAccountID", "GLYear"}},
         {"GLAccountIDPeriodSourceJV",
-         {"GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLYear", "GLPeriod", "Source",
-          "TransType", "JVNumber"}},
+         {"GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLYear", "GLPeriod", "Source", "TransType", "JVNumber"}},
         {"PeriodJVNumber", {"GLYear", "GLPeriod", "JVNumber"}},
         {"FullName", {"LastName", "FirstName"}},
         {"VendorIDFullName", {"VendorID", "LastName", "FirstName"}},
@@ -263,31 +259,42 @@ TEST(CompanyTables, FieldsAreWellFormedAndEveryIndexFieldExists)
         for (const auto& f : t.fields) {
             EXPECT_FALSE(names.contains(f.name.toLower())) << "duplicate field " << str(f.name);
             names.insert(f.name.toLower());
-            if (f.type == FieldType::String)
-                EXPECT_GT(f.size, 0) << str(f.name);
-            else
-                EXPECT_EQ(f.size, 0) << str(f.name);
+            if (f.type == FieldType::String) EXPECT_GT(f.size, 0) << str(f.name);
+            else EXPECT_EQ(f.size, 0) << str(f.name);
         }
         QSet<QString> indexNames;
         for (const auto& i : t.indexes) {
             EXPECT_FALSE(indexNames.contains(i.name.toLower())) << "duplicate index " << str(i.name);
             indexNames.insert(i.name.toLower());
             ASSERT_FALSE(i.fields.isEmpty()) << str(i.name);
-            for (const auto& f : i.fields)
-                EXPECT_NE(t.field(f), nullptr) << "index " << str(i.name) << " names unknown field " << str(f);
+            for (const auto& f : i.fields) EXPECT_NE(t.field(f), nullptr) << "index " << str(i.name) << " names unknown field " << str(f);
         }
     }
 }
 
 TEST(CompanyTables, ResolvesFileStyleAndBareNamesRegardlessOfCase)
 {
-    struct Case { const char* name; const char* table; };
+    struct Case {
+        const char* name;
+        const char* table;
+    };
     const Case cases[] = {
-        {"JV", "JV"},           {"JV.DAT", "JV"},       {"Jv.DAT", "JV"},         {"jv.dat", "JV"},
-        {"Company.DAT", "Company"}, {"company.DAT", "Company"}, {"COMPANY", "Company"},
-        {"GLAcSub2.DAT", "GLAcSub2"}, {"JVCtl.DAT", "JVCtl"}, {"Warehse", "Warehse"},
-        {"", nullptr}, {".DAT", nullptr}, {"JVDAT", nullptr}, {"JV.DB", nullptr},
-        {"Warehouse", nullptr}, {"JV.DAT.DAT", nullptr},
+        {"JV", "JV"},
+        {"JV.DAT", "JV"},
+        {"Jv.DAT", "JV"},
+        {"jv.dat", "JV"},
+        {"Company.DAT", "Company"},
+        {"company.DAT", "Company"},
+        {"COMPANY", "Company"},
+        {"GLAcSub2.DAT", "GLAcSub2"},
+        {"JVCtl.DAT", "JVCtl"},
+        {"Warehse", "Warehse"},
+        {"", nullptr},
+        {".DAT", nullptr},
+        {"JVDAT", nullptr},
+        {"JV.DB", nullptr},
+        {"Warehouse", nullptr},
+        {"JV.DAT.DAT", nullptr},
     };
     for (const auto& c : cases) {
         const TableDef* t = findCompanyTable(QString::fromLatin1(c.name));
@@ -305,7 +312,14 @@ TEST(CompanyTables, ResolvesFileStyleAndBareNamesRegardlessOfCase)
 
 TEST(CompanyTables, FieldSpotChecksAcrossAllGroups)
 {
-    struct Case { const char* table; const char* field; int position; FieldType type; int size; bool required; };
+    struct Case {
+        const char* table;
+        const char* field;
+        int position;
+        FieldType type;
+        int size;
+        bool required;
+    };
     const Case cases[] = {
         {"Company", "CompanyNo", 1, FieldType::Smallint, 0, false},
         {"Company", "ARInvoiceMessage", 26, FieldType::String, 120, false},
@@ -356,9 +370,16 @@ TEST(CompanyTables, FieldSpotChecksAcrossAllGroups)
 // The uniqueness and letter-case rules that the tables' notes rely on.
 TEST(CompanyTables, IndexSpotChecks)
 {
-    struct Case { const char* table; const char* index; const char* fields; bool unique; bool caseInsensitive; bool descending; };
+    struct Case {
+        const char* table;
+        const char* index;
+        const char* fields;
+        bool unique;
+        bool caseInsensitive;
+        bool descending;
+    };
     const Case cases[] = {
-        {"GLAccnt", "GLAccount", "GLAccount", true, false, false},           // exact text
+        {"GLAccnt", "GLAccount", "GLAccount", true, false, false}, // exact text
         {"GLAccnt", "AccountName1", "AccountName", true, true, false},
         {"FStmt", "StmtTitle1", "StmtTitle", false, true, false},
         {"JV", "PeriodJVNumber", "GLYear;GLPeriod;JVNumber", true, false, false},
@@ -366,7 +387,7 @@ TEST(CompanyTables, IndexSpotChecks)
         {"Vendor", "VendorNo", "VendorNo", true, false, false},
         {"Vendor", "VendorName1", "VendorName", false, true, false},
         {"APInv", "VendorIDInvoiceNo", "VendorID;InvoiceNo", true, false, false},
-        {"APCheq", "ChequeNo", "ChequeNo", false, false, false},             // unprinted cheques share a null number
+        {"APCheq", "ChequeNo", "ChequeNo", false, false, false}, // unprinted cheques share a null number
         {"ARInv", "InvoiceNo", "InvoiceNo", true, false, false},
         {"ARInv", "CustomerIDInvoiceNo", "CustomerID;InvoiceNo", false, false, false},
         {"Salesman", "FullName", "LastName;FirstName", true, true, false},
@@ -388,11 +409,20 @@ TEST(CompanyTables, IndexSpotChecks)
         EXPECT_EQ(i->descending, c.descending) << where;
     }
     // Keys of the tables named in the overview of keys.
-    struct Key { const char* table; const char* fields; };
+    struct Key {
+        const char* table;
+        const char* fields;
+    };
     const Key keys[] = {
-        {"Users", "UserName"}, {"Company", "CompanyNo"}, {"CBalance", "CustomerID"}, {"VBalance", "VendorID"},
-        {"IBalance", "ItemID;WarehouseID"}, {"GLActual", "GLAccountID;SubAccount1ID;SubAccount2ID;SubAccount3ID;GLYear"},
-        {"JVDet", "JVID;Seq"}, {"APInvChq", "APInvoiceID;ChequeID"}, {"ARInvPmt", "ARInvoiceID;PaymentID"},
+        {"Users", "UserName"},
+        {"Company", "CompanyNo"},
+        {"CBalance", "CustomerID"},
+        {"VBalance", "VendorID"},
+        {"IBalance", "ItemID;WarehouseID"},
+        {"GLActual", "GLAccountID;SubAccount1ID;SubAccount2ID;SubAccount3ID;GLYear"},
+        {"JVDet", "JVID;Seq"},
+        {"APInvChq", "APInvoiceID;ChequeID"},
+        {"ARInvPmt", "ARInvoiceID;PaymentID"},
         {"FStmtLAc", "StmtID;Seq;AccountFrom"},
     };
     for (const auto& k : keys) {
@@ -406,10 +436,9 @@ TEST(CompanyTables, UsersHoldTheNameThePasswordAndThirtySixBooleanRights)
 {
     const TableDef& users = tableNamed("Users");
     ASSERT_EQ(users.fields.size(), 38);
-    for (int i = 2; i < users.fields.size(); ++i)
-        EXPECT_EQ(users.fields[i].type, FieldType::Boolean) << str(users.fields[i].name);
+    for (int i = 2; i < users.fields.size(); ++i) EXPECT_EQ(users.fields[i].type, FieldType::Boolean) << str(users.fields[i].name);
     const QStringList rights = fieldNames(users).mid(2);
-    for (const char* r : {"Security", "YourCompany", "PackRepair", "Import", "APCheques", "GLBalances", "JVs",
-                          "InvAdjustments", "SalesHistory"})
+    for (const char* r :
+         {"Security", "YourCompany", "PackRepair", "Import", "APCheques", "GLBalances", "JVs", "InvAdjustments", "SalesHistory"})
         EXPECT_TRUE(rights.contains(QString::fromLatin1(r))) << r;
 }

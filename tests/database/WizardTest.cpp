@@ -77,8 +77,7 @@ TEST_P(WizardTest, FinishWritesExactlyTheStartingRows)
     for (const database::StartingAccount& s : database::startingAccounts()) {
         ASSERT_TRUE(a.findKey({s.id}));
         EXPECT_EQ(a.asString(QStringLiteral("GLAccount")), QLatin1String(s.number));
-        EXPECT_EQ(a.asString(QStringLiteral("AccountName")),
-                  s.id == 1 ? QStringLiteral("First Bank") : QString::fromUtf8(s.name));
+        EXPECT_EQ(a.asString(QStringLiteral("AccountName")), s.id == 1 ? QStringLiteral("First Bank") : QString::fromUtf8(s.name));
         EXPECT_EQ(a.asInteger(QStringLiteral("AccountType")), s.type);
         EXPECT_EQ(a.asBoolean(QStringLiteral("RetainedEarnings")), s.id == 14) << s.number;
         EXPECT_FALSE(a.isNull(QStringLiteral("Suspended")));
@@ -90,17 +89,26 @@ TEST_P(WizardTest, FinishWritesExactlyTheStartingRows)
     db::Table c(company.db(), QStringLiteral("Company"));
     c.open();
     ASSERT_EQ(c.recordCount(), 1);
-    const QVariantMap company1 = {
-        {"CompanyNo", 1},          {"CompanyName", "Acme Ltd"}, {"FiscalYear", 2026},
-        {"AddressLine1", "1 Main St"}, {"AddressLine2", QVariant()}, {"AddressLine3", "Springfield"},
-        {"APInvPONumbers", false}, {"APInvDescriptions", false}, {"ARInvoiceStyle", 0},
-        {"ARInvoiceCopies", 1},    {"ApplicationVersion", "2008.5"}, {"DfltSalesGLAccountID", 4},
-        {"DfltCOGSGLAccountID", 16}, {"DfltInventoryGLAccountID", 8}, {"DefaultCurrencyID", 1}};
+    const QVariantMap company1 = {{"CompanyNo", 1},
+                                  {"CompanyName", "Acme Ltd"},
+                                  {"FiscalYear", 2026},
+                                  {"AddressLine1", "1 Main St"},
+                                  {"AddressLine2", QVariant()},
+                                  {"AddressLine3", "Springfield"},
+                                  {"APInvPONumbers", false},
+                                  {"APInvDescriptions", false},
+                                  {"ARInvoiceStyle", 0},
+                                  {"ARInvoiceCopies", 1},
+                                  {"ApplicationVersion", "2008.5"},
+                                  {"DfltSalesGLAccountID", 4},
+                                  {"DfltCOGSGLAccountID", 16},
+                                  {"DfltInventoryGLAccountID", 8},
+                                  {"DefaultCurrencyID", 1}};
     for (auto it = company1.cbegin(); it != company1.cend(); ++it)
         EXPECT_EQ(c.value(it.key()).toString(), it.value().toString()) << it.key().toStdString();
-    for (const char* f : {"DefaultPeriodYYYY", "DefaultPeriodPP", "WPeriodFromYYYY", "WPeriodFromPP", "WPeriodToYYYY",
-                          "WPeriodToPP", "EPeriodFromYYYY", "EPeriodFromPP", "EPeriodToYYYY", "EPeriodToPP", "Phone",
-                          "TaxNo", "ARInvoiceMessage", "BackupOnExit", "Notes"})
+    for (const char* f :
+         {"DefaultPeriodYYYY", "DefaultPeriodPP", "WPeriodFromYYYY", "WPeriodFromPP", "WPeriodToYYYY", "WPeriodToPP", "EPeriodFromYYYY",
+          "EPeriodFromPP", "EPeriodToYYYY", "EPeriodToPP", "Phone", "TaxNo", "ARInvoiceMessage", "BackupOnExit", "Notes"})
         EXPECT_TRUE(c.isNull(QLatin1String(f))) << f;
 
     db::Table cur(company.db(), QStringLiteral("Currency"));
@@ -165,8 +173,7 @@ TEST_P(WizardTest, AFailureInTheMiddleOfFinishWritesNothingAndFinishCanRunAgain)
     EXPECT_THROW(wizard->btnNextClick(), db::DbError);
     EXPECT_EQ(wizard->result(), 0);
     EXPECT_EQ(wizard->panel(), TfrmGettingStarted::FinishPanel);
-    for (const char* t : {"GLAccnt", "Currency", "Company", "Tax", "Warehse"})
-        EXPECT_EQ(rows(QLatin1String(t)), 0) << t;
+    for (const char* t : {"GLAccnt", "Currency", "Company", "Tax", "Warehse"}) EXPECT_EQ(rows(QLatin1String(t)), 0) << t;
     EXPECT_EQ(rows(QStringLiteral("Bank")), 1);
 
     bank.remove();
@@ -196,14 +203,14 @@ TEST_P(WizardTest, NextRefusesEachPagesMissingInput)
         w.btnNextClick();
     };
     const QList<Case> cases = {
-        {"no company name", [](TfrmGettingStarted&) {}, TfrmGettingStarted::CompanyPanel,
-         "Field 'Company Name' must have a value", &TfrmGettingStarted::editCompanyName},
+        {"no company name", [](TfrmGettingStarted&) {}, TfrmGettingStarted::CompanyPanel, "Field 'Company Name' must have a value",
+         &TfrmGettingStarted::editCompanyName},
         {"fiscal year 1989", [=](TfrmGettingStarted& w) { company(w), w.editFiscalYear->setText("1989"); },
          TfrmGettingStarted::CompanyPanel, "Fiscal Year must be between 1990 and 2050", &TfrmGettingStarted::editFiscalYear},
         {"fiscal year 2051", [=](TfrmGettingStarted& w) { company(w), w.editFiscalYear->setText("2051"); },
          TfrmGettingStarted::CompanyPanel, "Fiscal Year must be between 1990 and 2050", &TfrmGettingStarted::editFiscalYear},
-        {"no fiscal year", [=](TfrmGettingStarted& w) { company(w), w.editFiscalYear->clear(); },
-         TfrmGettingStarted::CompanyPanel, "Fiscal Year must be between 1990 and 2050", &TfrmGettingStarted::editFiscalYear},
+        {"no fiscal year", [=](TfrmGettingStarted& w) { company(w), w.editFiscalYear->clear(); }, TfrmGettingStarted::CompanyPanel,
+         "Fiscal Year must be between 1990 and 2050", &TfrmGettingStarted::editFiscalYear},
         {"no bank, no currency: bank first", [=](TfrmGettingStarted& w) { toCurrency(w), w.editCurrencyName->clear(); },
          TfrmGettingStarted::CurrencyPanel, "Field 'Bank Name' must have a value", &TfrmGettingStarted::editBankName},
         {"no currency",
@@ -213,16 +220,16 @@ TEST_P(WizardTest, NextRefusesEachPagesMissingInput)
              w.editCurrencyName->clear();
          },
          TfrmGettingStarted::CurrencyPanel, "Field 'Currency Name' must have a value", &TfrmGettingStarted::editCurrencyName},
-        {"rate without name", [=](TfrmGettingStarted& w) { toTax(w), w.editRate->setText("7"); },
-         TfrmGettingStarted::TaxPanel, "Field 'Tax Name' must have a value (if rate entered)", &TfrmGettingStarted::editTaxName},
-        {"name without rate", [=](TfrmGettingStarted& w) { toTax(w), w.editTaxName->setText("GST"); },
-         TfrmGettingStarted::TaxPanel, "Field 'Rate' must have a value (if tax name entered)", &TfrmGettingStarted::editRate},
+        {"rate without name", [=](TfrmGettingStarted& w) { toTax(w), w.editRate->setText("7"); }, TfrmGettingStarted::TaxPanel,
+         "Field 'Tax Name' must have a value (if rate entered)", &TfrmGettingStarted::editTaxName},
+        {"name without rate", [=](TfrmGettingStarted& w) { toTax(w), w.editTaxName->setText("GST"); }, TfrmGettingStarted::TaxPanel,
+         "Field 'Rate' must have a value (if tax name entered)", &TfrmGettingStarted::editRate},
         {"name with rate 0", [=](TfrmGettingStarted& w) { toTax(w), w.editTaxName->setText("GST"), w.editRate->setText("0"); },
          TfrmGettingStarted::TaxPanel, "Field 'Rate' must have a value (if tax name entered)", &TfrmGettingStarted::editRate},
         {"rate with a decimal comma", [=](TfrmGettingStarted& w) { toTax(w), w.editTaxName->setText("GST"), w.editRate->setText("7,5"); },
          TfrmGettingStarted::TaxPanel, "Rate %: '7,5' is not a number", &TfrmGettingStarted::editRate},
-        {"rate of a point only", [=](TfrmGettingStarted& w) { toTax(w), w.editRate->setText("."); },
-         TfrmGettingStarted::TaxPanel, "Rate %: '.' is not a number", &TfrmGettingStarted::editRate},
+        {"rate of a point only", [=](TfrmGettingStarted& w) { toTax(w), w.editRate->setText("."); }, TfrmGettingStarted::TaxPanel,
+         "Rate %: '.' is not a number", &TfrmGettingStarted::editRate},
     };
     for (const Case& c : cases) {
         TfrmGettingStarted w(nullptr);

@@ -68,8 +68,8 @@ std::map<Ref, Money> openings(kt7::db::Database& db, int year)
     Table t(db, "GLActual");
     t.setFilter(kt7::db::Filter::eq("GLYear", year));
     for (t.open(); !t.eof(); t.next())
-        out[{t.asInteger("GLAccountID"), t.asInteger("SubAccount1ID"), t.asInteger("SubAccount2ID"),
-             t.asInteger("SubAccount3ID")}] = t.asMoney("OpeningBal");
+        out[{t.asInteger("GLAccountID"), t.asInteger("SubAccount1ID"), t.asInteger("SubAccount2ID"), t.asInteger("SubAccount3ID")}] =
+            t.asMoney("OpeningBal");
     return out;
 }
 
@@ -128,15 +128,8 @@ TEST_P(YearEndTest, CarriesBalanceSheetAndClosesResultToRetainedEarnings)
     // Revenue -800 -199.99 -100, expenses +400 +120.0001: result -579.9899.
     // Retained earnings -500 -20 -5 plus the result.
     const std::map<Ref, Money> expected = {
-        {{1}, money(1200.25)},
-        {{2}, money(-400)},
-        {{3}, Money()},
-        {{3, 1}, Money()},
-        {{4}, Money()},
-        {{4, 0, 2}, Money()},
-        {{5}, money(-1104.9899)},
-        {{5, 1}, Money()},
-        {{6}, money(-1000)},
+        {{1}, money(1200.25)}, {{2}, money(-400)},       {{3}, Money()},    {{3, 1}, Money()},   {{4}, Money()},
+        {{4, 0, 2}, Money()},  {{5}, money(-1104.9899)}, {{5, 1}, Money()}, {{6}, money(-1000)},
     };
     // Zero openings are written only where a 2009 row already existed or for
     // the retained-earnings row; check the non-zero rows exactly and that no
@@ -147,7 +140,9 @@ TEST_P(YearEndTest, CarriesBalanceSheetAndClosesResultToRetainedEarnings)
         EXPECT_EQ(amount, expected.at(ref)) << "account " << ref.account << "/" << ref.sub1 << "/" << ref.sub2;
     }
     for (const auto& [ref, amount] : expected)
-        if (!amount.isZero()) { EXPECT_TRUE(got.count(ref)) << "missing 2009 row for account " << ref.account; }
+        if (!amount.isZero()) {
+            EXPECT_TRUE(got.count(ref)) << "missing 2009 row for account " << ref.account;
+        }
     EXPECT_FALSE(got.count({7})) << "an account closing at zero gets no new row";
     EXPECT_FALSE(got.count({3})) << "revenue without a 2009 row gets none";
 
@@ -264,11 +259,7 @@ TEST(YearEndRefusal, RefusalsLeaveTheLedgerUnchanged)
          },
          UnpostedJVs},
         {"no retained earnings account", [](Database& db) { setAccount(db, 5, "RetainedEarnings", false); }, NoRetained},
-        {"retained earnings flag on an asset account",
-         [](Database& db) {
-             setAccount(db, 5, "AccountType", 1);
-         },
-         NoRetained},
+        {"retained earnings flag on an asset account", [](Database& db) { setAccount(db, 5, "AccountType", 1); }, NoRetained},
         {"two retained earnings accounts", [](Database& db) { account(db, 9, "3120", 5, true); }, ManyRetained},
     };
     for (const Refusal& c : cases) {

@@ -104,8 +104,14 @@ protected:
         return {
             {"journal voucher", "JV", "JVDet", "JVID", "Delete JV '1001'?", "tblJV",
              [=](db::Database& d) {
-                 insertRow(d, "JV", with({{"JVID", 1}, {"JVNumber", 1001}, {"Source", "GL"}, {"TransType", "JV"},
-                                          {"TransDate", QDate(2008, 5, 9)}, {"TransDescription", "Rent"}, {"Posted", false}}));
+                 insertRow(d, "JV",
+                           with({{"JVID", 1},
+                                 {"JVNumber", 1001},
+                                 {"Source", "GL"},
+                                 {"TransType", "JV"},
+                                 {"TransDate", QDate(2008, 5, 9)},
+                                 {"TransDescription", "Rent"},
+                                 {"Posted", false}}));
                  two("JVDet", {{"JVID", 1}, {"Seq", 1}, {"GLAccountID", acc}, {"GLAmount", owing}},
                      {{"JVID", 1}, {"Seq", 2}, {"GLAccountID", acc}, {"GLAmount", QVariant::fromValue(money(-10000))}})(d);
              },
@@ -113,8 +119,14 @@ protected:
              [] { deleteFromList<ledger::TfrmJVs>(1, &ledger::TfrmJVs::locateJVID); }},
             {"AP invoice", "APInv", "APInvDet", "APInvoiceID", "Delete invoice 'A-1'?", "tblAPInv",
              [=](db::Database& d) {
-                 insertRow(d, "APInv", with({{"APInvoiceID", 1}, {"VendorID", 7}, {"InvoiceNo", "A-1"}, {"InvoiceDate", QDate(2008, 5, 9)},
-                                             {"InvoiceAmount", owing}, {"Owing", owing}, {"Posted", false}}));
+                 insertRow(d, "APInv",
+                           with({{"APInvoiceID", 1},
+                                 {"VendorID", 7},
+                                 {"InvoiceNo", "A-1"},
+                                 {"InvoiceDate", QDate(2008, 5, 9)},
+                                 {"InvoiceAmount", owing},
+                                 {"Owing", owing},
+                                 {"Posted", false}}));
                  two("APInvDet", {{"APInvoiceID", 1}, {"Seq", 1}, {"GLAccountID", acc}, {"GLAmount", owing}},
                      {{"APInvoiceID", 1}, {"Seq", 2}, {"GLAccountID", acc}, {"GLAmount", owing}})(d);
              },
@@ -122,8 +134,13 @@ protected:
              [] { deleteFromList<payables::TfrmAPInvoices>(1, &payables::TfrmAPInvoices::locateAPInvoiceID); }},
             {"AP cheque", "APCheq", "APInvChq", "ChequeID", "Delete cheque '77'?", "tblAPCheq",
              [=](db::Database& d) {
-                 insertRow(d, "APCheq", with({{"ChequeID", 1}, {"ChequeNo", 77}, {"VendorID", 7}, {"ChequeDate", QDate(2008, 5, 9)},
-                                              {"ChequeAmount", owing}, {"Posted", false}}));
+                 insertRow(d, "APCheq",
+                           with({{"ChequeID", 1},
+                                 {"ChequeNo", 77},
+                                 {"VendorID", 7},
+                                 {"ChequeDate", QDate(2008, 5, 9)},
+                                 {"ChequeAmount", owing},
+                                 {"Posted", false}}));
                  two("APInvChq", {{"ChequeID", 1}, {"Seq", 1}, {"APInvoiceID", 501}, {"PaymentAmount", owing}},
                      {{"ChequeID", 1}, {"Seq", 2}, {"APInvoiceID", 502}, {"PaymentAmount", owing}})(d);
              },
@@ -131,8 +148,15 @@ protected:
              [] { deleteFromList<payables::TfrmAPCheques>(1, &payables::TfrmAPCheques::locateCheque); }},
             {"AR invoice", "ARInv", "ARInvDet", "ARInvoiceID", "Delete invoice 'I-1'?", "tblARInv",
              [=](db::Database& d) {
-                 insertRow(d, "ARInv", with({{"ARInvoiceID", 1}, {"CustomerID", 8}, {"WarehouseID", 3}, {"InvoiceNo", "I-1"},
-                                             {"InvoiceDate", QDate(2008, 5, 9)}, {"InvoiceAmount", owing}, {"Owing", owing}, {"Posted", false}}));
+                 insertRow(d, "ARInv",
+                           with({{"ARInvoiceID", 1},
+                                 {"CustomerID", 8},
+                                 {"WarehouseID", 3},
+                                 {"InvoiceNo", "I-1"},
+                                 {"InvoiceDate", QDate(2008, 5, 9)},
+                                 {"InvoiceAmount", owing},
+                                 {"Owing", owing},
+                                 {"Posted", false}}));
                  two("ARInvDet", {{"ARInvoiceID", 1}, {"Seq", 1}, {"ItemID", 4}, {"Quantity", 1.0}},
                      {{"ARInvoiceID", 1}, {"Seq", 2}, {"ItemID", 4}, {"Quantity", 2.0}})(d);
              },
@@ -140,8 +164,13 @@ protected:
              [] { deleteFromList<receivables::TfrmARInvoices>(1, &receivables::TfrmARInvoices::locateInvoice); }},
             {"AR payment", "ARPmt", "ARInvPmt", "PaymentID", "Delete cheque 'C-1'?", "tblARPmt",
              [=](db::Database& d) {
-                 insertRow(d, "ARPmt", with({{"PaymentID", 1}, {"ChequeNo", "C-1"}, {"CustomerID", 8}, {"PaymentDate", QDate(2008, 5, 9)},
-                                             {"ChequeAmount", owing}, {"Posted", false}}));
+                 insertRow(d, "ARPmt",
+                           with({{"PaymentID", 1},
+                                 {"ChequeNo", "C-1"},
+                                 {"CustomerID", 8},
+                                 {"PaymentDate", QDate(2008, 5, 9)},
+                                 {"ChequeAmount", owing},
+                                 {"Posted", false}}));
                  two("ARInvPmt", {{"PaymentID", 1}, {"Seq", 1}, {"ARInvoiceID", 601}, {"PaymentAmount", owing}},
                      {{"PaymentID", 1}, {"Seq", 2}, {"ARInvoiceID", 602}, {"PaymentAmount", owing}})(d);
              },
@@ -149,8 +178,13 @@ protected:
              [] { deleteFromList<receivables::TfrmARPayments>(1, &receivables::TfrmARPayments::locatePayment); }},
             {"stock receipt", "IReceipt", "IRecDet", "ReceiptID", "Delete receipt 'R-1'?", "tblIReceipt",
              [=](db::Database& d) {
-                 insertRow(d, "IReceipt", with({{"ReceiptID", 1}, {"ReceiptNo", "R-1"}, {"VendorID", 7}, {"WarehouseID", 3},
-                                                {"ReceiptDate", QDate(2008, 5, 9)}, {"Posted", false}}));
+                 insertRow(d, "IReceipt",
+                           with({{"ReceiptID", 1},
+                                 {"ReceiptNo", "R-1"},
+                                 {"VendorID", 7},
+                                 {"WarehouseID", 3},
+                                 {"ReceiptDate", QDate(2008, 5, 9)},
+                                 {"Posted", false}}));
                  two("IRecDet", {{"ReceiptID", 1}, {"Seq", 1}, {"ItemID", 4}, {"QtyReceived", 1.0}},
                      {{"ReceiptID", 1}, {"Seq", 2}, {"ItemID", 4}, {"QtyReceived", 2.0}})(d);
              },
@@ -158,8 +192,12 @@ protected:
              [] { deleteFromList<inventory::TfrmInvReceipts>(1, &inventory::TfrmInvReceipts::locateDocument); }},
             {"stock adjustment", "IAdjust", "IAdjDet", "AdjustmentID", "Delete adjustment 'Count'?", "tblIAdjust",
              [=](db::Database& d) {
-                 insertRow(d, "IAdjust", with({{"AdjustmentID", 1}, {"AdjDescription", "Count"}, {"WarehouseID", 3},
-                                               {"AdjDate", QDate(2008, 5, 9)}, {"Posted", false}}));
+                 insertRow(d, "IAdjust",
+                           with({{"AdjustmentID", 1},
+                                 {"AdjDescription", "Count"},
+                                 {"WarehouseID", 3},
+                                 {"AdjDate", QDate(2008, 5, 9)},
+                                 {"Posted", false}}));
                  two("IAdjDet", {{"AdjustmentID", 1}, {"Seq", 1}, {"ItemID", 4}, {"Quantity", 1.0}},
                      {{"AdjustmentID", 1}, {"Seq", 2}, {"ItemID", 4}, {"Quantity", -2.0}})(d);
              },
@@ -283,8 +321,12 @@ TEST_P(DocumentDeleteTest, MasterDeleteIsRefusedUnderAnOpenForm)
         std::function<Decision(db::Table&)> remove;
         QString alsoGone; // a table whose rows of the record go with it
     } masters[] = {
-        {"account", "GLAccnt", "GLAccountID", account,
-         [](db::Table& t) { return records::deleteUnlessInUse(t, *ledger::accountDelete(t)); }, {}},
+        {"account",
+         "GLAccnt",
+         "GLAccountID",
+         account,
+         [](db::Table& t) { return records::deleteUnlessInUse(t, *ledger::accountDelete(t)); },
+         {}},
         {"vendor", "Vendor", "VendorID", 7, [](db::Table& t) { return payables::removeVendor(t); }, "VContact"},
     };
     auto other = database::openCompanyDatabase(company().location());
@@ -312,7 +354,9 @@ TEST_P(DocumentDeleteTest, MasterDeleteIsRefusedUnderAnOpenForm)
             EXPECT_EQ(error, formOn ? db::ErrRecordLocked : 0);
             const int left = formOn ? 1 : 0;
             EXPECT_EQ(count(m.table, m.idField, m.id), left);
-            if (!m.alsoGone.isEmpty()) { EXPECT_EQ(count(m.alsoGone, m.idField, m.id), left); }
+            if (!m.alsoGone.isEmpty()) {
+                EXPECT_EQ(count(m.alsoGone, m.idField, m.id), left);
+            }
         }
     }
 }

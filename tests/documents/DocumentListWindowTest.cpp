@@ -32,7 +32,7 @@ struct ListCase {
     std::function<std::unique_ptr<documents::DocumentListWindow>()> make;
     std::function<db::Table&(documents::DocumentListWindow&)> list;
     std::function<bool(documents::DocumentListWindow&, int id)> locate;
-    QStringList buttons, records, popup; // objectNames in order, "-" for a separator
+    QStringList buttons, records, popup;      // objectNames in order, "-" for a separator
     QList<std::pair<QString, QString>> sorts; // sort item -> index it orders by
 };
 
@@ -50,21 +50,33 @@ QList<ListCase> lists()
         return a;
     };
     return {
-        {"journal vouchers", "JV", "JVID",
+        {"journal vouchers",
+         "JV",
+         "JVID",
          [=](db::Database& d, int n) {
-             insertRow(d, "JV", with(period(n), {{"JVID", n}, {"JVNumber", 1000 + (n % 2) * 10 + n}, {"Source", "GL"}, {"TransType", "JV"},
-                                                 {"TransDate", QDate(2008, n, 9)}}));
+             insertRow(d, "JV",
+                       with(period(n), {{"JVID", n},
+                                        {"JVNumber", 1000 + (n % 2) * 10 + n},
+                                        {"Source", "GL"},
+                                        {"TransType", "JV"},
+                                        {"TransDate", QDate(2008, n, 9)}}));
          },
-         [] { return std::make_unique<ledger::TfrmJVs>(); }, [](auto& w) -> db::Table& { return *as<ledger::TfrmJVs>(w).tblJV; },
+         [] { return std::make_unique<ledger::TfrmJVs>(); },
+         [](auto& w) -> db::Table& { return *as<ledger::TfrmJVs>(w).tblJV; },
          [](auto& w, int id) { return as<ledger::TfrmJVs>(w).locateJVID(id); },
          {"btnNew", "btnEdit", "btnDelete", "btnCopy", "btnFind", "btnFilter"},
          {"mnuNew", "mnuEdit", "mnuDelete", "mnuCopy", "mnuFind", "mnuPost", "mnuUnpost"},
          {"popNew", "popEdit", "popDelete", "popCopy", "popUnpost", "popPrint"},
          {{"mnuSortAscending", "PeriodJVNumber"}, {"mnuSortJVNo", "JVNumber"}, {"mnuSortDescending", "PeriodJVNumberDESC"}}},
-        {"AP invoices", "APInv", "APInvoiceID",
+        {"AP invoices",
+         "APInv",
+         "APInvoiceID",
          [=](db::Database& d, int n) {
-             insertRow(d, "APInv", with(period(n), {{"APInvoiceID", n}, {"InvoiceNo", QStringLiteral("A-%1").arg(10 - n)},
-                                                    {"InvoiceDate", QDate(2008, n, 9)}, {"DueDate", QDate(2008, 12 - n, 1)}}));
+             insertRow(d, "APInv",
+                       with(period(n), {{"APInvoiceID", n},
+                                        {"InvoiceNo", QStringLiteral("A-%1").arg(10 - n)},
+                                        {"InvoiceDate", QDate(2008, n, 9)},
+                                        {"DueDate", QDate(2008, 12 - n, 1)}}));
          },
          [] { return std::make_unique<payables::TfrmAPInvoices>(); },
          [](auto& w) -> db::Table& { return *as<payables::TfrmAPInvoices>(w).tblAPInv; },
@@ -73,10 +85,13 @@ QList<ListCase> lists()
          {"mnuNew", "mnuEdit", "mnuDelete", "mnuCopy", "mnuFind", "mnuPost"},
          {"popNew", "popEdit", "popDelete", "popCopy", "popPhone", "popEMail", "popVendor", "popCheques"},
          {{"mnuSortDue", "DueDate"}, {"mnuSortInvoiceNo", "InvoiceNo"}, {"mnuSortDate", "InvoiceDateInvoiceNoDESC"}}},
-        {"AR invoices", "ARInv", "ARInvoiceID",
+        {"AR invoices",
+         "ARInv",
+         "ARInvoiceID",
          [=](db::Database& d, int n) {
-             insertRow(d, "ARInv", with(period(n), {{"ARInvoiceID", n}, {"InvoiceNo", QStringLiteral("I-%1").arg(10 - n)},
-                                                    {"InvoiceDate", QDate(2008, n, 9)}}));
+             insertRow(d, "ARInv",
+                       with(period(n),
+                            {{"ARInvoiceID", n}, {"InvoiceNo", QStringLiteral("I-%1").arg(10 - n)}, {"InvoiceDate", QDate(2008, n, 9)}}));
          },
          [] { return std::make_unique<receivables::TfrmARInvoices>(); },
          [](auto& w) -> db::Table& { return *as<receivables::TfrmARInvoices>(w).tblARInv; },
@@ -85,10 +100,13 @@ QList<ListCase> lists()
          {"mnuNew", "mnuEdit", "mnuDelete", "mnuCopy", "-", "mnuFind", "mnuPost"},
          {"popNew", "popEdit", "popDelete", "popCopy", "popPrint", "-", "popPhone", "popEMail", "popCustomer", "popPayments"},
          {{"mnuSortInvoiceNo", "InvoiceNo"}, {"mnuSortDate", "InvoiceDateInvoiceNoDESC"}}},
-        {"stock receipts", "IReceipt", "ReceiptID",
+        {"stock receipts",
+         "IReceipt",
+         "ReceiptID",
          [=](db::Database& d, int n) {
-             insertRow(d, "IReceipt", with(period(n), {{"ReceiptID", n}, {"ReceiptNo", QStringLiteral("R-%1").arg(n)},
-                                                       {"ReceiptDate", QDate(2008, n, 9)}}));
+             insertRow(
+                 d, "IReceipt",
+                 with(period(n), {{"ReceiptID", n}, {"ReceiptNo", QStringLiteral("R-%1").arg(n)}, {"ReceiptDate", QDate(2008, n, 9)}}));
          },
          [] { return std::make_unique<inventory::TfrmInvReceipts>(); },
          [](auto& w) -> db::Table& { return *as<inventory::StockDocumentsForm>(w).table; },
@@ -97,10 +115,13 @@ QList<ListCase> lists()
          {"mnuNew", "mnuEdit", "mnuDelete", "mnuFind", "mnuPost"},
          {"popNew", "popEdit", "popDelete"},
          {}},
-        {"stock adjustments", "IAdjust", "AdjustmentID",
+        {"stock adjustments",
+         "IAdjust",
+         "AdjustmentID",
          [=](db::Database& d, int n) {
-             insertRow(d, "IAdjust", with(period(n), {{"AdjustmentID", n}, {"AdjDescription", QStringLiteral("Count %1").arg(n)},
-                                                      {"AdjDate", QDate(2008, n, 9)}}));
+             insertRow(d, "IAdjust",
+                       with(period(n),
+                            {{"AdjustmentID", n}, {"AdjDescription", QStringLiteral("Count %1").arg(n)}, {"AdjDate", QDate(2008, n, 9)}}));
          },
          [] { return std::make_unique<inventory::TfrmInvAdjustments>(); },
          [](auto& w) -> db::Table& { return *as<inventory::StockDocumentsForm>(w).table; },

@@ -14,9 +14,16 @@ TEST(EntryYear, TwoDigitsBecomeAFourDigitYear)
         std::optional<int> year;
         QString refusal;
     } cases[] = {
-        {"49", 2049, {}}, {"50", 1950, {}}, {"0", 2000, {}}, {"99", 1999, {}}, {"08", 2008, {}}, {"", std::nullopt, {}},
-        {"100", std::nullopt, "Period invalid...\nEnter year as 2 digits"}, {"-1", std::nullopt, "Period invalid...\nEnter year as 2 digits"},
-        {"ab", std::nullopt, "Year must be a whole number"}, {"1,5", std::nullopt, "Year must be a whole number"},
+        {"49", 2049, {}},
+        {"50", 1950, {}},
+        {"0", 2000, {}},
+        {"99", 1999, {}},
+        {"08", 2008, {}},
+        {"", std::nullopt, {}},
+        {"100", std::nullopt, "Period invalid...\nEnter year as 2 digits"},
+        {"-1", std::nullopt, "Period invalid...\nEnter year as 2 digits"},
+        {"ab", std::nullopt, "Year must be a whole number"},
+        {"1,5", std::nullopt, "Year must be a whole number"},
     };
     for (const auto& c : cases) {
         if (c.refusal.isEmpty()) {

@@ -32,8 +32,8 @@ protected:
         second = new QLineEdit;
         grid = new JVLineGrid(3, 4);
         ok = new QPushButton(QStringLiteral("OK"));
-        for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(second), static_cast<QWidget*>(grid),
-                           static_cast<QWidget*>(ok)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(first), static_cast<QWidget*>(second), static_cast<QWidget*>(grid), static_cast<QWidget*>(ok)})
             root->addWidget(w);
         grid->serveWindowKeys({ok});
         QObject::connect(grid, &JVLineGrid::appendRequested, grid, [this] {
@@ -170,7 +170,6 @@ TEST_F(LineGridTest, NewAndDeleteByKeyAndPopUpUnlessLocked)
     EXPECT_TRUE(shown.isEmpty()) << "no pop-up on a posted document";
 }
 
-
 // The shared step a window gives its lines' actions to: the lookup columns show
 // their button and open the lookup on a typed key, a click (once for a
 // double-click) and not while locked; Delete there clears; a line moved off
@@ -195,16 +194,18 @@ TEST(LineGridServedTest, LookupColumnsOpenByKeyAndClickAndShowTheirButton)
     for (int c = 0; c < 4; ++c) grid->setColumnWidth(c, 90);
     QStringList done;
     bool locked = false, filling = false;
-    grid->serveLines({1, 2},
-                     {.lookup = [&](int r, int c, QChar k) { done << QStringLiteral("lookup %1,%2 '%3'").arg(r).arg(c).arg(k.isNull() ? QString() : QString(k)); },
-                      .clear = [&](int r, int c) { done << QStringLiteral("clear %1,%2").arg(r).arg(c); },
-                      .append = [&] { done << QStringLiteral("append"); },
-                      .remove = [&] { done << QStringLiteral("remove"); },
-                      .locked = [&] { return locked; },
-                      .leaveBackward = [&] { header->setFocus(); },
-                      .movedOff = [&](int r) { done << QStringLiteral("moved off %1").arg(r); },
-                      .filling = [&] { return filling; }},
-                     {ok});
+    grid->serveLines(
+        {1, 2},
+        {.lookup = [&](int r, int c,
+                       QChar k) { done << QStringLiteral("lookup %1,%2 '%3'").arg(r).arg(c).arg(k.isNull() ? QString() : QString(k)); },
+         .clear = [&](int r, int c) { done << QStringLiteral("clear %1,%2").arg(r).arg(c); },
+         .append = [&] { done << QStringLiteral("append"); },
+         .remove = [&] { done << QStringLiteral("remove"); },
+         .locked = [&] { return locked; },
+         .leaveBackward = [&] { header->setFocus(); },
+         .movedOff = [&](int r) { done << QStringLiteral("moved off %1").arg(r); },
+         .filling = [&] { return filling; }},
+        {ok});
     window.resize(500, 300);
     window.show();
     QApplication::setActiveWindow(&window);

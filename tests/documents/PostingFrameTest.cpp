@@ -47,7 +47,8 @@ protected:
         q.lines() << R"(SELECT "Posted", "AdjDescription" FROM "IAdjust" ORDER BY "AdjustmentID")";
         QString s;
         for (q.open(); q.next();)
-            s += QString(q.asBoolean(QStringLiteral("Posted")) ? "P" : "-") + (q.asString(QStringLiteral("AdjDescription")) == "written" ? "w" : ".") + " ";
+            s += QString(q.asBoolean(QStringLiteral("Posted")) ? "P" : "-")
+                 + (q.asString(QStringLiteral("AdjDescription")) == "written" ? "w" : ".") + " ";
         return s.trimmed();
     }
 };
@@ -77,15 +78,17 @@ TEST_P(PostingFrameTest, EachDocumentWholeOrUntouchedAndTheOnesBeforeAnErrorKept
             return true;
         };
     };
-    EXPECT_THROW(loop.run(7, [&] {
-        for (int id = 1; id <= 7; ++id) {
-            if (id == 4) {
-                loop.passOver(); // found unsound before its transaction
-                continue;
-            }
-            outcomes << loop.post(write(id), [] { ADD_FAILURE() << "no sum leaves the range"; });
-        }
-    }), std::runtime_error);
+    EXPECT_THROW(loop.run(7,
+                          [&] {
+                              for (int id = 1; id <= 7; ++id) {
+                                  if (id == 4) {
+                                      loop.passOver(); // found unsound before its transaction
+                                      continue;
+                                  }
+                                  outcomes << loop.post(write(id), [] { ADD_FAILURE() << "no sum leaves the range"; });
+                              }
+                          }),
+                 std::runtime_error);
     using O = documents::PostingOutcome;
     EXPECT_EQ(outcomes, (QList<O>{O::Posted, O::Posted, O::NotPosted, O::PostedElsewhere, O::Posted}));
     EXPECT_EQ(total, 7);
@@ -119,8 +122,8 @@ TEST_P(PostingFrameTest, ADocumentWhoseSumWouldLeaveTheRangeIsNamedAndTheRunGoes
 {
     for (const int batch : {0, 3}) {
         SCOPED_TRACE(batch);
-        for (const char* sql : {R"(DELETE FROM "IAdjust")", R"(DELETE FROM "VBalance")",
-                                R"(INSERT INTO "VBalance" ("VendorID", "Balance") VALUES (1, 5))"}) {
+        for (const char* sql :
+             {R"(DELETE FROM "IAdjust")", R"(DELETE FROM "VBalance")", R"(INSERT INTO "VBalance" ("VendorID", "Balance") VALUES (1, 5))"}) {
             db::Query q(db);
             q.lines() << sql;
             q.exec();
@@ -138,14 +141,16 @@ TEST_P(PostingFrameTest, ADocumentWhoseSumWouldLeaveTheRangeIsNamedAndTheRunGoes
         QList<int> named;
         loop.run(4, [&] {
             for (int id = 1; id <= 4; ++id) {
-                loop.post([&] {
-                    if (!claim.claim(id)) return false;
-                    describe(id);
-                    if (id == 2) addToBalance(Money::fromUnits(Money::MaxUnits)); // the balance would pass the range
-                    else if (id == 3) addToBalance(Money::fromUnits(Money::MaxUnits) + Money::fromUnits(1));
-                    else addToBalance(Money::fromUnits(1));
-                    return true;
-                }, [&] { named << id; });
+                loop.post(
+                    [&] {
+                        if (!claim.claim(id)) return false;
+                        describe(id);
+                        if (id == 2) addToBalance(Money::fromUnits(Money::MaxUnits)); // the balance would pass the range
+                        else if (id == 3) addToBalance(Money::fromUnits(Money::MaxUnits) + Money::fromUnits(1));
+                        else addToBalance(Money::fromUnits(1));
+                        return true;
+                    },
+                    [&] { named << id; });
             }
         });
         EXPECT_EQ(named, (QList<int>{2, 3}));
@@ -169,7 +174,8 @@ TEST_P(PostingFrameTest, LocksAreTakenInOrderAndGivenBackWhenTheUserStops)
         asked << text;
         return asked.size() < 2;
     };
-    const QList<documents::PostingLocks::Table> tables{{QStringLiteral("IBalance"), "balance?"}, {QStringLiteral("IAdjust"), "adjustments?"}};
+    const QList<documents::PostingLocks::Table> tables{{QStringLiteral("IBalance"), "balance?"},
+                                                       {QStringLiteral("IAdjust"), "adjustments?"}};
     EXPECT_THROW(documents::PostingLocks(db, tables, stopSecondTime), db::DbError);
     EXPECT_EQ(asked, (QStringList{"adjustments?", "adjustments?"}));
     EXPECT_TRUE(other->lockTable(QStringLiteral("IBalance"))) << "the first lock was given back";

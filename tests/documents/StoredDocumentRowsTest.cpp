@@ -34,8 +34,13 @@ TEST_P(StoredDocumentRowsTest, EveryChangeShowsAndNothingElse)
     const documents::DocumentTables jv{QStringLiteral("JV"), QStringLiteral("JVDet"), QStringLiteral("JVID")};
     const auto amount = [](qint64 cents) { return QVariant::fromValue(Money::fromCents(cents)); };
     const auto write = [&](int id) {
-        insertRow(db, "JV", {{"JVID", id}, {"JVNumber", 1000 + id}, {"Source", "GL"}, {"TransDate", QDate(2008, 5, 9)},
-                             {"TransDescription", "Rent"}, {"Posted", false}});
+        insertRow(db, "JV",
+                  {{"JVID", id},
+                   {"JVNumber", 1000 + id},
+                   {"Source", "GL"},
+                   {"TransDate", QDate(2008, 5, 9)},
+                   {"TransDescription", "Rent"},
+                   {"Posted", false}});
         insertRow(db, "JVDet", {{"JVID", id}, {"Seq", 1}, {"GLAccountID", 1}, {"GLAmount", amount(100)}});
         insertRow(db, "JVDet", {{"JVID", id}, {"Seq", 2}, {"GLAccountID", 2}, {"GLAmount", amount(-100)}});
     };
@@ -59,11 +64,12 @@ TEST_P(StoredDocumentRowsTest, EveryChangeShowsAndNothingElse)
         {"a line's amount",
          [&](int id) { run(db, QStringLiteral(R"(UPDATE "JVDet" SET "GLAmount" = 1 WHERE "JVID" = :id AND "Seq" = 1)"), id); }, true},
         {"the accounts of the lines swapped",
+         [&](int id) { run(db, QStringLiteral(R"(UPDATE "JVDet" SET "GLAccountID" = 3 - "GLAccountID" WHERE "JVID" = :id)"), id); }, true},
+        {"a line more",
          [&](int id) {
-             run(db, QStringLiteral(R"(UPDATE "JVDet" SET "GLAccountID" = 3 - "GLAccountID" WHERE "JVID" = :id)"), id);
+             insertRow(db, "JVDet", {{"JVID", id}, {"Seq", 3}, {"GLAccountID", 1}});
          },
          true},
-        {"a line more", [&](int id) { insertRow(db, "JVDet", {{"JVID", id}, {"Seq", 3}, {"GLAccountID", 1}}); }, true},
         {"a line less", [&](int id) { run(db, QStringLiteral(R"(DELETE FROM "JVDet" WHERE "JVID" = :id AND "Seq" = 2)"), id); }, true},
     };
     int id = 0;

@@ -88,7 +88,10 @@ int postAll(const QString& location, int stopAt)
         }
     };
     run.setHooks(hooks);
-    const ledger::JVPostingResult r = run.run([](const QString&) { QThread::msleep(5); return true; });
+    const ledger::JVPostingResult r = run.run([](const QString&) {
+        QThread::msleep(5);
+        return true;
+    });
     std::printf("POSTED %d\n", r.posted);
     std::fflush(stdout);
     return 0;
@@ -108,7 +111,10 @@ int postReceipts(const QString& location, int stopAt)
         }
     };
     run.setHooks(hooks);
-    const inventory::StockPostingResult r = run.run([](const QString&) { QThread::msleep(5); return true; });
+    const inventory::StockPostingResult r = run.run([](const QString&) {
+        QThread::msleep(5);
+        return true;
+    });
     std::printf("POSTED %d\n", r.posted);
     std::fflush(stdout);
     return 0;
@@ -132,7 +138,10 @@ int postCheques(const QString& location, int stopAt)
         }
     };
     run.setHooks(hooks);
-    const payables::ChqPostingResult r = run.run([](const QString&) { QThread::msleep(5); return true; });
+    const payables::ChqPostingResult r = run.run([](const QString&) {
+        QThread::msleep(5);
+        return true;
+    });
     std::printf("POSTED %d\n", r.posted);
     std::fflush(stdout);
     return 0;
@@ -156,7 +165,10 @@ int postPayments(const QString& location, int stopAt)
         }
     };
     run.setHooks(hooks);
-    const receivables::PmtPostingResult r = run.run([](const QString&) { QThread::msleep(5); return true; });
+    const receivables::PmtPostingResult r = run.run([](const QString&) {
+        QThread::msleep(5);
+        return true;
+    });
     std::printf("POSTED %d\n", r.posted);
     std::fflush(stdout);
     return 0;
@@ -177,7 +189,10 @@ int postARInvoices(const QString& location, int stopAt)
         }
     };
     run.setHooks(hooks);
-    const receivables::ARInvoicePostingResult r = run.run([](const QString&) { QThread::msleep(5); return true; });
+    const receivables::ARInvoicePostingResult r = run.run([](const QString&) {
+        QThread::msleep(5);
+        return true;
+    });
     std::printf("POSTED %d\n", r.posted);
     std::fflush(stdout);
     return 0;
@@ -188,7 +203,10 @@ int postAPInvoices(const QString& location)
     auto db = db::Database::open(test::decodeLocation(location), database::companySchema());
     payables::APInvoicePostingRun run(*db);
     run.setBatchSize(5);
-    const payables::APInvPostingResult r = run.run([](const QString&) { QThread::msleep(5); return true; });
+    const payables::APInvPostingResult r = run.run([](const QString&) {
+        QThread::msleep(5);
+        return true;
+    });
     std::printf("POSTED %d\n", r.posted);
     std::fflush(stdout);
     return 0;
@@ -250,8 +268,7 @@ int main(int argc, char** argv)
         if (args.size() == 4 && args[1] == QLatin1String("pmtpost")) return postPayments(args[2], args[3].toInt());
         if (args.size() == 3 && args[1] == QLatin1String("apinvpost")) return postAPInvoices(args[2]);
         if (args.size() == 4 && args[1] == QLatin1String("jvnumbers")) return numberVouchers(args[2], args[3].toInt());
-        if (args.size() == 5 && args[1] == QLatin1String("apinventry"))
-            return enterAPInvoice(args[2], args[3].toInt(), args[4].toInt());
+        if (args.size() == 5 && args[1] == QLatin1String("apinventry")) return enterAPInvoice(args[2], args[3].toInt(), args[4].toInt());
     } catch (const std::exception& e) {
         std::cerr << e.what() << std::endl;
         return 1;

@@ -20,8 +20,8 @@ namespace kt7::test {
 namespace {
 
 using inventory::InvReport;
-using inventory::InvReportOptions;
 using inventory::InvReportLine;
+using inventory::InvReportOptions;
 
 QVariant money(const char* text) { return QVariant::fromValue(Money::parse(QString::fromLatin1(text)).value()); }
 
@@ -55,8 +55,14 @@ protected:
     }
     void item(int id, const char* no, const char* text, int type, const char* avg, const char* standard, int account)
     {
-        writeRow(db(), "Item", {{"ItemID", id}, {"ItemNo", no}, {"ItemDescription", text}, {"ItemTypeID", type},
-                                {"WgtAvgCost", money(avg)}, {"StandardCost", money(standard)}, {"InventoryGLAccountID", account}});
+        writeRow(db(), "Item",
+                 {{"ItemID", id},
+                  {"ItemNo", no},
+                  {"ItemDescription", text},
+                  {"ItemTypeID", type},
+                  {"WgtAvgCost", money(avg)},
+                  {"StandardCost", money(standard)},
+                  {"InventoryGLAccountID", account}});
     }
     void balance(int item, int warehouse, double qty)
     {
@@ -64,8 +70,15 @@ protected:
     }
     void hist(int item, int warehouse, int year, int period, int type, QDate date, double qty, const char* text)
     {
-        writeRow(db(), "IHist", {{"ItemID", item}, {"WarehouseID", warehouse}, {"GLYear", year}, {"GLPeriod", period},
-                                 {"TransType", type}, {"TransDate", date}, {"Quantity", qty}, {"TransDescription", text}});
+        writeRow(db(), "IHist",
+                 {{"ItemID", item},
+                  {"WarehouseID", warehouse},
+                  {"GLYear", year},
+                  {"GLPeriod", period},
+                  {"TransType", type},
+                  {"TransDate", date},
+                  {"Quantity", qty},
+                  {"TransDescription", text}});
     }
     QStringList values(InvReport r, InvReportOptions o = {})
     {
@@ -93,9 +106,8 @@ protected:
 
 TEST_P(InvReportDataTest, ValuationUsesTheCostOfTheCostingMethodRoundedToCents)
 {
-    EXPECT_EQ(values(InvReport::ValueByItem),
-              QStringList({"|||2|0.0000|0.00", "Hardware|A-1||13|0.3333|4.33", "Parts|B-2||3|2.5000|7.50",
-                           "Hardware|C-3||-4|1.2500|-5.00"}));
+    EXPECT_EQ(values(InvReport::ValueByItem), QStringList({"|||2|0.0000|0.00", "Hardware|A-1||13|0.3333|4.33", "Parts|B-2||3|2.5000|7.50",
+                                                           "Hardware|C-3||-4|1.2500|-5.00"}));
     // One warehouse: only its quantities; an item without a balance row there is left out.
     EXPECT_EQ(values(InvReport::ValueByItem, {1, 0}),
               QStringList({"|||2|0.0000|0.00", "Hardware|A-1||3|0.3333|1.00", "Parts|B-2||3|2.5000|7.50"}));
@@ -142,42 +154,48 @@ TEST_P(InvReportDataTest, PrintedLinesCarryTheItemTypeAndReportTotals)
         return out.join("\n").toStdString();
     };
     // An item in two warehouses gets "Item Total:", its number only on its first line; one in one warehouse none.
-    EXPECT_EQ(printed(InvReport::ValueByTypeItemWhse),
-              "*|||||\n"
-              "||Main|2|0.00|0.00\n"
-              "*|||Type Total:||0.00\n"
-              "*Hardware|||||\n"
-              "A-1|Widget|Main|3|0.3333|1.00\n"
-              "||North|10|0.3333|3.33\n"
-              "*||Item Total:|13||4.33\n"
-              "C-3|Nut|North|-4|1.25|(5.00)\n"
-              "*|||Type Total:||(0.67)\n"
-              "*Parts|||||\n"
-              "B-2|Bolt|Main|3|2.50|7.50\n"
-              "*|||Type Total:||7.50\n"
-              "*Report Total:|||||6.83");
+    EXPECT_EQ(printed(InvReport::ValueByTypeItemWhse), "*|||||\n"
+                                                       "||Main|2|0.00|0.00\n"
+                                                       "*|||Type Total:||0.00\n"
+                                                       "*Hardware|||||\n"
+                                                       "A-1|Widget|Main|3|0.3333|1.00\n"
+                                                       "||North|10|0.3333|3.33\n"
+                                                       "*||Item Total:|13||4.33\n"
+                                                       "C-3|Nut|North|-4|1.25|(5.00)\n"
+                                                       "*|||Type Total:||(0.67)\n"
+                                                       "*Parts|||||\n"
+                                                       "B-2|Bolt|Main|3|2.50|7.50\n"
+                                                       "*|||Type Total:||7.50\n"
+                                                       "*Report Total:|||||6.83");
     EXPECT_EQ(printed(InvReport::ValueByType, {1, 0}), "|0.00\nHardware|1.00\nParts|7.50\n*Report Total:|8.50");
-    EXPECT_EQ(printed(InvReport::PerpetualByItemWhse, {0, 1, 3, 2008}),
-              "A-1|Widget|Main|||Opening Balance:||2.5\n"
-              "|||05 Mar 08|PO Receipt|Receipt|4|6.5\n"
-              "|||15 Mar 08|Adjust|Count|-1|5.5\n"
-              "|||20 Mar 08|Mfg Receipt|Made|1|6.5\n"
-              "|||||||\n"
-              "||North|||Opening Balance:||13\n"
-              "|||10 Mar 08|Sale|Sale north|1|12\n"
-              "|||25 Mar 08|Usage|Used north|2|10\n"
-              "|||||||\n"
-              "C-3|Nut|North|||Opening Balance:||-4\n"
-              "|||||||");
+    EXPECT_EQ(printed(InvReport::PerpetualByItemWhse, {0, 1, 3, 2008}), "A-1|Widget|Main|||Opening Balance:||2.5\n"
+                                                                        "|||05 Mar 08|PO Receipt|Receipt|4|6.5\n"
+                                                                        "|||15 Mar 08|Adjust|Count|-1|5.5\n"
+                                                                        "|||20 Mar 08|Mfg Receipt|Made|1|6.5\n"
+                                                                        "|||||||\n"
+                                                                        "||North|||Opening Balance:||13\n"
+                                                                        "|||10 Mar 08|Sale|Sale north|1|12\n"
+                                                                        "|||25 Mar 08|Usage|Used north|2|10\n"
+                                                                        "|||||||\n"
+                                                                        "C-3|Nut|North|||Opening Balance:||-4\n"
+                                                                        "|||||||");
 }
 
 TEST_P(InvReportDataTest, EachReportGoesByItsOwnNameAndPrintsItsOwnColumnHeads)
 {
     report::RecordingPrinter printer;
-    const char* const names[] = {"rptValueByItem",          "rptValueByItemWhse",          "rptValueByType",
-                                 "rptValueByTypeItem",      "rptValueByTypeItemWhse",      "rptValueByGLAccountItem",
-                                 "rptPerpetualByItem",      "rptPerpetualByItemWhse",      "rptPerpetualByTypeItem",
-                                 "rptPerpetualByTypeItemWhse", "rptPerpetualSummaryByItem", "rptPerpetualSummaryByTypeItem"};
+    const char* const names[] = {"rptValueByItem",
+                                 "rptValueByItemWhse",
+                                 "rptValueByType",
+                                 "rptValueByTypeItem",
+                                 "rptValueByTypeItemWhse",
+                                 "rptValueByGLAccountItem",
+                                 "rptPerpetualByItem",
+                                 "rptPerpetualByItemWhse",
+                                 "rptPerpetualByTypeItem",
+                                 "rptPerpetualByTypeItemWhse",
+                                 "rptPerpetualSummaryByItem",
+                                 "rptPerpetualSummaryByTypeItem"};
     auto heads = [](const report::PageModel& m) {
         QStringList out;
         for (const report::PageText& t : m.pages[0].texts)
@@ -211,10 +229,8 @@ TEST(InvReportsWizard, PeriodAndTwoDigitYear)
         int year;
     } years[] = {{"5", 2005}, {"75", 1975}, {"x", 2000}, {"49", 2049}, {"50", 1950}, {"123", 0}, {"-1", 0}};
     for (const auto& c : years) {
-        if (c.year)
-            EXPECT_EQ(inventory::parseReportYear(c.text), c.year) << c.text;
-        else
-            EXPECT_THROW(inventory::parseReportYear(c.text), UserError) << c.text;
+        if (c.year) EXPECT_EQ(inventory::parseReportYear(c.text), c.year) << c.text;
+        else EXPECT_THROW(inventory::parseReportYear(c.text), UserError) << c.text;
     }
     EXPECT_EQ(inventory::parseReportPeriod("7"), 7);
     for (const char* bad : {"0", "13", "x", ""}) {

@@ -56,7 +56,8 @@ public:
 
 QVariant money(const char* text) { return QVariant::fromValue(Money::parse(QString::fromLatin1(text)).value()); }
 
-template <class F> QString refusal(F f)
+template <class F>
+QString refusal(F f)
 {
     try {
         f();
@@ -78,7 +79,7 @@ protected:
         writeRow(db(), "Item", {{"ItemID", 1}, {"ItemNo", "A-100"}, {"ItemDescription", "Widget"}});
         writeRow(db(), "Item", {{"ItemID", 2}, {"ItemNo", "B-200"}, {"ItemDescription", "Bolt \"big\""}});
         writeRow(db(), "Item", {{"ItemID", 3}, {"ItemNo", "C-300"}, {"ItemDescription", "Anchor"}}); // never moved
-        const double tenths = 0.1 + 0.2; // 0.30000000000000004
+        const double tenths = 0.1 + 0.2;                                                             // 0.30000000000000004
         writeRow(db(), "IBalance", {{"ItemID", 1}, {"WarehouseID", 1}, {"QtyOnHand", 5.0}});
         writeRow(db(), "IBalance", {{"ItemID", 1}, {"WarehouseID", 2}, {"QtyOnHand", tenths}});
         writeRow(db(), "IBalance", {{"ItemID", 2}, {"WarehouseID", 1}, {"QtyOnHand", -3.0}});
@@ -98,12 +99,12 @@ protected:
         for (const char* name : {"frmInvAdjustment", "frmInvReceipt", "frmARInvoice"}) shell::unregisterWindowFactory(name);
         MasterEngineTest::TearDown();
     }
-    void hist(int id, int item, int warehouse, int year, int period, int type, QDate date, double qty, QVariant cost,
-              const char* text, QVariantMap links)
+    void hist(int id, int item, int warehouse, int year, int period, int type, QDate date, double qty, QVariant cost, const char* text,
+              QVariantMap links)
     {
-        QVariantMap row{{"IHistID", id},     {"ItemID", item},   {"WarehouseID", warehouse}, {"GLYear", year},
-                        {"GLPeriod", period}, {"TransType", type}, {"TransDate", date},        {"Quantity", qty},
-                        {"TransDescription", text}};
+        QVariantMap row{{"IHistID", id},     {"ItemID", item},     {"WarehouseID", warehouse},
+                        {"GLYear", year},    {"GLPeriod", period}, {"TransType", type},
+                        {"TransDate", date}, {"Quantity", qty},    {"TransDescription", text}};
         if (cost.isValid()) row.insert("UnitCost", cost);
         for (auto it = links.begin(); it != links.end(); ++it) row.insert(it.key(), it.value());
         writeRow(db(), "IHist", row);
@@ -139,8 +140,14 @@ TEST(InventoryQuantityText, FifteenSignificantDigitsAtMost)
     const struct {
         double value;
         const char* text;
-    } cases[] = {{0.1 + 0.2, "0.3"}, {-2, "-2"}, {12.5, "12.5"}, {0, "0"}, {1.0 / 3, "0.333333333333333"},
-                 {1e20, "100000000000000000000"}, {-0.000001, "-0.000001"}, {123456.789012, "123456.789012"}};
+    } cases[] = {{0.1 + 0.2, "0.3"},
+                 {-2, "-2"},
+                 {12.5, "12.5"},
+                 {0, "0"},
+                 {1.0 / 3, "0.333333333333333"},
+                 {1e20, "100000000000000000000"},
+                 {-0.000001, "-0.000001"},
+                 {123456.789012, "123456.789012"}};
     for (const auto& c : cases) EXPECT_EQ(inventory::quantityText(c.value), c.text) << c.value;
 }
 
@@ -235,10 +242,8 @@ TEST_P(InvTotalsHistoryTest, HistoryFilterChoosesRowsNewestFirst)
         std::optional<int> year, period;
         QList<int> ids;
     } cases[] = {
-        {1, 0, 0, std::nullopt, 3, {2, 1}},
-        {0, 0, 2, std::nullopt, std::nullopt, {2}},
-        {0, 1, 0, 2008, std::nullopt, {3, 2, 1}},
-        {0, 0, 0, 2009, 1, {4}},
+        {1, 0, 0, std::nullopt, 3, {2, 1}},        {0, 0, 2, std::nullopt, std::nullopt, {2}},
+        {0, 1, 0, 2008, std::nullopt, {3, 2, 1}},  {0, 0, 0, 2009, 1, {4}},
         {2, 2, 0, std::nullopt, std::nullopt, {}},
     };
     for (const auto& c : cases) {
@@ -323,18 +328,25 @@ TEST_P(InvTotalsHistoryTest, ExportWritesEveryFilteredRowByteForByte)
     const QLocale l = QLocale::system();
     auto date = [&](int y, int m, int d) { return l.toString(QDate(y, m, d), QLocale::ShortFormat); };
     const QString dp = l.decimalPoint();
-    const QString expected =
-        "GLYear,Period,Date,Item no.,Description,Type,Quantity,Unit Cost,Warehouse,Transaction Description\r\n"
-        "2009,1," + date(2009, 1, 10) + ",\"A-100\",\"Widget\",Usage,0.3,,\"North\",\"Usage import\"\r\n"
-        "2008,4," + date(2008, 4, 2) + ",\"B-200\",\"Bolt \"\"big\"\"\",Adjust,-2,1" + dp + "25,\"Main\",\"Count \"\"Q2\"\"\"\r\n"
-        "2008,3," + date(2008, 3, 20) + ",\"A-100\",\"Widget\",Sale,4,,\"Main\",\"Invoice 1001\"\r\n"
-        "2008,3," + date(2008, 3, 5) + ",\"A-100\",\"Widget\",PO Receipt,10,2" + dp + "5,\"Main\",\"Receipt R1\"\r\n";
+    const QString expected = "GLYear,Period,Date,Item no.,Description,Type,Quantity,Unit Cost,Warehouse,Transaction Description\r\n"
+                             "2009,1,"
+                             + date(2009, 1, 10)
+                             + ",\"A-100\",\"Widget\",Usage,0.3,,\"North\",\"Usage import\"\r\n"
+                               "2008,4,"
+                             + date(2008, 4, 2) + ",\"B-200\",\"Bolt \"\"big\"\"\",Adjust,-2,1" + dp
+                             + "25,\"Main\",\"Count \"\"Q2\"\"\"\r\n"
+                               "2008,3,"
+                             + date(2008, 3, 20)
+                             + ",\"A-100\",\"Widget\",Sale,4,,\"Main\",\"Invoice 1001\"\r\n"
+                               "2008,3,"
+                             + date(2008, 3, 5) + ",\"A-100\",\"Widget\",PO Receipt,10,2" + dp + "5,\"Main\",\"Receipt R1\"\r\n";
     EXPECT_EQ(QString::fromLocal8Bit(w->exportBytes("InventoryHistory.txt")), expected);
     // An .xls file takes tabs; the export follows the filter.
     w->applyChoice({1, 0, 2, std::nullopt, std::nullopt});
     EXPECT_EQ(QString::fromLocal8Bit(w->exportBytes("InventoryHistory.xls")),
               "GLYear\tPeriod\tDate\tItem no.\tDescription\tType\tQuantity\tUnit Cost\tWarehouse\tTransaction Description\r\n"
-              "2008\t3\t" + date(2008, 3, 20) + "\t\"A-100\"\t\"Widget\"\tSale\t4\t\t\"Main\"\t\"Invoice 1001\"\r\n");
+              "2008\t3\t"
+                  + date(2008, 3, 20) + "\t\"A-100\"\t\"Widget\"\tSale\t4\t\t\"Main\"\t\"Invoice 1001\"\r\n");
 }
 
 TEST_P(InvTotalsHistoryTest, MenuCommandsAndItemListJumpsOpenTheWindows)

@@ -51,8 +51,13 @@ protected:
     }
     void add(int id, const QString& no, const QString& description, int type, bool suspended = false)
     {
-        writeRow(db(), "Item", {{"ItemID", id}, {"ItemNo", no}, {"ItemDescription", description}, {"ItemTypeID", type},
-                                {"SalesGLAccountID", 1}, {"Suspended", suspended}});
+        writeRow(db(), "Item",
+                 {{"ItemID", id},
+                  {"ItemNo", no},
+                  {"ItemDescription", description},
+                  {"ItemTypeID", type},
+                  {"SalesGLAccountID", 1},
+                  {"Suspended", suspended}});
     }
     int tools = 0, parts = 0;
 };

@@ -42,16 +42,19 @@ public:
         sales = writeAccount(db(), "4000", "Sales", 3);
         cogs = writeAccount(db(), "5000", "Cost of sales", 4);
         stock = writeAccount(db(), "1200", "Inventory", 1);
-        weighted = int(db().insertWithNextId("ItemType", "ItemTypeID",
-                                             {{"TypeName", "Stock"}, {"Inventory", true}, {"CostingMethod", 1}}));
-        standard = int(db().insertWithNextId("ItemType", "ItemTypeID",
-                                             {{"TypeName", "Standard"}, {"Inventory", true}, {"CostingMethod", 2}}));
-        serviceStd = int(db().insertWithNextId("ItemType", "ItemTypeID",
-                                               {{"TypeName", "Service"}, {"Inventory", false}, {"CostingMethod", 2}}));
+        weighted = int(db().insertWithNextId("ItemType", "ItemTypeID", {{"TypeName", "Stock"}, {"Inventory", true}, {"CostingMethod", 1}}));
+        standard =
+            int(db().insertWithNextId("ItemType", "ItemTypeID", {{"TypeName", "Standard"}, {"Inventory", true}, {"CostingMethod", 2}}));
+        serviceStd =
+            int(db().insertWithNextId("ItemType", "ItemTypeID", {{"TypeName", "Service"}, {"Inventory", false}, {"CostingMethod", 2}}));
         db().insertWithNextId("GLAcSub1", "SubAccountID", {{"SubAccount", "E"}, {"SubAccountName", "East"}});
         for (const char* code : {"P", "G"})
-            db().insertWithNextId("Tax", "TaxID", {{"TaxName", QString(code).append("ST")}, {"Rate", 7.0}, {"TaxCode", QString(code)},
-                                                   {"TaxDescription", QString(code)}, {"TaxGLAccountID", sales}});
+            db().insertWithNextId("Tax", "TaxID",
+                                  {{"TaxName", QString(code).append("ST")},
+                                   {"Rate", 7.0},
+                                   {"TaxCode", QString(code)},
+                                   {"TaxDescription", QString(code)},
+                                   {"TaxGLAccountID", sales}});
     }
     // An item written directly; returns its ItemID.
     int addItem(int itemId, const QString& no, const QString& description, QVariantMap more = {})
@@ -110,21 +113,34 @@ TEST_P(ItemTest, SaveRules)
     };
     const QList<Case> cases = {
         {"valid", [](ItemTest&, TfrmItem&) {}, "", ""},
-        {"no number", [](ItemTest&, TfrmItem& f) { f.editItemNo->clear(); emit f.editItemNo->textEdited(""); },
+        {"no number",
+         [](ItemTest&, TfrmItem& f) {
+             f.editItemNo->clear();
+             emit f.editItemNo->textEdited("");
+         },
          "Field 'Item no.' must have a value", "editItemNo"},
-        {"no description", [](ItemTest&, TfrmItem& f) { f.editItemDescription->clear(); emit f.editItemDescription->textEdited(""); },
+        {"no description",
+         [](ItemTest&, TfrmItem& f) {
+             f.editItemDescription->clear();
+             emit f.editItemDescription->textEdited("");
+         },
          "Field 'Description' must have a value", "editItemDescription"},
-        {"no type", [](ItemTest&, TfrmItem& f) { QTest::keyClick(f.cboItemType, Qt::Key_Delete); },
-         "Field 'Item Type' must have a value", "cboItemType"},
-        {"no sales account", [](ItemTest&, TfrmItem& f) { typeAccount(f, "Sales", ""); },
-         "Field 'Sales GL Account' must have a value", "editSalesGLAccount"},
+        {"no type", [](ItemTest&, TfrmItem& f) { QTest::keyClick(f.cboItemType, Qt::Key_Delete); }, "Field 'Item Type' must have a value",
+         "cboItemType"},
+        {"no sales account", [](ItemTest&, TfrmItem& f) { typeAccount(f, "Sales", ""); }, "Field 'Sales GL Account' must have a value",
+         "editSalesGLAccount"},
         {"inventory account alone", [](ItemTest&, TfrmItem& f) { typeAccount(f, "Inventory", "1200"); },
          "Field 'Cost of Goods Sold GL Account' must have a value if 'Inventory GL Account' entered", "editCOGSGLAccount"},
         {"cost-of-goods account alone", [](ItemTest&, TfrmItem& f) { typeAccount(f, "COGS", "5000"); },
          "Field 'Inventory GL Account' must have a value if 'Cost of Goods Sold GL Account' entered", "editInventoryGLAccount"},
-        {"both accounts", [](ItemTest&, TfrmItem& f) { typeAccount(f, "COGS", "5000"); typeAccount(f, "Inventory", "1200"); }, "", ""},
-        {"type deleted meanwhile", [](ItemTest& t, TfrmItem&) { t.db().emptyTable("ItemType"); },
-         "Item Type no longer exists", "cboItemType"},
+        {"both accounts",
+         [](ItemTest&, TfrmItem& f) {
+             typeAccount(f, "COGS", "5000");
+             typeAccount(f, "Inventory", "1200");
+         },
+         "", ""},
+        {"type deleted meanwhile", [](ItemTest& t, TfrmItem&) { t.db().emptyTable("ItemType"); }, "Item Type no longer exists",
+         "cboItemType"},
         {"sales account deleted meanwhile",
          [](ItemTest& t, TfrmItem&) {
              db::Table a(t.db(), "GLAccnt");
@@ -145,12 +161,17 @@ TEST_P(ItemTest, SaveRules)
          "Subaccount 1 no longer exists", "cboCOGSSubAccount1"},
         {"tax code without a tax", [](ItemTest&, TfrmItem& f) { QTest::keyClicks(f.editTaxCodes, "pq"); },
          "Tax Code 'Q' does not exist on any taxes", "editTaxCodes"},
-        {"tax code twice", [](ItemTest&, TfrmItem& f) { QTest::keyClicks(f.editTaxCodes, "gg"); },
-         "Tax Code 'G' is entered more than once", "editTaxCodes"},
+        {"tax code twice", [](ItemTest&, TfrmItem& f) { QTest::keyClicks(f.editTaxCodes, "gg"); }, "Tax Code 'G' is entered more than once",
+         "editTaxCodes"},
         {"two taxes", [](ItemTest&, TfrmItem& f) { QTest::keyClicks(f.editTaxCodes, "pg"); }, "", ""},
         {"standard cost missing", [](ItemTest& t, TfrmItem& f) { chooseType(f, t.standard); },
          "Field 'Standard Cost' must have a value if Item Type costing method is standard", "editStandardCost"},
-        {"standard cost 0", [](ItemTest& t, TfrmItem& f) { chooseType(f, t.standard); QTest::keyClicks(f.editStandardCost, "0"); }, "", ""},
+        {"standard cost 0",
+         [](ItemTest& t, TfrmItem& f) {
+             chooseType(f, t.standard);
+             QTest::keyClicks(f.editStandardCost, "0");
+         },
+         "", ""},
         {"standard but not stocked", [](ItemTest& t, TfrmItem& f) { chooseType(f, t.serviceStd); }, "", ""},
         {"price not an amount", [](ItemTest&, TfrmItem& f) { QTest::keyClicks(f.editUnitPrice, "1.2.3"); },
          "Unit Price: '1.2.3' is not an amount", "editUnitPrice"},
@@ -162,7 +183,10 @@ TEST_P(ItemTest, SaveRules)
          },
          "Unit Price: '1.2.3' is not an amount", "editUnitPrice"},
         {"cost with a comma that groups nothing",
-         [](ItemTest& t, TfrmItem& f) { chooseType(f, t.standard); QTest::keyClicks(f.editStandardCost, "20,50"); },
+         [](ItemTest& t, TfrmItem& f) {
+             chooseType(f, t.standard);
+             QTest::keyClicks(f.editStandardCost, "20,50");
+         },
          "Standard Cost: '20,50' is not an amount", "editStandardCost"},
         {"price beyond the largest amount", [](ItemTest&, TfrmItem& f) { QTest::keyClicks(f.editUnitPrice, "100000000000"); },
          "Unit Price: '100000000000' is more than the largest amount, 99,999,999,999.99", "editUnitPrice"},
@@ -209,8 +233,8 @@ TEST_P(ItemTest, SaveRules)
 
 TEST_P(ItemTest, NewItemTakesDefaultsAndAnIdTakenMeanwhileIsReplaced)
 {
-    writeRow(db(), "Company", {{"CompanyNo", 1}, {"DfltSalesGLAccountID", sales}, {"DfltCOGSGLAccountID", cogs},
-                               {"DfltInventoryGLAccountID", stock}});
+    writeRow(db(), "Company",
+             {{"CompanyNo", 1}, {"DfltSalesGLAccountID", sales}, {"DfltCOGSGLAccountID", cogs}, {"DfltInventoryGLAccountID", stock}});
     ScriptedPrompt p;
     auto list = std::make_unique<TfrmItems>();
     list->show();
@@ -263,9 +287,15 @@ TEST_P(ItemTest, CopyCarriesTheItemButNotItsNumbers)
 {
     db().insertWithNextId("GLAcSub1", "SubAccountID", {{"SubAccount", "W"}, {"SubAccountName", "West"}});
     addItem(500, "A1", "Hammer",
-            {{"TaxCodes", "PG"}, {"UnitPrice", QVariant::fromValue(Money::fromCents(1299))}, {"Suspended", true},
-             {"Notes", "Steel"}, {"COGSGLAccountID", cogs}, {"COGSSubAccount1ID", 2}, {"InventoryGLAccountID", stock},
-             {"WgtAvgCost", QVariant::fromValue(Money::fromUnits(45678))}, {"ItemTypeID", standard},
+            {{"TaxCodes", "PG"},
+             {"UnitPrice", QVariant::fromValue(Money::fromCents(1299))},
+             {"Suspended", true},
+             {"Notes", "Steel"},
+             {"COGSGLAccountID", cogs},
+             {"COGSSubAccount1ID", 2},
+             {"InventoryGLAccountID", stock},
+             {"WgtAvgCost", QVariant::fromValue(Money::fromUnits(45678))},
+             {"ItemTypeID", standard},
              {"StandardCost", QVariant::fromValue(Money::fromCents(450))}});
     ScriptedPrompt p;
     auto list = std::make_unique<TfrmItems>();
@@ -285,8 +315,8 @@ TEST_P(ItemTest, CopyCarriesTheItemButNotItsNumbers)
     EXPECT_EQ(okRefusal(*form), "");
     const QVariant id = valueOf(db(), "Item", "ItemNo", "1001", "ItemID");
     ASSERT_EQ(id.toInt(), 10000);
-    for (const char* f : {"TaxCodes", "UnitPrice", "Suspended", "Notes", "COGSGLAccountID", "COGSSubAccount1ID",
-                          "InventoryGLAccountID", "WgtAvgCost", "ItemTypeID", "StandardCost", "SalesGLAccountID"})
+    for (const char* f : {"TaxCodes", "UnitPrice", "Suspended", "Notes", "COGSGLAccountID", "COGSSubAccount1ID", "InventoryGLAccountID",
+                          "WgtAvgCost", "ItemTypeID", "StandardCost", "SalesGLAccountID"})
         EXPECT_EQ(valueOf(db(), "Item", "ItemID", id, f), valueOf(db(), "Item", "ItemID", 500, f)) << f;
     EXPECT_TRUE(valueOf(db(), "Item", "ItemID", id, "SalesSubAccount1ID").isNull()) << "nulls copied as nulls";
 }
@@ -301,7 +331,8 @@ TEST_P(ItemTest, ACopyOfWhatCannotBeChosenIsRefusedBeforeANumberIsTaken)
     const struct {
         int source;
         QString message; // "": the source is gone
-    } cases[] = {{500, "Subaccount 1 no longer exists"}, {501, "Item Type no longer exists"}, {502, "GL Account no longer exists"}, {999, ""}};
+    } cases[] = {
+        {500, "Subaccount 1 no longer exists"}, {501, "Item Type no longer exists"}, {502, "GL Account no longer exists"}, {999, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source);
         TfrmItem form;
@@ -327,7 +358,10 @@ TEST_P(ItemTest, DeleteRefusals)
     };
     const QList<Case> cases = {
         {"free", [](db::Database&, int) {}, ""},
-        {"posted history", [](db::Database& d, int i) { writeRow(d, "IHist", {{"ItemID", i}}); },
+        {"posted history",
+         [](db::Database& d, int i) {
+             writeRow(d, "IHist", {{"ItemID", i}});
+         },
          "Inventory History data (posted transactions) exists for this item"},
         {"posted invoice line",
          [](db::Database& d, int i) {
@@ -335,7 +369,10 @@ TEST_P(ItemTest, DeleteRefusals)
              writeRow(d, "ARInvDet", {{"ARInvoiceID", 7}, {"Seq", 1}, {"ItemID", i}});
          },
          "Invoice(s) exist for this item"},
-        {"unposted invoice line", [](db::Database& d, int i) { writeRow(d, "ARInvDet", {{"ARInvoiceID", 8}, {"Seq", 1}, {"ItemID", i}}); },
+        {"unposted invoice line",
+         [](db::Database& d, int i) {
+             writeRow(d, "ARInvDet", {{"ARInvoiceID", 8}, {"Seq", 1}, {"ItemID", i}});
+         },
          "Invoice(s) exist for this item"},
         {"unposted receipt line",
          [](db::Database& d, int i) {

@@ -29,7 +29,8 @@ using inventory::TfrmWarehouse;
 
 class InventoryMasterTest : public MasterEngineTest {
 protected:
-    template <class Form> static QString okRefusal(Form& form)
+    template <class Form>
+    static QString okRefusal(Form& form)
     {
         return shownRefusal([&] { return form.btnOKClick(); });
     }

@@ -48,8 +48,12 @@ protected:
         test::writeRow(db(), "Warehse", {{"WarehouseID", 1}, {"WarehouseName", "Main"}});
         test::writeRow(db(), "Warehse", {{"WarehouseID", 2}, {"WarehouseName", "North"}});
         for (int id : {1, 2})
-            test::writeRow(db(), "Item", {{"ItemID", id}, {"ItemNo", QString("I%1").arg(id)}, {"ItemDescription", QString("Item %1").arg(id)},
-                                         {"ItemTypeID", 1}, {"SalesGLAccountID", 1}});
+            test::writeRow(db(), "Item",
+                           {{"ItemID", id},
+                            {"ItemNo", QString("I%1").arg(id)},
+                            {"ItemDescription", QString("Item %1").arg(id)},
+                            {"ItemTypeID", 1},
+                            {"SalesGLAccountID", 1}});
     }
     void TearDown() override
     {
@@ -75,7 +79,7 @@ TEST_P(StockEntryTest, NewDocumentsNumberFromTheCounterAndDefaultThePeriod)
 {
     StockEntry r(db(), StockDocumentKind::Receipt);
     r.startNew();
-    EXPECT_EQ(r.header().id, 0);        // the first receipt of a company
+    EXPECT_EQ(r.header().id, 0); // the first receipt of a company
     EXPECT_EQ(r.header().receiptNo, "1001");
     EXPECT_EQ(r.header().glPeriod, 5);
     EXPECT_EQ(r.header().glYear, 2008);
@@ -84,7 +88,7 @@ TEST_P(StockEntryTest, NewDocumentsNumberFromTheCounterAndDefaultThePeriod)
     r.cancel();
     StockEntry second(db(), StockDocumentKind::Receipt);
     second.startNew();
-    EXPECT_EQ(second.header().id, 1);   // the cancelled receipt's numbers stay used
+    EXPECT_EQ(second.header().id, 1); // the cancelled receipt's numbers stay used
     EXPECT_EQ(second.header().receiptNo, "1002");
     StockEntry a(db(), StockDocumentKind::Adjustment);
     a.startNew();
@@ -105,13 +109,22 @@ TEST_P(StockEntryTest, SaveChecksInOrderAndWritesHeaderAndLinesTogether)
     e.appendLine();
     e.appendLine(); // left blank: dropped on save
     const QString undo = "...\nMake changes or press Esc to undo";
-    struct Step { std::function<void()> change; QString expected; int column; };
+    struct Step {
+        std::function<void()> change;
+        QString expected;
+        int column;
+    };
     const QList<Step> steps = {
         {[&] { e.setItem(0, 99); }, "Field 'Quantity' must have a value" + undo, int(StockColumn::Quantity)},
-        {[&] { e.setQuantity(0, -3); e.setItem(0, 0); }, "Field 'Item no.' must have a value" + undo, int(StockColumn::ItemNo)},
+        {[&] {
+             e.setQuantity(0, -3);
+             e.setItem(0, 0);
+         },
+         "Field 'Item no.' must have a value" + undo, int(StockColumn::ItemNo)},
         {[&] { e.setItem(0, 99); }, "Item not found" + undo, int(StockColumn::ItemNo)},
         {[&] { e.setItem(0, 1); }, "Field 'Unit Cost' must have a value" + undo, int(StockColumn::UnitCost)},
-        {[&] { e.setUnitCost(0, Money::fromCents(-1)); }, "Field 'Unit Cost' must not be less than zero" + undo, int(StockColumn::UnitCost)},
+        {[&] { e.setUnitCost(0, Money::fromCents(-1)); }, "Field 'Unit Cost' must not be less than zero" + undo,
+         int(StockColumn::UnitCost)},
     };
     for (const Step& s : steps) {
         s.change();
@@ -122,7 +135,7 @@ TEST_P(StockEntryTest, SaveChecksInOrderAndWritesHeaderAndLinesTogether)
         EXPECT_EQ(d.column, s.column);
         EXPECT_EQ(count("IReceipt"), 0);
     }
-    e.setUnitCost(0, Money());  // a negative quantity at 0.00 is accepted
+    e.setUnitCost(0, Money()); // a negative quantity at 0.00 is accepted
     ASSERT_TRUE(e.save().allowed());
     EXPECT_EQ(count("IReceipt"), 1);
     EXPECT_EQ(count("IRecDet"), 1);
@@ -173,8 +186,13 @@ TEST_P(StockEntryTest, ANewReceiptRefusesAVendorSuspendedSinceItWasChosen)
 
 TEST_P(StockEntryTest, PeriodWarningAndIdClash)
 {
-    test::writeRow(db(), "IAdjust", {{"AdjustmentID", 0}, {"GLYear", 2008}, {"GLPeriod", 5}, {"AdjDate", QDate(2008, 5, 1)},
-                                     {"AdjDescription", "Imported"}, {"WarehouseID", 1}});
+    test::writeRow(db(), "IAdjust",
+                   {{"AdjustmentID", 0},
+                    {"GLYear", 2008},
+                    {"GLPeriod", 5},
+                    {"AdjDate", QDate(2008, 5, 1)},
+                    {"AdjDescription", "Imported"},
+                    {"WarehouseID", 1}});
     StockEntry a(db(), StockDocumentKind::Adjustment);
     a.startNew();
     ASSERT_EQ(a.header().id, 0); // taken already by the imported row
@@ -226,8 +244,14 @@ TEST_P(StockEntryTest, CancelRestoresTheStoredLinesAndPostedDocumentsStayShown)
     ASSERT_TRUE(again.save().allowed());
     EXPECT_EQ(again.lines()[1].seq, 3);
 
-    test::writeRow(db(), "IAdjust", {{"AdjustmentID", 7}, {"GLYear", 2008}, {"GLPeriod", 5}, {"AdjDate", QDate(2008, 5, 1)},
-                                     {"AdjDescription", "Done"}, {"WarehouseID", 1}, {"Posted", true}});
+    test::writeRow(db(), "IAdjust",
+                   {{"AdjustmentID", 7},
+                    {"GLYear", 2008},
+                    {"GLPeriod", 5},
+                    {"AdjDate", QDate(2008, 5, 1)},
+                    {"AdjDescription", "Done"},
+                    {"WarehouseID", 1},
+                    {"Posted", true}});
     StockEntry posted(db(), StockDocumentKind::Adjustment);
     ASSERT_TRUE(posted.open(7));
     const Decision d = posted.appendLine();
@@ -242,8 +266,15 @@ TEST_P(StockEntryTest, ListDeletesFiltersAndFinds)
     e.startNew();
     fillReceipt(e, 2);
     ASSERT_TRUE(e.save().allowed());
-    test::writeRow(db(), "IReceipt", {{"ReceiptID", 50}, {"ReceiptNo", "777"}, {"GLYear", 2008}, {"GLPeriod", 4},
-                                      {"ReceiptDate", QDate(2008, 4, 1)}, {"VendorID", 10}, {"WarehouseID", 1}, {"Posted", true}});
+    test::writeRow(db(), "IReceipt",
+                   {{"ReceiptID", 50},
+                    {"ReceiptNo", "777"},
+                    {"GLYear", 2008},
+                    {"GLPeriod", 4},
+                    {"ReceiptDate", QDate(2008, 4, 1)},
+                    {"VendorID", 10},
+                    {"WarehouseID", 1},
+                    {"Posted", true}});
     QString refusal;
     try {
         deleteStockDocument(db(), StockDocumentKind::Receipt, 50);
@@ -331,7 +362,13 @@ TEST_P(StockEntryTest, ReceiptGridKeepsTypedNumbersOrRefusesThem)
     f->entry().setItem(0, 1);
     f->fillGrid();
     const int qty = int(StockColumn::Quantity), cost = int(StockColumn::UnitCost);
-    struct Typed { int column; const char* text; const char* refusal; std::optional<double> quantity; std::optional<qint64> costUnits; };
+    struct Typed {
+        int column;
+        const char* text;
+        const char* refusal;
+        std::optional<double> quantity;
+        std::optional<qint64> costUnits;
+    };
     const Typed typed[] = {
         {cost, "20,50", "Unit Cost: '20,50' is not an amount", std::nullopt, std::nullopt},
         {qty, "1,5", "Quantity: '1,5' is not a quantity", std::nullopt, std::nullopt},
@@ -388,7 +425,8 @@ TEST_P(StockEntryTest, ItemColumnsOpenTheLookupOnAClickAndTheChoiceLandsInTheLin
         for (const Click& c : clicks) {
             SCOPED_TRACE(c.column);
             const QRect cell = f->grid->visualRect(f->grid->model()->index(0, c.column));
-            const QPoint at = c.onButton ? QPoint(cell.right() - documents::JVLineGrid::ellipsisWidth(f->grid) / 2, cell.center().y()) : cell.center();
+            const QPoint at =
+                c.onButton ? QPoint(cell.right() - documents::JVLineGrid::ellipsisWidth(f->grid) / 2, cell.center().y()) : cell.center();
             QStringList seen;
             QTimer watch;
             watch.setInterval(5);
@@ -423,11 +461,18 @@ TEST_P(StockEntryTest, ItemColumnsOpenTheLookupOnAClickAndTheChoiceLandsInTheLin
 TEST_P(StockEntryTest, ListPrintFollowsTheListFilter)
 {
     auto receipt = [&](int id, const char* no, int warehouse, QVariant posted, int period) {
-        test::writeRow(db(), "IReceipt", {{"ReceiptID", id}, {"ReceiptNo", no}, {"GLYear", 2008}, {"GLPeriod", period},
-                                          {"ReceiptDate", QDate(2008, period, 3)}, {"PurchaseOrderNo", "PO9"}, {"VendorID", 10},
-                                          {"WarehouseID", warehouse}, {"Posted", posted}});
+        test::writeRow(db(), "IReceipt",
+                       {{"ReceiptID", id},
+                        {"ReceiptNo", no},
+                        {"GLYear", 2008},
+                        {"GLPeriod", period},
+                        {"ReceiptDate", QDate(2008, period, 3)},
+                        {"PurchaseOrderNo", "PO9"},
+                        {"VendorID", 10},
+                        {"WarehouseID", warehouse},
+                        {"Posted", posted}});
     };
-    receipt(1, "1001", 2, QVariant(), 3);   // a flag never set counts as not posted
+    receipt(1, "1001", 2, QVariant(), 3); // a flag never set counts as not posted
     receipt(2, "1002", 2, false, 4);
     receipt(3, "1003", 2, true, 4);
     receipt(4, "1004", 1, false, 4);
@@ -441,7 +486,7 @@ TEST_P(StockEntryTest, ListPrintFollowsTheListFilter)
         for (const report::PageText* t : p.allByName(QString::fromLatin1(name))) out << t->text;
         return out;
     };
-    EXPECT_EQ(column("ReceiptNo"), (QStringList{"1002", "1001"}));   // newest period first
+    EXPECT_EQ(column("ReceiptNo"), (QStringList{"1002", "1001"})); // newest period first
     EXPECT_EQ(column("Periodppyyyy"), (QStringList{"4/2008", "3/2008"}));
     EXPECT_EQ(column("VendorName"), (QStringList{"Acme", "Acme"}));
     EXPECT_EQ(column("WarehouseName"), (QStringList{"North", "North"}));

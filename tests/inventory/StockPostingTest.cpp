@@ -46,8 +46,8 @@ TEST(WeightedAverageCost, FollowsTheStepsExactly)
         {"new quantity below zero leaves the cost", "5.00", -3, 2, "3.00", ""},
         {"new value below zero leaves the cost", "5.00", 10, -5, "20.00", ""},
         {"new value exactly zero leaves the cost", "5.00", 10, -5, "10.00", ""},
-        {"result rounded to cents half away from zero", "1.00", 1, 1, "1.01", "1.01"},   // 1.005
-        {"three at 1.00 and one at 0.0001", "1.00", 3, 1, "0.0001", "0.75"},             // 0.750025
+        {"result rounded to cents half away from zero", "1.00", 1, 1, "1.01", "1.01"}, // 1.005
+        {"three at 1.00 and one at 0.0001", "1.00", 3, 1, "0.0001", "0.75"},           // 0.750025
         {"old value and new value halves go to even: zero, cost unchanged", "0.0001", 0.5, 0.5, "0.0001", ""},
         {"old value half to even upwards", "0.0003", 0.5, 1, "0.0001", "0.00"}, // 1.5 -> 2, 2 + 1 = 3 over 1.5
     };
@@ -63,11 +63,11 @@ TEST(WeightedAverageCost, FollowsTheStepsExactly)
 
 TEST(WeightedAverageCost, HomeCurrencyCost)
 {
-    EXPECT_EQ(m("3.3333").convertedAt(1.25), m("4.17"));    // 4.166625
-    EXPECT_EQ(m("3.3333").convertedAt(1.0), m("3.3333"));   // no conversion keeps four decimals
-    EXPECT_EQ(m("3.3333").convertedAt(0.0), m("3.3333"));   // no currency row
+    EXPECT_EQ(m("3.3333").convertedAt(1.25), m("4.17"));  // 4.166625
+    EXPECT_EQ(m("3.3333").convertedAt(1.0), m("3.3333")); // no conversion keeps four decimals
+    EXPECT_EQ(m("3.3333").convertedAt(0.0), m("3.3333")); // no currency row
     EXPECT_EQ(m("1.005").convertedAt(1.0), m("1.005"));
-    EXPECT_EQ(m("0.67").convertedAt(1.5), m("1.01"));       // 1.005 rounds up
+    EXPECT_EQ(m("0.67").convertedAt(1.5), m("1.01")); // 1.005 rounds up
     EXPECT_EQ(m("-2.00").convertedAt(0.5), m("-1.00"));
 }
 
@@ -97,29 +97,52 @@ public:
     }
     void item(int id, int type, const char* cost, const char* standard = "0")
     {
-        test::writeRow(db_, "Item", {{"ItemID", id}, {"ItemNo", QString("I%1").arg(id)}, {"ItemDescription", QString("Item %1").arg(id)},
-                                     {"ItemTypeID", type}, {"WgtAvgCost", QVariant::fromValue(m(cost))},
-                                     {"StandardCost", QVariant::fromValue(m(standard))}});
+        test::writeRow(db_, "Item",
+                       {{"ItemID", id},
+                        {"ItemNo", QString("I%1").arg(id)},
+                        {"ItemDescription", QString("Item %1").arg(id)},
+                        {"ItemTypeID", type},
+                        {"WgtAvgCost", QVariant::fromValue(m(cost))},
+                        {"StandardCost", QVariant::fromValue(m(standard))}});
     }
     void balance(int item, int warehouse, double qty)
     {
         test::writeRow(db_, "IBalance", {{"ItemID", item}, {"WarehouseID", warehouse}, {"QtyOnHand", qty}});
     }
-    struct RLine { int item; QVariant qty; const char* cost; };
+    struct RLine {
+        int item;
+        QVariant qty;
+        const char* cost;
+    };
     void receipt(int id, int vendor, int warehouse, const QList<RLine>& lines, const QString& po = {})
     {
-        test::writeRow(db_, "IReceipt", {{"ReceiptID", id}, {"ReceiptNo", QString::number(1000 + id)}, {"GLYear", 2008}, {"GLPeriod", 4},
-                                         {"ReceiptDate", QDate(2008, 4, id % 28 + 1)}, {"PurchaseOrderNo", po}, {"VendorID", vendor},
-                                         {"WarehouseID", warehouse}});
+        test::writeRow(db_, "IReceipt",
+                       {{"ReceiptID", id},
+                        {"ReceiptNo", QString::number(1000 + id)},
+                        {"GLYear", 2008},
+                        {"GLPeriod", 4},
+                        {"ReceiptDate", QDate(2008, 4, id % 28 + 1)},
+                        {"PurchaseOrderNo", po},
+                        {"VendorID", vendor},
+                        {"WarehouseID", warehouse}});
         int seq = 0;
         for (const RLine& l : lines)
-            test::writeRow(db_, "IRecDet", {{"ReceiptID", id}, {"Seq", ++seq}, {"ItemID", l.item}, {"QtyReceived", l.qty},
-                                            {"UnitCost", QVariant::fromValue(m(l.cost))}});
+            test::writeRow(db_, "IRecDet",
+                           {{"ReceiptID", id},
+                            {"Seq", ++seq},
+                            {"ItemID", l.item},
+                            {"QtyReceived", l.qty},
+                            {"UnitCost", QVariant::fromValue(m(l.cost))}});
     }
     void adjustment(int id, int warehouse, const QString& text, const QList<std::pair<int, QVariant>>& lines)
     {
-        test::writeRow(db_, "IAdjust", {{"AdjustmentID", id}, {"GLYear", 2008}, {"GLPeriod", 5}, {"AdjDate", QDate(2008, 5, 2)},
-                                        {"AdjDescription", text}, {"WarehouseID", warehouse}});
+        test::writeRow(db_, "IAdjust",
+                       {{"AdjustmentID", id},
+                        {"GLYear", 2008},
+                        {"GLPeriod", 5},
+                        {"AdjDate", QDate(2008, 5, 2)},
+                        {"AdjDescription", text},
+                        {"WarehouseID", warehouse}});
         int seq = 0;
         for (const auto& [item, qty] : lines)
             test::writeRow(db_, "IAdjDet", {{"AdjustmentID", id}, {"Seq", ++seq}, {"ItemID", item}, {"Quantity", qty}});
@@ -136,7 +159,14 @@ public:
     }
     Money cost(int item) { return test::valueOf(db_, "Item", "ItemID", item, "WgtAvgCost").value<Money>(); }
     bool posted(const QString& table, const QString& key, int id) { return test::valueOf(db_, table, key, id, "Posted").toBool(); }
-    struct Hist { int item, warehouse, type; double qty; QVariant unitCost; QString text; QVariant receipt, adjustment; QDate date; };
+    struct Hist {
+        int item, warehouse, type;
+        double qty;
+        QVariant unitCost;
+        QString text;
+        QVariant receipt, adjustment;
+        QDate date;
+    };
     QList<Hist> history()
     {
         db::Query q(db_);
@@ -144,8 +174,14 @@ public:
                   << R"( "AdjustmentID", "TransDate", "GLYear", "GLPeriod" FROM "IHist" ORDER BY "IHistID")";
         QList<Hist> out;
         for (q.open(); q.next();)
-            out << Hist{q.asInteger("ItemID"), q.asInteger("WarehouseID"), q.asInteger("TransType"), q.asFloat("Quantity"),
-                        q.value("UnitCost").isNull() ? QVariant() : QVariant::fromValue(q.asMoney("UnitCost")), q.asString("TransDescription"), q.value("ReceiptID"), q.value("AdjustmentID"),
+            out << Hist{q.asInteger("ItemID"),
+                        q.asInteger("WarehouseID"),
+                        q.asInteger("TransType"),
+                        q.asFloat("Quantity"),
+                        q.value("UnitCost").isNull() ? QVariant() : QVariant::fromValue(q.asMoney("UnitCost")),
+                        q.asString("TransDescription"),
+                        q.value("ReceiptID"),
+                        q.value("AdjustmentID"),
                         q.asDate("TransDate")};
         return out;
     }
@@ -166,13 +202,13 @@ TEST_P(StockPosting, ReceiptsWriteHistoryOnHandAndCosts)
 {
     Stock s(db());
     s.item(1, 1, "5.00");
-    s.item(2, 2, "0", "9.99");     // standard-costed
+    s.item(2, 2, "0", "9.99"); // standard-costed
     s.item(3, 1, "2.00");
-    s.balance(1, 1, 10);            // 10 at 5.00, all in warehouse A
+    s.balance(1, 1, 10); // 10 at 5.00, all in warehouse A
     s.balance(3, 2, 0.2);
     // Into warehouse B: item 1 twice (averaged twice), the standard item, 0.1 of item 3.
     s.receipt(1, 10, 2, {{1, 10, "6.00"}, {1, 20, "8.00"}, {2, 4, "3.1234"}, {3, 0.1, "2.00"}}, "PO-1");
-    s.receipt(2, 11, 1, {{1, -5, "20.00"}, {3, 1, "3.3333"}});   // foreign vendor at 1.25
+    s.receipt(2, 11, 1, {{1, -5, "20.00"}, {3, 1, "3.3333"}}); // foreign vendor at 1.25
     EXPECT_EQ(InvPostingRun::countUnposted(db(), StockDocumentKind::Receipt), 2);
 
     const StockPostingResult r = post(db(), StockDocumentKind::Receipt);
@@ -190,10 +226,10 @@ TEST_P(StockPosting, ReceiptsWriteHistoryOnHandAndCosts)
     EXPECT_EQ(s.cost(3), m("3.67"));
 
     EXPECT_EQ(s.onHand(1, 1), 5.0);
-    EXPECT_EQ(s.onHand(1, 2), 30.0);   // created by the first line (10), then rounded sums
+    EXPECT_EQ(s.onHand(1, 2), 30.0); // created by the first line (10), then rounded sums
     EXPECT_EQ(s.onHand(2, 2), 4.0);
-    EXPECT_EQ(s.onHand(3, 2), 0.3);    // 0.2 + 0.1 rounded to 6 decimals
-    EXPECT_EQ(s.onHand(3, 1), 1.0);    // a first movement
+    EXPECT_EQ(s.onHand(3, 2), 0.3); // 0.2 + 0.1 rounded to 6 decimals
+    EXPECT_EQ(s.onHand(3, 1), 1.0); // a first movement
 
     const auto h = s.history();
     ASSERT_EQ(h.size(), 6);
@@ -221,13 +257,13 @@ TEST_P(StockPosting, AdjustmentsMoveStockButNoCost)
     s.item(1, 1, "5.00");
     s.item(2, 1, "1.00");
     s.balance(1, 1, 0.2);
-    s.adjustment(1, 1, "Count", {{1, 0.1}, {1, -3}, {2, -4}, {2, QVariant()}});   // an empty quantity reads 0
+    s.adjustment(1, 1, "Count", {{1, 0.1}, {1, -3}, {2, -4}, {2, QVariant()}}); // an empty quantity reads 0
     s.adjustment(2, 2, "Empty", {});
     const StockPostingResult r = post(db(), StockDocumentKind::Adjustment);
     EXPECT_EQ(r.posted, 2);
     EXPECT_DOUBLE_EQ(s.onHand(1, 1), -2.7);
     EXPECT_EQ(s.onHand(1, 1), roundQuantity(0.3 - 3));
-    EXPECT_EQ(s.onHand(2, 1), -4.0);   // a first movement below zero creates the row
+    EXPECT_EQ(s.onHand(2, 1), -4.0); // a first movement below zero creates the row
     EXPECT_EQ(s.cost(1), m("5.00"));
     const auto h = s.history();
     ASSERT_EQ(h.size(), 4);
@@ -247,7 +283,7 @@ TEST_P(StockPosting, DocumentsNamingMissingVendorsOrItemsStayUnposted)
     Stock s(db());
     s.item(1, 1, "5.00");
     s.receipt(1, 10, 1, {{1, 1, "1.00"}});
-    s.receipt(2, 99, 1, {{1, 1, "1.00"}});              // vendor gone
+    s.receipt(2, 99, 1, {{1, 1, "1.00"}});                  // vendor gone
     s.receipt(3, 10, 1, {{1, 1, "1.00"}, {42, 1, "1.00"}}); // item gone
     s.adjustment(1, 1, "Lost item", {{42, 1}});
     s.adjustment(2, 1, "Fine", {{1, 2}});
@@ -258,7 +294,7 @@ TEST_P(StockPosting, DocumentsNamingMissingVendorsOrItemsStayUnposted)
     EXPECT_EQ(notPostedMessage(StockDocumentKind::Receipt, r.notPosted),
               "2 receipt(s) not posted:\nReceipt '1002': Vendor no longer exists\nReceipt '1003': Item no longer exists");
     EXPECT_FALSE(s.posted("IReceipt", "ReceiptID", 3));
-    EXPECT_EQ(s.history().size(), 1);   // receipt 3 wrote nothing
+    EXPECT_EQ(s.history().size(), 1); // receipt 3 wrote nothing
     EXPECT_EQ(s.onHand(1, 1), 1.0);
 
     const StockPostingResult a = post(db(), StockDocumentKind::Adjustment);
@@ -276,9 +312,10 @@ TEST_P(StockPosting, FailureInsideADocumentKeepsTheEarlierOnesAndNoneOfIt)
     InvPostingRun run(db(), StockDocumentKind::Receipt);
     run.setBatchSize(2);
     run.setHooks({.beforeMoves = [&](int id) {
-        if (id == 3) db().setStatementHook([](const QString& sql) {
-            if (sql.contains("INSERT INTO \"IHist\"")) throw db::DbError(db::ErrGeneral, "disk full");
-        });
+        if (id == 3)
+            db().setStatementHook([](const QString& sql) {
+                if (sql.contains("INSERT INTO \"IHist\"")) throw db::DbError(db::ErrGeneral, "disk full");
+            });
     }});
     EXPECT_THROW(run.run({}), db::DbError);
     db().setStatementHook({});
@@ -332,7 +369,11 @@ TEST_P(StockPosting, LocksAskAndGiveUp)
     ASSERT_TRUE(other->lockTable("Item"));
     QStringList asked;
     InvPostingRun run(db(), StockDocumentKind::Receipt);
-    EXPECT_THROW(run.run([&](const QString& text) { asked << text; return asked.size() < 2; }), db::DbError);
+    EXPECT_THROW(run.run([&](const QString& text) {
+        asked << text;
+        return asked.size() < 2;
+    }),
+                 db::DbError);
     EXPECT_EQ(asked, QStringList(2, "Unable to lock Item table... this table is being updated by another job."));
     EXPECT_FALSE(s.posted("IReceipt", "ReceiptID", 1));
     // The locks taken before were let go.
@@ -401,7 +442,10 @@ TEST_P(StockPostingProcesses, KilledMidRunLeavesEveryReceiptWholeOrUntouched)
 
     InvPostingRun run(db, StockDocumentKind::Receipt);
     int waits = 0;
-    run.run([&](const QString&) { QThread::msleep(25); return ++waits < 400; });
+    run.run([&](const QString&) {
+        QThread::msleep(25);
+        return ++waits < 400;
+    });
     expectWholeOrUntouched(s, 30);
     EXPECT_EQ(s.onHand(1, 1), 30.0);
     EXPECT_EQ(s.onHand(2, 1), 60.0);

@@ -199,8 +199,8 @@ TEST_P(AccountFormTest, ListDimensionsAndFilterDialog)
     EXPECT_EQ(list->shownTable().asString("SubAccount"), "W");
     {
         ScriptedPrompt p;
-        for (const char* what : {"Subaccounts Find", "Subaccounts Filter", "Subaccounts Print",
-                                 "GL Totals filtered by selected subaccount", "GL History filtered by selected subaccount"})
+        for (const char* what : {"Subaccounts Find", "Subaccounts Filter", "Subaccounts Print", "GL Totals filtered by selected subaccount",
+                                 "GL History filtered by selected subaccount"})
             p.expect(QString("\"%1\" may be added in a future version.").arg(what), ui::appTitle(), ui::OK);
         list->btnFindClick();
         list->mnuFilterClick();
@@ -240,7 +240,12 @@ TEST_P(AccountFormTest, AccountNumberEditLooksNumbersUpExactly)
     QVariant value = cash;
     int writes = 0;
     ledger::AccountNumberEdit edit;
-    edit.bind([&] { return value; }, [&](const QVariant& v) { value = v; ++writes; return true; });
+    edit.bind([&] { return value; },
+              [&](const QVariant& v) {
+                  value = v;
+                  ++writes;
+                  return true;
+              });
     EXPECT_EQ(edit.edit->text(), "1000");
     EXPECT_EQ(edit.combo->currentText(), "Cash");
 

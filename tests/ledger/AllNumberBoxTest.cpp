@@ -14,8 +14,8 @@ TEST(AllNumberBox, OKReadsAllTheValueOrLeavesABadOneFocusedAndSelected)
     QWidget dialog;
     auto* layout = new QVBoxLayout(&dialog);
     auto* other = new QLineEdit;
-    auto* box = new ledger::AllNumberBox(ledger::AllNumberBox::Kind::Period, QStringLiteral("editPeriod"),
-                                         QStringLiteral("UpDownPeriod"), QStringLiteral("chkPeriodAll"));
+    auto* box = new ledger::AllNumberBox(ledger::AllNumberBox::Kind::Period, QStringLiteral("editPeriod"), QStringLiteral("UpDownPeriod"),
+                                         QStringLiteral("chkPeriodAll"));
     layout->addWidget(other);
     layout->addWidget(box);
     dialog.show();

@@ -77,10 +77,11 @@ protected:
                 {{"VendorID", 99}, {"ChequeID", 8}});
         ledger::JVPostingRun(db()).run([](const QString&) { return false; });
         // The bank's ledger balance also has a sub-account row this year, and an older year.
-        insertRow(db(), "GLActual", {{"GLAccountID", cash}, {"SubAccount1ID", 1}, {"GLYear", 2008}, {"ActualBudget", "A"},
-                                     {"Amount3", money(1000)}});
-        insertRow(db(), "GLActual", {{"GLAccountID", cash}, {"GLYear", 2007}, {"ActualBudget", "A"},
-                                     {"OpeningBal", money(99900)}, {"Amount12", money(5000)}});
+        insertRow(db(), "GLActual",
+                  {{"GLAccountID", cash}, {"SubAccount1ID", 1}, {"GLYear", 2008}, {"ActualBudget", "A"}, {"Amount3", money(1000)}});
+        insertRow(
+            db(), "GLActual",
+            {{"GLAccountID", cash}, {"GLYear", 2007}, {"ActualBudget", "A"}, {"OpeningBal", money(99900)}, {"Amount12", money(5000)}});
         main = std::make_unique<shell::TfrmKT7>(); // the rights check asks the main window
         main->setUsers(&users);
     }
@@ -94,12 +95,12 @@ protected:
         shell::unregisterWindowFactory(QStringLiteral("frmBankRec"));
         EngineCompanyTest::TearDown();
     }
-    void voucher(int id, int number, const char* source, const char* type, QDate date, const char* text,
-                 QList<QPair<int, qint64>> lines, QVariantMap links)
+    void voucher(int id, int number, const char* source, const char* type, QDate date, const char* text, QList<QPair<int, qint64>> lines,
+                 QVariantMap links)
     {
-        QVariantMap header{{"JVID", id},        {"GLYear", date.year()},         {"GLPeriod", date.month()},
-                           {"JVNumber", number}, {"Source", source},              {"TransType", type},
-                           {"TransDate", date},  {"TransDescription", text},      {"JVAmount", money(std::abs(lines[0].second))},
+        QVariantMap header{{"JVID", id},         {"GLYear", date.year()},    {"GLPeriod", date.month()},
+                           {"JVNumber", number}, {"Source", source},         {"TransType", type},
+                           {"TransDate", date},  {"TransDescription", text}, {"JVAmount", money(std::abs(lines[0].second))},
                            {"Posted", false}};
         for (auto it = links.begin(); it != links.end(); ++it) header.insert(it.key(), it.value());
         insertRow(db(), "JV", header);
@@ -194,9 +195,16 @@ TEST_P(BankBookTest, OnlyTheLastLinesShowButEveryLineCountsInTheBalance)
     EXPECT_EQ(book.rows[1].balance, Money::fromCents(27000));
     // At the full length of the window: 350 lines show lines 51 to 350.
     for (int i = 0; i < 346; ++i)
-        insertRow(db(), "GLHist", {{"GLAccountID", cash}, {"GLYear", 2008}, {"GLPeriod", 4}, {"JVNumber", 2000 + i},
-                                   {"Source", "GL"}, {"TransType", "JV"}, {"TransDate", QDate(2008, 4, 1)},
-                                   {"Amount", money(100)}, {"TransDescription", QString::number(i + 5)}});
+        insertRow(db(), "GLHist",
+                  {{"GLAccountID", cash},
+                   {"GLYear", 2008},
+                   {"GLPeriod", 4},
+                   {"JVNumber", 2000 + i},
+                   {"Source", "GL"},
+                   {"TransType", "JV"},
+                   {"TransDate", QDate(2008, 4, 1)},
+                   {"Amount", money(100)},
+                   {"TransDescription", QString::number(i + 5)}});
     const ledger::BankBook full = ledger::readBankBook(db(), cash, names);
     EXPECT_EQ(full.totalRows, 350);
     ASSERT_EQ(full.rows.size(), 300);

@@ -52,14 +52,13 @@ protected:
     }
     int addCurrency(const QString& name)
     {
-        return int(db().insertWithNextId("Currency", "CurrencyID",
-                                         {{"CurrencyName", name}, {"APGLAccountID", 1}, {"APDiscGLAccountID", 1},
-                                          {"ARGLAccountID", 1}, {"ARDiscGLAccountID", 1}}));
+        return int(db().insertWithNextId(
+            "Currency", "CurrencyID",
+            {{"CurrencyName", name}, {"APGLAccountID", 1}, {"APDiscGLAccountID", 1}, {"ARGLAccountID", 1}, {"ARDiscGLAccountID", 1}}));
     }
     int addBank(const QString& name, int currency, int account)
     {
-        return int(db().insertWithNextId("Bank", "BankID",
-                                         {{"BankName", name}, {"CurrencyID", currency}, {"BankGLAccountID", account}}));
+        return int(db().insertWithNextId("Bank", "BankID", {{"BankName", name}, {"CurrencyID", currency}, {"BankGLAccountID", account}}));
     }
     QVariant bankField(int id, const QString& field)
     {
@@ -91,8 +90,7 @@ TEST_P(BankTest, SaveRefusalsFocusTheirControl)
         {"no currency", "Main", "1000", "", nullptr, "Field 'Currency' must have a value", "cboCurrency"},
         {"no account", "Main", "", "Dollar", nullptr, "Field 'Bank GL Account' must have a value", "editBankGLAccount"},
         {"currency deleted meanwhile", "Main", "1000", "Euro", "Currency", "Currency no longer exists", "cboCurrency"},
-        {"account deleted meanwhile", "Main", "1010", "Dollar", "GLAccnt", "GL Account no longer exists",
-         "editBankGLAccount"},
+        {"account deleted meanwhile", "Main", "1010", "Dollar", "GLAccnt", "GL Account no longer exists", "editBankGLAccount"},
         {"name taken in another case", "SAVINGS", "1000", "Dollar", nullptr, "Bank Name must be unique", "editBankName"},
     };
     addBank("Savings", dollar, cash);
@@ -353,8 +351,8 @@ class BankingEngineTest : public EngineCompanyTest {};
 TEST_P(BankingEngineTest, RulesAndPrintsRunOnTheEngine)
 {
     const int account = addAccount(db(), "1000", "Cash", 1);
-    QVariantMap required{{"APGLAccountID", account}, {"APDiscGLAccountID", account}, {"ARGLAccountID", account},
-                         {"ARDiscGLAccountID", account}};
+    QVariantMap required{
+        {"APGLAccountID", account}, {"APDiscGLAccountID", account}, {"ARGLAccountID", account}, {"ARDiscGLAccountID", account}};
     auto saveCurrency = [&](const QString& name, const QVariant& rate) {
         db::Table t(db(), "Currency");
         t.open();
@@ -404,8 +402,7 @@ TEST_P(BankingEngineTest, RulesAndPrintsRunOnTheEngine)
     EXPECT_EQ(currencyPages.pages[0].byName("ExchangeRate")->text, "1.25");
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, BankingEngineTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
-                         engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, BankingEngineTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), engineName);
 
 INSTANTIATE_TEST_SUITE_P(Engines, BankTest, bothEngines(), engineName);
 

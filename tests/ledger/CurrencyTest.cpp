@@ -59,8 +59,11 @@ protected:
     // A currency written directly, with its four required accounts.
     int addCurrency(const QString& name, QVariant rate = {})
     {
-        QVariantMap v{{"CurrencyName", name}, {"APGLAccountID", ap}, {"APDiscGLAccountID", apDisc},
-                      {"ARGLAccountID", ar}, {"ARDiscGLAccountID", arDisc}};
+        QVariantMap v{{"CurrencyName", name},
+                      {"APGLAccountID", ap},
+                      {"APDiscGLAccountID", apDisc},
+                      {"ARGLAccountID", ar},
+                      {"ARDiscGLAccountID", arDisc}};
         if (!rate.isNull()) {
             v["ExchangeRate"] = rate;
             v["GainLossExchangeGLAccntID"] = gainLoss;
@@ -96,22 +99,28 @@ TEST_P(CurrencyTest, SaveRefusalsFocusTheirControl)
         {"no payables", "US", "", {"APGLAccountID"}, "Field 'AP Account' must have a value", "editAPGLAccount"},
         {"rate without gain/loss", "US", "1.3", {"GainLossExchangeGLAccntID"}, gainLossMsg, "editGainLossExchangeGLAccount"},
         {"rate 1 still needs gain/loss", "US", "1", {"GainLossExchangeGLAccntID"}, gainLossMsg, "editGainLossExchangeGLAccount"},
-        {"no receivables", "US", "0", {"ARGLAccountID", "GainLossExchangeGLAccntID"}, "Field 'AR Account' must have a value",
+        {"no receivables",
+         "US",
+         "0",
+         {"ARGLAccountID", "GainLossExchangeGLAccntID"},
+         "Field 'AR Account' must have a value",
          "editARGLAccount"},
-        {"no AP discounts", "US", "", {"APDiscGLAccountID"}, "Field 'AP Discounts GL Account' must have a value",
-         "editAPDiscGLAccount"},
-        {"no AR discounts", "US", "", {"ARDiscGLAccountID"}, "Field 'AR Discounts GL Account' must have a value",
-         "editARDiscGLAccount"},
+        {"no AP discounts", "US", "", {"APDiscGLAccountID"}, "Field 'AP Discounts GL Account' must have a value", "editAPDiscGLAccount"},
+        {"no AR discounts", "US", "", {"ARDiscGLAccountID"}, "Field 'AR Discounts GL Account' must have a value", "editARDiscGLAccount"},
         {"rate not a number", "US", "-", {}, "Exchange Rate: '-' is not a number", "editExchangeRate"},
-        {"a rate that does not read comes before the form's checks", "", "-", {"APGLAccountID"},
-         "Exchange Rate: '-' is not a number", "editExchangeRate"},
+        {"a rate that does not read comes before the form's checks",
+         "",
+         "-",
+         {"APGLAccountID"},
+         "Exchange Rate: '-' is not a number",
+         "editExchangeRate"},
         {"rate with a decimal comma", "US", "1,25", {}, "Exchange Rate: '1,25' is not a number", "editExchangeRate"},
         {"rate below zero", "US", "-1.25", {}, "Exchange Rate cannot be less than zero", "editExchangeRate"},
         {"rate just below zero", "US", "-0.0001", {}, "Exchange Rate cannot be less than zero", "editExchangeRate"},
     };
-    const QHash<QString, QString> numbers = {
-        {"APGLAccountID", "2000"}, {"APDiscGLAccountID", "5100"}, {"ARGLAccountID", "1200"},
-        {"ARDiscGLAccountID", "4100"}, {"DfltWriteOffGLAccountID", "4200"}, {"GainLossExchangeGLAccntID", "4900"}};
+    const QHash<QString, QString> numbers = {{"APGLAccountID", "2000"},           {"APDiscGLAccountID", "5100"},
+                                             {"ARGLAccountID", "1200"},           {"ARDiscGLAccountID", "4100"},
+                                             {"DfltWriteOffGLAccountID", "4200"}, {"GainLossExchangeGLAccntID", "4900"}};
     ScriptedPrompt p; // nothing is asked or shown
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,8 +153,8 @@ TEST_P(CurrencyTest, NoRateSavesWithoutGainLossAndWriteOffAndTheListFollows)
     EXPECT_EQ(form->windowTitle(), "New Currency");
     QTest::keyClicks(form->editCurrencyName, "Canadian");
     EXPECT_EQ(form->windowTitle(), "Canadian");
-    for (const auto& [field, number] : {std::pair{"APGLAccountID", "2000"}, {"APDiscGLAccountID", "5100"},
-                                        {"ARGLAccountID", "1200"}, {"ARDiscGLAccountID", "4100"}})
+    for (const auto& [field, number] :
+         {std::pair{"APGLAccountID", "2000"}, {"APDiscGLAccountID", "5100"}, {"ARGLAccountID", "1200"}, {"ARDiscGLAccountID", "4100"}})
         typeAccount(*form, field, number);
     EXPECT_EQ(okRefusal(*form), "");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -164,8 +173,8 @@ TEST_P(CurrencyTest, NameDifferingOnlyInCaseIsRefusedAsDuplicate)
     form->newCurrency();
     form->show();
     QTest::keyClicks(form->editCurrencyName, "EURO");
-    for (const auto& [field, number] : {std::pair{"APGLAccountID", "2000"}, {"APDiscGLAccountID", "5100"},
-                                        {"ARGLAccountID", "1200"}, {"ARDiscGLAccountID", "4100"}})
+    for (const auto& [field, number] :
+         {std::pair{"APGLAccountID", "2000"}, {"APDiscGLAccountID", "5100"}, {"ARGLAccountID", "1200"}, {"ARDiscGLAccountID", "4100"}})
         typeAccount(*form, field, number);
     form->PageControl1->setCurrentIndex(1);
     EXPECT_EQ(okRefusal(*form), "Currency Name must be unique");
@@ -209,8 +218,8 @@ TEST_P(CurrencyTest, IdsAreTakenAtTheWrite)
     form->newCurrency();
     form->show();
     QTest::keyClicks(form->editCurrencyName, "Peso");
-    for (const auto& [field, number] : {std::pair{"APGLAccountID", "2000"}, {"APDiscGLAccountID", "5100"},
-                                        {"ARGLAccountID", "1200"}, {"ARDiscGLAccountID", "4100"}})
+    for (const auto& [field, number] :
+         {std::pair{"APGLAccountID", "2000"}, {"APDiscGLAccountID", "5100"}, {"ARGLAccountID", "1200"}, {"ARDiscGLAccountID", "4100"}})
         typeAccount(*form, field, number);
     EXPECT_EQ(addCurrency("Euro"), 1) << "the first currency gets 1";
     EXPECT_EQ(okRefusal(*form), "");
@@ -245,11 +254,10 @@ TEST_P(CurrencyTest, DeleteRefusals)
         SCOPED_TRACE(c.what);
         db::Database& d = db();
         for (const char* t : {"Currency", "Bank", "Vendor", "Customer", "Company", "APInv"}) d.emptyTable(t);
-        const int id = int(d.insertWithNextId("Currency", "CurrencyID",
-                                              {{"CurrencyName", "Euro"}, {"APGLAccountID", 1}, {"APDiscGLAccountID", 1},
-                                               {"ARGLAccountID", 1}, {"ARDiscGLAccountID", 1}}));
-        for (const QString& table : c.uses)
-            insertRow(d, table, {{table == "Company" ? "DefaultCurrencyID" : "CurrencyID", id}});
+        const int id = int(d.insertWithNextId(
+            "Currency", "CurrencyID",
+            {{"CurrencyName", "Euro"}, {"APGLAccountID", 1}, {"APDiscGLAccountID", 1}, {"ARGLAccountID", 1}, {"ARDiscGLAccountID", 1}}));
+        for (const QString& table : c.uses) insertRow(d, table, {{table == "Company" ? "DefaultCurrencyID" : "CurrencyID", id}});
         auto* list = new TfrmCurrencies;
         ScriptedPrompt p;
         p.expect("Delete 'Euro'?", ui::OK);
@@ -302,7 +310,6 @@ TEST_P(CurrencyTest, CancelWithUnknownNumberTypedClosesQuietly)
     EXPECT_FALSE(form);
 }
 
-
 // Your Company's currency and account buttons open the currencies list and
 // the chart of accounts, created when missing and positioned on its values.
 TEST_P(CurrencyTest, YourCompanyButtonsOpenTheListsOnItsValues)
@@ -310,8 +317,7 @@ TEST_P(CurrencyTest, YourCompanyButtonsOpenTheListsOnItsValues)
     shell::TfrmKT7 main; // the rights check asks the main window
     addCurrency("Euro");
     const int home = addCurrency("Dollar");
-    insertRow(db(), "Company", {{"CompanyNo", 1}, {"CompanyName", "Acme"}, {"DefaultCurrencyID", home},
-                                {"DfltInventoryGLAccountID", ar}});
+    insertRow(db(), "Company", {{"CompanyNo", 1}, {"CompanyName", "Acme"}, {"DefaultCurrencyID", home}, {"DfltInventoryGLAccountID", ar}});
     ledger::registerLedgerWindows();
     shell::MainCompanyHost host(main); // opens them through the window registry
     auto* company = new database::TfrmCompany(host);

@@ -234,8 +234,7 @@ TEST_P(AccountDeleteTest, RefusedWhileAnythingUsesTheAccount)
             if (it.value() == QVariant("@")) it.value() = id;
         // The other account references of the row point elsewhere, so only the named field matches.
         insertRow(db(), c.table, row);
-        EXPECT_EQ(tryDelete(id, number + ": Used " + number),
-                  "Unable to delete '" + number + ": Used " + number + "'...\n" + c.reason);
+        EXPECT_EQ(tryDelete(id, number + ": Used " + number), "Unable to delete '" + number + ": Used " + number + "'...\n" + c.reason);
         db::Table t(db(), "GLAccnt");
         t.open();
         EXPECT_TRUE(t.locate({"GLAccountID"}, {id})) << "the refused account stays";
@@ -295,8 +294,7 @@ TEST_P(AccountDeleteTest, SubAccountRefusedWhileUsedInItsOwnDimension)
             const QString code = QString::number(++n);
             const int id = addSubAccount(db(), dim, code, "Sub " + code);
             QVariantMap row{{field, id}};
-            if (QString(c.table) == "GLActual" || QString(c.table) == "GLBudget")
-                row.insert({{"GLAccountID", 1}, {"GLYear", 2000 + n}});
+            if (QString(c.table) == "GLActual" || QString(c.table) == "GLBudget") row.insert({{"GLAccountID", 1}, {"GLYear", 2000 + n}});
             insertRow(db(), c.table, row);
             // The same ID in a dimension nothing uses yet is free.
             if (dim == 1) {
@@ -324,8 +322,8 @@ TEST_P(AccountRulesTest, FilterByTypeAndSuspended)
 {
     addAccount(db(), "1000", "Cash", 1);
     addAccount(db(), "1100", "Old bank", 1, /*suspended*/ true);
-    insertRow(db(), "GLAccnt", {{"GLAccountID", 3}, {"GLAccount", "1200"}, {"AccountName", "Flag set false"},
-                                {"AccountType", 1}, {"Suspended", false}});
+    insertRow(db(), "GLAccnt",
+              {{"GLAccountID", 3}, {"GLAccount", "1200"}, {"AccountName", "Flag set false"}, {"AccountType", 1}, {"Suspended", false}});
     addAccount(db(), "4000", "Sales", 3);
     addAccount(db(), "4100", "Old sales", 3, true);
 
@@ -356,10 +354,8 @@ TEST_P(AccountRulesTest, FilterByTypeAndSuspended)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, AccountRulesTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
-                         engineName);
-INSTANTIATE_TEST_SUITE_P(Engines, AccountDeleteTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
-                         engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, AccountRulesTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, AccountDeleteTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), engineName);
 
 } // namespace
 } // namespace kt7::test

@@ -30,9 +30,13 @@ protected:
         EngineCompanyTest::SetUp();
         if (IsSkipped()) return;
         addAccount(db(), "4000", "Sales", 3);
-        insertRow(db(), "GLAccnt", {{"GLAccountID", 2}, {"GLAccount", "1000"}, {"AccountName", "Cash"}, {"AccountType", 1},
-                                    {"Notes", "Main operating account at the bank on the corner, used for every "
-                                              "deposit and most cheques written by the company"}});
+        insertRow(db(), "GLAccnt",
+                  {{"GLAccountID", 2},
+                   {"GLAccount", "1000"},
+                   {"AccountName", "Cash"},
+                   {"AccountType", 1},
+                   {"Notes", "Main operating account at the bank on the corner, used for every "
+                             "deposit and most cheques written by the company"}});
         addAccount(db(), "3000", "Capital", 5, /*suspended*/ true);
         addAccount(db(), "2000", "Payables", 2);
     }
@@ -139,8 +143,8 @@ TEST_P(AccountsReportTest, WithoutAPrinterPreviewWorksAndPrintWritesThePdfFileCh
     text.start("pdftotext", {"-layout", pdf, "-"});
     ASSERT_TRUE(text.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char* expected : {"GL Accounts", "Account no.", "1000", "Cash", "Payables", "Capital", "Sales",
-                                 "Revenue", "Printed at", "Page 1"})
+    for (const char* expected :
+         {"GL Accounts", "Account no.", "1000", "Cash", "Payables", "Capital", "Sales", "Revenue", "Printed at", "Page 1"})
         EXPECT_TRUE(out.contains(expected)) << expected << "\n" << out.toStdString();
 
     // Cancelling the file choice writes nothing.
@@ -160,8 +164,8 @@ TEST(PdfPaper, FollowsTheCountryWhenNoPrinterSays)
         const char* country;
         bool a4;
     };
-    for (const Case c : {Case{"US", false}, Case{"CA", false}, Case{"MX", false}, Case{"GB", true},
-                         Case{"AU", true}, Case{"DE", true}, Case{"", true}})
+    for (const Case c :
+         {Case{"US", false}, Case{"CA", false}, Case{"MX", false}, Case{"GB", true}, Case{"AU", true}, Case{"DE", true}, Case{"", true}})
         EXPECT_EQ(countryPaperIsA4(c.country), c.a4) << c.country;
 }
 INSTANTIATE_TEST_SUITE_P(Engines, AccountsReportTest, bothEngines(), engineName);

@@ -84,17 +84,25 @@ protected:
     }
     void jv(int id, int year, int period, int number, const char* source, const char* type)
     {
-        insertRow(db(), "JV", {{"JVID", id}, {"GLYear", year}, {"GLPeriod", period}, {"JVNumber", number},
-                               {"Source", source}, {"TransType", type}, {"TransDate", QDate(year, period, 1)},
-                               {"JVAmount", money(10000)}, {"Posted", true}});
+        insertRow(db(), "JV",
+                  {{"JVID", id},
+                   {"GLYear", year},
+                   {"GLPeriod", period},
+                   {"JVNumber", number},
+                   {"Source", source},
+                   {"TransType", type},
+                   {"TransDate", QDate(year, period, 1)},
+                   {"JVAmount", money(10000)},
+                   {"Posted", true}});
     }
-    void hist(int id, int account, int sub2, int year, int period, int number, const char* source, const char* type,
-              QDate date, qint64 cents, const char* text, int jvId, int apInvoiceId = 0)
+    void hist(int id, int account, int sub2, int year, int period, int number, const char* source, const char* type, QDate date,
+              qint64 cents, const char* text, int jvId, int apInvoiceId = 0)
     {
-        QVariantMap row{{"GLHistID", id},        {"GLAccountID", account}, {"GLYear", year},
-                        {"GLPeriod", period},    {"JVNumber", number},     {"Source", source},
-                        {"TransType", type},     {"TransDate", date},      {"Amount", money(cents)},
-                        {"TransDescription", QString::fromUtf8(text)}};
+        QVariantMap row{{"GLHistID", id},         {"GLAccountID", account},
+                        {"GLYear", year},         {"GLPeriod", period},
+                        {"JVNumber", number},     {"Source", source},
+                        {"TransType", type},      {"TransDate", date},
+                        {"Amount", money(cents)}, {"TransDescription", QString::fromUtf8(text)}};
         if (sub2) row["SubAccount2ID"] = sub2;
         if (jvId) row["JVID"] = jvId;
         if (apInvoiceId) row["APInvoiceID"] = apInvoiceId;
@@ -109,20 +117,14 @@ protected:
         t.first();
         return ids;
     }
-    void locate(int glHistId)
-    {
-        ASSERT_TRUE(window->tblGLHist->locate({"GLHistID"}, {glHistId}));
-    }
+    void locate(int glHistId) { ASSERT_TRUE(window->tblGLHist->locate({"GLHistID"}, {glHistId})); }
     void security(std::map<QString, bool> rights)
     {
         users.rights = std::move(rights);
         main->SecurityActive = true;
         main->CurrentUser = QStringLiteral("bob");
     }
-    static QString refusal(const QString& label)
-    {
-        return QStringLiteral("bob is not allowed access to ") + label + QLatin1Char('.');
-    }
+    static QString refusal(const QString& label) { return QStringLiteral("bob is not allowed access to ") + label + QLatin1Char('.'); }
 
     int cash = 0, sales = 0, rent = 0, ab = 0;
     TfrmGLHistory* window = nullptr;
@@ -201,8 +203,7 @@ TEST_P(GLHistoryTest, CtrlEndAfterATypeFilterStandsOnTheLastRowOfThatType)
     if (db().engine() == db::Engine::SQLite)
         q.lines() << "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600)" << insert
                   << rows + QStringLiteral("printf('2008-%02d-15', 6 + i % 6), 100 FROM n");
-    else
-        q.lines() << insert << rows + QStringLiteral("make_date(2008, 6 + i % 6, 15), 100 FROM generate_series(1, 600) AS i");
+    else q.lines() << insert << rows + QStringLiteral("make_date(2008, 6 + i % 6, 15), 100 FROM generate_series(1, 600) AS i");
     q.exec();
     window->show();
     auto end = [&] {
@@ -393,9 +394,14 @@ TEST_P(GLHistoryTest, ExportWritesTheShownRowsAndKeepsThePosition)
     auto date = [&](QDate d) { return locale.toString(d, QLocale::ShortFormat).toUtf8(); };
     const QByteArray expected =
         "GLAccount,Sub1,Sub2,Sub3,AccountName,Sub1Name,Sub2Name,Sub3Name,GLYear,Period,Source,JV no.,Date,Amount,Description\r\n"
-        "\"5000\",,,,\"Rent\",,,,2008,5,\"GL JVR\",1002," + date(QDate(2008, 5, 1)) + ",-50,\"Accrued rent\"\r\n"
-        "\"5000\",,,,\"Rent\",,,,2008,4,\"GL JV\",1002," + date(QDate(2008, 4, 30)) + ",50,\"Accrued rent\"\r\n"
-        "\"5000\",,,,\"Rent\",,,,2007,12,\"AP Inv\",1001," + date(QDate(2007, 12, 20)) + ",25,\"Office, \"\"rush\"\"\"\r\n";
+        "\"5000\",,,,\"Rent\",,,,2008,5,\"GL JVR\",1002,"
+        + date(QDate(2008, 5, 1))
+        + ",-50,\"Accrued rent\"\r\n"
+          "\"5000\",,,,\"Rent\",,,,2008,4,\"GL JV\",1002,"
+        + date(QDate(2008, 4, 30))
+        + ",50,\"Accrued rent\"\r\n"
+          "\"5000\",,,,\"Rent\",,,,2007,12,\"AP Inv\",1001,"
+        + date(QDate(2007, 12, 20)) + ",25,\"Office, \"\"rush\"\"\"\r\n";
     EXPECT_EQ(f.readAll(), expected);
     EXPECT_EQ(window->tblGLHist->asInteger("GLHistID"), 3);
 }

@@ -84,8 +84,7 @@ protected:
         QStringList out;
         for (int r = 0; r < w.model->rowCount(); ++r) {
             QStringList cells;
-            for (int c = BalanceModel::ColAccount; c <= BalanceModel::ColPeriod1 + 4; ++c)
-                cells << w.model->index(r, c).data().toString();
+            for (int c = BalanceModel::ColAccount; c <= BalanceModel::ColPeriod1 + 4; ++c) cells << w.model->index(r, c).data().toString();
             out << cells.join(QLatin1Char('|'));
         }
         return out;
@@ -106,7 +105,8 @@ TEST_P(GLTotalsTest, PeriodColumnsFollowTheDataMode)
           "1000-T|Cash - Toronto|2008|||||50.00|50.00", "1500|Prepaid|||||||", "4000|Sales|2008||200.00CR||||"}},
         {DataMode::Balance,
          {"1000|Cash|2007|40.00|40.00|40.00|40.00|40.00|40.00", "1000|Cash|2008|100.00|110.00|80.00|80.00|80.00|80.00",
-          "1000-T|Cash - Toronto|2008|||||50.00|50.00", "1500|Prepaid|||||||", "4000|Sales|2008||200.00CR|200.00CR|200.00CR|200.00CR|200.00CR"}},
+          "1000-T|Cash - Toronto|2008|||||50.00|50.00", "1500|Prepaid|||||||",
+          "4000|Sales|2008||200.00CR|200.00CR|200.00CR|200.00CR|200.00CR"}},
         {DataMode::NetChange,
          {"1000|Cash|2007|40.00|||||", "1000|Cash|2008|100.00|10.00|30.00CR|0.00||", "1000-T|Cash - Toronto|2008|||||50.00|",
           "1500|Prepaid|||||||", "4000|Sales|2008||200.00CR||||"}},
@@ -132,10 +132,8 @@ TEST_P(GLTotalsTest, FilterByTypeAndYearWithBoundValues)
         const char* caption;
     };
     const QList<Case> cases = {
-        {0, 2008, {cash, cash, sales}, "GL Totals (Filtered)"},
-        {3, 2008, {sales}, "GL Totals (Filtered)"},
-        {1, {}, {cash, cash, cash, prepaid}, "GL Totals (Filtered)"},
-        {0, 1999, {}, "GL Totals (Filtered)"},
+        {0, 2008, {cash, cash, sales}, "GL Totals (Filtered)"},       {3, 2008, {sales}, "GL Totals (Filtered)"},
+        {1, {}, {cash, cash, cash, prepaid}, "GL Totals (Filtered)"}, {0, 1999, {}, "GL Totals (Filtered)"},
         {0, {}, {cash, cash, cash, prepaid, sales}, "GL Totals"},
     };
     for (const Case& c : cases) {
@@ -200,14 +198,14 @@ TEST_P(GLTotalsTest, ExportWritesTheStoredAmountsWhateverTheMode)
     }
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray periods = "\tPeriod1\tPeriod2\tPeriod3\tPeriod4\tPeriod5\tPeriod6\tPeriod7\tPeriod8\tPeriod9\tPeriod10\tPeriod11\tPeriod12\r\n";
-    const QByteArray expected =
-        "GLAccount\tSub1\tSub2\tSub3\tAccountName\tSub1Name\tSub2Name\tSub3Name\tAccountType\tGLYear\tOpeningBal" + periods
-        + "\"1000\"\t\t\t\t\"Cash\"\t\t\t\tAsset\t2007\t40\t\t\t\t\t\t\t\t\t\t\t\t\r\n"
-        + "\"1000\"\t\t\t\t\"Cash\"\t\t\t\tAsset\t2008\t100\t10\t-30\t0\t\t\t\t\t\t\t\t\t\r\n"
-        + "\"1000\"\t\"T\"\t\t\t\"Cash\"\t\"Toronto\"\t\t\tAsset\t2008\t\t\t\t\t50\t\t\t\t\t\t\t\t\r\n"
-        + "\"1500\"\t\t\t\t\"Prepaid\"\t\t\t\tAsset\t\t\t\t\t\t\t\t\t\t\t\t\t\t\r\n"
-        + "\"4000\"\t\t\t\t\"Sales\"\t\t\t\tRevenue\t2008\t\t-200\t\t\t\t\t\t\t\t\t\t\t\r\n";
+    const QByteArray periods =
+        "\tPeriod1\tPeriod2\tPeriod3\tPeriod4\tPeriod5\tPeriod6\tPeriod7\tPeriod8\tPeriod9\tPeriod10\tPeriod11\tPeriod12\r\n";
+    const QByteArray expected = "GLAccount\tSub1\tSub2\tSub3\tAccountName\tSub1Name\tSub2Name\tSub3Name\tAccountType\tGLYear\tOpeningBal"
+                                + periods + "\"1000\"\t\t\t\t\"Cash\"\t\t\t\tAsset\t2007\t40\t\t\t\t\t\t\t\t\t\t\t\t\r\n"
+                                + "\"1000\"\t\t\t\t\"Cash\"\t\t\t\tAsset\t2008\t100\t10\t-30\t0\t\t\t\t\t\t\t\t\t\r\n"
+                                + "\"1000\"\t\"T\"\t\t\t\"Cash\"\t\"Toronto\"\t\t\tAsset\t2008\t\t\t\t\t50\t\t\t\t\t\t\t\t\r\n"
+                                + "\"1500\"\t\t\t\t\"Prepaid\"\t\t\t\tAsset\t\t\t\t\t\t\t\t\t\t\t\t\t\t\r\n"
+                                + "\"4000\"\t\t\t\t\"Sales\"\t\t\t\tRevenue\t2008\t\t-200\t\t\t\t\t\t\t\t\t\t\t\r\n";
     EXPECT_EQ(f.readAll(), expected);
     EXPECT_EQ(w->currentIndex(), 2);
 }
@@ -227,7 +225,9 @@ TEST_P(GLTotalsTest, PrintShowsTheModeAndTotalsOnlyOutsideAuto)
             ASSERT_FALSE(page.allByName("sumPeriod1").isEmpty());
             EXPECT_EQ(page.allByName("sumPeriod1").first()->text, "190.00CR"); // 10.00 - 200.00
         }
-        if (mode == DataMode::Balance) { EXPECT_EQ(page.allByName("sumPeriod2").first()->text, "120.00CR"); } // 80 + 0 - 200
+        if (mode == DataMode::Balance) {
+            EXPECT_EQ(page.allByName("sumPeriod2").first()->text, "120.00CR");
+        } // 80 + 0 - 200
     }
 }
 
@@ -294,7 +294,9 @@ TEST_P(GLTotalsTest, EveryPeriodComesWhollyIntoViewAtCommonWidths)
             }
             EXPECT_TRUE(whollyShown(last)) << "the last period after the steps right";
             for (int c = BalanceModel::ColOpening; c <= last; ++c) EXPECT_TRUE(seen.contains(c)) << "column " << c << " never wholly shown";
-            if (width < 1920) { EXPECT_GT(hidden, 0); }
+            if (width < 1920) {
+                EXPECT_GT(hidden, 0);
+            }
             for (int step = 0; step < 20; ++step) {
                 g->stepSideways(-1);
                 QCoreApplication::processEvents();
@@ -342,9 +344,18 @@ TEST_P(GLTotalsTest, PostedVouchersShowInTotalsAndHistory)
         qint64 cents;
     };
     auto voucher = [&](int id, int period, bool reverse, QList<Line> lines) {
-        insertRow(db(), "JV", {{"JVID", id}, {"GLYear", 2009}, {"GLPeriod", period}, {"JVNumber", 2000 + id}, {"Source", "GL"},
-                               {"TransType", "JV"}, {"TransDate", QDate(2009, period, 10)}, {"TransDescription", QStringLiteral("V%1").arg(id)},
-                               {"JVAmount", money(lines.first().cents)}, {"Posted", false}, {"AutoReverse", reverse}});
+        insertRow(db(), "JV",
+                  {{"JVID", id},
+                   {"GLYear", 2009},
+                   {"GLPeriod", period},
+                   {"JVNumber", 2000 + id},
+                   {"Source", "GL"},
+                   {"TransType", "JV"},
+                   {"TransDate", QDate(2009, period, 10)},
+                   {"TransDescription", QStringLiteral("V%1").arg(id)},
+                   {"JVAmount", money(lines.first().cents)},
+                   {"Posted", false},
+                   {"AutoReverse", reverse}});
         int seq = 0;
         for (const Line& l : lines) {
             QVariantMap d{{"JVID", id}, {"Seq", ++seq}, {"GLAccountID", l.account}, {"GLAmount", money(l.cents)}};
@@ -361,8 +372,7 @@ TEST_P(GLTotalsTest, PostedVouchersShowInTotalsAndHistory)
     w->applyFilter({0, 2009});
     // Cash (an asset) reads as balances: nothing before period 2, back to 0.00
     // when reversed in period 3, empty afterwards; sales (revenue) as net changes.
-    EXPECT_EQ(texts(*w), QStringList({"1000|Cash|2009|||45.00|0.00||",
-                                      "1000-T|Cash - Toronto|2009||300.00|300.00|300.00|300.00|300.00",
+    EXPECT_EQ(texts(*w), QStringList({"1000|Cash|2009|||45.00|0.00||", "1000-T|Cash - Toronto|2009||300.00|300.00|300.00|300.00|300.00",
                                       "4000|Sales|2009||300.00CR|45.00CR|45.00||"}));
     // Balance mode on the revenue account: the running figure.
     w->setDataMode(DataMode::Balance);
@@ -477,8 +487,8 @@ TEST_P(GLTotalsTest, BudgetEntryEntersChangesAndRefusesASecondBudget)
     f->amountExit(3);
     {
         ScriptedPrompt p;
-        p.expect("Revenues, liabilities, and equity are normally credits (entered as minus)...\nYou have entered a debit.",
-                 "Warning", ui::Cancel);
+        p.expect("Revenues, liabilities, and equity are normally credits (entered as minus)...\nYou have entered a debit.", "Warning",
+                 ui::Cancel);
         EXPECT_FALSE(f->btnOKClick());
     }
     EXPECT_TRUE(f->isVisible());
@@ -654,8 +664,8 @@ TEST_P(GLTotalsTest, ClosingAChangedBudgetAsks)
     browser->locateGLAccountID(cash);
     struct Case {
         ui::Button answer;
-        bool open;  // the form stays
-        int saved;  // budgets in the table afterwards
+        bool open; // the form stays
+        int saved; // budgets in the table afterwards
     };
     for (const Case c : {Case{ui::Cancel, true, 0}, Case{ui::No, false, 0}, Case{ui::Yes, false, 1}}) {
         SCOPED_TRACE(int(c.answer));

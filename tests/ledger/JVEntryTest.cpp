@@ -44,19 +44,27 @@ protected:
     void TearDown() override { setClock(nullptr); }
 
     // A stored voucher written directly; returns its JVID.
-    int storeVoucher(int number, QList<std::pair<int, qint64>> lines, bool posted = false, const QString& source = "GL",
-                     int year = 2008, int period = 5)
+    int storeVoucher(int number, QList<std::pair<int, qint64>> lines, bool posted = false, const QString& source = "GL", int year = 2008,
+                     int period = 5)
     {
         const int id = nextId_++;
         qint64 debit = 0;
         for (const auto& l : lines) debit += std::max<qint64>(0, l.second);
-        insertRow(db(), "JV", {{"JVID", id}, {"GLYear", year}, {"GLPeriod", period}, {"JVNumber", number}, {"Source", source},
-                               {"TransType", "JV"}, {"TransDate", QDate(2008, 5, 2)}, {"TransDescription", "Stored"},
-                               {"JVAmount", QVariant::fromValue(money(debit))}, {"Posted", posted}});
+        insertRow(db(), "JV",
+                  {{"JVID", id},
+                   {"GLYear", year},
+                   {"GLPeriod", period},
+                   {"JVNumber", number},
+                   {"Source", source},
+                   {"TransType", "JV"},
+                   {"TransDate", QDate(2008, 5, 2)},
+                   {"TransDescription", "Stored"},
+                   {"JVAmount", QVariant::fromValue(money(debit))},
+                   {"Posted", posted}});
         int seq = 0;
         for (const auto& l : lines)
-            insertRow(db(), "JVDet", {{"JVID", id}, {"Seq", seq += 10}, {"GLAccountID", l.first},
-                                      {"GLAmount", QVariant::fromValue(money(l.second))}});
+            insertRow(db(), "JVDet",
+                      {{"JVID", id}, {"Seq", seq += 10}, {"GLAccountID", l.first}, {"GLAmount", QVariant::fromValue(money(l.second))}});
         return id;
     }
     // The stored lines of a voucher as (Seq, account, cents).
@@ -66,8 +74,7 @@ protected:
         db::Query q(db());
         q.lines() << R"(SELECT "Seq", "GLAccountID", "GLAmount" FROM "JVDet" WHERE "JVID" = :id ORDER BY "Seq")";
         q.bind("id", jvId);
-        for (q.open(); q.next();)
-            out.append({q.asInteger("Seq"), q.asInteger("GLAccountID"), q.asMoney("GLAmount").units() / 100});
+        for (q.open(); q.next();) out.append({q.asInteger("Seq"), q.asInteger("GLAccountID"), q.asMoney("GLAmount").units() / 100});
         return out;
     }
     int voucherCount()
@@ -161,16 +168,23 @@ TEST_P(JVSaveRefusal, IsRefusedWithItsFieldAndNothingIsWritten)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JVSaveRefusal,
-    ::testing::Combine(bothEngines(), ::testing::Values(
-        RefusalCase{"OutOfBalance", {{1, 10000}, {2, -5000}}, "x", "Debits and Credits are out of balance", ledger::JVLinesField},
-        RefusalCase{"NoLines", {}, "x", "GL Amounts have not been entered", ledger::JVLinesField},
-        RefusalCase{"OnlyZeroAmounts", {{1, 0}, {2, 0}}, "x", "GL Amounts have not been entered", ledger::JVLinesField},
-        RefusalCase{"LineWithoutAccount", {{1, 10000}, {std::nullopt, -10000}}, "x",
-                    "Field 'GL Account' must have a value...\nMake changes or press Esc to undo", ledger::JVLinesField},
-        RefusalCase{"PeriodOutOfRange", {{1, 10000}, {2, -10000}}, "x",
-                    "13 is not a valid value for field 'Period'. The allowed range is 1 to 12", ledger::JVPeriodField},
-        RefusalCase{"NoDescription", {{1, 10000}, {2, -10000}}, "", "Field 'Description' must have a value",
-                    QString()})),
+    ::testing::Combine(
+        bothEngines(),
+        ::testing::Values(
+            RefusalCase{"OutOfBalance", {{1, 10000}, {2, -5000}}, "x", "Debits and Credits are out of balance", ledger::JVLinesField},
+            RefusalCase{"NoLines", {}, "x", "GL Amounts have not been entered", ledger::JVLinesField},
+            RefusalCase{"OnlyZeroAmounts", {{1, 0}, {2, 0}}, "x", "GL Amounts have not been entered", ledger::JVLinesField},
+            RefusalCase{"LineWithoutAccount",
+                        {{1, 10000}, {std::nullopt, -10000}},
+                        "x",
+                        "Field 'GL Account' must have a value...\nMake changes or press Esc to undo",
+                        ledger::JVLinesField},
+            RefusalCase{"PeriodOutOfRange",
+                        {{1, 10000}, {2, -10000}},
+                        "x",
+                        "13 is not a valid value for field 'Period'. The allowed range is 1 to 12",
+                        ledger::JVPeriodField},
+            RefusalCase{"NoDescription", {{1, 10000}, {2, -10000}}, "", "Field 'Description' must have a value", QString()})),
     [](const auto& info) {
         return std::string(std::get<1>(info.param).name) + (std::get<0>(info.param) == db::Engine::SQLite ? "_SQLite" : "_PostgreSQL");
     });
@@ -586,7 +600,6 @@ TEST_P(JVEntryTest, SubLedgerVoucherShowsItsVendor)
     EXPECT_EQ(e.shownDescription(), "Stored for Acme Supply (V7)");
 }
 
-
 // ---------------------------------------------------------------- the lines grid
 
 // A window with two lines: cash 1.00 and sales with its amount still to come.
@@ -620,10 +633,7 @@ public:
             if (e->isVisible()) return true;
         return false;
     }
-    QPoint cellCentre(int row, int column) const
-    {
-        return w.grid->visualRect(w.grid->model()->index(row, column)).center();
-    }
+    QPoint cellCentre(int row, int column) const { return w.grid->visualRect(w.grid->model()->index(row, column)).center(); }
     std::pair<int, int> cell() const { return {w.grid->currentRow(), w.grid->currentColumn()}; }
 
     ledger::TfrmJV w{db()};
@@ -638,8 +648,18 @@ TEST_P(JVGridTest, ClickOrKeyButNotTabShowsTheCellEditor)
         bool editorShown;
     } cases[] = {
         {"click", [](JVGridTest& t) { QTest::mouseClick(t.w.grid->viewport(), Qt::LeftButton, {}, t.cellCentre(1, 0)); }, true},
-        {"Down", [](JVGridTest& t) { t.w.grid->setCurrentCell(0, 0); QTest::keyClick(t.w.grid, Qt::Key_Down); }, true},
-        {"Tab", [name](JVGridTest& t) { t.w.grid->setCurrentCell(0, name); QTest::keyClick(t.w.grid, Qt::Key_Tab); }, false},
+        {"Down",
+         [](JVGridTest& t) {
+             t.w.grid->setCurrentCell(0, 0);
+             QTest::keyClick(t.w.grid, Qt::Key_Down);
+         },
+         true},
+        {"Tab",
+         [name](JVGridTest& t) {
+             t.w.grid->setCurrentCell(0, name);
+             QTest::keyClick(t.w.grid, Qt::Key_Tab);
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);

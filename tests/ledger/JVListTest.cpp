@@ -48,14 +48,23 @@ protected:
         sales = addAccount(db(), "4000", "Sales", 3);
         sub2 = addSubAccount(db(), 2, "AB", "Alberta");
         for (const V& v : vouchers) {
-            QVariantMap row{{"JVID", v.id},           {"GLYear", 2008},        {"GLPeriod", v.period},
-                            {"JVNumber", v.number},   {"Source", v.source},    {"TransType", v.type},
-                            {"TransDate", QDate(2008, v.period, 9)},         {"TransDescription", QStringLiteral("JV %1").arg(v.number)},
+            QVariantMap row{{"JVID", v.id},
+                            {"GLYear", 2008},
+                            {"GLPeriod", v.period},
+                            {"JVNumber", v.number},
+                            {"Source", v.source},
+                            {"TransType", v.type},
+                            {"TransDate", QDate(2008, v.period, 9)},
+                            {"TransDescription", QStringLiteral("JV %1").arg(v.number)},
                             {"JVAmount", QVariant::fromValue(money(1250))}};
             if (!v.posted.isNull()) row["Posted"] = v.posted;
             insertRow(db(), "JV", row);
-            insertRow(db(), "JVDet", {{"JVID", v.id}, {"Seq", 1}, {"GLAccountID", cash}, {"SubAccount2ID", sub2},
-                                      {"GLAmount", QVariant::fromValue(money(1250))}});
+            insertRow(db(), "JVDet",
+                      {{"JVID", v.id},
+                       {"Seq", 1},
+                       {"GLAccountID", cash},
+                       {"SubAccount2ID", sub2},
+                       {"GLAmount", QVariant::fromValue(money(1250))}});
             insertRow(db(), "JVDet", {{"JVID", v.id}, {"Seq", 2}, {"GLAccountID", sales}, {"GLAmount", QVariant::fromValue(money(-1250))}});
         }
     }
@@ -152,7 +161,7 @@ TEST_P(JVListTest, FindMovesWithinTheOrderAndFilterOrNamesWhatIsMissing)
         QString index;
         db::Filter filter;
         QString period, number;
-        int foundNumber;   // 0: refused
+        int foundNumber; // 0: refused
         QString refusal;
         bool numberBox;
     } cases[] = {
@@ -163,7 +172,8 @@ TEST_P(JVListTest, FindMovesWithinTheOrderAndFilterOrNamesWhatIsMissing)
         {"JVNumber", {}, "  /    ", "1004", 1004, {}, false},
         {"PeriodJVNumber", {}, "04/2008", "1001", 0, "JV '1001' not found in period '04/2008'", true},
         {"PeriodJVNumber", {}, "07/2008", "", 0, "No JVs found in period '07/2008'", false},
-        {"PeriodJVNumber", ledger::jvsFilter(JVSourceChoice::GLJVs, JVPostedChoice::All), "  /    ", "1003", 0, "JV '1003' not found", true},
+        {"PeriodJVNumber", ledger::jvsFilter(JVSourceChoice::GLJVs, JVPostedChoice::All), "  /    ", "1003", 0, "JV '1003' not found",
+         true},
     };
     for (const auto& c : cases) {
         t.setIndex(c.index);
@@ -447,8 +457,8 @@ TEST(JVAccountWithSubs, FillsTheGapsBeforeLaterSubAccounts)
     const struct {
         QString s1, s2, s3, expect;
     } cases[] = {
-        {"", "", "", "1000"},         {"A", "", "", "1000-A"},     {"", "AB", "", "1000- -AB"},
-        {"", "", "C", "1000- - -C"},  {"A", "", "C", "1000-A- -C"}, {"A", "B", "C", "1000-A-B-C"},
+        {"", "", "", "1000"},        {"A", "", "", "1000-A"},      {"", "AB", "", "1000- -AB"},
+        {"", "", "C", "1000- - -C"}, {"A", "", "C", "1000-A- -C"}, {"A", "B", "C", "1000-A-B-C"},
     };
     for (const auto& c : cases) EXPECT_EQ(ledger::accountWithSubs("1000", c.s1, c.s2, c.s3), c.expect);
 }

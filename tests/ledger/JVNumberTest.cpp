@@ -159,8 +159,7 @@ TEST_P(JVNumbersOfTwoSessions, NeverHandOutOneTwice)
     std::vector<std::unique_ptr<QProcess>> helpers;
     for (int i = 0; i < 2; ++i) {
         helpers.push_back(std::make_unique<QProcess>());
-        helpers.back()->start(test::testHelperProgram(),
-                              {"jvnumbers", test::encodeLocation(company.location()), QString::number(Each)});
+        helpers.back()->start(test::testHelperProgram(), {"jvnumbers", test::encodeLocation(company.location()), QString::number(Each)});
         ASSERT_TRUE(helpers.back()->waitForStarted());
     }
     QSet<int> ids, numbers;

@@ -153,11 +153,11 @@ public:
         db::Query q(db_);
         q.lines() << R"(SELECT * FROM "GLActual")";
         for (q.open(); q.next();) {
-            const QString key = QStringLiteral("%1/%2/%3/%4/%5")
-                                    .arg(q.asInteger("GLAccountID"))
-                                    .arg(q.value("SubAccount1ID").toString(), q.value("SubAccount2ID").toString(),
-                                         q.value("SubAccount3ID").toString())
-                                    .arg(q.asInteger("GLYear"));
+            const QString key =
+                QStringLiteral("%1/%2/%3/%4/%5")
+                    .arg(q.asInteger("GLAccountID"))
+                    .arg(q.value("SubAccount1ID").toString(), q.value("SubAccount2ID").toString(), q.value("SubAccount3ID").toString())
+                    .arg(q.asInteger("GLYear"));
             QList<qint64> amounts{q.asLargeInt("OpeningBal")};
             for (int i = 1; i <= 12; ++i) amounts << q.asLargeInt(QStringLiteral("Amount%1").arg(i));
             out[key] = amounts;
@@ -200,8 +200,9 @@ void expectAllOrNothing(db::Database& db, Books& books)
 {
     std::map<std::tuple<int, QString, int, int>, qint64> expected; // account, sub1, year, period
     db::Query q(db);
-    q.lines() << R"(SELECT J."JVID", J."Posted", J."AutoReverse", J."GLYear", J."GLPeriod", D."GLAccountID", D."SubAccount1ID", D."GLAmount")"
-              << R"(FROM "JV" J JOIN "JVDet" D ON D."JVID" = J."JVID" ORDER BY J."JVID", D."Seq")";
+    q.lines()
+        << R"(SELECT J."JVID", J."Posted", J."AutoReverse", J."GLYear", J."GLPeriod", D."GLAccountID", D."SubAccount1ID", D."GLAmount")"
+        << R"(FROM "JV" J JOIN "JVDet" D ON D."JVID" = J."JVID" ORDER BY J."JVID", D."Seq")";
     std::map<int, std::pair<bool, int>> vouchers; // posted, history rows it should have
     for (q.open(); q.next();) {
         const int id = q.asInteger("JVID");
@@ -250,7 +251,8 @@ TEST_P(PostingTest, PostsHistoryAndBalances)
     const int cash = b.account("1000"), sales = b.account("4000"), rent = b.account("5000");
 
     // An existing balance row takes the amounts in.
-    b.exec(R"(INSERT INTO "GLActual" ("GLAccountID", "GLYear", "ActualBudget", "OpeningBal", "Amount5") VALUES (1, 2008, 'A', 700000, 100000))");
+    b.exec(
+        R"(INSERT INTO "GLActual" ("GLAccountID", "GLYear", "ActualBudget", "OpeningBal", "Amount5") VALUES (1, 2008, 'A', 700000, 100000))");
     b.exec(R"(INSERT INTO "GLActual" ("GLAccountID", "GLYear", "ActualBudget", "OpeningBal") VALUES (2, 2008, 'A', -700000))");
     b.exec(R"(UPDATE "GLActual" SET "Amount5" = -100000 WHERE "GLAccountID" = 2)");
 
@@ -280,7 +282,11 @@ TEST_P(PostingTest, PostsHistoryAndBalances)
     db::Query h(db);
     h.lines() << R"(SELECT * FROM "GLHist" WHERE "JVID" = :id ORDER BY "GLHistID")";
     h.bind("id", reversing);
-    struct Row { int account, year, period; QString type; qint64 cents; };
+    struct Row {
+        int account, year, period;
+        QString type;
+        qint64 cents;
+    };
     QList<Row> rows;
     for (h.open(); h.next();) {
         rows.push_back({h.asInteger("GLAccountID"), h.asInteger("GLYear"), h.asInteger("GLPeriod"), h.asString("TransType"),
@@ -291,8 +297,8 @@ TEST_P(PostingTest, PostsHistoryAndBalances)
         EXPECT_EQ(h.asString("TransDescription"), QStringLiteral("Voucher %1").arg(reversing));
     }
     ASSERT_EQ(rows.size(), 4);
-    const Row want[] = {{rent, 2008, 12, "JV", 12345}, {rent, 2009, 1, "JVR", -12345},
-                        {cash, 2008, 12, "JV", -12345}, {cash, 2009, 1, "JVR", 12345}};
+    const Row want[] = {
+        {rent, 2008, 12, "JV", 12345}, {rent, 2009, 1, "JVR", -12345}, {cash, 2008, 12, "JV", -12345}, {cash, 2009, 1, "JVR", 12345}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(rows[i].account, want[i].account) << i;
         EXPECT_EQ(rows[i].year, want[i].year) << i;
@@ -442,7 +448,8 @@ TEST_P(PostingTest, UnpostRestoresBalancesAndRemovesHistory)
     EXPECT_GT(after.size(), balancesBefore.size());
     for (const auto& [key, amounts] : after) {
         if (balancesBefore.count(key)) EXPECT_EQ(amounts, balancesBefore.at(key)) << key.toStdString();
-        else for (qint64 v : amounts) EXPECT_EQ(v, 0) << key.toStdString();
+        else
+            for (qint64 v : amounts) EXPECT_EQ(v, 0) << key.toStdString();
     }
     expectAllOrNothing(db, b);
 
@@ -477,7 +484,11 @@ TEST_P(PostingTest, UnpostAfterPurgedHistoryWritesCompensatingRows)
     EXPECT_FALSE(b.posted(id));
     db::Query h(db);
     h.lines() << R"(SELECT * FROM "GLHist" ORDER BY "GLHistID")";
-    struct Row { int account, year, period; QString type; qint64 cents; };
+    struct Row {
+        int account, year, period;
+        QString type;
+        qint64 cents;
+    };
     QList<Row> rows;
     for (h.open(); h.next();) {
         rows.push_back({h.asInteger("GLAccountID"), h.asInteger("GLYear"), h.asInteger("GLPeriod"), h.asString("TransType"),
@@ -512,7 +523,13 @@ TEST_P(PostingTest, StatementsPerVoucherDoNotGrowWithItsLines)
     QList<int> accounts;
     for (int i = 0; i < 8; ++i) accounts << b.account(QString::number(1000 + i));
     const bool pg = GetParam() == db::Engine::PostgreSQL;
-    struct Shape { const char* name; int lines; bool reverse; bool balancesExist; int local, server; };
+    struct Shape {
+        const char* name;
+        int lines;
+        bool reverse;
+        bool balancesExist;
+        int local, server;
+    };
     const Shape shapes[] = {
         {"two lines, new balance rows", 2, false, false, 6, 4},
         {"two lines, existing balance rows", 2, false, true, 5, 4},
@@ -578,7 +595,10 @@ TEST(Unposting, WaitsForTheBalanceLockAndGivesUpOnCancel)
 
     QStringList asked;
     try {
-        ledger::unpostJV(db, id, [&](const QString& text) { asked << text; return false; });
+        ledger::unpostJV(db, id, [&](const QString& text) {
+            asked << text;
+            return false;
+        });
         FAIL() << "unposted without the lock";
     } catch (const db::DbError& e) {
         EXPECT_EQ(e.code(), db::ErrRecordLocked);
@@ -588,7 +608,10 @@ TEST(Unposting, WaitsForTheBalanceLockAndGivesUpOnCancel)
     EXPECT_EQ(b.historyRows(id), 2);
 
     // Retry after the other job let go.
-    ledger::unpostJV(db, id, [&](const QString&) { other->unlockTable("GLActual"); return true; });
+    ledger::unpostJV(db, id, [&](const QString&) {
+        other->unlockTable("GLActual");
+        return true;
+    });
     EXPECT_FALSE(b.posted(id));
     expectAllOrNothing(db, b);
     EXPECT_TRUE(other->lockTable("GLActual")) << "the lock is released afterwards";
@@ -614,12 +637,16 @@ TEST(Unposting, ConfirmationDecidesAndTheButtonRule)
         EXPECT_TRUE(ledger::confirmAndUnpostJV(db, id));
         EXPECT_FALSE(b.posted(id));
     }
-    struct { bool posted; const char* source; int year; bool can; } cases[] = {
-        {true, "GL", 2008, true}, {true, "GL", 2009, true}, {true, "GL", 2007, false},
+    struct {
+        bool posted;
+        const char* source;
+        int year;
+        bool can;
+    } cases[] = {
+        {true, "GL", 2008, true},  {true, "GL", 2009, true},  {true, "GL", 2007, false},
         {true, "AP", 2008, false}, {true, "AR", 2008, false}, {false, "GL", 2008, false},
     };
-    for (const auto& k : cases)
-        EXPECT_EQ(ledger::canUnpostJV(k.posted, k.source, k.year, 2008), k.can) << k.source << " " << k.year;
+    for (const auto& k : cases) EXPECT_EQ(ledger::canUnpostJV(k.posted, k.source, k.year, 2008), k.can) << k.source << " " << k.year;
 }
 
 // ---------------------------------------------------------------- the dialog
@@ -726,8 +753,8 @@ TEST_P(PostDialogTest, VouchersOutOfBalanceAreNamedAtTheEnd)
     const int good = b.voucher({2008, 1, false, "GL", "JV", {{a, 100}, {c, -100}}});
     const int bad = b.voucher({2008, 4, false, "GL", "JV", {{a, 100}, {c, -90}}});
     test::ScriptedPrompt p;
-    p.expect(QStringLiteral("The following JVs were not posted:\nJV %1 (Period 4 2008): Debits and Credits are out of balance")
-                 .arg(1000 + bad));
+    p.expect(
+        QStringLiteral("The following JVs were not posted:\nJV %1 (Period 4 2008): Debits and Credits are out of balance").arg(1000 + bad));
     ledger::TfrmJVsPost dialog(db);
     dialog.findChild<QPushButton*>("btnOK")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -764,8 +791,13 @@ TEST_P(PostingProcesses, KilledMidRunLeavesEveryVoucherWholeOrUntouched)
     QList<int> accounts;
     for (int i = 0; i < 6; ++i) accounts << b.account(QString::number(1000 + i));
     for (int i = 0; i < 40; ++i)
-        b.voucher({2008, 1 + i % 12, i % 3 == 0, "GL", "JV",
-                   {{accounts[i % 6], 1000 + i}, {accounts[(i + 1) % 6], -600, (i % 2) ? Sub(2) : Sub()}, {accounts[(i + 2) % 6], -400 - i}}});
+        b.voucher(
+            {2008,
+             1 + i % 12,
+             i % 3 == 0,
+             "GL",
+             "JV",
+             {{accounts[i % 6], 1000 + i}, {accounts[(i + 1) % 6], -600, (i % 2) ? Sub(2) : Sub()}, {accounts[(i + 2) % 6], -400 - i}}});
 
     auto child = startChild(company.location(), 25);
     QByteArray out;
@@ -785,7 +817,10 @@ TEST_P(PostingProcesses, KilledMidRunLeavesEveryVoucherWholeOrUntouched)
     // connection a moment later): posting finishes the job.
     ledger::JVPostingRun run(db);
     int waits = 0;
-    const ledger::JVPostingResult r = run.run([&](const QString&) { QThread::msleep(25); return ++waits < 400; });
+    const ledger::JVPostingResult r = run.run([&](const QString&) {
+        QThread::msleep(25);
+        return ++waits < 400;
+    });
     EXPECT_EQ(r.posted, 40 - posted);
     expectAllOrNothing(db, b);
 }

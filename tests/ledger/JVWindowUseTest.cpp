@@ -131,10 +131,12 @@ TEST_P(JVWindowUseTest, SavesTheDateItShows)
              QTest::keyClick(v.editDate, Qt::Key_Return, Qt::ControlModifier);
          },
          QDate(2026, 12, 19)},
-        {"typed digits, two-digit year", [](ledger::TfrmJV& v) {
+        {"typed digits, two-digit year",
+         [](ledger::TfrmJV& v) {
              v.editDate->selectAll();
              QTest::keyClicks(v.editDate, "1/5/27");
-         }, QDate(2027, 1, 5)},
+         },
+         QDate(2027, 1, 5)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

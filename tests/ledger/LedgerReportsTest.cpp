@@ -90,9 +90,16 @@ protected:
         int jvId = 0;
         for (const Posting& v : vouchers) {
             ++jvId;
-            QVariantMap h{{"JVID", jvId}, {"GLYear", v.year}, {"GLPeriod", v.period}, {"JVNumber", v.number},
-                          {"Source", v.source}, {"TransType", v.type}, {"TransDate", QDate(v.year, v.period, 15)},
-                          {"TransDescription", v.text}, {"Posted", false}, {"AutoReverse", false}};
+            QVariantMap h{{"JVID", jvId},
+                          {"GLYear", v.year},
+                          {"GLPeriod", v.period},
+                          {"JVNumber", v.number},
+                          {"Source", v.source},
+                          {"TransType", v.type},
+                          {"TransDate", QDate(v.year, v.period, 15)},
+                          {"TransDescription", v.text},
+                          {"Posted", false},
+                          {"AutoReverse", false}};
             if (v.vendorId) h["VendorID"] = v.vendorId;
             if (v.customerId) h["CustomerID"] = v.customerId;
             insertRow(db(), "JV", h);
@@ -110,14 +117,40 @@ protected:
         // The opening balances of 2026 as the year end carries them forward.
         setOpening(cash, "600");
         setOpening(capital, "-500");
-        insertRow(db(), "GLActual", {{"GLAccountID", retained}, {"GLYear", 2026}, {"ActualBudget", "A"}, {"SubAccount1ID", {}}, {"SubAccount2ID", {}}, {"SubAccount3ID", {}},
-                                     {"OpeningBal", QVariant::fromValue(m("-100"))}});
-        insertRow(db(), "GLBudget", {{"GLAccountID", sales}, {"GLYear", 2026}, {"ActualBudget", "B"}, {"SubAccount1ID", {}}, {"SubAccount2ID", {}}, {"SubAccount3ID", {}},
-                                     {"Amount2", QVariant::fromValue(m("-300"))}, {"Amount3", QVariant::fromValue(m("-300"))}});
-        insertRow(db(), "GLBudget", {{"GLAccountID", rent}, {"GLYear", 2026}, {"ActualBudget", "B"}, {"SubAccount1ID", {}}, {"SubAccount2ID", {}}, {"SubAccount3ID", {}},
-                                     {"Amount2", QVariant::fromValue(m("80"))}, {"Amount3", QVariant::fromValue(m("80"))}});
-        insertRow(db(), "GLBudget", {{"GLAccountID", other}, {"GLYear", 2026}, {"ActualBudget", "B"}, {"SubAccount1ID", {}}, {"SubAccount2ID", {}}, {"SubAccount3ID", {}},
-                                     {"Amount2", QVariant::fromValue(m("-10"))}});
+        insertRow(db(), "GLActual",
+                  {{"GLAccountID", retained},
+                   {"GLYear", 2026},
+                   {"ActualBudget", "A"},
+                   {"SubAccount1ID", {}},
+                   {"SubAccount2ID", {}},
+                   {"SubAccount3ID", {}},
+                   {"OpeningBal", QVariant::fromValue(m("-100"))}});
+        insertRow(db(), "GLBudget",
+                  {{"GLAccountID", sales},
+                   {"GLYear", 2026},
+                   {"ActualBudget", "B"},
+                   {"SubAccount1ID", {}},
+                   {"SubAccount2ID", {}},
+                   {"SubAccount3ID", {}},
+                   {"Amount2", QVariant::fromValue(m("-300"))},
+                   {"Amount3", QVariant::fromValue(m("-300"))}});
+        insertRow(db(), "GLBudget",
+                  {{"GLAccountID", rent},
+                   {"GLYear", 2026},
+                   {"ActualBudget", "B"},
+                   {"SubAccount1ID", {}},
+                   {"SubAccount2ID", {}},
+                   {"SubAccount3ID", {}},
+                   {"Amount2", QVariant::fromValue(m("80"))},
+                   {"Amount3", QVariant::fromValue(m("80"))}});
+        insertRow(db(), "GLBudget",
+                  {{"GLAccountID", other},
+                   {"GLYear", 2026},
+                   {"ActualBudget", "B"},
+                   {"SubAccount1ID", {}},
+                   {"SubAccount2ID", {}},
+                   {"SubAccount3ID", {}},
+                   {"Amount2", QVariant::fromValue(m("-10"))}});
     }
 
     void setOpening(int account, const char* amount)
@@ -221,9 +254,9 @@ TEST_P(PostedBooks, TrialBalanceAtTheEndsOfTheYear)
         QList<Want> lines;
     };
     const Case cases[] = {
-        {2025, 12,
-         {{"1000", "100", "600", "0", "0"}, {"3000", "0", "-500", "0", "0"}, {"4000", "-100", "-100", "0", "0"}}},
-        {2026, 1,
+        {2025, 12, {{"1000", "100", "600", "0", "0"}, {"3000", "0", "-500", "0", "0"}, {"4000", "-100", "-100", "0", "0"}}},
+        {2026,
+         1,
          {{"1000", "1000", "1600", "0", "0"},
           {"1000-A", "0", "0", "0", "0"},
           {"2000", "0", "0", "0", "0"},
@@ -254,8 +287,14 @@ TEST_P(PostedBooks, TrialBalanceAtTheEndsOfTheYear)
 
 TEST_P(PostedBooks, TrialBalanceKeepsAReferenceWhoseAccountIsGone)
 {
-    insertRow(db(), "GLActual", {{"GLAccountID", 999}, {"SubAccount1ID", {}}, {"SubAccount2ID", {}}, {"SubAccount3ID", {}},
-                                 {"GLYear", 2026}, {"ActualBudget", "A"}, {"Amount2", QVariant::fromValue(m("5"))}});
+    insertRow(db(), "GLActual",
+              {{"GLAccountID", 999},
+               {"SubAccount1ID", {}},
+               {"SubAccount2ID", {}},
+               {"SubAccount3ID", {}},
+               {"GLYear", 2026},
+               {"ActualBudget", "A"},
+               {"Amount2", QVariant::fromValue(m("5"))}});
     const QList<ledger::TrialBalanceLine> lines = ledger::trialBalanceLines(db(), 2026, 2);
     ASSERT_EQ(lines.size(), 9);
     EXPECT_EQ(lines[0].glAccountId, 999) << "no account number sorts first";
@@ -275,13 +314,11 @@ TEST_P(PostedBooks, GeneralLedgerOfAPeriod)
     const Page& p = pages.pages[0];
     EXPECT_EQ(p.byName("lblPeriod")->text, "Period: 02/2026");
     EXPECT_EQ(texts(p, "GLAccountwSubs"), QStringList({"1000", "1000-A", "2000", "3000", "3100", "4000", "5000"}));
-    EXPECT_EQ(texts(p, "PeriodOpeningBal"),
-              QStringList({"1,600.00", "0.00", "0.00", "1,500.00CR", "100.00CR", "0.00", "0.00"}));
+    EXPECT_EQ(texts(p, "PeriodOpeningBal"), QStringList({"1,600.00", "0.00", "0.00", "1,500.00CR", "100.00CR", "0.00", "0.00"}));
     // AR before GL within the reference; the customer is named, the deleted vendor is not.
     EXPECT_EQ(texts(p, "SourceType"), QStringList({"AR Inv", "GL JV", "AP Inv", "AR Inv", "GL JV", "AP Inv"}));
-    EXPECT_EQ(texts(p, "TransDescriptionPlus"),
-              QStringList({"AR Invoice 100 for Acme Ltd (C1)", "Branch adjustment", "AP Invoice 7", "AR Invoice 100 for Acme Ltd (C1)",
-                           "Branch adjustment", "AP Invoice 7"}));
+    EXPECT_EQ(texts(p, "TransDescriptionPlus"), QStringList({"AR Invoice 100 for Acme Ltd (C1)", "Branch adjustment", "AP Invoice 7",
+                                                             "AR Invoice 100 for Acme Ltd (C1)", "Branch adjustment", "AP Invoice 7"}));
     EXPECT_EQ(texts(p, "Debit"), QStringList({"250.50", "10.00", "75.25"}));
     EXPECT_EQ(texts(p, "Credit"), QStringList({"75.25", "250.50", "10.00"}));
     // Period totals and closing balance only under references with lines.
@@ -554,8 +591,8 @@ TEST_P(PostedBooks, LayoutEditorEnterAndPageDownOutsideTheGrids)
     QTest::keyClick(ed.cboColumnFormat, Qt::Key_Return);
     EXPECT_FALSE(ed.cboColumnFormat->hasFocus()) << "Enter in the format list moves on";
     EXPECT_EQ(ed.cboColumnFormat->currentIndex(), format);
-    for (QWidget* from : {static_cast<QWidget*>(ed.editStmtTitle), static_cast<QWidget*>(ed.cboColumnFormat),
-                          static_cast<QWidget*>(ed.btnOK)}) {
+    for (QWidget* from :
+         {static_cast<QWidget*>(ed.editStmtTitle), static_cast<QWidget*>(ed.cboColumnFormat), static_cast<QWidget*>(ed.btnOK)}) {
         SCOPED_TRACE(from->objectName().toStdString());
         ed.DBGrid1->setCurrentCell(2, 1);
         from->setFocus();
@@ -596,8 +633,7 @@ TEST_P(PostedBooks, LayoutEditorKeepsChangesUntilOK)
     {
         ledger::TfrmFinancialStmt first(db(), id), second(db(), id);
         first.mnuNewLineClick();
-        prompt.expect("The 'tblFStmt' record you are trying to edit or delete is currently locked. Do you want to try again?",
-                      ui::No);
+        prompt.expect("The 'tblFStmt' record you are trying to edit or delete is currently locked. Do you want to try again?", ui::No);
         second.mnuNewLineClick();
         EXPECT_EQ(second.layout(), stored);
         first.btnCancelClick();
@@ -710,9 +746,8 @@ TEST_P(PostedBooks, ValidationListsMissingAndDoubleCountedAccounts)
 
     // The AutoCreate layouts pass.
     for (bool income : {true, false}) {
-        const ledger::FStmtFindings f =
-            ledger::validateLayout(*FStmtLayout::load(db(), autoStatement(income, income ? "Net Change: Simple" : "Balance: Simple")),
-                                   ledger::readChart(db()));
+        const ledger::FStmtFindings f = ledger::validateLayout(
+            *FStmtLayout::load(db(), autoStatement(income, income ? "Net Change: Simple" : "Balance: Simple")), ledger::readChart(db()));
         EXPECT_TRUE(f.valid()) << income;
     }
 }
@@ -832,9 +867,8 @@ TEST(AccountInRange, ComparesAsTextAndTakesAnEmptyToAsFrom)
         bool in;
     };
     const Case cases[] = {
-        {"1500", "100", "200", true},  {"21", "100", "200", false}, {"100", "100", "", true},
-        {"1000", "100", "", false},    {"4000", "5000", "4000", false}, {"5000", "5000", "4000", false},
-        {"200", "100", "200", true},   {"abc", "ABC", "ABD", false},
+        {"1500", "100", "200", true},    {"21", "100", "200", false},     {"100", "100", "", true},    {"1000", "100", "", false},
+        {"4000", "5000", "4000", false}, {"5000", "5000", "4000", false}, {"200", "100", "200", true}, {"abc", "ABC", "ABD", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ledger::accountInRange(c.account, c.from, c.to), c.in) << c.account << " in " << c.from << ".." << c.to;

@@ -77,10 +77,34 @@ TEST_P(UsableWindowsTest, EveryHelpCommandShowsItsTopicOrSaysHelpIsMissing)
         {"vouchers list F1", [] { return new ledger::TfrmJVs; }, pressF1, 320},
         {"currencies list menu", [] { return new ledger::TfrmCurrencies; }, menuHelp, 430},
         {"currencies list F1", [] { return new ledger::TfrmCurrencies; }, pressF1, 430},
-        {"account button", [] { auto* f = new ledger::TfrmGLAccount; f->newAccount(); return f; }, button, 310},
-        {"account F1", [] { auto* f = new ledger::TfrmGLAccount; f->newAccount(); return f; }, pressF1, 310},
-        {"currency button", [] { auto* f = new ledger::TfrmCurrency; f->newCurrency(); return f; }, button, 430},
-        {"currency F1", [] { auto* f = new ledger::TfrmCurrency; f->newCurrency(); return f; }, pressF1, 430},
+        {"account button",
+         [] {
+             auto* f = new ledger::TfrmGLAccount;
+             f->newAccount();
+             return f;
+         },
+         button, 310},
+        {"account F1",
+         [] {
+             auto* f = new ledger::TfrmGLAccount;
+             f->newAccount();
+             return f;
+         },
+         pressF1, 310},
+        {"currency button",
+         [] {
+             auto* f = new ledger::TfrmCurrency;
+             f->newCurrency();
+             return f;
+         },
+         button, 430},
+        {"currency F1",
+         [] {
+             auto* f = new ledger::TfrmCurrency;
+             f->newCurrency();
+             return f;
+         },
+         pressF1, 430},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,10 +124,16 @@ TEST_P(UsableWindowsTest, ListColumnsFitTheirDataAndAmountsStandRight)
     const QString longName = "Accumulated Depreciation of Office Furniture 12345"; // 50 characters
     ASSERT_EQ(longName.size(), 50);
     addAccount(db(), "1822999999", longName, 2);
-    insertRow(db(), "JV", {{"JVID", 1}, {"JVNumber", 1234567}, {"GLYear", 2027}, {"GLPeriod", 12}, {"Source", "AP"},
-                           {"TransType", "Inv"}, {"TransDate", QDate(2027, 12, 28)},
-                           {"TransDescription", QString("Accrued payroll for December")},
-                           {"JVAmount", QVariant::fromValue(Money::fromCents(-9999999999))}});
+    insertRow(db(), "JV",
+              {{"JVID", 1},
+               {"JVNumber", 1234567},
+               {"GLYear", 2027},
+               {"GLPeriod", 12},
+               {"Source", "AP"},
+               {"TransType", "Inv"},
+               {"TransDate", QDate(2027, 12, 28)},
+               {"TransDescription", QString("Accrued payroll for December")},
+               {"JVAmount", QVariant::fromValue(Money::fromCents(-9999999999))}});
     ledger::TfrmGLAccounts accounts;
     ledger::TfrmJVs vouchers;
     struct Case {
@@ -112,10 +142,10 @@ TEST_P(UsableWindowsTest, ListColumnsFitTheirDataAndAmountsStandRight)
         int column;
         bool right;
     };
-    for (const Case& c : {Case{"account no.", accounts.grid, 0, false}, Case{"name", accounts.grid, 1, false},
-                          Case{"type", accounts.grid, 2, false}, Case{"period", vouchers.grid, 0, false},
-                          Case{"JV no.", vouchers.grid, 1, true}, Case{"date", vouchers.grid, 3, false},
-                          Case{"amount", vouchers.grid, 5, true}}) {
+    for (const Case& c :
+         {Case{"account no.", accounts.grid, 0, false}, Case{"name", accounts.grid, 1, false}, Case{"type", accounts.grid, 2, false},
+          Case{"period", vouchers.grid, 0, false}, Case{"JV no.", vouchers.grid, 1, true}, Case{"date", vouchers.grid, 3, false},
+          Case{"amount", vouchers.grid, 5, true}}) {
         SCOPED_TRACE(c.what);
         const QModelIndex cell = c.grid->model()->index(0, c.column);
         QString text = cell.data().toString();
@@ -146,9 +176,9 @@ TEST_P(UsableWindowsTest, LookupBoxesAreLabelledAndTheCaptionFits)
         const char* box;
         const char* label;
     };
-    for (const Case& c : {Case{find, "editGLAccount", "Account no."}, Case{find, "editAccountName", "Name"},
-                          Case{find, "cboAccountType", "Type"}, Case{sub, "editSubAccount", "Code"},
-                          Case{sub, "editSubAccountName", "Name"}}) {
+    for (const Case& c :
+         {Case{find, "editGLAccount", "Account no."}, Case{find, "editAccountName", "Name"}, Case{find, "cboAccountType", "Type"},
+          Case{sub, "editSubAccount", "Code"}, Case{sub, "editSubAccountName", "Name"}}) {
         SCOPED_TRACE(c.box);
         QWidget* box = c.dialog->findChild<QWidget*>(c.box);
         ASSERT_TRUE(box);

@@ -47,9 +47,10 @@ protected:
     {
         auto text = [](const QVariant& v) { return v.isNull() ? QStringLiteral("-") : v.toString(); };
         db::Query h(db());
-        h.lines() << R"(SELECT "JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription",)"
-                  << R"("VendorID", "APInvoiceID", "ChequeID", "CustomerID", "ARInvoiceID", "PaymentID", "JVAmount", "Posted", "AutoReverse")"
-                  << R"(FROM "JV" WHERE "Source" = 'AP' ORDER BY "JVID")";
+        h.lines()
+            << R"(SELECT "JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription",)"
+            << R"("VendorID", "APInvoiceID", "ChequeID", "CustomerID", "ARInvoiceID", "PaymentID", "JVAmount", "Posted", "AutoReverse")"
+            << R"(FROM "JV" WHERE "Source" = 'AP' ORDER BY "JVID")";
         QStringList out;
         for (h.open(); h.next();) {
             QStringList header;
@@ -57,7 +58,8 @@ protected:
                 if (c == 6) header << h.asDate("TransDate").toString(Qt::ISODate);
                 else if (c == 7) header << QString::number(h.asString("TransDescription").size());
                 else if (c == 14) header << h.asMoney("JVAmount").toString();
-                else if (c >= 15) header << (h.asBoolean(c == 15 ? "Posted" : "AutoReverse") ? QStringLiteral("true") : QStringLiteral("false"));
+                else if (c >= 15)
+                    header << (h.asBoolean(c == 15 ? "Posted" : "AutoReverse") ? QStringLiteral("true") : QStringLiteral("false"));
                 else header << text(h.value(c));
             }
             out << header.join(QLatin1Char(' '));
@@ -87,9 +89,16 @@ TEST_P(VoucherWriterTest, NumbersEachVoucherInItsPeriodAndStoresItAsGiven)
         Money jvAmount;
     };
     const QList<Case> cases = {
-        {"lines on accounts and a sub-account", {line(1, 11, money("75.00"), 4), line(2, 12, money("-100.01")), line(5, 13, money("25.01"))},
-         0, 1001, money("100.01")},
-        {"a number used in the period is passed over", {line(1, 11, money("10.00")), line(2, 12, money("-10.00"))}, 1, 1003, money("10.00")},
+        {"lines on accounts and a sub-account",
+         {line(1, 11, money("75.00"), 4), line(2, 12, money("-100.01")), line(5, 13, money("25.01"))},
+         0,
+         1001,
+         money("100.01")},
+        {"a number used in the period is passed over",
+         {line(1, 11, money("10.00")), line(2, 12, money("-10.00"))},
+         1,
+         1003,
+         money("10.00")},
         {"no lines: the header alone", {}, 2, 1004, Money()},
     };
     db().transaction([&] {
@@ -106,10 +115,10 @@ TEST_P(VoucherWriterTest, NumbersEachVoucherInItsPeriodAndStoresItAsGiven)
             for (const ledger::JVLine& l : v.lines) EXPECT_EQ(l.jvId, c.jvId);
         }
     });
-    EXPECT_EQ(stored(), QStringList({"0 2008 3 1001 AP Inv 2008-03-15 60 7 70 - - - - 100.01 false false", "1 11/-/4/- 75.00",
-                                     "2 12/-/-/- -100.01", "5 13/-/-/- 25.01",
-                                     "1 2008 3 1003 AP Inv 2008-03-15 60 7 70 - - - - 10.00 false false", "1 11/-/-/- 10.00",
-                                     "2 12/-/-/- -10.00", "2 2008 3 1004 AP Inv 2008-03-15 60 7 70 - - - - 0.00 false false"}));
+    EXPECT_EQ(stored(),
+              QStringList({"0 2008 3 1001 AP Inv 2008-03-15 60 7 70 - - - - 100.01 false false", "1 11/-/4/- 75.00", "2 12/-/-/- -100.01",
+                           "5 13/-/-/- 25.01", "1 2008 3 1003 AP Inv 2008-03-15 60 7 70 - - - - 10.00 false false", "1 11/-/-/- 10.00",
+                           "2 12/-/-/- -10.00", "2 2008 3 1004 AP Inv 2008-03-15 60 7 70 - - - - 0.00 false false"}));
 }
 
 // A voucher whose debits and credits differ, as built or as a hook left it, is
@@ -123,9 +132,12 @@ TEST_P(VoucherWriterTest, RefusesAVoucherOutOfBalanceWritingNothing)
         const char* message;
     };
     const QList<Case> cases = {
-        {"a credit short", {line(1, 11, money("10.00")), line(2, 12, money("-9.99"))}, {},
+        {"a credit short",
+         {line(1, 11, money("10.00")), line(2, 12, money("-9.99"))},
+         {},
          "The journal voucher does not balance (Debits: 10.00   Credits: 9.99CR   Diff: 0.01CR)"},
-        {"a line changed before the check", {line(1, 11, money("10.00")), line(2, 12, money("-10.00"))},
+        {"a line changed before the check",
+         {line(1, 11, money("10.00")), line(2, 12, money("-10.00"))},
          [](ledger::JournalVoucher& v) { v.lines.removeLast(); },
          "The journal voucher does not balance (Debits: 10.00   Credits: 0.00   Diff: 10.00CR)"},
     };

@@ -23,7 +23,7 @@ TEST(PartyWebPage, StoredWithoutTheLowerCasePrefix)
         {"", QVariant()},
         {"http://", QVariant()},
         {"http://www.acme.com", "www.acme.com"},
-        {long30, long30.mid(7)},                      // all 23 characters after the prefix
+        {long30, long30.mid(7)},                        // all 23 characters after the prefix
         {"HTTP://www.acme.com", "HTTP://www.acme.com"}, // only the lower-case prefix is dropped
         {"https://www.acme.com", "https://www.acme.com"},
         {"www.acme.com", "www.acme.com"},
@@ -39,11 +39,11 @@ TEST(PartyWebPage, OpensOnlyWebAddresses)
     const QList<Opened> opened = {
         {"", ""},
         {"   ", ""},
-        {"www.acme.com", "http://www.acme.com"},                      // a plain host goes after "http://"
-        {"  www.acme.com  ", "http://www.acme.com"},                  // blanks around it are dropped
-        {"http://www.acme.com/x", "http://www.acme.com/x"},           // a web scheme of its own: as it is
+        {"www.acme.com", "http://www.acme.com"},            // a plain host goes after "http://"
+        {"  www.acme.com  ", "http://www.acme.com"},        // blanks around it are dropped
+        {"http://www.acme.com/x", "http://www.acme.com/x"}, // a web scheme of its own: as it is
         {"https://secure.acme.com", "https://secure.acme.com"},
-        {"HTTP://www.acme.com/x", "http://www.acme.com/x"},           // in any letter case
+        {"HTTP://www.acme.com/x", "http://www.acme.com/x"}, // in any letter case
         {"HtTpS://secure.acme.com", "https://secure.acme.com"},
         {"www.acme.com/price list", "http://www.acme.com/price%20list"}, // odd characters are encoded
         {"acme.com/a\"b<c>", "http://acme.com/a%22b%3Cc%3E"},

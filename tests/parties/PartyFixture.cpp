@@ -11,10 +11,10 @@ namespace kt7::test {
 
 const PartyTables& partyTables(int index)
 {
-    static const PartyTables vendor{"Vendor", "Vendor", "VendorID", "VendorNo", "VendorName", "VendType", "VendorTypeID",
-                                    "VBalance", "VContact", "VendCtl", "Vendor"};
-    static const PartyTables customer{"Customer", "Customer", "CustomerID", "CustomerNo", "CustomerName", "CusType", "CustomerTypeID",
-                                      "CBalance", "CContact", "CustCtl", "Customer"};
+    static const PartyTables vendor{"Vendor",       "Vendor",   "VendorID", "VendorNo", "VendorName", "VendType",
+                                    "VendorTypeID", "VBalance", "VContact", "VendCtl",  "Vendor"};
+    static const PartyTables customer{"Customer",       "Customer", "CustomerID", "CustomerNo", "CustomerName", "CusType",
+                                      "CustomerTypeID", "CBalance", "CContact",   "CustCtl",    "Customer"};
     return index == 0 ? vendor : customer;
 }
 

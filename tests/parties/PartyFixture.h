@@ -19,12 +19,12 @@ namespace kt7::test {
 
 // A party's tables and fields; index 0 is the vendor, 1 the customer.
 struct PartyTables {
-    std::string name;                         // "Vendor", in the tests' names
+    std::string name;                               // "Vendor", in the tests' names
     QString table, idField, numberField, nameField; // "Vendor", "VendorID", "VendorNo", "VendorName"
-    QString typeTable, typeField;             // "VendType", "VendorTypeID"
-    QString balanceTable, contactTable;       // "VBalance", "VContact"
-    QString counterTable;                     // "VendCtl"
-    QString word;                             // "Vendor", as the windows name the party
+    QString typeTable, typeField;                   // "VendType", "VendorTypeID"
+    QString balanceTable, contactTable;             // "VBalance", "VContact"
+    QString counterTable;                           // "VendCtl"
+    QString word;                                   // "Vendor", as the windows name the party
 };
 const PartyTables& partyTables(int index);
 
@@ -56,10 +56,10 @@ QString okRefusal(records::MasterRecordForm& form);
 
 std::string partyParamName(const ::testing::TestParamInfo<std::tuple<db::Engine, int>>& info);
 
-#define KT7_BOTH_PARTIES(Suite)                                                                                           \
-    INSTANTIATE_TEST_SUITE_P(Parties, Suite,                                                                               \
-                             ::testing::Combine(::testing::Values(::kt7::db::Engine::SQLite, ::kt7::db::Engine::PostgreSQL), \
-                                                ::testing::Values(0, 1)),                                                  \
-                             ::kt7::test::partyParamName)
+#define KT7_BOTH_PARTIES(Suite)                                                                                                            \
+    INSTANTIATE_TEST_SUITE_P(                                                                                                              \
+        Parties, Suite,                                                                                                                    \
+        ::testing::Combine(::testing::Values(::kt7::db::Engine::SQLite, ::kt7::db::Engine::PostgreSQL), ::testing::Values(0, 1)),          \
+        ::kt7::test::partyParamName)
 
 } // namespace kt7::test

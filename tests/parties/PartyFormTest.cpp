@@ -49,8 +49,8 @@ struct FormParty {
     QString numberEdit, nameEdit; // "editVendorNo", "editVendorName"
     int termsPage;                // the page of the terms and the currency
     QList<HeldLookup> lookups;
-    QVariantMap newDefaults;      // stored for a new party beside its number, ID and currency
-    QString contactWindow; // "frmVContact"
+    QVariantMap newDefaults; // stored for a new party beside its number, ID and currency
+    QString contactWindow;   // "frmVContact"
     QString allocationMessage;
     QString invoiceTable;
     QVariantMap invoice; // an unposted invoice, without the party's ID
@@ -62,10 +62,17 @@ struct FormParty {
 const QList<FormParty>& parties()
 {
     static const QList<FormParty> all = {
-        {"editVendorNo", "editVendorName", 1, {{"VendorTypeID", "Vendor Type no longer exists", "cboVendorType", 1}},
+        {"editVendorNo",
+         "editVendorName",
+         1,
+         {{"VendorTypeID", "Vendor Type no longer exists", "cboVendorType", 1}},
          {{"Suspended", false}},
-         "frmVContact", payables::vendorKind().allocationMessage, "APInv", {{"APInvoiceID", 1}, {"InvoiceNo", "A1"}, {"Posted", false}},
-         [] { return new payables::TfrmVendor; }, [](PartyForm& f) { return static_cast<payables::TfrmVendor&>(f).newVendor(); },
+         "frmVContact",
+         payables::vendorKind().allocationMessage,
+         "APInv",
+         {{"APInvoiceID", 1}, {"InvoiceNo", "A1"}, {"Posted", false}},
+         [] { return new payables::TfrmVendor; },
+         [](PartyForm& f) { return static_cast<payables::TfrmVendor&>(f).newVendor(); },
          [](const QString& partyName, int partyId) {
              auto* c = new payables::TfrmVContact;
              c->VendorName = partyName;
@@ -73,12 +80,18 @@ const QList<FormParty>& parties()
              c->newContact();
              return static_cast<PersonForm*>(c);
          }},
-        {"editCustomerNo", "editCustomerName", 2,
+        {"editCustomerNo",
+         "editCustomerName",
+         2,
          {{"SalesmanID", "Salesman no longer exists", "cboSalesman", 3},
           {"CustomerTypeID", "Customer Type no longer exists", "cboCustomerType", 3}},
          {{"Suspended", false}, {"COD", false}, {"PrintStatement", true}, {"AllowBackorders", true}},
-         "frmCContact", receivables::customerKind().allocationMessage, "ARInv", {{"ARInvoiceID", 1}, {"Posted", false}},
-         [] { return new receivables::TfrmCustomer; }, [](PartyForm& f) { return static_cast<receivables::TfrmCustomer&>(f).newCustomer(); },
+         "frmCContact",
+         receivables::customerKind().allocationMessage,
+         "ARInv",
+         {{"ARInvoiceID", 1}, {"Posted", false}},
+         [] { return new receivables::TfrmCustomer; },
+         [](PartyForm& f) { return static_cast<receivables::TfrmCustomer&>(f).newCustomer(); },
          [](const QString& partyName, int partyId) {
              auto* f = new receivables::TfrmCContact;
              f->CustomerName = partyName;
@@ -170,7 +183,8 @@ TEST_P(PartyFormTest, SaveRefusalsFocusTheirControlAndKeepTheForm)
     QList<Case> cases = {
         {"no number", "", "Acme", {}, "Field '" + word + " no.' must have a value", p().numberEdit, 0},
         {"no name", "3001", "", {}, "Field '" + word + " Name' must have a value", p().nameEdit, 0},
-        {"no currency", "3001", "Acme", [](PartyForm& f) { f.setCurrency({}); }, "Field 'Currency' must have a value", "cboCurrency", terms},
+        {"no currency", "3001", "Acme", [](PartyForm& f) { f.setCurrency({}); }, "Field 'Currency' must have a value", "cboCurrency",
+         terms},
         {"currency gone", "3001", "Acme", [&](PartyForm& f) { f.setCurrency(gone); }, "Currency no longer exists", "cboCurrency", terms},
         {"number taken", "2001", "Acme", {}, word + " no. must be unique", p().numberEdit, 0},
         // typed terms: refused where they are typed, never changed into something else
@@ -262,7 +276,11 @@ TEST_P(PartyFormTest, CurrencyIsRefusedOnceInvoicesExistAndWebPageIsStoredWithou
 TEST_P(PartyFormTest, TypedDiscountPercentIsStoredAsTypedOrRefused)
 {
     addParty(20000, "2001", "Terms");
-    struct Case { const char* typed; QString refusal; QVariant stored; };
+    struct Case {
+        const char* typed;
+        QString refusal;
+        QVariant stored;
+    };
     const Case cases[] = {
         {"150", "Discount % must be between 0 and 100", {}},
         {"-10", "Discount % must be between 0 and 100", {}},

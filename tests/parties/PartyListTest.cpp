@@ -60,26 +60,45 @@ struct ListParty {
     std::function<void()> registerWindows;
     QList<QStringList> commands; // right, caption and window of the menu commands beside the list's own
     QString invoiceTable;
-    QVariantMap invoice;         // an invoice, without the party's ID
-    QString invoicesInUse;       // why a party with invoices stays
+    QVariantMap invoice;                                      // an invoice, without the party's ID
+    QString invoicesInUse;                                    // why a party with invoices stays
     std::function<db::Filter(int currencyId)> currencyFilter; // the list filter on one currency
 };
 
 const QList<ListParty>& parties()
 {
     static const QList<ListParty> all = {
-        {"frmVendorType", "Vendor Type", "mnuSortVendorNo", "editVendorName", 'S', [](int id) { return payables::showVendors(id); },
-         [] { return payables::TfrmVendorsFilter::instance(); }, [] { return payables::TfrmVendorSearch::instance(); },
-         [](int id) { return payables::showVendor(id); }, [](int id) { return payables::showVendorTypes(id); },
-         payables::registerPayablesWindows, {{"VendorTypes", "Vendor Types", "frmVendorTypes"}}, "APInv",
-         {{"APInvoiceID", 1}, {"InvoiceNo", "A1"}, {"Posted", false}}, "Invoice(s) exist for this vendor",
+        {"frmVendorType",
+         "Vendor Type",
+         "mnuSortVendorNo",
+         "editVendorName",
+         'S',
+         [](int id) { return payables::showVendors(id); },
+         [] { return payables::TfrmVendorsFilter::instance(); },
+         [] { return payables::TfrmVendorSearch::instance(); },
+         [](int id) { return payables::showVendor(id); },
+         [](int id) { return payables::showVendorTypes(id); },
+         payables::registerPayablesWindows,
+         {{"VendorTypes", "Vendor Types", "frmVendorTypes"}},
+         "APInv",
+         {{"APInvoiceID", 1}, {"InvoiceNo", "A1"}, {"Posted", false}},
+         "Invoice(s) exist for this vendor",
          [](int currencyId) { return payables::vendorsFilter(0, currencyId, ledger::SuspendedChoice::All); }},
-        {"frmCusType", "Customer Type", "mnuSortCustomerNo", "editFindCustomerName", 's',
-         [](int id) { return receivables::showCustomers(id); }, [] { return receivables::TfrmCustomersFilter::instance(); },
-         [] { return receivables::TfrmCustomerSearch::instance(); }, [](int id) { return receivables::showCustomer(id); },
-         [](int id) { return receivables::showCusTypes(id); }, receivables::registerReceivablesWindows,
-         {{"CustomerTypes", "Customer Types", "frmCusTypes"}, {"Salesmen", "Salesmen", "frmSalesmen"}}, "ARInv",
-         {{"ARInvoiceID", 1}, {"Posted", false}}, "Invoice(s) exist for this customer",
+        {"frmCusType",
+         "Customer Type",
+         "mnuSortCustomerNo",
+         "editFindCustomerName",
+         's',
+         [](int id) { return receivables::showCustomers(id); },
+         [] { return receivables::TfrmCustomersFilter::instance(); },
+         [] { return receivables::TfrmCustomerSearch::instance(); },
+         [](int id) { return receivables::showCustomer(id); },
+         [](int id) { return receivables::showCusTypes(id); },
+         receivables::registerReceivablesWindows,
+         {{"CustomerTypes", "Customer Types", "frmCusTypes"}, {"Salesmen", "Salesmen", "frmSalesmen"}},
+         "ARInv",
+         {{"ARInvoiceID", 1}, {"Posted", false}},
+         "Invoice(s) exist for this customer",
          [](int currencyId) { return receivables::customersFilter(0, 0, currencyId, ledger::SuspendedChoice::All); }},
     };
     return all;

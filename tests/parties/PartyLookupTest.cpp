@@ -113,7 +113,9 @@ TEST_P(PartyLookupTest, FindsByNumberAndNamePrefixWithWildcardsTakenLiterally)
         });
         EXPECT_FALSE(p().find(nullptr, {}, QChar()).has_value()) << "cancelled";
         EXPECT_EQ(text, c.text);
-        if (!c.party.isEmpty()) { EXPECT_EQ(party, c.party); }
+        if (!c.party.isEmpty()) {
+            EXPECT_EQ(party, c.party);
+        }
     }
 }
 
@@ -181,10 +183,11 @@ TEST_P(PartyLookupTest, PartyEditOfADocumentWritesTheChosenParty)
     QVariant partyId; // the document's field
     QWidget window;
     parties::PartyNumberEdit* edit = p().newEdit(&window);
-    edit->bind([&] { return partyId; }, [&](const QVariant& id) {
-        partyId = id;
-        return true;
-    });
+    edit->bind([&] { return partyId; },
+               [&](const QVariant& id) {
+                   partyId = id;
+                   return true;
+               });
     window.show();
     EXPECT_EQ(edit->edit->text(), "");
 

@@ -74,13 +74,22 @@ const QList<Party>& parties()
         v.counterId = "NextVendorID";
         v.invoiceTable = "APInv";
         v.invoice = {{"APInvoiceID", 1}, {"InvoiceNo", "A1"}, {"Posted", false}};
-        v.inUse = {{"APInv", {{"APInvoiceID", 1}, {"Posted", true}, {"Owing", QVariant::fromValue(Money())}}, "Invoice(s) exist for this vendor"},
-                   {"IReceipt", {{"ReceiptID", 1}}, "Receipt(s) exist for this vendor"}};
+        v.inUse = {
+            {"APInv", {{"APInvoiceID", 1}, {"Posted", true}, {"Owing", QVariant::fromValue(Money())}}, "Invoice(s) exist for this vendor"},
+            {"IReceipt", {{"ReceiptID", 1}}, "Receipt(s) exist for this vendor"}};
         v.remove = payables::removeVendor;
         v.mayChoose = payables::mayChooseVendor;
         v.goneReferences = {
-            {"currency gone", [](int, int) { return QVariantMap{{"CurrencyID", 999}}; }, "Currency no longer exists", "CurrencyID"},
-            {"type gone", [](int, int) { return QVariantMap{{"VendorTypeID", 999}}; }, "Vendor Type no longer exists", "VendorTypeID"},
+            {"currency gone",
+             [](int, int) {
+                 return QVariantMap{{"CurrencyID", 999}};
+             },
+             "Currency no longer exists", "CurrencyID"},
+            {"type gone",
+             [](int, int) {
+                 return QVariantMap{{"VendorTypeID", 999}};
+             },
+             "Vendor Type no longer exists", "VendorTypeID"},
         };
         v.checkType = payables::checkVendorTypeFields;
         v.saveType = [](db::Table& t, qint64* id) { return payables::saveVendorType(t, id); };
@@ -92,19 +101,28 @@ const QList<Party>& parties()
         c.counterId = "NextCustomerID";
         c.invoiceTable = "ARInv";
         c.invoice = {{"ARInvoiceID", 1}, {"Posted", false}};
-        c.inUse = {{"ARInv", {{"ARInvoiceID", 1}, {"Posted", true}, {"Owing", QVariant::fromValue(Money())}}, "Invoice(s) exist for this customer"},
+        c.inUse = {{"ARInv",
+                    {{"ARInvoiceID", 1}, {"Posted", true}, {"Owing", QVariant::fromValue(Money())}},
+                    "Invoice(s) exist for this customer"},
                    {"ARInv", {{"ARInvoiceID", 2}, {"Posted", false}}, "Invoice(s) exist for this customer"},
                    {"ARPmt", {{"PaymentID", 1}}, "Payment(s) exist for this customer"}};
         c.remove = receivables::removeCustomer;
         c.mayChoose = receivables::mayChooseCustomer;
         c.goneReferences = {
-            {"salesman gone", [](int, int) { return QVariantMap{{"CurrencyID", 999}, {"CustomerTypeID", 999}, {"SalesmanID", 999}}; },
+            {"salesman gone",
+             [](int, int) {
+                 return QVariantMap{{"CurrencyID", 999}, {"CustomerTypeID", 999}, {"SalesmanID", 999}};
+             },
              "Salesman no longer exists", "SalesmanID"},
             {"type gone",
-             [](int, int salesman) { return QVariantMap{{"CurrencyID", 999}, {"CustomerTypeID", 999}, {"SalesmanID", salesman}}; },
+             [](int, int salesman) {
+                 return QVariantMap{{"CurrencyID", 999}, {"CustomerTypeID", 999}, {"SalesmanID", salesman}};
+             },
              "Customer Type no longer exists", "CustomerTypeID"},
             {"currency gone",
-             [](int type, int salesman) { return QVariantMap{{"CurrencyID", 999}, {"CustomerTypeID", type}, {"SalesmanID", salesman}}; },
+             [](int type, int salesman) {
+                 return QVariantMap{{"CurrencyID", 999}, {"CustomerTypeID", type}, {"SalesmanID", salesman}};
+             },
              "Currency no longer exists", "CurrencyID"},
         };
         c.checkType = receivables::checkCusTypeFields;
@@ -125,7 +143,8 @@ qint64 savedId(const Party& party, db::Table& t)
     return d ? id : -1;
 }
 
-template <class Fn> QString refusal(Fn&& fn)
+template <class Fn>
+QString refusal(Fn&& fn)
 {
     try {
         fn();
@@ -168,7 +187,6 @@ protected:
         t->setValue("CurrencyID", home);
         return t;
     }
-
 };
 
 TEST_P(PartyRulesTest, NumbersAndIdsComeFromTheCounterRow)

@@ -32,7 +32,8 @@ payables::ChequeToPrint sample(int id, const QString& vendor, qint64 amount, int
     c.currencyName = "Dollars";
     c.chequeDate = QDate(2008, 3, 15);
     c.amount = cents(amount);
-    for (int i = 0; i < stubLines; ++i) c.stub << payables::ChequeStubLine{QStringLiteral("INV-%1").arg(i + 1), QDate(2008, 2, 1), cents(100)};
+    for (int i = 0; i < stubLines; ++i)
+        c.stub << payables::ChequeStubLine{QStringLiteral("INV-%1").arg(i + 1), QDate(2008, 2, 1), cents(100)};
     return c;
 }
 
@@ -176,13 +177,20 @@ protected:
         cheque(1, 10005, 1, 5000);
         cheque(2, 10006, 1, 7000);
         cheque(3, 10007, 1, 9000);
-        cheque(4, 10006, 2, 1000);                    // another bank
-        cheque(5, 10007, 1, 1000, 55);                // already printed
+        cheque(4, 10006, 2, 1000);     // another bank
+        cheque(5, 10007, 1, 1000, 55); // already printed
     }
     void cheque(int id, int vendor, int bank, qint64 amount, std::optional<int> no = std::nullopt)
     {
-        QVariantMap v{{"ChequeID", id}, {"VendorID", vendor}, {"BankID", bank}, {"ChequeAmount", QVariant::fromValue(cents(amount))},
-                      {"ChequeDate", QDate(2008, 3, 15)}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", false}, {"Void", false}};
+        QVariantMap v{{"ChequeID", id},
+                      {"VendorID", vendor},
+                      {"BankID", bank},
+                      {"ChequeAmount", QVariant::fromValue(cents(amount))},
+                      {"ChequeDate", QDate(2008, 3, 15)},
+                      {"GLYear", 2008},
+                      {"GLPeriod", 3},
+                      {"Posted", false},
+                      {"Void", false}};
         if (no) v["ChequeNo"] = *no;
         insertRow(db(), "APCheq", v);
     }
@@ -208,7 +216,12 @@ TEST_P(ChequePrintTest, NumbersStoredOnlyWhenTheUserSaysYes)
     };
 
     // No: nothing numbered.
-    auto r = printing.run(1, 101, false, print, [&] { ++asked; return false; }, {});
+    auto r = printing.run(1, 101, false, print,
+                          [&] {
+                              ++asked;
+                              return false;
+                          },
+                          {});
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(r.cheques, 3);
     EXPECT_FALSE(r.confirmed);
@@ -217,13 +230,23 @@ TEST_P(ChequePrintTest, NumbersStoredOnlyWhenTheUserSaysYes)
 
     // A failed print still asks; No leaves them unprinted.
     auto failing = [](const report::PageModel&) { throw UserError("The printer is out of paper"); };
-    r = printing.run(1, 101, false, failing, [&] { ++asked; return false; }, {});
+    r = printing.run(1, 101, false, failing,
+                     [&] {
+                         ++asked;
+                         return false;
+                     },
+                     {});
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(r.printError, "The printer is out of paper");
     EXPECT_EQ(ChequePrinting::countToPrint(db(), 1), 3);
 
     // A failed print the user says came out fine anyway: numbered.
-    r = printing.run(1, 201, false, failing, [&] { ++asked; return true; }, {});
+    r = printing.run(1, 201, false, failing,
+                     [&] {
+                         ++asked;
+                         return true;
+                     },
+                     {});
     EXPECT_TRUE(r.confirmed);
     EXPECT_EQ(r.nextNumber, 204);
     const auto n = numbers();
@@ -234,7 +257,12 @@ TEST_P(ChequePrintTest, NumbersStoredOnlyWhenTheUserSaysYes)
     EXPECT_EQ(n[5].toInt(), 55);
 
     // Printed cheques are not printed again: nothing to do, nothing asked.
-    r = printing.run(1, 301, false, print, [&] { ++asked; return true; }, {});
+    r = printing.run(1, 301, false, print,
+                     [&] {
+                         ++asked;
+                         return true;
+                     },
+                     {});
     EXPECT_EQ(r.cheques, 0);
     EXPECT_EQ(asked, 3);
 }
@@ -246,8 +274,12 @@ TEST_P(ChequePrintTest, PrintingWaitsForTheChequesTable)
     ASSERT_TRUE(other->lockTable("APCheq"));
     ChequePrinting printing(db());
     QStringList asked;
-    EXPECT_THROW(printing.run(1, 101, false, [](const report::PageModel&) {}, [] { return true; },
-                              [&](const QString& text) { asked << text; return false; }),
+    EXPECT_THROW(printing.run(
+                     1, 101, false, [](const report::PageModel&) {}, [] { return true; },
+                     [&](const QString& text) {
+                         asked << text;
+                         return false;
+                     }),
                  db::DbError);
     EXPECT_EQ(asked, QStringList{"Unable to lock Cheques table... this table is being updated by another job."});
     EXPECT_TRUE(numbers()[1].isNull());

@@ -66,19 +66,25 @@ protected:
     int currency(const QString& name, double rate)
     {
         return int(db().insertWithNextId("Currency", "CurrencyID",
-                                         {{"CurrencyName", name}, {"ExchangeRate", rate}, {"APGLAccountID", payables},
-                                          {"GainLossExchangeGLAccntID", gainLoss}, {"APDiscGLAccountID", discounts},
-                                          {"ARGLAccountID", payables}, {"ARDiscGLAccountID", payables}}));
+                                         {{"CurrencyName", name},
+                                          {"ExchangeRate", rate},
+                                          {"APGLAccountID", payables},
+                                          {"GainLossExchangeGLAccntID", gainLoss},
+                                          {"APDiscGLAccountID", discounts},
+                                          {"ARGLAccountID", payables},
+                                          {"ARDiscGLAccountID", payables}}));
     }
     // A posted invoice owing its whole amount.
-    int invoice(int vendor, const QString& no, qint64 amount, qint64 discount = 0, QDate discountDate = {},
-                QDate due = QDate(2008, 3, 10), bool posted = true)
+    int invoice(int vendor, const QString& no, qint64 amount, qint64 discount = 0, QDate discountDate = {}, QDate due = QDate(2008, 3, 10),
+                bool posted = true)
     {
         const int id = ++lastInvoice_;
-        QVariantMap v{{"APInvoiceID", id}, {"VendorID", vendor}, {"InvoiceNo", no}, {"InvoiceDate", QDate(2008, 2, 1)},
-                      {"DueDate", due}, {"InvoiceAmount", QVariant::fromValue(cents(amount))}, {"PaidAmount", 0},
-                      {"Owing", QVariant::fromValue(cents(amount))}, {"DiscountTaken", false}, {"Posted", posted},
-                      {"GLYear", 2008}, {"GLPeriod", 2}};
+        QVariantMap v{{"APInvoiceID", id},      {"VendorID", vendor},
+                      {"InvoiceNo", no},        {"InvoiceDate", QDate(2008, 2, 1)},
+                      {"DueDate", due},         {"InvoiceAmount", QVariant::fromValue(cents(amount))},
+                      {"PaidAmount", 0},        {"Owing", QVariant::fromValue(cents(amount))},
+                      {"DiscountTaken", false}, {"Posted", posted},
+                      {"GLYear", 2008},         {"GLPeriod", 2}};
         if (discount != 0) v["DiscountAmount"] = QVariant::fromValue(cents(discount));
         if (discountDate.isValid()) v["DiscountDate"] = discountDate;
         insertRow(db(), "APInv", v);
@@ -335,13 +341,12 @@ TEST_P(APChequeTest, CancelKeepsTheStoredChequeAndPostedChequesAreReadOnly)
 TEST_P(APChequeTest, RunWritesOneChequePerVendor)
 {
     // A void unposted cheque (no vendor) must not keep the run from paying anyone.
-    insertRow(db(), "APCheq", {{"ChequeID", 90}, {"ChequeNo", 900}, {"BankID", 1}, {"Void", true}, {"Posted", false},
-                               {"ChequeAmount", 0}});
-    const int a1 = invoice(10005, "A-1", 10000, 200, QDate(2008, 3, 15));  // discount date = cheque date: taken
-    const int a2 = invoice(10005, "A-2", 5000, 100, QDate(2008, 3, 14));   // one day earlier: not taken
-    invoice(10005, "A-3", 5000, 0, {}, QDate(2008, 4, 30));                 // due after the date
-    invoice(10005, "A-4", 5000, 0, {}, QDate(2008, 3, 1), false);           // not posted
-    const int b1 = invoice(10006, "B-1", 3000, 300, {});                     // no discount date: no discount
+    insertRow(db(), "APCheq", {{"ChequeID", 90}, {"ChequeNo", 900}, {"BankID", 1}, {"Void", true}, {"Posted", false}, {"ChequeAmount", 0}});
+    const int a1 = invoice(10005, "A-1", 10000, 200, QDate(2008, 3, 15)); // discount date = cheque date: taken
+    const int a2 = invoice(10005, "A-2", 5000, 100, QDate(2008, 3, 14));  // one day earlier: not taken
+    invoice(10005, "A-3", 5000, 0, {}, QDate(2008, 4, 30));               // due after the date
+    invoice(10005, "A-4", 5000, 0, {}, QDate(2008, 3, 1), false);         // not posted
+    const int b1 = invoice(10006, "B-1", 3000, 300, {});                  // no discount date: no discount
     // Its discount already taken by an earlier part payment, still inside the
     // discount date: the full 29.00 owing, no second discount.
     const int b2 = invoice(10006, "B-2", 5000, 100, QDate(2008, 3, 20));
@@ -352,10 +357,10 @@ TEST_P(APChequeTest, RunWritesOneChequePerVendor)
     taken.bind("owing", QVariant::fromValue(cents(2900)));
     taken.bind("id", b2);
     taken.exec();
-    const int b3 = invoice(10006, "B-3", 700, 0, {}, QDate(2008, 3, 31));   // due on the run's date: paid
-    invoice(10007, "E-1", 3000);                                            // another currency
+    const int b3 = invoice(10006, "B-3", 700, 0, {}, QDate(2008, 3, 31)); // due on the run's date: paid
+    invoice(10007, "E-1", 3000);                                          // another currency
     invoice(10008, "C-1", 1000);
-    invoice(10008, "C-CR", -2000);                                          // credits exceed: no cheque
+    invoice(10008, "C-CR", -2000); // credits exceed: no cheque
     // A vendor with an unposted cheque of its own is left out.
     addVendor(db(), 10009, "BUSY", "Busy Co", homeCur);
     const int busy = invoice(10009, "Z-1", 1000);
@@ -429,19 +434,23 @@ TEST_P(APChequeTest, RunRefusedWhileAnotherWorkstationHoldsTheChequeCounter)
     QStringList asked;
     ChequeRun run(db());
     // Cancel: the lock error stands and nothing is written.
-    EXPECT_THROW(run.run(runOptions(), [&](const QString& text) {
-        asked << text;
-        return false;
-    }), db::DbError);
+    EXPECT_THROW(run.run(runOptions(),
+                         [&](const QString& text) {
+                             asked << text;
+                             return false;
+                         }),
+                 db::DbError);
     EXPECT_EQ(asked, QStringList{"Unable to open AP Cheque Control table exclusively."});
     EXPECT_EQ(run.written(), 0);
     EXPECT_EQ(rows("APCheq"), 0);
     EXPECT_EQ(rows("APInvChq"), 0);
     // Retry once the other workstation lets go: the cheque is written.
-    EXPECT_EQ(run.run(runOptions(), [&](const QString&) {
-        other->unlockTable("APChqCtl");
-        return true;
-    }), 1);
+    EXPECT_EQ(run.run(runOptions(),
+                      [&](const QString&) {
+                          other->unlockTable("APChqCtl");
+                          return true;
+                      }),
+              1);
 }
 
 TEST_P(APChequeTest, RunWritesNoSecondChequeForAVendorPaidMeanwhile)
@@ -452,8 +461,12 @@ TEST_P(APChequeTest, RunWritesNoSecondChequeForAVendorPaidMeanwhile)
     ChequeRun run(db());
     // Another workstation writes a cheque for Beta after the run has chosen the invoices.
     run.setHooks({[&](int) {
-                      insertRow(*other, "APCheq", {{"ChequeID", 77}, {"VendorID", 10006}, {"BankID", 1}, {"Posted", false},
-                                                   {"ChequeAmount", QVariant::fromValue(cents(3000))}});
+                      insertRow(*other, "APCheq",
+                                {{"ChequeID", 77},
+                                 {"VendorID", 10006},
+                                 {"BankID", 1},
+                                 {"Posted", false},
+                                 {"ChequeAmount", QVariant::fromValue(cents(3000))}});
                       insertRow(*other, "APInvChq",
                                 {{"ChequeID", 77}, {"APInvoiceID", b1}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(cents(3000))}});
                   },
@@ -492,7 +505,9 @@ TEST_P(APChequeTest, PostingTakesTheDiscountUpToItsDate)
         const auto v = voucher(chq);
         EXPECT_EQ(v.value(1), std::make_pair(payables, qint64(10000)));
         EXPECT_EQ(v.contains(3), c.taken);
-        if (c.taken) { EXPECT_EQ(v.value(3), std::make_pair(discounts, qint64(-200))); }
+        if (c.taken) {
+            EXPECT_EQ(v.value(3), std::make_pair(discounts, qint64(-200)));
+        }
     }
 }
 

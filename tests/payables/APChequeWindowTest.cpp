@@ -112,9 +112,14 @@ protected:
     }
     void invoice(int id, int vendor, const QString& no, qint64 amount, qint64 discount, QDate discountDate)
     {
-        QVariantMap v{{"APInvoiceID", id}, {"VendorID", vendor}, {"InvoiceNo", no}, {"InvoiceDate", QDate(2008, 2, 1)},
-                      {"DueDate", QDate(2008, 3, 1)}, {"InvoiceAmount", QVariant::fromValue(cents(amount))},
-                      {"Owing", QVariant::fromValue(cents(amount))}, {"Posted", true}};
+        QVariantMap v{{"APInvoiceID", id},
+                      {"VendorID", vendor},
+                      {"InvoiceNo", no},
+                      {"InvoiceDate", QDate(2008, 2, 1)},
+                      {"DueDate", QDate(2008, 3, 1)},
+                      {"InvoiceAmount", QVariant::fromValue(cents(amount))},
+                      {"Owing", QVariant::fromValue(cents(amount))},
+                      {"Posted", true}};
         if (discount) v["DiscountAmount"] = QVariant::fromValue(cents(discount));
         if (discountDate.isValid()) v["DiscountDate"] = discountDate;
         insertRow(db(), "APInv", v);
@@ -317,8 +322,8 @@ TEST_P(APChequeWindowTest, HeaderFieldsAreTakenOnLeavingThem)
     ASSERT_NO_FATAL_FAILURE(openNewCheque(form));
     // The first show fits the grid to 7 lines; a double-click on the bottom panel restores that size.
     auto* lines = form->findChild<QTableWidget*>("DBGrid1");
-    EXPECT_EQ(lines->height(), 7 * lines->verticalHeader()->defaultSectionSize() + lines->horizontalHeader()->sizeHint().height() +
-                                   2 * lines->frameWidth());
+    EXPECT_EQ(lines->height(),
+              7 * lines->verticalHeader()->defaultSectionSize() + lines->horizontalHeader()->sizeHint().height() + 2 * lines->frameWidth());
     const QSize first = form->size();
     form->resize(first + QSize(120, 90));
     QTest::mouseDClick(form->findChild<QWidget*>("Panel2"), Qt::LeftButton);
@@ -566,9 +571,16 @@ TEST_P(APChequeWindowTest, LinePopupAndPostedCheque)
 
     // A posted cheque: every attempt at a change says why it cannot be made,
     // and nothing changes.
-    insertRow(db(), "APCheq", {{"ChequeID", 7}, {"ChequeNo", 300}, {"VendorID", 10005}, {"BankID", 1},
-                               {"ChequeAmount", QVariant::fromValue(cents(5000))}, {"ChequeDate", QDate(2008, 3, 10)},
-                               {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", true}});
+    insertRow(db(), "APCheq",
+              {{"ChequeID", 7},
+               {"ChequeNo", 300},
+               {"VendorID", 10005},
+               {"BankID", 1},
+               {"ChequeAmount", QVariant::fromValue(cents(5000))},
+               {"ChequeDate", QDate(2008, 3, 10)},
+               {"GLYear", 2008},
+               {"GLPeriod", 3},
+               {"Posted", true}});
     insertRow(db(), "APInvChq", {{"ChequeID", 7}, {"APInvoiceID", 202}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(cents(5000))}});
     auto* posted = new payables::TfrmAPCheque;
     ASSERT_TRUE(posted->locateCheque(7));
@@ -655,8 +667,14 @@ TEST_P(APChequeWindowTest, OutstandingFilterAndFind)
     const int euro = addCurrency(db(), "Euro");
     addVendor(db(), 10007, "EURO", "Euro Parts", euro);
     auto cheque = [&](int id, int vendor, std::optional<int> no, bool posted, bool reconciled) {
-        QVariantMap v{{"ChequeID", id}, {"VendorID", vendor}, {"BankID", 1}, {"ChequeAmount", QVariant::fromValue(cents(1000 + id))},
-                      {"ChequeDate", QDate(2008, 3, id)}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", posted},
+        QVariantMap v{{"ChequeID", id},
+                      {"VendorID", vendor},
+                      {"BankID", 1},
+                      {"ChequeAmount", QVariant::fromValue(cents(1000 + id))},
+                      {"ChequeDate", QDate(2008, 3, id)},
+                      {"GLYear", 2008},
+                      {"GLPeriod", 3},
+                      {"Posted", posted},
                       {"Reconciled", reconciled}};
         if (no) v["ChequeNo"] = *no;
         insertRow(db(), "APCheq", v);
@@ -739,10 +757,21 @@ TEST_P(APChequeWindowTest, PhoneAndMailOfTheChequesVendor)
         q.bind("m", "ap@acme.example");
         q.exec();
     }
-    insertRow(db(), "APCheq", {{"ChequeID", 1}, {"ChequeNo", 101}, {"VendorID", 10005}, {"BankID", 1}, {"ChequeDate", QDate(2008, 3, 3)},
-                               {"ChequeAmount", QVariant::fromValue(cents(100))}, {"Reconciled", true}});
-    insertRow(db(), "APCheq", {{"ChequeID", 2}, {"ChequeNo", 102}, {"VendorID", 10006}, {"BankID", 1}, {"ChequeDate", QDate(2008, 3, 2)},
-                               {"ChequeAmount", QVariant::fromValue(cents(100))}});
+    insertRow(db(), "APCheq",
+              {{"ChequeID", 1},
+               {"ChequeNo", 101},
+               {"VendorID", 10005},
+               {"BankID", 1},
+               {"ChequeDate", QDate(2008, 3, 3)},
+               {"ChequeAmount", QVariant::fromValue(cents(100))},
+               {"Reconciled", true}});
+    insertRow(db(), "APCheq",
+              {{"ChequeID", 2},
+               {"ChequeNo", 102},
+               {"VendorID", 10006},
+               {"BankID", 1},
+               {"ChequeDate", QDate(2008, 3, 2)},
+               {"ChequeAmount", QVariant::fromValue(cents(100))}});
     insertRow(db(), "APCheq", {{"ChequeID", 3}, {"ChequeNo", 103}, {"BankID", 1}, {"Void", true}});
     auto* list = new payables::TfrmAPCheques;
     list->show();
@@ -858,12 +887,9 @@ TEST_P(APChequeWindowTest, NewChequeDialogDatesAndPeriod)
         const char* shown;
     };
     const Case cases[] = {
-        {"M/d/yyyy", '/', "02/29/00", QDate(2000, 2, 29), "29 Feb 00"},
-        {"M/d/yyyy", '/', " 2/29/00", QDate(2000, 2, 29), "29 Feb 00"},
-        {"dd/MM/yyyy", '/', "29/02/00", QDate(2000, 2, 29), "29 Feb 00"},
-        {"dd.MM.yyyy", '.', "29.02.00", QDate(2000, 2, 29), "29 Feb 00"},
-        {"M/d/yyyy", '/', "12/31/49", QDate(2049, 12, 31), "31 Dec 49"},
-        {"M/d/yyyy", '/', "1/1/50", QDate(1950, 1, 1), "01 Jan 50"},
+        {"M/d/yyyy", '/', "02/29/00", QDate(2000, 2, 29), "29 Feb 00"},   {"M/d/yyyy", '/', " 2/29/00", QDate(2000, 2, 29), "29 Feb 00"},
+        {"dd/MM/yyyy", '/', "29/02/00", QDate(2000, 2, 29), "29 Feb 00"}, {"dd.MM.yyyy", '.', "29.02.00", QDate(2000, 2, 29), "29 Feb 00"},
+        {"M/d/yyyy", '/', "12/31/49", QDate(2049, 12, 31), "31 Dec 49"},  {"M/d/yyyy", '/', "1/1/50", QDate(1950, 1, 1), "01 Jan 50"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -928,8 +954,15 @@ TEST_P(APChequeWindowTest, ClosingAsksToSaveWhatWasTyped)
     EXPECT_EQ(rows("APCheq"), 0);
 
     // A number typed into a stored cheque, the field not yet left: closing asks, Yes saves it.
-    insertRow(db(), "APCheq", {{"ChequeID", 5}, {"VendorID", 10006}, {"BankID", 1}, {"ChequeAmount", QVariant::fromValue(cents(3000))},
-                               {"ChequeDate", QDate(2008, 3, 15)}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", false}});
+    insertRow(db(), "APCheq",
+              {{"ChequeID", 5},
+               {"VendorID", 10006},
+               {"BankID", 1},
+               {"ChequeAmount", QVariant::fromValue(cents(3000))},
+               {"ChequeDate", QDate(2008, 3, 15)},
+               {"GLYear", 2008},
+               {"GLPeriod", 3},
+               {"Posted", false}});
     insertRow(db(), "APInvChq", {{"ChequeID", 5}, {"APInvoiceID", 203}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(cents(3000))}});
     auto* form = new payables::TfrmAPCheque;
     ASSERT_TRUE(form->locateCheque(5));
@@ -949,8 +982,15 @@ TEST_P(APChequeWindowTest, PrintingGivenUpOnALockedTableClosesTheDialog)
     ScriptedPrompt prompt;
     prompt.answerAnyWith(ui::Cancel);
     report::RecordingPrinter printer;
-    insertRow(db(), "APCheq", {{"ChequeID", 1}, {"VendorID", 10006}, {"BankID", 1}, {"ChequeAmount", QVariant::fromValue(cents(3000))},
-                               {"ChequeDate", QDate(2008, 3, 15)}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", false}});
+    insertRow(db(), "APCheq",
+              {{"ChequeID", 1},
+               {"VendorID", 10006},
+               {"BankID", 1},
+               {"ChequeAmount", QVariant::fromValue(cents(3000))},
+               {"ChequeDate", QDate(2008, 3, 15)},
+               {"GLYear", 2008},
+               {"GLPeriod", 3},
+               {"Posted", false}});
     // Another workstation holds the cheques table; the user gives up waiting.
     auto other = db::Database::open(company().location(), db().schema());
     ASSERT_TRUE(other->lockTable("APCheq"));
@@ -971,8 +1011,15 @@ TEST_P(APChequeWindowTest, PrintThenPostFromTheDialogs)
 {
     ScriptedPrompt prompt;
     report::RecordingPrinter printer;
-    insertRow(db(), "APCheq", {{"ChequeID", 1}, {"VendorID", 10006}, {"BankID", 1}, {"ChequeAmount", QVariant::fromValue(cents(3000))},
-                               {"ChequeDate", QDate(2008, 3, 15)}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", false}});
+    insertRow(db(), "APCheq",
+              {{"ChequeID", 1},
+               {"VendorID", 10006},
+               {"BankID", 1},
+               {"ChequeAmount", QVariant::fromValue(cents(3000))},
+               {"ChequeDate", QDate(2008, 3, 15)},
+               {"GLYear", 2008},
+               {"GLPeriod", 3},
+               {"Posted", false}});
     insertRow(db(), "APInvChq", {{"ChequeID", 1}, {"APInvoiceID", 203}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(cents(3000))}});
     payables::TfrmAPChequesPrint print(db());
     EXPECT_EQ(print.findChild<QLabel*>("lblRecordCount")->text(), "1 cheque(s) to be printed");
@@ -1022,8 +1069,14 @@ TEST_P(APChequeWindowTest, ListCommandsFindDialogAndPrintFollowTheList)
 {
     ScriptedPrompt prompt;
     auto cheque = [&](int id, int vendor, std::optional<int> no, int day, bool posted) {
-        QVariantMap v{{"ChequeID", id}, {"VendorID", vendor}, {"BankID", 1}, {"ChequeAmount", QVariant::fromValue(cents(100 * id))},
-                      {"ChequeDate", QDate(2008, 3, day)}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", posted}};
+        QVariantMap v{{"ChequeID", id},
+                      {"VendorID", vendor},
+                      {"BankID", 1},
+                      {"ChequeAmount", QVariant::fromValue(cents(100 * id))},
+                      {"ChequeDate", QDate(2008, 3, day)},
+                      {"GLYear", 2008},
+                      {"GLPeriod", 3},
+                      {"Posted", posted}};
         if (no) v["ChequeNo"] = *no;
         insertRow(db(), "APCheq", v);
     };
@@ -1118,10 +1171,8 @@ TEST_P(APChequeWindowTest, ListCommandsFindDialogAndPrintFollowTheList)
             ASSERT_NE(filter, nullptr);
             filter->SetVendorID(10006);
             filter->findChild<QRadioButton*>("grpPrintedNo")->setChecked(true);
-            if (byEscape)
-                QTest::keyClick(filter, Qt::Key_Escape);
-            else
-                filter->findChild<QPushButton*>("btnCancel")->click();
+            if (byEscape) QTest::keyClick(filter, Qt::Key_Escape);
+            else filter->findChild<QPushButton*>("btnCancel")->click();
         });
         list->mnuFilterClick();
         const payables::ChequesFilter kept = payables::TfrmAPChequesFilter::instance()->filter();

@@ -69,10 +69,10 @@ TEST(APInvoiceTerms, DueAndDiscountDates)
         {QDate(2008, 3, 1), 30, 10, QDate(2008, 3, 31), QDate(2008, 3, 11)},
         {QDate(2008, 3, 5), 30, 10, QDate(2008, 4, 4), QDate(2008, 3, 15)},
         {QDate(2008, 2, 20), 10, 1, QDate(2008, 3, 1), QDate(2008, 2, 21)},
-        {QDate(2008, 3, 1), 0, 0, QDate(2008, 3, 1), QDate()},             // no discount days: no discount date
+        {QDate(2008, 3, 1), 0, 0, QDate(2008, 3, 1), QDate()}, // no discount days: no discount date
         {QDate(2008, 3, 1), 15, std::nullopt, QDate(2008, 3, 16), QDate()},
         {QDate(2008, 12, 20), 20, -3, QDate(2009, 1, 9), QDate()},
-        {QDate(), 30, 10, QDate(), QDate()},                                // no invoice date: no dates
+        {QDate(), 30, 10, QDate(), QDate()}, // no invoice date: no dates
     };
     for (const Case& c : cases) {
         EXPECT_EQ(payables::dueDateFor(c.invoice, c.delay), c.due) << c.invoice.toString().toStdString();
@@ -132,9 +132,13 @@ protected:
     int currency(const QString& name, double rate)
     {
         return int(db().insertWithNextId("Currency", "CurrencyID",
-                                         {{"CurrencyName", name}, {"ExchangeRate", rate}, {"APGLAccountID", payables},
-                                          {"GainLossExchangeGLAccntID", gainLoss}, {"APDiscGLAccountID", payables},
-                                          {"ARGLAccountID", payables}, {"ARDiscGLAccountID", payables}}));
+                                         {{"CurrencyName", name},
+                                          {"ExchangeRate", rate},
+                                          {"APGLAccountID", payables},
+                                          {"GainLossExchangeGLAccntID", gainLoss},
+                                          {"APDiscGLAccountID", payables},
+                                          {"ARGLAccountID", payables},
+                                          {"ARDiscGLAccountID", payables}}));
     }
     // A saved unposted invoice; returns its ID.
     int enter(int vendor, const QString& no, qint64 amount, const QList<std::pair<int, qint64>>& lines, int period = 3)
@@ -203,7 +207,8 @@ protected:
         l.bind("id", jvId);
         l.open();
         while (l.next())
-            v.lines << QStringLiteral("%1:%2:%3").arg(l.asInteger("Seq")).arg(l.asInteger("GLAccountID")).arg(l.asLargeInt("GLAmount") / 100);
+            v.lines
+                << QStringLiteral("%1:%2:%3").arg(l.asInteger("Seq")).arg(l.asInteger("GLAccountID")).arg(l.asLargeInt("GLAmount") / 100);
         return v;
     }
     QString line(int seq, int account, qint64 c) { return QStringLiteral("%1:%2:%3").arg(seq).arg(account).arg(c); }
@@ -269,21 +274,38 @@ TEST_P(APInvoiceTest, SaveRefusalsLeaveNothingStored)
     const Case cases[] = {
         {"no vendor", std::nullopt, "A1", 10000, {{expense, 10000}}, "Field 'Vendor' must have a value", payables::APInvVendorField},
         {"no lines", 10006, "A1", 10000, {}, "GL Amounts have not been entered", payables::APInvLinesField},
-        {"lines short", 10006, "A1", 10000, {{expense, 6000}, {freight, 3000}},
-         "Invoice Amount does not match the total of the GL Amounts: 90.00\nIf the invoice amount 100.00 is correct, increase the GL amount(s) by 10.00",
+        {"lines short",
+         10006,
+         "A1",
+         10000,
+         {{expense, 6000}, {freight, 3000}},
+         "Invoice Amount does not match the total of the GL Amounts: 90.00\nIf the invoice amount 100.00 is correct, increase the GL "
+         "amount(s) by 10.00",
          payables::APInvAmountField},
-        {"lines over", 10006, "A1", 10000, {{expense, 6000}, {freight, 5000}},
-         "Invoice Amount does not match the total of the GL Amounts: 110.00\nIf the invoice amount 100.00 is correct, decrease the GL amount(s) by 10.00",
+        {"lines over",
+         10006,
+         "A1",
+         10000,
+         {{expense, 6000}, {freight, 5000}},
+         "Invoice Amount does not match the total of the GL Amounts: 110.00\nIf the invoice amount 100.00 is correct, decrease the GL "
+         "amount(s) by 10.00",
          payables::APInvAmountField},
         {"no invoice no", 10006, "", 10000, {{expense, 10000}}, "Field 'Invoice no.' must have a value", payables::APInvNumberField},
-        {"line without account", 10006, "A1", 10000, {{std::nullopt, 10000}}, "Field 'GL Account' must have a value" + undo,
+        {"line without account",
+         10006,
+         "A1",
+         10000,
+         {{std::nullopt, 10000}},
+         "Field 'GL Account' must have a value" + undo,
          payables::APInvLinesField},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         APInvoiceEntry e(db());
         e.startNew();
-        if (c.vendor) { ASSERT_TRUE(e.setVendor(c.vendor)); }
+        if (c.vendor) {
+            ASSERT_TRUE(e.setVendor(c.vendor));
+        }
         e.setInvoiceNo(c.invoiceNo);
         e.setInvoiceAmount(cents(c.amount));
         for (int i = 0; i < c.lines.size(); ++i) {
@@ -748,11 +770,19 @@ protected:
     void invoice(int id, int vendor, const QString& no, QDate date, qint64 amount, qint64 owing, bool posted = true, int period = 4,
                  int year = 2007)
     {
-        insertRow(db(), "APInv", {{"APInvoiceID", id}, {"VendorID", vendor}, {"InvoiceNo", no}, {"InvoiceDate", date},
-                                  {"DueDate", date.addDays(30)}, {"InvoiceAmount", QVariant::fromValue(cents(amount))},
-                                  {"PaidAmount", QVariant::fromValue(cents(amount - owing))}, {"Owing", QVariant::fromValue(cents(owing))},
-                                  {"GLPeriod", period}, {"GLYear", year}, {"Posted", posted},
-                                  {"CurrencyID", vendor == 10007 ? euro : homeCur}});
+        insertRow(db(), "APInv",
+                  {{"APInvoiceID", id},
+                   {"VendorID", vendor},
+                   {"InvoiceNo", no},
+                   {"InvoiceDate", date},
+                   {"DueDate", date.addDays(30)},
+                   {"InvoiceAmount", QVariant::fromValue(cents(amount))},
+                   {"PaidAmount", QVariant::fromValue(cents(amount - owing))},
+                   {"Owing", QVariant::fromValue(cents(owing))},
+                   {"GLPeriod", period},
+                   {"GLYear", year},
+                   {"Posted", posted},
+                   {"CurrencyID", vendor == 10007 ? euro : homeCur}});
     }
     static QStringList texts(const report::Page& page, const QString& name)
     {
@@ -784,28 +814,29 @@ TEST_P(APReportsTest, DomesticOwingIsWholeCentsAtEveryRateAboveZero)
 
 TEST_P(APReportsTest, AgingBucketsDomesticTotalsAndHistory)
 {
-    for (const auto& [age, column] : std::vector<std::pair<int, int>>{{-5, 1}, {0, 1}, {30, 1}, {31, 2}, {60, 2}, {61, 3}, {90, 3}, {91, 4}, {400, 4}})
+    for (const auto& [age, column] :
+         std::vector<std::pair<int, int>>{{-5, 1}, {0, 1}, {30, 1}, {31, 2}, {60, 2}, {61, 3}, {90, 3}, {91, 4}, {400, 4}})
         EXPECT_EQ(payables::agingColumn(age), column) << age;
 
     // Aged as of 30 April 2007.
-    invoice(1, 10006, "A31", QDate(2007, 3, 31), 1000, 1000);  // 30 days: current
-    invoice(2, 10006, "A30", QDate(2007, 3, 30), 2000, 2000);  // 31: over 30
-    invoice(3, 10006, "A01", QDate(2007, 3, 1), 3000, 3000);   // 60: over 30
-    invoice(4, 10006, "F28", QDate(2007, 2, 28), 4000, 4000);  // 61: over 60
-    invoice(5, 10006, "J30", QDate(2007, 1, 30), 5000, 5000);  // 90: over 60
-    invoice(6, 10006, "J29", QDate(2007, 1, 29), 6000, 6000);  // 91: over 90
+    invoice(1, 10006, "A31", QDate(2007, 3, 31), 1000, 1000);     // 30 days: current
+    invoice(2, 10006, "A30", QDate(2007, 3, 30), 2000, 2000);     // 31: over 30
+    invoice(3, 10006, "A01", QDate(2007, 3, 1), 3000, 3000);      // 60: over 30
+    invoice(4, 10006, "F28", QDate(2007, 2, 28), 4000, 4000);     // 61: over 60
+    invoice(5, 10006, "J30", QDate(2007, 1, 30), 5000, 5000);     // 90: over 60
+    invoice(6, 10006, "J29", QDate(2007, 1, 29), 6000, 6000);     // 91: over 90
     invoice(7, 10006, "M05", QDate(2007, 5, 5), 700, 700, false); // -5: current, not posted
-    invoice(8, 10006, "PAID", QDate(2007, 4, 1), 900, 0);     // fully paid: in no open-item report
-    invoice(9, 10007, "EU1", QDate(2007, 4, 20), 10000, 10000); // rate 1.25
-    invoice(10, 10008, "PE1", QDate(2007, 4, 20), 500, 500);    // rate 0: no domestic line
+    invoice(8, 10006, "PAID", QDate(2007, 4, 1), 900, 0);         // fully paid: in no open-item report
+    invoice(9, 10007, "EU1", QDate(2007, 4, 20), 10000, 10000);   // rate 1.25
+    invoice(10, 10008, "PE1", QDate(2007, 4, 20), 500, 500);      // rate 0: no domestic line
 
     payables::APReportOptions o;
     o.asOf = QDate(2007, 4, 30);
     const QList<payables::APOpenItem> items = payables::readOpenItems(db(), o);
     QStringList seen;
     for (const auto& i : items) seen << QStringLiteral("%1:%2:%3").arg(i.invoiceNo).arg(i.age).arg(i.column);
-    EXPECT_EQ(seen, (QStringList{"EU1:10:1", "PE1:10:1", "J29:91:4", "J30:90:3", "F28:61:3", "A01:60:2", "A30:31:2", "A31:30:1",
-                                 "M05:-5:1"}));
+    EXPECT_EQ(seen,
+              (QStringList{"EU1:10:1", "PE1:10:1", "J29:91:4", "J30:90:3", "F28:61:3", "A01:60:2", "A30:31:2", "A31:30:1", "M05:-5:1"}));
     EXPECT_EQ(items[0].owingDomestic, cents(12500));
     EXPECT_EQ(items[1].owingDomestic, cents(500)) << "rate 0: its own amount";
 
@@ -840,8 +871,15 @@ TEST_P(APReportsTest, AgingBucketsDomesticTotalsAndHistory)
 
     // AP history of a period with no invoices and two cheques.
     for (int c : {1, 2})
-        insertRow(db(), "APCheq", {{"ChequeID", c}, {"ChequeNo", 500 + c}, {"VendorID", 10006}, {"BankID", 1}, {"GLYear", 2007},
-                                   {"GLPeriod", 6}, {"ChequeDate", QDate(2007, 6, c)}, {"ChequeAmount", QVariant::fromValue(cents(1000 * c))}});
+        insertRow(db(), "APCheq",
+                  {{"ChequeID", c},
+                   {"ChequeNo", 500 + c},
+                   {"VendorID", 10006},
+                   {"BankID", 1},
+                   {"GLYear", 2007},
+                   {"GLPeriod", 6},
+                   {"ChequeDate", QDate(2007, 6, c)},
+                   {"ChequeAmount", QVariant::fromValue(cents(1000 * c))}});
     payables::APReportOptions h;
     h.period = 6;
     h.year = 2007;
@@ -915,9 +953,15 @@ TEST_P(APInvoiceWindowsTest, ListViewsDeleteChequesFindAndPrint)
     }
     // Two cheques paid invoice 0.
     for (int ch : {1, 2}) {
-        insertRow(db(), "APCheq", {{"ChequeID", ch}, {"ChequeNo", 700 + ch}, {"VendorID", 10006}, {"BankID", 1},
-                                   {"ChequeDate", QDate(2008, 4, ch)}, {"ChequeAmount", QVariant::fromValue(cents(5000 * ch))}});
-        insertRow(db(), "APInvChq", {{"APInvoiceID", 0}, {"ChequeID", ch}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(cents(400 + ch))}});
+        insertRow(db(), "APCheq",
+                  {{"ChequeID", ch},
+                   {"ChequeNo", 700 + ch},
+                   {"VendorID", 10006},
+                   {"BankID", 1},
+                   {"ChequeDate", QDate(2008, 4, ch)},
+                   {"ChequeAmount", QVariant::fromValue(cents(5000 * ch))}});
+        insertRow(db(), "APInvChq",
+                  {{"APInvoiceID", 0}, {"ChequeID", ch}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(cents(400 + ch))}});
     }
     payables::TfrmAPInvoiceCheques popup(db(), 0, "P0");
     ASSERT_EQ(popup.rowCount(), 2);
@@ -1076,7 +1120,11 @@ TEST_P(APInvoiceWindowsTest, TypedAmountAndDiscountPercentAreReadOrRefused)
         edit->setModified(true);
         emit edit->editingFinished();
     };
-    struct Case { const char* text; const char* refusal; std::optional<double> kept; };
+    struct Case {
+        const char* text;
+        const char* refusal;
+        std::optional<double> kept;
+    };
     const Case percents[] = {
         {"2.5", nullptr, 2.5},
         {"150", "Discount % must be between 0 and 100", 2.5},
@@ -1090,7 +1138,11 @@ TEST_P(APInvoiceWindowsTest, TypedAmountAndDiscountPercentAreReadOrRefused)
         type(f->editDiscPC, c.text, c.refusal);
         EXPECT_EQ(f->entry().header().discPC, c.kept) << c.text;
     }
-    struct Amount { const char* text; const char* refusal; qint64 cents; };
+    struct Amount {
+        const char* text;
+        const char* refusal;
+        qint64 cents;
+    };
     const Amount amounts[] = {
         {"1,000.00", nullptr, 100000},
         {"1,00", "Amount: '1,00' is not an amount", 100000},
@@ -1254,10 +1306,8 @@ TEST_P(APInvoiceWindowsTest, MenuCommandDrillDownFilterExportAndPosting)
         whenModal([byEscape](QWidget* d) {
             auto* f = static_cast<payables::TfrmAPInvoicesFilter*>(d);
             f->btnResetClick();
-            if (byEscape)
-                QTest::keyClick(f, Qt::Key_Escape);
-            else
-                f->btnCancelClick();
+            if (byEscape) QTest::keyClick(f, Qt::Key_Escape);
+            else f->btnCancelClick();
         });
         list->mnuFilterClick();
         EXPECT_EQ(filter->GetCurrencyID(), euro) << (byEscape ? "Esc" : "Cancel") << " puts the choice back";

@@ -53,8 +53,7 @@ TEST(AmountInWords, Words)
         {cents(11500), 31, "***One Hundred Fifteen***00/100"},
         {cents(11500), 30, "Too Long"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(amountToWords(c.width, c.amount).toStdString(), c.words) << c.amount.toString(4).toStdString();
+    for (const Case& c : cases) EXPECT_EQ(amountToWords(c.width, c.amount).toStdString(), c.words) << c.amount.toString(4).toStdString();
     EXPECT_EQ(amountToWords(100, cents(123456789)).size(), 81);
     EXPECT_EQ(amountToWords(100, cents(11111111111)).size(), 85);
 }

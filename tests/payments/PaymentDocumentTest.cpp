@@ -33,8 +33,8 @@ TEST(PaymentDocumentYear, FourDigitsShownAndTheLastTwoWhileEdited)
         bool editing;
         QString text;
     };
-    for (const Case& c : {Case{std::nullopt, false, ""}, Case{std::nullopt, true, ""}, Case{2008, false, "2008"},
-                          Case{2008, true, "08"}, Case{2010, true, "10"}, Case{2100, true, "00"}}) {
+    for (const Case& c : {Case{std::nullopt, false, ""}, Case{std::nullopt, true, ""}, Case{2008, false, "2008"}, Case{2008, true, "08"},
+                          Case{2010, true, "10"}, Case{2100, true, "00"}}) {
         SCOPED_TRACE(c.year ? *c.year : -1);
         EXPECT_EQ(payments::documentYearText(c.year, c.editing), c.text) << "editing " << c.editing;
         QLineEdit edit;
@@ -76,7 +76,10 @@ struct PaymentWindow {
 QList<PaymentWindow> paymentWindows()
 {
     return {
-        {"APCheque", "APCheq", "ChequeID", "VendorID",
+        {"APCheque",
+         "APCheq",
+         "ChequeID",
+         "VendorID",
          [](int id) -> QDialog* {
              auto* w = new payables::TfrmAPCheque;
              return w->locateCheque(id) ? w : nullptr;
@@ -86,8 +89,13 @@ QList<PaymentWindow> paymentWindows()
              w->startNew();
              return w;
          },
-         "Panel2", {"btnOK", "btnCancel"}, {"Invoice no.", "Date", "Due", "Amount", "Owing", "Discount", "Payment"}},
-        {"ARPayment", "ARPmt", "PaymentID", "CustomerID",
+         "Panel2",
+         {"btnOK", "btnCancel"},
+         {"Invoice no.", "Date", "Due", "Amount", "Owing", "Discount", "Payment"}},
+        {"ARPayment",
+         "ARPmt",
+         "PaymentID",
+         "CustomerID",
          [](int id) -> QDialog* {
              auto* w = new receivables::TfrmARPayment;
              return w->locatePayment(id) ? w : nullptr;
@@ -97,7 +105,8 @@ QList<PaymentWindow> paymentWindows()
              w->startNew();
              return w;
          },
-         "pnlBottom", {"btnOK", "btnCancel", "btnHelp"},
+         "pnlBottom",
+         {"btnOK", "btnCancel", "btnHelp"},
          {"Invoice no.", "Date", "Owing", "Payment", "Discount", "Write-Off", "W/O GL Acct.", "Sub1", "Sub2", "Sub3", "Name"}},
     };
 }
@@ -114,7 +123,6 @@ protected:
         writeRow(db(), "Vendor", {{"VendorID", 10}, {"VendorNo", "ACME"}, {"VendorName", "Acme Supplies"}, {"CurrencyID", 1}});
         writeRow(db(), "Customer", {{"CustomerID", 10}, {"CustomerNo", "BETA"}, {"CustomerName", "Beta Co"}, {"CurrencyID", 1}});
     }
-
 };
 
 TEST_P(PaymentDocumentWindowTest, TheSharedFrameOnBothWindows)
@@ -123,8 +131,8 @@ TEST_P(PaymentDocumentWindowTest, TheSharedFrameOnBothWindows)
         SCOPED_TRACE(pw.name);
         // Document 5 pays from the second bank; document 6 names a bank since removed.
         for (const auto& [id, bank] : {std::pair{5, 2}, std::pair{6, 99}})
-            writeRow(db(), pw.table, {{pw.idField, id}, {pw.partyField, 10}, {"BankID", bank}, {"GLYear", 2008}, {"GLPeriod", 3},
-                                      {"Posted", false}});
+            writeRow(db(), pw.table,
+                     {{pw.idField, id}, {pw.partyField, 10}, {"BankID", bank}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", false}});
 
         QDialog* w = pw.open(5);
         ASSERT_NE(w, nullptr);
@@ -180,25 +188,29 @@ TEST_P(PaymentDocumentWindowTest, TheSharedFrameOnBothWindows)
 TEST_P(PaymentDocumentWindowTest, InvoiceChoicesOfEitherLedger)
 {
     using Choices = QList<std::pair<QString, int>>;
-    for (const payments::PayableInvoices& table : {payments::PayableInvoices{"APInv", "APInvoiceID", "VendorID"},
-                                                 payments::PayableInvoices{"ARInv", "ARInvoiceID", "CustomerID"}}) {
+    for (const payments::PayableInvoices& table :
+         {payments::PayableInvoices{"APInv", "APInvoiceID", "VendorID"}, payments::PayableInvoices{"ARInv", "ARInvoiceID", "CustomerID"}}) {
         SCOPED_TRACE(table.table.toStdString());
         struct Invoice {
             int id, party;
             const char* no;
             qint64 owing;
         };
-        for (const Invoice& i : {Invoice{1, 10, "B-2", 0}, Invoice{2, 10, "A-1", 5000}, Invoice{3, 11, "C-9", 500}, Invoice{4, 10, "A-0", 0}})
-            writeRow(db(), table.table, {{table.idField, i.id}, {table.partyField, i.party}, {"InvoiceNo", i.no},
-                                         {"Owing", QVariant::fromValue(Money::fromCents(i.owing))}});
+        for (const Invoice& i :
+             {Invoice{1, 10, "B-2", 0}, Invoice{2, 10, "A-1", 5000}, Invoice{3, 11, "C-9", 500}, Invoice{4, 10, "A-0", 0}})
+            writeRow(db(), table.table,
+                     {{table.idField, i.id},
+                      {table.partyField, i.party},
+                      {"InvoiceNo", i.no},
+                      {"Owing", QVariant::fromValue(Money::fromCents(i.owing))}});
         struct Case {
             bool outstandingOnly;
             std::optional<int> own;
             Choices choices;
         };
-        for (const Case& c : {Case{false, std::nullopt, {{"A-0", 4}, {"A-1", 2}, {"B-2", 1}}}, Case{false, 1, {{"A-0", 4}, {"A-1", 2}, {"B-2", 1}}},
-                              Case{true, std::nullopt, {{"A-1", 2}}}, Case{true, 1, {{"A-1", 2}, {"B-2", 1}}},
-                              Case{true, 3, {{"A-1", 2}}}}) {
+        for (const Case& c :
+             {Case{false, std::nullopt, {{"A-0", 4}, {"A-1", 2}, {"B-2", 1}}}, Case{false, 1, {{"A-0", 4}, {"A-1", 2}, {"B-2", 1}}},
+              Case{true, std::nullopt, {{"A-1", 2}}}, Case{true, 1, {{"A-1", 2}, {"B-2", 1}}}, Case{true, 3, {{"A-1", 2}}}}) {
             const Choices got = payments::invoiceChoices(db(), table, 10, c.outstandingOnly, c.own);
             EXPECT_EQ(got, c.choices) << "outstanding only " << c.outstandingOnly << ", own " << c.own.value_or(-1);
         }

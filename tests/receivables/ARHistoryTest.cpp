@@ -47,15 +47,26 @@ protected:
     void invoice(int customer, const QString& no, QDate date, const char* amount, int year, int period)
     {
         insertRow(db(), "ARInv",
-                  {{"ARInvoiceID", ++nextId}, {"CustomerID", customer}, {"InvoiceNo", no}, {"InvoiceDate", date},
-                   {"InvoiceAmount", QVariant::fromValue(m(amount))}, {"Owing", QVariant::fromValue(m(amount))},
-                   {"Posted", true}, {"GLYear", year}, {"GLPeriod", period}});
+                  {{"ARInvoiceID", ++nextId},
+                   {"CustomerID", customer},
+                   {"InvoiceNo", no},
+                   {"InvoiceDate", date},
+                   {"InvoiceAmount", QVariant::fromValue(m(amount))},
+                   {"Owing", QVariant::fromValue(m(amount))},
+                   {"Posted", true},
+                   {"GLYear", year},
+                   {"GLPeriod", period}});
     }
     void payment(int customer, const QString& cheque, QDate date, const char* amount, int year, int period)
     {
         insertRow(db(), "ARPmt",
-                  {{"PaymentID", ++nextId}, {"CustomerID", customer}, {"ChequeNo", cheque}, {"PaymentDate", date},
-                   {"ChequeAmount", QVariant::fromValue(m(amount))}, {"GLYear", year}, {"GLPeriod", period}});
+                  {{"PaymentID", ++nextId},
+                   {"CustomerID", customer},
+                   {"ChequeNo", cheque},
+                   {"PaymentDate", date},
+                   {"ChequeAmount", QVariant::fromValue(m(amount))},
+                   {"GLYear", year},
+                   {"GLPeriod", period}});
     }
     static QStringList texts(const Page& page, const QString& name)
     {
@@ -126,8 +137,14 @@ TEST(ARHistoryOptionRules, PeriodAndYear)
         const char* text;
         std::optional<int> period, year;
     } cases[] = {
-        {"", 0, 0},          {"3", 3, 2003},     {"12", 12, 2012},  {"13", std::nullopt, 2013},
-        {"x", std::nullopt, 2000}, {"08", 8, 2008}, {"49", std::nullopt, 2049}, {"50", std::nullopt, 1950},
+        {"", 0, 0},
+        {"3", 3, 2003},
+        {"12", 12, 2012},
+        {"13", std::nullopt, 2013},
+        {"x", std::nullopt, 2000},
+        {"08", 8, 2008},
+        {"49", std::nullopt, 2049},
+        {"50", std::nullopt, 1950},
         {"2008", std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {

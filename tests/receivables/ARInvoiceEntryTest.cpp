@@ -44,24 +44,49 @@ protected:
         setClock(&clock_);
         writeRow(db(), "Company", {{"CompanyNo", 1}, {"FiscalYear", 2008}, {"DefaultPeriodYYYY", 2008}, {"DefaultPeriodPP", 5}});
         const int taxAccount = writeAccount(db(), "2300", "Tax payable", 2);
-        writeRow(db(), "Tax", {{"TaxID", 1}, {"TaxName", "GST"}, {"Rate", 5.0}, {"TaxCode", "G"}, {"TaxDescription", "GST"},
-                               {"TaxGLAccountID", taxAccount}});
-        writeRow(db(), "Tax", {{"TaxID", 2}, {"TaxName", "PST"}, {"Rate", 7.0}, {"TaxCode", "P"}, {"TaxDescription", "PST"},
-                               {"TaxGLAccountID", taxAccount}});
+        writeRow(
+            db(), "Tax",
+            {{"TaxID", 1}, {"TaxName", "GST"}, {"Rate", 5.0}, {"TaxCode", "G"}, {"TaxDescription", "GST"}, {"TaxGLAccountID", taxAccount}});
+        writeRow(
+            db(), "Tax",
+            {{"TaxID", 2}, {"TaxName", "PST"}, {"Rate", 7.0}, {"TaxCode", "P"}, {"TaxDescription", "PST"}, {"TaxGLAccountID", taxAccount}});
         writeRow(db(), "Warehse", {{"WarehouseID", 7}, {"WarehouseName", "Main"}});
         writeRow(db(), "Warehse", {{"WarehouseID", 3}, {"WarehouseName", "Zeta"}});
-        writeRow(db(), "Customer", {{"CustomerID", 1}, {"CustomerNo", "C1"}, {"CustomerName", "Able"}, {"Tax1ID", 1}, {"Tax2ID", 2},
-                                    {"DiscPC", 2.0}, {"DiscDays", 10}, {"NetDays", 30}});
-        writeRow(db(), "Customer", {{"CustomerID", 2}, {"CustomerNo", "C2"}, {"CustomerName", "Baker"}, {"Tax1ID", 1}, {"Tax2ID", 2},
-                                    {"Tax2ExemptionNo", "EX-1"}, {"COD", true}});
+        writeRow(db(), "Customer",
+                 {{"CustomerID", 1},
+                  {"CustomerNo", "C1"},
+                  {"CustomerName", "Able"},
+                  {"Tax1ID", 1},
+                  {"Tax2ID", 2},
+                  {"DiscPC", 2.0},
+                  {"DiscDays", 10},
+                  {"NetDays", 30}});
+        writeRow(db(), "Customer",
+                 {{"CustomerID", 2},
+                  {"CustomerNo", "C2"},
+                  {"CustomerName", "Baker"},
+                  {"Tax1ID", 1},
+                  {"Tax2ID", 2},
+                  {"Tax2ExemptionNo", "EX-1"},
+                  {"COD", true}});
         writeRow(db(), "Customer", {{"CustomerID", 3}, {"CustomerNo", "C3"}, {"CustomerName", "Suspended Co"}, {"Suspended", true}});
         const int sales = writeAccount(db(), "4000", "Sales", 3);
-        writeRow(db(), "Item", {{"ItemID", 11}, {"ItemNo", "W-1"}, {"ItemDescription", "Widget"}, {"SalesGLAccountID", sales},
-                                {"UnitPrice", QVariant::fromValue(m("100.00"))}, {"TaxCodes", "GP"}});
-        writeRow(db(), "Item", {{"ItemID", 12}, {"ItemNo", "S-1"}, {"ItemDescription", "Service"}, {"SalesGLAccountID", sales},
-                                {"UnitPrice", QVariant::fromValue(m("13.50"))}, {"TaxCodes", "H"}});
-        writeRow(db(), "Item", {{"ItemID", 13}, {"ItemNo", "X-1"}, {"ItemDescription", "Old"}, {"SalesGLAccountID", sales},
-                                {"Suspended", true}});
+        writeRow(db(), "Item",
+                 {{"ItemID", 11},
+                  {"ItemNo", "W-1"},
+                  {"ItemDescription", "Widget"},
+                  {"SalesGLAccountID", sales},
+                  {"UnitPrice", QVariant::fromValue(m("100.00"))},
+                  {"TaxCodes", "GP"}});
+        writeRow(db(), "Item",
+                 {{"ItemID", 12},
+                  {"ItemNo", "S-1"},
+                  {"ItemDescription", "Service"},
+                  {"SalesGLAccountID", sales},
+                  {"UnitPrice", QVariant::fromValue(m("13.50"))},
+                  {"TaxCodes", "H"}});
+        writeRow(db(), "Item",
+                 {{"ItemID", 13}, {"ItemNo", "X-1"}, {"ItemDescription", "Old"}, {"SalesGLAccountID", sales}, {"Suspended", true}});
     }
     void TearDown() override
     {
@@ -100,8 +125,7 @@ TEST_P(ARInvoiceEntryTest, NewInvoiceTakesNumberDefaultsAndCustomerTerms)
     EXPECT_EQ(e.caption(), "Invoice 10001");
     EXPECT_EQ(e.header().tax1.code, "G");
     EXPECT_EQ(e.header().tax2.code, "P");
-    EXPECT_EQ(receivables::termsText(e.header().cod, e.header().discPC, e.header().discDays, e.header().netDays),
-              "Terms: 2% 10   Net 30");
+    EXPECT_EQ(receivables::termsText(e.header().cod, e.header().discPC, e.header().discDays, e.header().netDays), "Terms: 2% 10   Net 30");
     ASSERT_TRUE(e.appendLine());
     ASSERT_TRUE(e.setItem(0, 11));
     ASSERT_TRUE(e.setQuantity(0, 1));
@@ -136,7 +160,7 @@ TEST_P(ARInvoiceEntryTest, ItemChoicesAndTheFourthCodeRefusal)
 TEST_P(ARInvoiceEntryTest, AFourthCodeLeavesTheInvoiceUnchanged)
 {
     ARInvoiceEntry e(db());
-    newWidgetInvoice(e);       // G, P
+    newWidgetInvoice(e); // G, P
     ASSERT_TRUE(e.appendLine());
     ASSERT_TRUE(e.setItem(1, 12)); // H
     ASSERT_TRUE(e.setQuantity(1, 1));
@@ -477,8 +501,8 @@ TEST_P(ARInvoiceEntryTest, GridKeysFollowTheWindowsTable)
     form->fillGrid();
     documents::JVLineGrid* grid = form->DBGrid1;
     using C = receivables::ARInvColumn;
-    const int qty = int(C::Quantity), item = int(C::Item), desc = int(C::Description), price = int(C::UnitPrice),
-              amount = int(C::Amount), ovDesc = int(C::OvDesc);
+    const int qty = int(C::Quantity), item = int(C::Item), desc = int(C::Description), price = int(C::UnitPrice), amount = int(C::Amount),
+              ovDesc = int(C::OvDesc);
     auto cell = [grid] { return std::make_pair(grid->currentRow(), grid->currentColumn()); };
     auto press = [](int key) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);

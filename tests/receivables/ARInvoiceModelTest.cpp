@@ -46,11 +46,10 @@ TEST(ARInvoiceAmounts, LineAmountsRoundToCentsHalfAwayFromZero)
         const char* amount;
     };
     const QList<Case> cases = {
-        {3, "0.335", "1.01"},       // 1.005 -> 1.01
-        {-3, "0.335", "-1.01"},     // a credit rounds away from zero too
-        {1, "10.0049", "10.00"},
-        {2.5, "4.99", "12.48"},     // 12.475
-        {0.333333, "3.00", "1.00"}, // 0.999999
+        {3, "0.335", "1.01"},                                  // 1.005 -> 1.01
+        {-3, "0.335", "-1.01"},                                // a credit rounds away from zero too
+        {1, "10.0049", "10.00"},       {2.5, "4.99", "12.48"}, // 12.475
+        {0.333333, "3.00", "1.00"},                            // 0.999999
         {1000000, "0.0001", "100.00"},
     };
     for (const Case& c : cases) EXPECT_EQ(receivables::extendedAmount(c.qty, m(c.price)), m(c.amount)) << c.qty << " x " << c.price;
@@ -71,12 +70,11 @@ TEST(ARInvoiceAmounts, TaxOfABucketIsRatePercentRoundedToCents)
         const char* tax;
     };
     const QList<Case> cases = {
-        {"G", 7.5, "2.50"},  // 249.975 cents -> 250
-        {"P", 7, "7.00"},
-        {"P", -5, "-5.00"},  // a negative rate is a valid tax
-        {"H", 7, "0.00"},    // no bucket carries the code
-        {"", 7, "0.00"},     // a customer exempt from the tax
-        {"g", 7, "0.00"},    // codes compare exactly
+        {"G", 7.5, "2.50"},                     // 249.975 cents -> 250
+        {"P", 7, "7.00"},   {"P", -5, "-5.00"}, // a negative rate is a valid tax
+        {"H", 7, "0.00"},                       // no bucket carries the code
+        {"", 7, "0.00"},                        // a customer exempt from the tax
+        {"g", 7, "0.00"},                       // codes compare exactly
     };
     for (const Case& c : cases) EXPECT_EQ(receivables::invoiceTaxAmount(c.code, c.rate, b), m(c.tax)) << c.code.toStdString() << c.rate;
 }
@@ -206,15 +204,35 @@ TEST_P(ARInvoiceStoreTest, NumberingStartsAtIdZeroAndRestartsOutsideItsRange)
 TEST_P(ARInvoiceStoreTest, ReadsHeaderLinesAndTaxDescriptions)
 {
     const int account = writeAccount(db(), "2300", "Tax payable", 2);
-    writeRow(db(), "Tax", {{"TaxID", 4}, {"TaxName", "GST"}, {"Rate", 5.0}, {"TaxCode", "G"}, {"TaxDescription", "G.S.T."},
-                           {"TaxGLAccountID", account}});
-    writeRow(db(), "ARInv", {{"ARInvoiceID", 0}, {"CustomerID", 3}, {"InvoiceNo", "10001"}, {"InvoiceAmount", QVariant::fromValue(m("105.00"))},
-                             {"Tax1ID", 4}, {"Tax1Code", "G"}, {"Tax1Rate", 5.0}, {"TaxableAmtCode1", "G"},
-                             {"TaxableAmount1", QVariant::fromValue(m("100.00"))}, {"GLYear", 2026}, {"GLPeriod", 3}});
-    writeRow(db(), "ARInvDet", {{"ARInvoiceID", 0}, {"Seq", 2}, {"Quantity", 1.0}, {"ItemID", 9},
-                                {"UnitPrice", QVariant::fromValue(m("40.00"))}, {"TaxCodes", "G"}});
-    writeRow(db(), "ARInvDet", {{"ARInvoiceID", 0}, {"Seq", 1}, {"Quantity", 2.0}, {"ItemID", 8},
-                                {"UnitPrice", QVariant::fromValue(m("30.00"))}, {"TaxCodes", "G"}});
+    writeRow(
+        db(), "Tax",
+        {{"TaxID", 4}, {"TaxName", "GST"}, {"Rate", 5.0}, {"TaxCode", "G"}, {"TaxDescription", "G.S.T."}, {"TaxGLAccountID", account}});
+    writeRow(db(), "ARInv",
+             {{"ARInvoiceID", 0},
+              {"CustomerID", 3},
+              {"InvoiceNo", "10001"},
+              {"InvoiceAmount", QVariant::fromValue(m("105.00"))},
+              {"Tax1ID", 4},
+              {"Tax1Code", "G"},
+              {"Tax1Rate", 5.0},
+              {"TaxableAmtCode1", "G"},
+              {"TaxableAmount1", QVariant::fromValue(m("100.00"))},
+              {"GLYear", 2026},
+              {"GLPeriod", 3}});
+    writeRow(db(), "ARInvDet",
+             {{"ARInvoiceID", 0},
+              {"Seq", 2},
+              {"Quantity", 1.0},
+              {"ItemID", 9},
+              {"UnitPrice", QVariant::fromValue(m("40.00"))},
+              {"TaxCodes", "G"}});
+    writeRow(db(), "ARInvDet",
+             {{"ARInvoiceID", 0},
+              {"Seq", 1},
+              {"Quantity", 2.0},
+              {"ItemID", 8},
+              {"UnitPrice", QVariant::fromValue(m("30.00"))},
+              {"TaxCodes", "G"}});
 
     const auto inv = receivables::readARInvoice(db(), 0);
     ASSERT_TRUE(inv.has_value()) << "invoice ID 0 is found";

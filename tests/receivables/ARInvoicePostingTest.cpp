@@ -51,10 +51,7 @@ using receivables::ARInvoicePostingRun;
 
 Money m(const char* text) { return *Money::parse(QString::fromLatin1(text)); }
 QVariant mv(const char* text) { return QVariant::fromValue(m(text)); }
-Money moneyOf(const QVariant& v)
-{
-    return v.userType() == qMetaTypeId<Money>() ? v.value<Money>() : Money::fromUnits(v.toLongLong());
-}
+Money moneyOf(const QVariant& v) { return v.userType() == qMetaTypeId<Money>() ? v.value<Money>() : Money::fromUnits(v.toLongLong()); }
 
 class ARInvoicePostingTest : public MasterEngineTest {
 protected:
@@ -70,12 +67,21 @@ protected:
         sales = writeAccount(db(), "4000", "Sales", 3);
         gainLoss = writeAccount(db(), "4900", "Exchange", 3);
         cogs = writeAccount(db(), "5000", "Cost of goods", 4);
-        writeRow(db(), "Currency", {{"CurrencyID", 1}, {"CurrencyName", "Home"}, {"ExchangeRate", 1.0}, {"ARGLAccountID", ar},
-                                    {"GainLossExchangeGLAccntID", gainLoss}});
-        writeRow(db(), "Currency", {{"CurrencyID", 2}, {"CurrencyName", "Foreign"}, {"ExchangeRate", 1.30}, {"ARGLAccountID", ar},
-                                    {"GainLossExchangeGLAccntID", gainLoss}});
-        writeRow(db(), "Tax", {{"TaxID", 1}, {"TaxName", "GST"}, {"Rate", 5.0}, {"TaxCode", "G"}, {"TaxDescription", "GST"},
-                               {"TaxGLAccountID", taxAcc}});
+        writeRow(db(), "Currency",
+                 {{"CurrencyID", 1},
+                  {"CurrencyName", "Home"},
+                  {"ExchangeRate", 1.0},
+                  {"ARGLAccountID", ar},
+                  {"GainLossExchangeGLAccntID", gainLoss}});
+        writeRow(db(), "Currency",
+                 {{"CurrencyID", 2},
+                  {"CurrencyName", "Foreign"},
+                  {"ExchangeRate", 1.30},
+                  {"ARGLAccountID", ar},
+                  {"GainLossExchangeGLAccntID", gainLoss}});
+        writeRow(
+            db(), "Tax",
+            {{"TaxID", 1}, {"TaxName", "GST"}, {"Rate", 5.0}, {"TaxCode", "G"}, {"TaxDescription", "GST"}, {"TaxGLAccountID", taxAcc}});
         writeRow(db(), "Warehse", {{"WarehouseID", 7}, {"WarehouseName", "Main"}});
         writeRow(db(), "ItemType", {{"ItemTypeID", 1}, {"TypeName", "Average"}, {"Inventory", true}, {"CostingMethod", 1}});
         writeRow(db(), "ItemType", {{"ItemTypeID", 2}, {"TypeName", "Standard"}, {"Inventory", true}, {"CostingMethod", 2}});
@@ -84,8 +90,10 @@ protected:
         item(12, "STD", 2, "1.00", "9.99", "0.335", true);
         item(13, "NOINV", 1, "10.00", "4.00", "0", false);
         item(14, "SERV", 3, "20.00", "0", "0", true);
-        writeRow(db(), "Customer", {{"CustomerID", 1}, {"CustomerNo", "C1"}, {"CustomerName", "Home Co"}, {"Tax1ID", 1}, {"CurrencyID", 1}});
-        writeRow(db(), "Customer", {{"CustomerID", 2}, {"CustomerNo", "C2"}, {"CustomerName", "Foreign Co"}, {"Tax1ID", 1}, {"CurrencyID", 2}});
+        writeRow(db(), "Customer",
+                 {{"CustomerID", 1}, {"CustomerNo", "C1"}, {"CustomerName", "Home Co"}, {"Tax1ID", 1}, {"CurrencyID", 1}});
+        writeRow(db(), "Customer",
+                 {{"CustomerID", 2}, {"CustomerNo", "C2"}, {"CustomerName", "Foreign Co"}, {"Tax1ID", 1}, {"CurrencyID", 2}});
     }
     void TearDown() override
     {
@@ -94,8 +102,15 @@ protected:
     }
     void item(int id, const char* no, int type, const char* price, const char* avg, const char* standard, bool inventoryAccount)
     {
-        QVariantMap v{{"ItemID", id}, {"ItemNo", no}, {"ItemDescription", no}, {"ItemTypeID", type}, {"SalesGLAccountID", sales},
-                      {"COGSGLAccountID", cogs}, {"UnitPrice", mv(price)}, {"WgtAvgCost", mv(avg)}, {"StandardCost", mv(standard)},
+        QVariantMap v{{"ItemID", id},
+                      {"ItemNo", no},
+                      {"ItemDescription", no},
+                      {"ItemTypeID", type},
+                      {"SalesGLAccountID", sales},
+                      {"COGSGLAccountID", cogs},
+                      {"UnitPrice", mv(price)},
+                      {"WgtAvgCost", mv(avg)},
+                      {"StandardCost", mv(standard)},
                       {"TaxCodes", "G"}};
         if (inventoryAccount) v.insert("InventoryGLAccountID", inventoryAcc);
         writeRow(db(), "Item", v);
@@ -141,10 +156,7 @@ protected:
         q.open();
         return q.next() ? q.value(0).toDouble() : 0;
     }
-    Money balance(int customer)
-    {
-        return moneyOf(valueOf(db(), "CBalance", "CustomerID", customer, "Balance"));
-    }
+    Money balance(int customer) { return moneyOf(valueOf(db(), "CBalance", "CustomerID", customer, "Balance")); }
     // Every voucher balances.
     bool ledgerBalanced()
     {
@@ -173,31 +185,78 @@ TEST_P(ARInvoicePostingTest, VoucherLinesPerAccountBalancesHistoryAndOnHand)
         QList<std::pair<int, double>> moved; // item, IHist quantity
     };
     const QList<Case> cases = {
-        {"home currency, weighted average", 1, {{11, 2}},
-         {"4000:-100.00", "5000:60.00", "1200:-60.00", "2300:-5.00", "1100:105.00"}, "165.00", 1.0, "105.00", {{11, 2}}},
-        {"rate 1.30", 2, {{11, 2}},
-         {"4000:-130.00", "5000:60.00", "1200:-60.00", "2300:-6.50", "1100:105.00", "4900:31.50"}, "196.50", 1.30, "105.00",
+        {"home currency, weighted average",
+         1,
+         {{11, 2}},
+         {"4000:-100.00", "5000:60.00", "1200:-60.00", "2300:-5.00", "1100:105.00"},
+         "165.00",
+         1.0,
+         "105.00",
          {{11, 2}}},
-        {"credit note", 1, {{11, -2}},
-         {"4000:100.00", "5000:-60.00", "1200:60.00", "2300:5.00", "1100:-105.00"}, "165.00", 1.0, "-105.00", {{11, -2}}},
-        {"standard cost 3 x 0.335", 1, {{12, 3}},
-         {"4000:-3.00", "5000:1.01", "1200:-1.01", "2300:-0.15", "1100:3.15"}, "4.16", 1.0, "3.15", {{12, 3}}},
-        {"stocked without an inventory account", 1, {{13, 1}}, {"4000:-10.00", "2300:-0.50", "1100:10.50"}, "10.50", 1.0, "10.50",
+        {"rate 1.30",
+         2,
+         {{11, 2}},
+         {"4000:-130.00", "5000:60.00", "1200:-60.00", "2300:-6.50", "1100:105.00", "4900:31.50"},
+         "196.50",
+         1.30,
+         "105.00",
+         {{11, 2}}},
+        {"credit note",
+         1,
+         {{11, -2}},
+         {"4000:100.00", "5000:-60.00", "1200:60.00", "2300:5.00", "1100:-105.00"},
+         "165.00",
+         1.0,
+         "-105.00",
+         {{11, -2}}},
+        {"standard cost 3 x 0.335",
+         1,
+         {{12, 3}},
+         {"4000:-3.00", "5000:1.01", "1200:-1.01", "2300:-0.15", "1100:3.15"},
+         "4.16",
+         1.0,
+         "3.15",
+         {{12, 3}}},
+        {"stocked without an inventory account",
+         1,
+         {{13, 1}},
+         {"4000:-10.00", "2300:-0.50", "1100:10.50"},
+         "10.50",
+         1.0,
+         "10.50",
          {{13, 1}}},
         {"service item moves no stock", 1, {{14, 1}}, {"4000:-20.00", "2300:-1.00", "1100:21.00"}, "21.00", 1.0, "21.00", {}},
-        {"non-stocked item with a cost: no cost of goods", 1, {{17, 1}}, {"4000:-20.00", "2300:-1.00", "1100:21.00"}, "21.00", 1.0,
-         "21.00", {}},
-        {"two taxes, each on its own account", 3, {{16, 1}},
-         {"4000:-100.00", "2300:-5.00", "2310:-7.00", "1100:112.00"}, "112.00", 1.0, "112.00", {}},
+        {"non-stocked item with a cost: no cost of goods",
+         1,
+         {{17, 1}},
+         {"4000:-20.00", "2300:-1.00", "1100:21.00"},
+         "21.00",
+         1.0,
+         "21.00",
+         {}},
+        {"two taxes, each on its own account",
+         3,
+         {{16, 1}},
+         {"4000:-100.00", "2300:-5.00", "2310:-7.00", "1100:112.00"},
+         "112.00",
+         1.0,
+         "112.00",
+         {}},
     };
     // A second tax on a ledger account of its own, charged with the first.
     const int pstAcc = writeAccount(db(), "2310", "PST payable", 2);
-    writeRow(db(), "Tax", {{"TaxID", 2}, {"TaxName", "PST"}, {"Rate", 7.0}, {"TaxCode", "P"}, {"TaxDescription", "PST"},
-                           {"TaxGLAccountID", pstAcc}});
+    writeRow(db(), "Tax",
+             {{"TaxID", 2}, {"TaxName", "PST"}, {"Rate", 7.0}, {"TaxCode", "P"}, {"TaxDescription", "PST"}, {"TaxGLAccountID", pstAcc}});
     writeRow(db(), "Customer",
              {{"CustomerID", 3}, {"CustomerNo", "C3"}, {"CustomerName", "Two Tax Co"}, {"Tax1ID", 1}, {"Tax2ID", 2}, {"CurrencyID", 1}});
-    writeRow(db(), "Item", {{"ItemID", 16}, {"ItemNo", "TWOTAX"}, {"ItemDescription", "TWOTAX"}, {"ItemTypeID", 3},
-                            {"SalesGLAccountID", sales}, {"UnitPrice", mv("100.00")}, {"TaxCodes", "GP"}});
+    writeRow(db(), "Item",
+             {{"ItemID", 16},
+              {"ItemNo", "TWOTAX"},
+              {"ItemDescription", "TWOTAX"},
+              {"ItemTypeID", 3},
+              {"SalesGLAccountID", sales},
+              {"UnitPrice", mv("100.00")},
+              {"TaxCodes", "GP"}});
     item(17, "SERVCOST", 3, "20.00", "8.00", "8.00", true);
     for (const Case& c : cases) {
         db::Query wipe(db());
@@ -231,8 +290,13 @@ TEST_P(ARInvoicePostingTest, UnitCostsNumbersAndWhatIsLeftUnposted)
 {
     const int a = invoice(1, {{11, 1}, {12, 2}, {14, 1}});
     const int unprinted = invoice(1, {{11, 1}}, false);
-    writeRow(db(), "Item", {{"ItemID", 15}, {"ItemNo", "NOSALES"}, {"ItemDescription", "x"}, {"ItemTypeID", 1}, {"SalesGLAccountID", 0},
-                            {"UnitPrice", mv("1.00")}});
+    writeRow(db(), "Item",
+             {{"ItemID", 15},
+              {"ItemNo", "NOSALES"},
+              {"ItemDescription", "x"},
+              {"ItemTypeID", 1},
+              {"SalesGLAccountID", 0},
+              {"UnitPrice", mv("1.00")}});
     const int bad = invoice(1, {{15, 1}});
     // Numbers 1001 and 1002 are taken in the period.
     for (int n : {1001, 1002})
@@ -379,8 +443,7 @@ TEST_P(ARInvoicePostingTest, InvoicesListFilter)
     receivables::TfrmARInvoicesFilter* filter = receivables::TfrmARInvoicesFilter::instance();
     auto shown = [&] {
         QSet<int> ids;
-        for (list->tblARInv->first(); !list->tblARInv->eof(); list->tblARInv->next())
-            ids.insert(list->tblARInv->asInteger("ARInvoiceID"));
+        for (list->tblARInv->first(); !list->tblARInv->eof(); list->tblARInv->next()) ids.insert(list->tblARInv->asInteger("ARInvoiceID"));
         return ids;
     };
     const struct {
@@ -389,12 +452,9 @@ TEST_P(ARInvoicePostingTest, InvoicesListFilter)
         Posted posted;
         QSet<int> all, outstanding;
     } cases[] = {
-        {"customer", 1, 0, Posted::All, {a, b}, {a}},
-        {"currency", 0, 2, Posted::All, {c}, {c}},
-        {"posted", 0, 0, Posted::Yes, {a, b}, {a}},
-        {"unposted", 0, 0, Posted::No, {c}, {c}},
-        {"customer and unposted", 1, 0, Posted::No, {}, {}},
-        {"customer and currency", 2, 2, Posted::All, {c}, {c}},
+        {"customer", 1, 0, Posted::All, {a, b}, {a}},        {"currency", 0, 2, Posted::All, {c}, {c}},
+        {"posted", 0, 0, Posted::Yes, {a, b}, {a}},          {"unposted", 0, 0, Posted::No, {c}, {c}},
+        {"customer and unposted", 1, 0, Posted::No, {}, {}}, {"customer and currency", 2, 2, Posted::All, {c}, {c}},
     };
     for (const auto& t : cases) {
         SCOPED_TRACE(t.name);
@@ -595,8 +655,9 @@ TEST_P(ARInvoicePostingTest, InvoicesListOutstandingDeleteAndExport)
         p.expect("No payments exist for invoice '10001'.");
         EXPECT_EQ(list->mnuPaymentsClick(), nullptr);
     }
-    writeRow(db(), "ARPmt", {{"PaymentID", 5}, {"ChequeNo", "C-77"}, {"CustomerID", 1}, {"PaymentDate", QDate(2008, 5, 20)},
-                             {"ChequeAmount", mv("80.00")}});
+    writeRow(
+        db(), "ARPmt",
+        {{"PaymentID", 5}, {"ChequeNo", "C-77"}, {"CustomerID", 1}, {"PaymentDate", QDate(2008, 5, 20)}, {"ChequeAmount", mv("80.00")}});
     writeRow(db(), "ARInvPmt", {{"ARInvoiceID", a}, {"PaymentID", 5}, {"Seq", 1}, {"PaymentAmount", mv("73.50")}});
     QPointer<QWidget> popup = list->mnuPaymentsClick();
     ASSERT_TRUE(popup);
@@ -708,13 +769,34 @@ TEST_P(ARInvoicePostingTest, PrintedInvoicesReadBackAndAreMarkedOnlyWhenConfirme
     if (p.waitForStarted()) {
         ASSERT_TRUE(p.waitForFinished(30000));
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
-        for (const char* expected : {"Widget Works", "1 Main Street", "Invoice", "Sold to", "Home Co", "Ship to", "Same", "10001",
-                                     "Main", "AVG", "100.00", "Subtotal", "GST @ 5%", "5.00", "Invoice Amount", "105.00", "Home",
-                                     "Terms: Payable on Receipt", "Thank you for your business", "10002", "SERV", "STD", "23.00"})
+        for (const char* expected : {"Widget Works",
+                                     "1 Main Street",
+                                     "Invoice",
+                                     "Sold to",
+                                     "Home Co",
+                                     "Ship to",
+                                     "Same",
+                                     "10001",
+                                     "Main",
+                                     "AVG",
+                                     "100.00",
+                                     "Subtotal",
+                                     "GST @ 5%",
+                                     "5.00",
+                                     "Invoice Amount",
+                                     "105.00",
+                                     "Home",
+                                     "Terms: Payable on Receipt",
+                                     "Thank you for your business",
+                                     "10002",
+                                     "SERV",
+                                     "STD",
+                                     "23.00"})
             EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
     }
 
-    r = printing.run(std::nullopt, false, [](const report::PageModel&) {}, [] { return true; }, {});
+    r = printing.run(
+        std::nullopt, false, [](const report::PageModel&) {}, [] { return true; }, {});
     EXPECT_TRUE(r.confirmed);
     EXPECT_TRUE(valueOf(db(), "ARInv", "ARInvoiceID", first, "Printed").toBool());
     EXPECT_TRUE(valueOf(db(), "ARInv", "ARInvoiceID", second, "Printed").toBool());

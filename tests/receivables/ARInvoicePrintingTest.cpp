@@ -37,18 +37,30 @@ protected:
         if (IsSkipped()) return;
         setClock(&clock_);
         printer_.a4 = false; // Letter paper
-        writeRow(db(), "Company", {{"CompanyNo", 1}, {"CompanyName", "Widget Works"}, {"AddressLine1", "1 Main Street"},
-                                   {"Phone", "555-0100"}, {"ARInvoiceMessage", "Thank you for your business"},
-                                   {"FiscalYear", 2008}, {"DefaultPeriodYYYY", 2008}, {"DefaultPeriodPP", 5}});
+        writeRow(db(), "Company",
+                 {{"CompanyNo", 1},
+                  {"CompanyName", "Widget Works"},
+                  {"AddressLine1", "1 Main Street"},
+                  {"Phone", "555-0100"},
+                  {"ARInvoiceMessage", "Thank you for your business"},
+                  {"FiscalYear", 2008},
+                  {"DefaultPeriodYYYY", 2008},
+                  {"DefaultPeriodPP", 5}});
         const int sales = writeAccount(db(), "4000", "Sales", 3);
         writeRow(db(), "Warehse", {{"WarehouseID", 7}, {"WarehouseName", "Main"}});
         writeRow(db(), "Currency", {{"CurrencyID", 1}, {"CurrencyName", "Home"}, {"ExchangeRate", 1.0}});
         writeRow(db(), "Tax", {{"TaxID", 1}, {"TaxName", "GST"}, {"Rate", 5.0}, {"TaxCode", "G"}, {"TaxDescription", "GST"}});
         writeRow(db(), "ItemType", {{"ItemTypeID", 1}, {"TypeName", "Service"}, {"Inventory", false}, {"CostingMethod", 1}});
-        writeRow(db(), "Item", {{"ItemID", 1}, {"ItemNo", "SERV"}, {"ItemDescription", "Service hour"}, {"ItemTypeID", 1},
-                                {"SalesGLAccountID", sales}, {"UnitPrice", QVariant::fromValue(*Money::parse("20.00"))},
-                                {"TaxCodes", "G"}});
-        writeRow(db(), "Customer", {{"CustomerID", 1}, {"CustomerNo", "C1"}, {"CustomerName", "Home Co"}, {"Tax1ID", 1}, {"CurrencyID", 1}});
+        writeRow(db(), "Item",
+                 {{"ItemID", 1},
+                  {"ItemNo", "SERV"},
+                  {"ItemDescription", "Service hour"},
+                  {"ItemTypeID", 1},
+                  {"SalesGLAccountID", sales},
+                  {"UnitPrice", QVariant::fromValue(*Money::parse("20.00"))},
+                  {"TaxCodes", "G"}});
+        writeRow(db(), "Customer",
+                 {{"CustomerID", 1}, {"CustomerNo", "C1"}, {"CustomerName", "Home Co"}, {"Tax1ID", 1}, {"CurrencyID", 1}});
     }
     void TearDown() override
     {
@@ -128,12 +140,15 @@ TEST_P(ARInvoicePrintingTest, ContinuationPagesRepeatTheHeadNumberedWithinTheInv
     delHead.bind("id", probe);
     delHead.exec();
 
-    const int full = invoice(fit);       // lines fill page 1, totals on page 2
+    const int full = invoice(fit);           // lines fill page 1, totals on page 2
     const int longer = invoice(2 * fit + 5); // three pages
-    const int shorter = invoice(2);      // one page
+    const int shorter = invoice(2);          // one page
     const report::PageModel pages = layout();
     // page: the invoice it belongs to, its number within the invoice (1 = the first page, no page header)
-    const struct { int invoice; int page; } expected[] = {{full, 1}, {full, 2}, {longer, 1}, {longer, 2}, {longer, 3}, {shorter, 1}};
+    const struct {
+        int invoice;
+        int page;
+    } expected[] = {{full, 1}, {full, 2}, {longer, 1}, {longer, 2}, {longer, 3}, {shorter, 1}};
     ASSERT_EQ(pages.pageCount(), int(std::size(expected)));
     int lines = 0;
     for (int i = 0; i < pages.pageCount(); ++i) {
@@ -159,7 +174,7 @@ TEST_P(ARInvoicePrintingTest, ContinuationPagesRepeatTheHeadNumberedWithinTheInv
     }
     EXPECT_EQ(lines, fit + 2 * fit + 5 + 2) << "every line printed once";
     EXPECT_EQ(detailLines(pages.pages[1]), 0) << "only the totals continue the first invoice";
-    EXPECT_EQ(textOf(pages.pages[1], "Subtotal"), QString::number(fit * 20) + ".00"); // hours at 20.00
+    EXPECT_EQ(textOf(pages.pages[1], "Subtotal"), QString::number(fit * 20) + ".00");      // hours at 20.00
     EXPECT_EQ(textOf(pages.pages[1], "InvoiceAmount"), QString::number(fit * 21) + ".00"); // and 5% tax
 
     // The company's message sits at the bottom of the page, just above the page footer.
@@ -245,7 +260,13 @@ TEST_P(ARInvoicePrintingTest, LogoAndCompanyBlockKeepTheirMeasures)
 // printer making the copies. Fewer than one copy is one.
 TEST(ARInvoicePrintCopies, PlanPerCopyCollationAndPrinter)
 {
-    const struct { int copies; bool collate; bool printerMakes; int sets; int each; } cases[] = {
+    const struct {
+        int copies;
+        bool collate;
+        bool printerMakes;
+        int sets;
+        int each;
+    } cases[] = {
         {0, true, true, 1, 1},  {-2, false, true, 1, 1}, {1, true, false, 1, 1}, {3, true, true, 3, 1},
         {3, false, true, 1, 3}, {3, false, false, 3, 1}, {2, true, false, 2, 1},
     };
@@ -286,8 +307,7 @@ TEST_P(ARInvoicePrintingTest, DialogPrintsTheBatchOncePerCopyAndMarksAfterYes)
     EXPECT_EQ(job.sets, 3);
     EXPECT_EQ(job.copies, 1);
     ASSERT_EQ(job.texts.size(), 6);
-    for (int i = 0; i < 6; ++i)
-        EXPECT_TRUE(job.texts[i].contains(invoiceNo(i % 2 == 0 ? a : b))) << "set " << i / 2 + 1;
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(job.texts[i].contains(invoiceNo(i % 2 == 0 ? a : b))) << "set " << i / 2 + 1;
 
     // Collation off on a printer that makes copies: one set, three copies.
     printer_.dialogChoice = [](report::PrintDialogState& s) { s.collate = false; };
@@ -314,7 +334,10 @@ TEST_P(ARInvoicePrintingTest, TitleFollowsTheLocaleCountry)
 {
     invoice(1);
     invoice(45, -1); // a credit over two pages
-    const struct { const char* country; QStringList titles; } cases[] = {
+    const struct {
+        const char* country;
+        QStringList titles;
+    } cases[] = {
         {"CA", {"Invoice", "Credit Note", "Credit Note"}},
         {"US", {"Invoice", "Credit Note", "Credit Note"}},
         {"AU", {"Tax Invoice", "Tax Invoice", "Tax Invoice"}},

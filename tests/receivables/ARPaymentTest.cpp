@@ -135,18 +135,48 @@ TEST(ARPaymentRules, LineSaveChecksInTheirOrder)
     const QString tail = "\n(Discount can only be taken if invoice is fully paid).\n\nMake changes or press Esc to undo";
     const Case cases[] = {
         {"no invoice", false, 100, 0, 0, {}, {}, {}, "Field 'Invoice' must have a value" + undo, PmtColumn::InvoiceNo},
-        {"write-off without account", true, 0, 0, 500, {}, {}, {}, "Field 'Write-off GL Account' must have a value" + undo,
+        {"write-off without account",
+         true,
+         0,
+         0,
+         500,
+         {},
+         {},
+         {},
+         "Field 'Write-off GL Account' must have a value" + undo,
          PmtColumn::WriteOffAccount},
         {"unknown account", true, 0, 0, 500, 51, {}, {}, "GL Account not found" + undo, PmtColumn::WriteOffAccount},
         {"unknown sub-account 3", true, 0, 0, 500, 50, 9, 4, "Subaccount 3 not found" + undo, PmtColumn::Sub3},
-        {"discount with full payment", true, 100000, 2000, 0, {}, {}, {},
+        {"discount with full payment",
+         true,
+         100000,
+         2000,
+         0,
+         {},
+         {},
+         {},
          "Payment amount must equal amount owing less discount taken (and any write-off):\n980.00 if discount is 20.00" + tail,
          PmtColumn::Payment},
-        {"discount, write-off and full payment", true, 100000, 2000, 500, 50, {}, {},
-         "Payment amount must equal amount owing less discount taken and any write-off:\n975.00 if discount is 20.00 and write-off is 5.00" +
-             tail,
+        {"discount, write-off and full payment",
+         true,
+         100000,
+         2000,
+         500,
+         50,
+         {},
+         {},
+         "Payment amount must equal amount owing less discount taken and any write-off:\n975.00 if discount is 20.00 and write-off is 5.00"
+             + tail,
          PmtColumn::Payment},
-        {"discount on a part payment", true, 50000, 2000, 0, {}, {}, {}, "Discount can only be taken if invoice is fully paid" + undo,
+        {"discount on a part payment",
+         true,
+         50000,
+         2000,
+         0,
+         {},
+         {},
+         {},
+         "Discount can only be taken if invoice is fully paid" + undo,
          PmtColumn::Discount},
         {"discount settling exactly", true, 98000, 2000, 0, {}, {}, {}, {}, PmtColumn::InvoiceNo},
         {"discount and write-off settling", true, 97500, 2000, 500, 50, 9, {}, {}, PmtColumn::InvoiceNo},
@@ -276,9 +306,13 @@ protected:
     int currency(const QString& name, double rate)
     {
         return int(db().insertWithNextId("Currency", "CurrencyID",
-                                         {{"CurrencyName", name}, {"ExchangeRate", rate}, {"APGLAccountID", receivable},
-                                          {"APDiscGLAccountID", discounts}, {"ARGLAccountID", receivable},
-                                          {"ARDiscGLAccountID", discounts}, {"GainLossExchangeGLAccntID", gainLoss},
+                                         {{"CurrencyName", name},
+                                          {"ExchangeRate", rate},
+                                          {"APGLAccountID", receivable},
+                                          {"APDiscGLAccountID", discounts},
+                                          {"ARGLAccountID", receivable},
+                                          {"ARDiscGLAccountID", discounts},
+                                          {"GainLossExchangeGLAccntID", gainLoss},
                                           {"DfltWriteOffGLAccountID", writeOffGL}}));
     }
     // A posted invoice owing its whole amount.
@@ -286,11 +320,20 @@ protected:
     {
         const int id = ++lastInvoice_;
         insertRow(db(), "ARInv",
-                  {{"ARInvoiceID", id}, {"CustomerID", customer}, {"InvoiceNo", no}, {"InvoiceDate", QDate(2008, 3, 1)},
-                   {"InvoiceAmount", QVariant::fromValue(cents(amount))}, {"PaidAmount", QVariant::fromValue(Money())},
-                   {"DiscTakenAmount", QVariant::fromValue(Money())}, {"WriteOffAmount", QVariant::fromValue(Money())},
-                   {"Owing", QVariant::fromValue(cents(amount))}, {"DiscPC", 2.0}, {"DiscDays", 10}, {"Posted", true},
-                   {"GLYear", 2008}, {"GLPeriod", 3}});
+                  {{"ARInvoiceID", id},
+                   {"CustomerID", customer},
+                   {"InvoiceNo", no},
+                   {"InvoiceDate", QDate(2008, 3, 1)},
+                   {"InvoiceAmount", QVariant::fromValue(cents(amount))},
+                   {"PaidAmount", QVariant::fromValue(Money())},
+                   {"DiscTakenAmount", QVariant::fromValue(Money())},
+                   {"WriteOffAmount", QVariant::fromValue(Money())},
+                   {"Owing", QVariant::fromValue(cents(amount))},
+                   {"DiscPC", 2.0},
+                   {"DiscDays", 10},
+                   {"Posted", true},
+                   {"GLYear", 2008},
+                   {"GLPeriod", 3}});
         return id;
     }
     struct Line {
@@ -303,12 +346,21 @@ protected:
     {
         const int id = ++lastPayment_;
         insertRow(db(), "ARPmt",
-                  {{"PaymentID", id}, {"ChequeNo", chequeNo.isEmpty() ? QString::number(500 + id) : chequeNo}, {"CustomerID", customer},
-                   {"BankID", bank}, {"GLYear", 2008}, {"GLPeriod", 3}, {"PaymentDate", QDate(2008, 3, 10)},
-                   {"ChequeAmount", QVariant::fromValue(cents(cheque))}, {"Posted", false}, {"Reconciled", false}});
+                  {{"PaymentID", id},
+                   {"ChequeNo", chequeNo.isEmpty() ? QString::number(500 + id) : chequeNo},
+                   {"CustomerID", customer},
+                   {"BankID", bank},
+                   {"GLYear", 2008},
+                   {"GLPeriod", 3},
+                   {"PaymentDate", QDate(2008, 3, 10)},
+                   {"ChequeAmount", QVariant::fromValue(cents(cheque))},
+                   {"Posted", false},
+                   {"Reconciled", false}});
         int seq = 0;
         for (const Line& l : lines) {
-            QVariantMap v{{"ARInvoiceID", l.invoice}, {"PaymentID", id}, {"Seq", ++seq},
+            QVariantMap v{{"ARInvoiceID", l.invoice},
+                          {"PaymentID", id},
+                          {"Seq", ++seq},
                           {"PaymentAmount", QVariant::fromValue(cents(l.payment))},
                           {"DiscTakenAmount", QVariant::fromValue(cents(l.discount))},
                           {"WriteOffAmount", QVariant::fromValue(cents(l.writeOff))}};
@@ -326,10 +378,7 @@ protected:
         q.open();
         return q.next() ? q.value(0) : QVariant();
     }
-    qint64 money(const QString& table, const QString& key, int id, const QString& f)
-    {
-        return field(table, key, id, f).toLongLong() / 100;
-    }
+    qint64 money(const QString& table, const QString& key, int id, const QString& f) { return field(table, key, id, f).toLongLong() / 100; }
     qint64 inv(int id, const QString& f) { return money("ARInv", "ARInvoiceID", id, f); }
     qint64 balance(int customer) { return money("CBalance", "CustomerID", customer, "Balance"); }
     int rows(const QString& table)
@@ -423,18 +472,15 @@ TEST_P(ARPaymentPostingTest, PaysInvoicesLowersBalancesAndWritesVouchers)
     EXPECT_EQ(voucher(home, &amount),
               (QMap<int, VLine>{{1, {receivable, -100000, 0}}, {2, {bankGL, 98000, 0}}, {3, {discounts, 2000, 0}}}));
     EXPECT_EQ(amount, 100000);
-    EXPECT_EQ(voucher(wo, &amount),
-              (QMap<int, VLine>{{1, {receivable, -50000, 0}}, {2, {bankGL, 30000, 0}}, {5, {writeOffGL, 20000, 3}}}));
+    EXPECT_EQ(voucher(wo, &amount), (QMap<int, VLine>{{1, {receivable, -50000, 0}}, {2, {bankGL, 30000, 0}}, {5, {writeOffGL, 20000, 3}}}));
     EXPECT_EQ(amount, 50000);
-    EXPECT_EQ(voucher(foreign, &amount), (QMap<int, VLine>{{1, {receivable, -100000, 0}},
-                                                           {2, {euroBankGL, 98000, 0}},
-                                                           {3, {discounts, 2500, 0}},
-                                                           {5, {gainLoss, -500, 0}}}));
+    EXPECT_EQ(voucher(foreign, &amount),
+              (QMap<int, VLine>{
+                  {1, {receivable, -100000, 0}}, {2, {euroBankGL, 98000, 0}}, {3, {discounts, 2500, 0}}, {5, {gainLoss, -500, 0}}}));
     EXPECT_EQ(amount, 100500);
-    EXPECT_EQ(voucher(foreignWo, &amount), (QMap<int, VLine>{{1, {receivable, -50000, 0}},
-                                                             {2, {euroBankGL, 30000, 0}},
-                                                             {4, {writeOffGL, 25000, 0}},
-                                                             {5, {gainLoss, -5000, 0}}}));
+    EXPECT_EQ(voucher(foreignWo, &amount),
+              (QMap<int, VLine>{
+                  {1, {receivable, -50000, 0}}, {2, {euroBankGL, 30000, 0}}, {4, {writeOffGL, 25000, 0}}, {5, {gainLoss, -5000, 0}}}));
     EXPECT_EQ(amount, 30000 + 25000) << "the cheque and the write-off; the exchange credit does not count";
 
     // Nothing left: a second run posts nothing.
@@ -476,7 +522,8 @@ TEST_P(ARPaymentPostingTest, AZeroPaymentWritesItsVoucherHeader)
     EXPECT_TRUE(voucher(zero, &amount).isEmpty()) << "no lines";
     EXPECT_EQ(amount, 0);
     db::Query h(db());
-    h.lines() << R"(SELECT "TransDescription", "CustomerID", "GLYear", "GLPeriod", "TransDate", "JVNumber" FROM "JV" WHERE "PaymentID" = :p)";
+    h.lines()
+        << R"(SELECT "TransDescription", "CustomerID", "GLYear", "GLPeriod", "TransDate", "JVNumber" FROM "JV" WHERE "PaymentID" = :p)";
     h.bind("p", zero);
     h.open();
     ASSERT_TRUE(h.next()) << "the voucher header is written";
@@ -667,20 +714,47 @@ TEST_P(ARPaymentPostingTest, EntrySaveRefusalsInOrder)
         QString field;
     };
     const QList<Step> steps{
-        {[&] { e.setCustomer(20001); e.setBank(std::nullopt); }, "Field 'Bank' must have a value", "cboBank"},
-        {[&] { e.setCustomer(std::nullopt); e.setBank(1); }, "Field 'Customer' must have a value", "editCustomerNo"},
-        {[&] { e.setBank(99); e.setCustomer(20001); e.setBank(99); }, "Bank no longer exists", "cboBank"},
+        {[&] {
+             e.setCustomer(20001);
+             e.setBank(std::nullopt);
+         },
+         "Field 'Bank' must have a value", "cboBank"},
+        {[&] {
+             e.setCustomer(std::nullopt);
+             e.setBank(1);
+         },
+         "Field 'Customer' must have a value", "editCustomerNo"},
+        {[&] {
+             e.setBank(99);
+             e.setCustomer(20001);
+             e.setBank(99);
+         },
+         "Bank no longer exists", "cboBank"},
         {[&] { e.setBank(2); }, "Bank must be same currency as customer", "cboBank"},
-        {[&] { e.setBank(1); e.setPaymentDate({}); }, "Field 'Cheque Date' must have a value", "editPaymentDate"},
-        {[&] { e.setPaymentDate(QDate(2008, 3, 10)); e.setPeriod(3, std::nullopt); }, "Field 'Year of Period' must have a value",
-         "editGLYear"},
+        {[&] {
+             e.setBank(1);
+             e.setPaymentDate({});
+         },
+         "Field 'Cheque Date' must have a value", "editPaymentDate"},
+        {[&] {
+             e.setPaymentDate(QDate(2008, 3, 10));
+             e.setPeriod(3, std::nullopt);
+         },
+         "Field 'Year of Period' must have a value", "editGLYear"},
         {[&] { e.setPeriod(std::nullopt, 2008); }, "Field 'Period' must have a value", "editGLPeriod"},
         {[&] { e.setPeriod(3, 2008); }, "Invoices have not been entered", "DBGrid1"},
-        {[&] { e.appendLine(); e.setInvoice(0, a); e.setAmounts(0, cents(100000), cents(2000), {}); },
+        {[&] {
+             e.appendLine();
+             e.setInvoice(0, a);
+             e.setAmounts(0, cents(100000), cents(2000), {});
+         },
          "Payment amount must equal amount owing less discount taken (and any write-off):\n980.00 if discount is 20.00\n(Discount can "
          "only be taken if invoice is fully paid).\n\nMake changes or press Esc to undo",
          "DBGrid1"},
-        {[&] { e.setAmounts(0, cents(98000), cents(2000), {}); e.setChequeAmount(cents(99000)); },
+        {[&] {
+             e.setAmounts(0, cents(98000), cents(2000), {});
+             e.setChequeAmount(cents(99000));
+         },
          "Amount does not match the total of the invoice payments (Payment column): 980.00\nIf the amount 990.00 is correct, increase "
          "the invoice payment(s) by 10.00",
          "editChequeAmount"},
@@ -734,7 +808,8 @@ TEST_P(ARPaymentPostingTest, EnterPostAndDeleteFromTheList)
         QCoreApplication::sendPostedEvents();
         auto* search = qobject_cast<receivables::TfrmCustomerSearch*>(d);
         ASSERT_NE(search, nullptr);
-        lookup = search->windowTitle() + "|" + search->editFindCustomerName->text() + search->editFindCustomerNo->text() + "|" + search->tblCustomer().asString("CustomerNo");
+        lookup = search->windowTitle() + "|" + search->editFindCustomerName->text() + search->editFindCustomerNo->text() + "|"
+                 + search->tblCustomer().asString("CustomerNo");
         search->btnOK->click();
     });
     QTest::keyClick(customerNo, 'A');
@@ -1079,8 +1154,8 @@ TEST_P(ARPaymentPostingTest, PaymentWindowCaptionAddressEscAndPostedLines)
     db::Query c(db());
     c.lines() << R"(UPDATE "Customer" SET "AddressLine1" = :l1, "AddressLine2" = :l2, "City" = :city, "StateProv" = :st,)"
               << R"("ZipCode" = :zip, "Country" = :country WHERE "CustomerID" = :id)";
-    for (const auto& [k, v] : QList<std::pair<QString, QString>>{{"l1", "1 Main St"}, {"l2", "Unit 4"}, {"city", "Surrey"},
-                                                                 {"st", "BC"}, {"zip", "V3S 8K2"}, {"country", "Canada"}})
+    for (const auto& [k, v] : QList<std::pair<QString, QString>>{
+             {"l1", "1 Main St"}, {"l2", "Unit 4"}, {"city", "Surrey"}, {"st", "BC"}, {"zip", "V3S 8K2"}, {"country", "Canada"}})
         c.bind(k, v);
     c.bind("id", 20001);
     c.exec();

@@ -21,20 +21,33 @@ protected:
         ReceivablesTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         addCustomer(db(), 1, "C1", "Acme Ltd", home,
-                    {{"PrintStatement", true}, {"AddressLine1", "1 Main St"}, {"City", "Springfield"}, {"StateProv", "IL"},
-                     {"ZipCode", "62701"}, {"Country", "USA"}, {"CustomerMessage", "Thank you for your business."}});
-        addCustomer(db(), 2, "C2", "Beta Corp", home,
-                    {{"PrintStatement", false}, {"AddressLine1", "2 High St"}, {"AddressLine2", "Suite 5"}, {"City", "Leeds"},
-                     {"Country", "UK"}});
+                    {{"PrintStatement", true},
+                     {"AddressLine1", "1 Main St"},
+                     {"City", "Springfield"},
+                     {"StateProv", "IL"},
+                     {"ZipCode", "62701"},
+                     {"Country", "USA"},
+                     {"CustomerMessage", "Thank you for your business."}});
+        addCustomer(
+            db(), 2, "C2", "Beta Corp", home,
+            {{"PrintStatement", false}, {"AddressLine1", "2 High St"}, {"AddressLine2", "Suite 5"}, {"City", "Leeds"}, {"Country", "UK"}});
         addCustomer(db(), 3, "C3", "Cold Inc", home, {{"PrintStatement", true}});
     }
     void invoice(int customer, const QString& no, QDate date, const char* owing, const char* amount, const QString& description = {},
                  int netDays = 30)
     {
         insertRow(db(), "ARInv",
-                  {{"ARInvoiceID", ++nextId}, {"CustomerID", customer}, {"InvoiceNo", no}, {"InvoiceDate", date},
-                   {"InvoiceAmount", QVariant::fromValue(m(amount))}, {"Owing", QVariant::fromValue(m(owing))},
-                   {"Description", description}, {"NetDays", netDays}, {"Posted", false}, {"GLYear", 2008}, {"GLPeriod", 3}});
+                  {{"ARInvoiceID", ++nextId},
+                   {"CustomerID", customer},
+                   {"InvoiceNo", no},
+                   {"InvoiceDate", date},
+                   {"InvoiceAmount", QVariant::fromValue(m(amount))},
+                   {"Owing", QVariant::fromValue(m(owing))},
+                   {"Description", description},
+                   {"NetDays", netDays},
+                   {"Posted", false},
+                   {"GLYear", 2008},
+                   {"GLPeriod", 3}});
     }
     static QStringList texts(const Page& page, const QString& name)
     {

@@ -53,9 +53,15 @@ protected:
     void invoice(int customer, const QString& no, QDate date, const char* owing, bool posted = true, const char* amount = nullptr)
     {
         insertRow(db(), "ARInv",
-                  {{"ARInvoiceID", ++nextId}, {"CustomerID", customer}, {"InvoiceNo", no}, {"InvoiceDate", date},
-                   {"InvoiceAmount", QVariant::fromValue(m(amount ? amount : owing))}, {"Owing", QVariant::fromValue(m(owing))},
-                   {"Posted", posted}, {"GLYear", 2008}, {"GLPeriod", 4}});
+                  {{"ARInvoiceID", ++nextId},
+                   {"CustomerID", customer},
+                   {"InvoiceNo", no},
+                   {"InvoiceDate", date},
+                   {"InvoiceAmount", QVariant::fromValue(m(amount ? amount : owing))},
+                   {"Owing", QVariant::fromValue(m(owing))},
+                   {"Posted", posted},
+                   {"GLYear", 2008},
+                   {"GLPeriod", 4}});
     }
     static QStringList texts(const Page& page, const QString& name)
     {
@@ -74,10 +80,9 @@ TEST_P(AgedReceivablesTest, BucketsByAgeInDays)
         int age;
         int bucket;
     } cases[] = {
-        {QDate(2008, 5, 2), -2, 0},  // dated after the as-of date
-        {QDate(2008, 4, 30), 0, 0},  {QDate(2008, 3, 31), 30, 0}, {QDate(2008, 3, 30), 31, 1},
-        {QDate(2008, 3, 1), 60, 1},  {QDate(2008, 2, 29), 61, 2}, {QDate(2008, 1, 31), 90, 2},
-        {QDate(2008, 1, 30), 91, 3},
+        {QDate(2008, 5, 2), -2, 0}, // dated after the as-of date
+        {QDate(2008, 4, 30), 0, 0},  {QDate(2008, 3, 31), 30, 0}, {QDate(2008, 3, 30), 31, 1}, {QDate(2008, 3, 1), 60, 1},
+        {QDate(2008, 2, 29), 61, 2}, {QDate(2008, 1, 31), 90, 2}, {QDate(2008, 1, 30), 91, 3},
     };
     for (size_t i = 0; i < std::size(cases); ++i) invoice(1, QStringLiteral("N%1").arg(i), cases[i].date, "10");
     invoice(1, "PAID", QDate(2008, 1, 1), "0"); // nothing owing: not aged
@@ -139,18 +144,18 @@ TEST_P(AgedReceivablesTest, ForeignCustomersConvertLineByLine)
 
 TEST_P(AgedReceivablesTest, MinOwingAndMinDaysOldSelectCustomers)
 {
-    invoice(1, "A1", QDate(2008, 3, 1), "499.99");           // 60 days
-    invoice(2, "B1", QDate(2008, 4, 1), "500");              // 29 days
-    invoice(3, "Z1", QDate(2008, 3, 2), "700");              // 59 days
-    invoice(3, "Z2", QDate(2008, 4, 29), "-900");            // a credit balance
+    invoice(1, "A1", QDate(2008, 3, 1), "499.99"); // 60 days
+    invoice(2, "B1", QDate(2008, 4, 1), "500");    // 29 days
+    invoice(3, "Z1", QDate(2008, 3, 2), "700");    // 59 days
+    invoice(3, "Z2", QDate(2008, 4, 29), "-900");  // a credit balance
     struct Case {
         const char* minOwing;
         int minDays;
         QStringList shown;
     } cases[] = {
         {"0", 0, {"C1", "B2", "Z3"}},
-        {"500", 0, {"B2"}},           // exactly 500 prints, 499.99 and a credit do not
-        {"0", 60, {"C1"}},            // oldest 60 days prints, 59 does not
+        {"500", 0, {"B2"}}, // exactly 500 prints, 499.99 and a credit do not
+        {"0", 60, {"C1"}},  // oldest 60 days prints, 59 does not
         {"0.01", 30, {"C1"}},
         {"0", 29, {"C1", "B2", "Z3"}},
     };
@@ -239,9 +244,16 @@ TEST(ARReportOptionRules, MinOwingAndMinDaysOld)
             std::optional<Money> want;
             QString refusal;
         } owing[] = {
-            {"0", Money(), {}}, {"100000", m("100000"), {}}, {"100000.01", std::nullopt, range}, {"", Money(), {}},
-            {"1,000", m("1000"), {}}, {"12.5", m("12.5"), {}}, {"-1", std::nullopt, range}, {"(1.00)", std::nullopt, range},
-            {"abc", std::nullopt, "Min Owing: 'abc' is not an amount"}, {"12,5", std::nullopt, "Min Owing: '12,5' is not an amount"},
+            {"0", Money(), {}},
+            {"100000", m("100000"), {}},
+            {"100000.01", std::nullopt, range},
+            {"", Money(), {}},
+            {"1,000", m("1000"), {}},
+            {"12.5", m("12.5"), {}},
+            {"-1", std::nullopt, range},
+            {"(1.00)", std::nullopt, range},
+            {"abc", std::nullopt, "Min Owing: 'abc' is not an amount"},
+            {"12,5", std::nullopt, "Min Owing: '12,5' is not an amount"},
             {"1.000,50", std::nullopt, "Min Owing: '1.000,50' is not an amount"},
         };
         for (const Owing& c : owing) {
@@ -253,8 +265,13 @@ TEST(ARReportOptionRules, MinOwingAndMinDaysOld)
             const char* text;
             std::optional<int> want;
             QString refusal;
-        } days[] = {{"0", 0, {}}, {"100", 100, {}}, {"", 0, {}}, {"101", std::nullopt, daysRange}, {"-1", std::nullopt, daysRange},
-                    {"x", std::nullopt, "Min Days Old must be a whole number"}, {"1.5", std::nullopt, "Min Days Old must be a whole number"}};
+        } days[] = {{"0", 0, {}},
+                    {"100", 100, {}},
+                    {"", 0, {}},
+                    {"101", std::nullopt, daysRange},
+                    {"-1", std::nullopt, daysRange},
+                    {"x", std::nullopt, "Min Days Old must be a whole number"},
+                    {"1.5", std::nullopt, "Min Days Old must be a whole number"}};
         for (const Days& c : days) {
             const auto r = minDaysOldFromText(c.text);
             EXPECT_EQ(r.value, c.want) << c.text;

@@ -56,8 +56,8 @@ TEST_P(CustomerLookupTest, ReplaysAndFindsNonAsciiAndPunctuationPrefixes)
     struct Case {
         const char* what;
         bool byNumber;
-        QChar key;     // the key typed in the document, replayed by the lookup
-        QString more;  // typed in the lookup afterwards
+        QChar key;    // the key typed in the document, replayed by the lookup
+        QString more; // typed in the lookup afterwards
         QString text, customer;
     };
     const QList<Case> cases = {

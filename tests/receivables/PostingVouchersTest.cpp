@@ -47,21 +47,35 @@ protected:
         gainLoss = writeAccount(db(), "7900", "Exchange", 4);
         writeRow(db(), "GLAcSub1", {{"SubAccountID", 1}, {"SubAccount", "AB"}, {"SubAccountName", "Dept AB"}});
         for (const auto& [id, rate] : {std::pair{1, 1.0}, std::pair{2, 1.25}})
-            writeRow(db(), "Currency", {{"CurrencyID", id}, {"CurrencyName", id == 1 ? "Home" : "Euro"}, {"ExchangeRate", rate},
-                                        {"APGLAccountID", payables}, {"APDiscGLAccountID", apDiscounts}, {"ARGLAccountID", receivables},
-                                        {"ARDiscGLAccountID", arDiscounts}, {"GainLossExchangeGLAccntID", gainLoss}});
+            writeRow(db(), "Currency",
+                     {{"CurrencyID", id},
+                      {"CurrencyName", id == 1 ? "Home" : "Euro"},
+                      {"ExchangeRate", rate},
+                      {"APGLAccountID", payables},
+                      {"APDiscGLAccountID", apDiscounts},
+                      {"ARGLAccountID", receivables},
+                      {"ARDiscGLAccountID", arDiscounts},
+                      {"GainLossExchangeGLAccntID", gainLoss}});
         writeRow(db(), "Bank", {{"BankID", 1}, {"BankName", "Home bank"}, {"BankGLAccountID", bank}, {"CurrencyID", 1}});
         writeRow(db(), "Bank", {{"BankID", 2}, {"BankName", "Euro bank"}, {"BankGLAccountID", euroBank}, {"CurrencyID", 2}});
         writeRow(db(), "Vendor", {{"VendorID", 10007}, {"VendorNo", "EURO"}, {"VendorName", "Euro Parts"}, {"CurrencyID", 2}});
-        writeRow(db(), "Tax", {{"TaxID", 1}, {"TaxName", "GST"}, {"Rate", 5.0}, {"TaxCode", "G"}, {"TaxDescription", "GST"},
-                               {"TaxGLAccountID", tax}});
+        writeRow(db(), "Tax",
+                 {{"TaxID", 1}, {"TaxName", "GST"}, {"Rate", 5.0}, {"TaxCode", "G"}, {"TaxDescription", "GST"}, {"TaxGLAccountID", tax}});
         writeRow(db(), "Customer",
                  {{"CustomerID", 20002}, {"CustomerNo", "C2"}, {"CustomerName", "Euro Co"}, {"Tax1ID", 1}, {"CurrencyID", 2}});
         writeRow(db(), "Warehse", {{"WarehouseID", 7}, {"WarehouseName", "Main"}});
         writeRow(db(), "ItemType", {{"ItemTypeID", 1}, {"TypeName", "Average"}, {"Inventory", true}, {"CostingMethod", 1}});
-        writeRow(db(), "Item", {{"ItemID", 11}, {"ItemNo", "AVG"}, {"ItemDescription", "AVG"}, {"ItemTypeID", 1},
-                                {"SalesGLAccountID", sales}, {"COGSGLAccountID", cogs}, {"InventoryGLAccountID", inventory},
-                                {"UnitPrice", money("50.00")}, {"WgtAvgCost", money("30.00")}, {"TaxCodes", "G"}});
+        writeRow(db(), "Item",
+                 {{"ItemID", 11},
+                  {"ItemNo", "AVG"},
+                  {"ItemDescription", "AVG"},
+                  {"ItemTypeID", 1},
+                  {"SalesGLAccountID", sales},
+                  {"COGSGLAccountID", cogs},
+                  {"InventoryGLAccountID", inventory},
+                  {"UnitPrice", money("50.00")},
+                  {"WgtAvgCost", money("30.00")},
+                  {"TaxCodes", "G"}});
     }
     void TearDown() override
     {
@@ -72,23 +86,50 @@ protected:
     // An unposted AP invoice of the euro vendor distributing 100.01 over two lines, one on a sub-account.
     void apInvoice()
     {
-        writeRow(db(), "APInv", {{"APInvoiceID", 101}, {"VendorID", 10007}, {"InvoiceNo", "INV-1"}, {"InvoiceDate", QDate(2008, 3, 1)},
-                                 {"InvoiceAmount", money("100.01")}, {"Owing", money("100.01")}, {"GLYear", 2008}, {"GLPeriod", 3},
-                                 {"Posted", false}, {"CurrencyID", 2}});
-        writeRow(db(), "APInvDet", {{"APInvoiceID", 101}, {"Seq", 1}, {"GLAccountID", expense}, {"SubAccount1ID", 1},
-                                    {"GLAmount", money("60.00")}});
+        writeRow(db(), "APInv",
+                 {{"APInvoiceID", 101},
+                  {"VendorID", 10007},
+                  {"InvoiceNo", "INV-1"},
+                  {"InvoiceDate", QDate(2008, 3, 1)},
+                  {"InvoiceAmount", money("100.01")},
+                  {"Owing", money("100.01")},
+                  {"GLYear", 2008},
+                  {"GLPeriod", 3},
+                  {"Posted", false},
+                  {"CurrencyID", 2}});
+        writeRow(db(), "APInvDet",
+                 {{"APInvoiceID", 101}, {"Seq", 1}, {"GLAccountID", expense}, {"SubAccount1ID", 1}, {"GLAmount", money("60.00")}});
         writeRow(db(), "APInvDet", {{"APInvoiceID", 101}, {"Seq", 2}, {"GLAccountID", expense}, {"GLAmount", money("40.01")}});
     }
     // Cheque 501 (ChequeID 0) paying a posted invoice of 200.00 within its discount date, from the euro bank.
     void apCheque()
     {
-        writeRow(db(), "APInv", {{"APInvoiceID", 102}, {"VendorID", 10007}, {"InvoiceNo", "INV-2"}, {"InvoiceDate", QDate(2008, 2, 1)},
-                                 {"InvoiceAmount", money("200.00")}, {"Owing", money("200.00")}, {"PaidAmount", money("0")},
-                                 {"DiscountAmount", money("4.00")}, {"DiscountDate", QDate(2008, 3, 20)}, {"DiscountTaken", false},
-                                 {"GLYear", 2008}, {"GLPeriod", 2}, {"Posted", true}, {"CurrencyID", 2}});
-        writeRow(db(), "APCheq", {{"ChequeID", 0}, {"ChequeNo", 501}, {"VendorID", 10007}, {"BankID", 2}, {"GLYear", 2008},
-                                  {"GLPeriod", 3}, {"ChequeDate", QDate(2008, 3, 15)}, {"ChequeAmount", money("196.00")},
-                                  {"Posted", false}, {"Void", false}});
+        writeRow(db(), "APInv",
+                 {{"APInvoiceID", 102},
+                  {"VendorID", 10007},
+                  {"InvoiceNo", "INV-2"},
+                  {"InvoiceDate", QDate(2008, 2, 1)},
+                  {"InvoiceAmount", money("200.00")},
+                  {"Owing", money("200.00")},
+                  {"PaidAmount", money("0")},
+                  {"DiscountAmount", money("4.00")},
+                  {"DiscountDate", QDate(2008, 3, 20)},
+                  {"DiscountTaken", false},
+                  {"GLYear", 2008},
+                  {"GLPeriod", 2},
+                  {"Posted", true},
+                  {"CurrencyID", 2}});
+        writeRow(db(), "APCheq",
+                 {{"ChequeID", 0},
+                  {"ChequeNo", 501},
+                  {"VendorID", 10007},
+                  {"BankID", 2},
+                  {"GLYear", 2008},
+                  {"GLPeriod", 3},
+                  {"ChequeDate", QDate(2008, 3, 15)},
+                  {"ChequeAmount", money("196.00")},
+                  {"Posted", false},
+                  {"Void", false}});
         writeRow(db(), "APInvChq", {{"APInvoiceID", 102}, {"ChequeID", 0}, {"Seq", 1}, {"PaymentAmount", money("196.00")}});
     }
     // A printed invoice of two stocked items for the euro customer, with its tax; returns its ID.
@@ -110,24 +151,58 @@ protected:
     void arPayment()
     {
         for (const auto& [id, amount] : {std::pair{90, "300.00"}, std::pair{91, "50.00"}})
-            writeRow(db(), "ARInv", {{"ARInvoiceID", id}, {"CustomerID", 20002}, {"InvoiceNo", QString::number(id)},
-                                     {"InvoiceAmount", money(amount)}, {"Owing", money(amount)}, {"GLYear", 2008}, {"GLPeriod", 2},
-                                     {"Printed", true}, {"Posted", true}, {"CurrencyID", 2}});
-        writeRow(db(), "ARPmt", {{"PaymentID", 0}, {"ChequeNo", "Q-1"}, {"CustomerID", 20002}, {"BankID", 2}, {"GLYear", 2008},
-                                 {"GLPeriod", 3}, {"PaymentDate", QDate(2008, 3, 12)}, {"ChequeAmount", money("280.00")},
-                                 {"Posted", false}});
-        writeRow(db(), "ARInvPmt", {{"ARInvoiceID", 90}, {"PaymentID", 0}, {"Seq", 1}, {"PaymentAmount", money("280.00")},
-                                    {"DiscTakenAmount", money("6.00")}, {"WriteOffAmount", money("0")}});
-        writeRow(db(), "ARInvPmt", {{"ARInvoiceID", 91}, {"PaymentID", 0}, {"Seq", 2}, {"PaymentAmount", money("0")},
-                                    {"DiscTakenAmount", money("0")}, {"WriteOffAmount", money("50.00")},
-                                    {"WriteOffGLAccountID", writeOff}});
+            writeRow(db(), "ARInv",
+                     {{"ARInvoiceID", id},
+                      {"CustomerID", 20002},
+                      {"InvoiceNo", QString::number(id)},
+                      {"InvoiceAmount", money(amount)},
+                      {"Owing", money(amount)},
+                      {"GLYear", 2008},
+                      {"GLPeriod", 2},
+                      {"Printed", true},
+                      {"Posted", true},
+                      {"CurrencyID", 2}});
+        writeRow(db(), "ARPmt",
+                 {{"PaymentID", 0},
+                  {"ChequeNo", "Q-1"},
+                  {"CustomerID", 20002},
+                  {"BankID", 2},
+                  {"GLYear", 2008},
+                  {"GLPeriod", 3},
+                  {"PaymentDate", QDate(2008, 3, 12)},
+                  {"ChequeAmount", money("280.00")},
+                  {"Posted", false}});
+        writeRow(db(), "ARInvPmt",
+                 {{"ARInvoiceID", 90},
+                  {"PaymentID", 0},
+                  {"Seq", 1},
+                  {"PaymentAmount", money("280.00")},
+                  {"DiscTakenAmount", money("6.00")},
+                  {"WriteOffAmount", money("0")}});
+        writeRow(db(), "ARInvPmt",
+                 {{"ARInvoiceID", 91},
+                  {"PaymentID", 0},
+                  {"Seq", 2},
+                  {"PaymentAmount", money("0")},
+                  {"DiscTakenAmount", money("0")},
+                  {"WriteOffAmount", money("50.00")},
+                  {"WriteOffGLAccountID", writeOff}});
     }
     // An unposted, auto-reversing voucher of the ledger's own: 10.00 of expense accrued.
     void glVoucher()
     {
-        writeRow(db(), "JV", {{"JVID", 500}, {"GLYear", 2008}, {"GLPeriod", 3}, {"JVNumber", 900}, {"Source", "GL"}, {"TransType", "JV"},
-                              {"TransDate", QDate(2008, 3, 5)}, {"TransDescription", "Accrual"}, {"JVAmount", money("10.00")},
-                              {"Posted", false}, {"AutoReverse", true}});
+        writeRow(db(), "JV",
+                 {{"JVID", 500},
+                  {"GLYear", 2008},
+                  {"GLPeriod", 3},
+                  {"JVNumber", 900},
+                  {"Source", "GL"},
+                  {"TransType", "JV"},
+                  {"TransDate", QDate(2008, 3, 5)},
+                  {"TransDescription", "Accrual"},
+                  {"JVAmount", money("10.00")},
+                  {"Posted", false},
+                  {"AutoReverse", true}});
         writeRow(db(), "JVDet", {{"JVID", 500}, {"Seq", 1}, {"GLAccountID", expense}, {"GLAmount", money("10.00")}});
         writeRow(db(), "JVDet", {{"JVID", 500}, {"Seq", 2}, {"GLAccountID", payables}, {"GLAmount", money("-10.00")}});
     }
@@ -137,9 +212,10 @@ protected:
     QStringList voucher(const char* column, int id)
     {
         db::Query h(db());
-        h.lines() << R"(SELECT "JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription",)"
-                  << R"("VendorID", "APInvoiceID", "ChequeID", "CustomerID", "ARInvoiceID", "PaymentID", "JVAmount", "Posted", "AutoReverse")"
-                  << QStringLiteral(R"(FROM "JV" WHERE "%1" = :id)").arg(QLatin1String(column));
+        h.lines()
+            << R"(SELECT "JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "TransDate", "TransDescription",)"
+            << R"("VendorID", "APInvoiceID", "ChequeID", "CustomerID", "ARInvoiceID", "PaymentID", "JVAmount", "Posted", "AutoReverse")"
+            << QStringLiteral(R"(FROM "JV" WHERE "%1" = :id)").arg(QLatin1String(column));
         h.bind("id", id);
         h.open();
         if (!h.next()) return {QStringLiteral("no voucher")};
@@ -240,24 +316,38 @@ TEST_P(PostingVouchersTest, EachRunWritesItsVoucherLineForLine)
     struct Kind {
         const char* what;
         std::function<int()> post; // the documents posted
-        const char* column;         // the voucher's link to its document
+        const char* column;        // the voucher's link to its document
         int document;
         QStringList voucher;
     };
     const QList<Kind> kinds = {
-        {"AP invoice", [&] { return payables::APInvoicePostingRun(db()).run(never).posted; }, "APInvoiceID", 101,
-         {"0 2008 3 1001 AP Inv 2008-03-15 AP Invoice INV-1 10007 101 - - - - 125.01 false false",
-          "1 6000/AB/-/- 75.00", "2 6000/-/-/- 50.01", "3 2000/-/-/- -100.01", "4 7900/-/-/- -25.00"}},
-        {"AP cheque", [&] { return payables::ChequePostingRun(db()).run(never).posted; }, "ChequeID", 0,
-         {"1 2008 3 1002 AP Chq 2008-03-15 AP Cheque 501 10007 - 0 - - - 201.00 false false",
-          "1 2000/-/-/- 200.00", "2 1010/-/-/- -196.00", "3 4900/-/-/- -5.00", "4 7900/-/-/- 1.00"}},
-        {"AR invoice", [&] { return receivables::ARInvoicePostingRun(db()).run(never).posted; }, "ARInvoiceID", arInvoiceId,
-         {QStringLiteral("2 2008 3 1003 AR Inv 2008-03-15 AR Invoice %1 - - - 20002 %2 - 191.25 false false").arg(arInvoiceNo).arg(arInvoiceId),
+        {"AP invoice",
+         [&] { return payables::APInvoicePostingRun(db()).run(never).posted; },
+         "APInvoiceID",
+         101,
+         {"0 2008 3 1001 AP Inv 2008-03-15 AP Invoice INV-1 10007 101 - - - - 125.01 false false", "1 6000/AB/-/- 75.00",
+          "2 6000/-/-/- 50.01", "3 2000/-/-/- -100.01", "4 7900/-/-/- -25.00"}},
+        {"AP cheque",
+         [&] { return payables::ChequePostingRun(db()).run(never).posted; },
+         "ChequeID",
+         0,
+         {"1 2008 3 1002 AP Chq 2008-03-15 AP Cheque 501 10007 - 0 - - - 201.00 false false", "1 2000/-/-/- 200.00", "2 1010/-/-/- -196.00",
+          "3 4900/-/-/- -5.00", "4 7900/-/-/- 1.00"}},
+        {"AR invoice",
+         [&] { return receivables::ARInvoicePostingRun(db()).run(never).posted; },
+         "ARInvoiceID",
+         arInvoiceId,
+         {QStringLiteral("2 2008 3 1003 AR Inv 2008-03-15 AR Invoice %1 - - - 20002 %2 - 191.25 false false")
+              .arg(arInvoiceNo)
+              .arg(arInvoiceId),
           "1 4000/-/-/- -125.00", "2 5000/-/-/- 60.00", "3 1200/-/-/- -60.00", "4 2300/-/-/- -6.25", "5 1100/-/-/- 105.00",
           "6 7900/-/-/- 26.25"}},
-        {"AR payment", [&] { return receivables::ARPaymentPostingRun(db()).run(never).posted; }, "PaymentID", 0,
-         {"3 2008 3 1004 AR Pmt 2008-03-12 AR Cheque Q-1 - - - 20002 - 0 350.00 false false",
-          "1 1100/-/-/- -336.00", "2 1010/-/-/- 280.00", "3 4100/-/-/- 7.50", "5 6100/-/-/- 62.50", "6 7900/-/-/- -14.00"}},
+        {"AR payment",
+         [&] { return receivables::ARPaymentPostingRun(db()).run(never).posted; },
+         "PaymentID",
+         0,
+         {"3 2008 3 1004 AR Pmt 2008-03-12 AR Cheque Q-1 - - - 20002 - 0 350.00 false false", "1 1100/-/-/- -336.00", "2 1010/-/-/- 280.00",
+          "3 4100/-/-/- 7.50", "5 6100/-/-/- 62.50", "6 7900/-/-/- -14.00"}},
     };
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.what);
@@ -269,8 +359,8 @@ TEST_P(PostingVouchersTest, EachRunWritesItsVoucherLineForLine)
     const ledger::JVPostingResult r = ledger::JVPostingRun(db()).run(never);
     EXPECT_EQ(r.posted, 5);
     EXPECT_TRUE(r.notPosted.isEmpty());
-    EXPECT_EQ(history(500), QStringList({"6000 2008/3 JV 10.00", "6000 2008/4 JVR -10.00", "2000 2008/3 JV -10.00",
-                                         "2000 2008/4 JVR 10.00"}));
+    EXPECT_EQ(history(500),
+              QStringList({"6000 2008/3 JV 10.00", "6000 2008/4 JVR -10.00", "2000 2008/3 JV -10.00", "2000 2008/4 JVR 10.00"}));
 }
 
 // Each run hands its voucher to the ledger's writer, which refuses one out of
@@ -315,7 +405,8 @@ TEST_P(PostingVouchersTest, AnUnbalancedVoucherLeavesItsDocumentUnpostedWithNoth
                  t, [](const auto& left) { return receivables::notPostedMessage(left); });
          },
          "ARInvoiceID", arInvoiceId,
-         QStringLiteral("The following invoice(s) could not be posted:\nInvoice %1: its journal voucher would not balance").arg(arInvoiceNo),
+         QStringLiteral("The following invoice(s) could not be posted:\nInvoice %1: its journal voucher would not balance")
+             .arg(arInvoiceNo),
          1003},
         {"AR payment",
          [&](const Tamper& t) {

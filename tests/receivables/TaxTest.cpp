@@ -34,8 +34,8 @@ protected:
     }
     int addTax(const QString& name, const QString& code = "G")
     {
-        return int(db().insertWithNextId("Tax", "TaxID", {{"TaxName", name}, {"Rate", 7.0}, {"TaxCode", code},
-                                                          {"TaxDescription", name}, {"TaxGLAccountID", account}}));
+        return int(db().insertWithNextId(
+            "Tax", "TaxID", {{"TaxName", name}, {"Rate", 7.0}, {"TaxCode", code}, {"TaxDescription", name}, {"TaxGLAccountID", account}}));
     }
     // A new tax typed into the form; fields not wanted are left empty.
     QPointer<TfrmTax> typeTax(const QString& name, const QString& rate, const QString& code, const QString& description,

@@ -56,7 +56,7 @@ protected:
 TEST_P(SalesByTest, ByTypeSplitsPeriodAndYearToDate)
 {
     const auto r = run(SalesByKind::Type, 4);
-    EXPECT_EQ(dump(r.groups), QStringList({": 2 10.00 | 2 10.00",            // the item without a type
+    EXPECT_EQ(dump(r.groups), QStringList({": 2 10.00 | 2 10.00",             // the item without a type
                                            "Services: 1 1000.00 | 1 1000.00", // rate 0: unconverted
                                            "Widgets: 0 0.00 | 2 -13.50"}));   // 3/2008 only, at 1.5
     EXPECT_EQ(r.totals, fig(3, "1010", 5, "996.50"));
@@ -66,8 +66,7 @@ TEST_P(SalesByTest, ByTypeSplitsPeriodAndYearToDate)
 TEST_P(SalesByTest, BySalesmanKeepsTwoOfOneNameApart)
 {
     const auto r = run(SalesByKind::Salesman, 4);
-    EXPECT_EQ(dump(r.groups), QStringList({": 2 10.00 | 2 10.00", "Pat Lee: 0 0.00 | 2 -13.50",
-                                           "Pa tLee: 1 1000.00 | 1 1000.00"}));
+    EXPECT_EQ(dump(r.groups), QStringList({": 2 10.00 | 2 10.00", "Pat Lee: 0 0.00 | 2 -13.50", "Pa tLee: 1 1000.00 | 1 1000.00"}));
     EXPECT_EQ(r.groups[1].id, lee1);
     EXPECT_EQ(r.groups[2].id, lee2);
 }
@@ -75,25 +74,21 @@ TEST_P(SalesByTest, BySalesmanKeepsTwoOfOneNameApart)
 TEST_P(SalesByTest, ByCustomerTypeAndCustomer)
 {
     EXPECT_EQ(dump(run(SalesByKind::CusTypeCustomer, 4).groups),
-              QStringList({": 2 10.00 | 2 10.00", "  CORNER Corner Shop: 2 10.00 | 2 10.00",
-                           "Retail: 1 1000.00 | 3 986.50", "  ACME Acme Ltd: 0 0.00 | 2 -13.50",
-                           "  BRAVO Bravo Inc: 1 1000.00 | 1 1000.00"}));
-    EXPECT_EQ(dump(run(SalesByKind::CusType, 4).groups),
-              QStringList({": 2 10.00 | 2 10.00", "Retail: 1 1000.00 | 3 986.50"}));
+              QStringList({": 2 10.00 | 2 10.00", "  CORNER Corner Shop: 2 10.00 | 2 10.00", "Retail: 1 1000.00 | 3 986.50",
+                           "  ACME Acme Ltd: 0 0.00 | 2 -13.50", "  BRAVO Bravo Inc: 1 1000.00 | 1 1000.00"}));
+    EXPECT_EQ(dump(run(SalesByKind::CusType, 4).groups), QStringList({": 2 10.00 | 2 10.00", "Retail: 1 1000.00 | 3 986.50"}));
 }
 
 TEST_P(SalesByTest, ThreeLevelsForAnEarlierPeriod)
 {
     EXPECT_EQ(dump(run(SalesByKind::TypeItemCust, 3).groups),
-              QStringList({"Widgets: 2 -13.50 | 2 -13.50", "  B-1 Bolt: 3 1.50 | 3 1.50",
-                           "    ACME Acme Ltd: 3 1.50 | 3 1.50", "  N-1 Nut: -1 -15.00 | -1 -15.00",
-                           "    ACME Acme Ltd: -1 -15.00 | -1 -15.00"}));
+              QStringList({"Widgets: 2 -13.50 | 2 -13.50", "  B-1 Bolt: 3 1.50 | 3 1.50", "    ACME Acme Ltd: 3 1.50 | 3 1.50",
+                           "  N-1 Nut: -1 -15.00 | -1 -15.00", "    ACME Acme Ltd: -1 -15.00 | -1 -15.00"}));
     EXPECT_EQ(dump(run(SalesByKind::CustTypeItem, 4).groups),
-              QStringList({"ACME Acme Ltd: 0 0.00 | 2 -13.50", "  Widgets: 0 0.00 | 2 -13.50",
-                           "    B-1 Bolt: 0 0.00 | 3 1.50", "    N-1 Nut: 0 0.00 | -1 -15.00",
-                           "BRAVO Bravo Inc: 1 1000.00 | 1 1000.00", "  Services: 1 1000.00 | 1 1000.00",
-                           "    S-1 Installation: 1 1000.00 | 1 1000.00", "CORNER Corner Shop: 2 10.00 | 2 10.00",
-                           "  : 2 10.00 | 2 10.00", "    L-1 Loose part: 2 10.00 | 2 10.00"}));
+              QStringList({"ACME Acme Ltd: 0 0.00 | 2 -13.50", "  Widgets: 0 0.00 | 2 -13.50", "    B-1 Bolt: 0 0.00 | 3 1.50",
+                           "    N-1 Nut: 0 0.00 | -1 -15.00", "BRAVO Bravo Inc: 1 1000.00 | 1 1000.00", "  Services: 1 1000.00 | 1 1000.00",
+                           "    S-1 Installation: 1 1000.00 | 1 1000.00", "CORNER Corner Shop: 2 10.00 | 2 10.00", "  : 2 10.00 | 2 10.00",
+                           "    L-1 Loose part: 2 10.00 | 2 10.00"}));
 }
 
 // Group totals are ruled off only on the group each report names: the type

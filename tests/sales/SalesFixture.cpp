@@ -15,8 +15,8 @@ int addWithId(db::Database& db, const char* table, const char* key, QVariantMap 
 
 } // namespace
 
-void SalesTest::addInvoice(int id, const QString& no, int customer, int year, int period, QDate date, double rate,
-                           bool posted, QVariantMap extra)
+void SalesTest::addInvoice(int id, const QString& no, int customer, int year, int period, QDate date, double rate, bool posted,
+                           QVariantMap extra)
 {
     extra["ARInvoiceID"] = id;
     extra["InvoiceNo"] = no;
@@ -31,8 +31,13 @@ void SalesTest::addInvoice(int id, const QString& no, int customer, int year, in
 
 void SalesTest::addLine(int invoice, int seq, double quantity, int item, const char* price, const char* cost)
 {
-    insertRow(db(), "ARInvDet", {{"ARInvoiceID", invoice}, {"Seq", seq}, {"Quantity", quantity}, {"ItemID", item},
-                                 {"UnitPrice", money(price)}, {"UnitCost", money(cost)}});
+    insertRow(db(), "ARInvDet",
+              {{"ARInvoiceID", invoice},
+               {"Seq", seq},
+               {"Quantity", quantity},
+               {"ItemID", item},
+               {"UnitPrice", money(price)},
+               {"UnitCost", money(cost)}});
 }
 
 void SalesTest::SetUp()
@@ -59,8 +64,10 @@ void SalesTest::SetUp()
     install = item(3, "S-1", "Installation", services);
     loose = item(4, "L-1", "Loose part", 0);
     auto customer = [&](int id, const char* no, const char* name, int salesman, int currencyId, int type) {
-        QVariantMap v{{"CustomerID", id}, {"CustomerNo", QString::fromLatin1(no)},
-                      {"CustomerName", QString::fromLatin1(name)}, {"CurrencyID", currencyId}};
+        QVariantMap v{{"CustomerID", id},
+                      {"CustomerNo", QString::fromLatin1(no)},
+                      {"CustomerName", QString::fromLatin1(name)},
+                      {"CurrencyID", currencyId}};
         if (salesman) v["SalesmanID"] = salesman;
         if (type) v["CustomerTypeID"] = type;
         insertRow(db(), "Customer", v);

@@ -166,15 +166,15 @@ TEST_P(SalesHistoryTest, LinesCarryHomeAmountsProfitAndSalesman)
     c.year = 2008;
     const QList<SalesHistoryRow> rows = sales::readSalesHistory(db(), sales::salesHistorySql(c));
     ASSERT_EQ(rows.size(), 4);
-    EXPECT_EQ(rows[0].fullName(), "");            // a customer without salesman
-    EXPECT_EQ(rows[1].domestic(), m("1000"));     // rate 0
+    EXPECT_EQ(rows[0].fullName(), "");        // a customer without salesman
+    EXPECT_EQ(rows[1].domestic(), m("1000")); // rate 0
     EXPECT_EQ(rows[1].profit(), m("999.87"));
     EXPECT_EQ(rows[2].extAmount(), m("1.00"));
     EXPECT_EQ(rows[2].domestic(), m("1.50"));
     EXPECT_EQ(rows[2].fullName(), "Pat Lee");
     EXPECT_EQ(rows[2].periodText(), "3/2008");
     EXPECT_EQ(rows[2].arInvoiceId, inv1);
-    EXPECT_EQ(rows[3].domestic(), m("-15.00"));   // the credit, converted
+    EXPECT_EQ(rows[3].domestic(), m("-15.00")); // the credit, converted
     EXPECT_EQ(rows[3].profit(), m("-11.00"));
 }
 
@@ -309,15 +309,15 @@ TEST_P(SalesHistoryTest, ExportWritesEveryLine)
     ui::ExportWriter w(sales::salesHistoryExportColumns(), QLatin1Char(','), QLocale::c());
     SalesHistoryChoice c;
     c.invoiceNo = "1002";
-    for (const SalesHistoryRow& r : sales::readSalesHistory(db(), sales::salesHistorySql(c)))
-        w.addRow(sales::salesHistoryExportRow(r));
+    for (const SalesHistoryRow& r : sales::readSalesHistory(db(), sales::salesHistorySql(c))) w.addRow(sales::salesHistoryExportRow(r));
     const QStringList out = QString::fromLocal8Bit(w.bytes()).split("\r\n");
     EXPECT_EQ(out[0], "GLYear,Period,Date,Invoice no.,Customer,Item no.,Description,Quantity,Unit Price,Amount,"
                       "Domestic,Exchange Rate,Unit Cost,Profit,Salesman");
     EXPECT_TRUE(out[1].startsWith("2008,4,")) << out[1].toStdString();
     // Amounts are exact and unquoted; a rate of 0 is written as it is stored.
     EXPECT_TRUE(out[1].endsWith(",\"1002\",\"Bravo Inc\",\"S-1\",\"Installation\",1,1000,1000,1000,0,0.125,999.87,"
-                                "\"Pa tLee\"")) << out[1].toStdString();
+                                "\"Pa tLee\""))
+        << out[1].toStdString();
 }
 
 TEST_P(SalesHistoryTest, PrintedTotalsAndNoSummaryWhenEmpty)

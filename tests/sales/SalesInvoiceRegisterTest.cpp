@@ -35,14 +35,30 @@ TEST_P(SalesInvoiceRegisterTest, TotalsAndTaxSummaryInHomeCurrency)
     insertRow(db(), "Tax", {{"TaxID", 22}, {"TaxName", "PST"}});
     // In euros at 1.5: 100.50 taxed by GST 7% (7.035 → 7.04) and PST 8% (8.04).
     addInvoice(11, "2001", acme, 2008, 5, QDate(2008, 5, 3), 1.5, true,
-               {{"InvoiceAmount", money("115.58")}, {"Tax1ID", 21}, {"Tax1Code", "G"}, {"Tax1Rate", 7.0},
-                {"Tax2ID", 22}, {"Tax2Code", "P"}, {"Tax2Rate", 8.0}, {"TaxableAmtCode1", "G"},
-                {"TaxableAmount1", money("100.50")}, {"TaxableAmtCode2", "P"}, {"TaxableAmount2", money("100.50")}});
+               {{"InvoiceAmount", money("115.58")},
+                {"Tax1ID", 21},
+                {"Tax1Code", "G"},
+                {"Tax1Rate", 7.0},
+                {"Tax2ID", 22},
+                {"Tax2Code", "P"},
+                {"Tax2Rate", 8.0},
+                {"TaxableAmtCode1", "G"},
+                {"TaxableAmount1", money("100.50")},
+                {"TaxableAmtCode2", "P"},
+                {"TaxableAmount2", money("100.50")}});
     // At home: PST as tax 1 on its second bucket, GST at another rate (6% of 100.05 = 6.003 → 6.00).
     addInvoice(12, "2002", bravo, 2008, 5, QDate(2008, 5, 9), 0, true,
-               {{"InvoiceAmount", money("160.05")}, {"Tax1ID", 22}, {"Tax1Code", "P"}, {"Tax1Rate", 8.0},
-                {"Tax2ID", 21}, {"Tax2Code", "G"}, {"Tax2Rate", 6.0}, {"TaxableAmtCode1", "G"},
-                {"TaxableAmount1", money("100.05")}, {"TaxableAmtCode2", "P"}, {"TaxableAmount2", money("50")}});
+               {{"InvoiceAmount", money("160.05")},
+                {"Tax1ID", 22},
+                {"Tax1Code", "P"},
+                {"Tax1Rate", 8.0},
+                {"Tax2ID", 21},
+                {"Tax2Code", "G"},
+                {"Tax2Rate", 6.0},
+                {"TaxableAmtCode1", "G"},
+                {"TaxableAmount1", money("100.05")},
+                {"TaxableAmtCode2", "P"},
+                {"TaxableAmount2", money("50")}});
     // Another period and an unposted invoice stay out.
     addInvoice(13, "2003", bravo, 2008, 5, QDate(2008, 5, 9), 0, false, {{"InvoiceAmount", money("99")}});
 

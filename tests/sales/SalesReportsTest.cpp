@@ -88,8 +88,12 @@ TEST_P(SalesReportsTest, RegisterPrintsTotalAndTaxLines)
     report::RecordingPrinter printer;
     insertRow(db(), "Tax", {{"TaxID", 21}, {"TaxName", "GST"}});
     addInvoice(11, "2001", acme, 2008, 5, QDate(2008, 5, 3), 1.5, true,
-               {{"InvoiceAmount", money("107.00")}, {"Tax1ID", 21}, {"Tax1Code", "G"}, {"Tax1Rate", 7.0},
-                {"TaxableAmtCode1", "G"}, {"TaxableAmount1", money("100.00")}});
+               {{"InvoiceAmount", money("107.00")},
+                {"Tax1ID", 21},
+                {"Tax1Code", "G"},
+                {"Tax1Rate", 7.0},
+                {"TaxableAmtCode1", "G"},
+                {"TaxableAmount1", money("100.00")}});
     sales::TrptSalesInvoiceRegister r(db(), 2008, 5);
     const report::Page& p = r.layout().pages.last();
     EXPECT_EQ(p.byName("lblTotRSubDomestic")->text, "150.00");

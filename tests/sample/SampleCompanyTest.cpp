@@ -28,8 +28,7 @@ Money cents(double amount) { return Money::fromCents(qint64(roundNearest(amount 
 
 // Runs a SELECT and hands each row to `row`. Table and field names are
 // written [Name] and quoted for the engine.
-void select(db::Database& company, const QStringList& sql, const std::function<void(const db::Query&)>& row,
-            const QVariantMap& binds = {})
+void select(db::Database& company, const QStringList& sql, const std::function<void(const db::Query&)>& row, const QVariantMap& binds = {})
 {
     static const QRegularExpression name(QStringLiteral("\\[(\\w+)\\]"));
     db::Query q(company);
@@ -41,7 +40,8 @@ void select(db::Database& company, const QStringList& sql, const std::function<v
 qint64 scalar(db::Database& company, const QString& sql, const QVariantMap& binds = {})
 {
     qint64 v = 0;
-    select(company, {sql}, [&](const db::Query& q) { v = q.value(0).toLongLong(); }, binds);
+    select(
+        company, {sql}, [&](const db::Query& q) { v = q.value(0).toLongLong(); }, binds);
     return v;
 }
 
@@ -53,13 +53,12 @@ int rowCount(db::Database& company, const QString& table)
 }
 
 const std::pair<const char*, int> kRowCounts[] = {
-    {"APInv", 12},    {"APInvCtl", 1},  {"APInvDet", 26}, {"ARInv", 12},   {"ARInvCtl", 1},  {"ARInvDet", 47},
-    {"Bank", 3},      {"CBalance", 6},  {"Company", 1},   {"Currency", 3}, {"CustCtl", 1},   {"Customer", 7},
-    {"CusType", 3},   {"FStmt", 2},     {"FStmtCtl", 1},  {"FStmtLAc", 33}, {"FStmtLin", 50}, {"FStmtLTo", 73},
-    {"GLAccnt", 72},  {"GLBudget", 16}, {"IAdjDet", 21},  {"IAdjust", 3},  {"IBalance", 18}, {"IHist", 79},
-    {"IRecDet", 18},  {"IReceipt", 2},  {"Item", 12},     {"ItemCtl", 1},  {"ItemType", 5},  {"JV", 34},
-    {"JVCtl", 1},     {"JVDet", 267},   {"Salesman", 3},  {"Tax", 3},      {"VBalance", 10}, {"VendCtl", 1},
-    {"Vendor", 10},   {"VendType", 3},  {"Warehse", 2},
+    {"APInv", 12},   {"APInvCtl", 1},  {"APInvDet", 26}, {"ARInv", 12},    {"ARInvCtl", 1}, {"ARInvDet", 47}, {"Bank", 3},
+    {"CBalance", 6}, {"Company", 1},   {"Currency", 3},  {"CustCtl", 1},   {"Customer", 7}, {"CusType", 3},   {"FStmt", 2},
+    {"FStmtCtl", 1}, {"FStmtLAc", 33}, {"FStmtLin", 50}, {"FStmtLTo", 73}, {"GLAccnt", 72}, {"GLBudget", 16}, {"IAdjDet", 21},
+    {"IAdjust", 3},  {"IBalance", 18}, {"IHist", 79},    {"IRecDet", 18},  {"IReceipt", 2}, {"Item", 12},     {"ItemCtl", 1},
+    {"ItemType", 5}, {"JV", 34},       {"JVCtl", 1},     {"JVDet", 267},   {"Salesman", 3}, {"Tax", 3},       {"VBalance", 10},
+    {"VendCtl", 1},  {"Vendor", 10},   {"VendType", 3},  {"Warehse", 2},
 };
 
 void expectSampleRowCounts(db::Database& company)
@@ -82,11 +81,9 @@ void expectVouchersBalance(db::Database& company)
     int vouchers = 0;
     qint64 lines = 0;
     select(company,
-           {"SELECT [JV].[JVID], [JV].[JVNumber], [JV].[JVAmount], COUNT([JVDet].[JVID]) AS Lines,",
-            "  SUM([JVDet].[GLAmount]) AS Net,",
+           {"SELECT [JV].[JVID], [JV].[JVNumber], [JV].[JVAmount], COUNT([JVDet].[JVID]) AS Lines,", "  SUM([JVDet].[GLAmount]) AS Net,",
             "  SUM(CASE WHEN [JVDet].[GLAmount] > 0 THEN [JVDet].[GLAmount] ELSE 0 END) AS Debits",
-            "FROM [JV] LEFT JOIN [JVDet] ON [JVDet].[JVID] = [JV].[JVID]",
-            "GROUP BY [JV].[JVID], [JV].[JVNumber], [JV].[JVAmount]"},
+            "FROM [JV] LEFT JOIN [JVDet] ON [JVDet].[JVID] = [JV].[JVID]", "GROUP BY [JV].[JVID], [JV].[JVNumber], [JV].[JVAmount]"},
            [&](const db::Query& q) {
                ++vouchers;
                lines += q.asLargeInt("Lines");
@@ -206,8 +203,7 @@ TEST_F(SampleCompanyStored, CountersContinueAfterTheStoredKeys)
         // Numbers may be stored as text (invoice and item numbers): compare as numbers.
         qint64 highest = 0;
         db::Table docs(db(), s(c.table));
-        for (docs.open(); !docs.eof(); docs.next())
-            highest = std::max(highest, docs.value(s(c.key)).toLongLong());
+        for (docs.open(); !docs.eof(); docs.next()) highest = std::max(highest, docs.value(s(c.key)).toLongLong());
         EXPECT_EQ(c.value, highest + 1);
     }
     // The statements are 0 and 1; 2 is never used.
@@ -244,8 +240,7 @@ TEST_F(SampleCompanyStored, InvoiceAmountsAreLinesPlusTaxes)
         Money taxes;
         for (int t = 1; t <= 2; ++t) {
             const QString code = inv.asString(QStringLiteral("Tax%1Code").arg(t));
-            if (!code.isEmpty())
-                taxes += cents(inv.asFloat(QStringLiteral("Tax%1Rate").arg(t)) * bucket.value(code).toDouble() / 100);
+            if (!code.isEmpty()) taxes += cents(inv.asFloat(QStringLiteral("Tax%1Rate").arg(t)) * bucket.value(code).toDouble() / 100);
         }
         EXPECT_EQ(inv.asMoney(s("InvoiceAmount")), lines + taxes);
         EXPECT_EQ(inv.asMoney(s("Owing")), inv.asMoney(s("InvoiceAmount")));
@@ -277,8 +272,7 @@ TEST_F(SampleCompanyStored, BalancesEqualOpenInvoices)
         const char* key;
         int withBalance;
     };
-    for (const Side& side : {Side{"Customer", "CBalance", "ARInv", "CustomerID", 6},
-                             Side{"Vendor", "VBalance", "APInv", "VendorID", 10}}) {
+    for (const Side& side : {Side{"Customer", "CBalance", "ARInv", "CustomerID", 6}, Side{"Vendor", "VBalance", "APInv", "VendorID", 10}}) {
         SCOPED_TRACE(side.balances);
         const QString key = s(side.key);
         QMap<qint64, Money> owing, balance;
@@ -301,10 +295,11 @@ TEST_F(SampleCompanyStored, OnHandIsTheNetOfTheHistory)
 {
     QMap<std::pair<qint64, qint64>, double> net, onHand;
     select(db(),
-           {"SELECT [ItemID], [WarehouseID],",
-            "  SUM(CASE WHEN [TransType] = 2 THEN -[Quantity] ELSE [Quantity] END) AS Net",
+           {"SELECT [ItemID], [WarehouseID],", "  SUM(CASE WHEN [TransType] = 2 THEN -[Quantity] ELSE [Quantity] END) AS Net",
             "FROM [IHist] GROUP BY [ItemID], [WarehouseID]"},
-           [&](const db::Query& q) { net[{q.asLargeInt("ItemID"), q.asLargeInt("WarehouseID")}] = q.asFloat("Net"); });
+           [&](const db::Query& q) {
+               net[{q.asLargeInt("ItemID"), q.asLargeInt("WarehouseID")}] = q.asFloat("Net");
+           });
     select(db(), {"SELECT [ItemID], [WarehouseID], [QtyOnHand] FROM [IBalance]"}, [&](const db::Query& q) {
         onHand[{q.asLargeInt("ItemID"), q.asLargeInt("WarehouseID")}] = q.asFloat("QtyOnHand");
     });

@@ -68,14 +68,14 @@ TEST(SampleDates, DocumentsLieInTheirMonths)
         const char* rentCurrentNo;
     };
     const Case cases[] = {
-        {QDate(2027, 3, 10), 2027, QDate(2027, 1, 31), QDate(2027, 2, 1), QDate(2027, 3, 1), QDate(2027, 2, 28),
-         "22027R", "22027G", "32027R"},
-        {QDate(2028, 3, 10), 2028, QDate(2028, 1, 31), QDate(2028, 2, 1), QDate(2028, 3, 1), QDate(2028, 2, 29),
-         "22028R", "22028G", "32028R"},
-        {QDate(2028, 2, 14), 2027, QDate(2027, 12, 31), QDate(2028, 1, 1), QDate(2028, 2, 1), QDate(2028, 1, 31),
-         "12028R", "12028G", "22028R"},
-        {QDate(2027, 1, 20), 2026, QDate(2026, 11, 30), QDate(2026, 12, 1), QDate(2027, 1, 1), QDate(2026, 12, 31),
-         "122026R", "122026G", "12027R"},
+        {QDate(2027, 3, 10), 2027, QDate(2027, 1, 31), QDate(2027, 2, 1), QDate(2027, 3, 1), QDate(2027, 2, 28), "22027R", "22027G",
+         "32027R"},
+        {QDate(2028, 3, 10), 2028, QDate(2028, 1, 31), QDate(2028, 2, 1), QDate(2028, 3, 1), QDate(2028, 2, 29), "22028R", "22028G",
+         "32028R"},
+        {QDate(2028, 2, 14), 2027, QDate(2027, 12, 31), QDate(2028, 1, 1), QDate(2028, 2, 1), QDate(2028, 1, 31), "12028R", "12028G",
+         "22028R"},
+        {QDate(2027, 1, 20), 2026, QDate(2026, 11, 30), QDate(2026, 12, 1), QDate(2027, 1, 1), QDate(2026, 12, 31), "122026R", "122026G",
+         "12027R"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
@@ -95,15 +95,12 @@ TEST(SampleDates, DocumentsLieInTheirMonths)
         EXPECT_EQ(ap.at(6).value(s("InvoiceDate")).toDate(), c.remittanceDate);
         EXPECT_EQ(ap.at(7).value(s("InvoiceNo")).toText(), s(c.rentCurrentNo));
         EXPECT_EQ(ap.at(7).value(s("InvoiceDate")).toDate(), c.rentCurrent);
-        EXPECT_EQ(set.one(s("JV"), s("JVNumber"), 1003).value(s("TransDescription")).toText(),
-                  s("AP Invoice ") + s(c.rentPreviousNo));
-        EXPECT_EQ(set.one(s("JV"), s("JVNumber"), 1023).value(s("TransDescription")).toText(),
-                  s("AP Invoice ") + s(c.rentCurrentNo));
+        EXPECT_EQ(set.one(s("JV"), s("JVNumber"), 1003).value(s("TransDescription")).toText(), s("AP Invoice ") + s(c.rentPreviousNo));
+        EXPECT_EQ(set.one(s("JV"), s("JVNumber"), 1023).value(s("TransDescription")).toText(), s("AP Invoice ") + s(c.rentCurrentNo));
 
         // Every dated document row keeps its period equal to its date's month.
-        const std::pair<const char*, const char*> dated[] = {
-            {"JV", "TransDate"},   {"APInv", "InvoiceDate"},  {"ARInv", "InvoiceDate"},
-            {"IHist", "TransDate"}, {"IReceipt", "ReceiptDate"}, {"IAdjust", "AdjDate"}};
+        const std::pair<const char*, const char*> dated[] = {{"JV", "TransDate"},    {"APInv", "InvoiceDate"},    {"ARInv", "InvoiceDate"},
+                                                             {"IHist", "TransDate"}, {"IReceipt", "ReceiptDate"}, {"IAdjust", "AdjDate"}};
         for (const auto& [table, field] : dated) {
             for (const auto& r : set.rows(s(table))) {
                 const QDate d = r.value(s(field)).toDate();

@@ -41,16 +41,14 @@ TEST(SampleVouchers, BalanceInEveryMonth)
                 total += a;
                 if (a > Money()) debits += a;
             }
-            EXPECT_TRUE(total.isZero()) << "voucher " << jv.value(s("JVNumber")).toInt() << " off by "
-                                        << total.toString(2).toStdString();
+            EXPECT_TRUE(total.isZero()) << "voucher " << jv.value(s("JVNumber")).toInt() << " off by " << total.toString(2).toStdString();
             EXPECT_EQ(jv.value(s("JVAmount")).toMoney(), debits) << "voucher " << jv.value(s("JVNumber")).toInt();
             EXPECT_FALSE(jv.value(s("Posted")).toBool());
             EXPECT_EQ(jv.value(s("AutoReverse")).toBool(), id == 1 || id == 21);
         }
         EXPECT_EQ(lines, 267);
         const int m = set.dates.beforeLastMonth;
-        EXPECT_EQ(set.one(s("JV"), s("JVID"), 0).value(s("JVAmount")).toMoney(),
-                  Money::fromCents((70725LL * m + 271719) * 100));
+        EXPECT_EQ(set.one(s("JV"), s("JVID"), 0).value(s("JVAmount")).toMoney(), Money::fromCents((70725LL * m + 271719) * 100));
     }
 }
 
@@ -65,12 +63,11 @@ TEST(SampleVouchers, SetupVoucherForTheFirstMonth)
         return Money();
     };
     EXPECT_EQ(amountOn(32), Money::fromCents((11125 - 262719) * 100LL)); // retained earnings
-    EXPECT_EQ(amountOn(34), Money::fromCents(-79875 * 100LL));          // sales
+    EXPECT_EQ(amountOn(34), Money::fromCents(-79875 * 100LL));           // sales
     EXPECT_EQ(amountOn(17), Money::fromCents(-(100 + 4000) * 100LL));
     EXPECT_EQ(amountOn(18), Money::fromCents(-(125 + 5000) * 100LL));
     for (const auto& l : set.rows(s("JVDet"))) {
-        for (const char* sub : {"SubAccount1ID", "SubAccount2ID", "SubAccount3ID"})
-            EXPECT_TRUE(l.value(s(sub)).isNull());
+        for (const char* sub : {"SubAccount1ID", "SubAccount2ID", "SubAccount3ID"}) EXPECT_TRUE(l.value(s(sub)).isNull());
     }
 }
 
@@ -90,11 +87,9 @@ TEST(SampleVouchers, MatchTheirInvoices)
         const qint64 account = cur.value(s(ar ? "ARGLAccountID" : "APGLAccountID")).toInt();
         const Money expected = ar ? inv.value(s("InvoiceAmount")).toMoney() : -inv.value(s("InvoiceAmount")).toMoney();
         SCOPED_TRACE(jv.value(s("TransDescription")).toText().toStdString());
-        EXPECT_EQ(jv.value(s("TransDescription")).toText(),
-                  s(ar ? "AR Invoice " : "AP Invoice ") + inv.value(s("InvoiceNo")).toText());
+        EXPECT_EQ(jv.value(s("TransDescription")).toText(), s(ar ? "AR Invoice " : "AP Invoice ") + inv.value(s("InvoiceNo")).toText());
         EXPECT_EQ(jv.value(s("TransDate")).toDate(), inv.value(s("InvoiceDate")).toDate());
-        EXPECT_EQ(jv.value(s(ar ? "CustomerID" : "VendorID")).toInt(),
-                  inv.value(s(ar ? "CustomerID" : "VendorID")).toInt());
+        EXPECT_EQ(jv.value(s(ar ? "CustomerID" : "VendorID")).toInt(), inv.value(s(ar ? "CustomerID" : "VendorID")).toInt());
         Money onAccount;
         for (const auto& l : set.where(s("JVDet"), s("JVID"), jv.value(s("JVID")).toInt()))
             if (l.value(s("GLAccountID")).toInt() == account) onAccount += l.value(s("GLAmount")).toMoney();
@@ -114,8 +109,7 @@ TEST(SampleInvoices, ArAmountsAreLinesPlusTaxes)
         Money lines;
         QMap<QChar, Money> taxable;
         for (const auto& l : set.where(s("ARInvDet"), s("ARInvoiceID"), inv.value(s("ARInvoiceID")).toInt())) {
-            const Money amount =
-                roundToCents(l.value(s("Quantity")).toDouble() * l.value(s("UnitPrice")).toMoney().toDouble());
+            const Money amount = roundToCents(l.value(s("Quantity")).toDouble() * l.value(s("UnitPrice")).toMoney().toDouble());
             lines += amount;
             for (QChar code : l.value(s("TaxCodes")).toText()) taxable[code] += amount;
         }
@@ -155,8 +149,7 @@ TEST(SampleInvoices, ApAmountsAreTheirLinesAndDueByTheVendorsDelay)
         EXPECT_EQ(inv.value(s("Owing")).toMoney(), inv.value(s("InvoiceAmount")).toMoney());
         const SampleRow& vendor = set.one(s("Vendor"), s("VendorID"), inv.value(s("VendorID")).toInt());
         EXPECT_EQ(inv.value(s("CurrencyID")).toInt(), vendor.value(s("CurrencyID")).toInt());
-        EXPECT_EQ(inv.value(s("DueDate")).toDate(),
-                  inv.value(s("InvoiceDate")).toDate().addDays(vendor.value(s("DelayDays")).toInt()));
+        EXPECT_EQ(inv.value(s("DueDate")).toDate(), inv.value(s("InvoiceDate")).toDate().addDays(vendor.value(s("DelayDays")).toInt()));
     }
 }
 
@@ -169,8 +162,7 @@ TEST(SampleBalances, CustomersAndVendorsOweTheirOpenInvoices)
         const char* key;
         const char* invoices;
     };
-    for (const Side& side : {Side{"CBalance", "Customer", "CustomerID", "ARInv"},
-                             Side{"VBalance", "Vendor", "VendorID", "APInv"}}) {
+    for (const Side& side : {Side{"CBalance", "Customer", "CustomerID", "ARInv"}, Side{"VBalance", "Vendor", "VendorID", "APInv"}}) {
         SCOPED_TRACE(side.balances);
         for (const auto& m : set.rows(s(side.master))) {
             const qint64 id = m.value(s(side.key)).toInt();
@@ -204,8 +196,7 @@ TEST(SampleInventory, OnHandIsTheNetOfTheHistory)
     ASSERT_EQ(set.rows(s("IBalance")).size(), net.size());
     for (const auto& b : set.rows(s("IBalance"))) {
         const auto key = std::make_pair(b.value(s("ItemID")).toInt(), b.value(s("WarehouseID")).toInt());
-        EXPECT_DOUBLE_EQ(b.value(s("QtyOnHand")).toDouble(), net.value(key))
-            << "item " << key.first << " warehouse " << key.second;
+        EXPECT_DOUBLE_EQ(b.value(s("QtyOnHand")).toDouble(), net.value(key)) << "item " << key.first << " warehouse " << key.second;
     }
     EXPECT_DOUBLE_EQ(net.value({3, 1}), 128);
 }
@@ -235,8 +226,7 @@ TEST(SampleInventory, HistoryMatchesTheDocumentLines)
             EXPECT_EQ(h.value(s("TransDescription")).toText(), doc.value(s("AdjDescription")).toText());
             bool found = false;
             for (const auto& l : lines)
-                if (l.value(s("ItemID")).toInt() == item)
-                    found = l.value(s("Quantity")).toDouble() == h.value(s("Quantity")).toDouble();
+                if (l.value(s("ItemID")).toInt() == item) found = l.value(s("Quantity")).toDouble() == h.value(s("Quantity")).toDouble();
             EXPECT_TRUE(found);
         }
         if (isRec) ++receipts;
@@ -332,8 +322,7 @@ TEST(SampleInvoices, TaxPaidAndRemitted)
     }
     Money gstCharged, pstCharged;
     for (const auto& jv : set.rows(s("JV"))) {
-        if (jv.value(s("Source")).toText() != s("AR") || jv.value(s("GLPeriod")).toInt() != set.dates.prevMonth)
-            continue;
+        if (jv.value(s("Source")).toText() != s("AR") || jv.value(s("GLPeriod")).toInt() != set.dates.prevMonth) continue;
         const auto lines = set.where(s("JVDet"), s("JVID"), jv.value(s("JVID")).toInt());
         gstCharged -= lineOn(lines, gstPayable);
         pstCharged -= lineOn(lines, pstPayable);

@@ -130,9 +130,8 @@ TEST_P(SampleReportsFit, EveryReportKindKeepsItsTextsInTheirFields)
         return std::make_unique<ledger::TrptGLBalances>(
             ledger::readBalances(db(), ledger::BalanceSource::Actual, ledger::BalanceFilter{}, false), ledger::DataMode::Auto);
     });
-    add("GL budget", [&] {
-        return std::make_unique<ledger::TrptGLBudget>(ledger::readBalances(db(), ledger::BalanceSource::Budget, {}, false));
-    });
+    add("GL budget",
+        [&] { return std::make_unique<ledger::TrptGLBudget>(ledger::readBalances(db(), ledger::BalanceSource::Budget, {}, false)); });
     add("GL history", [&] { return std::make_unique<ledger::TrptGLHistory>(db(), ledger::glHistoryView(db(), {})); });
     add("trial balance", [&] { return std::make_unique<ledger::TrptTrialBalance>(db(), period, year); });
     add("general ledger", [&] { return std::make_unique<ledger::TrptGeneralLedger>(db(), period, year); });
@@ -162,12 +161,10 @@ TEST_P(SampleReportsFit, EveryReportKindKeepsItsTextsInTheirFields)
     add("warehouses", [&] { return std::make_unique<inventory::TrptWarehouses>(db()); });
     add("inventory totals", [&] { return std::make_unique<inventory::TrptInvTotals>(db(), inventory::InvTotalsChoice{}); });
     add("inventory history", [&] { return std::make_unique<inventory::TrptInvHistory>(db(), inventory::InvHistoryChoice{}); });
-    add("receipts", [&] {
-        return std::make_unique<inventory::StockDocumentsReport>(db(), inventory::StockDocumentKind::Receipt, db::Filter());
-    });
-    add("adjustments", [&] {
-        return std::make_unique<inventory::StockDocumentsReport>(db(), inventory::StockDocumentKind::Adjustment, db::Filter());
-    });
+    add("receipts",
+        [&] { return std::make_unique<inventory::StockDocumentsReport>(db(), inventory::StockDocumentKind::Receipt, db::Filter()); });
+    add("adjustments",
+        [&] { return std::make_unique<inventory::StockDocumentsReport>(db(), inventory::StockDocumentKind::Adjustment, db::Filter()); });
     for (int r = 0; r < inventory::kInvReportCount; ++r)
         add(inventory::invReportObjectName(inventory::InvReport(r)), [&, r] {
             inventory::InvReportOptions o;
@@ -180,9 +177,8 @@ TEST_P(SampleReportsFit, EveryReportKindKeepsItsTextsInTheirFields)
     add("customer types", [&] { return std::make_unique<receivables::TrptCusTypes>(db()); });
     add("salesmen", [&] { return std::make_unique<receivables::TrptSalesmen>(db()); });
     add("taxes", [&] { return std::make_unique<receivables::TrptTaxes>(db()); });
-    add("AR invoices", [&] {
-        return std::make_unique<receivables::TrptARInvoices>(db(), "InvoiceDateInvoiceNoDESC", db::Filter(), false);
-    });
+    add("AR invoices",
+        [&] { return std::make_unique<receivables::TrptARInvoices>(db(), "InvoiceDateInvoiceNoDESC", db::Filter(), false); });
     add("AR payments", [&] { return std::make_unique<receivables::TrptARPayments>(db(), db::Filter(), false, false); });
     add("AR invoice", [&] {
         return std::make_unique<receivables::TrptARInvoice>(db(), QList<int>{firstId(R"(SELECT MIN("ARInvoiceID") AS "Id" FROM "ARInv")")});

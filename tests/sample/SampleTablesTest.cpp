@@ -17,13 +17,12 @@ const QDate kToday(2027, 3, 10);
 TEST(SampleTables, FillOrderAndRowCounts)
 {
     const std::pair<const char*, int> expected[] = {
-        {"APInv", 12},    {"APInvCtl", 1},  {"APInvDet", 26}, {"ARInv", 12},    {"ARInvCtl", 1},   {"ARInvDet", 47},
-        {"Bank", 3},      {"CBalance", 6},  {"Company", 1},   {"Currency", 3},  {"CustCtl", 1},    {"Customer", 7},
-        {"CusType", 3},   {"FStmt", 2},     {"FStmtCtl", 1},  {"FStmtLAc", 33}, {"FStmtLin", 50},  {"FStmtLTo", 73},
-        {"GLAccnt", 72},  {"GLBudget", 16}, {"IAdjDet", 21},  {"IAdjust", 3},   {"IBalance", 18},  {"IHist", 79},
-        {"IRecDet", 18},  {"IReceipt", 2},  {"Item", 12},     {"ItemCtl", 1},   {"ItemType", 5},   {"JV", 34},
-        {"JVCtl", 1},     {"JVDet", 267},   {"Salesman", 3},  {"Tax", 3},       {"VBalance", 10},  {"VendCtl", 1},
-        {"Vendor", 10},   {"VendType", 3},  {"Warehse", 2},
+        {"APInv", 12},   {"APInvCtl", 1},  {"APInvDet", 26}, {"ARInv", 12},    {"ARInvCtl", 1}, {"ARInvDet", 47}, {"Bank", 3},
+        {"CBalance", 6}, {"Company", 1},   {"Currency", 3},  {"CustCtl", 1},   {"Customer", 7}, {"CusType", 3},   {"FStmt", 2},
+        {"FStmtCtl", 1}, {"FStmtLAc", 33}, {"FStmtLin", 50}, {"FStmtLTo", 73}, {"GLAccnt", 72}, {"GLBudget", 16}, {"IAdjDet", 21},
+        {"IAdjust", 3},  {"IBalance", 18}, {"IHist", 79},    {"IRecDet", 18},  {"IReceipt", 2}, {"Item", 12},     {"ItemCtl", 1},
+        {"ItemType", 5}, {"JV", 34},       {"JVCtl", 1},     {"JVDet", 267},   {"Salesman", 3}, {"Tax", 3},       {"VBalance", 10},
+        {"VendCtl", 1},  {"Vendor", 10},   {"VendType", 3},  {"Warehse", 2},
     };
     for (SampleVariant v : {SampleVariant::Canadian, SampleVariant::Generic}) {
         const auto tables = sampleCompanyRows(SampleDates::fromToday(kToday), v);
@@ -158,30 +157,23 @@ TEST(SampleTables, VariantsDifferOnlyInTexts)
             for (int f = 0; f < a.size(); ++f) {
                 ASSERT_EQ(a[f].first, b[f].first);
                 const bool text = a[f].second.kind() == SampleValue::Text || b[f].second.kind() == SampleValue::Text;
-                if (!text)
-                    EXPECT_EQ(a[f].second, b[f].second) << ca[t].name.toStdString() << "." << a[f].first.toStdString();
-                else if (!(a[f].second == b[f].second))
-                    differing.insert(ca[t].name);
+                if (!text) EXPECT_EQ(a[f].second, b[f].second) << ca[t].name.toStdString() << "." << a[f].first.toStdString();
+                else if (!(a[f].second == b[f].second)) differing.insert(ca[t].name);
             }
         }
     }
-    EXPECT_EQ(differing, (QSet<QString>{"APInv", "Bank", "Company", "Currency", "Customer", "GLAccnt", "JV", "Tax",
-                                        "Vendor"}));
+    EXPECT_EQ(differing, (QSet<QString>{"APInv", "Bank", "Company", "Currency", "Customer", "GLAccnt", "JV", "Tax", "Vendor"}));
 
     // The texts that tell the variants apart.
     SampleSet c(kToday, SampleVariant::Canadian), g(kToday, SampleVariant::Generic);
     EXPECT_EQ(c.rows(s("Company")).at(0).value(s("CompanyName")).toText(), s("Sample Data (Canadian)"));
     EXPECT_EQ(g.rows(s("Company")).at(0).value(s("CompanyName")).toText(), s("Sample Data"));
     EXPECT_EQ(c.one(s("GLAccnt"), s("GLAccountID"), 23).value(s("AccountName")).toText(), s("Accounts Payable - CAD"));
-    EXPECT_EQ(g.one(s("GLAccnt"), s("GLAccountID"), 23).value(s("AccountName")).toText(),
-              s("Accounts Payable - Domestic"));
-    EXPECT_EQ(g.one(s("GLAccnt"), s("GLAccountID"), 12).value(s("AccountName")).toText(),
-              s("Exchange on Foreign Receivables - Foreign 2"));
+    EXPECT_EQ(g.one(s("GLAccnt"), s("GLAccountID"), 23).value(s("AccountName")).toText(), s("Accounts Payable - Domestic"));
+    EXPECT_EQ(g.one(s("GLAccnt"), s("GLAccountID"), 12).value(s("AccountName")).toText(), s("Exchange on Foreign Receivables - Foreign 2"));
     EXPECT_EQ(g.one(s("GLAccnt"), s("GLAccountID"), 13).value(s("AccountName")).toText(), s("Tax1 (GST) Receivable"));
-    EXPECT_EQ(g.one(s("JV"), s("JVNumber"), 1019).value(s("TransDescription")).toText(),
-              s("To reconcile Domestic bank to 2/2027"));
-    EXPECT_EQ(c.one(s("JV"), s("JVNumber"), 1020).value(s("TransDescription")).toText(),
-              s("To reconcile USD bank to 2/2027 @1.5"));
+    EXPECT_EQ(g.one(s("JV"), s("JVNumber"), 1019).value(s("TransDescription")).toText(), s("To reconcile Domestic bank to 2/2027"));
+    EXPECT_EQ(c.one(s("JV"), s("JVNumber"), 1020).value(s("TransDescription")).toText(), s("To reconcile USD bank to 2/2027 @1.5"));
     EXPECT_EQ(g.one(s("Tax"), s("TaxID"), 1).value(s("TaxDescription")).toText(), s("Tax1 (GST)"));
     EXPECT_EQ(g.one(s("APInv"), s("APInvoiceID"), 5).value(s("Description")).toText(), s("Sales tax (Tax2)"));
 }
@@ -205,11 +197,12 @@ TEST(SampleTables, ChartOfAccounts)
     EXPECT_EQ(ids.size(), 72);
     for (qint64 id = 1; id <= 74; ++id) EXPECT_EQ(ids.contains(id), id != 6 && id != 25) << id;
     // Every account that another table names exists.
-    const std::pair<const char*, const char*> refs[] = {
-        {"JVDet", "GLAccountID"},       {"APInvDet", "GLAccountID"},         {"GLBudget", "GLAccountID"},
-        {"Bank", "BankGLAccountID"},    {"Currency", "APGLAccountID"},       {"Currency", "ARGLAccountID"},
-        {"Tax", "TaxGLAccountID"},      {"Item", "SalesGLAccountID"},        {"Item", "COGSGLAccountID"},
-        {"Currency", "GainLossExchangeGLAccntID"}, {"Company", "DfltSalesGLAccountID"}};
+    const std::pair<const char*, const char*> refs[] = {{"JVDet", "GLAccountID"},           {"APInvDet", "GLAccountID"},
+                                                        {"GLBudget", "GLAccountID"},        {"Bank", "BankGLAccountID"},
+                                                        {"Currency", "APGLAccountID"},      {"Currency", "ARGLAccountID"},
+                                                        {"Tax", "TaxGLAccountID"},          {"Item", "SalesGLAccountID"},
+                                                        {"Item", "COGSGLAccountID"},        {"Currency", "GainLossExchangeGLAccntID"},
+                                                        {"Company", "DfltSalesGLAccountID"}};
     for (const auto& [table, field] : refs)
         for (const auto& r : set.rows(s(table)))
             if (!r.value(s(field)).isNull()) {

@@ -12,10 +12,7 @@ namespace kt7::sample::test {
 
 class SampleSet {
 public:
-    SampleSet(QDate today, SampleVariant variant)
-        : dates(SampleDates::fromToday(today)), tables(sampleCompanyRows(dates, variant))
-    {
-    }
+    SampleSet(QDate today, SampleVariant variant) : dates(SampleDates::fromToday(today)), tables(sampleCompanyRows(dates, variant)) {}
 
     const QList<SampleRow>& rows(const QString& table) const
     {

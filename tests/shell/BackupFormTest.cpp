@@ -54,10 +54,7 @@ QStringList bankNames(db::Database& db)
 }
 
 // Opens the company files found in `folder` as a company of its own.
-std::unique_ptr<db::Database> openCopy(const QString& folder)
-{
-    return database::openCompanyDatabase(db::CompanyLocation::local(folder));
-}
+std::unique_ptr<db::Database> openCopy(const QString& folder) { return database::openCompanyDatabase(db::CompanyLocation::local(folder)); }
 
 class BackupTest : public ::testing::Test {
 protected:
@@ -240,8 +237,7 @@ TEST_F(BackupTest, InterruptedCopyLeavesThePreviousBackupIntact)
     addBanks(company.db(), 100, 25);
     {
         shell::ExclusiveUse exclusive(company.db());
-        EXPECT_THROW(shell::writeBackup(company.db(), target(),
-                                        [](const QString&) { throw UserError(QStringLiteral("disk full")); }),
+        EXPECT_THROW(shell::writeBackup(company.db(), target(), [](const QString&) { throw UserError(QStringLiteral("disk full")); }),
                      UserError);
     }
     EXPECT_EQ(bankNames(*openCopy(target())), lastWeek);
@@ -313,8 +309,8 @@ TEST_F(BackupTest, OptionsWriteTheChoiceOnOkOnly)
         QRadioButton* TfrmBackupOptions::*button;
         QString stored;
     };
-    for (const Case& c : {Case{&TfrmBackupOptions::rbAsk, "3"}, Case{&TfrmBackupOptions::rbAlways, "1"},
-                          Case{&TfrmBackupOptions::rbNever, "2"}}) {
+    for (const Case& c :
+         {Case{&TfrmBackupOptions::rbAsk, "3"}, Case{&TfrmBackupOptions::rbAlways, "1"}, Case{&TfrmBackupOptions::rbNever, "2"}}) {
         TfrmBackupOptions dialog;
         (dialog.*c.button)->setChecked(true);
         dialog.btnOK->click();

@@ -31,7 +31,11 @@ protected:
         QLocale::setDefault(QLocale::c());
     }
 
-    template <class T> T* child(const char* name) { return cal.findChild<T*>(QString::fromLatin1(name)); }
+    template <class T>
+    T* child(const char* name)
+    {
+        return cal.findChild<T*>(QString::fromLatin1(name));
+    }
 
     // Runs `steps` once the next modal dialog is up.
     static void whenShown(std::function<void()> steps)
@@ -57,9 +61,7 @@ TEST_F(CalendarFormTest, KeysAndButtonsMoveTheDate)
             QTest::keyClick(c.findChild<QTableView*>(), k, m);
         };
     };
-    auto click = [](const char* button) {
-        return [button](TfrmCalendar& c) { c.findChild<QToolButton*>(button)->click(); };
-    };
+    auto click = [](const char* button) { return [button](TfrmCalendar& c) { c.findChild<QToolButton*>(button)->click(); }; };
     const Case cases[] = {
         {QDate(2024, 1, 31), key(Qt::Key_Right, Qt::ControlModifier), QDate(2024, 2, 29), "Ctrl+Right, leap year"},
         {QDate(2023, 1, 31), key(Qt::Key_Right, Qt::ControlModifier), QDate(2023, 2, 28), "Ctrl+Right"},
@@ -69,8 +71,7 @@ TEST_F(CalendarFormTest, KeysAndButtonsMoveTheDate)
         {QDate(2024, 12, 31), key(Qt::Key_Right), QDate(2025, 1, 1), "Right"},
         {QDate(2024, 3, 5), key(Qt::Key_Up), QDate(2024, 2, 27), "Up"},
         {QDate(2024, 3, 5), key(Qt::Key_Down), QDate(2024, 3, 12), "Down"},
-        {QDate(2024, 3, 5), key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier), QDate(2024, 3, 6),
-         "Ctrl+Shift+Right is a day"},
+        {QDate(2024, 3, 5), key(Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier), QDate(2024, 3, 6), "Ctrl+Shift+Right is a day"},
         {QDate(2024, 5, 31), click("btnPrevMonth"), QDate(2024, 4, 30), "previous month"},
         {QDate(2024, 1, 31), click("btnNextMonth"), QDate(2024, 2, 29), "next month"},
     };
@@ -110,8 +111,7 @@ TEST_F(CalendarFormTest, ClickOnADayPicksItAndEscapeCancels)
         for (int r = 0; r < m->rowCount(); ++r)
             for (int c = 0; c < m->columnCount(); ++c)
                 if (m->index(r, c).data().toString() == QLatin1String("20")) {
-                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
-                                      view->visualRect(m->index(r, c)).center());
+                    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(m->index(r, c)).center());
                     return;
                 }
         ADD_FAILURE() << "day 20 not in the grid";
@@ -132,7 +132,7 @@ TEST_F(CalendarFormTest, DateFieldStepsWithPlusMinusAndTakesThePickedDate)
     edit.setCalendarCaption(QStringLiteral("Transaction Date"));
     edit.show();
 
-    QTest::keyClicks(&edit, QStringLiteral("+"));   // empty: today, then a day on
+    QTest::keyClicks(&edit, QStringLiteral("+")); // empty: today, then a day on
     EXPECT_EQ(edit.text(), QStringLiteral("01/02/2024"));
     QTest::keyClicks(&edit, QStringLiteral("--")); // and two days back
     EXPECT_EQ(edit.text(), QStringLiteral("30/01/2024"));

@@ -38,8 +38,8 @@ class LocalCompanyListTest : public CompanySessionTest {};
 
 TEST_P(CompanyListTest, TheMenuShowsFiveCompaniesAndMore)
 {
-    listCompanies({QStringLiteral("delta"), QStringLiteral("Alpha"), QStringLiteral("Echo"), QStringLiteral("charlie"),
-                   QStringLiteral("Bravo")});
+    listCompanies(
+        {QStringLiteral("delta"), QStringLiteral("Alpha"), QStringLiteral("Echo"), QStringLiteral("charlie"), QStringLiteral("Bravo")});
     ScriptedPrompt p;
     CompanyMain w; // with "Sample Data": six names
     EXPECT_EQ(menuCaptions(w), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Bravo"), QStringLiteral("charlie"),
@@ -173,8 +173,7 @@ TEST_P(CompanyListTest, WelcomeOpensTheSampleCompanyOrAsksForIt)
     EXPECT_TRUE(menusEnabled(w));
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, CompanyListTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
-                         engineLabel);
+INSTANTIATE_TEST_SUITE_P(Engines, CompanyListTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), engineLabel);
 INSTANTIATE_TEST_SUITE_P(Engines, LocalCompanyListTest, ::testing::Values(db::Engine::SQLite), engineLabel);
 
 TEST(CompanyTypeAhead, FindsTheFirstEntryBeginningWithWhatWasTyped)
@@ -182,8 +181,13 @@ TEST(CompanyTypeAhead, FindsTheFirstEntryBeginningWithWhatWasTyped)
     const QStringList entries = {QStringLiteral("Acme"), QStringLiteral("Acorn Farm"), QStringLiteral("Beta"),
                                  QStringLiteral("Sample Data")};
     struct Case {
-        const char* scenario; QString text; int selStart, selLength; QChar typed; bool backspace;
-        QString candidate; int match;
+        const char* scenario;
+        QString text;
+        int selStart, selLength;
+        QChar typed;
+        bool backspace;
+        QString candidate;
+        int match;
     };
     const QList<Case> cases = {
         {"first letter", {}, 0, 0, QLatin1Char('b'), false, QStringLiteral("b"), 2},

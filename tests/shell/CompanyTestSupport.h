@@ -23,9 +23,9 @@ inline const QString kCancelLogin = QStringLiteral("<cancel>");
 
 class CompanyMain : public shell::TfrmKT7 {
 public:
-    using shell::TfrmKT7::TfrmKT7;
     using shell::TfrmKT7::companyTableEmpty;
     using shell::TfrmKT7::companyTableOpen;
+    using shell::TfrmKT7::TfrmKT7;
 
     QList<QPair<QString, QString>> logins; // answers of the login box; kCancelLogin cancels
     QStringList proposed;                  // user names the box was opened with
@@ -92,8 +92,7 @@ protected:
 
     // Creates a company listed as `listName` with its record (none when
     // `version` is null) and returns its folder (server: database name).
-    QString makeCompany(const QString& listName, const QString& companyName,
-                        const QString& version = QStringLiteral("2008.5"))
+    QString makeCompany(const QString& listName, const QString& companyName, const QString& version = QStringLiteral("2008.5"))
     {
         const QString key = remote() ? uniqueDbName() : QDir(dir.path()).filePath(listName);
         const db::CompanyLocation loc = remote() ? pgLocation(key) : db::CompanyLocation::local(key);
@@ -121,15 +120,11 @@ protected:
         return name;
     }
 
-    db::CompanyLocation locationOf(const QString& key) const
-    {
-        return remote() ? pgLocation(key) : db::CompanyLocation::local(key);
-    }
+    db::CompanyLocation locationOf(const QString& key) const { return remote() ? pgLocation(key) : db::CompanyLocation::local(key); }
 
     // Adds a user straight into a company (closed meanwhile); `password` is
     // stored as given, so a plain value stands for old data.
-    void addUser(const QString& key, const QString& name, const QString& storedPassword,
-                 const QStringList& rights = {})
+    void addUser(const QString& key, const QString& name, const QString& storedPassword, const QStringList& rights = {})
     {
         auto d = database::openCompanyDatabase(locationOf(key));
         db::Table u(*d, QStringLiteral("Users"));

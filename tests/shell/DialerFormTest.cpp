@@ -34,9 +34,7 @@ struct FakeIni {
     int writes = 0;
     kt7::shell::DialerSettings settings()
     {
-        return {[this](const QString& s, const QString& k, const QString& def) {
-                    return values.value(s + '/' + k, def);
-                },
+        return {[this](const QString& s, const QString& k, const QString& def) { return values.value(s + '/' + k, def); },
                 [this](const QString& s, const QString& k, const QString& v) {
                     values[s + '/' + k] = v;
                     ++writes;
@@ -71,10 +69,7 @@ struct RecordingPorts {
 // Answers every box with OK and notes what the modem had received at that moment.
 class ModemWatchingPrompt : public kt7::ui::Prompt {
 public:
-    ModemWatchingPrompt(FakeModem& modem, TfrmDialer& dialer) : modem_(modem), dialer_(dialer)
-    {
-        kt7::ui::setPrompt(this);
-    }
+    ModemWatchingPrompt(FakeModem& modem, TfrmDialer& dialer) : modem_(modem), dialer_(dialer) { kt7::ui::setPrompt(this); }
     ~ModemWatchingPrompt() override { kt7::ui::setPrompt(nullptr); }
     kt7::ui::Button ask(const kt7::ui::PromptRequest& r) override
     {
@@ -111,8 +106,7 @@ TEST_F(DialerTest, DialsTheNumberAsStoredAndHangsUpAfterConfirmation)
     dialer.setContactName(QStringLiteral("Acme Supplies"));
     dialer.setPhoneNumber(QStringLiteral("1-800 555-0199,,22*#W"));
     dialer.show();
-    EXPECT_EQ(dialer.findChild<QLabel*>("lblMessage")->text(),
-              QStringLiteral("Phone 'Acme Supplies'\nat 1-800 555-0199,,22*#W"));
+    EXPECT_EQ(dialer.findChild<QLabel*>("lblMessage")->text(), QStringLiteral("Phone 'Acme Supplies'\nat 1-800 555-0199,,22*#W"));
 
     ModemWatchingPrompt prompt(modem, dialer);
     button(dialer, "btnOK")->click();
@@ -193,10 +187,8 @@ TEST_F(DialerTest, PortComesFromTheSettingAndOddValuesKeepThePrevious)
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.setting ? s.setting : "(missing)");
-        if (s.setting)
-            ini.values["General/DialerPort"] = QString::fromLatin1(s.setting);
-        else
-            ini.values.remove("General/DialerPort");
+        if (s.setting) ini.values["General/DialerPort"] = QString::fromLatin1(s.setting);
+        else ini.values.remove("General/DialerPort");
         ports.opened.clear();
         dialer.show();
         kt7::test::ScriptedPrompt p;
@@ -230,8 +222,7 @@ TEST(DialerSetup, ShowsAndStoresThePort)
         setup.show();
         EXPECT_EQ(setup.windowTitle(), QStringLiteral("Dialer Setup"));
         for (QRadioButton* rb : setup.findChildren<QRadioButton*>())
-            EXPECT_EQ(rb->isChecked(), c.selected && rb->objectName() == QLatin1String(c.selected))
-                << rb->objectName().toStdString();
+            EXPECT_EQ(rb->isChecked(), c.selected && rb->objectName() == QLatin1String(c.selected)) << rb->objectName().toStdString();
         if (c.choose) setup.findChild<QRadioButton*>(c.choose)->click();
         if (c.device && *c.device) setup.findChild<QLineEdit*>("editDevice")->setText(c.device);
         setup.findChild<QPushButton*>("btnOK")->click();

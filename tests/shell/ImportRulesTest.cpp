@@ -40,17 +40,13 @@ void expectRows(kt7::db::Database& db, const QString& table, const QList<QVarian
     ASSERT_EQ(got.size(), expected.size()) << table.toStdString();
     for (int i = 0; i < expected.size(); ++i)
         for (auto it = expected[i].cbegin(); it != expected[i].cend(); ++it)
-            EXPECT_EQ(got[i].value(it.key()), it.value())
-                << table.toStdString() << " row " << i << " field " << it.key().toStdString() << ": got "
-                << got[i].value(it.key()).toString().toStdString();
+            EXPECT_EQ(got[i].value(it.key()), it.value()) << table.toStdString() << " row " << i << " field " << it.key().toStdString()
+                                                          << ": got " << got[i].value(it.key()).toString().toStdString();
 }
 
 const QVariant null;
 
-OldTable vendors()
-{
-    return {layout("Vendor"), {{{"VendorID", 1}, {"VendorNo", "V1"}, {"VendorName", "Vend"}, {"CurrencyID", 7}}}};
-}
+OldTable vendors() { return {layout("Vendor"), {{{"VendorID", 1}, {"VendorNo", "V1"}, {"VendorName", "Vend"}, {"CurrencyID", 7}}}}; }
 
 OldTable customers()
 {
@@ -59,10 +55,7 @@ OldTable customers()
              {{"CustomerID", 2}, {"CustomerNo", "C2"}, {"CustomerName", "Two"}, {"CurrencyID", 4}}}};
 }
 
-OldTable items()
-{
-    return {layout("Item"), {{{"ItemID", 5}, {"ItemNo", "W-1"}, {"ItemDescription", "Widget"}, {"SalesGLAccountID", 40}}}};
-}
+OldTable items() { return {layout("Item"), {{{"ItemID", 5}, {"ItemNo", "W-1"}, {"ItemDescription", "Widget"}, {"SalesGLAccountID", 40}}}}; }
 
 const QStringList subAccounts = {"SubAccount1ID", "SubAccount2ID", "SubAccount3ID"};
 
@@ -74,11 +67,11 @@ OldTable ledgerLines(const QString& table, const QString& key, const QList<QVari
 
 struct RuleCase {
     const char* name;
-    QList<OldTable> tables;            // besides the company row and the chart of accounts
-    bool oldChart = false;             // the case brings its own GLAccnt
-    const char* table;                 // the table whose import is checked
+    QList<OldTable> tables; // besides the company row and the chart of accounts
+    bool oldChart = false;  // the case brings its own GLAccnt
+    const char* table;      // the table whose import is checked
     QList<QVariantMap> expected;
-    int unresolved = 0;                // references left pointing at nothing
+    int unresolved = 0; // references left pointing at nothing
 };
 
 QList<RuleCase> ruleCases()
@@ -86,81 +79,129 @@ QList<RuleCase> ruleCases()
     const Money five = Money::fromCents(500);
     return {
         {"APInv without currency takes its vendor's",
-         {vendors(), {layout("APInv", {"CurrencyID"}), {{{"APInvoiceID", 1}, {"VendorID", 1}, {"InvoiceNo", "A1"}},
-                                                         {{"APInvoiceID", 2}, {"VendorID", 99}, {"InvoiceNo", "A2"}}}}},
-         false, "APInv",
-         {{{"APInvoiceID", 1}, {"CurrencyID", 7}, {"InvoiceNo", "A1"}}, {{"APInvoiceID", 2}, {"CurrencyID", null}}}, 1},
+         {vendors(),
+          {layout("APInv", {"CurrencyID"}),
+           {{{"APInvoiceID", 1}, {"VendorID", 1}, {"InvoiceNo", "A1"}}, {{"APInvoiceID", 2}, {"VendorID", 99}, {"InvoiceNo", "A2"}}}}},
+         false,
+         "APInv",
+         {{{"APInvoiceID", 1}, {"CurrencyID", 7}, {"InvoiceNo", "A1"}}, {{"APInvoiceID", 2}, {"CurrencyID", null}}},
+         1},
         {"APInvDet account by number",
          {ledgerLines("APInvDet", "APInvoiceID;Seq",
                       {{{"APInvoiceID", 1}, {"Seq", 1}, {"GLAccount", "1000"}, {"GLAmount", QVariant::fromValue(five)}},
                        {{"APInvoiceID", 1}, {"Seq", 2}, {"GLAccount", "9999"}}})},
-         false, "APInvDet",
+         false,
+         "APInvDet",
          {{{"Seq", 1}, {"GLAccountID", 10}, {"SubAccount1ID", null}, {"GLAmount", QVariant::fromValue(five)}},
-          {{"Seq", 2}, {"GLAccountID", null}}}, 1},
+          {{"Seq", 2}, {"GLAccountID", null}}},
+         1},
         {"ARInv with bill-to takes the bill-to customer",
-         {customers(), {layout("ARInv", {}, {integer("BillToID")}),
-                        {{{"ARInvoiceID", 1}, {"CustomerID", 2}, {"BillToID", 1}, {"InvoiceNo", "I1"}},
-                         {{"ARInvoiceID", 2}, {"CustomerID", 1}, {"BillToID", 50}, {"InvoiceNo", "I2"}}}}},
-         false, "ARInv",
-         {{{"CustomerID", 1}, {"CurrencyID", 4}, {"InvoiceNo", "I1"}}, {{"CustomerID", 50}, {"CurrencyID", 3}}}, 1},
+         {customers(),
+          {layout("ARInv", {}, {integer("BillToID")}),
+           {{{"ARInvoiceID", 1}, {"CustomerID", 2}, {"BillToID", 1}, {"InvoiceNo", "I1"}},
+            {{"ARInvoiceID", 2}, {"CustomerID", 1}, {"BillToID", 50}, {"InvoiceNo", "I2"}}}}},
+         false,
+         "ARInv",
+         {{{"CustomerID", 1}, {"CurrencyID", 4}, {"InvoiceNo", "I1"}}, {{"CustomerID", 50}, {"CurrencyID", 3}}},
+         1},
         {"ARInv without currency takes its customer's",
          {customers(), {layout("ARInv", {"CurrencyID"}), {{{"ARInvoiceID", 1}, {"CustomerID", 2}}}}},
-         false, "ARInv", {{{"CustomerID", 2}, {"CurrencyID", 4}}}},
+         false,
+         "ARInv",
+         {{{"CustomerID", 2}, {"CurrencyID", 4}}}},
         {"ARInvDet item by number",
-         {items(), {layout("ARInvDet", {"ItemID"}, {text("ItemNo")}),
-                    {{{"ARInvoiceID", 1}, {"Seq", 1}, {"ItemNo", "W-1"}, {"Quantity", 2.5}},
-                     {{"ARInvoiceID", 1}, {"Seq", 2}, {"ItemNo", "GONE"}}}}},
-         false, "ARInvDet", {{{"ItemID", 5}, {"Quantity", 2.5}}, {{"ItemID", null}}}, 1},
+         {items(),
+          {layout("ARInvDet", {"ItemID"}, {text("ItemNo")}),
+           {{{"ARInvoiceID", 1}, {"Seq", 1}, {"ItemNo", "W-1"}, {"Quantity", 2.5}}, {{"ARInvoiceID", 1}, {"Seq", 2}, {"ItemNo", "GONE"}}}}},
+         false,
+         "ARInvDet",
+         {{{"ItemID", 5}, {"Quantity", 2.5}}, {{"ItemID", null}}},
+         1},
         {"ARInvPmt write-off account by number",
          {{layout("ARInvPmt", {"WriteOffGLAccountID", "WriteOffSubAccount1ID", "WriteOffSubAccount2ID", "WriteOffSubAccount3ID"},
                   {text("WriteOffGLAccount", 10)}),
            {{{"ARInvoiceID", 1}, {"PaymentID", 1}, {"WriteOffGLAccount", "4000"}}}}},
-         false, "ARInvPmt", {{{"WriteOffGLAccountID", 40}, {"WriteOffSubAccount1ID", null}}}},
+         false,
+         "ARInvPmt",
+         {{{"WriteOffGLAccountID", 40}, {"WriteOffSubAccount1ID", null}}}},
         {"ARPmt without customer takes the bill-to and is reconciled",
-         {customers(), {layout("ARPmt", {"CustomerID", "Reconciled"}, {integer("BillToID")}),
-                        {{{"PaymentID", 1}, {"BillToID", 1}, {"ChequeNo", "100"}}}}},
-         false, "ARPmt", {{{"CustomerID", 1}, {"Reconciled", true}, {"ChequeNo", "100"}}}},
+         {customers(),
+          {layout("ARPmt", {"CustomerID", "Reconciled"}, {integer("BillToID")}),
+           {{{"PaymentID", 1}, {"BillToID", 1}, {"ChequeNo", "100"}}}}},
+         false,
+         "ARPmt",
+         {{{"CustomerID", 1}, {"Reconciled", true}, {"ChequeNo", "100"}}}},
         {"Bank account by number",
          {{layout("Bank", {"BankGLAccountID"}, {text("BankGLAccount", 10)}),
            {{{"BankID", 1}, {"BankName", "Main"}, {"BankGLAccount", "1000"}, {"CurrencyID", 1}}}}},
-         false, "Bank", {{{"BankGLAccountID", 10}, {"BankName", "Main"}, {"CurrencyID", 1}}}},
+         false,
+         "Bank",
+         {{{"BankGLAccountID", 10}, {"BankName", "Main"}, {"CurrencyID", 1}}}},
         {"Company default sales account by number, new fields set, version stamped",
          {{layout("Company",
-                  {"DfltSalesGLAccountID", "DfltCOGSGLAccountID", "DfltInventoryGLAccountID", "Phone", "TaxNo",
-                   "ARInvoiceMessage", "ARInvoiceStyle", "ARInvoiceCopies", "BackupOnExit"},
+                  {"DfltSalesGLAccountID", "DfltCOGSGLAccountID", "DfltInventoryGLAccountID", "Phone", "TaxNo", "ARInvoiceMessage",
+                   "ARInvoiceStyle", "ARInvoiceCopies", "BackupOnExit"},
                   {text("DfltSalesGLAccount", 10)}),
-           {{{"CompanyNo", 1}, {"CompanyName", "Older"}, {"FiscalYear", 2001}, {"DfltSalesGLAccount", "4000"},
+           {{{"CompanyNo", 1},
+             {"CompanyName", "Older"},
+             {"FiscalYear", 2001},
+             {"DfltSalesGLAccount", "4000"},
              {"ApplicationVersion", "1.5"}}}}},
-         false, "Company",
-         {{{"CompanyName", "Older"}, {"FiscalYear", 2001}, {"DfltSalesGLAccountID", 40}, {"DfltCOGSGLAccountID", null},
-           {"Phone", null}, {"ARInvoiceStyle", 0}, {"ARInvoiceCopies", 1}, {"ApplicationVersion", "2008.5"}}}},
+         false,
+         "Company",
+         {{{"CompanyName", "Older"},
+           {"FiscalYear", 2001},
+           {"DfltSalesGLAccountID", 40},
+           {"DfltCOGSGLAccountID", null},
+           {"Phone", null},
+           {"ARInvoiceStyle", 0},
+           {"ARInvoiceCopies", 1},
+           {"ApplicationVersion", "2008.5"}}}},
         {"Currency with AP exchange account",
          {{layout("Currency",
                   {"APGLAccountID", "APDiscGLAccountID", "ARGLAccountID", "ARDiscGLAccountID", "GainLossExchangeGLAccntID",
                    "DfltWriteOffGLAccountID"},
                   {text("APGLAccount", 10), text("APDiscGLAccount", 10), text("ARGLAccount", 10), text("ARDiscGLAccount", 10),
                    text("APExchangeGLAccount", 10), text("DfltWriteOffGLAccount", 10)}),
-           {{{"CurrencyID", 1}, {"CurrencyName", "Dollars"}, {"APGLAccount", "2000"}, {"APDiscGLAccount", "4000"},
-             {"ARGLAccount", "1000"}, {"ARDiscGLAccount", "4000"}, {"APExchangeGLAccount", "3110"},
+           {{{"CurrencyID", 1},
+             {"CurrencyName", "Dollars"},
+             {"APGLAccount", "2000"},
+             {"APDiscGLAccount", "4000"},
+             {"ARGLAccount", "1000"},
+             {"ARDiscGLAccount", "4000"},
+             {"APExchangeGLAccount", "3110"},
              {"DfltWriteOffGLAccount", "4000"}}}}},
-         false, "Currency",
-         {{{"APGLAccountID", 20}, {"APDiscGLAccountID", 40}, {"ARGLAccountID", 10}, {"ARDiscGLAccountID", 40},
-           {"GainLossExchangeGLAccntID", 30}, {"DfltWriteOffGLAccountID", 40}}}},
+         false,
+         "Currency",
+         {{{"APGLAccountID", 20},
+           {"APDiscGLAccountID", 40},
+           {"ARGLAccountID", 10},
+           {"ARDiscGLAccountID", 40},
+           {"GainLossExchangeGLAccntID", 30},
+           {"DfltWriteOffGLAccountID", 40}}}},
         {"Currency with account numbers",
          {{layout("Currency",
                   {"APGLAccountID", "APDiscGLAccountID", "ARGLAccountID", "ARDiscGLAccountID", "GainLossExchangeGLAccntID",
                    "DfltWriteOffGLAccountID"},
                   {text("APGLAccount", 10), text("APDiscGLAccount", 10), text("ARGLAccount", 10), text("ARDiscGLAccount", 10),
                    text("GainLossExchangeGLAccount", 10), text("DfltWriteOffGLAccount", 10)}),
-           {{{"CurrencyID", 1}, {"CurrencyName", "Dollars"}, {"APGLAccount", "2000"}, {"APDiscGLAccount", "4000"},
-             {"ARGLAccount", "1000"}, {"ARDiscGLAccount", "4000"}, {"GainLossExchangeGLAccount", "1000"}}}}},
-         false, "Currency",
+           {{{"CurrencyID", 1},
+             {"CurrencyName", "Dollars"},
+             {"APGLAccount", "2000"},
+             {"APDiscGLAccount", "4000"},
+             {"ARGLAccount", "1000"},
+             {"ARDiscGLAccount", "4000"},
+             {"GainLossExchangeGLAccount", "1000"}}}}},
+         false,
+         "Currency",
          {{{"APGLAccountID", 20}, {"GainLossExchangeGLAccntID", 10}, {"DfltWriteOffGLAccountID", null}}}},
         {"Customer with bill-to structure: customers without currency left out",
          {{layout("Customer", {}, {text("BillToNo", 10), boolean("BillToOnly")}),
            {{{"CustomerID", 1}, {"CustomerNo", "C1"}, {"CurrencyID", 3}, {"BillToOnly", false}},
             {{"CustomerID", 2}, {"CustomerNo", "B2"}, {"BillToNo", "B2"}, {"BillToOnly", true}}}}},
-         false, "Customer", {{{"CustomerID", 1}, {"CustomerNo", "C1"}, {"CurrencyID", 3}}}},
+         false,
+         "Customer",
+         {{{"CustomerID", 1}, {"CustomerNo", "C1"}, {"CurrencyID", 3}}}},
         {"GLAccnt without IDs numbered in order, type 5 retained earnings, found by number later",
          {{layout("GLAccnt", {"GLAccountID", "RetainedEarnings"}, {}, "GLAccount"),
            {{{"GLAccount", "3110"}, {"AccountName", "RE"}, {"AccountType", 5}},
@@ -168,7 +209,8 @@ QList<RuleCase> ruleCases()
             {{"GLAccount", "2000"}, {"AccountName", "AP"}, {"AccountType", 2}}}},
           {layout("Bank", {"BankGLAccountID"}, {text("BankGLAccount", 10)}),
            {{{"BankID", 1}, {"BankName", "Main"}, {"BankGLAccount", "3110"}}}}},
-         true, "GLAccnt",
+         true,
+         "GLAccnt",
          {{{"GLAccountID", 1}, {"GLAccount", "1000"}, {"RetainedEarnings", false}},
           {{"GLAccountID", 2}, {"GLAccount", "2000"}, {"RetainedEarnings", false}},
           {{"GLAccountID", 3}, {"GLAccount", "3110"}, {"RetainedEarnings", true}}}},
@@ -177,26 +219,48 @@ QList<RuleCase> ruleCases()
            {{{"GLAccountID", 7}, {"GLAccount", "3110"}, {"AccountName", "RE"}, {"AccountType", 5}},
             {{"GLAccountID", 8}, {"GLAccount", "3120"}, {"AccountName", "RE2"}, {"AccountType", 5}},
             {{"GLAccountID", 9}, {"GLAccount", "1000"}, {"AccountName", "Cash"}, {"AccountType", 1}}}}},
-         true, "GLAccnt",
-         {{{"GLAccountID", 7}, {"RetainedEarnings", true}}, {{"GLAccountID", 8}, {"RetainedEarnings", true}},
+         true,
+         "GLAccnt",
+         {{{"GLAccountID", 7}, {"RetainedEarnings", true}},
+          {{"GLAccountID", 8}, {"RetainedEarnings", true}},
           {{"GLAccountID", 9}, {"RetainedEarnings", false}}}},
         {"GLActual account by number",
          {ledgerLines("GLActual", "GLAccount;GLYear",
                       {{{"GLAccount", "1000"}, {"GLYear", 2007}, {"ActualBudget", "A"}, {"OpeningBal", QVariant::fromValue(five)}}})},
-         false, "GLActual",
+         false,
+         "GLActual",
          {{{"GLAccountID", 10}, {"SubAccount1ID", null}, {"GLYear", 2007}, {"OpeningBal", QVariant::fromValue(five)}}}},
         {"GLBudget account by number",
          {ledgerLines("GLBudget", "GLAccount;GLYear",
                       {{{"GLAccount", "4000"}, {"GLYear", 2007}, {"ActualBudget", "B"}, {"Amount3", QVariant::fromValue(five)}}})},
-         false, "GLBudget", {{{"GLAccountID", 40}, {"Amount3", QVariant::fromValue(five)}}}},
+         false,
+         "GLBudget",
+         {{{"GLAccountID", 40}, {"Amount3", QVariant::fromValue(five)}}}},
         {"GLHist account by number, renumbered, not reconciled, no voucher link",
          {{layout("GLHist", QStringList{"GLAccountID", "JVID", "Reconciled", "Reconciling"} + subAccounts, {text("GLAccount", 10)}),
-           {{{"GLHistID", 100}, {"GLAccount", "2000"}, {"GLYear", 2007}, {"GLPeriod", 3}, {"Source", "GL"}, {"JVNumber", 1001},
-             {"TransDate", QDate(2007, 3, 1)}, {"Amount", QVariant::fromValue(five)}},
-            {{"GLHistID", 200}, {"GLAccount", "1000"}, {"GLYear", 2007}, {"GLPeriod", 4}, {"Source", "AP"}, {"JVNumber", 1002},
-             {"TransDate", QDate(2007, 4, 1)}, {"Amount", QVariant::fromValue(-five)}}}}},
-         false, "GLHist",
-         {{{"GLHistID", 1}, {"GLAccountID", 20}, {"JVID", null}, {"Reconciled", false}, {"Reconciling", false},
+           {{{"GLHistID", 100},
+             {"GLAccount", "2000"},
+             {"GLYear", 2007},
+             {"GLPeriod", 3},
+             {"Source", "GL"},
+             {"JVNumber", 1001},
+             {"TransDate", QDate(2007, 3, 1)},
+             {"Amount", QVariant::fromValue(five)}},
+            {{"GLHistID", 200},
+             {"GLAccount", "1000"},
+             {"GLYear", 2007},
+             {"GLPeriod", 4},
+             {"Source", "AP"},
+             {"JVNumber", 1002},
+             {"TransDate", QDate(2007, 4, 1)},
+             {"Amount", QVariant::fromValue(-five)}}}}},
+         false,
+         "GLHist",
+         {{{"GLHistID", 1},
+           {"GLAccountID", 20},
+           {"JVID", null},
+           {"Reconciled", false},
+           {"Reconciling", false},
            {"TransDate", QDate(2007, 3, 1)}},
           {{"GLHistID", 2}, {"GLAccountID", 10}, {"Source", "AP"}}}},
         {"IHist transaction words become types, IDs kept",
@@ -207,30 +271,43 @@ QList<RuleCase> ruleCases()
             {{"IHistID", 8}, {"TransType", "Receipt"}, {"TransDescription", "Dock"}},
             {{"IHistID", 9}, {"TransType", "Usage"}},
             {{"IHistID", 10}, {"TransType", "Transfer"}}}}},
-         false, "IHist",
-         {{{"IHistID", 5}, {"TransType", 1}}, {{"IHistID", 6}, {"TransType", 2}}, {{"IHistID", 7}, {"TransType", 3}},
-          {{"IHistID", 8}, {"TransType", 4}}, {{"IHistID", 9}, {"TransType", 5}}, {{"IHistID", 10}, {"TransType", null}}}},
+         false,
+         "IHist",
+         {{{"IHistID", 5}, {"TransType", 1}},
+          {{"IHistID", 6}, {"TransType", 2}},
+          {{"IHistID", 7}, {"TransType", 3}},
+          {{"IHistID", 8}, {"TransType", 4}},
+          {{"IHistID", 9}, {"TransType", 5}},
+          {{"IHistID", 10}, {"TransType", null}}}},
         {"Item renumbered, sales account by number; old invoice lines find items by number",
          {{layout("Item",
                   {"SalesGLAccountID", "SalesSubAccount1ID", "SalesSubAccount2ID", "SalesSubAccount3ID", "COGSGLAccountID",
-                   "COGSSubAccount1ID", "COGSSubAccount2ID", "COGSSubAccount3ID", "InventoryGLAccountID",
-                   "InventorySubAccount1ID", "InventorySubAccount2ID", "InventorySubAccount3ID", "WgtAvgCost",
-                   "StandardCost", "ItemTypeID"},
+                   "COGSSubAccount1ID", "COGSSubAccount2ID", "COGSSubAccount3ID", "InventoryGLAccountID", "InventorySubAccount1ID",
+                   "InventorySubAccount2ID", "InventorySubAccount3ID", "WgtAvgCost", "StandardCost", "ItemTypeID"},
                   {text("SalesGLAccount", 10)}),
            {{{"ItemID", 500}, {"ItemNo", "B-2"}, {"ItemDescription", "Bolt"}, {"SalesGLAccount", "4000"}},
             {{"ItemID", 400}, {"ItemNo", "A-1"}, {"ItemDescription", "Anchor"}, {"SalesGLAccount", "4000"}}}},
           {layout("ARInvDet", {"ItemID"}, {text("ItemNo")}), {{{"ARInvoiceID", 1}, {"Seq", 1}, {"ItemNo", "B-2"}}}}},
-         false, "Item",
-         {{{"ItemID", 1}, {"ItemNo", "A-1"}, {"SalesGLAccountID", 40}, {"COGSGLAccountID", null}, {"ItemTypeID", null},
+         false,
+         "Item",
+         {{{"ItemID", 1},
+           {"ItemNo", "A-1"},
+           {"SalesGLAccountID", 40},
+           {"COGSGLAccountID", null},
+           {"ItemTypeID", null},
            {"WgtAvgCost", null}},
           {{"ItemID", 2}, {"ItemNo", "B-2"}}}},
         {"JVDet account by number",
          {ledgerLines("JVDet", "JVID;Seq", {{{"JVID", 3}, {"Seq", 1}, {"GLAccount", "3110"}}})},
-         false, "JVDet", {{{"JVID", 3}, {"GLAccountID", 30}, {"SubAccount3ID", null}}}},
+         false,
+         "JVDet",
+         {{{"JVID", 3}, {"GLAccountID", 30}, {"SubAccount3ID", null}}}},
         {"Tax account by number",
          {{layout("Tax", {"TaxGLAccountID"}, {text("TaxGLAccount", 10)}),
            {{{"TaxID", 1}, {"TaxName", "GST"}, {"Rate", 5.0}, {"TaxCode", "G"}, {"TaxDescription", "GST"}, {"TaxGLAccount", "2000"}}}}},
-         false, "Tax", {{{"TaxGLAccountID", 20}, {"Rate", 5.0}}}},
+         false,
+         "Tax",
+         {{{"TaxGLAccountID", 20}, {"Rate", 5.0}}}},
     };
 }
 
@@ -286,7 +363,8 @@ TEST_P(ImportRulesTest, OldItemNumberFoundAfterRenumbering)
 TEST_P(ImportRulesTest, OldAccountsNumberedAreFoundByLaterTables)
 {
     const auto cases = ruleCases();
-    const auto it = std::find_if(cases.cbegin(), cases.cend(), [](const RuleCase& c) { return c.oldChart && QString(c.name).contains("numbered"); });
+    const auto it =
+        std::find_if(cases.cbegin(), cases.cend(), [](const RuleCase& c) { return c.oldChart && QString(c.name).contains("numbered"); });
     importOld(it->tables, true);
     expectRows(db(), "Bank", {{{"BankGLAccountID", 3}}});
 }
@@ -295,7 +373,11 @@ TEST(ImportRuleSelection, FirstMatchingTestWins)
 {
     using C = imp::Conversion;
     auto fields = [](const QString& table, QStringList drop, QList<kt7::db::FieldDef> add) { return layout(table, drop, add).fields; };
-    struct Case { const char* table; QList<kt7::db::FieldDef> fields; C expected; };
+    struct Case {
+        const char* table;
+        QList<kt7::db::FieldDef> fields;
+        C expected;
+    };
     const Case cases[] = {
         {"ARInv", fields("ARInv", {"CurrencyID"}, {integer("BillToID")}), C::ARInvBillTo}, // bill-to is tested first
         {"ARInv", fields("ARInv", {}, {}), C::General},
@@ -314,13 +396,19 @@ TEST_P(ImportRulesTest, GeneralCopyByFieldNameWithFinishingSteps)
         // An older layout with a field that no longer exists and one that does not exist yet.
         {layout("Salesman", {"EMail"}, {text("Beeper")}), {{{"SalesmanID", 4}, {"LastName", "Sal"}, {"Beeper", "555"}}}},
         // Engine-numbered contact IDs are renumbered in the order copied (old key order).
-        {layout("CContact"), {{{"CustomerID", 1}, {"ContactID", 40}, {"LastName", "B"}},
-                              {{"CustomerID", 1}, {"ContactID", 30}, {"LastName", "A"}}}},
+        {layout("CContact"),
+         {{{"CustomerID", 1}, {"ContactID", 40}, {"LastName", "B"}}, {{"CustomerID", 1}, {"ContactID", 30}, {"LastName", "A"}}}},
         // Older payment and ledger history tables without reconciliation flags.
         {layout("ARPmt", {"Reconciled"}), {{{"PaymentID", 1}, {"CustomerID", 1}}}},
         {layout("GLHist", {"Reconciled", "Reconciling"}),
-         {{{"GLHistID", 9}, {"GLAccountID", 10}, {"GLYear", 2007}, {"GLPeriod", 1}, {"Source", "GL"}, {"JVNumber", 1},
-           {"TransDate", QDate(2007, 1, 2)}, {"Amount", QVariant::fromValue(Money::fromCents(1))}}}},
+         {{{"GLHistID", 9},
+           {"GLAccountID", 10},
+           {"GLYear", 2007},
+           {"GLPeriod", 1},
+           {"Source", "GL"},
+           {"JVNumber", 1},
+           {"TransDate", QDate(2007, 1, 2)},
+           {"Amount", QVariant::fromValue(Money::fromCents(1))}}}},
     });
     expectRows(db(), "Salesman", {{{"SalesmanID", 4}, {"LastName", "Sal"}, {"EMail", null}}});
     expectRows(db(), "CContact", {{{"ContactID", 1}, {"LastName", "A"}}, {{"ContactID", 2}, {"LastName", "B"}}});

@@ -111,22 +111,28 @@ TEST_P(ImportRunTest, AFailedImportLeavesTheCompanyExactlyAsItWas)
 {
     const FailureCase cases[] = {
         {"two items with one number",
-         {companyRow(), chartOfAccounts(),
-          {layout("Item"), {{{"ItemID", 1}, {"ItemNo", "X"}, {"ItemDescription", "One"}, {"SalesGLAccountID", 10}},
-                            {{"ItemID", 2}, {"ItemNo", "X"}, {"ItemDescription", "Two"}, {"SalesGLAccountID", 10}}}}},
+         {companyRow(),
+          chartOfAccounts(),
+          {layout("Item"),
+           {{{"ItemID", 1}, {"ItemNo", "X"}, {"ItemDescription", "One"}, {"SalesGLAccountID", 10}},
+            {{"ItemID", 2}, {"ItemNo", "X"}, {"ItemDescription", "Two"}, {"SalesGLAccountID", 10}}}}},
          "An error occurred while trying to import data from Item.DAT\n"
          "This version does not allow duplicate data such as item number, customer number, etc.\n"
          "See following message for details...\n\n",
          "\n\nThis must be corrected using the old version of the program before data can be imported."},
         {"a field the conversion copies is missing",
-         {companyRow(), chartOfAccounts(),
+         {companyRow(),
+          chartOfAccounts(),
           {layout("Bank", {"BankGLAccountID", "CurrencyID"}, {text("BankGLAccount", 10)}), {{{"BankID", 1}, {"BankName", "B"}}}}},
-         "Field 'CurrencyID' not found", ""},
+         "Field 'CurrencyID' not found",
+         ""},
         {"an older customer field the new table lacks",
-         {companyRow(), chartOfAccounts(),
+         {companyRow(),
+          chartOfAccounts(),
           {layout("Customer", {}, {text("BillToNo", 10), text("Region", 10)}),
            {{{"CustomerID", 1}, {"CustomerNo", "C"}, {"CurrencyID", 1}}}}},
-         "Field 'Region' not found", ""},
+         "Field 'Region' not found",
+         ""},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +225,10 @@ TEST_F(ImportFormTest, FolderRefusals)
 {
     const QString emptyDir = QDir(dir.path()).filePath("Empty");
     QDir().mkpath(emptyDir);
-    struct Case { QString folder; QString message; };
+    struct Case {
+        QString folder;
+        QString message;
+    };
     const Case cases[] = {
         {"", "Database folder name must be entered"},
         {"   ", "Database folder name must be entered"},
@@ -281,10 +290,10 @@ TEST_F(ImportFormTest, AnotherOpenWindowRefusesAndGivesTheLockBack)
 
 TEST_F(ImportFormTest, CompletedImportListsReferencesLeftPointingAtNothing)
 {
-    form->folderEdit()->setText(oldFolder(
-        {companyRow(), chartOfAccounts(),
-         {layout("Bank", {"BankGLAccountID"}, {text("BankGLAccount", 10)}),
-          {{{"BankID", 1}, {"BankName", "Main"}, {"BankGLAccount", "7777"}, {"CurrencyID", 1}}}}}));
+    form->folderEdit()->setText(oldFolder({companyRow(),
+                                           chartOfAccounts(),
+                                           {layout("Bank", {"BankGLAccountID"}, {text("BankGLAccount", 10)}),
+                                            {{{"BankID", 1}, {"BankName", "Main"}, {"BankGLAccount", "7777"}, {"CurrencyID", 1}}}}}));
     kt7::test::ScriptedPrompt p;
     p.expect("This will delete current data and import old data...\nDo you want to continue?", kt7::ui::OK);
     p.answerAnyWith(kt7::ui::OK);
@@ -300,10 +309,11 @@ TEST_F(ImportFormTest, CompletedImportListsReferencesLeftPointingAtNothing)
 
 TEST_F(ImportFormTest, FailedImportIsShownAndTheWindowClosesWithOk)
 {
-    form->folderEdit()->setText(oldFolder(
-        {companyRow(), chartOfAccounts(),
-         {layout("Item"), {{{"ItemID", 1}, {"ItemNo", "X"}, {"ItemDescription", "One"}, {"SalesGLAccountID", 10}},
-                           {{"ItemID", 2}, {"ItemNo", "X"}, {"ItemDescription", "Two"}, {"SalesGLAccountID", 10}}}}}));
+    form->folderEdit()->setText(oldFolder({companyRow(),
+                                           chartOfAccounts(),
+                                           {layout("Item"),
+                                            {{{"ItemID", 1}, {"ItemNo", "X"}, {"ItemDescription", "One"}, {"SalesGLAccountID", 10}},
+                                             {{"ItemID", 2}, {"ItemNo", "X"}, {"ItemDescription", "Two"}, {"SalesGLAccountID", 10}}}}}));
     const QStringList before = dump(company().db());
     kt7::test::ScriptedPrompt p;
     p.expect("This will delete current data and import old data...\nDo you want to continue?", kt7::ui::OK);

@@ -8,12 +8,14 @@ using namespace kt7;
 
 TEST(ImportWindowGeometry, ProgressBarIsTheFirstStatusPanelWidenedByTheScaleFactor)
 {
-    struct Case { double scale; int width; };
+    struct Case {
+        double scale;
+        int width;
+    };
     const Case cases[] = {
-        {1.0, 165},
-        {0.5, 82},   // 82.5 rounds to the even 82
-        {1.25, 206}, // 206.25
-        {1.5, 248},  // 247.5 rounds to the even 248
+        {1.0, 165},  {0.5, 82}, // 82.5 rounds to the even 82
+        {1.25, 206},            // 206.25
+        {1.5, 248},             // 247.5 rounds to the even 248
         {2.0, 330},
     };
     for (const Case& c : cases) EXPECT_EQ(shell::importProgressWidth(c.scale), c.width) << c.scale;

@@ -34,23 +34,29 @@ TEST_P(LoginTest, LogsInAfterEveryOpen)
     const QString hash = db::security::hashPassword(QStringLiteral("s3cret"));
     const QList<Case> cases = {
         {"no users: no box, security off", false, {}, 0, true, false, {}},
-        {"right name and password", true, {{QStringLiteral("Admin"), QStringLiteral("s3cret")}}, 0, true, true,
+        {"right name and password", true, {{QStringLiteral("Admin"), QStringLiteral("s3cret")}}, 0, true, true, QStringLiteral("Admin")},
+        {"wrong password, then right",
+         true,
+         {{QStringLiteral("Admin"), QStringLiteral("guess")}, {QStringLiteral("Admin"), QStringLiteral("s3cret")}},
+         1,
+         true,
+         true,
          QStringLiteral("Admin")},
-        {"wrong password, then right", true,
-         {{QStringLiteral("Admin"), QStringLiteral("guess")}, {QStringLiteral("Admin"), QStringLiteral("s3cret")}}, 1,
-         true, true, QStringLiteral("Admin")},
-        {"name in another letter case", true,
-         {{QStringLiteral("admin"), QStringLiteral("s3cret")}, {kCancelLogin, {}}}, 1, false, true, {}},
-        {"unknown user, then cancel", true, {{QStringLiteral("Nobody"), QStringLiteral("s3cret")}, {kCancelLogin, {}}},
-         1, false, true, {}},
+        {"name in another letter case",
+         true,
+         {{QStringLiteral("admin"), QStringLiteral("s3cret")}, {kCancelLogin, {}}},
+         1,
+         false,
+         true,
+         {}},
+        {"unknown user, then cancel", true, {{QStringLiteral("Nobody"), QStringLiteral("s3cret")}, {kCancelLogin, {}}}, 1, false, true, {}},
         {"cancel at once", true, {{kCancelLogin, {}}}, 0, false, true, {}},
     };
     for (const Case& c : cases) {
         const QString key = makeCompany(QStringLiteral("Acme"), QStringLiteral("Acme Ltd"));
         if (c.withUsers) addUser(key, QStringLiteral("Admin"), hash, {QStringLiteral("Security")});
         ScriptedPrompt p;
-        for (int i = 0; i < c.invalidMessages; ++i)
-            p.expect(kInvalid, ui::appTitle() + QStringLiteral(" Security"), ui::OK);
+        for (int i = 0; i < c.invalidMessages; ++i) p.expect(kInvalid, ui::appTitle() + QStringLiteral(" Security"), ui::OK);
         CompanyMain w;
         w.logins = c.answers;
         EXPECT_EQ(w.openAndLogin(QStringLiteral("Acme"), key, QStringLiteral("Acme")), c.result) << c.scenario;
@@ -58,7 +64,9 @@ TEST_P(LoginTest, LogsInAfterEveryOpen)
         EXPECT_EQ(menusEnabled(w), c.result) << c.scenario;
         EXPECT_EQ(w.SecurityActive, c.securityActive) << c.scenario;
         EXPECT_EQ(w.LastLoginOk, c.result) << c.scenario;
-        if (c.withUsers) { EXPECT_EQ(w.CurrentUser, c.currentUser) << c.scenario; }
+        if (c.withUsers) {
+            EXPECT_EQ(w.CurrentUser, c.currentUser) << c.scenario;
+        }
         // After a failed login nobody holds any right.
         if (!c.result) {
             p.expect(QStringLiteral("No user is logged in: access to Vendors is not allowed."), ui::OK);

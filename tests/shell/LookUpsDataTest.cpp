@@ -27,8 +27,7 @@ void addRow(const QString& table, const QVariantMap& values)
 
 void addTax(int id, const QString& name)
 {
-    addRow("Tax.DAT", {{"TaxID", id}, {"TaxName", name}, {"Rate", 5.0}, {"TaxCode", "G"},
-                       {"TaxDescription", name}, {"TaxGLAccountID", 1}});
+    addRow("Tax.DAT", {{"TaxID", id}, {"TaxName", name}, {"Rate", 5.0}, {"TaxCode", "G"}, {"TaxDescription", name}, {"TaxGLAccountID", 1}});
 }
 
 QStringList column(db::Table& t, const QString& field)
@@ -136,16 +135,22 @@ TEST_P(LookUpsOn, CustomerAndVendorAddressesOnOneLine)
 {
     const QString line35 = QString(35, 'x');
     const std::map<int, AddressCase> cases = {
-        {1, {{{"AddressLine1", "12 Main St"}, {"AddressLine2", "Unit 4"}, {"City", "Toronto"}, {"StateProv", "ON"},
-              {"ZipCode", "M5V 1A1"}, {"Country", "Canada"}},
-             "12 Main St, Unit 4, Toronto, ON, M5V 1A1, Canada"}},
+        {1,
+         {{{"AddressLine1", "12 Main St"},
+           {"AddressLine2", "Unit 4"},
+           {"City", "Toronto"},
+           {"StateProv", "ON"},
+           {"ZipCode", "M5V 1A1"},
+           {"Country", "Canada"}},
+          "12 Main St, Unit 4, Toronto, ON, M5V 1A1, Canada"}},
         {2, {{{"AddressLine1", "1 Bay St"}, {"Country", "Canada"}}, "1 Bay St, Canada"}},
         // An empty first line is kept.
         {3, {{{"City", "Ottawa"}}, ", Ottawa"}},
         {4, {{}, ""}},
         // Cut to 100 characters.
-        {5, {{{"AddressLine1", line35}, {"AddressLine2", line35}, {"City", line35}, {"Country", "Canada"}},
-             QString(line35 + ", " + line35 + ", " + line35).left(100)}},
+        {5,
+         {{{"AddressLine1", line35}, {"AddressLine2", line35}, {"City", line35}, {"Country", "Canada"}},
+          QString(line35 + ", " + line35 + ", " + line35).left(100)}},
     };
     for (const auto& [id, c] : cases) {
         QVariantMap customer{{"CustomerID", id}, {"CustomerNo", QString::number(id)}};
@@ -219,7 +224,7 @@ TEST_F(LookUps, AnotherCompanyIsUsedEvenWhenNobodyClosedTheCursors)
     EXPECT_EQ(column(module_.tblTax(), "TaxName"), QStringList{"PST"});
     addRow("Logo.DAT", {{"Logo", QByteArray("GIF89a")}});
     module_.tblLogo().edit(); // holds a record lock of the old company
-    company_.close(); // the old company's database is gone, the cursors are not
+    company_.close();         // the old company's database is gone, the cursors are not
     {
         test::TempCompany other;
         EXPECT_FALSE(module_.isOpen(LookUp::Tax));

@@ -29,21 +29,21 @@ TEST(StrToDateWindowed, ConvertsByLocaleOrderAndYearWindow)
     const FixedLocale gb(QStringLiteral("GB"), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/'));
     const FixedLocale de(QStringLiteral("DE"), QStringLiteral("dd.MM.yyyy"), QLatin1Char('.'));
     const FixedLocale jp(QStringLiteral("JP"), QStringLiteral("yyyy/MM/dd"), QLatin1Char('/'));
-    struct Case { const FixedLocale* locale; const char* text; QDate expected; };
-    const Case cases[] = {
-        {&us, "2/29/00", QDate(2000, 2, 29)},   {&us, "02/29/00", QDate(2000, 2, 29)},
-        {&us, "02/29/2000", QDate(2000, 2, 29)}, {&us, "1/15/2060", QDate(2060, 1, 15)},
-        {&us, "1/15/1930", QDate(1930, 1, 15)}, {&us, "1/15/1899", QDate(1899, 1, 15)},
-        {&us, "12/31/49", QDate(2049, 12, 31)}, {&us, "1/1/50", QDate(1950, 1, 1)},
-        {&us, "1/1/99", QDate(1999, 1, 1)},     {&us, "1/1/2050", QDate(2050, 1, 1)},
-        {&us, "1/1/2051", QDate(2051, 1, 1)},   {&us, "3/4", QDate(2026, 3, 4)},
-        {&us, " 3 / 4 / 05 ", QDate(2005, 3, 4)},
-        {&gb, "29/02/00", QDate(2000, 2, 29)},  {&gb, "31/12/2051", QDate(2051, 12, 31)},
-        {&gb, "3/4", QDate(2026, 4, 3)},        {&de, "1.2.2003", QDate(2003, 2, 1)},
-        {&jp, "2003/2/1", QDate(2003, 2, 1)},   {&jp, "49/1/2", QDate(2049, 1, 2)},
+    struct Case {
+        const FixedLocale* locale;
+        const char* text;
+        QDate expected;
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(strToDateWindowed(QString::fromLatin1(c.text), *c.locale), c.expected) << c.text;
+    const Case cases[] = {
+        {&us, "2/29/00", QDate(2000, 2, 29)},     {&us, "02/29/00", QDate(2000, 2, 29)},  {&us, "02/29/2000", QDate(2000, 2, 29)},
+        {&us, "1/15/2060", QDate(2060, 1, 15)},   {&us, "1/15/1930", QDate(1930, 1, 15)}, {&us, "1/15/1899", QDate(1899, 1, 15)},
+        {&us, "12/31/49", QDate(2049, 12, 31)},   {&us, "1/1/50", QDate(1950, 1, 1)},     {&us, "1/1/99", QDate(1999, 1, 1)},
+        {&us, "1/1/2050", QDate(2050, 1, 1)},     {&us, "1/1/2051", QDate(2051, 1, 1)},   {&us, "3/4", QDate(2026, 3, 4)},
+        {&us, " 3 / 4 / 05 ", QDate(2005, 3, 4)}, {&gb, "29/02/00", QDate(2000, 2, 29)},  {&gb, "31/12/2051", QDate(2051, 12, 31)},
+        {&gb, "3/4", QDate(2026, 4, 3)},          {&de, "1.2.2003", QDate(2003, 2, 1)},   {&jp, "2003/2/1", QDate(2003, 2, 1)},
+        {&jp, "49/1/2", QDate(2049, 1, 2)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(strToDateWindowed(QString::fromLatin1(c.text), *c.locale), c.expected) << c.text;
     kt7::setClock(nullptr);
 }
 
@@ -51,10 +51,13 @@ TEST(StrToDateWindowed, RefusesTextThatIsNoDateOfTheLocale)
 {
     const FixedLocale us(QStringLiteral("US"), QStringLiteral("M/d/yyyy"), QLatin1Char('/'));
     const FixedLocale gb(QStringLiteral("GB"), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/'));
-    struct Case { const FixedLocale* locale; const char* text; };
-    const Case cases[] = {{&us, "29/02/00"}, {&gb, "02/29/00"}, {&us, ""},         {&us, "abc"},
+    struct Case {
+        const FixedLocale* locale;
+        const char* text;
+    };
+    const Case cases[] = {{&us, "29/02/00"},  {&gb, "02/29/00"},  {&us, ""},          {&us, "abc"},
                           {&us, "13/1/2020"}, {&us, "2/30/2020"}, {&us, "2/29/1900"}, {&us, "1/2/3/4"},
-                          {&us, "1.2.2003"}, {&us, "1/-2/2003"}, {&us, "1/2/20031"}, {&us, "0/1/2003"}};
+                          {&us, "1.2.2003"},  {&us, "1/-2/2003"}, {&us, "1/2/20031"}, {&us, "0/1/2003"}};
     for (const auto& c : cases) {
         try {
             strToDateWindowed(QString::fromLatin1(c.text), *c.locale);
@@ -70,13 +73,17 @@ TEST(StrToDateWindowed, RefusesTextThatIsNoDateOfTheLocale)
 TEST(StrToDateWindowed, ADateEditKeepsAFullYearInEitherForm)
 {
     const FixedLocale us(QStringLiteral("US"), QStringLiteral("M/d/yyyy"), QLatin1Char('/'));
-    struct Case { const char* format; const char* text; QDate expected; };
+    struct Case {
+        const char* format;
+        const char* text;
+        QDate expected;
+    };
     const Case cases[] = {
-        {"dd MMM yyyy", "1/1/2060", QDate(2060, 1, 1)},  {"dd MMM yyyy", "01 Jan 2060", QDate(2060, 1, 1)},
-        {"dd MMM yyyy", "1/1/1930", QDate(1930, 1, 1)},  {"dd MMM yyyy", "01 Jan 1930", QDate(1930, 1, 1)},
-        {"dd MMM yyyy", "1/1/60", QDate(1960, 1, 1)},    {"dd MMM yyyy", "1/1/30", QDate(2030, 1, 1)},
-        {"dd MMM yyyy", "1/1/5", QDate(2005, 1, 1)},     {"dd MMM yy", "01 Jan 60", QDate(1960, 1, 1)},
-        {"dd MMM yy", "01 Jan 30", QDate(2030, 1, 1)},   {"dd MMM yy", "1/1/2060", QDate(2060, 1, 1)},
+        {"dd MMM yyyy", "1/1/2060", QDate(2060, 1, 1)}, {"dd MMM yyyy", "01 Jan 2060", QDate(2060, 1, 1)},
+        {"dd MMM yyyy", "1/1/1930", QDate(1930, 1, 1)}, {"dd MMM yyyy", "01 Jan 1930", QDate(1930, 1, 1)},
+        {"dd MMM yyyy", "1/1/60", QDate(1960, 1, 1)},   {"dd MMM yyyy", "1/1/30", QDate(2030, 1, 1)},
+        {"dd MMM yyyy", "1/1/5", QDate(2005, 1, 1)},    {"dd MMM yy", "01 Jan 60", QDate(1960, 1, 1)},
+        {"dd MMM yy", "01 Jan 30", QDate(2030, 1, 1)},  {"dd MMM yy", "1/1/2060", QDate(2060, 1, 1)},
     };
     for (const auto& c : cases) {
         kt7::ui::DateEdit edit;
@@ -117,13 +124,17 @@ const QString kSecurityCaption = QStringLiteral("KT7 Accounting Security");
 TEST(CheckAccess, AllowsOrRefusesByTheLiveRight)
 {
     UsersDouble users;
-    users.rows[QStringLiteral("Ann")] = {{QStringLiteral("APInvoices"), true},
-                                         {QStringLiteral("Vendors"), false},
-                                         {QStringLiteral("JVs"), std::nullopt}};
+    users.rows[QStringLiteral("Ann")] = {
+        {QStringLiteral("APInvoices"), true}, {QStringLiteral("Vendors"), false}, {QStringLiteral("JVs"), std::nullopt}};
     users.rows[QStringLiteral("Bob")] = {{QStringLiteral("Security"), true}};
     struct Case {
-        const char* scenario; bool active; const char* user; const char* right; const char* label;
-        bool allowed; const char* refusal;
+        const char* scenario;
+        bool active;
+        const char* user;
+        const char* right;
+        const char* label;
+        bool allowed;
+        const char* refusal;
     };
     const Case cases[] = {
         {"security off", false, "", "Vendors", "Vendors", true, nullptr},
@@ -131,8 +142,7 @@ TEST(CheckAccess, AllowsOrRefusesByTheLiveRight)
         {"right false", true, "Ann", "Vendors", "Vendors", false, "Ann is not allowed access to Vendors."},
         {"right empty", true, "Ann", "JVs", "JVs", false, "Ann is not allowed access to JVs."},
         {"no label", true, "Ann", "Vendors", "", false, "Ann is not allowed access to Vendors."},
-        {"row deleted", true, "Carl", "APInvoices", "AP Invoices", false,
-         "Carl is not allowed access to AP Invoices."},
+        {"row deleted", true, "Carl", "APInvoices", "AP Invoices", false, "Carl is not allowed access to AP Invoices."},
         {"name case", true, "ann", "APInvoices", "AP Invoices", false, "ann is not allowed access to AP Invoices."},
         {"no user", true, "", "APInvoices", "AP Invoices", false, "No user is logged in: access to AP Invoices is not allowed."},
         {"no user, no label", true, "", "APInvoices", "", false, "No user is logged in: access to APInvoices is not allowed."},
@@ -140,13 +150,11 @@ TEST(CheckAccess, AllowsOrRefusesByTheLiveRight)
     for (const auto& c : cases) {
         ScriptedPrompt p;
         if (c.refusal) p.expect(QString::fromLatin1(c.refusal), kSecurityCaption, ui::OK);
-        EXPECT_EQ(checkAccess(&users, c.active, QString::fromLatin1(c.user), QString::fromLatin1(c.right),
-                              QString::fromLatin1(c.label)),
+        EXPECT_EQ(checkAccess(&users, c.active, QString::fromLatin1(c.user), QString::fromLatin1(c.right), QString::fromLatin1(c.label)),
                   c.allowed)
             << c.scenario;
         ScriptedPrompt silent; // the same verdict, without a box
-        EXPECT_EQ(holdsRight(&users, c.active, QString::fromLatin1(c.user), QString::fromLatin1(c.right)), c.allowed)
-            << c.scenario;
+        EXPECT_EQ(holdsRight(&users, c.active, QString::fromLatin1(c.user), QString::fromLatin1(c.right)), c.allowed) << c.scenario;
     }
 }
 
@@ -185,8 +193,13 @@ TEST(EditError, AnswersEachEngineErrorWithItsMessage)
 {
     using kt7::db::DbError;
     struct Case {
-        const char* scenario; DbError error; const QString text; const char* caption; ui::Button answer;
-        DataAction action; int refreshes;
+        const char* scenario;
+        DbError error;
+        const QString text;
+        const char* caption;
+        ui::Button answer;
+        DataAction action;
+        int refreshes;
     };
     const Case cases[] = {
         {"locked, retry", DbError(10258, QStringLiteral("locked")), kLocked, "Warning", ui::Yes, DataAction::Retry, 0},
@@ -194,8 +207,8 @@ TEST(EditError, AnswersEachEngineErrorWithItsMessage)
         {"changed", DbError(8708, QStringLiteral("changed")), kChanged, "Warning", ui::OK, DataAction::Abort, 1},
         {"duplicate", DbError(9729, QStringLiteral("Duplicate key in index 'CustomerNo'")),
          QStringLiteral("Duplicate key in index 'CustomerNo'"), "Error", ui::OK, DataAction::Abort, 0},
-        {"corrupt", DbError(8961, QStringLiteral("Customer table is damaged")),
-         QStringLiteral("Customer table is damaged"), "Error", ui::OK, DataAction::Abort, 0},
+        {"corrupt", DbError(8961, QStringLiteral("Customer table is damaged")), QStringLiteral("Customer table is damaged"), "Error",
+         ui::OK, DataAction::Abort, 0},
     };
     for (const auto& c : cases) {
         ScriptedPrompt p;
@@ -241,8 +254,16 @@ public:
 class PrinterDouble : public kt7::report::PrinterService {
 public:
     bool present = false, a4 = false, fails = false;
-    bool hasDefaultPrinter() const override { if (fails) throw std::runtime_error("no spooler"); return present; }
-    bool defaultPaperIsA4() const override { if (fails) throw std::runtime_error("no spooler"); return present && a4; }
+    bool hasDefaultPrinter() const override
+    {
+        if (fails) throw std::runtime_error("no spooler");
+        return present;
+    }
+    bool defaultPaperIsA4() const override
+    {
+        if (fails) throw std::runtime_error("no spooler");
+        return present && a4;
+    }
     QString defaultPrinterName() const override { return present ? QStringLiteral("Office") : QString(); }
 };
 } // namespace

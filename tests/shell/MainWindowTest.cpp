@@ -48,12 +48,20 @@ public:
     }
 
 protected:
-    WelcomeResult showWelcome() override { calls << QStringLiteral("welcome"); return welcomeResult; }
+    WelcomeResult showWelcome() override
+    {
+        calls << QStringLiteral("welcome");
+        return welcomeResult;
+    }
     void runNewCompanyWizard(const QString& name) override { calls << QStringLiteral("wizard ") + name; }
     bool companyTableOpen() const override { return tableOpen; }
     bool companyTableEmpty() const override { return tableEmpty; }
     QString backupOnExitSetting() const override { return backupSetting; }
-    void showBackupOptions() override { calls << QStringLiteral("backup options"); backupSetting = optionsChoice; }
+    void showBackupOptions() override
+    {
+        calls << QStringLiteral("backup options");
+        backupSetting = optionsChoice;
+    }
     bool takeExclusiveForBackup(const QString& folder, QString* why) override
     {
         calls << QStringLiteral("exclusive ") + folder;
@@ -72,11 +80,10 @@ class EditForm : public QWidget {
 public:
     void closeEvent(QCloseEvent* e) override
     {
-        if (ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(), ui::Yes | ui::No | ui::Cancel,
-                           ui::Icon::Warning) == ui::Cancel)
+        if (ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(), ui::Yes | ui::No | ui::Cancel, ui::Icon::Warning)
+            == ui::Cancel)
             e->ignore();
-        else
-            e->accept();
+        else e->accept();
     }
 };
 
@@ -129,8 +136,13 @@ const QByteArray kTwoNoDatabase = "[Companies]\nSample Data=/opt/kt7/Data\nAcme=
 TEST_F(MainWindowTest, StartUpReopensTheLastCompanyOrShowsWelcome)
 {
     struct Case {
-        const char* scenario; QByteArray ini; const char* argument; bool open, login, empty;
-        QStringList calls; bool menusOn; const char* databaseAtExit;
+        const char* scenario;
+        QByteArray ini;
+        const char* argument;
+        bool open, login, empty;
+        QStringList calls;
+        bool menusOn;
+        const char* databaseAtExit;
     };
     const Case cases[] = {
         {"only the sample company is known", kSampleOnly, "", true, true, false, {"welcome"}, true, "/books/acme"},
@@ -138,14 +150,26 @@ TEST_F(MainWindowTest, StartUpReopensTheLastCompanyOrShowsWelcome)
         {"no last company", kTwoNoDatabase, "", true, true, false, {"welcome"}, true, ""},
         {"open fails", kTwoCompanies, "", false, true, false, {"open |/books/acme"}, false, "/books/acme"},
         {"login refused", kTwoCompanies, "", true, false, false, {"open |/books/acme", "login"}, false, "/books/acme"},
-        {"opened and logged in", kTwoCompanies, "", true, true, false, {"open |/books/acme", "login"}, true,
-         "/books/acme"},
-        {"empty company record", kTwoCompanies, "", true, true, true,
-         {"open |/books/acme", "login", "wizard "}, true, "/books/acme"},
-        {"command line names the company", kTwoCompanies, "/books/other", true, true, false,
-         {"open |/books/other", "login"}, true, "/books/other"},
-        {"command line company fails to open", kTwoCompanies, "/books/other", false, true, false,
-         {"open |/books/other"}, false, "/books/other"},
+        {"opened and logged in", kTwoCompanies, "", true, true, false, {"open |/books/acme", "login"}, true, "/books/acme"},
+        {"empty company record", kTwoCompanies, "", true, true, true, {"open |/books/acme", "login", "wizard "}, true, "/books/acme"},
+        {"command line names the company",
+         kTwoCompanies,
+         "/books/other",
+         true,
+         true,
+         false,
+         {"open |/books/other", "login"},
+         true,
+         "/books/other"},
+        {"command line company fails to open",
+         kTwoCompanies,
+         "/books/other",
+         false,
+         true,
+         false,
+         {"open |/books/other"},
+         false,
+         "/books/other"},
     };
     for (const auto& c : cases) {
         QFile::remove(iniPath());
@@ -163,8 +187,7 @@ TEST_F(MainWindowTest, StartUpReopensTheLastCompanyOrShowsWelcome)
         EXPECT_TRUE(splash.isNull()) << c.scenario;
         EXPECT_FALSE(ini().readString(QStringLiteral("Companies"), QStringLiteral("Sample Data")).isEmpty()) << c.scenario;
         EXPECT_TRUE(w.close()) << c.scenario;
-        EXPECT_EQ(ini().readString(QStringLiteral("General"), QStringLiteral("Database")),
-                  QString::fromLatin1(c.databaseAtExit))
+        EXPECT_EQ(ini().readString(QStringLiteral("General"), QStringLiteral("Database")), QString::fromLatin1(c.databaseAtExit))
             << c.scenario;
     }
 }
@@ -209,7 +232,11 @@ TEST_F(MainWindowTest, MissingLastCompanyIsReportedAndLeavesMenusDisabled)
 TEST_F(MainWindowTest, ExitAsksConfirmsAndClosesEveryWindowFirst)
 {
     struct Case {
-        const char* scenario; bool confirmExit; ui::Button confirmAnswer; bool editForm; ui::Button saveAnswer;
+        const char* scenario;
+        bool confirmExit;
+        ui::Button confirmAnswer;
+        bool editForm;
+        ui::Button saveAnswer;
         bool closes;
     };
     const Case cases[] = {
@@ -238,8 +265,7 @@ TEST_F(MainWindowTest, ExitAsksConfirmsAndClosesEveryWindowFirst)
         if (c.closes) {
             EXPECT_EQ(ini().readString(QStringLiteral("General"), QStringLiteral("Database")), QStringLiteral("/books/other"))
                 << c.scenario;
-            EXPECT_EQ(ini().readString(QStringLiteral("General"), QStringLiteral("System")), QStringLiteral("Inventory"))
-                << c.scenario;
+            EXPECT_EQ(ini().readString(QStringLiteral("General"), QStringLiteral("System")), QStringLiteral("Inventory")) << c.scenario;
         } else {
             EXPECT_EQ(iniBytes(), before) << c.scenario;
             if (c.editForm) {
@@ -291,8 +317,13 @@ TEST_F(MainWindowTest, BackupOnExitFollowsTheCompanySetting)
     const QString notBackedUp = QStringLiteral("The company was not backed up.\n\nAnother user has the company open.");
 
     struct Case {
-        const char* scenario; bool remote, login; const char* setting; const char* choice; bool exclusive;
-        QStringList calls; bool failureBox;
+        const char* scenario;
+        bool remote, login;
+        const char* setting;
+        const char* choice;
+        bool exclusive;
+        QStringList calls;
+        bool failureBox;
     };
     const Case cases[] = {
         {"always", false, true, "1", "", true, {QStringLiteral("exclusive ") + folder}, false},
@@ -324,8 +355,14 @@ TEST_F(MainWindowTest, BackupOnExitFollowsTheCompanySetting)
 TEST_F(MainWindowTest, ReadsItsSettingsAtCreation)
 {
     struct Case {
-        const char* scenario; QByteArray general; QString systemName; int systemIndex; bool nameShown;
-        bool confirmExit; bool remote; int port;
+        const char* scenario;
+        QByteArray general;
+        QString systemName;
+        int systemIndex;
+        bool nameShown;
+        bool confirmExit;
+        bool remote;
+        int port;
     };
     const Case cases[] = {
         {"defaults", "", QStringLiteral("AR"), 1, true, false, false, 12005},
@@ -397,7 +434,12 @@ TEST_F(MainWindowTest, ViewTogglesWriteTheirSettings)
 
 TEST(MainWindowGeometry, FollowsTheScaleFactor)
 {
-    struct Case { double scale; bool nameShown; int height; int width; };
+    struct Case {
+        double scale;
+        bool nameShown;
+        int height;
+        int width;
+    };
     const Case cases[] = {{1.0, true, 50, 236}, {1.0, false, 28, 236}, {1.5, true, 61, 354}, {1.5, false, 28, 354}};
     for (const auto& c : cases) {
         EXPECT_EQ(mainClientHeight(c.scale, c.nameShown), c.height) << c.scale;
@@ -412,8 +454,8 @@ TEST_F(MainWindowTest, CompanyMenuListsFiveNamesThenMoreAndChoosesNamesAsTyped)
     ScriptedMain w;
     QStringList captions;
     for (QAction* a : w.CompanyItems) captions << a->text();
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("Delta"),
-                                     QStringLiteral("Gamma"), QStringLiteral("R&&D Ltd"), QStringLiteral("&More...")}));
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("Delta"), QStringLiteral("Gamma"),
+                                     QStringLiteral("R&&D Ltd"), QStringLiteral("&More...")}));
     w.openResult = true;
     w.loginResult = true;
     w.CompanyItems[4]->trigger();

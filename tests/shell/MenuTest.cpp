@@ -133,9 +133,7 @@ void registerStandIn(const QString& window, Style style, const QString& browser 
 {
     WindowFactory f;
     switch (style) {
-    case Style::List:
-        f.create = [] { return new QWidget; };
-        break;
+    case Style::List: f.create = [] { return new QWidget; }; break;
     case Style::PerUseModal:
         f.kind = WindowKind::PerUse;
         f.modal = true;
@@ -165,7 +163,11 @@ void registerStandIn(const QString& window, Style style, const QString& browser 
 TEST_F(MenuFixture, EveryCommandChecksItsRightAndOpensItsWindow)
 {
     struct Case {
-        const char* item; const char* right; const char* label; const char* window; Style style;
+        const char* item;
+        const char* right;
+        const char* label;
+        const char* window;
+        Style style;
         const char* shown; // the window visible afterwards
     };
     const Case cases[] = {
@@ -190,15 +192,13 @@ TEST_F(MenuFixture, EveryCommandChecksItsRightAndOpensItsWindow)
         {"mnuGLReports", "GLReports", "GL Reports", "frmGLReports", Style::List, "frmGLReports"},
         {"mnuItems", "Items", "Items", "frmItems", Style::List, "frmItems"},
         {"mnuReceipts", "InvReceipts", "Inventory Receipts", "frmInvReceipts", Style::List, "frmInvReceipts"},
-        {"mnuAdjustments", "InvAdjustments", "Inventory Adjustments", "frmInvAdjustments", Style::List,
-         "frmInvAdjustments"},
+        {"mnuAdjustments", "InvAdjustments", "Inventory Adjustments", "frmInvAdjustments", Style::List, "frmInvAdjustments"},
         {"mnuItemTypes", "ItemTypes", "Item Types", "frmItemTypes", Style::List, "frmItemTypes"},
         {"mnuWarehouses", "Warehouses", "Warehouses", "frmWarehouses", Style::List, "frmWarehouses"},
         {"mnuInvTotals", "InvTotals", "Inventory Totals", "frmInvTotalsFilter", Style::ModalFilter, "frmInvTotals"},
         {"mnuInvHistory", "InvHistory", "Inventory History", "frmInvHistory", Style::List, "frmInvHistory"},
         {"mnuInvReports", "InvReports", "Inventory Reports", "frmInvReports", Style::List, "frmInvReports"},
-        {"mnuSalesHistory", "SalesHistory", "Sales History", "frmSalesHistoryFilter", Style::ModalFilter,
-         "frmSalesHistory"},
+        {"mnuSalesHistory", "SalesHistory", "Sales History", "frmSalesHistoryFilter", Style::ModalFilter, "frmSalesHistory"},
         {"mnuSalesReports", "SalesReports", "Sales Reports", "frmSalesReports", Style::List, "frmSalesReports"},
         {"mnuYourCompany", "YourCompany", "Your Company", "frmCompany", Style::List, "frmCompany"},
         {"mnuBanks", "Banks", "Banks", "frmBanks", Style::List, "frmBanks"},
@@ -241,7 +241,9 @@ TEST_F(MenuFixture, EveryCommandChecksItsRightAndOpensItsWindow)
                      ui::appTitle() + QStringLiteral(" Security"), ui::OK);
             a->trigger();
             EXPECT_EQ(ui::findWindow(window), nullptr);
-            if (c.shown) { EXPECT_EQ(ui::findWindow(browser), nullptr); }
+            if (c.shown) {
+                EXPECT_EQ(ui::findWindow(browser), nullptr);
+            }
         }
 
         // With the right the window opens.
@@ -269,27 +271,61 @@ TEST_F(MenuFixture, EveryCommandChecksItsRightAndOpensItsWindow)
 
 TEST_F(MenuFixture, MenusCarryTheirCaptionsAndHelpContexts)
 {
-    struct Case { const char* item; const char* caption; int help; };
+    struct Case {
+        const char* item;
+        const char* caption;
+        int help;
+    };
     const Case cases[] = {
-        {"mnuAPItem", "A&P", 100}, {"mnuVendors", "&Vendors", 110}, {"mnuAPInvoices", "&Invoices", 120},
-        {"mnuCheques", "&Cheques", 130}, {"mnuAPOtherItem", "&Other", 140}, {"mnuVendorTypes", "Vendor &Types", 140},
-        {"mnuAPReports", "&Reports", 101}, {"mnuARItem", "A&R", 200}, {"mnuCustomers", "&Customers", 210},
-        {"mnuARInvoices", "&Invoices", 220}, {"mnuPayments", "&Payments", 230}, {"mnuAROtherItem", "&Other", 240},
-        {"mnuSalesmen", "&Salesmen", 240}, {"mnuCustomerTypes", "Customer &Types", 250},
-        {"mnuARItems", "&Items", 710}, {"mnuTaxes", "Ta&xes", 270}, {"mnuARReports", "&Reports", 201},
-        {"mnuGLItem", "&GL", 300}, {"mnuAccounts", "&Accounts", 310}, {"mnuJVs", "&JVs", 320},
-        {"mnuBudget", "&Budget", 330}, {"mnuGLTotals", "&Totals", 340}, {"mnuGLHistory", "&History", 350},
-        {"mnuGLReports", "&Reports", 301}, {"mnuInventoryItem", "&Inventory", 700}, {"mnuItems", "&Items", 710},
-        {"mnuReceipts", "Re&ceipts", 720}, {"mnuAdjustments", "&Adjustments", 730},
-        {"mnuInvOtherItem", "&Other", 760}, {"mnuItemTypes", "Item &Types", 760},
-        {"mnuWarehouses", "&Warehouses", 770}, {"mnuInvTotals", "&Totals", 740}, {"mnuInvHistory", "&History", 750},
-        {"mnuInvReports", "&Reports", 701}, {"mnuSalesAnalysisItem", "&Sales Analysis", 450},
-        {"mnuSalesHistory", "&History", 451}, {"mnuSalesReports", "&Reports", 452},
-        {"mnuGeneralItem", "Ge&neral", 400}, {"mnuYourCompany", "&Your Company", 410}, {"mnuBanks", "&Banks", 420},
-        {"mnuBankBook", "Ban&k Book", 440}, {"mnuBankRec", "Bank &Reconciliation", 441},
-        {"mnuCurrencies", "&Currencies", 430}, {"mnuPackRepair", "&Pack/Repair", 0}, {"mnuImport", "&Import", 0},
-        {"mnuSecurity", "&Security", 470}, {"mnuHelpTopics", "&Help Topics", 0},
-        {"mnuTechnicalSupport", "&Technical Support", 0}, {"mnuSourceCode", "&Source Code", 0},
+        {"mnuAPItem", "A&P", 100},
+        {"mnuVendors", "&Vendors", 110},
+        {"mnuAPInvoices", "&Invoices", 120},
+        {"mnuCheques", "&Cheques", 130},
+        {"mnuAPOtherItem", "&Other", 140},
+        {"mnuVendorTypes", "Vendor &Types", 140},
+        {"mnuAPReports", "&Reports", 101},
+        {"mnuARItem", "A&R", 200},
+        {"mnuCustomers", "&Customers", 210},
+        {"mnuARInvoices", "&Invoices", 220},
+        {"mnuPayments", "&Payments", 230},
+        {"mnuAROtherItem", "&Other", 240},
+        {"mnuSalesmen", "&Salesmen", 240},
+        {"mnuCustomerTypes", "Customer &Types", 250},
+        {"mnuARItems", "&Items", 710},
+        {"mnuTaxes", "Ta&xes", 270},
+        {"mnuARReports", "&Reports", 201},
+        {"mnuGLItem", "&GL", 300},
+        {"mnuAccounts", "&Accounts", 310},
+        {"mnuJVs", "&JVs", 320},
+        {"mnuBudget", "&Budget", 330},
+        {"mnuGLTotals", "&Totals", 340},
+        {"mnuGLHistory", "&History", 350},
+        {"mnuGLReports", "&Reports", 301},
+        {"mnuInventoryItem", "&Inventory", 700},
+        {"mnuItems", "&Items", 710},
+        {"mnuReceipts", "Re&ceipts", 720},
+        {"mnuAdjustments", "&Adjustments", 730},
+        {"mnuInvOtherItem", "&Other", 760},
+        {"mnuItemTypes", "Item &Types", 760},
+        {"mnuWarehouses", "&Warehouses", 770},
+        {"mnuInvTotals", "&Totals", 740},
+        {"mnuInvHistory", "&History", 750},
+        {"mnuInvReports", "&Reports", 701},
+        {"mnuSalesAnalysisItem", "&Sales Analysis", 450},
+        {"mnuSalesHistory", "&History", 451},
+        {"mnuSalesReports", "&Reports", 452},
+        {"mnuGeneralItem", "Ge&neral", 400},
+        {"mnuYourCompany", "&Your Company", 410},
+        {"mnuBanks", "&Banks", 420},
+        {"mnuBankBook", "Ban&k Book", 440},
+        {"mnuBankRec", "Bank &Reconciliation", 441},
+        {"mnuCurrencies", "&Currencies", 430},
+        {"mnuPackRepair", "&Pack/Repair", 0},
+        {"mnuImport", "&Import", 0},
+        {"mnuSecurity", "&Security", 470},
+        {"mnuHelpTopics", "&Help Topics", 0},
+        {"mnuTechnicalSupport", "&Technical Support", 0},
+        {"mnuSourceCode", "&Source Code", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
@@ -345,7 +381,13 @@ TEST_F(MenuFixture, WebItemsShowOnlyWithAUsableAddress)
     // Empty defaults: every item and the submenu are hidden.
     EXPECT_FALSE(web->menuAction()->isVisible());
 
-    struct Case { const char* key; const char* address; const char* item; bool shown; const char* opens; };
+    struct Case {
+        const char* key;
+        const char* address;
+        const char* item;
+        bool shown;
+        const char* opens;
+    };
     const Case cases[] = {
         {"CRVHome", "https://crv.example/", "mnuCRVHome", true, "https://crv.example/"},
         {"ProductHome", "", "mnuProductHome", false, nullptr},
@@ -383,8 +425,14 @@ TEST_F(MenuFixture, AListWindowIsFoundAgainResetAndShownOnce)
     registerWindowFactory(QStringLiteral("frmTestFilter"), filter);
 
     WindowFactory list;
-    list.create = [&] { calls << QStringLiteral("create"); return new QWidget; };
-    list.refresh = [&](QWidget*) { calls << QStringLiteral("refresh"); throw std::runtime_error("table gone"); };
+    list.create = [&] {
+        calls << QStringLiteral("create");
+        return new QWidget;
+    };
+    list.refresh = [&](QWidget*) {
+        calls << QStringLiteral("refresh");
+        throw std::runtime_error("table gone");
+    };
     list.prepare = [&](QWidget*, bool created) { calls << (created ? QStringLiteral("prepare new") : QStringLiteral("prepare")); };
     list.formShow = [&](QWidget*) { calls << QStringLiteral("formShow"); };
     list.filterDialog = QStringLiteral("frmTestFilter");
@@ -452,7 +500,10 @@ TEST_F(MenuFixture, ModalFilterHidesTheBrowserResetsAndCentresTheDialog)
     dialog->resize(300, 200);
     WindowFactory f;
     f.browser = QStringLiteral("frmInvTotals");
-    f.create = [&] { calls << QStringLiteral("create"); return dialog; };
+    f.create = [&] {
+        calls << QStringLiteral("create");
+        return dialog;
+    };
     f.reset = [&](QWidget*) { calls << QStringLiteral("reset"); };
     registerWindowFactory(QStringLiteral("frmInvTotalsFilter"), f);
     auto* browser = new QWidget;
@@ -480,7 +531,11 @@ TEST_F(MenuFixture, ModalFilterHidesTheBrowserResetsAndCentresTheDialog)
 
 TEST(ModuleWindows, InventoryTotalsConditionBindsItsIds)
 {
-    struct Case { std::optional<int> item, warehouse; const char* text; int bindings; };
+    struct Case {
+        std::optional<int> item, warehouse;
+        const char* text;
+        int bindings;
+    };
     const Case cases[] = {
         {std::nullopt, std::nullopt, "", 0},
         {17, std::nullopt, "WHERE (B.ItemID = :ItemID)", 1},
@@ -491,7 +546,11 @@ TEST(ModuleWindows, InventoryTotalsConditionBindsItsIds)
         const SqlCondition s = inventoryTotalsCondition(c.item, c.warehouse);
         EXPECT_EQ(s.text, QString::fromLatin1(c.text));
         ASSERT_EQ(s.bindings.size(), c.bindings);
-        if (c.item) { EXPECT_EQ(s.bindings.first(), (QPair<QString, QVariant>{":ItemID", *c.item})); }
-        if (c.warehouse) { EXPECT_EQ(s.bindings.last(), (QPair<QString, QVariant>{":WarehouseID", *c.warehouse})); }
+        if (c.item) {
+            EXPECT_EQ(s.bindings.first(), (QPair<QString, QVariant>{":ItemID", *c.item}));
+        }
+        if (c.warehouse) {
+            EXPECT_EQ(s.bindings.last(), (QPair<QString, QVariant>{":WarehouseID", *c.warehouse}));
+        }
     }
 }

@@ -45,10 +45,7 @@ QStringList bankNames(db::Database& db)
     return names;
 }
 
-QString companyFile(const test::TempCompany& c)
-{
-    return QDir(c.folder()).filePath(db::Database::companyFileName());
-}
+QString companyFile(const test::TempCompany& c) { return QDir(c.folder()).filePath(db::Database::companyFileName()); }
 
 QByteArray fileHash(const QString& path)
 {

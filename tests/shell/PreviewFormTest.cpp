@@ -25,8 +25,7 @@ class LinesReport : public Report {
 public:
     LinesReport(int rows, bool* freed) : data_({"Line"}), freed_(freed)
     {
-        for (int i = 1; i <= rows; ++i)
-            data_.append({QStringLiteral("Line %1").arg(i)});
+        for (int i = 1; i <= rows; ++i) data_.append({QStringLiteral("Line %1").arg(i)});
         setTitle("Lines");
         setDataSet(&data_);
         band(BandType::ColumnHeader).height = 6;
@@ -38,8 +37,7 @@ public:
     }
     ~LinesReport() override
     {
-        if (freed_)
-            *freed_ = true;
+        if (freed_) *freed_ = true;
     }
 
 private:
@@ -56,8 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        if (w_)
-            w_->close();
+        if (w_) w_->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QString panel() const { return w_->findChild<QLabel*>("panelPageNumber")->text(); }
@@ -228,10 +225,8 @@ TEST(PreviewGeometry, CentredOnLargeScreensElseFillsTheWorkArea)
     const struct {
         QRect screen, work, expected;
     } cases[] = {
-        {{0, 0, 1024, 768}, {0, 0, 1024, 738}, {98, 69, 827, 630}},
-        {{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, {546, 225, 827, 630}},
-        {{0, 0, 1024, 601}, {0, 0, 1024, 571}, {98, -14, 827, 630}},
-        {{0, 0, 800, 600}, {0, 0, 800, 570}, {0, 0, 800, 570}},
+        {{0, 0, 1024, 768}, {0, 0, 1024, 738}, {98, 69, 827, 630}},  {{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, {546, 225, 827, 630}},
+        {{0, 0, 1024, 601}, {0, 0, 1024, 571}, {98, -14, 827, 630}}, {{0, 0, 800, 600}, {0, 0, 800, 570}, {0, 0, 800, 570}},
         {{0, 0, 640, 480}, {0, 30, 640, 450}, {0, 0, 640, 480}},
     };
     for (const auto& c : cases)
@@ -249,8 +244,7 @@ TEST_F(PreviewWindow, AReportWithoutPagesSaysThereIsNothingToPrintInsteadOfAnEmp
     w_ = TfrmPreview::preview(std::move(report));
     EXPECT_FALSE(w_);
     EXPECT_TRUE(freed_);
-    for (QWidget* top : QApplication::topLevelWidgets())
-        EXPECT_FALSE(qobject_cast<TfrmPreview*>(top) && top->isVisible());
+    for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<TfrmPreview*>(top) && top->isVisible());
 
     // With one row the same report previews as usual.
     w_ = open(1);

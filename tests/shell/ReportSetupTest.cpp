@@ -126,9 +126,15 @@ TEST_P(ReportFrames, ColumnTablePrintsEachFieldUnderItsHeadingBetweenTwoRules)
 INSTANTIATE_TEST_SUITE_P(
     Tables, ReportFrames,
     testing::Values(
-        TableCase{"portrait letter, every column headed", false, Orientation::Portrait, 190,
+        TableCase{"portrait letter, every column headed",
+                  false,
+                  Orientation::Portrait,
+                  190,
                   {{"Name", "Name", 0, 40}, {"Code", "Code", 42, 10, Align::Center}, {"When", "When", 60, 20, Align::Right, "dd mmm yy"}}},
-        TableCase{"landscape A4, a column without heading", true, Orientation::Landscape, 255,
+        TableCase{"landscape A4, a column without heading",
+                  true,
+                  Orientation::Landscape,
+                  255,
                   {{"When", "When", 10, 25, Align::Left, "dd mmm yy"}, {"Name", "Name", 40, 60}, {"", "Code", 101, 5}}}),
     [](const testing::TestParamInfo<TableCase>& info) { return info.index == 0 ? "PortraitLetter" : "LandscapeA4"; });
 

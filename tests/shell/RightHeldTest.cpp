@@ -31,14 +31,17 @@ TEST(RightHeld, TheLoggedOnUsersRightIsAskedWithoutABox)
     users.jvs = {{"ann", true}, {"bob", false}};
     shell::TfrmKT7 main;
     main.setUsers(&users);
-    struct Case { const char* name; bool security; const char* user; bool anyUser; bool holds; };
+    struct Case {
+        const char* name;
+        bool security;
+        const char* user;
+        bool anyUser;
+        bool holds;
+    };
     const Case cases[] = {
-        {"security off", false, "", true, true},
-        {"a user who holds it", true, "ann", true, true},
-        {"a user who does not", true, "bob", true, false},
-        {"a user with no row", true, "cy", true, false},
-        {"nobody logged on", true, "", true, false},
-        {"the users table emptied meanwhile", true, "bob", false, true},
+        {"security off", false, "", true, true},           {"a user who holds it", true, "ann", true, true},
+        {"a user who does not", true, "bob", true, false}, {"a user with no row", true, "cy", true, false},
+        {"nobody logged on", true, "", true, false},       {"the users table emptied meanwhile", true, "bob", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,26 +21,52 @@ TEST(ToolbarGeometry, FollowsTheDesignedWidthsAtEachScale)
 {
     // The system box as designed: left 4, width 120.
     struct Case {
-        double scale; bool text; int clientWidth;
+        double scale;
+        bool text;
+        int clientWidth;
         QList<std::tuple<const char*, int, int>> places; // button, left, width
     };
     const Case cases[] = {
-        {1.0, true, 452,
-         {{"btnAccounts", 128, 93}, {"btnJVs", 221, 64}, {"btnBudget", 285, 83}, {"btnReports", 368, 80},
-          {"btnCustomers", 128, 84}, {"btnARInvoices", 212, 76}, {"btnPayments", 288, 80},
-          {"btnVendors", 128, 80}, {"btnAPInvoices", 208, 80}, {"btnCheques", 288, 80},
-          {"btnItems", 128, 65}, {"btnReceipts", 193, 79}, {"btnAdjustments", 272, 96},
+        {1.0,
+         true,
+         452,
+         {{"btnAccounts", 128, 93},
+          {"btnJVs", 221, 64},
+          {"btnBudget", 285, 83},
+          {"btnReports", 368, 80},
+          {"btnCustomers", 128, 84},
+          {"btnARInvoices", 212, 76},
+          {"btnPayments", 288, 80},
+          {"btnVendors", 128, 80},
+          {"btnAPInvoices", 208, 80},
+          {"btnCheques", 288, 80},
+          {"btnItems", 128, 65},
+          {"btnReceipts", 193, 79},
+          {"btnAdjustments", 272, 96},
           {"btnSalesHistory", 253, 115}}},
-        {1.0, false, 236,
-         {{"btnAccounts", 128, 26}, {"btnJVs", 154, 26}, {"btnBudget", 180, 26}, {"btnReports", 206, 26},
-          {"btnVendors", 128, 26}, {"btnSalesHistory", 180, 26}}},
+        {1.0,
+         false,
+         236,
+         {{"btnAccounts", 128, 26},
+          {"btnJVs", 154, 26},
+          {"btnBudget", 180, 26},
+          {"btnReports", 206, 26},
+          {"btnVendors", 128, 26},
+          {"btnSalesHistory", 180, 26}}},
         // 1.5: products round to the nearest integer, halves to even (139.5 -> 140, 124.5 -> 124).
-        {1.5, true, 616,
-         {{"btnAccounts", 130, 140}, {"btnJVs", 270, 96}, {"btnBudget", 366, 124}, {"btnReports", 490, 120},
-          {"btnCustomers", 130, 126}, {"btnARInvoices", 256, 114}, {"btnPayments", 370, 120},
-          {"btnAdjustments", 130 + 98 + 118, 144}, {"btnSalesHistory", 490 - 172, 172}}},
-        {1.5, false, 354,
-         {{"btnAccounts", 130, 39}, {"btnJVs", 169, 39}, {"btnReports", 247, 39}, {"btnSalesHistory", 208, 39}}},
+        {1.5,
+         true,
+         616,
+         {{"btnAccounts", 130, 140},
+          {"btnJVs", 270, 96},
+          {"btnBudget", 366, 124},
+          {"btnReports", 490, 120},
+          {"btnCustomers", 130, 126},
+          {"btnARInvoices", 256, 114},
+          {"btnPayments", 370, 120},
+          {"btnAdjustments", 130 + 98 + 118, 144},
+          {"btnSalesHistory", 490 - 172, 172}}},
+        {1.5, false, 354, {{"btnAccounts", 130, 39}, {"btnJVs", 169, 39}, {"btnReports", 247, 39}, {"btnSalesHistory", 208, 39}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "scale " << c.scale << (c.text ? " with text" : " without text"));
@@ -55,7 +81,10 @@ TEST(ToolbarGeometry, FollowsTheDesignedWidthsAtEachScale)
 
 TEST(ToolbarSystems, EachSystemShowsItsButtonsAndReports)
 {
-    struct Case { const char* system; QStringList shown; };
+    struct Case {
+        const char* system;
+        QStringList shown;
+    };
     const Case cases[] = {
         {"AP", {"btnVendors", "btnAPInvoices", "btnCheques", "btnReports"}},
         {"AR", {"btnCustomers", "btnARInvoices", "btnPayments", "btnReports"}},
@@ -94,10 +123,7 @@ protected:
         kt7::setPaths(&programPaths);
         kt7::report::setPrinterService(&printer);
     }
-    void start()
-    {
-        main = std::make_unique<TfrmKT7>();
-    }
+    void start() { main = std::make_unique<TfrmKT7>(); }
     void TearDown() override
     {
         for (const MenuCommand& c : menuCommands()) unregisterWindowFactory(c.window);
@@ -107,10 +133,7 @@ protected:
         kt7::report::setPrinterService(nullptr);
         kt7::setPaths(nullptr);
     }
-    QToolButton* button(const char* name) const
-    {
-        return main->panelToolbar->findChild<QToolButton*>(QString::fromLatin1(name));
-    }
+    QToolButton* button(const char* name) const { return main->panelToolbar->findChild<QToolButton*>(QString::fromLatin1(name)); }
     QStringList visibleButtons() const
     {
         QStringList out;

@@ -70,7 +70,11 @@ protected:
 TEST_P(UsersTest, ACommandWithoutItsRightIsRefusedWithItsLabel)
 {
     ScriptedPrompt p;
-    struct Case { QString right; bool allowed; QString message; };
+    struct Case {
+        QString right;
+        bool allowed;
+        QString message;
+    };
     const QList<Case> cases = {
         {QStringLiteral("Vendors"), true, {}},
         {QStringLiteral("InvReceipts"), false, QStringLiteral("Clerk is not allowed access to Inventory Receipts.")},
@@ -145,8 +149,7 @@ TEST_P(UsersTest, TheUserWindowSavesNewUsersAndRefusesBadOnes)
     const StoredUser saved = readUser(QStringLiteral("clerk"));
     ASSERT_TRUE(saved.found);
     EXPECT_EQ(saved.rights, (QSet<QString>{QStringLiteral("GLAccounts"), QStringLiteral("JVs"), QStringLiteral("GLBudget"),
-                                            QStringLiteral("GLReports"), QStringLiteral("GLBalances"),
-                                            QStringLiteral("GLHistory")}));
+                                           QStringLiteral("GLReports"), QStringLiteral("GLBalances"), QStringLiteral("GLHistory")}));
     EXPECT_TRUE(db::security::isPasswordHash(saved.password));
     EXPECT_TRUE(db::security::verifyPassword(QStringLiteral("other"), saved.password));
     EXPECT_TRUE(readUser(QStringLiteral("Clerk")).found) << "names differing in case are two users";
@@ -184,7 +187,11 @@ TEST_P(UsersTest, ClosingAChangedUserAsksWhetherToSave)
     ScriptedPrompt p;
     TfrmUsers* security = TfrmUsers::execute(w.get());
     ASSERT_NE(security, nullptr);
-    struct Case { const char* scenario; ui::Button answer; bool closes, saved; };
+    struct Case {
+        const char* scenario;
+        ui::Button answer;
+        bool closes, saved;
+    };
     const Case cases[] = {
         {"Cancel keeps the window", ui::Cancel, false, false},
         {"No drops the change", ui::No, true, false},

@@ -21,13 +21,15 @@ using shell::TfrmUsers;
 TEST(UsersWindowGeometry, ClientWidthIsColumnsScrollbarBordersAndTheScaledUserColumn)
 {
     // 1 column + 16 x factor + 4 + 234 x factor, each product rounded with halves to even.
-    struct Case { double scale; int width; };
+    struct Case {
+        double scale;
+        int width;
+    };
     const Case cases[] = {
-        {1.0, 1 + 16 + 4 + 234},
-        {1.03125, 1 + 16 + 4 + 241},  // 16.5 rounds down to the even 16
-        {1.09375, 1 + 18 + 4 + 256},  // 17.5 rounds up to the even 18
-        {1.25, 1 + 20 + 4 + 292},     // 292.5 rounds down to 292
-        {1.75, 1 + 28 + 4 + 410},     // 409.5 rounds up to 410
+        {1.0, 1 + 16 + 4 + 234},     {1.03125, 1 + 16 + 4 + 241}, // 16.5 rounds down to the even 16
+        {1.09375, 1 + 18 + 4 + 256},                              // 17.5 rounds up to the even 18
+        {1.25, 1 + 20 + 4 + 292},                                 // 292.5 rounds down to 292
+        {1.75, 1 + 28 + 4 + 410},                                 // 409.5 rounds up to 410
         {2.0, 1 + 32 + 4 + 468},
     };
     for (const Case& c : cases) EXPECT_EQ(shell::usersClientWidth(c.scale), c.width) << c.scale;
@@ -42,8 +44,7 @@ protected:
     {
         CompanySessionTest::SetUp();
         const QString key = makeCompany(QStringLiteral("Acme"), QStringLiteral("Acme Ltd"));
-        addUser(key, QStringLiteral("Clerk"), db::security::hashPassword(QStringLiteral("pw")),
-                {QStringLiteral("Security")});
+        addUser(key, QStringLiteral("Clerk"), db::security::hashPassword(QStringLiteral("pw")), {QStringLiteral("Security")});
         w = std::make_unique<CompanyMain>();
         w->logins = {{QStringLiteral("Clerk"), QStringLiteral("pw")}};
         ASSERT_TRUE(w->openAndLogin(QStringLiteral("Acme"), key, {}));

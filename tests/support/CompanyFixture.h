@@ -34,10 +34,9 @@ private:
 };
 
 // For TEST_P over both engines: skips the test when PostgreSQL is wanted and missing.
-#define KT7_SKIP_WITHOUT_PG(engine)                                                              \
-    do {                                                                                         \
-        if ((engine) == ::kt7::db::Engine::PostgreSQL && !::kt7::test::pgAvailable())            \
-            GTEST_SKIP() << ::kt7::test::pgMissingMessage();                                     \
+#define KT7_SKIP_WITHOUT_PG(engine)                                                                                                        \
+    do {                                                                                                                                   \
+        if ((engine) == ::kt7::db::Engine::PostgreSQL && !::kt7::test::pgAvailable()) GTEST_SKIP() << ::kt7::test::pgMissingMessage();     \
     } while (0)
 
 // A fresh company on the engine given, made before the fixture's members (so
@@ -47,7 +46,9 @@ private:
 class CompanyTestBase : public ::testing::Test {
 protected:
     explicit CompanyTestBase(db::Engine engine = db::Engine::SQLite)
-        : engine_(engine), company_(engine == db::Engine::PostgreSQL && !pgAvailable() ? db::Engine::SQLite : engine) {}
+        : engine_(engine), company_(engine == db::Engine::PostgreSQL && !pgAvailable() ? db::Engine::SQLite : engine)
+    {
+    }
     void SetUp() override { KT7_SKIP_WITHOUT_PG(engine_); }
     db::Engine engine() const { return engine_; }
     db::Database& db() { return company_.db(); }

@@ -13,8 +13,12 @@ Schema testSchema()
     QList<TableDef> t;
     // Balance rows keyed by account, three optional sub-accounts and year.
     t << TableDef{QStringLiteral("GLActual"),
-                  {{"GLAccountID", T::Integer, 0, true}, {"GLSub1ID", T::Integer}, {"GLSub2ID", T::Integer},
-                   {"GLSub3ID", T::Integer}, {"FiscalYear", T::Smallint, 0, true}, {"OpeningBal", T::Money},
+                  {{"GLAccountID", T::Integer, 0, true},
+                   {"GLSub1ID", T::Integer},
+                   {"GLSub2ID", T::Integer},
+                   {"GLSub3ID", T::Integer},
+                   {"FiscalYear", T::Smallint, 0, true},
+                   {"OpeningBal", T::Money},
                    {"Amount1", T::Money}},
                   {{"", {"GLAccountID", "GLSub1ID", "GLSub2ID", "GLSub3ID", "FiscalYear"}, true}}};
     // A master table numbered by max(ID)+1 with a case-insensitive unique name.
@@ -29,12 +33,20 @@ Schema testSchema()
                   {{"", {"HistID"}, true}, {"HistDateDESC", {"HistDate", "HistID"}, false, false, false, true}}};
     // Every field type.
     t << TableDef{QStringLiteral("AllTypes"),
-                  {{"Id", T::Integer, 0, true}, {"S", T::String, 5}, {"Small", T::Smallint}, {"Auto", T::AutoInc},
-                   {"B", T::Boolean}, {"F", T::Float}, {"C", T::Money}, {"D", T::Date}, {"M", T::Memo}, {"G", T::Graphic}},
+                  {{"Id", T::Integer, 0, true},
+                   {"S", T::String, 5},
+                   {"Small", T::Smallint},
+                   {"Auto", T::AutoInc},
+                   {"B", T::Boolean},
+                   {"F", T::Float},
+                   {"C", T::Money},
+                   {"D", T::Date},
+                   {"M", T::Memo},
+                   {"G", T::Graphic}},
                   {{"", {"Id"}, true}}};
     // Detail lines numbered by Seq within their document.
-    t << TableDef{QStringLiteral("Lines"), {{"DocID", T::Integer}, {"Seq", T::Integer}, {"Text", T::String, 20}},
-                  {{"", {"DocID", "Seq"}, true}}};
+    t << TableDef{
+        QStringLiteral("Lines"), {{"DocID", T::Integer}, {"Seq", T::Integer}, {"Text", T::String, 20}}, {{"", {"DocID", "Seq"}, true}}};
     return Schema(t);
 }
 

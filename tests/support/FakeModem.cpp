@@ -12,8 +12,7 @@ namespace kt7::test {
 FakeModem::FakeModem()
 {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0)
-        path_ = QString::fromLocal8Bit(::ptsname(master_));
+    if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0) path_ = QString::fromLocal8Bit(::ptsname(master_));
 }
 
 FakeModem::~FakeModem()

@@ -72,8 +72,7 @@ void setCompanyFields(db::Database& db, const QVariantMap& fields)
 int countWhere(db::Database& db, const QString& table, const QString& field, const QVariant& value)
 {
     db::Query q(db);
-    q.lines() << "SELECT COUNT(*) FROM " + db::sql::quoteId(db.table(table).name)
-              << "WHERE " + db::sql::quoteId(field) + " = :v";
+    q.lines() << "SELECT COUNT(*) FROM " + db::sql::quoteId(db.table(table).name) << "WHERE " + db::sql::quoteId(field) + " = :v";
     q.bind("v", value);
     q.open();
     q.next();

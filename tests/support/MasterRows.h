@@ -38,8 +38,8 @@ private:
 
 std::string engineParamName(const ::testing::TestParamInfo<db::Engine>& info);
 
-#define KT7_BOTH_ENGINES(suite)                                                                                  \
-    INSTANTIATE_TEST_SUITE_P(Engines, suite, ::testing::Values(::kt7::db::Engine::SQLite, ::kt7::db::Engine::PostgreSQL), \
+#define KT7_BOTH_ENGINES(suite)                                                                                                            \
+    INSTANTIATE_TEST_SUITE_P(Engines, suite, ::testing::Values(::kt7::db::Engine::SQLite, ::kt7::db::Engine::PostgreSQL),                  \
                              ::kt7::test::engineParamName)
 
 } // namespace kt7::test

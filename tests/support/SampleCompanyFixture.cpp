@@ -26,8 +26,7 @@ SampleCompanyFixture::~SampleCompanyFixture()
 
 QString SampleCompanyFixture::companyName() const
 {
-    return variant_ == sample::SampleVariant::Canadian ? QStringLiteral("Sample Data (Canadian)")
-                                                       : QStringLiteral("Sample Data");
+    return variant_ == sample::SampleVariant::Canadian ? QStringLiteral("Sample Data (Canadian)") : QStringLiteral("Sample Data");
 }
 
 } // namespace kt7::test

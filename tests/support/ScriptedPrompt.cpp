@@ -18,8 +18,7 @@ ScriptedPrompt::~ScriptedPrompt()
 {
     g_installed = previous_;
     ui::setPrompt(previous_);
-    if (next_ < script_.size())
-        ADD_FAILURE() << "scripted question never asked: " << script_[next_].text.toStdString();
+    if (next_ < script_.size()) ADD_FAILURE() << "scripted question never asked: " << script_[next_].text.toStdString();
 }
 
 ScriptedPrompt& ScriptedPrompt::expect(const QString& text, ui::Button answer)
@@ -66,8 +65,7 @@ ui::Button ScriptedPrompt::ask(const ui::PromptRequest& request)
         return s.answer;
     }
     if (any_) return anyAnswer_;
-    ADD_FAILURE() << "unscripted question: [" << request.caption.toStdString() << "] "
-                  << request.text.toStdString();
+    ADD_FAILURE() << "unscripted question: [" << request.caption.toStdString() << "] " << request.text.toStdString();
     return (request.buttons & ui::Cancel) ? ui::Cancel : (request.buttons & ui::No) ? ui::No : ui::OK;
 }
 

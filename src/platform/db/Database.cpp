@@ -78,10 +78,7 @@ struct AdminConnection {
     }
 };
 
-QString companyPath(const CompanyLocation& loc)
-{
-    return QDir(loc.folder).filePath(Database::companyFileName());
-}
+QString companyPath(const CompanyLocation& loc) { return QDir(loc.folder).filePath(Database::companyFileName()); }
 
 } // namespace
 
@@ -93,8 +90,8 @@ CompanyLocation CompanyLocation::local(const QString& folder)
     return l;
 }
 
-CompanyLocation CompanyLocation::server(const QString& host, int port, const QString& user,
-                                        const QString& databaseName, const QString& password)
+CompanyLocation CompanyLocation::server(const QString& host, int port, const QString& user, const QString& databaseName,
+                                        const QString& password)
 {
     CompanyLocation l;
     l.engine = Engine::PostgreSQL;
@@ -109,8 +106,7 @@ CompanyLocation CompanyLocation::server(const QString& host, int port, const QSt
 QString Database::companyFileName() { return QStringLiteral("company.DAT"); }
 QString Database::lockFileName() { return QStringLiteral("company.LCK"); }
 
-Database::Database(const CompanyLocation& loc, const Schema& schema)
-    : loc_(loc), schema_(schema), d_(std::make_unique<Impl>())
+Database::Database(const CompanyLocation& loc, const Schema& schema) : loc_(loc), schema_(schema), d_(std::make_unique<Impl>())
 {
     d_->owner = this;
     d_->connName = newConnectionName();
@@ -119,7 +115,11 @@ Database::Database(const CompanyLocation& loc, const Schema& schema)
 Database::~Database()
 {
     while (depth_ > 0) {
-        try { rollback(); } catch (...) { depth_ = 0; }
+        try {
+            rollback();
+        } catch (...) {
+            depth_ = 0;
+        }
     }
     if (loc_.engine == Engine::PostgreSQL) {
         // The server drops a closed session's advisory locks only once its
@@ -177,7 +177,10 @@ static void runWhenWritable(Database::Impl& m, const QStringList& statements)
         for (const QString& s : statements) m.run(s);
         m.run(QStringLiteral("COMMIT"));
     } catch (const DbError&) {
-        try { m.run(QStringLiteral("ROLLBACK")); } catch (const DbError&) {}
+        try {
+            m.run(QStringLiteral("ROLLBACK"));
+        } catch (const DbError&) {
+        }
     }
 }
 
@@ -242,16 +245,15 @@ static void addMissingReadPaths(Database::Impl& m, const Schema& schema)
     if (schema.tables().isEmpty()) return;
     QSet<QString> have;
     QSqlQuery q = m.engine() == Engine::SQLite
-        ? m.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'index')"))
-        : m.run(QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                               "WHERE n.nspname = 'public' AND c.relkind IN ('r', 'i')"));
+                      ? m.run(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'index')"))
+                      : m.run(QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                             "WHERE n.nspname = 'public' AND c.relkind IN ('r', 'i')"));
     while (q.next()) have.insert(q.value(0).toString());
     QStringList statements;
     for (const TableDef& t : schema.tables()) {
         if (!have.contains(t.name)) continue;
         for (const IndexDef& i : t.indexes)
-            if (!i.primary && !i.unique && !have.contains(sql::qualifiedIndexName(t, i)))
-                statements << sql::createIndex(m.engine(), t, i);
+            if (!i.primary && !i.unique && !have.contains(sql::qualifiedIndexName(t, i))) statements << sql::createIndex(m.engine(), t, i);
     }
     runWhenWritable(m, statements);
 }
@@ -265,8 +267,7 @@ std::unique_ptr<Database> Database::open(const CompanyLocation& loc, const Schem
         const QString path = companyPath(loc);
         if (!QFile::exists(path))
             throw DbError(ErrGeneral, QStringLiteral("There is no company in %1").arg(QDir::toNativeSeparators(loc.folder)));
-        m.lockFd = ::open(QFile::encodeName(QDir(loc.folder).filePath(lockFileName())).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC, 0664);
+        m.lockFd = ::open(QFile::encodeName(QDir(loc.folder).filePath(lockFileName())).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0664);
         if (m.lockFd < 0)
             throw DbError(ErrGeneral, QStringLiteral("Cannot open the lock file in %1").arg(QDir::toNativeSeparators(loc.folder)));
         if (!m.ofd(exclusive ? F_WRLCK : F_RDLCK, 0, 1))
@@ -294,7 +295,8 @@ std::unique_ptr<Database> Database::open(const CompanyLocation& loc, const Schem
     } else {
         QSqlDatabase db = addConnection(loc, m.connName, loc.databaseName);
         if (!db.open())
-            throw DbError(ErrGeneral, QStringLiteral("Cannot open the company database %1: %2").arg(loc.databaseName, errorText(db.lastError())));
+            throw DbError(ErrGeneral,
+                          QStringLiteral("Cannot open the company database %1: %2").arg(loc.databaseName, errorText(db.lastError())));
         if (!m.advisory(exclusive ? "pg_try_advisory_lock" : "pg_try_advisory_lock_shared", 0, 0))
             throw DbError(ErrTableLocked, QStringLiteral("The company is in use by another user"));
     }
@@ -304,8 +306,7 @@ std::unique_ptr<Database> Database::open(const CompanyLocation& loc, const Schem
     return d;
 }
 
-std::unique_ptr<Database> Database::createCompany(const CompanyLocation& loc, const Schema& schema,
-                                                  const CreateOptions& options)
+std::unique_ptr<Database> Database::createCompany(const CompanyLocation& loc, const Schema& schema, const CreateOptions& options)
 {
     if (loc.engine == Engine::SQLite) {
         QDir().mkpath(loc.folder);
@@ -319,8 +320,7 @@ std::unique_ptr<Database> Database::createCompany(const CompanyLocation& loc, co
                 throw DbError(ErrGeneral, QStringLiteral("Cannot create %1").arg(QDir::toNativeSeparators(path)));
         }
     } else if (options.inExistingDatabase) {
-        if (companyExists(loc))
-            throw DbError(ErrGeneral, QStringLiteral("The database %1 already holds a company").arg(loc.databaseName));
+        if (companyExists(loc)) throw DbError(ErrGeneral, QStringLiteral("The database %1 already holds a company").arg(loc.databaseName));
     } else {
         AdminConnection admin(loc);
         if (admin.exec(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"), {loc.databaseName}).next())

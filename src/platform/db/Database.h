@@ -60,16 +60,16 @@ enum class Engine { SQLite, PostgreSQL };
 // Where a company lives.
 struct CompanyLocation {
     Engine engine = Engine::SQLite;
-    QString folder;        // local: the company folder
-    QString host;          // server: host name; the port defaults to 12005
+    QString folder; // local: the company folder
+    QString host;   // server: host name; the port defaults to 12005
     int port = 12005;
-    QString user;          // server: role name
-    QString password;      // server: empty means the PostgreSQL password file
-    QString databaseName;  // server: the company's database
+    QString user;         // server: role name
+    QString password;     // server: empty means the PostgreSQL password file
+    QString databaseName; // server: the company's database
 
     static CompanyLocation local(const QString& folder);
-    static CompanyLocation server(const QString& host, int port, const QString& user,
-                                  const QString& databaseName, const QString& password = {});
+    static CompanyLocation server(const QString& host, int port, const QString& user, const QString& databaseName,
+                                  const QString& password = {});
 };
 
 // Options of company creation. onTable runs before each table is created (its
@@ -104,8 +104,7 @@ public:
     // new company file or a new server database. All or nothing: on any failure
     // the new file or database is removed again and the error is rethrown.
     // Refuses a location that already holds a company. The result is open.
-    static std::unique_ptr<Database> createCompany(const CompanyLocation& loc, const Schema& schema,
-                                                   const CreateOptions& options = {});
+    static std::unique_ptr<Database> createCompany(const CompanyLocation& loc, const Schema& schema, const CreateOptions& options = {});
     // Opens a company; throws DbError (ErrTableLocked) when another session
     // holds it exclusively, or when exclusive is asked and any other session has it.
     static std::unique_ptr<Database> open(const CompanyLocation& loc, const Schema& schema, bool exclusive = false);
@@ -202,16 +201,15 @@ public:
     // `adjust` turn it into the value handed out (restart bounds, numbers
     // already used), stores that value plus one and returns it. Retries a
     // refused lock `retries` times, then throws ErrRecordLocked.
-    qint64 allocateCounter(const QString& table, const QString& field,
-                           const std::function<qint64(qint64)>& adjust = {}, int retries = 50);
+    qint64 allocateCounter(const QString& table, const QString& field, const std::function<qint64(qint64)>& adjust = {}, int retries = 50);
     // Inserts `values` into `table` with `idField` set to max(idField)+1 among
     // the rows matching `scope` (field -> value; empty for the whole table;
     // detail lines pass their document's key to number by Seq), or `firstId`
     // when there is none. Runs in one transaction and retries when another
     // session took the same number meanwhile; a clash on another unique index
     // is reported as that index's duplicate. Returns the number given.
-    qint64 insertWithNextId(const QString& table, const QString& idField, const QVariantMap& values,
-                            const QVariantMap& scope = {}, qint64 firstId = 1);
+    qint64 insertWithNextId(const QString& table, const QString& idField, const QVariantMap& values, const QVariantMap& scope = {},
+                            qint64 firstId = 1);
 
     // --- Catalog and maintenance.
     // Reads the tables, columns and indexes back from the database itself, in
@@ -297,7 +295,7 @@ public:
 
 private:
     Database& db_;
-    int level_;   // the depth this guard's level has while open
+    int level_; // the depth this guard's level has while open
     bool active_ = true;
 };
 

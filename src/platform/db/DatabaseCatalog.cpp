@@ -15,8 +15,10 @@ static FieldDef fieldFromSqlite(const QString& name, QString type, bool notNull)
     f.required = notNull;
     type = type.toUpper();
     static const QRegularExpression varchar(QStringLiteral("^VARCHAR\\((\\d+)\\)$"));
-    if (auto m = varchar.match(type); m.hasMatch()) { f.type = FieldType::String; f.size = m.captured(1).toInt(); }
-    else if (type == QLatin1String("SMALLINT")) f.type = FieldType::Smallint;
+    if (auto m = varchar.match(type); m.hasMatch()) {
+        f.type = FieldType::String;
+        f.size = m.captured(1).toInt();
+    } else if (type == QLatin1String("SMALLINT")) f.type = FieldType::Smallint;
     else if (type == QLatin1String("INTEGER")) f.type = FieldType::Integer;
     else if (type == QLatin1String("AUTOINC INTEGER")) f.type = FieldType::AutoInc;
     else if (type == QLatin1String("BOOLEAN")) f.type = FieldType::Boolean;
@@ -35,8 +37,10 @@ static FieldDef fieldFromPg(const QString& name, const QString& type, bool notNu
     f.name = name;
     f.required = notNull && !identity; // identity columns are never null anyway
     static const QRegularExpression varchar(QStringLiteral("^character varying\\((\\d+)\\)$"));
-    if (auto m = varchar.match(type); m.hasMatch()) { f.type = FieldType::String; f.size = m.captured(1).toInt(); }
-    else if (type == QLatin1String("smallint")) f.type = FieldType::Smallint;
+    if (auto m = varchar.match(type); m.hasMatch()) {
+        f.type = FieldType::String;
+        f.size = m.captured(1).toInt();
+    } else if (type == QLatin1String("smallint")) f.type = FieldType::Smallint;
     else if (type == QLatin1String("integer")) f.type = identity ? FieldType::AutoInc : FieldType::Integer;
     else if (type == QLatin1String("boolean")) f.type = FieldType::Boolean;
     else if (type == QLatin1String("double precision")) f.type = FieldType::Float;
@@ -60,7 +64,10 @@ static QStringList splitTerms(const QString& s)
         if (quoted) continue;
         if (c == QLatin1Char('(')) ++depth;
         else if (c == QLatin1Char(')')) --depth;
-        else if (c == QLatin1Char(',') && depth == 0) { out << s.mid(start, i - start).trimmed(); start = i + 1; }
+        else if (c == QLatin1Char(',') && depth == 0) {
+            out << s.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
     }
     out << s.mid(start).trimmed();
     return out;
@@ -75,15 +82,18 @@ static QString firstQuoted(const QString& s)
 static void nameIndex(IndexDef& i, const QString& table, const QString& qualified)
 {
     QString n = qualified.mid(table.size() + 1);
-    if (n == QLatin1String("PK")) { i.primary = true; i.name.clear(); }
-    else i.name = n;
+    if (n == QLatin1String("PK")) {
+        i.primary = true;
+        i.name.clear();
+    } else i.name = n;
 }
 
 QList<TableDef> Database::readCatalog() const
 {
     QList<TableDef> out;
     if (engine() == Engine::SQLite) {
-        QSqlQuery tq = d_->run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY rowid"));
+        QSqlQuery tq =
+            d_->run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' ORDER BY rowid"));
         while (tq.next()) {
             TableDef t;
             t.name = tq.value(0).toString();
@@ -91,13 +101,17 @@ QList<TableDef> Database::readCatalog() const
             while (cq.next())
                 if (cq.value(0).toString() != sql::RowId)
                     t.fields << fieldFromSqlite(cq.value(0).toString(), cq.value(1).toString(), cq.value(2).toBool());
-            QSqlQuery iq = d_->run(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL ORDER BY rowid"), {t.name});
+            QSqlQuery iq =
+                d_->run(QStringLiteral(
+                            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND sql IS NOT NULL ORDER BY rowid"),
+                        {t.name});
             while (iq.next()) {
                 IndexDef i;
                 nameIndex(i, t.name, iq.value(0).toString());
                 QString ddl = iq.value(1).toString();
                 static const QRegularExpression where(QStringLiteral("\\)\\s+WHERE\\s+(.*)$"),
-                                                      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                                                      QRegularExpression::CaseInsensitiveOption
+                                                          | QRegularExpression::DotMatchesEverythingOption);
                 if (const auto m = where.match(ddl); m.hasMatch()) {
                     i.where = sql::parseIndexCondition(m.captured(1));
                     ddl.truncate(m.capturedStart(0) + 1);
@@ -118,24 +132,26 @@ QList<TableDef> Database::readCatalog() const
         }
         return out;
     }
-    QSqlQuery tq = d_->run(QStringLiteral(
-        "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-        "WHERE n.nspname = 'public' AND c.relkind = 'r' ORDER BY c.oid"));
+    QSqlQuery tq = d_->run(QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                          "WHERE n.nspname = 'public' AND c.relkind = 'r' ORDER BY c.oid"));
     while (tq.next()) {
         TableDef t;
         t.name = tq.value(0).toString();
-        QSqlQuery cq = d_->run(QStringLiteral(
-            "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, a.attidentity <> '' "
-            "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
-            "WHERE n.nspname = 'public' AND c.relname = ? AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"), {t.name});
+        QSqlQuery cq = d_->run(
+            QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, a.attidentity <> '' "
+                           "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                           "WHERE n.nspname = 'public' AND c.relname = ? AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
+            {t.name});
         while (cq.next())
             if (cq.value(0).toString() != sql::RowId)
                 t.fields << fieldFromPg(cq.value(0).toString(), cq.value(1).toString(), cq.value(2).toBool(), cq.value(3).toBool());
-        QSqlQuery iq = d_->run(QStringLiteral(
-            "SELECT i.relname, x.indisunique, x.indnatts, x.indoption::text, x.indexrelid, pg_get_expr(x.indpred, x.indrelid) "
-            "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class c ON c.oid = x.indrelid "
-            "JOIN pg_namespace n ON n.oid = c.relnamespace "
-            "WHERE n.nspname = 'public' AND c.relname = ? AND NOT x.indisprimary ORDER BY i.oid"), {t.name});
+        QSqlQuery iq =
+            d_->run(QStringLiteral(
+                        "SELECT i.relname, x.indisunique, x.indnatts, x.indoption::text, x.indexrelid, pg_get_expr(x.indpred, x.indrelid) "
+                        "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class c ON c.oid = x.indrelid "
+                        "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                        "WHERE n.nspname = 'public' AND c.relname = ? AND NOT x.indisprimary ORDER BY i.oid"),
+                    {t.name});
         while (iq.next()) {
             IndexDef i;
             nameIndex(i, t.name, iq.value(0).toString());
@@ -148,7 +164,8 @@ QList<TableDef> Database::readCatalog() const
                 dq.next();
                 const QString term = dq.value(0).toString();
                 QString name = firstQuoted(term);
-                if (name.isEmpty()) name = term.section(QLatin1Char('('), -1).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(':'), 0, 0);
+                if (name.isEmpty())
+                    name = term.section(QLatin1Char('('), -1).section(QLatin1Char(')'), 0, 0).section(QLatin1Char(':'), 0, 0);
                 i.fields << name;
                 i.caseInsensitive = i.caseInsensitive || term.startsWith(QLatin1String("lower("));
                 allDesc = allDesc && k - 1 < options.size() && (options[k - 1].toInt() & 1);
@@ -165,9 +182,10 @@ bool Database::tableExists(const QString& table) const
 {
     const QString bare = bareTableName(table);
     QSqlQuery q = engine() == Engine::SQLite
-        ? d_->run(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"), {bare})
-        : d_->run(QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                 "WHERE n.nspname = 'public' AND c.relkind = 'r' AND lower(c.relname) = lower(?)"), {bare});
+                      ? d_->run(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)"), {bare})
+                      : d_->run(QStringLiteral("SELECT 1 FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                               "WHERE n.nspname = 'public' AND c.relkind = 'r' AND lower(c.relname) = lower(?)"),
+                                {bare});
     return q.next();
 }
 

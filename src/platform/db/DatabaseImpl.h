@@ -25,7 +25,7 @@ struct Database::Impl {
     };
     QHash<int, QHash<qint64, RecordHold>> recordsLocked; // table number -> row -> holder
     std::function<void(const QString&)> statementHook;   // tests only
-    QSet<QString> namesChecked;   // hand-written statements whose names were found quoted
+    QSet<QString> namesChecked;                          // hand-written statements whose names were found quoted
 
     // Statements with values are kept prepared on the connection, by their
     // text, up to keptLimit of them (the least recently used goes first), and
@@ -49,7 +49,7 @@ struct Database::Impl {
     // the session cannot give their guarantees again: every statement is
     // refused until the company is reopened.
     mutable bool mustReopen = false;
-    mutable QString lostWords;    // the server's (or client library's) own words
+    mutable QString lostWords; // the server's (or client library's) own words
 
     QSqlDatabase db() const { return QSqlDatabase::database(connName, false); }
     Engine engine() const { return owner->engine(); }

@@ -29,18 +29,25 @@ RecordLock::RecordLock(Database& db, const QString& table, qint64 rowId, const v
 
 RecordLock::~RecordLock()
 {
-    try { db_.unlockRecord(table_, rowId_, owner_); } catch (...) {}
+    try {
+        db_.unlockRecord(table_, rowId_, owner_);
+    } catch (...) {
+    }
 }
 
 TableLock::TableLock(Database& db, const QString& table) : db_(db), table_(table)
 {
     if (!db_.lockTable(table_))
-        throw DbError(ErrRecordLocked, QStringLiteral("Table %1 is locked by another user").arg(bareTableName(table_)), bareTableName(table_));
+        throw DbError(ErrRecordLocked, QStringLiteral("Table %1 is locked by another user").arg(bareTableName(table_)),
+                      bareTableName(table_));
 }
 
 TableLock::~TableLock()
 {
-    try { db_.unlockTable(table_); } catch (...) {}
+    try {
+        db_.unlockTable(table_);
+    } catch (...) {
+    }
 }
 
 ExclusiveUse::ExclusiveUse(Database& db, const QString& refusal) : db_(db)
@@ -51,12 +58,15 @@ ExclusiveUse::ExclusiveUse(Database& db, const QString& refusal) : db_(db)
 
 ExclusiveUse::~ExclusiveUse()
 {
-    try { db_.unlockExclusive(); } catch (...) {}
+    try {
+        db_.unlockExclusive();
+    } catch (...) {
+    }
 }
 
 bool Database::Impl::ofd(short type, qint64 start, qint64 len) const
 {
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = off_t(start);
@@ -90,10 +100,10 @@ bool Database::lockRecord(const QString& table, qint64 rowId, const void* owner)
         // A session's own advisory locks never conflict with each other, so the
         // shared table key is taken even under our own table lock. One round
         // trip: the record key, or nothing at all.
-        QSqlQuery q = d_->run(QStringLiteral(
-            "SELECT CASE WHEN pg_try_advisory_lock_shared(?, 0) THEN "
-            "CASE WHEN pg_try_advisory_lock(?, ?) THEN true ELSE NOT pg_advisory_unlock_shared(?, 0) END "
-            "ELSE false END"), {n + 1, n + 1, int(rowId), n + 1});
+        QSqlQuery q = d_->run(QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock_shared(?, 0) THEN "
+                                             "CASE WHEN pg_try_advisory_lock(?, ?) THEN true ELSE NOT pg_advisory_unlock_shared(?, 0) END "
+                                             "ELSE false END"),
+                              {n + 1, n + 1, int(rowId), n + 1});
         ok = q.next() && q.value(0).toBool();
     }
     if (ok) rows.insert(rowId, Impl::RecordHold{owner, 1});
@@ -224,8 +234,7 @@ bool Database::holdRow(const QString& table, const QString& field, const QVarian
     const TableDef& t = schema_.table(table);
     const FieldDef* f = t.field(field);
     if (!f) throw DbError(ErrGeneral, QStringLiteral("Field '%1' not found").arg(field), t.name, {}, field);
-    if (!inTransaction())
-        throw DbError(ErrGeneral, QStringLiteral("Row of %1 held outside a transaction").arg(t.name), t.name);
+    if (!inTransaction()) throw DbError(ErrGeneral, QStringLiteral("Row of %1 held outside a transaction").arg(t.name), t.name);
     QSqlQuery q = d_->run(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = %3 LIMIT 1%4")
                               .arg(sql::quoteId(t.name), sql::quoteId(f->name), sql::param(engine(), *f), holdClause(engine(), how)),
                           {sql::toDb(engine(), *f, value)}, t.name);
@@ -235,17 +244,16 @@ bool Database::holdRow(const QString& table, const QString& field, const QVarian
 bool Database::holdRecord(const QString& table, qint64 rowId, RowHold how)
 {
     const TableDef& t = schema_.table(table);
-    if (!inTransaction())
-        throw DbError(ErrGeneral, QStringLiteral("Row of %1 held outside a transaction").arg(t.name), t.name);
-    QSqlQuery q = d_->run(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?%3").arg(sql::quoteId(t.name), sql::RowId, holdClause(engine(), how)),
-                          {rowId}, t.name);
+    if (!inTransaction()) throw DbError(ErrGeneral, QStringLiteral("Row of %1 held outside a transaction").arg(t.name), t.name);
+    QSqlQuery q =
+        d_->run(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?%3").arg(sql::quoteId(t.name), sql::RowId, holdClause(engine(), how)), {rowId},
+                t.name);
     return q.next();
 }
 
 // ---------------------------------------------------------------- numbering
 
-qint64 Database::allocateCounter(const QString& table, const QString& field,
-                                 const std::function<qint64(qint64)>& adjust, int retries)
+qint64 Database::allocateCounter(const QString& table, const QString& field, const std::function<qint64(qint64)>& adjust, int retries)
 {
     const TableDef& t = schema_.table(table);
     const FieldDef* f = t.field(field);
@@ -254,8 +262,9 @@ qint64 Database::allocateCounter(const QString& table, const QString& field,
     holdCounterTable(lock, *this, table, retries);
     qint64 value = 0;
     transaction([&] {
-        QSqlQuery q = d_->run(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1 LIMIT 1")
-                                  .arg(sql::RowId, sql::quoteId(f->name), sql::quoteId(t.name)), {}, t.name);
+        QSqlQuery q = d_->run(
+            QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1 LIMIT 1").arg(sql::RowId, sql::quoteId(f->name), sql::quoteId(t.name)), {},
+            t.name);
         const bool haveRow = q.next();
         const qint64 row = haveRow ? q.value(0).toLongLong() : 0;
         value = haveRow ? q.value(1).toLongLong() : 0;
@@ -267,8 +276,8 @@ qint64 Database::allocateCounter(const QString& table, const QString& field,
     return value;
 }
 
-qint64 Database::insertWithNextId(const QString& table, const QString& idField, const QVariantMap& values,
-                                  const QVariantMap& scope, qint64 firstId)
+qint64 Database::insertWithNextId(const QString& table, const QString& idField, const QVariantMap& values, const QVariantMap& scope,
+                                  qint64 firstId)
 {
     const TableDef& t = schema_.table(table);
     const FieldDef* idf = t.field(idField);
@@ -281,7 +290,8 @@ qint64 Database::insertWithNextId(const QString& table, const QString& idField, 
             transaction([&] {
                 QVariantList binds;
                 const QString w = sql::compileFilter(engine(), t, where, binds);
-                QSqlQuery q = d_->run(QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3").arg(sql::quoteId(idf->name), sql::quoteId(t.name), w), binds, t.name);
+                QSqlQuery q = d_->run(
+                    QStringLiteral("SELECT MAX(%1) FROM %2 WHERE %3").arg(sql::quoteId(idf->name), sql::quoteId(t.name), w), binds, t.name);
                 q.next();
                 id = q.value(0).isNull() ? firstId : q.value(0).toLongLong() + 1;
                 QVariantMap row = values;

@@ -45,10 +45,12 @@ QStringList Database::integrityCheck() const
 void Database::reindex(const QString& table)
 {
     QStringList names;
-    if (table.isEmpty()) for (const TableDef& t : schema_.tables()) names << t.name;
+    if (table.isEmpty())
+        for (const TableDef& t : schema_.tables()) names << t.name;
     else names << schema_.table(table).name;
     for (const QString& n : names)
-        d_->run((engine() == Engine::SQLite ? QStringLiteral("REINDEX %1") : QStringLiteral("REINDEX TABLE %1")).arg(sql::quoteId(n)), {}, n);
+        d_->run((engine() == Engine::SQLite ? QStringLiteral("REINDEX %1") : QStringLiteral("REINDEX TABLE %1")).arg(sql::quoteId(n)), {},
+                n);
 }
 
 void Database::vacuum()
@@ -81,7 +83,8 @@ void Database::snapshotTo(const QString& folder) const
     if (rc == SQLITE_DONE) rc = sqlite3_errcode(dst);
     sqlite3_close(dst);
     if (rc != SQLITE_OK && rc != SQLITE_DONE)
-        throw DbError(rc == SQLITE_CORRUPT ? ErrCorrupt : ErrGeneral, QStringLiteral("The snapshot copy failed: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+        throw DbError(rc == SQLITE_CORRUPT ? ErrCorrupt : ErrGeneral,
+                      QStringLiteral("The snapshot copy failed: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
 }
 
 } // namespace kt7::db

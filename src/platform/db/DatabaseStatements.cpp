@@ -233,7 +233,8 @@ qint64 Database::Impl::insertRow(const TableDef& t, const QVariantMap& values) c
         binds << v;
     }
     QString s = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sql::quoteId(t.name))
-                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(sql::quoteId(t.name), cols.join(QLatin1Char(',')), exprs.join(QLatin1Char(',')));
+                               : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(sql::quoteId(t.name), cols.join(QLatin1Char(',')), exprs.join(QLatin1Char(',')));
     if (engine() == Engine::PostgreSQL) {
         QSqlQuery q = run(s + QStringLiteral(" RETURNING ") + sql::RowId, binds, t.name);
         q.next();
@@ -242,7 +243,8 @@ qint64 Database::Impl::insertRow(const TableDef& t, const QVariantMap& values) c
         for (const FieldDef& f : t.fields)
             if (f.type == FieldType::AutoInc && !sql::toDb(engine(), f, values.value(f.name)).isNull())
                 run(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), (SELECT MAX(%1) FROM %2))")
-                        .arg(sql::quoteId(f.name), sql::quoteId(t.name)), {sql::quoteId(t.name), f.name}, t.name);
+                        .arg(sql::quoteId(f.name), sql::quoteId(t.name)),
+                    {sql::quoteId(t.name), f.name}, t.name);
         return id;
     }
     QSqlQuery q = run(s, binds, t.name);
@@ -262,7 +264,8 @@ bool Database::Impl::updateRow(const TableDef& t, qint64 rowId, const QVariantMa
     }
     if (sets.isEmpty()) return true;
     binds << rowId;
-    QSqlQuery q = run(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(sql::quoteId(t.name), sets.join(QLatin1Char(',')), sql::RowId), binds, t.name);
+    QSqlQuery q = run(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(sql::quoteId(t.name), sets.join(QLatin1Char(',')), sql::RowId),
+                      binds, t.name);
     return q.numRowsAffected() > 0;
 }
 
@@ -299,7 +302,10 @@ DbError Database::classify(const QSqlError& e, const QString& table) const
         QString tableName = table;
         if (auto m = uniqIndex.match(text); m.hasMatch()) {
             QString idx = indexFromQualified(m.captured(1), tableName);
-            return DbError(ErrDuplicateKey, QStringLiteral("Duplicate key in index %1 of table %2").arg(idx.isEmpty() ? QStringLiteral("(primary)") : idx, tableName), tableName, idx);
+            return DbError(
+                ErrDuplicateKey,
+                QStringLiteral("Duplicate key in index %1 of table %2").arg(idx.isEmpty() ? QStringLiteral("(primary)") : idx, tableName),
+                tableName, idx);
         }
         if (auto m = uniqCols.match(text); m.hasMatch()) {
             QStringList cols;
@@ -313,11 +319,15 @@ DbError Database::classify(const QSqlError& e, const QString& table) const
                 for (const IndexDef& i : t->indexes)
                     if (i.fields.join(QLatin1Char(',')).compare(cols.join(QLatin1Char(',')), Qt::CaseInsensitive) == 0)
                         idx = i.primary ? QString() : i.name;
-            return DbError(ErrDuplicateKey, QStringLiteral("Duplicate key in index %1 of table %2").arg(idx.isEmpty() ? QStringLiteral("(primary)") : idx, tableName), tableName, idx);
+            return DbError(
+                ErrDuplicateKey,
+                QStringLiteral("Duplicate key in index %1 of table %2").arg(idx.isEmpty() ? QStringLiteral("(primary)") : idx, tableName),
+                tableName, idx);
         }
         if (auto m = notNull.match(text); m.hasMatch())
             return DbError(ErrRequired, QStringLiteral("Field '%1' must have a value").arg(m.captured(1)), table, {}, m.captured(1));
-        if (text.contains(QLatin1String("malformed")) || text.contains(QLatin1String("not a database")) || code == QLatin1String("11") || code == QLatin1String("26"))
+        if (text.contains(QLatin1String("malformed")) || text.contains(QLatin1String("not a database")) || code == QLatin1String("11")
+            || code == QLatin1String("26"))
             return DbError(ErrCorrupt, QStringLiteral("The database is damaged: %1").arg(text), table);
         if (text.contains(QLatin1String("database is locked")) || code == QLatin1String("5"))
             return DbError(ErrRecordLocked, QStringLiteral("The database is locked by another user"), table);
@@ -327,7 +337,10 @@ DbError Database::classify(const QSqlError& e, const QString& table) const
         static const QRegularExpression re(QStringLiteral("unique constraint \"([^\"]+)\""));
         QString tableName = table, idx;
         if (auto m = re.match(text); m.hasMatch()) idx = indexFromQualified(m.captured(1), tableName);
-        return DbError(ErrDuplicateKey, QStringLiteral("Duplicate key in index %1 of table %2").arg(idx.isEmpty() ? QStringLiteral("(primary)") : idx, tableName), tableName, idx);
+        return DbError(
+            ErrDuplicateKey,
+            QStringLiteral("Duplicate key in index %1 of table %2").arg(idx.isEmpty() ? QStringLiteral("(primary)") : idx, tableName),
+            tableName, idx);
     }
     if (code == QLatin1String("23502")) {
         static const QRegularExpression re(QStringLiteral("column \"([^\"]+)\""));
@@ -345,10 +358,8 @@ DbError Database::classify(const QSqlError& e, const QString& table) const
 
 void Database::begin()
 {
-    if (depth_ == 0)
-        d_->run(engine() == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-    else
-        d_->run(QStringLiteral("SAVEPOINT kt7_sp%1").arg(depth_));
+    if (depth_ == 0) d_->run(engine() == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    else d_->run(QStringLiteral("SAVEPOINT kt7_sp%1").arg(depth_));
     ++depth_;
 }
 
@@ -358,7 +369,9 @@ void Database::commit()
     bool done = false;
     if (depth_ > 1) {
         // A failed release undoes this level's work; the enclosing level goes on.
-        const auto undo = qScopeGuard([&] { if (!done) rollback(); });
+        const auto undo = qScopeGuard([&] {
+            if (!done) rollback();
+        });
         d_->run(QStringLiteral("RELEASE SAVEPOINT kt7_sp%1").arg(depth_ - 1));
         --depth_;
         done = true;
@@ -370,7 +383,10 @@ void Database::commit()
     const auto undo = qScopeGuard([&] {
         depth_ = 0;
         if (!done && !d_->lost) {
-            try { d_->run(QStringLiteral("ROLLBACK")); } catch (...) {}
+            try {
+                d_->run(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
         }
     });
     d_->run(QStringLiteral("COMMIT"));
@@ -428,7 +444,10 @@ Transaction::~Transaction()
     // Undo this level (and any level left open inside it); never throws.
     // rollback() lowers the depth before it talks to the engine, so this ends.
     while (db_.transactionDepth() >= level_) {
-        try { db_.rollback(); } catch (...) {}
+        try {
+            db_.rollback();
+        } catch (...) {
+        }
     }
 }
 

@@ -12,14 +12,14 @@ namespace kt7::db {
 
 enum ErrorCode : int {
     ErrGeneral = 0,
-    ErrDuplicateKey = 9729,   // a unique index refused the row; indexName() names it ("" = primary)
-    ErrRecordLocked = 10258,  // another session holds the record (or table) lock
-    ErrRecordChanged = 8708,  // the row was changed or deleted by another session since it was read
-    ErrCorrupt = 8961,        // the table or database is damaged
-    ErrRequired = 9732,       // a required field is empty; fieldName() names it
-    ErrTableLocked = 10241,   // a whole-table or exclusive lock could not be had
+    ErrDuplicateKey = 9729,    // a unique index refused the row; indexName() names it ("" = primary)
+    ErrRecordLocked = 10258,   // another session holds the record (or table) lock
+    ErrRecordChanged = 8708,   // the row was changed or deleted by another session since it was read
+    ErrCorrupt = 8961,         // the table or database is damaged
+    ErrRequired = 9732,        // a required field is empty; fieldName() names it
+    ErrTableLocked = 10241,    // a whole-table or exclusive lock could not be had
     ErrConnectionLost = 11001, // the connection to the database server broke
-    ErrOutOfRange = 9985,     // a sum of amounts would pass the 64-bit range (Money::outOfRangeMessage())
+    ErrOutOfRange = 9985,      // a sum of amounts would pass the 64-bit range (Money::outOfRangeMessage())
 };
 
 // The words of a failed statement as the engine gave them; never empty (Qt
@@ -30,8 +30,10 @@ QString errorText(const QSqlError& e);
 class DbError : public std::exception {
 public:
     DbError(int code, QString message, QString tableName = {}, QString indexName = {}, QString fieldName = {})
-        : code_(code), message_(std::move(message)), table_(std::move(tableName)),
-          index_(std::move(indexName)), field_(std::move(fieldName)), utf8_(message_.toUtf8()) {}
+        : code_(code), message_(std::move(message)), table_(std::move(tableName)), index_(std::move(indexName)),
+          field_(std::move(fieldName)), utf8_(message_.toUtf8())
+    {
+    }
     int code() const noexcept { return code_; }
     const QString& message() const noexcept { return message_; }
     const QString& tableName() const noexcept { return table_; }

@@ -63,8 +63,7 @@ QString Money::toString(int decimals) const
     qint64 p = 1;
     for (int i = 0; i < decimals; ++i) p *= 10;
     QString s = QString::number(r / p);
-    if (decimals > 0)
-        s += QLatin1Char('.') + QString::number(r % p).rightJustified(decimals, QLatin1Char('0'));
+    if (decimals > 0) s += QLatin1Char('.') + QString::number(r % p).rightJustified(decimals, QLatin1Char('0'));
     if (v_ < 0 && r != 0) s.prepend(QLatin1Char('-'));
     return s;
 }

@@ -39,7 +39,12 @@ public:
     [[noreturn]] static void throwOutOfRange() { throw db::DbError(db::ErrOutOfRange, outOfRangeMessage()); }
 
     constexpr Money() = default;
-    static constexpr Money fromUnits(qint64 tenThousandths) { Money c; c.v_ = tenThousandths; return c; }
+    static constexpr Money fromUnits(qint64 tenThousandths)
+    {
+        Money c;
+        c.v_ = tenThousandths;
+        return c;
+    }
     static constexpr Money fromCents(qint64 cents)
     {
         qint64 units = 0;

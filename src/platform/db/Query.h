@@ -38,9 +38,9 @@ public:
     void bind(const QString& name, const QVariant& value);
     void clearBinds() { binds_.clear(); }
 
-    void open();   // runs a SELECT; rows are read with next()
-    bool next();   // false after the last row
-    int exec();    // runs any other statement; returns the rows affected
+    void open(); // runs a SELECT; rows are read with next()
+    bool next(); // false after the last row
+    int exec();  // runs any other statement; returns the rows affected
     void close();
 
     QVariant value(const QString& column) const;

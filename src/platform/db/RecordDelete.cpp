@@ -7,10 +7,7 @@ namespace kt7::db {
 
 namespace {
 
-DbError gone(const QString& table)
-{
-    return recordChanged(bareTableName(table));
-}
+DbError gone(const QString& table) { return recordChanged(bareTableName(table)); }
 
 void deleteUnderLock(Database& db, const QString& table, qint64 rowId, const void* owner, const std::function<void()>& remove)
 {
@@ -24,8 +21,7 @@ void deleteUnderLock(Database& db, const QString& table, qint64 rowId, const voi
 
 } // namespace
 
-void deleteRecord(Database& db, const QString& table, const QString& keyField, const QVariant& key,
-                  const std::function<void()>& remove)
+void deleteRecord(Database& db, const QString& table, const QString& keyField, const QVariant& key, const std::function<void()>& remove)
 {
     const TableDef& t = db.table(table);
     const FieldDef* f = t.field(keyField);

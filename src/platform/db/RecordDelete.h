@@ -28,8 +28,7 @@ class Table;
 // The row of `table` whose `keyField` equals `key` (the document's or
 // record's ID). The lock is the delete's own: any editor holding the row
 // refuses it.
-void deleteRecord(Database& db, const QString& table, const QString& keyField, const QVariant& key,
-                  const std::function<void()>& remove);
+void deleteRecord(Database& db, const QString& table, const QString& keyField, const QVariant& key, const std::function<void()>& remove);
 
 // The cursor's current row, the lock taken for the cursor itself: `remove`
 // may end with cursor.remove(). An editor with a cursor of its own refuses it.

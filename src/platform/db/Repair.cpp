@@ -47,8 +47,7 @@ void Database::rebuildDamagedTable(const CompanyLocation& loc, const Schema& sch
         for (const QString& statement : sql::createTable(Engine::SQLite, def)) d->impl().run(statement);
         for (const QVariantMap& row : kept) d->impl().insertRow(def, row);
     });
-    if (const QStringList problems = d->integrityCheck(); !problems.isEmpty())
-        throw DbError(ErrCorrupt, problems.join(QLatin1Char('\n')));
+    if (const QStringList problems = d->integrityCheck(); !problems.isEmpty()) throw DbError(ErrCorrupt, problems.join(QLatin1Char('\n')));
 }
 
 } // namespace kt7::db

@@ -28,13 +28,18 @@ static QStringList describe(const TableDef& t)
 {
     QStringList out;
     for (const FieldDef& f : t.fields)
-        out << QStringLiteral("field %1 type %2 size %3%4").arg(f.name).arg(int(f.type))
-                   .arg(f.type == FieldType::String ? f.size : 0).arg(f.required ? QStringLiteral(" required") : QString());
+        out << QStringLiteral("field %1 type %2 size %3%4")
+                   .arg(f.name)
+                   .arg(int(f.type))
+                   .arg(f.type == FieldType::String ? f.size : 0)
+                   .arg(f.required ? QStringLiteral(" required") : QString());
     for (const IndexDef& i : t.indexes)
-        out << QStringLiteral("index %1 (%2)%3%4%5%6%7").arg(i.primary ? QStringLiteral("<primary>") : i.name, i.fields.join(QLatin1Char(';')),
-                   i.primary ? QStringLiteral(" primary") : QString(), (i.unique || i.primary) ? QStringLiteral(" unique") : QString(),
-                   i.caseInsensitive ? QStringLiteral(" case-insensitive") : QString(), i.descending ? QStringLiteral(" descending") : QString(),
-                   i.where.isSet() ? QStringLiteral(" where %1 %2 %3").arg(i.where.field, i.where.op).arg(i.where.value) : QString());
+        out << QStringLiteral("index %1 (%2)%3%4%5%6%7")
+                   .arg(i.primary ? QStringLiteral("<primary>") : i.name, i.fields.join(QLatin1Char(';')),
+                        i.primary ? QStringLiteral(" primary") : QString(), (i.unique || i.primary) ? QStringLiteral(" unique") : QString(),
+                        i.caseInsensitive ? QStringLiteral(" case-insensitive") : QString(),
+                        i.descending ? QStringLiteral(" descending") : QString(),
+                        i.where.isSet() ? QStringLiteral(" where %1 %2 %3").arg(i.where.field, i.where.op).arg(i.where.value) : QString());
     return out;
 }
 
@@ -42,8 +47,12 @@ QStringList schemaDifferences(const QList<TableDef>& expected, const QList<Table
 {
     QStringList out;
     for (const TableDef& want : expected) {
-        auto it = std::find_if(actual.begin(), actual.end(), [&](const TableDef& t) { return t.name.compare(want.name, Qt::CaseInsensitive) == 0; });
-        if (it == actual.end()) { out << QStringLiteral("%1: missing").arg(want.name); continue; }
+        auto it = std::find_if(actual.begin(), actual.end(),
+                               [&](const TableDef& t) { return t.name.compare(want.name, Qt::CaseInsensitive) == 0; });
+        if (it == actual.end()) {
+            out << QStringLiteral("%1: missing").arg(want.name);
+            continue;
+        }
         const QStringList a = describe(want), b = describe(*it);
         for (int k = 0; k < std::max(a.size(), b.size()); ++k) {
             const QString x = k < a.size() ? a[k] : QStringLiteral("<none>");
@@ -52,7 +61,8 @@ QStringList schemaDifferences(const QList<TableDef>& expected, const QList<Table
         }
     }
     for (const TableDef& t : actual)
-        if (std::none_of(expected.begin(), expected.end(), [&](const TableDef& e) { return e.name.compare(t.name, Qt::CaseInsensitive) == 0; }))
+        if (std::none_of(expected.begin(), expected.end(),
+                         [&](const TableDef& e) { return e.name.compare(t.name, Qt::CaseInsensitive) == 0; }))
             out << QStringLiteral("%1: not defined").arg(t.name);
     return out;
 }

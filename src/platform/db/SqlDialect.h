@@ -59,8 +59,8 @@ QString param(Engine e, const FieldDef& f);
 
 // Comparison of an index/field term against a value, with null the smallest
 // value: op is one of "=", "<", ">", "<=", ">=". Appends binds.
-QString compare(Engine e, const TableDef& t, const IndexDef* i, const FieldDef& f, const QString& op,
-                const QVariant& value, QVariantList& binds, bool caseInsensitive = false);
+QString compare(Engine e, const TableDef& t, const IndexDef* i, const FieldDef& f, const QString& op, const QVariant& value,
+                QVariantList& binds, bool caseInsensitive = false);
 
 // "<term> IS NULL" for a key field of the index, written on the term the index
 // holds (lower(...) for a case-insensitive index on the server), so that the

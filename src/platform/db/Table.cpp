@@ -6,10 +6,7 @@ namespace kt7::db {
 
 using namespace sql;
 
-Table::Table(Database& db, const QString& tableName)
-    : db_(db), def_(&db.table(tableName)), index_(def_->primaryIndex())
-{
-}
+Table::Table(Database& db, const QString& tableName) : db_(db), def_(&db.table(tableName)), index_(def_->primaryIndex()) {}
 
 Table::~Table()
 {
@@ -117,8 +114,8 @@ void Table::addCalculatedField(const QString& name)
     changed_.resize(values_.size());
 }
 
-static QString tupleCompare(Engine e, const TableDef& t, const IndexDef* i, const QList<const FieldDef*>& fields,
-                            const QVariantList& vals, int from, bool lower, QVariantList& binds)
+static QString tupleCompare(Engine e, const TableDef& t, const IndexDef* i, const QList<const FieldDef*>& fields, const QVariantList& vals,
+                            int from, bool lower, QVariantList& binds)
 {
     const FieldDef& f = *fields[from];
     const QString last = lower ? QStringLiteral(">=") : QStringLiteral("<=");
@@ -171,7 +168,10 @@ void Table::open()
 void Table::close()
 {
     if (!isOpen()) return;
-    if (locked_) { db_.unlockRecord(def_->name, rowId_, this); locked_ = false; }
+    if (locked_) {
+        db_.unlockRecord(def_->name, rowId_, this);
+        locked_ = false;
+    }
     state_ = State::Inactive;
     rows_.clear();
     atStart_ = atEnd_ = true;
@@ -231,8 +231,9 @@ QStringList Table::seekBranches(const OrderedRow& from, bool forward, bool inclu
         if (inclusive || !unique || kf.isEmpty()) {
             QVariantList b;
             QStringList p = prefix(m, b);
-            p << RowId + (up ? (inclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?"))
-                             : (inclusive ? QStringLiteral(" <= ?") : QStringLiteral(" < ?")));
+            p << RowId
+                     + (up ? (inclusive ? QStringLiteral(" >= ?") : QStringLiteral(" > ?"))
+                           : (inclusive ? QStringLiteral(" <= ?") : QStringLiteral(" < ?")));
             b << from.id;
             add(p, b);
         }
@@ -275,8 +276,8 @@ QList<OrderedRow> Table::seek(const OrderedRow* from, bool forward, int count, c
     if (filtered)
         for (const FieldDef& f : def_->fields) cols << quoteId(f.name);
     QVariantList baseBinds;
-    const QString head = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND ")
-                             .arg(cols.join(QLatin1Char(',')), quoteId(def_->name), whereClause(baseBinds));
+    const QString head =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND ").arg(cols.join(QLatin1Char(',')), quoteId(def_->name), whereClause(baseBinds));
     const QString order = orderBy(e, *def_, index_, !forward);
     auto* self = const_cast<Table*>(this);
     const QVariantList saved = filtered ? values_ : QVariantList();
@@ -323,7 +324,8 @@ QList<OrderedRow> Table::seek(const OrderedRow* from, bool forward, int count, c
     return out;
 }
 
-QList<OrderedRow> Table::readRows(const OrderedRow* from, bool forward, int count, const QList<const FieldDef*>& fields, bool inclusive) const
+QList<OrderedRow> Table::readRows(const OrderedRow* from, bool forward, int count, const QList<const FieldDef*>& fields,
+                                  bool inclusive) const
 {
     requireOpen();
     return seek(from, forward, count, fields, inclusive);
@@ -347,9 +349,9 @@ bool Table::keyOf(qint64 rowId, OrderedRow& out) const
     QVariantList binds;
     QString where = whereClause(binds);
     binds << rowId;
-    QSqlQuery q = db_.impl().run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = ?")
-                                     .arg(cols.join(QLatin1Char(',')), quoteId(def_->name), where, RowId),
-                                 binds, def_->name);
+    QSqlQuery q = db_.impl().run(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 = ?").arg(cols.join(QLatin1Char(',')), quoteId(def_->name), where, RowId), binds,
+        def_->name);
     if (!q.next()) return false;
     if (filtered) {
         auto* self = const_cast<Table*>(this);
@@ -467,8 +469,9 @@ void Table::fetchCurrent()
     if (rowId_ == 0) return;
     QStringList cols;
     for (const FieldDef& f : def_->fields) cols << quoteId(f.name);
-    QSqlQuery q = db_.impl().run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(cols.join(QLatin1Char(',')), quoteId(def_->name), RowId),
-                                 {rowId_}, def_->name);
+    QSqlQuery q =
+        db_.impl().run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(cols.join(QLatin1Char(',')), quoteId(def_->name), RowId),
+                       {rowId_}, def_->name);
     if (q.next())
         for (int i = 0; i < def_->fields.size(); ++i) values_[i] = fromDb(def_->fields[i], q.value(i));
     if (events.onCalcFields && !calcFields_.isEmpty()) events.onCalcFields(*this);
@@ -499,8 +502,10 @@ void Table::next()
     requireOpen();
     ensureFresh();
     if (pos_ + 1 >= rows_.size() && !atEnd_) extend(true);
-    if (pos_ + 1 < rows_.size()) { setPos(pos_ + 1); bof_ = false; }
-    else eof_ = true;
+    if (pos_ + 1 < rows_.size()) {
+        setPos(pos_ + 1);
+        bof_ = false;
+    } else eof_ = true;
 }
 
 void Table::prior()
@@ -508,8 +513,10 @@ void Table::prior()
     requireOpen();
     ensureFresh();
     if (pos_ <= 0 && !atStart_) extend(false);
-    if (pos_ > 0) { setPos(pos_ - 1); eof_ = false; }
-    else bof_ = true;
+    if (pos_ > 0) {
+        setPos(pos_ - 1);
+        eof_ = false;
+    } else bof_ = true;
 }
 
 int Table::recordCount() const
@@ -579,8 +586,7 @@ bool Table::locate(const QStringList& fields, const QVariantList& values, Locate
 {
     requireOpen();
     ensureFresh();
-    if (fields.size() != values.size())
-        throw DbError(ErrGeneral, QStringLiteral("Locate needs one value per field"), def_->name);
+    if (fields.size() != values.size()) throw DbError(ErrGeneral, QStringLiteral("Locate needs one value per field"), def_->name);
     Filter f;
     for (int i = 0; i < fields.size(); ++i) {
         const FieldDef* fd = def_->field(fields[i]);
@@ -611,7 +617,8 @@ bool Table::locate(const QStringList& fields, const QVariantList& values, Locate
     }
     const QString order = orderBy(db_.engine(), *def_, index_);
     if (events.rowFilter) {
-        QSqlQuery q = db_.impl().run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(RowId, quoteId(def_->name), where, order), binds, def_->name);
+        QSqlQuery q = db_.impl().run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4").arg(RowId, quoteId(def_->name), where, order),
+                                     binds, def_->name);
         QList<qint64> found;
         while (q.next()) found << q.value(0).toLongLong();
         for (qint64 id : found)
@@ -640,13 +647,17 @@ void Table::edit()
 {
     requireOpen();
     if (state_ == State::Edit || state_ == State::Insert) return;
-    if (rowId_ == 0) { insert(); return; }
+    if (rowId_ == 0) {
+        insert();
+        return;
+    }
     if (events.beforeEdit) events.beforeEdit(*this);
     if (!db_.lockRecord(def_->name, rowId_, this))
         throw DbError(ErrRecordLocked, QStringLiteral("Record locked by another user"), def_->name);
     locked_ = true;
     fetchCurrent(); // the row as it is now
-    if (values_.isEmpty() || std::all_of(values_.begin(), values_.begin() + def_->fields.size(), [](const QVariant& v) { return v.isNull(); })) {
+    if (values_.isEmpty()
+        || std::all_of(values_.begin(), values_.begin() + def_->fields.size(), [](const QVariant& v) { return v.isNull(); })) {
         // Gone meanwhile?
         QSqlQuery q = db_.impl().run(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(quoteId(def_->name), RowId), {rowId_}, def_->name);
         if (!q.next()) {
@@ -698,8 +709,7 @@ void Table::post()
             fetchCurrent();
         }
     } else {
-        if (!db_.impl().updateRow(*def_, rowId_, row))
-            throw recordChanged(def_->name);
+        if (!db_.impl().updateRow(*def_, rowId_, row)) throw recordChanged(def_->name);
         const QList<bool> changed = changed_;
         leaveEdit();
         if (touchesOrder(changed)) load(true);
@@ -720,7 +730,10 @@ void Table::cancel()
 void Table::remove()
 {
     requireOpen();
-    if (state_ == State::Insert) { cancel(); return; }
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
     if (rowId_ == 0) throw DbError(ErrGeneral, QStringLiteral("Cannot perform this operation on an empty dataset"), def_->name);
     if (events.beforeDelete) events.beforeDelete(*this);
     const bool had = locked_;
@@ -747,7 +760,10 @@ void Table::setValue(const QString& field, const QVariant& v)
 {
     const int i = fieldIndex(field);
     if (i < 0) throw DbError(ErrGeneral, QStringLiteral("Field '%1' not found").arg(field), def_->name, {}, field);
-    if (i >= def_->fields.size()) { values_[i] = v; return; } // calculated
+    if (i >= def_->fields.size()) {
+        values_[i] = v;
+        return;
+    } // calculated
     if (state_ != State::Edit && state_ != State::Insert)
         throw DbError(ErrGeneral, QStringLiteral("Dataset not in edit or insert mode"), def_->name);
     if (events.onValidate) events.onValidate(*this, def_->fields[i].name, v);
@@ -779,7 +795,10 @@ QByteArray Table::asBytes(const QString& f) const { return value(f).toByteArray(
 EditScope::~EditScope()
 {
     if (table_.state() != Table::State::Edit && table_.state() != Table::State::Insert) return;
-    try { table_.cancel(); } catch (...) {}
+    try {
+        table_.cancel();
+    } catch (...) {
+    }
 }
 
 } // namespace kt7::db

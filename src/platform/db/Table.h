@@ -39,12 +39,12 @@ class Table;
 // keep a set of handlers and assign it back to re-attach them. A handler that
 // throws aborts the operation (a throwing beforePost leaves the row in edit).
 struct TableEvents {
-    std::function<void(Table&)> onNewRecord;   // after insert()/append() cleared the buffer
+    std::function<void(Table&)> onNewRecord; // after insert()/append() cleared the buffer
     std::function<void(Table&)> beforeEdit, afterEdit;
     std::function<void(Table&)> beforePost, afterPost;
     std::function<void(Table&)> beforeDelete, afterDelete;
-    std::function<void(Table&)> afterScroll;   // the current row changed
-    std::function<void(Table&)> onCalcFields;  // fill calculated fields with setValue()
+    std::function<void(Table&)> afterScroll;  // the current row changed
+    std::function<void(Table&)> onCalcFields; // fill calculated fields with setValue()
     // Runs on setValue() before the value is taken; throw to refuse it.
     std::function<void(Table&, const QString& field, const QVariant& value)> onValidate;
     // A per-row filter applied after the structured one (reads the row through the Table).
@@ -78,7 +78,7 @@ public:
     TableEvents events;
 
     // --- Order, range, filter (take effect at once on an open cursor).
-    void setIndex(const QString& indexName);     // "" = primary; unknown names throw
+    void setIndex(const QString& indexName); // "" = primary; unknown names throw
     QString indexName() const { return index_ ? index_->name : QString(); }
     // Rows whose key on the current index lies between low and high (both
     // inclusive, compared field by field; a shorter list constrains a prefix).
@@ -101,9 +101,21 @@ public:
     void last();
     void next();
     void prior();
-    bool eof() const { ensureFresh(); return eof_; }
-    bool bof() const { ensureFresh(); return bof_; }
-    bool isEmpty() const { ensureFresh(); return rows_.isEmpty(); }
+    bool eof() const
+    {
+        ensureFresh();
+        return eof_;
+    }
+    bool bof() const
+    {
+        ensureFresh();
+        return bof_;
+    }
+    bool isEmpty() const
+    {
+        ensureFresh();
+        return rows_.isEmpty();
+    }
     // Counts the rows in the current order, range and filter (a scan: for
     // small tables and checks, not for sizing a list).
     int recordCount() const;
@@ -193,7 +205,7 @@ private:
     QStringList calcFields_;
 
     State state_ = State::Inactive;
-    QList<OrderedRow> rows_; // the window, in order
+    QList<OrderedRow> rows_;             // the window, in order
     bool atStart_ = true, atEnd_ = true; // the window holds the first / last row
     int pos_ = -1;
     bool eof_ = true, bof_ = true;

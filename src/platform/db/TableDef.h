@@ -14,11 +14,11 @@ enum class FieldType {
     Integer,  // 32-bit integer: IDs, counters, numbers
     AutoInc,  // 32-bit integer assigned by the engine on insert, unique in the table
     Boolean,
-    Float,    // 64-bit floating point: rates, percentages, quantities
+    Float, // 64-bit floating point: rates, percentages, quantities
     Money, // money: int64 ten-thousandths (kt7::Money)
     Date,
-    Memo,     // text of any length
-    Graphic,  // picture bytes (the invoice logo)
+    Memo,    // text of any length
+    Graphic, // picture bytes (the invoice logo)
 };
 
 struct FieldDef {
@@ -33,7 +33,7 @@ struct FieldDef {
 // a read path for the queries that select by the same condition ("Owing" <> 0:
 // the documents still owed), so their cost follows the rows it holds.
 struct IndexCondition {
-    QString field;         // empty: the index holds every row
+    QString field; // empty: the index holds every row
     QString op;
     qint64 value = 0;
 
@@ -42,9 +42,9 @@ struct IndexCondition {
 };
 
 struct IndexDef {
-    QString name;          // empty for the primary index
+    QString name; // empty for the primary index
     QStringList fields;
-    bool primary = false;  // primary indexes are unique
+    bool primary = false; // primary indexes are unique
     bool unique = false;
     bool caseInsensitive = false;
     bool descending = false; // every field of the index descends
@@ -52,7 +52,7 @@ struct IndexDef {
 };
 
 struct TableDef {
-    QString name;          // bare name: "Company"
+    QString name; // bare name: "Company"
     QList<FieldDef> fields;
     QList<IndexDef> indexes; // primary first, then secondary in listed order
 

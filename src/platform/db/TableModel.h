@@ -27,7 +27,7 @@ public:
 
     void reload();
     void fetchAll();
-    int rowOf(qint64 rowId) const;      // -1 when not in the window
+    int rowOf(qint64 rowId) const; // -1 when not in the window
     qint64 rowIdAt(int row) const;
     bool atStart() const { return atStart_; } // the window holds the first row
     bool atEnd() const { return atEnd_; }     // the window holds the last row
@@ -54,11 +54,11 @@ private:
     Table& cursor_;
     QStringList fields_;
     QList<const FieldDef*> defs_;
-    QList<OrderedRow> rows_;          // the window, in order
-    QHash<qint64, qint64> seqOf_;     // row identity -> sequence number
-    qint64 firstSeq_ = 0;             // sequence number of rows_[0]
+    QList<OrderedRow> rows_;      // the window, in order
+    QHash<qint64, qint64> seqOf_; // row identity -> sequence number
+    qint64 firstSeq_ = 0;         // sequence number of rows_[0]
     bool atStart_ = true, atEnd_ = true;
-    bool unbounded_ = false;          // fetchAll(): keep every row read
+    bool unbounded_ = false; // fetchAll(): keep every row read
 };
 
 } // namespace kt7::db

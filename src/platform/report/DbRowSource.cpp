@@ -17,10 +17,8 @@ CursorRowSource::CursorRowSource(db::Table& cursor, QStringList calculatedFields
 
 void CursorRowSource::first()
 {
-    if (cursor_.isOpen())
-        cursor_.refresh();
-    else
-        cursor_.open();
+    if (cursor_.isOpen()) cursor_.refresh();
+    else cursor_.open();
     cursor_.first();
 }
 
@@ -30,10 +28,8 @@ bool CursorRowSource::eof() const { return !cursor_.isOpen() || cursor_.eof(); }
 
 QVariant CursorRowSource::value(const QString& field) const
 {
-    if (eof())
-        return {};
-    if (known_.contains(field.toLower()))
-        return cursor_.value(field);
+    if (eof()) return {};
+    if (known_.contains(field.toLower())) return cursor_.value(field);
     try {
         return cursor_.value(field); // a calculated field not listed
     } catch (const db::DbError&) {
@@ -49,8 +45,7 @@ DbQueryRowSource::DbQueryRowSource(const db::Database& db, db::Query& query, con
 {
     QSet<QString> seen;
     auto add = [&](const QString& name, Kind kind, const db::FieldDef* def) {
-        if (seen.contains(name.toLower()))
-            return;
+        if (seen.contains(name.toLower())) return;
         seen.insert(name.toLower());
         candidates_.append({name, kind, def});
     };
@@ -69,8 +64,7 @@ void DbQueryRowSource::first()
     eof_ = !query_.next();
     columns_.clear();
     fields_.clear();
-    if (eof_)
-        return;
+    if (eof_) return;
     // The result's columns among the names given (looked up once per run).
     for (const Column& c : std::as_const(candidates_)) {
         try {
@@ -85,30 +79,24 @@ void DbQueryRowSource::first()
 
 void DbQueryRowSource::next()
 {
-    if (!eof_)
-        eof_ = !query_.next();
+    if (!eof_) eof_ = !query_.next();
 }
 
 QVariant DbQueryRowSource::value(const QString& field) const
 {
-    if (eof_)
-        return {};
+    if (eof_) return {};
     for (const Column& c : columns_) {
-        if (c.name.compare(field, Qt::CaseInsensitive) != 0)
-            continue;
+        if (c.name.compare(field, Qt::CaseInsensitive) != 0) continue;
         const QVariant v = query_.value(c.name);
-        if (v.isNull())
-            return {};
+        if (v.isNull()) return {};
         switch (c.kind) {
         case Kind::Field: return db::sql::fromDb(*c.def, v);
         case Kind::Money:
             // A server sums 64-bit integers as numeric, which may arrive as a double.
-            return QVariant::fromValue(Money::fromUnits(v.metaType() == QMetaType::fromType<double>()
-                                                               ? std::llround(v.toDouble())
-                                                               : v.toLongLong()));
+            return QVariant::fromValue(
+                Money::fromUnits(v.metaType() == QMetaType::fromType<double>() ? std::llround(v.toDouble()) : v.toLongLong()));
         case Kind::Date:
-            return v.metaType() == QMetaType::fromType<QDate>() ? v.toDate()
-                                                                 : QDate::fromString(v.toString().left(10), Qt::ISODate);
+            return v.metaType() == QMetaType::fromType<QDate>() ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
         case Kind::Other: return v;
         }
     }

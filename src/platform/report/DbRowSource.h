@@ -64,7 +64,7 @@ private:
     };
     db::Query& query_;
     QList<Column> candidates_;
-    QList<Column> columns_;    // the candidates the result has
+    QList<Column> columns_; // the candidates the result has
     QStringList fields_;
     bool eof_ = true;
 };

@@ -17,8 +17,7 @@ struct Decimal {
 Decimal trimmed(QString whole, QString frac)
 {
     qsizetype i = 0;
-    while (i < whole.size() && whole[i] == u'0')
-        ++i;
+    while (i < whole.size() && whole[i] == u'0') ++i;
     return {whole.mid(i), frac};
 }
 
@@ -38,10 +37,8 @@ Decimal fromDouble(double v) // magnitude, 15 significant digits
     QString digits = s.left(e).remove(u'.');
     // digits represent d.ddd × 10^exp: the point sits after (exp + 1) digits.
     const int pointAt = exp + 1;
-    if (pointAt <= 0)
-        return trimmed({}, QString(-pointAt, u'0') + digits);
-    if (pointAt >= digits.size())
-        return trimmed(digits + QString(pointAt - digits.size(), u'0'), {});
+    if (pointAt <= 0) return trimmed({}, QString(-pointAt, u'0') + digits);
+    if (pointAt >= digits.size()) return trimmed(digits + QString(pointAt - digits.size(), u'0'), {});
     return trimmed(digits.left(pointAt), digits.mid(pointAt));
 }
 
@@ -56,12 +53,9 @@ Decimal rounded(Decimal d, int places)
     QString all = d.whole + d.frac.left(places);
     if (up) {
         qsizetype i = all.size() - 1;
-        while (i >= 0 && all[i] == u'9')
-            all[i--] = u'0';
-        if (i >= 0)
-            all[i] = QChar(all[i].unicode() + 1);
-        else
-            all.prepend(u'1');
+        while (i >= 0 && all[i] == u'9') all[i--] = u'0';
+        if (i >= 0) all[i] = QChar(all[i].unicode() + 1);
+        else all.prepend(u'1');
     }
     return trimmed(all.left(all.size() - places), all.right(places));
 }
@@ -78,8 +72,7 @@ QStringList sections(const QString& format)
     QChar quote;
     for (QChar c : format) {
         if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
+            if (c == quote) quote = QChar();
         } else if (c == u'\'' || c == u'"') {
             quote = c;
         } else if (c == u';') {
@@ -94,10 +87,10 @@ QStringList sections(const QString& format)
 }
 
 struct Shape {
-    int intPlaces = 0;     // '0' and '#' before the point
-    int minInt = 0;        // placeholders from the first '0' up to the point
-    int fracPlaces = 0;    // placeholders after the point
-    int minFrac = 0;       // up to the last '0' after the point
+    int intPlaces = 0;  // '0' and '#' before the point
+    int minInt = 0;     // placeholders from the first '0' up to the point
+    int fracPlaces = 0; // placeholders after the point
+    int minFrac = 0;    // up to the last '0' after the point
     bool grouping = false;
 };
 
@@ -109,8 +102,7 @@ Shape shapeOf(const QString& section)
     QChar quote;
     for (QChar c : section) {
         if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
+            if (c == quote) quote = QChar();
             continue;
         }
         if (c == u'\'' || c == u'"') {
@@ -118,14 +110,11 @@ Shape shapeOf(const QString& section)
         } else if (c == u'0' || c == u'#') {
             if (afterPoint) {
                 ++s.fracPlaces;
-                if (c == u'0')
-                    s.minFrac = s.fracPlaces;
+                if (c == u'0') s.minFrac = s.fracPlaces;
             } else {
                 ++s.intPlaces;
-                if (c == u'0')
-                    seenZero = true;
-                if (seenZero)
-                    ++s.minInt;
+                if (c == u'0') seenZero = true;
+                if (seenZero) ++s.minInt;
             }
         } else if (c == u'.') {
             afterPoint = true;
@@ -139,32 +128,27 @@ Shape shapeOf(const QString& section)
 QString render(const QString& section, const Shape& s, const Decimal& d, bool minus)
 {
     QString frac = d.frac;
-    while (frac.size() > s.minFrac && frac.endsWith(u'0'))
-        frac.chop(1);
+    while (frac.size() > s.minFrac && frac.endsWith(u'0')) frac.chop(1);
     const QString& whole = d.whole;
     const int wholeLen = int(whole.size());
     const QString groupSep = QStringLiteral(",");
 
     QString out;
-    if (minus)
-        out += u'-';
+    if (minus) out += u'-';
     bool afterPoint = false;
     bool pointDone = false;
-    int intIndex = 0;  // placeholder index before the point, from the left
+    int intIndex = 0; // placeholder index before the point, from the left
     int fracIndex = 0;
     QChar quote;
     auto emitDigitAt = [&](int pos) { // pos: power of ten of the digit
         QChar digit = whole[wholeLen - 1 - pos];
         out += digit;
-        if (s.grouping && pos > 0 && pos % 3 == 0)
-            out += groupSep;
+        if (s.grouping && pos > 0 && pos % 3 == 0) out += groupSep;
     };
     for (QChar c : section) {
         if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            else
-                out += c;
+            if (c == quote) quote = QChar();
+            else out += c;
             continue;
         }
         if (c == u'\'' || c == u'"') {
@@ -175,19 +159,16 @@ QString render(const QString& section, const Shape& s, const Decimal& d, bool mi
                 for (int p = wholeLen - 1; p > pos; --p) // digits beyond the placeholders
                     emitDigitAt(p);
             }
-            if (pos < wholeLen)
-                emitDigitAt(pos);
+            if (pos < wholeLen) emitDigitAt(pos);
             else if (pos < s.minInt) {
                 out += u'0';
-                if (s.grouping && pos > 0 && pos % 3 == 0)
-                    out += groupSep;
+                if (s.grouping && pos > 0 && pos % 3 == 0) out += groupSep;
             }
             ++intIndex;
         } else if (c == u'.' && !afterPoint) {
             afterPoint = true;
             if (s.intPlaces == 0 && wholeLen > 0) { // "#.##"-less integer part: still show it
-                for (int p = wholeLen - 1; p >= 0; --p)
-                    emitDigitAt(p);
+                for (int p = wholeLen - 1; p >= 0; --p) emitDigitAt(p);
             }
         } else if ((c == u'0' || c == u'#') && afterPoint) {
             if (fracIndex < frac.size()) {
@@ -211,8 +192,7 @@ QString formatDecimal(const QString& format, const Decimal& magnitude, bool nega
 {
     const QStringList secs = sections(format);
     qsizetype idx = 0;
-    if (negative && secs.size() >= 2 && !secs[1].isEmpty())
-        idx = 1;
+    if (negative && secs.size() >= 2 && !secs[1].isEmpty()) idx = 1;
     Shape shape = shapeOf(secs[idx]);
     Decimal d = rounded(magnitude, shape.fracPlaces);
     bool minus = negative && idx == 0;
@@ -237,12 +217,15 @@ QString translateDateFormat(const QString& f)
     bool lastWasHour = false;
     for (qsizetype i = 0; i < f.size();) {
         const QChar c = f[i].toLower();
-        auto run = [&] { qsizetype j = i; while (j < f.size() && f[j].toLower() == c) ++j; return j - i; };
+        auto run = [&] {
+            qsizetype j = i;
+            while (j < f.size() && f[j].toLower() == c) ++j;
+            return j - i;
+        };
         if (f[i] == u'"' || f[i] == u'\'') {
             const QChar q = f[i];
             qsizetype j = f.indexOf(q, i + 1);
-            if (j < 0)
-                j = f.size();
+            if (j < 0) j = f.size();
             out += u'\'' + f.mid(i + 1, j - i - 1).replace(u'\'', QStringLiteral("''")) + u'\'';
             i = j + 1;
             continue;
@@ -254,23 +237,34 @@ QString translateDateFormat(const QString& f)
         }
         const qsizetype n = run();
         switch (c.unicode()) {
-        case 'd': out += QString(qMin<qsizetype>(n, 4), u'd'); lastWasHour = false; break;
-        case 'y': out += n <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"); lastWasHour = false; break;
-        case 'm':
-            if (lastWasHour && n <= 2)
-                out += QString(n, u'm');
-            else
-                out += QString(qMin<qsizetype>(n, 4), u'M');
+        case 'd':
+            out += QString(qMin<qsizetype>(n, 4), u'd');
             lastWasHour = false;
             break;
-        case 'h': out += QString(qMin<qsizetype>(n, 2), u'h'); lastWasHour = true; break;
-        case 'n': out += QString(qMin<qsizetype>(n, 2), u'm'); lastWasHour = false; break;
-        case 's': out += QString(qMin<qsizetype>(n, 2), u's'); lastWasHour = false; break;
+        case 'y':
+            out += n <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+            lastWasHour = false;
+            break;
+        case 'm':
+            if (lastWasHour && n <= 2) out += QString(n, u'm');
+            else out += QString(qMin<qsizetype>(n, 4), u'M');
+            lastWasHour = false;
+            break;
+        case 'h':
+            out += QString(qMin<qsizetype>(n, 2), u'h');
+            lastWasHour = true;
+            break;
+        case 'n':
+            out += QString(qMin<qsizetype>(n, 2), u'm');
+            lastWasHour = false;
+            break;
+        case 's':
+            out += QString(qMin<qsizetype>(n, 2), u's');
+            lastWasHour = false;
+            break;
         default:
-            if (f[i].isLetter())
-                out += u'\'' + f.mid(i, n) + u'\'';
-            else
-                out += f.mid(i, n);
+            if (f[i].isLetter()) out += u'\'' + f.mid(i, n) + u'\'';
+            else out += f.mid(i, n);
             break;
         }
         i += n;
@@ -282,8 +276,7 @@ QString qtDateFormat(const QString& f)
 {
     thread_local QHash<QString, QString> cache;
     auto it = cache.constFind(f);
-    if (it == cache.cend())
-        it = cache.insert(f, translateDateFormat(f));
+    if (it == cache.cend()) it = cache.insert(f, translateDateFormat(f));
     return *it;
 }
 
@@ -291,10 +284,8 @@ QString qtDateFormat(const QString& f)
 
 QString formatFloat(const QString& format, double value)
 {
-    if (!std::isfinite(value))
-        return QString::number(value);
-    if (format.isEmpty())
-        return QString::number(value, 'g', 15);
+    if (!std::isfinite(value)) return QString::number(value);
+    if (format.isEmpty()) return QString::number(value, 'g', 15);
     return formatDecimal(format, fromDouble(value), value < 0);
 }
 
@@ -332,8 +323,7 @@ QString moneyText(Money value, bool credit)
 
 QString formatFloat(const QString& format, Money value)
 {
-    if (format.isEmpty())
-        return QString::number(value.toDouble(), 'g', 15);
+    if (format.isEmpty()) return QString::number(value.toDouble(), 'g', 15);
     if (format == BalanceFormat) return moneyText(value, true);
     if (format == DebitCreditFormat) return moneyText(value, false);
     return formatDecimal(format, fromUnits(value.units()), value.units() < 0);
@@ -341,13 +331,11 @@ QString formatFloat(const QString& format, Money value)
 
 QString formatDateTime(const QString& format, const QDateTime& value)
 {
-    if (!value.isValid())
-        return {};
+    if (!value.isValid()) return {};
     QLocale loc;
     if (format.isEmpty()) {
         QString s = loc.toString(value.date(), QLocale::ShortFormat);
-        if (value.time() != QTime(0, 0))
-            s += u' ' + loc.toString(value.time(), QLocale::ShortFormat);
+        if (value.time() != QTime(0, 0)) s += u' ' + loc.toString(value.time(), QLocale::ShortFormat);
         return s;
     }
     return loc.toString(value, qtDateFormat(format));
@@ -355,23 +343,18 @@ QString formatDateTime(const QString& format, const QDateTime& value)
 
 QString formatDate(const QString& format, const QDate& value)
 {
-    if (!value.isValid())
-        return {};
-    if (format.isEmpty())
-        return QLocale().toString(value, QLocale::ShortFormat);
+    if (!value.isValid()) return {};
+    if (format.isEmpty()) return QLocale().toString(value, QLocale::ShortFormat);
     return QLocale().toString(value.startOfDay(), qtDateFormat(format));
 }
 
 QString formatValue(const QVariant& value, const QString& format)
 {
-    if (!value.isValid() || value.isNull())
-        return {};
-    if (value.metaType() == QMetaType::fromType<Money>())
-        return formatFloat(format, value.value<Money>());
+    if (!value.isValid() || value.isNull()) return {};
+    if (value.metaType() == QMetaType::fromType<Money>()) return formatFloat(format, value.value<Money>());
     switch (value.metaType().id()) {
     case QMetaType::Double:
-    case QMetaType::Float:
-        return formatFloat(format, value.toDouble());
+    case QMetaType::Float: return formatFloat(format, value.toDouble());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -379,37 +362,28 @@ QString formatValue(const QVariant& value, const QString& format)
     case QMetaType::Short:
     case QMetaType::UShort:
         return format.isEmpty() ? value.toString() : formatFloat(format, Money::fromUnits(value.toLongLong() * Money::Scale));
-    case QMetaType::QDate:
-        return formatDate(format, value.toDate());
-    case QMetaType::QDateTime:
-        return formatDateTime(format, value.toDateTime());
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return value.toString();
+    case QMetaType::QDate: return formatDate(format, value.toDate());
+    case QMetaType::QDateTime: return formatDateTime(format, value.toDateTime());
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default: return value.toString();
     }
 }
 
 Money toMoney(const QVariant& value)
 {
-    if (!value.isValid() || value.isNull())
-        return {};
-    if (value.metaType() == QMetaType::fromType<Money>())
-        return value.value<Money>();
+    if (!value.isValid() || value.isNull()) return {};
+    if (value.metaType() == QMetaType::fromType<Money>()) return value.value<Money>();
     switch (value.metaType().id()) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort:
-        return Money::fromUnits(value.toLongLong() * Money::Scale);
+    case QMetaType::UShort: return Money::fromUnits(value.toLongLong() * Money::Scale);
     case QMetaType::Double:
-    case QMetaType::Float:
-        return Money::fromDouble(value.toDouble());
+    case QMetaType::Float: return Money::fromDouble(value.toDouble());
     default:
-        if (auto c = Money::parse(value.toString()))
-            return *c;
+        if (auto c = Money::parse(value.toString())) return *c;
         bool ok = false;
         double d = value.toString().toDouble(&ok);
         return ok ? Money::fromDouble(d) : Money();

@@ -5,16 +5,14 @@ namespace kt7::report {
 const PageText* Page::byName(const QString& name) const
 {
     for (const PageText& t : texts)
-        if (t.name == name)
-            return &t;
+        if (t.name == name) return &t;
     return nullptr;
 }
 
 const PageText* Page::byText(const QString& text) const
 {
     for (const PageText& t : texts)
-        if (t.text == text)
-            return &t;
+        if (t.text == text) return &t;
     return nullptr;
 }
 
@@ -22,8 +20,7 @@ QList<const PageText*> Page::allByName(const QString& name) const
 {
     QList<const PageText*> out;
     for (const PageText& t : texts)
-        if (t.name == name)
-            out << &t;
+        if (t.name == name) out << &t;
     return out;
 }
 

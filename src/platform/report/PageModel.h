@@ -28,23 +28,23 @@ struct Font {
 };
 
 struct PageText {
-    QRectF rect;        // mm
+    QRectF rect; // mm
     QString text;
     Font font;
     Align align = Align::Left;
-    bool wrap = false;  // word-wrapped inside rect
-    QString name;       // the element's name ("lblTotGDebit"), may be empty
-    QString band;       // the band's name
-    QColor fill;        // the box painted behind the text (invalid = none)
+    bool wrap = false; // word-wrapped inside rect
+    QString name;      // the element's name ("lblTotGDebit"), may be empty
+    QString band;      // the band's name
+    QColor fill;       // the box painted behind the text (invalid = none)
 };
 
 struct PageLine {
-    QLineF line;        // mm
+    QLineF line;         // mm
     double width = 0.25; // mm
 };
 
 struct PageImage {
-    QRectF rect;        // mm
+    QRectF rect; // mm
     QImage image;
 };
 

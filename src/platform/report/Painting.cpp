@@ -17,8 +17,7 @@ QString firstInstalled(std::initializer_list<const char*> faces, const QString& 
 {
     const QStringList installed = QFontDatabase::families();
     for (const char* f : faces)
-        if (installed.contains(QLatin1String(f), Qt::CaseInsensitive))
-            return QLatin1String(f);
+        if (installed.contains(QLatin1String(f), Qt::CaseInsensitive)) return QLatin1String(f);
     return fallback;
 }
 
@@ -32,8 +31,7 @@ int flagsFor(const PageText& t)
     case Align::Center: f |= Qt::AlignHCenter; break;
     case Align::Right: f |= Qt::AlignRight; break;
     }
-    if (t.wrap)
-        f |= Qt::TextWordWrap;
+    if (t.wrap) f |= Qt::TextWordWrap;
     return f;
 }
 
@@ -47,17 +45,13 @@ QString resolveFamily(const QString& family)
     static QHash<QString, QString> cache;
     const QString key = family.toLower();
     auto it = cache.constFind(key);
-    if (it != cache.cend())
-        return *it;
+    if (it != cache.cend()) return *it;
     QString face;
     if (key == u"arial" || key == u"ms sans serif" || key == u"helvetica")
         face = firstInstalled({"Liberation Sans", "DejaVu Sans"}, family);
-    else if (key == u"times new roman" || key == u"times")
-        face = firstInstalled({"Liberation Serif", "DejaVu Serif"}, family);
-    else if (key == u"courier new" || key == u"courier")
-        face = firstInstalled({"Liberation Mono", "DejaVu Sans Mono"}, family);
-    else
-        face = family;
+    else if (key == u"times new roman" || key == u"times") face = firstInstalled({"Liberation Serif", "DejaVu Serif"}, family);
+    else if (key == u"courier new" || key == u"courier") face = firstInstalled({"Liberation Mono", "DejaVu Sans Mono"}, family);
+    else face = family;
     cache.insert(key, face);
     return face;
 }
@@ -86,10 +80,8 @@ void paintPage(QPainter& painter, const Page& page, double pixelsPerMm)
     };
     // Boxes behind texts go first, so rules and images stay on top of them.
     for (const PageText& t : page.texts)
-        if (t.fill.isValid())
-            painter.fillRect(px(t.rect), t.fill);
-    for (const PageImage& img : page.images)
-        painter.drawImage(px(img.rect), img.image);
+        if (t.fill.isValid()) painter.fillRect(px(t.rect), t.fill);
+    for (const PageImage& img : page.images) painter.drawImage(px(img.rect), img.image);
     for (const PageLine& l : page.lines) {
         QPen pen(Qt::black);
         pen.setWidthF(qMax(1.0, l.width * pixelsPerMm));
@@ -132,20 +124,16 @@ void writePdf(const PageModel& model, const QString& path)
     pdf.setResolution(600);
     const QSizeF mm = paperSize(model.paper, Orientation::Portrait);
     pdf.setPageLayout(QPageLayout(QPageSize(mm, QPageSize::Millimeter),
-                                  model.orientation == Orientation::Landscape ? QPageLayout::Landscape
-                                                                              : QPageLayout::Portrait,
+                                  model.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                   QMarginsF()));
     QPainter p;
-    if (!p.begin(&pdf))
-        throw UserError(QStringLiteral("Unable to write \"%1\"").arg(path));
+    if (!p.begin(&pdf)) throw UserError(QStringLiteral("Unable to write \"%1\"").arg(path));
     const double ppm = pdf.resolution() / 25.4;
     for (int i = 0; i < model.pageCount(); ++i) {
-        if (i > 0)
-            pdf.newPage();
+        if (i > 0) pdf.newPage();
         paintPage(p, model.pages[i], ppm);
     }
-    if (!p.end())
-        throw UserError(QStringLiteral("Unable to write \"%1\"").arg(path));
+    if (!p.end()) throw UserError(QStringLiteral("Unable to write \"%1\"").arg(path));
 }
 
 namespace {
@@ -169,8 +157,7 @@ double textWidth(const Font& font, const QString& text)
 {
     QFontMetricsF fm(resolveFont(font), measureDevice());
     double w = 0;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        w = qMax(w, fm.horizontalAdvance(line));
+    for (const QString& line : text.split(QLatin1Char('\n'))) w = qMax(w, fm.horizontalAdvance(line));
     return w / MeasurePpm;
 }
 
@@ -187,8 +174,7 @@ QStringList wrapText(const Font& font, double widthMm, const QString& text)
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
             line.setLineWidth(width);
-            if (line.naturalTextWidth() > width + 1e-6)
-                return {}; // a word wider than the field
+            if (line.naturalTextWidth() > width + 1e-6) return {}; // a word wider than the field
             out << paragraph.mid(line.textStart(), line.textLength()).trimmed();
         }
         layout.endLayout();
@@ -200,8 +186,7 @@ QString elideText(const Font& font, double widthMm, const QString& text)
 {
     QFontMetricsF fm(resolveFont(font), measureDevice());
     QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        line = fm.elidedText(line, Qt::ElideRight, widthMm * MeasurePpm);
+    for (QString& line : lines) line = fm.elidedText(line, Qt::ElideRight, widthMm * MeasurePpm);
     return lines.join(QLatin1Char('\n'));
 }
 

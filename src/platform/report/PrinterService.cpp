@@ -23,8 +23,7 @@ PrinterService* g_service = nullptr;
 
 void choosePrinter(QPrinter& printer, const QString& name)
 {
-    if (!name.isEmpty())
-        printer.setPrinterName(name);
+    if (!name.isEmpty()) printer.setPrinterName(name);
 }
 
 } // namespace
@@ -33,12 +32,10 @@ QString pdfPrinterName() { return QStringLiteral("PDF file"); }
 
 bool countryPaperIsA4(const QString& country)
 {
-    static const QStringList letter = {QStringLiteral("US"), QStringLiteral("CA"), QStringLiteral("MX"),
-                                       QStringLiteral("PH"), QStringLiteral("CL"), QStringLiteral("CO"),
-                                       QStringLiteral("VE"), QStringLiteral("PR"), QStringLiteral("GT"),
-                                       QStringLiteral("CR"), QStringLiteral("PA"), QStringLiteral("SV"),
-                                       QStringLiteral("DO"), QStringLiteral("NI"), QStringLiteral("HN"),
-                                       QStringLiteral("BZ")};
+    static const QStringList letter = {QStringLiteral("US"), QStringLiteral("CA"), QStringLiteral("MX"), QStringLiteral("PH"),
+                                       QStringLiteral("CL"), QStringLiteral("CO"), QStringLiteral("VE"), QStringLiteral("PR"),
+                                       QStringLiteral("GT"), QStringLiteral("CR"), QStringLiteral("PA"), QStringLiteral("SV"),
+                                       QStringLiteral("DO"), QStringLiteral("NI"), QStringLiteral("HN"), QStringLiteral("BZ")};
     return !letter.contains(country.toUpper());
 }
 
@@ -69,8 +66,7 @@ bool SystemPrinters::execPrintDialog(PrintDialogState& state)
 {
     if (!systemDefault().isNull()) return PrinterService::execPrintDialog(state);
     // No printer: the whole report goes to a PDF file chosen by the user.
-    QString file = ui::saveFileName(QStringLiteral("Print to PDF file"), state.outputFile,
-                                    QStringLiteral("PDF files (*.pdf)"));
+    QString file = ui::saveFileName(QStringLiteral("Print to PDF file"), state.outputFile, QStringLiteral("PDF files (*.pdf)"));
     if (file.isEmpty()) return false;
     if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".pdf");
     state.printerName = pdfPrinterName();
@@ -95,8 +91,7 @@ bool PrinterService::execPrintDialog(PrintDialogState& state)
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, state.pageRangeEnabled);
     dlg.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     dlg.setPrintRange(state.allPages ? QAbstractPrintDialog::AllPages : QAbstractPrintDialog::PageRange);
-    if (dlg.exec() != QDialog::Accepted)
-        return false;
+    if (dlg.exec() != QDialog::Accepted) return false;
     state.printerName = printer.printerName();
     state.allPages = dlg.printRange() != QAbstractPrintDialog::PageRange;
     if (state.allPages) {
@@ -120,14 +115,12 @@ void PrinterService::print(const PageModel& pages, const PrintSettings& settings
     } else {
         choosePrinter(printer, settings.printerName);
     }
-    if (!printer.isValid())
-        throw UserError(QStringLiteral("The printer is not available"));
+    if (!printer.isValid()) throw UserError(QStringLiteral("The printer is not available"));
     printer.setFullPage(true);
     printer.setDocName(pages.title);
     const QSizeF mm = paperSize(pages.paper, Orientation::Portrait);
     printer.setPageLayout(QPageLayout(QPageSize(mm, QPageSize::Millimeter),
-                                      pages.orientation == Orientation::Landscape ? QPageLayout::Landscape
-                                                                                  : QPageLayout::Portrait,
+                                      pages.orientation == Orientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF()));
     printer.setCopyCount(qMax(1, settings.copies));
     printer.setCollateCopies(settings.collate);
@@ -135,14 +128,12 @@ void PrinterService::print(const PageModel& pages, const PrintSettings& settings
     const int first = qMax(1, settings.fromPage);
     QPainter p;
     if (!p.begin(&printer))
-        throw UserError(settings.outputFile.isEmpty()
-                            ? QStringLiteral("Unable to print on \"%1\"").arg(printer.printerName())
-                            : QStringLiteral("Unable to write \"%1\"").arg(settings.outputFile));
+        throw UserError(settings.outputFile.isEmpty() ? QStringLiteral("Unable to print on \"%1\"").arg(printer.printerName())
+                                                      : QStringLiteral("Unable to write \"%1\"").arg(settings.outputFile));
     const double ppm = printer.resolution() / 25.4;
     for (int set = 0; set < qMax(1, settings.sets); ++set)
         for (int i = first; i <= last; ++i) {
-            if (i > first || set > 0)
-                printer.newPage();
+            if (i > first || set > 0) printer.newPage();
             paintPage(p, pages.pages[i - 1], ppm);
         }
     p.end();
@@ -150,12 +141,10 @@ void PrinterService::print(const PageModel& pages, const PrintSettings& settings
 
 bool PrinterService::makesCopies(const PrintSettings& settings) const
 {
-    if (!settings.outputFile.isEmpty() || settings.printerName == pdfPrinterName())
-        return false;
+    if (!settings.outputFile.isEmpty() || settings.printerName == pdfPrinterName()) return false;
     QPrinter printer;
     choosePrinter(printer, settings.printerName);
-    if (!printer.isValid() || !printer.supportsMultipleCopies())
-        return false;
+    if (!printer.isValid() || !printer.supportsMultipleCopies()) return false;
     printer.setCopyCount(qMax(1, settings.copies));
     return printer.copyCount() >= qMax(1, settings.copies);
 }
@@ -166,19 +155,15 @@ void setPrinterService(PrinterService* s) { g_service = s; }
 RecordingPrinter::RecordingPrinter() { setPrinterService(this); }
 RecordingPrinter::~RecordingPrinter()
 {
-    if (&printerService() == this)
-        setPrinterService(nullptr);
+    if (&printerService() == this) setPrinterService(nullptr);
 }
 
 bool RecordingPrinter::execPrintDialog(PrintDialogState& state)
 {
     dialogsShown.append(state);
-    if (!dialogAccepts)
-        return false;
-    if (dialogChoice)
-        dialogChoice(state);
-    if (state.printerName.isEmpty())
-        state.printerName = name;
+    if (!dialogAccepts) return false;
+    if (dialogChoice) dialogChoice(state);
+    if (state.printerName.isEmpty()) state.printerName = name;
     return true;
 }
 
@@ -198,8 +183,7 @@ void RecordingPrinter::print(const PageModel& pages, const PrintSettings& settin
     for (int set = 0; set < qMax(1, settings.sets); ++set)
         for (int i = qMax(1, settings.fromPage); i <= last; ++i) {
             QStringList texts;
-            for (const PageText& t : pages.pages[i - 1].texts)
-                texts << t.text;
+            for (const PageText& t : pages.pages[i - 1].texts) texts << t.text;
             j.texts << texts;
         }
     jobs.append(j);

@@ -15,16 +15,16 @@ struct PrintSettings;
 
 // What the print dialog shows and what the user chose in it.
 struct PrintDialogState {
-    QString printerName;       // "" = the default printer
+    QString printerName; // "" = the default printer
     bool pageRangeEnabled = true;
-    bool allPages = true;      // the range choice: all pages, or fromPage..toPage
+    bool allPages = true; // the range choice: all pages, or fromPage..toPage
     int minPage = 1;
     int maxPage = 1;
     int fromPage = 1;
     int toPage = 1;
     int copies = 1;
     bool collate = false;
-    QString outputFile;        // a PDF file to write instead of a printer ("" = the printer)
+    QString outputFile; // a PDF file to write instead of a printer ("" = the printer)
 };
 
 class PrinterService {
@@ -89,8 +89,8 @@ public:
         int sets = 1;
         QString outputFile;
         QString title;
-        int pageCount = 0;          // pages of the model
-        QList<QStringList> texts;   // the texts of each printed page, every set in turn
+        int pageCount = 0;        // pages of the model
+        QList<QStringList> texts; // the texts of each printed page, every set in turn
     };
 
     RecordingPrinter();
@@ -107,7 +107,6 @@ public:
 
     QList<Job> jobs;
     bool printerMakesCopies = true; // what makesCopies answers
-
 
     bool hasDefaultPrinter() const override { return hasPrinter; }
     bool defaultPaperIsA4() const override { return hasPrinter && a4; }

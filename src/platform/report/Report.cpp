@@ -28,8 +28,7 @@ Element& Band::addLabel(const QString& name, const QString& text, QRectF rect, A
     return add(std::move(e));
 }
 
-Element& Band::addField(const QString& name, const QString& field, QRectF rect, const QString& format, Align align,
-                        Font font)
+Element& Band::addField(const QString& name, const QString& field, QRectF rect, const QString& format, Align align, Font font)
 {
     Element& e = addLabel(name, {}, rect, align, font);
     e.kind = Element::Kind::Field;
@@ -38,8 +37,7 @@ Element& Band::addField(const QString& name, const QString& field, QRectF rect, 
     return e;
 }
 
-Element& Band::addExpression(const QString& name, Expression expr, QRectF rect, const QString& format, Align align,
-                             Font font)
+Element& Band::addExpression(const QString& name, Expression expr, QRectF rect, const QString& format, Align align, Font font)
 {
     Element& e = addLabel(name, {}, rect, align, font);
     e.kind = Element::Kind::Expression;
@@ -48,8 +46,7 @@ Element& Band::addExpression(const QString& name, Expression expr, QRectF rect, 
     return e;
 }
 
-Element& Band::addSumField(const QString& name, const QString& sum, QRectF rect, const QString& format, Align align,
-                           Font font)
+Element& Band::addSumField(const QString& name, const QString& sum, QRectF rect, const QString& format, Align align, Font font)
 {
     Element& e = addField(name, sum, rect, format, align, font);
     e.kind = Element::Kind::Sum;
@@ -63,8 +60,7 @@ Element& Band::addPageNumber(const QString& name, QRectF rect, const QString& te
     return e;
 }
 
-Element& Band::addDateTime(const QString& name, const QString& prefix, QRectF rect, const QString& format,
-                           Align align, Font font)
+Element& Band::addDateTime(const QString& name, const QString& prefix, QRectF rect, const QString& format, Align align, Font font)
 {
     Element& e = addLabel(name, prefix, rect, align, font);
     e.kind = Element::Kind::DateTime;
@@ -100,16 +96,14 @@ Element& Band::addImage(const QString& name, const QImage& image, QRectF rect)
 
 Band& Band::child()
 {
-    if (!child_)
-        child_ = std::make_unique<Band>(type_, name + QStringLiteral("Child"));
+    if (!child_) child_ = std::make_unique<Band>(type_, name + QStringLiteral("Child"));
     return *child_;
 }
 
 Element& Band::element(const QString& name)
 {
     for (Element& e : elements_)
-        if (e.name == name)
-            return e;
+        if (e.name == name) return e;
     throw std::out_of_range(QString(u"no element " + name + u" in band " + this->name).toStdString());
 }
 
@@ -150,8 +144,7 @@ void Report::useDefaultPaper() { paper_ = printerService().defaultPaperIsA4() ? 
 Band& Report::band(BandType type)
 {
     auto& slot = bands_[type];
-    if (!slot)
-        slot = std::make_unique<Band>(type, bandName(type));
+    if (!slot) slot = std::make_unique<Band>(type, bandName(type));
     return *slot;
 }
 
@@ -164,7 +157,8 @@ void Report::setGroup(std::function<QVariant(const RowView&)> key) { groupKey_ =
 
 void Report::addSum(const QString& name, const QString& field, Reset reset, Over over)
 {
-    addSum(name, [field](const RowView& row) { return row.value(field); }, reset, over);
+    addSum(
+        name, [field](const RowView& row) { return row.value(field); }, reset, over);
 }
 
 void Report::addSum(const QString& name, std::function<QVariant(const RowView&)> value, Reset reset, Over over)
@@ -179,8 +173,7 @@ void Report::addSum(const QString& name, std::function<QVariant(const RowView&)>
 QVariant Report::sum(const QString& name) const
 {
     auto it = sums_.find(name);
-    if (it == sums_.end())
-        throw std::out_of_range(QString(u"no running sum " + name).toStdString());
+    if (it == sums_.end()) throw std::out_of_range(QString(u"no running sum " + name).toStdString());
     const Sum& s = it->second;
     return s.money ? QVariant::fromValue(s.c) : QVariant(s.d);
 }
@@ -197,11 +190,9 @@ void Report::resetSums(Reset which)
 void Report::addToSums(Over over, const RowView& row)
 {
     for (auto& [name, s] : sums_) {
-        if (s.over != over)
-            continue;
+        if (s.over != over) continue;
         const QVariant v = s.value(row);
-        if (!v.isValid() || v.isNull())
-            continue;
+        if (!v.isValid() || v.isNull()) continue;
         if (v.metaType() == QMetaType::fromType<Money>()) {
             s.money = true;
             s.c += v.value<Money>();
@@ -248,11 +239,9 @@ public:
             s.money = false;
         }
         RowSource* data = r.data_;
-        if (data)
-            data->first();
+        if (data) data->first();
         const bool empty = !data || data->eof();
-        if (empty && !r.printIfEmpty)
-            return std::move(model_);
+        if (empty && !r.printIfEmpty) return std::move(model_);
 
         startPage();
         const EmptyRow none;
@@ -274,8 +263,7 @@ public:
             }
             r.addToSums(Report::Over::Detail, *data);
             print(BandType::Detail, *data);
-            if (r.subOpen_)
-                subDetail(*data);
+            if (r.subOpen_) subDetail(*data);
             if (keepLast) {
                 last = RowSnapshot(*data);
                 haveLast = true;
@@ -312,8 +300,7 @@ private:
         {
             double off = 0;
             for (const auto& [b, x] : extraBelow)
-                if (b <= y + 0.05)
-                    off += x;
+                if (b <= y + 0.05) off += x;
             return off;
         }
         double total() const { return offsetAt(1e9); }
@@ -324,8 +311,7 @@ private:
     static void fitText(const Band& band, QString& text, QRectF& rect, const Font& font, Growth& growth)
     {
         constexpr double slack = 0.05; // mm
-        if (textWidth(font, text) <= rect.width() + slack)
-            return;
+        if (textWidth(font, text) <= rect.width() + slack) return;
         if (band.canGrow) {
             const QStringList lines = wrapText(font, rect.width(), text);
             if (!lines.isEmpty()) {
@@ -343,8 +329,7 @@ private:
     void subDetail(const RowView& master)
     {
         std::shared_ptr<RowSource> sub = r_.subOpen_(master);
-        if (!sub)
-            return;
+        if (!sub) return;
         r_.resetSums(Reset::SubDetail);
         bool had = false;
         for (sub->first(); !sub->eof(); sub->next()) {
@@ -352,8 +337,7 @@ private:
             r_.addToSums(Report::Over::SubDetail, *sub);
             print(BandType::SubDetail, *sub);
         }
-        if (had)
-            print(BandType::SubDetailFooter, master);
+        if (had) print(BandType::SubDetailFooter, master);
     }
 
     double footerTop() const
@@ -361,8 +345,7 @@ private:
         double h = 0;
         if (r_.hasBand(BandType::PageFooter)) {
             const Band& f = *r_.bands_.at(BandType::PageFooter);
-            if (f.enabled)
-                h = f.height;
+            if (f.enabled) h = f.height;
         }
         return size_.height() - r_.margins_.bottom() - h;
     }
@@ -375,10 +358,8 @@ private:
         inHeader_ = true;
         const EmptyRow none;
         const RowView& row = r_.data_ && !r_.data_->eof() ? static_cast<const RowView&>(*r_.data_) : none;
-        if (n > 1 || r_.pageHeaderOnFirstPage)
-            print(BandType::PageHeader, row);
-        if (n == 1)
-            print(BandType::Title, row);
+        if (n > 1 || r_.pageHeaderOnFirstPage) print(BandType::PageHeader, row);
+        if (n == 1) print(BandType::Title, row);
         print(BandType::ColumnHeader, row);
         inHeader_ = false;
         pageBodyTop_ = y_;
@@ -386,8 +367,7 @@ private:
 
     void finishPage(bool lastPage)
     {
-        if (!r_.hasBand(BandType::PageFooter) || (lastPage && !r_.pageFooterOnLastPage))
-            return;
+        if (!r_.hasBand(BandType::PageFooter) || (lastPage && !r_.pageFooterOnLastPage)) return;
         const EmptyRow none;
         inHeader_ = true;
         y_ = footerTop();
@@ -397,17 +377,14 @@ private:
 
     void print(BandType type, const RowView& row)
     {
-        if (r_.hasBand(type))
-            print(*r_.bands_.at(type), row);
+        if (r_.hasBand(type)) print(*r_.bands_.at(type), row);
     }
 
     void print(Band& band, const RowView& row)
     {
-        if (!band.enabled)
-            return;
+        if (!band.enabled) return;
         BandContext ctx{r_, band, row, int(model_.pageCount())};
-        if (band.beforePrint && !band.beforePrint(ctx))
-            return;
+        if (band.beforePrint && !band.beforePrint(ctx)) return;
 
         // The texts first: fitting them to their elements and the stretching
         // ones decide the height.
@@ -419,14 +396,11 @@ private:
         QList<Placed> placed;
         Growth growth;
         for (const Element& e : band.elements()) {
-            if (!e.visible || e.kind == Element::Kind::Line || e.kind == Element::Kind::Image)
-                continue;
+            if (!e.visible || e.kind == Element::Kind::Line || e.kind == Element::Kind::Image) continue;
             QString text = textOf(e, ctx);
-            if (text.isEmpty())
-                continue;
+            if (text.isEmpty()) continue;
             Placed p{&e, text, e.rect};
-            if (!e.wrap)
-                fitText(band, p.text, p.rect, e.font, growth);
+            if (!e.wrap) fitText(band, p.text, p.rect, e.font, growth);
             placed.append(p);
         }
         double height = band.height + growth.total();
@@ -438,19 +412,16 @@ private:
             }
         }
         for (Placed& p : placed)
-            if (p.e->wrap && p.e->stretch)
-                p.rect.setHeight(height - p.rect.top());
+            if (p.e->wrap && p.e->stretch) p.rect.setHeight(height - p.rect.top());
         const bool bodyUsed = y_ > pageBodyTop_ + 1e-9;
         if (!inHeader_ && bodyUsed && (band.forceNewPage || y_ + height > footerTop() + 1e-9)) {
             finishPage(false);
             startPage();
             ctx.page = model_.pageCount();
             for (Placed& p : placed) // the page number may have changed
-                if (p.e->kind == Element::Kind::PageNumber)
-                    p.text = textOf(*p.e, ctx);
+                if (p.e->kind == Element::Kind::PageNumber) p.text = textOf(*p.e, ctx);
         }
-        if (band.alignToBottom && !inHeader_)
-            y_ = qMax(y_, footerTop() - height);
+        if (band.alignToBottom && !inHeader_) y_ = qMax(y_, footerTop() - height);
         Page& page = model_.pages.last();
         const QPointF at(r_.margins_.left(), y_);
         for (const Placed& p : placed) {
@@ -469,8 +440,7 @@ private:
             page.texts.append(t);
         }
         for (const Element& e : band.elements()) {
-            if (!e.visible)
-                continue;
+            if (!e.visible) continue;
             if (e.kind == Element::Kind::Line) {
                 QPointF a = e.rect.topLeft(), b = e.rect.bottomRight();
                 a.ry() += growth.offsetAt(a.y());
@@ -481,10 +451,8 @@ private:
             }
         }
         y_ += height;
-        if (band.afterPrint)
-            band.afterPrint(ctx);
-        if (Band* child = band.childIfAny())
-            print(*child, row);
+        if (band.afterPrint) band.afterPrint(ctx);
+        if (Band* child = band.childIfAny()) print(*child, row);
     }
 
     QString textOf(const Element& e, const BandContext& ctx) const

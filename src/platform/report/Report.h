@@ -68,11 +68,11 @@ struct Element {
     enum class Kind { Label, Field, Expression, Sum, PageNumber, DateTime, ReportTitle, Line, Image };
     Kind kind = Kind::Label;
     QString name;
-    QRectF rect;          // mm, relative to the band's top left corner
-    QString text;         // label caption; page number template ("Page %1 of %2"); date prefix
-    QString field;        // data field, or the running sum's name
+    QRectF rect;   // mm, relative to the band's top left corner
+    QString text;  // label caption; page number template ("Page %1 of %2"); date prefix
+    QString field; // data field, or the running sum's name
     Expression expr;
-    QString format;       // number or date format
+    QString format; // number or date format
     Font font;
     Align align = Align::Left;
     bool visible = true;
@@ -113,19 +113,19 @@ public:
     std::function<void(BandContext&)> afterPrint;
 
     Element& addLabel(const QString& name, const QString& text, QRectF rect, Align align = Align::Left, Font font = {});
-    Element& addField(const QString& name, const QString& field, QRectF rect, const QString& format = {},
-                      Align align = Align::Left, Font font = {});
-    Element& addExpression(const QString& name, Expression expr, QRectF rect, const QString& format = {},
-                           Align align = Align::Left, Font font = {});
+    Element& addField(const QString& name, const QString& field, QRectF rect, const QString& format = {}, Align align = Align::Left,
+                      Font font = {});
+    Element& addExpression(const QString& name, Expression expr, QRectF rect, const QString& format = {}, Align align = Align::Left,
+                           Font font = {});
     // The current value of a running sum (Report::addSum).
-    Element& addSumField(const QString& name, const QString& sum, QRectF rect, const QString& format = {},
-                         Align align = Align::Left, Font font = {});
+    Element& addSumField(const QString& name, const QString& sum, QRectF rect, const QString& format = {}, Align align = Align::Left,
+                         Font font = {});
     // "%1" is the page number, "%2" the page count: "Page %1 of %2", "Page %1".
     Element& addPageNumber(const QString& name, QRectF rect, const QString& text = QStringLiteral("Page %1 of %2"),
                            Align align = Align::Right, Font font = {});
     // `prefix` followed by the moment the layout ran, in `format` (locale's short date and time when empty).
-    Element& addDateTime(const QString& name, const QString& prefix, QRectF rect, const QString& format = {},
-                         Align align = Align::Left, Font font = {});
+    Element& addDateTime(const QString& name, const QString& prefix, QRectF rect, const QString& format = {}, Align align = Align::Left,
+                         Font font = {});
     Element& addReportTitle(const QString& name, QRectF rect, Align align = Align::Left, Font font = {});
     Element& addLine(QLineF line, double width = 0.25);
     // A rule across the band at height y, from x1 to x2 (mm).
@@ -160,8 +160,8 @@ enum class Reset {
 struct PrintSettings {
     QString printerName; // "" = the default printer
     int fromPage = 1;
-    int toPage = 0;      // 0 = the last page
-    int copies = 1;      // made by the printer
+    int toPage = 0; // 0 = the last page
+    int copies = 1; // made by the printer
     bool collate = false;
     // The page range printed this many times one after another in the job:
     // collated sets made by the program, each printed `copies` times.
@@ -191,7 +191,7 @@ public:
     QMarginsF margins() const { return margins_; }
     void setMargins(QMarginsF m) { margins_ = m; }
 
-    bool printIfEmpty = true;          // with no rows: still title, headers, summary, footers
+    bool printIfEmpty = true; // with no rows: still title, headers, summary, footers
     bool pageHeaderOnFirstPage = true;
     bool pageFooterOnLastPage = true;
     PrintSettings printSettings;
@@ -217,8 +217,7 @@ public:
     // (Money) is summed exactly; other numbers as doubles.
     enum class Over { Detail, SubDetail };
     void addSum(const QString& name, const QString& field, Reset reset, Over over = Over::Detail);
-    void addSum(const QString& name, std::function<QVariant(const RowView&)> value, Reset reset,
-                Over over = Over::Detail);
+    void addSum(const QString& name, std::function<QVariant(const RowView&)> value, Reset reset, Over over = Over::Detail);
     QVariant sum(const QString& name) const; // Money or double; throws std::out_of_range when unknown
     Money sumMoney(const QString& name) const { return toMoney(sum(name)); }
 

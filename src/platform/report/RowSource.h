@@ -52,7 +52,10 @@ public:
     qsizetype size() const { return rows_.size(); }
 
     void first() override { pos_ = 0; }
-    void next() override { if (pos_ < rows_.size()) ++pos_; }
+    void next() override
+    {
+        if (pos_ < rows_.size()) ++pos_;
+    }
     bool eof() const override { return pos_ >= rows_.size(); }
     QVariant value(const QString& field) const override;
     QStringList fields() const override { return fields_; }

@@ -21,8 +21,8 @@ struct Decision {
     Verdict verdict = Verdict::Allowed;
     Tone tone = Tone::Error;
     QString message;
-    QString field;   // objectName of the control to focus; empty leaves the focus where it is
-    int row = -1;    // the cell to make current when the field is a grid
+    QString field; // objectName of the control to focus; empty leaves the focus where it is
+    int row = -1;  // the cell to make current when the field is a grid
     int column = -1;
 
     static Decision allow() { return {}; }

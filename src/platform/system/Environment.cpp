@@ -50,8 +50,7 @@ class FileHelp : public HelpService {
 public:
     bool showContext(int context) override
     {
-        const QString topic = QDir(paths().programDir())
-                                  .filePath(QStringLiteral("help/%1.html").arg(context));
+        const QString topic = QDir(paths().programDir()).filePath(QStringLiteral("help/%1.html").arg(context));
         if (!QFileInfo::exists(topic)) return false;
         return shellOpener().open(QUrl::fromLocalFile(topic));
     }
@@ -81,9 +80,7 @@ QUrl webLink(const QString& address)
 {
     const QUrl url(address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || url.host().isEmpty())
-        return {};
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()) return {};
     return url;
 }
 

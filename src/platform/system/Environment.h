@@ -30,7 +30,9 @@ void setLocaleInfo(LocaleInfo* l); // not owned; nullptr restores the system's
 class FixedLocale : public LocaleInfo {
 public:
     FixedLocale(QString country, QString shortDateFormat, QChar separator)
-        : country_(std::move(country)), format_(std::move(shortDateFormat)), sep_(separator) {}
+        : country_(std::move(country)), format_(std::move(shortDateFormat)), sep_(separator)
+    {
+    }
     QString country() const override { return country_; }
     QString shortDateFormat() const override { return format_; }
     QChar dateSeparator() const override { return sep_; }

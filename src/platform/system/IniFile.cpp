@@ -78,7 +78,9 @@ QString keyOf(const QString& line, QString* value = nullptr)
 bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Line range of a section's body: [first, end). first = -1 when the section is missing.
-struct Range { qsizetype header = -1, first = -1, end = -1; };
+struct Range {
+    qsizetype header = -1, first = -1, end = -1;
+};
 
 Range findSection(const QStringList& lines, const QString& section)
 {
@@ -86,8 +88,14 @@ Range findSection(const QStringList& lines, const QString& section)
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString s = sectionOf(lines[i]);
         if (s.isNull()) continue;
-        if (r.header >= 0) { r.end = i; return r; }
-        if (same(s, section)) { r.header = i; r.first = i + 1; }
+        if (r.header >= 0) {
+            r.end = i;
+            return r;
+        }
+        if (same(s, section)) {
+            r.header = i;
+            r.first = i + 1;
+        }
     }
     if (r.header >= 0) r.end = lines.size();
     return r;
@@ -102,15 +110,12 @@ qsizetype findKey(const QStringList& lines, const Range& r, const QString& key)
 
 bool hasBreak(const QString& s) { return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r')); }
 
-bool validSection(const QString& s)
-{
-    return !s.trimmed().isEmpty() && !s.contains(QLatin1Char(']')) && !hasBreak(s) && s == s.trimmed();
-}
+bool validSection(const QString& s) { return !s.trimmed().isEmpty() && !s.contains(QLatin1Char(']')) && !hasBreak(s) && s == s.trimmed(); }
 
 bool validKey(const QString& k)
 {
-    return !k.isEmpty() && k == k.trimmed() && !k.contains(QLatin1Char('=')) && !hasBreak(k)
-           && !k.startsWith(QLatin1Char('[')) && !k.startsWith(QLatin1Char(';'));
+    return !k.isEmpty() && k == k.trimmed() && !k.contains(QLatin1Char('=')) && !hasBreak(k) && !k.startsWith(QLatin1Char('['))
+           && !k.startsWith(QLatin1Char(';'));
 }
 
 bool validValue(const QString& v) { return !hasBreak(v) && v == v.trimmed(); }
@@ -146,10 +151,7 @@ int IniFile::readInteger(const QString& section, const QString& key, int def) co
     return parseInt(readString(section, key), &v) ? v : def;
 }
 
-bool IniFile::readBool(const QString& section, const QString& key, bool def) const
-{
-    return readInteger(section, key, def ? 1 : 0) != 0;
-}
+bool IniFile::readBool(const QString& section, const QString& key, bool def) const { return readInteger(section, key, def ? 1 : 0) != 0; }
 
 bool IniFile::valueExists(const QString& section, const QString& key) const
 {
@@ -157,10 +159,7 @@ bool IniFile::valueExists(const QString& section, const QString& key) const
     return findKey(l.lines, findSection(l.lines, section), key) >= 0;
 }
 
-bool IniFile::sectionExists(const QString& section) const
-{
-    return findSection(load(path_).lines, section).header >= 0;
-}
+bool IniFile::sectionExists(const QString& section) const { return findSection(load(path_).lines, section).header >= 0; }
 
 QStringList IniFile::sectionKeys(const QString& section) const
 {

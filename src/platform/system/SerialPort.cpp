@@ -25,7 +25,7 @@ public:
         if (devicePath.isEmpty()) return false;
         const QByteArray path = QFile::encodeName(devicePath);
         // Only a character device can be a serial port; nothing else is even opened.
-        struct stat st{};
+        struct stat st {};
         if (::stat(path.constData(), &st) != 0 || !S_ISCHR(st.st_mode)) return false;
         // No O_CREAT: only an existing device. O_NONBLOCK: do not wait for carrier.
         const int fd = ::open(path.constData(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -95,9 +95,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<SerialPort> makeSystemSerialPort()
-{
-    return std::make_unique<PosixSerialPort>();
-}
+std::unique_ptr<SerialPort> makeSystemSerialPort() { return std::make_unique<PosixSerialPort>(); }
 
 } // namespace kt7

@@ -8,10 +8,7 @@
 
 namespace kt7::ui {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv)
-{
-    setApplicationName(appTitle());
-}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) { setApplicationName(appTitle()); }
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

@@ -32,18 +32,18 @@ public:
     };
 
     struct Setup {
-        QString windowName;   // the registry's object name
+        QString windowName; // the registry's object name
         QString caption;
-        QString comboName;    // objectName of the combo box
-        QString comboLabel;   // "Type:", "Source:" ...
-        QString groupCaption; // "Suspended", "Posted"
-        QString groupName {}; // objectName of the group, if any
+        QString comboName;                // objectName of the combo box
+        QString comboLabel;               // "Type:", "Source:" ...
+        QString groupCaption;             // "Suspended", "Posted"
+        QString groupName{};              // objectName of the group, if any
         QString yesName, noName, allName; // objectNames of the radio buttons
         Look look = Look::FormRow;
         // The combos' index for "none": -1 (no item chosen) or 0 (an empty first item).
         int noneIndex = -1;
         int comboMinimumWidth = 0; // of the first combo box; 0 for its own
-        QList<Combo> moreCombos {};
+        QList<Combo> moreCombos{};
     };
 
     explicit ChoiceFilterDialog(const Setup& setup, QWidget* parent = nullptr);

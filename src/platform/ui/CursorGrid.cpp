@@ -139,11 +139,23 @@ int CursorGrid::fitColumnsToFields(const QList<int>& designed)
         if (f) {
             switch (f->type) {
             case db::FieldType::String: chars = f->size; break;
-            case db::FieldType::Smallint: chars = 4; kind = Chars::Digits; break;
+            case db::FieldType::Smallint:
+                chars = 4;
+                kind = Chars::Digits;
+                break;
             case db::FieldType::Integer:
-            case db::FieldType::AutoInc: chars = 7; kind = Chars::Digits; break;
-            case db::FieldType::Float: chars = 12; kind = Chars::Digits; break;
-            case db::FieldType::Money: chars = 15; kind = Chars::Digits; break;
+            case db::FieldType::AutoInc:
+                chars = 7;
+                kind = Chars::Digits;
+                break;
+            case db::FieldType::Float:
+                chars = 12;
+                kind = Chars::Digits;
+                break;
+            case db::FieldType::Money:
+                chars = 15;
+                kind = Chars::Digits;
+                break;
             case db::FieldType::Date: chars = 10; break;
             case db::FieldType::Boolean: chars = 3; break;
             default: chars = 30; break;
@@ -156,7 +168,6 @@ int CursorGrid::fitColumnsToFields(const QList<int>& designed)
     for (int c : right) setColumnAlignment(c, Qt::AlignRight);
     return total;
 }
-
 
 void CursorGrid::setColumnAlignment(int column, Qt::Alignment alignment)
 {

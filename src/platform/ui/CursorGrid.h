@@ -34,8 +34,8 @@ public:
 
     // Shows a cell from its column, its value and the other fields of its row
     // (a period with its year, a number that is missing); takes precedence over Display.
-    using RowDisplay = std::function<QVariant(int column, const QVariant& value,
-                                              const std::function<QVariant(const QString& field)>& rowValue)>;
+    using RowDisplay =
+        std::function<QVariant(int column, const QVariant& value, const std::function<QVariant(const QString& field)>& rowValue)>;
 
     explicit CursorGrid(QWidget* parent = nullptr);
     ~CursorGrid() override;
@@ -59,9 +59,9 @@ public:
     void syncToCursor();
 
 signals:
-    void rowActivated();          // Enter or a double-click
-    void rowClicked();            // a click on a row
-    void keyTyped(QChar key);     // a printable character typed into the grid
+    void rowActivated();      // Enter or a double-click
+    void rowClicked();        // a click on a row
+    void keyTyped(QChar key); // a printable character typed into the grid
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -78,8 +78,8 @@ private:
     QIdentityProxyModel* proxy_ = nullptr;
     QHash<int, Qt::Alignment> aligns_;
     bool syncing_ = false;
-    bool shifting_ = false;  // keeping the rows shown in place
-    qint64 keepTop_ = 0;     // the row shown at the top while the model shifts
+    bool shifting_ = false; // keeping the rows shown in place
+    qint64 keepTop_ = 0;    // the row shown at the top while the model shifts
     QStringList fields_;
     RowDisplay rowDisplay_;
 };

@@ -77,15 +77,9 @@ QDate readDisplayed(const QString& text, const QString& format)
 
 } // namespace
 
-void setDatePicker(DatePicker picker)
-{
-    pickerSlot() = std::move(picker);
-}
+void setDatePicker(DatePicker picker) { pickerSlot() = std::move(picker); }
 
-const DatePicker& datePicker()
-{
-    return pickerSlot();
-}
+const DatePicker& datePicker() { return pickerSlot(); }
 
 static DateParser& defaultParserSlot()
 {
@@ -93,34 +87,21 @@ static DateParser& defaultParserSlot()
     return parser;
 }
 
-void setDefaultDateParser(DateParser parser)
-{
-    defaultParserSlot() = std::move(parser);
-}
+void setDefaultDateParser(DateParser parser) { defaultParserSlot() = std::move(parser); }
 
-QString invalidDateMessage(const QString& text)
-{
-    return QLatin1Char('\'') + text + QLatin1String("' is not a valid date");
-}
+QString invalidDateMessage(const QString& text) { return QLatin1Char('\'') + text + QLatin1String("' is not a valid date"); }
 
 DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent), format_(defaultFormat())
 {
-    calendarAction_ = addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView),
-                                QLineEdit::TrailingPosition);
+    calendarAction_ = addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
     calendarAction_->setObjectName(QStringLiteral("actCalendar"));
     calendarAction_->setToolTip(tr("Calendar"));
     connect(calendarAction_, &QAction::triggered, this, &DateEdit::openCalendar);
 }
 
-void DateEdit::setDisplayFormat(const QString& format)
-{
-    format_ = format;
-}
+void DateEdit::setDisplayFormat(const QString& format) { format_ = format; }
 
-void DateEdit::setParser(DateParser parser)
-{
-    parser_ = std::move(parser);
-}
+void DateEdit::setParser(DateParser parser) { parser_ = std::move(parser); }
 
 int windowedYear(int twoDigitYear) { return twoDigitYear < 50 ? 2000 + twoDigitYear : 1900 + twoDigitYear; }
 
@@ -208,8 +189,7 @@ void DateEdit::focusOutEvent(QFocusEvent* event)
             },
             Qt::QueuedConnection);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 

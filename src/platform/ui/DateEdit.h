@@ -26,8 +26,7 @@ using DateParser = std::function<QDate(const QString& text)>;
 
 // Shows the date-picking dialog captioned `caption`, starting at `start`, placed
 // just under `anchor`; returns the picked date, or nothing when cancelled.
-using DatePicker =
-    std::function<std::optional<QDate>(QWidget* anchor, const QString& caption, QDate start)>;
+using DatePicker = std::function<std::optional<QDate>(QWidget* anchor, const QString& caption, QDate start)>;
 
 // The picker every date edit uses; the shell installs its calendar dialog at
 // start-up. Without one, the calendar commands do nothing.

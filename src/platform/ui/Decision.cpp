@@ -18,15 +18,13 @@ void focusDecisionField(const Decision& d, QWidget* form)
     w->setFocus();
     if (auto* view = qobject_cast<QAbstractItemView*>(w); view && d.row >= 0 && view->model())
         view->setCurrentIndex(view->model()->index(d.row, std::max(d.column, 0)));
-    else if (auto* edit = qobject_cast<QLineEdit*>(w))
-        edit->selectAll();
+    else if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
 }
 
 bool accept(const Decision& d, QWidget* form)
 {
     switch (d.verdict) {
-    case Decision::Verdict::Allowed:
-        return true;
+    case Decision::Verdict::Allowed: return true;
     case Decision::Verdict::Refused:
         focusDecisionField(d, form);
         if (d.message.isEmpty()) return false; // refused without a word (nothing to change)

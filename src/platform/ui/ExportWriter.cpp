@@ -46,8 +46,7 @@ ExportWriter::ExportWriter(QList<ExportColumn> columns, QChar separator, QLocale
 
 QChar ExportWriter::separatorFor(const QString& fileName)
 {
-    return QFileInfo(fileName).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0 ? QLatin1Char('\t')
-                                                                                                : QLatin1Char(',');
+    return QFileInfo(fileName).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0 ? QLatin1Char('\t') : QLatin1Char(',');
 }
 
 QString ExportWriter::field(const QVariant& value, ExportKind kind) const
@@ -58,8 +57,7 @@ QString ExportWriter::field(const QVariant& value, ExportKind kind) const
     case ExportKind::Text: return quoteExportField(value.toString());
     case ExportKind::Integer: text = QString::number(value.toLongLong()); break;
     case ExportKind::Money: {
-        const qint64 units = value.metaType() == QMetaType::fromType<Money>() ? value.value<Money>().units()
-                                                                                : value.toLongLong();
+        const qint64 units = value.metaType() == QMetaType::fromType<Money>() ? value.value<Money>().units() : value.toLongLong();
         QString point = locale_.decimalPoint();
         text = exportMoneyText(units, point.isEmpty() ? QLatin1Char('.') : point.at(0));
         break;
@@ -83,10 +81,7 @@ void ExportWriter::addRow(const QVariantList& values)
     ++rows_;
 }
 
-QString ExportWriter::line(const QStringList& fields) const
-{
-    return fields.join(separator_) + QStringLiteral("\r\n");
-}
+QString ExportWriter::line(const QStringList& fields) const { return fields.join(separator_) + QStringLiteral("\r\n"); }
 
 QByteArray ExportWriter::bytes() const
 {
@@ -104,8 +99,8 @@ void ExportWriter::writeTo(const QString& path) const
 
 QString exportFileFilter() { return QStringLiteral("Excel files (*.xls);;Text files (*.txt)"); }
 
-QString exportList(const QString& defaultName, const QList<ExportColumn>& columns,
-                   const std::function<void(ExportWriter&)>& walk, const std::function<void()>& restore)
+QString exportList(const QString& defaultName, const QList<ExportColumn>& columns, const std::function<void(ExportWriter&)>& walk,
+                   const std::function<void()>& restore)
 {
     QString path = saveFileName(QString(), defaultName + QStringLiteral(".xls"), exportFileFilter());
     if (path.isEmpty()) return {};

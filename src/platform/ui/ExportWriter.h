@@ -82,8 +82,8 @@ QString exportMoneyText(qint64 tenThousandths, QChar decimalPoint = QLatin1Char(
 // chooser is cancelled; the return is the path written, or "".
 // `restore` runs afterwards however the walk or the write ended (the window
 // goes back to its row); its own failures are ignored.
-QString exportList(const QString& defaultName, const QList<ExportColumn>& columns,
-                   const std::function<void(ExportWriter&)>& walk, const std::function<void()>& restore = {});
+QString exportList(const QString& defaultName, const QList<ExportColumn>& columns, const std::function<void(ExportWriter&)>& walk,
+                   const std::function<void()>& restore = {});
 
 // The chooser's filter of the export command.
 QString exportFileFilter();

@@ -81,8 +81,7 @@ public:
     int fitted() const { return fitted_; }
     void apply()
     {
-        if (column_ < 0 || !grid_->model() || column_ >= grid_->model()->columnCount() || grid_->isColumnHidden(column_))
-            return;
+        if (column_ < 0 || !grid_->model() || column_ >= grid_->model()->columnCount() || grid_->isColumnHidden(column_)) return;
         const int others = columnsWidth(grid_) - grid_->columnWidth(column_);
         const int spare = grid_->viewport()->width() - others - fitted_;
         grid_->setColumnWidth(column_, fitted_ + std::max(0, spare));
@@ -119,9 +118,8 @@ int shownWidth(const QTableView* grid, int column, int rows)
         QFont bold = header->font();
         bold.setBold(true);
         const QString title = model->headerData(column, Qt::Horizontal).toString();
-        width = std::max(header->sectionSizeHint(column),
-                         QFontMetrics(bold).horizontalAdvance(title)
-                             + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header));
+        width = std::max(header->sectionSizeHint(column), QFontMetrics(bold).horizontalAdvance(title)
+                                                              + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header));
     }
     // Each cell measured by its delegate, as the view paints it.
     QStyleOptionViewItem option;

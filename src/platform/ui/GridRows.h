@@ -16,8 +16,7 @@ inline void fitGridRows(QWidget* window, const QTableView* grid, int rows, bool 
 {
     const int wanted = rows * grid->verticalHeader()->defaultSectionSize()
                        + (!grid->horizontalHeader()->isHidden() ? grid->horizontalHeader()->sizeHint().height() : 0)
-                       + (sideways ? grid->horizontalScrollBar()->sizeHint().height() : 0)
-                       + 2 * grid->frameWidth();
+                       + (sideways ? grid->horizontalScrollBar()->sizeHint().height() : 0) + 2 * grid->frameWidth();
     window->resize(window->width(), window->height() - grid->height() + wanted);
 }
 
@@ -33,10 +32,7 @@ namespace kt7::ui {
 // of rows; a double-click on the window's button panel restores it.
 class FirstShowSize : public QObject {
 public:
-    FirstShowSize(QWidget* window, QWidget* buttonPanel) : QObject(window), window_(window)
-    {
-        buttonPanel->installEventFilter(this);
-    }
+    FirstShowSize(QWidget* window, QWidget* buttonPanel) : QObject(window), window_(window) { buttonPanel->installEventFilter(this); }
     // Call from the window's showEvent: the first time, fits the grid's
     // columns to what they show (the spare width to column `descriptive`),
     // widens the window to show them within the screen, fits the grid to

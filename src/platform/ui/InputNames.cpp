@@ -106,14 +106,11 @@ void name(QLabel* label, QList<QWidget*> field)
     for (int i = 0; i < inputs.size(); ++i) {
         QWidget* w = inputs[i];
         if (hasInputName(w)) continue;
-        if (i == 0 && !label->buddy() && w->parentWidget() == label->parentWidget())
-            label->setBuddy(w);
-        else if (i == 0)
-            w->setAccessibleName(text);
+        if (i == 0 && !label->buddy() && w->parentWidget() == label->parentWidget()) label->setBuddy(w);
+        else if (i == 0) w->setAccessibleName(text);
         else if (qobject_cast<QComboBox*>(w) && qobject_cast<QLineEdit*>(inputs[i - 1]))
             w->setAccessibleName(text + QStringLiteral(" name"));
-        else
-            w->setAccessibleName(text + QLatin1Char(' ') + QString::number(i + 1));
+        else w->setAccessibleName(text + QLatin1Char(' ') + QString::number(i + 1));
     }
     // The label's mnemonic reaches a control made of several inputs through its focus proxy.
     if (!label->buddy() && field.size() == 1 && field.first()->focusProxy()) label->setBuddy(field.first());
@@ -127,7 +124,7 @@ bool isNamedInput(const QWidget* w)
     if (auto* v = qobject_cast<const QAbstractItemView*>(w))
         return qobject_cast<const QListView*>(w) || v->editTriggers() != QAbstractItemView::NoEditTriggers;
     return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
-        || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
+           || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
 }
 
 bool hasInputName(const QWidget* w)
@@ -157,8 +154,7 @@ void nameInputsByLabels(QWidget* window)
     // inside one) names the control's inputs.
     for (QLabel* label : window->findChildren<QLabel*>()) {
         QWidget* control = label->buddy();
-        while (control && control->parentWidget() && control->parentWidget() != label->parentWidget())
-            control = control->parentWidget();
+        while (control && control->parentWidget() && control->parentWidget() != label->parentWidget()) control = control->parentWidget();
         if (control && (control != label->buddy() || !isNamedInput(control))) name(label, {control});
     }
     for (QLayout* layout : window->findChildren<QLayout*>()) {

@@ -156,14 +156,14 @@ int setScaledColumnWidths(QTableView* grid, const QList<int>& designed, double s
     return total;
 }
 
-int fitColumnWidths(QTableView* grid, const QList<int>& designed, const QStringList& titles, const QStringList& widest,
-                    double scale, int counted)
+int fitColumnWidths(QTableView* grid, const QList<int>& designed, const QStringList& titles, const QStringList& widest, double scale,
+                    int counted)
 {
     int total = 0;
     const QFontMetrics head(grid->horizontalHeader()->font()), body(grid->font());
     for (int c = 0; c < designed.size(); ++c) {
-        const int w = std::max({scaled(designed[c], scale), head.horizontalAdvance(titles.value(c)) + 12,
-                                body.horizontalAdvance(widest.value(c)) + 12});
+        const int w = std::max(
+            {scaled(designed[c], scale), head.horizontalAdvance(titles.value(c)) + 12, body.horizontalAdvance(widest.value(c)) + 12});
         grid->setColumnWidth(c, w);
         if (c < counted) total += w;
     }

@@ -30,8 +30,7 @@ void runCommand(const std::function<void()>& command);
 QAction* addCommand(QMenu* menu, const QString& name, const QString& text, QObject* context, std::function<void()> command,
                     const QKeySequence& key = {});
 // A grid's pop-up item (the grid shows its actions as its context menu).
-QAction* addPopupCommand(QWidget* grid, const QString& name, const QString& text, QObject* context,
-                         std::function<void()> command);
+QAction* addPopupCommand(QWidget* grid, const QString& name, const QString& text, QObject* context, std::function<void()> command);
 
 struct PanelButton {
     QString name, caption;
@@ -41,8 +40,7 @@ struct PanelButton {
 // what follows it. Record lists: margins 2, the buttons never taking the focus
 // from the grid; browse windows: no margins, buttons in the tab order.
 enum class PanelLook { RecordList, Browse };
-QHBoxLayout* addPanelButtons(QWidget* panel, QObject* context, const QList<PanelButton>& buttons,
-                             PanelLook look = PanelLook::RecordList);
+QHBoxLayout* addPanelButtons(QWidget* panel, QObject* context, const QList<PanelButton>& buttons, PanelLook look = PanelLook::RecordList);
 // The window's central widget: `panel` over `grid`, with no margins or spacing.
 void setPanelOverGrid(QMainWindow* window, QWidget* central, QWidget* panel, QWidget* grid);
 
@@ -115,8 +113,8 @@ int setScaledColumnWidths(QTableView* grid, const QList<int>& designed, double s
 // Sets the widths of the first columns to their designed widths at the
 // screen's scale, each never narrower than its title or its widest usual
 // value (`widest`, "" for none); returns the sum of the first `counted`.
-int fitColumnWidths(QTableView* grid, const QList<int>& designed, const QStringList& titles, const QStringList& widest,
-                    double scale, int counted);
+int fitColumnWidths(QTableView* grid, const QList<int>& designed, const QStringList& titles, const QStringList& widest, double scale,
+                    int counted);
 // The client width that shows `columnCount` columns `columnsWidth` wide
 // side by side with the grid's vertical scroll bar.
 int listClientWidth(int columnsWidth, int columnCount, double scale);

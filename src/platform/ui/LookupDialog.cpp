@@ -30,10 +30,7 @@ void LookupDialog::layOut(QLayout* finds)
     grid->setFixedHeight(10 * grid->verticalHeader()->defaultSectionSize() + 13);
 }
 
-void LookupDialog::watchFindBox(QLineEdit* box)
-{
-    box->installEventFilter(this);
-}
+void LookupDialog::watchFindBox(QLineEdit* box) { box->installEventFilter(this); }
 
 void LookupDialog::replayInitialKey(QLineEdit* box)
 {

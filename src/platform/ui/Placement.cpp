@@ -56,10 +56,7 @@ QRect workArea(const QWidget* w)
     return s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-QSize frameSize(const QWidget* window)
-{
-    return window->size().grownBy(frameMargins(window));
-}
+QSize frameSize(const QWidget* window) { return window->size().grownBy(frameMargins(window)); }
 
 void setFrameGeometry(QWidget* window, const QRect& outer)
 {
@@ -127,9 +124,6 @@ void placeBelow(QWidget* window, const QWidget* anchor)
     placeBelow(window, QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()), anchor);
 }
 
-void placeAtTopLeft(QWidget* window)
-{
-    moveFrameTo(window, workArea(window).topLeft());
-}
+void placeAtTopLeft(QWidget* window) { moveFrameTo(window, workArea(window).topLeft()); }
 
 } // namespace kt7::ui

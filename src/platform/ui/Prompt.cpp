@@ -26,10 +26,7 @@ QMessageBox::StandardButton toQt(Button b)
 }
 
 // Room for the title bar's icon and buttons beside the caption.
-int captionAllowance()
-{
-    return QFontMetrics(QApplication::font()).height() * 8;
-}
+int captionAllowance() { return QFontMetrics(QApplication::font()).height() * 8; }
 
 // A short message makes a narrow box, and the window manager then cuts its
 // caption ("KT7...ing"): the box is kept at least as wide as its caption
@@ -77,12 +74,9 @@ public:
     {
         QWidget* parent = QApplication::activeWindow();
         switch (r.kind) {
-        case PromptRequest::Kind::OpenFile:
-            return QFileDialog::getOpenFileName(parent, r.text, r.initial, r.filter);
-        case PromptRequest::Kind::SaveFile:
-            return QFileDialog::getSaveFileName(parent, r.text, r.initial, r.filter);
-        case PromptRequest::Kind::Folder:
-            return QFileDialog::getExistingDirectory(parent, r.text, r.initial);
+        case PromptRequest::Kind::OpenFile: return QFileDialog::getOpenFileName(parent, r.text, r.initial, r.filter);
+        case PromptRequest::Kind::SaveFile: return QFileDialog::getSaveFileName(parent, r.text, r.initial, r.filter);
+        case PromptRequest::Kind::Folder: return QFileDialog::getExistingDirectory(parent, r.text, r.initial);
         default: return {};
         }
     }
@@ -132,10 +126,7 @@ Button messageDlg(const QString& text, DlgType type, Buttons buttons, int helpCo
     return prompt().ask(r);
 }
 
-void showMessage(const QString& text)
-{
-    messageBox(text, appTitle(), OK, Icon::None);
-}
+void showMessage(const QString& text) { messageBox(text, appTitle(), OK, Icon::None); }
 
 Button messageBox(const QString& text, const QString& caption, Buttons buttons, Icon icon, Button defaultButton)
 {
@@ -149,10 +140,7 @@ Button messageBox(const QString& text, const QString& caption, Buttons buttons, 
     return prompt().ask(r);
 }
 
-bool askRetry(const QString& text)
-{
-    return messageBox(text, appTitle(), Retry | Cancel, Icon::Warning) == Retry;
-}
+bool askRetry(const QString& text) { return messageBox(text, appTitle(), Retry | Cancel, Icon::Warning) == Retry; }
 
 static QString chooser(PromptRequest::Kind kind, const QString& title, const QString& initial, const QString& filter)
 {
@@ -172,9 +160,6 @@ QString saveFileName(const QString& title, const QString& initial, const QString
 {
     return chooser(PromptRequest::Kind::SaveFile, title, initial, filter);
 }
-QString chooseFolder(const QString& title, const QString& start)
-{
-    return chooser(PromptRequest::Kind::Folder, title, start, QString());
-}
+QString chooseFolder(const QString& title, const QString& start) { return chooser(PromptRequest::Kind::Folder, title, start, QString()); }
 
 } // namespace kt7::ui

@@ -32,13 +32,13 @@ enum class Icon { None, Information, Warning, Error, Question };
 struct PromptRequest {
     enum class Kind { MessageDlg, Box, OpenFile, SaveFile, Folder };
     Kind kind = Kind::Box;
-    QString text;      // message text, or the chooser's title
-    QString caption;   // the box caption ("Error", the application title, ...)
+    QString text;    // message text, or the chooser's title
+    QString caption; // the box caption ("Error", the application title, ...)
     Buttons buttons = OK;
     Button defaultButton = NoButton;
     Icon icon = Icon::None;
-    QString initial;   // chooser: starting file or folder
-    QString filter;    // chooser: "Bitmaps (*.bmp)" and the like
+    QString initial; // chooser: starting file or folder
+    QString filter;  // chooser: "Bitmaps (*.bmp)" and the like
     int helpContext = 0;
 };
 
@@ -64,8 +64,7 @@ Button messageDlg(const QString& text, DlgType type, Buttons buttons, int helpCo
 // A box captioned with the application title (ShowMessage): OK only, no icon.
 void showMessage(const QString& text);
 // A box with a caption of its own (the title, or the title followed by " Security").
-Button messageBox(const QString& text, const QString& caption, Buttons buttons, Icon icon,
-                  Button defaultButton = NoButton);
+Button messageBox(const QString& text, const QString& caption, Buttons buttons, Icon icon, Button defaultButton = NoButton);
 // The lock question: Retry/Cancel under the application title; true means Retry.
 bool askRetry(const QString& text);
 

@@ -74,8 +74,7 @@ void ReportWizard::showEvent(QShowEvent* event)
     centreOnScreen(this);
 }
 
-ReportWizard::ReportWizard(const QString& windowName, const QString& caption, const QStringList& reports, int titleColumns,
-                           QWidget* parent)
+ReportWizard::ReportWizard(const QString& windowName, const QString& caption, const QStringList& reports, int titleColumns, QWidget* parent)
     : QDialog(parent)
 {
     registerWindow(this, windowName);

@@ -56,7 +56,8 @@ QString outOfRange(const NumberField& f, double v, double low, double high)
 {
     const double min = f.minimum.value_or(low), max = f.maximum.value_or(high);
     if (v >= min && v <= max) return {};
-    if (std::isfinite(min) && std::isfinite(max)) return f.caption + QStringLiteral(" must be between %1 and %2").arg(shown(min), shown(max));
+    if (std::isfinite(min) && std::isfinite(max))
+        return f.caption + QStringLiteral(" must be between %1 and %2").arg(shown(min), shown(max));
     if (v < min) return f.caption + QStringLiteral(" must be %1 or more").arg(shown(min));
     return f.caption + QStringLiteral(" must be %1 or less").arg(shown(max));
 }
@@ -143,7 +144,8 @@ TypedNumber<int> readWholeNumber(const QString& text, const NumberField& f)
         return out;
     }
     bool ok = false;
-    const qint64 v = (d->negative ? QStringLiteral("-") : QString()).append(d->whole.isEmpty() ? QStringLiteral("0") : d->whole).toLongLong(&ok);
+    const qint64 v =
+        (d->negative ? QStringLiteral("-") : QString()).append(d->whole.isEmpty() ? QStringLiteral("0") : d->whole).toLongLong(&ok);
     const double low = std::numeric_limits<int>::min(), high = std::numeric_limits<int>::max();
     const double shownValue = ok ? double(v) : (d->negative ? -HUGE_VAL : HUGE_VAL);
     if (const QString range = outOfRange(f, shownValue, low, high); !range.isEmpty()) {

@@ -28,8 +28,8 @@ struct NumberField {
     QString caption; // the field as the user knows it: "Unit Cost", "Cheque no."
     NumberKind kind = NumberKind::Amount;
     NegativeShown negatives = NegativeShown::Sign;
-    int decimals = 3;           // amounts: the places the field keeps (edited as "0.00#")
-    bool required = false;      // empty text is refused rather than read as no value
+    int decimals = 3;                // amounts: the places the field keeps (edited as "0.00#")
+    bool required = false;           // empty text is refused rather than read as no value
     std::optional<double> minimum{}; // the field's own range, named in the refusal
     std::optional<double> maximum{};
 };
@@ -43,10 +43,7 @@ struct TypedNumber {
     bool ok() const { return error.isEmpty(); }
     T valueOr(T empty) const { return value.value_or(empty); }
     // The refusal as a rule's decision, focusing `control` (and its cell in a grid).
-    Decision refusal(const QString& control, int row = -1, int column = -1) const
-    {
-        return Decision::refuse(error, control, row, column);
-    }
+    Decision refusal(const QString& control, int row = -1, int column = -1) const { return Decision::refuse(error, control, row, column); }
 };
 
 TypedNumber<Money> readAmount(const QString& text, const NumberField& field);

@@ -13,7 +13,8 @@ namespace kt7::ui {
 QString registerWindow(QWidget* window, const QString& baseName);
 // The live registered window with exactly this object name, or nullptr.
 QWidget* findWindow(const QString& objectName);
-template <class T> T* findWindow(const QString& objectName)
+template <class T>
+T* findWindow(const QString& objectName)
 {
     return qobject_cast<T*>(findWindow(objectName));
 }

@@ -78,13 +78,12 @@ TEST_P(AmountRangeTest, SumsInSqlAreExactToTheLastUnitAndRefusedPastIt)
         qint64 after; // the value of account 100's field afterwards
     };
     const Case cases[] = {
-        {"Amount1", 5, 100, false, Max},         // to the last unit
-        {"Amount1", 1, 100, true, Max},          // one past it
-        {"Amount1", Max, 100, true, Max},        // far past it
-        {"OpeningBal", -5, 100, false, Min},     // the other end
-        {"OpeningBal", -1, 100, true, Min},
-        {"Amount1", -Max, 100, false, 0},
-        {"Amount1", Max - 3, 0, true, 0},        // both rows: 200's would pass, neither changes
+        {"Amount1", 5, 100, false, Max},     // to the last unit
+        {"Amount1", 1, 100, true, Max},      // one past it
+        {"Amount1", Max, 100, true, Max},    // far past it
+        {"OpeningBal", -5, 100, false, Min}, // the other end
+        {"OpeningBal", -1, 100, true, Min},  {"Amount1", -Max, 100, false, 0},
+        {"Amount1", Max - 3, 0, true, 0}, // both rows: 200's would pass, neither changes
     };
     for (const Case& c : cases) {
         const std::string label = std::string(c.field) + " + " + std::to_string(c.units);

@@ -66,8 +66,7 @@ TEST_P(EngineTest, AStatementIsPreparedOnceForItsSessionAndNeverShared)
     EXPECT_EQ(nameOf(*db, 1), "First");
 
     // Kept statements are bounded: the least recently used go.
-    for (int n = 0; n < Database::Impl::keptLimit + 5; ++n)
-        db->impl().run(QStringLiteral("SELECT CAST(? AS INTEGER) + %1").arg(n), {1});
+    for (int n = 0; n < Database::Impl::keptLimit + 5; ++n) db->impl().run(QStringLiteral("SELECT CAST(? AS INTEGER) + %1").arg(n), {1});
     EXPECT_LE(db->impl().kept.size(), Database::Impl::keptLimit);
     EXPECT_EQ(nameOf(*db, 2), "Second");
 }

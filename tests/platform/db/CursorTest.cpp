@@ -32,7 +32,10 @@ TEST_P(EngineTest, RangesFollowTheIndexOnCompoundKeys)
     addLine(t, 1, 1, "1.1");
     addLine(t, 3, 1, "3.1");
     addLine(t, 2, 2, "2.2");
-    struct Case { QVariantList low, high; QStringList want; };
+    struct Case {
+        QVariantList low, high;
+        QStringList want;
+    };
     const Case cases[] = {
         {{1}, {1}, {"1.1", "1.2"}},
         {{1, 2}, {2, 1}, {"1.2", "2.1"}},
@@ -101,7 +104,10 @@ TEST_P(EngineTest, EventsRunInOrderAndCanBeDetached)
     Table t(*db, "Lines");
     t.addCalculatedField("Label");
     QStringList log;
-    t.events.onNewRecord = [&](Table& x) { log << "new"; x.setValue("DocID", 9); };
+    t.events.onNewRecord = [&](Table& x) {
+        log << "new";
+        x.setValue("DocID", 9);
+    };
     t.events.beforePost = [&](Table& x) {
         log << "beforePost";
         if (x.asString("Text") == "bad") throw kt7::db::DbError(ErrGeneral, "refused");
@@ -217,18 +223,24 @@ TEST_P(EngineTest, TransactionsAreAllOrNothing)
 {
     Table t(*db, "Lines");
     t.open();
-    EXPECT_THROW(db->transaction({"Lines"}, [&] {
-        addLine(t, 1, 1, "kept?");
-        db->transaction([&] { addLine(t, 1, 2, "inner"); });
-        addLine(t, 1, 1, "duplicate");
-    }), DbError);
+    EXPECT_THROW(db->transaction({"Lines"},
+                                 [&] {
+                                     addLine(t, 1, 1, "kept?");
+                                     db->transaction([&] { addLine(t, 1, 2, "inner"); });
+                                     addLine(t, 1, 1, "duplicate");
+                                 }),
+                 DbError);
     t.cancel();
     t.refresh();
     EXPECT_TRUE(t.isEmpty());
     // A failing inner level rolls back only itself.
     db->transaction([&] {
         addLine(t, 2, 1, "outer");
-        EXPECT_THROW(db->transaction([&] { addLine(t, 2, 2, "inner"); throw DbError(ErrGeneral, "stop"); }), DbError);
+        EXPECT_THROW(db->transaction([&] {
+            addLine(t, 2, 2, "inner");
+            throw DbError(ErrGeneral, "stop");
+        }),
+                     DbError);
     });
     t.refresh();
     EXPECT_EQ(texts(t), QStringList{"outer"});

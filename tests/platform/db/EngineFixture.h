@@ -27,5 +27,4 @@ protected:
     QProcess* startHelper(const QString& action);
 };
 
-
 } // namespace kt7::test

@@ -142,7 +142,14 @@ TEST_P(EngineTest, TableLockWaitsForTheSessionsOwnEditorsAndNests)
         other->waitForFinished(30000);
         delete other;
     }
-    EXPECT_EQ(errorOf([&] { TableLock again(*db, "Lines"); Table t(*db, "Lines"); t.open(); t.edit(); t.cancel(); }), 0);
+    EXPECT_EQ(errorOf([&] {
+                  TableLock again(*db, "Lines");
+                  Table t(*db, "Lines");
+                  t.open();
+                  t.edit();
+                  t.cancel();
+              }),
+              0);
 }
 
 TEST_P(EngineTest, ExclusiveUseNestsAndEndsWithTheOuterHolder)
@@ -258,15 +265,14 @@ TEST(HandWrittenStatements, NamesOfTheSchemaMustBeQuoted)
         {R"(SELECT Text FROM "Lines")", "Text"},
         {R"(SELECT "Text" FROM Lines)", "Lines"},
         {R"(SELECT "Text" FROM "Lines" WHERE docid = 1)", "docid"},
-        {R"(SELECT COUNT(*) AS Seq, SUM("Amount1") AS total FROM "GLActual")", ""},         // aliases
-        {R"(SELECT 'Lines and Text' FROM "Lines" WHERE "Text" = 'it''s Seq')", ""},      // literals
-        {R"(SELECT "L"."Text" FROM "Lines" "L" WHERE "L"."Seq" = :Seq)", ""},            // placeholders
+        {R"(SELECT COUNT(*) AS Seq, SUM("Amount1") AS total FROM "GLActual")", ""}, // aliases
+        {R"(SELECT 'Lines and Text' FROM "Lines" WHERE "Text" = 'it''s Seq')", ""}, // literals
+        {R"(SELECT "L"."Text" FROM "Lines" "L" WHERE "L"."Seq" = :Seq)", ""},       // placeholders
         {"SELECT \"Text\" -- Seq in a comment\nFROM \"Lines\"", ""},
         {R"(SELECT MAX("Seq") FROM "Lines" WHERE "DocID" IS NOT DISTINCT FROM CAST(? AS integer))", ""},
         {R"(UPDATE "Bank" SET Posted = TRUE)", "Posted"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(sql::unquotedName(schema, QString::fromUtf8(c.sql)), QString::fromUtf8(c.bare)) << c.sql;
+    for (const auto& c : cases) EXPECT_EQ(sql::unquotedName(schema, QString::fromUtf8(c.sql)), QString::fromUtf8(c.bare)) << c.sql;
 }
 
 TEST_P(EngineTest, AStatementWithAnUnquotedNameIsRefusedBeforeItRuns)

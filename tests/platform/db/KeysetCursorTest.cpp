@@ -79,10 +79,10 @@ int compareKeys(const QVariant& a, const QVariant& b, bool noCase)
 
 struct Case {
     const char* name;
-    bool hist;            // the Hist table, else Bank
+    bool hist; // the Hist table, else Bank
     const char* index;
     bool descending;
-    bool byName;          // the key is the name (case-insensitive)
+    bool byName; // the key is the name (case-insensitive)
     QVariantList low, high;
     Filter filter;
     std::function<bool(const Written&)> keep;
@@ -94,11 +94,11 @@ QList<int> expected(const Company& c, const Case& k)
     for (const Written& w : k.hist ? c.hists : c.banks)
         if (!k.keep || k.keep(w)) rows << w;
     std::stable_sort(rows.begin(), rows.end(), [&](const Written& a, const Written& b) {
-        int d = !*k.index ? 0 // the primary index: BankID, written in order
+        int d = !*k.index  ? 0 // the primary index: BankID, written in order
                 : k.byName ? compareKeys(a.name, b.name, true)
                            : compareKeys(a.key, b.key, false);
         if (d == 0 && k.hist) d = a.id < b.id ? -1 : a.id > b.id ? 1 : 0; // second field of the index
-        if (d == 0) d = a.seq - b.seq;                                      // the row identity
+        if (d == 0) d = a.seq - b.seq;                                    // the row identity
         return k.descending ? d > 0 : d < 0;
     });
     QList<int> out;
@@ -111,11 +111,14 @@ void fillLines(Database& db, Engine e, int count, int step)
 {
     Query q(db);
     if (e == Engine::SQLite)
-        q.lines() << QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)").arg(count)
-                  << QStringLiteral("INSERT INTO \"Lines\" (\"DocID\", \"Seq\", \"Text\") SELECT 1, i * %1, 'L' || (i * %1) FROM n").arg(step);
+        q.lines()
+            << QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)").arg(count)
+            << QStringLiteral("INSERT INTO \"Lines\" (\"DocID\", \"Seq\", \"Text\") SELECT 1, i * %1, 'L' || (i * %1) FROM n").arg(step);
     else
         q.lines() << QStringLiteral("INSERT INTO \"Lines\" (\"DocID\", \"Seq\", \"Text\") SELECT 1, i * %1, 'L' || (i * %1) "
-                                    "FROM generate_series(1, %2) AS i").arg(step).arg(count);
+                                    "FROM generate_series(1, %2) AS i")
+                         .arg(step)
+                         .arg(count);
     q.exec();
 }
 
@@ -146,14 +149,34 @@ const QList<Case>& cases()
 {
     static const QList<Case> list = {
         {"ties broken by row identity, nulls first", false, "Code", false, false, {}, {}, {}, {}},
-        {"a range of codes", false, "Code", false, false, {"C1"}, {"C3"}, {},
+        {"a range of codes",
+         false,
+         "Code",
+         false,
+         false,
+         {"C1"},
+         {"C3"},
+         {},
          [](const Written& w) { return !w.key.isNull() && w.key.toString() >= "C1" && w.key.toString() <= "C3"; }},
-        {"a filter on another field", false, "Code", false, false, {}, {}, Filter::eq("Posted", true),
+        {"a filter on another field",
+         false,
+         "Code",
+         false,
+         false,
+         {},
+         {},
+         Filter::eq("Posted", true),
          [](const Written& w) { return w.posted; }},
         {"case-insensitive unique names", false, "BankName1", false, true, {}, {}, {}, {}},
         {"the primary index", false, "", false, false, {}, {}, {}, {}},
         {"a descending index, nulls last", true, "HistDateDESC", true, false, {}, {}, {}, {}},
-        {"descending within a range and a filter", true, "HistDateDESC", true, false, {QDate(2008, 1, 8)}, {QDate(2008, 2, 3)},
+        {"descending within a range and a filter",
+         true,
+         "HistDateDESC",
+         true,
+         false,
+         {QDate(2008, 1, 8)},
+         {QDate(2008, 2, 3)},
          Filter::ge("Amount", QVariant::fromValue(Money::fromUnits(200))),
          [](const Written& w) {
              return !w.key.isNull() && w.key.toDate() >= QDate(2008, 1, 8) && w.key.toDate() <= QDate(2008, 2, 3) && w.amount >= 200;
@@ -235,12 +258,15 @@ TEST_P(EngineTest, FindNearestLandsOnTheFirstRowAtOrAfterTheKey)
             if (c.banks[id - 1].key.toString() >= code && !c.banks[id - 1].key.isNull()) return id;
         return 0;
     };
-    struct Near { QVariantList key; int expect; };
+    struct Near {
+        QVariantList key;
+        int expect;
+    };
     const Near near[] = {
-        {{QVariant()}, want[0]},           // null: the first row, a null code
-        {{"C2"}, firstWith("C2")},        // the first of the ties
-        {{"C25"}, firstWith("C3")},        // between two codes
-        {{"C4"}, firstWith("C4")},        // the last code, at the end of the order
+        {{QVariant()}, want[0]},    // null: the first row, a null code
+        {{"C2"}, firstWith("C2")},  // the first of the ties
+        {{"C25"}, firstWith("C3")}, // between two codes
+        {{"C4"}, firstWith("C4")},  // the last code, at the end of the order
     };
     for (const Near& n : near) {
         t.last();
@@ -261,10 +287,10 @@ TEST_P(EngineTest, DeleteAndInsertAtTheWindowsEdges)
     const int edge = Table::PageRows - 1;
     struct Step {
         const char* name;
-        int standAt;   // position of the cursor's row before the change
-        int changeAt;  // position of the row deleted
-        bool self;     // deleted through the cursor itself (else another cursor, then refresh)
-        int standsOn;  // position (in the old order) of the row the cursor stands on afterwards
+        int standAt;  // position of the cursor's row before the change
+        int changeAt; // position of the row deleted
+        bool self;    // deleted through the cursor itself (else another cursor, then refresh)
+        int standsOn; // position (in the old order) of the row the cursor stands on afterwards
     };
     const Step steps[] = {
         {"own row at the window's end", edge, edge, true, edge + 1},

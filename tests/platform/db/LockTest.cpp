@@ -86,8 +86,8 @@ TEST_P(EngineTest, TableLocksAndRecordLocksExcludeEachOther)
     const qint64 row = addLine(*db, 1, 1);
     QProcess* other = startHelper(QStringLiteral("lockrecord:Lines:%1").arg(row + 100));
     ASSERT_EQ(readLine(other), "ok");
-    EXPECT_FALSE(db->lockTable("Lines"));        // any record lock held elsewhere refuses it
-    EXPECT_TRUE(db->lockTable("Bank"));          // other tables are free
+    EXPECT_FALSE(db->lockTable("Lines")); // any record lock held elsewhere refuses it
+    EXPECT_TRUE(db->lockTable("Bank"));   // other tables are free
     db->unlockTable("Bank");
     EXPECT_THROW(db->transaction({"Lines"}, [] {}), DbError);
     release(other);

@@ -26,25 +26,52 @@ void expectOutOfRange(const std::function<Money()>& run, const std::string& labe
 
 TEST(Money, ParsesExactDecimalTexts)
 {
-    struct Case { const char* text; std::optional<qint64> units; };
+    struct Case {
+        const char* text;
+        std::optional<qint64> units;
+    };
     const Case cases[] = {
-        {"0", 0},         {"1.5", 15000},      {"-1234.5678", -12345678}, {"1,234.56", 12345600},
-        {"(12.00)", -120000}, {"12.34CR", -123400}, {"0.0001", 1},    {".25", 2500},
-        {"1.23456", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt}, {"1.2.3", std::nullopt},
+        {"0", 0},
+        {"1.5", 15000},
+        {"-1234.5678", -12345678},
+        {"1,234.56", 12345600},
+        {"(12.00)", -120000},
+        {"12.34CR", -123400},
+        {"0.0001", 1},
+        {".25", 2500},
+        {"1.23456", std::nullopt},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"1.2.3", std::nullopt},
         // a comma is read only where it groups thousands, never dropped
-        {"12,345", 123450000}, {"1,234,567.5", 12345675000}, {"20,50", std::nullopt}, {"1,5", std::nullopt},
-        {"1234,567", std::nullopt}, {",123", std::nullopt}, {"1,,234", std::nullopt}, {"0,123", std::nullopt},
-        {"1,234.5,6", std::nullopt}, {"1,234.", 12340000},
+        {"12,345", 123450000},
+        {"1,234,567.5", 12345675000},
+        {"20,50", std::nullopt},
+        {"1,5", std::nullopt},
+        {"1234,567", std::nullopt},
+        {",123", std::nullopt},
+        {"1,,234", std::nullopt},
+        {"0,123", std::nullopt},
+        {"1,234.5,6", std::nullopt},
+        {"1,234.", 12340000},
         // one minus marker at most
-        {"(12.00)CR", std::nullopt}, {"-(12)", std::nullopt}, {"(-12)", std::nullopt}, {"--12", std::nullopt},
-        {"(+12)", std::nullopt}, {"+12", 120000},
+        {"(12.00)CR", std::nullopt},
+        {"-(12)", std::nullopt},
+        {"(-12)", std::nullopt},
+        {"--12", std::nullopt},
+        {"(+12)", std::nullopt},
+        {"+12", 120000},
         // decimals that carry a value, not characters
         {"1.00000", 10000},
         // the 64-bit range, exactly
-        {"922,337,203,685,477.5807", std::numeric_limits<qint64>::max()}, {"922337203685477.5808", std::nullopt},
-        {"-922337203685477.5807", -std::numeric_limits<qint64>::max()}, {"9223372036854775807", std::nullopt},
+        {"922,337,203,685,477.5807", std::numeric_limits<qint64>::max()},
+        {"922337203685477.5808", std::nullopt},
+        {"-922337203685477.5807", -std::numeric_limits<qint64>::max()},
+        {"9223372036854775807", std::nullopt},
         // ASCII digits only: Arabic-Indic, full-width and superscript digits are refused
-        {"\u0661\u0662", std::nullopt}, {"\uFF11\uFF12.50", std::nullopt}, {"1\u00B2", std::nullopt},
+        {"\u0661\u0662", std::nullopt},
+        {"\uFF11\uFF12.50", std::nullopt},
+        {"1\u00B2", std::nullopt},
         {"1 234", std::nullopt},
     };
     for (const auto& c : cases) {
@@ -85,14 +112,30 @@ TEST(Money, SumsAndDifferencesAreCheckedAtTheRange)
 {
     const qint64 max = Money::MaxUnits, min = std::numeric_limits<qint64>::min();
     enum Op { Add, Sub, AddTo, SubFrom, Negate, Cents };
-    struct Case { Op op; qint64 a, b; std::optional<qint64> result; };
+    struct Case {
+        Op op;
+        qint64 a, b;
+        std::optional<qint64> result;
+    };
     const Case cases[] = {
-        {Add, max - 1, 1, max},       {Add, max, 1, std::nullopt},     {Add, min + 1, -1, min}, {Add, min, -1, std::nullopt},
-        {Add, max, min, -1},          {Sub, min + 1, 1, min},          {Sub, min, 1, std::nullopt},
-        {Sub, max, -1, std::nullopt}, {Sub, -1, max, min},             {Sub, 0, min, std::nullopt},
-        {AddTo, max - 5, 5, max},     {AddTo, max - 5, 6, std::nullopt}, {SubFrom, min + 5, 5, min},
-        {SubFrom, min + 5, 6, std::nullopt}, {Negate, -max, 0, max}, {Negate, min, 0, std::nullopt},
-        {Cents, max / 100, 0, max / 100 * 100}, {Cents, max / 100 + 1, 0, std::nullopt},
+        {Add, max - 1, 1, max},
+        {Add, max, 1, std::nullopt},
+        {Add, min + 1, -1, min},
+        {Add, min, -1, std::nullopt},
+        {Add, max, min, -1},
+        {Sub, min + 1, 1, min},
+        {Sub, min, 1, std::nullopt},
+        {Sub, max, -1, std::nullopt},
+        {Sub, -1, max, min},
+        {Sub, 0, min, std::nullopt},
+        {AddTo, max - 5, 5, max},
+        {AddTo, max - 5, 6, std::nullopt},
+        {SubFrom, min + 5, 5, min},
+        {SubFrom, min + 5, 6, std::nullopt},
+        {Negate, -max, 0, max},
+        {Negate, min, 0, std::nullopt},
+        {Cents, max / 100, 0, max / 100 * 100},
+        {Cents, max / 100 + 1, 0, std::nullopt},
     };
     for (const Case& c : cases) {
         const Money a = Money::fromUnits(c.a), b = Money::fromUnits(c.b);
@@ -109,10 +152,8 @@ TEST(Money, SumsAndDifferencesAreCheckedAtTheRange)
             return Money();
         };
         const std::string label = std::to_string(int(c.op)) + ": " + std::to_string(c.a) + ", " + std::to_string(c.b);
-        if (c.result)
-            EXPECT_EQ(run().units(), *c.result) << label;
-        else
-            expectOutOfRange(run, label);
+        if (c.result) EXPECT_EQ(run().units(), *c.result) << label;
+        else expectOutOfRange(run, label);
     }
     // A running total that passes the range stops there and keeps its last value.
     Money total = Money::fromUnits(max - 10);
@@ -130,7 +171,13 @@ TEST(Money, SumsAndDifferencesAreCheckedAtTheRange)
 TEST(Money, ProductsComeOutInCentsByTheOneRoundingRule)
 {
     enum Op { Convert, ConvertToCents, Percent, Times, Cents };
-    struct Case { Op op; const char* amount; double factor; const char* expected; const char* what; };
+    struct Case {
+        Op op;
+        const char* amount;
+        double factor;
+        const char* expected;
+        const char* what;
+    };
     const Case cases[] = {
         // conversion at a rate: 0, 1 and below 0 leave all four decimals
         {Convert, "123.4567", 0, "123.4567", "no rate"},
@@ -200,9 +247,7 @@ TEST(Money, ProductsComeOutInCentsByTheOneRoundingRule)
             return Money();
         };
         const std::string label = std::to_string(int(c.op)) + ": " + c.amount + " by " + std::to_string(c.factor) + " (" + c.what + ")";
-        if (c.expected)
-            EXPECT_EQ(run(), *Money::parse(QString::fromLatin1(c.expected))) << label;
-        else
-            expectOutOfRange(run, label);
+        if (c.expected) EXPECT_EQ(run(), *Money::parse(QString::fromLatin1(c.expected))) << label;
+        else expectOutOfRange(run, label);
     }
 }

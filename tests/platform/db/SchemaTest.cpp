@@ -8,7 +8,6 @@
 using namespace kt7::db;
 using kt7::test::EngineTest;
 
-
 // Compares a created company with its definitions: every table, column type,
 // size, required flag and index.
 TEST_P(EngineTest, CatalogMatchesDefinitions)

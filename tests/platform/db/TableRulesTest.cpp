@@ -208,7 +208,11 @@ TEST_P(EngineTest, FiltersTreatNullAsADistinctValue)
     addBank(b, 1, "t", true);
     addBank(b, 2, "f", false);
     addBank(b, 3, "n", {});
-    struct Case { const char* what; Filter f; QList<int> ids; };
+    struct Case {
+        const char* what;
+        Filter f;
+        QList<int> ids;
+    };
     const Case cases[] = {
         {"<> true keeps null flags", Filter::ne("Posted", true), {2, 3}},
         {"= false keeps only false", Filter::eq("Posted", false), {2}},
@@ -251,7 +255,8 @@ TEST_P(EngineTest, UserTextNeverReachesSqlAsText)
     b.setFilter(Filter::eq("BankName", "%"));
     EXPECT_TRUE(ids(b, "BankID").isEmpty()); // no wildcards
     kt7::db::Query q(*db);
-    q.lines() << "SELECT COUNT(*) AS N FROM \"Bank\"" << "WHERE \"BankName\" = :name";
+    q.lines() << "SELECT COUNT(*) AS N FROM \"Bank\""
+              << "WHERE \"BankName\" = :name";
     q.bind("name", nasty[1]);
     q.open();
     ASSERT_TRUE(q.next());
@@ -264,8 +269,7 @@ TEST_P(EngineTest, MoneySumsStayExact)
     if (GetParam() == Engine::SQLite)
         fill.lines() << "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000)"
                      << "INSERT INTO \"Hist\" (\"HistID\", \"Amount\") SELECT i, :amount FROM n";
-    else
-        fill.lines() << "INSERT INTO \"Hist\" (\"HistID\", \"Amount\") SELECT i, :amount FROM generate_series(1, 1000000) AS i";
+    else fill.lines() << "INSERT INTO \"Hist\" (\"HistID\", \"Amount\") SELECT i, :amount FROM generate_series(1, 1000000) AS i";
     fill.bind("amount", QVariant::fromValue(Money::fromUnits(1)));
     EXPECT_EQ(fill.exec(), 1000000);
     kt7::db::Query sum(*db);

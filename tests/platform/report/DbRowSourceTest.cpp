@@ -39,8 +39,8 @@ protected:
         t.open();
         db().transaction([&] {
             for (int i = 0; i < 300; ++i) {
-                HistRow r{1 + i % 3, 1 + (i * 7) % 12, i + 1, QDate(2008, 1, 1).addDays(i),
-                          Money::fromUnits(qint64(i) * 12345 - 1000000), i % 4 == 0};
+                HistRow r{1 + i % 3, 1 + (i * 7) % 12, i + 1, QDate(2008, 1, 1).addDays(i), Money::fromUnits(qint64(i) * 12345 - 1000000),
+                          i % 4 == 0};
                 t.insert();
                 t.setValue("GLAccountID", r.account);
                 t.setValue("GLYear", 2008);
@@ -145,32 +145,32 @@ TEST_P(CursorListing, PrintsExactlyTheCursorsRowsInItsOrder)
     expectListing(m, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CursorListing,
-    testing::Combine(testing::Values(
-        // Every row, past the first block of a scrolling model.
-        CursorCase{"whole", "", [](db::Table&) {}, [](const HistRow&) { return true; },
-                   [](const HistRow& a, const HistRow& b) { return a.jv < b.jv; }},
-        // One account, outstanding rows only.
-        CursorCase{"rangedFiltered", "GLAccountID",
-                   [](db::Table& t) {
-                       t.setRange({2}, {2});
-                       t.setFilter(db::Filter::ne("Reconciled", true));
-                   },
-                   [](const HistRow& r) { return r.account == 2 && !r.reconciled; },
-                   [](const HistRow&, const HistRow&) { return false; }},
-        // Periods 3 to 5 in period order, negative amounts only.
-        CursorCase{"periodRangeNegative", "GLPeriod",
-                   [](db::Table& t) {
-                       t.setRange({3}, {5});
-                       t.setFilter(db::Filter::lt("Amount", QVariant::fromValue(Money())));
-                   },
-                   [](const HistRow& r) { return r.period >= 3 && r.period <= 5 && r.amount < Money(); },
-                   [](const HistRow& a, const HistRow& b) { return a.period < b.period; }}),
-                     testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL)),
-    [](const testing::TestParamInfo<std::tuple<CursorCase, db::Engine>>& i) {
-        return std::string(std::get<0>(i.param).name) + "_" + engineName(std::get<1>(i.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, CursorListing,
+                         testing::Combine(testing::Values(
+                                              // Every row, past the first block of a scrolling model.
+                                              CursorCase{"whole", "", [](db::Table&) {}, [](const HistRow&) { return true; },
+                                                         [](const HistRow& a, const HistRow& b) { return a.jv < b.jv; }},
+                                              // One account, outstanding rows only.
+                                              CursorCase{"rangedFiltered", "GLAccountID",
+                                                         [](db::Table& t) {
+                                                             t.setRange({2}, {2});
+                                                             t.setFilter(db::Filter::ne("Reconciled", true));
+                                                         },
+                                                         [](const HistRow& r) { return r.account == 2 && !r.reconciled; },
+                                                         [](const HistRow&, const HistRow&) { return false; }},
+                                              // Periods 3 to 5 in period order, negative amounts only.
+                                              CursorCase{
+                                                  "periodRangeNegative", "GLPeriod",
+                                                  [](db::Table& t) {
+                                                      t.setRange({3}, {5});
+                                                      t.setFilter(db::Filter::lt("Amount", QVariant::fromValue(Money())));
+                                                  },
+                                                  [](const HistRow& r) { return r.period >= 3 && r.period <= 5 && r.amount < Money(); },
+                                                  [](const HistRow& a, const HistRow& b) { return a.period < b.period; }}),
+                                          testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL)),
+                         [](const testing::TestParamInfo<std::tuple<CursorCase, db::Engine>>& i) {
+                             return std::string(std::get<0>(i.param).name) + "_" + engineName(std::get<1>(i.param));
+                         });
 
 TEST_P(HistCompany, CursorValuesComeAsMoneyAndDates)
 {
@@ -190,9 +190,7 @@ TEST_P(HistCompany, GroupFootersCarryTheCursorsCalculatedFields)
     db::Table t(db(), "GLHist.DAT");
     t.setIndex("GLAccountID");
     t.addCalculatedField("AccountLabel");
-    t.events.onCalcFields = [](db::Table& c) {
-        c.setValue("AccountLabel", QStringLiteral("Account %1").arg(c.asInteger("GLAccountID")));
-    };
+    t.events.onCalcFields = [](db::Table& c) { c.setValue("AccountLabel", QStringLiteral("Account %1").arg(c.asInteger("GLAccountID"))); };
     CursorRowSource rows(t, {"AccountLabel"});
     Report r;
     r.setDataSet(&rows);

@@ -20,8 +20,7 @@ namespace {
 
 TEST(Painting, PdfHoldsTheRowsOfEveryPage)
 {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     test::LedgerTable table(300, 12);
     auto rows = table.query();
     auto report = test::makeListing(rows.get());
@@ -35,8 +34,7 @@ TEST(Painting, PdfHoldsTheRowsOfEveryPage)
     ASSERT_TRUE(p.waitForFinished(60000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_EQ(text.count(QChar('\f')), m.pageCount()); // one form feed per page
-    for (const auto& r : table.rows())
-        EXPECT_TRUE(text.contains(r.description)) << r.description.toStdString();
+    for (const auto& r : table.rows()) EXPECT_TRUE(text.contains(r.description)) << r.description.toStdString();
     EXPECT_TRUE(text.contains("Account Listing"));
     EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %1").arg(m.pageCount())));
     EXPECT_TRUE(text.contains(m.pages.last().byName("lblTotRAmount")->text));
@@ -95,8 +93,7 @@ TEST(RecordingPrinterTest, RecordsThePrintedRange)
 // in a PDF as on a printer; a PDF file makes no copies of its own.
 TEST(Painting, PrintingInSetsRepeatsTheRangeInOneJob)
 {
-    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     PageModel m;
     for (int i = 1; i <= 3; ++i) {
         Page p;

@@ -8,13 +8,11 @@ namespace kt7::test {
 
 using namespace report;
 
-LedgerTable::LedgerTable(int rows, int accounts)
-    : connection_(QUuid::createUuid().toString(QUuid::WithoutBraces))
+LedgerTable::LedgerTable(int rows, int accounts) : connection_(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
     db.setDatabaseName(QStringLiteral(":memory:"));
-    if (!db.open())
-        throw std::runtime_error(db.lastError().text().toStdString());
+    if (!db.open()) throw std::runtime_error(db.lastError().text().toStdString());
     QSqlQuery q(db);
     q.exec(QStringLiteral("CREATE TABLE Ledger (ID INTEGER PRIMARY KEY, Account TEXT, Line INTEGER, "
                           "Description TEXT, Amount INTEGER, TransDate TEXT)"));
@@ -32,8 +30,7 @@ LedgerTable::LedgerTable(int rows, int accounts)
         q.addBindValue(r.description);
         q.addBindValue(r.amount.units());
         q.addBindValue(i % 5 == 4 ? QVariant() : QVariant(QDate(2008, 1, 1).addDays(i).toString(Qt::ISODate)));
-        if (!q.exec())
-            throw std::runtime_error(q.lastError().text().toStdString());
+        if (!q.exec()) throw std::runtime_error(q.lastError().text().toStdString());
         rows_.append(r);
     }
     db.commit();
@@ -49,8 +46,7 @@ std::unique_ptr<QueryRowSource> LedgerTable::query() const
 {
     QSqlQuery q(db());
     q.prepare(QStringLiteral("SELECT Account, Line, Description, Amount, TransDate FROM Ledger ORDER BY Account, Line"));
-    return std::make_unique<QueryRowSource>(std::move(q), QStringList{QStringLiteral("Amount")},
-                                            QStringList{QStringLiteral("TransDate")});
+    return std::make_unique<QueryRowSource>(std::move(q), QStringList{QStringLiteral("Amount")}, QStringList{QStringLiteral("TransDate")});
 }
 
 std::unique_ptr<Report> makeListing(RowSource* rows)
@@ -89,14 +85,12 @@ std::unique_ptr<Report> makeListing(RowSource* rows)
     gf.addRule(0.5, 150, 190);
     gf.addField(QStringLiteral("gfAccount"), QStringLiteral("Account"), {0, 1.5, 40, 4});
     gf.addLabel(QStringLiteral("gfLabel"), QStringLiteral("Totals:"), {100, 1.5, 40, 4});
-    gf.addSumField(QStringLiteral("lblTotGAmount"), QStringLiteral("GroupAmount"), {150, 1.5, 40, 4}, BalanceFormat,
-                   Align::Right);
+    gf.addSumField(QStringLiteral("lblTotGAmount"), QStringLiteral("GroupAmount"), {150, 1.5, 40, 4}, BalanceFormat, Align::Right);
 
     Band& sum = r->band(BandType::Summary);
     sum.height = 8;
     sum.addLabel(QStringLiteral("lblReportTotals"), QStringLiteral("Report Totals:"), {100, 2, 40, 4});
-    sum.addSumField(QStringLiteral("lblTotRAmount"), QStringLiteral("ReportAmount"), {150, 2, 40, 4}, BalanceFormat,
-                    Align::Right);
+    sum.addSumField(QStringLiteral("lblTotRAmount"), QStringLiteral("ReportAmount"), {150, 2, 40, 4}, BalanceFormat, Align::Right);
 
     Band& pf = r->band(BandType::PageFooter);
     pf.height = 8;

@@ -21,8 +21,7 @@ QStringList textsNamed(const PageModel& m, const QString& name)
 {
     QStringList out;
     for (const Page& p : m.pages)
-        for (const PageText* t : p.allByName(name))
-            out << t->text;
+        for (const PageText* t : p.allByName(name)) out << t->text;
     return out;
 }
 
@@ -82,8 +81,7 @@ TEST_P(ListingReport, LaysOutHeadersGroupsSumsAndPageNumbersOnEveryPage)
 
     // Every row exactly once, in order.
     QStringList expected;
-    for (const auto& r : table_.rows())
-        expected << r.description;
+    for (const auto& r : table_.rows()) expected << r.description;
     EXPECT_EQ(textsNamed(m, "Description"), expected);
 
     // One footer per account, after its last row, with its sum; the footer reads the group's own row.
@@ -156,11 +154,10 @@ TEST_F(ListingReport, LayingOutTwiceGivesTheSamePages)
 
 ListRowSource accountsAndAmounts()
 {
-    return ListRowSource({"Account", "Amount"},
-                         {{"A", QVariant::fromValue(Money::fromCents(100))},
-                          {"A", QVariant::fromValue(Money::fromCents(-250))},
-                          {"B", QVariant::fromValue(Money::fromCents(1))},
-                          {"C", QVariant::fromValue(Money::fromCents(0))}});
+    return ListRowSource({"Account", "Amount"}, {{"A", QVariant::fromValue(Money::fromCents(100))},
+                                                 {"A", QVariant::fromValue(Money::fromCents(-250))},
+                                                 {"B", QVariant::fromValue(Money::fromCents(1))},
+                                                 {"C", QVariant::fromValue(Money::fromCents(0))}});
 }
 
 TEST(ReportEngine, ZeroHeightDetailStillCountsEveryRowIntoTheGroupSums)
@@ -195,8 +192,7 @@ TEST(ReportEngine, HooksSkipBandsAndChangeHeightsFontsAndTexts)
     d.addLabel("Note", "", {30, 0, 40, 4});
     d.beforePrint = [](BandContext& c) {
         const Money amount = toMoney(c.value("Amount"));
-        if (amount.isZero())
-            return false; // no line for a zero amount
+        if (amount.isZero()) return false; // no line for a zero amount
         c.band.height = amount < Money() ? 10 : 5;
         c.band.element("Account").font.bold = amount < Money();
         c.band.element("Note").text = amount < Money() ? QStringLiteral("credit") : QString();
@@ -413,8 +409,7 @@ TEST(ReportEngine, DocumentsStartOnNewPagesWithContinuationHeadersAndBottomMessa
     ListRowSource lines({"InvoiceNo", "Item"});
     for (int i = 1; i <= 70; ++i) // invoice 1 runs onto a second page
         lines.append({"INV-1", QStringLiteral("Item %1").arg(i)});
-    for (int i = 1; i <= 3; ++i)
-        lines.append({"INV-2", QStringLiteral("Part %1").arg(i)});
+    for (int i = 1; i <= 3; ++i) lines.append({"INV-2", QStringLiteral("Part %1").arg(i)});
     Report r;
     r.setDataSet(&lines);
     r.setGroup("InvoiceNo");
@@ -433,8 +428,7 @@ TEST(ReportEngine, DocumentsStartOnNewPagesWithContinuationHeadersAndBottomMessa
     ph.height = 10;
     ph.addLabel("ContPage", "", {100, 0, 40, 5});
     ph.beforePrint = [&](BandContext& c) {
-        if (linesPrinted == 0)
-            return false; // a document's first page shows its own head
+        if (linesPrinted == 0) return false; // a document's first page shows its own head
         c.band.element("ContPage").text = QStringLiteral("Page %1").arg(++docPage);
         return true;
     };
@@ -487,8 +481,7 @@ TEST(RowSources, QueryReadsMoneyAsCurrencyDatesAsDatesAndReRunsOnFirst)
     EXPECT_EQ(q->value("Description").toString(), "Entry 0001");
     EXPECT_FALSE(q->value("NoSuchField").isValid());
     EXPECT_EQ(q->value("TransDate"), QVariant(QDate(2008, 1, 1)));
-    for (int i = 0; i < 4; ++i)
-        q->next();
+    for (int i = 0; i < 4; ++i) q->next();
     EXPECT_TRUE(q->value("TransDate").isNull()); // no date stays empty
     q->next();
     EXPECT_TRUE(q->eof());
@@ -509,14 +502,11 @@ TEST(RowSources, AFailingQueryThrowsDbError)
 
 TEST(RowSources, CalculatedFieldsFollowTheCursor)
 {
-    ListRowSource base({"Amount"}, {{QVariant::fromValue(Money::fromCents(500))},
-                                    {QVariant::fromValue(Money::fromCents(-200))}});
+    ListRowSource base({"Amount"}, {{QVariant::fromValue(Money::fromCents(500))}, {QVariant::fromValue(Money::fromCents(-200))}});
     CalcRowSource calc(base, {"Debit", "Credit"}, [](const RowView& row, QHash<QString, QVariant>& out) {
         const Money a = row.value("Amount").value<Money>();
-        if (a > Money())
-            out["Debit"] = QVariant::fromValue(a);
-        else
-            out["Credit"] = QVariant::fromValue(-a);
+        if (a > Money()) out["Debit"] = QVariant::fromValue(a);
+        else out["Credit"] = QVariant::fromValue(-a);
     });
     EXPECT_EQ(calc.fields(), (QStringList{"Amount", "Debit", "Credit"}));
     calc.first();

@@ -67,8 +67,7 @@ TEST_F(IniFileTest, ReadsHandWrittenFilesByWindowsRules)
     EXPECT_EQ(ini.readString(QStringLiteral("General"), QStringLiteral("System")), QStringLiteral("AP")); // first wins
     EXPECT_EQ(ini.readString(QStringLiteral("General"), QStringLiteral("Database")), QStringLiteral("/data/a=b"));
     EXPECT_EQ(ini.readString(QStringLiteral("Companies"), QStringLiteral("sample data")), QStringLiteral("/opt/kt7/Data"));
-    EXPECT_EQ(ini.readString(QStringLiteral("General"), QStringLiteral("Missing"), QStringLiteral("dflt")),
-              QStringLiteral("dflt"));
+    EXPECT_EQ(ini.readString(QStringLiteral("General"), QStringLiteral("Missing"), QStringLiteral("dflt")), QStringLiteral("dflt"));
     EXPECT_EQ(ini.sectionKeys(QStringLiteral("General")),
               (QStringList{QStringLiteral("VIEWCONFIRMEXIT"), QStringLiteral("System"), QStringLiteral("Database")}));
 
@@ -102,9 +101,13 @@ TEST_F(IniFileTest, ReadsAfreshAndStartsFromDefaultsWithoutAFile)
 
 TEST_F(IniFileTest, ParsesIntegersAndBooleansOrFallsBack)
 {
-    struct Case { const char* text; int asInt; bool asBool; };
-    const Case cases[] = {{"1", 1, true}, {"0", 0, false}, {"-3", -3, true}, {"$1F", 31, true},
-                          {"0x10", 16, true}, {"yes", 7, true}, {"", 7, true}, {"1.5", 7, true}};
+    struct Case {
+        const char* text;
+        int asInt;
+        bool asBool;
+    };
+    const Case cases[] = {{"1", 1, true},     {"0", 0, false},  {"-3", -3, true}, {"$1F", 31, true},
+                          {"0x10", 16, true}, {"yes", 7, true}, {"", 7, true},    {"1.5", 7, true}};
     IniFile ini(path);
     for (const auto& c : cases) {
         ASSERT_TRUE(ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QString::fromLatin1(c.text)));
@@ -118,16 +121,19 @@ TEST_F(IniFileTest, RefusesNamesAndValuesItCouldNotReadBack)
     IniFile ini(path);
     ASSERT_TRUE(ini.writeString(QStringLiteral("Companies"), QStringLiteral("Acme"), QStringLiteral("/a")));
     const QByteArray before = readAll(path);
-    struct Case { const char* section; const char* key; const char* value; };
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
     const Case cases[] = {
-        {"Companies", "A=B", "/x"},        {"Companies", " Lead", "/x"},   {"Companies", "Trail ", "/x"},
-        {"Companies", "[Hack]", "/x"},     {"Companies", ";note", "/x"},  {"Companies", "", "/x"},
-        {"Companies", "Two\nLines", "/x"}, {"Companies", "Acme", "/a\n[General]"},
-        {"Comp]anies", "Acme", "/x"},      {"Companies", "Acme", " /padded"},
+        {"Companies", "A=B", "/x"},        {"Companies", " Lead", "/x"},           {"Companies", "Trail ", "/x"},
+        {"Companies", "[Hack]", "/x"},     {"Companies", ";note", "/x"},           {"Companies", "", "/x"},
+        {"Companies", "Two\nLines", "/x"}, {"Companies", "Acme", "/a\n[General]"}, {"Comp]anies", "Acme", "/x"},
+        {"Companies", "Acme", " /padded"},
     };
     for (const auto& c : cases)
-        EXPECT_FALSE(ini.writeString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.value)))
-            << c.key;
+        EXPECT_FALSE(ini.writeString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), QString::fromUtf8(c.value))) << c.key;
     EXPECT_EQ(readAll(path), before);
 }
 

@@ -34,16 +34,26 @@ namespace {
 class RecordingOpener : public kt7::ShellOpener {
 public:
     QList<QUrl> opened;
-    bool open(const QUrl& url) override { opened << url; return true; }
+    bool open(const QUrl& url) override
+    {
+        opened << url;
+        return true;
+    }
 };
 } // namespace
 
 TEST(Links, AcceptOnlyWebAddressesAndEncodeMailAddresses)
 {
-    struct Case { const char* address; bool valid; };
-    const Case cases[] = {{"https://kt7.example.com/download", true}, {"http://kt7.example.com", true},
-                          {"javascript:alert(1)", false}, {"file:///etc/passwd", false},
-                          {"https://", false}, {"kt7.example.com", false}};
+    struct Case {
+        const char* address;
+        bool valid;
+    };
+    const Case cases[] = {{"https://kt7.example.com/download", true},
+                          {"http://kt7.example.com", true},
+                          {"javascript:alert(1)", false},
+                          {"file:///etc/passwd", false},
+                          {"https://", false},
+                          {"kt7.example.com", false}};
     for (const auto& c : cases) EXPECT_EQ(kt7::webLink(QString::fromLatin1(c.address)).isValid(), c.valid) << c.address;
 
     const QUrl mail = kt7::mailLink(QStringLiteral("support@kt7.example.com?subject=x&body=y"));

@@ -4,12 +4,27 @@
 
 TEST(RoundNearest, RoundsHalvesAwayFromZeroAfterSnappingNoise)
 {
-    struct Case { double x; double expected; };
+    struct Case {
+        double x;
+        double expected;
+    };
     const Case cases[] = {
-        {2.5, 3},          {-2.5, -3},         {2.4999999, 2},   {2.49999996, 3}, // snapped to 2.5 first
-        {-2.49999996, -3}, {0, 0},             {-0.4, 0},        {0.5, 1},
-        {-0.5, -1},        {1.005 * 100, 101}, {-1.005 * 100, -101}, {2.675 * 100, 268},
-        {123456789.5, 123456790}, {7, 7},     {-7, -7},          {0.49999994, 0},
+        {2.5, 3},
+        {-2.5, -3},
+        {2.4999999, 2},
+        {2.49999996, 3}, // snapped to 2.5 first
+        {-2.49999996, -3},
+        {0, 0},
+        {-0.4, 0},
+        {0.5, 1},
+        {-0.5, -1},
+        {1.005 * 100, 101},
+        {-1.005 * 100, -101},
+        {2.675 * 100, 268},
+        {123456789.5, 123456790},
+        {7, 7},
+        {-7, -7},
+        {0.49999994, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(kt7::roundNearest(c.x), c.expected) << c.x;
 }

@@ -55,7 +55,7 @@ TEST(SerialPort, OpensOnlyAnExistingUnusedSerialDevice)
 
     EXPECT_FALSE(first->open(dir.filePath("missing")));
     EXPECT_FALSE(QFile::exists(dir.filePath("missing"))); // never created
-    EXPECT_FALSE(first->open(plain));                      // a plain file is no port
+    EXPECT_FALSE(first->open(plain));                     // a plain file is no port
     EXPECT_FALSE(first->open(QString()));
     EXPECT_FALSE(first->isOpen());
     EXPECT_FALSE(first->write("ATH\r\n", 100));

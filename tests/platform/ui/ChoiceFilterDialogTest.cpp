@@ -28,17 +28,27 @@ protected:
 
 ChoiceFilterDialog::Setup setup(ChoiceFilterDialog::Look look, int noneIndex)
 {
-    return {.windowName = QStringLiteral("frmProbeFilter"), .caption = QStringLiteral("Probe Filter"),
-            .comboName = QStringLiteral("cboProbe"), .comboLabel = QStringLiteral("Probe:"),
-            .groupCaption = QStringLiteral("Posted"), .groupName = {}, .yesName = QStringLiteral("rbYes"),
-            .noName = QStringLiteral("rbNo"), .allName = QStringLiteral("rbAll"), .look = look, .noneIndex = noneIndex};
+    return {.windowName = QStringLiteral("frmProbeFilter"),
+            .caption = QStringLiteral("Probe Filter"),
+            .comboName = QStringLiteral("cboProbe"),
+            .comboLabel = QStringLiteral("Probe:"),
+            .groupCaption = QStringLiteral("Posted"),
+            .groupName = {},
+            .yesName = QStringLiteral("rbYes"),
+            .noName = QStringLiteral("rbNo"),
+            .allName = QStringLiteral("rbAll"),
+            .look = look,
+            .noneIndex = noneIndex};
 }
 
 } // namespace
 
 TEST(ChoiceFilterDialog, DeleteResetCancelEscapeAndOKKeepTheChoices)
 {
-    struct Case { ChoiceFilterDialog::Look look; int noneIndex; };
+    struct Case {
+        ChoiceFilterDialog::Look look;
+        int noneIndex;
+    };
     const Case cases[] = {{ChoiceFilterDialog::Look::FormRow, -1}, {ChoiceFilterDialog::Look::PlainRow, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.noneIndex);

@@ -24,13 +24,16 @@ constexpr int Vouchers = 1500;
 // descending, then number descending) differs from the identity order.
 void addVouchers(db::Database& db)
 {
-    const QString insert = QStringLiteral(R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "Posted"))");
+    const QString insert =
+        QStringLiteral(R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "TransType", "Posted"))");
     db::Query q(db);
     if (db.engine() == db::Engine::SQLite)
         q.lines() << QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)").arg(Vouchers) << insert
                   << "SELECT i, 2008, 1 + i % 12, 1000 + i, 'GL', 'JV', 1 FROM n";
     else
-        q.lines() << insert << QStringLiteral("SELECT i, 2008, 1 + i % 12, 1000 + i, 'GL', 'JV', TRUE FROM generate_series(1, %1) AS i").arg(Vouchers);
+        q.lines()
+            << insert
+            << QStringLiteral("SELECT i, 2008, 1 + i % 12, 1000 + i, 'GL', 'JV', TRUE FROM generate_series(1, %1) AS i").arg(Vouchers);
     q.exec();
 }
 

@@ -42,10 +42,8 @@ TEST_F(DateEditTest, PlusAndMinusStepOneDayAndAreConsumed)
         const char* expected;
     };
     const Case cases[] = {
-        {"10/03/2024", "+", "11/03/2024"},
-        {"01/03/2024", "-", "29/02/2024"}, // leap day
-        {"31/12/2024", "+", "01/01/2025"},
-        {"", "+", "29/02/2024"},           // empty starts from today
+        {"10/03/2024", "+", "11/03/2024"}, {"01/03/2024", "-", "29/02/2024"}, // leap day
+        {"31/12/2024", "+", "01/01/2025"}, {"", "+", "29/02/2024"},           // empty starts from today
         {"", "-", "27/02/2024"},
     };
     for (const Case& c : cases) {
@@ -156,8 +154,8 @@ TEST_F(DateEditTest, EveryShownDateReadsBack)
         return d;
     });
     // The leap day of 2000 too: its two-digit year is widened before the day is read.
-    for (const QDate d : {QDate(2026, 12, 12), QDate(2049, 1, 31), QDate(1950, 6, 1), QDate(1999, 12, 31), QDate(2000, 2, 29),
-                          QDate(2048, 2, 29)}) {
+    for (const QDate d :
+         {QDate(2026, 12, 12), QDate(2049, 1, 31), QDate(1950, 6, 1), QDate(1999, 12, 31), QDate(2000, 2, 29), QDate(2048, 2, 29)}) {
         SCOPED_TRACE(d.toString(Qt::ISODate).toStdString());
         edit.setDate(d);
         EXPECT_EQ(edit.date(), d);
@@ -204,8 +202,8 @@ protected:
         ok->setObjectName(QStringLiteral("btnOK"));
         cancel = new QPushButton(QStringLiteral("Cancel"));
         cancel->setObjectName(QStringLiteral("btnCancel"));
-        for (QWidget* w : {static_cast<QWidget*>(other), static_cast<QWidget*>(edit), static_cast<QWidget*>(ok),
-                           static_cast<QWidget*>(cancel)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(other), static_cast<QWidget*>(edit), static_cast<QWidget*>(ok), static_cast<QWidget*>(cancel)})
             box->addWidget(w);
         window.show();
         window.activateWindow();

@@ -29,10 +29,10 @@ TEST(Decision, TheWindowShowsTheMessageFocusesTheFieldAndAsksTheWarning)
     struct Case {
         const char* what;
         Decision decision;
-        ui::Button answer;    // to the one box shown (NoButton: none)
-        QString caption;      // of that box
+        ui::Button answer; // to the one box shown (NoButton: none)
+        QString caption;   // of that box
         bool goOn;
-        QLineEdit* focused;   // afterwards
+        QLineEdit* focused; // afterwards
     };
     const Case cases[] = {
         {"allowed", Decision::allow(), ui::NoButton, {}, true, first},

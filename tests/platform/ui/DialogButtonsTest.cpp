@@ -39,8 +39,7 @@ TEST(DialogButtonsTest, FilterRowRunsEachButtonsCommand)
             };
         };
         ui::addResetOkCancelRow(&dialog, box, reset, ok, cancel,
-                                {command(QStringLiteral("reset")), command(QStringLiteral("ok")),
-                                 [&] { ran = QStringLiteral("cancel"); }});
+                                {command(QStringLiteral("reset")), command(QStringLiteral("ok")), [&] { ran = QStringLiteral("cancel"); }});
         EXPECT_EQ(box->sizeConstraint(), QLayout::SetFixedSize);
         EXPECT_EQ(reset->text(), QStringLiteral("&Reset"));
         EXPECT_EQ(ok->text(), QStringLiteral("OK"));

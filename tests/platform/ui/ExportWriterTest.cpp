@@ -50,37 +50,62 @@ TEST(ExportWriter, RowsAreWrittenByteForByte)
     const QLocale de(QLocale::German, QLocale::Germany);
     const QByteArray deDate = de.toString(d, QLocale::ShortFormat).toLatin1();
     const QList<Case> cases = {
-        {"tab, plain row", '\t', QLocale::English, QLocale::UnitedStates,
+        {"tab, plain row",
+         '\t',
+         QLocale::English,
+         QLocale::UnitedStates,
          {QStringLiteral("1000"), QStringLiteral("Asset"), 2008, d, money(15000000), true, QStringLiteral("Rent")},
          "\"1000\"\tAsset\t2008\t" + usDate + "\t1500\tYes\t\"Rent\"\r\n"},
-        {"comma, negative fractional amount", ',', QLocale::English, QLocale::UnitedStates,
+        {"comma, negative fractional amount",
+         ',',
+         QLocale::English,
+         QLocale::UnitedStates,
          {QStringLiteral("2100"), QStringLiteral("Liability"), 2008, d, money(-12345000), false, QStringLiteral("Accrual")},
          "\"2100\",Liability,2008," + usDate + ",-1234.5,No,\"Accrual\"\r\n"},
-        {"comma, description holding a comma, quotes and a line break", ',', QLocale::English, QLocale::UnitedStates,
+        {"comma, description holding a comma, quotes and a line break",
+         ',',
+         QLocale::English,
+         QLocale::UnitedStates,
          {QStringLiteral("4000"), QString(), 2008, d, money(-2500), false, QStringLiteral("Sale, \"rush\"\r\nsecond line")},
          "\"4000\",,2008," + usDate + ",-0.25,No,\"Sale, \"\"rush\"\"\r\nsecond line\"\r\n"},
-        {"tab, a description holding a tab stays one field", '\t', QLocale::English, QLocale::UnitedStates,
+        {"tab, a description holding a tab stays one field",
+         '\t',
+         QLocale::English,
+         QLocale::UnitedStates,
          {QStringLiteral("4000"), QString(), 2008, d, money(0), false, QStringLiteral("a\tb")},
          "\"4000\"\t\t2008\t" + usDate + "\t0\tNo\t\"a\tb\"\r\n"},
-        {"comma, 1,234.56 is written without group separators", ',', QLocale::English, QLocale::UnitedStates,
+        {"comma, 1,234.56 is written without group separators",
+         ',',
+         QLocale::English,
+         QLocale::UnitedStates,
          {QStringLiteral("1000"), QStringLiteral("Asset"), 2008, d, money(12345600), true, QString()},
          "\"1000\",Asset,2008," + usDate + ",1234.56,Yes,\r\n"},
-        {"comma, decimal-comma locale quotes the amount", ',', QLocale::German, QLocale::Germany,
+        {"comma, decimal-comma locale quotes the amount",
+         ',',
+         QLocale::German,
+         QLocale::Germany,
          {QStringLiteral("1000"), QStringLiteral("Asset"), 2008, d, money(-12345600), true, QStringLiteral("x")},
          "\"1000\",Asset,2008," + deDate + ",\"-1234,56\",Yes,\"x\"\r\n"},
-        {"tab, decimal-comma locale leaves the amount bare", '\t', QLocale::German, QLocale::Germany,
+        {"tab, decimal-comma locale leaves the amount bare",
+         '\t',
+         QLocale::German,
+         QLocale::Germany,
          {QStringLiteral("1000"), QStringLiteral("Asset"), 2008, d, money(5000), true, QStringLiteral("x")},
          "\"1000\"\tAsset\t2008\t" + deDate + "\t0,5\tYes\t\"x\"\r\n"},
-        {"nulls and empty text are written as nothing", ',', QLocale::English, QLocale::UnitedStates,
-         {QString(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QString()}, ",,,,,,\r\n"},
+        {"nulls and empty text are written as nothing",
+         ',',
+         QLocale::English,
+         QLocale::UnitedStates,
+         {QString(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QString()},
+         ",,,,,,\r\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         ExportWriter w(kColumns, QLatin1Char(k.separator), QLocale(k.language, k.territory));
         w.addRow(k.row);
         const QByteArray sep(1, k.separator);
-        const QByteArray header = "GLAccount" + sep + "AccountType" + sep + "GLYear" + sep + "Date" + sep + "Amount" + sep
-                                  + "Posted" + sep + "Description\r\n";
+        const QByteArray header =
+            "GLAccount" + sep + "AccountType" + sep + "GLYear" + sep + "Date" + sep + "Amount" + sep + "Posted" + sep + "Description\r\n";
         EXPECT_EQ(w.bytes(), header + k.line);
     }
 }
@@ -117,7 +142,9 @@ TEST(ExportWriter, CommandWritesTheChosenFileAndRestores)
     {
         test::ScriptedPrompt prompt;
         prompt.expectChoice(QString()); // cancelled: nothing written, nothing walked
-        EXPECT_TRUE(exportList(QStringLiteral("GLTotals"), cols, [](ExportWriter&) { FAIL(); }, [&] { ++restored; }).isEmpty());
+        EXPECT_TRUE(exportList(
+                        QStringLiteral("GLTotals"), cols, [](ExportWriter&) { FAIL(); }, [&] { ++restored; })
+                        .isEmpty());
         EXPECT_EQ(restored, 0);
         ASSERT_EQ(prompt.seen().size(), 1);
         EXPECT_EQ(prompt.seen()[0].initial, QStringLiteral("GLTotals.xls"));

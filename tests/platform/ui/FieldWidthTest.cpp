@@ -22,8 +22,7 @@ class ListWindow : public QWidget {
 public:
     // `texts`: one row's texts; every column starts `designed` pixels wide
     // except those in `wide` (given 150).
-    ListWindow(const QStringList& titles, const QStringList& texts, int descriptive, int designed = 30)
-        : descriptive_(descriptive)
+    ListWindow(const QStringList& titles, const QStringList& texts, int descriptive, int designed = 30) : descriptive_(descriptive)
     {
         auto* layout = new QVBoxLayout(this);
         panel = new QWidget(this);
@@ -64,8 +63,8 @@ public:
 TEST(ColumnsFitWhatTheyShow, WidenToTheirTextWithinTheCapAndGiveTheSpareWidthToTheDescription)
 {
     ListWindow w({QStringLiteral("Customer no."), QStringLiteral("Name"), QStringLiteral("Phone"), QStringLiteral("Contact")},
-                 {QStringLiteral("1001"), QStringLiteral("Exchange on Foreign Receivables - USD"),
-                  QStringLiteral("(555) 576-1200"), QStringLiteral("Hannah Cole")},
+                 {QStringLiteral("1001"), QStringLiteral("Exchange on Foreign Receivables - USD"), QStringLiteral("(555) 576-1200"),
+                  QStringLiteral("Hannah Cole")},
                  1);
     w.grid->setColumnWidth(0, 150); // a designed width wider than the data stays
     w.show();

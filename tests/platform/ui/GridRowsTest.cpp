@@ -41,8 +41,8 @@ TEST(FirstShowSize, FitsTwelveRowsOnceAndDoubleClickRestoresIt)
     ListWindow w;
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    const int rowsHeight = 12 * w.grid->verticalHeader()->defaultSectionSize()
-                           + w.grid->horizontalHeader()->sizeHint().height() + 2 * w.grid->frameWidth();
+    const int rowsHeight =
+        12 * w.grid->verticalHeader()->defaultSectionSize() + w.grid->horizontalHeader()->sizeHint().height() + 2 * w.grid->frameWidth();
     EXPECT_EQ(w.grid->height(), rowsHeight);
     const QSize first = w.size();
     EXPECT_EQ(w.sizing->size(), first);

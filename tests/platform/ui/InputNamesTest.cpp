@@ -30,7 +30,8 @@ QString nameOf(const QWidget* w)
     return {};
 }
 
-template <class W> W* add(QWidget* parent, const char* name)
+template <class W>
+W* add(QWidget* parent, const char* name)
 {
     auto* w = new W(parent);
     w->setObjectName(QString::fromLatin1(name));
@@ -97,13 +98,14 @@ TEST(InputNames, EachInputIsNamedAfterItsCaptionWhenTheWindowIsShown)
     EXPECT_EQ(named("editVendorNo"), QString()) << "nothing is named before the window is shown";
 
     window.show(); // the application names the window's inputs as it shows it
-    struct Case { const char* input; QString name; };
-    for (const Case& c : {Case{"editVendorNo", "[label] Vendor"}, Case{"cboVendor", "Vendor name"},
-                          Case{"editDate", "[label] Date"}, Case{"editPeriod", "[label] Period"},
-                          Case{"spinZoom", ""}, Case{"editKept", "Memo line"}, Case{"btnFirst", "First Page"},
-                          Case{"editAccount", "[label] Account"}, Case{"cboAccount", "Account name"},
-                          Case{"editCustomerNo", "Customer"}, Case{"cboCustomer", "Customer name"},
-                          Case{"memoNotes", "Notes"}}) {
+    struct Case {
+        const char* input;
+        QString name;
+    };
+    for (const Case& c : {Case{"editVendorNo", "[label] Vendor"}, Case{"cboVendor", "Vendor name"}, Case{"editDate", "[label] Date"},
+                          Case{"editPeriod", "[label] Period"}, Case{"spinZoom", ""}, Case{"editKept", "Memo line"},
+                          Case{"btnFirst", "First Page"}, Case{"editAccount", "[label] Account"}, Case{"cboAccount", "Account name"},
+                          Case{"editCustomerNo", "Customer"}, Case{"cboCustomer", "Customer name"}, Case{"memoNotes", "Notes"}}) {
         EXPECT_EQ(named(c.input), c.name) << c.input;
     }
 

@@ -13,17 +13,27 @@ using namespace kt7;
 
 TEST(ListWindow, FindLocatesTheChosenRecordOrSaysTheFilterHidesIt)
 {
-    struct Case { std::optional<int> chosen; bool inList; bool locates; QString refusal; };
-    const Case cases[] = {{std::nullopt, true, false, {}},            // the lookup was cancelled
-                          {0, true, false, {}},                       // nothing chosen
-                          {7, true, true, {}},                        // found and shown
+    struct Case {
+        std::optional<int> chosen;
+        bool inList;
+        bool locates;
+        QString refusal;
+    };
+    const Case cases[] = {{std::nullopt, true, false, {}},                      // the lookup was cancelled
+                          {0, true, false, {}},                                 // nothing chosen
+                          {7, true, true, {}},                                  // found and shown
                           {7, false, true, "'A-7: Anchor' not found in list"}}; // hidden by the list's filter
     for (const auto& c : cases) {
         int located = 0;
         QString refusal;
         try {
             ui::locateFound(
-                c.chosen, [&](int id) { located = id; return c.inList; }, [] { return QStringLiteral("A-7: Anchor"); });
+                c.chosen,
+                [&](int id) {
+                    located = id;
+                    return c.inList;
+                },
+                [] { return QStringLiteral("A-7: Anchor"); });
         } catch (const UserError& e) {
             refusal = e.message();
         }

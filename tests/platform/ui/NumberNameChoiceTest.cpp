@@ -37,8 +37,8 @@ struct ChoiceDialog {
         combo->addItem(QStringLiteral("Anchor"), 1);
         combo->addItem(QStringLiteral("Bolt"), 2);
         choice = new ui::NumberNameChoice(edit, combo,
-                                          {[this](const QString& n) { return ids.value(n); },
-                                           [this](int id) { return ids.key(id); }, QStringLiteral("Item no. '%1' not found")},
+                                          {[this](const QString& n) { return ids.value(n); }, [this](int id) { return ids.key(id); },
+                                           QStringLiteral("Item no. '%1' not found")},
                                           &dialog);
         choice->setQuietButtons({cancel});
         choice->chosen = [this] { ++chosen; };

@@ -15,9 +15,9 @@ TEST(Placement, WindowsStayOnTheScreen)
         QSize size;
         QPoint expected;
     };
-    for (const Case& c : {Case{{100, 200}, {300, 200}, {100, 200}}, Case{{900, 600}, {300, 200}, {700, 500}},
-                          Case{{-20, -5}, {300, 200}, {0, 0}},
-                          Case{{50, 50}, {1200, 900}, {0, 0}}}) // larger than the screen: top left wins
+    for (const Case& c :
+         {Case{{100, 200}, {300, 200}, {100, 200}}, Case{{900, 600}, {300, 200}, {700, 500}}, Case{{-20, -5}, {300, 200}, {0, 0}},
+          Case{{50, 50}, {1200, 900}, {0, 0}}}) // larger than the screen: top left wins
         EXPECT_EQ(keepOnScreen(c.wanted, c.size, area), c.expected) << c.wanted.x() << "," << c.wanted.y();
     EXPECT_EQ(keepOnScreen({10, 10}, {100, 100}, QRect(0, 30, 800, 570)), QPoint(10, 30)); // below a top panel
 }

@@ -43,11 +43,11 @@ QString accessibleCell(QTableView& view, int row, int column)
 TEST(ShownText, CellsReadAsTheGridPaintsThem)
 {
     QStandardItemModel model(3, 4);
-    model.setData(model.index(2, 0), 0);                       // no vendor: shows nothing
-    model.setData(model.index(0, 0), 7);                       // a vendor id, shown as its number
+    model.setData(model.index(2, 0), 0); // no vendor: shows nothing
+    model.setData(model.index(0, 0), 7); // a vendor id, shown as its number
     model.setData(model.index(1, 0), 23);
-    model.setData(model.index(0, 1), QDate(2026, 12, 13));     // a date, shown in the view's form
-    model.setData(model.index(0, 2), 12345.5);                 // a number, shown without grouping
+    model.setData(model.index(0, 1), QDate(2026, 12, 13)); // a date, shown in the view's form
+    model.setData(model.index(0, 2), 12345.5);             // a number, shown without grouping
     model.setData(model.index(0, 3), QStringLiteral("Paper"));
     model.setData(model.index(1, 3), QStringLiteral("Paper"));
     model.setData(model.index(1, 3), QStringLiteral("Paper, 500 sheets"), Qt::AccessibleTextRole); // the model's own
@@ -61,9 +61,12 @@ TEST(ShownText, CellsReadAsTheGridPaintsThem)
 
     const QString date = view.locale().toString(QDate(2026, 12, 13), QLocale::ShortFormat);
     ASSERT_NE(date, QStringLiteral("2026-12-13"));
-    struct Case { int row, column; QString text; };
-    for (const Case& c : {Case{0, 0, "V-1007"}, Case{1, 0, "V-1023"}, Case{0, 1, date}, Case{0, 2, "12345.5"},
-                          Case{0, 3, "Paper"}, Case{1, 3, "Paper, 500 sheets"}, Case{1, 1, " "}, Case{2, 0, " "}}) {
+    struct Case {
+        int row, column;
+        QString text;
+    };
+    for (const Case& c : {Case{0, 0, "V-1007"}, Case{1, 0, "V-1023"}, Case{0, 1, date}, Case{0, 2, "12345.5"}, Case{0, 3, "Paper"},
+                          Case{1, 3, "Paper, 500 sheets"}, Case{1, 1, " "}, Case{2, 0, " "}}) {
         SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
         const QModelIndex cell = proxy->index(c.row, c.column);
         if (c.row != 1 || c.column != 3) {

@@ -9,11 +9,10 @@ using namespace kt7::ui;
 namespace {
 
 const NumberField kAmount{.caption = QStringLiteral("Amount"), .kind = NumberKind::Amount};
-const NumberField kUnitCost{.caption = QStringLiteral("Unit Cost"), .kind = NumberKind::Amount,
-                            .negatives = NegativeShown::Parentheses};
+const NumberField kUnitCost{.caption = QStringLiteral("Unit Cost"), .kind = NumberKind::Amount, .negatives = NegativeShown::Parentheses};
 const NumberField kGLAmount{.caption = QStringLiteral("Amount"), .kind = NumberKind::Amount, .negatives = NegativeShown::Credit};
-const NumberField kUnitPrice{.caption = QStringLiteral("Unit Price"), .kind = NumberKind::Amount,
-                             .negatives = NegativeShown::Parentheses, .decimals = 4};
+const NumberField kUnitPrice{
+    .caption = QStringLiteral("Unit Price"), .kind = NumberKind::Amount, .negatives = NegativeShown::Parentheses, .decimals = 4};
 const NumberField kQuantity{.caption = QStringLiteral("Quantity"), .kind = NumberKind::Quantity};
 const NumberField kRate{.caption = QStringLiteral("Exchange Rate"), .kind = NumberKind::Rate};
 const NumberField kDiscount{.caption = QStringLiteral("Discount %"), .kind = NumberKind::Rate, .minimum = 0, .maximum = 100};
@@ -78,13 +77,10 @@ TEST(TypedNumber, TypedTextsAgainstEachKindOfField)
         {"(50.00)CR", &kGLAmount, "", "Amount: '(50.00)CR' is not an amount"},
         {"99,999,999,999.99", &kAmount, "99999999999.9900", ""},
         {"-99999999999.99", &kAmount, "-99999999999.9900", ""},
-        {"100,000,000,000.00", &kAmount, "",
-         "Amount: '100,000,000,000.00' is more than the largest amount, 99,999,999,999.99"},
-        {"-100,000,000,000.00", &kAmount, "",
-         "Amount: '-100,000,000,000.00' is more than the largest amount, 99,999,999,999.99"},
+        {"100,000,000,000.00", &kAmount, "", "Amount: '100,000,000,000.00' is more than the largest amount, 99,999,999,999.99"},
+        {"-100,000,000,000.00", &kAmount, "", "Amount: '-100,000,000,000.00' is more than the largest amount, 99,999,999,999.99"},
         {"99999999999.991", &kAmount, "", "Amount: '99999999999.991' is more than the largest amount, 99,999,999,999.99"},
-        {"922337203685477.5808", &kUnitPrice, "",
-         "Unit Price: '922337203685477.5808' is more than the largest amount, 99,999,999,999.99"},
+        {"922337203685477.5808", &kUnitPrice, "", "Unit Price: '922337203685477.5808' is more than the largest amount, 99,999,999,999.99"},
         {"\u0661\u0662", &kAmount, "", "Amount: '\u0661\u0662' is not an amount"},
         // quantities
         {"1.5", &kQuantity, "1.5", ""},

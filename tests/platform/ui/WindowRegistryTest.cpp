@@ -32,9 +32,12 @@ TEST(WindowRegistry, NamesSecondCopiesAndFindsOnlyTheExactName)
 
 TEST(Scaling, ScalesDesignedSizesRoundingHalvesToEven)
 {
-    struct Case { int designed; double dpi; int expected; };
-    const Case cases[] = {{236, 96, 236}, {236, 144, 354}, {22, 144, 33}, {22, 120, 28} /* 27.5 */,
-                          {22, 168, 38} /* 38.5 */, {80, 192, 160}};
-    for (const auto& c : cases)
-        EXPECT_EQ(scaled(c.designed, scaleFactorForDpi(c.dpi)), c.expected) << c.designed << " at " << c.dpi;
+    struct Case {
+        int designed;
+        double dpi;
+        int expected;
+    };
+    const Case cases[] = {{236, 96, 236},           {236, 144, 354},          {22, 144, 33},
+                          {22, 120, 28} /* 27.5 */, {22, 168, 38} /* 38.5 */, {80, 192, 160}};
+    for (const auto& c : cases) EXPECT_EQ(scaled(c.designed, scaleFactorForDpi(c.dpi)), c.expected) << c.designed << " at " << c.dpi;
 }
