@@ -1,6 +1,7 @@
 #include "payables/APCheque.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
 
 namespace kt7::payables {
 
@@ -58,10 +59,7 @@ Money otherUnpostedPayments(db::Database& db, int apInvoiceId, std::optional<int
 
 namespace {
 
-QDate dateOf(const QVariant& v)
-{
-    return v.metaType() == QMetaType::fromType<QDate>() ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
-}
+QDate dateOf(const QVariant& v) { return db::sql::storedDate(v); }
 
 Money moneyOf(const QVariant& v) { return Money::fromUnits(v.toLongLong()); }
 

@@ -19,7 +19,7 @@ std::optional<double> optDouble(const QVariant& v)
 QDate dateOf(const QVariant& v)
 {
     if (v.isNull() || !v.isValid()) return {};
-    return v.metaType() == QMetaType::fromType<QDate>() ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
+    return db::sql::storedDate(v);
 }
 kt7::Money moneyOf(const QVariant& v) { return kt7::Money::fromUnits(v.toLongLong()); }
 

@@ -10,6 +10,7 @@
 #include "payables/APInvoicesReport.h"
 #include "payables/VendorForm.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/report/Format.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
@@ -121,7 +122,7 @@ TfrmAPInvoices::TfrmAPInvoices(QWidget* parent) : documents::DocumentListWindow(
                    if (field == QLatin1String("InvoiceAmount") || field == QLatin1String("Owing"))
                        return report::formatFloat(report::DebitCreditFormat, value.value<Money>());
                    if (field == QLatin1String("InvoiceDate") || field == QLatin1String("DueDate"))
-                       return shortDate(value.toDate().isValid() ? value.toDate() : QDate::fromString(value.toString(), Qt::ISODate));
+                       return shortDate(db::sql::storedDate(value));
                    if (field == QLatin1String("Posted")) return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
                    return value;
                });
@@ -130,8 +131,7 @@ TfrmAPInvoices::TfrmAPInvoices(QWidget* parent) : documents::DocumentListWindow(
     grid->setItemDelegateForColumn(1, new ComputedColumn(
                                           [raw](const QModelIndex& i) {
                                               const QVariant v = raw(i);
-                                              const QDate d =
-                                                  v.toDate().isValid() ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
+                                              const QDate d = db::sql::storedDate(v);
                                               return d.isValid() ? QString::number(d.daysTo(kt7::clock().today())) : QString();
                                           },
                                           grid));

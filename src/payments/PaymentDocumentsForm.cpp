@@ -49,9 +49,7 @@ PaymentDocumentsForm::PaymentDocumentsForm(const Setup& setup)
     auto chequeNoText = setup.chequeNoText;
     grid->setRowDisplay([=](int column, const QVariant& v, const std::function<QVariant(const QString&)>& row) -> QVariant {
         switch (column) {
-        case CDate:
-            return report::formatDate(QStringLiteral("dd mmm yy"),
-                                      v.toDate().isValid() ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate));
+        case CDate: return report::formatDate(QStringLiteral("dd mmm yy"), db::sql::storedDate(v));
         case CNo: return chequeNoText ? QVariant(chequeNoText(v)) : v;
         case CAmount: return report::formatFloat(report::DebitCreditFormat, v.value<Money>());
         case CPartyNo: return v.isNull() ? QString() : parties->value(v.toInt()).no;

@@ -8,12 +8,12 @@
 // and flags in the engine's form, empty text and invalid dates as null, text
 // cut to its field.
 //
-//   db::Columns det(db, "JVDet", {"JVID", "Seq", "GLAccountID", "GLAmount"});
-//   db::BatchStatement insert(db, "JVDet", [&](int rows) {
-//       return QStringLiteral(R"(INSERT INTO "JVDet" (%1) VALUES %2)").arg(det.names(), det.rows(rows));
+//   db::Columns hist(db, "IHist", {"ItemID", "WarehouseID", "Quantity", "UnitCost"});
+//   db::BatchStatement insert(db, "IHist", [&](int rows) {
+//       return QStringLiteral(R"(INSERT INTO "IHist" (%1) VALUES %2)").arg(hist.names(), hist.rows(rows));
 //   });
 //   QVariantList binds;
-//   for (const Line& l : lines) det.bind(binds, {jvId, l.seq, l.account, QVariant::fromValue(l.amount)});
+//   for (const Line& l : lines) hist.bind(binds, {l.item, l.warehouse, l.qty, QVariant::fromValue(l.cost)});
 //   insert.exec(int(lines.size()), binds);
 #include "platform/db/Database.h"
 #include "platform/db/Money.h"

@@ -91,11 +91,7 @@ QVariant Query::value(const QString& column) const
 
 QVariant Query::value(int column) const { return q_.value(column); }
 
-QDate Query::asDate(const QString& c) const
-{
-    const QVariant v = value(c);
-    return v.metaType() == QMetaType::fromType<QDate>() ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
-}
+QDate Query::asDate(const QString& c) const { return sql::storedDate(value(c)); }
 
 QVariant lookUpField(Database& db, const QString& table, const QString& keyField, int id, const QString& field)
 {

@@ -256,7 +256,7 @@ QVariant toDb(Engine e, const FieldDef& f, const QVariant& v)
         if (v.metaType() == QMetaType::fromType<kt7::Money>()) return QVariant(qlonglong(v.value<kt7::Money>().units()));
         return QVariant(qlonglong(kt7::Money::fromDouble(v.toDouble()).units()));
     case FieldType::Date: {
-        QDate d = v.metaType() == QMetaType::fromType<QDate>() ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
+        const QDate d = storedDate(v);
         if (!d.isValid()) return QVariant();
         return e == Engine::PostgreSQL ? QVariant(d) : QVariant(d.toString(Qt::ISODate));
     }
@@ -266,6 +266,12 @@ QVariant toDb(Engine e, const FieldDef& f, const QVariant& v)
     }
     }
     return v;
+}
+
+QDate storedDate(const QVariant& v)
+{
+    if (v.metaType() == QMetaType::fromType<QDate>()) return v.toDate();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
 }
 
 QVariant fromDb(const FieldDef& f, const QVariant& v)
@@ -280,7 +286,7 @@ QVariant fromDb(const FieldDef& f, const QVariant& v)
     case FieldType::Boolean: return v.toBool();
     case FieldType::Float: return v.toDouble();
     case FieldType::Money: return QVariant::fromValue(kt7::Money::fromUnits(v.toLongLong()));
-    case FieldType::Date: return v.metaType() == QMetaType::fromType<QDate>() ? v.toDate() : QDate::fromString(v.toString(), Qt::ISODate);
+    case FieldType::Date: return storedDate(v);
     case FieldType::Graphic: return v.toByteArray();
     }
     return v;

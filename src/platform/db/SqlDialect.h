@@ -16,6 +16,7 @@
 #include "platform/db/Schema.h"
 #include "platform/db/TableDef.h"
 
+#include <QDate>
 #include <QVariantList>
 
 namespace kt7::db::sql {
@@ -53,6 +54,9 @@ QString orderBy(Engine e, const TableDef& t, const IndexDef* i, bool reverse = f
 // Values: application form <-> stored form.
 QVariant toDb(Engine e, const FieldDef& f, const QVariant& v);
 QVariant fromDb(const FieldDef& f, const QVariant& v);
+// A stored date as either engine hands it back: a date from the server, ISO
+// text ("yyyy-MM-dd", anything after it ignored) locally; invalid for null.
+QDate storedDate(const QVariant& v);
 
 // A bound parameter placeholder of the field's stored type.
 QString param(Engine e, const FieldDef& f);

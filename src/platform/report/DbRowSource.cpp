@@ -95,8 +95,7 @@ QVariant DbQueryRowSource::value(const QString& field) const
             // A server sums 64-bit integers as numeric, which may arrive as a double.
             return QVariant::fromValue(
                 Money::fromUnits(v.metaType() == QMetaType::fromType<double>() ? std::llround(v.toDouble()) : v.toLongLong()));
-        case Kind::Date:
-            return v.metaType() == QMetaType::fromType<QDate>() ? v.toDate() : QDate::fromString(v.toString().left(10), Qt::ISODate);
+        case Kind::Date: return db::sql::storedDate(v);
         case Kind::Other: return v;
         }
     }

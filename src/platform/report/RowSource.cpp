@@ -1,6 +1,7 @@
 #include "platform/report/RowSource.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/SqlDialect.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -61,8 +62,7 @@ QVariant QueryRowSource::value(const QString& field) const
     if (it == index_.cend()) return {};
     QVariant v = query_.value(*it);
     if (money_.contains(field)) return v.isNull() ? QVariant() : QVariant::fromValue(Money::fromUnits(v.toLongLong()));
-    if (dates_.contains(field) && !v.isNull() && v.metaType().id() != QMetaType::QDate)
-        return QDate::fromString(v.toString().left(10), Qt::ISODate);
+    if (dates_.contains(field) && !v.isNull()) return db::sql::storedDate(v);
     return v;
 }
 
