@@ -10,6 +10,7 @@
 #include "platform/ui/TypedNumber.h"
 #include "shell/MainServices.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDataStream>
 #include <QEvent>
@@ -24,16 +25,24 @@ namespace kt7::documents {
 
 namespace {
 
-// Swallows the Escape that reached the window (no control took it).
+// Takes the Escape that reached the window (no control took it): an edit of
+// the window with focus gets back the text it showed, undoing what was typed
+// into it since; the Escape goes no further.
 class EscapeStays : public QObject {
 public:
     using QObject::QObject;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        return event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
-               && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (edit && window && window->isAncestorOf(edit) && !edit->isReadOnly())
+            while (edit->isUndoAvailable()) edit->undo();
+        return true;
     }
 };
 

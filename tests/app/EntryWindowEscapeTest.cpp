@@ -453,6 +453,17 @@ TEST_P(EntryWindowEscapeTest, EscapeInTheHeaderKeepsTheWindowAndItsDocument)
             ASSERT_TRUE(w && w->isVisible());
             EXPECT_EQ(edit->text(), number);
         }
+        // A plain edit gets back the text it showed.
+        if (auto* edit = w->findChild<QLineEdit*>(QStringLiteral("editDescription")); edit && edit->isEnabled() && !edit->isReadOnly()) {
+            const QString shownText = edit->text();
+            edit->setFocus();
+            edit->end(false);
+            QTest::keyClicks(edit, QStringLiteral(" typed"));
+            ASSERT_NE(edit->text(), shownText);
+            press(Qt::Key_Escape);
+            ASSERT_TRUE(w && w->isVisible());
+            EXPECT_EQ(edit->text().toStdString(), shownText.toStdString());
+        }
         // No header control's Escape closes the window.
         for (QWidget* c : w->findChildren<QWidget*>()) {
             if (c->focusPolicy() == Qt::NoFocus || !c->isVisible() || !c->isEnabled() || c == rest || rest->isAncestorOf(c)) continue;

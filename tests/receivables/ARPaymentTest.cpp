@@ -1197,14 +1197,14 @@ TEST_P(ARPaymentPostingTest, PaymentWindowCaptionAddressEscAndPostedLines)
     QTest::keyClick(grid, Qt::Key_Escape);
     EXPECT_EQ(form->entry().lines().size(), 1);
     EXPECT_EQ(grid->rowCount(), 1);
-    // Esc in the header keeps the window and what was typed; the close box asks about the changes.
+    // Esc in the header keeps the window and gives the field back its text; the close box asks about the changes.
     auto* chequeField = form->findChild<QLineEdit*>("editChequeNo");
     chequeField->setFocus();
     QTest::keyClicks(chequeField, "X");
     QTest::keyClick(chequeField, Qt::Key_Escape);
     ASSERT_TRUE(alive);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(chequeField->text(), "O-1X");
+    EXPECT_EQ(chequeField->text(), "O-1");
     prompt.expect("Do you want to save changes?", ui::No);
     form->close();
     EXPECT_FALSE(form->isVisible());
