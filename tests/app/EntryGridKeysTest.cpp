@@ -155,8 +155,7 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
              EXPECT_EQ(grid->rowCount(), 2);
              EXPECT_EQ(grid->currentRow(), 1);
              key(Qt::Key_Up);
-             QTest::qWait(20);
-             EXPECT_EQ(grid->rowCount(), 1);
+             EXPECT_TRUE(QTest::qWaitFor([&] { return grid->rowCount() == 1; }, 10000)) << grid->rowCount() << " lines";
          }},
         {"Enter moves along the line and from its end to a new line",
          [&](QWidget*, documents::JVLineGrid* grid, const Window&) {

@@ -2,6 +2,7 @@
 // undoes the current line (a new line goes, a changed line comes back, the
 // line a refusal named is undone), in the header an edit with an Escape of
 // its own takes it; it never closes a window and discards nothing else.
+#include "support/DeferredSteps.h"
 #include "support/PgSupport.h"
 #include "support/SampleCompanyFixture.h"
 #include "support/ScriptedPrompt.h"
@@ -41,8 +42,8 @@ QWidget* focused() { return QApplication::focusWidget(); }
 
 void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(focused(), Qt::Key(key), mods); }
 
-// Timers the windows start (a line left untouched goes, a refill) run.
-void settle() { QTest::qWait(10); }
+// The steps the windows leave to the event loop (a line left untouched goes, a refill) run.
+void settle() { ASSERT_TRUE(deferredStepsRun()); }
 
 // Esc as the user presses it until the grid has it: an open cell editor
 // takes the first.

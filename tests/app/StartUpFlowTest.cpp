@@ -124,12 +124,8 @@ T* child(QWidget* w, const char* name)
     return c;
 }
 
-// Lets the event loop run until `ready` holds (a bounded number of turns).
-bool runUntil(const std::function<bool()>& ready)
-{
-    for (int i = 0; i < 2000 && !ready(); ++i) QTest::qWait(5);
-    return ready();
-}
+// Lets the event loop run until `ready` holds (half a minute at most).
+bool runUntil(const std::function<bool()>& ready) { return QTest::qWaitFor(ready, 30000); }
 
 QAction* menuCommand(TfrmKT7& w, const char* name)
 {

@@ -8,6 +8,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
 #include "support/CompanyFixture.h"
+#include "support/DeferredSteps.h"
 #include "support/PgSupport.h"
 #include "support/ScriptedPrompt.h"
 
@@ -155,12 +156,11 @@ TEST_P(CompanyFormTest, ShowsYearsAsFourDigitsAndTakesThemAsTwo)
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     form->editFiscalYear->setFocus();
-    QTest::qWait(10);
+    ASSERT_TRUE(deferredStepsRun());
     EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("08"));
     form->fieldEdit(QStringLiteral("WPeriodToYYYY"))->setFocus();
-    QTest::qWait(10);
+    ASSERT_TRUE(deferredStepsRun());
     EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("2008"));
-    QTest::qWait(10);
     EXPECT_EQ(form->fieldEdit(QStringLiteral("WPeriodToYYYY"))->text(), QStringLiteral("08"));
     form->editCompanyName->setFocus();
     EXPECT_EQ(typeYear(QStringLiteral("WPeriodToYYYY"), QStringLiteral("09")), QString());

@@ -2,6 +2,7 @@
 // around it, the steps a window sets for Enter, Tab and Shift+Tab, and the
 // lines' New and Delete commands with their pop-up.
 #include "ledger/JVForm.h"
+#include "support/DeferredSteps.h"
 
 #include <QAction>
 #include <QApplication>
@@ -273,7 +274,7 @@ TEST(LineGridServedTest, LookupColumnsOpenByKeyAndClickAndShowTheirButton)
          [&] {
              grid->setCurrentCell(1, 0);
              grid->setCurrentCell(0, 0);
-             QTest::qWait(10);
+             EXPECT_TRUE(QTest::qWaitFor([&] { return done.size() == 2; }, 10000));
          },
          {"moved off 0", "moved off 1"}},
         {"moving while the window rewrites its lines",
@@ -281,7 +282,8 @@ TEST(LineGridServedTest, LookupColumnsOpenByKeyAndClickAndShowTheirButton)
              filling = true;
              grid->setCurrentCell(1, 0);
              filling = false;
-             QTest::qWait(10);
+             // Nothing comes of it: the steps the grid left to the event loop have run.
+             EXPECT_TRUE(deferredStepsRun());
          },
          {}},
     };
@@ -289,7 +291,7 @@ TEST(LineGridServedTest, LookupColumnsOpenByKeyAndClickAndShowTheirButton)
         SCOPED_TRACE(c.action);
         grid->setFocus();
         grid->setCurrentCell(0, 0);
-        QTest::qWait(10);
+        ASSERT_TRUE(deferredStepsRun());
         done.clear();
         c.run();
         EXPECT_EQ(done.join(" | "), c.expected.join(" | "));

@@ -204,14 +204,14 @@ TEST_P(JVWindowUseTest, LinesAreEnteredFromTheKeyboardAlone)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_EQ(w->entry().lines().size(), 3) << "Down on an empty new line adds no other";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
-    QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->entry().lines().size() == 2; }, 10000));
     EXPECT_EQ(w->entry().lines().size(), 2);
     EXPECT_EQ(w->grid->rowCount(), 2);
     // Page Down and Ctrl+Insert still add a line.
     QTest::keyClick(w->grid, Qt::Key_PageDown);
     EXPECT_EQ(w->entry().lines().size(), 3);
     w->editDescription->setFocus(); // leaving the grid drops it again
-    QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->entry().lines().size() == 2; }, 10000));
     EXPECT_EQ(w->entry().lines().size(), 2);
     w->grid->setFocus();
     QTest::keyClick(w->grid, Qt::Key_Insert, Qt::ControlModifier);

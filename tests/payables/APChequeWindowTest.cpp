@@ -26,6 +26,7 @@
 #include "shell/MainServices.h"
 #include "shell/ModuleWindows.h"
 #include "platform/system/Environment.h"
+#include "support/DeferredSteps.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -77,7 +78,7 @@ void look(const QString& name)
 {
     const QString dir = qEnvironmentVariable("KT7_LOOK_DIR");
     if (dir.isEmpty()) return;
-    QTest::qWait(400);
+    EXPECT_TRUE(screenShown()) << name.toStdString();
     QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + ".png"));
 }
 
@@ -165,7 +166,8 @@ TEST_P(APChequeWindowTest, SingleChequeFromTheList)
     list->move(40, 30);
     // The selection dialog comes up centred over the list, at the size it shows with.
     whenModal([list](QWidget* d) {
-        QTest::qWait(50);
+        const auto offCentre = [&] { return (d->frameGeometry().center() - list->frameGeometry().center()).manhattanLength(); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 4; }, 10000));
         EXPECT_LE((d->frameGeometry().center() - list->frameGeometry().center()).manhattanLength(), 4)
             << "dialog " << d->frameGeometry().center().x() << "," << d->frameGeometry().center().y() << " list "
             << list->frameGeometry().center().x() << "," << list->frameGeometry().center().y();
@@ -244,7 +246,8 @@ TEST_P(APChequeWindowTest, HeaderKeysAndButtons)
     whenModal([&](QWidget* d) {
         auto* search = qobject_cast<payables::TfrmVendorSearch*>(d);
         ASSERT_NE(search, nullptr);
-        QTest::qWait(100); // the typed key is replayed once the lookup shows
+        // The typed key is replayed once the lookup shows.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return search->tblVendor().asString("VendorNo") == "BETA"; }, 10000));
         found = search->tblVendor().asString("VendorNo");
         search->btnOK->click();
     });
@@ -496,7 +499,11 @@ TEST_P(APChequeWindowTest, FirstLineReadyWithTheOpenInvoicesAtTheFirstClick)
     // One click in the invoice cell: the vendor's open invoices, dropped down.
     const QRect cell = grid->visualRect(grid->model()->index(0, 0));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::qWait(20);
+    const auto droppedDown = [&] {
+        auto* c = grid->viewport()->findChild<QComboBox*>("cboInvoice");
+        return c && c->isVisible() && c->view()->isVisible();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(droppedDown, 10000)) << "the pick list drops down";
     auto* box = grid->viewport()->findChild<QComboBox*>("cboInvoice");
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(box->isVisible());

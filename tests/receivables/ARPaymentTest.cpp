@@ -25,6 +25,7 @@
 #include "receivables/CustomerSearchForm.h"
 #include "receivables/ReceivablesWindows.h"
 #include "shell/ModuleWindows.h"
+#include "support/DeferredSteps.h"
 
 #include <QAction>
 #include <QAbstractItemView>
@@ -785,7 +786,7 @@ void look(const QString& name)
 {
     const QString dir = qEnvironmentVariable("KT7_LOOK_DIR");
     if (dir.isEmpty()) return;
-    QTest::qWait(400);
+    EXPECT_TRUE(screenShown()) << name.toStdString();
     QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + ".png"));
 }
 
@@ -971,10 +972,13 @@ TEST_P(ARPaymentPostingTest, FirstLineReadyWithTheOpenInvoicesAtTheFirstClick)
     // One click in the invoice cell: the open invoices of the customer, dropped down.
     const QRect cell = grid->visualRect(grid->model()->index(0, int(PmtColumn::InvoiceNo)));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::qWait(20);
     QComboBox* box = nullptr;
-    for (QComboBox* c : grid->viewport()->findChildren<QComboBox*>("cboInvoice"))
-        if (c->isVisible()) box = c;
+    const auto droppedDown = [&] {
+        for (QComboBox* c : grid->viewport()->findChildren<QComboBox*>("cboInvoice"))
+            if (c->isVisible()) box = c;
+        return box && box->view()->isVisible();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(droppedDown, 10000)) << "the pick list drops down";
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->view()->isVisible()) << "the list is dropped down";
     QStringList offered;

@@ -1,6 +1,7 @@
 // An AR payment entered, found and posted on the sample company: a sample
 // invoice paid in part with the rest written off through the lookup, the
 // list's find and the posting into the invoice.
+#include "support/DeferredSteps.h"
 #include "support/SampleCompanyFixture.h"
 #include "support/ScriptedPrompt.h"
 
@@ -42,7 +43,7 @@ void look(const QString& name)
 {
     const QString dir = qEnvironmentVariable("KT7_LOOK_DIR");
     if (dir.isEmpty()) return;
-    QTest::qWait(400);
+    EXPECT_TRUE(screenShown()) << name.toStdString();
     QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dir).filePath(name + ".png"));
 }
 
