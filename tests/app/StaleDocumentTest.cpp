@@ -21,6 +21,7 @@
 #include "payables/APInvoiceForm.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/db/Table.h"
 #include "receivables/ARInvoiceForm.h"
 #include "receivables/ARPaymentForm.h"
 #include "shell/KT7Form.h"
@@ -340,11 +341,12 @@ QString shownIn(QWidget* window, const Kind& k)
 int rowsOf(db::Database& db, const QString& table, const QString& idField, int id) { return countWhere(db, table, idField, id); }
 
 // Another workstation changes the document (a header field, and one line
-// less), then deletes it, while this one shows it. Each time the next
-// change typed here is refused with the shared message: the changed
-// document is then shown as stored, header and lines, and holds no lock of
-// this workstation; the deleted one is said to be gone and its window
-// closes, writing nothing.
+// less), holds it a while, then deletes it, while this one shows it. A change
+// typed here while it is held waits for the lock and, given up, leaves the
+// window's own document shown. Otherwise the next change typed here is
+// refused with the shared message: the changed document is then shown as
+// stored, header and lines, and holds no lock of this workstation; the
+// deleted one is said to be gone and its window closes, writing nothing.
 TEST_P(StaleDocumentTest, AChangeTypedOnADocumentChangedOrDeletedElsewhereShowsItAsStored)
 {
     KT7_SKIP_WITHOUT_PG(GetParam());
@@ -377,6 +379,32 @@ TEST_P(StaleDocumentTest, AChangeTypedOnADocumentChangedOrDeletedElsewhereShowsI
             EXPECT_EQ(line.exec(), 1);
         }
         EXPECT_NE(shownIn(w, k).toStdString(), k.changed.toString().toStdString()) << "the window still shows what it read";
+
+        // Held by another workstation meanwhile: the change typed here waits
+        // for its lock and the user gives the retry up. That is no document
+        // changed elsewhere: the window shows its own document again, and the
+        // change made meanwhile is met by the next change typed here.
+        {
+            const QString own = shownIn(w, k);
+            db::Table held(*other, t.header);
+            held.open();
+            ASSERT_TRUE(held.locate({t.idField}, {id}));
+            held.edit();
+            {
+                ScriptedPrompt prompt;
+                prompt.expect(QStringLiteral("The '%1' record you are trying to edit or delete is currently locked. "
+                                             "Do you want to try again?")
+                                  .arg(k.dataset),
+                              ui::No);
+                typeInto(w, k);
+            }
+            held.cancel();
+            ASSERT_TRUE(w && w->isVisible()) << "a document held elsewhere stays";
+            EXPECT_EQ(shownIn(w, k).toStdString(), own.toStdString()) << "its own document, the typing not taken";
+            auto* grid = w->findChild<documents::JVLineGrid*>();
+            ASSERT_NE(grid, nullptr);
+            EXPECT_EQ(grid->rowCount(), 2) << "its own lines";
+        }
         {
             ScriptedPrompt prompt;
             prompt.expect(changedMessage, ui::OK);

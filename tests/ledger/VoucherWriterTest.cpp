@@ -121,6 +121,20 @@ TEST_P(VoucherWriterTest, NumbersEachVoucherInItsPeriodAndStoresItAsGiven)
                            "2 12/-/-/- -10.00", "2 2008 3 1004 AP Inv 2008-03-15 60 7 70 - - - - 0.00 false false"}));
 }
 
+// Each back-link in its own column: a voucher naming a document of every
+// kind, each by a number of its own.
+TEST_P(VoucherWriterTest, StoresEachBackLinkInItsOwnColumn)
+{
+    ledger::JournalVoucher v = voucher({line(1, 11, money("5.00")), line(2, 12, money("-5.00"))});
+    v.header.chequeId = 71;
+    v.header.customerId = 8;
+    v.header.arInvoiceId = 80;
+    v.header.paymentId = 81;
+    ledger::VoucherWriter writer(db());
+    ASSERT_TRUE(writer.write(v).allowed());
+    EXPECT_EQ(stored().value(0).toStdString(), "0 2008 3 1001 AP Inv 2008-03-15 60 7 70 71 8 80 81 5.00 false false");
+}
+
 // A voucher whose debits and credits differ, as built or as a hook left it, is
 // refused with its totals and nothing is written, the counter included.
 TEST_P(VoucherWriterTest, RefusesAVoucherOutOfBalanceWritingNothing)
@@ -136,6 +150,10 @@ TEST_P(VoucherWriterTest, RefusesAVoucherOutOfBalanceWritingNothing)
          {line(1, 11, money("10.00")), line(2, 12, money("-9.99"))},
          {},
          "The journal voucher does not balance (Debits: 10.00   Credits: 9.99CR   Diff: 0.01CR)"},
+        {"a debit short",
+         {line(1, 11, money("9.99")), line(2, 12, money("-10.00"))},
+         {},
+         "The journal voucher does not balance (Debits: 9.99   Credits: 10.00CR   Diff: 0.01)"},
         {"a line changed before the check",
          {line(1, 11, money("10.00")), line(2, 12, money("-10.00"))},
          [](ledger::JournalVoucher& v) { v.lines.removeLast(); },

@@ -162,6 +162,24 @@ protected:
         o.glPeriod = 3;
         return o;
     }
+    // Cheque `chequeId` drawn on a bank whose account has been deleted since.
+    void bankWithAccountGone(int chequeId)
+    {
+        if (!goneBank_) {
+            const int gl = account("1020", "Closed bank");
+            goneBank_ = 4;
+            insertRow(db(), "Bank", {{"BankID", goneBank_}, {"BankName", "Closed Bank"}, {"BankGLAccountID", gl}, {"CurrencyID", homeCur}});
+            db::Query d(db());
+            d.lines() << R"(DELETE FROM "GLAccnt" WHERE "GLAccountID" = :id)";
+            d.bind("id", gl);
+            d.exec();
+        }
+        db::Query q(db());
+        q.lines() << R"(UPDATE "APCheq" SET "BankID" = :b WHERE "ChequeID" = :id)";
+        q.bind("b", goneBank_);
+        q.bind("id", chequeId);
+        q.exec();
+    }
     payables::ChqPostingResult post()
     {
         // A killed workstation's locks may take a moment to go on the server.
@@ -175,7 +193,7 @@ protected:
 
     FixedClock clock_{QDate(2008, 3, 15)};
     int bankGL = 0, euroBankGL = 0, payables = 0, discounts = 0, gainLoss = 0, homeCur = 0, euro = 0;
-    int lastAccount_ = 0, lastInvoice_ = 100;
+    int lastAccount_ = 0, lastInvoice_ = 100, goneBank_ = 0;
 };
 
 // ---------------------------------------------------------------- entry
@@ -599,16 +617,26 @@ TEST_P(APChequeTest, UnpostableChequesAreNamedAndLeftWhole)
     b.lines() << R"(UPDATE "APCheq" SET "BankID" = 77 WHERE "ChequeID" = :id)";
     b.bind("id", noBank);
     b.exec();
+    // The account its voucher names (its bank's) deleted since it was written.
+    const int inv3 = invoice(10008, "C-1", 10000);
+    const int accountGone = cheque(10008, {{inv3, 5000}}, 203);
+    bankWithAccountGone(accountGone);
 
     const payables::ChqPostingResult r = post();
     EXPECT_EQ(r.posted, 0);
-    ASSERT_EQ(r.notPosted.size(), 2);
+    ASSERT_EQ(r.notPosted.size(), 3);
     EXPECT_EQ(r.notPosted[0].chequeNo, 201);
     EXPECT_EQ(r.notPosted[0].reason, payables::ChqNotPosted::Reason::AmountMismatch);
     EXPECT_EQ(r.notPosted[1].reason, payables::ChqNotPosted::Reason::BankMissing);
+    EXPECT_EQ(r.notPosted[2].chequeNo, 203);
+    EXPECT_EQ(r.notPosted[2].reason, payables::ChqNotPosted::Reason::AccountMissing);
     EXPECT_TRUE(payables::chequesNotPostedMessage(r.notPosted).contains("Cheque 202"));
+    EXPECT_TRUE(payables::chequesNotPostedMessage(r.notPosted).contains("Cheque 203: GL Account not found"));
     EXPECT_FALSE(field("APCheq", "ChequeID", bad, "Posted").toBool());
+    EXPECT_FALSE(field("APCheq", "ChequeID", accountGone, "Posted").toBool());
     EXPECT_EQ(money("APInv", "APInvoiceID", inv, "PaidAmount"), 0);
+    EXPECT_EQ(money("APInv", "APInvoiceID", inv3, "PaidAmount"), 0);
+    EXPECT_EQ(money("APInv", "APInvoiceID", inv3, "Owing"), 10000);
     EXPECT_EQ(rows("JV"), 0);
     EXPECT_EQ(rows("VBalance"), 0);
 }
@@ -634,6 +662,46 @@ TEST_P(APChequeTest, ChequesOfOneRunPayingOneInvoiceEachSeeTheOthersPayment)
         EXPECT_EQ(balance(10005) - before, -10000);
         EXPECT_FALSE(voucher(first).contains(3));
         EXPECT_EQ(voucher(second).value(3), std::make_pair(discounts, qint64(-200)));
+    }
+}
+
+// A cheque of a run left unposted after its payments were worked out (the
+// account its voucher names is gone) moves nothing for the next cheque on the
+// same invoice: that one pays what it pays and earns no discount, whether the
+// two are committed together or each on its own.
+TEST_P(APChequeTest, AChequeLeftUnpostedMovesNothingForTheNextOnItsInvoice)
+{
+    int no = 750;
+    for (const int batch : {250, 1}) {
+        SCOPED_TRACE(batch);
+        const int inv = invoice(10005, QStringLiteral("U-%1").arg(batch), 10000, 200, QDate(2008, 3, 20));
+        const int first = cheque(10005, {{inv, 5000}}, ++no);
+        const int second = cheque(10005, {{inv, 4800}}, ++no);
+        bankWithAccountGone(first);
+        const qint64 before = balance(10005);
+        ChequePostingRun run(db());
+        run.setBatchSize(batch);
+        const payables::ChqPostingResult r = run.run([](const QString&) { return false; });
+        EXPECT_EQ(r.posted, 1);
+        ASSERT_EQ(r.notPosted.size(), 1);
+        EXPECT_EQ(r.notPosted[0].chequeNo, no - 1);
+        EXPECT_EQ(r.notPosted[0].reason, payables::ChqNotPosted::Reason::AccountMissing);
+        EXPECT_FALSE(field("APCheq", "ChequeID", first, "Posted").toBool());
+        EXPECT_TRUE(voucher(first).isEmpty());
+        EXPECT_EQ(money("APInv", "APInvoiceID", inv, "PaidAmount"), 4800);
+        EXPECT_EQ(money("APInv", "APInvoiceID", inv, "Owing"), 5200);
+        EXPECT_FALSE(field("APInv", "APInvoiceID", inv, "DiscountTaken").toBool());
+        EXPECT_EQ(balance(10005) - before, -4800);
+        const auto v = voucher(second);
+        EXPECT_EQ(v.value(1), std::make_pair(payables, qint64(4800)));
+        EXPECT_FALSE(v.contains(3)) << "no discount";
+        // The next round starts without it.
+        for (const char* table : {"APInvChq", "APCheq"}) {
+            db::Query q(db());
+            q.lines() << QStringLiteral(R"(DELETE FROM "%1" WHERE "ChequeID" = :id)").arg(QLatin1String(table));
+            q.bind("id", first);
+            q.exec();
+        }
     }
 }
 

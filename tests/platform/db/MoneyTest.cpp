@@ -209,6 +209,8 @@ TEST(Money, ProductsComeOutInCentsByTheOneRoundingRule)
         {Percent, "937.50", 7, "65.63", "a half cent up"},
         {Percent, "10.05", 50, "5.03", "a half cent up"},
         {Percent, "-10.05", 50, "-5.03", "a half cent on a credit"},
+        {Percent, "1.15", 50, "0.58", "half a cent the double holds low"},
+        {Percent, "-1.15", 50, "-0.58", "half a cent held low on a credit"},
         {Percent, "-1234.56", 0.15, "-1.85", "a fractional percentage"},
         {Percent, "100.00", 0, "0.00", "none"},
         {Percent, "100.1234", 100, "100.12", "all of it, in cents"},
