@@ -11,11 +11,9 @@
 #include "platform/ui/TypedNumber.h"
 #include "shell/MainServices.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDataStream>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
