@@ -12,6 +12,7 @@
 #include "platform/system/Environment.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/EditEscape.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
@@ -176,6 +177,7 @@ TfrmCompany::TfrmCompany(CompanyHost& host, QWidget* parent)
     if (scale != 1.0) resize(int(sizeHint().width() * scale), int(sizeHint().height() * scale));
     designedSize_ = size();
     buttons->installEventFilter(this); // a double click restores the designed size
+    ui::serveEditEscape(this);         // Esc undoes the edit's typing; the window closes by its buttons and close box
 }
 
 TfrmCompany::~TfrmCompany() = default;

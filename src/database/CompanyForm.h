@@ -1,7 +1,8 @@
 #pragma once
 // "Your Company": the window that edits the company record (name and address,
 // fiscal year and period windows, default currency and accounts, payables
-// options, notes) and closes the fiscal year after the year-end run.
+// options, notes) and closes the fiscal year after the year-end run. Escape
+// undoes the typing in an edit and never closes the window.
 #include "database/CompanyHost.h"
 
 #include <QVariant>

@@ -7,14 +7,13 @@
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EditEscape.h"
 #include "platform/ui/TypedNumber.h"
 #include "shell/MainServices.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDataStream>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,31 +21,6 @@
 #include <QWidget>
 
 namespace kt7::documents {
-
-namespace {
-
-// Takes the Escape that reached the window (no control took it): an edit of
-// the window with focus gets back the text it showed, undoing what was typed
-// into it since; the Escape goes no further.
-class EscapeStays : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress) return false;
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier) return false;
-        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        auto* window = qobject_cast<QWidget*>(watched);
-        if (edit && window && window->isAncestorOf(edit) && !edit->isReadOnly())
-            while (edit->isUndoAvailable()) edit->undo();
-        return true;
-    }
-};
-
-} // namespace
 
 std::optional<int> yearFromTwoDigits(const QString& text)
 {
@@ -58,7 +32,7 @@ std::optional<int> yearFromTwoDigits(const QString& text)
     return ui::windowedYear(v);
 }
 
-void serveEntryEscape(QWidget* window) { window->installEventFilter(new EscapeStays(window)); }
+void serveEntryEscape(QWidget* window) { ui::serveEditEscape(window); }
 
 bool passEditGate(const QString& table, const std::function<Decision()>& beginChange, QWidget* window, const std::function<void()>& reshow)
 {

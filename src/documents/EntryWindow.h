@@ -32,9 +32,10 @@ namespace kt7::documents {
 // undoes its current line (JVLineGrid::serveLineUndo), an edit with an
 // Escape of its own takes it (the vendor, customer and account number edits
 // show the document's number again), any other edit gets back the text it
-// showed, undoing what was typed into it. An Escape no control took ends at
-// the window and goes no further: neither a dialog's Cancel nor the close box's
-// question runs. The window closes by its close box, Cancel or Close.
+// held when the focus last entered it (ui::serveEditEscape), undoing what was
+// typed on this visit only. An Escape no control took ends at the window and
+// goes no further: neither a dialog's Cancel nor the close box's question
+// runs. The window closes by its close box, Cancel or Close.
 void serveEntryEscape(QWidget* window);
 
 // The edit gate: asks the model to begin a change (`beginChange`) with a lock

@@ -8,6 +8,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Decision.h"
+#include "platform/ui/EditEscape.h"
 #include "platform/ui/Prompt.h"
 #include "shell/KT7Form.h"
 #include "shell/MainServices.h"
@@ -30,6 +31,7 @@ MasterRecordForm::MasterRecordForm(const QString& tableName, const QString& data
     setAttribute(Qt::WA_DeleteOnClose);
     table_ = std::make_unique<db::Table>(database::company(), tableName);
     table_->open();
+    ui::serveEditEscape(this); // Esc undoes the edit's typing; the form closes by its buttons and close box
 }
 
 MasterRecordForm::~MasterRecordForm()
@@ -286,10 +288,6 @@ void MasterRecordForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         focusNextChild();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        close();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -3,7 +3,8 @@
 // any other form over one row of a small master table): controls bound to
 // fields of the form's cursor, the row put into edit on the first change
 // (its record lock taken, a conflict going to the shared edit-error handler),
-// OK and Cancel, and the close question "Do you want to save changes?".
+// OK and Cancel, Escape that undoes the typing in an edit and never closes the
+// form, and the close question "Do you want to save changes?".
 #include "records/MasterRecordRules.h"
 #include "platform/db/Table.h"
 

@@ -5,6 +5,7 @@
 #include "platform/db/Table.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/EditEscape.h"
 #include "platform/ui/GridRows.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/Prompt.h"
@@ -139,6 +140,7 @@ TfrmUser::TfrmUser(TfrmKT7* mainWindow, const QString& userName, QWidget* parent
         }
     });
     connect(btnCancel, &QPushButton::clicked, this, &TfrmUser::btnCancelClick);
+    ui::serveEditEscape(this); // Esc undoes the edit's typing; the window closes by OK, Cancel and its close box
     updateCaption();
     pcUser->setCurrentIndex(0);
     editUserName->setFocus();

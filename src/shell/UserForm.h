@@ -2,6 +2,7 @@
 // The User window: one user's name, password and 36 rights on six tabs, each
 // tab with All and None. The password box is masked and starts blank: blank
 // keeps the stored password, anything typed replaces it (stored as a hash).
+// Escape undoes the typing in an edit and never closes the window.
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>

@@ -1,12 +1,16 @@
 // Escape in the entry windows, on the sample company: in the lines grid it
 // undoes the current line (a new line goes, a changed line comes back, the
 // line a refusal named is undone), in the header an edit with an Escape of
-// its own takes it; it never closes a window and discards nothing else.
+// its own takes it; it never closes a window and discards nothing else. In a
+// text edit, of an entry window or of a form that Escape never closes (Your
+// Company, a master record form, the user window), Escape gives back the text
+// the edit held when the user came into it, keeping what an earlier visit typed.
 #include "support/DeferredSteps.h"
 #include "support/PgSupport.h"
 #include "support/SampleCompanyFixture.h"
 #include "support/ScriptedPrompt.h"
 
+#include "database/CompanyForm.h"
 #include "documents/LineGrid.h"
 #include "inventory/InvAdjustmentForm.h"
 #include "inventory/InvReceiptForm.h"
@@ -15,10 +19,12 @@
 #include "parties/PartyNumberEdit.h"
 #include "payables/APChequeForm.h"
 #include "payables/APInvoiceForm.h"
+#include "payables/VendorForm.h"
 #include "platform/db/Query.h"
 #include "receivables/ARInvoiceForm.h"
 #include "receivables/ARPaymentForm.h"
 #include "shell/KT7Form.h"
+#include "shell/UserForm.h"
 
 #include <gtest/gtest.h>
 
@@ -145,6 +151,25 @@ QStringList invoiceNumbers(db::Database& db, const QString& table, const QString
     for (q.open(); q.next();) numbers << q.value(0).toString();
     return numbers;
 }
+
+// The field `field` of the newest row of `table` (by `id`), as text.
+QString newest(db::Database& db, const QString& table, const QString& field, const QString& id)
+{
+    db::Query q(db);
+    q.lines() << QStringLiteral(R"(SELECT "%2" FROM "%1" ORDER BY "%3" DESC LIMIT 1)").arg(table, field, id);
+    q.open();
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+// An edit of a window typed on two visits: the text the first visit typed
+// over what the edit showed, and more typed on the second.
+struct EditVisits {
+    const char* name;
+    std::function<QWidget*()> open; // shown, holding what OK saves
+    QString edit;
+    QString first, more;
+    std::function<QString()> stored; // what OK stored for the edit's field
+};
 
 // Each entry window with lines, opened on a new document whose header a save
 // takes and whose first line is complete, shown and active.
@@ -346,6 +371,100 @@ protected:
         };
     }
 
+    // A text edit of each entry window, Your Company, a master record form and
+    // the user window, each on something OK saves.
+    QList<EditVisits> editVisits(shell::TfrmKT7& main)
+    {
+        const QList<Window> lines = linesWindows();
+        const auto linesWindow = [lines](const char* name) {
+            for (const Window& w : lines)
+                if (QLatin1String(w.name) == QLatin1String(name)) return w.open;
+            ADD_FAILURE() << name;
+            return std::function<QWidget*()>();
+        };
+        const auto newestOf = [this](const char* table, const char* field, const char* id) {
+            return [this, table, field, id] { return newest(db(), table, field, id); };
+        };
+        return {
+            {"journal voucher",
+             [this] {
+                 auto* w = new ledger::TfrmJV(db());
+                 w->newVoucher();
+                 ledger::JVEntry& e = w->entry();
+                 e.header().description = QStringLiteral("Escape");
+                 for (const int row : {0, 1}) {
+                     e.appendLine();
+                     e.setAmount(row, Money::fromUnits(row ? -70000 : 70000));
+                     e.setAccount(row, account_);
+                 }
+                 w->showHeader();
+                 w->fillGrid();
+                 return shown(w);
+             },
+             "editDescription", "Rent for March", " and April", newestOf("JV", "TransDescription", "JVID")},
+            {"AP invoice",
+             [this] {
+                 auto* w = new payables::TfrmAPInvoice(db());
+                 w->newInvoice();
+                 payables::APInvoiceEntry& e = w->entry();
+                 e.setVendor(vendor_);
+                 e.setInvoiceNo(QStringLiteral("ESC-2"));
+                 e.setInvoiceAmount(Money::fromUnits(70000));
+                 e.appendLine();
+                 e.setAmount(0, Money::fromUnits(70000));
+                 e.setAccount(0, account_);
+                 w->showHeader();
+                 w->fillGrid();
+                 return shown(w);
+             },
+             "editDescription", "Paper for March", " and toner", newestOf("APInv", "Description", "APInvoiceID")},
+            {"AR invoice", linesWindow("AR invoice"), "editDescription", "Chairs", " and desks",
+             newestOf("ARInv", "Description", "ARInvoiceID")},
+            {"receipt", linesWindow("receipt"), "editPurchaseOrderNo", "PO-17", "38", newestOf("IReceipt", "PurchaseOrderNo", "ReceiptID")},
+            {"adjustment", linesWindow("adjustment"), "editAdjDescription", "Stock count", " again",
+             newestOf("IAdjust", "AdjDescription", "AdjustmentID")},
+            {"AP cheque", linesWindow("AP cheque"), "editChequeNo", "4321", "56", newestOf("APCheq", "ChequeNo", "ChequeID")},
+            {"AR payment",
+             [open = linesWindow("AR payment")] {
+                 QWidget* w = open();
+                 // The whole amount paid on the invoice.
+                 typeCell(w->findChild<JVLineGrid*>(), 0, int(receivables::PmtColumn::Payment), QStringLiteral("100"));
+                 return w;
+             },
+             "editChequeNo", "C-12", "34", newestOf("ARPmt", "ChequeNo", "PaymentID")},
+            {"Your Company",
+             [&main] {
+                 auto* w = new database::TfrmCompany(main.companyHost());
+                 w->FormShow();
+                 return shown(w);
+             },
+             "editPhone", "555-0100", "99", [this] { return firstText(QStringLiteral(R"(SELECT "Phone" FROM "Company")")); }},
+            {"vendor",
+             [this] {
+                 auto* w = new payables::TfrmVendor;
+                 EXPECT_TRUE(w->openVendor(vendor_));
+                 return shown(w);
+             },
+             "editVendorName", "Office Depot East", " Ltd",
+             [this] { return firstText(QStringLiteral(R"(SELECT "VendorName" FROM "Vendor" WHERE "VendorID" = %1)").arg(vendor_)); }},
+            {"new user",
+             [&main] {
+                 auto* w = new shell::TfrmUser(&main);
+                 return shown(w);
+             },
+             "editUserName", "Ann", "ie",
+             [this] { return firstText(QStringLiteral(R"(SELECT "UserName" FROM "Users" WHERE "UserName" LIKE 'Ann%')")); }},
+        };
+    }
+
+    QString firstText(const QString& sql)
+    {
+        db::Query q(db());
+        q.lines() << sql;
+        q.open();
+        return q.next() ? q.value(0).toString() : QString();
+    }
+
     std::optional<SampleCompanyFixture> sample_;
     int account_ = 0, item_ = 0, warehouse_ = 0, vendor_ = 0, customer_ = 0;
     QStringList apInvoices_, arInvoices_;
@@ -480,6 +599,53 @@ TEST_P(EntryWindowEscapeTest, EscapeInTheHeaderKeepsTheWindowAndItsDocument)
             EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), lines.join(u'/').toStdString());
         }
         EXPECT_TRUE(prompt.seenTexts().isEmpty()) << prompt.seenTexts().join(" / ").toStdString();
+        closeWindow(w);
+    }
+}
+
+TEST_P(EntryWindowEscapeTest, EscapeInAnEditKeepsWhatAnEarlierVisitTyped)
+{
+    shell::TfrmKT7 main;
+    for (const EditVisits& c : editVisits(main)) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompt prompt;
+        prompt.answerAnyWith(ui::OK);
+        QPointer<QWidget> w = c.open();
+        auto* edit = w->findChild<QLineEdit*>(c.edit);
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(edit->isVisible() && edit->isEnabled() && !edit->isReadOnly());
+
+        // First visit: the user's text over what the edit shows, then Tab.
+        QTest::mouseClick(edit, Qt::LeftButton);
+        ASSERT_EQ(focused(), edit);
+        edit->selectAll();
+        QTest::keyClicks(edit, c.first);
+        press(Qt::Key_Tab);
+        settle();
+        ASSERT_NE(focused(), edit) << "the edit was left";
+        ASSERT_EQ(edit->text(), c.first);
+
+        // Second visit: a click back into it, more typed key by key, Esc.
+        QTest::mouseClick(edit, Qt::LeftButton);
+        ASSERT_EQ(focused(), edit);
+        edit->end(false);
+        QTest::keyClicks(edit, c.more);
+        ASSERT_EQ(edit->text(), c.first + c.more);
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(w && w->isVisible()) << "Esc closed the window";
+        EXPECT_EQ(edit->text().toStdString(), c.first.toStdString());
+        EXPECT_EQ(focused(), edit);
+        // Esc again takes nothing more back.
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(w && w->isVisible()) << "Esc closed the window";
+        EXPECT_EQ(edit->text().toStdString(), c.first.toStdString());
+        EXPECT_TRUE(prompt.seenTexts().isEmpty()) << "Esc asks nothing: " << prompt.seenTexts().join(" / ").toStdString();
+
+        // OK stores the first visit's text.
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+        settle();
+        EXPECT_TRUE(!w || !w->isVisible()) << "OK closes: " << prompt.seenTexts().join(" / ").toStdString();
+        EXPECT_EQ(c.stored().toStdString(), c.first.toStdString());
         closeWindow(w);
     }
 }

@@ -1,0 +1,19 @@
+#pragma once
+// Escape in a form that Escape never closes: the entry windows, the master
+// record forms, Your Company and the user window.
+
+class QWidget;
+
+namespace kt7::ui {
+
+// Serves the Escape that reached `form` (no control of it took it): the edit
+// with the focus gets back the text it held when the focus last entered it
+// (or the text the form showed in it since), so Escape undoes what was typed
+// on this visit and never what an earlier visit typed. The edit tells the form
+// as typing does (textEdited). The Escape goes no further: neither a dialog's
+// Cancel nor a close runs; the form closes by its buttons and close box.
+// Controls with an Escape of their own (a cell editor of a grid, a number edit
+// that shows the record's value again) keep it.
+void serveEditEscape(QWidget* form);
+
+} // namespace kt7::ui
