@@ -34,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QStyle>
 #include <QRegularExpressionValidator>
@@ -226,7 +227,7 @@ void TfrmCompany::buildPage1()
         edits_ << qMakePair(e, field);
         e->installEventFilter(this); // Esc puts the record's value back
         connect(e, &QLineEdit::textEdited, this, guarded([this] { beginEdit(); }));
-        connect(e, &QLineEdit::editingFinished, this, guarded([this, field, e, year] {
+        connect(e, &QLineEdit::editingFinished, this, whenLeft([this, field, e, year] {
                     if (!e->isModified()) return;
                     if (year) setYearText(field, e->text());
                     else setPeriodText(field, e->text());
@@ -315,7 +316,7 @@ void TfrmCompany::buildOtherPages()
         // Wide enough to show a whole account number.
         editAccount[i]->setFixedWidth(ui::editWidth(editAccount[i], 10));
         editAccount[i]->installEventFilter(this);
-        connect(editAccount[i], &QLineEdit::editingFinished, this, guarded([this, i] { accountEditExit(i); }));
+        connect(editAccount[i], &QLineEdit::editingFinished, this, whenLeft([this, i] { accountEditExit(i); }));
         cboAccount[i] = new QComboBox(accounts);
         cboAccount[i]->setObjectName(QStringLiteral("cbo") + names[i]);
         cboAccount[i]->installEventFilter(this);
@@ -416,18 +417,37 @@ QString TfrmCompany::accountNumber(const QVariant& id) const
     return q.next() ? q.asString(QStringLiteral("GLAccount")) : QString();
 }
 
+std::function<void()> TfrmCompany::whenLeft(std::function<void()> read)
+{
+    return [this, read = std::move(read)] {
+        // The box of a refusal takes the focus from the entry, which reads as
+        // leaving it once more: the typing it refuses is not read again meanwhile.
+        if (refusing_) return;
+        try {
+            read();
+        } catch (const std::exception& e) {
+            const QScopedValueRollback<bool> showing(refusing_, true);
+            ui::showFailure(e);
+        }
+    };
+}
+
+QString TfrmCompany::shownText(const QLineEdit* edit, const QString& field) const
+{
+    const db::Table& t = *tblCompany_;
+    // Years show four digits and are typed as two: the box holding the focus
+    // shows what is typed.
+    if (kYearFields.contains(field))
+        return edit->hasFocus() ? twoDigitYearText(t.value(field)) : (t.isNull(field) ? QString() : QString::number(t.asInteger(field)));
+    if (kPeriodFields.contains(field)) return t.isNull(field) ? QString() : QString::number(t.asInteger(field));
+    return t.asString(field);
+}
+
 void TfrmCompany::dataChanged()
 {
     const db::Table& t = *tblCompany_;
     for (const auto& [edit, field] : edits_) {
-        QString text;
-        // Years show four digits and are typed as two: the box holding the
-        // focus shows what is typed.
-        if (kYearFields.contains(field))
-            text =
-                edit->hasFocus() ? twoDigitYearText(t.value(field)) : (t.isNull(field) ? QString() : QString::number(t.asInteger(field)));
-        else if (kPeriodFields.contains(field)) text = t.isNull(field) ? QString() : QString::number(t.asInteger(field));
-        else text = t.asString(field);
+        const QString text = shownText(edit, field);
         if (edit->text() != text) edit->setText(text);
         edit->setModified(false);
     }
@@ -550,9 +570,10 @@ bool TfrmCompany::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         for (const auto& [edit, field] : edits_)
             if (watched == edit && kYearFields.contains(field)) {
-                // Shown again once the focus has moved (after a typed year is taken).
-                QTimer::singleShot(0, this, [this, e = QPointer<QLineEdit>(edit)] {
-                    if (e && !e->isModified()) dataChanged();
+                // Shown again once the focus has moved (after a typed year is
+                // taken); only this box, as another may hold a refused typing.
+                QTimer::singleShot(0, this, [this, e = QPointer<QLineEdit>(edit), f = field] {
+                    if (e && !e->isModified() && e->text() != shownText(e, f)) e->setText(shownText(e, f));
                 });
                 break;
             }

@@ -145,7 +145,7 @@ TfrmAPChequeNew::TfrmAPChequeNew() : QDialog(nullptr)
     // "+", "-" and the calendar leave an edit being edited in its typed form.
     for (ui::DateEdit* e : {editDueDate_, editChequeDate_})
         connect(e, &ui::DateEdit::dateEdited, this, [e](QDate d) {
-            if (e->hasFocus()) e->setText(entryText(d));
+            if (e->hasFocus()) e->showDate(d, entryText(d));
         });
     connect(optSingleCheque_, &QRadioButton::toggled, grpSelection_, [this](bool single) { grpSelection_->setEnabled(!single); });
     connect(ok, &QPushButton::clicked, this, &TfrmAPChequeNew::btnOKClick);
@@ -171,10 +171,23 @@ void TfrmAPChequeNew::showEvent(QShowEvent* event)
     snapshot_ = {cboCurrency_->currentIndex(),
                  cboVendor_->currentIndex(),
                  optSingleCheque_->isChecked(),
-                 editDueDate_->text(),
-                 editChequeDate_->text(),
+                 DateShown::of(editDueDate_),
+                 DateShown::of(editChequeDate_),
                  editPeriod_->text(),
                  editYear_->text()};
+}
+
+TfrmAPChequeNew::DateShown TfrmAPChequeNew::DateShown::of(ui::DateEdit* edit)
+{
+    DateShown s{edit->text(), std::nullopt};
+    if (!edit->isTyped()) s.held = edit->date();
+    return s;
+}
+
+void TfrmAPChequeNew::DateShown::restore(ui::DateEdit* edit) const
+{
+    if (held) edit->showDate(*held, text);
+    else edit->setText(text);
 }
 
 bool TfrmAPChequeNew::refuse(const QString& message, QLineEdit* edit)
@@ -233,7 +246,7 @@ bool TfrmAPChequeNew::eventFilter(QObject* watched, QEvent* event)
         // Entering: the date as typed, the year's last two digits, all selected.
         if (date) {
             try {
-                if (const QDate d = date->date(); d.isValid()) date->setText(entryText(d));
+                if (const QDate d = date->date(); d.isValid()) date->showDate(d, entryText(d));
             } catch (const UserError&) {
                 // left as typed
             }
@@ -266,12 +279,33 @@ void TfrmAPChequeNew::reject()
     cboCurrency_->setCurrentIndex(snapshot_.currency);
     cboVendor_->setCurrentIndex(snapshot_.vendor);
     (snapshot_.single ? optSingleCheque_ : optAutoCreate_)->setChecked(true);
-    editDueDate_->setText(snapshot_.due);
-    editChequeDate_->setText(snapshot_.cheque);
+    snapshot_.due.restore(editDueDate_);
+    snapshot_.cheque.restore(editChequeDate_);
     editPeriod_->setText(snapshot_.period);
     editYear_->setText(snapshot_.year);
     (snapshot_.single ? optSingleCheque_ : optAutoCreate_)->setFocus();
     QDialog::reject();
+}
+
+std::optional<ChequeRunOptions> TfrmAPChequeNew::options()
+{
+    ChequeRunOptions o;
+    o.currencyId = GetCurrencyID();
+    if (GetVendorID() > 0) o.vendorId = GetVendorID();
+    // The entries are read by their rules (the one being edited too).
+    const auto due = readDate(editDueDate_);
+    if (!due) return std::nullopt;
+    const auto chequeDate = readDate(editChequeDate_);
+    if (!chequeDate) return std::nullopt;
+    const auto glPeriod = readPeriod();
+    if (!glPeriod) return std::nullopt;
+    const auto glYear = readYear();
+    if (!glYear) return std::nullopt;
+    o.dueDate = *due;
+    o.chequeDate = *chequeDate;
+    o.glPeriod = *glPeriod;
+    o.glYear = *glYear;
+    return o;
 }
 
 void TfrmAPChequeNew::btnOKClick()
@@ -281,22 +315,9 @@ void TfrmAPChequeNew::btnOKClick()
             accept();
             return;
         }
-        ChequeRunOptions o;
-        o.currencyId = GetCurrencyID();
-        if (GetVendorID() > 0) o.vendorId = GetVendorID();
-        // The entries are read by their rules (the one being edited too).
-        const auto due = readDate(editDueDate_);
-        if (!due) return;
-        const auto chequeDate = readDate(editChequeDate_);
-        if (!chequeDate) return;
-        const auto glPeriod = readPeriod();
-        if (!glPeriod) return;
-        const auto glYear = readYear();
-        if (!glYear) return;
-        o.dueDate = *due;
-        o.chequeDate = *chequeDate;
-        o.glPeriod = *glPeriod;
-        o.glYear = *glYear;
+        const std::optional<ChequeRunOptions> entered = options();
+        if (!entered) return;
+        const ChequeRunOptions& o = *entered;
         db::Database& db = database::company();
         Decision d = ChequeRun::check(db, o);
         if (d.needsConfirmation()) {

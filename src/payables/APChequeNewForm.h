@@ -3,6 +3,8 @@
 // the list opens an empty cheque; "AutoCreate Batch" runs ChequeRun for the
 // chosen currency, vendor, due date, cheque date and period. One instance,
 // hidden on close; its entries persist between uses.
+#include "payables/APChequeRun.h"
+
 #include <QDate>
 #include <QDialog>
 #include <optional>
@@ -34,6 +36,10 @@ public:
     void btnCancelClick();
     void reject() override;
 
+    // The batch's choices as entered, each entry read by its rule; a refusal
+    // focuses the entry, says why and gives nothing.
+    std::optional<ChequeRunOptions> options();
+
     // Reads the period edit (1 to 12) and the year edit (two digits, or a
     // four-digit year as shown); a refusal focuses the edit and says why.
     std::optional<int> readPeriod();
@@ -48,10 +54,19 @@ private:
     std::optional<QDate> readDate(ui::DateEdit* edit);
     bool refuse(const QString& message, QLineEdit* edit);
 
+    // A date edit's text, and the date it holds while that text is the one it
+    // showed for it (put back as that date, never read again from its text).
+    struct DateShown {
+        QString text;
+        std::optional<QDate> held;
+        static DateShown of(ui::DateEdit* edit);
+        void restore(ui::DateEdit* edit) const;
+    };
     struct Snapshot {
         int currency = -1, vendor = -1;
         bool single = false;
-        QString due, cheque, period, year;
+        DateShown due, cheque;
+        QString period, year;
     };
     Snapshot snapshot_;
     QRadioButton* optAutoCreate_;

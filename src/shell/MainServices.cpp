@@ -18,7 +18,7 @@
 namespace kt7::shell {
 namespace {
 
-[[noreturn]] void invalidDate(const QString& text) { throw UserError(QLatin1Char('\'') + text + QStringLiteral("' is not a valid date")); }
+[[noreturn]] void invalidDate(const QString& text) { throw UserError(ui::invalidDateMessage(text)); }
 
 // A part of a typed date: digits only (spaces around allowed).
 bool number(const QString& part, int* value, int* digits)
@@ -71,9 +71,10 @@ QDate strToDateWindowed(const QString& text, const LocaleInfo& locale)
         y = n[2];
         yearDigits = len[2];
     }
-    if (yearDigits <= 2) y = ui::windowedYear(y); // a year typed in full is kept
+    if (yearDigits <= 2) y = ui::windowedYear(y);
     const QDate date(y, m, d);
     if (y < 1 || !date.isValid()) invalidDate(text);
+    if (yearDigits > 2) ui::checkFullYear(y, text); // taken as typed, or refused
     return date;
 }
 

@@ -13,11 +13,12 @@
 
 namespace kt7::shell {
 
-// A date typed in the locale's short format. Two-digit years expand to 2000-2049
-// and 1950-1999; then years 1900-1949 move up a century and years above 2050
-// down one, so typed years end in 1950-2050 unless below 1900. Two numbers only
-// mean day and month of the current year. Raises UserError("'<text>' is not a
-// valid date") for anything else.
+// A date typed in the locale's short format. One- and two-digit years expand to
+// 2000-2049 and 1950-1999. A year typed in full is never moved: 1950-2050 and
+// years below 1900 are taken as typed, 1900-1949 and years above 2050 refused
+// with "'<text>' is not a valid date: enter a year from 1950 to 2050". Two
+// numbers only mean day and month of the current year. Raises
+// UserError("'<text>' is not a valid date") for anything else.
 QDate strToDateWindowed(const QString& text, const LocaleInfo& locale = localeInfo());
 
 // The rights check of every module command. Security off: allowed. Otherwise

@@ -13,9 +13,12 @@
 #include "support/ScriptedPrompt.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace kt7::test {
@@ -38,6 +41,24 @@ public:
     void refreshCompanyRecord() override { ++refreshed; }
     bool checkAccess(const QString&, const QString&) override { return true; }
     bool editError(const QString&, const std::exception&) override { return false; }
+};
+
+// Scripted questions, each shown in a modal box that takes the focus from the
+// window as the program's message box does, and closed once it is up.
+class BoxedPrompt : public ScriptedPrompt {
+public:
+    ui::Button ask(const ui::PromptRequest& request) override
+    {
+        const ui::Button answer = ScriptedPrompt::ask(request);
+        QDialog box(QApplication::activeWindow());
+        box.setWindowTitle(request.caption);
+        QTimer::singleShot(0, &box, [&box] {
+            EXPECT_TRUE(QTest::qWaitFor([&box] { return box.isActiveWindow(); }, 10000)) << "the box never came up";
+            box.accept();
+        });
+        box.exec();
+        return answer;
+    }
 };
 
 TEST(TwoDigitYear, StoresFourDigitsOrRefuses)
@@ -315,6 +336,57 @@ TEST_P(CompanyFormTest, EscPutsBackTheYearARefusalLeftTyped)
     EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("10"));
     QTest::keyClick(form->editFiscalYear, Qt::Key_Escape);
     EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("2008"));
+}
+
+// A refused entry left with Tab is refused once: the box that says so takes
+// the focus from the entry without reading it a second time. The entry keeps
+// the focus and the typing, the record its value.
+TEST_P(CompanyFormTest, ARefusalOnLeavingAnEntryShowsOneBox)
+{
+    db::Table a(company.db(), QStringLiteral("GLAccnt"));
+    a.open();
+    database::AddAccount(a, QStringLiteral("4000"), QStringLiteral("Sales"), 3, 4, false);
+    form->FormShow();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ScriptedPrompt nothingElse; // any other message fails the test
+    struct Case {
+        const char* field; // the record field, or "" for the sales account
+        const char* typed;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"WPeriodToYYYY", "2060", "Warn After Period invalid...\nEnter year as 2 digits"},
+        {"FiscalYear", "100", "Current Fiscal Year invalid...\nEnter year as 2 digits"},
+        {"WPeriodToPP", "13", "13 is not a valid value for field 'Warn After Period'. The allowed range is 1 to 12"},
+        {"", "4001", "GL Account '4001' not found...\nEnter a different account number or press Esc to undo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit* edit = *c.field ? form->fieldEdit(QString::fromLatin1(c.field)) : form->editAccount[0];
+        ASSERT_NE(edit, nullptr);
+        const QString field = *c.field ? QString::fromLatin1(c.field) : QStringLiteral("DfltSalesGLAccountID");
+        const QVariant before = form->tblCompany().value(field);
+        for (int i = 0; i < form->pages->count(); ++i)
+            if (form->pages->widget(i)->isAncestorOf(edit)) form->pages->setCurrentIndex(i);
+        edit->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, 10000));
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        {
+            BoxedPrompt prompt;
+            prompt.expect(QString::fromLatin1(c.refusal));
+            QTest::keyClick(edit, Qt::Key_Tab);
+            form->activateWindow(); // the window system's step once the box is gone
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+            EXPECT_EQ(prompt.seenTexts(), QStringList{QString::fromLatin1(c.refusal)}) << "one box";
+        }
+        EXPECT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, 10000)) << "the focus back on the entry";
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(form->tblCompany().value(field), before);
+        QTest::keyClick(edit, Qt::Key_Escape);
+    }
 }
 
 TEST_P(CompanyFormTest, DefaultAccountsAreTypedByNumber)

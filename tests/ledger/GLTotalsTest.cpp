@@ -451,6 +451,7 @@ TEST(GLBudgetRules, ScaleAndBarsFollowTheNaturalSign)
     EXPECT_EQ(amountViaTrackBar(6667, top, 2), Money::fromUnits(-1'000'050'000'000'000));
     EXPECT_EQ(budgetYearFromTwoDigits("07"), 2007);
     EXPECT_EQ(budgetYearFromTwoDigits("75"), 1975);
+    EXPECT_EQ(budgetYearFromTwoDigits("99"), 1999);
     EXPECT_EQ(budgetYearFromTwoDigits(""), std::nullopt);
     for (const char* bad : {"100", "-1"}) {
         try {

@@ -145,6 +145,8 @@ TEST(ARHistoryOptionRules, PeriodAndYear)
         {"08", 8, 2008},
         {"49", std::nullopt, 2049},
         {"50", std::nullopt, 1950},
+        {"99", std::nullopt, 1999},
+        {"100", std::nullopt, std::nullopt},
         {"2008", std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -20,7 +20,8 @@ namespace ui = kt7::ui;
 
 // ------------------------------------------------------------- dates
 
-// One- and two-digit years fall in 1950 to 2049; a year typed in full is kept.
+// One- and two-digit years fall in 1950 to 2049; a year typed in full is
+// taken as typed from 1950 to 2050 and below 1900 (three digits too).
 TEST(StrToDateWindowed, ConvertsByLocaleOrderAndYearWindow)
 {
     kt7::FixedClock today(QDate(2026, 6, 15));
@@ -35,13 +36,13 @@ TEST(StrToDateWindowed, ConvertsByLocaleOrderAndYearWindow)
         QDate expected;
     };
     const Case cases[] = {
-        {&us, "2/29/00", QDate(2000, 2, 29)},     {&us, "02/29/00", QDate(2000, 2, 29)},  {&us, "02/29/2000", QDate(2000, 2, 29)},
-        {&us, "1/15/2060", QDate(2060, 1, 15)},   {&us, "1/15/1930", QDate(1930, 1, 15)}, {&us, "1/15/1899", QDate(1899, 1, 15)},
-        {&us, "12/31/49", QDate(2049, 12, 31)},   {&us, "1/1/50", QDate(1950, 1, 1)},     {&us, "1/1/99", QDate(1999, 1, 1)},
-        {&us, "1/1/2050", QDate(2050, 1, 1)},     {&us, "1/1/2051", QDate(2051, 1, 1)},   {&us, "3/4", QDate(2026, 3, 4)},
-        {&us, " 3 / 4 / 05 ", QDate(2005, 3, 4)}, {&gb, "29/02/00", QDate(2000, 2, 29)},  {&gb, "31/12/2051", QDate(2051, 12, 31)},
-        {&gb, "3/4", QDate(2026, 4, 3)},          {&de, "1.2.2003", QDate(2003, 2, 1)},   {&jp, "2003/2/1", QDate(2003, 2, 1)},
-        {&jp, "49/1/2", QDate(2049, 1, 2)},
+        {&us, "2/29/00", QDate(2000, 2, 29)},     {&us, "02/29/00", QDate(2000, 2, 29)}, {&us, "02/29/2000", QDate(2000, 2, 29)},
+        {&us, "1/15/1899", QDate(1899, 1, 15)},   {&us, "1/15/999", QDate(999, 1, 15)},  {&us, "1/15/0999", QDate(999, 1, 15)},
+        {&us, "12/31/49", QDate(2049, 12, 31)},   {&us, "1/1/50", QDate(1950, 1, 1)},    {&us, "1/1/99", QDate(1999, 1, 1)},
+        {&us, "1/1/2050", QDate(2050, 1, 1)},     {&us, "1/1/1950", QDate(1950, 1, 1)},  {&us, "3/4", QDate(2026, 3, 4)},
+        {&us, " 3 / 4 / 05 ", QDate(2005, 3, 4)}, {&gb, "29/02/00", QDate(2000, 2, 29)}, {&gb, "31/12/2050", QDate(2050, 12, 31)},
+        {&gb, "3/4", QDate(2026, 4, 3)},          {&de, "1.2.2003", QDate(2003, 2, 1)},  {&jp, "2003/2/1", QDate(2003, 2, 1)},
+        {&jp, "49/1/2", QDate(2049, 1, 2)},       {&us, "1/1/5", QDate(2005, 1, 1)},     {&jp, "1899/12/31", QDate(1899, 12, 31)},
     };
     for (const auto& c : cases) EXPECT_EQ(strToDateWindowed(QString::fromLatin1(c.text), *c.locale), c.expected) << c.text;
     kt7::setClock(nullptr);
@@ -55,9 +56,9 @@ TEST(StrToDateWindowed, RefusesTextThatIsNoDateOfTheLocale)
         const FixedLocale* locale;
         const char* text;
     };
-    const Case cases[] = {{&us, "29/02/00"},  {&gb, "02/29/00"},  {&us, ""},          {&us, "abc"},
-                          {&us, "13/1/2020"}, {&us, "2/30/2020"}, {&us, "2/29/1900"}, {&us, "1/2/3/4"},
-                          {&us, "1.2.2003"},  {&us, "1/-2/2003"}, {&us, "1/2/20031"}, {&us, "0/1/2003"}};
+    const Case cases[] = {{&us, "29/02/00"},  {&gb, "02/29/00"},  {&us, ""},         {&us, "abc"},      {&us, "13/1/2020"},
+                          {&us, "2/30/2020"}, {&us, "2/29/1900"}, {&us, "1/2/3/4"},  {&us, "1.2.2003"}, {&us, "1/-2/2003"},
+                          {&us, "1/2/20031"}, {&us, "0/1/2003"},  {&us, "2/30/2060"}};
     for (const auto& c : cases) {
         try {
             strToDateWindowed(QString::fromLatin1(c.text), *c.locale);
@@ -68,29 +69,73 @@ TEST(StrToDateWindowed, RefusesTextThatIsNoDateOfTheLocale)
     }
 }
 
+// A year typed in full is never moved: one from 1900 to 1949 or above 2050
+// is refused, naming the years taken.
+TEST(StrToDateWindowed, RefusesAFullYearOutsideTheYearsTaken)
+{
+    const FixedLocale us(QStringLiteral("US"), QStringLiteral("M/d/yyyy"), QLatin1Char('/'));
+    const FixedLocale gb(QStringLiteral("GB"), QStringLiteral("dd/MM/yyyy"), QLatin1Char('/'));
+    const FixedLocale jp(QStringLiteral("JP"), QStringLiteral("yyyy/MM/dd"), QLatin1Char('/'));
+    struct Case {
+        const FixedLocale* locale;
+        const char* text;
+    };
+    const Case cases[] = {{&us, "1/1/2060"}, {&us, "1/15/1930"}, {&us, "1/1/1900"},   {&us, "12/31/1949"}, {&us, "1/1/2051"},
+                          {&us, "1/1/9999"}, {&gb, "1/1/2060"},  {&gb, "31/12/2051"}, {&jp, "2060/1/1"},   {&jp, "1930/1/1"}};
+    for (const auto& c : cases) {
+        try {
+            const QDate d = strToDateWindowed(QString::fromLatin1(c.text), *c.locale);
+            ADD_FAILURE() << "took " << c.text << " as " << d.toString(Qt::ISODate).toStdString();
+        } catch (const kt7::UserError& e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("'%1' is not a valid date: enter a year from 1950 to 2050").arg(QString::fromLatin1(c.text)));
+        }
+    }
+}
+
 // A date edit reads a year the same way whether the date is typed with the
 // locale's separator or in the shown form with the month's name.
-TEST(StrToDateWindowed, ADateEditKeepsAFullYearInEitherForm)
+TEST(StrToDateWindowed, ADateEditTakesOrRefusesAFullYearInEitherForm)
 {
     const FixedLocale us(QStringLiteral("US"), QStringLiteral("M/d/yyyy"), QLatin1Char('/'));
     struct Case {
         const char* format;
         const char* text;
-        QDate expected;
+        QDate expected; // null: refused, naming the years taken
     };
     const Case cases[] = {
-        {"dd MMM yyyy", "1/1/2060", QDate(2060, 1, 1)}, {"dd MMM yyyy", "01 Jan 2060", QDate(2060, 1, 1)},
-        {"dd MMM yyyy", "1/1/1930", QDate(1930, 1, 1)}, {"dd MMM yyyy", "01 Jan 1930", QDate(1930, 1, 1)},
-        {"dd MMM yyyy", "1/1/60", QDate(1960, 1, 1)},   {"dd MMM yyyy", "1/1/30", QDate(2030, 1, 1)},
-        {"dd MMM yyyy", "1/1/5", QDate(2005, 1, 1)},    {"dd MMM yy", "01 Jan 60", QDate(1960, 1, 1)},
-        {"dd MMM yy", "01 Jan 30", QDate(2030, 1, 1)},  {"dd MMM yy", "1/1/2060", QDate(2060, 1, 1)},
+        {"dd MMM yyyy", "1/1/2060", {}},
+        {"dd MMM yyyy", "01 Jan 2060", {}},
+        {"dd MMM yyyy", "1/1/1930", {}},
+        {"dd MMM yyyy", "01 Jan 1930", {}},
+        {"dd MMM yyyy", "1/1/2050", QDate(2050, 1, 1)},
+        {"dd MMM yyyy", "01 Jan 2050", QDate(2050, 1, 1)},
+        {"dd MMM yyyy", "31 Dec 1899", QDate(1899, 12, 31)},
+        {"dd MMM yyyy", "1/1/60", QDate(1960, 1, 1)},
+        {"dd MMM yyyy", "1/1/30", QDate(2030, 1, 1)},
+        {"dd MMM yyyy", "1/1/5", QDate(2005, 1, 1)},
+        {"dd MMM yy", "01 Jan 60", QDate(1960, 1, 1)},
+        {"dd MMM yy", "01 Jan 30", QDate(2030, 1, 1)},
+        {"dd MMM yy", "1/1/2060", {}},
+        {"dd MMM yy", "12/31/1899", QDate(1899, 12, 31)},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.text);
         kt7::ui::DateEdit edit;
         edit.setDisplayFormat(QString::fromLatin1(c.format));
         edit.setParser([&us](const QString& text) { return strToDateWindowed(text, us); });
         edit.setText(QString::fromLatin1(c.text));
-        EXPECT_EQ(edit.date(), c.expected) << c.format << " " << c.text;
+        if (c.expected.isValid()) {
+            EXPECT_EQ(edit.date(), c.expected);
+            continue;
+        }
+        try {
+            const QDate d = edit.date();
+            ADD_FAILURE() << "took " << d.toString(Qt::ISODate).toStdString();
+        } catch (const kt7::UserError& e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("'%1' is not a valid date: enter a year from 1950 to 2050").arg(QString::fromLatin1(c.text)));
+        }
     }
 }
 

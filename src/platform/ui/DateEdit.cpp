@@ -91,6 +91,11 @@ void setDefaultDateParser(DateParser parser) { defaultParserSlot() = std::move(p
 
 QString invalidDateMessage(const QString& text) { return QLatin1Char('\'') + text + QLatin1String("' is not a valid date"); }
 
+QString yearRangeMessage(const QString& text)
+{
+    return invalidDateMessage(text) + QStringLiteral(": enter a year from %1 to %2").arg(FirstTypedYear).arg(LastTypedYear);
+}
+
 DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent), format_(defaultFormat())
 {
     calendarAction_ = addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
@@ -105,24 +110,36 @@ void DateEdit::setParser(DateParser parser) { parser_ = std::move(parser); }
 
 int windowedYear(int twoDigitYear) { return twoDigitYear < 50 ? 2000 + twoDigitYear : 1900 + twoDigitYear; }
 
+void checkFullYear(int year, const QString& text)
+{
+    if (year >= 1900 && (year < FirstTypedYear || year > LastTypedYear)) throw UserError(yearRangeMessage(text));
+}
+
 QDate DateEdit::date() const
 {
     const QString t = text();
+    if (t == shown_) return held_;
     if (holdsNoDate(t)) return {};
     // Text with a month name is read in the display format, so every date the
     // edit shows reads back; digit dates go through the parse function.
     const DateParser& parse = parser_ ? parser_ : defaultParserSlot();
     if (parse && !holdsLetter(t)) return parse(t);
     const QDate d = readDisplayed(t, format_);
-    if (d.isValid()) return d;
+    if (d.isValid()) {
+        if (format_.contains(QLatin1String("yyyy"))) checkFullYear(d.year(), t); // a full year typed with the month's name
+        return d;
+    }
     if (parse) return parse(t);
     throw UserError(invalidDateMessage(t));
 }
 
-void DateEdit::setDate(QDate date)
+void DateEdit::setDate(QDate date) { showDate(date, date.isValid() ? QLocale().toString(date, format_) : QString()); }
+
+void DateEdit::showDate(QDate date, const QString& text)
 {
-    shown_ = date.isValid() ? QLocale().toString(date, format_) : QString();
-    setText(shown_);
+    held_ = date;
+    shown_ = text;
+    setText(text);
 }
 
 QDate DateEdit::typedDate()
@@ -140,7 +157,7 @@ QDate DateEdit::typedDate()
 
 std::optional<QDate> DateEdit::typedChange()
 {
-    if (text() == shown_) return std::nullopt;
+    if (!isTyped()) return std::nullopt;
     return typedDate();
 }
 
@@ -154,7 +171,7 @@ void DateEdit::commitTyped()
 
 void DateEdit::leave()
 {
-    if (!isVisible() || !isEnabled() || isReadOnly() || text() == shown_) return;
+    if (!isVisible() || !isEnabled() || isReadOnly() || !isTyped()) return;
     try {
         commitTyped();
     } catch (const std::exception& e) {

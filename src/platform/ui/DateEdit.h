@@ -5,6 +5,11 @@
 // today), and Ctrl+Enter, a double-click or the calendar button opens the
 // date-picking dialog under the edit.
 //
+// The edit holds a date: the one the program (setDate) or an earlier take last
+// showed. Its text is read only when the user has changed it since; otherwise
+// the edit gives back the date it holds, whatever the display format shows, so
+// a date shown with a two-digit year keeps its century.
+//
 // Typed text is read when the user leaves the edit (Tab, Shift+Tab, a click on
 // another control of the window; not towards Cancel, and a click on a button
 // leaves it to that button's command) and when a command takes it (OK, Preview):
@@ -38,22 +43,42 @@ const DatePicker& datePicker();
 void setDefaultDateParser(DateParser parser);
 
 // The century of a year typed with one or two digits: 50 to 99 are 1950 to
-// 1999, 0 to 49 are 2000 to 2049. A year typed in full is kept as typed.
+// 1999, 0 to 49 are 2000 to 2049. A year typed in full is never windowed.
 int windowedYear(int twoDigitYear);
+
+// The years a date typed with a full year may have besides those below 1900.
+constexpr int FirstTypedYear = 1950;
+constexpr int LastTypedYear = 2050;
+
+// A year typed in full (three or four digits) in the date `text` is never
+// moved: from 1950 to 2050, or below 1900, it is taken as typed; from 1900 to
+// 1949 or above 2050 it is refused here (kt7::UserError, yearRangeMessage), so
+// that every date typed fits a two-digit display.
+void checkFullYear(int year, const QString& text);
 
 // "'<text>' is not a valid date".
 QString invalidDateMessage(const QString& text);
+// "'<text>' is not a valid date: enter a year from 1950 to 2050".
+QString yearRangeMessage(const QString& text);
 
 class DateEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit DateEdit(QWidget* parent = nullptr);
 
-    // The date the text stands for; a null date when the text holds no digit or
-    // letter (empty, or a blank mask). Throws kt7::UserError for text that is no date.
+    // The date the edit holds while its text is the one it showed for it;
+    // else the date the text stands for: a null date when the text holds no
+    // digit or letter (empty, or a blank mask). Throws kt7::UserError for text
+    // that is no date.
     QDate date() const;
-    // Shows the date in the display format; a null date clears the text.
+    // Holds the date and shows it in the display format; a null date clears the text.
     void setDate(QDate date);
+    // Holds the date and shows it as `text`, another form of it (the typed
+    // form an edit being edited shows); the edit gives back that date until
+    // the user changes the text.
+    void showDate(QDate date, const QString& text);
+    // The user changed the text since the edit last showed its date.
+    bool isTyped() const { return text() != shown_; }
 
     // Format of the shown date (Qt date format); default: the locale's short
     // date format with a four-digit year.
@@ -69,13 +94,14 @@ public:
     bool isRequired() const { return required_; }
     void setRequired(bool required) { required_ = required; }
 
-    // The date typed, for a command that takes it: the date the text stands
-    // for (a null date for an empty text the edit does not require). Text that
-    // is no date puts the focus back on the edit, its text selected, and
-    // raises kt7::UserError with the message.
+    // The date, for a command that takes it (OK, Preview): the date the edit
+    // holds, or, when the user changed the text, the date the text stands for
+    // (a null date for an empty text the edit does not require). Text that is
+    // no date puts the focus back on the edit, its text selected, and raises
+    // kt7::UserError with the message.
     QDate typedDate();
     // The date typed and not yet taken: read as typedDate() reads it when the
-    // text is not the one setDate (or an earlier take) last showed; else nothing.
+    // text is not the one the edit showed for the date it holds; else nothing.
     std::optional<QDate> typedChange();
     // Takes a date typed and not yet taken as leaving the edit does: shows it
     // in the display format and gives it to the window through dateEdited.
@@ -116,7 +142,8 @@ private:
     DateParser parser_;
     QString caption_;
     bool required_ = false;
-    QString shown_; // the text setDate last showed
+    QDate held_;    // the date the edit holds
+    QString shown_; // the text shown for it
     QAction* calendarAction_ = nullptr;
 };
 

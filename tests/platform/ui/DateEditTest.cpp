@@ -183,6 +183,66 @@ TEST_F(DateEditTest, EveryShownDateReadsBack)
     kt7::ui::setDefaultDateParser({});
 }
 
+// The edit holds the date it shows: one whose two-digit year would read back
+// in another century is given back, taken by a command, stepped from and
+// opened in the calendar as held, until the user changes the text; the text
+// the user typed is then read (windowed, as typed).
+TEST_F(DateEditTest, HoldsTheDateItShowsWhateverItsYearShows)
+{
+    edit.setDisplayFormat(QStringLiteral("dd MMM yy"));
+    kt7::ui::setDefaultDateParser([](const QString& text) {
+        const QStringList parts = text.split(QLatin1Char('/'));
+        const QDate d = parts.size() == 3 ? QDate(kt7::ui::windowedYear(parts[2].toInt()), parts[0].toInt(), parts[1].toInt()) : QDate();
+        if (!d.isValid()) throw kt7::UserError(kt7::ui::invalidDateMessage(text));
+        return d;
+    });
+    std::optional<QDate> calendarStart;
+    kt7::ui::setDatePicker([&](QWidget*, const QString&, QDate start) {
+        calendarStart = start;
+        return std::optional<QDate>();
+    });
+    struct Case {
+        QDate held;
+        const char* shown;
+        QDate next; // "+"
+        const char* typed;
+        QDate read; // the typed text
+    };
+    const Case cases[] = {
+        {QDate(2060, 1, 1), "01 Jan 60", QDate(2060, 1, 2), "1/1/60", QDate(1960, 1, 1)},
+        {QDate(1899, 12, 31), "31 Dec 99", QDate(1900, 1, 1), "12/31/99", QDate(1999, 12, 31)},
+        {QDate(2050, 1, 1), "01 Jan 50", QDate(2050, 1, 2), "1/1/50", QDate(1950, 1, 1)},
+        {QDate(1949, 12, 31), "31 Dec 49", QDate(1950, 1, 1), "12/31/49", QDate(2049, 12, 31)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        edit.setDate(c.held);
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown));
+        EXPECT_FALSE(edit.isTyped());
+        EXPECT_EQ(edit.date(), c.held);
+        EXPECT_EQ(edit.typedDate(), c.held);
+        EXPECT_EQ(edit.typedChange(), std::nullopt);
+        edit.openCalendar();
+        EXPECT_EQ(calendarStart, c.held);
+        QTest::keyClick(&edit, '+');
+        EXPECT_EQ(edit.date(), c.next);
+
+        // Shown in another form (an edit being edited shows the typed form): still held.
+        edit.showDate(c.held, QString::fromLatin1(c.typed));
+        EXPECT_FALSE(edit.isTyped());
+        EXPECT_EQ(edit.typedDate(), c.held);
+
+        // What the user types is read as typed.
+        edit.setDate(c.held);
+        edit.selectAll();
+        QTest::keyClicks(&edit, QString::fromLatin1(c.typed));
+        EXPECT_TRUE(edit.isTyped());
+        EXPECT_EQ(edit.typedChange(), c.read);
+        EXPECT_EQ(edit.typedDate(), c.read);
+    }
+    kt7::ui::setDefaultDateParser({});
+}
+
 } // namespace
 
 namespace {
