@@ -128,8 +128,9 @@ EntryClose entryCloseOf(Entry& entry, const bool& closing, std::function<void()>
 }
 
 // The line undo of a document model with lines(), restoreLine(row, line),
-// deleteLine(row) and header().posted; `refill` shows the lines again and
-// `filling` is the window's flag for its own writes to the grid.
+// deleteLine(row), checkLine(row) (run when the user leaves a line) and
+// header().posted; `refill` shows the lines again and `filling` is the
+// window's flag for its own writes to the grid.
 template <class Entry>
 JVLineGrid::LineUndo lineUndoOf(Entry& entry, std::function<bool(const Decision&)> accept, std::function<void()> refill,
                                 std::function<bool()> filling)
@@ -141,6 +142,7 @@ JVLineGrid::LineUndo lineUndoOf(Entry& entry, std::function<bool(const Decision&
     };
     undo.drop = [&entry](int row) { return entry.deleteLine(row); };
     undo.locked = [&entry] { return bool(entry.header().posted); };
+    undo.leave = [&entry](int row) { return entry.checkLine(row); };
     undo.accept = std::move(accept);
     undo.refill = std::move(refill);
     undo.filling = std::move(filling);

@@ -142,7 +142,12 @@ void JVLineGrid::serveLines(const QList<int>& lookupColumns, LineActions actions
     setLookupColumns(lookupColumns);
     setEllipsisColumns(lookupColumns);
     const auto locked = [this] { return actions_.locked && actions_.locked(); };
-    addLineCommands([this] { ui::runCommand(actions_.append); }, [this] { ui::runCommand(actions_.remove); }, locked);
+    addLineCommands(
+        [this] {
+            if (leaveForNewLine()) ui::runCommand(actions_.append);
+            left_ = -1;
+        },
+        [this] { ui::runCommand(actions_.remove); }, locked);
     serveWindowKeys(enterStays, true);
     connect(this, &JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) {
         if (isLookupColumn(column)) ui::runCommand([&] { actions_.lookup(row, column, key); });
@@ -155,12 +160,13 @@ void JVLineGrid::serveLines(const QList<int>& lookupColumns, LineActions actions
     // A click in a lookup cell (its ellipsis button or the cell) opens the
     // lookup; so does a double-click, unless its first click already did.
     connect(this, &QTableWidget::cellClicked, this, [this, locked](int row, int column) {
-        if (!isLookupColumn(column) || locked()) return;
+        // Not on a line the click could not move to (its line was refused when left).
+        if (!isLookupColumn(column) || locked() || row != currentRow()) return;
         clickLookedUp_ = true;
         ui::runCommand([&] { actions_.lookup(row, column, QChar()); });
     });
     connect(this, &QTableWidget::cellDoubleClicked, this, [this, locked](int row, int column) {
-        if (!isLookupColumn(column) || locked() || clickLookedUp_) return;
+        if (!isLookupColumn(column) || locked() || clickLookedUp_ || row != currentRow()) return;
         ui::runCommand([&] { actions_.lookup(row, column, QChar()); });
     });
     if (actions_.movedOff) {
@@ -209,6 +215,48 @@ void JVLineGrid::lineAppended(int row)
 void JVLineGrid::lineRemoved(int row)
 {
     if (row >= 0 && row < origins_.size()) origins_.removeAt(row);
+}
+
+bool JVLineGrid::leaveLine(int row, int column)
+{
+    if (!undo_.count || (undo_.locked && undo_.locked()) || (undo_.filling && undo_.filling())) return true;
+    followLines();
+    if (row < 0 || row >= origins_.size()) return true;
+    if (undo_.leave) {
+        bool left = false; // a failure of the checks keeps the user on the line too
+        leaving_ = true;
+        ui::runCommand([&] { left = undo_.accept(undo_.leave(row)); });
+        leaving_ = false;
+        if (!left) {
+            // Back on the line, its pending change kept for Esc: on the cell
+            // the refusal named, or else the cell left.
+            if (row < rowCount() && currentRow() != row) setCurrentCell(row, std::clamp(column, 0, columnCount() - 1));
+            return false;
+        }
+    }
+    if (row < origins_.size()) origins_[row] = std::nullopt; // written: nothing of it is pending
+    return true;
+}
+
+bool JVLineGrid::leaveForNewLine()
+{
+    if (leaving_) return false;
+    commitPending();
+    const QModelIndex at = currentIndex();
+    if (!at.isValid()) return true;
+    const bool user = std::exchange(userMove_, false);
+    if (!leaveLine(at.row(), at.column())) return false;
+    userMove_ = user;
+    left_ = at.row();
+    return true;
+}
+
+bool JVLineGrid::leaveCurrentLine()
+{
+    if (left_ >= 0 && left_ == currentRow()) return true; // left already for the new line asked for
+    if (!leaveForNewLine()) return false;
+    QTimer::singleShot(0, this, [this] { left_ = -1; });
+    return true;
 }
 
 void JVLineGrid::undoCurrentLine()
@@ -264,6 +312,7 @@ void JVLineGrid::focusLeft()
 {
     alwaysShowEditor(false);
     commitPending();
+    userMove_ = false; // back to the first line: the grid's own move, not the user's
     if (rowCount() > 0 && columnCount() > 0) setCurrentCell(0, 0);
     emit left();
 }
@@ -274,7 +323,56 @@ bool JVLineGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
     // Installed after the delegate's own filter, so the grid sees the
     // editor's keys first.
     for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) editor->installEventFilter(this);
+    // Typing into a cell the user moved or clicked to replaces its value;
+    // F2 and a double-click edit it in place.
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+        if (e->isVisible()) editor = e;
+    if (!editor) return true;
+    if (trigger == EditKeyPressed || trigger == DoubleClicked) {
+        replaceIn_ = nullptr;
+        editor->deselect();
+        editor->end(false);
+    } else if (replaceIn_ != editor) {
+        replaceIn_ = editor;
+        editor->selectAll();
+    }
     return true;
+}
+
+bool JVLineGrid::replaceKey(QLineEdit* editor, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        replaceIn_ = nullptr; // a click in the text places the cursor there
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) {
+        replaceIn_ = nullptr;
+        editor->deselect();
+        editor->end(false);
+        return true;
+    }
+    if (replaceIn_ != editor) return false;
+    if (isTyping(key)) {
+        // The typed key begins the cell's new value, whatever the editor shows selected.
+        replaceIn_ = nullptr;
+        editor->clear();
+        return false;
+    }
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        replaceIn_ = nullptr;
+        editor->clear();
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End: replaceIn_ = nullptr; return false;
+    default: return false;
+    }
 }
 
 bool JVLineGrid::eventFilter(QObject* watched, QEvent* event)
@@ -314,6 +412,8 @@ bool JVLineGrid::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    if (auto* editor = qobject_cast<QLineEdit*>(watched); editor && editor->parent() == viewport() && replaceKey(editor, event))
+        return true;
     if (event->type() == QEvent::KeyPress && watched->parent() == viewport()) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) alwaysShowEditor(true);
@@ -336,14 +436,16 @@ bool JVLineGrid::navigationKey(QKeyEvent* event)
         return true;
     }
     if (event->key() == Qt::Key_PageDown) {
-        emit appendRequested();
+        if (leaveForNewLine()) emit appendRequested();
+        left_ = -1;
         return true;
     }
     // Down on the last line (or in an empty grid) begins a new one.
     if (event->key() == Qt::Key_Down && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         && (rowCount() == 0 || (at.isValid() && at.row() == rowCount() - 1))) {
-        commitPending();
+        if (!leaveForNewLine()) return true;
         emit appendRequested();
+        left_ = -1;
         if (rowCount() > 0 && column >= 0) setCurrentCell(rowCount() - 1, column);
         return true;
     }
@@ -376,8 +478,9 @@ bool JVLineGrid::step(int key, const QModelIndex& at)
     case Step::Own: return false;
     case Step::Column: setCurrentCell(at.row(), std::clamp(to.column, 0, columnCount() - 1)); return true;
     case Step::NextLine:
-        if (at.row() + 1 >= rowCount()) emit appendRequested();
-        else setCurrentCell(at.row() + 1, 0);
+        if (at.row() + 1 < rowCount()) setCurrentCell(at.row() + 1, 0);
+        else if (leaveForNewLine()) emit appendRequested();
+        left_ = -1;
         return true;
     case Step::PreviousLine:
         if (at.row() > 0) setCurrentCell(at.row() - 1, std::clamp(to.column, 0, columnCount() - 1));
@@ -449,7 +552,16 @@ void JVLineGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
 {
     // Seen before the window's own handlers of the move, which may move the current cell again.
     QTableWidget::currentChanged(current, previous);
-    if (current.row() != previous.row()) cameOnto(current.row());
+    if (current.row() == previous.row()) return;
+    // The user's own move off a line writes it, with its checks (unless they
+    // ran as the user asked for a new line); a refusal has put the user back on it.
+    const bool left = std::exchange(left_, -1) == previous.row();
+    if (previous.isValid() && userMove_ && !leaving_ && !left) {
+        userMove_ = false;
+        if (!leaveLine(previous.row(), previous.column())) return;
+        userMove_ = true;
+    }
+    cameOnto(current.row());
 }
 
 void JVLineGrid::focusInEvent(QFocusEvent* event)

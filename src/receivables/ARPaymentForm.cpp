@@ -299,19 +299,10 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
         });
         showLines();
     });
+    // A line appended and left untouched goes when the user moves off it.
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
-        if (showing_ || previous == row) return;
-        if (previous >= 0 && previous < entry_->lines().size()) {
-            if (!entry_->invoiceOf(previous)) {
-                // A line appended and left untouched goes when the user moves off it.
-                QTimer::singleShot(0, this, [this, previous] { dropUntouchedLine(previous); });
-            } else if (!saveLine(previous)) {
-                showing_ = true;
-                grid_->setCurrentCell(previous, grid_->currentColumn());
-                showing_ = false;
-                return;
-            }
-        }
+        if (showing_ || previous == row || previous < 0 || previous >= entry_->lines().size() || entry_->invoiceOf(previous)) return;
+        QTimer::singleShot(0, this, [this, previous] { dropUntouchedLine(previous); });
     });
     // The lookups: a typed key, a click on the cell or a double-click.
     connect(grid_, &documents::JVLineGrid::lookupKey, this,
@@ -334,8 +325,11 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
         connect(e, &QLineEdit::textEdited, this, [this] { headerTyped_ = true; });
     // Enter moves through the header, Page Down goes to the lines (also from the combos).
     grid_->serveWindowKeys({btnOK, btnCancel, btnHelp}, true);
-    grid_->serveLineUndo(payments::paymentLineUndoOf(
-        *entry_, [this](const Decision& d) { return apply(d); }, [this] { showLines(); }, [this] { return showing_; }));
+    documents::JVLineGrid::LineUndo undo = payments::paymentLineUndoOf(
+        *entry_, [this](const Decision& d) { return apply(d); }, [this] { showLines(); }, [this] { return showing_; });
+    // A line with its invoice is written when the user leaves it (its checks and questions).
+    undo.leave = [this](int row) { return !entry_->invoiceOf(row) || saveLine(row) ? Decision::allow() : Decision::refuse({}); };
+    grid_->serveLineUndo(std::move(undo));
     documents::serveEntryEscape(this);
     btnBank_->setFocusPolicy(Qt::NoFocus);
     btnPaymentDate_->setFocusPolicy(Qt::NoFocus);
@@ -587,8 +581,7 @@ void TfrmARPayment::newLine()
             r = int(lines.size()) - 1;
         } else {
             // The line being left is saved first; a refusal keeps the user on it.
-            const int current = grid_->currentRow();
-            if (current >= 0 && current < lines.size() && entry_->invoiceOf(current) && !saveLine(current)) return;
+            if (!grid_->leaveCurrentLine()) return;
             if (!gate() || !apply(entry_->appendLine())) return;
             showLines();
             r = grid_->rowCount() - 1;

@@ -11,6 +11,7 @@
 #include "platform/ui/LookupDialog.h"
 #include "ledger/JVForm.h"
 #include "payables/APInvoiceForm.h"
+#include "platform/db/Query.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ARInvoiceForm.h"
 #include "shell/KT7Form.h"
@@ -63,18 +64,30 @@ Lookups lookupsDuring(const std::function<void()>& action, const std::function<v
 
 class EntryGridKeysTest : public ::testing::TestWithParam<db::Engine> {};
 
+int firstId(db::Database& db, const QString& sql)
+{
+    db::Query q(db);
+    q.lines() << sql;
+    q.open();
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
 TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
 {
     KT7_SKIP_WITHOUT_PG(GetParam());
     SampleCompanyFixture sample(SampleCompanyFixture::defaultToday(), QStringLiteral("Canada"), GetParam());
     shell::TfrmKT7 main;
     db::Database& db = sample.db();
+    const int account = firstId(db, R"(SELECT "GLAccountID" FROM "GLAccnt" WHERE "Suspended" IS NOT TRUE ORDER BY "GLAccount")");
+    const int item = firstId(db, R"(SELECT "ItemID" FROM "Item" WHERE "Suspended" IS NOT TRUE ORDER BY "ItemNo")");
+    ASSERT_TRUE(account && item);
     struct Window {
         const char* name;
         std::function<QWidget*()> open; // a new document, shown
         int lookupColumn;
         QString lookupCaption;
-        QStringList backTo; // where Shift+Tab from the first cell goes
+        QStringList backTo;                 // where Shift+Tab from the first cell goes
+        std::function<void(QWidget*)> fill; // line 1 given its account or item, so it may be left
     };
     const Window windows[] = {
         {"journal voucher",
@@ -85,7 +98,11 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
          },
          1,
          "GL Account",
-         {"editDescription"}},
+         {"editDescription"},
+         [&](QWidget* w) {
+             static_cast<ledger::TfrmJV*>(w)->entry().setAccount(0, account);
+             static_cast<ledger::TfrmJV*>(w)->fillGrid();
+         }},
         {"AP invoice",
          [&] {
              auto* w = new payables::TfrmAPInvoice(db);
@@ -94,7 +111,11 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
          },
          1,
          "GL Account",
-         {"editDiscPC", "editDueDate"}},
+         {"editDiscPC", "editDueDate"},
+         [&](QWidget* w) {
+             static_cast<payables::TfrmAPInvoice*>(w)->entry().setAccount(0, account);
+             static_cast<payables::TfrmAPInvoice*>(w)->fillGrid();
+         }},
         {"receipt",
          [&] {
              auto* w = new inventory::TfrmInvReceipt(db);
@@ -103,7 +124,13 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
          },
          1,
          "Item",
-         {"cboWarehouse"}},
+         {"cboWarehouse"},
+         [&](QWidget* w) {
+             auto* f = static_cast<inventory::TfrmInvReceipt*>(w);
+             f->entry().setItem(0, item);
+             f->entry().setUnitCost(0, Money::fromUnits(10000));
+             f->fillGrid();
+         }},
         {"AR invoice",
          [&] {
              auto* w = new receivables::TfrmARInvoice(db);
@@ -112,7 +139,11 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
          },
          1,
          "Item",
-         {"cboWarehouse"}},
+         {"cboWarehouse"},
+         [&](QWidget* w) {
+             static_cast<receivables::TfrmARInvoice*>(w)->entry().setItem(0, item);
+             static_cast<receivables::TfrmARInvoice*>(w)->fillGrid();
+         }},
     };
 
     // Each case starts on a new document whose grid has one line with a
@@ -252,6 +283,7 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
             key(Qt::Key_PageDown);
             ASSERT_EQ(grid->rowCount(), 1);
             grid->item(0, 0)->setText("5");
+            w.fill(window);
             grid->setFocus();
             grid->setCurrentCell(0, 0);
             c.run(window, grid, w);
@@ -264,6 +296,91 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
         }
     }
     // The lookups go with this company.
+    const QList<QWidget*> left = ui::windowsInCreationOrder();
+    for (auto it = left.crbegin(); it != left.crend(); ++it)
+        if (*it != &main) delete *it;
+}
+
+// A click into a cell of another line and a typed value: the typed value
+// alone is taken (the old one is replaced); in a lookup column the lookup
+// opens with the typed key alone.
+TEST_P(EntryGridKeysTest, TypingIntoACellOfAnotherLineReplacesItsValue)
+{
+    KT7_SKIP_WITHOUT_PG(GetParam());
+    SampleCompanyFixture sample(SampleCompanyFixture::defaultToday(), QStringLiteral("Canada"), GetParam());
+    shell::TfrmKT7 main;
+    db::Database& db = sample.db();
+    const int account = firstId(db, R"(SELECT "GLAccountID" FROM "GLAccnt" WHERE "Suspended" IS NOT TRUE ORDER BY "GLAccount")");
+    const int item = firstId(db, R"(SELECT "ItemID" FROM "Item" WHERE "Suspended" IS NOT TRUE ORDER BY "ItemNo")");
+    ASSERT_TRUE(account && item);
+    // A new document with two complete lines.
+    const auto voucher = [&] {
+        auto* w = new ledger::TfrmJV(db);
+        w->newVoucher();
+        for (const qint64 units : {1000000, -1000000}) {
+            const int row = int(w->entry().lines().size());
+            w->entry().appendLine();
+            w->entry().setAmount(row, Money::fromUnits(units));
+            w->entry().setAccount(row, account);
+        }
+        w->fillGrid();
+        return static_cast<QWidget*>(w);
+    };
+    const auto arInvoice = [&] {
+        auto* w = new receivables::TfrmARInvoice(db);
+        w->newInvoice();
+        for (const double quantity : {2.0, 1.0}) {
+            const int row = int(w->entry().lines().size());
+            w->entry().appendLine();
+            w->entry().setQuantity(row, quantity);
+            w->entry().setItem(row, item);
+        }
+        w->fillGrid();
+        return static_cast<QWidget*>(w);
+    };
+    const struct {
+        const char* name;
+        std::function<QWidget*()> open;
+        int column;
+        QString typed;
+        QString shown; // line 1's cell; empty: a lookup column, which opens with the typed key alone
+    } cases[] = {
+        {"a voucher's amount", voucher, int(ledger::JVColumn::Amount), "250", "250.00"},
+        {"an AR invoice's quantity", arInvoice, int(receivables::ARInvColumn::Quantity), "5", "5"},
+        {"a voucher's account", voucher, int(ledger::JVColumn::Account), "1", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompt prompt;
+        QPointer<QWidget> window = c.open();
+        window->show();
+        QApplication::setActiveWindow(window);
+        auto* grid = window->findChild<documents::JVLineGrid*>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->rowCount(), 2);
+        const auto centre = [&](int row, int column) { return grid->visualRect(grid->model()->index(row, column)).center(); };
+        // The user on line 2, its first cell open.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(1, 0));
+        ASSERT_EQ(grid->currentRow(), 1);
+        if (c.shown.isEmpty()) {
+            // A click opens the lookup at once (given up); a typed key opens it again with that key.
+            lookupsDuring([&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(0, c.column)); });
+            ASSERT_EQ(grid->currentRow(), 0);
+            const Lookups seen = lookupsDuring([&] { QTest::keyClicks(QApplication::focusWidget(), c.typed); });
+            EXPECT_EQ(seen.keys, c.typed);
+        } else {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(0, c.column));
+            ASSERT_EQ(grid->currentRow(), 0);
+            QTest::keyClicks(QApplication::focusWidget(), c.typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(grid->item(0, c.column)->text().toStdString(), c.shown.toStdString());
+        }
+        EXPECT_TRUE(prompt.seenTexts().isEmpty()) << prompt.seenTexts().join(" / ").toStdString();
+        prompt.answerAnyWith(ui::No); // closing without saving
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->close();
+        delete window.data();
+    }
     const QList<QWidget*> left = ui::windowsInCreationOrder();
     for (auto it = left.crbegin(); it != left.crend(); ++it)
         if (*it != &main) delete *it;
