@@ -9,6 +9,8 @@
 #include "documents/LineGrid.h"
 #include "inventory/InvAdjustmentForm.h"
 #include "inventory/InvReceiptForm.h"
+#include "ledger/FinancialStmtForm.h"
+#include "ledger/FinancialStmtLayout.h"
 #include "ledger/GLBudgetAccountForm.h"
 #include "ledger/JVForm.h"
 #include "parties/PartyNumberEdit.h"
@@ -413,6 +415,188 @@ TEST_P(EntryWindowEscapeTest, EscapeInTheLinesUndoesTheCurrentLineOnly)
         EXPECT_EQ(prompt.seenTexts(), seen) << "Esc asks nothing";
         closeWindow(w);
     }
+}
+
+// A click into cell (row, column) of the grid and `text` typed there, handed over.
+void clickAndType(JVLineGrid* grid, int row, int column, const QString& text)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
+    settle();
+    auto* editor = qobject_cast<QLineEdit*>(focused());
+    ASSERT_TRUE(editor && grid->viewport()->isAncestorOf(editor)) << "a cell editor";
+    QTest::keyClicks(editor, text);
+    grid->commitPending();
+    settle();
+}
+
+// Esc after a line was dropped, and in a line stored beside others, undoes
+// the current line's change only: a line left is stored and never removed.
+TEST_P(EntryWindowEscapeTest, EscapeNeverRemovesAStoredLine)
+{
+    shell::TfrmKT7 main;
+    // Line 2 (new, current) made complete, as the user would choose its account or item.
+    const auto complete = [this](const Window& win, QWidget* w, JVLineGrid* grid) {
+        const QString name = win.name;
+        if (name == "journal voucher") {
+            auto* f = static_cast<ledger::TfrmJV*>(w);
+            f->entry().setAmount(1, Money::fromUnits(70000));
+            f->entry().setAccount(1, account_);
+            f->fillGrid();
+        } else if (name == "AP invoice") {
+            auto* f = static_cast<payables::TfrmAPInvoice*>(w);
+            f->entry().setAmount(1, Money::fromUnits(70000));
+            f->entry().setAccount(1, account_);
+            f->fillGrid();
+        } else if (name == "receipt" || name == "adjustment") {
+            auto* f = static_cast<inventory::StockEntryForm*>(w);
+            f->entry().setQuantity(1, 1);
+            f->entry().setItem(1, item_);
+            if (name == "receipt") f->entry().setUnitCost(1, Money::fromUnits(50000));
+            f->fillGrid();
+        } else if (name == "AR invoice") {
+            auto* f = static_cast<receivables::TfrmARInvoice*>(w);
+            f->entry().setQuantity(1, 1);
+            f->entry().setItem(1, item_);
+            f->fillGrid();
+        } else {
+            win.fill(w, grid); // a payment line: its invoice chosen
+        }
+    };
+    for (const Window& win : linesWindows()) {
+        SCOPED_TRACE(win.name);
+        ScriptedPrompt prompt;
+        prompt.answerAnyWith(ui::OK);
+        QPointer<QWidget> w = win.open();
+        auto* grid = w->findChild<JVLineGrid*>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->rowCount(), 1);
+        w->findChild<QWidget*>(QStringLiteral("btnCancel"))->setFocus();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, win.typed)).center());
+        settle();
+        const QStringList one = shownLines(grid);
+
+        // A new line dropped by Esc, then the line above changed: Esc gives it back.
+        press(Qt::Key_PageDown);
+        ASSERT_EQ(grid->rowCount(), 2);
+        win.fill(w, grid);
+        escapeInGrid(grid);
+        ASSERT_EQ(shownLines(grid), one) << "the new line went";
+        clickAndType(grid, 0, win.typed, QStringLiteral("5"));
+        ASSERT_NE(shownLines(grid), one) << "line 1 changed";
+        escapeInGrid(grid);
+        EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), one.join(u'/').toStdString()) << "line 1 is back, not gone";
+
+        // Two stored lines, the second changed: Esc gives it back.
+        press(Qt::Key_PageDown);
+        ASSERT_EQ(grid->rowCount(), 2);
+        complete(win, w, grid);
+        grid->setFocus();
+        press(Qt::Key_Up); // line 2 is left: stored
+        settle();
+        ASSERT_EQ(grid->rowCount(), 2);
+        ASSERT_EQ(grid->currentRow(), 0) << prompt.seenTexts().join(" / ").toStdString();
+        const QStringList two = shownLines(grid);
+        clickAndType(grid, 1, win.typed, QStringLiteral("5"));
+        ASSERT_NE(shownLines(grid), two) << "line 2 changed";
+        escapeInGrid(grid);
+        EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), two.join(u'/').toStdString()) << "line 2 is back, not gone";
+        EXPECT_EQ(grid->currentRow(), 1);
+        EXPECT_TRUE(w && w->isVisible());
+        closeWindow(w);
+    }
+}
+
+// The financial statement layout editor's lines grid and accounts grid
+// follow the same line rule: Esc undoes the current row's pending change.
+TEST_P(EntryWindowEscapeTest, EscapeInTheLayoutEditorsGridsUndoesTheCurrentRowOnly)
+{
+    shell::TfrmKT7 main;
+    ScriptedPrompt prompt; // nothing is asked
+    ledger::FStmtLayout made;
+    made.stmtId = ledger::newStatementId(db());
+    made.columnFormat = QStringLiteral("Balance: Simple");
+    made.autoCreate(false, ledger::readChart(db()));
+    int detail = -1;
+    for (int i = 0; i < made.lines.size() && detail < 0; ++i)
+        if (ledger::isDetailLineType(made.lines[i].type) && !made.rangesOf(made.lines[i].seq).isEmpty()) detail = i;
+    ASSERT_GE(detail, 1) << "a detail line with its range";
+    ASSERT_TRUE(made.addRange(made.lines[detail].seq, QStringLiteral("9999"), {}).allowed()); // and a second one
+    made.save(db());
+    const ledger::FStmtLayout stored = *ledger::FStmtLayout::load(db(), made.stmtId);
+
+    ledger::TfrmFinancialStmt ed(db(), made.stmtId);
+    ed.setAttribute(Qt::WA_DeleteOnClose, false);
+    shown(&ed);
+    const auto click = [](QTableWidget* grid, int row, int column) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
+    };
+    // Typed into the current cell and handed over by Tab, as the user does.
+    const auto typeAndTab = [](const QString& text) {
+        for (QChar c : text) QTest::keyClick(focused(), c.toLatin1());
+        press(Qt::Key_Tab);
+    };
+    // The lines and ranges as text.
+    const auto text = [](const ledger::FStmtLayout& l) {
+        QStringList out;
+        for (const ledger::FStmtLine& line : l.lines) out << QStringLiteral("%1 %2 (%3)").arg(line.seq).arg(line.heading, line.type);
+        for (const ledger::FStmtRange& r : l.ranges) out << QStringLiteral("%1: %2-%3").arg(r.seq).arg(r.from, r.to);
+        return out.join(u'/').toStdString();
+    };
+    // Esc as the user presses it until the grid has it: an open cell editor takes the first.
+    const auto escapeIn = [](QTableWidget* grid) {
+        if (focused() != grid) press(Qt::Key_Escape);
+        ASSERT_EQ(focused(), grid) << "the cell editor closed";
+        press(Qt::Key_Escape);
+    };
+    const auto same = [&](const char* step) {
+        EXPECT_EQ(text(ed.layout()), text(stored)) << step;
+        EXPECT_TRUE(ed.isVisible()) << step;
+    };
+
+    // The lines grid.
+    click(ed.DBGrid1, 0, 0);
+    press(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(ed.layout().lines.size(), stored.lines.size() + 1);
+    typeAndTab(QStringLiteral("Notes"));
+    press(Qt::Key_Escape); // the type's pick list open on Tab takes the first
+    press(Qt::Key_Escape);
+    same("a new line");
+    const int last = int(stored.lines.size()) - 1;
+    EXPECT_EQ(ed.currentLine(), last);
+    click(ed.DBGrid1, last, 0);
+    typeAndTab(QStringLiteral("K"));
+    ASSERT_EQ(ed.layout().lines[last].heading, "K");
+    escapeIn(ed.DBGrid1);
+    same("a new line dropped, then the line above changed");
+    click(ed.DBGrid1, 1, 0);
+    typeAndTab(QStringLiteral("K"));
+    ASSERT_EQ(ed.layout().lines[1].heading, "K");
+    escapeIn(ed.DBGrid1);
+    same("two stored lines, the second changed");
+
+    // The accounts grid of a detail line; a To chosen through the lookup lands in its cell.
+    click(ed.DBGrid1, detail, 0);
+    ASSERT_TRUE(ed.gridAccounts->isVisible());
+    const int ranges = ed.gridAccounts->rowCount();
+    click(ed.gridAccounts, 0, 0);
+    press(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(ed.gridAccounts->rowCount(), ranges + 1);
+    ed.gridAccounts->item(ranges, 1)->setText(stored.ranges.first().from);
+    escapeIn(ed.gridAccounts);
+    EXPECT_EQ(ed.gridAccounts->rowCount(), ranges);
+    same("a new range");
+    EXPECT_EQ(ed.gridAccounts->currentRow(), ranges - 1);
+    ed.gridAccounts->item(ranges - 1, 1)->setText(QStringLiteral("ZZZZ"));
+    ASSERT_NE(ed.layout().ranges, stored.ranges);
+    escapeIn(ed.gridAccounts);
+    same("a new range dropped, then the range above changed");
+    click(ed.gridAccounts, 1, 1);
+    ed.gridAccounts->item(1, 1)->setText(QStringLiteral("ZZZZ"));
+    ASSERT_NE(ed.layout().ranges, stored.ranges);
+    escapeIn(ed.gridAccounts);
+    same("two stored ranges, the second changed");
+    EXPECT_TRUE(prompt.seenTexts().isEmpty()) << prompt.seenTexts().join(" / ").toStdString();
+    ed.btnCancelClick();
 }
 
 TEST_P(EntryWindowEscapeTest, EscapeInTheHeaderKeepsTheWindowAndItsDocument)
