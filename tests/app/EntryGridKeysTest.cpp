@@ -313,28 +313,22 @@ TEST_P(EntryGridKeysTest, TypingIntoACellOfAnotherLineReplacesItsValue)
     const int account = firstId(db, R"(SELECT "GLAccountID" FROM "GLAccnt" WHERE "Suspended" IS NOT TRUE ORDER BY "GLAccount")");
     const int item = firstId(db, R"(SELECT "ItemID" FROM "Item" WHERE "Suspended" IS NOT TRUE ORDER BY "ItemNo")");
     ASSERT_TRUE(account && item);
-    // A new document with two complete lines.
+    // A new document with a complete line.
     const auto voucher = [&] {
         auto* w = new ledger::TfrmJV(db);
         w->newVoucher();
-        for (const qint64 units : {1000000, -1000000}) {
-            const int row = int(w->entry().lines().size());
-            w->entry().appendLine();
-            w->entry().setAmount(row, Money::fromUnits(units));
-            w->entry().setAccount(row, account);
-        }
+        w->entry().appendLine();
+        w->entry().setAmount(0, Money::fromUnits(1000000));
+        w->entry().setAccount(0, account);
         w->fillGrid();
         return static_cast<QWidget*>(w);
     };
     const auto arInvoice = [&] {
         auto* w = new receivables::TfrmARInvoice(db);
         w->newInvoice();
-        for (const double quantity : {2.0, 1.0}) {
-            const int row = int(w->entry().lines().size());
-            w->entry().appendLine();
-            w->entry().setQuantity(row, quantity);
-            w->entry().setItem(row, item);
-        }
+        w->entry().appendLine();
+        w->entry().setQuantity(0, 2);
+        w->entry().setItem(0, item);
         w->fillGrid();
         return static_cast<QWidget*>(w);
     };
@@ -357,20 +351,23 @@ TEST_P(EntryGridKeysTest, TypingIntoACellOfAnotherLineReplacesItsValue)
         QApplication::setActiveWindow(window);
         auto* grid = window->findChild<documents::JVLineGrid*>();
         ASSERT_NE(grid, nullptr);
-        ASSERT_EQ(grid->rowCount(), 2);
+        ASSERT_EQ(grid->rowCount(), 1);
         const auto centre = [&](int row, int column) { return grid->visualRect(grid->model()->index(row, column)).center(); };
-        // The user on line 2, its first cell open.
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(1, 0));
+        // The user on a new line 2, left untouched: the click on line 1 takes it back.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(0, 0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
         ASSERT_EQ(grid->currentRow(), 1);
         if (c.shown.isEmpty()) {
             // A click opens the lookup at once (given up); a typed key opens it again with that key.
             lookupsDuring([&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(0, c.column)); });
             ASSERT_EQ(grid->currentRow(), 0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return grid->rowCount() == 1; }, 5000)) << "the untouched line went";
             const Lookups seen = lookupsDuring([&] { QTest::keyClicks(QApplication::focusWidget(), c.typed); });
             EXPECT_EQ(seen.keys, c.typed);
         } else {
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(0, c.column));
             ASSERT_EQ(grid->currentRow(), 0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return grid->rowCount() == 1; }, 5000)) << "the untouched line went";
             QTest::keyClicks(QApplication::focusWidget(), c.typed);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             EXPECT_EQ(grid->item(0, c.column)->text().toStdString(), c.shown.toStdString());

@@ -417,6 +417,43 @@ TEST_P(EntryWindowEscapeTest, EscapeInTheLinesUndoesTheCurrentLineOnly)
     }
 }
 
+// A line is checked when the user leaves it for another, as at OK: the
+// refusal keeps the user on it (the AP cheque refuses its payment as it is
+// typed).
+TEST_P(EntryWindowEscapeTest, ALineIsCheckedWhenTheUserLeavesItAsAtOK)
+{
+    shell::TfrmKT7 main;
+    for (const Window& win : linesWindows()) {
+        if (QString(win.name) == "AP cheque") continue;
+        SCOPED_TRACE(win.name);
+        ScriptedPrompt prompt;
+        prompt.answerAnyWith(ui::OK);
+        QPointer<QWidget> w = win.open();
+        auto* grid = w->findChild<JVLineGrid*>();
+        ASSERT_NE(grid, nullptr);
+        grid->setFocus();
+        press(Qt::Key_PageDown);
+        ASSERT_EQ(grid->rowCount(), 2);
+        win.fill(w, grid);
+        if (QString(win.name) == "AR payment") {
+            win.refuse(w, grid); // it leaves the line by Up
+        } else {
+            grid->setFocus();
+            press(Qt::Key_Up);
+            settle();
+        }
+        EXPECT_EQ(prompt.seenTexts(), QStringList{win.refusal}) << "refused when left";
+        EXPECT_EQ(grid->currentRow(), 1) << "the user stays on the line";
+        EXPECT_EQ(grid->rowCount(), 2);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(prompt.seenTexts().count(win.refusal), 2) << "and at OK";
+        ASSERT_TRUE(w && w->isVisible());
+        EXPECT_EQ(grid->currentRow(), 1);
+        closeWindow(w);
+    }
+}
+
 // A click into cell (row, column) of the grid and `text` typed there, handed over.
 void clickAndType(JVLineGrid* grid, int row, int column, const QString& text)
 {

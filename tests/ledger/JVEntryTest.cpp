@@ -206,6 +206,12 @@ TEST_P(JVEntryTest, LineChecksNameTheAccountAndSubAccountThatAreGone)
     EXPECT_EQ(d.field, ledger::JVLinesField);
     EXPECT_EQ(d.row, 1);
     EXPECT_EQ(d.column, int(ledger::JVColumn::Sub1));
+    // The same checks when the user leaves the line.
+    const Decision left = e.checkLine(1);
+    EXPECT_EQ(left.message, d.message);
+    EXPECT_EQ(left.row, 1);
+    EXPECT_EQ(left.column, int(ledger::JVColumn::Sub1));
+    EXPECT_TRUE(e.checkLine(0).allowed());
 }
 
 TEST_P(JVEntryTest, ChoosingASuspendedOrMissingAccountIsRefusedAndKeepsTheOldOne)
