@@ -47,7 +47,7 @@ bool isTyping(const QKeyEvent* event)
 class EllipsisColumn : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    static int buttonWidth(const QWidget* w) { return JVLineGrid::ellipsisWidth(w); }
+    static int buttonWidth(const QWidget* w) { return LineGrid::ellipsisWidth(w); }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -70,7 +70,7 @@ public:
 
 // ---------------------------------------------------------------- grid
 
-JVLineGrid::JVLineGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent)
+LineGrid::LineGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent)
 {
     // Focus moving from the grid (or its cell editor) to another control of
     // the same window is the grid being left.
@@ -89,16 +89,16 @@ JVLineGrid::JVLineGrid(int rows, int columns, QWidget* parent) : QTableWidget(ro
     });
 }
 
-JVLineGrid::~JVLineGrid() { disconnect(focusWatch_); }
+LineGrid::~LineGrid() { disconnect(focusWatch_); }
 
-int JVLineGrid::ellipsisWidth(const QWidget* widget) { return widget->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 10; }
+int LineGrid::ellipsisWidth(const QWidget* widget) { return widget->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 10; }
 
-void JVLineGrid::setEllipsisColumns(const QList<int>& columns)
+void LineGrid::setEllipsisColumns(const QList<int>& columns)
 {
     for (int c : columns) setItemDelegateForColumn(c, new EllipsisColumn(this));
 }
 
-void JVLineGrid::serveWindowKeys(const QList<QWidget*>& enterStays, bool pageDownFirst)
+void LineGrid::serveWindowKeys(const QList<QWidget*>& enterStays, bool pageDownFirst)
 {
     if (servedWindow_) servedWindow_->removeEventFilter(this);
     servedWindow_ = window();
@@ -113,8 +113,8 @@ void JVLineGrid::serveWindowKeys(const QList<QWidget*>& enterStays, bool pageDow
     }
 }
 
-void JVLineGrid::addLineCommands(const std::function<void()>& newLine, const std::function<void()>& deleteLine,
-                                 const std::function<bool()>& locked)
+void LineGrid::addLineCommands(const std::function<void()>& newLine, const std::function<void()>& deleteLine,
+                               const std::function<bool()>& locked)
 {
     auto* actNew = new QAction(QStringLiteral("New"), this);
     actNew->setObjectName(QStringLiteral("mnuNew"));
@@ -136,31 +136,37 @@ void JVLineGrid::addLineCommands(const std::function<void()>& newLine, const std
     });
 }
 
-void JVLineGrid::serveLines(const QList<int>& lookupColumns, LineActions actions, const QList<QWidget*>& enterStays)
+void LineGrid::serveLines(const QList<int>& lookupColumns, LineActions actions, const QList<QWidget*>& enterStays)
 {
     actions_ = std::move(actions);
     setLookupColumns(lookupColumns);
     setEllipsisColumns(lookupColumns);
     const auto locked = [this] { return actions_.locked && actions_.locked(); };
-    addLineCommands([this] { ui::runCommand(actions_.append); }, [this] { ui::runCommand(actions_.remove); }, locked);
+    addLineCommands(
+        [this] {
+            if (leaveForNewLine()) ui::runCommand(actions_.append);
+            left_ = -1;
+        },
+        [this] { ui::runCommand(actions_.remove); }, locked);
     serveWindowKeys(enterStays, true);
-    connect(this, &JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) {
+    connect(this, &LineGrid::lookupKey, this, [this](int row, int column, QChar key) {
         if (isLookupColumn(column)) ui::runCommand([&] { actions_.lookup(row, column, key); });
     });
-    connect(this, &JVLineGrid::clearCell, this, [this](int row, int column) {
+    connect(this, &LineGrid::clearCell, this, [this](int row, int column) {
         if (isLookupColumn(column)) ui::runCommand([&] { actions_.clear(row, column); });
     });
-    connect(this, &JVLineGrid::appendRequested, this, [this] { ui::runCommand(actions_.append); });
-    connect(this, &JVLineGrid::leaveBackward, this, [this] { actions_.leaveBackward(); });
+    connect(this, &LineGrid::appendRequested, this, [this] { ui::runCommand(actions_.append); });
+    connect(this, &LineGrid::leaveBackward, this, [this] { actions_.leaveBackward(); });
     // A click in a lookup cell (its ellipsis button or the cell) opens the
     // lookup; so does a double-click, unless its first click already did.
     connect(this, &QTableWidget::cellClicked, this, [this, locked](int row, int column) {
-        if (!isLookupColumn(column) || locked()) return;
+        // Not on a line the click could not move to (its line was refused when left).
+        if (!isLookupColumn(column) || locked() || row != currentRow()) return;
         clickLookedUp_ = true;
         ui::runCommand([&] { actions_.lookup(row, column, QChar()); });
     });
     connect(this, &QTableWidget::cellDoubleClicked, this, [this, locked](int row, int column) {
-        if (!isLookupColumn(column) || locked() || clickLookedUp_) return;
+        if (!isLookupColumn(column) || locked() || clickLookedUp_ || row != currentRow()) return;
         ui::runCommand([&] { actions_.lookup(row, column, QChar()); });
     });
     if (actions_.movedOff) {
@@ -173,21 +179,21 @@ void JVLineGrid::serveLines(const QList<int>& lookupColumns, LineActions actions
 
 // ---------------------------------------------------------------- line undo
 
-void JVLineGrid::serveLineUndo(LineUndo undo)
+void LineGrid::serveLineUndo(LineUndo undo)
 {
     undo_ = std::move(undo);
     origins_.clear();
     cameOnto(currentRow());
 }
 
-void JVLineGrid::followLines()
+void LineGrid::followLines()
 {
     const int count = undo_.count();
     if (count < origins_.size()) origins_.clear();
     while (origins_.size() < count) origins_.append(std::nullopt);
 }
 
-void JVLineGrid::cameOnto(int row, bool userMove)
+void LineGrid::cameOnto(int row, bool userMove)
 {
     if (!undo_.count) return;
     followLines();
@@ -199,19 +205,61 @@ void JVLineGrid::cameOnto(int row, bool userMove)
     origins_[row] = Origin{false, undo_.keep(row)};
 }
 
-void JVLineGrid::lineAppended(int row)
+void LineGrid::lineAppended(int row)
 {
     if (!undo_.count) return;
     followLines();
     if (row >= 0 && row < origins_.size()) origins_[row] = Origin{true, {}};
 }
 
-void JVLineGrid::lineRemoved(int row)
+void LineGrid::lineRemoved(int row)
 {
     if (row >= 0 && row < origins_.size()) origins_.removeAt(row);
 }
 
-void JVLineGrid::undoCurrentLine()
+bool LineGrid::leaveLine(int row, int column)
+{
+    if (!undo_.count || (undo_.locked && undo_.locked()) || (undo_.filling && undo_.filling())) return true;
+    followLines();
+    if (row < 0 || row >= origins_.size()) return true;
+    if (undo_.leave) {
+        bool left = false; // a failure of the checks keeps the user on the line too
+        leaving_ = true;
+        ui::runCommand([&] { left = undo_.accept(undo_.leave(row)); });
+        leaving_ = false;
+        if (!left) {
+            // Back on the line, its pending change kept for Esc: on the cell
+            // the refusal named, or else the cell left.
+            if (row < rowCount() && currentRow() != row) setCurrentCell(row, std::clamp(column, 0, columnCount() - 1));
+            return false;
+        }
+    }
+    if (row < origins_.size()) origins_[row] = std::nullopt; // written: nothing of it is pending
+    return true;
+}
+
+bool LineGrid::leaveForNewLine()
+{
+    if (leaving_) return false;
+    commitPending();
+    const QModelIndex at = currentIndex();
+    if (!at.isValid()) return true;
+    const bool user = std::exchange(userMove_, false);
+    if (!leaveLine(at.row(), at.column())) return false;
+    userMove_ = user;
+    left_ = at.row();
+    return true;
+}
+
+bool LineGrid::leaveCurrentLine()
+{
+    if (left_ >= 0 && left_ == currentRow()) return true; // left already for the new line asked for
+    if (!leaveForNewLine()) return false;
+    QTimer::singleShot(0, this, [this] { left_ = -1; });
+    return true;
+}
+
+void LineGrid::undoCurrentLine()
 {
     if (!undo_.count || (undo_.locked && undo_.locked())) return;
     followLines();
@@ -231,12 +279,12 @@ void JVLineGrid::undoCurrentLine()
     });
 }
 
-bool JVLineGrid::isLookupColumn(int column) const
+bool LineGrid::isLookupColumn(int column) const
 {
     return hasLookupColumns_ ? lookupColumns_.contains(column) : column > 0; // unless set: every column after the first
 }
 
-void JVLineGrid::commitPending()
+void LineGrid::commitPending()
 {
     if (state() != QAbstractItemView::EditingState) return;
     // The open cell editor is the viewport's visible child.
@@ -248,36 +296,86 @@ void JVLineGrid::commitPending()
     }
 }
 
-void JVLineGrid::alwaysShowEditor(bool on)
+void LineGrid::alwaysShowEditor(bool on)
 {
     alwaysShowEditor_ = on;
     setEditTriggers(on ? editTriggers() | QAbstractItemView::CurrentChanged : editTriggers() & ~QAbstractItemView::CurrentChanged);
 }
 
-void JVLineGrid::showEditor()
+void LineGrid::showEditor()
 {
     const QModelIndex at = currentIndex();
     if (alwaysShowEditor_ && at.isValid() && state() != QAbstractItemView::EditingState && (at.flags() & Qt::ItemIsEditable)) edit(at);
 }
 
-void JVLineGrid::focusLeft()
+void LineGrid::focusLeft()
 {
     alwaysShowEditor(false);
     commitPending();
+    userMove_ = false; // back to the first line: the grid's own move, not the user's
     if (rowCount() > 0 && columnCount() > 0) setCurrentCell(0, 0);
     emit left();
 }
 
-bool JVLineGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+bool LineGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     if (!QTableWidget::edit(index, trigger, event)) return false;
     // Installed after the delegate's own filter, so the grid sees the
     // editor's keys first.
     for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) editor->installEventFilter(this);
+    // Typing into a cell the user moved or clicked to replaces its value;
+    // F2 and a double-click edit it in place.
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+        if (e->isVisible()) editor = e;
+    if (!editor) return true;
+    if (trigger == EditKeyPressed || trigger == DoubleClicked) {
+        replaceIn_ = nullptr;
+        editor->deselect();
+        editor->end(false);
+    } else if (replaceIn_ != editor) {
+        replaceIn_ = editor;
+        editor->selectAll();
+    }
     return true;
 }
 
-bool JVLineGrid::eventFilter(QObject* watched, QEvent* event)
+bool LineGrid::replaceKey(QLineEdit* editor, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        replaceIn_ = nullptr; // a click in the text places the cursor there
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) {
+        replaceIn_ = nullptr;
+        editor->deselect();
+        editor->end(false);
+        return true;
+    }
+    if (replaceIn_ != editor) return false;
+    if (isTyping(key)) {
+        // The typed key begins the cell's new value, whatever the editor shows selected.
+        replaceIn_ = nullptr;
+        editor->clear();
+        return false;
+    }
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        replaceIn_ = nullptr;
+        editor->clear();
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End: replaceIn_ = nullptr; return false;
+    default: return false;
+    }
+}
+
+bool LineGrid::eventFilter(QObject* watched, QEvent* event)
 {
     // The grid's own commands (Ctrl+Ins, Ctrl+Del) win over what a cell
     // editor would make of those keys.
@@ -314,6 +412,8 @@ bool JVLineGrid::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    if (auto* editor = qobject_cast<QLineEdit*>(watched); editor && editor->parent() == viewport() && replaceKey(editor, event))
+        return true;
     if (event->type() == QEvent::KeyPress && watched->parent() == viewport()) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) alwaysShowEditor(true);
@@ -326,7 +426,7 @@ bool JVLineGrid::eventFilter(QObject* watched, QEvent* event)
     return QTableWidget::eventFilter(watched, event);
 }
 
-bool JVLineGrid::navigationKey(QKeyEvent* event)
+bool LineGrid::navigationKey(QKeyEvent* event)
 {
     const QModelIndex at = currentIndex();
     const int column = at.isValid() ? at.column() : -1;
@@ -336,14 +436,16 @@ bool JVLineGrid::navigationKey(QKeyEvent* event)
         return true;
     }
     if (event->key() == Qt::Key_PageDown) {
-        emit appendRequested();
+        if (leaveForNewLine()) emit appendRequested();
+        left_ = -1;
         return true;
     }
     // Down on the last line (or in an empty grid) begins a new one.
     if (event->key() == Qt::Key_Down && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         && (rowCount() == 0 || (at.isValid() && at.row() == rowCount() - 1))) {
-        commitPending();
+        if (!leaveForNewLine()) return true;
         emit appendRequested();
+        left_ = -1;
         if (rowCount() > 0 && column >= 0) setCurrentCell(rowCount() - 1, column);
         return true;
     }
@@ -363,7 +465,7 @@ bool JVLineGrid::navigationKey(QKeyEvent* event)
     return false;
 }
 
-bool JVLineGrid::step(int key, const QModelIndex& at)
+bool LineGrid::step(int key, const QModelIndex& at)
 {
     Step to;
     if (stepRule_) {
@@ -376,8 +478,9 @@ bool JVLineGrid::step(int key, const QModelIndex& at)
     case Step::Own: return false;
     case Step::Column: setCurrentCell(at.row(), std::clamp(to.column, 0, columnCount() - 1)); return true;
     case Step::NextLine:
-        if (at.row() + 1 >= rowCount()) emit appendRequested();
-        else setCurrentCell(at.row() + 1, 0);
+        if (at.row() + 1 < rowCount()) setCurrentCell(at.row() + 1, 0);
+        else if (leaveForNewLine()) emit appendRequested();
+        left_ = -1;
         return true;
     case Step::PreviousLine:
         if (at.row() > 0) setCurrentCell(at.row() - 1, std::clamp(to.column, 0, columnCount() - 1));
@@ -387,7 +490,7 @@ bool JVLineGrid::step(int key, const QModelIndex& at)
     return false;
 }
 
-void JVLineGrid::keyPressEvent(QKeyEvent* event)
+void LineGrid::keyPressEvent(QKeyEvent* event)
 {
     // Esc (no cell editor open: an open one takes its own) undoes the current line.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && undo_.count) {
@@ -422,7 +525,7 @@ void JVLineGrid::keyPressEvent(QKeyEvent* event)
     showEditor();
 }
 
-void JVLineGrid::mousePressEvent(QMouseEvent* event)
+void LineGrid::mousePressEvent(QMouseEvent* event)
 {
     clickLookedUp_ = false;
     QTableWidget::mousePressEvent(event);
@@ -439,26 +542,35 @@ void JVLineGrid::mousePressEvent(QMouseEvent* event)
     }
 }
 
-void JVLineGrid::mouseDoubleClickEvent(QMouseEvent* event)
+void LineGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTableWidget::mouseDoubleClickEvent(event);
     clickLookedUp_ = false;
 }
 
-void JVLineGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+void LineGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     // Seen before the window's own handlers of the move, which may move the current cell again.
     QTableWidget::currentChanged(current, previous);
-    if (current.row() != previous.row()) cameOnto(current.row());
+    if (current.row() == previous.row()) return;
+    // The user's own move off a line writes it, with its checks (unless they
+    // ran as the user asked for a new line); a refusal has put the user back on it.
+    const bool left = std::exchange(left_, -1) == previous.row();
+    if (previous.isValid() && userMove_ && !leaving_ && !left) {
+        userMove_ = false;
+        if (!leaveLine(previous.row(), previous.column())) return;
+        userMove_ = true;
+    }
+    cameOnto(current.row());
 }
 
-void JVLineGrid::focusInEvent(QFocusEvent* event)
+void LineGrid::focusInEvent(QFocusEvent* event)
 {
     focusReason_ = event->reason();
     QTableWidget::focusInEvent(event);
 }
 
-bool JVLineGrid::viewportEvent(QEvent* event)
+bool LineGrid::viewportEvent(QEvent* event)
 {
     // The current cell a press, a double-click or a drag moves to is the user's move.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseMove) {
@@ -468,7 +580,7 @@ bool JVLineGrid::viewportEvent(QEvent* event)
     return QTableWidget::viewportEvent(event);
 }
 
-void JVLineGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+void LineGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     // Tab and Shift+Tab in a cell editor move on to the next or previous cell.
     if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {

@@ -7,7 +7,9 @@
 
 #include <QChar>
 #include <QList>
+#include <QLineEdit>
 #include <QMetaObject>
+#include <QPointer>
 #include <QTableWidget>
 #include <QWidget>
 #include <functional>
@@ -17,16 +19,18 @@ namespace kt7::documents {
 
 // The lines grid: hands a cell still being typed over to the voucher on demand.
 // A click in a cell or any key but Tab makes the in-cell editor show
-// permanently: every editable cell the grid moves to opens its editor. When
+// permanently: every editable cell the grid moves to opens its editor, and
+// the first key typed there replaces the cell's value (F2, a double-click or
+// a click in the editor's text edits the value in place). When
 // the focus leaves the grid for another control of the window, the editor
 // stops showing, what was typed is handed over and the grid goes back to the
 // first line and first column. Focus going to another window (a lookup or a
 // message over this one) is not leaving the grid.
-class JVLineGrid : public QTableWidget {
+class LineGrid : public QTableWidget {
     Q_OBJECT
 public:
-    JVLineGrid(int rows, int columns, QWidget* parent = nullptr);
-    ~JVLineGrid() override;
+    LineGrid(int rows, int columns, QWidget* parent = nullptr);
+    ~LineGrid() override;
     // Ends a cell edit in progress, keeping what was typed.
     void commitPending();
     bool editorAlwaysShown() const { return alwaysShowEditor_; }
@@ -116,6 +120,9 @@ public:
         std::function<bool(const Decision&)> accept; // shows a refusal; true when allowed
         std::function<void()> refill;                // shows the lines again
         std::function<bool()> filling;               // the window is writing the grid
+        // Optional: the checks of line `row` the document's save makes, run
+        // when the user leaves the line for another.
+        std::function<Decision(int row)> leave;
     };
     // Esc in the grid (no cell editor open) undoes the current line's
     // pending change: a line the New command gave since the user came onto
@@ -125,12 +132,24 @@ public:
     // grid (a click, Tab, Page Down). A line the window puts the user on (a
     // refusal naming it, the grid going back to its first line when left)
     // keeps what it was when the user last came onto it, or is taken as it
-    // is when the user never did. Nothing is undone in a posted document.
+    // is when the user never did.
+    //
+    // The user leaving a line for another (arrow keys, a click, Tab or Enter
+    // past its last cell, a new line asked for) writes it: its checks
+    // (`leave`) run first, and a refusal is shown and keeps the user on that
+    // line, on the cell it names or else the cell left, with its pending
+    // change for Esc to undo. A line left is
+    // stored in the document: its change is no longer pending, and Esc never
+    // removes it. Nothing is checked or undone in a posted document.
     void serveLineUndo(LineUndo undo);
     // The New command left the user on line `row`, a new line: Esc drops it.
     void lineAppended(int row);
     // Line `row` was taken out of the document (before the grid is refilled).
     void lineRemoved(int row);
+    // The user leaving the current line for a new one the window is about to
+    // give: its checks as serveLineUndo says; false when refused (the user
+    // stays on it).
+    bool leaveCurrentLine();
     // Esc's step: undoes the current line as serveLineUndo says.
     void undoCurrentLine();
 
@@ -159,6 +178,17 @@ private:
     void alwaysShowEditor(bool on);
     void showEditor();
     void focusLeft();
+
+    // The user leaving line `row` from `column`: its checks, their refusal
+    // shown and the user put back on the line; true when the line was left.
+    bool leaveLine(int row, int column);
+    // The same for the current line before a new line is asked for.
+    bool leaveForNewLine();
+
+    // A key or click in the cell editor `editor`: the first typed key
+    // replaces the value of a cell the user moved or clicked to, F2 or a
+    // click in the text edits it in place. True when the event was used.
+    bool replaceKey(QLineEdit* editor, QEvent* event);
 
     // Moves as a step rule says; true when the key was used.
     bool step(int key, const QModelIndex& at);
@@ -189,6 +219,9 @@ private:
     LineUndo undo_;
     QList<std::optional<Origin>> origins_;
     bool userMove_ = false;                              // in the grid's handling of a key or a click, until the current line moves
+    QPointer<QLineEdit> replaceIn_;                      // the cell editor whose value the next typed key replaces
+    bool leaving_ = false;                               // a line's checks are running
+    int left_ = -1;                                      // the line already left for a new line
     Qt::FocusReason focusReason_ = Qt::OtherFocusReason; // of the grid's last focus-in
 };
 

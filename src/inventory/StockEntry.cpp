@@ -209,6 +209,28 @@ QString StockEntry::itemDescription(int row) const
               : QString();
 }
 
+Decision StockEntry::checkLine(int row) const
+{
+    if (row < 0 || row >= lines_.size() || lines_.at(row).blank()) return Decision::allow();
+    const StockEntryLine& l = lines_.at(row);
+    auto refuse = [&](const QString& text, StockColumn column) {
+        return Decision::refuse(text + kUndo, StockLinesField, row, int(column));
+    };
+    if (!l.quantity) return refuse(QStringLiteral("Field 'Quantity' must have a value"), StockColumn::Quantity);
+    if (l.itemId == 0) return refuse(QStringLiteral("Field 'Item no.' must have a value"), StockColumn::ItemNo);
+    // Leaving a line, the item is held in a transaction of its own; saving, in the save's.
+    bool found = false;
+    const auto hold = [&] { found = db_.holdRow(QStringLiteral("Item"), QStringLiteral("ItemID"), l.itemId); };
+    if (db_.inTransaction()) hold();
+    else db_.transaction(hold);
+    if (!found) return refuse(QStringLiteral("Item not found"), StockColumn::ItemNo);
+    if (receipt()) {
+        if (!l.unitCost) return refuse(QStringLiteral("Field 'Unit Cost' must have a value"), StockColumn::UnitCost);
+        if (l.unitCost->units() < 0) return refuse(QStringLiteral("Field 'Unit Cost' must not be less than zero"), StockColumn::UnitCost);
+    }
+    return Decision::allow();
+}
+
 Decision StockEntry::save(bool periodWarningAccepted)
 {
     if (!changing()) return Decision::allow(); // nothing to write
@@ -240,21 +262,8 @@ Decision StockEntry::save(bool periodWarningAccepted)
         if (h_.warehouseId == 0 || !db_.holdRow(QStringLiteral("Warehse"), QStringLiteral("WarehouseID"), h_.warehouseId))
             return Decision::refuse(QStringLiteral("Warehouse no longer exists"), StockWarehouseField);
         if (lines_.isEmpty()) return Decision::refuse(QStringLiteral("Quantities have not been entered"), StockLinesField);
-        for (int row = 0; row < lines_.size(); ++row) {
-            const StockEntryLine& l = lines_.at(row);
-            auto refuse = [&](const QString& text, StockColumn column) {
-                return Decision::refuse(text + kUndo, StockLinesField, row, int(column));
-            };
-            if (!l.quantity) return refuse(QStringLiteral("Field 'Quantity' must have a value"), StockColumn::Quantity);
-            if (l.itemId == 0) return refuse(QStringLiteral("Field 'Item no.' must have a value"), StockColumn::ItemNo);
-            if (!db_.holdRow(QStringLiteral("Item"), QStringLiteral("ItemID"), l.itemId))
-                return refuse(QStringLiteral("Item not found"), StockColumn::ItemNo);
-            if (receipt()) {
-                if (!l.unitCost) return refuse(QStringLiteral("Field 'Unit Cost' must have a value"), StockColumn::UnitCost);
-                if (l.unitCost->units() < 0)
-                    return refuse(QStringLiteral("Field 'Unit Cost' must not be less than zero"), StockColumn::UnitCost);
-            }
-        }
+        for (int row = 0; row < lines_.size(); ++row)
+            if (Decision d = checkLine(row); !d) return d;
         // Required fields, by their labels.
         if (receipt() && h_.receiptNo.trimmed().isEmpty())
             return Decision::refuse(must.arg(QStringLiteral("Receipt no.")), StockNumberField);

@@ -104,6 +104,10 @@ public:
     // Puts line `row` back as `line` (the window's undo of a line); nothing
     // happens when the row holds it already.
     Decision restoreLine(int row, const StockEntryLine& line);
+    // The checks the save makes of line `row`, run when the user leaves the
+    // line for another: a refusal names the row and column to focus. A line
+    // appended and never filled passes (the save drops it).
+    Decision checkLine(int row) const;
 
     QString itemNo(int row) const;
     QString itemDescription(int row) const;

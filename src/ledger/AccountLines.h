@@ -34,28 +34,35 @@ void dropUnfilledLines(QList<Line>& lines)
     lines = kept;
 }
 
-// The checks of each line, in order: an account must be given and exist,
-// and each sub-account given must exist. Run in the transaction that writes
-// the lines: they hold the rows they find until it ends, so a delete
-// elsewhere cannot come between a check and the write. A refusal names the
-// lines' control `linesField` and the row and column (`accountColumn`, the
-// sub-accounts following it) to focus.
+// The checks of line `row`: an account must be given and exist, and each
+// sub-account given must exist. A refusal names the lines' control
+// `linesField` and the row and column (`accountColumn`, the sub-accounts
+// following it) to focus. Run in a transaction, it holds the rows it finds
+// until the transaction ends.
+template <class Line>
+Decision checkAccountLine(db::Database& db, const Line& l, const QString& linesField, int row, int accountColumn)
+{
+    const QString undo = QStringLiteral("...\nMake changes or press Esc to undo");
+    if (!l.glAccountId)
+        return Decision::refuse(QStringLiteral("Field 'GL Account' must have a value") + undo, linesField, row, accountColumn);
+    if (!db.holdRow(QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), *l.glAccountId))
+        return Decision::refuse(QStringLiteral("GL Account not found") + undo, linesField, row, accountColumn);
+    for (int d = 1; d <= 3; ++d) {
+        const auto& id = l.subAccountIds[d - 1];
+        if (id && !db.holdRow(subAccountTable(d), QStringLiteral("SubAccountID"), *id))
+            return Decision::refuse(QStringLiteral("Subaccount %1 not found").arg(d) + undo, linesField, row, accountColumn + d);
+    }
+    return Decision::allow();
+}
+
+// The checks of each line, in order (checkAccountLine). Run in the
+// transaction that writes the lines: they hold the rows they find until it
+// ends, so a delete elsewhere cannot come between a check and the write.
 template <class Line>
 Decision checkAccountLines(db::Database& db, const QList<Line>& lines, const QString& linesField, int accountColumn)
 {
-    const QString undo = QStringLiteral("...\nMake changes or press Esc to undo");
-    for (int row = 0; row < lines.size(); ++row) {
-        const Line& l = lines.at(row);
-        if (!l.glAccountId)
-            return Decision::refuse(QStringLiteral("Field 'GL Account' must have a value") + undo, linesField, row, accountColumn);
-        if (!db.holdRow(QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), *l.glAccountId))
-            return Decision::refuse(QStringLiteral("GL Account not found") + undo, linesField, row, accountColumn);
-        for (int d = 1; d <= 3; ++d) {
-            const auto& id = l.subAccountIds[d - 1];
-            if (id && !db.holdRow(subAccountTable(d), QStringLiteral("SubAccountID"), *id))
-                return Decision::refuse(QStringLiteral("Subaccount %1 not found").arg(d) + undo, linesField, row, accountColumn + d);
-        }
-    }
+    for (int row = 0; row < lines.size(); ++row)
+        if (Decision d = checkAccountLine(db, lines.at(row), linesField, row, accountColumn); !d) return d;
     return Decision::allow();
 }
 

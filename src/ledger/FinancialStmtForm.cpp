@@ -290,10 +290,26 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
         }
     });
     connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int r, int c) { lineEdited(r, c); });
-    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
-        if (!filling_ && row != previous) fillDetail();
+    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int previousColumn) {
+        if (filling_ || puttingBack_ || row == previous) return;
+        if (previous >= 0 && !leaveLine(previous, previousColumn)) return;
+        fillDetail();
+        keepLineOrigin();
     });
     connect(gridAccounts, &QTableWidget::cellChanged, this, [this](int r, int c) { accountEdited(r, c); });
+    connect(gridAccounts, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int previousColumn) {
+        if (filling_ || puttingBack_ || row == previous) return;
+        if (previous >= 0) {
+            if (const Decision d = checkNewRanges(); !d) {
+                puttingBack_ = true;
+                gridAccounts->setCurrentCell(previous, previousColumn);
+                puttingBack_ = false;
+                refuse(d);
+                return;
+            }
+        }
+        keepRangeOrigin();
+    });
     connect(gridAccounts, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) {
         try {
             pickAccount(r, c);
@@ -355,6 +371,14 @@ bool TfrmFinancialStmt::eventFilter(QObject* watched, QEvent* event)
         }
     }
     auto* grid = qobject_cast<QTableWidget*>(watched);
+    if ((grid == DBGrid1 || grid == gridAccounts) && event->type() == QEvent::FocusIn) {
+        // The user's click or Tab into the grid brings them onto its current row.
+        const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
+        if (r == Qt::MouseFocusReason || r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason) {
+            if (grid == DBGrid1) keepLineOrigin();
+            else keepRangeOrigin();
+        }
+    }
     if (grid && event->type() == QEvent::FocusOut && (grid == DBGrid1 || grid == gridAccounts)
         && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && grid->currentRow() >= 0
         && !grid->isAncestorOf(QApplication::focusWidget())) // not into its own cell editor
@@ -363,6 +387,12 @@ bool TfrmFinancialStmt::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     try {
         const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && (grid == DBGrid1 || grid == gridAccounts)) {
+            // No cell editor is open (an open one takes its own Esc).
+            if (grid == DBGrid1) undoLine();
+            else undoRange();
+            return true;
+        }
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && ctrl) return true; // a line feed is discarded
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             // The next column; from the last, the first column of the next row (a new row at the end).
@@ -487,6 +517,11 @@ void TfrmFinancialStmt::fillDetail()
     const int i = currentLine();
     const bool detail = i >= 0 && isDetailLineType(layout_.lines[i].type);
     grpDetail->setVisible(detail);
+    // The same line shown again keeps the user on their range.
+    const int seq = detail ? layout_.lines[i].seq : 0;
+    const int rangeRow = seq == detailSeq_ ? gridAccounts->currentRow() : -1;
+    const int rangeColumn = std::max(0, gridAccounts->currentColumn());
+    detailSeq_ = seq;
     filling_ = true;
     gridAccounts->setRowCount(0);
     gridTotals->setRowCount(0);
@@ -507,8 +542,101 @@ void TfrmFinancialStmt::fillDetail()
             item->setData(Qt::UserRole, links[r].totalLineSeq);
             gridTotals->setItem(r, 0, item);
         }
+        if (rangeRow >= 0 && !ranges.isEmpty()) gridAccounts->setCurrentCell(std::min(rangeRow, int(ranges.size()) - 1), rangeColumn);
     }
     filling_ = false;
+}
+
+void TfrmFinancialStmt::keepLineOrigin(bool added)
+{
+    const int i = currentLine();
+    if (i < 0) lineOrigin_.reset();
+    else lineOrigin_ = LineOrigin{layout_.lines[i].seq, added, layout_.lines[i]};
+}
+
+void TfrmFinancialStmt::keepRangeOrigin()
+{
+    const int seq = currentSeq();
+    if (seq == 0) rangeOrigin_.reset();
+    else rangeOrigin_ = RangeOrigin{seq, layout_.rangesOf(seq)};
+}
+
+void TfrmFinancialStmt::refuse(const Decision& d)
+{
+    if (d.field == QLatin1String("gridAccounts")) tabDetail->setCurrentIndex(0);
+    const int line = currentLine();
+    puttingBack_ = true;
+    ui::accept(d, this);
+    puttingBack_ = false;
+    if (currentLine() != line) fillDetail();
+    // A line the refusal puts the user on is taken as it is, unless they are on it already.
+    if (currentLine() >= 0 && (!lineOrigin_ || lineOrigin_->seq != currentSeq())) keepLineOrigin();
+}
+
+Decision TfrmFinancialStmt::checkNewRanges() const
+{
+    const int seq = currentSeq();
+    if (seq == 0) return Decision::allow();
+    auto text = [&](int r, int c) { return gridAccounts->item(r, c) ? gridAccounts->item(r, c)->text().trimmed() : QString(); };
+    for (int r = int(layout_.rangesOf(seq).size()); r < gridAccounts->rowCount(); ++r) {
+        const QString from = text(r, 0), to = text(r, 1);
+        if (from.isEmpty() && to.isEmpty()) continue; // nothing entered: nothing to save
+        FStmtLayout trial = layout_;
+        if (const Decision d = trial.addRange(seq, from, to); !d) return Decision::refuse(d.message, d.field, r, 0);
+    }
+    return Decision::allow();
+}
+
+bool TfrmFinancialStmt::leaveLine(int row, int column)
+{
+    Decision d = checkNewRanges();
+    if (d) d = layout_.checkLine(row);
+    if (d) return true;
+    puttingBack_ = true;
+    DBGrid1->setCurrentCell(row, column);
+    puttingBack_ = false;
+    refuse(d);
+    return false;
+}
+
+void TfrmFinancialStmt::undoLine()
+{
+    const int i = currentLine();
+    if (i < 0 || !lineOrigin_ || lineOrigin_->seq != layout_.lines[i].seq) return;
+    const LineOrigin origin = *lineOrigin_;
+    if (origin.added) {
+        // A new line goes, with anything given to it.
+        if (!change()) return;
+        layout_.deleteLine(i);
+        fillLines(i);
+        keepLineOrigin();
+        return;
+    }
+    if (layout_.lines[i] == origin.line) return;
+    if (!change()) return;
+    layout_.setHeading(i, origin.line.heading);
+    if (layout_.lines[i].type != origin.line.type) {
+        if (origin.line.type.isEmpty()) layout_.lines[i].type.clear();
+        else if (const Decision d = layout_.setLineType(i, origin.line.type); !d) ui::accept(d, this);
+    }
+    fillLines(i);
+}
+
+void TfrmFinancialStmt::undoRange()
+{
+    const int r = gridAccounts->currentRow();
+    const int seq = currentSeq();
+    if (r < 0 || seq == 0) return;
+    if (r >= layout_.rangesOf(seq).size()) {
+        // A new range not saved yet goes.
+        fillDetail();
+        if (gridAccounts->rowCount() > 0) gridAccounts->setCurrentCell(gridAccounts->rowCount() - 1, 0);
+        keepRangeOrigin();
+        return;
+    }
+    if (!rangeOrigin_ || rangeOrigin_->seq != seq || rangeOrigin_->ranges == layout_.rangesOf(seq) || !change()) return;
+    layout_.restoreRanges(seq, rangeOrigin_->ranges);
+    fillDetail();
 }
 
 void TfrmFinancialStmt::lineEdited(int row, int column)
@@ -546,10 +674,13 @@ void TfrmFinancialStmt::lineEdited(int row, int column)
 
 void TfrmFinancialStmt::mnuNewLineClick()
 {
+    // The line the user is on is left for the new one.
+    if (const int i = currentLine(); i >= 0 && !leaveLine(i, std::max(0, DBGrid1->currentColumn()))) return;
     if (!change()) return;
     layout_.addLine({}, {}); // the type is chosen next (H, D or T, or the pick list)
     fillLines(int(layout_.lines.size()) - 1);
     DBGrid1->setCurrentCell(int(layout_.lines.size()) - 1, 0);
+    keepLineOrigin(true);
     DBGrid1->setFocus();
 }
 
@@ -559,6 +690,7 @@ void TfrmFinancialStmt::mnuDeleteLineClick()
     if (i < 0 || !change()) return;
     layout_.deleteLine(i);
     fillLines(i);
+    keepLineOrigin();
 }
 
 void TfrmFinancialStmt::btnUpClick()
@@ -580,6 +712,11 @@ void TfrmFinancialStmt::btnDownClick()
 void TfrmFinancialStmt::mnuNewAccountClick()
 {
     if (currentSeq() == 0) return;
+    if (const Decision d = checkNewRanges(); !d) {
+        refuse(d);
+        return;
+    }
+    keepRangeOrigin();
     filling_ = true;
     const int r = gridAccounts->rowCount();
     gridAccounts->insertRow(r);
@@ -718,6 +855,8 @@ void TfrmFinancialStmt::autoCreate(bool incomeStatement)
     if (!change()) return;
     ui::BusyCursor busy;
     layout_.autoCreate(incomeStatement, readChart(db_));
+    lineOrigin_.reset();
+    rangeOrigin_.reset();
     editStmtTitle->setText(layout_.title);
     cboColumnFormat->setCurrentIndex(int(fstmtColumnFormats().indexOf(layout_.columnFormat)));
     updateCaption();
@@ -742,8 +881,16 @@ void TfrmFinancialStmt::btnAutoCreateClick()
 void TfrmFinancialStmt::btnOKClick()
 {
     btnOK->setFocus(); // commits a cell being edited
+    // A range being entered is saved with the rest, or refused: never left out.
+    if (const Decision d = checkNewRanges(); !d) {
+        refuse(d);
+        return;
+    }
     if (changed_ || isNew_) {
-        if (!ui::accept(layout_.checkRequired(), this)) return;
+        if (const Decision d = layout_.checkRequired(); !d) {
+            refuse(d);
+            return;
+        }
         ui::BusyCursor busy;
         layout_.save(db_);
         if (stmtRow_) stmtRow_->cancel(); // the lock only: the row was written with the rest

@@ -89,6 +89,40 @@ private:
     void pickAccount(int row, int column, QChar key = {});
     int currentSeq() const;
 
+    // The line rule of the lines grid and the accounts grid: Esc undoes the
+    // pending change of the row the user is on (a new row goes, a changed
+    // one comes back as it was when the user came onto it); leaving a row
+    // for another checks it, and a refusal keeps the user on it.
+    void keepLineOrigin(bool added = false);
+    void keepRangeOrigin();
+    void undoLine();
+    void undoRange();
+    // The user left line `row` (from `column`): its type, and a range being
+    // entered for it. A refusal is shown and puts the user back.
+    bool leaveLine(int row, int column);
+    // A range of the accounts grid not yet saved (after the line's ranges)
+    // that cannot be: without its From, or with a From the line has.
+    Decision checkNewRanges() const;
+    // Shows a refusal of a line or range with the grids' moves it makes
+    // taken as the window's own.
+    void refuse(const Decision& d);
+
+    // What Esc puts back: the line (by Seq) or the current line's ranges as
+    // they were when the user came onto the row.
+    struct LineOrigin {
+        int seq = 0;
+        bool added = false; // the New command's line
+        FStmtLine line;
+    };
+    struct RangeOrigin {
+        int seq = 0;
+        QList<FStmtRange> ranges;
+    };
+    std::optional<LineOrigin> lineOrigin_;
+    std::optional<RangeOrigin> rangeOrigin_;
+    bool puttingBack_ = false;
+    int detailSeq_ = 0; // the line whose ranges and totals are shown
+
     db::Database& db_;
     FStmtLayout layout_;
     bool isNew_ = false;

@@ -186,13 +186,14 @@ Decision FStmtLayout::setLineType(int index, const QString& type)
     return Decision::allow();
 }
 
-namespace {
-
-Decision fromRequired(int row)
+Decision rangeFromRequired(int row)
 {
     return Decision::refuse(QStringLiteral("Field 'From Account' must have a value...\nMake changes or press Esc to undo"),
                             QStringLiteral("gridAccounts"), row, 0);
 }
+
+namespace {
+
 Decision fromTwice(int row)
 {
     return Decision::refuse(
@@ -213,7 +214,7 @@ int FStmtLayout::rangeIndex(int seq, int i) const
 Decision FStmtLayout::addRange(int seq, const QString& from, const QString& to)
 {
     const int row = int(rangesOf(seq).size());
-    if (from.isEmpty()) return fromRequired(row);
+    if (from.isEmpty()) return rangeFromRequired(row);
     for (const FStmtRange& r : ranges)
         if (r.seq == seq && r.from == from) return fromTwice(row);
     ranges.append({seq, from, to});
@@ -225,13 +226,20 @@ Decision FStmtLayout::setRange(int seq, int i, const QString& from, const QStrin
 {
     const int k = rangeIndex(seq, i);
     if (k < 0) return addRange(seq, from, to);
-    if (from.isEmpty()) return fromRequired(i);
+    if (from.isEmpty()) return rangeFromRequired(i);
     for (int j = 0; j < ranges.size(); ++j)
         if (j != k && ranges[j].seq == seq && ranges[j].from == from) return fromTwice(i);
     ranges[k].from = from;
     ranges[k].to = to;
     sortRanges();
     return Decision::allow();
+}
+
+void FStmtLayout::restoreRanges(int seq, const QList<FStmtRange>& kept)
+{
+    ranges.removeIf([seq](const FStmtRange& r) { return r.seq == seq; });
+    ranges.append(kept);
+    sortRanges();
 }
 
 void FStmtLayout::removeRange(int seq, int i)
@@ -267,13 +275,20 @@ void FStmtLayout::removeLink(int seq, int i)
         }
 }
 
+Decision FStmtLayout::checkLine(int index) const
+{
+    if (index >= 0 && index < lines.size() && lines[index].type.isEmpty())
+        return Decision::refuse(QStringLiteral("Field 'Line Type' must have a value"), QStringLiteral("DBGrid1"), index, 1);
+    return Decision::allow();
+}
+
 Decision FStmtLayout::checkRequired() const
 {
     auto required = [](const QString& label) { return QStringLiteral("Field '%1' must have a value").arg(label); };
     if (title.trimmed().isEmpty()) return Decision::refuse(required(QStringLiteral("Statement Title")), QStringLiteral("editStmtTitle"));
     if (columnFormat.isEmpty()) return Decision::refuse(required(QStringLiteral("Column Format")), QStringLiteral("cboColumnFormat"));
     for (int i = 0; i < lines.size(); ++i)
-        if (lines[i].type.isEmpty()) return Decision::refuse(required(QStringLiteral("Line Type")), QStringLiteral("DBGrid1"), i, 1);
+        if (Decision d = checkLine(i); !d) return d;
     return Decision::allow();
 }
 

@@ -30,6 +30,9 @@ bool isTotalLineType(const QString& type);
 // nothing.
 bool accountInRange(const QString& account, const QString& from, const QString& to);
 
+// The refusal of range `row` of the accounts grid without its From.
+Decision rangeFromRequired(int row);
+
 struct FStmtLine {
     int seq = 0;
     QString heading;
@@ -103,10 +106,14 @@ public:
     // Changes range `i` of the line (its place among rangesOf(seq)).
     Decision setRange(int seq, int i, const QString& from, const QString& to);
     void removeRange(int seq, int i);
+    // Puts back the ranges of the line as they were (`kept`, from rangesOf).
+    void restoreRanges(int seq, const QList<FStmtRange>& kept);
     // Links a detail line to a total line; refused when already linked.
     Decision addLink(int seq, int totalLineSeq);
     void removeLink(int seq, int i);
 
+    // The check of line `index` when it is left or saved: its required type.
+    Decision checkLine(int index) const;
     // What OK checks before saving: the required title, format and line types.
     // Refusals name the editor's control (editStmtTitle, cboColumnFormat,
     // DBGrid1, gridAccounts, gridTotals) and the grid cell.

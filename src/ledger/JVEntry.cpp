@@ -204,6 +204,20 @@ QString JVEntry::shownDescription() const
     return h.description;
 }
 
+Decision JVEntry::checkLine(int row) const
+{
+    if (row < 0 || row >= v_.lines.size()) return Decision::allow();
+    const JVLine& l = v_.lines.at(row);
+    if (l.blank() && l.seq == 0) return Decision::allow();
+    // Leaving a line, the rows it names are held in a transaction of its
+    // own; saving, in the save's.
+    Decision d;
+    const auto check = [&] { d = checkAccountLine(db_, l, JVLinesField, row, int(JVColumn::Account)); };
+    if (db_.inTransaction()) check();
+    else db_.transaction(check);
+    return d;
+}
+
 Decision JVEntry::save(bool periodWarningAccepted)
 {
     if (!changing()) return Decision::allow(); // nothing to write

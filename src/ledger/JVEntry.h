@@ -90,6 +90,10 @@ public:
     // Puts line `row` back as `line` (the window's undo of a line); nothing
     // happens when the row holds it already.
     Decision restoreLine(int row, const JVLine& line);
+    // The checks the save makes of line `row`, run when the user leaves the
+    // line for another: a refusal names the row and column to focus. A line
+    // appended and never filled passes (the save drops it).
+    Decision checkLine(int row) const;
 
     // Running totals of the lines in memory (a line still being typed counts
     // as soon as the window hands it over).

@@ -96,6 +96,10 @@ public:
     // Puts line `row` back as `line` (the window's undo of a line); nothing
     // happens when the row holds it already.
     Decision restoreLine(int row, const APInvLine& line);
+    // The checks the save makes of line `row`, run when the user leaves the
+    // line for another: a refusal names the row and column to focus. A line
+    // appended and never filled passes (the save drops it).
+    Decision checkLine(int row) const;
 
     // The sum of the lines in memory.
     kt7::Money lineTotal() const { return inv_.lineTotal(); }

@@ -476,6 +476,22 @@ QString ARInvoiceEntry::itemDescription(int row) const
         .toString();
 }
 
+Decision ARInvoiceEntry::checkLine(int row) const
+{
+    if (row < 0 || row >= inv_.lines.size() || blankLine(inv_.lines.at(row))) return Decision::allow();
+    const ARInvLine& l = inv_.lines.at(row);
+    const QString undo = QStringLiteral("...\nMake changes or press Esc to undo");
+    if (!l.itemId)
+        return Decision::refuse(QStringLiteral("Field 'Item no.' must have a value") + undo, ARInvLinesField, row, int(ARInvColumn::Item));
+    // Leaving a line, the item is held in a transaction of its own; saving, in the save's.
+    bool found = false;
+    const auto hold = [&] { found = db_.holdRow(QStringLiteral("Item"), QStringLiteral("ItemID"), *l.itemId); };
+    if (db_.inTransaction()) hold();
+    else db_.transaction(hold);
+    if (!found) return Decision::refuse(QStringLiteral("Item not found") + undo, ARInvLinesField, row, int(ARInvColumn::Item));
+    return Decision::allow();
+}
+
 Decision ARInvoiceEntry::save(bool periodWarningAccepted)
 {
     if (!changing()) return Decision::allow();
@@ -531,19 +547,8 @@ Decision ARInvoiceEntry::save(bool periodWarningAccepted)
                 refused = Decision::refuse(QStringLiteral("Warehouse no longer exists"), ARInvWarehouseField);
                 return;
             }
-            for (int row = 0; row < numbered.size(); ++row) {
-                const ARInvLine& l = numbered.at(row);
-                const QString undo = QStringLiteral("...\nMake changes or press Esc to undo");
-                if (!l.itemId) {
-                    refused = Decision::refuse(QStringLiteral("Field 'Item no.' must have a value") + undo, ARInvLinesField, row,
-                                               int(ARInvColumn::Item));
-                    return;
-                }
-                if (!db_.holdRow(QStringLiteral("Item"), QStringLiteral("ItemID"), *l.itemId)) {
-                    refused = Decision::refuse(QStringLiteral("Item not found") + undo, ARInvLinesField, row, int(ARInvColumn::Item));
-                    return;
-                }
-            }
+            for (int row = 0; row < inv_.lines.size(); ++row)
+                if (refused = checkLine(row); refused.refused()) return;
             if (new_) {
                 if (!row_) {
                     row_ = std::make_unique<db::Table>(db_, kARInv);

@@ -105,6 +105,10 @@ public:
     // amounts and taxes following; nothing happens when the row holds it
     // already.
     Decision restoreLine(int row, const ARInvLine& line);
+    // The checks the save makes of line `row`, run when the user leaves the
+    // line for another: a refusal names the row and column to focus. A line
+    // appended and never filled passes (the save drops it).
+    Decision checkLine(int row) const;
     Decision setQuantity(int row, std::optional<double> quantity);
     Decision setUnitPrice(int row, std::optional<kt7::Money> price);
     Decision setTaxCodes(int row, const QString& codes);

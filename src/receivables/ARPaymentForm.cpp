@@ -192,7 +192,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
     grid_->setEllipsisColumns(
         {int(PmtColumn::WriteOffAccount), int(PmtColumn::Sub1), int(PmtColumn::Sub2), int(PmtColumn::Sub3), int(PmtColumn::Name)});
     int widths[11] = {90, 76, 80, 80, 70, 70, 84, 48, 48, 48, 200};
-    for (int c = int(PmtColumn::WriteOffAccount); c < int(PmtColumn::Name); ++c) widths[c] += documents::JVLineGrid::ellipsisWidth(grid_);
+    for (int c = int(PmtColumn::WriteOffAccount); c < int(PmtColumn::Name); ++c) widths[c] += documents::LineGrid::ellipsisWidth(grid_);
     for (int c = 0; c < 11; ++c) grid_->setColumnWidth(c, widths[c]);
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setWordWrap(false);
@@ -200,7 +200,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
     // Enter skips the invoice's own columns, and passes over the write-off
     // account of a line that writes nothing off; Tab is the grid's own.
     grid_->setStepRule([this](int key, int row, int column) {
-        using Step = documents::JVLineGrid::Step;
+        using Step = documents::LineGrid::Step;
         if (key != Qt::Key_Return) return Step{};
         switch (PmtColumn(column)) {
         case PmtColumn::InvoiceNo:
@@ -299,30 +299,20 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
         });
         showLines();
     });
+    // A line appended and left untouched goes when the user moves off it.
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
-        if (showing_ || previous == row) return;
-        if (previous >= 0 && previous < entry_->lines().size()) {
-            if (!entry_->invoiceOf(previous)) {
-                // A line appended and left untouched goes when the user moves off it.
-                QTimer::singleShot(0, this, [this, previous] { dropUntouchedLine(previous); });
-            } else if (!saveLine(previous)) {
-                showing_ = true;
-                grid_->setCurrentCell(previous, grid_->currentColumn());
-                showing_ = false;
-                return;
-            }
-        }
+        if (showing_ || previous == row || previous < 0 || previous >= entry_->lines().size() || entry_->invoiceOf(previous)) return;
+        QTimer::singleShot(0, this, [this, previous] { dropUntouchedLine(previous); });
     });
     // The lookups: a typed key, a click on the cell or a double-click.
-    connect(grid_, &documents::JVLineGrid::lookupKey, this,
+    connect(grid_, &documents::LineGrid::lookupKey, this,
             [this](int row, int column, QChar key) { ui::runCommand([&] { lookup(row, column, key); }); });
     connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int column) {
         if (isLookupColumn(column)) ui::runCommand([&] { lookup(row, column); });
     });
-    connect(grid_, &documents::JVLineGrid::clearCell, this,
-            [this](int row, int column) { ui::runCommand([&] { clearCell(row, column); }); });
-    connect(grid_, &documents::JVLineGrid::appendRequested, this, [this] { newLine(); });
-    connect(grid_, &documents::JVLineGrid::leaveBackward, this, [this] { editGLYear_->setFocus(); });
+    connect(grid_, &documents::LineGrid::clearCell, this, [this](int row, int column) { ui::runCommand([&] { clearCell(row, column); }); });
+    connect(grid_, &documents::LineGrid::appendRequested, this, [this] { newLine(); });
+    connect(grid_, &documents::LineGrid::leaveBackward, this, [this] { editGLYear_->setFocus(); });
     // The year shows four digits, and its last two while it is being edited;
     // Delete in the bank combo clears the bank.
     editGLYear_->installEventFilter(this);
@@ -334,8 +324,11 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
         connect(e, &QLineEdit::textEdited, this, [this] { headerTyped_ = true; });
     // Enter moves through the header, Page Down goes to the lines (also from the combos).
     grid_->serveWindowKeys({btnOK, btnCancel, btnHelp}, true);
-    grid_->serveLineUndo(payments::paymentLineUndoOf(
-        *entry_, [this](const Decision& d) { return apply(d); }, [this] { showLines(); }, [this] { return showing_; }));
+    documents::LineGrid::LineUndo undo = payments::paymentLineUndoOf(
+        *entry_, [this](const Decision& d) { return apply(d); }, [this] { showLines(); }, [this] { return showing_; });
+    // A line with its invoice is written when the user leaves it (its checks and questions).
+    undo.leave = [this](int row) { return !entry_->invoiceOf(row) || saveLine(row) ? Decision::allow() : Decision::refuse({}); };
+    grid_->serveLineUndo(std::move(undo));
     documents::serveEntryEscape(this);
     btnBank_->setFocusPolicy(Qt::NoFocus);
     btnPaymentDate_->setFocusPolicy(Qt::NoFocus);
@@ -587,8 +580,7 @@ void TfrmARPayment::newLine()
             r = int(lines.size()) - 1;
         } else {
             // The line being left is saved first; a refusal keeps the user on it.
-            const int current = grid_->currentRow();
-            if (current >= 0 && current < lines.size() && entry_->invoiceOf(current) && !saveLine(current)) return;
+            if (!grid_->leaveCurrentLine()) return;
             if (!gate() || !apply(entry_->appendLine())) return;
             showLines();
             r = grid_->rowCount() - 1;

@@ -11,6 +11,7 @@
 #include "platform/ui/LookupDialog.h"
 #include "ledger/JVForm.h"
 #include "payables/APInvoiceForm.h"
+#include "platform/db/Query.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ARInvoiceForm.h"
 #include "shell/KT7Form.h"
@@ -63,18 +64,30 @@ Lookups lookupsDuring(const std::function<void()>& action, const std::function<v
 
 class EntryGridKeysTest : public ::testing::TestWithParam<db::Engine> {};
 
+int firstId(db::Database& db, const QString& sql)
+{
+    db::Query q(db);
+    q.lines() << sql;
+    q.open();
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
 TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
 {
     KT7_SKIP_WITHOUT_PG(GetParam());
     SampleCompanyFixture sample(SampleCompanyFixture::defaultToday(), QStringLiteral("Canada"), GetParam());
     shell::TfrmKT7 main;
     db::Database& db = sample.db();
+    const int account = firstId(db, R"(SELECT "GLAccountID" FROM "GLAccnt" WHERE "Suspended" IS NOT TRUE ORDER BY "GLAccount")");
+    const int item = firstId(db, R"(SELECT "ItemID" FROM "Item" WHERE "Suspended" IS NOT TRUE ORDER BY "ItemNo")");
+    ASSERT_TRUE(account && item);
     struct Window {
         const char* name;
         std::function<QWidget*()> open; // a new document, shown
         int lookupColumn;
         QString lookupCaption;
-        QStringList backTo; // where Shift+Tab from the first cell goes
+        QStringList backTo;                 // where Shift+Tab from the first cell goes
+        std::function<void(QWidget*)> fill; // line 1 given its account or item, so it may be left
     };
     const Window windows[] = {
         {"journal voucher",
@@ -85,7 +98,11 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
          },
          1,
          "GL Account",
-         {"editDescription"}},
+         {"editDescription"},
+         [&](QWidget* w) {
+             static_cast<ledger::TfrmJV*>(w)->entry().setAccount(0, account);
+             static_cast<ledger::TfrmJV*>(w)->fillGrid();
+         }},
         {"AP invoice",
          [&] {
              auto* w = new payables::TfrmAPInvoice(db);
@@ -94,7 +111,11 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
          },
          1,
          "GL Account",
-         {"editDiscPC", "editDueDate"}},
+         {"editDiscPC", "editDueDate"},
+         [&](QWidget* w) {
+             static_cast<payables::TfrmAPInvoice*>(w)->entry().setAccount(0, account);
+             static_cast<payables::TfrmAPInvoice*>(w)->fillGrid();
+         }},
         {"receipt",
          [&] {
              auto* w = new inventory::TfrmInvReceipt(db);
@@ -103,7 +124,13 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
          },
          1,
          "Item",
-         {"cboWarehouse"}},
+         {"cboWarehouse"},
+         [&](QWidget* w) {
+             auto* f = static_cast<inventory::TfrmInvReceipt*>(w);
+             f->entry().setItem(0, item);
+             f->entry().setUnitCost(0, Money::fromUnits(10000));
+             f->fillGrid();
+         }},
         {"AR invoice",
          [&] {
              auto* w = new receivables::TfrmARInvoice(db);
@@ -112,17 +139,21 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
          },
          1,
          "Item",
-         {"cboWarehouse"}},
+         {"cboWarehouse"},
+         [&](QWidget* w) {
+             static_cast<receivables::TfrmARInvoice*>(w)->entry().setItem(0, item);
+             static_cast<receivables::TfrmARInvoice*>(w)->fillGrid();
+         }},
     };
 
     // Each case starts on a new document whose grid has one line with a
     // quantity or amount typed in its first column, the grid focused on it.
     struct Case {
         const char* name;
-        std::function<void(QWidget* window, documents::JVLineGrid* grid, const Window& w)> run;
+        std::function<void(QWidget* window, documents::LineGrid* grid, const Window& w)> run;
     };
     const auto focused = [] { return QApplication::focusWidget(); };
-    const auto inGrid = [&](documents::JVLineGrid* grid) { return focused() == grid || grid->isAncestorOf(focused()); };
+    const auto inGrid = [&](documents::LineGrid* grid) { return focused() == grid || grid->isAncestorOf(focused()); };
     const auto key = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         if (!focused()) {
             ADD_FAILURE() << "nothing has the focus";
@@ -130,10 +161,10 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
         }
         QTest::keyClick(focused(), Qt::Key(k), mods);
     };
-    const auto at = [](documents::JVLineGrid* grid) { return std::make_pair(grid->currentRow(), grid->currentColumn()); };
+    const auto at = [](documents::LineGrid* grid) { return std::make_pair(grid->currentRow(), grid->currentColumn()); };
     const Case cases[] = {
         {"Page Down in a header control goes to the first line, first column",
-         [&](QWidget* window, documents::JVLineGrid* grid, const Window& w) {
+         [&](QWidget* window, documents::LineGrid* grid, const Window& w) {
              grid->setCurrentCell(0, w.lookupColumn);
              window->findChild<QWidget*>(w.backTo.first())->setFocus();
              key(Qt::Key_PageDown);
@@ -142,7 +173,7 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
              EXPECT_EQ(grid->rowCount(), 1);
          }},
         {"Page Down in the grid appends a line, once while it is untouched",
-         [&](QWidget*, documents::JVLineGrid* grid, const Window&) {
+         [&](QWidget*, documents::LineGrid* grid, const Window&) {
              key(Qt::Key_PageDown);
              EXPECT_EQ(grid->rowCount(), 2);
              EXPECT_EQ(at(grid), std::make_pair(1, 0));
@@ -150,7 +181,7 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
              EXPECT_EQ(grid->rowCount(), 2) << "the untouched line is the one to fill";
          }},
         {"Down on the last line appends one; up again takes the untouched line back",
-         [&](QWidget*, documents::JVLineGrid* grid, const Window&) {
+         [&](QWidget*, documents::LineGrid* grid, const Window&) {
              key(Qt::Key_Down);
              EXPECT_EQ(grid->rowCount(), 2);
              EXPECT_EQ(grid->currentRow(), 1);
@@ -158,7 +189,7 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
              EXPECT_TRUE(QTest::qWaitFor([&] { return grid->rowCount() == 1; }, 10000)) << grid->rowCount() << " lines";
          }},
         {"Enter moves along the line and from its end to a new line",
-         [&](QWidget*, documents::JVLineGrid* grid, const Window&) {
+         [&](QWidget*, documents::LineGrid* grid, const Window&) {
              for (int i = 0; i < 12 && grid->currentRow() == 0; ++i) {
                  const int before = grid->currentColumn();
                  key(Qt::Key_Return);
@@ -170,23 +201,23 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
              EXPECT_EQ(at(grid), std::make_pair(1, 0));
          }},
         {"Shift+Tab in the first cell leaves for the header",
-         [&](QWidget*, documents::JVLineGrid* grid, const Window& w) {
+         [&](QWidget*, documents::LineGrid* grid, const Window& w) {
              key(Qt::Key_Backtab, Qt::ShiftModifier);
              EXPECT_FALSE(inGrid(grid));
              EXPECT_TRUE(focused() && w.backTo.contains(focused()->objectName()))
                  << (focused() ? focused()->objectName().toStdString() : "");
          }},
         {"a typed key in the lookup column opens the lookup with that key",
-         [&](QWidget*, documents::JVLineGrid* grid, const Window& w) {
+         [&](QWidget*, documents::LineGrid* grid, const Window& w) {
              grid->setCurrentCell(0, w.lookupColumn);
              const Lookups seen = lookupsDuring([&] { key(Qt::Key_4); });
              EXPECT_EQ(seen.captions, QStringList{w.lookupCaption});
              EXPECT_EQ(seen.keys, "4");
          }},
         {"a click in the lookup column, on its ellipsis button too, opens the lookup; a double-click once",
-         [&](QWidget*, documents::JVLineGrid* grid, const Window& w) {
+         [&](QWidget*, documents::LineGrid* grid, const Window& w) {
              const QRect cell = grid->visualRect(grid->model()->index(0, w.lookupColumn));
-             const QPoint button(cell.right() - documents::JVLineGrid::ellipsisWidth(grid) / 2, cell.center().y());
+             const QPoint button(cell.right() - documents::LineGrid::ellipsisWidth(grid) / 2, cell.center().y());
              for (const QPoint& p : {cell.center(), button}) {
                  const Lookups seen = lookupsDuring([&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, p); });
                  EXPECT_EQ(seen.captions, QStringList{w.lookupCaption});
@@ -201,14 +232,14 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
              EXPECT_EQ(twice.captions, QStringList{w.lookupCaption});
          }},
         {"Ctrl+Enter in the lookup column opens nothing and moves nowhere",
-         [&](QWidget*, documents::JVLineGrid* grid, const Window& w) {
+         [&](QWidget*, documents::LineGrid* grid, const Window& w) {
              grid->setCurrentCell(0, w.lookupColumn);
              const Lookups seen = lookupsDuring([&] { key(Qt::Key_Return, Qt::ControlModifier); });
              EXPECT_TRUE(seen.captions.isEmpty());
              EXPECT_EQ(at(grid), std::make_pair(0, w.lookupColumn));
          }},
         {"the lookup's choice lands in the line and Delete there clears it",
-         [&](QWidget*, documents::JVLineGrid* grid, const Window& w) {
+         [&](QWidget*, documents::LineGrid* grid, const Window& w) {
              grid->setCurrentCell(0, w.lookupColumn);
              lookupsDuring([&] { key(Qt::Key_1); }, [](ui::LookupDialog* l) { l->btnOK->click(); });
              ASSERT_NE(grid->item(0, w.lookupColumn), nullptr);
@@ -219,7 +250,7 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
              EXPECT_TRUE(grid->item(0, w.lookupColumn)->text().isEmpty());
          }},
         {"Ctrl+Ins adds a line and Ctrl+Del deletes the current one",
-         [&](QWidget*, documents::JVLineGrid* grid, const Window&) {
+         [&](QWidget*, documents::LineGrid* grid, const Window&) {
              key(Qt::Key_Insert, Qt::ControlModifier);
              EXPECT_EQ(grid->rowCount(), 2);
              EXPECT_EQ(at(grid), std::make_pair(1, 0));
@@ -227,7 +258,7 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
              EXPECT_EQ(grid->rowCount(), 1);
          }},
         {"Escape in a cell editor closes the editor, not the window",
-         [&](QWidget* window, documents::JVLineGrid* grid, const Window&) {
+         [&](QWidget* window, documents::LineGrid* grid, const Window&) {
              grid->setCurrentCell(0, 0);
              grid->edit(grid->currentIndex());
              QWidget* editor = focused();
@@ -245,12 +276,13 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
             QPointer<QWidget> window = w.open();
             window->show();
             QApplication::setActiveWindow(window);
-            auto* grid = window->findChild<documents::JVLineGrid*>();
+            auto* grid = window->findChild<documents::LineGrid*>();
             ASSERT_NE(grid, nullptr);
             grid->setFocus();
             key(Qt::Key_PageDown);
             ASSERT_EQ(grid->rowCount(), 1);
             grid->item(0, 0)->setText("5");
+            w.fill(window);
             grid->setFocus();
             grid->setCurrentCell(0, 0);
             c.run(window, grid, w);
@@ -263,6 +295,88 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
         }
     }
     // The lookups go with this company.
+    const QList<QWidget*> left = ui::windowsInCreationOrder();
+    for (auto it = left.crbegin(); it != left.crend(); ++it)
+        if (*it != &main) delete *it;
+}
+
+// A click into a cell of another line and a typed value: the typed value
+// alone is taken (the old one is replaced); in a lookup column the lookup
+// opens with the typed key alone.
+TEST_P(EntryGridKeysTest, TypingIntoACellOfAnotherLineReplacesItsValue)
+{
+    KT7_SKIP_WITHOUT_PG(GetParam());
+    SampleCompanyFixture sample(SampleCompanyFixture::defaultToday(), QStringLiteral("Canada"), GetParam());
+    shell::TfrmKT7 main;
+    db::Database& db = sample.db();
+    const int account = firstId(db, R"(SELECT "GLAccountID" FROM "GLAccnt" WHERE "Suspended" IS NOT TRUE ORDER BY "GLAccount")");
+    const int item = firstId(db, R"(SELECT "ItemID" FROM "Item" WHERE "Suspended" IS NOT TRUE ORDER BY "ItemNo")");
+    ASSERT_TRUE(account && item);
+    // A new document with a complete line.
+    const auto voucher = [&] {
+        auto* w = new ledger::TfrmJV(db);
+        w->newVoucher();
+        w->entry().appendLine();
+        w->entry().setAmount(0, Money::fromUnits(1000000));
+        w->entry().setAccount(0, account);
+        w->fillGrid();
+        return static_cast<QWidget*>(w);
+    };
+    const auto arInvoice = [&] {
+        auto* w = new receivables::TfrmARInvoice(db);
+        w->newInvoice();
+        w->entry().appendLine();
+        w->entry().setQuantity(0, 2);
+        w->entry().setItem(0, item);
+        w->fillGrid();
+        return static_cast<QWidget*>(w);
+    };
+    const struct {
+        const char* name;
+        std::function<QWidget*()> open;
+        int column;
+        QString typed;
+        QString shown; // line 1's cell; empty: a lookup column, which opens with the typed key alone
+    } cases[] = {
+        {"a voucher's amount", voucher, int(ledger::JVColumn::Amount), "250", "250.00"},
+        {"an AR invoice's quantity", arInvoice, int(receivables::ARInvColumn::Quantity), "5", "5"},
+        {"a voucher's account", voucher, int(ledger::JVColumn::Account), "1", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompt prompt;
+        QPointer<QWidget> window = c.open();
+        window->show();
+        QApplication::setActiveWindow(window);
+        auto* grid = window->findChild<documents::LineGrid*>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->rowCount(), 1);
+        const auto centre = [&](int row, int column) { return grid->visualRect(grid->model()->index(row, column)).center(); };
+        // The user on a new line 2, left untouched: the click on line 1 takes it back.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(0, 0));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+        ASSERT_EQ(grid->currentRow(), 1);
+        if (c.shown.isEmpty()) {
+            // A click opens the lookup at once (given up); a typed key opens it again with that key.
+            lookupsDuring([&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(0, c.column)); });
+            ASSERT_EQ(grid->currentRow(), 0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return grid->rowCount() == 1; }, 5000)) << "the untouched line went";
+            const Lookups seen = lookupsDuring([&] { QTest::keyClicks(QApplication::focusWidget(), c.typed); });
+            EXPECT_EQ(seen.keys, c.typed);
+        } else {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(0, c.column));
+            ASSERT_EQ(grid->currentRow(), 0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return grid->rowCount() == 1; }, 5000)) << "the untouched line went";
+            QTest::keyClicks(QApplication::focusWidget(), c.typed);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(grid->item(0, c.column)->text().toStdString(), c.shown.toStdString());
+        }
+        EXPECT_TRUE(prompt.seenTexts().isEmpty()) << prompt.seenTexts().join(" / ").toStdString();
+        prompt.answerAnyWith(ui::No); // closing without saving
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->close();
+        delete window.data();
+    }
     const QList<QWidget*> left = ui::windowsInCreationOrder();
     for (auto it = left.crbegin(); it != left.crend(); ++it)
         if (*it != &main) delete *it;
@@ -317,7 +431,7 @@ TEST_P(EntryGridKeysTest, AClickIntoAnEmptyGridGivesTheFirstLine)
         QPointer<QWidget> window = w.open();
         window->show();
         QApplication::setActiveWindow(window);
-        auto* grid = window->findChild<documents::JVLineGrid*>();
+        auto* grid = window->findChild<documents::LineGrid*>();
         ASSERT_NE(grid, nullptr);
         ASSERT_EQ(grid->rowCount(), 0);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->rect().center());

@@ -14,6 +14,8 @@
 #include "documents/LineGrid.h"
 #include "inventory/InvAdjustmentForm.h"
 #include "inventory/InvReceiptForm.h"
+#include "ledger/FinancialStmtForm.h"
+#include "ledger/FinancialStmtLayout.h"
 #include "ledger/GLBudgetAccountForm.h"
 #include "ledger/JVForm.h"
 #include "parties/PartyNumberEdit.h"
@@ -39,7 +41,7 @@
 namespace kt7::test {
 namespace {
 
-using documents::JVLineGrid;
+using documents::LineGrid;
 using kt7::Money;
 
 const QString kUndo = QStringLiteral("...\nMake changes or press Esc to undo");
@@ -53,7 +55,7 @@ void settle() { ASSERT_TRUE(deferredStepsRun()); }
 
 // Esc as the user presses it until the grid has it: an open cell editor
 // takes the first.
-void escapeInGrid(JVLineGrid* grid)
+void escapeInGrid(LineGrid* grid)
 {
     if (focused() && grid->viewport()->isAncestorOf(focused())) press(Qt::Key_Escape);
     ASSERT_EQ(focused(), grid) << "the cell editor closed";
@@ -62,7 +64,7 @@ void escapeInGrid(JVLineGrid* grid)
 }
 
 // Types `text` over cell (row, column) of the grid and hands it over.
-void typeCell(JVLineGrid* grid, int row, int column, const QString& text)
+void typeCell(LineGrid* grid, int row, int column, const QString& text)
 {
     if (!(focused() == grid || grid->isAncestorOf(focused()))) grid->setFocus();
     grid->setCurrentCell(row, column);
@@ -76,7 +78,7 @@ void typeCell(JVLineGrid* grid, int row, int column, const QString& text)
 }
 
 // Chooses invoice `no` in the invoice pick list of line `row` (a payment document's).
-void chooseInvoice(JVLineGrid* grid, int row, const QString& no)
+void chooseInvoice(LineGrid* grid, int row, const QString& no)
 {
     grid->setFocus();
     grid->setCurrentCell(row, 0);
@@ -111,7 +113,7 @@ void chooseParty(QWidget* window, int partyId)
 }
 
 // What the lines grid shows, a line a row of cell texts.
-QStringList shownLines(const JVLineGrid* grid)
+QStringList shownLines(const LineGrid* grid)
 {
     QStringList rows;
     for (int r = 0; r < grid->rowCount(); ++r) {
@@ -126,7 +128,7 @@ QStringList shownLines(const JVLineGrid* grid)
 QStringList shownHeader(QWidget* window)
 {
     QStringList shown{window->windowTitle()};
-    auto* grid = window->findChild<JVLineGrid*>();
+    auto* grid = window->findChild<LineGrid*>();
     for (QLineEdit* e : window->findChildren<QLineEdit*>())
         if (!grid || !grid->isAncestorOf(e)) shown << e->objectName() + u'=' + e->text();
     return shown;
@@ -179,10 +181,10 @@ struct Window {
     int typed = 0;      // the column of the line's number the user types
     QString numberEdit; // the header's edit with an Escape of its own, if any
     // What the user gives the new line 1 (the current one).
-    std::function<void(QWidget*, JVLineGrid*)> fill;
+    std::function<void(QWidget*, LineGrid*)> fill;
     // Line 1, new and filled, refused (by OK, as it is typed, or by the
     // line's own checks on leaving it), and the refusal's message.
-    std::function<void(QWidget*, JVLineGrid*)> refuse;
+    std::function<void(QWidget*, LineGrid*)> refuse;
     QString refusal;
 };
 
@@ -217,7 +219,7 @@ protected:
     }
 
     // Leaving line 1 for line 0 and pressing OK: the save refuses line 1.
-    static void refusedBySave(QWidget* window, JVLineGrid*)
+    static void refusedBySave(QWidget* window, LineGrid*)
     {
         press(Qt::Key_Up);
         settle();
@@ -227,7 +229,7 @@ protected:
 
     QList<Window> linesWindows()
     {
-        const auto typeSeven = [](QWidget*, JVLineGrid* grid) { typeCell(grid, 1, 0, QStringLiteral("7")); };
+        const auto typeSeven = [](QWidget*, LineGrid* grid) { typeCell(grid, 1, 0, QStringLiteral("7")); };
         return {
             {"journal voucher",
              [this] {
@@ -270,17 +272,17 @@ protected:
                  w->startNew();
                  shown(w);
                  chooseParty(w, vendor_); // the cheque's first line comes ready for its invoice
-                 chooseInvoice(w->findChild<JVLineGrid*>(), 0, apInvoices_.at(0));
-                 w->findChild<JVLineGrid*>()->commitPending();
+                 chooseInvoice(w->findChild<LineGrid*>(), 0, apInvoices_.at(0));
+                 w->findChild<LineGrid*>()->commitPending();
                  return static_cast<QWidget*>(w);
              },
              int(payables::ChqColumn::Payment), payables::ChqVendorField,
-             [this](QWidget*, JVLineGrid* grid) {
+             [this](QWidget*, LineGrid* grid) {
                  chooseInvoice(grid, 1, apInvoices_.at(1));
                  grid->commitPending();
              },
              // a payment above what is due is refused as it is typed
-             [](QWidget*, JVLineGrid* grid) { typeCell(grid, 1, int(payables::ChqColumn::Payment), QStringLiteral("99999999")); },
+             [](QWidget*, LineGrid* grid) { typeCell(grid, 1, int(payables::ChqColumn::Payment), QStringLiteral("99999999")); },
              "Payment exceeds amount due.\nMake changes or press Esc to undo"},
             {"receipt",
              [this] {
@@ -316,7 +318,7 @@ protected:
              int(inventory::StockColumn::Quantity),
              {},
              // the item chosen, no quantity
-             [this](QWidget* w, JVLineGrid*) {
+             [this](QWidget* w, LineGrid*) {
                  auto* form = static_cast<inventory::StockEntryForm*>(w);
                  form->entry().setItem(1, item_);
                  form->fillGrid();
@@ -350,17 +352,17 @@ protected:
                  QTest::keyClicks(amount, "100");
                  w->findChild<QLineEdit*>(receivables::PmtChequeNoField)->setFocus(); // with its amount the payment has its first line
                  // The invoice chosen from the drop-down of that line.
-                 chooseInvoice(w->findChild<JVLineGrid*>(), 0, arInvoices_.at(0));
-                 w->findChild<JVLineGrid*>()->commitPending();
+                 chooseInvoice(w->findChild<LineGrid*>(), 0, arInvoices_.at(0));
+                 w->findChild<LineGrid*>()->commitPending();
                  return static_cast<QWidget*>(w);
              },
              int(receivables::PmtColumn::Payment), receivables::PmtCustomerField,
-             [this](QWidget*, JVLineGrid* grid) {
+             [this](QWidget*, LineGrid* grid) {
                  chooseInvoice(grid, 1, arInvoices_.at(1));
                  grid->commitPending();
              },
              // a write-off without its account is refused when the line is left
-             [](QWidget*, JVLineGrid* grid) {
+             [](QWidget*, LineGrid* grid) {
                  typeCell(grid, 1, int(receivables::PmtColumn::WriteOff), QStringLiteral("1"));
                  grid->setCurrentCell(1, int(receivables::PmtColumn::WriteOffAccount));
                  press(Qt::Key_Delete);
@@ -489,7 +491,7 @@ TEST_P(EntryWindowEscapeTest, EscapeInTheLinesUndoesTheCurrentLineOnly)
         ScriptedPrompt prompt;
         prompt.answerAnyWith(ui::OK);
         QPointer<QWidget> w = win.open();
-        auto* grid = w->findChild<JVLineGrid*>();
+        auto* grid = w->findChild<LineGrid*>();
         ASSERT_NE(grid, nullptr);
         ASSERT_EQ(grid->rowCount(), 1);
         // The user comes onto the line with a click from the header.
@@ -535,6 +537,225 @@ TEST_P(EntryWindowEscapeTest, EscapeInTheLinesUndoesTheCurrentLineOnly)
     }
 }
 
+// A line is checked when the user leaves it for another, as at OK: the
+// refusal keeps the user on it (the AP cheque refuses its payment as it is
+// typed).
+TEST_P(EntryWindowEscapeTest, ALineIsCheckedWhenTheUserLeavesItAsAtOK)
+{
+    shell::TfrmKT7 main;
+    for (const Window& win : linesWindows()) {
+        if (QString(win.name) == "AP cheque") continue;
+        SCOPED_TRACE(win.name);
+        ScriptedPrompt prompt;
+        prompt.answerAnyWith(ui::OK);
+        QPointer<QWidget> w = win.open();
+        auto* grid = w->findChild<LineGrid*>();
+        ASSERT_NE(grid, nullptr);
+        grid->setFocus();
+        press(Qt::Key_PageDown);
+        ASSERT_EQ(grid->rowCount(), 2);
+        win.fill(w, grid);
+        if (QString(win.name) == "AR payment") {
+            win.refuse(w, grid); // it leaves the line by Up
+        } else {
+            grid->setFocus();
+            press(Qt::Key_Up);
+            settle();
+        }
+        EXPECT_EQ(prompt.seenTexts(), QStringList{win.refusal}) << "refused when left";
+        EXPECT_EQ(grid->currentRow(), 1) << "the user stays on the line";
+        EXPECT_EQ(grid->rowCount(), 2);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+        settle();
+        EXPECT_EQ(prompt.seenTexts().count(win.refusal), 2) << "and at OK";
+        ASSERT_TRUE(w && w->isVisible());
+        EXPECT_EQ(grid->currentRow(), 1);
+        closeWindow(w);
+    }
+}
+
+// A click into cell (row, column) of the grid and `text` typed there, handed over.
+void clickAndType(LineGrid* grid, int row, int column, const QString& text)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
+    settle();
+    auto* editor = qobject_cast<QLineEdit*>(focused());
+    ASSERT_TRUE(editor && grid->viewport()->isAncestorOf(editor)) << "a cell editor";
+    QTest::keyClicks(editor, text);
+    grid->commitPending();
+    settle();
+}
+
+// Esc after a line was dropped, and in a line stored beside others, undoes
+// the current line's change only: a line left is stored and never removed.
+TEST_P(EntryWindowEscapeTest, EscapeNeverRemovesAStoredLine)
+{
+    shell::TfrmKT7 main;
+    // Line 2 (new, current) made complete, as the user would choose its account or item.
+    const auto complete = [this](const Window& win, QWidget* w, LineGrid* grid) {
+        const QString name = win.name;
+        if (name == "journal voucher") {
+            auto* f = static_cast<ledger::TfrmJV*>(w);
+            f->entry().setAmount(1, Money::fromUnits(70000));
+            f->entry().setAccount(1, account_);
+            f->fillGrid();
+        } else if (name == "AP invoice") {
+            auto* f = static_cast<payables::TfrmAPInvoice*>(w);
+            f->entry().setAmount(1, Money::fromUnits(70000));
+            f->entry().setAccount(1, account_);
+            f->fillGrid();
+        } else if (name == "receipt" || name == "adjustment") {
+            auto* f = static_cast<inventory::StockEntryForm*>(w);
+            f->entry().setQuantity(1, 1);
+            f->entry().setItem(1, item_);
+            if (name == "receipt") f->entry().setUnitCost(1, Money::fromUnits(50000));
+            f->fillGrid();
+        } else if (name == "AR invoice") {
+            auto* f = static_cast<receivables::TfrmARInvoice*>(w);
+            f->entry().setQuantity(1, 1);
+            f->entry().setItem(1, item_);
+            f->fillGrid();
+        } else {
+            win.fill(w, grid); // a payment line: its invoice chosen
+        }
+    };
+    for (const Window& win : linesWindows()) {
+        SCOPED_TRACE(win.name);
+        ScriptedPrompt prompt;
+        prompt.answerAnyWith(ui::OK);
+        QPointer<QWidget> w = win.open();
+        auto* grid = w->findChild<LineGrid*>();
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(grid->rowCount(), 1);
+        w->findChild<QWidget*>(QStringLiteral("btnCancel"))->setFocus();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, win.typed)).center());
+        settle();
+        const QStringList one = shownLines(grid);
+
+        // A new line dropped by Esc, then the line above changed: Esc gives it back.
+        press(Qt::Key_PageDown);
+        ASSERT_EQ(grid->rowCount(), 2);
+        win.fill(w, grid);
+        escapeInGrid(grid);
+        ASSERT_EQ(shownLines(grid), one) << "the new line went";
+        clickAndType(grid, 0, win.typed, QStringLiteral("5"));
+        ASSERT_NE(shownLines(grid), one) << "line 1 changed";
+        escapeInGrid(grid);
+        EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), one.join(u'/').toStdString()) << "line 1 is back, not gone";
+
+        // Two stored lines, the second changed: Esc gives it back.
+        press(Qt::Key_PageDown);
+        ASSERT_EQ(grid->rowCount(), 2);
+        complete(win, w, grid);
+        grid->setFocus();
+        press(Qt::Key_Up); // line 2 is left: stored
+        settle();
+        ASSERT_EQ(grid->rowCount(), 2);
+        ASSERT_EQ(grid->currentRow(), 0) << prompt.seenTexts().join(" / ").toStdString();
+        const QStringList two = shownLines(grid);
+        clickAndType(grid, 1, win.typed, QStringLiteral("5"));
+        ASSERT_NE(shownLines(grid), two) << "line 2 changed";
+        escapeInGrid(grid);
+        EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), two.join(u'/').toStdString()) << "line 2 is back, not gone";
+        EXPECT_EQ(grid->currentRow(), 1);
+        EXPECT_TRUE(w && w->isVisible());
+        closeWindow(w);
+    }
+}
+
+// The financial statement layout editor's lines grid and accounts grid
+// follow the same line rule: Esc undoes the current row's pending change.
+TEST_P(EntryWindowEscapeTest, EscapeInTheLayoutEditorsGridsUndoesTheCurrentRowOnly)
+{
+    shell::TfrmKT7 main;
+    ScriptedPrompt prompt; // nothing is asked
+    ledger::FStmtLayout made;
+    made.stmtId = ledger::newStatementId(db());
+    made.columnFormat = QStringLiteral("Balance: Simple");
+    made.autoCreate(false, ledger::readChart(db()));
+    int detail = -1;
+    for (int i = 0; i < made.lines.size() && detail < 0; ++i)
+        if (ledger::isDetailLineType(made.lines[i].type) && !made.rangesOf(made.lines[i].seq).isEmpty()) detail = i;
+    ASSERT_GE(detail, 1) << "a detail line with its range";
+    ASSERT_TRUE(made.addRange(made.lines[detail].seq, QStringLiteral("9999"), {}).allowed()); // and a second one
+    made.save(db());
+    const ledger::FStmtLayout stored = *ledger::FStmtLayout::load(db(), made.stmtId);
+
+    ledger::TfrmFinancialStmt ed(db(), made.stmtId);
+    ed.setAttribute(Qt::WA_DeleteOnClose, false);
+    shown(&ed);
+    const auto click = [](QTableWidget* grid, int row, int column) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
+    };
+    // Typed into the current cell and handed over by Tab, as the user does.
+    const auto typeAndTab = [](const QString& text) {
+        for (QChar c : text) QTest::keyClick(focused(), c.toLatin1());
+        press(Qt::Key_Tab);
+    };
+    // The lines and ranges as text.
+    const auto text = [](const ledger::FStmtLayout& l) {
+        QStringList out;
+        for (const ledger::FStmtLine& line : l.lines) out << QStringLiteral("%1 %2 (%3)").arg(line.seq).arg(line.heading, line.type);
+        for (const ledger::FStmtRange& r : l.ranges) out << QStringLiteral("%1: %2-%3").arg(r.seq).arg(r.from, r.to);
+        return out.join(u'/').toStdString();
+    };
+    // Esc as the user presses it until the grid has it: an open cell editor takes the first.
+    const auto escapeIn = [](QTableWidget* grid) {
+        if (focused() != grid) press(Qt::Key_Escape);
+        ASSERT_EQ(focused(), grid) << "the cell editor closed";
+        press(Qt::Key_Escape);
+    };
+    const auto same = [&](const char* step) {
+        EXPECT_EQ(text(ed.layout()), text(stored)) << step;
+        EXPECT_TRUE(ed.isVisible()) << step;
+    };
+
+    // The lines grid.
+    click(ed.DBGrid1, 0, 0);
+    press(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(ed.layout().lines.size(), stored.lines.size() + 1);
+    typeAndTab(QStringLiteral("Notes"));
+    press(Qt::Key_Escape); // the type's pick list open on Tab takes the first
+    press(Qt::Key_Escape);
+    same("a new line");
+    const int last = int(stored.lines.size()) - 1;
+    EXPECT_EQ(ed.currentLine(), last);
+    click(ed.DBGrid1, last, 0);
+    typeAndTab(QStringLiteral("K"));
+    ASSERT_EQ(ed.layout().lines[last].heading, "K");
+    escapeIn(ed.DBGrid1);
+    same("a new line dropped, then the line above changed");
+    click(ed.DBGrid1, 1, 0);
+    typeAndTab(QStringLiteral("K"));
+    ASSERT_EQ(ed.layout().lines[1].heading, "K");
+    escapeIn(ed.DBGrid1);
+    same("two stored lines, the second changed");
+
+    // The accounts grid of a detail line; a To chosen through the lookup lands in its cell.
+    click(ed.DBGrid1, detail, 0);
+    ASSERT_TRUE(ed.gridAccounts->isVisible());
+    const int ranges = ed.gridAccounts->rowCount();
+    click(ed.gridAccounts, 0, 0);
+    press(Qt::Key_Insert, Qt::ControlModifier);
+    ASSERT_EQ(ed.gridAccounts->rowCount(), ranges + 1);
+    ed.gridAccounts->item(ranges, 1)->setText(stored.ranges.first().from);
+    escapeIn(ed.gridAccounts);
+    EXPECT_EQ(ed.gridAccounts->rowCount(), ranges);
+    same("a new range");
+    EXPECT_EQ(ed.gridAccounts->currentRow(), ranges - 1);
+    ed.gridAccounts->item(ranges - 1, 1)->setText(QStringLiteral("ZZZZ"));
+    ASSERT_NE(ed.layout().ranges, stored.ranges);
+    escapeIn(ed.gridAccounts);
+    same("a new range dropped, then the range above changed");
+    click(ed.gridAccounts, 1, 1);
+    ed.gridAccounts->item(1, 1)->setText(QStringLiteral("ZZZZ"));
+    ASSERT_NE(ed.layout().ranges, stored.ranges);
+    escapeIn(ed.gridAccounts);
+    same("two stored ranges, the second changed");
+    EXPECT_TRUE(prompt.seenTexts().isEmpty()) << prompt.seenTexts().join(" / ").toStdString();
+    ed.btnCancelClick();
+}
+
 TEST_P(EntryWindowEscapeTest, EscapeInTheHeaderKeepsTheWindowAndItsDocument)
 {
     shell::TfrmKT7 main;
@@ -554,13 +775,13 @@ TEST_P(EntryWindowEscapeTest, EscapeInTheHeaderKeepsTheWindowAndItsDocument)
         SCOPED_TRACE(win.name);
         ScriptedPrompt prompt; // nothing is asked
         QPointer<QWidget> w = win.open();
-        QWidget* rest = w->findChild<JVLineGrid*>();
+        QWidget* rest = w->findChild<LineGrid*>();
         if (!rest) rest = w->findChild<QWidget*>(QStringLiteral("editOpeningBal"));
         ASSERT_NE(rest, nullptr);
         rest->setFocus();
         settle();
         const QStringList header = shownHeader(w);
-        const QStringList lines = w->findChild<JVLineGrid*>() ? shownLines(w->findChild<JVLineGrid*>()) : QStringList();
+        const QStringList lines = w->findChild<LineGrid*>() ? shownLines(w->findChild<LineGrid*>()) : QStringList();
 
         // The number edit shows the document's number again.
         if (!win.numberEdit.isEmpty()) {
@@ -595,7 +816,7 @@ TEST_P(EntryWindowEscapeTest, EscapeInTheHeaderKeepsTheWindowAndItsDocument)
         rest->setFocus();
         settle();
         EXPECT_EQ(shownHeader(w).join(u'/').toStdString(), header.join(u'/').toStdString());
-        if (auto* grid = w->findChild<JVLineGrid*>()) {
+        if (auto* grid = w->findChild<LineGrid*>()) {
             EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), lines.join(u'/').toStdString());
         }
         EXPECT_TRUE(prompt.seenTexts().isEmpty()) << prompt.seenTexts().join(" / ").toStdString();

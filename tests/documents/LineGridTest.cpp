@@ -20,8 +20,8 @@
 namespace kt7::test {
 namespace {
 
-using documents::JVLineGrid;
-using Step = JVLineGrid::Step;
+using documents::LineGrid;
+using Step = LineGrid::Step;
 
 // A window of two header edits, a grid of three lines and four columns, and an OK button.
 class LineGridTest : public ::testing::Test {
@@ -31,18 +31,18 @@ protected:
         auto* root = new QVBoxLayout(&window);
         first = new QLineEdit;
         second = new QLineEdit;
-        grid = new JVLineGrid(3, 4);
+        grid = new LineGrid(3, 4);
         ok = new QPushButton(QStringLiteral("OK"));
         for (QWidget* w :
              {static_cast<QWidget*>(first), static_cast<QWidget*>(second), static_cast<QWidget*>(grid), static_cast<QWidget*>(ok)})
             root->addWidget(w);
         grid->serveWindowKeys({ok});
-        QObject::connect(grid, &JVLineGrid::appendRequested, grid, [this] {
+        QObject::connect(grid, &LineGrid::appendRequested, grid, [this] {
             ++appends;
             grid->setRowCount(grid->rowCount() + 1);
             grid->setCurrentCell(grid->rowCount() - 1, 0);
         });
-        QObject::connect(grid, &JVLineGrid::leaveBackward, grid, [this] { second->setFocus(); });
+        QObject::connect(grid, &LineGrid::leaveBackward, grid, [this] { second->setFocus(); });
         window.show();
         QApplication::setActiveWindow(&window);
     }
@@ -52,7 +52,7 @@ protected:
     QWidget window;
     QLineEdit* first = nullptr;
     QLineEdit* second = nullptr;
-    JVLineGrid* grid = nullptr;
+    LineGrid* grid = nullptr;
     QPushButton* ok = nullptr;
     int appends = 0;
 };
@@ -180,7 +180,7 @@ TEST(LineGridServedTest, LookupColumnsOpenByKeyAndClickAndShowTheirButton)
     QWidget window;
     auto* root = new QVBoxLayout(&window);
     auto* header = new QLineEdit;
-    auto* grid = new JVLineGrid(2, 4);
+    auto* grid = new LineGrid(2, 4);
     auto* ok = new QPushButton(QStringLiteral("OK"));
     root->addWidget(header);
     root->addWidget(grid);
@@ -214,7 +214,7 @@ TEST(LineGridServedTest, LookupColumnsOpenByKeyAndClickAndShowTheirButton)
     // The button is painted at the right end of the (empty) lookup cells only.
     const auto painted = [&](int column) {
         const QRect cell = grid->visualRect(grid->model()->index(1, column));
-        const QRect button(cell.right() - JVLineGrid::ellipsisWidth(grid) + 2, cell.top() + 2, JVLineGrid::ellipsisWidth(grid) - 4,
+        const QRect button(cell.right() - LineGrid::ellipsisWidth(grid) + 2, cell.top() + 2, LineGrid::ellipsisWidth(grid) - 4,
                            cell.height() - 4);
         const QImage shot = grid->viewport()->grab(button).toImage();
         QSet<QRgb> colours;
@@ -296,6 +296,261 @@ TEST(LineGridServedTest, LookupColumnsOpenByKeyAndClickAndShowTheirButton)
         c.run();
         EXPECT_EQ(done.join(" | "), c.expected.join(" | "));
     }
+}
+
+} // namespace
+} // namespace kt7::test
+
+namespace kt7::test {
+namespace {
+
+// A document of one-value lines served as an entry window serves its own:
+// the first column shows each line's value and takes what is typed there, the
+// second is a lookup column; New appends a line the user is put on; a line
+// reading "bad" is refused when the user leaves it.
+class LineUndoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto* root = new QVBoxLayout(&window);
+        header = new QLineEdit;
+        grid = new LineGrid(0, 2);
+        root->addWidget(header);
+        root->addWidget(grid);
+        grid->setColumnWidth(0, 120);
+        grid->setColumnWidth(1, 120);
+        QObject::connect(grid, &QTableWidget::itemChanged, grid, [this](QTableWidgetItem* item) {
+            if (filling || item->column() != 0) return;
+            lines[item->row()] = item->text();
+            refill();
+        });
+        grid->serveLines({1},
+                         {.lookup = [this](int, int, QChar key) { looked += key; },
+                          .clear = [](int, int) {},
+                          .append = [this] { append(); },
+                          .remove = [] {},
+                          .locked = [] { return false; },
+                          .leaveBackward = [this] { header->setFocus(); },
+                          .movedOff = {},
+                          .filling = [this] { return filling; }},
+                         {});
+        LineGrid::LineUndo undo;
+        undo.count = [this] { return int(lines.size()); };
+        undo.keep = [this](int row) {
+            return std::function<Decision(int)>([this, line = lines.at(row)](int at) {
+                lines[at] = line;
+                return Decision::allow();
+            });
+        };
+        undo.drop = [this](int row) {
+            lines.removeAt(row);
+            return Decision::allow();
+        };
+        undo.locked = [] { return false; };
+        undo.accept = [this](const Decision& d) {
+            if (d.refused()) refusals << d.message;
+            return d.allowed();
+        };
+        undo.refill = [this] { refill(); };
+        undo.filling = [this] { return filling; };
+        undo.leave = [this](int row) {
+            return lines.at(row) == "bad" ? Decision::refuse(QStringLiteral("a bad line")) : Decision::allow();
+        };
+        grid->serveLineUndo(undo);
+        window.resize(400, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    void refill()
+    {
+        filling = true;
+        grid->setRowCount(int(lines.size()));
+        for (int r = 0; r < lines.size(); ++r) {
+            grid->setItem(r, 0, new QTableWidgetItem(lines.at(r)));
+            auto* lookup = new QTableWidgetItem;
+            lookup->setFlags(lookup->flags() & ~Qt::ItemIsEditable);
+            grid->setItem(r, 1, lookup);
+        }
+        filling = false;
+    }
+    // As the entry windows' New does: the new line at the end, the user on it.
+    void append()
+    {
+        grid->commitPending();
+        lines.append(QString());
+        refill();
+        grid->setCurrentCell(grid->rowCount() - 1, 0);
+        grid->lineAppended(grid->rowCount() - 1);
+        grid->setFocus();
+    }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), mods); }
+    void click(int row, int column)
+    {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
+    }
+    // Types into the cell editor the focus is in.
+    void type(const QString& text)
+    {
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor && grid->viewport()->isAncestorOf(editor)) << "a cell editor has the focus";
+        QTest::keyClicks(editor, text);
+    }
+
+    QWidget window;
+    QLineEdit* header = nullptr;
+    LineGrid* grid = nullptr;
+    QStringList lines;
+    QStringList refusals;
+    QString looked;
+    bool filling = false;
+};
+
+TEST_F(LineUndoTest, EscapeUndoesThePendingChangeOfTheCurrentLineOnly)
+{
+    // Line 1 typed, Down to a new line 2, typed, Tab, Esc: line 2 goes.
+    click(0, 0); // the empty grid gives its first line
+    ASSERT_EQ(lines.size(), 1);
+    type("100");
+    key(Qt::Key_Down);
+    ASSERT_EQ(lines, QStringList({"100", ""}));
+    type("-5");
+    key(Qt::Key_Tab);
+    ASSERT_EQ(lines, QStringList({"100", "-5"}));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(lines, QStringList({"100"})) << "the new line goes";
+    EXPECT_EQ(grid->currentRow(), 0);
+
+    // Line 1, stored once left, is changed and Esc gives it back, never drops it.
+    click(0, 0);
+    type("3");
+    key(Qt::Key_Tab);
+    ASSERT_EQ(lines, QStringList({"3"}));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(lines, QStringList({"100"})) << "a stored line is never removed by Esc";
+
+    // Two stored lines, the second changed: Esc gives it back.
+    grid->setFocus();
+    grid->setCurrentCell(0, 0);
+    key(Qt::Key_PageDown);
+    type("200");
+    key(Qt::Key_Up);
+    ASSERT_EQ(lines, QStringList({"100", "200"}));
+    click(1, 0);
+    type("250");
+    key(Qt::Key_Tab);
+    ASSERT_EQ(lines, QStringList({"100", "250"}));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(lines, QStringList({"100", "200"}));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(lines, QStringList({"100", "200"})) << "a second Esc changes nothing more";
+    EXPECT_TRUE(refusals.isEmpty()) << refusals.join(" / ").toStdString();
+}
+
+TEST_F(LineUndoTest, ARefusedLineKeepsTheUserOnItAndEscUndoesIt)
+{
+    lines = {"100", "200"};
+    refill();
+    grid->setFocus();
+    grid->setCurrentCell(0, 0);
+    // Each way of leaving a line the user made "bad" is refused: the user stays on it.
+    const struct {
+        const char* way;
+        std::function<void()> leave;
+    } ways[] = {
+        {"Up", [&] { key(Qt::Key_Up); }},
+        {"a click on another line", [&] { click(0, 1); }},
+        {"Down past the last line", [&] { key(Qt::Key_Down); }},
+        {"Page Down", [&] { key(Qt::Key_PageDown); }},
+        {"Enter past the last cell",
+         [&] {
+             grid->setCurrentCell(1, 1);
+             key(Qt::Key_Return);
+         }},
+        {"the New command", [&] { key(Qt::Key_Insert, Qt::ControlModifier); }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        refusals.clear();
+        click(1, 0);
+        type("bad");
+        key(Qt::Key_Tab);
+        ASSERT_EQ(lines, QStringList({"100", "bad"}));
+        w.leave();
+        EXPECT_EQ(refusals, QStringList{"a bad line"});
+        EXPECT_EQ(grid->currentRow(), 1) << "the refusal keeps the user on the line";
+        EXPECT_EQ(lines, QStringList({"100", "bad"})) << "no line was added";
+        // The line the refusal put the user back on is undone to what it was
+        // when the user came onto it.
+        if (grid->viewport()->isAncestorOf(QApplication::focusWidget())) key(Qt::Key_Escape); // the cell editor first
+        key(Qt::Key_Escape);
+        EXPECT_EQ(lines, QStringList({"100", "200"}));
+    }
+
+    // A line the window puts the user on, which the user never came onto
+    // since it was stored, is taken as it is: Esc changes nothing.
+    lines[0] = QStringLiteral("150");
+    refill();
+    grid->setCurrentCell(0, 0);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(lines, QStringList({"150", "200"}));
+    EXPECT_EQ(grid->currentRow(), 0);
+}
+
+TEST_F(LineUndoTest, TypingIntoACellOfAnotherLineReplacesItsValue)
+{
+    lines = {"100.00", "2"};
+    refill();
+    grid->setFocus();
+    grid->setCurrentCell(1, 0);
+    const struct {
+        const char* how;
+        std::function<void()> reach; // the user on line 1, to line 0's first cell
+        QString typed;
+        QString taken;
+    } cases[] = {
+        {"a click, then typing", [&] { click(0, 0); }, "250", "250"},
+        {"Up, then typing", [&] { key(Qt::Key_Up); }, "7", "7"},
+        {"a click, then F2 edits in place",
+         [&] {
+             click(0, 0);
+             key(Qt::Key_F2);
+         },
+         "5", "100.005"},
+        {"a click, then a click in the text edits in place",
+         [&] {
+             click(0, 0);
+             auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+             ASSERT_NE(editor, nullptr);
+             QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(editor->width() - 2, editor->height() / 2));
+         },
+         "5", "100.005"},
+        {"a click, then Backspace clears it first",
+         [&] {
+             click(0, 0);
+             key(Qt::Key_Backspace);
+         },
+         "9", "9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        lines = {"100.00", "2"};
+        refill();
+        grid->setFocus();
+        click(1, 0);
+        type("3");
+        c.reach();
+        ASSERT_EQ(grid->currentRow(), 0);
+        type(c.typed);
+        key(Qt::Key_Tab);
+        EXPECT_EQ(lines, QStringList({c.taken, "3"}));
+    }
+    // A lookup column opens its lookup with the typed key alone.
+    click(1, 0);
+    click(0, 1);
+    looked.clear();
+    key(Qt::Key_4);
+    EXPECT_EQ(looked, "4");
 }
 
 } // namespace

@@ -128,7 +128,12 @@ TEST_P(StockEntryTest, SaveChecksInOrderAndWritesHeaderAndLinesTogether)
     };
     for (const Step& s : steps) {
         s.change();
+        // Leaving the line runs the same checks; a line left blank passes.
+        const Decision left = e.checkLine(0);
+        EXPECT_EQ(left.message, s.expected);
+        EXPECT_EQ(left.column, s.column);
         e.appendLine();
+        EXPECT_TRUE(e.checkLine(1).allowed());
         const Decision d = e.save();
         EXPECT_EQ(d.message, s.expected);
         EXPECT_EQ(d.field, StockLinesField);
@@ -426,7 +431,7 @@ TEST_P(StockEntryTest, ItemColumnsOpenTheLookupOnAClickAndTheChoiceLandsInTheLin
             SCOPED_TRACE(c.column);
             const QRect cell = f->grid->visualRect(f->grid->model()->index(0, c.column));
             const QPoint at =
-                c.onButton ? QPoint(cell.right() - documents::JVLineGrid::ellipsisWidth(f->grid) / 2, cell.center().y()) : cell.center();
+                c.onButton ? QPoint(cell.right() - documents::LineGrid::ellipsisWidth(f->grid) / 2, cell.center().y()) : cell.center();
             QStringList seen;
             QTimer watch;
             watch.setInterval(5);

@@ -206,6 +206,12 @@ TEST_P(JVEntryTest, LineChecksNameTheAccountAndSubAccountThatAreGone)
     EXPECT_EQ(d.field, ledger::JVLinesField);
     EXPECT_EQ(d.row, 1);
     EXPECT_EQ(d.column, int(ledger::JVColumn::Sub1));
+    // The same checks when the user leaves the line.
+    const Decision left = e.checkLine(1);
+    EXPECT_EQ(left.message, d.message);
+    EXPECT_EQ(left.row, 1);
+    EXPECT_EQ(left.column, int(ledger::JVColumn::Sub1));
+    EXPECT_TRUE(e.checkLine(0).allowed());
 }
 
 TEST_P(JVEntryTest, ChoosingASuspendedOrMissingAccountIsRefusedAndKeepsTheOldOne)
@@ -492,11 +498,14 @@ TEST_P(JVEntryTest, GridKeysClearAccountsAndAppendLines)
     EXPECT_FALSE(w.entry().lines().at(0).glAccountId);
     EXPECT_EQ(w.entry().lines().at(0).amount, money(100));
 
+    w.entry().setAccount(0, cash); // a line is left only with its account
+    w.fillGrid();
     QTest::keyClick(w.grid, Qt::Key_PageDown);
     EXPECT_EQ(w.entry().lines().size(), 2);
     QTest::keyClick(w.grid, Qt::Key_PageDown);
     EXPECT_EQ(w.entry().lines().size(), 2) << "an untouched new line is the one to fill";
     w.entry().setAmount(1, money(-100));
+    w.entry().setAccount(1, cash);
     w.fillGrid();
     w.grid->setCurrentCell(1, int(ledger::JVColumn::Sub3));
     QTest::keyClick(w.grid, Qt::Key_Return);
@@ -752,6 +761,7 @@ TEST_P(JVGridTest, ShiftTabFromTheFirstCellGoesToTheDescriptionAndEndsTheEditor)
 TEST_P(JVGridTest, CreditShownInTheEditorCanBeChangedInPlace)
 {
     w.entry().setAmount(1, money(-100));
+    w.entry().setAccount(1, cash);
     w.fillGrid();
     QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, cellCentre(1, 0));
     ASSERT_TRUE(editing());

@@ -617,6 +617,7 @@ TEST_P(PostedBooks, LayoutEditorKeepsChangesUntilOK)
         ed.show();
         ed.mnuNewLineClick();
         ed.DBGrid1->item(ed.currentLine(), 0)->setText("Added");
+        ed.DBGrid1->item(ed.currentLine(), 1)->setText("Heading");
         ed.selectLine(1);
         ed.btnUpClick();
         ed.btnUpClick(); // first line: nothing moves
@@ -653,17 +654,12 @@ TEST_P(PostedBooks, LayoutEditorKeepsChangesUntilOK)
         emit ed.editStmtTitle->textEdited("Cash Report");
         ed.cboColumnFormat->setCurrentIndex(4);
         emit ed.cboColumnFormat->activated(4);
-        for (const char* heading : {"Cash", "Other", "Total Cash"}) {
+        // Keys choose a line's type in the type column.
+        for (const QString heading : {"Cash", "Other", "Total Cash"}) {
             ed.mnuNewLineClick();
             ed.DBGrid1->item(ed.currentLine(), 0)->setText(heading);
-        }
-        // A line's type is required; keys choose it in the type column.
-        prompt.expect("Field 'Line Type' must have a value");
-        ed.btnOKClick();
-        EXPECT_TRUE(ed.isVisible());
-        for (int row : {0, 1, 2}) {
-            ed.DBGrid1->setCurrentCell(row, 1);
-            QTest::keyClick(ed.DBGrid1, row == 2 ? Qt::Key_T : Qt::Key_D);
+            ed.DBGrid1->setCurrentCell(ed.currentLine(), 1);
+            QTest::keyClick(ed.DBGrid1, heading == "Total Cash" ? Qt::Key_T : Qt::Key_D);
         }
         QTest::keyClick(ed.DBGrid1, Qt::Key_T);
         EXPECT_EQ(ed.layout().lines[2].type, "Total Revenue");
@@ -676,6 +672,8 @@ TEST_P(PostedBooks, LayoutEditorKeepsChangesUntilOK)
         prompt.expect("'From Account' has already been specified...\nEnter a different account number or press Esc to undo");
         ed.gridAccounts->item(1, 0)->setText("1000");
         EXPECT_EQ(ed.layout().ranges.size(), 1);
+        QTest::keyClick(ed.gridAccounts, Qt::Key_Escape); // the refused range goes
+        EXPECT_EQ(ed.gridAccounts->rowCount(), 1);
         ed.mnuNewTotalClick();
         ed.gridTotals->item(0, 0)->setData(Qt::UserRole, 3);
         ed.gridTotals->item(0, 0)->setText("Total Cash");
@@ -710,6 +708,84 @@ TEST_P(PostedBooks, LayoutEditorKeepsChangesUntilOK)
         QStringList order;
         for (const auto& l : saved->lines) order << QString::number(l.seq) + ":" + l.heading;
         EXPECT_EQ(order, QStringList({"2:Other", "1:Cash", "3:Total Cash", "4:Notes"}));
+    }
+}
+
+// A line left without its type, or a range without its From, is refused
+// when the user leaves it as at OK: the user stays on it, Esc undoes it, and
+// nothing of it is saved or silently dropped.
+TEST_P(PostedBooks, LayoutEditorChecksALineOrRangeWhenItIsLeft)
+{
+    ScriptedPrompt prompt;
+    const int id = autoStatement(false, "Balance: Simple");
+    const FStmtLayout stored = *FStmtLayout::load(db(), id);
+    int detail = -1;
+    for (int i = 0; i < stored.lines.size() && detail < 0; ++i)
+        if (ledger::isDetailLineType(stored.lines[i].type) && !stored.rangesOf(stored.lines[i].seq).isEmpty()) detail = i;
+    ASSERT_GE(detail, 1);
+    const QString to = stored.rangesOf(stored.lines[detail].seq).first().from;
+    const QString noType = "Field 'Line Type' must have a value";
+    const QString noFrom = "Field 'From Account' must have a value...\nMake changes or press Esc to undo";
+    using Editor = ledger::TfrmFinancialStmt;
+    const auto clickLine = [](Editor& ed, int row) {
+        QTest::mouseClick(ed.DBGrid1->viewport(), Qt::LeftButton, {}, ed.DBGrid1->visualRect(ed.DBGrid1->model()->index(row, 0)).center());
+    };
+    const auto newLine = [](Editor& ed) {
+        ed.DBGrid1->setFocus();
+        ed.mnuNewLineClick();
+        ed.DBGrid1->item(ed.currentLine(), 0)->setText("Notes");
+    };
+    // A range with its To chosen and no From.
+    const auto newRange = [&](Editor& ed) {
+        ed.selectLine(detail);
+        ed.tabDetail->setCurrentIndex(0);
+        ed.gridAccounts->setFocus();
+        ed.mnuNewAccountClick();
+        ed.gridAccounts->item(ed.gridAccounts->rowCount() - 1, 1)->setText(to);
+    };
+    const struct {
+        const char* name;
+        std::function<void(Editor&)> make;
+        std::function<void(Editor&)> leave;
+        QString refusal;
+    } cases[] = {
+        {"a line without its type, Up", newLine, [](Editor& ed) { QTest::keyClick(ed.DBGrid1, Qt::Key_Up); }, noType},
+        {"a line without its type, a click on another line", newLine, [&](Editor& ed) { clickLine(ed, 0); }, noType},
+        {"a line without its type, a new line", newLine, [](Editor& ed) { ed.mnuNewLineClick(); }, noType},
+        {"a line without its type, OK", newLine, [](Editor& ed) { ed.btnOKClick(); }, noType},
+        {"a range without From, Up", newRange, [](Editor& ed) { QTest::keyClick(ed.gridAccounts, Qt::Key_Up); }, noFrom},
+        {"a range without From, another line clicked", newRange, [&](Editor& ed) { clickLine(ed, 0); }, noFrom},
+        {"a range without From, a new range", newRange, [](Editor& ed) { ed.mnuNewAccountClick(); }, noFrom},
+        {"a range without From, OK", newRange, [](Editor& ed) { ed.btnOKClick(); }, noFrom},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor ed(db(), id);
+        ed.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&ed));
+        c.make(ed);
+        const int line = ed.currentLine();
+        const int range = ed.gridAccounts->currentRow();
+        const int lines = int(ed.layout().lines.size());
+        const int ranges = ed.gridAccounts->rowCount();
+        prompt.expect(c.refusal);
+        c.leave(ed);
+        EXPECT_TRUE(ed.isVisible());
+        EXPECT_EQ(ed.currentLine(), line) << "the user stays on the line";
+        EXPECT_EQ(int(ed.layout().lines.size()), lines) << "no line was added";
+        if (c.refusal == noFrom) {
+            EXPECT_EQ(ed.gridAccounts->currentRow(), range) << "the user stays on the range";
+            EXPECT_EQ(ed.gridAccounts->rowCount(), ranges) << "the range is kept";
+            EXPECT_EQ(ed.tabDetail->currentIndex(), 0);
+            QTest::keyClick(ed.gridAccounts, Qt::Key_Escape);
+            EXPECT_EQ(ed.gridAccounts->rowCount(), ranges - 1) << "Esc undoes the new range";
+        } else {
+            QTest::keyClick(ed.DBGrid1, Qt::Key_Escape);
+            EXPECT_EQ(ed.layout().lines, stored.lines) << "Esc undoes the new line";
+        }
+        ed.btnOKClick();
+        EXPECT_FALSE(ed.isVisible());
+        EXPECT_EQ(*FStmtLayout::load(db(), id), stored);
     }
 }
 

@@ -214,7 +214,10 @@ TEST_P(ARInvoiceEntryTest, SaveChecksInOrderAndWritesHeaderAndLinesTogether)
     ASSERT_TRUE(e.appendLine());
     ASSERT_TRUE(e.setQuantity(0, 1));
     EXPECT_EQ(e.save().message, "Field 'Item no.' must have a value...\nMake changes or press Esc to undo");
+    EXPECT_EQ(e.checkLine(0).message, "Field 'Item no.' must have a value...\nMake changes or press Esc to undo")
+        << "leaving the line runs the same check";
     ASSERT_TRUE(e.setItem(0, 11));
+    EXPECT_TRUE(e.checkLine(0).allowed());
     ASSERT_TRUE(e.setWarehouse(999));
     EXPECT_EQ(e.save().message, "Warehouse no longer exists");
     ASSERT_TRUE(e.setWarehouse(3));
@@ -499,7 +502,7 @@ TEST_P(ARInvoiceEntryTest, GridKeysFollowTheWindowsTable)
         ASSERT_TRUE(form->entry().setQuantity(i, 1));
     }
     form->fillGrid();
-    documents::JVLineGrid* grid = form->DBGrid1;
+    documents::LineGrid* grid = form->DBGrid1;
     using C = receivables::ARInvColumn;
     const int qty = int(C::Quantity), item = int(C::Item), desc = int(C::Description), price = int(C::UnitPrice), amount = int(C::Amount),
               ovDesc = int(C::OvDesc);
