@@ -430,7 +430,7 @@ protected:
              [open = linesWindow("AR payment")] {
                  QWidget* w = open();
                  // The whole amount paid on the invoice.
-                 typeCell(w->findChild<JVLineGrid*>(), 0, int(receivables::PmtColumn::Payment), QStringLiteral("100"));
+                 typeCell(w->findChild<LineGrid*>(), 0, int(receivables::PmtColumn::Payment), QStringLiteral("100"));
                  return w;
              },
              "editChequeNo", "C-12", "34", newestOf("ARPmt", "ChequeNo", "PaymentID")},

@@ -401,7 +401,7 @@ TEST_P(StaleDocumentTest, AChangeTypedOnADocumentChangedOrDeletedElsewhereShowsI
             held.cancel();
             ASSERT_TRUE(w && w->isVisible()) << "a document held elsewhere stays";
             EXPECT_EQ(shownIn(w, k).toStdString(), own.toStdString()) << "its own document, the typing not taken";
-            auto* grid = w->findChild<documents::JVLineGrid*>();
+            auto* grid = w->findChild<documents::LineGrid*>();
             ASSERT_NE(grid, nullptr);
             EXPECT_EQ(grid->rowCount(), 2) << "its own lines";
         }
