@@ -262,7 +262,10 @@ bool TfrmAPChequeNew::eventFilter(QObject* watched, QEvent* event)
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
             || (next && next->objectName() == QLatin1String("btnCancel")))
             return QDialog::eventFilter(watched, event);
-        if (edit == editPeriod_) {
+        if (date) {
+            // Left untyped: the date held, shown again in the display format.
+            if (!date->isTyped()) date->setDate(date->date());
+        } else if (edit == editPeriod_) {
             readPeriod();
         } else if (edit == editYear_) {
             if (const auto y = readYear()) edit->setText(QString::number(*y));

@@ -897,6 +897,7 @@ TEST_P(APChequeWindowTest, NewChequeDialogDatesAndPeriod)
         {"M/d/yyyy", '/', "02/29/00", QDate(2000, 2, 29), "29 Feb 00"},   {"M/d/yyyy", '/', " 2/29/00", QDate(2000, 2, 29), "29 Feb 00"},
         {"dd/MM/yyyy", '/', "29/02/00", QDate(2000, 2, 29), "29 Feb 00"}, {"dd.MM.yyyy", '.', "29.02.00", QDate(2000, 2, 29), "29 Feb 00"},
         {"M/d/yyyy", '/', "12/31/49", QDate(2049, 12, 31), "31 Dec 49"},  {"M/d/yyyy", '/', "1/1/50", QDate(1950, 1, 1), "01 Jan 50"},
+        {"M/d/yyyy", '/', "1/1/2050", QDate(2050, 1, 1), "01 Jan 50"},    {"M/d/yyyy", '/', "12/31/1899", QDate(1899, 12, 31), "31 Dec 99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -910,6 +911,13 @@ TEST_P(APChequeWindowTest, NewChequeDialogDatesAndPeriod)
         EXPECT_EQ(due->date(), c.date);
         setLocaleInfo(&monthFirst);
     }
+    // Entered and left untouched, a date keeps its century though its typed
+    // form shows two digits of the year.
+    due->setFocus();
+    EXPECT_EQ(due->text(), "12/31/99");
+    period->setFocus();
+    EXPECT_EQ(due->text(), "31 Dec 99");
+    EXPECT_EQ(due->date(), QDate(1899, 12, 31));
     // A day that does not exist keeps the focus on the date.
     due->setFocus();
     due->setText("02/30/00");
