@@ -13,7 +13,7 @@ namespace {
 // statement. The number starts from the counter (restarted at 1001 outside
 // the range); with SkipUsedInPeriod it is the first number from there that no
 // voucher of the period holds: the start itself or one past a used number.
-QString advanceStatement(db::Database& db, JVNumbering numbering)
+QString advanceStatement(db::Database& db, JVNumbering numbering, const QString& onlyIf)
 {
     const db::Engine e = db.engine();
     const db::TableDef& jv = db.table(QStringLiteral("JV"));
@@ -32,13 +32,13 @@ QString advanceStatement(db::Database& db, JVNumbering numbering)
                 .arg(start, year, period);
     return QStringLiteral(
                R"(UPDATE "JVCtl" SET "NextJVID" = COALESCE("NextJVID", 0) + 1, "NextJVNumber" = %1 + 1 )"
-               R"(WHERE %2 = (SELECT MIN(%2) FROM "JVCtl") RETURNING "NextJVID" - 1 AS "JVID", "NextJVNumber" - 1 AS "JVNumber")")
-        .arg(number, db::sql::RowId);
+               R"(WHERE %2 = (SELECT MIN(%2) FROM "JVCtl")%3 RETURNING "NextJVID" - 1 AS "JVID", "NextJVNumber" - 1 AS "JVNumber")")
+        .arg(number, db::sql::RowId, onlyIf.isEmpty() ? QString() : QStringLiteral(" AND ") + onlyIf);
 }
 
 } // namespace
 
-QString jvCounterAdvance(db::Database& db, JVNumbering numbering) { return advanceStatement(db, numbering); }
+QString jvCounterAdvance(db::Database& db, JVNumbering numbering, const QString& onlyIf) { return advanceStatement(db, numbering, onlyIf); }
 
 QVariantList jvCounterBinds(int glYear, int glPeriod, JVNumbering numbering)
 {
@@ -69,7 +69,7 @@ JVIdentity JVNumberAllocator::next(int glYear, int glPeriod, JVNumbering numberi
     auto& q = advance_[numbering == JVNumbering::SkipUsedInPeriod ? 1 : 0];
     if (!q) {
         q.emplace(db_.connection());
-        if (!q->prepare(advanceStatement(db_, numbering))) throw db_.classify(q->lastError(), QStringLiteral("JVCtl"));
+        if (!q->prepare(advanceStatement(db_, numbering, {}))) throw db_.classify(q->lastError(), QStringLiteral("JVCtl"));
     }
     const QVariantList binds = jvCounterBinds(glYear, glPeriod, numbering);
     db_.execPrepared(*q, binds, QStringLiteral("JVCtl"));
