@@ -50,9 +50,8 @@ struct VoucherWriter::Impl {
     db::Columns lineKey; // the line's voucher
     db::Columns line;    // the rest of the line
     JVNumberAllocator numbers;
-    // On the server the whole voucher, by its number of lines, the sub-account
-    // dimensions its lines name and whether a balance goes with it; locally
-    // the header, and the lines by their number.
+    // On the server the whole voucher, by its number of lines and whether a
+    // balance goes with it; locally the header, and the lines by their number.
     db::BatchStatement voucher, head, lines;
     // The accounts and the sub-accounts of each dimension, looked up one at a time.
     std::array<std::optional<db::RowHold>, 4> lookups;
@@ -94,7 +93,7 @@ struct VoucherWriter::Impl {
     // were all found and the voucher's identity.
     QString serverText(const db::BatchStatement::Shape& shape) const
     {
-        const int rows = shape[0], subDimensions = shape[1];
+        const int rows = shape[0];
         const bool withBalance = shape[2] != 0;
         QStringList with;
         QString onlyIf;
@@ -104,8 +103,8 @@ struct VoucherWriter::Impl {
                  << QStringLiteral(
                         R"(a AS (SELECT "GLAccountID" FROM "GLAccnt" WHERE "GLAccountID" IN (SELECT v.column2 FROM v) FOR SHARE NOWAIT))");
             QStringList found{QStringLiteral("(SELECT COUNT(*) FROM a) = (SELECT COUNT(DISTINCT v.column2) FROM v)")};
+            // Every dimension, named or not: fewer shapes of the statement to plan.
             for (int dim = 1; dim <= 3; ++dim) {
-                if (!(subDimensions & (1 << (dim - 1)))) continue;
                 with << QStringLiteral(R"(s%1 AS (SELECT "SubAccountID" FROM "GLAcSub%1" WHERE "SubAccountID" IN )"
                                        R"((SELECT v.column%2 FROM v) FOR SHARE NOWAIT))")
                             .arg(dim)
@@ -176,16 +175,11 @@ struct VoucherWriter::Impl {
     {
         const JVHeader& h = v.header;
         QVariantList binds;
-        int subDimensions = 0;
-        for (const JVLine& l : v.lines) {
-            bindLine(binds, l);
-            for (int i = 0; i < 3; ++i)
-                if (l.subAccountIds[i]) subDimensions |= 1 << i;
-        }
+        for (const JVLine& l : v.lines) bindLine(binds, l);
         binds += jvCounterBinds(h.glYear.value_or(0), h.glPeriod.value_or(0), JVNumbering::SkipUsedInPeriod);
         binds += headerBinds(h);
         if (balanceAdd) binds += balance->binds(balanceAdd->key, balanceAdd->amount);
-        const db::BatchStatement::Shape shape{int(v.lines.size()), subDimensions, balanceAdd ? 1 : 0};
+        const db::BatchStatement::Shape shape{int(v.lines.size()), 0, balanceAdd ? 1 : 0};
         for (int attempt = 0;; ++attempt) {
             QSqlQuery& q = voucher.exec(shape, binds);
             const bool answered = q.next();
