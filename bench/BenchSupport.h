@@ -122,6 +122,41 @@ struct PaymentBooks {
     }
 };
 
+// The vouchers' numbers and identities and the voucher counter, for a
+// bench's "same rows" check: the count, the numbers' sum, the numbers tied to
+// their JVIDs, and the counter's next JVID and number.
+inline QString voucherNumbers(db::Database& db)
+{
+    QSqlQuery q(db.connection());
+    q.exec(QStringLiteral(R"(SELECT COUNT(*), SUM("JVNumber"), SUM("JVNumber" * ("JVID" % 1000)), )"
+                          R"((SELECT MAX("NextJVID") FROM "JVCtl"), (SELECT MAX("NextJVNumber") FROM "JVCtl") FROM "JV")"));
+    q.next();
+    QStringList out{QStringLiteral("numbers")};
+    for (int i = 0; i < 5; ++i) out << q.value(i).toString();
+    return out.join(QLatin1Char(' '));
+}
+
+// A bench's checksum of its rows followed by voucherNumbers().
+inline std::function<QString(db::Database&)> withVoucherNumbers(QString (*rows)(db::Database&))
+{
+    return [rows](db::Database& db) {
+        QStringList both{rows(db), voucherNumbers(db)};
+        return both.join(QLatin1Char(' '));
+    };
+}
+
+// What a ceiling leaves the voucher counter after writing `vouchers`
+// vouchers numbered 1001 on (JVIDs from 0), as the run's counter stands: one
+// statement at the end.
+inline void writeVoucherCounter(db::Database& db, int vouchers)
+{
+    QSqlQuery q(db.connection());
+    q.prepare(QStringLiteral(R"(INSERT INTO "JVCtl" ("NextJVID", "NextJVNumber") VALUES (?, ?))"));
+    q.bindValue(0, vouchers);
+    q.bindValue(1, 1001 + vouchers);
+    if (!q.exec()) throw db.classify(q.lastError());
+}
+
 // Seconds that `fn` takes.
 inline double seconds(const std::function<void()>& fn)
 {

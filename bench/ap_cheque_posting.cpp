@@ -145,7 +145,6 @@ void plainSql(Database& db)
                   : QStringLiteral("(?, ?, ?, ?)"));
     db::Transaction batch(db);
     int inBatch = 0, jvId = 0;
-    std::map<std::pair<int, int>, int> numbers;
     for (const C& c : cheques) {
         if (++inBatch > Batch) {
             batch.commitAndBegin();
@@ -181,11 +180,12 @@ void plainSql(Database& db)
             debit += amount > 0 ? amount : 0;
             ++n;
         }
-        const int number = 1001 + numbers[{c.year, c.period}]++;
+        const int number = 1001 + id; // the counter's numbers run on across periods
         jv({id, c.year, c.period, number, c.dateValue, QStringLiteral("AP Cheque %1").arg(c.number), c.vendor, c.id, debit, flag(e, false),
             flag(e, false)});
         jvDet(n, det);
     }
+    writeVoucherCounter(db, jvId);
     batch.commit();
 }
 
@@ -208,7 +208,7 @@ QString checksum(Database& db)
 
 void run(const char* label, const CompanyAt& location, int cheques)
 {
-    comparePosting(label, location, cheques, {"cheque", generate, postAll<payables::ChequePostingRun>, plainSql, checksum});
+    comparePosting(label, location, cheques, {"cheque", generate, postAll<payables::ChequePostingRun>, plainSql, withVoucherNumbers(checksum)});
 }
 
 } // namespace

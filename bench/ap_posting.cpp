@@ -194,7 +194,7 @@ void run(const char* label, const CompanyAt& location, int invoices)
                         payables::APInvoicePostingRun run(db);
                         return run.run([](const QString&) { return false; }).posted;
                     },
-                    plainSql, checksum});
+                    plainSql, withVoucherNumbers(checksum)});
 }
 
 } // namespace

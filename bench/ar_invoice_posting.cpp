@@ -180,7 +180,6 @@ void plainSql(Database& db)
     const QVariant today = day(e, kt7::clock().today());
     db::Transaction batch(db);
     int inBatch = 0, jvId = 0;
-    std::map<std::pair<int, int>, int> numbers;
     for (const H& h : heads) {
         if (++inBatch > 100) {
             batch.commitAndBegin();
@@ -217,7 +216,7 @@ void plainSql(Database& db)
         out << std::pair{1, h.amount};
         if (x != 0) out << std::pair{6, x};
         for (const auto& [a, amount] : out) debit += amount > 0 ? amount : 0;
-        const int number = 1001 + numbers[{h.year, h.period}]++;
+        const int number = 1001 + id; // the counter's numbers run on across periods
         jv({id, h.year, h.period, number, today, QString(QStringLiteral("AR Invoice ") + h.no), h.customer, h.id, debit, flag(e, false),
             flag(e, false)});
         if (pg) {
@@ -249,6 +248,7 @@ void plainSql(Database& db)
             if (ohUpd({l.qty, l.item}).numRowsAffected() == 0) ohIns({l.item, -l.qty});
         }
     }
+    writeVoucherCounter(db, jvId);
     batch.commit();
 }
 
@@ -283,7 +283,7 @@ void run(const char* label, const CompanyAt& location, int invoices)
                                         qPrintable(r.notPosted.first().reason));
                         return r.posted;
                     },
-                    plainSql, checksum});
+                    plainSql, withVoucherNumbers(checksum)});
 }
 
 } // namespace

@@ -138,7 +138,6 @@ void plainSql(Database& db)
                   : QStringLiteral("(?, ?, ?, ?)"));
     db::Transaction batch(db);
     int inBatch = 0, jvId = 0;
-    std::map<std::pair<int, int>, int> numbers;
     for (const P& p : pmts) {
         if (++inBatch > Batch) {
             batch.commitAndBegin();
@@ -170,13 +169,14 @@ void plainSql(Database& db)
         qint64 debit = 0;
         for (const auto& [seq, amount] : out) debit += amount > 0 ? amount : 0;
         const int id = jvId++;
-        const int number = 1001 + numbers[{p.year, p.period}]++;
+        const int number = 1001 + id; // the counter's numbers run on across periods
         jv({id, p.year, p.period, number, p.date, QString(QStringLiteral("AR Cheque ") + p.cheque), p.customer, p.id, debit, flag(e, false),
             flag(e, false)});
         QVariantList det;
         for (int k = 0; k < out.size(); ++k) det << id << out[k].first << accounts[k] << out[k].second;
         jvDet(int(out.size()), det);
     }
+    writeVoucherCounter(db, jvId);
     batch.commit();
 }
 
@@ -201,7 +201,7 @@ QString checksum(Database& db)
 
 void run(const char* label, const CompanyAt& location, int payments)
 {
-    comparePosting(label, location, payments, {"payment", generate, postAll<receivables::ARPaymentPostingRun>, plainSql, checksum});
+    comparePosting(label, location, payments, {"payment", generate, postAll<receivables::ARPaymentPostingRun>, plainSql, withVoucherNumbers(checksum)});
 }
 
 } // namespace

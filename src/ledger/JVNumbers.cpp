@@ -12,8 +12,12 @@ namespace {
 // UPDATE of the counter row handing out the number and the identity in one
 // statement. The number starts from the counter (restarted at 1001 outside
 // the range); with SkipUsedInPeriod it is the first number from there that no
-// voucher of the period holds: the start itself or one past a used number.
-QString advanceStatement(db::Database& db, JVNumbering numbering)
+// voucher of the period holds. Both steps probe the period's unique index
+// (GLYear, GLPeriod, JVNumber), so their cost does not grow with the period:
+// the start itself when it is free (the normal case); else one past the first
+// used number from the start whose next number is free, a search made only
+// when the start is taken.
+QString advanceStatement(db::Database& db, JVNumbering numbering, const QString& onlyIf)
 {
     const db::Engine e = db.engine();
     const db::TableDef& jv = db.table(QStringLiteral("JV"));
@@ -25,24 +29,26 @@ QString advanceStatement(db::Database& db, JVNumbering numbering)
                               .arg(LastJVNumber);
     QString number = start;
     if (numbering == JVNumbering::SkipUsedInPeriod)
-        number =
-            QStringLiteral(R"((SELECT MIN(c.n) FROM (SELECT %1 AS n UNION ALL )"
-                           R"(SELECT u."JVNumber" + 1 FROM "JV" u WHERE u."GLYear" = %2 AND u."GLPeriod" = %3 AND u."JVNumber" >= %1) c )"
-                           R"(WHERE NOT EXISTS (SELECT 1 FROM "JV" j WHERE j."GLYear" = %2 AND j."GLPeriod" = %3 AND j."JVNumber" = c.n)))")
-                .arg(start, year, period);
+        number = QStringLiteral(
+                     R"((CASE WHEN NOT EXISTS (SELECT 1 FROM "JV" s WHERE s."GLYear" = %2 AND s."GLPeriod" = %3 AND s."JVNumber" = %1) )"
+                     R"(THEN %1 ELSE (SELECT MIN(u."JVNumber") + 1 FROM "JV" u WHERE u."GLYear" = %2 AND u."GLPeriod" = %3 )"
+                     R"(AND u."JVNumber" >= %1 AND NOT EXISTS (SELECT 1 FROM "JV" f WHERE f."GLYear" = %2 AND f."GLPeriod" = %3 )"
+                     R"(AND f."JVNumber" = u."JVNumber" + 1)) END))")
+                     .arg(start, year, period);
     return QStringLiteral(
                R"(UPDATE "JVCtl" SET "NextJVID" = COALESCE("NextJVID", 0) + 1, "NextJVNumber" = %1 + 1 )"
-               R"(WHERE %2 = (SELECT MIN(%2) FROM "JVCtl") RETURNING "NextJVID" - 1 AS "JVID", "NextJVNumber" - 1 AS "JVNumber")")
-        .arg(number, db::sql::RowId);
+               R"(WHERE %2 = (SELECT MIN(%2) FROM "JVCtl")%3 RETURNING "NextJVID" - 1 AS "JVID", "NextJVNumber" - 1 AS "JVNumber")")
+        .arg(number, db::sql::RowId, onlyIf.isEmpty() ? QString() : QStringLiteral(" AND ") + onlyIf);
 }
 
 } // namespace
 
-QString jvCounterAdvance(db::Database& db, JVNumbering numbering) { return advanceStatement(db, numbering); }
+QString jvCounterAdvance(db::Database& db, JVNumbering numbering, const QString& onlyIf) { return advanceStatement(db, numbering, onlyIf); }
 
 QVariantList jvCounterBinds(int glYear, int glPeriod, JVNumbering numbering)
 {
-    return numbering == JVNumbering::SkipUsedInPeriod ? QVariantList{glYear, glPeriod, glYear, glPeriod} : QVariantList{};
+    if (numbering != JVNumbering::SkipUsedInPeriod) return {};
+    return {glYear, glPeriod, glYear, glPeriod, glYear, glPeriod}; // the start probed, then the search past it
 }
 
 void addMissingJVCounterRow(db::Database& db)
@@ -69,7 +75,7 @@ JVIdentity JVNumberAllocator::next(int glYear, int glPeriod, JVNumbering numberi
     auto& q = advance_[numbering == JVNumbering::SkipUsedInPeriod ? 1 : 0];
     if (!q) {
         q.emplace(db_.connection());
-        if (!q->prepare(advanceStatement(db_, numbering))) throw db_.classify(q->lastError(), QStringLiteral("JVCtl"));
+        if (!q->prepare(advanceStatement(db_, numbering, {}))) throw db_.classify(q->lastError(), QStringLiteral("JVCtl"));
     }
     const QVariantList binds = jvCounterBinds(glYear, glPeriod, numbering);
     db_.execPrepared(*q, binds, QStringLiteral("JVCtl"));

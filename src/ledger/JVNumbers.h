@@ -37,8 +37,9 @@ JVIdentity allocateJVNumber(db::Database& db, int glYear, int glPeriod, JVNumber
 // a voucher and writes it in one statement of its own (holding the JVCtl lock
 // for its whole length): an UPDATE of the counter row returning "JVID" and
 // "JVNumber", no row when the counter row is missing (a new company:
-// addMissingJVCounterRow() makes it). Its binds are jvCounterBinds().
-QString jvCounterAdvance(db::Database& db, JVNumbering numbering);
+// addMissingJVCounterRow() makes it, or when `onlyIf`, an SQL condition of
+// the caller's, is false). Its binds are jvCounterBinds().
+QString jvCounterAdvance(db::Database& db, JVNumbering numbering, const QString& onlyIf = {});
 QVariantList jvCounterBinds(int glYear, int glPeriod, JVNumbering numbering);
 // Makes the counter row a new company lacks, after an advance found none. On
 // the server, inside a transaction, another session may have made it without

@@ -172,7 +172,7 @@ void LedgerWriter::appendHistory(const JVHeader& h, const JVLine& l, YearPeriod 
     d_->history.exec(d_->historyRow(h, l, at, transType, amount, linked));
 }
 
-void LedgerWriter::writeVoucher(const JournalVoucher& v, int sign, bool history, bool linked)
+void LedgerWriter::writeLedgerRows(const JournalVoucher& v, int sign, bool history, bool linked)
 {
     const JVHeader& h = v.header;
     const YearPeriod at = h.period();
@@ -302,7 +302,7 @@ void JVPostingRun::postOne(documents::PostingLoop& loop, documents::PostedClaim&
             if (hooks_.beforeLine)
                 for (const JVLine& l : v.lines) hooks_.beforeLine(l);
             // History rows and balance changes in one or a few statements, whatever the number of lines.
-            w.writeVoucher(v, 1, true, true);
+            w.writeLedgerRows(v, 1, true, true);
             return true;
         },
         [&] {

@@ -38,7 +38,7 @@ public:
     // three locally): its lines (sign 1) or their negation (sign -1), each in
     // the voucher's period and, when it auto-reverses, negated in the period
     // after; history rows only when `history`, `linked` as for appendHistory().
-    void writeVoucher(const JournalVoucher& v, int sign, bool history, bool linked);
+    void writeLedgerRows(const JournalVoucher& v, int sign, bool history, bool linked);
     // Deletes the voucher's history rows; returns how many there were.
     int deleteHistory(int jvId);
 

@@ -38,7 +38,7 @@ void unpostJV(db::Database& db, int jvId, const std::function<bool(const QString
         if (!w.setPosted(jvId, false)) throw UserError(already);
         // When the history was purged, compensating rows stay in it for good.
         const bool purged = w.deleteHistory(jvId) == 0;
-        w.writeVoucher(*v, -1, purged, false);
+        w.writeLedgerRows(*v, -1, purged, false);
     });
 }
 

@@ -4,6 +4,7 @@
 #include "platform/db/BatchStatements.h"
 #include "platform/db/SqlDialect.h"
 
+#include <QSet>
 #include <optional>
 
 namespace kt7::ledger {
@@ -49,8 +50,12 @@ struct VoucherWriter::Impl {
     db::Columns lineKey; // the line's voucher
     db::Columns line;    // the rest of the line
     JVNumberAllocator numbers;
-    // On the server the whole voucher, by its number of lines; locally the header, and the lines by their number.
+    // On the server the whole voucher, by its number of lines and whether a
+    // balance goes with it; locally the header, and the lines by their number.
     db::BatchStatement voucher, head, lines;
+    // The accounts and the sub-accounts of each dimension, looked up one at a time.
+    std::array<std::optional<db::RowHold>, 4> lookups;
+    db::AddToRow* balance = nullptr;
 
     explicit Impl(db::Database& d)
         : db(d), server(d.engine() == db::Engine::PostgreSQL), ids(d, JV, {QStringLiteral("JVID"), QStringLiteral("JVNumber")}),
@@ -63,7 +68,7 @@ struct VoucherWriter::Impl {
           line(d, JVDet,
                {QStringLiteral("Seq"), QStringLiteral("GLAccountID"), QStringLiteral("SubAccount1ID"), QStringLiteral("SubAccount2ID"),
                 QStringLiteral("SubAccount3ID"), QStringLiteral("GLAmount")}),
-          numbers(d), voucher(d, JV, [this](int rows) { return serverText(rows); }),
+          numbers(d), voucher(d, JV, [this](const db::BatchStatement::Shape& shape) { return serverText(shape); }),
           head(d, JV,
                [this](int) {
                    return QStringLiteral(R"(INSERT INTO "JV" (%1, %2) VALUES (%3, %4))")
@@ -80,20 +85,51 @@ struct VoucherWriter::Impl {
     // "p, p, ...": the placeholders of a row, without its parentheses.
     static QString inner(const db::Columns& c) { return c.row().mid(1).chopped(1); }
 
-    // The counter row's advance numbers the voucher; its header and lines
-    // follow from it, and none of them is written when the counter row is
-    // missing. The statement gives the voucher's identity back.
-    QString serverText(int rows) const
+    // The lines' accounts and sub-accounts are held, each once; the counter
+    // row's advance numbers the voucher only when all of them are there; its
+    // header, its lines and the balance follow from the advance, and none of
+    // them is written when it hands out nothing (an account missing, or the
+    // counter row missing). The statement gives back whether the accounts
+    // were all found and the voucher's identity.
+    QString serverText(const db::BatchStatement::Shape& shape) const
     {
-        QString text = QStringLiteral(R"(WITH n AS (%1), j AS (INSERT INTO "JV" (%2, %3) SELECT n."JVID", n."JVNumber", %4 FROM n))")
-                           .arg(jvCounterAdvance(db, JVNumbering::SkipUsedInPeriod), ids.names(), header.names(), inner(header));
+        const int rows = shape[0];
+        const bool withBalance = shape[2] != 0;
+        QStringList with;
+        QString onlyIf;
+        if (rows > 0) {
+            // The columns of v: Seq, GLAccountID, SubAccount1ID to SubAccount3ID, GLAmount.
+            with << QStringLiteral("v AS (VALUES %1)").arg(line.rows(rows))
+                 << QStringLiteral(
+                        R"(a AS (SELECT "GLAccountID" FROM "GLAccnt" WHERE "GLAccountID" IN (SELECT v.column2 FROM v) FOR SHARE NOWAIT))");
+            QStringList found{QStringLiteral("(SELECT COUNT(*) FROM a) = (SELECT COUNT(DISTINCT v.column2) FROM v)")};
+            // Every dimension, named or not: fewer shapes of the statement to plan.
+            for (int dim = 1; dim <= 3; ++dim) {
+                with << QStringLiteral(R"(s%1 AS (SELECT "SubAccountID" FROM "GLAcSub%1" WHERE "SubAccountID" IN )"
+                                       R"((SELECT v.column%2 FROM v) FOR SHARE NOWAIT))")
+                            .arg(dim)
+                            .arg(dim + 2);
+                found << QStringLiteral("(SELECT COUNT(*) FROM s%1) = (SELECT COUNT(DISTINCT v.column%2) FROM v)").arg(dim).arg(dim + 2);
+            }
+            with << QStringLiteral("k AS (SELECT %1 AS found)").arg(found.join(QStringLiteral(" AND ")));
+            onlyIf = QStringLiteral("(SELECT k.found FROM k)");
+        }
+        with << QStringLiteral("n AS (%1)").arg(jvCounterAdvance(db, JVNumbering::SkipUsedInPeriod, onlyIf))
+             << QStringLiteral(R"(j AS (INSERT INTO "JV" (%1, %2) SELECT n."JVID", n."JVNumber", %3 FROM n))")
+                    .arg(ids.names(), header.names(), inner(header));
         if (rows > 0) {
             QStringList picks;
             for (int i = 0; i < line.size(); ++i) picks << QStringLiteral("v.column%1").arg(i + 1);
-            text += QStringLiteral(R"(, d AS (INSERT INTO "JVDet" (%1, %2) SELECT n."JVID", %3 FROM n, (VALUES %4) AS v))")
-                        .arg(lineKey.names(), line.names(), picks.join(QStringLiteral(", ")), line.rows(rows));
+            with << QStringLiteral(R"(d AS (INSERT INTO "JVDet" (%1, %2) SELECT n."JVID", %3 FROM n, v))")
+                        .arg(lineKey.names(), line.names(), picks.join(QStringLiteral(", ")));
         }
-        return text + QStringLiteral(R"( SELECT "JVID", "JVNumber" FROM n)");
+        if (withBalance)
+            with << QStringLiteral("b AS (%1)")
+                        .arg(
+                            balance->text(QStringLiteral("SELECT * FROM (%1) AS x WHERE EXISTS (SELECT 1 FROM n)").arg(balance->values())));
+        const QString result = rows > 0 ? QStringLiteral(R"(SELECT k.found, n."JVID", n."JVNumber" FROM k LEFT JOIN n ON TRUE)")
+                                        : QStringLiteral(R"(SELECT TRUE, n."JVID", n."JVNumber" FROM n)");
+        return QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + QLatin1Char(' ') + result;
     }
 
     QVariantList headerBinds(const JVHeader& h) const
@@ -110,28 +146,56 @@ struct VoucherWriter::Impl {
                           QVariant::fromValue(l.amount)});
     }
 
-    JVIdentity writeOnServer(const JournalVoucher& v)
+    // The first account or sub-account the lines name that does not exist,
+    // in the lines' order ("line 4: GL account ID 13"); empty when all do.
+    QString firstMissing(const JournalVoucher& v)
+    {
+        std::array<QSet<int>, 4> found;
+        auto exists = [&](int dim, int key) {
+            if (found[dim].contains(key)) return true;
+            if (!lookups[dim])
+                lookups[dim].emplace(db, dim == 0 ? QStringLiteral("GLAccnt") : QStringLiteral("GLAcSub%1").arg(dim),
+                                     dim == 0 ? QStringLiteral("GLAccountID") : QStringLiteral("SubAccountID"));
+            if (!lookups[dim]->hold({key})) return false;
+            found[dim].insert(key);
+            return true;
+        };
+        for (const JVLine& l : v.lines) {
+            if (!l.glAccountId) return QStringLiteral("line %1: no GL account").arg(l.seq);
+            if (!exists(0, *l.glAccountId)) return QStringLiteral("line %1: GL account ID %2").arg(l.seq).arg(*l.glAccountId);
+            for (int dim = 1; dim <= 3; ++dim)
+                if (const std::optional<int> sub = l.subAccountIds[dim - 1]; sub && !exists(dim, *sub))
+                    return QStringLiteral("line %1: sub-account %2 ID %3").arg(l.seq).arg(dim).arg(*sub);
+        }
+        return {};
+    }
+
+    // The voucher's identity, or nullopt when an account it names is missing.
+    std::optional<JVIdentity> writeOnServer(const JournalVoucher& v, const std::optional<BalanceAdd>& balanceAdd)
     {
         const JVHeader& h = v.header;
-        QVariantList binds = jvCounterBinds(h.glYear.value_or(0), h.glPeriod.value_or(0), JVNumbering::SkipUsedInPeriod);
-        binds += headerBinds(h);
+        QVariantList binds;
         for (const JVLine& l : v.lines) bindLine(binds, l);
-        const int rows = int(v.lines.size());
+        binds += jvCounterBinds(h.glYear.value_or(0), h.glPeriod.value_or(0), JVNumbering::SkipUsedInPeriod);
+        binds += headerBinds(h);
+        if (balanceAdd) binds += balance->binds(balanceAdd->key, balanceAdd->amount);
+        const db::BatchStatement::Shape shape{int(v.lines.size()), 0, balanceAdd ? 1 : 0};
         for (int attempt = 0;; ++attempt) {
-            QSqlQuery& q = voucher.exec(rows, binds);
-            if (q.next()) {
-                const JVIdentity id{q.value(0).toInt(), q.value(1).toInt()};
-                q.finish();
-                return id;
-            }
+            QSqlQuery& q = voucher.exec(shape, binds);
+            const bool answered = q.next();
+            const bool found = answered && q.value(0).toBool();
+            const bool numbered = answered && !q.value(1).isNull();
+            const JVIdentity id{numbered ? q.value(1).toInt() : 0, numbered ? q.value(2).toInt() : 0};
             q.finish();
+            if (answered && !found) return std::nullopt;
+            if (numbered) return id;
             if (attempt > 0)
                 throw db::DbError(db::ErrGeneral, QStringLiteral("The voucher counter cannot be read"), QStringLiteral("JVCtl"));
             addMissingJVCounterRow(db); // a new company's counter table has no row yet
         }
     }
 
-    JVIdentity writeLocally(const JournalVoucher& v)
+    JVIdentity writeLocally(const JournalVoucher& v, const std::optional<BalanceAdd>& balanceAdd)
     {
         const JVHeader& h = v.header;
         const JVIdentity id = numbers.next(h.glYear.value_or(0), h.glPeriod.value_or(0), JVNumbering::SkipUsedInPeriod);
@@ -139,29 +203,56 @@ struct VoucherWriter::Impl {
         ids.bind(binds, {id.jvId, id.jvNumber});
         binds += headerBinds(h);
         head.exec(binds);
-        if (v.lines.isEmpty()) return id;
-        QVariantList lineBinds;
-        for (const JVLine& l : v.lines) {
-            lineKey.bind(lineBinds, {id.jvId});
-            bindLine(lineBinds, l);
+        if (!v.lines.isEmpty()) {
+            QVariantList lineBinds;
+            for (const JVLine& l : v.lines) {
+                lineKey.bind(lineBinds, {id.jvId});
+                bindLine(lineBinds, l);
+            }
+            lines.exec(int(v.lines.size()), lineBinds);
         }
-        lines.exec(int(v.lines.size()), lineBinds);
+        if (balanceAdd) balance->exec(balanceAdd->key, balanceAdd->amount);
         return id;
     }
 };
 
+QString voucherCounterLockMessage() { return QStringLiteral("Unable to open JV Control table exclusively."); }
+
 VoucherWriter::VoucherWriter(db::Database& db) : d_(std::make_unique<Impl>(db)) {}
 VoucherWriter::~VoucherWriter() = default;
+
+void VoucherWriter::setBalance(db::AddToRow& balance) { d_->balance = &balance; }
 
 QString VoucherWriter::notBalancedMessage(const JournalVoucher& voucher)
 {
     return QStringLiteral("The journal voucher does not balance (%1)").arg(totalsText(voucher));
 }
 
-Decision VoucherWriter::write(JournalVoucher& voucher)
+QString VoucherWriter::accountMissingMessage(const QString& missingAccount)
 {
+    return QStringLiteral("The journal voucher names an account that does not exist (%1)").arg(missingAccount);
+}
+
+Decision VoucherWriter::write(JournalVoucher& voucher, const std::optional<BalanceAdd>& balanceAdd)
+{
+    refusal_ = Refusal::None;
+    missingAccount_.clear();
     if (beforeCheck_) beforeCheck_(voucher);
-    if (!voucher.balanced()) return Decision::refuse(notBalancedMessage(voucher));
+    if (!voucher.balanced()) {
+        refusal_ = Refusal::NotBalanced;
+        return Decision::refuse(notBalancedMessage(voucher));
+    }
+    auto missing = [&](const QString& which) {
+        refusal_ = Refusal::AccountMissing;
+        missingAccount_ = which;
+        return Decision::refuse(accountMissingMessage(which));
+    };
+    // Locally the accounts are looked up first; on the server the voucher's
+    // statement holds them, and they are looked up only when one was missing.
+    for (const JVLine& l : voucher.lines)
+        if (!l.glAccountId) return missing(QStringLiteral("line %1: no GL account").arg(l.seq));
+    if (!d_->server)
+        if (const QString which = d_->firstMissing(voucher); !which.isEmpty()) return missing(which);
     JVHeader& h = voucher.header;
     h.jvAmount = voucher.debitTotal();
     h.posted = false;
@@ -169,10 +260,16 @@ Decision VoucherWriter::write(JournalVoucher& voucher)
     // (a run holding the lock for its whole length takes it without a word to the engine).
     std::optional<db::TableLock> counter;
     db::holdCounterTable(counter, d_->db, QStringLiteral("JVCtl"));
-    const JVIdentity id = d_->server ? d_->writeOnServer(voucher) : d_->writeLocally(voucher);
-    h.jvId = id.jvId;
-    h.jvNumber = id.jvNumber;
-    for (JVLine& l : voucher.lines) l.jvId = id.jvId;
+    std::optional<JVIdentity> id;
+    if (d_->server) id = d_->writeOnServer(voucher, balanceAdd);
+    else id = d_->writeLocally(voucher, balanceAdd);
+    if (!id) {
+        const QString which = d_->firstMissing(voucher);
+        return missing(which.isEmpty() ? QStringLiteral("an account deleted meanwhile") : which);
+    }
+    h.jvId = id->jvId;
+    h.jvNumber = id->jvNumber;
+    for (JVLine& l : voucher.lines) l.jvId = id->jvId;
     return Decision::allow();
 }
 

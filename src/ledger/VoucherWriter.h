@@ -2,14 +2,20 @@
 // The one writer of the journal vouchers the posting runs make: a run builds
 // a JournalVoucher for each document it posts and hands it here, inside the
 // document's transaction. The writer numbers the voucher in its period, then
-// writes its header and its lines; a voucher whose debits and credits differ
-// is refused and nothing of it is written. A run constructs one writer on its
-// session and keeps it for the whole run: its statements stay prepared.
+// writes its header and its lines; a voucher whose debits and credits differ,
+// or one naming an account or sub-account that does not exist, is refused and
+// nothing of it is written. The accounts a written voucher names are held
+// until the document's transaction ends (on the server read FOR SHARE, so
+// that their delete waits meanwhile; locally the transaction's single writer
+// keeps other writers out). A run constructs one writer on its session and
+// keeps it for the whole run: its statements stay prepared.
 //
 // Round trips a voucher, whatever its number of lines: on the server one
-// statement (the counter's advance, the header and the lines together);
-// locally the advance, the header and one multi-row statement of the lines.
+// statement (the accounts held, the counter's advance, the header, the lines
+// and the caller's balance together); locally the accounts looked up, the
+// advance, the header, one multi-row statement of the lines and the balance.
 #include "ledger/JournalVoucher.h"
+#include "platform/db/BatchStatements.h"
 #include "platform/db/Database.h"
 #include "platform/system/Decision.h"
 
@@ -26,6 +32,9 @@ namespace kt7::ledger {
 // type, date and text (the back-links to the document are the run's to set).
 JournalVoucher postingVoucher(std::optional<int> glYear, std::optional<int> glPeriod, const QString& source, const QString& transType,
                               const QDate& transDate, const QString& description);
+// What the posting runs tell when the voucher counter cannot be locked for the run.
+QString voucherCounterLockMessage();
+
 // Appends a line of `amount` (debit above zero) on an account and its sub-accounts.
 void addLine(JournalVoucher& voucher, int seq, std::optional<int> account, const std::array<std::optional<int>, 3>& subAccounts,
              kt7::Money amount);
@@ -37,14 +46,33 @@ public:
     VoucherWriter(const VoucherWriter&) = delete;
     VoucherWriter& operator=(const VoucherWriter&) = delete;
 
+    // Why the last write was refused.
+    enum class Refusal { None, NotBalanced, AccountMissing };
+
     // Writes `voucher` as a new unposted voucher in the period of its header
     // (glYear and glPeriod must be set), numbered past the numbers the period
     // already holds (JVNumbering::SkipUsedInPeriod). Sets the header's jvId,
     // jvNumber and jvAmount (the debit total) and each line's jvId; the lines
     // keep their Seq. Header fields left empty (back-links, date, text) are
     // stored as null. Refused, with nothing written, when the voucher does
-    // not balance. A voucher of no lines is written as its header alone.
-    Decision write(JournalVoucher& voucher);
+    // not balance or a line names no account, or an account or sub-account
+    // that does not exist. A voucher of no lines is written as its header alone.
+    //
+    // With `balanceAdd` (setBalance() given), the amount is added to the
+    // balance row of its key together with the voucher, and only when the
+    // voucher is written: on the server in the voucher's own statement.
+    struct BalanceAdd {
+        QVariant key;
+        kt7::Money amount;
+    };
+    Decision write(JournalVoucher& voucher, const std::optional<BalanceAdd>& balanceAdd = {});
+    // The running balance (a party's) that write() adds to; it must outlive the writer.
+    void setBalance(db::AddToRow& balance);
+
+    Refusal refusal() const { return refusal_; }
+    // The account a voucher refused with Refusal::AccountMissing names:
+    // "line 4: GL account ID 13", "line 1: sub-account 2 ID 4", "line 2: no GL account".
+    const QString& missingAccount() const { return missingAccount_; }
 
     // Called with each voucher just before its balance is checked (tests use
     // it to put a voucher out of balance).
@@ -52,11 +80,15 @@ public:
 
     // The refusal's text: "The journal voucher does not balance (Debits: ... Diff: ...)".
     static QString notBalancedMessage(const JournalVoucher& voucher);
+    // "The journal voucher names an account that does not exist (line 4: GL account ID 13)".
+    static QString accountMissingMessage(const QString& missingAccount);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d_;
     std::function<void(JournalVoucher&)> beforeCheck_;
+    Refusal refusal_ = Refusal::None;
+    QString missingAccount_;
 };
 
 } // namespace kt7::ledger

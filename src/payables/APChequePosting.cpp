@@ -15,7 +15,6 @@ namespace kt7::payables {
 
 using kt7::Money;
 
-QString chqJVCtlLockMessage() { return QStringLiteral("Unable to open JV Control table exclusively."); }
 QString apCheqLockMessage() { return QStringLiteral("Unable to lock Cheques table... this table is being updated by another job."); }
 QString chqVBalanceLockMessage()
 {
@@ -71,11 +70,9 @@ struct ChequePostingRun::Impl {
     bool pg;
     db::Columns invoiceSet;
     db::AddToRow balance;
-    db::RowHold accounts;
     // What a cheque leaves its invoices (locally one statement an invoice,
-    // on the server all of them with the accounts held and the vendor's
-    // balance in one statement).
-    db::BatchStatement invoiceWrite, paidHeldAndBalance;
+    // on the server all of them and the vendor's balance in one statement).
+    db::BatchStatement invoiceWrite, paidAndBalance;
     std::optional<documents::PostedClaim> claim;
     std::optional<ledger::VoucherWriter> vouchers;
 
@@ -84,40 +81,33 @@ struct ChequePostingRun::Impl {
     // The invoices the cheques of the slice being posted pay, as they stand
     // (each cheque posted moves them on).
     std::map<int, InvoiceDue> invoices;
-    // Writes the invoices' new paid, discount taken and owing, adds `amount`
-    // to the vendor's balance and holds the accounts until the cheque's
-    // transaction ends (their delete waits meanwhile); false when one of the
-    // accounts is gone.
-    bool payAndHold(const QList<InvoiceDue>& paid, int vendorId, Money amount, const QList<int>& accountIds);
+    // Writes the invoices' new paid, discount taken and owing and adds
+    // `amount` to the vendor's balance.
+    void pay(const QList<InvoiceDue>& paid, int vendorId, Money amount);
 };
 
 ChequePostingRun::Impl::Impl(db::Database& d)
     : db(d), pg(d.engine() == db::Engine::PostgreSQL),
       invoiceSet(d, QStringLiteral("APInv"), {"PaidAmount", "DiscountTaken", "Owing", "APInvoiceID"}),
       balance(d, QStringLiteral("VBalance"), QStringLiteral("VendorID"), QStringLiteral("Balance")),
-      accounts(d, QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID")),
       invoiceWrite(d, QStringLiteral("APInv"),
                    QStringLiteral(R"(UPDATE "APInv" SET %1 = %2, %3 = %4, %5 = %6 WHERE %7 = %8)")
                        .arg(invoiceSet.name(0), invoiceSet.param(0), invoiceSet.name(1), invoiceSet.param(1), invoiceSet.name(2),
                             invoiceSet.param(2), invoiceSet.name(3), invoiceSet.param(3))),
-      paidHeldAndBalance(d, QStringLiteral("APInv"), [this](const db::BatchStatement::Shape& shape) {
-          const int invoiceRows = shape[0], accountRows = shape[1];
-          QStringList with;
-          if (accountRows > 0) with << QStringLiteral("h AS (%1)").arg(accounts.text(accountRows));
-          if (invoiceRows > 0)
-              with << QStringLiteral(R"(u AS (UPDATE "APInv" AS i SET %1 = v.p, %2 = v.t, %3 = v.o FROM (VALUES %4) AS v (p, t, o, id) )"
-                                     R"(WHERE i.%5 = v.id))")
-                          .arg(invoiceSet.name(0), invoiceSet.name(1), invoiceSet.name(2), invoiceSet.rows(invoiceRows),
-                               invoiceSet.name(3));
+      paidAndBalance(d, QStringLiteral("APInv"), [this](int invoiceRows) {
           QString text = balance.text(balance.values());
-          if (!with.isEmpty()) text = QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + QLatin1Char(' ') + text;
-          if (accountRows > 0) text += QStringLiteral(" RETURNING (SELECT COUNT(*) FROM h)");
+          if (invoiceRows > 0)
+              text =
+                  QStringLiteral(R"(WITH u AS (UPDATE "APInv" AS i SET %1 = v.p, %2 = v.t, %3 = v.o FROM (VALUES %4) AS v (p, t, o, id) )"
+                                 R"(WHERE i.%5 = v.id) )")
+                      .arg(invoiceSet.name(0), invoiceSet.name(1), invoiceSet.name(2), invoiceSet.rows(invoiceRows), invoiceSet.name(3))
+                  + text;
           return text;
       })
 {
 }
 
-bool ChequePostingRun::Impl::payAndHold(const QList<InvoiceDue>& paid, int vendorId, Money amount, const QList<int>& accountIds)
+void ChequePostingRun::Impl::pay(const QList<InvoiceDue>& paid, int vendorId, Money amount)
 {
     auto row = [&](QVariantList& binds, const InvoiceDue& inv) {
         invoiceSet.bind(binds, {QVariant::fromValue(inv.paidAmount), inv.discountTaken, QVariant::fromValue(inv.owing), inv.apInvoiceId});
@@ -130,15 +120,11 @@ bool ChequePostingRun::Impl::payAndHold(const QList<InvoiceDue>& paid, int vendo
             invoiceWrite.exec(binds);
         }
         balance.exec(vendorId, amount);
-        return accounts.hold(accountIds);
+        return;
     }
-    const QList<int> held = db::RowHold::distinct(accountIds);
-    QVariantList binds = accounts.binds(held);
+    QVariantList binds;
     for (const InvoiceDue& inv : paid) row(binds, inv);
-    QSqlQuery& q = paidHeldAndBalance.exec({int(paid.size()), int(held.size()), 0}, binds + balance.binds(vendorId, amount));
-    const int found = held.isEmpty() ? 0 : (q.next() ? q.value(0).toInt() : -1);
-    q.finish();
-    return found == int(held.size());
+    paidAndBalance.exec(int(paid.size()), binds + balance.binds(vendorId, amount)).finish();
 }
 
 namespace {
@@ -229,7 +215,7 @@ Decision ChequePostingRun::mayRun(bool entryWindowOpen)
 ChqPostingResult ChequePostingRun::run(const std::function<bool(const QString&)>& retry)
 {
     const documents::PostingLocks locks(db_,
-                                        {{QStringLiteral("JVCtl"), chqJVCtlLockMessage()},
+                                        {{QStringLiteral("JVCtl"), ledger::voucherCounterLockMessage()},
                                          {QStringLiteral("APCheq"), apCheqLockMessage()},
                                          {QStringLiteral("VBalance"), chqVBalanceLockMessage()}},
                                         retry);
@@ -321,21 +307,14 @@ ChqPostingResult ChequePostingRun::postNumbered()
                                                                   QStringLiteral("AP Cheque %1").arg(chequeNo));
                 v.header.vendorId = h.vendorId;
                 v.header.chequeId = id;
-                QList<int> named;
-                bool accountsNamed = true;
-                for (const auto& o : all) {
-                    if (o.amount.isZero()) continue; // none when nothing moves
-                    if (!o.account) {
-                        accountsNamed = false;
-                        continue;
-                    }
-                    ledger::addLine(v, o.seq, o.account, {}, o.amount);
-                    named << *o.account;
-                }
-                const bool held = d.payAndHold(moved, *h.vendorId, lowered, named);
+                for (const auto& o : all)
+                    if (!o.amount.isZero()) ledger::addLine(v, o.seq, o.account, {}, o.amount); // none when nothing moves
+                d.pay(moved, *h.vendorId, lowered);
                 if (!voucher) return true; // nothing moves: no voucher
-                if (!accountsNamed || !held) refuse(ChqNotPosted::Reason::AccountMissing);
-                if (!d.vouchers->write(v)) refuse(ChqNotPosted::Reason::VoucherOutOfBalance);
+                if (!d.vouchers->write(v))
+                    refuse(d.vouchers->refusal() == ledger::VoucherWriter::Refusal::AccountMissing
+                               ? ChqNotPosted::Reason::AccountMissing
+                               : ChqNotPosted::Reason::VoucherOutOfBalance);
                 return true;
             },
             [&] {

@@ -85,7 +85,6 @@ private:
     int batchSize_ = 250;
 };
 
-QString chqJVCtlLockMessage();
 QString apCheqLockMessage();
 QString chqVBalanceLockMessage();
 

@@ -14,7 +14,6 @@ namespace kt7::payables {
 
 using db::Database;
 
-QString jvCtlLockMessage() { return QStringLiteral("Unable to open JV Control table exclusively."); }
 QString apInvLockMessage() { return QStringLiteral("Unable to lock Invoices table... this table is being updated by another job."); }
 QString vBalanceLockMessage()
 {
@@ -56,8 +55,6 @@ struct APInvoicePostingRun::Impl {
     std::optional<db::AddToRow> balance;
     std::optional<ledger::VoucherWriter> vouchers;
     QHash<int, CurrencyRow> currencies;
-    QSet<int> accounts;
-    std::array<QSet<int>, 3> subAccounts;
 
     explicit Impl(Database& d) : db(d) {}
 
@@ -66,6 +63,7 @@ struct APInvoicePostingRun::Impl {
         claim.emplace(db, QStringLiteral("APInv"), QStringLiteral("APInvoiceID"));
         balance.emplace(db, QStringLiteral("VBalance"), QStringLiteral("VendorID"), QStringLiteral("Balance"));
         vouchers.emplace(db);
+        vouchers->setBalance(*balance); // the vendor's balance goes with the voucher
     }
 
     void loadReferences()
@@ -81,18 +79,6 @@ struct APInvoicePostingRun::Impl {
             if (!ap.isNull() && ap.isValid()) r.apAccount = ap.toInt();
             if (!gl.isNull() && gl.isValid()) r.gainLossAccount = gl.toInt();
             currencies.insert(c.value("CurrencyID").toInt(), r);
-        }
-        accounts.clear();
-        db::Query a(db);
-        a.lines() << R"(SELECT "GLAccountID" FROM "GLAccnt")";
-        a.open();
-        while (a.next()) accounts.insert(a.value(0).toInt());
-        for (int d = 0; d < 3; ++d) {
-            subAccounts[d].clear();
-            db::Query s(db);
-            s.lines() << QStringLiteral(R"(SELECT "SubAccountID" FROM "GLAcSub%1")").arg(d + 1);
-            s.open();
-            while (s.next()) subAccounts[d].insert(s.value(0).toInt());
         }
     }
 };
@@ -120,7 +106,7 @@ APInvPostingResult APInvoicePostingRun::run(const std::function<bool(const QStri
 {
     // JVCtl for voucher numbering, then APInv, then VBalance, held for the whole run.
     const documents::PostingLocks locks(db_,
-                                        {{QStringLiteral("JVCtl"), jvCtlLockMessage()},
+                                        {{QStringLiteral("JVCtl"), ledger::voucherCounterLockMessage()},
                                          {QStringLiteral("APInv"), apInvLockMessage()},
                                          {QStringLiteral("VBalance"), vBalanceLockMessage()}},
                                         retry);
@@ -151,13 +137,6 @@ APInvPostingResult APInvoicePostingRun::postUnposted()
         auto cur = h.currencyId ? d.currencies.constFind(*h.currencyId) : d.currencies.constEnd();
         if (cur == d.currencies.constEnd() || !h.vendorId) return refuse(APInvNotPosted::Reason::CurrencyMissing);
         const CurrencyRow& c = *cur;
-        if (!c.apAccount || !d.accounts.contains(*c.apAccount)) return refuse(APInvNotPosted::Reason::AccountMissing);
-        for (const APInvLine& l : inv.lines) {
-            if (!l.glAccountId || !d.accounts.contains(*l.glAccountId)) return refuse(APInvNotPosted::Reason::AccountMissing);
-            for (int s = 0; s < 3; ++s)
-                if (l.subAccountIds[s] && !d.subAccounts[s].contains(*l.subAccountIds[s]))
-                    return refuse(APInvNotPosted::Reason::AccountMissing);
-        }
 
         // The voucher: the distribution (converted), the payables account
         // with the invoice amount, and the exchange difference.
@@ -177,19 +156,20 @@ APInvPostingResult APInvoicePostingRun::postUnposted()
             lastSeq = l.seq;
         }
         add(lastSeq + 1, c.apAccount, {}, -h.invoiceAmount);
-        if (!difference.isZero()) {
-            if (!c.gainLossAccount || !d.accounts.contains(*c.gainLossAccount)) return refuse(APInvNotPosted::Reason::AccountMissing);
-            add(lastSeq + 2, c.gainLossAccount, {}, -difference);
-        }
+        if (!difference.isZero()) add(lastSeq + 2, c.gainLossAccount, {}, -difference);
 
         loop.post(
             [&] {
                 // Only an invoice still unposted now is posted: two workstations never post one twice.
                 if (!d.claim->claim(h.apInvoiceId)) return false;
                 if (hooks_.beforeWrite) hooks_.beforeWrite(inv);
-                d.balance->exec(*h.vendorId, h.invoiceAmount);
-                if (!d.vouchers->write(v)) {
-                    r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo, APInvNotPosted::Reason::VoucherOutOfBalance};
+                // The voucher and the vendor's balance together; a voucher the
+                // writer refuses (out of balance, an account missing) leaves the invoice whole.
+                if (!d.vouchers->write(v, ledger::VoucherWriter::BalanceAdd{*h.vendorId, h.invoiceAmount})) {
+                    const bool missing = d.vouchers->refusal() == ledger::VoucherWriter::Refusal::AccountMissing;
+                    r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo,
+                                                  missing ? APInvNotPosted::Reason::AccountMissing
+                                                          : APInvNotPosted::Reason::VoucherOutOfBalance};
                     throw documents::LeaveUnposted{};
                 }
                 return true;

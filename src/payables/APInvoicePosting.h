@@ -74,7 +74,6 @@ private:
     int batchSize_ = 250;
 };
 
-QString jvCtlLockMessage();
 QString apInvLockMessage();
 QString vBalanceLockMessage();
 

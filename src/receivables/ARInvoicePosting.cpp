@@ -195,7 +195,7 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
     const documents::PostingLocks locks(
         db_,
         // JVCtl for voucher numbering first, held for the whole run as the other posting runs hold it.
-        {{QStringLiteral("JVCtl"), QStringLiteral("Unable to open JV Control table exclusively.")},
+        {{QStringLiteral("JVCtl"), ledger::voucherCounterLockMessage()},
          {QStringLiteral("ARInv"), arInvoicesLockMessage()},
          {QStringLiteral("CBalance"), customerBalanceLockMessage()},
          {QStringLiteral("IBalance"), itemBalanceLockMessage()},
@@ -208,9 +208,10 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
 
     inventory::InventoryMovement movement(db_);
     documents::PostedClaim claim(db_, QStringLiteral("ARInv"), QStringLiteral("ARInvoiceID"), {QStringLiteral("ExchangeRate")});
+    db::AddToRow balance(db_, QStringLiteral("CBalance"), QStringLiteral("CustomerID"), QStringLiteral("Balance"));
     ledger::VoucherWriter vouchers(db_);
     vouchers.setBeforeCheck(hooks_.voucher);
-    db::AddToRow balance(db_, QStringLiteral("CBalance"), QStringLiteral("CustomerID"), QStringLiteral("Balance"));
+    vouchers.setBalance(balance); // the customer's balance goes with the voucher
     // The unit cost of each stocked line (sequence, cost): on the server in one
     // statement, locally one kept statement per line (no table of values).
     const bool pg = db_.engine() == db::Engine::PostgreSQL;
@@ -254,10 +255,13 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
                 const ARInvHeader& h = inv.header;
                 // Only an invoice still unposted now is posted: two workstations never post one twice.
                 if (!claim.claim(id, {v.exchangeRate})) return false;
-                balance.exec(*h.customerId, h.invoiceAmount);
                 ledger::JournalVoucher voucher = v.voucher;
-                if (!vouchers.write(voucher)) {
-                    result.notPosted << ARInvoiceNotPosted{id, h.invoiceNo, QStringLiteral("its journal voucher would not balance")};
+                if (!vouchers.write(voucher, ledger::VoucherWriter::BalanceAdd{*h.customerId, h.invoiceAmount})) {
+                    const QString why =
+                        vouchers.refusal() == ledger::VoucherWriter::Refusal::AccountMissing
+                            ? QStringLiteral("its journal voucher names an account that does not exist (%1)").arg(vouchers.missingAccount())
+                            : QStringLiteral("its journal voucher would not balance");
+                    result.notPosted << ARInvoiceNotPosted{id, h.invoiceNo, why};
                     throw documents::LeaveUnposted{};
                 }
                 if (hooks_.midInvoice) hooks_.midInvoice(id);

@@ -13,7 +13,6 @@ namespace kt7::receivables {
 
 using kt7::Money;
 
-QString pmtJVCtlLockMessage() { return QStringLiteral("Unable to open JV Control table exclusively."); }
 QString arPmtLockMessage() { return QStringLiteral("Unable to lock Payments table... this table is being updated by another job."); }
 QString cBalanceLockMessage()
 {
@@ -66,7 +65,6 @@ struct ARPaymentPostingRun::Impl {
     bool pg;
     std::optional<documents::PostedClaim> claim;
     std::optional<db::AddToRow> balance;
-    std::optional<db::RowHold> accounts;
     std::optional<ledger::VoucherWriter> vouchers;
     // A line's amounts and its invoice; the statement applying them, by number of lines.
     std::optional<db::Columns> applied;
@@ -79,8 +77,8 @@ struct ARPaymentPostingRun::Impl {
         const QString inv = QStringLiteral("ARInv");
         claim.emplace(db, QStringLiteral("ARPmt"), QStringLiteral("PaymentID"));
         balance.emplace(db, QStringLiteral("CBalance"), QStringLiteral("CustomerID"), QStringLiteral("Balance"));
-        accounts.emplace(db, QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"));
         vouchers.emplace(db);
+        vouchers->setBalance(*balance);
         applied.emplace(db, inv,
                         QStringList{QStringLiteral("PaidAmount"), QStringLiteral("DiscTakenAmount"), QStringLiteral("WriteOffAmount"),
                                     QStringLiteral("ARInvoiceID")});
@@ -211,7 +209,7 @@ Decision ARPaymentPostingRun::mayRun(bool entryWindowOpen)
 PmtPostingResult ARPaymentPostingRun::run(const std::function<bool(const QString&)>& retry)
 {
     const documents::PostingLocks locks(db_,
-                                        {{QStringLiteral("JVCtl"), pmtJVCtlLockMessage()},
+                                        {{QStringLiteral("JVCtl"), ledger::voucherCounterLockMessage()},
                                          {QStringLiteral("ARPmt"), arPmtLockMessage()},
                                          {QStringLiteral("CBalance"), cBalanceLockMessage()}},
                                         retry);
@@ -271,11 +269,6 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
             add(l.seq + 3, l.writeOffAccountId, {l.writeOffSub1Id, l.writeOffSub2Id, l.writeOffSub3Id}, w);
         }
         if (!exchange.isZero()) add(lastSeq + 4, t.gainLossAccount, {}, -exchange);
-        QList<int> accounts;
-        for (const ledger::JVLine& l : v.lines) {
-            if (!l.glAccountId) return passOver(PmtNotPosted::Reason::AccountMissing);
-            accounts << *l.glAccountId;
-        }
 
         loop.post(
             [&] {
@@ -287,16 +280,13 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
                     throw documents::LeaveUnposted{};
                 };
                 if (!d.applyToInvoices(t.payment.lines)) refuse(PmtNotPosted::Reason::InvoiceMissing);
-                d.balance->exec(*h.customerId, -applied);
-                if (!d.accounts->hold(accounts)) refuse(PmtNotPosted::Reason::AccountMissing);
-                for (const ledger::JVLine& l : v.lines)
-                    for (int i = 0; i < 3; ++i)
-                        if (l.subAccountIds[i]
-                            && !db_.holdRow(QStringLiteral("GLAcSub%1").arg(i + 1), QStringLiteral("SubAccountID"), *l.subAccountIds[i]))
-                            refuse(PmtNotPosted::Reason::AccountMissing);
                 // The voucher header is written for every payment, one with no lines
-                // included: the ledger's trail shows each posted payment.
-                if (!d.vouchers->write(v)) refuse(PmtNotPosted::Reason::VoucherOutOfBalance);
+                // included: the ledger's trail shows each posted payment. The
+                // customer's balance goes with it.
+                if (!d.vouchers->write(v, ledger::VoucherWriter::BalanceAdd{*h.customerId, -applied}))
+                    refuse(d.vouchers->refusal() == ledger::VoucherWriter::Refusal::AccountMissing
+                               ? PmtNotPosted::Reason::AccountMissing
+                               : PmtNotPosted::Reason::VoucherOutOfBalance);
                 return true;
             },
             [&] { refused(PmtNotPosted::Reason::OutOfRange); });

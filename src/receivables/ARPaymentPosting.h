@@ -76,7 +76,6 @@ private:
     int batchSize_ = 250;
 };
 
-QString pmtJVCtlLockMessage();
 QString arPmtLockMessage();
 QString cBalanceLockMessage();
 

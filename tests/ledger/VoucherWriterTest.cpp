@@ -1,7 +1,8 @@
 // The ledger's one writer of the posting runs' vouchers, on both engines: it
 // numbers each voucher past the numbers its period holds, stores header and
 // lines as given (empty back-links as null, JVAmount the debit total), and
-// refuses a voucher out of balance with nothing written.
+// refuses a voucher out of balance, or naming an account or sub-account that
+// does not exist, with nothing written.
 #include "ledger/VoucherWriter.h"
 
 #include "platform/db/Query.h"
@@ -27,6 +28,19 @@ ledger::JVLine line(int seq, int account, Money amount, std::optional<int> sub2 
 
 class VoucherWriterTest : public MasterEngineTest {
 protected:
+    // The accounts the vouchers name: 11, 12 and 13, and sub-account 4 of the second dimension.
+    void SetUp() override
+    {
+        MasterEngineTest::SetUp();
+        if (IsSkipped()) return;
+        for (int id : {11, 12, 13})
+            writeRow(db(), "GLAccnt",
+                     {{"GLAccountID", id},
+                      {"GLAccount", QString::number(1000 + id)},
+                      {"AccountName", QStringLiteral("Account %1").arg(id)},
+                      {"AccountType", 1}});
+        writeRow(db(), "GLAcSub2", {{"SubAccountID", 4}, {"SubAccount", "D4"}, {"SubAccountName", "Dept 4"}});
+    }
     // A voucher of period 2008/3 from the AP side, for vendor 7 and invoice 70.
     ledger::JournalVoucher voucher(QList<ledger::JVLine> lines)
     {
@@ -136,7 +150,8 @@ TEST_P(VoucherWriterTest, StoresEachBackLinkInItsOwnColumn)
 }
 
 // A voucher whose debits and credits differ, as built or as a hook left it, is
-// refused with its totals and nothing is written, the counter included.
+// refused with its totals, and one naming an account or a sub-account that
+// does not exist is refused naming it; nothing is written, the counter included.
 TEST_P(VoucherWriterTest, RefusesAVoucherOutOfBalanceWritingNothing)
 {
     struct Case {
@@ -158,6 +173,18 @@ TEST_P(VoucherWriterTest, RefusesAVoucherOutOfBalanceWritingNothing)
          {line(1, 11, money("10.00")), line(2, 12, money("-10.00"))},
          [](ledger::JournalVoucher& v) { v.lines.removeLast(); },
          "The journal voucher does not balance (Debits: 10.00   Credits: 0.00   Diff: 10.00CR)"},
+        {"an account that does not exist, after one that does",
+         {line(1, 11, money("10.00")), line(2, 12, money("5.00")), line(3, 99, money("-15.00"))},
+         {},
+         "The journal voucher names an account that does not exist (line 3: GL account ID 99)"},
+        {"a sub-account that does not exist",
+         {line(1, 11, money("10.00"), 4), line(2, 12, money("-10.00"), 5)},
+         {},
+         "The journal voucher names an account that does not exist (line 2: sub-account 2 ID 5)"},
+        {"a line of no account",
+         {line(1, 11, money("10.00")), line(2, 12, money("-10.00"))},
+         [](ledger::JournalVoucher& v) { v.lines[1].glAccountId.reset(); },
+         "The journal voucher names an account that does not exist (line 2: no GL account)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -171,6 +198,37 @@ TEST_P(VoucherWriterTest, RefusesAVoucherOutOfBalanceWritingNothing)
         EXPECT_EQ(rowCount(db(), "JVDet"), 0);
         EXPECT_EQ(rowCount(db(), "JVCtl"), 0);
     }
+}
+
+// The accounts and sub-accounts a written voucher names stay held until its
+// transaction ends: on the server another session cannot take them for a
+// delete meanwhile (locally the transaction's single writer keeps others out).
+TEST_P(VoucherWriterTest, HoldsTheAccountsItNamesUntilItsTransactionEnds)
+{
+    if (GetParam() != db::Engine::PostgreSQL) GTEST_SKIP() << "locally the transaction's single writer keeps other writers out";
+    auto other = db::Database::open(db().location(), db().schema());
+    auto taken = [&](const char* table, const char* key, int id) {
+        try {
+            bool held = false;
+            other->transaction([&] { held = other->holdRow(table, key, id, db::Database::RowHold::Update); });
+            return held;
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.code(), db::ErrRecordLocked);
+            return false;
+        }
+    };
+    ledger::VoucherWriter writer(db());
+    {
+        db::Transaction tx(db());
+        ledger::JournalVoucher v = voucher({line(1, 11, money("10.00"), 4), line(2, 12, money("-10.00"))});
+        ASSERT_TRUE(writer.write(v).allowed());
+        EXPECT_FALSE(taken("GLAccnt", "GLAccountID", 11));
+        EXPECT_FALSE(taken("GLAccnt", "GLAccountID", 12));
+        EXPECT_FALSE(taken("GLAcSub2", "SubAccountID", 4));
+        EXPECT_TRUE(taken("GLAccnt", "GLAccountID", 13)) << "an account the voucher does not name";
+        tx.commit();
+    }
+    EXPECT_TRUE(taken("GLAccnt", "GLAccountID", 11));
 }
 
 KT7_BOTH_ENGINES(VoucherWriterTest);

@@ -428,6 +428,106 @@ TEST_P(PostingVouchersTest, AnUnbalancedVoucherLeavesItsDocumentUnpostedWithNoth
     }
 }
 
+// Each run's voucher names an account or a sub-account deleted since its
+// document was written: the ledger's writer refuses it, the document stays
+// unposted and is named, and nothing of it is written, the voucher counter
+// included; with the account back, the run after posts it.
+TEST_P(PostingVouchersTest, AVoucherNamingADeletedAccountLeavesItsDocumentUnpostedWithNothingWritten)
+{
+    apInvoice();
+    apCheque();
+    const int arInvoiceId = arInvoice();
+    arPayment();
+    const Tamper none;
+    struct Kind {
+        const char* what;
+        std::function<std::pair<int, QString>()> post;
+        const char* column;
+        int document;
+        const char* table; // the account deleted, and its row
+        const char* key;
+        int id;
+        QVariantMap row;
+        QString named;
+        int number;
+    };
+    const QList<Kind> kinds = {
+        {"AP invoice: a sub-account",
+         [&] {
+             return postWith<payables::APInvoicePostingRun, payables::APInvPostingHooks>(
+                 none, [](const auto& left) { return payables::notPostedMessage(left); });
+         },
+         "APInvoiceID",
+         101,
+         "GLAcSub1",
+         "SubAccountID",
+         1,
+         {{"SubAccountID", 1}, {"SubAccount", "AB"}, {"SubAccountName", "Dept AB"}},
+         "The following invoices were not posted:\nInvoice INV-1: GL Account not found",
+         1001},
+        {"AP cheque: the discount account",
+         [&] {
+             return postWith<payables::ChequePostingRun, payables::ChqPostingHooks>(
+                 none, [](const auto& left) { return payables::chequesNotPostedMessage(left); });
+         },
+         "ChequeID",
+         0,
+         "GLAccnt",
+         "GLAccountID",
+         apDiscounts,
+         {{"GLAccountID", apDiscounts}, {"GLAccount", "4900"}, {"AccountName", "Discounts taken"}, {"AccountType", 3}},
+         "The following cheques were not posted:\nCheque 501: GL Account not found",
+         1002},
+        {"AR invoice: the cost of goods account",
+         [&] {
+             return postWith<receivables::ARInvoicePostingRun, receivables::ARPostingHooks>(
+                 none, [](const auto& left) { return receivables::notPostedMessage(left); });
+         },
+         "ARInvoiceID",
+         arInvoiceId,
+         "GLAccnt",
+         "GLAccountID",
+         cogs,
+         {{"GLAccountID", cogs}, {"GLAccount", "5000"}, {"AccountName", "Cost of goods"}, {"AccountType", 4}},
+         QStringLiteral("The following invoice(s) could not be posted:\nInvoice %1: its journal voucher names an account that does not "
+                        "exist (line 2: GL account ID %2)")
+             .arg(arInvoiceNo)
+             .arg(cogs),
+         1003},
+        {"AR payment: the write-off account",
+         [&] {
+             return postWith<receivables::ARPaymentPostingRun, receivables::PmtPostingHooks>(
+                 none, [](const auto& left) { return receivables::paymentsNotPostedMessage(left); });
+         },
+         "PaymentID",
+         0,
+         "GLAccnt",
+         "GLAccountID",
+         writeOff,
+         {{"GLAccountID", writeOff}, {"GLAccount", "6100"}, {"AccountName", "Bad debts"}, {"AccountType", 4}},
+         "The following payments were not posted:\nCheque Q-1: GL Account not found",
+         1004},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        const QString table = QString::fromLatin1(k.table), key = QString::fromLatin1(k.key);
+        db::Query remove(db());
+        remove.lines() << QStringLiteral(R"(DELETE FROM "%1" WHERE "%2" = :id)").arg(table, key);
+        remove.bind("id", k.id);
+        remove.exec();
+
+        const QStringList before = written();
+        EXPECT_EQ(k.post(), std::pair(0, k.named));
+        EXPECT_EQ(written(), before);
+
+        writeRow(db(), table, k.row);
+        EXPECT_EQ(k.post(), std::pair(1, QString()));
+        const QStringList v = voucher(k.column, k.document);
+        ASSERT_GT(v.size(), 1);
+        EXPECT_EQ(v[0].section(QLatin1Char(' '), 3, 3), QString::number(k.number));
+    }
+}
+
 KT7_BOTH_ENGINES(PostingVouchersTest);
 
 } // namespace

@@ -14,7 +14,10 @@ Money Money::fromDouble(double amount)
     // noise (1.00499999999 for 1.005) does not decide the rounding.
     double scaled = amount * Scale;
     scaled = std::round(scaled * 1e3) / 1e3;
-    return fromUnits(qint64(std::llround(scaled)));
+    // Below 2^63 the rounded value converts exactly; beyond it (or NaN) there is no such amount.
+    const double rounded = std::round(scaled);
+    if (!(std::fabs(rounded) < 0x1p63)) throwOutOfRange();
+    return fromUnits(qint64(rounded));
 }
 
 Money Money::fromWholeCents(double cents)

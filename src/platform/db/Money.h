@@ -51,7 +51,7 @@ public:
         if (__builtin_mul_overflow(cents, qint64(100), &units)) throwOutOfRange();
         return fromUnits(units);
     }
-    // Nearest ten-thousandth, halves away from zero.
+    // Nearest ten-thousandth, halves away from zero; beyond the range (or NaN) it throws as below.
     static Money fromDouble(double amount);
     // Exact decimal text as DecimalText reads it: "-1234.5", "1,234.56", "(12.00)", "12.34CR";
     // nullopt when not such a number ("20,50", "(12.00)CR"), when it has more than four
@@ -71,8 +71,8 @@ public:
     Money convertedAt(double rate) const;
     // The same conversion where a rate of 1 counts as a rate too: every rate
     // above 0 converts, so the result is whole cents whenever there is a rate
-    // (the domestic amounts of the aged receivables and the sales invoice
-    // register). 0 and below leave the amount as it is.
+    // (the domestic amounts of the aged receivables, the sales invoice register
+    // and the AP open items). 0 and below leave the amount as it is.
     Money convertedToCentsAt(double rate) const;
     // `percentage` percent of the amount: roundNearest(amount x percentage) / 100.
     Money percent(double percentage) const;

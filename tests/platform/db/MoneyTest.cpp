@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 
 using kt7::Money;
@@ -104,6 +105,32 @@ TEST(Money, SumsStayExact)
     for (int i = 0; i < 1000000; ++i) total += Money::fromUnits(1);
     EXPECT_EQ(total, Money::fromUnits(1000000));
     EXPECT_EQ(total.toString(2), "100.00");
+}
+
+// A double made an amount: exact well inside the range, refused with the
+// out-of-range error beyond it (either side) and for what is no number, never
+// a wrapped or undefined value.
+TEST(Money, FromDoubleRefusesAnAmountBeyondTheRange)
+{
+    struct Case {
+        double amount;
+        std::optional<qint64> units;
+    };
+    const Case cases[] = {
+        {9e14, 9'000'000'000'000'000'000LL},
+        {-9e14, -9'000'000'000'000'000'000LL},
+        {1e15, std::nullopt},
+        {-1e15, std::nullopt},
+        {1e300, std::nullopt},
+        {std::numeric_limits<double>::infinity(), std::nullopt},
+        {-std::numeric_limits<double>::infinity(), std::nullopt},
+        {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::string label = "fromDouble(" + std::to_string(c.amount) + ")";
+        if (c.units) EXPECT_EQ(Money::fromDouble(c.amount).units(), *c.units) << label;
+        else expectOutOfRange([&] { return Money::fromDouble(c.amount); }, label);
+    }
 }
 
 // Sums, differences and negations at the ends of the range: exact up to the
