@@ -29,7 +29,7 @@ namespace kt7::documents {
 
 // Escape in an entry window undoes and never closes it, nor discards its
 // document: an open cell editor cancels its cell's edit, the lines grid
-// undoes its current line (JVLineGrid::serveLineUndo), an edit with an
+// undoes its current line (LineGrid::serveLineUndo), an edit with an
 // Escape of its own takes it (the vendor, customer and account number edits
 // show the document's number again), any other edit gets back the text it
 // showed, undoing what was typed into it. An Escape no control took ends at
@@ -132,10 +132,10 @@ EntryClose entryCloseOf(Entry& entry, const bool& closing, std::function<void()>
 // header().posted; `refill` shows the lines again and `filling` is the
 // window's flag for its own writes to the grid.
 template <class Entry>
-JVLineGrid::LineUndo lineUndoOf(Entry& entry, std::function<bool(const Decision&)> accept, std::function<void()> refill,
-                                std::function<bool()> filling)
+LineGrid::LineUndo lineUndoOf(Entry& entry, std::function<bool(const Decision&)> accept, std::function<void()> refill,
+                              std::function<bool()> filling)
 {
-    JVLineGrid::LineUndo undo;
+    LineGrid::LineUndo undo;
     undo.count = [&entry] { return int(entry.lines().size()); };
     undo.keep = [&entry](int row) {
         return std::function<Decision(int)>([&entry, line = entry.lines().at(row)](int at) { return entry.restoreLine(at, line); });
@@ -151,7 +151,7 @@ JVLineGrid::LineUndo lineUndoOf(Entry& entry, std::function<bool(const Decision&
 
 // The line commands of an entry window's grid over its document model.
 struct EntryLines {
-    JVLineGrid* grid = nullptr;
+    LineGrid* grid = nullptr;
     std::function<bool()> posted;           // a posted document takes no line commands
     std::function<int()> count;             // the lines the document holds
     std::function<bool(int row)> untouched; // appended and never filled
@@ -179,7 +179,7 @@ void deleteCurrentEntryLine(const EntryLines& lines);
 // The line commands of a document model with header().posted, lines(),
 // appendLine() and deleteLine(row).
 template <class Entry>
-EntryLines entryLinesOf(Entry& entry, JVLineGrid* grid, std::function<bool(int)> untouched, std::function<bool()> gate,
+EntryLines entryLinesOf(Entry& entry, LineGrid* grid, std::function<bool(int)> untouched, std::function<bool()> gate,
                         std::function<bool(const Decision&)> accept, std::function<void()> refill)
 {
     EntryLines lines;

@@ -47,7 +47,7 @@ bool isTyping(const QKeyEvent* event)
 class EllipsisColumn : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    static int buttonWidth(const QWidget* w) { return JVLineGrid::ellipsisWidth(w); }
+    static int buttonWidth(const QWidget* w) { return LineGrid::ellipsisWidth(w); }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -70,7 +70,7 @@ public:
 
 // ---------------------------------------------------------------- grid
 
-JVLineGrid::JVLineGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent)
+LineGrid::LineGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent)
 {
     // Focus moving from the grid (or its cell editor) to another control of
     // the same window is the grid being left.
@@ -89,16 +89,16 @@ JVLineGrid::JVLineGrid(int rows, int columns, QWidget* parent) : QTableWidget(ro
     });
 }
 
-JVLineGrid::~JVLineGrid() { disconnect(focusWatch_); }
+LineGrid::~LineGrid() { disconnect(focusWatch_); }
 
-int JVLineGrid::ellipsisWidth(const QWidget* widget) { return widget->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 10; }
+int LineGrid::ellipsisWidth(const QWidget* widget) { return widget->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 10; }
 
-void JVLineGrid::setEllipsisColumns(const QList<int>& columns)
+void LineGrid::setEllipsisColumns(const QList<int>& columns)
 {
     for (int c : columns) setItemDelegateForColumn(c, new EllipsisColumn(this));
 }
 
-void JVLineGrid::serveWindowKeys(const QList<QWidget*>& enterStays, bool pageDownFirst)
+void LineGrid::serveWindowKeys(const QList<QWidget*>& enterStays, bool pageDownFirst)
 {
     if (servedWindow_) servedWindow_->removeEventFilter(this);
     servedWindow_ = window();
@@ -113,8 +113,8 @@ void JVLineGrid::serveWindowKeys(const QList<QWidget*>& enterStays, bool pageDow
     }
 }
 
-void JVLineGrid::addLineCommands(const std::function<void()>& newLine, const std::function<void()>& deleteLine,
-                                 const std::function<bool()>& locked)
+void LineGrid::addLineCommands(const std::function<void()>& newLine, const std::function<void()>& deleteLine,
+                               const std::function<bool()>& locked)
 {
     auto* actNew = new QAction(QStringLiteral("New"), this);
     actNew->setObjectName(QStringLiteral("mnuNew"));
@@ -136,7 +136,7 @@ void JVLineGrid::addLineCommands(const std::function<void()>& newLine, const std
     });
 }
 
-void JVLineGrid::serveLines(const QList<int>& lookupColumns, LineActions actions, const QList<QWidget*>& enterStays)
+void LineGrid::serveLines(const QList<int>& lookupColumns, LineActions actions, const QList<QWidget*>& enterStays)
 {
     actions_ = std::move(actions);
     setLookupColumns(lookupColumns);
@@ -149,14 +149,14 @@ void JVLineGrid::serveLines(const QList<int>& lookupColumns, LineActions actions
         },
         [this] { ui::runCommand(actions_.remove); }, locked);
     serveWindowKeys(enterStays, true);
-    connect(this, &JVLineGrid::lookupKey, this, [this](int row, int column, QChar key) {
+    connect(this, &LineGrid::lookupKey, this, [this](int row, int column, QChar key) {
         if (isLookupColumn(column)) ui::runCommand([&] { actions_.lookup(row, column, key); });
     });
-    connect(this, &JVLineGrid::clearCell, this, [this](int row, int column) {
+    connect(this, &LineGrid::clearCell, this, [this](int row, int column) {
         if (isLookupColumn(column)) ui::runCommand([&] { actions_.clear(row, column); });
     });
-    connect(this, &JVLineGrid::appendRequested, this, [this] { ui::runCommand(actions_.append); });
-    connect(this, &JVLineGrid::leaveBackward, this, [this] { actions_.leaveBackward(); });
+    connect(this, &LineGrid::appendRequested, this, [this] { ui::runCommand(actions_.append); });
+    connect(this, &LineGrid::leaveBackward, this, [this] { actions_.leaveBackward(); });
     // A click in a lookup cell (its ellipsis button or the cell) opens the
     // lookup; so does a double-click, unless its first click already did.
     connect(this, &QTableWidget::cellClicked, this, [this, locked](int row, int column) {
@@ -179,21 +179,21 @@ void JVLineGrid::serveLines(const QList<int>& lookupColumns, LineActions actions
 
 // ---------------------------------------------------------------- line undo
 
-void JVLineGrid::serveLineUndo(LineUndo undo)
+void LineGrid::serveLineUndo(LineUndo undo)
 {
     undo_ = std::move(undo);
     origins_.clear();
     cameOnto(currentRow());
 }
 
-void JVLineGrid::followLines()
+void LineGrid::followLines()
 {
     const int count = undo_.count();
     if (count < origins_.size()) origins_.clear();
     while (origins_.size() < count) origins_.append(std::nullopt);
 }
 
-void JVLineGrid::cameOnto(int row, bool userMove)
+void LineGrid::cameOnto(int row, bool userMove)
 {
     if (!undo_.count) return;
     followLines();
@@ -205,19 +205,19 @@ void JVLineGrid::cameOnto(int row, bool userMove)
     origins_[row] = Origin{false, undo_.keep(row)};
 }
 
-void JVLineGrid::lineAppended(int row)
+void LineGrid::lineAppended(int row)
 {
     if (!undo_.count) return;
     followLines();
     if (row >= 0 && row < origins_.size()) origins_[row] = Origin{true, {}};
 }
 
-void JVLineGrid::lineRemoved(int row)
+void LineGrid::lineRemoved(int row)
 {
     if (row >= 0 && row < origins_.size()) origins_.removeAt(row);
 }
 
-bool JVLineGrid::leaveLine(int row, int column)
+bool LineGrid::leaveLine(int row, int column)
 {
     if (!undo_.count || (undo_.locked && undo_.locked()) || (undo_.filling && undo_.filling())) return true;
     followLines();
@@ -238,7 +238,7 @@ bool JVLineGrid::leaveLine(int row, int column)
     return true;
 }
 
-bool JVLineGrid::leaveForNewLine()
+bool LineGrid::leaveForNewLine()
 {
     if (leaving_) return false;
     commitPending();
@@ -251,7 +251,7 @@ bool JVLineGrid::leaveForNewLine()
     return true;
 }
 
-bool JVLineGrid::leaveCurrentLine()
+bool LineGrid::leaveCurrentLine()
 {
     if (left_ >= 0 && left_ == currentRow()) return true; // left already for the new line asked for
     if (!leaveForNewLine()) return false;
@@ -259,7 +259,7 @@ bool JVLineGrid::leaveCurrentLine()
     return true;
 }
 
-void JVLineGrid::undoCurrentLine()
+void LineGrid::undoCurrentLine()
 {
     if (!undo_.count || (undo_.locked && undo_.locked())) return;
     followLines();
@@ -279,12 +279,12 @@ void JVLineGrid::undoCurrentLine()
     });
 }
 
-bool JVLineGrid::isLookupColumn(int column) const
+bool LineGrid::isLookupColumn(int column) const
 {
     return hasLookupColumns_ ? lookupColumns_.contains(column) : column > 0; // unless set: every column after the first
 }
 
-void JVLineGrid::commitPending()
+void LineGrid::commitPending()
 {
     if (state() != QAbstractItemView::EditingState) return;
     // The open cell editor is the viewport's visible child.
@@ -296,19 +296,19 @@ void JVLineGrid::commitPending()
     }
 }
 
-void JVLineGrid::alwaysShowEditor(bool on)
+void LineGrid::alwaysShowEditor(bool on)
 {
     alwaysShowEditor_ = on;
     setEditTriggers(on ? editTriggers() | QAbstractItemView::CurrentChanged : editTriggers() & ~QAbstractItemView::CurrentChanged);
 }
 
-void JVLineGrid::showEditor()
+void LineGrid::showEditor()
 {
     const QModelIndex at = currentIndex();
     if (alwaysShowEditor_ && at.isValid() && state() != QAbstractItemView::EditingState && (at.flags() & Qt::ItemIsEditable)) edit(at);
 }
 
-void JVLineGrid::focusLeft()
+void LineGrid::focusLeft()
 {
     alwaysShowEditor(false);
     commitPending();
@@ -317,7 +317,7 @@ void JVLineGrid::focusLeft()
     emit left();
 }
 
-bool JVLineGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+bool LineGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     if (!QTableWidget::edit(index, trigger, event)) return false;
     // Installed after the delegate's own filter, so the grid sees the
@@ -342,7 +342,7 @@ bool JVLineGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
     return true;
 }
 
-bool JVLineGrid::replaceKey(QLineEdit* editor, QEvent* event)
+bool LineGrid::replaceKey(QLineEdit* editor, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         replaceIn_ = nullptr; // a click in the text places the cursor there
@@ -377,7 +377,7 @@ bool JVLineGrid::replaceKey(QLineEdit* editor, QEvent* event)
     }
 }
 
-bool JVLineGrid::eventFilter(QObject* watched, QEvent* event)
+bool LineGrid::eventFilter(QObject* watched, QEvent* event)
 {
     // The grid's own commands (Ctrl+Ins, Ctrl+Del) win over what a cell
     // editor would make of those keys.
@@ -428,7 +428,7 @@ bool JVLineGrid::eventFilter(QObject* watched, QEvent* event)
     return QTableWidget::eventFilter(watched, event);
 }
 
-bool JVLineGrid::navigationKey(QKeyEvent* event)
+bool LineGrid::navigationKey(QKeyEvent* event)
 {
     const QModelIndex at = currentIndex();
     const int column = at.isValid() ? at.column() : -1;
@@ -467,7 +467,7 @@ bool JVLineGrid::navigationKey(QKeyEvent* event)
     return false;
 }
 
-bool JVLineGrid::step(int key, const QModelIndex& at)
+bool LineGrid::step(int key, const QModelIndex& at)
 {
     Step to;
     if (stepRule_) {
@@ -492,7 +492,7 @@ bool JVLineGrid::step(int key, const QModelIndex& at)
     return false;
 }
 
-void JVLineGrid::keyPressEvent(QKeyEvent* event)
+void LineGrid::keyPressEvent(QKeyEvent* event)
 {
     // Esc (no cell editor open: an open one takes its own) undoes the current line.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && undo_.count) {
@@ -527,7 +527,7 @@ void JVLineGrid::keyPressEvent(QKeyEvent* event)
     showEditor();
 }
 
-void JVLineGrid::mousePressEvent(QMouseEvent* event)
+void LineGrid::mousePressEvent(QMouseEvent* event)
 {
     clickLookedUp_ = false;
     QTableWidget::mousePressEvent(event);
@@ -544,13 +544,13 @@ void JVLineGrid::mousePressEvent(QMouseEvent* event)
     }
 }
 
-void JVLineGrid::mouseDoubleClickEvent(QMouseEvent* event)
+void LineGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
     QTableWidget::mouseDoubleClickEvent(event);
     clickLookedUp_ = false;
 }
 
-void JVLineGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+void LineGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     // Seen before the window's own handlers of the move, which may move the current cell again.
     QTableWidget::currentChanged(current, previous);
@@ -566,13 +566,13 @@ void JVLineGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     cameOnto(current.row());
 }
 
-void JVLineGrid::focusInEvent(QFocusEvent* event)
+void LineGrid::focusInEvent(QFocusEvent* event)
 {
     focusReason_ = event->reason();
     QTableWidget::focusInEvent(event);
 }
 
-bool JVLineGrid::viewportEvent(QEvent* event)
+bool LineGrid::viewportEvent(QEvent* event)
 {
     // The current cell a press, a double-click or a drag moves to is the user's move.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseMove) {
@@ -582,7 +582,7 @@ bool JVLineGrid::viewportEvent(QEvent* event)
     return QTableWidget::viewportEvent(event);
 }
 
-void JVLineGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+void LineGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     // Tab and Shift+Tab in a cell editor move on to the next or previous cell.
     if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {

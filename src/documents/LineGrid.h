@@ -26,11 +26,11 @@ namespace kt7::documents {
 // stops showing, what was typed is handed over and the grid goes back to the
 // first line and first column. Focus going to another window (a lookup or a
 // message over this one) is not leaving the grid.
-class JVLineGrid : public QTableWidget {
+class LineGrid : public QTableWidget {
     Q_OBJECT
 public:
-    JVLineGrid(int rows, int columns, QWidget* parent = nullptr);
-    ~JVLineGrid() override;
+    LineGrid(int rows, int columns, QWidget* parent = nullptr);
+    ~LineGrid() override;
     // Ends a cell edit in progress, keeping what was typed.
     void commitPending();
     bool editorAlwaysShown() const { return alwaysShowEditor_; }

@@ -170,7 +170,7 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     head->setColumnStretch(1, 1);
     root->addLayout(head);
 
-    grid = new documents::JVLineGrid(0, columns());
+    grid = new documents::LineGrid(0, columns());
     grid->setAccessibleName(QStringLiteral("Item lines"));
     grid->setObjectName(StockLinesField);
     QStringList titles{QStringLiteral("Quantity"), QStringLiteral("Item no."), QStringLiteral("Description")};
@@ -266,7 +266,7 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     int total = 0;
     for (int c = 0; c < columns(); ++c) {
         ui::fitColumn(grid, c, widths[c].chars, widths[c].kind);
-        if (lookupColumn(c)) grid->setColumnWidth(c, grid->columnWidth(c) + documents::JVLineGrid::ellipsisWidth(grid));
+        if (lookupColumn(c)) grid->setColumnWidth(c, grid->columnWidth(c) + documents::LineGrid::ellipsisWidth(grid));
         total += grid->columnWidth(c);
     }
     total += grid->verticalHeader()->sizeHint().width();

@@ -63,7 +63,7 @@ public:
     QLineEdit* editPurchaseOrderNo = nullptr;     // receipts
     QComboBox* cboWarehouse = nullptr;
     QToolButton* btnWarehouse = nullptr;
-    documents::JVLineGrid* grid = nullptr; // DBGrid1
+    documents::LineGrid* grid = nullptr; // DBGrid1
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnHelp = nullptr;

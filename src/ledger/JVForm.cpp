@@ -144,7 +144,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent)
     second->addWidget(chkAutoReverse);
     root->addLayout(second);
 
-    grid = new documents::JVLineGrid(0, kColumns);
+    grid = new documents::LineGrid(0, kColumns);
     grid->setAccessibleName(QStringLiteral("Voucher lines"));
     grid->setObjectName(QStringLiteral("grid"));
     grid->setHorizontalHeaderLabels({QStringLiteral("Amount"), QStringLiteral("GL Account"), QStringLiteral("Sub1"), QStringLiteral("Sub2"),
@@ -233,7 +233,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent)
     grid->setWordWrap(false);
     int total = 0;
     for (int c = 0; c < kColumns; ++c) {
-        const int button = c > int(JVColumn::Amount) ? documents::JVLineGrid::ellipsisWidth(grid) : 0;
+        const int button = c > int(JVColumn::Amount) ? documents::LineGrid::ellipsisWidth(grid) : 0;
         ui::fitColumn(grid, c, columns[c].chars, columns[c].kind);
         grid->setColumnWidth(c, grid->columnWidth(c) + button);
         total += grid->columnWidth(c);

@@ -71,7 +71,7 @@ public:
     QLineEdit* editJVNumber = nullptr;
     QCheckBox* chkAutoReverse = nullptr;
     QLineEdit* editDescription = nullptr;
-    documents::JVLineGrid* grid = nullptr;
+    documents::LineGrid* grid = nullptr;
     QLabel* lblTotals = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;

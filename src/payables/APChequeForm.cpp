@@ -160,7 +160,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     // Only the invoice and the payment are typed: Enter goes between the two.
     grid_->setLookupColumns({});
     grid_->setStepRule([](int key, int, int column) {
-        using Step = documents::JVLineGrid::Step;
+        using Step = documents::LineGrid::Step;
         if (key != Qt::Key_Return) return Step{};
         if (column < int(ChqColumn::Payment)) return Step{Step::Column, int(ChqColumn::Payment)};
         return Step{Step::NextLine, int(ChqColumn::InvoiceNo)};
@@ -189,9 +189,9 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     // The lines: Enter, Page Down and Down past the last line as every entry
     // grid has them; Shift+Tab from the first line goes back to Void; coming
     // into the grid selects the invoice column.
-    connect(grid_, &documents::JVLineGrid::appendRequested, this, &TfrmAPCheque::newLine);
-    connect(grid_, &documents::JVLineGrid::leaveBackward, this, [this] { chkVoid_->setFocus(Qt::BacktabFocusReason); });
-    connect(grid_, &documents::JVLineGrid::entered, this, [this] {
+    connect(grid_, &documents::LineGrid::appendRequested, this, &TfrmAPCheque::newLine);
+    connect(grid_, &documents::LineGrid::leaveBackward, this, [this] { chkVoid_->setFocus(Qt::BacktabFocusReason); });
+    connect(grid_, &documents::LineGrid::entered, this, [this] {
         if (grid_->rowCount() > 0) grid_->setCurrentCell(std::max(grid_->currentRow(), 0), int(ChqColumn::InvoiceNo));
     });
 

@@ -24,7 +24,7 @@ class DateEdit;
 class FirstShowSize;
 } // namespace kt7::ui
 namespace kt7::ledger {
-class JVLineGrid;
+class LineGrid;
 }
 
 namespace kt7::payables {
@@ -90,7 +90,7 @@ private:
     QLineEdit* editChequeAmount_;
     QLabel* lblPosted_;
     QLabel* lblReconciled_;
-    documents::JVLineGrid* grid_;
+    documents::LineGrid* grid_;
     ui::FirstShowSize* firstShowSize_ = nullptr;
     bool showing_ = false;
     bool closing_ = false;

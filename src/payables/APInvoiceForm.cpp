@@ -183,7 +183,7 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     editDescription->setVisible(options.descriptions);
     lblDescription->setVisible(options.descriptions);
 
-    DBGrid1 = new documents::JVLineGrid(0, kColumns);
+    DBGrid1 = new documents::LineGrid(0, kColumns);
     DBGrid1->setAccessibleName(QStringLiteral("Invoice lines"));
     DBGrid1->setObjectName(APInvLinesField);
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Amount"), QStringLiteral("GL Account"), QStringLiteral("Sub1"),
@@ -301,7 +301,7 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     int total = 0;
     for (int c = 0; c < kColumns; ++c) {
         // the lookup columns with room for their ellipsis button
-        const int w = ui::scaled(designed[c], scale) + (isLookupColumn(c) ? documents::JVLineGrid::ellipsisWidth(DBGrid1) : 0);
+        const int w = ui::scaled(designed[c], scale) + (isLookupColumn(c) ? documents::LineGrid::ellipsisWidth(DBGrid1) : 0);
         DBGrid1->setColumnWidth(c, w);
         total += w;
     }

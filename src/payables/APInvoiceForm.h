@@ -22,7 +22,7 @@ class DateEdit;
 class FirstShowSize;
 } // namespace kt7::ui
 namespace kt7::ledger {
-class JVLineGrid;
+class LineGrid;
 struct EntryLines;
 } // namespace kt7::ledger
 
@@ -76,7 +76,7 @@ public:
     QLineEdit* editDiscPC = nullptr;
     QLineEdit* editDiscountAmount = nullptr;
     QLabel* lblPosted = nullptr;
-    documents::JVLineGrid* DBGrid1 = nullptr;
+    documents::LineGrid* DBGrid1 = nullptr;
     QLabel* lblTotals = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnCancel = nullptr;

@@ -61,9 +61,9 @@ QHBoxLayout* stateRow(const DocumentStateLabels& labels)
     return row;
 }
 
-documents::JVLineGrid* makePaymentLinesGrid(QWidget* window, const QStringList& titles, int minimumRows)
+documents::LineGrid* makePaymentLinesGrid(QWidget* window, const QStringList& titles, int minimumRows)
 {
-    auto* grid = new documents::JVLineGrid(0, int(titles.size()), window);
+    auto* grid = new documents::LineGrid(0, int(titles.size()), window);
     grid->setAccessibleName(QStringLiteral("Invoices paid"));
     grid->setObjectName(QStringLiteral("DBGrid1"));
     grid->setHorizontalHeaderLabels(titles);

@@ -50,17 +50,17 @@ QHBoxLayout* stateRow(const DocumentStateLabels& labels);
 // The grid of the invoices paid ("DBGrid1", "Invoices paid"): these column
 // titles, no row headers, one cell selected at a time, and at least
 // `minimumRows` lines high.
-documents::JVLineGrid* makePaymentLinesGrid(QWidget* window, const QStringList& titles, int minimumRows);
+documents::LineGrid* makePaymentLinesGrid(QWidget* window, const QStringList& titles, int minimumRows);
 
 // The line undo of a payment document with lines(), invoiceOf(row),
 // restoreLine(row, line, invoice), deleteLine(row) and readOnly(): a line is
 // put back with the invoice it showed. `refill` shows the lines again and
 // `filling` is the window's flag for its own writes to the grid.
 template <class Entry>
-documents::JVLineGrid::LineUndo paymentLineUndoOf(Entry& entry, std::function<bool(const Decision&)> accept, std::function<void()> refill,
-                                                  std::function<bool()> filling)
+documents::LineGrid::LineUndo paymentLineUndoOf(Entry& entry, std::function<bool(const Decision&)> accept, std::function<void()> refill,
+                                                std::function<bool()> filling)
 {
-    documents::JVLineGrid::LineUndo undo;
+    documents::LineGrid::LineUndo undo;
     undo.count = [&entry] { return int(entry.lines().size()); };
     undo.keep = [&entry](int row) {
         return std::function<Decision(int)>([&entry, line = entry.lines().at(row), invoice = entry.invoiceOf(row)](int at) {

@@ -224,7 +224,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     head->addLayout(poRow, 4, 4, 1, 2);
     head->setColumnStretch(3, 1);
 
-    DBGrid1 = new documents::JVLineGrid(0, kColumns);
+    DBGrid1 = new documents::LineGrid(0, kColumns);
     DBGrid1->setAccessibleName(QStringLiteral("Invoice lines"));
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Quantity"), QStringLiteral("Item"), QStringLiteral("Description"),
@@ -305,7 +305,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
         *entry_, [this](const Decision& d) { return accept(d); }, [this] { fillGrid(); }, [this] { return filling_; }));
     // Leaving the grid takes back a new line left untouched, also the one
     // the grid comes back to.
-    connect(DBGrid1, &documents::JVLineGrid::left, this, [this] {
+    connect(DBGrid1, &documents::LineGrid::left, this, [this] {
         QTimer::singleShot(0, this, [this] {
             const auto& lines = entry_->lines();
             for (int row = int(lines.size()) - 1; row >= 0; --row)
@@ -368,7 +368,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     int total = 0;
     for (int c = 0; c < kColumns; ++c) {
         ui::fitColumn(DBGrid1, c, columns[c].chars, columns[c].kind);
-        if (isLookupColumn(c)) DBGrid1->setColumnWidth(c, DBGrid1->columnWidth(c) + documents::JVLineGrid::ellipsisWidth(DBGrid1));
+        if (isLookupColumn(c)) DBGrid1->setColumnWidth(c, DBGrid1->columnWidth(c) + documents::LineGrid::ellipsisWidth(DBGrid1));
         if (c < 5) total += DBGrid1->columnWidth(c);
     }
     total += DBGrid1->verticalHeader()->sizeHint().width();
@@ -631,9 +631,9 @@ void TfrmARInvoice::closeEvent(QCloseEvent* event)
     documents::closeEntryWindow(close, event);
 }
 
-documents::JVLineGrid::Step TfrmARInvoice::gridStep(int key, int row, int column) const
+documents::LineGrid::Step TfrmARInvoice::gridStep(int key, int row, int column) const
 {
-    using Step = documents::JVLineGrid::Step;
+    using Step = documents::LineGrid::Step;
     const int price = int(ARInvColumn::UnitPrice), override = int(ARInvColumn::OvDesc);
     const bool maximised = isMaximized();
     if (key == Qt::Key_Return) {

@@ -67,7 +67,7 @@ public:
     QLineEdit* editPurchaseOrderNo = nullptr;
     QCheckBox* chkPrinted = nullptr;
     QLineEdit* editDescription = nullptr;
-    documents::JVLineGrid* DBGrid1 = nullptr;
+    documents::LineGrid* DBGrid1 = nullptr;
     QLabel* lblTaxes = nullptr;
     // The customer's currency and its current exchange rate (the rate
     // posting will stamp on the invoice), shown with a customer.
@@ -99,7 +99,7 @@ private:
     void dropUntouchedLine(int row);
     void positionList();
     // Where Enter, Tab and Shift+Tab lead in the lines grid.
-    documents::JVLineGrid::Step gridStep(int key, int row, int column) const;
+    documents::LineGrid::Step gridStep(int key, int row, int column) const;
 
     std::unique_ptr<ARInvoiceEntry> entry_;
     documents::StoredDocument stored_; // the invoice as stored when the window read it

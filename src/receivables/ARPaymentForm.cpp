@@ -192,7 +192,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
     grid_->setEllipsisColumns(
         {int(PmtColumn::WriteOffAccount), int(PmtColumn::Sub1), int(PmtColumn::Sub2), int(PmtColumn::Sub3), int(PmtColumn::Name)});
     int widths[11] = {90, 76, 80, 80, 70, 70, 84, 48, 48, 48, 200};
-    for (int c = int(PmtColumn::WriteOffAccount); c < int(PmtColumn::Name); ++c) widths[c] += documents::JVLineGrid::ellipsisWidth(grid_);
+    for (int c = int(PmtColumn::WriteOffAccount); c < int(PmtColumn::Name); ++c) widths[c] += documents::LineGrid::ellipsisWidth(grid_);
     for (int c = 0; c < 11; ++c) grid_->setColumnWidth(c, widths[c]);
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setWordWrap(false);
@@ -200,7 +200,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
     // Enter skips the invoice's own columns, and passes over the write-off
     // account of a line that writes nothing off; Tab is the grid's own.
     grid_->setStepRule([this](int key, int row, int column) {
-        using Step = documents::JVLineGrid::Step;
+        using Step = documents::LineGrid::Step;
         if (key != Qt::Key_Return) return Step{};
         switch (PmtColumn(column)) {
         case PmtColumn::InvoiceNo:
@@ -305,15 +305,14 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
         QTimer::singleShot(0, this, [this, previous] { dropUntouchedLine(previous); });
     });
     // The lookups: a typed key, a click on the cell or a double-click.
-    connect(grid_, &documents::JVLineGrid::lookupKey, this,
+    connect(grid_, &documents::LineGrid::lookupKey, this,
             [this](int row, int column, QChar key) { ui::runCommand([&] { lookup(row, column, key); }); });
     connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int column) {
         if (isLookupColumn(column)) ui::runCommand([&] { lookup(row, column); });
     });
-    connect(grid_, &documents::JVLineGrid::clearCell, this,
-            [this](int row, int column) { ui::runCommand([&] { clearCell(row, column); }); });
-    connect(grid_, &documents::JVLineGrid::appendRequested, this, [this] { newLine(); });
-    connect(grid_, &documents::JVLineGrid::leaveBackward, this, [this] { editGLYear_->setFocus(); });
+    connect(grid_, &documents::LineGrid::clearCell, this, [this](int row, int column) { ui::runCommand([&] { clearCell(row, column); }); });
+    connect(grid_, &documents::LineGrid::appendRequested, this, [this] { newLine(); });
+    connect(grid_, &documents::LineGrid::leaveBackward, this, [this] { editGLYear_->setFocus(); });
     // The year shows four digits, and its last two while it is being edited;
     // Delete in the bank combo clears the bank.
     editGLYear_->installEventFilter(this);
@@ -325,7 +324,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
         connect(e, &QLineEdit::textEdited, this, [this] { headerTyped_ = true; });
     // Enter moves through the header, Page Down goes to the lines (also from the combos).
     grid_->serveWindowKeys({btnOK, btnCancel, btnHelp}, true);
-    documents::JVLineGrid::LineUndo undo = payments::paymentLineUndoOf(
+    documents::LineGrid::LineUndo undo = payments::paymentLineUndoOf(
         *entry_, [this](const Decision& d) { return apply(d); }, [this] { showLines(); }, [this] { return showing_; });
     // A line with its invoice is written when the user leaves it (its checks and questions).
     undo.leave = [this](int row) { return !entry_->invoiceOf(row) || saveLine(row) ? Decision::allow() : Decision::refuse({}); };

@@ -23,7 +23,7 @@ class DateEdit;
 class FirstShowSize;
 } // namespace kt7::ui
 namespace kt7::ledger {
-class JVLineGrid;
+class LineGrid;
 }
 
 namespace kt7::receivables {
@@ -101,7 +101,7 @@ private:
     QLineEdit* editGLYear_;
     QLabel* lblPosted_;
     QLabel* lblReconciled_;
-    documents::JVLineGrid* grid_;
+    documents::LineGrid* grid_;
     QMenu* popup_;
     QAction* mnuOutstanding_;
     bool outstandingOnly_ = true;

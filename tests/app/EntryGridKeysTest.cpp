@@ -150,10 +150,10 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
     // quantity or amount typed in its first column, the grid focused on it.
     struct Case {
         const char* name;
-        std::function<void(QWidget* window, documents::JVLineGrid* grid, const Window& w)> run;
+        std::function<void(QWidget* window, documents::LineGrid* grid, const Window& w)> run;
     };
     const auto focused = [] { return QApplication::focusWidget(); };
-    const auto inGrid = [&](documents::JVLineGrid* grid) { return focused() == grid || grid->isAncestorOf(focused()); };
+    const auto inGrid = [&](documents::LineGrid* grid) { return focused() == grid || grid->isAncestorOf(focused()); };
     const auto key = [&](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         if (!focused()) {
             ADD_FAILURE() << "nothing has the focus";
@@ -161,10 +161,10 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
         }
         QTest::keyClick(focused(), Qt::Key(k), mods);
     };
-    const auto at = [](documents::JVLineGrid* grid) { return std::make_pair(grid->currentRow(), grid->currentColumn()); };
+    const auto at = [](documents::LineGrid* grid) { return std::make_pair(grid->currentRow(), grid->currentColumn()); };
     const Case cases[] = {
         {"Page Down in a header control goes to the first line, first column",
-         [&](QWidget* window, documents::JVLineGrid* grid, const Window& w) {
+         [&](QWidget* window, documents::LineGrid* grid, const Window& w) {
              grid->setCurrentCell(0, w.lookupColumn);
              window->findChild<QWidget*>(w.backTo.first())->setFocus();
              key(Qt::Key_PageDown);
@@ -173,7 +173,7 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
              EXPECT_EQ(grid->rowCount(), 1);
          }},
         {"Page Down in the grid appends a line, once while it is untouched",
-         [&](QWidget*, documents::JVLineGrid* grid, const Window&) {
+         [&](QWidget*, documents::LineGrid* grid, const Window&) {
              key(Qt::Key_PageDown);
              EXPECT_EQ(grid->rowCount(), 2);
              EXPECT_EQ(at(grid), std::make_pair(1, 0));
@@ -181,7 +181,7 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
              EXPECT_EQ(grid->rowCount(), 2) << "the untouched line is the one to fill";
          }},
         {"Down on the last line appends one; up again takes the untouched line back",
-         [&](QWidget*, documents::JVLineGrid* grid, const Window&) {
+         [&](QWidget*, documents::LineGrid* grid, const Window&) {
              key(Qt::Key_Down);
              EXPECT_EQ(grid->rowCount(), 2);
              EXPECT_EQ(grid->currentRow(), 1);
@@ -190,7 +190,7 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
              EXPECT_EQ(grid->rowCount(), 1);
          }},
         {"Enter moves along the line and from its end to a new line",
-         [&](QWidget*, documents::JVLineGrid* grid, const Window&) {
+         [&](QWidget*, documents::LineGrid* grid, const Window&) {
              for (int i = 0; i < 12 && grid->currentRow() == 0; ++i) {
                  const int before = grid->currentColumn();
                  key(Qt::Key_Return);
@@ -202,23 +202,23 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
              EXPECT_EQ(at(grid), std::make_pair(1, 0));
          }},
         {"Shift+Tab in the first cell leaves for the header",
-         [&](QWidget*, documents::JVLineGrid* grid, const Window& w) {
+         [&](QWidget*, documents::LineGrid* grid, const Window& w) {
              key(Qt::Key_Backtab, Qt::ShiftModifier);
              EXPECT_FALSE(inGrid(grid));
              EXPECT_TRUE(focused() && w.backTo.contains(focused()->objectName()))
                  << (focused() ? focused()->objectName().toStdString() : "");
          }},
         {"a typed key in the lookup column opens the lookup with that key",
-         [&](QWidget*, documents::JVLineGrid* grid, const Window& w) {
+         [&](QWidget*, documents::LineGrid* grid, const Window& w) {
              grid->setCurrentCell(0, w.lookupColumn);
              const Lookups seen = lookupsDuring([&] { key(Qt::Key_4); });
              EXPECT_EQ(seen.captions, QStringList{w.lookupCaption});
              EXPECT_EQ(seen.keys, "4");
          }},
         {"a click in the lookup column, on its ellipsis button too, opens the lookup; a double-click once",
-         [&](QWidget*, documents::JVLineGrid* grid, const Window& w) {
+         [&](QWidget*, documents::LineGrid* grid, const Window& w) {
              const QRect cell = grid->visualRect(grid->model()->index(0, w.lookupColumn));
-             const QPoint button(cell.right() - documents::JVLineGrid::ellipsisWidth(grid) / 2, cell.center().y());
+             const QPoint button(cell.right() - documents::LineGrid::ellipsisWidth(grid) / 2, cell.center().y());
              for (const QPoint& p : {cell.center(), button}) {
                  const Lookups seen = lookupsDuring([&] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, p); });
                  EXPECT_EQ(seen.captions, QStringList{w.lookupCaption});
@@ -233,14 +233,14 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
              EXPECT_EQ(twice.captions, QStringList{w.lookupCaption});
          }},
         {"Ctrl+Enter in the lookup column opens nothing and moves nowhere",
-         [&](QWidget*, documents::JVLineGrid* grid, const Window& w) {
+         [&](QWidget*, documents::LineGrid* grid, const Window& w) {
              grid->setCurrentCell(0, w.lookupColumn);
              const Lookups seen = lookupsDuring([&] { key(Qt::Key_Return, Qt::ControlModifier); });
              EXPECT_TRUE(seen.captions.isEmpty());
              EXPECT_EQ(at(grid), std::make_pair(0, w.lookupColumn));
          }},
         {"the lookup's choice lands in the line and Delete there clears it",
-         [&](QWidget*, documents::JVLineGrid* grid, const Window& w) {
+         [&](QWidget*, documents::LineGrid* grid, const Window& w) {
              grid->setCurrentCell(0, w.lookupColumn);
              lookupsDuring([&] { key(Qt::Key_1); }, [](ui::LookupDialog* l) { l->btnOK->click(); });
              ASSERT_NE(grid->item(0, w.lookupColumn), nullptr);
@@ -251,7 +251,7 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
              EXPECT_TRUE(grid->item(0, w.lookupColumn)->text().isEmpty());
          }},
         {"Ctrl+Ins adds a line and Ctrl+Del deletes the current one",
-         [&](QWidget*, documents::JVLineGrid* grid, const Window&) {
+         [&](QWidget*, documents::LineGrid* grid, const Window&) {
              key(Qt::Key_Insert, Qt::ControlModifier);
              EXPECT_EQ(grid->rowCount(), 2);
              EXPECT_EQ(at(grid), std::make_pair(1, 0));
@@ -259,7 +259,7 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
              EXPECT_EQ(grid->rowCount(), 1);
          }},
         {"Escape in a cell editor closes the editor, not the window",
-         [&](QWidget* window, documents::JVLineGrid* grid, const Window&) {
+         [&](QWidget* window, documents::LineGrid* grid, const Window&) {
              grid->setCurrentCell(0, 0);
              grid->edit(grid->currentIndex());
              QWidget* editor = focused();
@@ -277,7 +277,7 @@ TEST_P(EntryGridKeysTest, EveryEntryGridAnswersTheSameKeysAlike)
             QPointer<QWidget> window = w.open();
             window->show();
             QApplication::setActiveWindow(window);
-            auto* grid = window->findChild<documents::JVLineGrid*>();
+            auto* grid = window->findChild<documents::LineGrid*>();
             ASSERT_NE(grid, nullptr);
             grid->setFocus();
             key(Qt::Key_PageDown);
@@ -349,7 +349,7 @@ TEST_P(EntryGridKeysTest, TypingIntoACellOfAnotherLineReplacesItsValue)
         QPointer<QWidget> window = c.open();
         window->show();
         QApplication::setActiveWindow(window);
-        auto* grid = window->findChild<documents::JVLineGrid*>();
+        auto* grid = window->findChild<documents::LineGrid*>();
         ASSERT_NE(grid, nullptr);
         ASSERT_EQ(grid->rowCount(), 1);
         const auto centre = [&](int row, int column) { return grid->visualRect(grid->model()->index(row, column)).center(); };
@@ -432,7 +432,7 @@ TEST_P(EntryGridKeysTest, AClickIntoAnEmptyGridGivesTheFirstLine)
         QPointer<QWidget> window = w.open();
         window->show();
         QApplication::setActiveWindow(window);
-        auto* grid = window->findChild<documents::JVLineGrid*>();
+        auto* grid = window->findChild<documents::LineGrid*>();
         ASSERT_NE(grid, nullptr);
         ASSERT_EQ(grid->rowCount(), 0);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->rect().center());

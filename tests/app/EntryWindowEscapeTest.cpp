@@ -34,7 +34,7 @@
 namespace kt7::test {
 namespace {
 
-using documents::JVLineGrid;
+using documents::LineGrid;
 using kt7::Money;
 
 const QString kUndo = QStringLiteral("...\nMake changes or press Esc to undo");
@@ -48,7 +48,7 @@ void settle() { QTest::qWait(10); }
 
 // Esc as the user presses it until the grid has it: an open cell editor
 // takes the first.
-void escapeInGrid(JVLineGrid* grid)
+void escapeInGrid(LineGrid* grid)
 {
     if (focused() && grid->viewport()->isAncestorOf(focused())) press(Qt::Key_Escape);
     ASSERT_EQ(focused(), grid) << "the cell editor closed";
@@ -57,7 +57,7 @@ void escapeInGrid(JVLineGrid* grid)
 }
 
 // Types `text` over cell (row, column) of the grid and hands it over.
-void typeCell(JVLineGrid* grid, int row, int column, const QString& text)
+void typeCell(LineGrid* grid, int row, int column, const QString& text)
 {
     if (!(focused() == grid || grid->isAncestorOf(focused()))) grid->setFocus();
     grid->setCurrentCell(row, column);
@@ -71,7 +71,7 @@ void typeCell(JVLineGrid* grid, int row, int column, const QString& text)
 }
 
 // Chooses invoice `no` in the invoice pick list of line `row` (a payment document's).
-void chooseInvoice(JVLineGrid* grid, int row, const QString& no)
+void chooseInvoice(LineGrid* grid, int row, const QString& no)
 {
     grid->setFocus();
     grid->setCurrentCell(row, 0);
@@ -106,7 +106,7 @@ void chooseParty(QWidget* window, int partyId)
 }
 
 // What the lines grid shows, a line a row of cell texts.
-QStringList shownLines(const JVLineGrid* grid)
+QStringList shownLines(const LineGrid* grid)
 {
     QStringList rows;
     for (int r = 0; r < grid->rowCount(); ++r) {
@@ -121,7 +121,7 @@ QStringList shownLines(const JVLineGrid* grid)
 QStringList shownHeader(QWidget* window)
 {
     QStringList shown{window->windowTitle()};
-    auto* grid = window->findChild<JVLineGrid*>();
+    auto* grid = window->findChild<LineGrid*>();
     for (QLineEdit* e : window->findChildren<QLineEdit*>())
         if (!grid || !grid->isAncestorOf(e)) shown << e->objectName() + u'=' + e->text();
     return shown;
@@ -155,10 +155,10 @@ struct Window {
     int typed = 0;      // the column of the line's number the user types
     QString numberEdit; // the header's edit with an Escape of its own, if any
     // What the user gives the new line 1 (the current one).
-    std::function<void(QWidget*, JVLineGrid*)> fill;
+    std::function<void(QWidget*, LineGrid*)> fill;
     // Line 1, new and filled, refused (by OK, as it is typed, or by the
     // line's own checks on leaving it), and the refusal's message.
-    std::function<void(QWidget*, JVLineGrid*)> refuse;
+    std::function<void(QWidget*, LineGrid*)> refuse;
     QString refusal;
 };
 
@@ -193,7 +193,7 @@ protected:
     }
 
     // Leaving line 1 for line 0 and pressing OK: the save refuses line 1.
-    static void refusedBySave(QWidget* window, JVLineGrid*)
+    static void refusedBySave(QWidget* window, LineGrid*)
     {
         press(Qt::Key_Up);
         settle();
@@ -203,7 +203,7 @@ protected:
 
     QList<Window> linesWindows()
     {
-        const auto typeSeven = [](QWidget*, JVLineGrid* grid) { typeCell(grid, 1, 0, QStringLiteral("7")); };
+        const auto typeSeven = [](QWidget*, LineGrid* grid) { typeCell(grid, 1, 0, QStringLiteral("7")); };
         return {
             {"journal voucher",
              [this] {
@@ -246,17 +246,17 @@ protected:
                  w->startNew();
                  shown(w);
                  chooseParty(w, vendor_); // the cheque's first line comes ready for its invoice
-                 chooseInvoice(w->findChild<JVLineGrid*>(), 0, apInvoices_.at(0));
-                 w->findChild<JVLineGrid*>()->commitPending();
+                 chooseInvoice(w->findChild<LineGrid*>(), 0, apInvoices_.at(0));
+                 w->findChild<LineGrid*>()->commitPending();
                  return static_cast<QWidget*>(w);
              },
              int(payables::ChqColumn::Payment), payables::ChqVendorField,
-             [this](QWidget*, JVLineGrid* grid) {
+             [this](QWidget*, LineGrid* grid) {
                  chooseInvoice(grid, 1, apInvoices_.at(1));
                  grid->commitPending();
              },
              // a payment above what is due is refused as it is typed
-             [](QWidget*, JVLineGrid* grid) { typeCell(grid, 1, int(payables::ChqColumn::Payment), QStringLiteral("99999999")); },
+             [](QWidget*, LineGrid* grid) { typeCell(grid, 1, int(payables::ChqColumn::Payment), QStringLiteral("99999999")); },
              "Payment exceeds amount due.\nMake changes or press Esc to undo"},
             {"receipt",
              [this] {
@@ -292,7 +292,7 @@ protected:
              int(inventory::StockColumn::Quantity),
              {},
              // the item chosen, no quantity
-             [this](QWidget* w, JVLineGrid*) {
+             [this](QWidget* w, LineGrid*) {
                  auto* form = static_cast<inventory::StockEntryForm*>(w);
                  form->entry().setItem(1, item_);
                  form->fillGrid();
@@ -326,17 +326,17 @@ protected:
                  QTest::keyClicks(amount, "100");
                  w->findChild<QLineEdit*>(receivables::PmtChequeNoField)->setFocus(); // with its amount the payment has its first line
                  // The invoice chosen from the drop-down of that line.
-                 chooseInvoice(w->findChild<JVLineGrid*>(), 0, arInvoices_.at(0));
-                 w->findChild<JVLineGrid*>()->commitPending();
+                 chooseInvoice(w->findChild<LineGrid*>(), 0, arInvoices_.at(0));
+                 w->findChild<LineGrid*>()->commitPending();
                  return static_cast<QWidget*>(w);
              },
              int(receivables::PmtColumn::Payment), receivables::PmtCustomerField,
-             [this](QWidget*, JVLineGrid* grid) {
+             [this](QWidget*, LineGrid* grid) {
                  chooseInvoice(grid, 1, arInvoices_.at(1));
                  grid->commitPending();
              },
              // a write-off without its account is refused when the line is left
-             [](QWidget*, JVLineGrid* grid) {
+             [](QWidget*, LineGrid* grid) {
                  typeCell(grid, 1, int(receivables::PmtColumn::WriteOff), QStringLiteral("1"));
                  grid->setCurrentCell(1, int(receivables::PmtColumn::WriteOffAccount));
                  press(Qt::Key_Delete);
@@ -371,7 +371,7 @@ TEST_P(EntryWindowEscapeTest, EscapeInTheLinesUndoesTheCurrentLineOnly)
         ScriptedPrompt prompt;
         prompt.answerAnyWith(ui::OK);
         QPointer<QWidget> w = win.open();
-        auto* grid = w->findChild<JVLineGrid*>();
+        auto* grid = w->findChild<LineGrid*>();
         ASSERT_NE(grid, nullptr);
         ASSERT_EQ(grid->rowCount(), 1);
         // The user comes onto the line with a click from the header.
@@ -429,7 +429,7 @@ TEST_P(EntryWindowEscapeTest, ALineIsCheckedWhenTheUserLeavesItAsAtOK)
         ScriptedPrompt prompt;
         prompt.answerAnyWith(ui::OK);
         QPointer<QWidget> w = win.open();
-        auto* grid = w->findChild<JVLineGrid*>();
+        auto* grid = w->findChild<LineGrid*>();
         ASSERT_NE(grid, nullptr);
         grid->setFocus();
         press(Qt::Key_PageDown);
@@ -455,7 +455,7 @@ TEST_P(EntryWindowEscapeTest, ALineIsCheckedWhenTheUserLeavesItAsAtOK)
 }
 
 // A click into cell (row, column) of the grid and `text` typed there, handed over.
-void clickAndType(JVLineGrid* grid, int row, int column, const QString& text)
+void clickAndType(LineGrid* grid, int row, int column, const QString& text)
 {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
     settle();
@@ -472,7 +472,7 @@ TEST_P(EntryWindowEscapeTest, EscapeNeverRemovesAStoredLine)
 {
     shell::TfrmKT7 main;
     // Line 2 (new, current) made complete, as the user would choose its account or item.
-    const auto complete = [this](const Window& win, QWidget* w, JVLineGrid* grid) {
+    const auto complete = [this](const Window& win, QWidget* w, LineGrid* grid) {
         const QString name = win.name;
         if (name == "journal voucher") {
             auto* f = static_cast<ledger::TfrmJV*>(w);
@@ -504,7 +504,7 @@ TEST_P(EntryWindowEscapeTest, EscapeNeverRemovesAStoredLine)
         ScriptedPrompt prompt;
         prompt.answerAnyWith(ui::OK);
         QPointer<QWidget> w = win.open();
-        auto* grid = w->findChild<JVLineGrid*>();
+        auto* grid = w->findChild<LineGrid*>();
         ASSERT_NE(grid, nullptr);
         ASSERT_EQ(grid->rowCount(), 1);
         w->findChild<QWidget*>(QStringLiteral("btnCancel"))->setFocus();
@@ -655,13 +655,13 @@ TEST_P(EntryWindowEscapeTest, EscapeInTheHeaderKeepsTheWindowAndItsDocument)
         SCOPED_TRACE(win.name);
         ScriptedPrompt prompt; // nothing is asked
         QPointer<QWidget> w = win.open();
-        QWidget* rest = w->findChild<JVLineGrid*>();
+        QWidget* rest = w->findChild<LineGrid*>();
         if (!rest) rest = w->findChild<QWidget*>(QStringLiteral("editOpeningBal"));
         ASSERT_NE(rest, nullptr);
         rest->setFocus();
         settle();
         const QStringList header = shownHeader(w);
-        const QStringList lines = w->findChild<JVLineGrid*>() ? shownLines(w->findChild<JVLineGrid*>()) : QStringList();
+        const QStringList lines = w->findChild<LineGrid*>() ? shownLines(w->findChild<LineGrid*>()) : QStringList();
 
         // The number edit shows the document's number again.
         if (!win.numberEdit.isEmpty()) {
@@ -696,7 +696,7 @@ TEST_P(EntryWindowEscapeTest, EscapeInTheHeaderKeepsTheWindowAndItsDocument)
         rest->setFocus();
         settle();
         EXPECT_EQ(shownHeader(w).join(u'/').toStdString(), header.join(u'/').toStdString());
-        if (auto* grid = w->findChild<JVLineGrid*>()) {
+        if (auto* grid = w->findChild<LineGrid*>()) {
             EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), lines.join(u'/').toStdString());
         }
         EXPECT_TRUE(prompt.seenTexts().isEmpty()) << prompt.seenTexts().join(" / ").toStdString();

@@ -384,7 +384,7 @@ TEST_P(StaleDocumentTest, AChangeTypedOnADocumentChangedOrDeletedElsewhereShowsI
         }
         ASSERT_TRUE(w && w->isVisible()) << "a document still stored stays";
         EXPECT_EQ(shownIn(w, k).toStdString(), k.changed.toString().toStdString()) << "shown as stored now, the typing not taken";
-        auto* grid = w->findChild<documents::JVLineGrid*>();
+        auto* grid = w->findChild<documents::LineGrid*>();
         ASSERT_NE(grid, nullptr);
         EXPECT_EQ(grid->rowCount(), 1) << "the lines as stored now";
         EXPECT_EQ(rowsOf(here, t.lines, t.idField, id), 1);

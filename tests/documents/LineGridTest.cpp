@@ -19,8 +19,8 @@
 namespace kt7::test {
 namespace {
 
-using documents::JVLineGrid;
-using Step = JVLineGrid::Step;
+using documents::LineGrid;
+using Step = LineGrid::Step;
 
 // A window of two header edits, a grid of three lines and four columns, and an OK button.
 class LineGridTest : public ::testing::Test {
@@ -30,18 +30,18 @@ protected:
         auto* root = new QVBoxLayout(&window);
         first = new QLineEdit;
         second = new QLineEdit;
-        grid = new JVLineGrid(3, 4);
+        grid = new LineGrid(3, 4);
         ok = new QPushButton(QStringLiteral("OK"));
         for (QWidget* w :
              {static_cast<QWidget*>(first), static_cast<QWidget*>(second), static_cast<QWidget*>(grid), static_cast<QWidget*>(ok)})
             root->addWidget(w);
         grid->serveWindowKeys({ok});
-        QObject::connect(grid, &JVLineGrid::appendRequested, grid, [this] {
+        QObject::connect(grid, &LineGrid::appendRequested, grid, [this] {
             ++appends;
             grid->setRowCount(grid->rowCount() + 1);
             grid->setCurrentCell(grid->rowCount() - 1, 0);
         });
-        QObject::connect(grid, &JVLineGrid::leaveBackward, grid, [this] { second->setFocus(); });
+        QObject::connect(grid, &LineGrid::leaveBackward, grid, [this] { second->setFocus(); });
         window.show();
         QApplication::setActiveWindow(&window);
     }
@@ -51,7 +51,7 @@ protected:
     QWidget window;
     QLineEdit* first = nullptr;
     QLineEdit* second = nullptr;
-    JVLineGrid* grid = nullptr;
+    LineGrid* grid = nullptr;
     QPushButton* ok = nullptr;
     int appends = 0;
 };
@@ -179,7 +179,7 @@ TEST(LineGridServedTest, LookupColumnsOpenByKeyAndClickAndShowTheirButton)
     QWidget window;
     auto* root = new QVBoxLayout(&window);
     auto* header = new QLineEdit;
-    auto* grid = new JVLineGrid(2, 4);
+    auto* grid = new LineGrid(2, 4);
     auto* ok = new QPushButton(QStringLiteral("OK"));
     root->addWidget(header);
     root->addWidget(grid);
@@ -213,7 +213,7 @@ TEST(LineGridServedTest, LookupColumnsOpenByKeyAndClickAndShowTheirButton)
     // The button is painted at the right end of the (empty) lookup cells only.
     const auto painted = [&](int column) {
         const QRect cell = grid->visualRect(grid->model()->index(1, column));
-        const QRect button(cell.right() - JVLineGrid::ellipsisWidth(grid) + 2, cell.top() + 2, JVLineGrid::ellipsisWidth(grid) - 4,
+        const QRect button(cell.right() - LineGrid::ellipsisWidth(grid) + 2, cell.top() + 2, LineGrid::ellipsisWidth(grid) - 4,
                            cell.height() - 4);
         const QImage shot = grid->viewport()->grab(button).toImage();
         QSet<QRgb> colours;
@@ -312,7 +312,7 @@ protected:
     {
         auto* root = new QVBoxLayout(&window);
         header = new QLineEdit;
-        grid = new JVLineGrid(0, 2);
+        grid = new LineGrid(0, 2);
         root->addWidget(header);
         root->addWidget(grid);
         grid->setColumnWidth(0, 120);
@@ -332,7 +332,7 @@ protected:
                           .movedOff = {},
                           .filling = [this] { return filling; }},
                          {});
-        JVLineGrid::LineUndo undo;
+        LineGrid::LineUndo undo;
         undo.count = [this] { return int(lines.size()); };
         undo.keep = [this](int row) {
             return std::function<Decision(int)>([this, line = lines.at(row)](int at) {
@@ -397,7 +397,7 @@ protected:
 
     QWidget window;
     QLineEdit* header = nullptr;
-    JVLineGrid* grid = nullptr;
+    LineGrid* grid = nullptr;
     QStringList lines;
     QStringList refusals;
     QString looked;

@@ -431,7 +431,7 @@ TEST_P(StockEntryTest, ItemColumnsOpenTheLookupOnAClickAndTheChoiceLandsInTheLin
             SCOPED_TRACE(c.column);
             const QRect cell = f->grid->visualRect(f->grid->model()->index(0, c.column));
             const QPoint at =
-                c.onButton ? QPoint(cell.right() - documents::JVLineGrid::ellipsisWidth(f->grid) / 2, cell.center().y()) : cell.center();
+                c.onButton ? QPoint(cell.right() - documents::LineGrid::ellipsisWidth(f->grid) / 2, cell.center().y()) : cell.center();
             QStringList seen;
             QTimer watch;
             watch.setInterval(5);

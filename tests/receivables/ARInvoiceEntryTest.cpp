@@ -502,7 +502,7 @@ TEST_P(ARInvoiceEntryTest, GridKeysFollowTheWindowsTable)
         ASSERT_TRUE(form->entry().setQuantity(i, 1));
     }
     form->fillGrid();
-    documents::JVLineGrid* grid = form->DBGrid1;
+    documents::LineGrid* grid = form->DBGrid1;
     using C = receivables::ARInvColumn;
     const int qty = int(C::Quantity), item = int(C::Item), desc = int(C::Description), price = int(C::UnitPrice), amount = int(C::Amount),
               ovDesc = int(C::OvDesc);

@@ -950,7 +950,7 @@ TEST_P(ARPaymentPostingTest, FirstLineReadyWithTheOpenInvoicesAtTheFirstClick)
     form->startNew();
     form->show();
     QApplication::setActiveWindow(form);
-    auto* grid = form->findChild<documents::JVLineGrid*>("DBGrid1");
+    auto* grid = form->findChild<documents::LineGrid*>("DBGrid1");
     ASSERT_NE(grid, nullptr);
     whenModal([&](QWidget* d) {
         QCoreApplication::sendPostedEvents();
@@ -1252,7 +1252,7 @@ TEST_P(ARPaymentPostingTest, EntryGridKeysAndWriteOffLookups)
     ASSERT_TRUE(form->locatePayment(p));
     form->show();
     QApplication::setActiveWindow(form); // focus moving between controls
-    auto* grid = form->findChild<documents::JVLineGrid*>("DBGrid1");
+    auto* grid = form->findChild<documents::LineGrid*>("DBGrid1");
     ASSERT_NE(grid, nullptr);
     const auto& line = [&]() -> const ARPmtLine& { return form->entry().lines().at(0); };
     auto text = [&](int row, PmtColumn c) { return grid->item(row, int(c)) ? grid->item(row, int(c))->text() : QString("-"); };

@@ -83,7 +83,7 @@ TEST(SamplePayments, PartPaymentWithAWriteOffEnteredFoundAndPosted)
     ASSERT_EQ(customer->text(), customerNo);
     form->findChild<QLineEdit*>("editChequeNo")->setText("S-1");
     form->newLine();
-    auto* grid = form->findChild<documents::JVLineGrid*>("DBGrid1");
+    auto* grid = form->findChild<documents::LineGrid*>("DBGrid1");
     QComboBox* box = nullptr;
     for (QComboBox* c : grid->viewport()->findChildren<QComboBox*>("cboInvoice"))
         if (c->isVisible()) box = c;
