@@ -333,6 +333,8 @@ bool LineGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
         replaceIn_ = nullptr;
         editor->deselect();
         editor->end(false);
+    } else if (event && event->type() == QEvent::KeyPress) {
+        replaceIn_ = nullptr; // the key that opened the editor began the new value
     } else if (replaceIn_ != editor) {
         replaceIn_ = editor;
         editor->selectAll();

@@ -645,6 +645,7 @@ public:
     QPoint cellCentre(int row, int column) const { return w.grid->visualRect(w.grid->model()->index(row, column)).center(); }
     std::pair<int, int> cell() const { return {w.grid->currentRow(), w.grid->currentColumn()}; }
 
+    ScriptedPrompt prompt; // nothing is asked
     ledger::TfrmJV w{db()};
 };
 
@@ -710,6 +711,7 @@ TEST_P(JVGridTest, EditorStaysShownAsEnterMovesThroughTheLines)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
     EXPECT_EQ(w.entry().lines().size(), 3);
     QTest::keyClicks(QApplication::focusWidget(), "5");
+    w.entry().setAccount(2, cash); // as the lookup gives it: a line is left only with its account
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
     EXPECT_EQ(w.entry().lines().size(), 4);
     EXPECT_EQ(cell(), std::make_pair(3, 0));
