@@ -105,8 +105,10 @@ void InvFilterDialog::showEvent(QShowEvent* event)
 void InvFilterDialog::btnCancelClick()
 {
     restoreRemembered();
-    reject();
+    QDialog::reject();
 }
+
+void InvFilterDialog::reject() { btnCancelClick(); }
 
 void InvFilterDialog::btnResetClick()
 {

@@ -32,7 +32,10 @@ public:
     // sets the combo.
     void editItemExit();
     virtual void btnOKClick() = 0;
+    // Puts back the choices the dialog was shown with and closes.
     void btnCancelClick();
+    // Esc and the close box: the Cancel step.
+    void reject() override;
     virtual void btnResetClick();
 
     QLineEdit* editItem = nullptr;

@@ -1,6 +1,7 @@
 #include "inventory/InvPosting.h"
 
 #include "documents/PostingFrame.h"
+#include "ledger/CurrencyRules.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
 
@@ -33,6 +34,8 @@ struct Unposted {
     StockDocument doc;
     QString name;
     bool vendorExists = true;
+    QString currency; // a receipt's vendor's currency and its rate
+    double rate = 0;
 };
 
 const int SliceSize = 500;
@@ -106,7 +109,8 @@ StockPostingResult InvPostingRun::postUnposted()
         db::Query h(db_);
         if (receipt)
             h.lines() << R"(SELECT r."ReceiptID", r."ReceiptNo", r."GLYear", r."GLPeriod", r."ReceiptDate", r."PurchaseOrderNo",)"
-                      << R"( r."WarehouseID", v."VendorID" AS vendor, c."ExchangeRate" AS rate FROM "IReceipt" AS r)"
+                      << R"( r."WarehouseID", v."VendorID" AS vendor, c."CurrencyName" AS currency,)"
+                      << R"( c."ExchangeRate" AS rate FROM "IReceipt" AS r)"
                       << R"(LEFT JOIN "Vendor" AS v ON v."VendorID" = r."VendorID")"
                       << R"(LEFT JOIN "Currency" AS c ON c."CurrencyID" = v."CurrencyID")"
                       << R"(WHERE r."Posted" IS NOT TRUE AND r."ReceiptID" > :after)"
@@ -130,7 +134,9 @@ StockPostingResult InvPostingRun::postUnposted()
                 u.name = h.asString(QStringLiteral("ReceiptNo"));
                 d.description = receiptHistoryText(u.name, h.asString(QStringLiteral("PurchaseOrderNo")));
                 u.vendorExists = !h.value(QStringLiteral("vendor")).isNull();
-                rates.insert(d.receiptId, h.asFloat(QStringLiteral("rate")));
+                u.currency = h.asString(QStringLiteral("currency"));
+                u.rate = h.asFloat(QStringLiteral("rate"));
+                rates.insert(d.receiptId, u.rate);
             } else {
                 d.transType = StockTransType::Adjustment;
                 d.adjustmentId = h.asInteger(QStringLiteral("AdjustmentID"));
@@ -173,6 +179,10 @@ StockPostingResult InvPostingRun::postUnposted()
             const int id = idOf(u);
             if (!u.vendorExists) {
                 r.notPosted << StockNotPosted{id, u.name, QStringLiteral("Vendor no longer exists")};
+                return loop.passOver();
+            }
+            if (!ledger::exchangeRateUsable(u.rate)) {
+                r.notPosted << StockNotPosted{id, u.name, ledger::exchangeRateRefusal(u.currency)};
                 return loop.passOver();
             }
             loop.post(

@@ -221,15 +221,17 @@ void TfrmBankRec::writeMarks(const std::function<void()>& command)
     showTotals();
 }
 
-void TfrmBankRec::setTick(bool ticked)
+bool TfrmBankRec::setTick(bool ticked)
 {
-    if (!tblGLHist->isOpen() || tblGLHist->isEmpty()) return;
+    if (!tblGLHist->isOpen() || tblGLHist->isEmpty()) return false;
     const int id = tblGLHist->asInteger(QStringLiteral("GLHistID"));
     // A row that has the asked-for mark already (another workstation set it)
     // is left as it is; either way the grid shows what is stored now.
-    writeMarks([&] { rec_.setTicked(id, ticked); });
+    bool changed = false;
+    writeMarks([&] { changed = rec_.setTicked(id, ticked); });
     tblGLHist->refresh();
     grid->reload();
+    return changed;
 }
 
 bool TfrmBankRec::shownTicked() const
@@ -241,18 +243,18 @@ bool TfrmBankRec::shownTicked() const
 void TfrmBankRec::toggleCurrent()
 {
     if (!tblGLHist->isOpen() || tblGLHist->isEmpty()) return;
+    // A click asks for the opposite of what the line shows.
     setTick(!shownTicked());
 }
 
 bool TfrmBankRec::selectKey(QChar key)
 {
     if (!tblGLHist->isOpen() || tblGLHist->isEmpty() || grid->currentIndex().column() != cSelect) return false;
-    const bool ticked = shownTicked();
+    // "Y" and "N" ask for a mark, not for a change of the one shown.
     const QChar k = key.toUpper();
-    if (k == QLatin1Char('Y') && !ticked) setTick(true);
-    else if (k == QLatin1Char('N') && ticked) setTick(false);
-    else return false;
-    return true;
+    if (k == QLatin1Char('Y')) return setTick(true);
+    if (k == QLatin1Char('N')) return setTick(false);
+    return false;
 }
 
 void TfrmBankRec::enterKey()

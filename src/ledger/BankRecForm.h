@@ -50,7 +50,9 @@ public:
     // Flips the tick of the current line as shown here (a click in "Select").
     void toggleCurrent();
     // "Y"/"y" ticks and "N"/"n" unticks the current line while "Select" is
-    // the current column; true when the key changed the line as shown here.
+    // the current column, whatever the line showed (another workstation may
+    // have changed it meanwhile); the line and the totals then show what is
+    // stored. True when the key changed the stored mark.
     bool selectKey(QChar key);
     // Enter: "Select" becomes the current column and the next line current.
     void enterKey();
@@ -65,8 +67,9 @@ private:
     void buildMenus();
     // Runs a command that writes marks; a locked row asks whether to try again.
     void writeMarks(const std::function<void()>& command);
-    // Asks for the current line to be ticked (or not), then shows it as stored.
-    void setTick(bool ticked);
+    // Asks for the current line to be ticked (or not), then shows it as
+    // stored; true when the stored mark changed.
+    bool setTick(bool ticked);
     bool shownTicked() const; // the current line's mark as the grid shows it
     void showTotals();
     BankReconciliation rec_;

@@ -41,12 +41,19 @@ QVariant parseExchangeRate(const QString& text, const QString& caption)
 
 QString exchangeRateText(const QVariant& rate) { return rate.isNull() ? QString() : report::formatFloat({}, rate.toDouble()); }
 
+bool exchangeRateUsable(double rate) { return rate >= 0.0; }
+
+QString exchangeRateRefusal(const QString& currencyName)
+{
+    return QStringLiteral("Currency '%1' has an Exchange Rate less than zero").arg(currencyName);
+}
+
 Decision checkCurrencyFields(const db::Table& c)
 {
     if (c.asString(kName).isEmpty()) return records::refuseRequired(kName, QStringLiteral("Currency Name"));
     if (c.asInteger(kAP) == 0) return records::refuseRequired(kAP, QStringLiteral("AP Account"));
     // A rate of 0 (or none) means no conversion; below zero is no rate at all.
-    if (c.asFloat(kRate) < 0.0) return Decision::refuse(QStringLiteral("Exchange Rate cannot be less than zero"), kRate);
+    if (!exchangeRateUsable(c.asFloat(kRate))) return Decision::refuse(QStringLiteral("Exchange Rate cannot be less than zero"), kRate);
     if (c.asFloat(kRate) != 0.0 && c.asInteger(kGainLoss) == 0)
         return Decision::refuse(QStringLiteral("Field 'Gain/Loss Exchange Account' must have a value if rate is entered"), kGainLoss);
     if (c.asInteger(kAR) == 0) return records::refuseRequired(kAR, QStringLiteral("AR Account"));

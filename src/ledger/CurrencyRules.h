@@ -23,6 +23,17 @@ QVariant parseExchangeRate(const QString& text, const QString& caption = QString
 // The rate as the list, the form and the print show it ("" for none).
 QString exchangeRateText(const QVariant& rate);
 
+// Whether a document in a currency may be converted at its exchange rate:
+// no rate, 0, 1 and every rate above 0 may (Money::convertsAt says which of
+// them convert); a rate below 0 is no rate at all. The currency window
+// refuses one, so it only comes from old imported data. Every posting run
+// refuses to post a document in such a currency, and the AR invoice to
+// convert a price at it, rather than book its amounts unconverted.
+bool exchangeRateUsable(double rate);
+// The refusal of a document in such a currency, naming it:
+// "Currency '<name>' has an Exchange Rate less than zero".
+QString exchangeRateRefusal(const QString& currencyName);
+
 // Required fields, in the order tested, each refused on its field:
 // "Field 'Currency Name' must have a value", "Field 'AP Account' must have a
 // value", "Field 'Gain/Loss Exchange Account' must have a value if rate is

@@ -96,8 +96,10 @@ void TfrmGLBalancesFilter::btnCancelClick()
     cboAccountType->setCurrentIndex(savedType_);
     yearBox->restore(savedYear_);
     cboAccountType->setFocus();
-    reject();
+    QDialog::reject();
 }
+
+void TfrmGLBalancesFilter::reject() { btnCancelClick(); }
 
 void TfrmGLBalancesFilter::btnResetClick()
 {

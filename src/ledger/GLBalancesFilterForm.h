@@ -25,7 +25,10 @@ public:
     // The dialog's filter; raises for a year that is not a number from 0 to 2050.
     BalanceFilter choice();
     void btnOKClick();
+    // Puts back the choices the dialog was shown with and closes.
     void btnCancelClick();
+    // Esc and the close box: the Cancel step.
+    void reject() override;
     void btnResetClick();
 
     QComboBox* cboAccountType = nullptr; // "" then the five types

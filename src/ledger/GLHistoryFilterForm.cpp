@@ -183,8 +183,10 @@ void TfrmGLHistoryFilter::btnCancelClick()
     yearBox->restore(saved_.year);
     periodBox->restore(saved_.period);
     editGLAccount->setFocus();
-    reject();
+    QDialog::reject();
 }
+
+void TfrmGLHistoryFilter::reject() { btnCancelClick(); }
 
 void TfrmGLHistoryFilter::btnResetClick()
 {

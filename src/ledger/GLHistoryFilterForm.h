@@ -42,7 +42,10 @@ public:
     // found" for an unknown number, else chooses that account (clearing the type).
     void editGLAccountExit();
     void btnOKClick();
+    // Puts back the choices the dialog was shown with and closes.
     void btnCancelClick();
+    // Esc and the close box: the Cancel step.
+    void reject() override;
     void btnResetClick();
 
     QLineEdit* editGLAccount = nullptr;

@@ -89,7 +89,8 @@ void PartyNumberEdit::refresh()
 {
     refreshing_ = true;
     const QVariant id = read_ ? read_() : QVariant();
-    edit->setText(numberOf(id));
+    shown_ = numberOf(id);
+    edit->setText(shown_);
     auto* model = static_cast<db::TableModel*>(combo->model());
     parties_->refresh();
     // The combo's rows are read around the document's party.
@@ -137,7 +138,7 @@ void PartyNumberEdit::showPartyList()
 bool PartyNumberEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == edit && event->type() == QEvent::FocusOut) {
-        edit->setText(numberOf(read_ ? read_() : QVariant())); // the edit only ever shows the document's party
+        edit->setText(shown_); // the edit only ever shows the document's party
     } else if (watched == edit && event->type() == QEvent::MouseButtonPress && !edit->isReadOnly()) {
         guarded([&] { openLookup(QChar()); });
         return true;
@@ -149,7 +150,7 @@ bool PartyNumberEdit::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched != edit) return false;
         if (k->key() == Qt::Key_Escape) {
-            edit->setText(numberOf(read_ ? read_() : QVariant()));
+            edit->setText(shown_);
             return true; // swallowed
         }
         if (edit->isReadOnly()) return false;

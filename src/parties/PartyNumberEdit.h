@@ -88,6 +88,9 @@ private:
     Writer write_;
     bool allowSuspended_ = false;
     bool refreshing_ = false;
+    // The number refresh() last showed: leaving the edit or Esc shows it
+    // again without a look-up (the window may be closing, its server gone).
+    QString shown_;
 };
 
 } // namespace kt7::parties

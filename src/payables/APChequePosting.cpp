@@ -1,5 +1,6 @@
 #include "payables/APChequePosting.h"
 
+#include "ledger/CurrencyRules.h"
 #include "ledger/JournalVoucher.h"
 #include "ledger/VoucherWriter.h"
 #include "payables/APCheque.h"
@@ -31,6 +32,7 @@ QString chequesNotPostedMessage(const QList<ChqNotPosted>& cheques)
         case ChqNotPosted::Reason::AmountMismatch: why = QStringLiteral("Cheque Amount does not match the total of its payments"); break;
         case ChqNotPosted::Reason::BankMissing: why = QStringLiteral("Bank not found or not in the vendor's currency"); break;
         case ChqNotPosted::Reason::CurrencyMissing: why = QStringLiteral("Currency not found"); break;
+        case ChqNotPosted::Reason::RateBelowZero: why = ledger::exchangeRateRefusal(c.currency); break;
         case ChqNotPosted::Reason::AccountMissing: why = QStringLiteral("GL Account not found"); break;
         case ChqNotPosted::Reason::PeriodInvalid: why = QStringLiteral("Period invalid"); break;
         case ChqNotPosted::Reason::VendorMissing: why = QStringLiteral("Vendor not found"); break;
@@ -58,6 +60,7 @@ struct ChqToPost {
     APCheque cheque;
     bool vendorFound = false;
     std::optional<int> vendorCurrencyId, currencyFound;
+    QString currencyName;
     double rate = 0;
     std::optional<int> apAccount, discAccount, gainLossAccount;
     bool bankFound = false;
@@ -138,7 +141,7 @@ QList<ChqToPost> readUnpostedSlice(db::Database& db, std::optional<int> after, i
     QList<ChqToPost> out;
     db::Query q(db);
     q.lines() << QStringLiteral(R"(SELECT Q.*, V."VendorID" AS "VendorFound", V."CurrencyID" AS "VendorCurrencyID",)")
-              << R"(C."CurrencyID" AS "FoundCurrency", C."ExchangeRate", C."APGLAccountID", C."APDiscGLAccountID",)"
+              << R"(C."CurrencyID" AS "FoundCurrency", C."CurrencyName", C."ExchangeRate", C."APGLAccountID", C."APDiscGLAccountID",)"
               << R"(C."GainLossExchangeGLAccntID", B."BankID" AS "BankFound", B."BankGLAccountID", B."CurrencyID" AS "BankCurrencyID")"
               << QStringLiteral(R"(FROM (SELECT %1 FROM "APCheq" WHERE "Posted" IS NOT TRUE AND "ChequeNo" IS NOT NULL)")
                      .arg(QLatin1String(APChqHeaderColumns));
@@ -156,6 +159,7 @@ QList<ChqToPost> readUnpostedSlice(db::Database& db, std::optional<int> after, i
         t.vendorFound = !q.value(QStringLiteral("VendorFound")).isNull();
         t.vendorCurrencyId = optInt(q.value(QStringLiteral("VendorCurrencyID")));
         t.currencyFound = optInt(q.value(QStringLiteral("FoundCurrency")));
+        t.currencyName = q.asString(QStringLiteral("CurrencyName"));
         t.rate = q.asFloat(QStringLiteral("ExchangeRate"));
         t.apAccount = optInt(q.value(QStringLiteral("APGLAccountID")));
         t.discAccount = optInt(q.value(QStringLiteral("APDiscGLAccountID")));
@@ -248,12 +252,13 @@ ChqPostingResult ChequePostingRun::postNumbered()
 
                 // A cheque that cannot post soundly is rolled back whole, left unposted and named at the end.
                 auto refuse = [&](ChqNotPosted::Reason why) {
-                    r.notPosted << ChqNotPosted{id, chequeNo, why};
+                    r.notPosted << ChqNotPosted{id, chequeNo, why, t.currencyName};
                     throw documents::LeaveUnposted{};
                 };
                 if (t.cheque.paymentTotal() != h.chequeAmount) refuse(ChqNotPosted::Reason::AmountMismatch);
                 if (!h.vendorId || !t.vendorFound) refuse(ChqNotPosted::Reason::VendorMissing);
                 if (!t.currencyFound) refuse(ChqNotPosted::Reason::CurrencyMissing);
+                if (!ledger::exchangeRateUsable(t.rate)) refuse(ChqNotPosted::Reason::RateBelowZero);
                 if (!h.bankId || !t.bankFound || t.bankCurrencyId != t.vendorCurrencyId) refuse(ChqNotPosted::Reason::BankMissing);
                 const int year = h.glYear.value_or(0), period = h.glPeriod.value_or(0);
                 if (year < 1 || period < 1 || period > 12) refuse(ChqNotPosted::Reason::PeriodInvalid);
@@ -318,7 +323,7 @@ ChqPostingResult ChequePostingRun::postNumbered()
                 return true;
             },
             [&] {
-                r.notPosted << ChqNotPosted{id, chequeNo, ChqNotPosted::Reason::OutOfRange};
+                r.notPosted << ChqNotPosted{id, chequeNo, ChqNotPosted::Reason::OutOfRange, t.currencyName};
             });
         if (outcome == documents::PostingOutcome::Posted)
             for (const InvoiceDue& inv : moved) d.invoices[inv.apInvoiceId] = inv;

@@ -26,6 +26,7 @@ struct ChqNotPosted {
         AmountMismatch,
         BankMissing,
         CurrencyMissing,
+        RateBelowZero,
         AccountMissing,
         PeriodInvalid,
         VendorMissing,
@@ -35,6 +36,7 @@ struct ChqNotPosted {
     int chequeId = 0;
     int chequeNo = 0;
     Reason reason = Reason::AmountMismatch;
+    QString currency; // the vendor's currency (named for RateBelowZero)
 };
 
 using ChqPostingResult = documents::PostingResult<ChqNotPosted>;

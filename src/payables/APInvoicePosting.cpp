@@ -1,5 +1,6 @@
 #include "payables/APInvoicePosting.h"
 
+#include "ledger/CurrencyRules.h"
 #include "ledger/VoucherWriter.h"
 #include "platform/db/BatchStatements.h"
 #include "platform/db/Query.h"
@@ -30,6 +31,7 @@ QString notPostedMessage(const QList<APInvNotPosted>& invoices)
         case APInvNotPosted::Reason::OutOfBalance: why = QStringLiteral("Invoice Amount does not match the total of the GL Amounts"); break;
         case APInvNotPosted::Reason::NoLines: why = QStringLiteral("GL Amounts have not been entered"); break;
         case APInvNotPosted::Reason::CurrencyMissing: why = QStringLiteral("Currency not found"); break;
+        case APInvNotPosted::Reason::RateBelowZero: why = ledger::exchangeRateRefusal(i.currency); break;
         case APInvNotPosted::Reason::AccountMissing: why = QStringLiteral("GL Account not found"); break;
         case APInvNotPosted::Reason::PeriodInvalid: why = QStringLiteral("Period invalid"); break;
         case APInvNotPosted::Reason::OutOfRange: why = kt7::Money::outOfRangeMessage(); break;
@@ -43,6 +45,7 @@ QString notPostedMessage(const QList<APInvNotPosted>& invoices)
 namespace {
 
 struct CurrencyRow {
+    QString name;
     double rate = 0;
     std::optional<int> apAccount, gainLossAccount;
 };
@@ -70,10 +73,11 @@ struct APInvoicePostingRun::Impl {
     {
         currencies.clear();
         db::Query c(db);
-        c.lines() << R"(SELECT "CurrencyID", "ExchangeRate", "APGLAccountID", "GainLossExchangeGLAccntID" FROM "Currency")";
+        c.lines() << R"(SELECT "CurrencyID", "CurrencyName", "ExchangeRate", "APGLAccountID", "GainLossExchangeGLAccntID" FROM "Currency")";
         c.open();
         while (c.next()) {
             CurrencyRow r;
+            r.name = c.value("CurrencyName").toString();
             r.rate = c.value("ExchangeRate").toDouble();
             const QVariant ap = c.value("APGLAccountID"), gl = c.value("GainLossExchangeGLAccntID");
             if (!ap.isNull() && ap.isValid()) r.apAccount = ap.toInt();
@@ -125,8 +129,8 @@ APInvPostingResult APInvoicePostingRun::postUnposted()
 
     auto postOne = [&](const APInvoice& inv) {
         const APInvHeader& h = inv.header;
-        auto refuse = [&](APInvNotPosted::Reason why) {
-            r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo, why};
+        auto refuse = [&](APInvNotPosted::Reason why, const QString& currency = {}) {
+            r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo, why, currency};
             loop.passOver();
         };
         // Invoices that cannot post soundly are left unposted, before anything is written.
@@ -137,6 +141,7 @@ APInvPostingResult APInvoicePostingRun::postUnposted()
         auto cur = h.currencyId ? d.currencies.constFind(*h.currencyId) : d.currencies.constEnd();
         if (cur == d.currencies.constEnd() || !h.vendorId) return refuse(APInvNotPosted::Reason::CurrencyMissing);
         const CurrencyRow& c = *cur;
+        if (!ledger::exchangeRateUsable(c.rate)) return refuse(APInvNotPosted::Reason::RateBelowZero, c.name);
 
         // The voucher: the distribution (converted), the payables account
         // with the invoice amount, and the exchange difference.
@@ -169,13 +174,14 @@ APInvPostingResult APInvoicePostingRun::postUnposted()
                     const bool missing = d.vouchers->refusal() == ledger::VoucherWriter::Refusal::AccountMissing;
                     r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo,
                                                   missing ? APInvNotPosted::Reason::AccountMissing
-                                                          : APInvNotPosted::Reason::VoucherOutOfBalance};
+                                                          : APInvNotPosted::Reason::VoucherOutOfBalance,
+                                                  {}};
                     throw documents::LeaveUnposted{};
                 }
                 return true;
             },
             [&] {
-                r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo, APInvNotPosted::Reason::OutOfRange};
+                r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo, APInvNotPosted::Reason::OutOfRange, {}};
             });
     };
 

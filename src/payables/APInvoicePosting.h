@@ -22,10 +22,20 @@ namespace kt7::payables {
 
 // An invoice the run left unposted, and why.
 struct APInvNotPosted {
-    enum class Reason { OutOfBalance, NoLines, CurrencyMissing, AccountMissing, PeriodInvalid, OutOfRange, VoucherOutOfBalance };
+    enum class Reason {
+        OutOfBalance,
+        NoLines,
+        CurrencyMissing,
+        RateBelowZero,
+        AccountMissing,
+        PeriodInvalid,
+        OutOfRange,
+        VoucherOutOfBalance
+    };
     int apInvoiceId = 0;
     QString invoiceNo;
     Reason reason = Reason::OutOfBalance;
+    QString currency; // the invoice's currency (named for RateBelowZero)
 };
 
 using APInvPostingResult = documents::PostingResult<APInvNotPosted>;

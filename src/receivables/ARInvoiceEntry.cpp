@@ -2,6 +2,7 @@
 
 #include "database/FiscalPeriod.h"
 #include "inventory/ItemRules.h"
+#include "ledger/CurrencyRules.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
@@ -36,6 +37,17 @@ QVariantMap rowOf(db::Database& db, const QString& table, const QString& idField
     if (!q.next()) return out;
     for (const QString& f : fields) out.insert(f, q.value(f));
     return out;
+}
+
+// Why an item's price cannot go on an invoice in the currency `currencyId`:
+// its rate is one no price converts at; "" when it can.
+QString rateRefusal(db::Database& db, std::optional<int> currencyId)
+{
+    if (!currencyId) return {};
+    const QVariantMap c = rowOf(db, QStringLiteral("Currency"), QStringLiteral("CurrencyID"), *currencyId,
+                                {QStringLiteral("CurrencyName"), QStringLiteral("ExchangeRate")});
+    if (c.isEmpty() || ledger::exchangeRateUsable(c.value(QStringLiteral("ExchangeRate")).toDouble())) return {};
+    return ledger::exchangeRateRefusal(c.value(QStringLiteral("CurrencyName")).toString());
 }
 
 InvoiceTax taxOf(db::Database& db, std::optional<int> taxId)
@@ -185,10 +197,20 @@ Decision ARInvoiceEntry::startCopy(int sourceId, const std::function<bool(const 
     if (source->header.customerId)
         if (const Decision d = mayChooseCustomer(db_, *source->header.customerId, false); !d)
             return Decision::refuse(d.message, ARInvCustomerField);
+    std::optional<int> currency; // the customer's, which the copy takes
+    if (source->header.customerId) {
+        const QVariant id =
+            rowOf(db_, QStringLiteral("Customer"), QStringLiteral("CustomerID"), *source->header.customerId, {QStringLiteral("CurrencyID")})
+                .value(QStringLiteral("CurrencyID"));
+        if (!id.isNull()) currency = id.toInt();
+    }
     for (int row = 0; row < source->lines.size(); ++row)
-        if (const auto& item = source->lines.at(row).itemId)
+        if (const auto& item = source->lines.at(row).itemId) {
             if (const Decision d = inventory::mayChooseItem(db_, *item); !d)
                 return Decision::refuse(d.message, ARInvLinesField, row, int(ARInvColumn::Item));
+            if (const QString refusal = rateRefusal(db_, currency); !refusal.isEmpty())
+                return Decision::refuse(refusal, ARInvLinesField, row, int(ARInvColumn::Item));
+        }
     newDefaults();
     new_ = true;
     copied_ = true;
@@ -432,7 +454,8 @@ bool noConversion(double r) { return (r > -0.000001 && r < 0.000001) || (r > 0.9
 QString ARInvoiceEntry::priceConversionQuestion(int itemId) const
 {
     const double r = currencyRate();
-    if (noConversion(r)) return {};
+    // A rate no price converts at asks nothing: choosing the item is refused.
+    if (noConversion(r) || !ledger::exchangeRateUsable(r)) return {};
     const QVariantMap item = rowOf(db_, QStringLiteral("Item"), QStringLiteral("ItemID"), itemId, {QStringLiteral("ItemDescription")});
     if (item.isEmpty()) return {};
     return QStringLiteral("Convert '") + item.value(QStringLiteral("ItemDescription")).toString()
@@ -445,6 +468,10 @@ Decision ARInvoiceEntry::setItem(int row, std::optional<int> itemId, bool conver
     if (!itemId) return changeLine(row, [&](ARInvLine& l) { l.itemId.reset(); });
     if (const Decision d = inventory::mayChooseItem(db_, *itemId); !d)
         return Decision::refuse(d.message, ARInvLinesField, row, int(ARInvColumn::Item));
+    // The item's price is in the home currency: no price goes on an invoice
+    // in a currency whose rate cannot convert it.
+    if (const QString refusal = rateRefusal(db_, inv_.header.currencyId); !refusal.isEmpty())
+        return Decision::refuse(refusal, ARInvLinesField, row, int(ARInvColumn::Item));
     const QVariantMap item =
         rowOf(db_, QStringLiteral("Item"), QStringLiteral("ItemID"), *itemId, {QStringLiteral("UnitPrice"), QStringLiteral("TaxCodes")});
     Money price = Money::fromUnits(item.value(QStringLiteral("UnitPrice")).toLongLong());

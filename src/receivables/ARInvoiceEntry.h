@@ -64,7 +64,8 @@ public:
     // changed (No keeps the original price). Without `ask` the original
     // prices stay. Nothing is written until save(). Refused, before a
     // number is taken, when the customer or a line's item fails the check
-    // choosing it makes (missing or suspended).
+    // choosing it makes (missing or suspended, or the customer's currency
+    // has a rate below 0).
     Decision startCopy(int sourceId, const std::function<bool(const QString& question)>& ask = {});
 
     const ARInvoice& invoice() const { return inv_; }
@@ -113,13 +114,14 @@ public:
     Decision setUnitPrice(int row, std::optional<kt7::Money> price);
     Decision setTaxCodes(int row, const QString& codes);
     Decision setOvDesc(int row, const QString& text);
-    // The item chosen for a line: refused when missing ("Item not found...")
-    // or suspended. Its price (converted at the currency's rate when
+    // The item chosen for a line: refused when missing ("Item not found..."),
+    // suspended, or when the invoice's currency has a rate below 0 (the
+    // posting runs' refusal, naming the currency). Its price (converted at the currency's rate when
     // `convertPrice`) and tax codes go on the line.
     Decision setItem(int row, std::optional<int> itemId, bool convertPrice = false);
     // The question to ask before setItem when the invoice's currency has a
-    // rate other than 1: "Convert '<desc>' default unit price to customer
-    // currency?..."; "" when none.
+    // rate above 0 other than 1: "Convert '<desc>' default unit price to
+    // customer currency?..."; "" when none.
     QString priceConversionQuestion(int itemId) const;
 
     // The current rate of the invoice's currency (0 without one).

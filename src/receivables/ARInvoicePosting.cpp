@@ -1,6 +1,7 @@
 #include "receivables/ARInvoicePosting.h"
 
 #include "inventory/InventoryMovement.h"
+#include "ledger/CurrencyRules.h"
 #include "ledger/VoucherWriter.h"
 #include "platform/db/BatchStatements.h"
 #include "platform/db/DbError.h"
@@ -39,6 +40,7 @@ struct ItemFacts {
 };
 
 struct CurrencyFacts {
+    QString name;
     double rate = 0;
     std::optional<int> arAccount, gainLossAccount;
 };
@@ -81,9 +83,10 @@ struct ARInvoicePostingRun::Impl {
             items.insert(q.value(0).toInt(), f);
         }
         db::Query c(db);
-        c.lines() << R"(SELECT "CurrencyID", "ExchangeRate", "ARGLAccountID", "GainLossExchangeGLAccntID" FROM "Currency")";
+        c.lines() << R"(SELECT "CurrencyID", "CurrencyName", "ExchangeRate", "ARGLAccountID", "GainLossExchangeGLAccntID" FROM "Currency")";
         for (c.open(); c.next();)
-            currencies.insert(c.value(0).toInt(), CurrencyFacts{c.value(1).toDouble(), optInt(c.value(2)), optInt(c.value(3))});
+            currencies.insert(c.value(0).toInt(),
+                              CurrencyFacts{c.value(1).toString(), c.value(2).toDouble(), optInt(c.value(3)), optInt(c.value(4))});
         db::Query t(db);
         t.lines() << R"(SELECT "TaxID", "TaxGLAccountID" FROM "Tax")";
         for (t.open(); t.next();) taxAccounts.insert(t.value(0).toInt(), optInt(t.value(1)));
@@ -144,6 +147,7 @@ ARInvoiceVoucher ARInvoicePostingRun::voucherFor(const ARInvoice& inv)
     if (!h.glYear || !h.glPeriod || *h.glPeriod < 1 || *h.glPeriod > 12) return refuse(QStringLiteral("its period is not valid"));
     if (!h.currencyId || !d_->currencies.contains(*h.currencyId)) return refuse(QStringLiteral("its currency does not exist"));
     const CurrencyFacts cur = d_->currencies.value(*h.currencyId);
+    if (!ledger::exchangeRateUsable(cur.rate)) return refuse(ledger::exchangeRateRefusal(cur.name));
     if (!cur.arAccount) return refuse(QStringLiteral("its currency has no receivables account"));
     const double r = cur.rate;
     out.exchangeRate = r;

@@ -1,5 +1,6 @@
 #include "receivables/ARPaymentPosting.h"
 
+#include "ledger/CurrencyRules.h"
 #include "ledger/VoucherWriter.h"
 #include "platform/db/BatchStatements.h"
 #include "platform/db/Query.h"
@@ -29,6 +30,7 @@ QString paymentsNotPostedMessage(const QList<PmtNotPosted>& payments)
         case PmtNotPosted::Reason::InvoiceMissing: why = QStringLiteral("an invoice it pays no longer exists"); break;
         case PmtNotPosted::Reason::BankMissing: why = QStringLiteral("Bank not found or not in the customer's currency"); break;
         case PmtNotPosted::Reason::CurrencyMissing: why = QStringLiteral("Currency not found"); break;
+        case PmtNotPosted::Reason::RateBelowZero: why = ledger::exchangeRateRefusal(p.currency); break;
         case PmtNotPosted::Reason::AccountMissing: why = QStringLiteral("GL Account not found"); break;
         case PmtNotPosted::Reason::PeriodInvalid: why = QStringLiteral("Period invalid"); break;
         case PmtNotPosted::Reason::OutOfRange: why = Money::outOfRangeMessage(); break;
@@ -53,6 +55,7 @@ std::optional<int> optInt(const QVariant& v)
 struct PmtToPost {
     ARPayment payment;
     std::optional<int> currencyId; // the customer's currency, when it exists
+    QString currencyName;
     double rate = 0;
     std::optional<int> arAccount, discAccount, gainLossAccount;
     bool bankFound = false;
@@ -145,7 +148,7 @@ QList<PmtToPost> readUnpostedSlice(db::Database& db, std::optional<int> after, i
     QList<PmtToPost> out;
     db::Query q(db);
     q.lines() << R"(SELECT P."PaymentID", P."ChequeNo", P."CustomerID", P."BankID", P."GLYear", P."GLPeriod", P."PaymentDate",)"
-              << R"(P."ChequeAmount", C."CurrencyID", C."ExchangeRate", C."ARGLAccountID", C."ARDiscGLAccountID",)"
+              << R"(P."ChequeAmount", C."CurrencyID", C."CurrencyName", C."ExchangeRate", C."ARGLAccountID", C."ARDiscGLAccountID",)"
               << R"(C."GainLossExchangeGLAccntID", B."BankID" AS "BankFound", B."BankGLAccountID", B."CurrencyID" AS "BankCurrencyID")"
               << R"(FROM "ARPmt" P INNER JOIN "Customer" U ON P."CustomerID" = U."CustomerID")"
               << R"(LEFT OUTER JOIN "Currency" C ON C."CurrencyID" = U."CurrencyID")"
@@ -160,6 +163,7 @@ QList<PmtToPost> readUnpostedSlice(db::Database& db, std::optional<int> after, i
         t.payment.header = arPmtHeaderOf(q);
         const ARPmtHeader& h = t.payment.header;
         t.currencyId = optInt(q.value(QStringLiteral("CurrencyID")));
+        t.currencyName = q.asString(QStringLiteral("CurrencyName"));
         t.rate = q.asFloat(QStringLiteral("ExchangeRate"));
         t.arAccount = optInt(q.value(QStringLiteral("ARGLAccountID")));
         t.discAccount = optInt(q.value(QStringLiteral("ARDiscGLAccountID")));
@@ -228,12 +232,13 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
         const ARPmtHeader& h = t.payment.header;
         const int id = h.paymentId;
         // A payment that cannot post soundly is left unposted, whole, and named at the end.
-        auto refused = [&](PmtNotPosted::Reason why) { r.notPosted << PmtNotPosted{id, h.chequeNo, why}; };
+        auto refused = [&](PmtNotPosted::Reason why) { r.notPosted << PmtNotPosted{id, h.chequeNo, why, t.currencyName}; };
         auto passOver = [&](PmtNotPosted::Reason why) {
             refused(why);
             loop.passOver();
         };
         if (!t.currencyId) return passOver(PmtNotPosted::Reason::CurrencyMissing);
+        if (!ledger::exchangeRateUsable(t.rate)) return passOver(PmtNotPosted::Reason::RateBelowZero);
         if (!h.bankId || !t.bankFound || t.bankCurrencyId != t.currencyId) return passOver(PmtNotPosted::Reason::BankMissing);
         const int year = h.glYear.value_or(0), period = h.glPeriod.value_or(0);
         if (year < 1 || period < 1 || period > 12) return passOver(PmtNotPosted::Reason::PeriodInvalid);

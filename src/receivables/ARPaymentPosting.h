@@ -22,10 +22,20 @@ namespace kt7::receivables {
 
 // A payment the run left unposted, and why.
 struct PmtNotPosted {
-    enum class Reason { InvoiceMissing, BankMissing, CurrencyMissing, AccountMissing, PeriodInvalid, OutOfRange, VoucherOutOfBalance };
+    enum class Reason {
+        InvoiceMissing,
+        BankMissing,
+        CurrencyMissing,
+        RateBelowZero,
+        AccountMissing,
+        PeriodInvalid,
+        OutOfRange,
+        VoucherOutOfBalance
+    };
     int paymentId = 0;
     QString chequeNo;
     Reason reason = Reason::InvoiceMissing;
+    QString currency; // the customer's currency (named for RateBelowZero)
 };
 
 using PmtPostingResult = documents::PostingResult<PmtNotPosted>;

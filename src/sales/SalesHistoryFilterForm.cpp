@@ -202,8 +202,10 @@ void TfrmSalesHistoryFilter::btnCancelClick()
     editInvoiceNo->setText(saved_.invoiceNo);
     setDates(saved_.from, saved_.to);
     cboSalesman->setFocus();
-    reject();
+    QDialog::reject();
 }
+
+void TfrmSalesHistoryFilter::reject() { btnCancelClick(); }
 
 void TfrmSalesHistoryFilter::btnResetClick()
 {

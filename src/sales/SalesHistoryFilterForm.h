@@ -41,7 +41,10 @@ public:
     // Leaving the item edit: "Item no. '<text>' not found" for an unknown number.
     void editItemExit();
     void btnOKClick();
+    // Puts back the choices the dialog was shown with and closes.
     void btnCancelClick();
+    // Esc and the close box: the Cancel step.
+    void reject() override;
     void btnResetClick();
     // The window's Filter command: shows the dialog over it without a reset.
     void showFor(QWidget* window);

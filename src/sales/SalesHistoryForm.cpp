@@ -157,7 +157,10 @@ void TfrmSalesHistory::FormShow()
 void TfrmSalesHistory::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    firstShowSize_->onShow(DBGrid1, 11, SalesHistoryModel::cDescription);
+    // The columns after "Amount" start outside the window, at every screen
+    // size: it is never widened to the whole screen for them, so the window
+    // manager places it as it places every list.
+    firstShowSize_->onShow(DBGrid1, 11, SalesHistoryModel::cDescription, SalesHistoryModel::cAmount);
     FormShow();
 }
 

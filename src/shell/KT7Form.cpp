@@ -13,6 +13,7 @@
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "database/CompanyDatabase.h"
+#include "platform/db/ListedName.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/Table.h"
 #include "shell/AboutForm.h"
@@ -338,6 +339,21 @@ void TfrmKT7::openCompanyTables(std::unique_ptr<db::Database> session)
     tblCompany_->open();
 }
 
+namespace {
+
+// The name the company at `folder` is listed by under File > Companies: the
+// one it was opened by, or else the entry whose folder it is.
+QString listedName(const QString& companyName, const QString& folder)
+{
+    if (!companyName.isEmpty()) return companyName;
+    const IniFile& ini = TfrmKT7::settings();
+    for (const QString& name : ini.sectionKeys(kCompanies))
+        if (QDir::cleanPath(ini.readString(kCompanies, name)) == QDir::cleanPath(folder)) return name;
+    return {};
+}
+
+} // namespace
+
 bool TfrmKT7::OpenCompany(const QString& companyName, const QString& folder)
 {
     const QString prefix = companyName.isEmpty() ? QString(QStringLiteral("Error opening database '") + folder + QStringLiteral("'..."))
@@ -372,6 +388,8 @@ bool TfrmKT7::OpenCompany(const QString& companyName, const QString& folder)
     DatabaseDir = folder;
     try {
         openCompanyTables(session ? std::move(session) : connectCompany(folder));
+        // A lost server's message names it so, for reopening it.
+        db::setListedName(database::company(), listedName(companyName, folder));
     } catch (const db::DbError& e) {
         if (e.code() != db::ErrCorrupt) {
             endSession();
@@ -402,6 +420,7 @@ bool TfrmKT7::repairCompanyTable(const QString& prefix, const QString& folder, c
     try {
         db::Database::rebuildDamagedTable(companyLocation(folder), database::companySchema(), QStringLiteral("Company"));
         openCompanyTables(connectCompany(folder));
+        db::setListedName(database::company(), listedName(QString(), folder));
         if (tblCompany_->isEmpty()) {
             // A placeholder record, so the company opens again; the user completes
             // it in Your Company once logged in.

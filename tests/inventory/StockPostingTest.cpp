@@ -278,22 +278,28 @@ TEST_P(StockPosting, AdjustmentsMoveStockButNoCost)
     EXPECT_TRUE(s.posted("IAdjust", "AdjustmentID", 2));
 }
 
-TEST_P(StockPosting, DocumentsNamingMissingVendorsOrItemsStayUnposted)
+TEST_P(StockPosting, DocumentsNamingMissingVendorsOrItemsOrARateBelowZeroStayUnposted)
 {
     Stock s(db());
     s.item(1, 1, "5.00");
+    // A currency whose rate is below zero (old imported data): nothing converts at it.
+    test::writeRow(db(), "Currency", {{"CurrencyID", 3}, {"CurrencyName", "Peso"}, {"ExchangeRate", -2.0}});
+    test::writeRow(db(), "Vendor", {{"VendorID", 12}, {"VendorNo", "V12"}, {"VendorName", "Peso vendor"}, {"CurrencyID", 3}});
     s.receipt(1, 10, 1, {{1, 1, "1.00"}});
     s.receipt(2, 99, 1, {{1, 1, "1.00"}});                  // vendor gone
     s.receipt(3, 10, 1, {{1, 1, "1.00"}, {42, 1, "1.00"}}); // item gone
+    s.receipt(4, 12, 1, {{1, 1, "1.00"}});                  // the vendor's rate below zero
     s.adjustment(1, 1, "Lost item", {{42, 1}});
     s.adjustment(2, 1, "Fine", {{1, 2}});
 
     const StockPostingResult r = post(db(), StockDocumentKind::Receipt);
     EXPECT_EQ(r.posted, 1);
-    ASSERT_EQ(r.notPosted.size(), 2);
+    ASSERT_EQ(r.notPosted.size(), 3);
     EXPECT_EQ(notPostedMessage(StockDocumentKind::Receipt, r.notPosted),
-              "2 receipt(s) not posted:\nReceipt '1002': Vendor no longer exists\nReceipt '1003': Item no longer exists");
+              "3 receipt(s) not posted:\nReceipt '1002': Vendor no longer exists\nReceipt '1003': Item no longer exists\n"
+              "Receipt '1004': Currency 'Peso' has an Exchange Rate less than zero");
     EXPECT_FALSE(s.posted("IReceipt", "ReceiptID", 3));
+    EXPECT_FALSE(s.posted("IReceipt", "ReceiptID", 4));
     EXPECT_EQ(s.history().size(), 1); // receipt 3 wrote nothing
     EXPECT_EQ(s.onHand(1, 1), 1.0);
 

@@ -340,9 +340,10 @@ TEST_P(BankBookTest, TotalsFollowTheRowsShownWhenAnotherWorkstationReconcilesThe
     EXPECT_EQ(theirs.totalsText(), w->lblTotals->text());
 }
 
-// A click, "Y" or "N" asks for the state this workstation shows being changed
-// into: a row another workstation ticked or unticked meanwhile keeps their
-// mark, and the grid and the totals show it.
+// A click asks for the state this workstation shows being changed into (so
+// does "Y" on a row shown unticked, "N" on one shown ticked): a row another
+// workstation ticked or unticked meanwhile keeps their mark, and the grid and
+// the totals show it.
 TEST_P(BankBookTest, AClickAsksForTheStateShownAndKeepsAnotherWorkstationsMark)
 {
     auto* w = ledger::showBankRec(0);
@@ -386,6 +387,58 @@ TEST_P(BankBookTest, AClickAsksForTheStateShownAndKeepsAnotherWorkstationsMark)
     EXPECT_EQ(w->cellText(0, 0), "");
     theirs.load(cash);
     EXPECT_EQ(w->lblTotals->text(), theirs.totalsText());
+    w->close();
+}
+
+// "Y" and "N" ask for a mark whatever the row shows: after another
+// workstation changed the row, "Y" stores the tick and "N" the untick, and
+// the row and the totals show what is stored; a click still asks for the
+// opposite of what the row shows.
+TEST_P(BankBookTest, YAndNStoreTheirMarkWhateverTheRowShowed)
+{
+    auto* w = ledger::showBankRec(0);
+    const int cheque = bankLine(2);
+    auto other = database::openCompanyDatabase(company().location());
+    BankReconciliation theirs(*other);
+    theirs.load(cash);
+    auto stored = [this, cheque] {
+        return scalar(QStringLiteral(R"(SELECT COUNT(*) FROM "GLHist" WHERE "GLHistID" = %1 AND "Reconciling" IS TRUE)").arg(cheque)) == 1;
+    };
+    enum class Input { Y, N, Click };
+    struct Case {
+        const char* what;
+        bool shown;  // the mark this workstation shows
+        Input input; // typed or clicked after the other workstation flipped it
+        bool after;  // the mark stored and shown afterwards
+    };
+    const Case cases[] = {
+        {"Y on a row shown ticked, unticked elsewhere", true, Input::Y, true},
+        {"N on a row shown unticked, ticked elsewhere", false, Input::N, false},
+        {"Y on a row shown unticked, ticked elsewhere", false, Input::Y, true},
+        {"N on a row shown ticked, unticked elsewhere", true, Input::N, false},
+        {"a click on a row shown ticked, unticked elsewhere", true, Input::Click, false},
+        {"a click on a row shown unticked, ticked elsewhere", false, Input::Click, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The row as shown here, then flipped by the other workstation.
+        theirs.setTicked(cheque, c.shown);
+        w->mnuRefreshClick();
+        ASSERT_EQ(w->cellText(1, 0), c.shown ? "Yes" : "");
+        ASSERT_TRUE(theirs.setTicked(cheque, !c.shown));
+        locate(w, cheque);
+        w->grid->setFocus();
+        if (c.input == Input::Click) {
+            const QRect cell = w->grid->visualRect(w->grid->model()->index(1, 0));
+            QTest::mouseClick(w->grid->viewport(), Qt::LeftButton, {}, cell.center());
+        } else {
+            QTest::keyClick(w->grid, c.input == Input::Y ? Qt::Key_Y : Qt::Key_N);
+        }
+        EXPECT_EQ(stored(), c.after);
+        EXPECT_EQ(w->cellText(1, 0), c.after ? "Yes" : "");
+        theirs.load(cash);
+        EXPECT_EQ(w->lblTotals->text(), theirs.totalsText());
+    }
     w->close();
 }
 

@@ -197,6 +197,23 @@ TEST_P(ARInvoiceEntryTest, PriceConversionAsksOnlyForARealRate)
     EXPECT_EQ(e.lines()[0].unitPrice, m("10.00"));
     ASSERT_TRUE(e.setItem(0, 12, false));
     EXPECT_EQ(e.lines()[0].unitPrice, m("13.50"));
+
+    // A rate below zero (old imported data) converts no price: nothing is
+    // asked, and choosing an item is refused, naming the currency, as the
+    // posting run refuses the invoice; the line stays as it was.
+    writeRow(db(), "Currency", {{"CurrencyID", 3}, {"CurrencyName", "Peso"}, {"ExchangeRate", -2.0}});
+    q.bind("c", 3);
+    q.exec();
+    ASSERT_TRUE(e.setCustomer(1));
+    EXPECT_EQ(e.priceConversionQuestion(12), "");
+    for (const bool convert : {true, false}) {
+        const Decision d = e.setItem(0, 11, convert);
+        EXPECT_TRUE(d.refused());
+        EXPECT_EQ(d.message, "Currency 'Peso' has an Exchange Rate less than zero");
+        EXPECT_EQ(d.field, receivables::ARInvLinesField);
+    }
+    EXPECT_EQ(e.lines()[0].itemId, std::optional<int>(12));
+    EXPECT_EQ(e.lines()[0].unitPrice, m("13.50"));
 }
 
 TEST_P(ARInvoiceEntryTest, SaveChecksInOrderAndWritesHeaderAndLinesTogether)
@@ -310,8 +327,8 @@ TEST_P(ARInvoiceEntryTest, CopyTakesLinesAndCustomerWithANewNumber)
 }
 
 // A copy passes the checks choosing its customer and items makes, before a
-// number is taken; a new invoice's save refuses a customer suspended after
-// it was chosen.
+// number is taken (a currency whose rate is below zero included); a new
+// invoice's save refuses a customer suspended after it was chosen.
 TEST_P(ARInvoiceEntryTest, CopyAndNewInvoiceRefuseWhatHasBeenSuspended)
 {
     ARInvoiceEntry e(db());
@@ -325,27 +342,36 @@ TEST_P(ARInvoiceEntryTest, CopyAndNewInvoiceRefuseWhatHasBeenSuspended)
         q.bind("id", id);
         q.exec();
     };
+    // The customer in a currency whose rate is below zero (old imported data), or back in its own.
+    writeRow(db(), "Currency", {{"CurrencyID", 3}, {"CurrencyName", "Peso"}, {"ExchangeRate", -2.0}});
+    const QVariant ownCurrency = valueOf(db(), "Customer", "CustomerID", 1, "CurrencyID");
+    auto inPesos = [&](bool on) {
+        db::Query q(db());
+        q.lines() << R"(UPDATE "Customer" SET "CurrencyID" = :c WHERE "CustomerID" = 1)";
+        q.bind("c", on ? QVariant(3) : ownCurrency);
+        q.exec();
+    };
     struct Case {
-        const char* table;
-        const char* key;
-        int id;
         const char* message;
         QString field;
+        std::function<void(bool)> spoil; // true: the copy is refused; false: put right
     };
     const Case cases[] = {
-        {"Customer", "CustomerID", 1, "Customer 'C1: Able' has been suspended", receivables::ARInvCustomerField},
-        {"Item", "ItemID", 11, "Item has been suspended", receivables::ARInvLinesField},
+        {"Customer 'C1: Able' has been suspended", receivables::ARInvCustomerField,
+         [&](bool on) { suspend("Customer", "CustomerID", 1, on); }},
+        {"Item has been suspended", receivables::ARInvLinesField, [&](bool on) { suspend("Item", "ItemID", 11, on); }},
+        {"Currency 'Peso' has an Exchange Rate less than zero", receivables::ARInvLinesField, inPesos},
     };
     int nextNo = 10002;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        suspend(c.table, c.key, c.id, true);
+        c.spoil(true);
         ARInvoiceEntry copy(db());
         const Decision d = copy.startCopy(source);
         EXPECT_TRUE(d.refused());
         EXPECT_EQ(d.message, c.message);
         EXPECT_EQ(d.field, c.field);
-        suspend(c.table, c.key, c.id, false);
+        c.spoil(false);
         ARInvoiceEntry next(db());
         ASSERT_TRUE(next.startCopy(source));
         EXPECT_EQ(next.header().invoiceNo, QString::number(nextNo++)) << "the refused copy took no number";

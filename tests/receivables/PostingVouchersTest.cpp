@@ -3,7 +3,8 @@
 // for their document (header, lines, signs, accounts, sub-accounts and links
 // exactly as below), and the voucher run posts a voucher of its own into the
 // ledger history. A voucher that does not balance leaves its document
-// unposted and named, with nothing of it written.
+// unposted and named, with nothing of it written; so does a currency rate
+// below zero.
 #include "support/FixtureRows.h"
 #include "support/MasterRows.h"
 
@@ -526,6 +527,71 @@ TEST_P(PostingVouchersTest, AVoucherNamingADeletedAccountLeavesItsDocumentUnpost
         ASSERT_GT(v.size(), 1);
         EXPECT_EQ(v[0].section(QLatin1Char(' '), 3, 3), QString::number(k.number));
     }
+}
+
+// A currency whose rate is below zero (only old imported data holds one; the
+// currency window refuses it) converts nothing: each run leaves its document
+// in that currency unposted, naming the currency as it names a missing one,
+// with nothing of it written; the rate put right, the next run posts it.
+TEST_P(PostingVouchersTest, ARateBelowZeroLeavesTheDocumentUnpostedNamingItsCurrency)
+{
+    apInvoice();
+    apCheque();
+    const int arInvoiceId = arInvoice();
+    arPayment();
+    auto setEuroRate = [this](double rate) {
+        db::Query q(db());
+        q.lines() << R"(UPDATE "Currency" SET "ExchangeRate" = :r WHERE "CurrencyID" = 2)";
+        q.bind("r", rate);
+        q.exec();
+    };
+    setEuroRate(-1.25);
+
+    const QString why = QStringLiteral("Currency 'Euro' has an Exchange Rate less than zero");
+    struct Kind {
+        const char* what;
+        std::function<std::pair<int, QString>()> post; // the documents posted, and the message naming those left
+        QString named;
+    };
+    const QList<Kind> kinds = {
+        {"AP invoice",
+         [&] {
+             return postWith<payables::APInvoicePostingRun, payables::APInvPostingHooks>(
+                 {}, [](const auto& left) { return payables::notPostedMessage(left); });
+         },
+         "The following invoices were not posted:\nInvoice INV-1: " + why},
+        {"AP cheque",
+         [&] {
+             return postWith<payables::ChequePostingRun, payables::ChqPostingHooks>(
+                 {}, [](const auto& left) { return payables::chequesNotPostedMessage(left); });
+         },
+         "The following cheques were not posted:\nCheque 501: " + why},
+        {"AR invoice",
+         [&] {
+             return postWith<receivables::ARInvoicePostingRun, receivables::ARPostingHooks>(
+                 {}, [](const auto& left) { return receivables::notPostedMessage(left); });
+         },
+         QStringLiteral("The following invoice(s) could not be posted:\nInvoice %1: ").arg(arInvoiceNo) + why},
+        {"AR payment",
+         [&] {
+             return postWith<receivables::ARPaymentPostingRun, receivables::PmtPostingHooks>(
+                 {}, [](const auto& left) { return receivables::paymentsNotPostedMessage(left); });
+         },
+         "The following payments were not posted:\nCheque Q-1: " + why},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        const QStringList before = written();
+        EXPECT_EQ(k.post(), std::pair(0, k.named));
+        EXPECT_EQ(written(), before) << "nothing of the document is written";
+    }
+
+    setEuroRate(1.25);
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(k.post(), std::pair(1, QString()));
+    }
+    EXPECT_NE(voucher("ARInvoiceID", arInvoiceId), QStringList{QStringLiteral("no voucher")});
 }
 
 KT7_BOTH_ENGINES(PostingVouchersTest);

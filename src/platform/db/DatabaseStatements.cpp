@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/DatabaseImpl.h"
+#include "platform/db/ListedName.h"
 #include "platform/db/Money.h"
 
 #include <QRegularExpression>
@@ -158,14 +159,24 @@ DbError Database::Impl::lostError() const
     QString text = QStringLiteral("The connection to the database server was lost:\n") + lostWords.trimmed();
     if (mustReopen)
         text += QStringLiteral("\n\nThe locks this workstation held ended with the connection, so the company must be reopened: "
-                               "File > Companies, then the company's name.");
+                               "File > Companies, then %1.")
+                    .arg(listedName.isEmpty() ? QStringLiteral("the company's name") : listedName);
     return DbError(ErrConnectionLost, text);
+}
+
+bool Database::Impl::holdsRecordsOrExclusive() const
+{
+    bool held = exclusive;
+    for (const auto& rows : recordsLocked) held = held || !rows.isEmpty();
+    return held;
 }
 
 DbError Database::Impl::connectionLost(const QString& words) const
 {
     lost = true;
     lostWords = words;
+    // Those locks lapsed with the connection: the very first message says so.
+    if (holdsRecordsOrExclusive()) mustReopen = true;
     return lostError();
 }
 
@@ -178,9 +189,7 @@ void Database::Impl::ensureConnected() const
     // Locks went with the connection. One still held means its holder (an
     // open editor, a posting run, maintenance) counts on a guarantee that
     // lapsed meanwhile; only reopening the company gives it back soundly.
-    bool held = exclusive || !tablesLocked.isEmpty();
-    for (const auto& rows : recordsLocked) held = held || !rows.isEmpty();
-    if (held) {
+    if (holdsRecordsOrExclusive() || !tablesLocked.isEmpty()) {
         mustReopen = true;
         throw lostError();
     }
@@ -429,6 +438,8 @@ void Database::execPrepared(QSqlQuery& q, const QVariantList& binds, const QStri
 }
 
 void Database::setStatementHook(std::function<void(const QString&)> hook) { d_->statementHook = std::move(hook); }
+
+void setListedName(Database& db, const QString& name) { db.impl().listedName = name; }
 
 // ---------------------------------------------------------------- scope guards
 

@@ -169,13 +169,17 @@ int fitColumnsToShown(QTableView* grid, int descriptive)
     return columnsWidth(grid);
 }
 
-void widenToColumns(QWidget* window, const QTableView* grid)
+void widenToColumns(QWidget* window, const QTableView* grid, int lastShown)
 {
     const int beside = window->width() - grid->viewport()->width();
     const QRect area = workArea(window);
     const QMargins frame = frameMargins(window);
     const int widest = area.width() - frame.left() - frame.right();
-    const int wanted = std::min(columnsWidth(grid) + beside, widest);
+    int shown = 0;
+    const QHeaderView* h = grid->horizontalHeader();
+    for (int c = 0; c < h->count() && (lastShown < 0 || c <= lastShown); ++c)
+        if (!h->isSectionHidden(c)) shown += h->sectionSize(c);
+    const int wanted = std::min(shown + beside, widest);
     if (wanted > window->width()) window->resize(wanted, window->height());
 }
 

@@ -43,7 +43,10 @@ int shownWidth(const QTableView* grid, int column, int rows = 500);
 // none). Returns the sum of the visible columns' widths.
 int fitColumnsToShown(QTableView* grid, int descriptive = -1);
 // Widens `window` (never narrows it) so that its `grid` shows all its visible
-// columns side by side, up to the width of the screen's work area.
-void widenToColumns(QWidget* window, const QTableView* grid);
+// columns side by side, up to the width of the screen's work area; a window
+// whose further columns start outside it by design shows those up to column
+// `lastShown`, so it is never widened to the whole screen for columns it
+// does not show (the window manager places such a window apart).
+void widenToColumns(QWidget* window, const QTableView* grid, int lastShown = -1);
 
 } // namespace kt7::ui

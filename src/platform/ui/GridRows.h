@@ -35,14 +35,15 @@ public:
     FirstShowSize(QWidget* window, QWidget* buttonPanel) : QObject(window), window_(window) { buttonPanel->installEventFilter(this); }
     // Call from the window's showEvent: the first time, fits the grid's
     // columns to what they show (the spare width to column `descriptive`),
-    // widens the window to show them within the screen, fits the grid to
-    // `rows` rows and remembers the window's size.
-    void onShow(QTableView* grid, int rows, int descriptive = -1)
+    // widens the window to show them (those up to `lastShown`, when the
+    // window shows only those) within the screen, fits the grid to `rows`
+    // rows and remembers the window's size.
+    void onShow(QTableView* grid, int rows, int descriptive = -1, int lastShown = -1)
     {
         if (size_.isValid()) return;
         fitColumnsToShown(grid, descriptive);
         const int beside = window_->width() - grid->viewport()->width();
-        widenToColumns(window_, grid);
+        widenToColumns(window_, grid, lastShown);
         fitGridRows(window_, grid, rows, columnsWidth(grid) > window_->width() - beside);
         size_ = window_->size();
     }

@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 
 #include "platform/db/DatabaseImpl.h"
+#include "platform/db/ListedName.h"
 #include "platform/db/Query.h"
 #include "support/OwnPgCluster.h"
 
@@ -148,8 +149,9 @@ Failure failureOf(const std::function<void()>& command)
 
 // The lines of the lost-connection message: what happened, then the
 // server's own words from the next line on; when the session's locks lapsed,
-// a blank line and how to reopen the company.
-void expectLostLines(const QString& text, bool reopen)
+// a blank line and how to reopen the company (`listed`: by its name under
+// File > Companies, when the session knows it).
+void expectLostLines(const QString& text, bool reopen, const QString& listed = {})
 {
     SCOPED_TRACE(text.toStdString());
     const QStringList lines = text.split(QLatin1Char('\n'));
@@ -157,7 +159,8 @@ void expectLostLines(const QString& text, bool reopen)
     EXPECT_EQ(lines.first(), QStringLiteral("The connection to the database server was lost:"));
     EXPECT_GT(lines[1].trimmed().size(), 5) << "the server's words start a line of their own";
     const QString reopenLine = QStringLiteral("The locks this workstation held ended with the connection, so the company must be "
-                                              "reopened: File > Companies, then the company's name.");
+                                              "reopened: File > Companies, then %1.")
+                                   .arg(listed.isEmpty() ? QStringLiteral("the company's name") : listed);
     if (reopen) {
         EXPECT_EQ(lines.last(), reopenLine);
         EXPECT_EQ(lines[lines.size() - 2], QString());
@@ -230,17 +233,20 @@ TEST(LostServer, IsReportedAndTheNextCommandReconnects)
 
     // An editor's record lock that lapsed with the connection cannot be given
     // back soundly (another workstation may have changed the record
-    // meanwhile): the session asks for the company to be reopened, and stays
-    // so after the editor lets go.
+    // meanwhile): the session asks for the company to be reopened, by the
+    // name it is listed by, from the first message on, and stays so after
+    // the editor lets go.
+    setListedName(*db, QStringLiteral("Acme Ltd"));
     {
         RecordLock editor(*db, "Bank", 1);
         ASSERT_TRUE(cluster.restart());
-        EXPECT_EQ(failureOf([&] { banksAbove(*db, 0); }).code, ErrConnectionLost);
-        const Failure f = failureOf([&] { banksAbove(*db, 0); });
-        EXPECT_EQ(f.code, ErrConnectionLost);
-        expectLostLines(f.text, true);
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            const Failure f = failureOf([&] { banksAbove(*db, 0); });
+            EXPECT_EQ(f.code, ErrConnectionLost) << "attempt " << attempt;
+            expectLostLines(f.text, true, QStringLiteral("Acme Ltd"));
+        }
     }
-    expectLostLines(failureOf([&] { banksAbove(*db, 0); }).text, true);
+    expectLostLines(failureOf([&] { banksAbove(*db, 0); }).text, true, QStringLiteral("Acme Ltd"));
     db.reset();
     db = Database::open(loc, schema);
     EXPECT_EQ(banksAbove(*db, 0), 1);

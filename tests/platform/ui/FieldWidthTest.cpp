@@ -22,7 +22,8 @@ class ListWindow : public QWidget {
 public:
     // `texts`: one row's texts; every column starts `designed` pixels wide
     // except those in `wide` (given 150).
-    ListWindow(const QStringList& titles, const QStringList& texts, int descriptive, int designed = 30) : descriptive_(descriptive)
+    ListWindow(const QStringList& titles, const QStringList& texts, int descriptive, int designed = 30, int lastShown = -1)
+        : descriptive_(descriptive), lastShown_(lastShown)
     {
         auto* layout = new QVBoxLayout(this);
         panel = new QWidget(this);
@@ -45,7 +46,7 @@ public:
     void showEvent(QShowEvent* e) override
     {
         QWidget::showEvent(e);
-        sizing->onShow(grid, 12, descriptive_);
+        sizing->onShow(grid, 12, descriptive_, lastShown_);
     }
     // The width text `text` needs in a cell, measured as the view paints it.
     int needed(const QString& text) const
@@ -58,6 +59,7 @@ public:
     QTableView* grid = nullptr;
     kt7::ui::FirstShowSize* sizing = nullptr;
     int descriptive_;
+    int lastShown_;
 };
 
 TEST(ColumnsFitWhatTheyShow, WidenToTheirTextWithinTheCapAndGiveTheSpareWidthToTheDescription)
@@ -113,6 +115,34 @@ TEST(ColumnsFitWhatTheyShow, RowsStayWholeAboveTheSidewaysScrollBar)
     EXPECT_LE(kt7::ui::frameSize(&w).width(), kt7::ui::workArea(&w).width());
     EXPECT_TRUE(w.grid->horizontalScrollBar()->isVisible());
     EXPECT_EQ(w.grid->viewport()->height(), 12 * w.grid->verticalHeader()->defaultSectionSize());
+}
+
+// A window whose further columns start outside it by design (Sales History
+// shows the columns up to "Amount") is widened to show the columns up to
+// its last shown one only, never to the whole screen for the others, while
+// a window showing all its columns is widened to them all.
+TEST(ColumnsFitWhatTheyShow, AWindowShowingItsFirstColumnsIsWidenedToThoseOnly)
+{
+    QStringList titles, texts;
+    for (int c = 0; c < 8; ++c) {
+        titles << QStringLiteral("C%1").arg(c);
+        texts << QStringLiteral("x");
+    }
+    struct Case {
+        int lastShown;
+        int columns; // the columns the window shows side by side
+    };
+    for (const Case& c : {Case{2, 3}, Case{-1, 8}}) {
+        SCOPED_TRACE(c.lastShown);
+        ListWindow w(titles, texts, -1, 60, c.lastShown);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const QRect area = kt7::ui::workArea(&w);
+        ASSERT_LT(8 * 60 + 100, area.width()) << "every column would fit on the screen";
+        const int beside = w.width() - w.grid->viewport()->width();
+        EXPECT_EQ(w.width(), std::max(200, c.columns * 60 + beside));
+        EXPECT_LT(kt7::ui::frameSize(&w).width(), area.width());
+    }
 }
 
 } // namespace
