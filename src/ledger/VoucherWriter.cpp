@@ -57,6 +57,20 @@ struct VoucherWriter::Impl {
     std::array<std::optional<db::RowHold>, 4> lookups;
     db::AddToRow* balance = nullptr;
 
+    // Keys by dimension: the accounts (0), then the sub-accounts of dimensions 1 to 3.
+    using Keys = std::array<QList<int>, 4>;
+    // The keys this writer has held in the session's current transaction: a
+    // later voucher of the same transaction names them without holding them
+    // again (a run's batch names the same few accounts over and over). They
+    // are forgotten whenever the session may have given its row locks back
+    // (the transaction ended, a savepoint rolled back), and none are kept
+    // outside a transaction.
+    struct Held {
+        bool kept = false;
+        quint64 epoch = 0;
+        std::array<QSet<int>, 4> keys;
+    } held;
+
     explicit Impl(db::Database& d)
         : db(d), server(d.engine() == db::Engine::PostgreSQL), ids(d, JV, {QStringLiteral("JVID"), QStringLiteral("JVNumber")}),
           header(d, JV,
@@ -85,7 +99,11 @@ struct VoucherWriter::Impl {
     // "p, p, ...": the placeholders of a row, without its parentheses.
     static QString inner(const db::Columns& c) { return c.row().mid(1).chopped(1); }
 
-    // The lines' accounts and sub-accounts are held, each once; the counter
+    static QString keyTable(int dim) { return dim == 0 ? QStringLiteral("GLAccnt") : QStringLiteral("GLAcSub%1").arg(dim); }
+    static QString keyField(int dim) { return dim == 0 ? QStringLiteral("GLAccountID") : QStringLiteral("SubAccountID"); }
+
+    // The lines' accounts and sub-accounts not yet held by the transaction
+    // are held (an array of keys a dimension, any of them empty); the counter
     // row's advance numbers the voucher only when all of them are there; its
     // header, its lines and the balance follow from the advance, and none of
     // them is written when it hands out nothing (an account missing, or the
@@ -98,18 +116,17 @@ struct VoucherWriter::Impl {
         QStringList with;
         QString onlyIf;
         if (rows > 0) {
-            // The columns of v: Seq, GLAccountID, SubAccount1ID to SubAccount3ID, GLAmount.
             with << QStringLiteral("v AS (VALUES %1)").arg(line.rows(rows))
-                 << QStringLiteral(
-                        R"(a AS (SELECT "GLAccountID" FROM "GLAccnt" WHERE "GLAccountID" IN (SELECT v.column2 FROM v) FOR SHARE NOWAIT))");
-            QStringList found{QStringLiteral("(SELECT COUNT(*) FROM a) = (SELECT COUNT(DISTINCT v.column2) FROM v)")};
-            // Every dimension, named or not: fewer shapes of the statement to plan.
-            for (int dim = 1; dim <= 3; ++dim) {
-                with << QStringLiteral(R"(s%1 AS (SELECT "SubAccountID" FROM "GLAcSub%1" WHERE "SubAccountID" IN )"
-                                       R"((SELECT v.column%2 FROM v) FOR SHARE NOWAIT))")
+                 << QStringLiteral("t AS (SELECT CAST(? AS integer[]) AS t0, CAST(? AS integer[]) AS t1, CAST(? AS integer[]) AS t2, "
+                                   "CAST(? AS integer[]) AS t3)");
+            QStringList found;
+            for (int dim = 0; dim < 4; ++dim) {
+                // An empty array (all held already, the usual case) reads nothing.
+                with << QStringLiteral(R"(h%1 AS (SELECT "%2" FROM "%3" WHERE cardinality((SELECT t%1 FROM t)) > 0 )"
+                                       R"(AND "%2" = ANY (CAST((SELECT t%1 FROM t) AS integer[])) FOR SHARE NOWAIT))")
                             .arg(dim)
-                            .arg(dim + 2);
-                found << QStringLiteral("(SELECT COUNT(*) FROM s%1) = (SELECT COUNT(DISTINCT v.column%2) FROM v)").arg(dim).arg(dim + 2);
+                            .arg(keyField(dim), keyTable(dim));
+                found << QStringLiteral("(SELECT COUNT(*) FROM h%1) = (SELECT cardinality(t%1) FROM t)").arg(dim);
             }
             with << QStringLiteral("k AS (SELECT %1 AS found)").arg(found.join(QStringLiteral(" AND ")));
             onlyIf = QStringLiteral("(SELECT k.found FROM k)");
@@ -132,6 +149,36 @@ struct VoucherWriter::Impl {
         return QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + QLatin1Char(' ') + result;
     }
 
+    // The keys the voucher names that the transaction does not hold yet, each once, in the lines' order.
+    Keys toHold(const JournalVoucher& v)
+    {
+        if (!held.kept || held.epoch != db.rowLockEpoch() || !db.inTransaction()) {
+            for (QSet<int>& k : held.keys) k.clear();
+            held.kept = db.inTransaction();
+            held.epoch = db.rowLockEpoch();
+        }
+        Keys out;
+        std::array<QSet<int>, 4> seen;
+        auto add = [&](int dim, const std::optional<int>& key) {
+            if (key && !held.keys[dim].contains(*key) && !seen[dim].contains(*key)) {
+                seen[dim].insert(*key);
+                out[dim] << *key;
+            }
+        };
+        for (const JVLine& l : v.lines) {
+            add(0, l.glAccountId);
+            for (int dim = 1; dim <= 3; ++dim) add(dim, l.subAccountIds[dim - 1]);
+        }
+        return out;
+    }
+    // The keys a written voucher held, kept for the rest of the transaction.
+    void remember(const Keys& keys)
+    {
+        if (!held.kept || held.epoch != db.rowLockEpoch()) return;
+        for (int dim = 0; dim < 4; ++dim)
+            for (int key : keys[dim]) held.keys[dim].insert(key);
+    }
+
     QVariantList headerBinds(const JVHeader& h) const
     {
         QVariantList out;
@@ -152,10 +199,8 @@ struct VoucherWriter::Impl {
     {
         std::array<QSet<int>, 4> found;
         auto exists = [&](int dim, int key) {
-            if (found[dim].contains(key)) return true;
-            if (!lookups[dim])
-                lookups[dim].emplace(db, dim == 0 ? QStringLiteral("GLAccnt") : QStringLiteral("GLAcSub%1").arg(dim),
-                                     dim == 0 ? QStringLiteral("GLAccountID") : QStringLiteral("SubAccountID"));
+            if (found[dim].contains(key) || held.keys[dim].contains(key)) return true;
+            if (!lookups[dim]) lookups[dim].emplace(db, keyTable(dim), keyField(dim));
             if (!lookups[dim]->hold({key})) return false;
             found[dim].insert(key);
             return true;
@@ -171,11 +216,18 @@ struct VoucherWriter::Impl {
     }
 
     // The voucher's identity, or nullopt when an account it names is missing.
-    std::optional<JVIdentity> writeOnServer(const JournalVoucher& v, const std::optional<BalanceAdd>& balanceAdd)
+    std::optional<JVIdentity> writeOnServer(const JournalVoucher& v, const Keys& keys, const std::optional<BalanceAdd>& balanceAdd)
     {
         const JVHeader& h = v.header;
         QVariantList binds;
         for (const JVLine& l : v.lines) bindLine(binds, l);
+        if (!v.lines.isEmpty()) {
+            for (const QList<int>& k : keys) {
+                QStringList items;
+                for (int key : k) items << QString::number(key);
+                binds << QVariant(QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'));
+            }
+        }
         binds += jvCounterBinds(h.glYear.value_or(0), h.glPeriod.value_or(0), JVNumbering::SkipUsedInPeriod);
         binds += headerBinds(h);
         if (balanceAdd) binds += balance->binds(balanceAdd->key, balanceAdd->amount);
@@ -249,8 +301,10 @@ Decision VoucherWriter::write(JournalVoucher& voucher, const std::optional<Balan
     };
     // Locally the accounts are looked up first; on the server the voucher's
     // statement holds them, and they are looked up only when one was missing.
+    // Either way only those the transaction does not hold already.
     for (const JVLine& l : voucher.lines)
         if (!l.glAccountId) return missing(QStringLiteral("line %1: no GL account").arg(l.seq));
+    const Impl::Keys keys = d_->toHold(voucher);
     if (!d_->server)
         if (const QString which = d_->firstMissing(voucher); !which.isEmpty()) return missing(which);
     JVHeader& h = voucher.header;
@@ -261,12 +315,13 @@ Decision VoucherWriter::write(JournalVoucher& voucher, const std::optional<Balan
     std::optional<db::TableLock> counter;
     db::holdCounterTable(counter, d_->db, QStringLiteral("JVCtl"));
     std::optional<JVIdentity> id;
-    if (d_->server) id = d_->writeOnServer(voucher, balanceAdd);
+    if (d_->server) id = d_->writeOnServer(voucher, keys, balanceAdd);
     else id = d_->writeLocally(voucher, balanceAdd);
     if (!id) {
         const QString which = d_->firstMissing(voucher);
         return missing(which.isEmpty() ? QStringLiteral("an account deleted meanwhile") : which);
     }
+    d_->remember(keys);
     h.jvId = id->jvId;
     h.jvNumber = id->jvNumber;
     for (JVLine& l : voucher.lines) l.jvId = id->jvId;

@@ -7,8 +7,12 @@
 // nothing of it is written. The accounts a written voucher names are held
 // until the document's transaction ends (on the server read FOR SHARE, so
 // that their delete waits meanwhile; locally the transaction's single writer
-// keeps other writers out). A run constructs one writer on its session and
-// keeps it for the whole run: its statements stay prepared.
+// keeps other writers out). A later voucher of the same transaction does not
+// hold again what an earlier one holds; whenever the session may have given
+// its row locks back (a savepoint rolled back, the transaction ended) or
+// outside a transaction, the accounts are held or looked up afresh. A run
+// constructs one writer on its session and keeps it for the whole run: its
+// statements stay prepared.
 //
 // Round trips a voucher, whatever its number of lines: on the server one
 // statement (the accounts held, the counter's advance, the header, the lines

@@ -231,6 +231,83 @@ TEST_P(VoucherWriterTest, HoldsTheAccountsItNamesUntilItsTransactionEnds)
     EXPECT_TRUE(taken("GLAccnt", "GLAccountID", 11));
 }
 
+// A voucher does not hold again the accounts an earlier voucher of the same
+// transaction holds. Once those holds may have been given back (a savepoint
+// rolled back, the transaction ended, or no transaction at all), the next
+// voucher looks at its accounts again: one deleted meanwhile is refused, not
+// written as a voucher naming a missing account.
+TEST_P(VoucherWriterTest, LooksAgainAtAccountsWhoseHoldMayHaveBeenGivenBack)
+{
+    enum class Way { SavepointRolledBack, TransactionCommitted, NoTransaction, SavepointReleased };
+    const QList<std::pair<const char*, Way>> ways = {{"a savepoint rolled back", Way::SavepointRolledBack},
+                                                     {"the transaction committed", Way::TransactionCommitted},
+                                                     {"no transaction", Way::NoTransaction},
+                                                     {"a savepoint released (the hold is kept)", Way::SavepointReleased}};
+    auto deleteAccount11 = [&] {
+        db::Query q(db());
+        q.lines() << R"(DELETE FROM "GLAccnt" WHERE "GLAccountID" = 11)";
+        q.exec();
+    };
+    for (const auto& [what, way] : ways) {
+        SCOPED_TRACE(what);
+        if (rowCount(db(), "GLAccnt") < 3)
+            writeRow(db(), "GLAccnt", {{"GLAccountID", 11}, {"GLAccount", "1011"}, {"AccountName", "Account 11"}, {"AccountType", 1}});
+        const int before = rowCount(db(), "JV");
+        ledger::VoucherWriter writer(db());
+        ledger::JournalVoucher first = voucher({line(1, 11, money("10.00")), line(2, 12, money("-10.00"))});
+        ledger::JournalVoucher second = voucher({line(1, 11, money("4.00")), line(2, 12, money("-4.00"))});
+        Decision d;
+        switch (way) {
+        case Way::SavepointRolledBack: {
+            db::Transaction tx(db());
+            {
+                db::Transaction document(db());
+                ASSERT_TRUE(writer.write(first).allowed());
+            } // rolled back
+            deleteAccount11();
+            d = writer.write(second);
+            tx.commit();
+            break;
+        }
+        case Way::TransactionCommitted: {
+            db::Transaction tx(db());
+            ASSERT_TRUE(writer.write(first).allowed());
+            tx.commit();
+            db::Transaction next(db());
+            deleteAccount11();
+            d = writer.write(second);
+            next.commit();
+            break;
+        }
+        case Way::NoTransaction:
+            ASSERT_TRUE(writer.write(first).allowed());
+            deleteAccount11();
+            d = writer.write(second);
+            break;
+        case Way::SavepointReleased: {
+            db::Transaction tx(db());
+            {
+                db::Transaction document(db());
+                ASSERT_TRUE(writer.write(first).allowed());
+                document.commit();
+            }
+            d = writer.write(second);
+            tx.commit();
+            break;
+        }
+        }
+        if (way == Way::SavepointReleased) {
+            EXPECT_TRUE(d.allowed()) << d.message.toStdString();
+            EXPECT_EQ(rowCount(db(), "JV"), before + 2);
+        } else {
+            EXPECT_TRUE(d.refused());
+            EXPECT_EQ(d.message.toStdString(),
+                      std::string("The journal voucher names an account that does not exist (line 1: GL account ID 11)"));
+            EXPECT_EQ(rowCount(db(), "JV"), way == Way::SavepointRolledBack ? before : before + 1);
+        }
+    }
+}
+
 KT7_BOTH_ENGINES(VoucherWriterTest);
 
 } // namespace

@@ -133,6 +133,11 @@ public:
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
     int transactionDepth() const { return depth_; }
+    // Changes whenever row locks this session took may have been given back:
+    // the outermost transaction ended (committed or rolled back) or a
+    // savepoint rolled back. A row held since it last changed, inside a
+    // transaction, is held still.
+    quint64 rowLockEpoch() const { return rowLockEpoch_; }
     // Runs fn in a transaction: commits when it returns, rolls back and
     // rethrows when it throws.
     void transaction(const std::function<void()>& fn);
@@ -250,6 +255,7 @@ private:
     Schema schema_;
     std::unique_ptr<Impl> d_;
     int depth_ = 0;
+    quint64 rowLockEpoch_ = 0;
 };
 
 // Runs fn; while it fails because a record or table is locked (10258), asks

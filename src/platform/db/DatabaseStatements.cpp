@@ -391,6 +391,7 @@ void Database::commit()
     // ended it already) and start again from no transaction.
     const auto undo = qScopeGuard([&] {
         depth_ = 0;
+        ++rowLockEpoch_;
         if (!done && !d_->lost) {
             try {
                 d_->run(QStringLiteral("ROLLBACK"));
@@ -406,6 +407,7 @@ void Database::rollback()
 {
     if (depth_ == 0) return;
     --depth_;
+    ++rowLockEpoch_;
     if (d_->lost) return; // the server ended the transaction with the connection
     if (depth_ == 0) {
         d_->run(QStringLiteral("ROLLBACK"));
