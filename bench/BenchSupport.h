@@ -226,10 +226,12 @@ inline void dropServerCompanies(const db::CompanyLocation& run, const db::Compan
     db::Database::dropCompany(ref);
 }
 
-// A posting run beside plain SQL of the same rows: two companies generated
-// alike, the run timed with its server round trips counted, the plain SQL
-// timed, both checksummed; one line of figures ("invoices/s", "round
-// trips/invoice" for noun "invoice"), then the server companies dropped.
+// A posting run beside plain SQL of the same rows: four companies generated
+// alike; each side timed twice, in the order run, plain SQL, plain SQL, run,
+// and the faster of each kept, so that a change of the machine's load during
+// the round weighs on both sides alike; the first run's server round trips
+// counted; every company checksummed. One line of figures ("invoices/s",
+// "round trips/invoice" for noun "invoice"), then the server companies dropped.
 struct PostingBench {
     const char* noun;
     std::function<void(db::Database&, int count)> generate;
@@ -251,29 +253,36 @@ int postAll(db::Database& db, const char* label)
 
 inline void comparePosting(const char* label, const CompanyAt& location, int count, const PostingBench& bench)
 {
-    const db::CompanyLocation locRun = location(QStringLiteral("run")), locRef = location(QStringLiteral("ref"));
-    auto dbRun = database::createCompanyTables(locRun);
-    auto dbRef = database::createCompanyTables(locRef);
-    bench.generate(*dbRun, count);
-    bench.generate(*dbRef, count);
+    const db::CompanyLocation locRun = location(QStringLiteral("run")), locRef = location(QStringLiteral("ref")),
+                              locRef2 = location(QStringLiteral("refb")), locRun2 = location(QStringLiteral("runb"));
+    {
+        auto dbRun = database::createCompanyTables(locRun);
+        auto dbRef = database::createCompanyTables(locRef);
+        auto dbRef2 = database::createCompanyTables(locRef2);
+        auto dbRun2 = database::createCompanyTables(locRun2);
+        for (db::Database* d : {dbRun.get(), dbRef.get(), dbRef2.get(), dbRun2.get()}) bench.generate(*d, count);
 
-    int posted = 0;
-    ServerTrips trips(*dbRun);
-    trips.start();
-    const double tRun = seconds([&] { posted = bench.post(*dbRun, label); });
-    const qint64 runTrips = trips.count();
-    const double tRef = seconds([&] { bench.plainSql(*dbRef); });
-    const QString a = bench.checksum(*dbRun), b = bench.checksum(*dbRef);
-    const char* n = bench.noun;
-    std::printf(
-        "%-10s %ss %7d posted %7d | run %8.0f %ss/s (%6.2f s), round trips/%s %s | plain SQL %8.0f %ss/s (%6.2f s) | ratio %4.2f | %s\n",
-        label, n, count, posted, count / tRun, n, tRun, n,
-        runTrips < 0 ? "-" : qPrintable(QString::number(double(runTrips) / count, 'f', 1)), count / tRef, n, tRef, tRef / tRun,
-        a == b ? "same rows" : qPrintable(QStringLiteral("DIFFERENT %1 vs %2").arg(a, b)));
-    std::fflush(stdout);
-    dbRun.reset();
-    dbRef.reset();
+        int posted = 0, posted2 = 0;
+        ServerTrips trips(*dbRun);
+        trips.start();
+        const double tRun1 = seconds([&] { posted = bench.post(*dbRun, label); });
+        const qint64 runTrips = trips.count();
+        const double tRef1 = seconds([&] { bench.plainSql(*dbRef); });
+        const double tRef2 = seconds([&] { bench.plainSql(*dbRef2); });
+        const double tRun2 = seconds([&] { posted2 = bench.post(*dbRun2, label); });
+        const double tRun = std::min(tRun1, tRun2), tRef = std::min(tRef1, tRef2);
+        const QString a = bench.checksum(*dbRun), b = bench.checksum(*dbRef);
+        const bool same = a == b && bench.checksum(*dbRef2) == b && bench.checksum(*dbRun2) == b && posted2 == posted;
+        const char* n = bench.noun;
+        std::printf(
+            "%-10s %ss %7d posted %7d | run %8.0f %ss/s (%6.2f s), round trips/%s %s | plain SQL %8.0f %ss/s (%6.2f s) | ratio %4.2f | %s\n",
+            label, n, count, posted, count / tRun, n, tRun, n,
+            runTrips < 0 ? "-" : qPrintable(QString::number(double(runTrips) / count, 'f', 1)), count / tRef, n, tRef, tRef / tRun,
+            same ? "same rows" : qPrintable(QStringLiteral("DIFFERENT %1 vs %2").arg(a, b)));
+        std::fflush(stdout);
+    }
     dropServerCompanies(locRun, locRef);
+    dropServerCompanies(locRun2, locRef2);
 }
 
 } // namespace kt7::bench

@@ -5,6 +5,7 @@
 #include "platform/db/SqlDialect.h"
 
 #include <QSet>
+#include <algorithm>
 #include <optional>
 
 namespace kt7::ledger {
@@ -102,26 +103,32 @@ struct VoucherWriter::Impl {
     static QString keyTable(int dim) { return dim == 0 ? QStringLiteral("GLAccnt") : QStringLiteral("GLAcSub%1").arg(dim); }
     static QString keyField(int dim) { return dim == 0 ? QStringLiteral("GLAccountID") : QStringLiteral("SubAccountID"); }
 
-    // The lines' accounts and sub-accounts not yet held by the transaction
-    // are held (an array of keys a dimension, any of them empty); the counter
-    // row's advance numbers the voucher only when all of them are there; its
-    // header, its lines and the balance follow from the advance, and none of
+    // The lines go as one array a column. The accounts and sub-accounts the
+    // transaction does not hold yet, if any, are held (an array of keys a
+    // dimension) and the counter row's advance numbers the voucher only when
+    // all of them are there; a voucher naming only held accounts (the usual
+    // case within a run's batch) has no hold in its statement at all. The
+    // header, the lines and the balance follow from the advance, and none of
     // them is written when it hands out nothing (an account missing, or the
     // counter row missing). The statement gives back whether the accounts
     // were all found and the voucher's identity.
     QString serverText(const db::BatchStatement::Shape& shape) const
     {
         const int rows = shape[0];
-        const bool withBalance = shape[2] != 0;
+        const bool holds = shape[1] != 0, withBalance = shape[2] != 0;
         QStringList with;
         QString onlyIf;
         if (rows > 0) {
-            with << QStringLiteral("v AS (VALUES %1)").arg(line.rows(rows))
-                 << QStringLiteral("t AS (SELECT CAST(? AS integer[]) AS t0, CAST(? AS integer[]) AS t1, CAST(? AS integer[]) AS t2, "
+            QStringList columns; // column1 to column6, as a VALUES list names them
+            for (int i = 0; i < line.size(); ++i) columns << QStringLiteral("column%1").arg(i + 1);
+            with << QStringLiteral("v AS (SELECT * FROM unnest(%1) AS v (%2))").arg(line.arrays(), columns.join(QStringLiteral(", ")));
+        }
+        if (rows > 0 && holds) {
+            with << QStringLiteral("t AS (SELECT CAST(? AS integer[]) AS t0, CAST(? AS integer[]) AS t1, CAST(? AS integer[]) AS t2, "
                                    "CAST(? AS integer[]) AS t3)");
             QStringList found;
             for (int dim = 0; dim < 4; ++dim) {
-                // An empty array (all held already, the usual case) reads nothing.
+                // An empty array (a dimension whose keys are all held already) reads nothing.
                 with << QStringLiteral(R"(h%1 AS (SELECT "%2" FROM "%3" WHERE cardinality((SELECT t%1 FROM t)) > 0 )"
                                        R"(AND "%2" = ANY (CAST((SELECT t%1 FROM t) AS integer[])) FOR SHARE NOWAIT))")
                             .arg(dim)
@@ -144,8 +151,8 @@ struct VoucherWriter::Impl {
             with << QStringLiteral("b AS (%1)")
                         .arg(
                             balance->text(QStringLiteral("SELECT * FROM (%1) AS x WHERE EXISTS (SELECT 1 FROM n)").arg(balance->values())));
-        const QString result = rows > 0 ? QStringLiteral(R"(SELECT k.found, n."JVID", n."JVNumber" FROM k LEFT JOIN n ON TRUE)")
-                                        : QStringLiteral(R"(SELECT TRUE, n."JVID", n."JVNumber" FROM n)");
+        const QString result = rows > 0 && holds ? QStringLiteral(R"(SELECT k.found, n."JVID", n."JVNumber" FROM k LEFT JOIN n ON TRUE)")
+                                                 : QStringLiteral(R"(SELECT TRUE, n."JVID", n."JVNumber" FROM n)");
         return QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + QLatin1Char(' ') + result;
     }
 
@@ -187,11 +194,12 @@ struct VoucherWriter::Impl {
                           QVariant::fromValue(h.jvAmount), h.posted, h.autoReverse});
         return out;
     }
-    void bindLine(QVariantList& binds, const JVLine& l) const
+    static QVariantList lineValues(const JVLine& l)
     {
-        line.bind(binds, {l.seq, orNull(l.glAccountId), orNull(l.subAccountIds[0]), orNull(l.subAccountIds[1]), orNull(l.subAccountIds[2]),
-                          QVariant::fromValue(l.amount)});
+        return {l.seq, orNull(l.glAccountId), orNull(l.subAccountIds[0]), orNull(l.subAccountIds[1]), orNull(l.subAccountIds[2]),
+                QVariant::fromValue(l.amount)};
     }
+    void bindLine(QVariantList& binds, const JVLine& l) const { line.bind(binds, lineValues(l)); }
 
     // The first account or sub-account the lines name that does not exist,
     // in the lines' order ("line 4: GL account ID 13"); empty when all do.
@@ -220,18 +228,21 @@ struct VoucherWriter::Impl {
     {
         const JVHeader& h = v.header;
         QVariantList binds;
-        for (const JVLine& l : v.lines) bindLine(binds, l);
         if (!v.lines.isEmpty()) {
-            for (const QList<int>& k : keys) {
-                QStringList items;
-                for (int key : k) items << QString::number(key);
-                binds << QVariant(QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}'));
-            }
+            QList<QVariantList> rows;
+            for (const JVLine& l : v.lines) rows << lineValues(l);
+            line.bindArrays(binds, rows);
         }
+        const bool holds = std::any_of(keys.begin(), keys.end(), [](const QList<int>& k) { return !k.isEmpty(); });
+        if (holds)
+            for (const QList<int>& k : keys) binds << QVariant(db::arrayText(QVariantList(k.begin(), k.end())));
         binds += jvCounterBinds(h.glYear.value_or(0), h.glPeriod.value_or(0), JVNumbering::SkipUsedInPeriod);
         binds += headerBinds(h);
         if (balanceAdd) binds += balance->binds(balanceAdd->key, balanceAdd->amount);
-        const db::BatchStatement::Shape shape{int(v.lines.size()), 0, balanceAdd ? 1 : 0};
+        // One statement whatever the number of lines (they go as arrays): with
+        // lines or without, holding accounts or not (all held already, the
+        // usual case within a run's batch), with a balance or without.
+        const db::BatchStatement::Shape shape{v.lines.isEmpty() ? 0 : 1, holds ? 1 : 0, balanceAdd ? 1 : 0};
         for (int attempt = 0;; ++attempt) {
             QSqlQuery& q = voucher.exec(shape, binds);
             const bool answered = q.next();

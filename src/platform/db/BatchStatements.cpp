@@ -15,6 +15,22 @@ QString repeated(const QString& one, int n)
     return all.join(QStringLiteral(", "));
 }
 
+QString arrayText(const QVariantList& storedValues)
+{
+    QStringList items;
+    items.reserve(storedValues.size());
+    for (const QVariant& v : storedValues) {
+        if (!v.isValid() || v.isNull()) {
+            items << QStringLiteral("NULL");
+            continue;
+        }
+        QString text = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
+        text.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        items << QLatin1Char('"') + text + QLatin1Char('"');
+    }
+    return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
 // ---------------------------------------------------------------- Columns
 
 Columns::Columns(const Database& db, const QString& table, const QStringList& fields) : engine_(db.engine()), table_(table)
@@ -53,6 +69,27 @@ void Columns::bind(QVariantList& binds, const QVariantList& values) const
         throw DbError(ErrGeneral, QStringLiteral("%1 values for %2 fields of %3").arg(values.size()).arg(fields_.size()).arg(table_),
                       table_);
     for (int i = 0; i < values.size(); ++i) binds << sql::toDb(engine_, *fields_[i], values[i]);
+}
+
+QString Columns::arrays() const
+{
+    QStringList out;
+    for (const FieldDef* f : fields_) {
+        QString p = sql::param(Engine::PostgreSQL, *f);
+        out << p.insert(p.size() - 1, QStringLiteral("[]")); // CAST(? AS integer) -> CAST(? AS integer[])
+    }
+    return out.join(QStringLiteral(", "));
+}
+
+void Columns::bindArrays(QVariantList& binds, const QList<QVariantList>& rows) const
+{
+    std::vector<QVariantList> columns(fields_.size());
+    for (const QVariantList& row : rows) {
+        QVariantList stored;
+        bind(stored, row);
+        for (int i = 0; i < stored.size(); ++i) columns[i] << stored[i];
+    }
+    for (const QVariantList& c : columns) binds << QVariant(arrayText(c));
 }
 
 // ---------------------------------------------------------------- BatchStatement

@@ -32,6 +32,8 @@ namespace kt7::db {
 
 // "one, one, ...": `one` n times, comma separated.
 QString repeated(const QString& one, int n);
+// A server array of stored values as text: "{\"1\",NULL,\"3\"}" (each value quoted).
+QString arrayText(const QVariantList& storedValues);
 
 // Fields of one table, in order, with their definitions: their names, their
 // placeholders (of the field's stored type, which the server needs for a
@@ -52,6 +54,13 @@ public:
     QString rows(int n) const;
     // Appends `values`, one per field in order, each in its stored form.
     void bind(QVariantList& binds, const QVariantList& values) const;
+
+    // On the server, many rows as one array a field: "CAST(? AS integer[]),
+    // ...", one placeholder a field, whatever the number of rows (read back
+    // with unnest(...)); bindArrays() appends the arrays of `rows` (each row
+    // one value a field, in order), each value in its stored form.
+    QString arrays() const;
+    void bindArrays(QVariantList& binds, const QList<QVariantList>& rows) const;
 
 private:
     Engine engine_;

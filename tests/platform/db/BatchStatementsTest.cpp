@@ -60,6 +60,30 @@ TEST_P(BatchStatementsTest, RowsOfValuesGoInTheirStoredForm)
     EXPECT_THROW(cols.bind(binds, {5, "too few"}), DbError);
 }
 
+// On the server, rows as one array a field (any number of rows, one
+// statement): each value in its stored form, text with the array's own
+// marks (quotes, backslashes, commas, braces, NULL) kept as typed.
+TEST_P(BatchStatementsTest, RowsAsArraysGoInTheirStoredForm)
+{
+    if (GetParam() != Engine::PostgreSQL) GTEST_SKIP() << "arrays are the server's";
+    const Columns cols(*db, "AllTypes", {"Id", "S", "Small", "B", "F", "C", "D"});
+    BatchStatement insert(*db, "AllTypes", [&](int) {
+        return QStringLiteral(R"(INSERT INTO "AllTypes" (%1) SELECT * FROM unnest(%2))").arg(cols.names(), cols.arrays());
+    });
+    QVariantList binds;
+    cols.bindArrays(binds, {{1, "abcdefgh", 7, true, 1.5, QVariant::fromValue(Money::fromUnits(123456789012345)), QDate(2008, 2, 29)},
+                            {2, "", QVariant(), false, 0.25, QVariant::fromValue(Money::fromUnits(-1)), QDate()},
+                            {3, "a\"b\\c", 3, QVariant(), QVariant(), QVariant(), QDate(2008, 12, 31)},
+                            {4, "{x,}", 1, true, 1.0, QVariant::fromValue(Money::fromCents(100)), QDate(2008, 1, 1)},
+                            {5, "NULL", 2, false, -2.5, QVariant::fromValue(Money()), QDate(2008, 6, 30)}});
+    EXPECT_EQ(insert.exec(binds).numRowsAffected(), 5);
+    EXPECT_EQ(row(1), "abcde|7|true|1.5|12345678901.2345|2008-02-29");
+    EXPECT_EQ(row(2), "null|null|false|0.25|-0.0001|null");
+    EXPECT_EQ(row(3), "a\"b\\c|3|null|null|null|2008-12-31");
+    EXPECT_EQ(row(4), "{x,}|1|true|1|1.0000|2008-01-01");
+    EXPECT_EQ(row(5), "NULL|2|false|-2.5|0.0000|2008-06-30");
+}
+
 // An amount added to a keyed row makes the row the first time, adds to it
 // afterwards, and counts an empty amount as 0.
 TEST_P(BatchStatementsTest, AmountAddedToAKeyedRow)
