@@ -513,7 +513,8 @@ TEST_P(PostingTest, UnpostAfterPurgedHistoryWritesCompensatingRows)
 // Each voucher goes to the engine in the same few statements whatever its
 // number of lines: its savepoint, the guarded flag update, its rows (on the
 // server history and balances in one statement; locally the history, the
-// balance update and, when a balance row is missing, its insert), the release.
+// balance update and, when a balance row is missing, its insert), the release
+// (on the server sent with the next voucher's savepoint, in one round trip).
 TEST_P(PostingTest, StatementsPerVoucherDoNotGrowWithItsLines)
 {
     KT7_SKIP_WITHOUT_PG(GetParam());
@@ -531,10 +532,10 @@ TEST_P(PostingTest, StatementsPerVoucherDoNotGrowWithItsLines)
         int local, server;
     };
     const Shape shapes[] = {
-        {"two lines, new balance rows", 2, false, false, 6, 4},
-        {"two lines, existing balance rows", 2, false, true, 5, 4},
-        {"eight lines on sub-accounts, reversing, new rows", 8, true, false, 6, 4},
-        {"eight lines on sub-accounts, reversing, existing rows", 8, true, true, 5, 4},
+        {"two lines, new balance rows", 2, false, false, 6, 3},
+        {"two lines, existing balance rows", 2, false, true, 5, 3},
+        {"eight lines on sub-accounts, reversing, new rows", 8, true, false, 6, 3},
+        {"eight lines on sub-accounts, reversing, existing rows", 8, true, true, 5, 3},
     };
     int year = 2010;
     for (const Shape& shape : shapes) {

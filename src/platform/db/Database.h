@@ -255,6 +255,9 @@ private:
     Schema schema_;
     std::unique_ptr<Impl> d_;
     int depth_ = 0;
+    // On the server: the level whose savepoint was committed but is still
+    // open there (its release goes with the next savepoint of that level), or 0.
+    int releaseDue_ = 0;
     quint64 rowLockEpoch_ = 0;
 };
 

@@ -367,8 +367,19 @@ DbError Database::classify(const QSqlError& e, const QString& table) const
 
 void Database::begin()
 {
-    if (depth_ == 0) d_->run(engine() == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-    else d_->run(QStringLiteral("SAVEPOINT kt7_sp%1").arg(depth_));
+    if (depth_ == 0) {
+        d_->run(engine() == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    } else {
+        const QString savepoint = QStringLiteral("SAVEPOINT kt7_sp%1").arg(depth_);
+        if (releaseDue_ == depth_) {
+            // The savepoint of this level was committed meanwhile: its release
+            // and the new savepoint go to the server together, one round trip.
+            releaseDue_ = 0;
+            d_->run(QStringLiteral("RELEASE SAVEPOINT kt7_sp%1; ").arg(depth_) + savepoint);
+        } else {
+            d_->run(savepoint);
+        }
+    }
     ++depth_;
 }
 
@@ -377,6 +388,15 @@ void Database::commit()
     if (depth_ == 0) return;
     bool done = false;
     if (depth_ > 1) {
+        if (engine() == Engine::PostgreSQL) {
+            // On the server the release waits for the next savepoint of the
+            // same level (a posting run's next document) and goes with it; until
+            // then the enclosing level's work simply nests in it, and the
+            // enclosing level's own commit or rollback ends both.
+            --depth_;
+            releaseDue_ = depth_;
+            return;
+        }
         // A failed release undoes this level's work; the enclosing level goes on.
         const auto undo = qScopeGuard([&] {
             if (!done) rollback();
@@ -391,6 +411,7 @@ void Database::commit()
     // ended it already) and start again from no transaction.
     const auto undo = qScopeGuard([&] {
         depth_ = 0;
+        releaseDue_ = 0;
         ++rowLockEpoch_;
         if (!done && !d_->lost) {
             try {
@@ -407,6 +428,7 @@ void Database::rollback()
 {
     if (depth_ == 0) return;
     --depth_;
+    releaseDue_ = 0; // rolling back this level ends a savepoint still open inside it
     ++rowLockEpoch_;
     if (d_->lost) return; // the server ended the transaction with the connection
     if (depth_ == 0) {

@@ -203,6 +203,56 @@ TEST_P(EngineTest, TransactionGuardRollsBackUnlessCommitted)
     EXPECT_FALSE(db->inTransaction());
 }
 
+// Levels nested in a transaction: what a committed level wrote stays with the
+// level around it, work done after it belongs to that enclosing level, and a
+// level rolled back undoes its own work only, levels committed inside it
+// included (on the server a committed level's release goes with the next
+// savepoint, so the enclosing level's work runs while it is still open there).
+TEST_P(EngineTest, WorkAfterACommittedLevelBelongsToTheEnclosingLevel)
+{
+    Transaction tx(*db);
+    {
+        Transaction a(*db);
+        addLine(*db, 1, 1);
+        a.commit();
+    }
+    addLine(*db, 1, 2);
+    {
+        Transaction b(*db);
+        addLine(*db, 1, 3);
+    } // rolled back
+    EXPECT_EQ(lineCount(*db), 2);
+    {
+        Transaction c(*db);
+        {
+            Transaction d(*db);
+            addLine(*db, 1, 4);
+            d.commit();
+        }
+        addLine(*db, 1, 5);
+    } // rolled back, with the level committed inside it
+    EXPECT_EQ(lineCount(*db), 2);
+    {
+        Transaction e(*db);
+        {
+            Transaction f(*db);
+            addLine(*db, 1, 6);
+            f.commit();
+        }
+        e.commit();
+    }
+    addLine(*db, 1, 7);
+    {
+        Transaction g(*db);
+        addLine(*db, 1, 8);
+        g.commitAndBegin();
+        addLine(*db, 1, 9);
+    } // the second of g's levels rolled back
+    tx.commit();
+    EXPECT_EQ(db->transactionDepth(), 0);
+    EXPECT_EQ(lineCount(*db), 5) << "lines 1, 2, 6, 7 and 8";
+}
+
 TEST_P(EngineTest, FailedCommitRollsBackAndLeavesNoTransactionOpen)
 {
     bool failCommit = true;
