@@ -15,8 +15,9 @@
 // statements stay prepared.
 //
 // Round trips a voucher, whatever its number of lines: on the server one
-// statement (the accounts held, the counter's advance, the header, the lines
-// and the caller's balance together); locally the accounts looked up, the
+// statement (the lines as one array a column, the accounts not yet held
+// held, the counter's advance, the header, the lines and the caller's
+// balance together); locally the accounts not yet looked up looked up, the
 // advance, the header, one multi-row statement of the lines and the balance.
 #include "ledger/JournalVoucher.h"
 #include "platform/db/BatchStatements.h"

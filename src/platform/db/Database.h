@@ -127,6 +127,9 @@ public:
     // spoils that level on the server: roll it back (the guards do) rather
     // than carry on. A COMMIT that fails rolls the whole transaction back and
     // leaves the session outside any transaction before the error is thrown.
+    // On the server a nested level's commit sends nothing: its savepoint's
+    // release goes with the next savepoint of that level (one round trip),
+    // or ends with the enclosing level's commit or rollback.
     // Prefer the Transaction guard or transaction().
     void begin();
     void commit();
