@@ -53,6 +53,18 @@ void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyCli
 // The steps the windows leave to the event loop (a line left untouched goes, a refill) run.
 void settle() { ASSERT_TRUE(deferredStepsRun()); }
 
+// The window's lines grid holding one line, the user brought onto it with a
+// click from the header (Cancel) on `column`; nullptr when there is no such grid.
+LineGrid* clickOntoTheLine(QWidget* w, int column)
+{
+    auto* grid = w->findChild<LineGrid*>();
+    if (!grid || grid->rowCount() != 1) return nullptr;
+    w->findChild<QWidget*>(QStringLiteral("btnCancel"))->setFocus();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, column)).center());
+    settle();
+    return grid;
+}
+
 // Esc as the user presses it until the grid has it: an open cell editor
 // takes the first.
 void escapeInGrid(LineGrid* grid)
@@ -491,13 +503,9 @@ TEST_P(EntryWindowEscapeTest, EscapeInTheLinesUndoesTheCurrentLineOnly)
         ScriptedPrompt prompt;
         prompt.answerAnyWith(ui::OK);
         QPointer<QWidget> w = win.open();
-        auto* grid = w->findChild<LineGrid*>();
-        ASSERT_NE(grid, nullptr);
-        ASSERT_EQ(grid->rowCount(), 1);
         // The user comes onto the line with a click from the header.
-        w->findChild<QWidget*>(QStringLiteral("btnCancel"))->setFocus();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, win.typed)).center());
-        settle();
+        LineGrid* grid = clickOntoTheLine(w, win.typed);
+        ASSERT_NE(grid, nullptr) << "a lines grid of one line";
         const QStringList lines = shownLines(grid);
         const QStringList header = shownHeader(w);
         const auto unchanged = [&](const char* step) {
@@ -624,12 +632,8 @@ TEST_P(EntryWindowEscapeTest, EscapeNeverRemovesAStoredLine)
         ScriptedPrompt prompt;
         prompt.answerAnyWith(ui::OK);
         QPointer<QWidget> w = win.open();
-        auto* grid = w->findChild<LineGrid*>();
-        ASSERT_NE(grid, nullptr);
-        ASSERT_EQ(grid->rowCount(), 1);
-        w->findChild<QWidget*>(QStringLiteral("btnCancel"))->setFocus();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, win.typed)).center());
-        settle();
+        LineGrid* grid = clickOntoTheLine(w, win.typed);
+        ASSERT_NE(grid, nullptr) << "a lines grid of one line";
         const QStringList one = shownLines(grid);
 
         // A new line dropped by Esc, then the line above changed: Esc gives it back.

@@ -37,20 +37,6 @@
 namespace kt7::test {
 namespace {
 
-// One value of the company (the first row of a one-column query).
-QVariant valueOf(db::Database& db, const QString& sql)
-{
-    db::Query q(db);
-    q.lines() << sql;
-    q.open();
-    return q.next() ? q.value(0) : QVariant();
-}
-
-int nextId(db::Database& db, const QString& table, const QString& idField)
-{
-    return valueOf(db, QStringLiteral("SELECT MAX(%1) FROM %2").arg(db::sql::quoteId(idField), db::sql::quoteId(table))).toInt() + 1;
-}
-
 // Two invoices still owed by one party (a vendor or customer): the party and the invoices.
 struct OwedInvoices {
     int party = 0;
@@ -60,7 +46,7 @@ OwedInvoices owedInvoices(db::Database& db, const QString& table, const QString&
 {
     const QString id = db::sql::quoteId(idField), party = db::sql::quoteId(partyField), from = db::sql::quoteId(table);
     OwedInvoices owed;
-    owed.party = valueOf(db, QStringLiteral(R"(SELECT MIN(%1) FROM %2 WHERE "Owing" <> 0 AND %1 IN )"
+    owed.party = firstValue(db, QStringLiteral(R"(SELECT MIN(%1) FROM %2 WHERE "Owing" <> 0 AND %1 IN )"
                                             R"((SELECT %1 FROM %2 WHERE "Owing" <> 0 GROUP BY %1 HAVING COUNT(*) > 1))")
                                  .arg(party, from))
                      .toInt();
@@ -104,12 +90,12 @@ protected:
             m.insert(QStringLiteral("Posted"), false);
             return m;
         };
-        const int account = valueOf(db, R"(SELECT MIN("GLAccountID") FROM "GLAccnt")").toInt();
-        const int vendor = valueOf(db, R"(SELECT MIN("VendorID") FROM "Vendor")").toInt();
-        const int customer = valueOf(db, R"(SELECT MIN("CustomerID") FROM "Customer")").toInt();
-        const int warehouse = valueOf(db, R"(SELECT MIN("WarehouseID") FROM "Warehse")").toInt();
-        const int item = valueOf(db, R"(SELECT MIN("ItemID") FROM "Item")").toInt();
-        const int bank = valueOf(db, R"(SELECT MIN("BankID") FROM "Bank")").toInt();
+        const int account = firstValue(db, R"(SELECT MIN("GLAccountID") FROM "GLAccnt")").toInt();
+        const int vendor = firstValue(db, R"(SELECT MIN("VendorID") FROM "Vendor")").toInt();
+        const int customer = firstValue(db, R"(SELECT MIN("CustomerID") FROM "Customer")").toInt();
+        const int warehouse = firstValue(db, R"(SELECT MIN("WarehouseID") FROM "Warehse")").toInt();
+        const int item = firstValue(db, R"(SELECT MIN("ItemID") FROM "Item")").toInt();
+        const int bank = firstValue(db, R"(SELECT MIN("BankID") FROM "Bank")").toInt();
         const auto money = [](qint64 cents) { return QVariant::fromValue(Money::fromCents(cents)); };
         // Two lines of a document, `line(seq)` giving each one's fields.
         const auto lines = [](db::Database& d, const documents::DocumentTables& t, int id, const std::function<QVariantMap(int)>& line) {

@@ -388,24 +388,13 @@ protected:
         bool enter = false;
     };
 
-    static QVariant first(db::Database& db, const QString& sql)
-    {
-        db::Query q(db);
-        q.lines() << sql;
-        q.open();
-        return q.next() ? q.value(0) : QVariant();
-    }
-    static int nextId(db::Database& db, const QString& table, const QString& idField)
-    {
-        return first(db, QStringLiteral("SELECT MAX(%1) FROM %2").arg(db::sql::quoteId(idField), db::sql::quoteId(table))).toInt() + 1;
-    }
     // An invoice still owed, of the lowest party owing one: the party and the invoice.
     static std::pair<int, int> owed(db::Database& db, const QString& table, const QString& idField, const QString& partyField)
     {
         const QString id = db::sql::quoteId(idField), party = db::sql::quoteId(partyField), from = db::sql::quoteId(table);
-        const int p = first(db, QStringLiteral(R"(SELECT MIN(%1) FROM %2 WHERE "Owing" > 0)").arg(party, from)).toInt();
+        const int p = firstValue(db, QStringLiteral(R"(SELECT MIN(%1) FROM %2 WHERE "Owing" > 0)").arg(party, from)).toInt();
         const int i =
-            first(db, QStringLiteral(R"(SELECT MIN(%1) FROM %2 WHERE "Owing" > 0 AND %3 = %4)").arg(id, from, party).arg(p)).toInt();
+            firstValue(db, QStringLiteral(R"(SELECT MIN(%1) FROM %2 WHERE "Owing" > 0 AND %3 = %4)").arg(id, from, party).arg(p)).toInt();
         return {p, i};
     }
 
@@ -419,12 +408,12 @@ protected:
             m.insert(QStringLiteral("Posted"), false);
             return m;
         };
-        const int account = first(db, R"(SELECT MIN("GLAccountID") FROM "GLAccnt")").toInt();
-        const int vendor = first(db, R"(SELECT MIN("VendorID") FROM "Vendor")").toInt();
-        const int customer = first(db, R"(SELECT MIN("CustomerID") FROM "Customer")").toInt();
-        const int warehouse = first(db, R"(SELECT MIN("WarehouseID") FROM "Warehse")").toInt();
-        const int item = first(db, R"(SELECT MIN("ItemID") FROM "Item")").toInt();
-        const int bank = first(db, R"(SELECT MIN("BankID") FROM "Bank")").toInt();
+        const int account = firstValue(db, R"(SELECT MIN("GLAccountID") FROM "GLAccnt")").toInt();
+        const int vendor = firstValue(db, R"(SELECT MIN("VendorID") FROM "Vendor")").toInt();
+        const int customer = firstValue(db, R"(SELECT MIN("CustomerID") FROM "Customer")").toInt();
+        const int warehouse = firstValue(db, R"(SELECT MIN("WarehouseID") FROM "Warehse")").toInt();
+        const int item = firstValue(db, R"(SELECT MIN("ItemID") FROM "Item")").toInt();
+        const int bank = firstValue(db, R"(SELECT MIN("BankID") FROM "Bank")").toInt();
         const auto money = [](qint64 cents) { return QVariant::fromValue(Money::fromCents(cents)); };
         const auto shown = [](QWidget* w) {
             w->show();
@@ -592,8 +581,8 @@ TEST_P(StoredDateWindowsTest, AStoredDateKeepsItsCenturyWhenTheDocumentIsSavedAg
             }
             const QString where =
                 QStringLiteral(" FROM %1 WHERE %2 = %3").arg(db::sql::quoteId(k.header), db::sql::quoteId(k.idField)).arg(id);
-            EXPECT_EQ(first(db, QStringLiteral("SELECT %1").arg(db::sql::quoteId(k.column)) + where).toString(), changed) << "saved";
-            EXPECT_EQ(first(db, QStringLiteral("SELECT %1").arg(db::sql::quoteId(k.dateField)) + where).toDate(), stored);
+            EXPECT_EQ(firstValue(db, QStringLiteral("SELECT %1").arg(db::sql::quoteId(k.column)) + where).toString(), changed) << "saved";
+            EXPECT_EQ(firstValue(db, QStringLiteral("SELECT %1").arg(db::sql::quoteId(k.dateField)) + where).toDate(), stored);
             delete w.data();
         }
     }

@@ -79,6 +79,19 @@ int countWhere(db::Database& db, const QString& table, const QString& field, con
     return q.value(0).toInt();
 }
 
+QVariant firstValue(db::Database& db, const QString& sql)
+{
+    db::Query q(db);
+    q.lines() << sql;
+    q.open();
+    return q.next() ? q.value(0) : QVariant();
+}
+
+int nextId(db::Database& db, const QString& table, const QString& idField)
+{
+    return firstValue(db, QStringLiteral("SELECT MAX(%1) FROM %2").arg(db::sql::quoteId(idField), db::sql::quoteId(table))).toInt() + 1;
+}
+
 void deleteOpenWindows()
 {
     const QList<QWidget*> windows = ui::windowsInCreationOrder();

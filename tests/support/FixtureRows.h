@@ -26,6 +26,10 @@ int addSubAccount(db::Database& db, int dimension, const QString& code, const QS
 void setCompanyFields(db::Database& db, const QVariantMap& fields);
 // A row count of `table` where `field` = `value`.
 int countWhere(db::Database& db, const QString& table, const QString& field, const QVariant& value);
+// The first value of a one-column query (invalid when it gives no row).
+QVariant firstValue(db::Database& db, const QString& sql);
+// One past the highest `idField` of `table`.
+int nextId(db::Database& db, const QString& table, const QString& idField);
 // Deletes every window a test left, the newest first.
 void deleteOpenWindows();
 
