@@ -3,6 +3,7 @@
 #include "database/FiscalPeriod.h"
 #include "payables/VendorRules.h"
 #include "platform/db/Query.h"
+#include "platform/db/RowLookup.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/system/Clock.h"
 
@@ -218,12 +219,9 @@ Decision StockEntry::checkLine(int row) const
     };
     if (!l.quantity) return refuse(QStringLiteral("Field 'Quantity' must have a value"), StockColumn::Quantity);
     if (l.itemId == 0) return refuse(QStringLiteral("Field 'Item no.' must have a value"), StockColumn::ItemNo);
-    // Leaving a line, the item is held in a transaction of its own; saving, in the save's.
-    bool found = false;
-    const auto hold = [&] { found = db_.holdRow(QStringLiteral("Item"), QStringLiteral("ItemID"), l.itemId); };
-    if (db_.inTransaction()) hold();
-    else db_.transaction(hold);
-    if (!found) return refuse(QStringLiteral("Item not found"), StockColumn::ItemNo);
+    // Leaving a line, the item is read; saving, held until the save ends.
+    if (!db::findRow(db_, QStringLiteral("Item"), QStringLiteral("ItemID"), l.itemId))
+        return refuse(QStringLiteral("Item not found"), StockColumn::ItemNo);
     if (receipt()) {
         if (!l.unitCost) return refuse(QStringLiteral("Field 'Unit Cost' must have a value"), StockColumn::UnitCost);
         if (l.unitCost->units() < 0) return refuse(QStringLiteral("Field 'Unit Cost' must not be less than zero"), StockColumn::UnitCost);

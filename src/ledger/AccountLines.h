@@ -8,6 +8,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Money.h"
 #include "platform/db/Query.h"
+#include "platform/db/RowLookup.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/system/Decision.h"
 
@@ -37,19 +38,19 @@ void dropUnfilledLines(QList<Line>& lines)
 // The checks of line `row`: an account must be given and exist, and each
 // sub-account given must exist. A refusal names the lines' control
 // `linesField` and the row and column (`accountColumn`, the sub-accounts
-// following it) to focus. Run in a transaction, it holds the rows it finds
-// until the transaction ends.
+// following it) to focus. Outside a transaction (leaving a line) the rows
+// are only read; in one (the save's) they are held until it ends.
 template <class Line>
 Decision checkAccountLine(db::Database& db, const Line& l, const QString& linesField, int row, int accountColumn)
 {
     const QString undo = QStringLiteral("...\nMake changes or press Esc to undo");
     if (!l.glAccountId)
         return Decision::refuse(QStringLiteral("Field 'GL Account' must have a value") + undo, linesField, row, accountColumn);
-    if (!db.holdRow(QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), *l.glAccountId))
+    if (!db::findRow(db, QStringLiteral("GLAccnt"), QStringLiteral("GLAccountID"), *l.glAccountId))
         return Decision::refuse(QStringLiteral("GL Account not found") + undo, linesField, row, accountColumn);
     for (int d = 1; d <= 3; ++d) {
         const auto& id = l.subAccountIds[d - 1];
-        if (id && !db.holdRow(subAccountTable(d), QStringLiteral("SubAccountID"), *id))
+        if (id && !db::findRow(db, subAccountTable(d), QStringLiteral("SubAccountID"), *id))
             return Decision::refuse(QStringLiteral("Subaccount %1 not found").arg(d) + undo, linesField, row, accountColumn + d);
     }
     return Decision::allow();

@@ -209,13 +209,7 @@ Decision JVEntry::checkLine(int row) const
     if (row < 0 || row >= v_.lines.size()) return Decision::allow();
     const JVLine& l = v_.lines.at(row);
     if (l.blank() && l.seq == 0) return Decision::allow();
-    // Leaving a line, the rows it names are held in a transaction of its
-    // own; saving, in the save's.
-    Decision d;
-    const auto check = [&] { d = checkAccountLine(db_, l, JVLinesField, row, int(JVColumn::Account)); };
-    if (db_.inTransaction()) check();
-    else db_.transaction(check);
-    return d;
+    return checkAccountLine(db_, l, JVLinesField, row, int(JVColumn::Account));
 }
 
 Decision JVEntry::save(bool periodWarningAccepted)

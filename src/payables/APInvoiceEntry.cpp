@@ -314,13 +314,7 @@ Decision APInvoiceEntry::checkLine(int row) const
     if (row < 0 || row >= inv_.lines.size()) return Decision::allow();
     const APInvLine& l = inv_.lines.at(row);
     if (l.blank() && l.seq == 0) return Decision::allow();
-    // Leaving a line, the rows it names are held in a transaction of its
-    // own; saving, in the save's.
-    Decision d;
-    const auto check = [&] { d = ledger::checkAccountLine(db_, l, APInvLinesField, row, int(APInvColumn::Account)); };
-    if (db_.inTransaction()) check();
-    else db_.transaction(check);
-    return d;
+    return ledger::checkAccountLine(db_, l, APInvLinesField, row, int(APInvColumn::Account));
 }
 
 Decision APInvoiceEntry::save(bool periodWarningAccepted)

@@ -5,6 +5,7 @@
 #include "ledger/CurrencyRules.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
+#include "platform/db/RowLookup.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/system/Clock.h"
 #include "receivables/CustomerRules.h"
@@ -510,12 +511,9 @@ Decision ARInvoiceEntry::checkLine(int row) const
     const QString undo = QStringLiteral("...\nMake changes or press Esc to undo");
     if (!l.itemId)
         return Decision::refuse(QStringLiteral("Field 'Item no.' must have a value") + undo, ARInvLinesField, row, int(ARInvColumn::Item));
-    // Leaving a line, the item is held in a transaction of its own; saving, in the save's.
-    bool found = false;
-    const auto hold = [&] { found = db_.holdRow(QStringLiteral("Item"), QStringLiteral("ItemID"), *l.itemId); };
-    if (db_.inTransaction()) hold();
-    else db_.transaction(hold);
-    if (!found) return Decision::refuse(QStringLiteral("Item not found") + undo, ARInvLinesField, row, int(ARInvColumn::Item));
+    // Leaving a line, the item is read; saving, held until the save ends.
+    if (!db::findRow(db_, QStringLiteral("Item"), QStringLiteral("ItemID"), *l.itemId))
+        return Decision::refuse(QStringLiteral("Item not found") + undo, ARInvLinesField, row, int(ARInvColumn::Item));
     return Decision::allow();
 }
 
