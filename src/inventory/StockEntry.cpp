@@ -217,7 +217,9 @@ Decision StockEntry::checkLine(int row) const
     auto refuse = [&](const QString& text, StockColumn column) {
         return Decision::refuse(text + kUndo, StockLinesField, row, int(column));
     };
-    if (!l.quantity) return refuse(QStringLiteral("Field 'Quantity' must have a value"), StockColumn::Quantity);
+    // A receipt's quantity is required; an adjustment's is a signed quantity
+    // taken as it is, a blank one being 0.
+    if (receipt() && !l.quantity) return refuse(QStringLiteral("Field 'Quantity' must have a value"), StockColumn::Quantity);
     if (l.itemId == 0) return refuse(QStringLiteral("Field 'Item no.' must have a value"), StockColumn::ItemNo);
     // Leaving a line, the item is read; saving, held until the save ends.
     if (!db::findRow(db_, QStringLiteral("Item"), QStringLiteral("ItemID"), l.itemId))
@@ -277,8 +279,10 @@ Decision StockEntry::save(bool periodWarningAccepted)
     int nextSeq = 1;
     for (const StockEntryLine& l : lines_) nextSeq = std::max(nextSeq, l.seq + 1);
     QList<StockEntryLine> numbered = lines_;
-    for (StockEntryLine& l : numbered)
+    for (StockEntryLine& l : numbered) {
         if (l.seq == 0) l.seq = nextSeq++;
+        if (!l.quantity) l.quantity = 0.0; // an adjustment's blank quantity (a receipt's is refused)
+    }
 
     Decision refused;
     const QString table = headerTable();

@@ -329,14 +329,9 @@ protected:
              },
              int(inventory::StockColumn::Quantity),
              {},
-             // the item chosen, no quantity
-             [this](QWidget* w, LineGrid*) {
-                 auto* form = static_cast<inventory::StockEntryForm*>(w);
-                 form->entry().setItem(1, item_);
-                 form->fillGrid();
-             },
+             typeSeven,
              refusedBySave,
-             "Field 'Quantity' must have a value" + kUndo},
+             "Field 'Item no.' must have a value" + kUndo},
             {"AR invoice",
              [this] {
                  auto* w = new receivables::TfrmARInvoice(db());

@@ -147,18 +147,54 @@ TEST_P(StockEntryTest, SaveChecksInOrderAndWritesHeaderAndLinesTogether)
     EXPECT_EQ(test::valueOf(db(), "IRecDet", "ReceiptID", 0, "QtyReceived").toDouble(), -3.0);
     EXPECT_EQ(test::valueOf(db(), "IReceipt", "ReceiptID", 0, "ReceiptNo").toString(), "1001");
 
-    // An adjustment line needs a quantity too; its description is required.
+    // An adjustment's quantity is a signed quantity taken as it is (a blank
+    // one is 0); only its item is checked, on leaving the line and on saving.
+    struct AdjLine {
+        const char* name;
+        int itemId;
+        std::optional<double> quantity;
+        QString refusal; // empty: the line is taken
+        double storedQuantity;
+    };
+    const AdjLine adjLines[] = {
+        {"item without a quantity", 2, std::nullopt, {}, 0.0},
+        {"quantity 0", 2, 0.0, {}, 0.0},
+        {"negative quantity", 2, -4.5, {}, -4.5},
+        {"quantity without an item", 0, 3.0, "Field 'Item no.' must have a value" + undo, 0.0},
+        {"item that does not exist", 99, 3.0, "Item not found" + undo, 0.0},
+    };
+    for (const AdjLine& c : adjLines) {
+        SCOPED_TRACE(c.name);
+        StockEntry a(db(), StockDocumentKind::Adjustment);
+        a.startNew();
+        a.header().warehouseId = 2;
+        a.header().description = "Count";
+        a.appendLine();
+        a.setItem(0, c.itemId);
+        a.setQuantity(0, c.quantity);
+        EXPECT_EQ(a.checkLine(0).message, c.refusal);
+        const int before = count("IAdjDet");
+        const Decision saved = a.save();
+        EXPECT_EQ(saved.message, c.refusal);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(saved.column, int(StockColumn::ItemNo));
+            EXPECT_EQ(count("IAdjDet"), before);
+            continue;
+        }
+        ASSERT_EQ(count("IAdjDet"), before + 1);
+        const QVariant stored = test::valueOf(db(), "IAdjDet", "AdjustmentID", a.header().id, "Quantity");
+        EXPECT_FALSE(stored.isNull());
+        EXPECT_EQ(stored.toDouble(), c.storedQuantity);
+        EXPECT_EQ(a.lines().at(0).quantity, c.storedQuantity);
+    }
+
+    // Its description is required.
     StockEntry a(db(), StockDocumentKind::Adjustment);
     a.startNew();
     a.header().warehouseId = 2;
     a.appendLine();
     a.setItem(0, 2);
-    EXPECT_EQ(a.save().message, "Field 'Quantity' must have a value" + undo);
-    a.setQuantity(0, 0);
     EXPECT_EQ(a.save().message, "Field 'Description' must have a value");
-    a.header().description = "Count";
-    EXPECT_TRUE(a.save().allowed());
-    EXPECT_EQ(count("IAdjDet"), 1);
 }
 
 // The vendor was chosen while it could be; suspended since, a new receipt is
