@@ -73,6 +73,13 @@ QString duplicateDataMessage(const QString& table, const QString& engineMessage)
            + QStringLiteral("This must be corrected using the old version of the program before data can be imported.");
 }
 
+QString unreadableValueMessage(const UnreadableValue& e)
+{
+    return QStringLiteral("An error occurred while trying to import data from ") + tableFileName(e.table()) + QStringLiteral("\n")
+           + QStringLiteral("Row %1, field '%2': '%3' is not a date").arg(e.row()).arg(e.field(), e.text()) + QStringLiteral("\n\n")
+           + QStringLiteral("This must be corrected using the old version of the program before data can be imported.");
+}
+
 QString unresolvedMessage(const QStringList& references)
 {
     constexpr int shown = 20;
@@ -473,6 +480,8 @@ void importTable(db::Database& target, const ImportSource& source, const QString
     } catch (const DbError& e) {
         if (e.code() == db::ErrDuplicateKey) throw UserError(duplicateDataMessage(table, e.message()));
         throw;
+    } catch (const UnreadableValue& e) {
+        throw UserError(unreadableValueMessage(e));
     }
     if (cb.step) cb.step();
 }

@@ -33,6 +33,9 @@ QString tableFileName(const QString& table);
 QString missingTableMessage(const QString& table);
 // The error that stops the import when a table's rows repeat a unique key.
 QString duplicateDataMessage(const QString& table, const QString& engineMessage);
+// The error that stops the import at a value of the older database its field
+// cannot take (a date field holding a text that is no date).
+QString unreadableValueMessage(const UnreadableValue& e);
 // The message listing the references the conversions could not resolve.
 QString unresolvedMessage(const QStringList& references);
 
@@ -121,7 +124,8 @@ struct ImportResult {
 // Imports `source` into `target` as described at the top. Takes the
 // company's exclusive lock when the caller does not hold it (and then gives
 // it back); throws DbError 10241 when another session has the company open,
-// UserError with duplicateDataMessage() on a repeated key, and passes any
+// UserError with duplicateDataMessage() on a repeated key and with
+// unreadableValueMessage() at a value its field cannot take, and passes any
 // other error on, leaving the company unchanged in every case.
 ImportResult runImport(db::Database& target, const ImportSource& source, const ImportCallbacks& callbacks = {});
 

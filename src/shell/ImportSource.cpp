@@ -12,6 +12,12 @@
 
 namespace kt7::shell {
 
+UnreadableValue::UnreadableValue(QString table, int row, QString field, QString text)
+    : table_(std::move(table)), row_(row), field_(std::move(field)), text_(std::move(text)),
+      utf8_(QStringLiteral("%1, row %2, field '%3': '%4' is not a date").arg(table_).arg(row_).arg(field_, text_).toUtf8())
+{
+}
+
 int SourceRow::indexOf(const QString& field) const
 {
     for (int i = 0; i < fields_->size(); ++i)
@@ -128,9 +134,17 @@ void FolderImportSource::readRows(const QString& table, const std::function<void
     db::Query q(*db_);
     q.lines() << QStringLiteral("SELECT * FROM %1").arg(quoted) << QStringLiteral("ORDER BY %1").arg(order.join(QStringLiteral(", ")));
     const QList<db::FieldDef>* defs = &t->fields;
+    int rowNumber = 0;
     for (q.open(); q.next();) {
+        ++rowNumber;
         QVariantList values;
-        for (int i = 0; i < defs->size(); ++i) values << db::sql::fromDb(defs->at(i), q.value(columnOf[i]));
+        for (int i = 0; i < defs->size(); ++i) {
+            const QVariant stored = q.value(columnOf[i]);
+            // A date that does not read as one is never taken as no date.
+            if (defs->at(i).type == db::FieldType::Date && !stored.isNull() && !db::sql::storedDate(stored).isValid())
+                throw UnreadableValue(t->name, rowNumber, defs->at(i).name, stored.toString());
+            values << db::sql::fromDb(defs->at(i), stored);
+        }
         row(SourceRow(defs, std::move(values)));
     }
 }

@@ -11,11 +11,33 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QByteArray>
 #include <QVariant>
+#include <exception>
 #include <functional>
 #include <memory>
 
 namespace kt7::shell {
+
+// A value of the older database that its field cannot take: a date field
+// holding a text that is no date ("2026-02-30", "abc", "01/01/2060"). Reading
+// stops there, naming the table, the row (counted from 1 in the order the
+// rows are read) and the field, and the text found.
+class UnreadableValue : public std::exception {
+public:
+    UnreadableValue(QString table, int row, QString field, QString text);
+    const QString& table() const noexcept { return table_; }
+    int row() const noexcept { return row_; }
+    const QString& field() const noexcept { return field_; }
+    const QString& text() const noexcept { return text_; }
+    const char* what() const noexcept override { return utf8_.constData(); }
+
+private:
+    QString table_;
+    int row_;
+    QString field_, text_;
+    QByteArray utf8_;
+};
 
 // One row of an older table: values by the older field names, in application
 // form (QString, int, bool, double, kt7::Money, QDate, QByteArray); a null
@@ -48,7 +70,8 @@ public:
     virtual QList<db::FieldDef> fields(const QString& table) const = 0;
     // Calls `row` for each row, in the order of the table's primary index
     // (the order of storage when it has none); throws DbError when the table
-    // is missing or cannot be read.
+    // is missing or cannot be read, and UnreadableValue at the first value
+    // its field cannot take.
     virtual void readRows(const QString& table, const std::function<void(const SourceRow&)>& row) const = 0;
 };
 

@@ -6,6 +6,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "fixtures/import/OldCompany.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/system/Error.h"
 #include "shell/ImportSource.h"
@@ -145,6 +146,62 @@ TEST_P(ImportRunTest, AFailedImportLeavesTheCompanyExactlyAsItWas)
             const QString message = QString::fromUtf8(e.what());
             EXPECT_TRUE(message.startsWith(c.messageStart)) << e.what();
             EXPECT_TRUE(message.endsWith(c.messageEnd)) << e.what();
+        }
+        EXPECT_EQ(dump(company().db()), before);
+    }
+}
+
+// A date field of the older database holding a text that is no date stops
+// the import, naming the table, the row and the field; nothing is written.
+// A date that is one is imported as it is.
+TEST_P(ImportRunTest, ADateFieldHoldingNoDateStopsTheImportNamingTableRowAndField)
+{
+    struct DateCase {
+        const char* stored;
+        QDate imported; // invalid: the import is refused
+    };
+    const DateCase cases[] = {
+        {"2026-02-30", {}},
+        {"abc", {}},
+        {"01/01/2060", {}},
+        {"2008-02-29", QDate(2008, 2, 29)},
+    };
+    const auto jv = [](int id, const QDate& date) {
+        return QVariantMap{{"JVID", id},     {"GLYear", 2008},    {"GLPeriod", 2},     {"JVNumber", id},
+                           {"Source", "GL"}, {"TransType", "JV"}, {"TransDate", date}, {"TransDescription", "Rent"}};
+    };
+    for (const DateCase& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString folder =
+            oldFolder({companyRow(), chartOfAccounts(), {layout("JV"), {jv(1, QDate(2008, 2, 1)), jv(2, QDate(2008, 2, 2))}}});
+        {
+            // The text goes into the older file as it is, past the typed writer.
+            auto old = kt7::db::Database::open(kt7::db::CompanyLocation::local(folder), kt7::db::Schema());
+            kt7::db::Query put(*old);
+            put.lines() << R"(UPDATE "JV" SET "TransDate" = :text WHERE "JVID" = 2)";
+            put.bind("text", QString::fromLatin1(c.stored));
+            ASSERT_EQ(put.exec(), 1);
+        }
+        const QStringList before = dump(company().db());
+        kt7::shell::FolderImportSource source(folder);
+        if (c.imported.isValid()) {
+            imp::runImport(company().db(), source);
+            kt7::db::Query q(company().db());
+            q.lines() << R"(SELECT "TransDate" FROM "JV" WHERE "JVID" = 2)";
+            q.open();
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.asDate("TransDate"), c.imported);
+            continue;
+        }
+        try {
+            imp::runImport(company().db(), source);
+            ADD_FAILURE() << "the import went through";
+        } catch (const kt7::UserError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("An error occurred while trying to import data from JV.DAT\n"
+                                                  "Row 2, field 'TransDate': '%1' is not a date\n\n"
+                                                  "This must be corrected using the old version of the program before data can be "
+                                                  "imported.")
+                                       .arg(QString::fromLatin1(c.stored)));
         }
         EXPECT_EQ(dump(company().db()), before);
     }
