@@ -308,7 +308,8 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
     connect(grid_, &documents::LineGrid::lookupKey, this,
             [this](int row, int column, QChar key) { ui::runCommand([&] { lookup(row, column, key); }); });
     connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (isLookupColumn(column)) ui::runCommand([&] { lookup(row, column); });
+        // Not on a line the click could not move to (the line left was refused).
+        if (isLookupColumn(column) && row == grid_->currentRow()) ui::runCommand([&] { lookup(row, column); });
     });
     connect(grid_, &documents::LineGrid::clearCell, this, [this](int row, int column) { ui::runCommand([&] { clearCell(row, column); }); });
     connect(grid_, &documents::LineGrid::appendRequested, this, [this] { newLine(); });

@@ -1241,6 +1241,49 @@ TEST_P(ARPaymentPostingTest, PaymentWindowCaptionAddressEscAndPostedLines)
     form->btnCancelClick();
 }
 
+// A click on another line's account cell while the current line is refused
+// when left opens no lookup: the user stays on the refused line, and the
+// other line is not changed under it.
+TEST_P(ARPaymentPostingTest, AClickOnAnotherLinesAccountWhileTheLineIsRefusedOpensNothing)
+{
+    const int a = invoice(20001, "1001", 100000);
+    const int p = payment(20001, 1, 98000, {{a, 98000 - 1000, 2000, 1000, writeOffGL}}, "K-2");
+    ScriptedPrompt prompt;
+    prompt.answerAnyWith(ui::OK);
+    auto* form = new receivables::TfrmARPayment;
+    ASSERT_TRUE(form->locatePayment(p));
+    form->show();
+    QApplication::setActiveWindow(form);
+    auto* grid = form->findChild<documents::LineGrid*>("DBGrid1");
+    form->newLine();
+    ASSERT_EQ(grid->rowCount(), 2);
+    // A payment typed on the new line, which has no invoice.
+    grid->setCurrentCell(1, int(PmtColumn::Payment));
+    grid->item(1, int(PmtColumn::Payment))->setText("5");
+    ASSERT_EQ(form->entry().lines().at(1).payment, cents(500));
+
+    QStringList opened;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
+            opened << modal->windowTitle();
+            modal->reject();
+        }
+    });
+    watch.start();
+    const QRect account = grid->visualRect(grid->model()->index(0, int(PmtColumn::WriteOffAccount)));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(account.left() + 20, account.center().y()));
+    EXPECT_TRUE(deferredStepsRun());
+    watch.stop();
+    EXPECT_EQ(prompt.seenTexts(), QStringList{"Field 'Invoice' must have a value...\nMake changes or press Esc to undo"});
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(" / ").toStdString();
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(form->entry().lines().at(0), receivables::readARPmtLines(db(), p).at(0));
+    prompt.answerAnyWith(ui::No);
+    form->close();
+}
+
 // The payment grid's keys, the write-off lookups with their on-the-spot
 // refusals, Delete on the account columns, and Enter and Page Down through
 // the header.
