@@ -116,7 +116,7 @@ void APChequeEntry::dropUnfilledLines()
 {
     // Lines left empty (appended, never filled) are not part of the cheque.
     for (int i = chq_.lines.size() - 1; i >= 0; --i)
-        if (!invoices_[i] && chq_.lines[i].payment.isZero()) {
+        if (!lineFilled(i)) {
             chq_.lines.removeAt(i);
             invoices_.removeAt(i);
         }
@@ -218,9 +218,11 @@ Money APChequeEntry::dueFor(int row) const
 Decision APChequeEntry::checkLine(int row) const
 {
     if (row < 0 || row >= chq_.lines.size()) return Decision::allow();
-    if (!invoices_[row] && chq_.lines[row].payment.isZero()) return Decision::allow(); // never filled
+    if (!lineFilled(row)) return Decision::allow();
     return checkPayment(row, chq_.header.chequeId);
 }
+
+bool APChequeEntry::lineFilled(int row) const { return invoices_[row] || !chq_.lines[row].payment.isZero(); }
 
 Decision APChequeEntry::checkPayment(int row, std::optional<int> exceptCheque) const
 {

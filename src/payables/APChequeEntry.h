@@ -93,10 +93,12 @@ public:
     // window's undo of a line); nothing happens when the row holds it already.
     Decision restoreLine(int row, const APChqLine& line, const std::optional<InvoiceDue>& invoice);
 
+    // A line holding an invoice or a payment; a line never filled is not
+    // part of the cheque (the save leaves it out).
+    bool lineFilled(int row) const;
     // The checks of line `row` the save makes, run when the user leaves it:
     // its invoice chosen, and its payment within what the invoice still has
-    // due after the payments of other unposted cheques. A line never filled
-    // (no invoice, no payment) passes: the save leaves it out.
+    // due after the payments of other unposted cheques. A line never filled passes.
     Decision checkLine(int row) const;
 
     // What is still due on a line's invoice for this cheque: the amount due

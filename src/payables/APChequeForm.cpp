@@ -457,7 +457,7 @@ void TfrmAPCheque::newLine()
         if (!entry_->readOnly() && !grid_->leaveCurrentLine()) return;
         // A blank line at the end is the one to fill, not a second one.
         const int last = int(entry_->lines().size()) - 1;
-        if (entry_->readOnly() || last < 0 || entry_->invoiceOf(last) || !entry_->lines()[last].payment.isZero()) {
+        if (entry_->readOnly() || last < 0 || entry_->lineFilled(last)) {
             if (!gate() || !apply(entry_->appendLine())) return;
             showLines();
         }
