@@ -568,9 +568,7 @@ TEST_P(EntryWindowEscapeTest, ALineIsCheckedWhenTheUserLeavesItAsAtOK)
 {
     shell::TfrmKT7 main;
     const auto typeSeven = [](QWidget*, LineGrid* grid) { typeCell(grid, 1, 0, QStringLiteral("7")); };
-    const auto payFive = [](int column) {
-        return [column](QWidget*, LineGrid* grid) { typeCell(grid, 1, column, QStringLiteral("5")); };
-    };
+    const auto payFive = [](int column) { return [column](QWidget*, LineGrid* grid) { typeCell(grid, 1, column, QStringLiteral("5")); }; };
     const QString noInvoice = "Field 'Invoice' must have a value" + kUndo;
     const QList<LeaveRefusal> refusals = {
         {"journal voucher", "an amount without its account", typeSeven, "Field 'GL Account' must have a value" + kUndo,
@@ -644,8 +642,8 @@ TEST_P(EntryWindowEscapeTest, ALineIsCheckedWhenTheUserLeavesItAsAtOK)
             r.give(w, grid);
             settle();
             const QStringList typed = shownLines(grid);
-            ASSERT_TRUE(prompt.seenTexts().isEmpty()) << "nothing said while the line is typed: "
-                                                      << prompt.seenTexts().join(" / ").toStdString();
+            ASSERT_TRUE(prompt.seenTexts().isEmpty())
+                << "nothing said while the line is typed: " << prompt.seenTexts().join(" / ").toStdString();
             const auto keptOnTheLine = [&](const char* step) {
                 ASSERT_TRUE(w && w->isVisible()) << step;
                 EXPECT_EQ(grid->rowCount(), 2) << step;

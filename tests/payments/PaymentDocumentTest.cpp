@@ -209,7 +209,8 @@ TEST_P(PaymentDocumentWindowTest, ClosingWithAPaymentStillInItsCellAsks)
                   {"Posted", true},
                   {"InvoiceAmount", QVariant::fromValue(Money::fromCents(5000))},
                   {"Owing", QVariant::fromValue(Money::fromCents(5000))}});
-        writeRow(db(), c.lineTable, {{c.invoiceId, 1}, {pw.idField, 5}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(Money::fromCents(1000))}});
+        writeRow(db(), c.lineTable,
+                 {{c.invoiceId, 1}, {pw.idField, 5}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(Money::fromCents(1000))}});
 
         ScriptedPrompt prompt;
         QDialog* w = pw.open(5);
