@@ -116,7 +116,7 @@ void APChequeEntry::dropUnfilledLines()
 {
     // Lines left empty (appended, never filled) are not part of the cheque.
     for (int i = chq_.lines.size() - 1; i >= 0; --i)
-        if (!invoices_[i] && chq_.lines[i].payment.isZero()) {
+        if (!lineFilled(i)) {
             chq_.lines.removeAt(i);
             invoices_.removeAt(i);
         }
@@ -199,9 +199,11 @@ Decision APChequeEntry::setInvoice(int row, int apInvoiceId)
                                     int(ChqColumn::InvoiceNo));
     APChqLine& l = chq_.lines[row];
     const bool same = invoices_[row] && l.apInvoiceId == apInvoiceId;
+    // A payment typed before the line had its invoice is the user's: kept.
+    const bool typed = !invoices_[row] && !l.payment.isZero();
     l.apInvoiceId = apInvoiceId;
     invoices_[row] = inv;
-    if (!same) l.payment = amountDue(*inv, chq_.header.chequeDate);
+    if (!same && !typed) l.payment = amountDue(*inv, chq_.header.chequeDate);
     modified_ = true;
     return Decision::allow();
 }
@@ -213,7 +215,16 @@ Money APChequeEntry::dueFor(int row) const
            - otherUnpostedPayments(db_, chq_.lines[row].apInvoiceId, chq_.header.chequeId);
 }
 
-Decision APChequeEntry::checkLine(int row, std::optional<int> exceptCheque) const
+Decision APChequeEntry::checkLine(int row) const
+{
+    if (row < 0 || row >= chq_.lines.size()) return Decision::allow();
+    if (!lineFilled(row)) return Decision::allow();
+    return checkPayment(row, chq_.header.chequeId);
+}
+
+bool APChequeEntry::lineFilled(int row) const { return invoices_[row] || !chq_.lines[row].payment.isZero(); }
+
+Decision APChequeEntry::checkPayment(int row, std::optional<int> exceptCheque) const
 {
     const APChqLine& l = chq_.lines[row];
     if (!invoices_[row])
@@ -228,12 +239,7 @@ Decision APChequeEntry::setPayment(int row, Money payment)
 {
     if (row < 0 || row >= chq_.lines.size()) return Decision::refuse({});
     if (Decision d = beginChange(); !d) return d;
-    const Money before = chq_.lines[row].payment;
     chq_.lines[row].payment = payment;
-    if (Decision d = checkLine(row, chq_.header.chequeId); !d) {
-        chq_.lines[row].payment = before;
-        return d;
-    }
     modified_ = true;
     return Decision::allow();
 }
@@ -299,7 +305,7 @@ Decision APChequeEntry::save(bool periodWarningAccepted)
 
         if (chq_.lines.isEmpty()) return Decision::refuse(QStringLiteral("Invoices have not been entered"), ChqLinesField);
         for (int i = 0; i < chq_.lines.size(); ++i)
-            if (Decision d = checkLine(i, h.chequeId); !d) return d;
+            if (Decision d = checkPayment(i, h.chequeId); !d) return d;
         if (chq_.paymentTotal() < Money()) return Decision::refuse(QStringLiteral("Cheque Amount cannot be less than zero"), ChqLinesField);
     }
 
@@ -314,7 +320,7 @@ Decision APChequeEntry::save(bool periodWarningAccepted)
                 return;
             }
             invoices_[i] = readInvoiceDue(db_, chq_.lines[i].apInvoiceId);
-            if (refusal = checkLine(i, h.chequeId); !refusal) return;
+            if (refusal = checkPayment(i, h.chequeId); !refusal) return;
         }
         int seq = 0;
         for (APChqLine& l : chq_.lines) l.seq = ++seq;

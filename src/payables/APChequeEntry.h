@@ -82,15 +82,24 @@ public:
     // Lines.
     Decision appendLine();
     // Chooses the invoice of a line: it must be posted, the vendor's, and not
-    // on another line of this cheque. Proposes Owing less the open discount.
+    // on another line of this cheque. Proposes Owing less the open discount,
+    // unless the line, without an invoice until now, holds a payment typed.
     Decision setInvoice(int row, int apInvoiceId);
-    // The payment must keep within what the invoice still has due after the
-    // payments of other unposted cheques.
+    // The payment as typed: the line keeps it, and its checks (checkLine)
+    // run when the user leaves the line and when the cheque is saved.
     Decision setPayment(int row, kt7::Money payment);
     Decision deleteLine(int row);
     // Puts line `row` back as `line` with the invoice it showed then (the
     // window's undo of a line); nothing happens when the row holds it already.
     Decision restoreLine(int row, const APChqLine& line, const std::optional<InvoiceDue>& invoice);
+
+    // A line holding an invoice or a payment; a line never filled is not
+    // part of the cheque (the save leaves it out).
+    bool lineFilled(int row) const;
+    // The checks of line `row` the save makes, run when the user leaves it:
+    // its invoice chosen, and its payment within what the invoice still has
+    // due after the payments of other unposted cheques. A line never filled passes.
+    Decision checkLine(int row) const;
 
     // What is still due on a line's invoice for this cheque: the amount due
     // at the cheque date less the payments of other unposted cheques.
@@ -108,7 +117,7 @@ public:
 private:
     void newDefaults();
     void dropUnfilledLines();
-    Decision checkLine(int row, std::optional<int> exceptCheque) const;
+    Decision checkPayment(int row, std::optional<int> exceptCheque) const;
 
     db::Database& db_;
     std::unique_ptr<db::Table> table_; // holds the record lock while an existing cheque changes

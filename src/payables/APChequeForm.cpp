@@ -170,8 +170,11 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
 
     // The lines' pop-up: New (Ctrl+Ins) and Delete (Ctrl+Del); none on a posted cheque.
     grid_->addLineCommands([this] { newLine(); }, [this] { deleteLine(); }, [this] { return entry_->readOnly(); });
-    grid_->serveLineUndo(payments::paymentLineUndoOf(
-        *entry_, [this](const Decision& d) { return apply(d); }, [this] { showLines(); }, [this] { return showing_; }));
+    documents::LineGrid::LineUndo undo = payments::paymentLineUndoOf(
+        *entry_, [this](const Decision& d) { return apply(d); }, [this] { showLines(); }, [this] { return showing_; });
+    // A line keeps the payment typed; its checks run when the user leaves it.
+    undo.leave = [this](int row) { return entry_->checkLine(row); };
+    grid_->serveLineUndo(std::move(undo));
     documents::serveEntryEscape(this);
 
     auto* btnOK = new QPushButton(QStringLiteral("OK"), this);
@@ -450,9 +453,11 @@ void TfrmAPCheque::newLine()
 {
     try {
         grid_->commitPending();
+        // The line being left is checked first; a refusal keeps the user on it.
+        if (!entry_->readOnly() && !grid_->leaveCurrentLine()) return;
         // A blank line at the end is the one to fill, not a second one.
         const int last = int(entry_->lines().size()) - 1;
-        if (entry_->readOnly() || last < 0 || entry_->invoiceOf(last)) {
+        if (entry_->readOnly() || last < 0 || entry_->lineFilled(last)) {
             if (!gate() || !apply(entry_->appendLine())) return;
             showLines();
         }
@@ -568,7 +573,7 @@ void TfrmAPCheque::closeEvent(QCloseEvent* event)
 {
     // Closing a cheque changed or typed into asks to save it first.
     payments::closePaymentWindow(
-        event, closing_, [this] { return !entry_->readOnly() && (entry_->modified() || headerTyped()); }, [this] { btnOKClick(); },
+        event, closing_, grid_, [this] { return !entry_->readOnly() && (entry_->modified() || headerTyped()); }, [this] { btnOKClick(); },
         [this] { entry_->cancel(); });
 }
 

@@ -151,9 +151,11 @@ void showSavedInList(const QString& listName, const char* locate, int documentId
     if (QWidget* list = ui::findWindow(listName)) QMetaObject::invokeMethod(list, locate, Q_ARG(int, documentId));
 }
 
-void closePaymentWindow(QCloseEvent* event, const bool& closing, std::function<bool()> changing, std::function<void()> ok,
-                        std::function<void()> cancel)
+void closePaymentWindow(QCloseEvent* event, const bool& closing, documents::LineGrid* grid, std::function<bool()> changing,
+                        std::function<void()> ok, std::function<void()> cancel)
 {
+    // What the open cell editor holds is part of the change the question asks about.
+    if (!closing) grid->commitPending();
     documents::EntryClose close;
     close.closing = &closing;
     close.changing = std::move(changing);

@@ -112,13 +112,13 @@ void showDocumentYear(QLineEdit* edit, std::optional<int> year, bool editing);
 // document through its slot `locate` (taking the document's ID).
 void showSavedInList(const QString& listName, const char* locate, int documentId);
 
-// Closing the window: with `changing` (a change typed or made) and the
-// window not closed by its OK or Cancel (`closing`), "Do you want to save
-// changes?" with the warning icon: Yes runs `ok` (the window stays when the
-// save did not go through), No runs `cancel` and goes, Cancel stays.
-// Otherwise the window goes, giving the change up (`cancel`) unless its OK or
-// Cancel closed it.
-void closePaymentWindow(QCloseEvent* event, const bool& closing, std::function<bool()> changing, std::function<void()> ok,
-                        std::function<void()> cancel);
+// Closing the window: a cell still being typed in `grid` is handed over
+// first, then with `changing` (a change typed or made) and the window not
+// closed by its OK or Cancel (`closing`), "Do you want to save changes?" with
+// the warning icon: Yes runs `ok` (the window stays when the save did not go
+// through), No runs `cancel` and goes, Cancel stays. Otherwise the window
+// goes, giving the change up (`cancel`) unless its OK or Cancel closed it.
+void closePaymentWindow(QCloseEvent* event, const bool& closing, documents::LineGrid* grid, std::function<bool()> changing,
+                        std::function<void()> ok, std::function<void()> cancel);
 
 } // namespace kt7::payments

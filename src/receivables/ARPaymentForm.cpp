@@ -308,7 +308,8 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
     connect(grid_, &documents::LineGrid::lookupKey, this,
             [this](int row, int column, QChar key) { ui::runCommand([&] { lookup(row, column, key); }); });
     connect(grid_, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        if (isLookupColumn(column)) ui::runCommand([&] { lookup(row, column); });
+        // Not on a line the click could not move to (the line left was refused).
+        if (isLookupColumn(column) && row == grid_->currentRow()) ui::runCommand([&] { lookup(row, column); });
     });
     connect(grid_, &documents::LineGrid::clearCell, this, [this](int row, int column) { ui::runCommand([&] { clearCell(row, column); }); });
     connect(grid_, &documents::LineGrid::appendRequested, this, [this] { newLine(); });
@@ -326,8 +327,12 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
     grid_->serveWindowKeys({btnOK, btnCancel, btnHelp}, true);
     documents::LineGrid::LineUndo undo = payments::paymentLineUndoOf(
         *entry_, [this](const Decision& d) { return apply(d); }, [this] { showLines(); }, [this] { return showing_; });
-    // A line with its invoice is written when the user leaves it (its checks and questions).
-    undo.leave = [this](int row) { return !entry_->invoiceOf(row) || saveLine(row) ? Decision::allow() : Decision::refuse({}); };
+    // A line is written when the user leaves it, with its checks and
+    // questions; a line never filled (no invoice, nothing typed) passes.
+    undo.leave = [this](int row) {
+        const bool blank = row < entry_->lines().size() && entry_->lines()[row] == ARPmtLine{};
+        return blank || saveLine(row) ? Decision::allow() : Decision::refuse({});
+    };
     grid_->serveLineUndo(std::move(undo));
     documents::serveEntryEscape(this);
     btnBank_->setFocusPolicy(Qt::NoFocus);
@@ -573,14 +578,14 @@ void TfrmARPayment::newLine()
             return;
         }
         grid_->commitPending();
+        // The line being left is saved first; a refusal keeps the user on it.
+        if (!grid_->leaveCurrentLine()) return;
         const auto& lines = entry_->lines();
         int r = -1;
         if (!lines.isEmpty() && !lines.last().arInvoiceId && lines.last() == ARPmtLine{}) {
             // The untouched line at the end is the one to fill, not a second one.
             r = int(lines.size()) - 1;
         } else {
-            // The line being left is saved first; a refusal keeps the user on it.
-            if (!grid_->leaveCurrentLine()) return;
             if (!gate() || !apply(entry_->appendLine())) return;
             showLines();
             r = grid_->rowCount() - 1;
@@ -746,7 +751,7 @@ void TfrmARPayment::closeEvent(QCloseEvent* event)
 {
     // Closing a payment changed or typed into asks to save it first.
     payments::closePaymentWindow(
-        event, closing_, [this] { return !entry_->readOnly() && entry_->changing() && (entry_->modified() || headerTyped_); },
+        event, closing_, grid_, [this] { return !entry_->readOnly() && entry_->changing() && (entry_->modified() || headerTyped_); },
         [this] { btnOKClick(); }, [this] { entry_->cancel(); });
 }
 

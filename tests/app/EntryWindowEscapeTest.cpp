@@ -36,6 +36,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 namespace kt7::test {
@@ -293,8 +294,12 @@ protected:
                  chooseInvoice(grid, 1, apInvoices_.at(1));
                  grid->commitPending();
              },
-             // a payment above what is due is refused as it is typed
-             [](QWidget*, LineGrid* grid) { typeCell(grid, 1, int(payables::ChqColumn::Payment), QStringLiteral("99999999")); },
+             // a payment above what is due is refused when the line is left
+             [](QWidget*, LineGrid* grid) {
+                 typeCell(grid, 1, int(payables::ChqColumn::Payment), QStringLiteral("99999999"));
+                 press(Qt::Key_Up);
+                 settle();
+             },
              "Payment exceeds amount due.\nMake changes or press Esc to undo"},
             {"receipt",
              [this] {
@@ -540,39 +545,167 @@ TEST_P(EntryWindowEscapeTest, EscapeInTheLinesUndoesTheCurrentLineOnly)
     }
 }
 
-// A line is checked when the user leaves it for another, as at OK: the
-// refusal keeps the user on it (the AP cheque refuses its payment as it is
-// typed).
+// What line 1 (new, current) of an entry window is given so that its checks
+// refuse it when the user leaves it, the refusal and the cell it names.
+struct LeaveRefusal {
+    const char* window; // as linesWindows() names it
+    const char* what;
+    std::function<void(QWidget*, LineGrid*)> give;
+    QString refusal;
+    int column;
+};
+
+// A line is checked when the user leaves it for another, as at OK: each way
+// of leaving it is refused with one message, the user kept on that line on
+// the cell the refusal names, what was typed still on screen; OK refuses it
+// again, and Esc then undoes the line.
 TEST_P(EntryWindowEscapeTest, ALineIsCheckedWhenTheUserLeavesItAsAtOK)
 {
     shell::TfrmKT7 main;
-    for (const Window& win : linesWindows()) {
-        if (QString(win.name) == "AP cheque") continue;
-        SCOPED_TRACE(win.name);
+    const auto typeSeven = [](QWidget*, LineGrid* grid) { typeCell(grid, 1, 0, QStringLiteral("7")); };
+    const auto payFive = [](int column) { return [column](QWidget*, LineGrid* grid) { typeCell(grid, 1, column, QStringLiteral("5")); }; };
+    const QString noInvoice = "Field 'Invoice' must have a value" + kUndo;
+    const QList<LeaveRefusal> refusals = {
+        {"journal voucher", "an amount without its account", typeSeven, "Field 'GL Account' must have a value" + kUndo,
+         int(ledger::JVColumn::Account)},
+        {"AP invoice", "an amount without its account", typeSeven, "Field 'GL Account' must have a value" + kUndo,
+         int(payables::APInvColumn::Account)},
+        {"receipt", "a quantity without its item", typeSeven, "Field 'Item no.' must have a value" + kUndo,
+         int(inventory::StockColumn::ItemNo)},
+        {"adjustment", "a quantity without its item", typeSeven, "Field 'Item no.' must have a value" + kUndo,
+         int(inventory::StockColumn::ItemNo)},
+        {"AR invoice", "a quantity without its item", typeSeven, "Field 'Item no.' must have a value" + kUndo,
+         int(receivables::ARInvColumn::Item)},
+        {"AP cheque", "a payment without its invoice", payFive(int(payables::ChqColumn::Payment)), noInvoice,
+         int(payables::ChqColumn::InvoiceNo)},
+        {"AP cheque", "a payment above the amount due",
+         [this](QWidget*, LineGrid* grid) {
+             chooseInvoice(grid, 1, apInvoices_.at(1));
+             typeCell(grid, 1, int(payables::ChqColumn::Payment), QStringLiteral("99999999"));
+         },
+         "Payment exceeds amount due.\nMake changes or press Esc to undo", int(payables::ChqColumn::Payment)},
+        {"AR payment", "a payment without its invoice", payFive(int(receivables::PmtColumn::Payment)), noInvoice,
+         int(receivables::PmtColumn::InvoiceNo)},
+        {"AR payment", "a write-off without its account",
+         [this](QWidget*, LineGrid* grid) {
+             chooseInvoice(grid, 1, arInvoices_.at(1));
+             typeCell(grid, 1, int(receivables::PmtColumn::WriteOff), QStringLiteral("1"));
+             grid->setCurrentCell(1, int(receivables::PmtColumn::WriteOffAccount));
+             press(Qt::Key_Delete);
+         },
+         "Field 'Write-off GL Account' must have a value" + kUndo, int(receivables::PmtColumn::WriteOffAccount)},
+    };
+    // The ways the user leaves line 1 for line 0.
+    const struct {
+        const char* way;
+        std::function<void(LineGrid*, int typed)> leave;
+    } ways[] = {
+        {"Up",
+         [](LineGrid* grid, int) {
+             if (!(focused() == grid || grid->isAncestorOf(focused()))) grid->setFocus();
+             press(Qt::Key_Up);
+         }},
+        {"a click on another line",
+         [](LineGrid* grid, int typed) {
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, typed)).center());
+         }},
+        {"Tab past the last cell",
+         [](LineGrid* grid, int) {
+             int last = grid->columnCount() - 1;
+             while (last > 0 && grid->isColumnHidden(last)) --last;
+             grid->setFocus();
+             grid->setCurrentCell(1, last);
+             press(Qt::Key_Tab);
+         }},
+    };
+    const QList<Window> windows = linesWindows();
+    for (const LeaveRefusal& r : refusals) {
+        const auto win = std::find_if(windows.begin(), windows.end(), [&](const Window& w) { return QLatin1String(w.name) == r.window; });
+        ASSERT_NE(win, windows.end()) << r.window;
+        for (const auto& way : ways) {
+            SCOPED_TRACE(QStringLiteral("%1, %2, left by %3").arg(r.window, r.what, way.way).toStdString());
+            ScriptedPrompt prompt;
+            prompt.answerAnyWith(ui::OK);
+            QPointer<QWidget> w = win->open();
+            auto* grid = w->findChild<LineGrid*>();
+            ASSERT_NE(grid, nullptr);
+            ASSERT_EQ(grid->rowCount(), 1);
+            const QStringList one = shownLines(grid);
+            grid->setFocus();
+            press(Qt::Key_PageDown);
+            ASSERT_EQ(grid->rowCount(), 2);
+            r.give(w, grid);
+            settle();
+            const QStringList typed = shownLines(grid);
+            ASSERT_TRUE(prompt.seenTexts().isEmpty())
+                << "nothing said while the line is typed: " << prompt.seenTexts().join(" / ").toStdString();
+            const auto keptOnTheLine = [&](const char* step) {
+                ASSERT_TRUE(w && w->isVisible()) << step;
+                EXPECT_EQ(grid->rowCount(), 2) << step;
+                EXPECT_EQ(grid->currentRow(), 1) << step << ": the user stays on the line";
+                EXPECT_EQ(grid->currentColumn(), r.column) << step << ": on the cell the refusal names";
+                EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), typed.join(u'/').toStdString()) << step << ": as typed";
+            };
+
+            way.leave(grid, win->typed);
+            settle();
+            EXPECT_EQ(prompt.seenTexts(), QStringList{r.refusal}) << "refused when left, with one message";
+            keptOnTheLine("left");
+            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+            settle();
+            EXPECT_EQ(prompt.seenTexts(), QStringList({r.refusal, r.refusal})) << "and at OK";
+            keptOnTheLine("OK");
+
+            // Esc undoes the line: the new line goes.
+            escapeInGrid(grid);
+            ASSERT_TRUE(w && w->isVisible());
+            EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), one.join(u'/').toStdString()) << "Esc undid the line";
+            EXPECT_EQ(prompt.seenTexts().size(), 2) << "Esc asks nothing";
+            closeWindow(w);
+        }
+    }
+}
+
+// A payment typed on a line before its invoice, refused when the line is
+// left, stays with the line once its invoice is chosen: nothing proposed over
+// it, and the line is then left with it.
+TEST_P(EntryWindowEscapeTest, APaymentTypedBeforeItsInvoiceStaysWithIt)
+{
+    shell::TfrmKT7 main;
+    const struct {
+        const char* window;
+        int payment;
+        QString invoice;
+    } cases[] = {
+        {"AP cheque", int(payables::ChqColumn::Payment), apInvoices_.at(1)},
+        {"AR payment", int(receivables::PmtColumn::Payment), arInvoices_.at(1)},
+    };
+    const QList<Window> windows = linesWindows();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        const auto win = std::find_if(windows.begin(), windows.end(), [&](const Window& w) { return QLatin1String(w.name) == c.window; });
+        ASSERT_NE(win, windows.end());
         ScriptedPrompt prompt;
         prompt.answerAnyWith(ui::OK);
-        QPointer<QWidget> w = win.open();
+        QPointer<QWidget> w = win->open();
         auto* grid = w->findChild<LineGrid*>();
-        ASSERT_NE(grid, nullptr);
         grid->setFocus();
         press(Qt::Key_PageDown);
         ASSERT_EQ(grid->rowCount(), 2);
-        win.fill(w, grid);
-        if (QString(win.name) == "AR payment") {
-            win.refuse(w, grid); // it leaves the line by Up
-        } else {
-            grid->setFocus();
-            press(Qt::Key_Up);
-            settle();
-        }
-        EXPECT_EQ(prompt.seenTexts(), QStringList{win.refusal}) << "refused when left";
-        EXPECT_EQ(grid->currentRow(), 1) << "the user stays on the line";
-        EXPECT_EQ(grid->rowCount(), 2);
-        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+        typeCell(grid, 1, c.payment, QStringLiteral("5"));
+        press(Qt::Key_Up);
         settle();
-        EXPECT_EQ(prompt.seenTexts().count(win.refusal), 2) << "and at OK";
-        ASSERT_TRUE(w && w->isVisible());
-        EXPECT_EQ(grid->currentRow(), 1);
+        EXPECT_EQ(prompt.seenTexts(), QStringList{"Field 'Invoice' must have a value" + kUndo});
+        ASSERT_EQ(grid->currentRow(), 1);
+        chooseInvoice(grid, 1, c.invoice);
+        EXPECT_EQ(grid->item(1, 0)->text(), c.invoice);
+        EXPECT_EQ(grid->item(1, c.payment)->text(), "5.00") << "the payment typed stays";
+        grid->setFocus();
+        press(Qt::Key_Up);
+        settle();
+        EXPECT_EQ(prompt.seenTexts().size(), 1) << prompt.seenTexts().join(" / ").toStdString();
+        EXPECT_EQ(grid->currentRow(), 0) << "the line is left";
+        EXPECT_EQ(grid->item(1, c.payment)->text(), "5.00");
         closeWindow(w);
     }
 }

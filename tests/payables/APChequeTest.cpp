@@ -11,6 +11,7 @@
 #include "support/EngineSchema.h"
 
 #include <QProcess>
+#include <tuple>
 #include <QThread>
 
 namespace kt7::test {
@@ -205,6 +206,7 @@ TEST_P(APChequeTest, NewChequeAndItsPayments)
     const int credit = invoice(10005, "A-CR", -5000);
     const int unposted = invoice(10005, "A-3", 1000, 0, {}, QDate(2008, 3, 10), false);
     const int other = invoice(10006, "B-1", 1000);
+    const int fourth = invoice(10005, "A-4", 2000);
 
     APChequeEntry e(db());
     e.startNew();
@@ -225,9 +227,14 @@ TEST_P(APChequeTest, NewChequeAndItsPayments)
     EXPECT_FALSE(e.setInvoice(0, other).allowed());
     ASSERT_TRUE(e.setInvoice(0, inv));
     EXPECT_EQ(e.lines()[0].payment, cents(9800)); // the discount date is still ahead
-    EXPECT_EQ(e.setPayment(0, cents(9801)).message, payables::paymentExceedsMessage());
-    EXPECT_EQ(e.lines()[0].payment, cents(9800));
+    // A payment above what is due is kept as typed; the line's checks refuse it, naming the payment.
+    ASSERT_TRUE(e.setPayment(0, cents(9801)));
+    EXPECT_EQ(e.lines()[0].payment, cents(9801));
+    const Decision above = e.checkLine(0);
+    EXPECT_EQ(above.message, payables::paymentExceedsMessage());
+    EXPECT_EQ(std::tuple(above.field, above.row, above.column), std::tuple(payables::ChqLinesField, 0, int(payables::ChqColumn::Payment)));
     ASSERT_TRUE(e.setPayment(0, cents(9800)));
+    EXPECT_TRUE(e.checkLine(0));
     ASSERT_TRUE(e.appendLine());
     EXPECT_EQ(e.setInvoice(1, inv).message, "Invoice 'A-1' is already on this cheque");
     EXPECT_TRUE(e.setInvoice(0, inv)); // the line's own invoice again
@@ -235,9 +242,28 @@ TEST_P(APChequeTest, NewChequeAndItsPayments)
     EXPECT_EQ(e.lines()[1].payment, cents(5000)); // discount date passed
     ASSERT_TRUE(e.appendLine());
     ASSERT_TRUE(e.setInvoice(2, credit));
-    EXPECT_EQ(e.setPayment(2, cents(-5001)).message, payables::paymentExceedsMessage());
-    EXPECT_TRUE(e.setPayment(2, cents(1000)));
-    EXPECT_TRUE(e.setPayment(2, cents(-5000)));
+    ASSERT_TRUE(e.setPayment(2, cents(-5001)));
+    EXPECT_EQ(e.checkLine(2).message, payables::paymentExceedsMessage());
+    ASSERT_TRUE(e.setPayment(2, cents(1000)));
+    EXPECT_TRUE(e.checkLine(2));
+    ASSERT_TRUE(e.setPayment(2, cents(-5000)));
+    EXPECT_TRUE(e.checkLine(2));
+
+    // A payment without its invoice is kept too, and refused by the line's
+    // checks and by the save, naming the invoice; nothing is written.
+    ASSERT_TRUE(e.appendLine());
+    EXPECT_TRUE(e.checkLine(3)) << "a line never filled passes";
+    ASSERT_TRUE(e.setPayment(3, cents(500)));
+    const QString noInvoice = QStringLiteral("Field 'Invoice' must have a value...\nMake changes or press Esc to undo");
+    for (const Decision& d : {e.checkLine(3), e.save()}) {
+        EXPECT_EQ(d.message, noInvoice);
+        EXPECT_EQ(std::tuple(d.field, d.row, d.column), std::tuple(payables::ChqLinesField, 3, int(payables::ChqColumn::InvoiceNo)));
+    }
+    EXPECT_EQ(rows("APCheq"), 0);
+    // Its invoice chosen then, the payment typed stays.
+    ASSERT_TRUE(e.setInvoice(3, fourth));
+    EXPECT_EQ(e.lines()[3].payment, cents(500));
+    EXPECT_TRUE(e.checkLine(3));
 
     // The vendor cannot change under its invoices.
     EXPECT_EQ(e.setVendor(10006).message, "Vendor cannot be changed unless invoices are removed first");
@@ -245,8 +271,8 @@ TEST_P(APChequeTest, NewChequeAndItsPayments)
     ASSERT_TRUE(e.appendLine());
     const Decision saved = e.save();
     ASSERT_TRUE(saved.allowed()) << saved.message.toStdString();
-    EXPECT_EQ(money("APCheq", "ChequeID", 0, "ChequeAmount"), 9800 + 5000 - 5000);
-    EXPECT_EQ(rows("APInvChq"), 3);
+    EXPECT_EQ(money("APCheq", "ChequeID", 0, "ChequeAmount"), 9800 + 5000 - 5000 + 500);
+    EXPECT_EQ(rows("APInvChq"), 4);
     const auto stored = payables::readAPCheque(db(), 0);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->paymentTotal(), stored->header.chequeAmount);
@@ -264,8 +290,10 @@ TEST_P(APChequeTest, TwoUnpostedChequesCannotPayOneInvoiceTwice)
     ASSERT_TRUE(second.appendLine());
     ASSERT_TRUE(second.setInvoice(0, inv));
     EXPECT_EQ(second.dueFor(0), cents(3800));
-    EXPECT_EQ(second.setPayment(0, cents(3801)).message, payables::paymentExceedsMessage());
+    ASSERT_TRUE(second.setPayment(0, cents(3801)));
+    EXPECT_EQ(second.checkLine(0).message, payables::paymentExceedsMessage());
     ASSERT_TRUE(second.setPayment(0, cents(3800)));
+    EXPECT_TRUE(second.checkLine(0));
 
     // Meanwhile a third cheque takes part of what is left: the save checks again.
     cheque(10005, {{inv, 100}});

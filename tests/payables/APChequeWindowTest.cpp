@@ -207,10 +207,18 @@ TEST_P(APChequeWindowTest, SingleChequeFromTheList)
     EXPECT_EQ(grid->item(0, 0)->text(), "A-1");
     EXPECT_EQ(grid->item(0, 6)->text(), "98.00");
     EXPECT_EQ(form->findChild<QLineEdit*>("editChequeAmount")->text(), "98.00");
-    // A payment above what is due is refused and the old one stays.
-    prompt.expect("Payment exceeds amount due.\nMake changes or press Esc to undo");
+    // A payment above what is due stays as typed; OK refuses it and puts the
+    // user on it, the window open and nothing written.
     grid->item(0, 6)->setText("98.01");
-    EXPECT_EQ(grid->item(0, 6)->text(), "98.00");
+    EXPECT_EQ(grid->item(0, 6)->text(), "98.01");
+    EXPECT_TRUE(prompt.seenTexts().isEmpty()) << "nothing said while the line is being typed";
+    prompt.expect("Payment exceeds amount due.\nMake changes or press Esc to undo");
+    form->btnOKClick();
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(rows("APCheq"), 0);
+    EXPECT_EQ(grid->item(0, 6)->text(), "98.01");
+    EXPECT_EQ(std::pair(grid->currentRow(), grid->currentColumn()), std::pair(0, 6));
+    grid->item(0, 6)->setText("98.00");
     look("cheque-window");
     form->btnOKClick();
     EXPECT_EQ(rows("APCheq"), 1);

@@ -14,6 +14,7 @@
 #include "receivables/ARPaymentForm.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
@@ -180,6 +181,64 @@ TEST_P(PaymentDocumentWindowTest, TheSharedFrameOnBothWindows)
         EXPECT_TRUE(fresh->close());
         EXPECT_TRUE(prompt.allUsed());
         EXPECT_EQ(rowCount(db(), pw.table), 2);
+    }
+}
+
+// A payment still in the open cell editor of a stored document is part of
+// what the close box asks about: Cancel keeps the window with the payment
+// shown as typed, No gives it up and leaves the stored line as it was.
+TEST_P(PaymentDocumentWindowTest, ClosingWithAPaymentStillInItsCellAsks)
+{
+    struct Case {
+        const char* window;
+        QString invoiceTable, invoiceId, lineTable;
+        int paymentColumn;
+    };
+    const QList<PaymentWindow> windows = paymentWindows();
+    const Case cases[] = {{"APCheque", "APInv", "APInvoiceID", "APInvChq", 6}, {"ARPayment", "ARInv", "ARInvoiceID", "ARInvPmt", 3}};
+    for (int i = 0; i < 2; ++i) {
+        const PaymentWindow& pw = windows.at(i);
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.window);
+        writeRow(db(), pw.table,
+                 {{pw.idField, 5}, {pw.partyField, 10}, {"BankID", 1}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", false}});
+        writeRow(db(), c.invoiceTable,
+                 {{c.invoiceId, 1},
+                  {pw.partyField, 10},
+                  {"InvoiceNo", "A-1"},
+                  {"Posted", true},
+                  {"InvoiceAmount", QVariant::fromValue(Money::fromCents(5000))},
+                  {"Owing", QVariant::fromValue(Money::fromCents(5000))}});
+        writeRow(db(), c.lineTable,
+                 {{c.invoiceId, 1}, {pw.idField, 5}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(Money::fromCents(1000))}});
+
+        ScriptedPrompt prompt;
+        QDialog* w = pw.open(5);
+        ASSERT_NE(w, nullptr);
+        w->show();
+        QApplication::setActiveWindow(w);
+        auto* grid = w->findChild<QTableWidget*>("DBGrid1");
+        ASSERT_EQ(grid->rowCount(), 1);
+        EXPECT_EQ(grid->item(0, c.paymentColumn)->text(), "10.00");
+        grid->setFocus();
+        grid->setCurrentCell(0, c.paymentColumn);
+        grid->edit(grid->currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor && grid->isAncestorOf(editor)) << "the payment's cell editor";
+        editor->selectAll();
+        QTest::keyClicks(editor, "7");
+
+        prompt.expect("Do you want to save changes?", ui::Cancel);
+        EXPECT_FALSE(w->close()) << "Cancel keeps the window";
+        EXPECT_EQ(grid->item(0, c.paymentColumn)->text(), "7.00");
+        prompt.expect("Do you want to save changes?", ui::No);
+        EXPECT_TRUE(w->close());
+        EXPECT_TRUE(prompt.allUsed());
+        db::Query q(db());
+        q.lines() << QStringLiteral(R"(SELECT "PaymentAmount" FROM "%1" WHERE "%2" = 5)").arg(c.lineTable, pw.idField);
+        q.open();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.asMoney(QStringLiteral("PaymentAmount")), Money::fromCents(1000));
     }
 }
 

@@ -643,6 +643,7 @@ TEST_P(ARPaymentPostingTest, EntryAppliesTheChequeAndSavesInOneGo)
 {
     const int a = invoice(20001, "1001", 100000), b = invoice(20001, "1002", 50000);
     const int other = invoice(20002, "1003", 1000);
+    const int c = invoice(20001, "1004", 20000);
     insertRow(db(), "ARInv", {{"ARInvoiceID", 90}, {"CustomerID", 20001}, {"InvoiceNo", "U-1"}, {"Posted", false}});
     insertRow(db(), "Bank", {{"BankID", 3}, {"BankName", "Another Bank"}, {"BankGLAccountID", bankGL}, {"CurrencyID", homeCur}});
 
@@ -669,11 +670,20 @@ TEST_P(ARPaymentPostingTest, EntryAppliesTheChequeAndSavesInOneGo)
     EXPECT_EQ(e.lines()[1].writeOffAccountId, writeOffGL);
     ASSERT_TRUE(e.setAmounts(1, cents(30000), {}, {}));
     EXPECT_FALSE(e.lines()[1].writeOffAccountId);
+    // A payment typed before its invoice is refused by the line's checks,
+    // naming the invoice; the invoice chosen then keeps it (no discount proposed).
+    ASSERT_TRUE(e.appendLine());
+    ASSERT_TRUE(e.setAmounts(2, cents(1500), {}, {}));
+    const Decision noInvoice = e.checkLineAt(2);
+    EXPECT_EQ(noInvoice.message, "Field 'Invoice' must have a value...\nMake changes or press Esc to undo");
+    EXPECT_EQ(noInvoice.column, int(receivables::PmtColumn::InvoiceNo));
+    ASSERT_TRUE(e.setInvoice(2, c));
+    EXPECT_EQ(std::pair(e.lines()[2].payment, e.lines()[2].discount), std::pair(cents(1500), Money()));
 
     // The save's own checks, after the lines: cheque amount, then number.
     Decision d = e.save();
     ASSERT_TRUE(d.needsConfirmation());
-    EXPECT_EQ(d.message, "Cheque amount is 1,280.00\nIs this correct?");
+    EXPECT_EQ(d.message, "Cheque amount is 1,295.00\nIs this correct?");
     ASSERT_TRUE(e.setChequeAmount(e.payment().paymentTotal()));
     EXPECT_EQ(e.save().message, "Field 'Cheque no.' must have a value");
     ASSERT_TRUE(e.setChequeNo("C-77"));
@@ -682,8 +692,8 @@ TEST_P(ARPaymentPostingTest, EntryAppliesTheChequeAndSavesInOneGo)
     EXPECT_EQ(e.caption(), "Payment Cheque C-77");
     const std::optional<receivables::ARPayment> stored = receivables::readARPayment(db(), 0);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->header.chequeAmount, cents(128000));
-    ASSERT_EQ(stored->lines.size(), 2);
+    EXPECT_EQ(stored->header.chequeAmount, cents(129500));
+    ASSERT_EQ(stored->lines.size(), 3);
     EXPECT_EQ(stored->lines[0].seq, 1);
     EXPECT_EQ(stored->lines[1].seq, 2);
     EXPECT_EQ(stored->lines[1].payment, cents(30000));
@@ -695,8 +705,8 @@ TEST_P(ARPaymentPostingTest, EntryAppliesTheChequeAndSavesInOneGo)
     ASSERT_TRUE(again.open(0));
     ASSERT_TRUE(again.deleteLine(0));
     again.cancel();
-    EXPECT_EQ(again.lines().size(), 2);
-    EXPECT_EQ(receivables::readARPmtLines(db(), 0).size(), 2);
+    EXPECT_EQ(again.lines().size(), 3);
+    EXPECT_EQ(receivables::readARPmtLines(db(), 0).size(), 3);
     ASSERT_TRUE(again.open(0));
     EXPECT_EQ(post().posted, 1);
     ASSERT_TRUE(again.open(0));
@@ -1229,6 +1239,49 @@ TEST_P(ARPaymentPostingTest, PaymentWindowCaptionAddressEscAndPostedLines)
     form->newLine();
     EXPECT_EQ(form->entry().lines().size(), 1);
     form->btnCancelClick();
+}
+
+// A click on another line's account cell while the current line is refused
+// when left opens no lookup: the user stays on the refused line, and the
+// other line is not changed under it.
+TEST_P(ARPaymentPostingTest, AClickOnAnotherLinesAccountWhileTheLineIsRefusedOpensNothing)
+{
+    const int a = invoice(20001, "1001", 100000);
+    const int p = payment(20001, 1, 98000, {{a, 98000 - 1000, 2000, 1000, writeOffGL}}, "K-2");
+    ScriptedPrompt prompt;
+    prompt.answerAnyWith(ui::OK);
+    auto* form = new receivables::TfrmARPayment;
+    ASSERT_TRUE(form->locatePayment(p));
+    form->show();
+    QApplication::setActiveWindow(form);
+    auto* grid = form->findChild<documents::LineGrid*>("DBGrid1");
+    form->newLine();
+    ASSERT_EQ(grid->rowCount(), 2);
+    // A payment typed on the new line, which has no invoice.
+    grid->setCurrentCell(1, int(PmtColumn::Payment));
+    grid->item(1, int(PmtColumn::Payment))->setText("5");
+    ASSERT_EQ(form->entry().lines().at(1).payment, cents(500));
+
+    QStringList opened;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
+            opened << modal->windowTitle();
+            modal->reject();
+        }
+    });
+    watch.start();
+    const QRect account = grid->visualRect(grid->model()->index(0, int(PmtColumn::WriteOffAccount)));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(account.left() + 20, account.center().y()));
+    EXPECT_TRUE(deferredStepsRun());
+    watch.stop();
+    EXPECT_EQ(prompt.seenTexts(), QStringList{"Field 'Invoice' must have a value...\nMake changes or press Esc to undo"});
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(" / ").toStdString();
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(form->entry().lines().at(0), receivables::readARPmtLines(db(), p).at(0));
+    prompt.answerAnyWith(ui::No);
+    form->close();
 }
 
 // The payment grid's keys, the write-off lookups with their on-the-spot
