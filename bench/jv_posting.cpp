@@ -161,8 +161,8 @@ void plainSql(Database& db)
                 for (int i = 0; i < hn; ++i)
                     hr << QStringLiteral(
                         "(CAST(? AS integer), CAST(? AS integer), CAST(? AS smallint), CAST(? AS smallint), 'GL', CAST(? AS text), "
-                        "CAST(? AS integer), CAST(? AS date), CAST(? AS bigint), CAST(? AS text), 0, 0, 0, 0, 0, 0, CAST(? AS integer), FALSE, "
-                        "FALSE)");
+                        "CAST(? AS integer), CAST(? AS date), CAST(? AS bigint), CAST(? AS text), 0, 0, 0, 0, 0, 0, "
+                        "CAST(? AS integer), FALSE, FALSE)");
                 QStringList amounts;
                 for (int p = 1; p <= 12; ++p) {
                     amounts << QStringLiteral("CAST(? AS bigint)");
