@@ -145,6 +145,39 @@ inline std::function<QString(db::Database&)> withVoucherNumbers(QString (*rows)(
     };
 }
 
+// Where each table's columns hold a value: for every table of the company,
+// its row count and, column by column, how many rows hold something other
+// than NULL ("JV 120 120 120 ... 0"). The sums of a bench's own checksum
+// read NULL as 0; this tells a NULL from a 0 (or a false) wherever a run and
+// its ceiling write them differently.
+inline QStringList filledColumns(db::Database& db)
+{
+    QStringList out;
+    for (const db::TableDef& t : db.schema().tables()) {
+        QStringList counts{QStringLiteral("COUNT(*)")};
+        for (const db::FieldDef& f : t.fields) counts << QStringLiteral(R"(COUNT("%1"))").arg(f.name);
+        QSqlQuery q(db.connection());
+        if (!q.exec(QStringLiteral(R"(SELECT %1 FROM "%2")").arg(counts.join(QStringLiteral(", ")), t.name)) || !q.next())
+            throw db.classify(q.lastError(), t.name);
+        QStringList line{t.name};
+        for (int i = 0; i < counts.size(); ++i) line << q.value(i).toString();
+        out << line.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+// The lines of `a` and of `b` that the other lacks, for a "DIFFERENT" line.
+inline QString differences(const QStringList& a, const QStringList& b)
+{
+    QStringList out;
+    for (const QString& l : a)
+        if (!b.contains(l)) out << QStringLiteral("[%1]").arg(l);
+    out << QStringLiteral("vs");
+    for (const QString& l : b)
+        if (!a.contains(l)) out << QStringLiteral("[%1]").arg(l);
+    return out.join(QLatin1Char(' '));
+}
+
 // What a ceiling leaves the voucher counter after writing `vouchers`
 // vouchers numbered 1001 on (JVIDs from 0), as the run's counter stands: one
 // statement at the end.
@@ -230,8 +263,10 @@ inline void dropServerCompanies(const db::CompanyLocation& run, const db::Compan
 // alike; each side timed twice, in the order run, plain SQL, plain SQL, run,
 // and the faster of each kept, so that a change of the machine's load during
 // the round weighs on both sides alike; the first run's server round trips
-// counted; every company checksummed. One line of figures ("invoices/s",
-// "round trips/invoice" for noun "invoice"), then the server companies dropped.
+// counted; every company checksummed (the bench's own sums, and
+// filledColumns() so that a NULL where the other side has a 0 is seen). One
+// line of figures ("invoices/s", "round trips/invoice" for noun "invoice"),
+// then the server companies dropped.
 struct PostingBench {
     const char* noun;
     std::function<void(db::Database&, int count)> generate;
@@ -271,14 +306,19 @@ inline void comparePosting(const char* label, const CompanyAt& location, int cou
         const double tRef2 = seconds([&] { bench.plainSql(*dbRef2); });
         const double tRun2 = seconds([&] { posted2 = bench.post(*dbRun2, label); });
         const double tRun = std::min(tRun1, tRun2), tRef = std::min(tRef1, tRef2);
-        const QString a = bench.checksum(*dbRun), b = bench.checksum(*dbRef);
-        const bool same = a == b && bench.checksum(*dbRef2) == b && bench.checksum(*dbRun2) == b && posted2 == posted;
+        // The bench's checksum, then where each table holds values: every company alike.
+        auto rows = [&](db::Database& d) { return QStringList{bench.checksum(d)} + filledColumns(d); };
+        const QStringList a = rows(*dbRun);
+        QStringList b = a; // the first company unlike the run's, if any
+        for (db::Database* d : {dbRef.get(), dbRef2.get(), dbRun2.get()})
+            if (QStringList r = rows(*d); b == a && r != a) b = r;
+        const bool same = a == b && posted2 == posted;
         const char* n = bench.noun;
         std::printf(
             "%-10s %ss %7d posted %7d | run %8.0f %ss/s (%6.2f s), round trips/%s %s | plain SQL %8.0f %ss/s (%6.2f s) | ratio %4.2f | %s\n",
             label, n, count, posted, count / tRun, n, tRun, n,
             runTrips < 0 ? "-" : qPrintable(QString::number(double(runTrips) / count, 'f', 1)), count / tRef, n, tRef, tRef / tRun,
-            same ? "same rows" : qPrintable(QStringLiteral("DIFFERENT %1 vs %2").arg(a, b)));
+            same ? "same rows" : qPrintable(QStringLiteral("DIFFERENT %1").arg(differences(a, b))));
         std::fflush(stdout);
     }
     dropServerCompanies(locRun, locRef);

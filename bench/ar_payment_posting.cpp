@@ -85,7 +85,7 @@ void plainSql(Database& db)
     const bool pg = e == Engine::PostgreSQL;
     struct L {
         int invoice;
-        qint64 pay, disc;
+        qint64 pay, disc, writeOff;
     };
     struct P {
         int id, customer, currency, year, period;
@@ -113,20 +113,23 @@ void plainSql(Database& db)
                             {}});
         }
         QSqlQuery l(db.connection());
-        l.exec(R"(SELECT "PaymentID", "ARInvoiceID", "PaymentAmount", "DiscTakenAmount" FROM "ARInvPmt" ORDER BY "PaymentID", "Seq")");
+        l.exec(
+            R"(SELECT "PaymentID", "ARInvoiceID", "PaymentAmount", "DiscTakenAmount", "WriteOffAmount" FROM "ARInvPmt" ORDER BY "PaymentID", "Seq")");
         while (l.next())
-            pmts[at[l.value(0).toInt()]].lines.push_back({l.value(1).toInt(), l.value(2).toLongLong(), l.value(3).toLongLong()});
+            pmts[at[l.value(0).toInt()]].lines.push_back(
+                {l.value(1).toInt(), l.value(2).toLongLong(), l.value(3).toLongLong(), l.value(4).toLongLong()});
     }
     Exec posted(db, R"(UPDATE "ARPmt" SET "Posted" = ? WHERE "PaymentID" = ?)");
-    // Each invoice's paid and discount amounts and what it still owes.
+    // Each invoice's paid, discount and written-off amounts and what it still
+    // owes (the write-off, 0 here, set as the run sets it).
     Exec invoiceOne(
         db,
-        R"(UPDATE "ARInv" SET "PaidAmount" = COALESCE("PaidAmount", 0) + ?, "DiscTakenAmount" = COALESCE("DiscTakenAmount", 0) + ?, "Owing" = "Owing" - ? WHERE "ARInvoiceID" = ?)");
+        R"(UPDATE "ARInv" SET "PaidAmount" = COALESCE("PaidAmount", 0) + ?, "DiscTakenAmount" = COALESCE("DiscTakenAmount", 0) + ?, "WriteOffAmount" = COALESCE("WriteOffAmount", 0) + ?, "Owing" = "Owing" - ? WHERE "ARInvoiceID" = ?)");
     Rows invoices(
         db,
-        R"(UPDATE "ARInv" AS i SET "PaidAmount" = COALESCE(i."PaidAmount", 0) + v.pay, "DiscTakenAmount" = COALESCE(i."DiscTakenAmount", 0) + v.disc, "Owing" = i."Owing" - v.pay - v.disc FROM (VALUES)",
-        QStringLiteral("(CAST(? AS integer), CAST(? AS bigint), CAST(? AS bigint))"),
-        R"() AS v (id, pay, disc) WHERE i."ARInvoiceID" = v.id)");
+        R"(UPDATE "ARInv" AS i SET "PaidAmount" = COALESCE(i."PaidAmount", 0) + v.pay, "DiscTakenAmount" = COALESCE(i."DiscTakenAmount", 0) + v.disc, "WriteOffAmount" = COALESCE(i."WriteOffAmount", 0) + v.wo, "Owing" = i."Owing" - v.pay - v.disc - v.wo FROM (VALUES)",
+        QStringLiteral("(CAST(? AS integer), CAST(? AS bigint), CAST(? AS bigint), CAST(? AS bigint))"),
+        R"() AS v (id, pay, disc, wo) WHERE i."ARInvoiceID" = v.id)");
     Exec balance(
         db,
         R"(INSERT INTO "CBalance" ("CustomerID", "Balance") VALUES (?, ?) ON CONFLICT ("CustomerID") DO UPDATE SET "Balance" = COALESCE("CBalance"."Balance", 0) + excluded."Balance")");
@@ -148,9 +151,9 @@ void plainSql(Database& db)
         QVariantList rows;
         for (const L& l : p.lines) {
             discount += l.disc;
-            applied += l.pay + l.disc;
-            if (pg) rows << l.invoice << l.pay << l.disc;
-            else invoiceOne({l.pay, l.disc, l.pay + l.disc, l.invoice});
+            applied += l.pay + l.disc; // the generated lines write nothing off (no write-off line in the voucher)
+            if (pg) rows << l.invoice << l.pay << l.disc << l.writeOff;
+            else invoiceOne({l.pay, l.disc, l.writeOff, l.pay + l.disc + l.writeOff, l.invoice});
         }
         if (pg) invoices(int(p.lines.size()), rows);
         balance({p.customer, -applied});

@@ -68,9 +68,10 @@ void generate(Database& db, int vouchers)
     });
 }
 
-// The ceiling: the same rows with plain prepared SQL, committed in batches of
-// 250 vouchers like the run (one transaction over 100,000 vouchers slows the
-// server to a crawl and would not be a ceiling).
+// The ceiling: the same rows with plain prepared SQL (the history's links to
+// documents 0, as the run writes them for a voucher that names none),
+// committed in batches of 250 vouchers like the run (one transaction over
+// 100,000 vouchers slows the server to a crawl and would not be a ceiling).
 void plainSql(Database& db)
 {
     const Engine e = db.engine();
@@ -102,8 +103,8 @@ void plainSql(Database& db)
         Exec posted(db, R"(UPDATE "JV" SET "Posted" = TRUE WHERE "JVID" = ?)");
         Exec hist(
             db,
-            pg ? R"(INSERT INTO "GLHist" ("GLAccountID", "SubAccount1ID", "GLYear", "GLPeriod", "Source", "TransType", "JVNumber", "TransDate", "Amount", "TransDescription", "JVID", "Reconciled", "Reconciling") VALUES (?, CAST(? AS integer), ?, ?, 'GL', ?, ?, CAST(? AS date), ?, ?, ?, FALSE, FALSE))"
-               : R"(INSERT INTO "GLHist" ("GLHistID", "GLAccountID", "SubAccount1ID", "GLYear", "GLPeriod", "Source", "TransType", "JVNumber", "TransDate", "Amount", "TransDescription", "JVID", "Reconciled", "Reconciling") VALUES (?, ?, ?, ?, ?, 'GL', ?, ?, ?, ?, ?, ?, 0, 0))");
+            pg ? R"(INSERT INTO "GLHist" ("GLAccountID", "SubAccount1ID", "GLYear", "GLPeriod", "Source", "TransType", "JVNumber", "TransDate", "Amount", "TransDescription", "VendorID", "APInvoiceID", "ChequeID", "CustomerID", "ARInvoiceID", "PaymentID", "JVID", "Reconciled", "Reconciling") VALUES (?, CAST(? AS integer), ?, ?, 'GL', ?, ?, CAST(? AS date), ?, ?, 0, 0, 0, 0, 0, 0, ?, FALSE, FALSE))"
+               : R"(INSERT INTO "GLHist" ("GLHistID", "GLAccountID", "SubAccount1ID", "GLYear", "GLPeriod", "Source", "TransType", "JVNumber", "TransDate", "Amount", "TransDescription", "VendorID", "APInvoiceID", "ChequeID", "CustomerID", "ARInvoiceID", "PaymentID", "JVID", "Reconciled", "Reconciling") VALUES (?, ?, ?, ?, ?, 'GL', ?, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, ?, 0, 0))");
         std::map<int, std::unique_ptr<Exec>> update;
         Exec insert(
             db,
@@ -160,7 +161,8 @@ void plainSql(Database& db)
                 for (int i = 0; i < hn; ++i)
                     hr << QStringLiteral(
                         "(CAST(? AS integer), CAST(? AS integer), CAST(? AS smallint), CAST(? AS smallint), 'GL', CAST(? AS text), "
-                        "CAST(? AS integer), CAST(? AS date), CAST(? AS bigint), CAST(? AS text), CAST(? AS integer), FALSE, FALSE)");
+                        "CAST(? AS integer), CAST(? AS date), CAST(? AS bigint), CAST(? AS text), 0, 0, 0, 0, 0, 0, "
+                        "CAST(? AS integer), FALSE, FALSE)");
                 QStringList amounts;
                 for (int p = 1; p <= 12; ++p) {
                     amounts << QStringLiteral("CAST(? AS bigint)");
@@ -175,7 +177,7 @@ void plainSql(Database& db)
                 QSqlQuery q(db.connection());
                 const QString text =
                     QStringLiteral(
-                        R"(WITH h AS (INSERT INTO "GLHist" ("GLAccountID", "SubAccount1ID", "GLYear", "GLPeriod", "Source", "TransType", "JVNumber", "TransDate", "Amount", "TransDescription", "JVID", "Reconciled", "Reconciling") VALUES %1) )"
+                        R"(WITH h AS (INSERT INTO "GLHist" ("GLAccountID", "SubAccount1ID", "GLYear", "GLPeriod", "Source", "TransType", "JVNumber", "TransDate", "Amount", "TransDescription", "VendorID", "APInvoiceID", "ChequeID", "CustomerID", "ARInvoiceID", "PaymentID", "JVID", "Reconciled", "Reconciling") VALUES %1) )"
                         R"(INSERT INTO "GLActual" ("GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLYear", "ActualBudget", "Amount1", "Amount2", "Amount3", "Amount4", "Amount5", "Amount6", "Amount7", "Amount8", "Amount9", "Amount10", "Amount11", "Amount12") VALUES %2 )"
                         R"(ON CONFLICT ("GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID", "GLYear") DO UPDATE SET %3)")
                         .arg(hr.join(", "), ar.join(", "), sets.join(", "));

@@ -1,19 +1,29 @@
-// What numbering a voucher costs in a busy period: N vouchers of three lines
-// are written through the ledger's voucher writer, the code every posting
-// run hands its vouchers to (the counter locked for the run, 250 vouchers a
-// transaction as the runs commit), once into a period that already holds
-// 50,000 vouchers and once into an empty one, the counter standing at the
-// same number in both. Prints the cost a voucher of each and their ratio
-// (busy / empty; 1.0 = the period's size costs nothing), and checks that both
-// gave the same numbers and left the counter alike.
-//   bench_voucher_numbering [N ...]      (default: 2000)
-// The PostgreSQL line appears when the KT7_TEST_PG_* variables name a server.
+// What numbering a voucher costs, through the ledger's voucher writer, the
+// code every posting run hands its vouchers to (the counter locked for the
+// run, 250 vouchers a transaction as the runs commit), vouchers of three
+// lines:
+// - In a busy period: N vouchers once into a period that already holds
+//   50,000 vouchers and once into an empty one, the counter standing at the
+//   same number in both, twice in turn. Prints each round and the ratio of
+//   the faster of each (busy / empty; 1.0 = the period's size costs
+//   nothing), and checks that both gave the same numbers and left the
+//   counter alike.
+// - Along one long run: a company whose JV table was analyzed while empty
+//   (as Pack leaves it, or as a server's automatic analyze finds a new
+//   company), then 10,000 vouchers in one run. Prints each 1,000 and the
+//   ratio of the last 1,000 to the first (1.0 = the run's own length costs
+//   nothing), and checks the numbers handed out.
+//   bench_voucher_numbering [N ...]      (default: 2000; the long run is always 10,000)
+// The PostgreSQL lines appear when the KT7_TEST_PG_* variables name a server.
 #include "BenchSupport.h"
 #include "database/CompanyDatabase.h"
 #include "ledger/VoucherWriter.h"
 #include "platform/db/Query.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <cstdio>
 
 using namespace kt7;
@@ -60,15 +70,23 @@ void generate(Database& db, int vouchers)
     }
 }
 
-// Writes `count` vouchers into the period; the seconds taken.
-double post(Database& db, int count)
+// Writes `count` vouchers into the period in one run; the seconds taken by
+// each `block` vouchers (the last block possibly shorter).
+QList<double> post(Database& db, int count, int block)
 {
     ledger::VoucherWriter writer(db);
     if (!db.lockTable(QStringLiteral("JVCtl"))) throw db::DbError(db::ErrTableLocked, QStringLiteral("JVCtl is locked"));
-    const double s = seconds([&] {
+    QList<double> blocks;
+    {
         db::Transaction batch(db);
+        QElapsedTimer t;
+        t.start();
         for (int i = 0; i < count; ++i) {
             if (i > 0 && i % Batch == 0) batch.commitAndBegin();
+            if (i > 0 && i % block == 0) {
+                blocks << t.nsecsElapsed() / 1e9;
+                t.restart();
+            }
             ledger::JournalVoucher v = ledger::postingVoucher(Year, Period, QStringLiteral("AP"), QStringLiteral("Inv"),
                                                               QDate(Year, Period, 15), QStringLiteral("AP Invoice %1").arg(i));
             const Money amount = Money::fromCents(100 + i);
@@ -78,10 +96,13 @@ double post(Database& db, int count)
             if (!writer.write(v)) throw db::DbError(db::ErrGeneral, QStringLiteral("voucher refused"));
         }
         batch.commit();
-    });
+        blocks << t.nsecsElapsed() / 1e9;
+    }
     db.unlockTable(QStringLiteral("JVCtl"));
-    return s;
+    return blocks;
 }
+
+double post(Database& db, int count) { return post(db, count, count).constFirst(); }
 
 // The numbers the written vouchers took, and the counter.
 QString numbers(Database& db)
@@ -103,13 +124,16 @@ void run(const char* label, const CompanyAt& location, int count)
     auto empty = database::createCompanyTables(locEmpty);
     generate(*busy, Busy);
     generate(*empty, 0);
-    // Alternated, busy first then empty, then again; the faster of each.
+    // Alternated, busy first then empty, then again; every round shown, the faster of each kept.
+    const int each = count / 2;
     double tBusy = 1e9, tEmpty = 1e9;
     for (int round = 0; round < 2; ++round) {
-        tBusy = std::min(tBusy, post(*busy, count / 2));
-        tEmpty = std::min(tEmpty, post(*empty, count / 2));
+        const double b = post(*busy, each), e = post(*empty, each);
+        std::printf("%-10s vouchers %6d | round %d: period of %d %6.3f ms a voucher, empty period %6.3f ms a voucher\n", label, count,
+                    round + 1, Busy, b * 1000 / each, e * 1000 / each);
+        tBusy = std::min(tBusy, b);
+        tEmpty = std::min(tEmpty, e);
     }
-    const int each = count / 2;
     const QString a = numbers(*busy), b = numbers(*empty);
     std::printf("%-10s vouchers %6d | period of %d: %6.3f ms a voucher | empty period: %6.3f ms a voucher | ratio %4.2f | %s\n", label,
                 count, Busy, tBusy * 1000 / each, tEmpty * 1000 / each, tBusy / tEmpty,
@@ -120,11 +144,51 @@ void run(const char* label, const CompanyAt& location, int count)
     dropServerCompanies(locBusy, locEmpty);
 }
 
+// The long run: a new company's JV table analyzed while empty, then one run
+// of `count` vouchers, shown by the 1,000.
+void runLong(const char* label, const CompanyAt& location, int count)
+{
+    constexpr int Block = 1000;
+    const db::CompanyLocation loc = location(QStringLiteral("long"));
+    {
+        auto db = database::createCompanyTables(loc);
+        generate(*db, 0);
+        QSqlQuery analyze(db->connection());
+        if (!analyze.exec(db->engine() == Engine::PostgreSQL ? QStringLiteral(R"(VACUUM ANALYZE "JV")") : QStringLiteral("ANALYZE")))
+            throw db->classify(analyze.lastError());
+        const QList<double> blocks = post(*db, count, Block);
+        QStringList each;
+        for (double b : blocks) each << QString::number(b * 1000 / Block, 'f', 3);
+        // Numbers from the counter's, one after another; the counter past the last.
+        const QString expected = QStringLiteral("%1/%2/%3/%4/%5/%6")
+                                     .arg(count)
+                                     .arg(1001 + Busy)
+                                     .arg(1000 + Busy + count)
+                                     .arg(qint64(count) * (2001 + 2 * Busy + count) / 2)
+                                     .arg(1001 + Busy + count)
+                                     .arg(1'000'000 + count);
+        const QString got = numbers(*db);
+        // The slowest too: a server that drops its kept plans (its cache of
+        // them overrun by other sessions' work) plans the statement again
+        // part-way, and a run's cost can then fall back before its end.
+        const double slowest = *std::max_element(blocks.begin(), blocks.end());
+        std::printf("%-10s vouchers %6d in one run, JV analyzed while empty | ms a voucher by the %d: %s | last %d / first %d: %4.2f "
+                    "(slowest / first %4.2f) | %s\n",
+                    label, count, Block, qPrintable(each.join(QLatin1Char(' '))), Block, Block, blocks.constLast() / blocks.constFirst(),
+                    slowest / blocks.constFirst(),
+                    got == expected ? "numbers as expected" : qPrintable(QStringLiteral("NUMBERS %1, expected %2").arg(got, expected)));
+        std::fflush(stdout);
+    }
+    if (loc.engine == Engine::PostgreSQL) Database::dropCompany(loc);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     forEachSizeAndEngine(argc, argv, {2000}, QStringLiteral("kt7jvnumbench"), run);
+    // The long run once an engine, whatever sizes were named.
+    forEachSizeAndEngine(1, argv, {10000}, QStringLiteral("kt7jvnumbench"), runLong);
     return 0;
 }

@@ -7,6 +7,9 @@
 #include "support/MasterRows.h"
 
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSet>
 #include <gtest/gtest.h>
 #include <memory>
@@ -66,13 +69,9 @@ struct Case {
     qint64 counterId, counterNumber;
 };
 
-class AllocateJVNumberTable : public ::testing::TestWithParam<Case> {};
-
-TEST_P(AllocateJVNumberTable, AllocatesAndAdvancesTheCounter)
+// The case's counter and vouchers, one allocation: what it hands out and leaves the counter at.
+void allocateAsTheCaseSays(const Case& c, db::Database& db)
 {
-    const Case& c = GetParam();
-    test::TempCompany company;
-    db::Database& db = company.db();
     setCounter(db, c.counter);
     int id = 100;
     for (int n : c.usedInPeriod) addVoucher(db, id++, 2008, 3, n);
@@ -84,6 +83,14 @@ TEST_P(AllocateJVNumberTable, AllocatesAndAdvancesTheCounter)
     const auto [nextId, nextNumber] = readCounter(db);
     EXPECT_EQ(nextId, c.counterId);
     EXPECT_EQ(nextNumber, c.counterNumber);
+}
+
+class AllocateJVNumberTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(AllocateJVNumberTable, AllocatesAndAdvancesTheCounter)
+{
+    test::TempCompany company;
+    allocateAsTheCaseSays(GetParam(), company.db());
 }
 
 const Case kCases[] = {
@@ -102,6 +109,19 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AllocateJVNumberTable, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The server finds the number with a statement of its own: the same cases there.
+class AllocateJVNumberTableOnServer : public ::testing::TestWithParam<Case> {};
+
+TEST_P(AllocateJVNumberTableOnServer, AllocatesAndAdvancesTheCounter)
+{
+    if (!test::pgAvailable()) GTEST_SKIP() << test::pgMissingMessage();
+    test::TempCompany company(db::Engine::PostgreSQL);
+    allocateAsTheCaseSays(GetParam(), company.db());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AllocateJVNumberTableOnServer, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AllocateJVNumber, SuccessiveVouchersGetSuccessiveNumbers)
@@ -144,6 +164,48 @@ TEST(AllocateJVNumber, ARunHoldingTheCounterKeepsItAcrossAllocations)
     EXPECT_FALSE(other->lockTable("JVCtl")) << "the run's lock is still held";
     db.unlockTable("JVCtl");
     EXPECT_TRUE(other->lockTable("JVCtl"));
+}
+
+// A posting run keeps its voucher statement prepared, and after its first few
+// vouchers the server keeps one plan for it, made from what it knows of the
+// JV table then. On a company whose JV table was analyzed while empty (as
+// Pack leaves it) and holds a page of vouchers, that plan still reads the
+// period's index at every step of the number's search: a scan of the table
+// would cost a run more with every voucher it wrote.
+TEST(JVNumberPlan, ReadsThePeriodsIndexWhenTheTableWasAnalyzedEmpty)
+{
+    if (!test::pgAvailable()) GTEST_SKIP() << test::pgMissingMessage();
+    test::TempCompany company(db::Engine::PostgreSQL);
+    db::Database& db = company.db();
+    auto run = [&](const QString& sql) {
+        QSqlQuery q(db.connection());
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return q;
+    };
+    run(QStringLiteral(R"(VACUUM ANALYZE "JV")"));
+    for (int i = 0; i < 5; ++i) addVoucher(db, i, 2008, 3, 1001 + i);
+
+    // The advance as the server prepares it, its plan the one kept whatever the numbers bound.
+    QString text = ledger::jvCounterAdvance(db, JVNumbering::SkipUsedInPeriod);
+    const QVariantList binds = ledger::jvCounterBinds(2008, 3, JVNumbering::SkipUsedInPeriod);
+    QStringList values;
+    for (int i = 0; i < binds.size(); ++i) {
+        text.replace(text.indexOf(QLatin1Char('?')), 1, QStringLiteral("$%1").arg(i + 1));
+        values << binds[i].toString();
+    }
+    run(QStringLiteral("PREPARE advance AS ") + text);
+    run(QStringLiteral("SET plan_cache_mode = force_generic_plan"));
+    QSqlQuery explain = run(QStringLiteral("EXPLAIN EXECUTE advance(%1)").arg(values.join(QStringLiteral(", "))));
+    QString plan;
+    while (explain.next()) plan += explain.value(0).toString() + QLatin1Char('\n');
+    run(QStringLiteral("RESET plan_cache_mode"));
+    run(QStringLiteral("DEALLOCATE advance"));
+
+    EXPECT_FALSE(plan.contains(QLatin1String(R"(Seq Scan on "JV")"))) << plan.toStdString();
+    const QRegularExpression indexRead(QStringLiteral(R"(Index (Only )?Scan( Backward)? using "JV_PeriodJVNumber(DESC)?" on "JV" )"));
+    int reads = 0;
+    for (auto m = indexRead.globalMatch(plan); m.hasNext(); m.next()) ++reads;
+    EXPECT_EQ(reads, 3) << "the start, the search and each next number read through the index\n" << plan.toStdString();
 }
 
 // Two workstations numbering vouchers of one period at once, each voucher in
