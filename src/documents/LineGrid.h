@@ -138,9 +138,9 @@ public:
     // the user came onto it. Coming onto a line is the user's own move to it:
     // a key or a click in the grid, or one that brings the focus into the
     // grid (a click, Tab, Page Down). A line the window puts the user on (a
-    // refusal naming it, the grid going back to its first line when left)
-    // keeps what it was when the user last came onto it, or is taken as it
-    // is when the user never did.
+    // refusal naming it, the grid going back to its first line when the
+    // focus leaves it) keeps what it was when the user last came onto it, or
+    // is taken as it is when the user never did.
     //
     // The user leaving a line for another (arrow keys, a click, Tab or Enter
     // past its last cell, a new line asked for) writes it: its checks
@@ -148,7 +148,9 @@ public:
     // line, on the cell it names or else the cell left, with its pending
     // change for Esc to undo. A line left is stored in the document (`store`
     // then puts it in its place): its change is no longer pending, and Esc
-    // never removes it. Nothing is checked or undone in a posted document.
+    // never removes it; a user who stays on it (leaveCurrentLine) undoes
+    // from the line as stored. Nothing is checked or undone in a posted
+    // document.
     void serveLineUndo(LineUndo undo);
     // The grid shows other lines than before (another document's): nothing
     // of them is pending; the current line is taken as it is.
@@ -201,8 +203,9 @@ private:
     void appendAfterLeaving(const std::function<void()>& append);
 
     // A key or click in the cell editor `editor`: the first typed key
-    // replaces the value of a cell the user moved or clicked to, F2 or a
-    // click in the text edits it in place. True when the event was used.
+    // replaces the value of a cell the user moved or clicked to; F2, a
+    // double-click or a click in the text edits it in place. True when the
+    // event was used.
     bool replaceKey(QLineEdit* editor, QEvent* event);
 
     // Moves as a step rule says; true when the key was used.

@@ -195,6 +195,9 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     arow->addLayout(acol);
     al->addLayout(arow);
     auto* totalsPage = new QWidget;
+    // A link is taken as soon as its total is chosen from the pick list (and
+    // a row with none chosen holds nothing), so no row of it is ever pending:
+    // the totals grid needs no line rule and stays a plain grid.
     gridTotals = grid<QTableWidget>(totalsPage, QStringLiteral("gridTotals"), {QStringLiteral("Total")});
     gridTotals->horizontalHeader()->hide();
     gridTotals->setColumnWidth(0, px(170));
