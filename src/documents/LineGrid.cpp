@@ -142,12 +142,8 @@ void LineGrid::serveLines(const QList<int>& lookupColumns, LineActions actions, 
     setLookupColumns(lookupColumns);
     setEllipsisColumns(lookupColumns);
     const auto locked = [this] { return actions_.locked && actions_.locked(); };
-    addLineCommands(
-        [this] {
-            if (leaveForNewLine()) ui::runCommand(actions_.append);
-            left_ = -1;
-        },
-        [this] { ui::runCommand(actions_.remove); }, locked);
+    addLineCommands([this] { appendAfterLeaving([this] { ui::runCommand(actions_.append); }); },
+                    [this] { ui::runCommand(actions_.remove); }, locked);
     serveWindowKeys(enterStays, true);
     connect(this, &LineGrid::lookupKey, this, [this](int row, int column, QChar key) {
         if (isLookupColumn(column)) ui::runCommand([&] { actions_.lookup(row, column, key); });
@@ -217,16 +213,23 @@ void LineGrid::lineRemoved(int row)
     if (row >= 0 && row < origins_.size()) origins_.removeAt(row);
 }
 
-bool LineGrid::leaveLine(int row, int column)
+void LineGrid::linesReplaced()
+{
+    origins_.clear();
+    cameOnto(currentRow());
+}
+
+bool LineGrid::leaveLine(int row, int column, int to)
 {
     if (!undo_.count || (undo_.locked && undo_.locked()) || (undo_.filling && undo_.filling())) return true;
     followLines();
     if (row < 0 || row >= origins_.size()) return true;
+    // Moves made meanwhile (a refusal naming a cell, the lines shown again)
+    // are the window's, not the user's.
+    userMove_ = false;
     if (undo_.leave) {
         bool left = false; // a failure of the checks keeps the user on the line too
-        leaving_ = true;
         ui::runCommand([&] { left = undo_.accept(undo_.leave(row)); });
-        leaving_ = false;
         if (!left) {
             // Back on the line, its pending change kept for Esc: on the cell
             // the refusal named, or else the cell left.
@@ -234,29 +237,42 @@ bool LineGrid::leaveLine(int row, int column)
             return false;
         }
     }
-    if (row < origins_.size()) origins_[row] = std::nullopt; // written: nothing of it is pending
+    // Stored: nothing of the line is pending any more.
+    const bool stays = to == row;
+    origins_[row] = std::nullopt;
+    if (undo_.store) {
+        int at = to;
+        ui::runCommand([&] { at = undo_.store(row, to); });
+        origins_.clear(); // the lines may have moved; none of them is pending
+        undo_.refill();
+        followLines();
+        if (at >= 0 && at < rowCount()) setCurrentCell(at, std::max(currentColumn(), 0));
+        to = at;
+    }
+    // A user staying on the line (a new line to come, OK) undoes from here on.
+    if (stays && to >= 0 && to < origins_.size()) origins_[to] = Origin{false, undo_.keep(to)};
     return true;
 }
 
-bool LineGrid::leaveForNewLine()
+void LineGrid::appendAfterLeaving(const std::function<void()>& append)
 {
-    if (leaving_) return false;
     commitPending();
     const QModelIndex at = currentIndex();
-    if (!at.isValid()) return true;
-    const bool user = std::exchange(userMove_, false);
-    if (!leaveLine(at.row(), at.column())) return false;
-    userMove_ = user;
-    left_ = at.row();
-    return true;
+    if (at.isValid() && !leaveLine(at.row(), at.column(), at.row())) return;
+    // The window's move to the new line checks nothing more, and its own
+    // leaveCurrentLine finds the line left.
+    userMove_ = false;
+    left_ = currentRow();
+    append();
+    left_ = -1;
 }
 
 bool LineGrid::leaveCurrentLine()
 {
     if (left_ >= 0 && left_ == currentRow()) return true; // left already for the new line asked for
-    if (!leaveForNewLine()) return false;
-    QTimer::singleShot(0, this, [this] { left_ = -1; });
-    return true;
+    commitPending();
+    const QModelIndex at = currentIndex();
+    return !at.isValid() || leaveLine(at.row(), at.column(), at.row());
 }
 
 void LineGrid::undoCurrentLine()
@@ -281,7 +297,7 @@ void LineGrid::undoCurrentLine()
 
 bool LineGrid::isLookupColumn(int column) const
 {
-    return hasLookupColumns_ ? lookupColumns_.contains(column) : column > 0; // unless set: every column after the first
+    return lookupColumns_ ? lookupColumns_->contains(column) : column > 0; // unless set: every column after the first
 }
 
 void LineGrid::commitPending()
@@ -312,8 +328,12 @@ void LineGrid::focusLeft()
 {
     alwaysShowEditor(false);
     commitPending();
-    userMove_ = false; // back to the first line: the grid's own move, not the user's
-    if (rowCount() > 0 && columnCount() > 0) setCurrentCell(0, 0);
+    userMove_ = false; // back to the first column: the grid's own move, not the user's
+    if (keepLineWhenLeft_) {
+        if (currentRow() >= 0) setCurrentCell(currentRow(), 0);
+    } else if (rowCount() > 0 && columnCount() > 0) {
+        setCurrentCell(0, 0);
+    }
     emit left();
 }
 
@@ -344,7 +364,15 @@ bool LineGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
 
 bool LineGrid::replaceKey(QLineEdit* editor, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        // The second click of a double-click on the cell: the value is
+        // edited in place, as F2 does (the first click opened the editor).
+        replaceIn_ = nullptr;
+        editor->deselect();
+        editor->end(false);
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
         replaceIn_ = nullptr; // a click in the text places the cursor there
         return false;
     }
@@ -438,17 +466,16 @@ bool LineGrid::navigationKey(QKeyEvent* event)
         return true;
     }
     if (event->key() == Qt::Key_PageDown) {
-        if (leaveForNewLine()) emit appendRequested();
-        left_ = -1;
+        appendAfterLeaving([this] { emit appendRequested(); });
         return true;
     }
-    // Down on the last line (or in an empty grid) begins a new one.
+    // Down on the last line (or in an empty grid) begins a new one, in the same column.
     if (event->key() == Qt::Key_Down && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         && (rowCount() == 0 || (at.isValid() && at.row() == rowCount() - 1))) {
-        if (!leaveForNewLine()) return true;
-        emit appendRequested();
-        left_ = -1;
-        if (rowCount() > 0 && column >= 0) setCurrentCell(rowCount() - 1, column);
+        appendAfterLeaving([&] {
+            emit appendRequested();
+            if (rowCount() > 0 && column >= 0) setCurrentCell(rowCount() - 1, column);
+        });
         return true;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -481,8 +508,7 @@ bool LineGrid::step(int key, const QModelIndex& at)
     case Step::Column: setCurrentCell(at.row(), std::clamp(to.column, 0, columnCount() - 1)); return true;
     case Step::NextLine:
         if (at.row() + 1 < rowCount()) setCurrentCell(at.row() + 1, 0);
-        else if (leaveForNewLine()) emit appendRequested();
-        left_ = -1;
+        else appendAfterLeaving([this] { emit appendRequested(); });
         return true;
     case Step::PreviousLine:
         if (at.row() > 0) setCurrentCell(at.row() - 1, std::clamp(to.column, 0, columnCount() - 1));
@@ -555,15 +581,14 @@ void LineGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
     // Seen before the window's own handlers of the move, which may move the current cell again.
     QTableWidget::currentChanged(current, previous);
     if (current.row() == previous.row()) return;
-    // The user's own move off a line writes it, with its checks (unless they
-    // ran as the user asked for a new line); a refusal has put the user back on it.
-    const bool left = std::exchange(left_, -1) == previous.row();
-    if (previous.isValid() && userMove_ && !leaving_ && !left) {
-        userMove_ = false;
-        if (!leaveLine(previous.row(), previous.column())) return;
+    // The user's own move off a line writes it, with its checks; a refusal
+    // has put the user back on it, a store that sorted the lines on the line
+    // the user went to.
+    if (previous.isValid() && userMove_) {
+        if (!leaveLine(previous.row(), previous.column(), current.row())) return;
         userMove_ = true;
     }
-    cameOnto(current.row());
+    cameOnto(currentRow());
 }
 
 void LineGrid::focusInEvent(QFocusEvent* event)

@@ -1,8 +1,10 @@
 #pragma once
 // The lines grid of the entry windows (journal voucher, AP invoice, AR
-// invoice, stock receipt and adjustment, AP cheque, AR payment): its keys,
-// its in-cell editor, its lookup and ellipsis columns, the lines' New and
-// Delete commands and the undo of the current line.
+// invoice, stock receipt and adjustment, AP cheque, AR payment) and of the
+// financial statement layout editor: its keys, its in-cell editor, its
+// lookup and ellipsis columns, the lines' New and Delete commands and the
+// line rule (leaving a line checks and stores it, Esc undoes the current
+// line's pending change).
 #include "platform/system/Decision.h"
 
 #include <QChar>
@@ -17,15 +19,15 @@
 
 namespace kt7::documents {
 
-// The lines grid: hands a cell still being typed over to the voucher on demand.
-// A click in a cell or any key but Tab makes the in-cell editor show
-// permanently: every editable cell the grid moves to opens its editor, and
-// the first key typed there replaces the cell's value (F2, a double-click or
-// a click in the editor's text edits the value in place). When
-// the focus leaves the grid for another control of the window, the editor
-// stops showing, what was typed is handed over and the grid goes back to the
-// first line and first column. Focus going to another window (a lookup or a
-// message over this one) is not leaving the grid.
+// The lines grid. A click in a cell or any key but Tab makes the in-cell
+// editor show permanently: every editable cell the grid moves to opens its
+// editor, and the first key typed there replaces the cell's value (F2, a
+// double-click or a click in the editor's text edits the value in place).
+// When the focus leaves the grid for another control of the window, the
+// editor stops showing, the cell being typed is handed to the window
+// (commitPending) and the grid goes back to the first column of its first
+// line (or of the current line: keepLineWhenLeft). Focus going to another
+// window (a lookup or a message over this one) is not leaving the grid.
 class LineGrid : public QTableWidget {
     Q_OBJECT
 public:
@@ -36,11 +38,11 @@ public:
     bool editorAlwaysShown() const { return alwaysShowEditor_; }
     // The columns whose cells open a lookup (typing, Delete); every column
     // after the first unless set (the other entry forms' grids set theirs).
-    void setLookupColumns(const QList<int>& columns)
-    {
-        lookupColumns_ = columns;
-        hasLookupColumns_ = true;
-    }
+    void setLookupColumns(const QList<int>& columns) { lookupColumns_ = columns; }
+    // The focus leaving the grid keeps the user on the current line (its
+    // first column) instead of going back to the first line: for a window
+    // that shows more of the current line beside the grid.
+    void keepLineWhenLeft() { keepLineWhenLeft_ = true; }
     bool isLookupColumn(int column) const;
     using QTableWidget::edit;
 
@@ -123,6 +125,12 @@ public:
         // Optional: the checks of line `row` the document's save makes, run
         // when the user leaves the line for another.
         std::function<Decision(int row)> leave;
+        // Optional, for a document that keeps its lines in an order of its
+        // own: stores line `row`, its checks passed, which may move it to
+        // its place (or take out a new line left empty); returns the row
+        // where the line shown at row `at` is now (-1: gone). The grid shows
+        // the lines again and keeps the user on that line.
+        std::function<int(int row, int at)> store;
     };
     // Esc in the grid (no cell editor open) undoes the current line's
     // pending change: a line the New command gave since the user came onto
@@ -130,25 +138,31 @@ public:
     // the user came onto it. Coming onto a line is the user's own move to it:
     // a key or a click in the grid, or one that brings the focus into the
     // grid (a click, Tab, Page Down). A line the window puts the user on (a
-    // refusal naming it, the grid going back to its first line when left)
-    // keeps what it was when the user last came onto it, or is taken as it
-    // is when the user never did.
+    // refusal naming it, the grid going back to its first line when the
+    // focus leaves it) keeps what it was when the user last came onto it, or
+    // is taken as it is when the user never did.
     //
     // The user leaving a line for another (arrow keys, a click, Tab or Enter
     // past its last cell, a new line asked for) writes it: its checks
     // (`leave`) run first, and a refusal is shown and keeps the user on that
     // line, on the cell it names or else the cell left, with its pending
-    // change for Esc to undo. A line left is
-    // stored in the document: its change is no longer pending, and Esc never
-    // removes it. Nothing is checked or undone in a posted document.
+    // change for Esc to undo. A line left is stored in the document (`store`
+    // then puts it in its place): its change is no longer pending, and Esc
+    // never removes it; a user who stays on it (leaveCurrentLine) undoes
+    // from the line as stored. Nothing is checked or undone in a posted
+    // document.
     void serveLineUndo(LineUndo undo);
+    // The grid shows other lines than before (another document's): nothing
+    // of them is pending; the current line is taken as it is.
+    void linesReplaced();
     // The New command left the user on line `row`, a new line: Esc drops it.
     void lineAppended(int row);
     // Line `row` was taken out of the document (before the grid is refilled).
     void lineRemoved(int row);
-    // The user leaving the current line for a new one the window is about to
-    // give: its checks as serveLineUndo says; false when refused (the user
-    // stays on it).
+    // The current line stored as the user leaving it would store it, the
+    // user staying on it (before a new line the window is about to give,
+    // before OK): its checks as serveLineUndo says; false when refused. True
+    // at once when the grid has just left it for the new line asked for.
     bool leaveCurrentLine();
     // Esc's step: undoes the current line as serveLineUndo says.
     void undoCurrentLine();
@@ -179,15 +193,19 @@ private:
     void showEditor();
     void focusLeft();
 
-    // The user leaving line `row` from `column`: its checks, their refusal
-    // shown and the user put back on the line; true when the line was left.
-    bool leaveLine(int row, int column);
-    // The same for the current line before a new line is asked for.
-    bool leaveForNewLine();
+    // The user leaving line `row` from `column` for the line at row `to`:
+    // its checks, their refusal shown and the user put back on the line;
+    // true when the line was left (and stored, the user then on the line
+    // that was at `to`).
+    bool leaveLine(int row, int column, int to);
+    // The current line left for a new one: `append` asks for it once the
+    // line is stored; nothing is asked when the line is refused.
+    void appendAfterLeaving(const std::function<void()>& append);
 
     // A key or click in the cell editor `editor`: the first typed key
-    // replaces the value of a cell the user moved or clicked to, F2 or a
-    // click in the text edits it in place. True when the event was used.
+    // replaces the value of a cell the user moved or clicked to; F2, a
+    // double-click or a click in the text edits it in place. True when the
+    // event was used.
     bool replaceKey(QLineEdit* editor, QEvent* event);
 
     // Moves as a step rule says; true when the key was used.
@@ -204,8 +222,8 @@ private:
     QWidget* servedWindow_ = nullptr;
     QList<QWidget*> enterStays_;
     QList<QObject*> pageDownFirst_;
-    QList<int> lookupColumns_;
-    bool hasLookupColumns_ = false;
+    std::optional<QList<int>> lookupColumns_;
+    bool keepLineWhenLeft_ = false;
     QMetaObject::Connection focusWatch_;
     LineActions actions_;
     bool clickLookedUp_ = false; // the click of this press opened the lookup
@@ -220,8 +238,7 @@ private:
     QList<std::optional<Origin>> origins_;
     bool userMove_ = false;                              // in the grid's handling of a key or a click, until the current line moves
     QPointer<QLineEdit> replaceIn_;                      // the cell editor whose value the next typed key replaces
-    bool leaving_ = false;                               // a line's checks are running
-    int left_ = -1;                                      // the line already left for a new line
+    int left_ = -1;                                      // the line just left for the new line being asked for
     Qt::FocusReason focusReason_ = Qt::OtherFocusReason; // of the grid's last focus-in
 };
 

@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Decision.h"
+#include "platform/ui/EditEscape.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
@@ -48,31 +49,37 @@ class PickListDelegate : public QStyledItemDelegate {
 public:
     using Items = std::function<QList<QPair<QString, QVariant>>()>;
     PickListDelegate(Items items, QObject* parent) : QStyledItemDelegate(parent), items_(std::move(items)) {}
+    // Told of each pick list made for a cell.
+    std::function<void(QWidget*)> made;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         auto* c = new QComboBox(parent);
         for (const auto& [text, data] : items_()) c->addItem(text, data);
+        if (made) made(c);
         return c;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         auto* c = static_cast<QComboBox*>(editor);
-        c->setCurrentIndex(std::max(0, c->findText(index.data().toString())));
+        c->setCurrentIndex(c->findText(index.data().toString())); // none chosen yet: none shown
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
+        // Only a choice is handed over: a pick list passed through changes nothing.
         auto* c = static_cast<QComboBox*>(editor);
-        model->setData(index, c->currentData(), Qt::UserRole);
-        model->setData(index, c->currentText());
+        if (c->currentIndex() < 0 || c->currentText() == index.data().toString()) return;
+        // Text and data together: the grid hears of the choice once, whole.
+        model->setItemData(index, {{Qt::DisplayRole, c->currentText()}, {Qt::EditRole, c->currentText()}, {Qt::UserRole, c->currentData()}});
     }
 
 private:
     Items items_;
 };
 
-QTableWidget* grid(QWidget* parent, const QString& name, const QStringList& titles)
+template <class Grid>
+Grid* grid(QWidget* parent, const QString& name, const QStringList& titles)
 {
-    auto* g = new QTableWidget(0, int(titles.size()), parent);
+    auto* g = new Grid(0, int(titles.size()), parent);
     g->setObjectName(name);
     g->setHorizontalHeaderLabels(titles);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -128,19 +135,22 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     auto* formatLabel = new QLabel(QStringLiteral("Format:"), this);
     formatLabel->setBuddy(cboColumnFormat);
 
-    DBGrid1 = grid(this, QStringLiteral("DBGrid1"), {QStringLiteral("Line Heading"), QStringLiteral("Type")});
+    DBGrid1 = grid<documents::LineGrid>(this, QStringLiteral("DBGrid1"), {QStringLiteral("Line Heading"), QStringLiteral("Type")});
     DBGrid1->setAccessibleName(QStringLiteral("Lines"));
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGrid1->setColumnWidth(0, px(156));
     DBGrid1->setColumnWidth(1, px(95));
     DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    DBGrid1->setItemDelegateForColumn(1, new PickListDelegate(
-                                             [] {
-                                                 QList<QPair<QString, QVariant>> out;
-                                                 for (const QString& t : fstmtLineTypes()) out.append({t, t});
-                                                 return out;
-                                             },
-                                             DBGrid1));
+    auto* types = new PickListDelegate(
+        [] {
+            QList<QPair<QString, QVariant>> out;
+            for (const QString& t : fstmtLineTypes()) out.append({t, t});
+            return out;
+        },
+        DBGrid1);
+    // H, D and T choose in the type's pick list as in the cell.
+    types->made = [this](QWidget* editor) { editor->installEventFilter(this); };
+    DBGrid1->setItemDelegateForColumn(1, types);
     DBGrid1->setMinimumWidth(px(156 + 95) + px(16) + 2 + 16);
     DBGrid1->installEventFilter(this);
     editStmtTitle->installEventFilter(this);
@@ -158,7 +168,7 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     lblDetailHeading->setObjectName(QStringLiteral("lblDetailHeading"));
     tabDetail = new QTabWidget(grpDetail);
     auto* accountsPage = new QWidget;
-    gridAccounts = grid(accountsPage, QStringLiteral("gridAccounts"), {QStringLiteral("From"), QStringLiteral("To")});
+    gridAccounts = grid<documents::LineGrid>(accountsPage, QStringLiteral("gridAccounts"), {QStringLiteral("From"), QStringLiteral("To")});
     gridAccounts->setColumnWidth(0, px(84));
     gridAccounts->setColumnWidth(1, px(84));
     gridAccounts->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -185,7 +195,10 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     arow->addLayout(acol);
     al->addLayout(arow);
     auto* totalsPage = new QWidget;
-    gridTotals = grid(totalsPage, QStringLiteral("gridTotals"), {QStringLiteral("Total")});
+    // A link is taken as soon as its total is chosen from the pick list (and
+    // a row with none chosen holds nothing), so no row of it is ever pending:
+    // the totals grid needs no line rule and stays a plain grid.
+    gridTotals = grid<QTableWidget>(totalsPage, QStringLiteral("gridTotals"), {QStringLiteral("Total")});
     gridTotals->horizontalHeader()->hide();
     gridTotals->setColumnWidth(0, px(170));
     gridTotals->horizontalHeader()->setStretchLastSection(true);
@@ -289,26 +302,34 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
             ui::showFailure(e);
         }
     });
+    // The lines grid and the accounts grid keep the user on their current
+    // row when the focus leaves them: the accounts shown belong to the line.
+    DBGrid1->setLookupColumns({});
+    DBGrid1->keepLineWhenLeft();
+    DBGrid1->serveLineUndo(linesUndo());
     connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int r, int c) { lineEdited(r, c); });
-    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int previousColumn) {
-        if (filling_ || puttingBack_ || row == previous) return;
-        if (previous >= 0 && !leaveLine(previous, previousColumn)) return;
-        fillDetail();
-        keepLineOrigin();
+    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] {
+        // After the lines grid's own step: a line refused when left is current again.
+        if (!filling_) fillDetail();
     });
+    connect(DBGrid1, &documents::LineGrid::appendRequested, this, guarded(&TfrmFinancialStmt::mnuNewLineClick));
+    connect(DBGrid1, &documents::LineGrid::leaveBackward, this, [this] { cboColumnFormat->setFocus(Qt::BacktabFocusReason); });
+    // Account numbers come from the lookup: a typed character, a
+    // double-click or the ellipsis button opens it; Delete clears the cell.
+    gridAccounts->setLookupColumns({0, 1});
+    gridAccounts->keepLineWhenLeft();
+    gridAccounts->serveLineUndo(rangesUndo());
     connect(gridAccounts, &QTableWidget::cellChanged, this, [this](int r, int c) { accountEdited(r, c); });
-    connect(gridAccounts, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int previousColumn) {
-        if (filling_ || puttingBack_ || row == previous) return;
-        if (previous >= 0) {
-            if (const Decision d = checkNewRanges(); !d) {
-                puttingBack_ = true;
-                gridAccounts->setCurrentCell(previous, previousColumn);
-                puttingBack_ = false;
-                refuse(d);
-                return;
-            }
+    connect(gridAccounts, &documents::LineGrid::appendRequested, this, guarded(&TfrmFinancialStmt::mnuNewAccountClick));
+    connect(gridAccounts, &documents::LineGrid::lookupKey, this, [this](int row, int column, QChar key) {
+        try {
+            pickAccount(row, column, key);
+        } catch (const std::exception& e) {
+            ui::showFailure(e);
         }
-        keepRangeOrigin();
+    });
+    connect(gridAccounts, &documents::LineGrid::clearCell, this, [this](int row, int column) {
+        if (QTableWidgetItem* item = gridAccounts->item(row, column)) item->setText({}); // taken through accountEdited
     });
     connect(gridAccounts, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) {
         try {
@@ -317,13 +338,15 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
             ui::showFailure(e);
         }
     });
-    // A typed character opens the account lookup (F2 edits the cell as it stands).
-    gridAccounts->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    gridAccounts->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridAccounts->installEventFilter(this);
     gridTotals->installEventFilter(this);
     connect(gridTotals, &QTableWidget::cellChanged, this, [this](int r, int) { totalChosen(r); });
 
+    ui::serveEditEscape(this); // Esc in the title gives back its text; the window closes by its buttons and close box
+
     fillLines(0);
+    DBGrid1->linesReplaced();
     updateCaption();
     resize(px(640), px(420));
 }
@@ -358,9 +381,11 @@ void TfrmFinancialStmt::mouseDoubleClickEvent(QMouseEvent* e)
 
 bool TfrmFinancialStmt::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == editStmtTitle || watched == cboColumnFormat) && event->type() == QEvent::KeyPress) {
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    if (watched == editStmtTitle || watched == cboColumnFormat) {
         // Enter in the title or the format list moves on; Page Down goes to the lines.
-        const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             focusNextChild();
             return true;
@@ -369,48 +394,14 @@ bool TfrmFinancialStmt::eventFilter(QObject* watched, QEvent* event)
             focusFirstLine();
             return true;
         }
+        return QWidget::eventFilter(watched, event);
     }
-    auto* grid = qobject_cast<QTableWidget*>(watched);
-    if ((grid == DBGrid1 || grid == gridAccounts) && event->type() == QEvent::FocusIn) {
-        // The user's click or Tab into the grid brings them onto its current row.
-        const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
-        if (r == Qt::MouseFocusReason || r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason) {
-            if (grid == DBGrid1) keepLineOrigin();
-            else keepRangeOrigin();
-        }
-    }
-    if (grid && event->type() == QEvent::FocusOut && (grid == DBGrid1 || grid == gridAccounts)
-        && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason && grid->currentRow() >= 0
-        && !grid->isAncestorOf(QApplication::focusWidget())) // not into its own cell editor
-        grid->setCurrentCell(grid->currentRow(), 0);         // left: back to the first column
-    if (!grid || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
-    auto* key = static_cast<QKeyEvent*>(event);
+    // The lines grids' other keys (Enter, Esc, Page Down, Shift+Tab, Down on
+    // the last row) are the shared lines grid's.
     try {
-        const bool ctrl = key->modifiers() & Qt::ControlModifier;
-        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && (grid == DBGrid1 || grid == gridAccounts)) {
-            // No cell editor is open (an open one takes its own Esc).
-            if (grid == DBGrid1) undoLine();
-            else undoRange();
-            return true;
-        }
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && ctrl) return true; // a line feed is discarded
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            // The next column; from the last, the first column of the next row (a new row at the end).
-            const int row = grid->currentRow(), column = grid->currentColumn();
-            if (column + 1 < grid->columnCount()) {
-                grid->setCurrentCell(row, column + 1);
-            } else if (row + 1 < grid->rowCount()) {
-                grid->setCurrentCell(row + 1, 0);
-            } else if (grid == DBGrid1) {
-                mnuNewLineClick();
-            } else if (grid == gridAccounts) {
-                mnuNewAccountClick();
-            } else {
-                mnuNewTotalClick();
-            }
-            return true;
-        }
-        if (grid == DBGrid1 && grid->currentColumn() == 1 && currentLine() >= 0 && !ctrl) {
+        auto* typeList = qobject_cast<QComboBox*>(watched);
+        if ((watched == DBGrid1 || (typeList && DBGrid1->viewport()->isAncestorOf(typeList))) && DBGrid1->currentColumn() == 1
+            && currentLine() >= 0 && !ctrl) {
             // H: Heading; D: Detail, then Detail Revenue; T: Total, then Total Revenue.
             const QString now = layout_.lines[currentLine()].type;
             QString type;
@@ -420,22 +411,33 @@ bool TfrmFinancialStmt::eventFilter(QObject* watched, QEvent* event)
             case Qt::Key_T: type = now == QLatin1String("Total") ? QStringLiteral("Total Revenue") : QStringLiteral("Total"); break;
             default: break;
             }
-            if (!type.isEmpty()) {
+            if (type.isEmpty()) return QWidget::eventFilter(watched, event);
+            if (typeList) {
+                // The pick list shows it and hands it over at once.
+                typeList->setCurrentIndex(typeList->findText(type));
+                QMetaObject::invokeMethod(DBGrid1, "commitData", Q_ARG(QWidget*, typeList));
+            } else {
                 DBGrid1->item(currentLine(), 1)->setText(type); // checked and taken through lineEdited
-                return true;
             }
-        }
-        if (key->key() == Qt::Key_Backtab && grid == DBGrid1 && grid->currentRow() <= 0 && grid->currentColumn() <= 0) {
-            cboColumnFormat->setFocus(Qt::BacktabFocusReason);
             return true;
         }
-        if (key->key() == Qt::Key_PageDown) {
+        if (watched == gridAccounts && key->key() == Qt::Key_PageDown) {
+            // Page Down in a grid of the line's properties: a new statement line.
             mnuNewLineClick();
             return true;
         }
-        if (grid == gridAccounts && !ctrl && !key->text().isEmpty() && key->text().at(0).unicode() > 27) {
-            pickAccount(grid->currentRow(), std::max(0, grid->currentColumn()), key->text().at(0));
-            return true;
+        if (watched == gridTotals) {
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && ctrl) return true; // a line feed is discarded
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                // The next row; from the last, a new link.
+                if (gridTotals->currentRow() + 1 < gridTotals->rowCount()) gridTotals->setCurrentCell(gridTotals->currentRow() + 1, 0);
+                else mnuNewTotalClick();
+                return true;
+            }
+            if (key->key() == Qt::Key_PageDown) {
+                mnuNewLineClick();
+                return true;
+            }
         }
     } catch (const std::exception& e) {
         ui::showFailure(e);
@@ -446,6 +448,8 @@ bool TfrmFinancialStmt::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmFinancialStmt::focusFirstLine()
 {
+    // The line the user is on is left for the first one.
+    if (!DBGrid1->leaveCurrentLine()) return;
     DBGrid1->setFocus(Qt::OtherFocusReason);
     if (DBGrid1->rowCount() > 0) DBGrid1->setCurrentCell(0, 0);
 }
@@ -508,32 +512,30 @@ void TfrmFinancialStmt::fillLines(int select)
 
 void TfrmFinancialStmt::selectLine(int index)
 {
+    // As the user moving to it: the line left is checked first.
+    if (index != currentLine() && !DBGrid1->leaveCurrentLine()) return;
     if (index >= 0 && index < layout_.lines.size()) DBGrid1->setCurrentCell(index, 0);
     fillDetail();
 }
 
-void TfrmFinancialStmt::fillDetail()
+void TfrmFinancialStmt::fillDetail(bool anew)
 {
     const int i = currentLine();
     const bool detail = i >= 0 && isDetailLineType(layout_.lines[i].type);
     grpDetail->setVisible(detail);
-    // The same line shown again keeps the user on their range.
     const int seq = detail ? layout_.lines[i].seq : 0;
-    const int rangeRow = seq == detailSeq_ ? gridAccounts->currentRow() : -1;
-    const int rangeColumn = std::max(0, gridAccounts->currentColumn());
-    detailSeq_ = seq;
+    if (seq != detailSeq_ || anew) {
+        // Another line's ranges; the same line shown again keeps the range
+        // being typed and the user on it.
+        detailSeq_ = seq;
+        ranges_ = layout_.rangesOf(seq);
+        showRanges();
+        gridAccounts->linesReplaced();
+    }
     filling_ = true;
-    gridAccounts->setRowCount(0);
     gridTotals->setRowCount(0);
     if (detail) {
-        const int seq = layout_.lines[i].seq;
         lblDetailHeading->setText(layout_.lines[i].heading);
-        const QList<FStmtRange> ranges = layout_.rangesOf(seq);
-        gridAccounts->setRowCount(int(ranges.size()));
-        for (int r = 0; r < ranges.size(); ++r) {
-            gridAccounts->setItem(r, 0, new QTableWidgetItem(ranges[r].from));
-            gridAccounts->setItem(r, 1, new QTableWidgetItem(ranges[r].to));
-        }
         const QList<FStmtLink> links = layout_.linksOf(seq);
         gridTotals->setRowCount(int(links.size()));
         for (int r = 0; r < links.size(); ++r) {
@@ -542,101 +544,125 @@ void TfrmFinancialStmt::fillDetail()
             item->setData(Qt::UserRole, links[r].totalLineSeq);
             gridTotals->setItem(r, 0, item);
         }
-        if (rangeRow >= 0 && !ranges.isEmpty()) gridAccounts->setCurrentCell(std::min(rangeRow, int(ranges.size()) - 1), rangeColumn);
     }
     filling_ = false;
 }
 
-void TfrmFinancialStmt::keepLineOrigin(bool added)
+void TfrmFinancialStmt::showRanges()
 {
-    const int i = currentLine();
-    if (i < 0) lineOrigin_.reset();
-    else lineOrigin_ = LineOrigin{layout_.lines[i].seq, added, layout_.lines[i]};
+    filling_ = true;
+    gridAccounts->setRowCount(int(ranges_.size()));
+    for (int r = 0; r < ranges_.size(); ++r)
+        for (int c = 0; c < 2; ++c) {
+            QTableWidgetItem* item = gridAccounts->item(r, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable); // chosen through the lookup
+                gridAccounts->setItem(r, c, item);
+            }
+            item->setText(c == 0 ? ranges_[r].from : ranges_[r].to);
+        }
+    filling_ = false;
 }
 
-void TfrmFinancialStmt::keepRangeOrigin()
-{
-    const int seq = currentSeq();
-    if (seq == 0) rangeOrigin_.reset();
-    else rangeOrigin_ = RangeOrigin{seq, layout_.rangesOf(seq)};
-}
-
-void TfrmFinancialStmt::refuse(const Decision& d)
+bool TfrmFinancialStmt::accept(const Decision& d)
 {
     if (d.field == QLatin1String("gridAccounts")) tabDetail->setCurrentIndex(0);
-    const int line = currentLine();
-    puttingBack_ = true;
-    ui::accept(d, this);
-    puttingBack_ = false;
-    if (currentLine() != line) fillDetail();
-    // A line the refusal puts the user on is taken as it is, unless they are on it already.
-    if (currentLine() >= 0 && (!lineOrigin_ || lineOrigin_->seq != currentSeq())) keepLineOrigin();
+    else if (d.field == QLatin1String("gridTotals")) tabDetail->setCurrentIndex(1);
+    return ui::accept(d, this);
 }
 
-Decision TfrmFinancialStmt::checkNewRanges() const
+documents::LineGrid::LineUndo TfrmFinancialStmt::linesUndo()
 {
-    const int seq = currentSeq();
-    if (seq == 0) return Decision::allow();
-    auto text = [&](int r, int c) { return gridAccounts->item(r, c) ? gridAccounts->item(r, c)->text().trimmed() : QString(); };
-    for (int r = int(layout_.rangesOf(seq).size()); r < gridAccounts->rowCount(); ++r) {
-        const QString from = text(r, 0), to = text(r, 1);
-        if (from.isEmpty() && to.isEmpty()) continue; // nothing entered: nothing to save
-        FStmtLayout trial = layout_;
-        if (const Decision d = trial.addRange(seq, from, to); !d) return Decision::refuse(d.message, d.field, r, 0);
+    documents::LineGrid::LineUndo undo;
+    undo.count = [this] { return int(layout_.lines.size()); };
+    undo.keep = [this](int row) {
+        return std::function<Decision(int)>([this, line = layout_.lines.at(row)](int at) { return restoreLine(at, line); });
+    };
+    undo.drop = [this](int row) {
+        // A new line goes, with anything given to it.
+        if (!change()) return Decision::refuse(QString());
+        layout_.deleteLine(row);
+        return Decision::allow();
+    };
+    undo.locked = [] { return false; };
+    undo.accept = [this](const Decision& d) { return accept(d); };
+    undo.refill = [this] { fillLines(DBGrid1->currentRow()); };
+    undo.filling = [this] { return filling_; };
+    undo.leave = [this](int row) {
+        // The range being typed for the line first (its refusal is shown there), then the line's type.
+        if (detailSeq_ != 0 && layout_.lines[row].seq == detailSeq_ && !gridAccounts->leaveCurrentLine())
+            return Decision::refuse(QString());
+        return layout_.checkLine(row);
+    };
+    return undo;
+}
+
+documents::LineGrid::LineUndo TfrmFinancialStmt::rangesUndo()
+{
+    documents::LineGrid::LineUndo undo;
+    undo.count = [this] { return int(ranges_.size()); };
+    undo.keep = [this](int row) {
+        return std::function<Decision(int)>([this, range = ranges_.at(row)](int at) {
+            if (at < ranges_.size()) ranges_[at] = range;
+            return Decision::allow();
+        });
+    };
+    undo.drop = [this](int row) {
+        // Only a range not stored yet is dropped: the layout holds nothing of it.
+        ranges_.removeAt(row);
+        return Decision::allow();
+    };
+    undo.locked = [] { return false; };
+    undo.accept = [this](const Decision& d) { return accept(d); };
+    undo.refill = [this] { showRanges(); };
+    undo.filling = [this] { return filling_; };
+    undo.leave = [this](int row) { return checkRange(row); };
+    undo.store = [this](int, int at) { return storeRange(at); };
+    return undo;
+}
+
+Decision TfrmFinancialStmt::restoreLine(int at, const FStmtLine& line)
+{
+    if (at < 0 || at >= layout_.lines.size() || layout_.lines[at] == line) return Decision::allow();
+    if (!change()) return Decision::refuse(QString());
+    layout_.setHeading(at, line.heading);
+    if (layout_.lines[at].type != line.type) {
+        if (line.type.isEmpty()) layout_.lines[at].type.clear();
+        else if (const Decision d = layout_.setLineType(at, line.type); !d) return d;
     }
     return Decision::allow();
 }
 
-bool TfrmFinancialStmt::leaveLine(int row, int column)
+Decision TfrmFinancialStmt::checkRange(int row) const
 {
-    Decision d = checkNewRanges();
-    if (d) d = layout_.checkLine(row);
-    if (d) return true;
-    puttingBack_ = true;
-    DBGrid1->setCurrentCell(row, column);
-    puttingBack_ = false;
-    refuse(d);
-    return false;
+    if (detailSeq_ == 0 || row < 0 || row >= ranges_.size()) return Decision::allow();
+    const FStmtRange& range = ranges_[row];
+    if (range.from.isEmpty() && range.to.isEmpty() && row >= layout_.rangesOf(detailSeq_).size())
+        return Decision::allow(); // a new range with nothing in it: nothing to store
+    // The line's other ranges as shown, then this one added to them.
+    FStmtLayout trial = layout_;
+    QList<FStmtRange> others = ranges_;
+    others.removeAt(row);
+    trial.restoreRanges(detailSeq_, others);
+    if (const Decision d = trial.addRange(detailSeq_, range.from, range.to); !d) return Decision::refuse(d.message, d.field, row, 0);
+    return Decision::allow();
 }
 
-void TfrmFinancialStmt::undoLine()
+int TfrmFinancialStmt::storeRange(int at)
 {
-    const int i = currentLine();
-    if (i < 0 || !lineOrigin_ || lineOrigin_->seq != layout_.lines[i].seq) return;
-    const LineOrigin origin = *lineOrigin_;
-    if (origin.added) {
-        // A new line goes, with anything given to it.
-        if (!change()) return;
-        layout_.deleteLine(i);
-        fillLines(i);
-        keepLineOrigin();
-        return;
-    }
-    if (layout_.lines[i] == origin.line) return;
-    if (!change()) return;
-    layout_.setHeading(i, origin.line.heading);
-    if (layout_.lines[i].type != origin.line.type) {
-        if (origin.line.type.isEmpty()) layout_.lines[i].type.clear();
-        else if (const Decision d = layout_.setLineType(i, origin.line.type); !d) ui::accept(d, this);
-    }
-    fillLines(i);
-}
-
-void TfrmFinancialStmt::undoRange()
-{
-    const int r = gridAccounts->currentRow();
-    const int seq = currentSeq();
-    if (r < 0 || seq == 0) return;
-    if (r >= layout_.rangesOf(seq).size()) {
-        // A new range not saved yet goes.
-        fillDetail();
-        if (gridAccounts->rowCount() > 0) gridAccounts->setCurrentCell(gridAccounts->rowCount() - 1, 0);
-        keepRangeOrigin();
-        return;
-    }
-    if (!rangeOrigin_ || rangeOrigin_->seq != seq || rangeOrigin_->ranges == layout_.rangesOf(seq) || !change()) return;
-    layout_.restoreRanges(seq, rangeOrigin_->ranges);
-    fillDetail();
+    if (detailSeq_ == 0) return at;
+    const std::optional<FStmtRange> target = at >= 0 && at < ranges_.size() ? std::optional(ranges_[at]) : std::nullopt;
+    QList<FStmtRange> kept;
+    for (const FStmtRange& r : ranges_)
+        if (!r.from.isEmpty() || !r.to.isEmpty()) kept.append(r);
+    layout_.restoreRanges(detailSeq_, kept); // in From order
+    ranges_ = layout_.rangesOf(detailSeq_);
+    if (!target) return -1;
+    if (target->from.isEmpty()) return std::min(at, int(ranges_.size()) - 1); // the empty new range went
+    for (int r = 0; r < ranges_.size(); ++r)
+        if (ranges_[r].from == target->from) return r;
+    return -1;
 }
 
 void TfrmFinancialStmt::lineEdited(int row, int column)
@@ -655,7 +681,10 @@ void TfrmFinancialStmt::lineEdited(int row, int column)
             if (row == currentLine()) lblDetailHeading->setText(text);
             return;
         }
-        const Decision d = layout_.setLineType(row, text);
+        // A range being typed for a detail line is stored first: a type
+        // without ranges never takes it silently away.
+        const bool leavesRanges = layout_.lines[row].seq == detailSeq_ && !isDetailLineType(text);
+        const Decision d = leavesRanges && !gridAccounts->leaveCurrentLine() ? Decision::refuse(QString()) : layout_.setLineType(row, text);
         if (!d) {
             filling_ = true;
             DBGrid1->item(row, column)->setText(layout_.lines[row].type);
@@ -675,12 +704,13 @@ void TfrmFinancialStmt::lineEdited(int row, int column)
 void TfrmFinancialStmt::mnuNewLineClick()
 {
     // The line the user is on is left for the new one.
-    if (const int i = currentLine(); i >= 0 && !leaveLine(i, std::max(0, DBGrid1->currentColumn()))) return;
+    if (!DBGrid1->leaveCurrentLine()) return;
     if (!change()) return;
     layout_.addLine({}, {}); // the type is chosen next (H, D or T, or the pick list)
-    fillLines(int(layout_.lines.size()) - 1);
-    DBGrid1->setCurrentCell(int(layout_.lines.size()) - 1, 0);
-    keepLineOrigin(true);
+    const int last = int(layout_.lines.size()) - 1;
+    fillLines(last);
+    DBGrid1->setCurrentCell(last, 0);
+    DBGrid1->lineAppended(last);
     DBGrid1->setFocus();
 }
 
@@ -689,8 +719,8 @@ void TfrmFinancialStmt::mnuDeleteLineClick()
     const int i = currentLine();
     if (i < 0 || !change()) return;
     layout_.deleteLine(i);
+    DBGrid1->lineRemoved(i);
     fillLines(i);
-    keepLineOrigin();
 }
 
 void TfrmFinancialStmt::btnUpClick()
@@ -711,60 +741,48 @@ void TfrmFinancialStmt::btnDownClick()
 
 void TfrmFinancialStmt::mnuNewAccountClick()
 {
-    if (currentSeq() == 0) return;
-    if (const Decision d = checkNewRanges(); !d) {
-        refuse(d);
-        return;
-    }
-    keepRangeOrigin();
-    filling_ = true;
-    const int r = gridAccounts->rowCount();
-    gridAccounts->insertRow(r);
-    gridAccounts->setItem(r, 0, new QTableWidgetItem);
-    gridAccounts->setItem(r, 1, new QTableWidgetItem);
-    gridAccounts->setCurrentCell(r, 0);
-    filling_ = false;
+    if (detailSeq_ == 0) return;
+    // The range the user is on is stored first (and put in its place).
+    if (!gridAccounts->leaveCurrentLine()) return;
+    ranges_.append({detailSeq_, {}, {}});
+    showRanges();
+    const int last = int(ranges_.size()) - 1;
+    gridAccounts->setCurrentCell(last, 0);
+    gridAccounts->lineAppended(last);
     gridAccounts->setFocus();
 }
 
 void TfrmFinancialStmt::mnuDeleteAccountClick()
 {
     const int r = gridAccounts->currentRow();
-    const int seq = currentSeq();
-    if (r < 0 || seq == 0) return;
-    if (r < layout_.rangesOf(seq).size()) {
+    if (r < 0 || r >= ranges_.size() || detailSeq_ == 0) return;
+    if (r < layout_.rangesOf(detailSeq_).size()) {
+        // A stored range (the shown rows before the new one are the stored ones, in order).
         if (!change()) return;
-        layout_.removeRange(seq, r);
+        layout_.removeRange(detailSeq_, r);
     }
-    fillDetail();
+    ranges_.removeAt(r);
+    gridAccounts->lineRemoved(r);
+    showRanges();
 }
 
-void TfrmFinancialStmt::accountEdited(int row, int)
+void TfrmFinancialStmt::accountEdited(int row, int column)
 {
-    if (filling_) return;
-    const int seq = currentSeq();
-    if (seq == 0) return;
-    auto text = [&](int c) { return gridAccounts->item(row, c) ? gridAccounts->item(row, c)->text().trimmed() : QString(); };
-    const QString from = text(0), to = text(1);
-    const bool existing = row < layout_.rangesOf(seq).size();
-    if (!existing && from.isEmpty()) return; // an unfinished new range waits for its From
+    if (filling_ || row < 0 || row >= ranges_.size()) return;
+    // Kept in its row as typed; stored when the user leaves the row.
     try {
         if (!change()) {
-            fillDetail();
+            showRanges();
             return;
         }
-        const Decision d = existing ? layout_.setRange(seq, row, from, to) : layout_.addRange(seq, from, to);
-        if (!d) {
-            if (existing) fillDetail();
-            tabDetail->setCurrentIndex(0);
-            ui::accept(Decision::refuse(d.message, d.field, row, 0), this);
-            return;
-        }
-        fillDetail();
     } catch (const std::exception& e) {
-        if (existing) fillDetail();
+        showRanges();
         ui::showFailure(e);
+        return;
     }
+    const QString text = gridAccounts->item(row, column)->text().trimmed();
+    if (column == 0) ranges_[row].from = text;
+    else ranges_[row].to = text;
 }
 
 void TfrmFinancialStmt::pickAccount(int row, int column, QChar key)
@@ -855,12 +873,12 @@ void TfrmFinancialStmt::autoCreate(bool incomeStatement)
     if (!change()) return;
     ui::BusyCursor busy;
     layout_.autoCreate(incomeStatement, readChart(db_));
-    lineOrigin_.reset();
-    rangeOrigin_.reset();
     editStmtTitle->setText(layout_.title);
     cboColumnFormat->setCurrentIndex(int(fstmtColumnFormats().indexOf(layout_.columnFormat)));
     updateCaption();
     fillLines(0);
+    fillDetail(true);
+    DBGrid1->linesReplaced();
     DBGrid1->setFocus();
 }
 
@@ -881,14 +899,11 @@ void TfrmFinancialStmt::btnAutoCreateClick()
 void TfrmFinancialStmt::btnOKClick()
 {
     btnOK->setFocus(); // commits a cell being edited
-    // A range being entered is saved with the rest, or refused: never left out.
-    if (const Decision d = checkNewRanges(); !d) {
-        refuse(d);
-        return;
-    }
+    // The line and the range being typed are stored with the rest, or refused: never left out.
+    if (!DBGrid1->leaveCurrentLine()) return;
     if (changed_ || isNew_) {
         if (const Decision d = layout_.checkRequired(); !d) {
-            refuse(d);
+            accept(d);
             return;
         }
         ui::BusyCursor busy;
@@ -915,6 +930,7 @@ void TfrmFinancialStmt::btnCancelClick()
 
 void TfrmFinancialStmt::closeEvent(QCloseEvent* e)
 {
+    if (!closing_) DBGrid1->commitPending(); // a heading still being typed is a change
     if (closing_ || (!changed_ && !(isNew_ && !layout_.lines.isEmpty()))) {
         if (stmtRow_) stmtRow_->cancel();
         stmtRow_.reset();

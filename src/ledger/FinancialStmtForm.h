@@ -5,6 +5,7 @@
 // (FStmtLayout); OK writes it in one transaction, Cancel discards it. The
 // statement row's record lock is held from the first change to OK or Cancel,
 // so a second editor of the same layout is refused.
+#include "documents/LineGrid.h"
 #include "ledger/FinancialStmtLayout.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -54,11 +55,11 @@ public:
 
     QLineEdit* editStmtTitle;
     QComboBox* cboColumnFormat;
-    QTableWidget* DBGrid1;
+    documents::LineGrid* DBGrid1;
     QGroupBox* grpDetail;
     QLabel* lblDetailHeading;
     QTabWidget* tabDetail;
-    QTableWidget* gridAccounts;
+    documents::LineGrid* gridAccounts;
     QTableWidget* gridTotals;
     QToolButton* btnUp;
     QToolButton* btnDown;
@@ -79,7 +80,10 @@ private:
     // refused (the lock question answered No): the change is abandoned.
     bool change();
     void fillLines(int select);
-    void fillDetail();
+    // The detail line's ranges and totals; the ranges shown anew (a pending
+    // range dropped) only for another line or with `anew`.
+    void fillDetail(bool anew = false);
+    void showRanges();
     void updateCaption();
     // The lines grid focused on its first line, first column.
     void focusFirstLine();
@@ -89,39 +93,28 @@ private:
     void pickAccount(int row, int column, QChar key = {});
     int currentSeq() const;
 
-    // The line rule of the lines grid and the accounts grid: Esc undoes the
-    // pending change of the row the user is on (a new row goes, a changed
-    // one comes back as it was when the user came onto it); leaving a row
-    // for another checks it, and a refusal keeps the user on it.
-    void keepLineOrigin(bool added = false);
-    void keepRangeOrigin();
-    void undoLine();
-    void undoRange();
-    // The user left line `row` (from `column`): its type, and a range being
-    // entered for it. A refusal is shown and puts the user back.
-    bool leaveLine(int row, int column);
-    // A range of the accounts grid not yet saved (after the line's ranges)
-    // that cannot be: without its From, or with a From the line has.
-    Decision checkNewRanges() const;
-    // Shows a refusal of a line or range with the grids' moves it makes
-    // taken as the window's own.
-    void refuse(const Decision& d);
+    // The line rule of the lines grid and the accounts grid is the shared
+    // lines grid's (documents::LineGrid): Esc undoes the pending change of
+    // the row the user is on, leaving a row checks and stores it, a refusal
+    // keeps the user on it. What it needs of the layout:
+    documents::LineGrid::LineUndo linesUndo();
+    documents::LineGrid::LineUndo rangesUndo();
+    // Line `at` put back as it was (`line`).
+    Decision restoreLine(int at, const FStmtLine& line);
+    // The check of range row `row` when it is left: its From, once per line.
+    Decision checkRange(int row) const;
+    // Stores the ranges shown (the one being typed among them, a new one
+    // left empty dropped) into the layout, in From order; returns the row
+    // where the range shown at row `at` is then.
+    int storeRange(int at);
+    // Shows a refusal, on the page of the grid it names.
+    bool accept(const Decision& d);
 
-    // What Esc puts back: the line (by Seq) or the current line's ranges as
-    // they were when the user came onto the row.
-    struct LineOrigin {
-        int seq = 0;
-        bool added = false; // the New command's line
-        FStmtLine line;
-    };
-    struct RangeOrigin {
-        int seq = 0;
-        QList<FStmtRange> ranges;
-    };
-    std::optional<LineOrigin> lineOrigin_;
-    std::optional<RangeOrigin> rangeOrigin_;
-    bool puttingBack_ = false;
-    int detailSeq_ = 0; // the line whose ranges and totals are shown
+    // The ranges of the detail line shown (detailSeq_), as the accounts grid
+    // shows them: the stored ones in From order, the one being typed in its
+    // row until it is stored.
+    QList<FStmtRange> ranges_;
+    int detailSeq_ = 0;
 
     db::Database& db_;
     FStmtLayout layout_;

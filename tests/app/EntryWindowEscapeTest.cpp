@@ -875,14 +875,17 @@ TEST_P(EntryWindowEscapeTest, EscapeInTheLayoutEditorsGridsUndoesTheCurrentRowOn
     EXPECT_EQ(ed.gridAccounts->rowCount(), ranges);
     same("a new range");
     EXPECT_EQ(ed.gridAccounts->currentRow(), ranges - 1);
+    // A range changed is kept in its row until the user leaves it.
+    const QString lastTo = ed.gridAccounts->item(ranges - 1, 1)->text();
     ed.gridAccounts->item(ranges - 1, 1)->setText(QStringLiteral("ZZZZ"));
-    ASSERT_NE(ed.layout().ranges, stored.ranges);
     escapeIn(ed.gridAccounts);
+    EXPECT_EQ(ed.gridAccounts->item(ranges - 1, 1)->text(), lastTo);
     same("a new range dropped, then the range above changed");
     click(ed.gridAccounts, 1, 1);
+    const QString secondTo = ed.gridAccounts->item(1, 1)->text();
     ed.gridAccounts->item(1, 1)->setText(QStringLiteral("ZZZZ"));
-    ASSERT_NE(ed.layout().ranges, stored.ranges);
     escapeIn(ed.gridAccounts);
+    EXPECT_EQ(ed.gridAccounts->item(1, 1)->text(), secondTo);
     same("two stored ranges, the second changed");
     EXPECT_TRUE(prompt.seenTexts().isEmpty()) << prompt.seenTexts().join(" / ").toStdString();
     ed.btnCancelClick();

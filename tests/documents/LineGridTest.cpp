@@ -2,7 +2,9 @@
 // around it, the steps a window sets for Enter, Tab and Shift+Tab, and the
 // lines' New and Delete commands with their pop-up.
 #include "ledger/JVForm.h"
+#include "platform/system/Error.h"
 #include "support/DeferredSteps.h"
+#include "support/ScriptedPrompt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -307,7 +309,8 @@ namespace {
 // A document of one-value lines served as an entry window serves its own:
 // the first column shows each line's value and takes what is typed there, the
 // second is a lookup column; New appends a line the user is put on; a line
-// reading "bad" is refused when the user leaves it.
+// reading "bad" is refused when the user leaves it, and the check of a line
+// reading "boom" fails; nothing is checked in a posted document.
 class LineUndoTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -346,7 +349,7 @@ protected:
             lines.removeAt(row);
             return Decision::allow();
         };
-        undo.locked = [] { return false; };
+        undo.locked = [this] { return posted; };
         undo.accept = [this](const Decision& d) {
             if (d.refused()) refusals << d.message;
             return d.allowed();
@@ -354,6 +357,7 @@ protected:
         undo.refill = [this] { refill(); };
         undo.filling = [this] { return filling; };
         undo.leave = [this](int row) {
+            if (lines.at(row) == "boom") throw UserError(QStringLiteral("the check failed"));
             return lines.at(row) == "bad" ? Decision::refuse(QStringLiteral("a bad line")) : Decision::allow();
         };
         grid->serveLineUndo(undo);
@@ -404,6 +408,7 @@ protected:
     QStringList refusals;
     QString looked;
     bool filling = false;
+    bool posted = false;
 };
 
 TEST_F(LineUndoTest, EscapeUndoesThePendingChangeOfTheCurrentLineOnly)
@@ -469,23 +474,45 @@ TEST_F(LineUndoTest, ARefusedLineKeepsTheUserOnItAndEscUndoesIt)
          }},
         {"the New command", [&] { key(Qt::Key_Insert, Qt::ControlModifier); }},
     };
-    for (const auto& w : ways) {
-        SCOPED_TRACE(w.way);
-        refusals.clear();
-        click(1, 0);
-        type("bad");
-        key(Qt::Key_Tab);
-        ASSERT_EQ(lines, QStringList({"100", "bad"}));
-        w.leave();
-        EXPECT_EQ(refusals, QStringList{"a bad line"});
-        EXPECT_EQ(grid->currentRow(), 1) << "the refusal keeps the user on the line";
-        EXPECT_EQ(lines, QStringList({"100", "bad"})) << "no line was added";
-        // The line the refusal put the user back on is undone to what it was
-        // when the user came onto it.
-        if (grid->viewport()->isAncestorOf(QApplication::focusWidget())) key(Qt::Key_Escape); // the cell editor first
-        key(Qt::Key_Escape);
-        EXPECT_EQ(lines, QStringList({"100", "200"}));
-    }
+    // A refused line and a line whose check fails are both kept.
+    for (const QString typed : {"bad", "boom"})
+        for (const auto& w : ways) {
+            SCOPED_TRACE(typed.toStdString() + ", " + w.way);
+            ScriptedPrompt prompt;
+            refusals.clear();
+            click(1, 0);
+            type(typed);
+            key(Qt::Key_Tab);
+            ASSERT_EQ(lines, QStringList({"100", typed}));
+            if (typed == "boom") prompt.expect("the check failed");
+            w.leave();
+            EXPECT_TRUE(prompt.allUsed());
+            EXPECT_EQ(refusals, typed == "bad" ? QStringList{"a bad line"} : QStringList{});
+            EXPECT_EQ(std::make_pair(grid->currentRow(), grid->currentColumn()), std::make_pair(1, 1))
+                << "the user is back on the cell left";
+            EXPECT_EQ(lines, QStringList({"100", typed})) << "no line was added";
+            // The line the refusal put the user back on is undone to what it was
+            // when the user came onto it.
+            if (grid->viewport()->isAncestorOf(QApplication::focusWidget())) key(Qt::Key_Escape); // the cell editor first
+            key(Qt::Key_Escape);
+            EXPECT_EQ(lines, QStringList({"100", "200"}));
+        }
+
+    // A posted document's lines are never checked when left.
+    lines = {"100", "bad"};
+    refill();
+    posted = true;
+    refusals.clear();
+    click(1, 0);
+    key(Qt::Key_Up);
+    EXPECT_EQ(grid->currentRow(), 0);
+    click(1, 0);
+    click(0, 1);
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_TRUE(refusals.isEmpty()) << refusals.join(" / ").toStdString();
+    posted = false;
+    lines = {"100", "200"};
+    refill();
 
     // A line the window puts the user on, which the user never came onto
     // since it was stored, is taken as it is: Esc changes nothing.
@@ -511,6 +538,15 @@ TEST_F(LineUndoTest, TypingIntoACellOfAnotherLineReplacesItsValue)
     } cases[] = {
         {"a click, then typing", [&] { click(0, 0); }, "250", "250"},
         {"Up, then typing", [&] { key(Qt::Key_Up); }, "7", "7"},
+        {"a double-click edits in place",
+         [&] {
+             // as a user's: the first click opens the cell's editor, the second lands in it
+             click(0, 0);
+             auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+             ASSERT_NE(editor, nullptr);
+             QTest::mouseDClick(editor, Qt::LeftButton, {}, QPoint(editor->width() / 3, editor->height() / 2));
+         },
+         "5", "100.005"},
         {"a click, then F2 edits in place",
          [&] {
              click(0, 0);

@@ -9,6 +9,7 @@
 #include "ledger/FinancialStmtLayout.h"
 #include "ledger/GLReportsForm.h"
 #include "ledger/FinancialStmtReport.h"
+#include "ledger/GLAccountSearchForm.h"
 #include "ledger/GeneralLedgerReport.h"
 #include "ledger/JVPosting.h"
 #include "ledger/TrialBalanceReport.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -669,8 +671,11 @@ TEST_P(PostedBooks, LayoutEditorKeepsChangesUntilOK)
         ed.mnuNewAccountClick();
         ed.gridAccounts->item(0, 0)->setText("1000");
         ed.mnuNewAccountClick();
+        ed.gridAccounts->item(1, 0)->setText("1000"); // kept as typed; checked when the range is left
         prompt.expect("'From Account' has already been specified...\nEnter a different account number or press Esc to undo");
-        ed.gridAccounts->item(1, 0)->setText("1000");
+        ed.mnuNewAccountClick();
+        EXPECT_EQ(ed.gridAccounts->rowCount(), 2);
+        EXPECT_EQ(ed.gridAccounts->currentRow(), 1);
         EXPECT_EQ(ed.layout().ranges.size(), 1);
         QTest::keyClick(ed.gridAccounts, Qt::Key_Escape); // the refused range goes
         EXPECT_EQ(ed.gridAccounts->rowCount(), 1);
@@ -787,6 +792,232 @@ TEST_P(PostedBooks, LayoutEditorChecksALineOrRangeWhenItIsLeft)
         EXPECT_FALSE(ed.isVisible());
         EXPECT_EQ(*FStmtLayout::load(db(), id), stored);
     }
+}
+
+// The layout editor keeps each range as the user typed it, in the row the
+// user typed it in, as a user meets it through keys and clicks: the account
+// lookup, Esc, leaving a row, the close box and the title. Each case ends
+// with OK; what is stored is read back from the tables.
+TEST_P(PostedBooks, LayoutEditorKeepsEachRangeAsTyped)
+{
+    FStmtLayout original;
+    original.stmtId = ledger::newStatementId(db());
+    original.title = "Results";
+    original.columnFormat = "Net Change: Simple";
+    const int revenue = original.addLine("Revenue", "Detail Revenue");
+    ASSERT_TRUE(original.addRange(revenue, "4000", "4100"));
+    const int expenses = original.addLine("Expenses", "Detail");
+    ASSERT_TRUE(original.addRange(expenses, "5000", ""));
+    const int other = original.addLine("Other", "Detail"); // no range yet
+    const QString noFrom = "Field 'From Account' must have a value...\nMake changes or press Esc to undo";
+
+    using Editor = ledger::TfrmFinancialStmt;
+    const auto focused = [] { return QApplication::focusWidget(); };
+    const auto press = [&](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(focused(), Qt::Key(key), mods); };
+    const auto click = [](QTableWidget* grid, int row, int column) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
+    };
+    // The key typed in an account cell opens the lookup with it; `more` narrows the search, Enter takes the account.
+    const auto pick = [&](Editor& ed, char key, const QString& more) {
+        QTimer::singleShot(0, [more] {
+            QCoreApplication::sendPostedEvents();
+            auto* lookup = ledger::TfrmGLAccountSearch::instance();
+            QTest::keyClicks(lookup->editGLAccount, more);
+            QTest::keyClick(lookup, Qt::Key_Return);
+        });
+        press(key);
+        ed.activateWindow(); // back from the lookup
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&ed));
+    };
+    const auto shown = [](Editor& ed) {
+        QStringList rows;
+        for (int r = 0; r < ed.gridAccounts->rowCount(); ++r)
+            rows << ed.gridAccounts->item(r, 0)->text() + "-" + ed.gridAccounts->item(r, 1)->text();
+        return rows.join(" ").toStdString();
+    };
+    // Typed key by key into whatever has the focus.
+    const auto type = [&](const QString& text) {
+        for (QChar c : text) QTest::keyClick(focused(), c.toLatin1());
+    };
+    // The Revenue line's ranges, the user on their first row.
+    const auto ontoRevenue = [&](Editor& ed, int column) {
+        click(ed.DBGrid1, 0, 0);
+        click(ed.gridAccounts, 0, column);
+    };
+    // Title appended to with `first`, left by Tab, come back to, `more` typed, Esc.
+    const auto retitle = [&](Editor& ed, const QString& first, const QString& more) {
+        QTest::mouseClick(ed.editStmtTitle, Qt::LeftButton);
+        ed.editStmtTitle->end(false);
+        QTest::keyClicks(ed.editStmtTitle, first);
+        press(Qt::Key_Tab);
+        QTest::mouseClick(ed.editStmtTitle, Qt::LeftButton);
+        ed.editStmtTitle->end(false);
+        QTest::keyClicks(ed.editStmtTitle, more);
+        press(Qt::Key_Escape);
+    };
+
+    const struct {
+        const char* name;
+        std::function<void(Editor&, ScriptedPrompt&)> steps;
+        QList<ledger::FStmtRange> ranges; // stored after OK
+        QString title;
+        QList<ledger::FStmtLine> added = {}; // after the layout's lines
+    } cases[] = {
+        {"a From that sorts before a stored range, then its To",
+         [&](Editor& ed, ScriptedPrompt&) {
+             ontoRevenue(ed, 0);
+             press(Qt::Key_Insert, Qt::ControlModifier);
+             pick(ed, '1', "000");
+             EXPECT_EQ(ed.gridAccounts->currentRow(), 1) << "the user stays on the row being typed";
+             EXPECT_EQ(shown(ed), "4000-4100 1000-");
+             press(Qt::Key_Right);
+             pick(ed, '1', "2");
+             EXPECT_EQ(shown(ed), "4000-4100 1000-1200");
+         },
+         {{revenue, "1000", "1200"}, {revenue, "4000", "4100"}, {expenses, "5000", ""}},
+         "Results"},
+        {"the same From, then Up: stored in its place, the user on the row gone to",
+         [&](Editor& ed, ScriptedPrompt&) {
+             ontoRevenue(ed, 0);
+             press(Qt::Key_Insert, Qt::ControlModifier);
+             pick(ed, '1', "000");
+             press(Qt::Key_Up);
+             EXPECT_EQ(shown(ed), "1000- 4000-4100");
+             EXPECT_EQ(ed.gridAccounts->currentRow(), 1) << "on 4000, the row the user went to";
+             press(Qt::Key_Right);
+             pick(ed, '5', "000");
+             EXPECT_EQ(shown(ed), "1000- 4000-5000");
+             press(Qt::Key_Escape);
+             EXPECT_EQ(shown(ed), "1000- 4000-4100") << "Esc gives back the row in hand only";
+         },
+         {{revenue, "1000", ""}, {revenue, "4000", "4100"}, {expenses, "5000", ""}},
+         "Results"},
+        {"Esc after choosing that From",
+         [&](Editor& ed, ScriptedPrompt&) {
+             ontoRevenue(ed, 1);
+             press(Qt::Key_Insert, Qt::ControlModifier);
+             pick(ed, '1', "000");
+             press(Qt::Key_Escape);
+             EXPECT_EQ(shown(ed), "4000-4100") << "only the new row goes";
+         },
+         original.ranges, "Results"},
+        {"a stored range's To changed, then Esc",
+         [&](Editor& ed, ScriptedPrompt&) {
+             ontoRevenue(ed, 1);
+             pick(ed, '5', "000");
+             EXPECT_EQ(shown(ed), "4000-5000");
+             press(Qt::Key_Escape);
+             EXPECT_EQ(shown(ed), "4000-4100");
+         },
+         original.ranges, "Results"},
+        {"a To-only range, then the close box",
+         [&](Editor& ed, ScriptedPrompt& prompt) {
+             ontoRevenue(ed, 0);
+             press(Qt::Key_Insert, Qt::ControlModifier);
+             press(Qt::Key_Right);
+             pick(ed, '5', "000");
+             // Yes saves as OK does: the range without its From is refused, the window stays.
+             prompt.expect("Do you want to save changes?", ui::Yes).expect(noFrom);
+             ed.close();
+             EXPECT_TRUE(ed.isVisible());
+             EXPECT_EQ(ed.gridAccounts->currentRow(), 1);
+             EXPECT_EQ(shown(ed), "4000-4100 -5000");
+             press(Qt::Key_Left);
+             pick(ed, '1', "000");
+         },
+         {{revenue, "1000", "5000"}, {revenue, "4000", "4100"}, {expenses, "5000", ""}},
+         "Results"},
+        {"a new range left for another line by a click",
+         [&](Editor& ed, ScriptedPrompt&) {
+             ontoRevenue(ed, 0);
+             press(Qt::Key_Insert, Qt::ControlModifier);
+             pick(ed, '1', "000");
+             click(ed.DBGrid1, 1, 0);
+             EXPECT_EQ(ed.currentLine(), 1);
+             EXPECT_EQ(shown(ed), "5000-");
+         },
+         {{revenue, "1000", ""}, {revenue, "4000", "4100"}, {expenses, "5000", ""}},
+         "Results"},
+        {"the first range row of a line, its From cleared, Down",
+         [&](Editor& ed, ScriptedPrompt& prompt) {
+             click(ed.DBGrid1, 2, 0);
+             QTest::mouseClick(ed.gridAccounts->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+             press(Qt::Key_Insert, Qt::ControlModifier);
+             pick(ed, '1', "000");
+             press(Qt::Key_Down); // a second new range
+             pick(ed, '2', "000");
+             press(Qt::Key_Up);
+             EXPECT_EQ(shown(ed), "1000- 2000-");
+             EXPECT_EQ(ed.gridAccounts->currentRow(), 0);
+             press(Qt::Key_Delete);
+             EXPECT_EQ(shown(ed), "- 2000-");
+             prompt.expect(noFrom);
+             press(Qt::Key_Down);
+             EXPECT_TRUE(prompt.allUsed());
+             EXPECT_EQ(ed.gridAccounts->currentRow(), 0) << "the user stays on row 0";
+             EXPECT_EQ(ed.gridAccounts->currentColumn(), 0);
+             EXPECT_EQ(ed.currentLine(), 2);
+             press(Qt::Key_Escape);
+             EXPECT_EQ(shown(ed), "1000- 2000-");
+         },
+         {{revenue, "4000", "4100"}, {expenses, "5000", ""}, {other, "1000", ""}, {other, "2000", ""}},
+         "Results"},
+        {"a new line's heading typed, then the close box",
+         [&](Editor& ed, ScriptedPrompt& prompt) {
+             click(ed.DBGrid1, 0, 0);
+             press(Qt::Key_Insert, Qt::ControlModifier);
+             type("Notes");
+             prompt.expect("Do you want to save changes?", ui::Yes).expect("Field 'Line Type' must have a value");
+             ed.close();
+             EXPECT_TRUE(ed.isVisible());
+             EXPECT_EQ(ed.currentLine(), 3);
+             EXPECT_EQ(ed.layout().lines[3].heading, "Notes");
+             if (focused() != ed.DBGrid1) press(Qt::Key_Escape); // a cell editor takes the first
+             press(Qt::Key_Escape);
+             EXPECT_EQ(ed.layout().lines, original.lines) << "Esc drops the new line";
+         },
+         original.ranges, "Results"},
+        {"a new line typed through: heading, D in the type's pick list, a range",
+         [&](Editor& ed, ScriptedPrompt&) {
+             click(ed.DBGrid1, 2, 0);
+             press(Qt::Key_Insert, Qt::ControlModifier);
+             type("Notes");
+             press(Qt::Key_Tab);
+             press(Qt::Key_D);
+             ASSERT_EQ(ed.layout().lines[3].type, "Detail");
+             ASSERT_TRUE(ed.gridAccounts->isVisible());
+             QTest::mouseClick(ed.gridAccounts->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+             press(Qt::Key_Insert, Qt::ControlModifier);
+             pick(ed, '3', "000");
+         },
+         {{revenue, "4000", "4100"}, {expenses, "5000", ""}, {4, "3000", ""}},
+         "Results",
+         {{4, "Notes", "Detail"}}},
+        {"a changed Title, Esc",
+         [&](Editor& ed, ScriptedPrompt&) {
+             retitle(ed, " 2026", "x");
+             EXPECT_EQ(ed.editStmtTitle->text(), "Results 2026");
+         },
+         original.ranges, "Results 2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        original.save(db());
+        ScriptedPrompt prompt;
+        QPointer<Editor> ed = new Editor(db(), original.stmtId);
+        ed->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(ed));
+        c.steps(*ed, prompt);
+        ASSERT_TRUE(ed);
+        QTest::mouseClick(ed->btnOK, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ed; })) << "OK closes: " << prompt.seenTexts().join(" / ").toStdString();
+        EXPECT_TRUE(prompt.allUsed()) << prompt.seenTexts().join(" / ").toStdString();
+        const FStmtLayout stored = *FStmtLayout::load(db(), original.stmtId);
+        EXPECT_EQ(stored.ranges, c.ranges);
+        EXPECT_EQ(stored.title, c.title);
+        EXPECT_EQ(stored.lines, original.lines + c.added);
+    }
+    delete ui::findWindow("frmGLAccountSearch");
 }
 
 TEST_P(PostedBooks, ValidationListsMissingAndDoubleCountedAccounts)
