@@ -16,6 +16,7 @@
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/TypedBoxes.h"
 #include "platform/ui/TypedNumber.h"
 #include "platform/ui/DateEdit.h"
 
@@ -227,12 +228,11 @@ void TfrmCompany::buildPage1()
         edits_ << qMakePair(e, field);
         e->installEventFilter(this); // Esc puts the record's value back
         connect(e, &QLineEdit::textEdited, this, guarded([this] { beginEdit(); }));
-        connect(e, &QLineEdit::editingFinished, this, whenLeft([this, field, e, year] {
-                    if (!e->isModified()) return;
-                    if (year) setYearText(field, e->text());
-                    else setPeriodText(field, e->text());
-                    e->setModified(false);
-                }));
+        // Read when left and by OK; a refused text stays in the box.
+        ui::takeWhenLeft(e, [this, field, e, year] {
+            if (year) setYearText(field, e->text());
+            else setPeriodText(field, e->text());
+        });
         return e;
     };
     label(QStringLiteral("Fiscal Year:"), row);
@@ -316,7 +316,7 @@ void TfrmCompany::buildOtherPages()
         // Wide enough to show a whole account number.
         editAccount[i]->setFixedWidth(ui::editWidth(editAccount[i], 10));
         editAccount[i]->installEventFilter(this);
-        connect(editAccount[i], &QLineEdit::editingFinished, this, whenLeft([this, i] { accountEditExit(i); }));
+        ui::takeWhenLeft(editAccount[i], [this, i] { accountEditExit(i); });
         cboAccount[i] = new QComboBox(accounts);
         cboAccount[i]->setObjectName(QStringLiteral("cbo") + names[i]);
         cboAccount[i]->installEventFilter(this);
@@ -415,21 +415,6 @@ QString TfrmCompany::accountNumber(const QVariant& id) const
     q.bind(QStringLiteral("id"), id);
     q.open();
     return q.next() ? q.asString(QStringLiteral("GLAccount")) : QString();
-}
-
-std::function<void()> TfrmCompany::whenLeft(std::function<void()> read)
-{
-    return [this, read = std::move(read)] {
-        // The box of a refusal takes the focus from the entry, which reads as
-        // leaving it once more: the typing it refuses is not read again meanwhile.
-        if (refusing_) return;
-        try {
-            read();
-        } catch (const std::exception& e) {
-            const QScopedValueRollback<bool> showing(refusing_, true);
-            ui::showFailure(e);
-        }
-    };
 }
 
 QString TfrmCompany::shownText(const QLineEdit* edit, const QString& field) const
@@ -639,6 +624,8 @@ void TfrmCompany::beforePost()
 
 bool TfrmCompany::save()
 {
+    // Every box still showing typed text is taken first, or refused again.
+    ui::takeTypedBoxes(this);
     db::Table& t = *tblCompany_;
     if (t.state() != db::Table::State::Edit && t.state() != db::Table::State::Insert) return true;
     t.post();
@@ -648,9 +635,6 @@ bool TfrmCompany::save()
 
 void TfrmCompany::btnOKClick()
 {
-    // A box still holding typed text gives it to the record first.
-    if (QWidget* w = focusWidget())
-        if (auto* e = qobject_cast<QLineEdit*>(w); e && e->isModified()) emit e->editingFinished();
     save();
     close();
 }

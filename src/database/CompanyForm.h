@@ -98,9 +98,6 @@ private:
     void dataChanged(); // refills the controls from the record
     // The text a record field's box shows for the record's value.
     QString shownText(const QLineEdit* edit, const QString& field) const;
-    // What an entry does when the user leaves it: reads the typing, showing a
-    // refusal once.
-    std::function<void()> whenLeft(std::function<void()> read);
     void fillLookups();
     QString accountNumber(const QVariant& id) const;
     void validate(const QString& field, const QVariant& value);
@@ -114,7 +111,6 @@ private:
     bool yearEndClosing_ = false;
     bool closing_ = false;
     bool shown_ = false;
-    bool refusing_ = false; // a refusal of an entry's typing is being shown
 };
 
 } // namespace kt7::database

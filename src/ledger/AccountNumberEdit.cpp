@@ -8,8 +8,8 @@
 #include "ledger/GLAccountsForm.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TypedBoxes.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -68,6 +68,9 @@ AccountNumberEdit::AccountNumberEdit(QWidget* parent) : QWidget(parent)
 
     edit->installEventFilter(this);
     combo->installEventFilter(this);
+    // Leaving the edit looks the number up; a refusal is shown once, and the
+    // form's OK refuses again a number still typed and not taken.
+    typedBox_ = ui::takeWhenLeft(edit, [this] { editExit(); });
     connect(combo, &QComboBox::activated, this, [this](int row) {
         try {
             chooseName(row);
@@ -101,14 +104,19 @@ QString AccountNumberEdit::numberOf(const QVariant& glAccountId) const
     return t.locate({QStringLiteral("GLAccountID")}, {glAccountId.toInt()}) ? t.asString(QStringLiteral("GLAccount")) : QString();
 }
 
-void AccountNumberEdit::refresh()
+void AccountNumberEdit::refresh() { fill(true); }
+
+void AccountNumberEdit::fill(bool keepTyping)
 {
     refreshing_ = true;
     accounts_->refresh();
     model_->reload();
     model_->fetchAll();
     const QVariant id = read_ ? read_() : QVariant();
-    edit->setText(numberOf(id));
+    // A number typed and not yet taken stays while the record keeps its
+    // account (another field changed): it is read when the edit is left or by OK.
+    if (!(keepTyping && edit->isModified() && id == shownId_)) edit->setText(numberOf(id));
+    shownId_ = id;
     int row = -1;
     if (!id.isNull() && id.toInt() != 0)
         for (int r = 0; r < model_->rowCount(); ++r)
@@ -121,7 +129,7 @@ bool AccountNumberEdit::write(const QVariant& id)
 {
     if (!id.isNull()) checkAccountExists(accounts_->database(), id.toInt());
     const bool ok = write_ && write_(id);
-    refresh();
+    fill(false);
     return ok;
 }
 
@@ -143,6 +151,8 @@ void AccountNumberEdit::editExit()
     write(t.asInteger(QStringLiteral("GLAccountID")));
 }
 
+void AccountNumberEdit::setCancelButton(QWidget* cancel) { typedBox_->setQuiet(cancel); }
+
 void AccountNumberEdit::undoEdit() { edit->setText(numberOf(read_ ? read_() : QVariant())); }
 
 void AccountNumberEdit::clearAccount() { write(QVariant()); }
@@ -161,14 +171,7 @@ void AccountNumberEdit::btnAccountClick()
 
 bool AccountNumberEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == edit && event->type() == QEvent::FocusOut) {
-        if (cancel_ && QApplication::focusWidget() == cancel_) return false;
-        try {
-            editExit();
-        } catch (const std::exception& e) {
-            ui::showFailure(e);
-        }
-    } else if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (watched == edit && k->key() == Qt::Key_Escape) {
             undoEdit();

@@ -3,7 +3,8 @@
 // account-name combo and a button that opens the chart of accounts on the
 // account. Leaving the edit looks the number up exactly; an empty edit clears
 // the account; Esc puts the shown number back; Delete in the combo clears the
-// account. The control reads and writes the record through two functions, so
+// account. An unknown number is refused once when the edit is left, stays in
+// the edit, and is refused again by the form's OK. The control reads and writes the record through two functions, so
 // any form (currency, bank, item, tax, company) can bind it to its own field.
 #include "platform/db/Table.h"
 #include "platform/db/TableModel.h"
@@ -16,6 +17,10 @@ class QComboBox;
 class QHBoxLayout;
 class QLineEdit;
 class QToolButton;
+
+namespace kt7::ui {
+class TypedBox;
+}
 
 namespace kt7::ledger {
 
@@ -38,9 +43,11 @@ public:
     ~AccountNumberEdit() override;
 
     void bind(Reader read, Writer write);
-    // Leaving the edit does nothing while this button (the form's Cancel) has the focus.
-    void setCancelButton(QWidget* cancel) { cancel_ = cancel; }
-    // Refills the edit and the combo from the record (whenever the record changes).
+    // Leaving the edit towards this button (the form's Cancel) reads nothing.
+    void setCancelButton(QWidget* cancel);
+    // Refills the edit and the combo from the record (whenever the record
+    // changes); a number typed and not yet taken stays while the record keeps
+    // its account.
     void refresh();
 
     // Leaving the edit: raises "GL Account '<text>' not found...\nEnter a
@@ -67,12 +74,14 @@ protected:
 
 private:
     bool write(const QVariant& id);
+    void fill(bool keepTyping);
     std::unique_ptr<db::Table> accounts_; // by name, for the combo
     db::TableModel* model_ = nullptr;
     Reader read_;
     Writer write_;
-    QWidget* cancel_ = nullptr;
+    ui::TypedBox* typedBox_ = nullptr; // the edit, read when left and by the form's OK
     bool refreshing_ = false;
+    QVariant shownId_; // the account the edit last showed
 };
 
 // Raises "GL Account not found" unless the account exists (a field set to a non-null account).

@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/TypedBoxes.h"
 #include "platform/ui/TypedNumber.h"
 
 #include <QCloseEvent>
@@ -79,7 +80,7 @@ TfrmGLBudgetAccount::TfrmGLBudgetAccount(db::Database& db, GLBalanceBrowser* bro
         grid->addWidget(trackBar[i], i, 2);
         connect(trackBar[i], &QSlider::actionTriggered, this,
                 [this, i] { run([this, i] { trackBarMoved(i, trackBar[i]->sliderPosition()); }); });
-        connect(editAmount[i], &QLineEdit::textEdited, this, [this] { changed_ = true; });
+        ui::takeWhenLeft(editAmount[i], [this, i] { amountExit(i); });
     }
     grid->setColumnStretch(2, 1);
     root->addWidget(amounts, 1);
@@ -100,6 +101,10 @@ TfrmGLBudgetAccount::TfrmGLBudgetAccount(db::Database& db, GLBalanceBrowser* bro
 
     editGLAccount->installEventFilter(this);
     cboGLAccount->installEventFilter(this);
+    // Leaving a box reads it, and OK reads every box still showing typed text:
+    // a refused text stays in its box and OK refuses it again.
+    ui::takeWhenLeft(editGLAccount, [this] { editGLAccountExit(); });
+    ui::takeWhenLeft(editGLYear, [this] { editGLYearExit(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { run([this] { btnOKClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
     connect(btnHelp, &QPushButton::clicked, this, [] { ui::showHelp(330); });
@@ -184,6 +189,12 @@ void TfrmGLBudgetAccount::showAmount(int i)
 {
     const auto& v = entry_->values[i];
     editAmount[i]->setText(v ? report::formatFloat(report::BalanceFormat, *v) : QString());
+}
+
+QString TfrmGLBudgetAccount::yearText(bool editing) const
+{
+    if (!entry_->year) return {};
+    return editing ? QStringLiteral("%1").arg(*entry_->year % 100, 2, 10, QLatin1Char('0')) : QString::number(*entry_->year);
 }
 
 int TfrmGLBudgetAccount::TrackBarPosition(Money amount) const { return trackBarPosition(amount, scale_, entry_->accountType()); }
@@ -275,14 +286,8 @@ void TfrmGLBudgetAccount::btnGLAccountClick() { showGLAccounts(entry_->glAccount
 
 bool TfrmGLBudgetAccount::btnOKClick()
 {
-    // Whatever is still being typed counts, in the edit that has the focus or that the click on OK took it from.
-    const QObject* left = std::exchange(leftForOK_, nullptr);
-    auto typing = [&](QWidget* edit) { return edit->hasFocus() || left == edit; };
-    if (typing(editGLAccount)) editGLAccountExit();
-    if (typing(editGLYear)) editGLYearExit();
-    for (int i = 0; i < 13; ++i)
-        if (typing(editAmount[i]) || changed_) amountExit(i);
-    changed_ = false;
+    // Whatever is still typed and not taken counts: taken, or refused again.
+    ui::takeTypedBoxes(this);
     if (!entry_->modified() && !entry_->isNew()) {
         closing_ = true;
         close();
@@ -329,7 +334,7 @@ void TfrmGLBudgetAccount::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    const bool changed = entry_->modified() || changed_;
+    const bool changed = entry_->modified() || ui::holdsTypedBoxes(this);
     if (!changed) {
         event->accept();
         return;
@@ -355,28 +360,20 @@ void TfrmGLBudgetAccount::closeEvent(QCloseEvent* event)
 
 bool TfrmGLBudgetAccount::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && !filling_ && !closing_) {
-        // Leaving an edit reads it: not towards Cancel, nor to another window or
-        // a pop-up (a message box among them). A click on OK leaves the reading
-        // to OK, so a wrong entry is told once.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        QWidget* next = QApplication::focusWidget();
-        const bool read = next != btnCancel && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-        if (read && next == btnOK && reason == Qt::MouseFocusReason) {
-            leftForOK_ = watched;
-        } else if (read) {
-            if (watched == editGLAccount) run([this] { editGLAccountExit(); });
-            if (watched == editGLYear) run([this] { editGLYearExit(); });
-            for (int i = 0; i < 13; ++i)
-                if (watched == editAmount[i]) run([this, i] { amountExit(i); });
-        }
+    // The year shows two digits while edited and four otherwise; a typed text,
+    // refused or not yet taken, stays as typed.
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && watched == editGLYear && !editGLYear->isModified()) {
+        const QString shown = yearText(event->type() == QEvent::FocusIn);
+        if (editGLYear->text() != shown) editGLYear->setText(shown);
     }
-    if (event->type() == QEvent::FocusIn && watched == editGLYear && entry_->year)
-        editGLYear->setText(QStringLiteral("%1").arg(*entry_->year % 100, 2, 10, QLatin1Char('0'))); // two digits while edited
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Escape && watched == editGLAccount) {
             editGLAccount->setText(entry_->accountNumber());
+            return true;
+        }
+        if (k->key() == Qt::Key_Escape && watched == editGLYear) { // the year held, a refused typing undone too
+            editGLYear->setText(yearText(true));
             return true;
         }
         if (k->key() == Qt::Key_Delete && watched == cboGLAccount) {

@@ -70,6 +70,7 @@ private:
     void fillCombos();
     void showEntry();
     void showAmount(int index);
+    QString yearText(bool editing) const; // the year's box: two digits while edited, else four
     void placeBar(int index);
     void placeBars();
     void updateCaption();
@@ -79,8 +80,6 @@ private:
     Money scale_ = Money::fromUnits(100000000);
     bool filling_ = false;
     bool closing_ = false;
-    bool changed_ = false;         // an amount typed and not yet taken
-    QObject* leftForOK_ = nullptr; // the edit a click on OK took the focus from: OK reads it
 };
 
 } // namespace kt7::ledger

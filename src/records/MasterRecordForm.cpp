@@ -10,6 +10,7 @@
 #include "platform/ui/Decision.h"
 #include "platform/ui/EditEscape.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/TypedBoxes.h"
 #include "shell/KT7Form.h"
 #include "shell/MainServices.h"
 
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -234,10 +236,32 @@ bool MasterRecordForm::eventFilter(QObject* watched, QEvent* event)
 
 bool MasterRecordForm::btnOKClick()
 {
-    const auto s = table_->state();
-    if ((s == db::Table::State::Edit || s == db::Table::State::Insert) && !save()) return false;
+    if (!commit()) return false;
     close();
     return true;
+}
+
+bool MasterRecordForm::holdsTyped() const { return !refusedNumbers_.isEmpty() || ui::holdsTypedBoxes(this); }
+
+bool MasterRecordForm::takeTyped()
+{
+    try {
+        ui::takeTypedBoxes(this);
+    } catch (const UserError& e) {
+        ui::showFailure(e);
+        return false;
+    }
+    for (const TypedNumberField& n : numbers_) // typed text that does not read
+        if (const auto refused = refusedNumbers_.constFind(n.field); refused != refusedNumbers_.cend())
+            return acceptDecision(Decision::refuse(*refused, n.field));
+    return true;
+}
+
+bool MasterRecordForm::commit()
+{
+    if (!takeTyped()) return false;
+    const auto s = table_->state();
+    return (s != db::Table::State::Edit && s != db::Table::State::Insert) || save();
 }
 
 void MasterRecordForm::focusRefused(const QString& field) { focusControl(controlOf(field)); }
@@ -262,9 +286,6 @@ bool MasterRecordForm::acceptDecision(const Decision& decision)
 bool MasterRecordForm::save()
 {
     qint64 id = 0;
-    for (const TypedNumberField& n : numbers_) // typed text that does not read
-        if (const auto refused = refusedNumbers_.constFind(n.field); refused != refusedNumbers_.cend())
-            return acceptDecision(Decision::refuse(*refused, n.field));
     if (checkRule && !acceptDecision(checkRule())) return false;
     if (saveRule && !acceptDecision(saveRule(id))) return false;
     changed_ = false;
@@ -281,6 +302,7 @@ void MasterRecordForm::btnCancelClick()
 {
     table_->cancel();
     changed_ = false;
+    const QScopedValueRollback<bool> discarding(discarding_, true); // the typing goes with the changes
     close();
 }
 
@@ -295,9 +317,12 @@ void MasterRecordForm::keyPressEvent(QKeyEvent* event)
 
 void MasterRecordForm::closeEvent(QCloseEvent* event)
 {
+    // Text typed and not taken (a refused number) counts as a change: the
+    // form never closes having taken less than it shows without a word.
+    const bool typed = !discarding_ && holdsTyped();
     const auto s = table_->state();
-    if (s == db::Table::State::Insert && !changed_) table_->cancel();
-    if (!hasChanges()) {
+    if (s == db::Table::State::Insert && !changed_ && !typed) table_->cancel();
+    if (!hasChanges() && !typed) {
         event->accept();
         return;
     }
@@ -305,7 +330,7 @@ void MasterRecordForm::closeEvent(QCloseEvent* event)
         ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(), ui::Yes | ui::No | ui::Cancel, ui::Icon::Question);
     if (b == ui::Yes) {
         try {
-            if (save()) event->accept();
+            if (commit()) event->accept();
             else event->ignore(); // refused: the form stays open
         } catch (const std::exception& e) {
             event->ignore();

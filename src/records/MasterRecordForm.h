@@ -43,9 +43,10 @@ public:
     // Positions the table on the row whose `field` equals `value`; false when not found.
     bool locate(const QString& field, const QVariant& value);
 
-    // OK: nothing to save closes the form; else the form's checks, the save and
-    // the close. A refusal focuses its control and is shown, and the form stays
-    // open (false).
+    // OK: every box still showing typed text not taken is taken (an account
+    // number) or refused again (a number that does not read); then, when the
+    // row is being edited, the form's checks and the save; then the close. A
+    // refusal focuses its control and is shown, and the form stays open (false).
     bool btnOKClick();
     // Cancel: discards the changes and closes.
     void btnCancelClick();
@@ -126,6 +127,13 @@ protected:
 
 private:
     bool save();
+    // Takes every box still showing text not taken (TypedBoxes.h), then refuses
+    // typed numbers that do not read; a refusal is shown (false).
+    bool takeTyped();
+    // A box shows text the form has not taken.
+    bool holdsTyped() const;
+    // takeTyped, then the save of a row being edited or inserted.
+    bool commit();
     bool enterEdit();
     void showNumbers();
     std::unique_ptr<db::Table> table_;
@@ -143,6 +151,7 @@ private:
     bool loading_ = false;
     bool changed_ = false;
     bool shown_ = false;
+    bool discarding_ = false; // Cancel: the changes and the typing go
 };
 
 } // namespace kt7::records

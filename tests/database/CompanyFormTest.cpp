@@ -13,12 +13,10 @@
 #include "support/ScriptedPrompt.h"
 
 #include <QComboBox>
-#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace kt7::test {
@@ -41,24 +39,6 @@ public:
     void refreshCompanyRecord() override { ++refreshed; }
     bool checkAccess(const QString&, const QString&) override { return true; }
     bool editError(const QString&, const std::exception&) override { return false; }
-};
-
-// Scripted questions, each shown in a modal box that takes the focus from the
-// window as the program's message box does, and closed once it is up.
-class BoxedPrompt : public ScriptedPrompt {
-public:
-    ui::Button ask(const ui::PromptRequest& request) override
-    {
-        const ui::Button answer = ScriptedPrompt::ask(request);
-        QDialog box(QApplication::activeWindow());
-        box.setWindowTitle(request.caption);
-        QTimer::singleShot(0, &box, [&box] {
-            EXPECT_TRUE(QTest::qWaitFor([&box] { return box.isActiveWindow(); }, 10000)) << "the box never came up";
-            box.accept();
-        });
-        box.exec();
-        return answer;
-    }
 };
 
 TEST(TwoDigitYear, StoresFourDigitsOrRefuses)
@@ -375,7 +355,7 @@ TEST_P(CompanyFormTest, ARefusalOnLeavingAnEntryShowsOneBox)
         edit->selectAll();
         QTest::keyClicks(edit, QString::fromLatin1(c.typed));
         {
-            BoxedPrompt prompt;
+            ModalPrompt prompt;
             prompt.expect(QString::fromLatin1(c.refusal));
             QTest::keyClick(edit, Qt::Key_Tab);
             form->activateWindow(); // the window system's step once the box is gone
@@ -385,6 +365,78 @@ TEST_P(CompanyFormTest, ARefusalOnLeavingAnEntryShowsOneBox)
         EXPECT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, 10000)) << "the focus back on the entry";
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
         EXPECT_EQ(form->tblCompany().value(field), before);
+        QTest::keyClick(edit, Qt::Key_Escape);
+    }
+}
+
+// A refused box keeps its text however the user left it (Tab, or a click on
+// another box), and OK refuses it again with the same message: the window
+// stays open with the focus on the box and the typing in it, and nothing is
+// stored.
+TEST_P(CompanyFormTest, OKRefusesAgainWhatARefusedBoxStillShows)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    ScriptedPrompt nothingElse; // any other message fails the test
+    enum class Leave { Tab, Click };
+    struct Case {
+        const char* field; // the record field, or "" for the sales account
+        const char* typed;
+        Leave leave;
+        const char* refusal;
+    };
+    const char* period13 = "13 is not a valid value for field 'Warn After Period'. The allowed range is 1 to 12";
+    const char* year2060 = "Warn After Period invalid...\nEnter year as 2 digits";
+    const char* account = "GL Account '4010' not found...\nEnter a different account number or press Esc to undo";
+    const Case cases[] = {
+        {"WPeriodToPP", "13", Leave::Tab, period13},
+        {"WPeriodToPP", "13", Leave::Click, period13},
+        {"WPeriodToYYYY", "2060", Leave::Tab, year2060},
+        {"WPeriodToYYYY", "2060", Leave::Click, year2060},
+        {"FiscalYear", "100", Leave::Click, "Current Fiscal Year invalid...\nEnter year as 2 digits"},
+        {"EPeriodFromPP", "0", Leave::Tab, "0 is not a valid value for field 'Error Before Period'. The allowed range is 1 to 12"},
+        {"", "4010", Leave::Tab, account},
+        {"", "4010", Leave::Click, account},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.typed + (c.leave == Leave::Tab ? " Tab" : " click"));
+        const bool isAccount = !*c.field;
+        QLineEdit* edit = isAccount ? form->editAccount[0] : form->fieldEdit(QString::fromLatin1(c.field));
+        ASSERT_NE(edit, nullptr);
+        QLineEdit* elsewhere = isAccount ? form->editAccount[1] : form->editCompanyName;
+        const QString field = isAccount ? QStringLiteral("DfltSalesGLAccountID") : QString::fromLatin1(c.field);
+        const QString refusal = QString::fromLatin1(c.refusal);
+        const QVariant before = stored(field);
+        form->pages->setCurrentIndex(isAccount ? 2 : 0);
+        edit->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, 10000));
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        {
+            ModalPrompt prompt;
+            prompt.expect(refusal);
+            if (c.leave == Leave::Tab) QTest::keyClick(edit, Qt::Key_Tab);
+            else QTest::mouseClick(elsewhere, Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&prompt] { return prompt.allUsed(); }, 10000)) << "refused when left";
+            form->activateWindow(); // the window system's step once the box is gone
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+            EXPECT_EQ(prompt.seenTexts(), QStringList{refusal}) << "one box";
+        }
+        EXPECT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, 10000)) << "the focus back on the box";
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
+        {
+            ModalPrompt prompt;
+            prompt.expect(refusal);
+            QTest::mouseClick(form->btnOK, Qt::LeftButton);
+            form->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+            EXPECT_EQ(prompt.seenTexts(), QStringList{refusal}) << "OK refuses it again";
+        }
+        EXPECT_TRUE(form->isVisible()) << "the form stays open";
+        EXPECT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, 10000)) << "OK focuses the box";
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(stored(field), before) << "nothing stored";
         QTest::keyClick(edit, Qt::Key_Escape);
     }
 }

@@ -514,6 +514,50 @@ TEST_P(ItemTest, TheTypeDeletedMeanwhileIsNotWrittenInto)
     EXPECT_TRUE(db().tableEmpty("Item"));
 }
 
+// An item opened and left unchanged but for text typed that the form has not
+// taken (an unknown account number, a price that is no amount): OK refuses it
+// with its message, focuses its box and keeps the form open, and the close box
+// asks before the typing goes; nothing is stored.
+TEST_P(ItemTest, OKRefusesTypedTextNotTakenOfAnUnchangedItem)
+{
+    addItem(40, "W1", "Wrench", {{"UnitPrice", QVariant::fromValue(Money::fromCents(250))}});
+    struct Case {
+        const char* what;
+        std::function<QLineEdit*(TfrmItem&)> box;
+        const char* typed;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {"an unknown sales account", [](TfrmItem& f) { return f.account("Sales")->edit; }, "4010",
+         "GL Account '4010' not found...\nEnter a different account number or press Esc to undo"},
+        {"a price that is no amount", [](TfrmItem& f) { return f.editUnitPrice; }, "1.2.3", "Unit Price: '1.2.3' is not an amount"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<TfrmItem> form = new TfrmItem;
+        ASSERT_TRUE(form->openItem(40));
+        form->show();
+        QLineEdit* box = c.box(*form);
+        box->selectAll();
+        QTest::keyClicks(box, c.typed);
+        EXPECT_EQ(okRefusal(*form), c.message);
+        ASSERT_TRUE(form) << "the form stays open";
+        EXPECT_EQ(form->focusWidget(), box);
+        EXPECT_EQ(box->text(), c.typed);
+        {
+            ScriptedPrompt p;
+            p.expect("Do you want to save changes?", ui::Cancel);
+            form->close();
+        }
+        ASSERT_TRUE(form) << "closing asked first";
+        form->btnCancelClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(form);
+        EXPECT_EQ(valueOf(db(), "Item", "ItemID", 40, "SalesGLAccountID").toInt(), sales);
+        EXPECT_EQ(report::toMoney(valueOf(db(), "Item", "ItemID", 40, "UnitPrice")), Money::fromCents(250));
+    }
+}
+
 // The weighted-average cost is typed only after "Read Only" is unticked, and
 // every new window starts ticked; closing with changes asks, Yes saves.
 TEST_P(ItemTest, ReadOnlyCostAndClosingWithChanges)

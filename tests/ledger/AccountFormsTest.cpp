@@ -13,6 +13,7 @@
 #include "ledger/GLAccountSubForm.h"
 #include "ledger/GLAccountsFilterForm.h"
 #include "ledger/GLAccountsForm.h"
+#include "platform/ui/TypedBoxes.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QAbstractButton>
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace kt7::test {
 namespace {
@@ -296,6 +298,74 @@ TEST_P(AccountFormTest, AccountNumberEditLooksNumbersUpExactly)
             }
         },
         UserError);
+}
+
+// An unknown number is refused once however the edit is left (the message
+// box taking the focus reads nothing again), stays in the edit, and the
+// form's OK step refuses it again; nothing is written meanwhile.
+TEST_P(AccountFormTest, AnUnknownNumberIsRefusedOnceAndAgainByOK)
+{
+    const int cash = addAccount(db(), "1000", "Cash", 1);
+    QVariant value = cash;
+    int writes = 0;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* other = new QLineEdit;
+    auto* account = new ledger::AccountNumberEdit;
+    layout->addWidget(account);
+    layout->addWidget(other);
+    account->bind([&] { return value; },
+                  [&](const QVariant& v) {
+                      value = v;
+                      ++writes;
+                      return true;
+                  });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ScriptedPrompt nothingElse; // any other message fails the test
+    const QString refusal = "GL Account '4010' not found...\nEnter a different account number or press Esc to undo";
+    struct Case {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const Case cases[] = {
+        {"Tab", [&] { QTest::keyClick(account->edit, Qt::Key_Tab); }},
+        {"a click on another edit", [&] { QTest::mouseClick(other, Qt::LeftButton); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        account->edit->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return account->edit->hasFocus(); }, 10000));
+        account->edit->selectAll();
+        QTest::keyClicks(account->edit, "4010");
+        {
+            ModalPrompt prompt;
+            prompt.expect(refusal);
+            c.leave();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return prompt.allUsed(); }, 10000)) << "refused when left";
+            window.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+            EXPECT_EQ(prompt.seenTexts(), QStringList{refusal}) << "one refusal, one box";
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return account->edit->hasFocus(); }, 10000));
+        EXPECT_EQ(account->edit->text(), "4010");
+        EXPECT_TRUE(ui::holdsTypedBoxes(&window));
+        other->setFocus(Qt::ActiveWindowFocusReason); // not the user leaving it: nothing read
+        try {
+            ui::takeTypedBoxes(&window); // the form's OK
+            ADD_FAILURE() << "OK took an unknown number";
+        } catch (const UserError& e) {
+            EXPECT_EQ(e.message(), refusal);
+        }
+        EXPECT_TRUE(account->edit->hasFocus());
+        EXPECT_EQ(account->edit->selectedText(), "4010");
+        EXPECT_EQ(writes, 0);
+        EXPECT_EQ(value, QVariant(cash));
+        QTest::keyClick(account->edit, Qt::Key_Escape);
+        EXPECT_EQ(account->edit->text(), "1000");
+        EXPECT_FALSE(ui::holdsTypedBoxes(&window));
+    }
 }
 
 } // namespace

@@ -601,27 +601,10 @@ TEST_P(GLTotalsTest, BudgetBrowserDeletesAndPrints)
     f->btnCancelClick();
 }
 
-// A scripted prompt whose message takes the focus from the window, as a
-// real message box does (once, so a fault cannot recurse for ever).
-class BoxPrompt : public ScriptedPrompt {
-public:
-    ui::Button ask(const ui::PromptRequest& request) override
-    {
-        if (QWidget* w = QApplication::focusWidget(); w && !sent_) {
-            sent_ = true;
-            QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
-            QCoreApplication::sendEvent(w, &away);
-        }
-        return ScriptedPrompt::ask(request);
-    }
-
-private:
-    bool sent_ = false;
-};
-
-// A wrong year is said once, however the user leaves it: the focus stays on
-// the year and nothing is saved.
-TEST_P(GLTotalsTest, BudgetEntrySaysAWrongYearOnce)
+// A wrong year is said once, however the user leaves it, and stays in the
+// box as typed (the year held before is not shown over it); OK says it
+// again. The focus stays on the year, the form open, and nothing is saved.
+TEST_P(GLTotalsTest, BudgetEntrySaysAWrongYearOnceAndAgainAtOK)
 {
     auto* browser = new TfrmGLBudget;
     browser->show();
@@ -629,26 +612,64 @@ TEST_P(GLTotalsTest, BudgetEntrySaysAWrongYearOnce)
     TfrmGLBudgetAccount* f = browser->btnNewClick();
     f->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ScriptedPrompt nothingElse; // any other message fails the test
+    QLineEdit* year = f->editGLYear;
+    auto typeYear = [&](const QString& text) {
+        year->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([year] { return year->hasFocus(); }, 10000));
+        year->selectAll();
+        QTest::keyClicks(year, text);
+    };
+    // 50 is 1950: taken, and shown with four digits once left.
+    typeYear("50");
+    QTest::keyClick(year, Qt::Key_Tab);
+    EXPECT_EQ(f->entry().year, 1950);
+    EXPECT_EQ(year->text(), "1950");
+
+    const QString invalid = "Year invalid...\nEnter year as 2 digits";
     struct Case {
         const char* what;
+        const char* typed;
         std::function<void()> leave;
     };
     const Case cases[] = {
-        {"Tab", [&] { QTest::keyClick(f->editGLYear, Qt::Key_Tab); }},
-        {"Enter", [&] { QTest::keyClick(f->editGLYear, Qt::Key_Return); }},
-        {"a click on OK", [&] { QTest::mouseClick(f->btnOK, Qt::LeftButton); }},
+        {"2050, Tab", "2050", [&] { QTest::keyClick(year, Qt::Key_Tab); }},
+        {"100, Enter", "100", [&] { QTest::keyClick(year, Qt::Key_Return); }},
+        {"2050, a click on another box", "2050", [&] { QTest::mouseClick(f->editAmount[1], Qt::LeftButton); }},
+        {"2050, a click on OK: OK's refusal is the one", "2050", [&] { QTest::mouseClick(f->btnOK, Qt::LeftButton); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        f->editGLYear->setFocus();
-        ASSERT_TRUE(f->editGLYear->hasFocus());
-        f->editGLYear->setText("100");
-        BoxPrompt p;
-        p.expect("Year invalid...\nEnter year as 2 digits");
-        c.leave();
-        EXPECT_EQ(p.seen().size(), 1);
-        EXPECT_TRUE(f->editGLYear->hasFocus());
+        year->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([year] { return year->hasFocus(); }, 10000));
+        EXPECT_EQ(year->text(), "50") << "two digits while edited";
+        year->selectAll();
+        QTest::keyClicks(year, c.typed);
+        {
+            ModalPrompt p;
+            p.expect(invalid);
+            c.leave();
+            EXPECT_TRUE(QTest::qWaitFor([&p] { return p.allUsed(); }, 10000)) << "refused when left";
+            f->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+            EXPECT_EQ(p.seen().size(), 1) << "one box";
+        }
+        EXPECT_TRUE(QTest::qWaitFor([year] { return year->hasFocus(); }, 10000));
+        EXPECT_EQ(year->text(), c.typed) << "the refused text stays on screen";
+        {
+            ModalPrompt p;
+            p.expect(invalid);
+            QTest::mouseClick(f->btnOK, Qt::LeftButton);
+            f->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+            EXPECT_EQ(p.seen().size(), 1) << "OK refuses it again";
+        }
         EXPECT_TRUE(f->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([year] { return year->hasFocus(); }, 10000));
+        EXPECT_EQ(year->text(), c.typed);
+        EXPECT_EQ(f->entry().year, 1950);
+        QTest::keyClick(year, Qt::Key_Escape);
+        EXPECT_EQ(year->text(), "50") << "Esc puts back the year held";
     }
     db::Query q(db());
     q.lines() << R"(SELECT COUNT(*) FROM "GLBudget")";

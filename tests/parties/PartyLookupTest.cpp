@@ -15,11 +15,14 @@
 #include "receivables/CustomerNumberEdit.h"
 #include "receivables/CustomerSearchForm.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <functional>
 #include <tuple>
@@ -182,7 +185,11 @@ TEST_P(PartyLookupTest, PartyEditOfADocumentWritesTheChosenParty)
 {
     QVariant partyId; // the document's field
     QWidget window;
+    auto* layout = new QVBoxLayout(&window);
     parties::PartyNumberEdit* edit = p().newEdit(&window);
+    auto* other = new QLineEdit;
+    layout->addWidget(edit);
+    layout->addWidget(other);
     edit->bind([&] { return partyId; },
                [&](const QVariant& id) {
                    partyId = id;
@@ -211,6 +218,41 @@ TEST_P(PartyLookupTest, PartyEditOfADocumentWritesTheChosenParty)
     edit->edit->setText("zz");
     QTest::keyClick(edit->edit, Qt::Key_Escape);
     EXPECT_EQ(edit->edit->text(), "B100");
+
+    // Backspace shortens the number shown and opens nothing; leaving the edit
+    // (or Esc) shows the document's party's number again and changes nothing.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    struct Leave {
+        const char* what;
+        std::function<void()> leave;
+    };
+    const Leave leaves[] = {
+        {"Esc", [&] { QTest::keyClick(edit->edit, Qt::Key_Escape); }},
+        {"Tab", [&] { QTest::keyClick(edit->edit, Qt::Key_Tab); }},
+        {"a click on another edit", [&] { QTest::mouseClick(other, Qt::LeftButton); }},
+    };
+    for (const Leave& l : leaves) {
+        SCOPED_TRACE(l.what);
+        edit->edit->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->edit->hasFocus(); }, 10000));
+        QTest::keyClick(edit->edit, Qt::Key_End);
+        bool lookupOpened = false; // a lookup opened by mistake is closed, not waited for
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                lookupOpened = true;
+                box->reject();
+            }
+        });
+        QTest::keyClick(edit->edit, Qt::Key_Backspace);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(lookupOpened);
+        EXPECT_EQ(edit->edit->text(), "B10");
+        l.leave();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit->edit->text(), "B100");
+        EXPECT_EQ(partyId, 10004) << "nothing written";
+    }
 
     // A suspended party chosen in the combo is refused; Delete clears the party.
     {

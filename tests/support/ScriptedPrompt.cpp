@@ -1,5 +1,9 @@
 #include "support/ScriptedPrompt.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace kt7::test {
@@ -75,6 +79,19 @@ QString ScriptedPrompt::choose(const ui::PromptRequest& request)
     if (next_ < script_.size() && script_[next_].chooser) return script_[next_++].path;
     ADD_FAILURE() << "unscripted chooser: " << request.text.toStdString();
     return {};
+}
+
+ui::Button ModalPrompt::ask(const ui::PromptRequest& request)
+{
+    const ui::Button answer = ScriptedPrompt::ask(request);
+    QDialog box(QApplication::activeWindow());
+    box.setWindowTitle(request.caption);
+    QTimer::singleShot(0, &box, [&box] {
+        EXPECT_TRUE(QTest::qWaitFor([&box] { return box.isActiveWindow(); }, 10000)) << "the box never came up";
+        box.accept();
+    });
+    box.exec();
+    return answer;
 }
 
 QString shownRefusal(const std::function<bool()>& ok)

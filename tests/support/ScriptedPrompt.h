@@ -50,6 +50,15 @@ private:
     ui::Button anyAnswer_ = ui::OK;
 };
 
+// A scripted prompt whose every question is shown in a modal box that takes
+// the focus from the window, as the program's message box does, and is closed
+// once it is up: a control that reads itself again when the focus leaves it
+// shows up as a second question.
+class ModalPrompt : public ScriptedPrompt {
+public:
+    ui::Button ask(const ui::PromptRequest& request) override;
+};
+
 // Runs `ok` (a form's OK, true when it went through) under a prompt that
 // answers every message: the one refusal it showed, captioned with the
 // application title; "" when it went through showing nothing.

@@ -3,10 +3,9 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TypedBoxes.h"
 
-#include <QAbstractButton>
 #include <QAction>
-#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
@@ -182,23 +181,10 @@ void DateEdit::leave()
 void DateEdit::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    // Moves to another window or to a pop-up take nothing.
-    QWidget* next = QApplication::focusWidget();
-    if (!next || next->window() != window()) return;
-    switch (event->reason()) {
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason:
-    case Qt::OtherFocusReason: // the window moving on for a key of its own (Enter)
-        // Towards Cancel the typing is being given up.
-        if (next->objectName() != QLatin1String("btnCancel")) leave();
-        return;
-    case Qt::MouseFocusReason:
-        // A click on a button is that button's command, which reads the date
-        // when it takes one (OK does, Cancel does not). Any other control is
-        // read once the click has reached it, so a refusal never leaves a
-        // control half-clicked.
-        if (qobject_cast<QAbstractButton*>(next)) return;
+    // Leaving the edit as every typed box is left (TypedBoxes.h).
+    switch (leavingBy(this, event)) {
+    case Leaving::Now: leave(); return;
+    case Leaving::AfterClick:
         QMetaObject::invokeMethod(
             this,
             [this] {
@@ -206,7 +192,8 @@ void DateEdit::focusOutEvent(QFocusEvent* event)
             },
             Qt::QueuedConnection);
         return;
-    default: return;
+    case Leaving::ToCommand: // OK reads the date when it takes it, Cancel does not
+    case Leaving::Nothing: return;
     }
 }
 

@@ -313,6 +313,19 @@ TEST_F(DateEditLeaveTest, LeavingTakesTheTypedDateOrRefusesIt)
         {"empty where a date is required", true, "", Leave::Tab, "'' is not a valid date", false, {}},
         {"empty where none is required", false, "", Leave::Tab, "", true, QDate()},
         {"letters where none is required: refused, never no date", false, "abc", Leave::Tab, "'abc' is not a valid date", false, {}},
+        // A full year is never moved: below 1900 and from 1950 to 2050 taken, 1900 to 1949 and after 2050 refused.
+        {"1899 in full", false, "05/03/1899", Leave::Tab, "", true, QDate(1899, 3, 5)},
+        {"1900 in full", false, "05/03/1900", Leave::Tab, "'05/03/1900' is not a valid date: enter a year from 1950 to 2050", false, {}},
+        {"1949 in full",
+         false,
+         "31/12/1949",
+         Leave::ClickEdit,
+         "'31/12/1949' is not a valid date: enter a year from 1950 to 2050",
+         false,
+         {}},
+        {"1950 in full", false, "01/01/1950", Leave::Tab, "", true, QDate(1950, 1, 1)},
+        {"2050 in full", false, "31/12/2050", Leave::ClickEdit, "", true, QDate(2050, 12, 31)},
+        {"2051 in full", false, "01/01/2051", Leave::Tab, "'01/01/2051' is not a valid date: enter a year from 1950 to 2050", false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
