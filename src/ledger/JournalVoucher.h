@@ -58,6 +58,9 @@ struct JVLine {
     std::optional<int> glAccountId;
     std::array<std::optional<int>, 3> subAccountIds;
     kt7::Money amount;
+    // What the posted document calls the line, named when the voucher writer
+    // refuses it ("line 3", "the bank line"); empty: "line <seq>". Not stored.
+    QString place;
 
     bool blank() const;
 };

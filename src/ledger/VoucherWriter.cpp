@@ -2,6 +2,7 @@
 
 #include "ledger/JVNumbers.h"
 #include "platform/db/BatchStatements.h"
+#include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
 
 #include <QSet>
@@ -33,9 +34,10 @@ JournalVoucher postingVoucher(std::optional<int> glYear, std::optional<int> glPe
 }
 
 void addLine(JournalVoucher& voucher, int seq, std::optional<int> account, const std::array<std::optional<int>, 3>& subAccounts,
-             Money amount)
+             Money amount, const QString& place)
 {
     JVLine l;
+    l.place = place;
     l.seq = seq;
     l.glAccountId = account;
     l.subAccountIds = subAccounts;
@@ -105,8 +107,9 @@ struct VoucherWriter::Impl {
 
     // The lines go as one array a column. The accounts and sub-accounts the
     // transaction does not hold yet, if any, are held (an array of keys a
-    // dimension) and the counter row's advance numbers the voucher only when
-    // all of them are there; a voucher naming only held accounts (the usual
+    // dimension; one another session is writing is passed over, not waited
+    // for: write() waits for it on its own) and the counter row's advance
+    // numbers the voucher only when all of them are there; a voucher naming only held accounts (the usual
     // case within a run's batch) has no hold in its statement at all. The
     // header, the lines and the balance follow from the advance, and none of
     // them is written when it hands out nothing (an account missing, or the
@@ -130,7 +133,7 @@ struct VoucherWriter::Impl {
             for (int dim = 0; dim < 4; ++dim) {
                 // An empty array (a dimension whose keys are all held already) reads nothing.
                 with << QStringLiteral(R"(h%1 AS (SELECT "%2" FROM "%3" WHERE cardinality((SELECT t%1 FROM t)) > 0 )"
-                                       R"(AND "%2" = ANY (CAST((SELECT t%1 FROM t) AS integer[])) FOR SHARE NOWAIT))")
+                                       R"(AND "%2" = ANY (CAST((SELECT t%1 FROM t) AS integer[])) FOR SHARE SKIP LOCKED))")
                             .arg(dim)
                             .arg(keyField(dim), keyTable(dim));
                 found << QStringLiteral("(SELECT COUNT(*) FROM h%1) = (SELECT cardinality(t%1) FROM t)").arg(dim);
@@ -201,26 +204,53 @@ struct VoucherWriter::Impl {
     }
     void bindLine(QVariantList& binds, const JVLine& l) const { line.bind(binds, lineValues(l)); }
 
-    // The first account or sub-account the lines name that does not exist,
-    // in the lines' order ("line 4: GL account ID 13"); empty when all do.
-    QString firstMissing(const JournalVoucher& v)
+    static QString place(const JVLine& l) { return l.place.isEmpty() ? QStringLiteral("line %1").arg(l.seq) : l.place; }
+    static std::optional<int> keyOf(const JVLine& l, int dim) { return dim == 0 ? l.glAccountId : l.subAccountIds[dim - 1]; }
+
+    // The number the user knows an account by (its GLAccount, a sub-account's
+    // SubAccount); nullopt when the row is gone.
+    std::optional<QString> numberOf(int dim, int key)
     {
-        std::array<QSet<int>, 4> found;
-        auto exists = [&](int dim, int key) {
-            if (found[dim].contains(key) || held.keys[dim].contains(key)) return true;
-            if (!lookups[dim]) lookups[dim].emplace(db, keyTable(dim), keyField(dim));
-            if (!lookups[dim]->hold({key})) return false;
-            found[dim].insert(key);
-            return true;
-        };
+        db::Query q(db);
+        q.lines() << QStringLiteral(R"(SELECT "%1" FROM "%2" WHERE "%3" = :k)")
+                         .arg(dim == 0 ? QStringLiteral("GLAccount") : QStringLiteral("SubAccount"), keyTable(dim), keyField(dim));
+        q.bind(QStringLiteral("k"), key);
+        q.open();
+        if (!q.next()) return std::nullopt;
+        return q.value(0).toString();
+    }
+
+    // Holds the keys the voucher names that the transaction does not hold
+    // yet, line after line: locally looked up, on the server waited for as
+    // long as the engine waits for any row another session is writing.
+    // Gives the refusal of the first that cannot be held; empty when all are.
+    std::pair<Refusal, QString> holdEach(const JournalVoucher& v, const Keys& keys)
+    {
+        std::array<QSet<int>, 4> pending;
+        for (int dim = 0; dim < 4; ++dim) pending[dim] = QSet<int>(keys[dim].begin(), keys[dim].end());
         for (const JVLine& l : v.lines) {
-            if (!l.glAccountId) return QStringLiteral("line %1: no GL account").arg(l.seq);
-            if (!exists(0, *l.glAccountId)) return QStringLiteral("line %1: GL account ID %2").arg(l.seq).arg(*l.glAccountId);
-            for (int dim = 1; dim <= 3; ++dim)
-                if (const std::optional<int> sub = l.subAccountIds[dim - 1]; sub && !exists(dim, *sub))
-                    return QStringLiteral("line %1: sub-account %2 ID %3").arg(l.seq).arg(dim).arg(*sub);
+            for (int dim = 0; dim < 4; ++dim) {
+                const std::optional<int> key = keyOf(l, dim);
+                if (!key || !pending[dim].contains(*key)) continue;
+                const std::optional<QString> number = server ? numberOf(dim, *key) : std::optional<QString>(QString());
+                db::Database::RowWait got = db::Database::RowWait::Missing;
+                if (number && server) {
+                    got = db.holdRowWaiting(keyTable(dim), keyField(dim), *key);
+                } else if (number) {
+                    if (!lookups[dim]) lookups[dim].emplace(db, keyTable(dim), keyField(dim));
+                    got = lookups[dim]->hold({*key}) ? db::Database::RowWait::Held : db::Database::RowWait::Missing;
+                }
+                if (got == db::Database::RowWait::InUse)
+                    return {Refusal::AccountInUse, dim == 0 ? inUseMessage(*number) : subAccountInUseMessage(dim, *number)};
+                if (got == db::Database::RowWait::Missing) {
+                    if (dim == 0) return {Refusal::AccountMissing, deletedMessage(place(l))};
+                    return {Refusal::AccountMissing,
+                            subAccountDeletedMessage(place(l), numberOf(0, *l.glAccountId).value_or(QString()), dim)};
+                }
+                pending[dim].remove(*key);
+            }
         }
-        return {};
+        return {Refusal::None, {}};
     }
 
     // The voucher's identity, or nullopt when an account it names is missing.
@@ -290,34 +320,42 @@ QString VoucherWriter::notBalancedMessage(const JournalVoucher& voucher)
 {
     return QStringLiteral("The journal voucher does not balance (%1)").arg(totalsText(voucher));
 }
-
-QString VoucherWriter::accountMissingMessage(const QString& missingAccount)
+QString VoucherWriter::noAccountMessage(const QString& place) { return QStringLiteral("%1 names no GL account").arg(place); }
+QString VoucherWriter::deletedMessage(const QString& place) { return QStringLiteral("%1 names an account that was deleted").arg(place); }
+QString VoucherWriter::subAccountDeletedMessage(const QString& place, const QString& account, int dimension)
 {
-    return QStringLiteral("The journal voucher names an account that does not exist (%1)").arg(missingAccount);
+    return QStringLiteral("%1 names GL account %2 with a sub-account %3 that was deleted").arg(place, account).arg(dimension);
+}
+QString VoucherWriter::inUseMessage(const QString& account)
+{
+    return QStringLiteral("GL account %1 is in use on another workstation").arg(account);
+}
+QString VoucherWriter::subAccountInUseMessage(int dimension, const QString& subAccount)
+{
+    return QStringLiteral("Sub-account %1 %2 is in use on another workstation").arg(dimension).arg(subAccount);
 }
 
 Decision VoucherWriter::write(JournalVoucher& voucher, const std::optional<BalanceAdd>& balanceAdd)
 {
     refusal_ = Refusal::None;
-    missingAccount_.clear();
     if (beforeCheck_) beforeCheck_(voucher);
-    if (!voucher.balanced()) {
-        refusal_ = Refusal::NotBalanced;
-        return Decision::refuse(notBalancedMessage(voucher));
-    }
-    auto missing = [&](const QString& which) {
-        refusal_ = Refusal::AccountMissing;
-        missingAccount_ = which;
-        return Decision::refuse(accountMissingMessage(which));
+    auto refuse = [&](Refusal why, const QString& text) {
+        refusal_ = why;
+        return Decision::refuse(text);
     };
-    // Locally the accounts are looked up first; on the server the voucher's
-    // statement holds them, and they are looked up only when one was missing.
-    // Either way only those the transaction does not hold already.
+    if (!voucher.balanced()) return refuse(Refusal::NotBalanced, notBalancedMessage(voucher));
     for (const JVLine& l : voucher.lines)
-        if (!l.glAccountId) return missing(QStringLiteral("line %1: no GL account").arg(l.seq));
+        if (!l.glAccountId) return refuse(Refusal::AccountMissing, noAccountMessage(Impl::place(l)));
+    // A voucher is written in a transaction: the accounts it holds stay held until it is written.
+    std::optional<db::Transaction> own;
+    if (!d_->db.inTransaction()) own.emplace(d_->db);
+    // Only the accounts the transaction does not hold already. Locally they
+    // are looked up first; on the server the voucher's statement holds them,
+    // and only when one of them was missing or held elsewhere are they held
+    // one by one, waiting for those another session is writing.
     const Impl::Keys keys = d_->toHold(voucher);
     if (!d_->server)
-        if (const QString which = d_->firstMissing(voucher); !which.isEmpty()) return missing(which);
+        if (const auto [why, text] = d_->holdEach(voucher, keys); why != Refusal::None) return refuse(why, text);
     JVHeader& h = voucher.header;
     h.jvAmount = voucher.debitTotal();
     h.posted = false;
@@ -329,13 +367,16 @@ Decision VoucherWriter::write(JournalVoucher& voucher, const std::optional<Balan
     if (d_->server) id = d_->writeOnServer(voucher, keys, balanceAdd);
     else id = d_->writeLocally(voucher, balanceAdd);
     if (!id) {
-        const QString which = d_->firstMissing(voucher);
-        return missing(which.isEmpty() ? QStringLiteral("an account deleted meanwhile") : which);
+        // The statement wrote nothing: an account it names is missing, or another session is writing it.
+        if (const auto [why, text] = d_->holdEach(voucher, keys); why != Refusal::None) return refuse(why, text);
+        id = d_->writeOnServer(voucher, {}, balanceAdd); // all held now
+        if (!id) throw db::DbError(db::ErrGeneral, QStringLiteral("The journal voucher cannot be written"), QStringLiteral("JV"));
     }
     d_->remember(keys);
     h.jvId = id->jvId;
     h.jvNumber = id->jvNumber;
     for (JVLine& l : voucher.lines) l.jvId = id->jvId;
+    if (own) own->commit();
     return Decision::allow();
 }
 

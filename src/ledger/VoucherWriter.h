@@ -7,7 +7,12 @@
 // nothing of it is written. The accounts a written voucher names are held
 // until the document's transaction ends (on the server read FOR SHARE, so
 // that their delete waits meanwhile; locally the transaction's single writer
-// keeps other writers out). A later voucher of the same transaction does not
+// keeps other writers out). An account another workstation is writing (its
+// record form saving it) is waited for as long as the engine waits for any
+// row being written; one still held elsewhere after that refuses the voucher,
+// naming the account. Every refusal is one sentence made here, naming what
+// the user knows (the document's line, the account's number), which the runs
+// show after the document's name. A later voucher of the same transaction does not
 // hold again what an earlier one holds; whenever the session may have given
 // its row locks back (a savepoint rolled back, the transaction ended) or
 // outside a transaction, the accounts are held or looked up afresh. A run
@@ -40,9 +45,10 @@ JournalVoucher postingVoucher(std::optional<int> glYear, std::optional<int> glPe
 // What the posting runs tell when the voucher counter cannot be locked for the run.
 QString voucherCounterLockMessage();
 
-// Appends a line of `amount` (debit above zero) on an account and its sub-accounts.
+// Appends a line of `amount` (debit above zero) on an account and its
+// sub-accounts; `place` is what the posted document calls it (JVLine::place).
 void addLine(JournalVoucher& voucher, int seq, std::optional<int> account, const std::array<std::optional<int>, 3>& subAccounts,
-             kt7::Money amount);
+             kt7::Money amount, const QString& place = {});
 
 class VoucherWriter {
 public:
@@ -52,7 +58,7 @@ public:
     VoucherWriter& operator=(const VoucherWriter&) = delete;
 
     // Why the last write was refused.
-    enum class Refusal { None, NotBalanced, AccountMissing };
+    enum class Refusal { None, NotBalanced, AccountMissing, AccountInUse };
 
     // Writes `voucher` as a new unposted voucher in the period of its header
     // (glYear and glPeriod must be set), numbered past the numbers the period
@@ -61,7 +67,11 @@ public:
     // keep their Seq. Header fields left empty (back-links, date, text) are
     // stored as null. Refused, with nothing written, when the voucher does
     // not balance or a line names no account, or an account or sub-account
-    // that does not exist. A voucher of no lines is written as its header alone.
+    // that does not exist, or one still held by another session after the
+    // wait (on the server its statement failed then: the caller rolls the
+    // document's transaction back, as after any refusal). A voucher of no
+    // lines is written as its header alone. Outside a transaction the
+    // voucher is written in one of its own.
     //
     // With `balanceAdd` (setBalance() given), the amount is added to the
     // balance row of its key together with the voucher, and only when the
@@ -75,25 +85,30 @@ public:
     void setBalance(db::AddToRow& balance);
 
     Refusal refusal() const { return refusal_; }
-    // The account a voucher refused with Refusal::AccountMissing names:
-    // "line 4: GL account ID 13", "line 1: sub-account 2 ID 4", "line 2: no GL account".
-    const QString& missingAccount() const { return missingAccount_; }
 
     // Called with each voucher just before its balance is checked (tests use
     // it to put a voucher out of balance).
     void setBeforeCheck(std::function<void(JournalVoucher&)> hook) { beforeCheck_ = std::move(hook); }
 
-    // The refusal's text: "The journal voucher does not balance (Debits: ... Diff: ...)".
+    // The refusals' texts, `place` the line's (JVLine::place):
+    // "The journal voucher does not balance (Debits: ... Diff: ...)",
     static QString notBalancedMessage(const JournalVoucher& voucher);
-    // "The journal voucher names an account that does not exist (line 4: GL account ID 13)".
-    static QString accountMissingMessage(const QString& missingAccount);
+    // "line 2 names no GL account",
+    static QString noAccountMessage(const QString& place);
+    // "line 3 names an account that was deleted",
+    static QString deletedMessage(const QString& place);
+    // "line 3 names GL account 1012 with a sub-account 2 that was deleted",
+    static QString subAccountDeletedMessage(const QString& place, const QString& account, int dimension);
+    // "GL account 1005 is in use on another workstation",
+    static QString inUseMessage(const QString& account);
+    // "Sub-account 2 D4 is in use on another workstation".
+    static QString subAccountInUseMessage(int dimension, const QString& subAccount);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d_;
     std::function<void(JournalVoucher&)> beforeCheck_;
     Refusal refusal_ = Refusal::None;
-    QString missingAccount_;
 };
 
 } // namespace kt7::ledger

@@ -33,11 +33,10 @@ QString chequesNotPostedMessage(const QList<ChqNotPosted>& cheques)
         case ChqNotPosted::Reason::BankMissing: why = QStringLiteral("Bank not found or not in the vendor's currency"); break;
         case ChqNotPosted::Reason::CurrencyMissing: why = QStringLiteral("Currency not found"); break;
         case ChqNotPosted::Reason::RateBelowZero: why = ledger::exchangeRateRefusal(c.currency); break;
-        case ChqNotPosted::Reason::AccountMissing: why = QStringLiteral("GL Account not found"); break;
         case ChqNotPosted::Reason::PeriodInvalid: why = QStringLiteral("Period invalid"); break;
         case ChqNotPosted::Reason::VendorMissing: why = QStringLiteral("Vendor not found"); break;
         case ChqNotPosted::Reason::OutOfRange: why = Money::outOfRangeMessage(); break;
-        case ChqNotPosted::Reason::VoucherOutOfBalance: why = QStringLiteral("journal voucher does not balance"); break;
+        case ChqNotPosted::Reason::VoucherRefused: why = c.voucherRefusal; break;
         }
         lines << QStringLiteral("Cheque %1: %2").arg(c.chequeNo).arg(why);
     }
@@ -251,8 +250,8 @@ ChqPostingResult ChequePostingRun::postNumbered()
                 if (h.isVoid) return true; // a void cheque is only marked posted
 
                 // A cheque that cannot post soundly is rolled back whole, left unposted and named at the end.
-                auto refuse = [&](ChqNotPosted::Reason why) {
-                    r.notPosted << ChqNotPosted{id, chequeNo, why, t.currencyName};
+                auto refuse = [&](ChqNotPosted::Reason why, const QString& voucherRefusal = {}) {
+                    r.notPosted << ChqNotPosted{id, chequeNo, why, t.currencyName, voucherRefusal};
                     throw documents::LeaveUnposted{};
                 };
                 if (t.cheque.paymentTotal() != h.chequeAmount) refuse(ChqNotPosted::Reason::AmountMismatch);
@@ -304,26 +303,25 @@ ChqPostingResult ChequePostingRun::postNumbered()
                     int seq;
                     std::optional<int> account;
                     Money amount;
-                } all[] = {{1, t.apAccount, h.chequeAmount + discount},
-                           {2, t.bankAccount, -h.chequeAmount},
-                           {3, t.discAccount, -converted},
-                           {4, t.gainLossAccount, converted - discount}};
+                    const char* place;
+                } all[] = {{1, t.apAccount, h.chequeAmount + discount, "the payables line"},
+                           {2, t.bankAccount, -h.chequeAmount, "the bank line"},
+                           {3, t.discAccount, -converted, "the discount line"},
+                           {4, t.gainLossAccount, converted - discount, "the exchange line"}};
                 ledger::JournalVoucher v = ledger::postingVoucher(year, period, QStringLiteral("AP"), QStringLiteral("Chq"), h.chequeDate,
                                                                   QStringLiteral("AP Cheque %1").arg(chequeNo));
                 v.header.vendorId = h.vendorId;
                 v.header.chequeId = id;
                 for (const auto& o : all)
-                    if (!o.amount.isZero()) ledger::addLine(v, o.seq, o.account, {}, o.amount); // none when nothing moves
+                    if (!o.amount.isZero()) // none when nothing moves
+                        ledger::addLine(v, o.seq, o.account, {}, o.amount, QString::fromLatin1(o.place));
                 d.pay(moved, *h.vendorId, lowered);
                 if (!voucher) return true; // nothing moves: no voucher
-                if (!d.vouchers->write(v))
-                    refuse(d.vouchers->refusal() == ledger::VoucherWriter::Refusal::AccountMissing
-                               ? ChqNotPosted::Reason::AccountMissing
-                               : ChqNotPosted::Reason::VoucherOutOfBalance);
+                if (const Decision written = d.vouchers->write(v); !written) refuse(ChqNotPosted::Reason::VoucherRefused, written.message);
                 return true;
             },
             [&] {
-                r.notPosted << ChqNotPosted{id, chequeNo, ChqNotPosted::Reason::OutOfRange, t.currencyName};
+                r.notPosted << ChqNotPosted{id, chequeNo, ChqNotPosted::Reason::OutOfRange, t.currencyName, {}};
             });
         if (outcome == documents::PostingOutcome::Posted)
             for (const InvoiceDue& inv : moved) d.invoices[inv.apInvoiceId] = inv;

@@ -27,16 +27,16 @@ struct ChqNotPosted {
         BankMissing,
         CurrencyMissing,
         RateBelowZero,
-        AccountMissing,
         PeriodInvalid,
         VendorMissing,
         OutOfRange,
-        VoucherOutOfBalance
+        VoucherRefused
     };
     int chequeId = 0;
     int chequeNo = 0;
     Reason reason = Reason::AmountMismatch;
-    QString currency; // the vendor's currency (named for RateBelowZero)
+    QString currency;       // the vendor's currency (named for RateBelowZero)
+    QString voucherRefusal; // VoucherRefused: why the voucher writer refused its voucher
 };
 
 using ChqPostingResult = documents::PostingResult<ChqNotPosted>;

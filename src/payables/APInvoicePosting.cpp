@@ -32,10 +32,9 @@ QString notPostedMessage(const QList<APInvNotPosted>& invoices)
         case APInvNotPosted::Reason::NoLines: why = QStringLiteral("GL Amounts have not been entered"); break;
         case APInvNotPosted::Reason::CurrencyMissing: why = QStringLiteral("Currency not found"); break;
         case APInvNotPosted::Reason::RateBelowZero: why = ledger::exchangeRateRefusal(i.currency); break;
-        case APInvNotPosted::Reason::AccountMissing: why = QStringLiteral("GL Account not found"); break;
         case APInvNotPosted::Reason::PeriodInvalid: why = QStringLiteral("Period invalid"); break;
         case APInvNotPosted::Reason::OutOfRange: why = kt7::Money::outOfRangeMessage(); break;
-        case APInvNotPosted::Reason::VoucherOutOfBalance: why = QStringLiteral("Journal voucher does not balance"); break;
+        case APInvNotPosted::Reason::VoucherRefused: why = i.voucherRefusal; break;
         }
         lines << QStringLiteral("Invoice %1: %2").arg(i.invoiceNo, why);
     }
@@ -130,7 +129,7 @@ APInvPostingResult APInvoicePostingRun::postUnposted()
     auto postOne = [&](const APInvoice& inv) {
         const APInvHeader& h = inv.header;
         auto refuse = [&](APInvNotPosted::Reason why, const QString& currency = {}) {
-            r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo, why, currency};
+            r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo, why, currency, {}};
             loop.passOver();
         };
         // Invoices that cannot post soundly are left unposted, before anything is written.
@@ -149,9 +148,8 @@ APInvPostingResult APInvoicePostingRun::postUnposted()
                                                           QStringLiteral("AP Invoice ") + h.invoiceNo);
         v.header.vendorId = h.vendorId;
         v.header.apInvoiceId = h.apInvoiceId;
-        auto add = [&](int seq, std::optional<int> account, const std::array<std::optional<int>, 3>& subs, kt7::Money amount) {
-            ledger::addLine(v, seq, account, subs, amount);
-        };
+        auto add = [&](int seq, std::optional<int> account, const std::array<std::optional<int>, 3>& subs, kt7::Money amount,
+                       const QString& place = {}) { ledger::addLine(v, seq, account, subs, amount, place); };
         kt7::Money difference;
         int lastSeq = 0;
         for (const APInvLine& l : inv.lines) {
@@ -160,8 +158,8 @@ APInvPostingResult APInvoicePostingRun::postUnposted()
             add(l.seq, l.glAccountId, l.subAccountIds, converted);
             lastSeq = l.seq;
         }
-        add(lastSeq + 1, c.apAccount, {}, -h.invoiceAmount);
-        if (!difference.isZero()) add(lastSeq + 2, c.gainLossAccount, {}, -difference);
+        add(lastSeq + 1, c.apAccount, {}, -h.invoiceAmount, QStringLiteral("the payables line"));
+        if (!difference.isZero()) add(lastSeq + 2, c.gainLossAccount, {}, -difference, QStringLiteral("the exchange line"));
 
         loop.post(
             [&] {
@@ -169,19 +167,16 @@ APInvPostingResult APInvoicePostingRun::postUnposted()
                 if (!d.claim->claim(h.apInvoiceId)) return false;
                 if (hooks_.beforeWrite) hooks_.beforeWrite(inv);
                 // The voucher and the vendor's balance together; a voucher the
-                // writer refuses (out of balance, an account missing) leaves the invoice whole.
-                if (!d.vouchers->write(v, ledger::VoucherWriter::BalanceAdd{*h.vendorId, h.invoiceAmount})) {
-                    const bool missing = d.vouchers->refusal() == ledger::VoucherWriter::Refusal::AccountMissing;
-                    r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo,
-                                                  missing ? APInvNotPosted::Reason::AccountMissing
-                                                          : APInvNotPosted::Reason::VoucherOutOfBalance,
-                                                  {}};
+                // writer refuses leaves the invoice whole, named with the writer's words.
+                if (const Decision written = d.vouchers->write(v, ledger::VoucherWriter::BalanceAdd{*h.vendorId, h.invoiceAmount});
+                    !written) {
+                    r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo, APInvNotPosted::Reason::VoucherRefused, {}, written.message};
                     throw documents::LeaveUnposted{};
                 }
                 return true;
             },
             [&] {
-                r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo, APInvNotPosted::Reason::OutOfRange, {}};
+                r.notPosted << APInvNotPosted{h.apInvoiceId, h.invoiceNo, APInvNotPosted::Reason::OutOfRange, {}, {}};
             });
     };
 

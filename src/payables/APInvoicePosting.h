@@ -22,20 +22,12 @@ namespace kt7::payables {
 
 // An invoice the run left unposted, and why.
 struct APInvNotPosted {
-    enum class Reason {
-        OutOfBalance,
-        NoLines,
-        CurrencyMissing,
-        RateBelowZero,
-        AccountMissing,
-        PeriodInvalid,
-        OutOfRange,
-        VoucherOutOfBalance
-    };
+    enum class Reason { OutOfBalance, NoLines, CurrencyMissing, RateBelowZero, PeriodInvalid, OutOfRange, VoucherRefused };
     int apInvoiceId = 0;
     QString invoiceNo;
     Reason reason = Reason::OutOfBalance;
-    QString currency; // the invoice's currency (named for RateBelowZero)
+    QString currency;       // the invoice's currency (named for RateBelowZero)
+    QString voucherRefusal; // VoucherRefused: why the voucher writer refused its voucher
 };
 
 using APInvPostingResult = documents::PostingResult<APInvNotPosted>;

@@ -155,7 +155,9 @@ ARInvoiceVoucher ARInvoicePostingRun::voucherFor(const ARInvoice& inv)
 
     int seq = 0;
     Money x;
-    auto add = [&](const AccountRef& ref, Money amount) { ledger::addLine(out.voucher, ++seq, ref.account, ref.subs, amount); };
+    auto add = [&](const AccountRef& ref, Money amount, const QString& place) {
+        ledger::addLine(out.voucher, ++seq, ref.account, ref.subs, amount, place);
+    };
     for (const ARInvLine& line : inv.lines) {
         if (!line.itemId || !d_->items.contains(*line.itemId))
             return refuse(QStringLiteral("the item of line %1 does not exist").arg(line.seq));
@@ -164,32 +166,32 @@ ARInvoiceVoucher ARInvoicePostingRun::voucherFor(const ARInvoice& inv)
         const Money ext = line.extAmount();
         const Money credit = -convert(ext);
         if (converts(r)) x += -credit - ext;
-        add(item.sales, credit);
+        add(item.sales, credit, QStringLiteral("the sales line of line %1").arg(line.seq));
         if (item.stocked && item.cogs.account && item.inventory.account) {
             const Money unit = item.costingMethod == 1 ? item.wgtAvgCost : item.standardCost;
             const Money cost = extendedAmount(line.quantity.value_or(0), unit);
             if (!cost.isZero()) {
-                add(item.cogs, cost);
-                add(item.inventory, -cost);
+                add(item.cogs, cost, QStringLiteral("the cost of goods line of line %1").arg(line.seq));
+                add(item.inventory, -cost, QStringLiteral("the inventory line of line %1").arg(line.seq));
             }
         }
     }
     const Money t1 = inv.tax1Amount(), t2 = inv.tax2Amount();
-    auto taxLine = [&](Money t, const InvoiceTax& tax) -> bool {
+    auto taxLine = [&](Money t, const InvoiceTax& tax, const QString& place) -> bool {
         if (t.isZero()) return true;
         const std::optional<int> account = tax.taxId ? d_->taxAccounts.value(*tax.taxId) : std::nullopt;
         if (!account) return false;
         const Money credit = -convert(t);
         if (converts(r)) x += -credit - t;
-        add(AccountRef{account, {}}, credit);
+        add(AccountRef{account, {}}, credit, place);
         return true;
     };
-    if (!taxLine(t1, h.tax1)) return refuse(QStringLiteral("its first tax has no ledger account"));
-    if (!taxLine(t2, h.tax2)) return refuse(QStringLiteral("its second tax has no ledger account"));
-    add(AccountRef{cur.arAccount, {}}, h.invoiceAmount);
+    if (!taxLine(t1, h.tax1, QStringLiteral("the first tax line"))) return refuse(QStringLiteral("its first tax has no ledger account"));
+    if (!taxLine(t2, h.tax2, QStringLiteral("the second tax line"))) return refuse(QStringLiteral("its second tax has no ledger account"));
+    add(AccountRef{cur.arAccount, {}}, h.invoiceAmount, QStringLiteral("the receivables line"));
     if (!x.isZero()) {
         if (!cur.gainLossAccount) return refuse(QStringLiteral("its currency has no exchange gain/loss account"));
-        add(AccountRef{cur.gainLossAccount, {}}, x);
+        add(AccountRef{cur.gainLossAccount, {}}, x, QStringLiteral("the exchange line"));
     }
     return out;
 }
@@ -260,12 +262,9 @@ ARInvoicePostingResult ARInvoicePostingRun::run(const std::function<bool(const Q
                 // Only an invoice still unposted now is posted: two workstations never post one twice.
                 if (!claim.claim(id, {v.exchangeRate})) return false;
                 ledger::JournalVoucher voucher = v.voucher;
-                if (!vouchers.write(voucher, ledger::VoucherWriter::BalanceAdd{*h.customerId, h.invoiceAmount})) {
-                    const QString why =
-                        vouchers.refusal() == ledger::VoucherWriter::Refusal::AccountMissing
-                            ? QStringLiteral("its journal voucher names an account that does not exist (%1)").arg(vouchers.missingAccount())
-                            : QStringLiteral("its journal voucher would not balance");
-                    result.notPosted << ARInvoiceNotPosted{id, h.invoiceNo, why};
+                if (const Decision written = vouchers.write(voucher, ledger::VoucherWriter::BalanceAdd{*h.customerId, h.invoiceAmount});
+                    !written) {
+                    result.notPosted << ARInvoiceNotPosted{id, h.invoiceNo, written.message};
                     throw documents::LeaveUnposted{};
                 }
                 if (hooks_.midInvoice) hooks_.midInvoice(id);

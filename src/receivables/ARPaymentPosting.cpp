@@ -31,10 +31,9 @@ QString paymentsNotPostedMessage(const QList<PmtNotPosted>& payments)
         case PmtNotPosted::Reason::BankMissing: why = QStringLiteral("Bank not found or not in the customer's currency"); break;
         case PmtNotPosted::Reason::CurrencyMissing: why = QStringLiteral("Currency not found"); break;
         case PmtNotPosted::Reason::RateBelowZero: why = ledger::exchangeRateRefusal(p.currency); break;
-        case PmtNotPosted::Reason::AccountMissing: why = QStringLiteral("GL Account not found"); break;
         case PmtNotPosted::Reason::PeriodInvalid: why = QStringLiteral("Period invalid"); break;
         case PmtNotPosted::Reason::OutOfRange: why = Money::outOfRangeMessage(); break;
-        case PmtNotPosted::Reason::VoucherOutOfBalance: why = QStringLiteral("journal voucher does not balance"); break;
+        case PmtNotPosted::Reason::VoucherRefused: why = p.voucherRefusal; break;
         }
         lines << QStringLiteral("Cheque %1: %2").arg(p.chequeNo, why);
     }
@@ -232,7 +231,9 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
         const ARPmtHeader& h = t.payment.header;
         const int id = h.paymentId;
         // A payment that cannot post soundly is left unposted, whole, and named at the end.
-        auto refused = [&](PmtNotPosted::Reason why) { r.notPosted << PmtNotPosted{id, h.chequeNo, why, t.currencyName}; };
+        auto refused = [&](PmtNotPosted::Reason why, const QString& voucherRefusal = {}) {
+            r.notPosted << PmtNotPosted{id, h.chequeNo, why, t.currencyName, voucherRefusal};
+        };
         auto passOver = [&](PmtNotPosted::Reason why) {
             refused(why);
             loop.passOver();
@@ -251,9 +252,8 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
                                                           QStringLiteral("AR Cheque ") + h.chequeNo);
         v.header.customerId = h.customerId;
         v.header.paymentId = id;
-        auto add = [&](int seq, std::optional<int> account, const std::array<std::optional<int>, 3>& subs, Money amount) {
-            ledger::addLine(v, seq, account, subs, amount);
-        };
+        auto add = [&](int seq, std::optional<int> account, const std::array<std::optional<int>, 3>& subs, Money amount,
+                       const QString& place) { ledger::addLine(v, seq, account, subs, amount, place); };
         Money discount, applied;
         int lastSeq = 0;
         for (const ARPmtLine& l : t.payment.lines) {
@@ -264,34 +264,33 @@ PmtPostingResult ARPaymentPostingRun::postUnposted()
         const Money cheque = h.chequeAmount.value_or(Money());
         const Money convertedDiscount = discount.convertedAt(t.rate);
         Money exchange = convertedDiscount - discount;
-        if (!applied.isZero()) add(1, t.arAccount, {}, -applied);
-        if (!cheque.isZero()) add(2, t.bankAccount, {}, cheque);
-        if (!discount.isZero()) add(3, t.discAccount, {}, convertedDiscount);
+        if (!applied.isZero()) add(1, t.arAccount, {}, -applied, QStringLiteral("the receivables line"));
+        if (!cheque.isZero()) add(2, t.bankAccount, {}, cheque, QStringLiteral("the bank line"));
+        if (!discount.isZero()) add(3, t.discAccount, {}, convertedDiscount, QStringLiteral("the discount line"));
         for (const ARPmtLine& l : t.payment.lines) {
             if (l.writeOff.isZero()) continue;
             const Money w = l.writeOff.convertedAt(t.rate);
             exchange += w - l.writeOff;
-            add(l.seq + 3, l.writeOffAccountId, {l.writeOffSub1Id, l.writeOffSub2Id, l.writeOffSub3Id}, w);
+            add(l.seq + 3, l.writeOffAccountId, {l.writeOffSub1Id, l.writeOffSub2Id, l.writeOffSub3Id}, w,
+                QStringLiteral("the write-off of line %1").arg(l.seq));
         }
-        if (!exchange.isZero()) add(lastSeq + 4, t.gainLossAccount, {}, -exchange);
+        if (!exchange.isZero()) add(lastSeq + 4, t.gainLossAccount, {}, -exchange, QStringLiteral("the exchange line"));
 
         loop.post(
             [&] {
                 // Only a payment still unposted now is posted: two workstations never post one twice.
                 if (!d.claim->claim(id)) return false;
                 if (hooks_.beforeWrite) hooks_.beforeWrite(id);
-                auto refuse = [&](PmtNotPosted::Reason why) {
-                    refused(why);
+                auto refuse = [&](PmtNotPosted::Reason why, const QString& voucherRefusal = {}) {
+                    refused(why, voucherRefusal);
                     throw documents::LeaveUnposted{};
                 };
                 if (!d.applyToInvoices(t.payment.lines)) refuse(PmtNotPosted::Reason::InvoiceMissing);
                 // The voucher header is written for every payment, one with no lines
                 // included: the ledger's trail shows each posted payment. The
                 // customer's balance goes with it.
-                if (!d.vouchers->write(v, ledger::VoucherWriter::BalanceAdd{*h.customerId, -applied}))
-                    refuse(d.vouchers->refusal() == ledger::VoucherWriter::Refusal::AccountMissing
-                               ? PmtNotPosted::Reason::AccountMissing
-                               : PmtNotPosted::Reason::VoucherOutOfBalance);
+                if (const Decision written = d.vouchers->write(v, ledger::VoucherWriter::BalanceAdd{*h.customerId, -applied}); !written)
+                    refuse(PmtNotPosted::Reason::VoucherRefused, written.message);
                 return true;
             },
             [&] { refused(PmtNotPosted::Reason::OutOfRange); });

@@ -22,20 +22,12 @@ namespace kt7::receivables {
 
 // A payment the run left unposted, and why.
 struct PmtNotPosted {
-    enum class Reason {
-        InvoiceMissing,
-        BankMissing,
-        CurrencyMissing,
-        RateBelowZero,
-        AccountMissing,
-        PeriodInvalid,
-        OutOfRange,
-        VoucherOutOfBalance
-    };
+    enum class Reason { InvoiceMissing, BankMissing, CurrencyMissing, RateBelowZero, PeriodInvalid, OutOfRange, VoucherRefused };
     int paymentId = 0;
     QString chequeNo;
     Reason reason = Reason::InvoiceMissing;
-    QString currency; // the customer's currency (named for RateBelowZero)
+    QString currency;       // the customer's currency (named for RateBelowZero)
+    QString voucherRefusal; // VoucherRefused: why the voucher writer refused its voucher
 };
 
 using PmtPostingResult = documents::PostingResult<PmtNotPosted>;

@@ -2,9 +2,11 @@
 // numbers each voucher past the numbers its period holds, stores header and
 // lines as given (empty back-links as null, JVAmount the debit total), and
 // refuses a voucher out of balance, or naming an account or sub-account that
-// does not exist, with nothing written.
+// does not exist or that another workstation keeps writing, with nothing
+// written, in one sentence that names what the user knows.
 #include "ledger/VoucherWriter.h"
 
+#include "platform/db/BatchStatements.h"
 #include "platform/db/Query.h"
 #include "support/FixtureRows.h"
 #include "support/MasterRows.h"
@@ -151,7 +153,9 @@ TEST_P(VoucherWriterTest, StoresEachBackLinkInItsOwnColumn)
 
 // A voucher whose debits and credits differ, as built or as a hook left it, is
 // refused with its totals, and one naming an account or a sub-account that
-// does not exist is refused naming it; nothing is written, the counter included.
+// does not exist is refused naming the line as the document calls it (and the
+// account's number where it exists, never an internal ID); nothing is
+// written, the counter included.
 TEST_P(VoucherWriterTest, RefusesAVoucherOutOfBalanceWritingNothing)
 {
     struct Case {
@@ -176,15 +180,19 @@ TEST_P(VoucherWriterTest, RefusesAVoucherOutOfBalanceWritingNothing)
         {"an account that does not exist, after one that does",
          {line(1, 11, money("10.00")), line(2, 12, money("5.00")), line(3, 99, money("-15.00"))},
          {},
-         "The journal voucher names an account that does not exist (line 3: GL account ID 99)"},
+         "line 3 names an account that was deleted"},
+        {"an account that does not exist, on a line the document names",
+         {line(1, 11, money("10.00")), line(2, 99, money("-10.00"))},
+         [](ledger::JournalVoucher& v) { v.lines[1].place = QStringLiteral("the bank line"); },
+         "the bank line names an account that was deleted"},
         {"a sub-account that does not exist",
          {line(1, 11, money("10.00"), 4), line(2, 12, money("-10.00"), 5)},
          {},
-         "The journal voucher names an account that does not exist (line 2: sub-account 2 ID 5)"},
+         "line 2 names GL account 1012 with a sub-account 2 that was deleted"},
         {"a line of no account",
          {line(1, 11, money("10.00")), line(2, 12, money("-10.00"))},
          [](ledger::JournalVoucher& v) { v.lines[1].glAccountId.reset(); },
-         "The journal voucher names an account that does not exist (line 2: no GL account)"},
+         "line 2 names no GL account"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,6 +205,92 @@ TEST_P(VoucherWriterTest, RefusesAVoucherOutOfBalanceWritingNothing)
         EXPECT_EQ(rowCount(db(), "JV"), 0);
         EXPECT_EQ(rowCount(db(), "JVDet"), 0);
         EXPECT_EQ(rowCount(db(), "JVCtl"), 0);
+    }
+}
+
+// The balance that goes with a voucher is added once, and only with a voucher
+// written: on a new company (no counter row yet, so the server's statement
+// runs twice) one balanced voucher adds its balance, and a refused one after
+// it in the same transaction adds nothing.
+TEST_P(VoucherWriterTest, AddsTheBalanceOnlyWithTheVoucherItGoesWith)
+{
+    struct Case {
+        const char* what;
+        QList<ledger::JVLine> refused;
+    };
+    const QList<Case> cases = {
+        {"an account that does not exist", {line(1, 11, money("7.00")), line(2, 99, money("-7.00"))}},
+        {"a sub-account that does not exist", {line(1, 11, money("7.00"), 5), line(2, 12, money("-7.00"))}},
+        {"out of balance", {line(1, 11, money("7.00")), line(2, 12, money("-6.00"))}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"JVDet", "JV", "JVCtl", "VBalance"}) {
+            db::Query q(db());
+            q.lines() << QStringLiteral(R"(DELETE FROM "%1")").arg(QLatin1String(table));
+            q.exec();
+        }
+        db::AddToRow balance(db(), QStringLiteral("VBalance"), QStringLiteral("VendorID"), QStringLiteral("Balance"));
+        ledger::VoucherWriter writer(db());
+        writer.setBalance(balance);
+        db::Transaction tx(db());
+        ledger::JournalVoucher first = voucher({line(1, 11, money("5.00")), line(2, 12, money("-5.00"))});
+        ASSERT_TRUE(writer.write(first, ledger::VoucherWriter::BalanceAdd{7, money("5.00")}).allowed());
+        ledger::JournalVoucher second = voucher(c.refused);
+        EXPECT_TRUE(writer.write(second, ledger::VoucherWriter::BalanceAdd{7, money("7.00")}).refused());
+        tx.commit();
+        db::Query b(db());
+        b.lines() << R"(SELECT "Balance" FROM "VBalance" WHERE "VendorID" = 7)";
+        b.open();
+        ASSERT_TRUE(b.next());
+        EXPECT_EQ(b.asMoney("Balance").toString().toStdString(), "5.00");
+        EXPECT_EQ(rowCount(db(), "JV"), 1);
+    }
+}
+
+// An account or sub-account another workstation keeps writing (its record
+// form saving it in a transaction that stays open) is waited for as long as
+// the engine waits for any row being written; past that the voucher is
+// refused naming it by its number, and nothing of it is written.
+TEST_P(VoucherWriterTest, RefusesAnAccountAnotherWorkstationKeepsWriting)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "locally a workstation writing holds the whole file: the transaction waits for it before any voucher";
+    struct Case {
+        const char* what;
+        const char* update;
+        const char* message;
+    };
+    const QList<Case> cases = {
+        {"an account", R"(UPDATE "GLAccnt" SET "AccountName" = 'Saving' WHERE "GLAccountID" = 12)",
+         "GL account 1012 is in use on another workstation"},
+        {"a sub-account", R"(UPDATE "GLAcSub2" SET "SubAccountName" = 'Saving' WHERE "SubAccountID" = 4)",
+         "Sub-account 2 D4 is in use on another workstation"},
+    };
+    db().setRowWaitMs(200);
+    auto other = db::Database::open(db().location(), db().schema());
+    ledger::VoucherWriter writer(db());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::Transaction saving(*other);
+        db::Query u(*other);
+        u.lines() << QString::fromLatin1(c.update);
+        u.exec();
+        {
+            db::Transaction tx(db());
+            ledger::JournalVoucher v = voucher({line(1, 11, money("10.00")), line(2, 12, money("-10.00"), 4)});
+            const Decision d = writer.write(v);
+            EXPECT_TRUE(d.refused());
+            EXPECT_EQ(d.message.toStdString(), std::string(c.message));
+        } // rolled back, as a run rolls back a refused document
+        saving.commit();
+        EXPECT_EQ(rowCount(db(), "JV"), 0);
+        EXPECT_EQ(rowCount(db(), "JVDet"), 0);
+        // Once the other workstation has saved, the voucher is written.
+        db::Transaction tx(db());
+        ledger::JournalVoucher v = voucher({line(1, 11, money("10.00")), line(2, 12, money("-10.00"), 4)});
+        EXPECT_TRUE(writer.write(v).allowed());
+        tx.rollback();
     }
 }
 
@@ -301,8 +395,7 @@ TEST_P(VoucherWriterTest, LooksAgainAtAccountsWhoseHoldMayHaveBeenGivenBack)
             EXPECT_EQ(rowCount(db(), "JV"), before + 2);
         } else {
             EXPECT_TRUE(d.refused());
-            EXPECT_EQ(d.message.toStdString(),
-                      std::string("The journal voucher names an account that does not exist (line 1: GL account ID 11)"));
+            EXPECT_EQ(d.message.toStdString(), std::string("line 1 names an account that was deleted"));
             EXPECT_EQ(rowCount(db(), "JV"), way == Way::SavepointRolledBack ? before : before + 1);
         }
     }

@@ -657,9 +657,10 @@ TEST_P(APChequeTest, UnpostableChequesAreNamedAndLeftWhole)
     EXPECT_EQ(r.notPosted[0].reason, payables::ChqNotPosted::Reason::AmountMismatch);
     EXPECT_EQ(r.notPosted[1].reason, payables::ChqNotPosted::Reason::BankMissing);
     EXPECT_EQ(r.notPosted[2].chequeNo, 203);
-    EXPECT_EQ(r.notPosted[2].reason, payables::ChqNotPosted::Reason::AccountMissing);
+    EXPECT_EQ(r.notPosted[2].reason, payables::ChqNotPosted::Reason::VoucherRefused);
     EXPECT_TRUE(payables::chequesNotPostedMessage(r.notPosted).contains("Cheque 202"));
-    EXPECT_TRUE(payables::chequesNotPostedMessage(r.notPosted).contains("Cheque 203: GL Account not found"));
+    EXPECT_TRUE(payables::chequesNotPostedMessage(r.notPosted).endsWith("\nCheque 203: the bank line names an account that was deleted"))
+        << payables::chequesNotPostedMessage(r.notPosted).toStdString();
     EXPECT_FALSE(field("APCheq", "ChequeID", bad, "Posted").toBool());
     EXPECT_FALSE(field("APCheq", "ChequeID", accountGone, "Posted").toBool());
     EXPECT_EQ(money("APInv", "APInvoiceID", inv, "PaidAmount"), 0);
@@ -713,7 +714,7 @@ TEST_P(APChequeTest, AChequeLeftUnpostedMovesNothingForTheNextOnItsInvoice)
         EXPECT_EQ(r.posted, 1);
         ASSERT_EQ(r.notPosted.size(), 1);
         EXPECT_EQ(r.notPosted[0].chequeNo, no - 1);
-        EXPECT_EQ(r.notPosted[0].reason, payables::ChqNotPosted::Reason::AccountMissing);
+        EXPECT_EQ(r.notPosted[0].reason, payables::ChqNotPosted::Reason::VoucherRefused);
         EXPECT_FALSE(field("APCheq", "ChequeID", first, "Posted").toBool());
         EXPECT_TRUE(voucher(first).isEmpty());
         EXPECT_EQ(money("APInv", "APInvoiceID", inv, "PaidAmount"), 4800);

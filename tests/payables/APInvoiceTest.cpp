@@ -38,6 +38,9 @@
 #include <QTest>
 #include <QListWidget>
 #include <QTableWidget>
+#include <atomic>
+#include <future>
+#include <thread>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -655,9 +658,83 @@ TEST_P(APInvoiceTest, UnsoundInvoicesAreNamedAndLeftUnposted)
               "The following invoices were not posted:\n"
               "Invoice BAD1: Invoice Amount does not match the total of the GL Amounts\n"
               "Invoice CUR1: Currency not found\n"
-              "Invoice ACC1: GL Account not found\n"
-              "Invoice SUB2: GL Account not found\n"
-              "Invoice SUB3: GL Account not found");
+              "Invoice ACC1: line 1 names an account that was deleted\n"
+              "Invoice SUB2: line 1 names GL account 5000 with a sub-account 2 that was deleted\n"
+              "Invoice SUB3: line 1 names GL account 5000 with a sub-account 3 that was deleted");
+}
+
+// An account another workstation is saving while a run works (its record
+// form's transaction still open) is waited for, as any row being written is.
+// Held past the wait: only the invoice naming it is left unposted, named with
+// the account's number, and the run posts the rest. Saved within the wait:
+// the run goes on once it is saved, and every invoice posts.
+TEST_P(APInvoiceTest, AnAccountSavedElsewhereIsWaitedForThenNamed)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "locally a workstation writing holds the whole file: the run's transaction waits for it, as any write does";
+    const QString saving =
+        QStringLiteral(R"(UPDATE "GLAccnt" SET "AccountName" = 'Freight (saving)' WHERE "GLAccountID" = %1)").arg(freight);
+    const int first = enter(10006, "A1", 1000, {{expense, 1000}});
+    const int held = enter(10006, "A2", 2000, {{expense, 500}, {freight, 1500}});
+    const int third = enter(10006, "A3", 3000, {{expense, 3000}});
+    {
+        auto other = db::Database::open(db().location(), db().schema());
+        db::Transaction tx(*other);
+        db::Query u(*other);
+        u.lines() << saving;
+        u.exec();
+        db().setRowWaitMs(300);
+        APInvoicePostingRun run(db());
+        const payables::APInvPostingResult r = run.run({});
+        EXPECT_EQ(r.posted, 2);
+        EXPECT_TRUE(posted(first));
+        EXPECT_TRUE(posted(third));
+        EXPECT_FALSE(posted(held));
+        EXPECT_FALSE(voucherOf(held));
+        EXPECT_EQ(balance(10006), 1000 + 3000);
+        EXPECT_EQ(payables::notPostedMessage(r.notPosted).toStdString(), "The following invoices were not posted:\n"
+                                                                         "Invoice A2: GL account 5100 is in use on another workstation");
+        tx.rollback();
+    }
+
+    db().setRowWaitMs(db::Database::DefaultRowWaitMs);
+    const int fourth = enter(10006, "A4", 4000, {{freight, 4000}});
+    db::Query pid(db());
+    pid.lines() << "SELECT pg_backend_pid()";
+    pid.open();
+    ASSERT_TRUE(pid.next());
+    const int runPid = pid.value(0).toInt();
+    // The other workstation saves the account once it sees the run waiting for it.
+    std::promise<void> saved;
+    std::atomic<bool> sawTheRunWait{false};
+    std::thread workstation([&, location = db().location(), schema = db().schema()] {
+        auto other = db::Database::open(location, schema);
+        db::Transaction tx(*other);
+        db::Query u(*other);
+        u.lines() << saving;
+        u.exec();
+        saved.set_value();
+        sawTheRunWait = QTest::qWaitFor(
+            [&] {
+                db::Query w(*other);
+                w.lines() << "SELECT COUNT(*) FROM pg_locks WHERE pid = :p AND NOT granted";
+                w.bind("p", runPid);
+                w.open();
+                return w.next() && w.value(0).toInt() > 0;
+            },
+            10000);
+        tx.commit();
+    });
+    saved.get_future().wait();
+    APInvoicePostingRun run(db());
+    const payables::APInvPostingResult r = run.run({});
+    workstation.join();
+    EXPECT_TRUE(sawTheRunWait);
+    EXPECT_EQ(r.posted, 2);
+    EXPECT_TRUE(r.notPosted.isEmpty()) << payables::notPostedMessage(r.notPosted).toStdString();
+    EXPECT_TRUE(posted(held));
+    EXPECT_TRUE(posted(fourth));
+    EXPECT_EQ(balance(10006), 1000 + 3000 + 2000 + 4000);
 }
 
 TEST_P(APInvoiceTest, AFailureMidInvoiceLeavesItUntouched)

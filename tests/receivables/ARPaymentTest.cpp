@@ -554,10 +554,10 @@ TEST_P(ARPaymentPostingTest, UnpostablePaymentsAreNamedAndLeftWhole)
     EXPECT_EQ(r.notPosted[0].paymentId, gone);
     EXPECT_EQ(r.notPosted[0].reason, PmtNotPosted::Reason::InvoiceMissing);
     EXPECT_EQ(r.notPosted[1].reason, PmtNotPosted::Reason::BankMissing);
-    EXPECT_EQ(r.notPosted[2].reason, PmtNotPosted::Reason::AccountMissing);
+    EXPECT_EQ(r.notPosted[2].reason, PmtNotPosted::Reason::VoucherRefused);
     const QString text = receivables::paymentsNotPostedMessage(r.notPosted);
     EXPECT_TRUE(text.contains("Cheque MISSING")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Cheque NOACCT"));
+    EXPECT_TRUE(text.contains("Cheque NOACCT: the write-off of line 1 names an account that was deleted")) << text.toStdString();
     EXPECT_TRUE(field("ARPmt", "PaymentID", good, "Posted").toBool());
     for (int id : {gone, wrongBank, noAccount}) EXPECT_FALSE(field("ARPmt", "PaymentID", id, "Posted").toBool());
     // Only the good payment touched the invoice and the balance.

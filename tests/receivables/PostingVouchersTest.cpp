@@ -393,20 +393,27 @@ TEST_P(PostingVouchersTest, AnUnbalancedVoucherLeavesItsDocumentUnpostedWithNoth
              return postWith<payables::APInvoicePostingRun, payables::APInvPostingHooks>(
                  t, [](const auto& left) { return payables::notPostedMessage(left); });
          },
-         "APInvoiceID", 101, "The following invoices were not posted:\nInvoice INV-1: Journal voucher does not balance", 1001},
+         "APInvoiceID", 101,
+         "The following invoices were not posted:\nInvoice INV-1: The journal voucher does not balance (Debits: 125.02   "
+         "Credits: 125.01CR   Diff: 0.01CR)",
+         1001},
         {"AP cheque",
          [&](const Tamper& t) {
              return postWith<payables::ChequePostingRun, payables::ChqPostingHooks>(
                  t, [](const auto& left) { return payables::chequesNotPostedMessage(left); });
          },
-         "ChequeID", 0, "The following cheques were not posted:\nCheque 501: journal voucher does not balance", 1002},
+         "ChequeID", 0,
+         "The following cheques were not posted:\nCheque 501: The journal voucher does not balance (Debits: 201.01   "
+         "Credits: 201.00CR   Diff: 0.01CR)",
+         1002},
         {"AR invoice",
          [&](const Tamper& t) {
              return postWith<receivables::ARInvoicePostingRun, receivables::ARPostingHooks>(
                  t, [](const auto& left) { return receivables::notPostedMessage(left); });
          },
          "ARInvoiceID", arInvoiceId,
-         QStringLiteral("The following invoice(s) could not be posted:\nInvoice %1: its journal voucher would not balance")
+         QStringLiteral("The following invoice(s) could not be posted:\nInvoice %1: The journal voucher does not balance (Debits: 191.25   "
+                        "Credits: 191.24CR   Diff: 0.01CR)")
              .arg(arInvoiceNo),
          1003},
         {"AR payment",
@@ -414,12 +421,17 @@ TEST_P(PostingVouchersTest, AnUnbalancedVoucherLeavesItsDocumentUnpostedWithNoth
              return postWith<receivables::ARPaymentPostingRun, receivables::PmtPostingHooks>(
                  t, [](const auto& left) { return receivables::paymentsNotPostedMessage(left); });
          },
-         "PaymentID", 0, "The following payments were not posted:\nCheque Q-1: journal voucher does not balance", 1004},
+         "PaymentID", 0,
+         "The following payments were not posted:\nCheque Q-1: The journal voucher does not balance (Debits: 350.00   "
+         "Credits: 349.99CR   Diff: 0.01CR)",
+         1004},
     };
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.what);
         const QStringList before = written();
-        EXPECT_EQ(k.post(outOfBalance), std::pair(0, k.named));
+        const auto [posted, named] = k.post(outOfBalance);
+        EXPECT_EQ(posted, 0);
+        EXPECT_EQ(named.toStdString(), k.named.toStdString());
         EXPECT_EQ(written(), before);
 
         EXPECT_EQ(k.post({}), std::pair(1, QString()));
@@ -464,7 +476,7 @@ TEST_P(PostingVouchersTest, AVoucherNamingADeletedAccountLeavesItsDocumentUnpost
          "SubAccountID",
          1,
          {{"SubAccountID", 1}, {"SubAccount", "AB"}, {"SubAccountName", "Dept AB"}},
-         "The following invoices were not posted:\nInvoice INV-1: GL Account not found",
+         "The following invoices were not posted:\nInvoice INV-1: line 1 names GL account 6000 with a sub-account 1 that was deleted",
          1001},
         {"AP cheque: the discount account",
          [&] {
@@ -477,7 +489,7 @@ TEST_P(PostingVouchersTest, AVoucherNamingADeletedAccountLeavesItsDocumentUnpost
          "GLAccountID",
          apDiscounts,
          {{"GLAccountID", apDiscounts}, {"GLAccount", "4900"}, {"AccountName", "Discounts taken"}, {"AccountType", 3}},
-         "The following cheques were not posted:\nCheque 501: GL Account not found",
+         "The following cheques were not posted:\nCheque 501: the discount line names an account that was deleted",
          1002},
         {"AR invoice: the cost of goods account",
          [&] {
@@ -490,10 +502,9 @@ TEST_P(PostingVouchersTest, AVoucherNamingADeletedAccountLeavesItsDocumentUnpost
          "GLAccountID",
          cogs,
          {{"GLAccountID", cogs}, {"GLAccount", "5000"}, {"AccountName", "Cost of goods"}, {"AccountType", 4}},
-         QStringLiteral("The following invoice(s) could not be posted:\nInvoice %1: its journal voucher names an account that does not "
-                        "exist (line 2: GL account ID %2)")
-             .arg(arInvoiceNo)
-             .arg(cogs),
+         QStringLiteral("The following invoice(s) could not be posted:\nInvoice %1: the cost of goods line of line 1 names an account "
+                        "that was deleted")
+             .arg(arInvoiceNo),
          1003},
         {"AR payment: the write-off account",
          [&] {
@@ -506,7 +517,7 @@ TEST_P(PostingVouchersTest, AVoucherNamingADeletedAccountLeavesItsDocumentUnpost
          "GLAccountID",
          writeOff,
          {{"GLAccountID", writeOff}, {"GLAccount", "6100"}, {"AccountName", "Bad debts"}, {"AccountType", 4}},
-         "The following payments were not posted:\nCheque Q-1: GL Account not found",
+         "The following payments were not posted:\nCheque Q-1: the write-off of line 2 names an account that was deleted",
          1004},
     };
     for (const Kind& k : kinds) {
@@ -518,7 +529,9 @@ TEST_P(PostingVouchersTest, AVoucherNamingADeletedAccountLeavesItsDocumentUnpost
         remove.exec();
 
         const QStringList before = written();
-        EXPECT_EQ(k.post(), std::pair(0, k.named));
+        const auto [posted, named] = k.post();
+        EXPECT_EQ(posted, 0);
+        EXPECT_EQ(named.toStdString(), k.named.toStdString());
         EXPECT_EQ(written(), before);
 
         writeRow(db(), table, k.row);

@@ -195,6 +195,19 @@ public:
     //   tx.commit();
     enum class RowHold { Share, Update };
     bool holdRow(const QString& table, const QString& field, const QVariant& value, RowHold how = RowHold::Share);
+    // How long a statement waits for a row another session is writing before
+    // it gives up: SQLite's busy time-out (every write waits that long for
+    // the file), and on the server the wait of holdRowWaiting(). Tests shorten it.
+    static constexpr int DefaultRowWaitMs = 15000;
+    int rowWaitMs() const { return rowWaitMs_; }
+    void setRowWaitMs(int ms);
+    // Holds a row as holdRow (Share) does, but waits up to rowWaitMs() for a
+    // row another session is writing (a record form saving an account), as
+    // any write waits for the rows it needs. InUse: still held elsewhere
+    // after the wait; on the server the statement failed, which spoils the
+    // transaction's level: roll it back.
+    enum class RowWait { Held, Missing, InUse };
+    RowWait holdRowWaiting(const QString& table, const QString& field, const QVariant& value);
     // The same for the row a cursor stands on (Table::rowId()).
     bool holdRecord(const QString& table, qint64 rowId, RowHold how = RowHold::Update);
 
@@ -262,6 +275,7 @@ private:
     // open there (its release goes with the next savepoint of that level), or 0.
     int releaseDue_ = 0;
     quint64 rowLockEpoch_ = 0;
+    int rowWaitMs_ = DefaultRowWaitMs;
 };
 
 // Runs fn; while it fails because a record or table is locked (10258), asks

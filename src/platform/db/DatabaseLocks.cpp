@@ -241,6 +241,42 @@ bool Database::holdRow(const QString& table, const QString& field, const QVarian
     return q.next();
 }
 
+void Database::setRowWaitMs(int ms)
+{
+    rowWaitMs_ = ms;
+    if (engine() == Engine::SQLite) d_->run(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
+}
+
+Database::RowWait Database::holdRowWaiting(const QString& table, const QString& field, const QVariant& value)
+{
+    const TableDef& t = schema_.table(table);
+    const FieldDef* f = t.field(field);
+    if (!f) throw DbError(ErrGeneral, QStringLiteral("Field '%1' not found").arg(field), t.name, {}, field);
+    if (!inTransaction()) throw DbError(ErrGeneral, QStringLiteral("Row of %1 held outside a transaction").arg(t.name), t.name);
+    const QString select =
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = %3 LIMIT 1").arg(sql::quoteId(t.name), sql::quoteId(f->name), sql::param(engine(), *f));
+    const QVariantList binds{sql::toDb(engine(), *f, value)};
+    // Locally the transaction's single writer waited for the file already.
+    if (engine() != Engine::PostgreSQL) return d_->run(select, binds, t.name).next() ? RowWait::Held : RowWait::Missing;
+    // The wait applies to this hold only: the transaction's own lock time-out comes back after it.
+    QSqlQuery set = d_->run(QStringLiteral("SELECT b.before, set_config('lock_timeout', ?, true) "
+                                           "FROM (SELECT current_setting('lock_timeout') AS before OFFSET 0) AS b"),
+                            {QStringLiteral("%1ms").arg(rowWaitMs_)});
+    const QString before = set.next() ? set.value(0).toString() : QStringLiteral("0");
+    set.finish();
+    bool found = false;
+    try {
+        QSqlQuery q = d_->run(select + QStringLiteral(" FOR SHARE"), binds, t.name);
+        found = q.next();
+        q.finish();
+    } catch (const DbError& e) {
+        if (e.code() != ErrRecordLocked) throw;
+        return RowWait::InUse; // the lock time-out: the level is spoiled and goes back with its rollback
+    }
+    d_->run(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {before}).finish();
+    return found ? RowWait::Held : RowWait::Missing;
+}
+
 bool Database::holdRecord(const QString& table, qint64 rowId, RowHold how)
 {
     const TableDef& t = schema_.table(table);
