@@ -443,8 +443,36 @@ bool TfrmKT7::repairCompanyTable(const QString& prefix, const QString& folder, c
     return true;
 }
 
+namespace {
+
+// The dialogs that open and close companies themselves.
+const QStringList& companyDialogs()
+{
+    static const QStringList names = {QStringLiteral("frmCompanyDatabase"), QStringLiteral("frmOrganizeCompanies"),
+                                      QStringLiteral("frmSelectCompany"), QStringLiteral("frmWelcome")};
+    return names;
+}
+
+// Frees every registered window of the company: all but the main window, the
+// company dialogs, and the calendar, dialer and preview of the whole run.
+void discardCompanyWindows(const QWidget* main)
+{
+    const QStringList kept =
+        companyDialogs() + QStringList{QStringLiteral("frmCalendar"), QStringLiteral("frmDialer"), QStringLiteral("frmPreview")};
+    for (QWidget* w : ui::windowsInCreationOrder())
+        if (w != main && !kept.contains(w->objectName())) w->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dmLookUps().closeAll(); // the shared lookup cursors let go of the company
+}
+
+} // namespace
+
+// Ends the company session. No window outlives the session it reads: those
+// still there (hidden single-instance lists, filter dialogs) go first, then
+// the company's tables and the session itself.
 void TfrmKT7::endSession()
 {
+    discardCompanyWindows(this);
     yourCompanyPending_ = false;
     setUsers(nullptr);
     tblUsers_.reset();
@@ -484,15 +512,8 @@ bool TfrmKT7::closeOtherWindows(const QStringList& except)
 
 void TfrmKT7::CloseCompany()
 {
-    static const QStringList companyDialogs = {QStringLiteral("frmCompanyDatabase"), QStringLiteral("frmOrganizeCompanies"),
-                                               QStringLiteral("frmSelectCompany"), QStringLiteral("frmWelcome")};
-    if (!closeOtherWindows(companyDialogs)) throw UserError(QStringLiteral("All forms must be closed before changing to another company"));
-    const QStringList kept =
-        companyDialogs + QStringList{QStringLiteral("frmCalendar"), QStringLiteral("frmDialer"), QStringLiteral("frmPreview")};
-    for (QWidget* w : ui::windowsInCreationOrder())
-        if (w != this && !kept.contains(w->objectName())) w->deleteLater();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    dmLookUps().closeAll(); // the shared lookup cursors let go of the company
+    if (!closeOtherWindows(companyDialogs()))
+        throw UserError(QStringLiteral("All forms must be closed before changing to another company"));
     closeSession();
 }
 
