@@ -13,7 +13,7 @@
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "database/CompanyDatabase.h"
-#include "platform/db/ListedName.h"
+#include "platform/db/ReopenAdvice.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/Table.h"
 #include "shell/AboutForm.h"
@@ -352,6 +352,13 @@ QString listedName(const QString& companyName, const QString& folder)
     return {};
 }
 
+// How the user reopens the company after its server connection broke with
+// locks held: through the company list, by the name it is listed by.
+QString reopenAdvice(const QString& listed)
+{
+    return QStringLiteral("File > Companies, then %1").arg(listed.isEmpty() ? QStringLiteral("the company's name") : listed);
+}
+
 } // namespace
 
 bool TfrmKT7::OpenCompany(const QString& companyName, const QString& folder)
@@ -388,8 +395,8 @@ bool TfrmKT7::OpenCompany(const QString& companyName, const QString& folder)
     DatabaseDir = folder;
     try {
         openCompanyTables(session ? std::move(session) : connectCompany(folder));
-        // A lost server's message names it so, for reopening it.
-        db::setListedName(database::company(), listedName(companyName, folder));
+        // A lost server's message says how to reopen it.
+        db::setReopenAdvice(database::company(), reopenAdvice(listedName(companyName, folder)));
     } catch (const db::DbError& e) {
         if (e.code() != db::ErrCorrupt) {
             endSession();
@@ -420,7 +427,7 @@ bool TfrmKT7::repairCompanyTable(const QString& prefix, const QString& folder, c
     try {
         db::Database::rebuildDamagedTable(companyLocation(folder), database::companySchema(), QStringLiteral("Company"));
         openCompanyTables(connectCompany(folder));
-        db::setListedName(database::company(), listedName(QString(), folder));
+        db::setReopenAdvice(database::company(), reopenAdvice(listedName(QString(), folder)));
         if (tblCompany_->isEmpty()) {
             // A placeholder record, so the company opens again; the user completes
             // it in Your Company once logged in.
