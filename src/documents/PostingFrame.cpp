@@ -55,21 +55,44 @@ PostingLoop::PostingLoop(db::Database& db, PostingCounts& counts, PostingProgres
 {
 }
 
+namespace {
+
+// The end of a run the lost connection stopped part-way.
+QString stoppedPartWay(int posted)
+{
+    return QStringLiteral("The posting stopped part-way: %1 document(s) were posted before the connection was lost. The rest are "
+                          "still unposted; post them once the company is reopened.")
+        .arg(posted);
+}
+
+} // namespace
+
 void PostingLoop::run(int total, const std::function<void()>& documents)
 {
     if (progress_.started) progress_.started(total);
-    if (batchSize_ > 0) batch_.emplace(db_);
     try {
-        documents();
-    } catch (...) {
-        // Keep the documents before the failing one. Should that commit fail
-        // too, the guard undoes the batch.
-        if (batch_) batch_->commit();
+        if (batchSize_ > 0) batch_.emplace(db_);
+        try {
+            documents();
+        } catch (...) {
+            // Keep the documents before the failing one. Should that commit
+            // fail too, the guard undoes the batch.
+            commitBatch();
+            throw;
+        }
+        commitBatch();
+    } catch (const db::DbError& e) {
         batch_.reset();
-        throw;
+        if (e.code() != db::ErrConnectionLost) throw;
+        throw db::DbError(e.code(), e.message() + QStringLiteral("\n\n") + stoppedPartWay(committed_), e.tableName());
     }
+}
+
+void PostingLoop::commitBatch()
+{
     if (batch_) batch_->commit();
     batch_.reset();
+    committed_ = counts_.posted;
 }
 
 PostingOutcome PostingLoop::post(const std::function<bool()>& write, const std::function<void()>& outOfRange)
@@ -88,6 +111,7 @@ PostingOutcome PostingLoop::post(const std::function<bool()>& write, const std::
     }
     if (outcome == PostingOutcome::Posted) ++counts_.posted;
     else if (outcome == PostingOutcome::PostedElsewhere) ++counts_.postedElsewhere;
+    if (!batch_) committed_ = counts_.posted; // its own transaction, committed
     step();
     return outcome;
 }
@@ -98,6 +122,7 @@ void PostingLoop::step()
 {
     if (batch_ && ++inBatch_ >= batchSize_) {
         batch_->commitAndBegin();
+        committed_ = counts_.posted;
         inBatch_ = 0;
     }
     if (progress_.stepped) progress_.stepped(++done_);

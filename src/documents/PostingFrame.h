@@ -100,7 +100,10 @@ public:
     // Tells `started` the total, then runs `documents`, which hands each
     // document to post() or passOver(). An error ends the run and is
     // rethrown: the failing document is rolled back already (its own
-    // savepoint), the ones before it are committed.
+    // savepoint), the ones before it are committed. When the connection to
+    // the server was lost, the documents of the batch in hand went with it:
+    // the error then also says how many were posted before, and that the
+    // rest wait for the run to be started again.
     void run(int total, const std::function<void()>& documents);
 
     // Posts one document in its own transaction: `write` claims it
@@ -116,6 +119,7 @@ public:
 
 private:
     void step();
+    void commitBatch();
 
     db::Database& db_;
     PostingCounts& counts_;
@@ -124,6 +128,7 @@ private:
     std::optional<db::Transaction> batch_;
     int inBatch_ = 0;
     int done_ = 0;
+    int committed_ = 0; // documents posted by this run and committed
 };
 
 // The unposted documents, read again a slice at a time in key order:

@@ -13,7 +13,7 @@
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
 #include "database/CompanyDatabase.h"
-#include "platform/db/ListedName.h"
+#include "platform/db/ReopenAdvice.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/Table.h"
 #include "shell/AboutForm.h"
@@ -352,6 +352,13 @@ QString listedName(const QString& companyName, const QString& folder)
     return {};
 }
 
+// How the user reopens the company after its server connection broke with
+// locks held: through the company list, by the name it is listed by.
+QString reopenAdvice(const QString& listed)
+{
+    return QStringLiteral("File > Companies, then %1").arg(listed.isEmpty() ? QStringLiteral("the company's name") : listed);
+}
+
 } // namespace
 
 bool TfrmKT7::OpenCompany(const QString& companyName, const QString& folder)
@@ -388,8 +395,8 @@ bool TfrmKT7::OpenCompany(const QString& companyName, const QString& folder)
     DatabaseDir = folder;
     try {
         openCompanyTables(session ? std::move(session) : connectCompany(folder));
-        // A lost server's message names it so, for reopening it.
-        db::setListedName(database::company(), listedName(companyName, folder));
+        // A lost server's message says how to reopen it.
+        db::setReopenAdvice(database::company(), reopenAdvice(listedName(companyName, folder)));
     } catch (const db::DbError& e) {
         if (e.code() != db::ErrCorrupt) {
             endSession();
@@ -420,7 +427,7 @@ bool TfrmKT7::repairCompanyTable(const QString& prefix, const QString& folder, c
     try {
         db::Database::rebuildDamagedTable(companyLocation(folder), database::companySchema(), QStringLiteral("Company"));
         openCompanyTables(connectCompany(folder));
-        db::setListedName(database::company(), listedName(QString(), folder));
+        db::setReopenAdvice(database::company(), reopenAdvice(listedName(QString(), folder)));
         if (tblCompany_->isEmpty()) {
             // A placeholder record, so the company opens again; the user completes
             // it in Your Company once logged in.
@@ -443,8 +450,36 @@ bool TfrmKT7::repairCompanyTable(const QString& prefix, const QString& folder, c
     return true;
 }
 
+namespace {
+
+// The dialogs that open and close companies themselves.
+const QStringList& companyDialogs()
+{
+    static const QStringList names = {QStringLiteral("frmCompanyDatabase"), QStringLiteral("frmOrganizeCompanies"),
+                                      QStringLiteral("frmSelectCompany"), QStringLiteral("frmWelcome")};
+    return names;
+}
+
+// Frees every registered window of the company: all but the main window, the
+// company dialogs, and the calendar, dialer and preview of the whole run.
+void discardCompanyWindows(const QWidget* main)
+{
+    const QStringList kept =
+        companyDialogs() + QStringList{QStringLiteral("frmCalendar"), QStringLiteral("frmDialer"), QStringLiteral("frmPreview")};
+    for (QWidget* w : ui::windowsInCreationOrder())
+        if (w != main && !kept.contains(w->objectName())) w->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dmLookUps().closeAll(); // the shared lookup cursors let go of the company
+}
+
+} // namespace
+
+// Ends the company session. No window outlives the session it reads: those
+// still there (hidden single-instance lists, filter dialogs) go first, then
+// the company's tables and the session itself.
 void TfrmKT7::endSession()
 {
+    discardCompanyWindows(this);
     yourCompanyPending_ = false;
     setUsers(nullptr);
     tblUsers_.reset();
@@ -484,15 +519,8 @@ bool TfrmKT7::closeOtherWindows(const QStringList& except)
 
 void TfrmKT7::CloseCompany()
 {
-    static const QStringList companyDialogs = {QStringLiteral("frmCompanyDatabase"), QStringLiteral("frmOrganizeCompanies"),
-                                               QStringLiteral("frmSelectCompany"), QStringLiteral("frmWelcome")};
-    if (!closeOtherWindows(companyDialogs)) throw UserError(QStringLiteral("All forms must be closed before changing to another company"));
-    const QStringList kept =
-        companyDialogs + QStringList{QStringLiteral("frmCalendar"), QStringLiteral("frmDialer"), QStringLiteral("frmPreview")};
-    for (QWidget* w : ui::windowsInCreationOrder())
-        if (w != this && !kept.contains(w->objectName())) w->deleteLater();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    dmLookUps().closeAll(); // the shared lookup cursors let go of the company
+    if (!closeOtherWindows(companyDialogs()))
+        throw UserError(QStringLiteral("All forms must be closed before changing to another company"));
     closeSession();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/system/Environment.h"
 #include "platform/system/IniFile.h"
 #include "platform/system/Paths.h"
+#include "platform/system/Version.h"
 #include "platform/ui/WindowRegistry.h"
 #include "sample/SampleCompany.h"
 #include "shell/KT7Form.h"
@@ -232,6 +233,111 @@ void expectStartingRows()
     EXPECT_EQ(rowCount(QStringLiteral("Warehse")), 1);
 }
 
+// A company with its record and `accounts` GL accounts, at `location`.
+void makeCompany(const db::CompanyLocation& location, const QString& name, int accounts)
+{
+    db::CreateOptions options;
+    options.inExistingDatabase = location.engine == db::Engine::PostgreSQL; // the administrator made the database
+    if (location.engine == db::Engine::SQLite) QDir().mkpath(location.folder);
+    auto d = database::createCompanyTables(location, options);
+    db::Table c(*d, QStringLiteral("Company"));
+    c.open();
+    c.insert();
+    c.setValue(QStringLiteral("CompanyNo"), 1);
+    c.setValue(QStringLiteral("CompanyName"), name);
+    c.setValue(QStringLiteral("FiscalYear"), 2026);
+    c.setValue(QStringLiteral("ApplicationVersion"), programVersion());
+    c.setValue(QStringLiteral("BackupOnExit"), 2); // never: the program ends without a question
+    c.post();
+    db::Table a(*d, QStringLiteral("GLAccnt"));
+    a.open();
+    for (int i = 1; i <= accounts; ++i) {
+        a.insert();
+        a.setValue(QStringLiteral("GLAccountID"), i);
+        a.setValue(QStringLiteral("GLAccount"), QString::number(1000 + i));
+        a.setValue(QStringLiteral("AccountName"), QStringLiteral("Account %1").arg(i));
+        a.setValue(QStringLiteral("AccountType"), 1);
+        a.post();
+    }
+}
+
+// Two companies under File > Companies, "Acme" with 2 accounts and "Beta"
+// with 3: each company's windows go with it, whether the user goes to the
+// other company and back, or the program ends, and the windows open afresh on
+// the company open now.
+void expectWindowsGoWithTheirCompany(const db::CompanyLocation& acme, const db::CompanyLocation& beta)
+{
+    makeCompany(acme, QStringLiteral("Acme Ltd"), 2);
+    makeCompany(beta, QStringLiteral("Beta Inc"), 3);
+    auto where = [](const db::CompanyLocation& l) { return l.engine == db::Engine::SQLite ? l.folder : l.databaseName; };
+    TfrmKT7::settings().writeString(QStringLiteral("Companies"), QStringLiteral("Acme"), where(acme));
+    TfrmKT7::settings().writeString(QStringLiteral("Companies"), QStringLiteral("Beta"), where(beta));
+
+    auto main = std::make_unique<TfrmKT7>(CommandLine{});
+    ProgramObjects objects(*main);
+    auto company = [&](const char* name) {
+        for (QAction* a : main->CompanyItems)
+            if (a->data().toString() == QLatin1String(name)) return a;
+        ADD_FAILURE() << "no company item " << name;
+        return static_cast<QAction*>(nullptr);
+    };
+    // The chart of accounts and the banks list as the menus open them, then
+    // closed (hidden, kept for the next use while the company stays open).
+    struct Opened {
+        QPointer<QWidget> accounts, banks;
+    };
+    auto openWindows = [&](int accounts) {
+        menuCommand(*main, "mnuAccounts")->trigger();
+        menuCommand(*main, "mnuBanks")->trigger();
+        Opened o{ui::findWindow(QStringLiteral("frmGLAccounts")), ui::findWindow(QStringLiteral("frmBanks"))};
+        auto* chart = qobject_cast<ledger::TfrmGLAccounts*>(o.accounts.data());
+        EXPECT_NE(chart, nullptr);
+        EXPECT_NE(o.banks, nullptr);
+        if (chart) {
+            EXPECT_TRUE(chart->isVisible());
+            EXPECT_EQ(chart->tblGLAccnt->recordCount(), accounts);
+        }
+        for (QWidget* w : {o.accounts.data(), o.banks.data()})
+            if (w) w->close();
+        return o;
+    };
+    auto expectGone = [](const Opened& o, const char* when) {
+        EXPECT_TRUE(o.accounts.isNull()) << "the chart of accounts outlived its company " << when;
+        EXPECT_TRUE(o.banks.isNull()) << "the banks list outlived its company " << when;
+    };
+
+    company("Acme")->trigger();
+    ASSERT_EQ(main->txtCompanyName->text(), QStringLiteral("Acme Ltd"));
+    Opened first = openWindows(2);
+    company("Beta")->trigger();
+    ASSERT_EQ(main->txtCompanyName->text(), QStringLiteral("Beta Inc"));
+    expectGone(first, "when another company opened");
+    Opened second = openWindows(3);
+    company("Acme")->trigger();
+    ASSERT_EQ(main->txtCompanyName->text(), QStringLiteral("Acme Ltd"));
+    expectGone(second, "when another company opened");
+    Opened again = openWindows(2);
+
+    // The program ends with the windows closed (hidden): they go before the company.
+    main->close();
+    main.reset();
+    expectGone(again, "when the program ended");
+    EXPECT_EQ(database::currentCompany(), nullptr);
+    for (QWidget* w : ui::windowsInCreationOrder()) {
+        EXPECT_TRUE(w->objectName() == QLatin1String("frmCalendar") || w->objectName() == QLatin1String("frmDialer"))
+            << w->objectName().toStdString() << " outlived the program's company";
+    }
+
+    // The next start opens the windows afresh on its company.
+    auto next = std::make_unique<TfrmKT7>(CommandLine{});
+    ProgramObjects nextObjects(*next);
+    main.swap(next);
+    company("Beta")->trigger();
+    ASSERT_EQ(main->txtCompanyName->text(), QStringLiteral("Beta Inc"));
+    openWindows(3);
+    main->close();
+}
+
 struct SampleCase {
     const char* country;
     const char* companyName;
@@ -363,6 +469,12 @@ TEST_F(StartUpFlowTest, NewCompanyRunsTheWizardThenTheListHoldsItAndTheSampleOpe
     EXPECT_EQ(again->txtCompanyName->text(), QStringLiteral("Sample Data"));
     EXPECT_TRUE(moduleMenusEnabled(*again));
     again->close();
+}
+
+TEST_F(StartUpFlowTest, AWindowNeverOutlivesItsCompany)
+{
+    expectWindowsGoWithTheirCompany(db::CompanyLocation::local(QDir(dir.path()).filePath(QStringLiteral("Acme"))),
+                                    db::CompanyLocation::local(QDir(dir.path()).filePath(QStringLiteral("Beta"))));
 }
 
 TEST_F(StartUpFlowTest, WelcomeOwnCompanyRunsNewCompanyAndItsWizard)
@@ -515,6 +627,11 @@ TEST_F(ServerStartUpTest, WelcomeTakesANewOfficeToItsSampleCompanyOnTheServerAsk
     const QByteArray written = ini.readAll();
     EXPECT_TRUE(written.contains(QByteArray("Database=").append(sampleDb.toUtf8())));
     EXPECT_FALSE(written.contains(password.toUtf8())) << "the server password is never written";
+}
+
+TEST_F(ServerStartUpTest, AWindowNeverOutlivesItsCompany)
+{
+    expectWindowsGoWithTheirCompany(test::pgLocation(serverDatabase()), test::pgLocation(serverDatabase()));
 }
 
 TEST_F(ServerStartUpTest, ACompanyInADatabaseTheRoleDoesNotOwnIsRefusedAndTheOpenCompanyStays)

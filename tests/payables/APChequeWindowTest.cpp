@@ -926,6 +926,32 @@ TEST_P(APChequeWindowTest, NewChequeDialogDatesAndPeriod)
     period->setFocus();
     EXPECT_EQ(due->text(), "31 Dec 99");
     EXPECT_EQ(due->date(), QDate(1899, 12, 31));
+    // Shown again, whatever is typed over that date and given up with
+    // Cancel, the dialog puts back the date it held, never its shown text
+    // read again (which would be 1999). Shown again, the dialog is made the
+    // active window of the program's windows too: hidden and shown, it stays
+    // the platform's focus window, which the windows never hear of, so that
+    // moving the focus alone would send no focus events and take nothing typed.
+    auto showAgain = [d] {
+        d->show();
+        QApplication::setActiveWindow(d);
+        return QTest::qWaitForWindowActive(d) && d->isActiveWindow();
+    };
+    for (const char* typed : {"01/02/08", "02/30/00", ""}) {
+        SCOPED_TRACE(typed);
+        d->hide();
+        ASSERT_TRUE(showAgain());
+        due->setFocus();
+        ASSERT_TRUE(due->hasFocus());
+        due->selectAll();
+        QTest::keyClick(due, Qt::Key_Backspace);
+        QTest::keyClicks(due, QString::fromLatin1(typed));
+        QTest::mouseClick(d->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(due->text(), "31 Dec 99");
+        EXPECT_EQ(due->date(), QDate(1899, 12, 31));
+    }
+    ASSERT_TRUE(showAgain());
     // A day that does not exist keeps the focus on the date.
     due->setFocus();
     due->setText("02/30/00");

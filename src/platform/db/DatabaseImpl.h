@@ -50,10 +50,11 @@ struct Database::Impl {
     // refused until the company is reopened.
     mutable bool mustReopen = false;
     mutable QString lostWords; // the server's (or client library's) own words
-    QString listedName;        // the company's name under File > Companies
-    // Server: a record lock or exclusive use is held (an editor, maintenance),
-    // which the session cannot give back once the connection has broken.
-    bool holdsRecordsOrExclusive() const;
+    QString reopenAdvice;      // how the user reopens the company (setReopenAdvice)
+    // Server: a record lock, a table lock or exclusive use is held (an editor,
+    // a posting run, maintenance), which the session cannot give back once
+    // the connection has broken.
+    bool holdsLocks() const;
 
     QSqlDatabase db() const { return QSqlDatabase::database(connName, false); }
     Engine engine() const { return owner->engine(); }

@@ -4,8 +4,8 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/DatabaseImpl.h"
-#include "platform/db/ListedName.h"
 #include "platform/db/Money.h"
+#include "platform/db/ReopenAdvice.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -23,6 +23,11 @@ QString errorText(const QSqlError& e)
 {
     QString text = e.databaseText().trimmed();
     if (text.isEmpty()) text = e.text().trimmed();
+    // The server driver puts the error's code in brackets after the words,
+    // empty brackets when the client library made the error itself (a
+    // connection that broke): those say nothing.
+    static const QRegularExpression noCode(QStringLiteral("\\s*\\(\\)$"));
+    text.remove(noCode);
     // Qt refuses a statement on a connection it no longer counts as open
     // without setting any error.
     if (text.isEmpty()) text = QStringLiteral("The connection to the database is not open");
@@ -157,16 +162,16 @@ DbError Database::Impl::lostError() const
 {
     // The server's words on lines of their own, under the sentence that says what happened.
     QString text = QStringLiteral("The connection to the database server was lost:\n") + lostWords.trimmed();
-    if (mustReopen)
-        text += QStringLiteral("\n\nThe locks this workstation held ended with the connection, so the company must be reopened: "
-                               "File > Companies, then %1.")
-                    .arg(listedName.isEmpty() ? QStringLiteral("the company's name") : listedName);
+    if (mustReopen) {
+        text += QStringLiteral("\n\nThe locks this workstation held ended with the connection, so the company must be reopened");
+        text += reopenAdvice.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + reopenAdvice + QStringLiteral(".");
+    }
     return DbError(ErrConnectionLost, text);
 }
 
-bool Database::Impl::holdsRecordsOrExclusive() const
+bool Database::Impl::holdsLocks() const
 {
-    bool held = exclusive;
+    bool held = exclusive || !tablesLocked.isEmpty();
     for (const auto& rows : recordsLocked) held = held || !rows.isEmpty();
     return held;
 }
@@ -176,7 +181,7 @@ DbError Database::Impl::connectionLost(const QString& words) const
     lost = true;
     lostWords = words;
     // Those locks lapsed with the connection: the very first message says so.
-    if (holdsRecordsOrExclusive()) mustReopen = true;
+    if (holdsLocks()) mustReopen = true;
     return lostError();
 }
 
@@ -189,7 +194,7 @@ void Database::Impl::ensureConnected() const
     // Locks went with the connection. One still held means its holder (an
     // open editor, a posting run, maintenance) counts on a guarantee that
     // lapsed meanwhile; only reopening the company gives it back soundly.
-    if (holdsRecordsOrExclusive() || !tablesLocked.isEmpty()) {
+    if (holdsLocks()) {
         mustReopen = true;
         throw lostError();
     }
@@ -463,7 +468,7 @@ void Database::execPrepared(QSqlQuery& q, const QVariantList& binds, const QStri
 
 void Database::setStatementHook(std::function<void(const QString&)> hook) { d_->statementHook = std::move(hook); }
 
-void setListedName(Database& db, const QString& name) { db.impl().listedName = name; }
+void setReopenAdvice(Database& db, const QString& howToReopen) { db.impl().reopenAdvice = howToReopen; }
 
 // ---------------------------------------------------------------- scope guards
 

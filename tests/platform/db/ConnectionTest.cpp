@@ -4,7 +4,7 @@
 #include "EngineFixture.h"
 
 #include "platform/db/DatabaseImpl.h"
-#include "platform/db/ListedName.h"
+#include "platform/db/ReopenAdvice.h"
 #include "platform/db/Query.h"
 #include "support/OwnPgCluster.h"
 
@@ -148,19 +148,19 @@ Failure failureOf(const std::function<void()>& command)
 }
 
 // The lines of the lost-connection message: what happened, then the
-// server's own words from the next line on; when the session's locks lapsed,
-// a blank line and how to reopen the company (`listed`: by its name under
-// File > Companies, when the session knows it).
-void expectLostLines(const QString& text, bool reopen, const QString& listed = {})
+// server's own words from the next line on (never closed by empty brackets);
+// when the session's locks lapsed, a blank line and that the company must be
+// reopened, then how, in the words the session was given (`advice`).
+void expectLostLines(const QString& text, bool reopen, const QString& advice = {})
 {
     SCOPED_TRACE(text.toStdString());
     const QStringList lines = text.split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), reopen ? 4 : 2);
     EXPECT_EQ(lines.first(), QStringLiteral("The connection to the database server was lost:"));
     EXPECT_GT(lines[1].trimmed().size(), 5) << "the server's words start a line of their own";
-    const QString reopenLine = QStringLiteral("The locks this workstation held ended with the connection, so the company must be "
-                                              "reopened: File > Companies, then %1.")
-                                   .arg(listed.isEmpty() ? QStringLiteral("the company's name") : listed);
+    EXPECT_FALSE(text.contains(QLatin1String("()")));
+    const QString reopenLine = QStringLiteral("The locks this workstation held ended with the connection, so the company must be reopened")
+                               + (advice.isEmpty() ? QStringLiteral(".") : QStringLiteral(": %1.").arg(advice));
     if (reopen) {
         EXPECT_EQ(lines.last(), reopenLine);
         EXPECT_EQ(lines[lines.size() - 2], QString());
@@ -204,22 +204,6 @@ TEST(LostServer, IsReportedAndTheNextCommandReconnects)
     // The company lock is held again: maintenance elsewhere is refused.
     EXPECT_EQ(failureOf([&] { Database::open(loc, schema, true); }).code, ErrTableLocked);
 
-    // A posting run's document when the server restarts mid-way: that
-    // document is refused as a whole, its guards give the lapsed locks back
-    // without the server, and the next command works.
-    {
-        const Failure f = failureOf([&] {
-            TableLock lock(*db, "Bank");
-            Transaction tx(*db);
-            addBank(*db, 2, "Second");
-            if (!cluster.restart()) throw std::runtime_error("restart failed");
-            addBank(*db, 3, "Third");
-            tx.commit();
-        });
-        EXPECT_EQ(f.code, ErrConnectionLost) << f.text.toStdString();
-        EXPECT_FALSE(db->inTransaction());
-    }
-    EXPECT_EQ(banksAbove(*db, 0), 1) << "nothing of the interrupted document is written";
     // A transaction that caught the failure and carried on never reaches the new connection.
     {
         Transaction tx(*db);
@@ -231,25 +215,99 @@ TEST(LostServer, IsReportedAndTheNextCommandReconnects)
     }
     EXPECT_EQ(banksAbove(*db, 0), 1);
 
-    // An editor's record lock that lapsed with the connection cannot be given
-    // back soundly (another workstation may have changed the record
-    // meanwhile): the session asks for the company to be reopened, by the
-    // name it is listed by, from the first message on, and stays so after
-    // the editor lets go.
-    setListedName(*db, QStringLiteral("Acme Ltd"));
-    {
-        RecordLock editor(*db, "Bank", 1);
-        ASSERT_TRUE(cluster.restart());
-        for (int attempt = 1; attempt <= 2; ++attempt) {
-            const Failure f = failureOf([&] { banksAbove(*db, 0); });
-            EXPECT_EQ(f.code, ErrConnectionLost) << "attempt " << attempt;
-            expectLostLines(f.text, true, QStringLiteral("Acme Ltd"));
-        }
+    // Locks that lapsed with the connection cannot be given back soundly
+    // (another workstation may have taken them and changed the rows
+    // meanwhile): a posting run's table lock, an editor's record lock. The
+    // session asks for the company to be reopened from the first message on,
+    // in the words it was given, if any, and stays so after the holder lets
+    // go; reopened, it works.
+    struct Held {
+        const char* name;
+        // Runs `body` while the lock is held.
+        std::function<void(Database&, const std::function<void()>& body)> holding;
+        QString advice;
+    };
+    const Held held[] = {
+        {"a posting run's table lock",
+         [](Database& d, const std::function<void()>& body) {
+             TableLock lock(d, "Bank");
+             body();
+         },
+         {}},
+        {"an editor's record lock",
+         [](Database& d, const std::function<void()>& body) {
+             RecordLock editor(d, "Bank", 1);
+             body();
+         },
+         QStringLiteral("File > Companies, then Acme Ltd")},
+    };
+    for (const Held& h : held) {
+        SCOPED_TRACE(h.name);
+        if (!h.advice.isEmpty()) setReopenAdvice(*db, h.advice);
+        h.holding(*db, [&] {
+            // A document in hand when the server restarts is refused as a whole.
+            const Failure f = failureOf([&] {
+                Transaction tx(*db);
+                addBank(*db, 2, "Second");
+                if (!cluster.restart()) throw std::runtime_error("restart failed");
+                addBank(*db, 3, "Third");
+                tx.commit();
+            });
+            EXPECT_EQ(f.code, ErrConnectionLost);
+            expectLostLines(f.text, true, h.advice);
+            EXPECT_FALSE(db->inTransaction());
+            const Failure next = failureOf([&] { banksAbove(*db, 0); });
+            EXPECT_EQ(next.code, ErrConnectionLost);
+            expectLostLines(next.text, true, h.advice);
+        });
+        expectLostLines(failureOf([&] { banksAbove(*db, 0); }).text, true, h.advice);
+        db.reset();
+        db = Database::open(loc, schema);
+        EXPECT_EQ(banksAbove(*db, 0), 1) << "nothing of the interrupted document is written";
     }
-    expectLostLines(failureOf([&] { banksAbove(*db, 0); }).text, true, QStringLiteral("Acme Ltd"));
     db.reset();
-    db = Database::open(loc, schema);
-    EXPECT_EQ(banksAbove(*db, 0), 1);
+    Database::dropCompany(loc);
+}
+// A session the server ends (an administrator, a server restart): whatever
+// the statement, its message gives the server's words and no empty brackets
+// of a code the client library did not have; holding no lock, the next
+// command connects again.
+TEST(LostServer, ASessionTheServerEndsIsReportedInTheServersWords)
+{
+    if (!kt7::test::pgAvailable()) GTEST_SKIP() << kt7::test::pgMissingMessage();
+    const CompanyLocation loc = kt7::test::pgLocation(kt7::test::uniqueDbName());
+    const Schema schema = kt7::test::testSchema();
+    auto db = Database::createCompany(loc, schema);
+    auto other = Database::open(loc, schema);
+    addBank(*db, 1, "First");
+    const struct {
+        const char* name;
+        std::function<void()> command;
+    } commands[] = {
+        {"a kept statement with values", [&] { banksAbove(*db, 0); }},
+        {"a transaction",
+         [&] {
+             Transaction tx(*db);
+             addBank(*db, 2, "Second");
+             tx.commit();
+         }},
+        {"a statement without values", [&] { db->impl().run(QStringLiteral("SELECT 1")); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.name);
+        QSqlQuery p = db->impl().run(QStringLiteral("SELECT pg_backend_pid()"));
+        ASSERT_TRUE(p.next());
+        const int pid = p.value(0).toInt();
+        p = QSqlQuery();
+        QSqlQuery end = other->impl().run(QStringLiteral("SELECT pg_terminate_backend(?, 30000)"), {pid}); // waits until it has ended
+        ASSERT_TRUE(end.next() && end.value(0).toBool());
+        end = QSqlQuery();
+        const Failure f = failureOf(c.command);
+        EXPECT_EQ(f.code, ErrConnectionLost) << f.text.toStdString();
+        expectLostLines(f.text, false);
+        EXPECT_EQ(banksAbove(*db, 0), 1) << "the next command connects again";
+    }
     db.reset();
+    other.reset();
     Database::dropCompany(loc);
 }
