@@ -118,12 +118,14 @@ bool saveEntry(QWidget* window, const std::function<void()>& takeHeader, const s
 
 void closeEntryWindow(const EntryClose& close, QCloseEvent* event)
 {
+    // A value still in an open cell editor is part of what the question asks
+    // about, also on a stored document nothing else has changed yet.
+    if (!*close.closing) close.commit();
     if (*close.closing || !close.changing()) {
         discardOnClose(close.discard);
         event->accept();
         return;
     }
-    close.commit();
     if (close.untouched()) {
         discardOnClose(close.discard);
         event->accept();

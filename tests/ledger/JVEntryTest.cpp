@@ -596,6 +596,41 @@ TEST_P(JVEntryTest, ClosingAChangedVoucherAsksAndNoDiscards)
     delete alive.data();
 }
 
+// An amount still in the open cell editor of a stored voucher nothing else
+// changed is part of what the close box asks about: Cancel keeps the window
+// with the amount as typed, No gives it up and leaves the voucher as stored.
+TEST_P(JVEntryTest, ClosingWithAnAmountStillInItsCellAsks)
+{
+    const int id = storeVoucher(1951, {{cash, 100}, {sales, -100}});
+    const auto before = storedLines(id);
+    auto* w = new ledger::TfrmJV(db());
+    QPointer<ledger::TfrmJV> alive(w);
+    ASSERT_TRUE(w->openVoucher(id));
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_FALSE(w->entry().changing());
+    w->grid->setFocus();
+    w->grid->setCurrentCell(0, 0);
+    w->grid->edit(w->grid->currentIndex());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor && w->grid->isAncestorOf(editor)) << "the amount's cell editor";
+    editor->selectAll();
+    QTest::keyClicks(editor, "7");
+    {
+        ScriptedPrompt prompt;
+        prompt.expect("Do you want to save changes?", ui::Cancel);
+        EXPECT_FALSE(w->close()) << "Cancel keeps the window";
+    }
+    EXPECT_EQ(w->grid->item(0, 0)->text(), "7.00");
+    {
+        ScriptedPrompt prompt;
+        prompt.expect("Do you want to save changes?", ui::No);
+        w->close();
+    }
+    EXPECT_EQ(storedLines(id), before);
+    delete alive.data();
+}
+
 TEST_P(JVEntryTest, SubLedgerVoucherShowsItsVendor)
 {
     insertRow(db(), "Vendor", {{"VendorID", 7}, {"VendorNo", "V7"}, {"VendorName", "Acme Supply"}});

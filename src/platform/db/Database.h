@@ -33,9 +33,10 @@
 // transaction open then is refused as a whole. The next statement outside a
 // transaction connects again and takes the company lock again. Record, table
 // and exclusive locks end with the connection on the server; while one is
-// still held at that point (an open editor), the session refuses every
-// statement with the same error, saying that the company must be reopened
-// and how (File > Companies, then the company's name).
+// still held at that point (an open editor, a posting run), the session
+// refuses every statement with the same error, saying that the company must
+// be reopened, followed by the words the program gave for how
+// (setReopenAdvice).
 //
 // Hold every lock and transaction through the scope guards at the end of this
 // header (Transaction, RecordLock, TableLock, ExclusiveUse): they release on
