@@ -372,7 +372,9 @@ bool TfrmGLBudgetAccount::eventFilter(QObject* watched, QEvent* event)
             editGLAccount->setText(entry_->accountNumber());
             return true;
         }
-        if (k->key() == Qt::Key_Escape && watched == editGLYear) { // the year held, a refused typing undone too
+        // Esc undoes the year's typing, a refused one too: the year held comes
+        // back and the form stays, as Esc in the account edit.
+        if (k->key() == Qt::Key_Escape && watched == editGLYear) {
             editGLYear->setText(yearText(true));
             return true;
         }

@@ -670,6 +670,7 @@ TEST_P(GLTotalsTest, BudgetEntrySaysAWrongYearOnceAndAgainAtOK)
         EXPECT_EQ(f->entry().year, 1950);
         QTest::keyClick(year, Qt::Key_Escape);
         EXPECT_EQ(year->text(), "50") << "Esc puts back the year held";
+        EXPECT_TRUE(f->isVisible()) << "Esc never closes the form";
     }
     db::Query q(db());
     q.lines() << R"(SELECT COUNT(*) FROM "GLBudget")";

@@ -82,4 +82,13 @@ struct Database::Impl {
     bool advisory(const char* fn, int k1, int k2) const;
 };
 
+// The look-up of one row by a field's value ("SELECT 1 ... LIMIT 1") that
+// the row holds and the plain read of a row share; a hold appends its clause.
+struct RowProbe {
+    QString table;
+    QString select;
+    QVariantList binds;
+};
+RowProbe rowProbe(const Database& db, const QString& table, const QString& field, const QVariant& value);
+
 } // namespace kt7::db

@@ -229,16 +229,21 @@ static QString holdClause(Engine e, Database::RowHold how)
     return how == Database::RowHold::Share ? QStringLiteral(" FOR SHARE NOWAIT") : QStringLiteral(" FOR UPDATE NOWAIT");
 }
 
-bool Database::holdRow(const QString& table, const QString& field, const QVariant& value, RowHold how)
+RowProbe rowProbe(const Database& db, const QString& table, const QString& field, const QVariant& value)
 {
-    const TableDef& t = schema_.table(table);
+    const TableDef& t = db.table(table);
     const FieldDef* f = t.field(field);
     if (!f) throw DbError(ErrGeneral, QStringLiteral("Field '%1' not found").arg(field), t.name, {}, field);
-    if (!inTransaction()) throw DbError(ErrGeneral, QStringLiteral("Row of %1 held outside a transaction").arg(t.name), t.name);
-    QSqlQuery q = d_->run(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = %3 LIMIT 1%4")
-                              .arg(sql::quoteId(t.name), sql::quoteId(f->name), sql::param(engine(), *f), holdClause(engine(), how)),
-                          {sql::toDb(engine(), *f, value)}, t.name);
-    return q.next();
+    return {t.name,
+            QStringLiteral("SELECT 1 FROM %1 WHERE %2 = %3 LIMIT 1").arg(sql::quoteId(t.name), sql::quoteId(f->name), sql::param(db.engine(), *f)),
+            {sql::toDb(db.engine(), *f, value)}};
+}
+
+bool Database::holdRow(const QString& table, const QString& field, const QVariant& value, RowHold how)
+{
+    const RowProbe probe = rowProbe(*this, table, field, value);
+    if (!inTransaction()) throw DbError(ErrGeneral, QStringLiteral("Row of %1 held outside a transaction").arg(probe.table), probe.table);
+    return d_->run(probe.select + holdClause(engine(), how), probe.binds, probe.table).next();
 }
 
 void Database::setRowWaitMs(int ms)
@@ -249,15 +254,12 @@ void Database::setRowWaitMs(int ms)
 
 Database::RowWait Database::holdRowWaiting(const QString& table, const QString& field, const QVariant& value)
 {
-    const TableDef& t = schema_.table(table);
-    const FieldDef* f = t.field(field);
-    if (!f) throw DbError(ErrGeneral, QStringLiteral("Field '%1' not found").arg(field), t.name, {}, field);
-    if (!inTransaction()) throw DbError(ErrGeneral, QStringLiteral("Row of %1 held outside a transaction").arg(t.name), t.name);
-    const QString select =
-        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = %3 LIMIT 1").arg(sql::quoteId(t.name), sql::quoteId(f->name), sql::param(engine(), *f));
-    const QVariantList binds{sql::toDb(engine(), *f, value)};
+    const RowProbe probe = rowProbe(*this, table, field, value);
+    if (!inTransaction()) throw DbError(ErrGeneral, QStringLiteral("Row of %1 held outside a transaction").arg(probe.table), probe.table);
+    const QString& select = probe.select;
+    const QVariantList& binds = probe.binds;
     // Locally the transaction's single writer waited for the file already.
-    if (engine() != Engine::PostgreSQL) return d_->run(select, binds, t.name).next() ? RowWait::Held : RowWait::Missing;
+    if (engine() != Engine::PostgreSQL) return d_->run(select, binds, probe.table).next() ? RowWait::Held : RowWait::Missing;
     // The wait applies to this hold only: the transaction's own lock time-out comes back after it.
     QSqlQuery set = d_->run(QStringLiteral("SELECT b.before, set_config('lock_timeout', ?, true) "
                                            "FROM (SELECT current_setting('lock_timeout') AS before OFFSET 0) AS b"),
@@ -266,7 +268,7 @@ Database::RowWait Database::holdRowWaiting(const QString& table, const QString& 
     set.finish();
     bool found = false;
     try {
-        QSqlQuery q = d_->run(select + QStringLiteral(" FOR SHARE"), binds, t.name);
+        QSqlQuery q = d_->run(select + QStringLiteral(" FOR SHARE"), binds, probe.table);
         found = q.next();
         q.finish();
     } catch (const DbError& e) {
