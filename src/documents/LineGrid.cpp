@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -66,7 +67,59 @@ public:
     }
 };
 
+// The pick-list rule of servePickListCells: the grid's viewport is watched
+// for the combo boxes its delegates open in the cells.
+class PickListCells : public QObject {
+public:
+    explicit PickListCells(QAbstractItemView* grid) : QObject(grid), grid_(grid)
+    {
+        setObjectName(QStringLiteral("pickListCells"));
+        grid->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == grid_->viewport()) {
+            if (event->type() == QEvent::ChildPolished)
+                if (auto* list = qobject_cast<QComboBox*>(static_cast<QChildEvent*>(event)->child())) list->installEventFilter(this);
+            return false;
+        }
+        if (event->type() != QEvent::Wheel && event->type() != QEvent::KeyPress) return false;
+        auto* list = qobject_cast<QComboBox*>(watched);
+        if (!list || list->parent() != grid_->viewport() || list->view()->isVisible()) return false;
+        if (event->type() == QEvent::Wheel) {
+            QCoreApplication::sendEvent(grid_->viewport(), event); // scrolls the grid
+            return true;
+        }
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & Qt::AltModifier) return false; // Alt+Down opens the list
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            // As the key pressed in a cell without its editor: the grid moves
+            // (and the editor hands over what was chosen before, as on any move).
+            key->accept();
+            QCoreApplication::sendEvent(grid_, key);
+            return true;
+        default: return false;
+        }
+    }
+
+private:
+    QAbstractItemView* grid_;
+};
+
 } // namespace
+
+void servePickListCells(QAbstractItemView* grid)
+{
+    if (!grid->findChild<QObject*>(QStringLiteral("pickListCells"), Qt::FindDirectChildrenOnly)) new PickListCells(grid);
+}
 
 // ---------------------------------------------------------------- grid
 
@@ -87,6 +140,7 @@ LineGrid::LineGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, 
             emit entered();
         }
     });
+    servePickListCells(this);
 }
 
 LineGrid::~LineGrid() { disconnect(focusWatch_); }

@@ -19,6 +19,14 @@
 
 namespace kt7::documents {
 
+// The pick lists a grid opens in its cells (combo box editors) leave moving
+// to the grid: while the list is closed, Up, Down, Page Up, Page Down, Home
+// and End move in the grid as from any other cell, and the wheel scrolls the
+// grid; only the opened list (Alt+Down, F4, a click on its arrow) or a typed
+// letter chooses. Every lines grid serves its own; a plain grid with a pick
+// list asks for it once.
+void servePickListCells(QAbstractItemView* grid);
+
 // The lines grid. A click in a cell or any key but Tab makes the in-cell
 // editor show permanently: every editable cell the grid moves to opens its
 // editor, and the first key typed there replaces the cell's value (F2, a

@@ -44,19 +44,24 @@ namespace kt7::ledger {
 namespace {
 
 // A pick list in a grid cell: the texts offered, the chosen one written back
-// with its data.
+// with its data. Moving keys and the wheel are the grid's (servePickListCells).
 class PickListDelegate : public QStyledItemDelegate {
 public:
     using Items = std::function<QList<QPair<QString, QVariant>>()>;
     PickListDelegate(Items items, QObject* parent) : QStyledItemDelegate(parent), items_(std::move(items)) {}
-    // Told of each pick list made for a cell.
-    std::function<void(QWidget*)> made;
+    // Sees the keys pressed in a cell's pick list first; true when it used one.
+    std::function<bool(QComboBox*, const QKeyEvent*)> keys;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         auto* c = new QComboBox(parent);
         for (const auto& [text, data] : items_()) c->addItem(text, data);
-        if (made) made(c);
         return c;
+    }
+    bool eventFilter(QObject* editor, QEvent* event) override
+    {
+        if (keys && event->type() == QEvent::KeyPress)
+            if (auto* c = qobject_cast<QComboBox*>(editor); c && keys(c, static_cast<QKeyEvent*>(event))) return true;
+        return QStyledItemDelegate::eventFilter(editor, event);
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
@@ -69,7 +74,8 @@ public:
         auto* c = static_cast<QComboBox*>(editor);
         if (c->currentIndex() < 0 || c->currentText() == index.data().toString()) return;
         // Text and data together: the grid hears of the choice once, whole.
-        model->setItemData(index, {{Qt::DisplayRole, c->currentText()}, {Qt::EditRole, c->currentText()}, {Qt::UserRole, c->currentData()}});
+        model->setItemData(index,
+                           {{Qt::DisplayRole, c->currentText()}, {Qt::EditRole, c->currentText()}, {Qt::UserRole, c->currentData()}});
     }
 
 private:
@@ -148,8 +154,8 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
             return out;
         },
         DBGrid1);
-    // H, D and T choose in the type's pick list as in the cell.
-    types->made = [this](QWidget* editor) { editor->installEventFilter(this); };
+    // H, D and T choose in the type's pick list as in the cell; so does Tab lead on.
+    types->keys = [this](QComboBox* list, const QKeyEvent* key) { return typeCellKey(key, list); };
     DBGrid1->setItemDelegateForColumn(1, types);
     DBGrid1->setMinimumWidth(px(156 + 95) + px(16) + 2 + 16);
     DBGrid1->installEventFilter(this);
@@ -202,13 +208,17 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     gridTotals->horizontalHeader()->hide();
     gridTotals->setColumnWidth(0, px(170));
     gridTotals->horizontalHeader()->setStretchLastSection(true);
-    gridTotals->setItemDelegateForColumn(0, new PickListDelegate(
-                                                [this] {
-                                                    QList<QPair<QString, QVariant>> out;
-                                                    for (const FStmtLine& l : layout_.totalLines()) out.append({l.heading, l.seq});
-                                                    return out;
-                                                },
-                                                gridTotals));
+    auto* totals = new PickListDelegate(
+        [this] {
+            QList<QPair<QString, QVariant>> out;
+            for (const FStmtLine& l : layout_.totalLines()) out.append({l.heading, l.seq});
+            return out;
+        },
+        gridTotals);
+    // Shift+Tab in the first link goes back to the line's type.
+    totals->keys = [this](QComboBox*, const QKeyEvent* key) { return key->key() == Qt::Key_Backtab && backToTypeCell(gridTotals); };
+    gridTotals->setItemDelegateForColumn(0, totals);
+    documents::servePickListCells(gridTotals);
     command(gridTotals, QStringLiteral("New"), QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { mnuNewTotalClick(); });
     command(gridTotals, QStringLiteral("Delete"), QKeySequence(Qt::CTRL | Qt::Key_Delete), [this] { mnuDeleteTotalClick(); });
     auto* tl = new QVBoxLayout(totalsPage);
@@ -276,6 +286,11 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     box->addLayout(top);
     box->addLayout(middle, 1);
     box->addLayout(bottom);
+    // The Tab order: the title, the format, the lines, the selected line's
+    // accounts and totals beside them, then the buttons.
+    const QList<QWidget*> order = {editStmtTitle, cboColumnFormat, DBGrid1, gridAccounts, lookup,  tabDetail,    gridTotals,
+                                   btnUp,         btnDown,         btnOK,   btnCancel,    btnHelp, btnAutoCreate};
+    for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 
     connect(editStmtTitle, &QLineEdit::textEdited, this, [this](const QString& text) {
         try {
@@ -314,6 +329,8 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     });
     connect(DBGrid1, &documents::LineGrid::appendRequested, this, guarded(&TfrmFinancialStmt::mnuNewLineClick));
     connect(DBGrid1, &documents::LineGrid::leaveBackward, this, [this] { cboColumnFormat->setFocus(Qt::BacktabFocusReason); });
+    // The Detail Line Properties come next to the lines grid in the Tab order.
+    connect(gridAccounts, &documents::LineGrid::leaveBackward, this, [this] { backToTypeCell(gridAccounts); });
     // Account numbers come from the lookup: a typed character, a
     // double-click or the ellipsis button opens it; Delete clears the cell.
     gridAccounts->setLookupColumns({0, 1});
@@ -399,34 +416,16 @@ bool TfrmFinancialStmt::eventFilter(QObject* watched, QEvent* event)
     // The lines grids' other keys (Enter, Esc, Page Down, Shift+Tab, Down on
     // the last row) are the shared lines grid's.
     try {
-        auto* typeList = qobject_cast<QComboBox*>(watched);
-        if ((watched == DBGrid1 || (typeList && DBGrid1->viewport()->isAncestorOf(typeList))) && DBGrid1->currentColumn() == 1
-            && currentLine() >= 0 && !ctrl) {
-            // H: Heading; D: Detail, then Detail Revenue; T: Total, then Total Revenue.
-            const QString now = layout_.lines[currentLine()].type;
-            QString type;
-            switch (key->key()) {
-            case Qt::Key_H: type = QStringLiteral("Heading"); break;
-            case Qt::Key_D: type = now == QLatin1String("Detail") ? QStringLiteral("Detail Revenue") : QStringLiteral("Detail"); break;
-            case Qt::Key_T: type = now == QLatin1String("Total") ? QStringLiteral("Total Revenue") : QStringLiteral("Total"); break;
-            default: break;
-            }
-            if (type.isEmpty()) return QWidget::eventFilter(watched, event);
-            if (typeList) {
-                // The pick list shows it and hands it over at once.
-                typeList->setCurrentIndex(typeList->findText(type));
-                QMetaObject::invokeMethod(DBGrid1, "commitData", Q_ARG(QWidget*, typeList));
-            } else {
-                DBGrid1->item(currentLine(), 1)->setText(type); // checked and taken through lineEdited
-            }
-            return true;
-        }
+        if (watched == DBGrid1 && typeCellKey(key, nullptr)) return true;
+        if (watched == gridAccounts && key->key() == Qt::Key_Backtab && gridAccounts->rowCount() == 0 && backToTypeCell(gridAccounts))
+            return true; // no range yet (with ranges, the grid's own Shift+Tab out of its first cell)
         if (watched == gridAccounts && key->key() == Qt::Key_PageDown) {
             // Page Down in a grid of the line's properties: a new statement line.
             mnuNewLineClick();
             return true;
         }
         if (watched == gridTotals) {
+            if (key->key() == Qt::Key_Backtab && backToTypeCell(gridTotals)) return true;
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && ctrl) return true; // a line feed is discarded
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
                 // The next row; from the last, a new link.
@@ -444,6 +443,45 @@ bool TfrmFinancialStmt::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool TfrmFinancialStmt::typeCellKey(const QKeyEvent* key, QComboBox* typeList)
+{
+    const int line = currentLine();
+    if (DBGrid1->currentColumn() != 1 || line < 0 || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+    if (key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier)) {
+        // On to the line's Detail Line Properties, beside the lines grid, when it shows them.
+        QTableWidget* properties = tabDetail->currentIndex() == 0 ? static_cast<QTableWidget*>(gridAccounts) : gridTotals;
+        if (!grpDetail->isVisible() || !properties->isVisible()) return false;
+        properties->setFocus(Qt::TabFocusReason);
+        if (properties->rowCount() > 0) properties->setCurrentCell(std::max(0, properties->currentRow()), 0);
+        return true;
+    }
+    // H: Heading; D: Detail, then Detail Revenue; T: Total, then Total Revenue.
+    const QString now = layout_.lines[line].type;
+    QString type;
+    switch (key->key()) {
+    case Qt::Key_H: type = QStringLiteral("Heading"); break;
+    case Qt::Key_D: type = now == QLatin1String("Detail") ? QStringLiteral("Detail Revenue") : QStringLiteral("Detail"); break;
+    case Qt::Key_T: type = now == QLatin1String("Total") ? QStringLiteral("Total Revenue") : QStringLiteral("Total"); break;
+    default: return false;
+    }
+    if (typeList) {
+        // The pick list shows it and hands it over at once.
+        typeList->setCurrentIndex(typeList->findText(type));
+        QMetaObject::invokeMethod(DBGrid1, "commitData", Q_ARG(QWidget*, typeList));
+    } else {
+        DBGrid1->item(line, 1)->setText(type); // checked and taken through lineEdited
+    }
+    return true;
+}
+
+bool TfrmFinancialStmt::backToTypeCell(QTableWidget* from)
+{
+    if (from->currentRow() > 0 || currentLine() < 0) return false;
+    DBGrid1->setFocus(Qt::BacktabFocusReason);
+    DBGrid1->setCurrentCell(currentLine(), 1);
+    return true;
 }
 
 void TfrmFinancialStmt::focusFirstLine()
@@ -498,6 +536,9 @@ int TfrmFinancialStmt::currentSeq() const
 
 void TfrmFinancialStmt::fillLines(int select)
 {
+    // Rows taken away under an open cell editor would leave it open outside
+    // the grid's editing: it hands over what it holds and closes first.
+    if (DBGrid1->rowCount() > layout_.lines.size()) DBGrid1->commitPending();
     filling_ = true;
     DBGrid1->setRowCount(int(layout_.lines.size()));
     for (int r = 0; r < layout_.lines.size(); ++r) {
@@ -512,9 +553,11 @@ void TfrmFinancialStmt::fillLines(int select)
 
 void TfrmFinancialStmt::selectLine(int index)
 {
-    // As the user moving to it: the line left is checked first.
+    // As the user moving to it: the line left is checked first (a new line
+    // never filled goes, which may move the one to select).
+    const int seq = index >= 0 && index < layout_.lines.size() ? layout_.lines[index].seq : 0;
     if (index != currentLine() && !DBGrid1->leaveCurrentLine()) return;
-    if (index >= 0 && index < layout_.lines.size()) DBGrid1->setCurrentCell(index, 0);
+    if (const int at = layout_.indexOfSeq(seq); at >= 0) DBGrid1->setCurrentCell(at, 0);
     fillDetail();
 }
 
@@ -590,12 +633,25 @@ documents::LineGrid::LineUndo TfrmFinancialStmt::linesUndo()
     undo.refill = [this] { fillLines(DBGrid1->currentRow()); };
     undo.filling = [this] { return filling_; };
     undo.leave = [this](int row) {
+        if (neverFilled(row)) return Decision::allow(); // goes when stored
         // The range being typed for the line first (its refusal is shown there), then the line's type.
         if (detailSeq_ != 0 && layout_.lines[row].seq == detailSeq_ && !gridAccounts->leaveCurrentLine())
             return Decision::refuse(QString());
         return layout_.checkLine(row);
     };
+    undo.store = [this](int row, int at) {
+        // A new line never filled goes without a word, as in every lines grid.
+        if (!neverFilled(row)) return at;
+        layout_.deleteLine(row);
+        return at > row ? at - 1 : at == row ? -1 : at;
+    };
     return undo;
+}
+
+bool TfrmFinancialStmt::neverFilled(int row) const
+{
+    // A stored line always has its type; a new one never typed in has neither type nor heading.
+    return row >= 0 && row < layout_.lines.size() && layout_.lines[row].type.isEmpty() && layout_.lines[row].heading.isEmpty();
 }
 
 documents::LineGrid::LineUndo TfrmFinancialStmt::rangesUndo()

@@ -16,6 +16,7 @@
 
 class QComboBox;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -87,6 +88,13 @@ private:
     void updateCaption();
     // The lines grid focused on its first line, first column.
     void focusFirstLine();
+    // A key in the lines grid's Type cell (`typeList`: its pick list, when
+    // open): H, D and T choose the type; Tab goes on to the Detail Line
+    // Properties shown beside the grid. True when the key was used.
+    bool typeCellKey(const QKeyEvent* key, QComboBox* typeList);
+    // Shift+Tab in the first row of a grid of the Detail Line Properties
+    // (`from`): back to the current line's Type cell. False elsewhere.
+    bool backToTypeCell(QTableWidget* from);
     void lineEdited(int row, int column);
     void accountEdited(int row, int column);
     void totalChosen(int row);
@@ -99,6 +107,8 @@ private:
     // keeps the user on it. What it needs of the layout:
     documents::LineGrid::LineUndo linesUndo();
     documents::LineGrid::LineUndo rangesUndo();
+    // Line `row` is a new line the user never typed in.
+    bool neverFilled(int row) const;
     // Line `at` put back as it was (`line`).
     Decision restoreLine(int at, const FStmtLine& line);
     // The check of range row `row` when it is left: its From, once per line.

@@ -1,21 +1,31 @@
 // The lines grid every entry window shares: the window's Enter and Page Down
-// around it, the steps a window sets for Enter, Tab and Shift+Tab, and the
-// lines' New and Delete commands with their pop-up.
+// around it, the steps a window sets for Enter, Tab and Shift+Tab, the lines'
+// New and Delete commands with their pop-up, the pick lists in its cells, and
+// the line rule (also in the layout editor's lines).
+#include "ledger/FinancialStmtForm.h"
+#include "ledger/FinancialStmtLayout.h"
 #include "ledger/JVForm.h"
 #include "platform/system/Error.h"
+#include "support/CompanyFixture.h"
 #include "support/DeferredSteps.h"
+#include "support/FixtureRows.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QAction>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QScrollBar>
 #include <QSet>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -300,6 +310,103 @@ TEST(LineGridServedTest, LookupColumnsOpenByKeyAndClickAndShowTheirButton)
     }
 }
 
+// A pick list of "A", "B" and "C" in a cell; what it shows is handed over
+// when the editor closes.
+class LetterList : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* list = new QComboBox(parent);
+        list->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+        return list;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* list = static_cast<QComboBox*>(editor);
+        list->setCurrentIndex(list->findText(index.data().toString()));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+    }
+};
+
+// A pick list in a cell, its list closed, leaves Up and Down to the grid and
+// the wheel scrolls the grid: only the opened list or a typed letter chooses.
+// The same in a lines grid and in a plain grid served the same way.
+TEST(PickListCellTest, UpDownAndTheWheelAreTheGridsAndOnlyTheOpenedListOrALetterChooses)
+{
+    for (const bool lines : {true, false}) {
+        SCOPED_TRACE(lines ? "a lines grid" : "a plain grid");
+        QWidget window;
+        auto* root = new QVBoxLayout(&window);
+        QTableWidget* grid = lines ? new LineGrid(40, 2) : new QTableWidget(40, 2);
+        root->addWidget(grid);
+        if (!lines) documents::servePickListCells(grid);
+        grid->setItemDelegateForColumn(1, new LetterList(grid));
+        for (int r = 0; r < 40; ++r) grid->setItem(r, 1, new QTableWidgetItem(QStringLiteral("A")));
+        window.resize(300, 240);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        const auto values = [&] {
+            QString out;
+            for (int r = 0; r < 40; ++r) out += grid->item(r, 1)->text();
+            return out.toStdString();
+        };
+        const std::string allA(40, 'A');
+        // The cell's pick list, shown and closed, with the focus.
+        const auto open = [&](int row) -> QComboBox* {
+            grid->setFocus();
+            grid->setCurrentCell(row, 1);
+            if (!qobject_cast<QComboBox*>(QApplication::focusWidget())) grid->edit(grid->currentIndex());
+            auto* list = qobject_cast<QComboBox*>(QApplication::focusWidget());
+            EXPECT_TRUE(list && !list->view()->isVisible());
+            return list;
+        };
+
+        QComboBox* list = open(5);
+        ASSERT_TRUE(list);
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(grid->currentRow(), 6) << "Down goes to the next line";
+        list = open(6);
+        ASSERT_TRUE(list);
+        QTest::keyClick(list, Qt::Key_Up);
+        EXPECT_EQ(grid->currentRow(), 5) << "Up to the line above";
+        EXPECT_EQ(values(), allA);
+
+        // The wheel scrolls the grid, the pick list keeps its value.
+        list = open(0);
+        ASSERT_TRUE(list);
+        const int top = grid->verticalScrollBar()->value();
+        const QPointF at(list->width() / 2.0, list->height() / 2.0);
+        QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &wheel);
+        EXPECT_GT(grid->verticalScrollBar()->value(), top) << "the grid scrolled";
+        EXPECT_EQ(list->currentText(), "A");
+        EXPECT_EQ(grid->currentRow(), 0);
+
+        // F4 opens the list, where Down and Enter choose; a typed letter chooses too.
+        QTest::keyClick(list, Qt::Key_F4);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->view()->isVisible(); }));
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !list->view()->isVisible(); }));
+        EXPECT_EQ(list->currentText(), "B");
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(grid->currentRow(), 1);
+        EXPECT_EQ(grid->item(0, 1)->text(), "B") << "the choice is handed over as the line is left";
+        list = open(1);
+        ASSERT_TRUE(list);
+        QTest::keyClick(list, Qt::Key_C);
+        EXPECT_EQ(list->currentText(), "C");
+        QTest::keyClick(list, Qt::Key_Up);
+        EXPECT_EQ(grid->currentRow(), 0);
+        EXPECT_EQ(values(), "BC" + std::string(38, 'A'));
+    }
+}
+
 } // namespace
 } // namespace kt7::test
 
@@ -357,6 +464,7 @@ protected:
         undo.refill = [this] { refill(); };
         undo.filling = [this] { return filling; };
         undo.leave = [this](int row) {
+            ++checks;
             if (lines.at(row) == "boom") throw UserError(QStringLiteral("the check failed"));
             return lines.at(row) == "bad" ? Decision::refuse(QStringLiteral("a bad line")) : Decision::allow();
         };
@@ -378,10 +486,12 @@ protected:
         }
         filling = false;
     }
-    // As the entry windows' New does: the new line at the end, the user on it.
+    // As the entry windows' New does: the line the user is on left first
+    // (refused: no new line), then the new line at the end, the user on it.
     void append()
     {
         grid->commitPending();
+        if (!grid->leaveCurrentLine()) return;
         lines.append(QString());
         refill();
         grid->setCurrentCell(grid->rowCount() - 1, 0);
@@ -409,6 +519,7 @@ protected:
     QString looked;
     bool filling = false;
     bool posted = false;
+    int checks = 0; // the lines' checks run
 };
 
 TEST_F(LineUndoTest, EscapeUndoesThePendingChangeOfTheCurrentLineOnly)
@@ -524,6 +635,77 @@ TEST_F(LineUndoTest, ARefusedLineKeepsTheUserOnItAndEscUndoesIt)
     EXPECT_EQ(grid->currentRow(), 0);
 }
 
+// The window's own steps that leave a line (its New, its OK) leave it as the
+// user's move does: once, with its checks; the user staying on the stored
+// line undoes from there.
+TEST_F(LineUndoTest, TheWindowsOwnStepLeavesTheLineOnceAndUndoesFromThere)
+{
+    const struct {
+        const char* name;
+        QStringList lines;
+        std::function<void()> steps;
+        QStringList after;
+        int checks;
+        QStringList refusals;
+    } cases[] = {
+        {"a line stored by the window's own step (OK), changed, Esc",
+         {"100"},
+         [&] {
+             click(0, 0);
+             type("300");
+             EXPECT_TRUE(grid->leaveCurrentLine());
+             ASSERT_EQ(lines, QStringList({"300"}));
+             key(Qt::Key_3); // typing again opens the cell's editor
+             type("50");
+             key(Qt::Key_Tab);
+             ASSERT_EQ(lines, QStringList({"350"}));
+             key(Qt::Key_Escape);
+         },
+         {"300"},
+         1,
+         {}},
+        {"Down past the last line: the window's New leaves it once",
+         {},
+         [&] {
+             click(0, 0); // the empty grid gives its first line
+             type("100");
+             checks = 0;
+             key(Qt::Key_Down);
+         },
+         {"100", ""},
+         1,
+         {}},
+        {"Page Down from line 1, Up, \"bad\", the window's own step",
+         {"100"},
+         [&] {
+             click(0, 0);
+             key(Qt::Key_PageDown);
+             ASSERT_EQ(lines.size(), 2);
+             key(Qt::Key_Up);
+             ASSERT_EQ(grid->currentRow(), 0);
+             type("bad");
+             checks = 0;
+             EXPECT_FALSE(grid->leaveCurrentLine()) << "refused";
+             EXPECT_EQ(grid->currentRow(), 0);
+         },
+         {"bad", ""},
+         1,
+         {"a bad line"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines = c.lines;
+        refill();
+        refusals.clear();
+        checks = 0;
+        header->setFocus();
+        c.steps();
+        EXPECT_EQ(lines.join(u'|').toStdString(), c.after.join(u'|').toStdString());
+        EXPECT_EQ(checks, c.checks) << "the line's checks run";
+        EXPECT_EQ(refusals.join(u'|').toStdString(), c.refusals.join(u'|').toStdString());
+    }
+}
+
 TEST_F(LineUndoTest, TypingIntoACellOfAnotherLineReplacesItsValue)
 {
     lines = {"100.00", "2"};
@@ -588,6 +770,55 @@ TEST_F(LineUndoTest, TypingIntoACellOfAnotherLineReplacesItsValue)
     key(Qt::Key_4);
     EXPECT_EQ(looked, "4");
 }
+
+// The lines grid of the financial statement layout editor: lines AutoCreate
+// puts in place of others take none of the old lines' undo points, so Esc
+// right after it changes nothing, whichever statement it built.
+class LayoutLinesTest : public EngineCompanyTest {};
+
+TEST_P(LayoutLinesTest, LinesAutoCreateReplacedKeepNoUndoOfTheOldOnes)
+{
+    ScriptedPrompt prompt; // nothing is asked
+    addAccount(db(), "1000", "Cash", 1);
+    addAccount(db(), "2000", "Payables", 2);
+    addAccount(db(), "3000", "Capital", 5);
+    addAccount(db(), "4000", "Sales", 3);
+    addAccount(db(), "5000", "Rent", 4);
+    ledger::FStmtLayout stored;
+    stored.stmtId = ledger::newStatementId(db());
+    stored.title = QStringLiteral("Old");
+    stored.columnFormat = QStringLiteral("Net Change: Simple");
+    stored.addLine(QStringLiteral("Old heading"), QStringLiteral("Heading"));
+    ASSERT_TRUE(stored.addRange(stored.addLine(QStringLiteral("Cash"), QStringLiteral("Detail")), QStringLiteral("1000"), {}));
+    stored.save(db());
+
+    ledger::TfrmFinancialStmt ed(db(), stored.stmtId);
+    ed.setAttribute(Qt::WA_DeleteOnClose, false);
+    ed.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ed));
+    const auto lineTexts = [](const ledger::FStmtLayout& l) {
+        QStringList out;
+        for (const ledger::FStmtLine& line : l.lines) out << line.heading + u'/' + line.type;
+        return out.join(u'|').toStdString();
+    };
+    for (const bool income : {true, false}) {
+        SCOPED_TRACE(income ? "an income statement" : "a balance sheet");
+        // The user comes onto the first line (its undo point the line as it is), then AutoCreate.
+        ed.editStmtTitle->setFocus();
+        QTest::mouseClick(ed.DBGrid1->viewport(), Qt::LeftButton, {}, ed.DBGrid1->visualRect(ed.DBGrid1->model()->index(0, 0)).center());
+        ed.autoCreate(income);
+        const ledger::FStmtLayout made = ed.layout();
+        ASSERT_NE(lineTexts(made), lineTexts(stored));
+        if (QApplication::focusWidget() != ed.DBGrid1) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); // a cell editor first
+        ASSERT_EQ(QApplication::focusWidget(), ed.DBGrid1);
+        QTest::keyClick(ed.DBGrid1, Qt::Key_Escape);
+        EXPECT_EQ(lineTexts(ed.layout()), lineTexts(made)) << "Esc changes nothing";
+    }
+    ed.btnCancelClick();
+    EXPECT_EQ(*ledger::FStmtLayout::load(db(), stored.stmtId), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LayoutLinesTest, bothEngines(), engineName);
 
 } // namespace
 } // namespace kt7::test

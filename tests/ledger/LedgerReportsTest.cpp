@@ -20,6 +20,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "shell/PreviewForm.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCheckBox>
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
 namespace kt7::test {
@@ -794,10 +796,11 @@ TEST_P(PostedBooks, LayoutEditorChecksALineOrRangeWhenItIsLeft)
     }
 }
 
-// The layout editor keeps each range as the user typed it, in the row the
-// user typed it in, as a user meets it through keys and clicks: the account
-// lookup, Esc, leaving a row, the close box and the title. Each case ends
-// with OK; what is stored is read back from the tables.
+// The layout editor keeps each range and line as the user typed it, in the
+// row the user typed it in, as a user meets it through keys, clicks and the
+// wheel: the account lookup, Esc, leaving a row, the type's pick list, a new
+// line never typed in, the Tab order, the close box and the title. Each case
+// ends with OK; what is stored is read back from the tables.
 TEST_P(PostedBooks, LayoutEditorKeepsEachRangeAsTyped)
 {
     FStmtLayout original;
@@ -844,6 +847,24 @@ TEST_P(PostedBooks, LayoutEditorKeepsEachRangeAsTyped)
         click(ed.DBGrid1, 0, 0);
         click(ed.gridAccounts, 0, column);
     };
+    // The wheel turned over a widget by `delta` (negative: toward the user).
+    const auto wheel = [](QWidget* w, int delta) {
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &e);
+    };
+    // The pick list of the current line's type, shown in its cell and closed.
+    const auto typeList = [&](Editor& ed) {
+        auto* list = qobject_cast<QComboBox*>(focused());
+        EXPECT_TRUE(list && ed.DBGrid1->viewport()->isAncestorOf(list)) << "the type's pick list has the focus";
+        if (list) {
+            EXPECT_FALSE(list->view()->isVisible()) << "its list is closed";
+        }
+        return list;
+    };
+    const auto inLines = [&](Editor& ed) { return focused() == ed.DBGrid1 || ed.DBGrid1->isAncestorOf(focused()); };
+    QList<ledger::FStmtLine> costs = original.lines;
+    costs[1].heading = "Costs";
     // Title appended to with `first`, left by Tab, come back to, `more` typed, Esc.
     const auto retitle = [&](Editor& ed, const QString& first, const QString& more) {
         QTest::mouseClick(ed.editStmtTitle, Qt::LeftButton);
@@ -861,7 +882,8 @@ TEST_P(PostedBooks, LayoutEditorKeepsEachRangeAsTyped)
         std::function<void(Editor&, ScriptedPrompt&)> steps;
         QList<ledger::FStmtRange> ranges; // stored after OK
         QString title;
-        QList<ledger::FStmtLine> added = {}; // after the layout's lines
+        QList<ledger::FStmtLine> added = {};                // after the layout's lines
+        std::optional<QList<ledger::FStmtLine>> lines = {}; // stored, when not the layout's lines and `added`
     } cases[] = {
         {"a From that sorts before a stored range, then its To",
          [&](Editor& ed, ScriptedPrompt&) {
@@ -993,6 +1015,125 @@ TEST_P(PostedBooks, LayoutEditorKeepsEachRangeAsTyped)
          {{revenue, "4000", "4100"}, {expenses, "5000", ""}, {4, "3000", ""}},
          "Results",
          {{4, "Notes", "Detail"}}},
+        {"Down in a stored line's closed type list: the next line, the type kept",
+         [&](Editor& ed, ScriptedPrompt&) {
+             click(ed.DBGrid1, 1, 0);
+             press(Qt::Key_Tab); // the type's pick list shows, closed
+             ASSERT_TRUE(typeList(ed));
+             press(Qt::Key_Down);
+             EXPECT_EQ(ed.currentLine(), 2) << "on the next line";
+             EXPECT_EQ(ed.layout().lines, original.lines);
+             QComboBox* next = typeList(ed);
+             ASSERT_TRUE(next);
+             EXPECT_EQ(next->currentText(), "Detail") << "the next line's type, shown";
+             press(Qt::Key_Up);
+             EXPECT_EQ(ed.currentLine(), 1);
+             EXPECT_EQ(ed.layout().lines, original.lines);
+         },
+         original.ranges, "Results"},
+        {"the wheel over a stored line's type list",
+         [&](Editor& ed, ScriptedPrompt&) {
+             click(ed.DBGrid1, 1, 0);
+             press(Qt::Key_Tab);
+             QComboBox* list = typeList(ed);
+             ASSERT_TRUE(list);
+             for (int delta : {-120, -120, 120, -120}) wheel(list, delta);
+             EXPECT_EQ(list->currentText(), "Detail");
+             EXPECT_EQ(ed.currentLine(), 1);
+             press(Qt::Key_Down); // what the list shows is handed over as the line is left
+             EXPECT_EQ(ed.currentLine(), 2);
+             EXPECT_EQ(ed.layout().lines, original.lines);
+         },
+         original.ranges, "Results"},
+        {"a new line never typed in, left by Up",
+         [&](Editor& ed, ScriptedPrompt&) {
+             click(ed.DBGrid1, 0, 0);
+             press(Qt::Key_Insert, Qt::ControlModifier);
+             ASSERT_EQ(ed.layout().lines.size(), original.lines.size() + 1);
+             press(Qt::Key_Up);
+             EXPECT_EQ(ed.layout().lines, original.lines) << "gone without a word";
+             EXPECT_EQ(ed.currentLine(), 2);
+             auto* heading = qobject_cast<QLineEdit*>(focused());
+             ASSERT_TRUE(heading && ed.DBGrid1->viewport()->isAncestorOf(heading)) << "the user types on in the line gone to";
+             EXPECT_EQ(heading->text(), "Other");
+         },
+         original.ranges, "Results"},
+        {"a new line never typed in, left by a click on another line",
+         [&](Editor& ed, ScriptedPrompt&) {
+             click(ed.DBGrid1, 2, 0);
+             press(Qt::Key_Insert, Qt::ControlModifier);
+             ASSERT_EQ(ed.layout().lines.size(), original.lines.size() + 1);
+             click(ed.DBGrid1, 0, 0);
+             EXPECT_EQ(ed.layout().lines, original.lines);
+             EXPECT_EQ(ed.currentLine(), 0);
+         },
+         original.ranges, "Results"},
+        {"Down past the last line's type list, then Up",
+         [&](Editor& ed, ScriptedPrompt&) {
+             click(ed.DBGrid1, 2, 0);
+             press(Qt::Key_Tab);
+             ASSERT_TRUE(typeList(ed));
+             press(Qt::Key_Down);
+             ASSERT_EQ(ed.layout().lines.size(), original.lines.size() + 1) << "a new line";
+             EXPECT_EQ(ed.currentLine(), 3);
+             press(Qt::Key_Up);
+             EXPECT_EQ(ed.layout().lines, original.lines);
+             EXPECT_EQ(ed.currentLine(), 2);
+         },
+         original.ranges, "Results"},
+        {"Tab from the format to the lines, from a detail line's type to its accounts, Shift+Tab back",
+         [&](Editor& ed, ScriptedPrompt&) {
+             ed.cboColumnFormat->setFocus(Qt::TabFocusReason);
+             press(Qt::Key_Tab);
+             EXPECT_TRUE(inLines(ed));
+             for (int line : {1, 2}) { // with a range, and with none yet
+                 SCOPED_TRACE(line);
+                 click(ed.DBGrid1, line, 0);
+                 press(Qt::Key_Tab);
+                 ASSERT_TRUE(typeList(ed));
+                 press(Qt::Key_Tab);
+                 EXPECT_EQ(focused(), ed.gridAccounts) << "the accounts come next";
+                 EXPECT_EQ(ed.gridAccounts->currentRow(), line == 1 ? 0 : -1);
+                 EXPECT_EQ(ed.currentLine(), line);
+                 press(Qt::Key_Backtab, Qt::ShiftModifier);
+                 EXPECT_TRUE(inLines(ed)) << "back to the lines";
+                 EXPECT_EQ(ed.currentLine(), line);
+                 EXPECT_EQ(ed.DBGrid1->currentColumn(), 1);
+             }
+             EXPECT_EQ(ed.layout().lines, original.lines);
+         },
+         original.ranges, "Results"},
+        {"a stored line's heading still in its editor, then the close box",
+         [&](Editor& ed, ScriptedPrompt& prompt) {
+             click(ed.DBGrid1, 1, 0);
+             type("Costs");
+             prompt.expect("Do you want to save changes?", ui::Cancel);
+             ed.close();
+             EXPECT_TRUE(prompt.allUsed()) << "the question is asked";
+             EXPECT_TRUE(ed.isVisible());
+             EXPECT_EQ(ed.layout().lines[1].heading, "Costs");
+         },
+         original.ranges,
+         "Results",
+         {},
+         costs},
+        {"a new range of a detail line, then H in its type: refused, the range kept",
+         [&](Editor& ed, ScriptedPrompt& prompt) {
+             click(ed.DBGrid1, 2, 0);
+             QTest::mouseClick(ed.gridAccounts->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+             press(Qt::Key_Insert, Qt::ControlModifier);
+             pick(ed, '1', "000");
+             click(ed.DBGrid1, 2, 1);
+             ASSERT_TRUE(typeList(ed));
+             prompt.expect("To change a detail line to a heading or total you must first delete the Detail Line Properties "
+                           "(accounts and totals).");
+             press(Qt::Key_H);
+             EXPECT_TRUE(prompt.allUsed());
+             EXPECT_EQ(ed.layout().lines[2].type, "Detail");
+             EXPECT_EQ(shown(ed), "1000-");
+         },
+         {{revenue, "4000", "4100"}, {expenses, "5000", ""}, {other, "1000", ""}},
+         "Results"},
         {"a changed Title, Esc",
          [&](Editor& ed, ScriptedPrompt&) {
              retitle(ed, " 2026", "x");
@@ -1015,7 +1156,7 @@ TEST_P(PostedBooks, LayoutEditorKeepsEachRangeAsTyped)
         const FStmtLayout stored = *FStmtLayout::load(db(), original.stmtId);
         EXPECT_EQ(stored.ranges, c.ranges);
         EXPECT_EQ(stored.title, c.title);
-        EXPECT_EQ(stored.lines, original.lines + c.added);
+        EXPECT_EQ(stored.lines, c.lines.value_or(original.lines + c.added));
     }
     delete ui::findWindow("frmGLAccountSearch");
 }
