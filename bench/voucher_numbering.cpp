@@ -9,11 +9,14 @@
 //   nothing), and checks that both gave the same numbers and left the
 //   counter alike.
 // - Along one long run: a company whose JV table was analyzed while empty
-//   (as Pack leaves it, or as a server's automatic analyze finds a new
-//   company), then 10,000 vouchers in one run. Prints each 1,000 and the
-//   ratio of the last 1,000 to the first (1.0 = the run's own length costs
-//   nothing), and checks the numbers handed out.
-//   bench_voucher_numbering [N ...]      (default: 2000; the long run is always 10,000)
+//   and one analyzed holding 10 vouchers (as Pack leaves a young company,
+//   or as a server's automatic analyze finds one), then 10,000 vouchers in
+//   one run. Prints each 1,000 and the ratio of the last 1,000 to the first
+//   (1.0 = the run's own length costs nothing), and checks the numbers
+//   handed out.
+//   bench_voucher_numbering [N ...] [--long COUNT] [--long-only]
+//   (default: 2000; the long runs 10,000 unless --long says; --long-only
+//   skips the busy period)
 // The PostgreSQL lines appear when the KT7_TEST_PG_* variables name a server.
 #include "BenchSupport.h"
 #include "database/CompanyDatabase.h"
@@ -25,6 +28,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 using namespace kt7;
 using db::Database;
@@ -144,15 +149,16 @@ void run(const char* label, const CompanyAt& location, int count)
     dropServerCompanies(locBusy, locEmpty);
 }
 
-// The long run: a new company's JV table analyzed while empty, then one run
-// of `count` vouchers, shown by the 1,000.
-void runLong(const char* label, const CompanyAt& location, int count)
+// The long run: a young company's JV table analyzed while holding
+// `analyzed` vouchers (of the same period), then one run of `count`
+// vouchers, shown by the 1,000.
+void runLong(const char* label, const CompanyAt& location, int count, int analyzed)
 {
     constexpr int Block = 1000;
-    const db::CompanyLocation loc = location(QStringLiteral("long"));
+    const db::CompanyLocation loc = location(QStringLiteral("long%1").arg(analyzed));
     {
         auto db = database::createCompanyTables(loc);
-        generate(*db, 0);
+        generate(*db, analyzed);
         QSqlQuery analyze(db->connection());
         if (!analyze.exec(db->engine() == Engine::PostgreSQL ? QStringLiteral(R"(VACUUM ANALYZE "JV")") : QStringLiteral("ANALYZE")))
             throw db->classify(analyze.lastError());
@@ -172,10 +178,10 @@ void runLong(const char* label, const CompanyAt& location, int count)
         // them overrun by other sessions' work) plans the statement again
         // part-way, and a run's cost can then fall back before its end.
         const double slowest = *std::max_element(blocks.begin(), blocks.end());
-        std::printf("%-10s vouchers %6d in one run, JV analyzed while empty | ms a voucher by the %d: %s | last %d / first %d: %4.2f "
+        std::printf("%-10s vouchers %6d in one run, JV analyzed holding %2d | ms a voucher by the %d: %s | last %d / first %d: %4.2f "
                     "(slowest / first %4.2f) | %s\n",
-                    label, count, Block, qPrintable(each.join(QLatin1Char(' '))), Block, Block, blocks.constLast() / blocks.constFirst(),
-                    slowest / blocks.constFirst(),
+                    label, count, analyzed, Block, qPrintable(each.join(QLatin1Char(' '))), Block, Block,
+                    blocks.constLast() / blocks.constFirst(), slowest / blocks.constFirst(),
                     got == expected ? "numbers as expected" : qPrintable(QStringLiteral("NUMBERS %1, expected %2").arg(got, expected)));
         std::fflush(stdout);
     }
@@ -187,8 +193,18 @@ void runLong(const char* label, const CompanyAt& location, int count)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    forEachSizeAndEngine(argc, argv, {2000}, QStringLiteral("kt7jvnumbench"), run);
-    // The long run once an engine, whatever sizes were named.
-    forEachSizeAndEngine(1, argv, {10000}, QStringLiteral("kt7jvnumbench"), runLong);
+    int longCount = 10000;
+    bool longOnly = false;
+    std::vector<char*> sizes{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--long") == 0 && i + 1 < argc) longCount = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--long-only") == 0) longOnly = true;
+        else sizes.push_back(argv[i]);
+    }
+    if (!longOnly) forEachSizeAndEngine(int(sizes.size()), sizes.data(), {2000}, QStringLiteral("kt7jvnumbench"), run);
+    // The long runs once an engine, whatever sizes were named.
+    for (int analyzed : {0, 10})
+        forEachSizeAndEngine(1, argv, {longCount}, QStringLiteral("kt7jvnumbench"),
+                             [&](const char* label, const CompanyAt& at, int count) { runLong(label, at, count, analyzed); });
     return 0;
 }

@@ -57,12 +57,20 @@ PostingLoop::PostingLoop(db::Database& db, PostingCounts& counts, PostingProgres
 
 namespace {
 
-// The end of a run the lost connection stopped part-way.
-QString stoppedPartWay(int posted)
+// The end of a run an error stopped part-way, when the rest of its documents
+// can be posted later as they are: the connection to the server was lost, or
+// another workstation held what the run needed (the company's file, a row)
+// for longer than the run waits. Empty for any other error.
+QString stoppedPartWay(const db::DbError& e, int posted)
 {
-    return QStringLiteral("The posting stopped part-way: %1 document(s) were posted before the connection was lost. The rest are "
-                          "still unposted; post them once the company is reopened.")
-        .arg(posted);
+    const QString before = QStringLiteral("The posting stopped part-way: %1 document(s) were posted before ").arg(posted);
+    if (e.code() == db::ErrConnectionLost)
+        return before + QStringLiteral("the connection was lost. The rest are still unposted; post them once the company is reopened.");
+    if (e.code() == db::ErrRecordLocked)
+        return before
+               + QStringLiteral("the wait for another workstation ran out. The rest are still unposted; post them when the other "
+                                "workstation is done.");
+    return {};
 }
 
 } // namespace
@@ -83,8 +91,9 @@ void PostingLoop::run(int total, const std::function<void()>& documents)
         commitBatch();
     } catch (const db::DbError& e) {
         batch_.reset();
-        if (e.code() != db::ErrConnectionLost) throw;
-        throw db::DbError(e.code(), e.message() + QStringLiteral("\n\n") + stoppedPartWay(committed_), e.tableName());
+        const QString stopped = stoppedPartWay(e, committed_);
+        if (stopped.isEmpty()) throw;
+        throw db::DbError(e.code(), e.message() + QStringLiteral("\n\n") + stopped, e.tableName());
     }
 }
 

@@ -101,9 +101,11 @@ public:
     // document to post() or passOver(). An error ends the run and is
     // rethrown: the failing document is rolled back already (its own
     // savepoint), the ones before it are committed. When the connection to
-    // the server was lost, the documents of the batch in hand went with it:
-    // the error then also says how many were posted before, and that the
-    // rest wait for the run to be started again.
+    // the server was lost (the documents of the batch in hand went with it),
+    // or another workstation held what the run needed past the engine's wait
+    // (SQLite's busy time-out: a long write of another program), the error
+    // also says how many were posted before it, and that the rest are still
+    // unposted and wait for the run to be started again.
     void run(int total, const std::function<void()>& documents);
 
     // Posts one document in its own transaction: `write` claims it

@@ -33,22 +33,41 @@ inline constexpr int LastJVNumber = 10'000'000;
 // another session keeps the counter locked.
 JVIdentity allocateJVNumber(db::Database& db, int glYear, int glPeriod, JVNumbering numbering = JVNumbering::TakeNext);
 
-// The allocation as one statement, for a writer on the server that numbers
-// a voucher and writes it in one statement of its own (holding the JVCtl lock
-// for its whole length): an UPDATE of the counter row returning "JVID" and
-// "JVNumber", no row when the counter row is missing (a new company:
-// addMissingJVCounterRow() makes it, or when `onlyIf`, an SQL condition of
-// the caller's, is false). Its binds are jvCounterBinds().
-QString jvCounterAdvance(db::Database& db, JVNumbering numbering, const QString& onlyIf = {});
-QVariantList jvCounterBinds(int glYear, int glPeriod, JVNumbering numbering);
+// On the server a writer numbers a voucher as it inserts its header, in one
+// statement of its own holding the JVCtl lock for its whole length, and in
+// the usual case no read of the JV table decides the number: the period's
+// unique index refuses a number the period holds as the header goes in.
+// The parts of that statement:
+//  - jvCounterTake(): a SELECT of the counter row, held until the caller's
+//    transaction ends, giving "Row" (its row), "JVID" (the identity it hands
+//    out) and "JVNumber" (the number to try: the one bound, else the
+//    counter's own, restarted at 1001 outside the range); no row when the
+//    counter row is missing (a new company: addMissingJVCounterRow() makes
+//    it) or when `onlyIf`, an SQL condition of the caller's, is false. Its one
+//    bind: jvNumberToTry().
+//  - jvNumberTakenClause(): the end of the header's INSERT ... SELECT from
+//    the counter that leaves the header unwritten when the period holds the
+//    number already.
+//  - jvCounterPast(counter, inserted): the UPDATE of the counter row named
+//    by `counter` past the voucher `inserted` returns ("JVID", "JVNumber");
+//    nothing when none was inserted.
+// When the number tried was taken, jvFreeNumber() gives the one to try next.
+QString jvCounterTake(db::Database& db, const QString& onlyIf = {});
+QVariantList jvNumberToTry(std::optional<int> number = {});
+QString jvNumberTakenClause();
+QString jvCounterPast(const QString& counter, const QString& inserted);
+// The number SkipUsedInPeriod hands out now: the first from the counter's
+// that no voucher of the period holds (the counter left as it is).
+int jvFreeNumber(db::Database& db, int glYear, int glPeriod);
 // Makes the counter row a new company lacks, after an advance found none. On
 // the server, inside a transaction, another session may have made it without
 // committing yet: the table lock, held to the end of the transaction, waits
 // for that one, and the row is made only if still missing.
 void addMissingJVCounterRow(db::Database& db);
 
-// The same allocation with its statements kept prepared, for a posting run
-// that numbers many vouchers on one session.
+// The same allocation with its statements kept prepared, for a run that
+// numbers many vouchers on one session (on the server, SkipUsedInPeriod is
+// planned afresh for each voucher: see JVNumbers.cpp).
 class JVNumberAllocator {
 public:
     explicit JVNumberAllocator(db::Database& db);

@@ -108,13 +108,17 @@ struct VoucherWriter::Impl {
     // The lines go as one array a column. The accounts and sub-accounts the
     // transaction does not hold yet, if any, are held (an array of keys a
     // dimension; one another session is writing is passed over, not waited
-    // for: write() waits for it on its own) and the counter row's advance
-    // numbers the voucher only when all of them are there; a voucher naming only held accounts (the usual
-    // case within a run's batch) has no hold in its statement at all. The
-    // header, the lines and the balance follow from the advance, and none of
-    // them is written when it hands out nothing (an account missing, or the
-    // counter row missing). The statement gives back whether the accounts
-    // were all found and the voucher's identity.
+    // for: write() waits for it on its own), and the counter row hands out
+    // the voucher's identity and number only when all of them are there; a
+    // voucher naming only held accounts (the usual case within a run's
+    // batch) has no hold in its statement at all. The header goes in with
+    // that number unless the period holds it already (its unique index
+    // decides, not a read of the table: see JVNumbers), and the lines, the
+    // counter's advance and the balance follow from the header written; none
+    // of them is written when it is not (an account missing, the counter row
+    // missing, the number taken). The statement gives back whether the
+    // accounts were all found, whether the counter row was there and the
+    // voucher's identity.
     QString serverText(const db::BatchStatement::Shape& shape) const
     {
         const int rows = shape[0];
@@ -141,22 +145,25 @@ struct VoucherWriter::Impl {
             with << QStringLiteral("k AS (SELECT %1 AS found)").arg(found.join(QStringLiteral(" AND ")));
             onlyIf = QStringLiteral("(SELECT k.found FROM k)");
         }
-        with << QStringLiteral("n AS (%1)").arg(jvCounterAdvance(db, JVNumbering::SkipUsedInPeriod, onlyIf))
-             << QStringLiteral(R"(j AS (INSERT INTO "JV" (%1, %2) SELECT n."JVID", n."JVNumber", %3 FROM n))")
-                    .arg(ids.names(), header.names(), inner(header));
+        with << QStringLiteral("c AS (%1)").arg(jvCounterTake(db, onlyIf))
+             << QStringLiteral(
+                    R"(j AS (INSERT INTO "JV" (%1, %2) SELECT c."JVID", c."JVNumber", %3 FROM c %4 RETURNING "JVID", "JVNumber"))")
+                    .arg(ids.names(), header.names(), inner(header), jvNumberTakenClause())
+             << QStringLiteral("n AS (%1)").arg(jvCounterPast(QStringLiteral("c"), QStringLiteral("j")));
         if (rows > 0) {
             QStringList picks;
             for (int i = 0; i < line.size(); ++i) picks << QStringLiteral("v.column%1").arg(i + 1);
-            with << QStringLiteral(R"(d AS (INSERT INTO "JVDet" (%1, %2) SELECT n."JVID", %3 FROM n, v))")
+            with << QStringLiteral(R"(d AS (INSERT INTO "JVDet" (%1, %2) SELECT j."JVID", %3 FROM j, v))")
                         .arg(lineKey.names(), line.names(), picks.join(QStringLiteral(", ")));
         }
         if (withBalance)
             with << QStringLiteral("b AS (%1)")
                         .arg(
-                            balance->text(QStringLiteral("SELECT * FROM (%1) AS x WHERE EXISTS (SELECT 1 FROM n)").arg(balance->values())));
-        const QString result = rows > 0 && holds ? QStringLiteral(R"(SELECT k.found, n."JVID", n."JVNumber" FROM k LEFT JOIN n ON TRUE)")
-                                                 : QStringLiteral(R"(SELECT TRUE, n."JVID", n."JVNumber" FROM n)");
-        return QStringLiteral("WITH ") + with.join(QStringLiteral(", ")) + QLatin1Char(' ') + result;
+                            balance->text(QStringLiteral("SELECT * FROM (%1) AS x WHERE EXISTS (SELECT 1 FROM j)").arg(balance->values())));
+        const QString found = rows > 0 && holds ? QStringLiteral("k.found") : QStringLiteral("TRUE");
+        const QString from = rows > 0 && holds ? QStringLiteral("k") : QStringLiteral("(SELECT 1) AS one");
+        return QStringLiteral("WITH %1 SELECT %2, EXISTS (SELECT 1 FROM c), j.\"JVID\", j.\"JVNumber\" FROM %3 LEFT JOIN j ON TRUE")
+            .arg(with.join(QStringLiteral(", ")), found, from);
     }
 
     // The keys the voucher names that the transaction does not hold yet, each once, in the lines' order.
@@ -257,34 +264,49 @@ struct VoucherWriter::Impl {
     std::optional<JVIdentity> writeOnServer(const JournalVoucher& v, const Keys& keys, const std::optional<BalanceAdd>& balanceAdd)
     {
         const JVHeader& h = v.header;
-        QVariantList binds;
-        if (!v.lines.isEmpty()) {
-            QList<QVariantList> rows;
-            for (const JVLine& l : v.lines) rows << lineValues(l);
-            line.bindArrays(binds, rows);
-        }
         const bool holds = std::any_of(keys.begin(), keys.end(), [](const QList<int>& k) { return !k.isEmpty(); });
-        if (holds)
-            for (const QList<int>& k : keys) binds << QVariant(db::arrayText(QVariantList(k.begin(), k.end())));
-        binds += jvCounterBinds(h.glYear.value_or(0), h.glPeriod.value_or(0), JVNumbering::SkipUsedInPeriod);
-        binds += headerBinds(h);
-        if (balanceAdd) binds += balance->binds(balanceAdd->key, balanceAdd->amount);
+        auto binds = [&](std::optional<int> number) {
+            QVariantList out;
+            if (!v.lines.isEmpty()) {
+                QList<QVariantList> rows;
+                for (const JVLine& l : v.lines) rows << lineValues(l);
+                line.bindArrays(out, rows);
+            }
+            if (holds)
+                for (const QList<int>& k : keys) out << QVariant(db::arrayText(QVariantList(k.begin(), k.end())));
+            out += jvNumberToTry(number);
+            out += headerBinds(h);
+            if (balanceAdd) out += balance->binds(balanceAdd->key, balanceAdd->amount);
+            return out;
+        };
         // One statement whatever the number of lines (they go as arrays): with
         // lines or without, holding accounts or not (all held already, the
         // usual case within a run's batch), with a balance or without.
         const db::BatchStatement::Shape shape{v.lines.isEmpty() ? 0 : 1, holds ? 1 : 0, balanceAdd ? 1 : 0};
-        for (int attempt = 0;; ++attempt) {
-            QSqlQuery& q = voucher.exec(shape, binds);
-            const bool answered = q.next();
-            const bool found = answered && q.value(0).toBool();
-            const bool numbered = answered && !q.value(1).isNull();
-            const JVIdentity id{numbered ? q.value(1).toInt() : 0, numbered ? q.value(2).toInt() : 0};
+        std::optional<int> number; // the counter's own, until the period is found to hold it
+        bool counterMade = false;
+        for (int taken = 0;;) {
+            QSqlQuery& q = voucher.exec(shape, binds(number));
+            if (!q.next()) throw db::DbError(db::ErrGeneral, QStringLiteral("The journal voucher cannot be written"), JV);
+            const bool found = q.value(0).toBool(), counted = q.value(1).toBool(), written = !q.value(2).isNull();
+            const JVIdentity id{written ? q.value(2).toInt() : 0, written ? q.value(3).toInt() : 0};
             q.finish();
-            if (answered && !found) return std::nullopt;
-            if (numbered) return id;
-            if (attempt > 0)
-                throw db::DbError(db::ErrGeneral, QStringLiteral("The voucher counter cannot be read"), QStringLiteral("JVCtl"));
-            addMissingJVCounterRow(db); // a new company's counter table has no row yet
+            if (!found) return std::nullopt;
+            if (written) return id;
+            if (!counted) {
+                // A new company's counter table has no row yet: make it, then write again.
+                if (counterMade)
+                    throw db::DbError(db::ErrGeneral, QStringLiteral("The voucher counter cannot be read"), QStringLiteral("JVCtl"));
+                addMissingJVCounterRow(db);
+                counterMade = true;
+                continue;
+            }
+            // The period holds the number tried (the counter's, the first
+            // time): try the first number from the counter's that it does not
+            // hold (one another session has just taken sends it round again).
+            if (++taken > 3)
+                throw db::DbError(db::ErrGeneral, QStringLiteral("The journal voucher cannot be numbered"), QStringLiteral("JVCtl"));
+            number = jvFreeNumber(db, h.glYear.value_or(0), h.glPeriod.value_or(0));
         }
     }
 

@@ -1,7 +1,8 @@
 // Leaving a line of an entry window checks the rows the line names (its
 // account, its item) by reading them: while another workstation is in the
 // middle of writing (saving that very account or item), the check answers at
-// once instead of waiting for the write to end. The save holds the rows.
+// once instead of waiting for the write to end. The save, running the same
+// check inside its transaction, holds the rows until it ends.
 #include "support/CompanyFixture.h"
 #include "support/FixtureRows.h"
 
@@ -166,6 +167,23 @@ TEST_P(LeavingALineTest, AnswersAtOnceWhileAnotherWorkstationWritesTheRowsItName
 
         other->rollback();
         if (engine() == db::Engine::SQLite) QSqlQuery(db().connection()).exec(QStringLiteral("PRAGMA busy_timeout = 15000"));
+
+        // The same check run by the save, inside its transaction, holds the
+        // row until the save ends: the other workstation's save of it now
+        // waits, and with a short lock time-out gives up. (Locally the save's
+        // transaction holds the company's writer, whatever the check does.)
+        if (engine() == db::Engine::PostgreSQL) {
+            db::Transaction saving(db());
+            const Decision held = leaving(e, 0);
+            EXPECT_TRUE(held.allowed()) << held.message.toStdString();
+            QSqlQuery(other->connection()).exec(QStringLiteral("SET lock_timeout = '200ms'"));
+            try {
+                save.exec();
+                ADD_FAILURE() << "the other workstation saved the row the save's check holds";
+            } catch (const db::DbError& err) {
+                EXPECT_EQ(err.code(), db::ErrRecordLocked) << err.message().toStdString();
+            }
+        }
     }
 }
 

@@ -165,6 +165,62 @@ TEST_P(PostingFrameTest, ADocumentWhoseSumWouldLeaveTheRangeIsNamedAndTheRunGoes
     }
 }
 
+// Another program's long write stops a local run between two batches: the
+// run's next batch waits for the company's file as long as the engine waits
+// (shortened here), then the run ends saying how many documents it posted
+// before, and that the rest are still unposted for when the other
+// workstation is done; a rerun then posts exactly the rest.
+TEST_P(PostingFrameTest, ARunStoppedByAnotherWorkstationsLongWriteSaysWhatItPosted)
+{
+    if (GetParam() == db::Engine::PostgreSQL)
+        GTEST_SKIP() << "on the server a batch never waits for the whole company; a row held elsewhere leaves its document unposted";
+    documents(10);
+    db.setRowWaitMs(200);
+    auto other = db::Database::open(company.location(), db.schema());
+    // The other program starts its write the moment the run's first batch is
+    // committed, before the run begins its second.
+    int begins = 0;
+    db.setStatementHook([&](const QString& sql) {
+        if (sql.startsWith(QLatin1String("BEGIN")) && ++begins == 2) other->begin();
+    });
+    documents::PostingCounts counts;
+    documents::PostingLoop loop(db, counts, {}, 4);
+    documents::PostedClaim claim(db, QStringLiteral("IAdjust"), QStringLiteral("AdjustmentID"));
+    auto postAll = [&](documents::PostingLoop& run) {
+        run.run(10, [&] {
+            for (int id = 1; id <= 10; ++id)
+                run.post(
+                    [&] {
+                        if (!claim.claim(id)) return false;
+                        describe(id);
+                        return true;
+                    },
+                    [] {});
+        });
+    };
+    try {
+        postAll(loop);
+        ADD_FAILURE() << "the run went on past the other program's write";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::ErrRecordLocked);
+        EXPECT_EQ(e.message().toStdString(),
+                  "The database is locked by another user\n\nThe posting stopped part-way: 4 document(s) were posted before the wait "
+                  "for another workstation ran out. The rest are still unposted; post them when the other workstation is done.");
+    }
+    db.setStatementHook({});
+    EXPECT_EQ(counts.posted, 4);
+    EXPECT_FALSE(db.inTransaction());
+    other->commit(); // the other workstation is done
+    EXPECT_EQ(seenElsewhere(), "Pw Pw Pw Pw -. -. -. -. -. -.");
+
+    documents::PostingCounts again;
+    documents::PostingLoop rerun(db, again, {}, 4);
+    postAll(rerun);
+    EXPECT_EQ(again.posted, 6);
+    EXPECT_EQ(again.postedElsewhere, 4);
+    EXPECT_EQ(seenElsewhere(), "Pw Pw Pw Pw Pw Pw Pw Pw Pw Pw");
+}
+
 TEST_P(PostingFrameTest, LocksAreTakenInOrderAndGivenBackWhenTheUserStops)
 {
     auto other = db::Database::open(company.location(), db.schema());

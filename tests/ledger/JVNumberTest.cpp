@@ -1,16 +1,17 @@
 // Journal voucher numbering from the JVCtl counter row.
 #include "ledger/JVNumbers.h"
 
+#include "ledger/VoucherWriter.h"
 #include "platform/db/Query.h"
 #include "support/CompanyFixture.h"
 #include "support/EngineSchema.h"
 #include "support/MasterRows.h"
 
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSet>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -69,15 +70,16 @@ struct Case {
     qint64 counterId, counterNumber;
 };
 
-// The case's counter and vouchers, one allocation: what it hands out and leaves the counter at.
-void allocateAsTheCaseSays(const Case& c, db::Database& db)
+// The case's counter and vouchers, one allocation (by allocateJVNumber()
+// unless `allocate` is given): what it hands out and leaves the counter at.
+void allocateAsTheCaseSays(const Case& c, db::Database& db, const std::function<ledger::JVIdentity()>& allocate = {})
 {
     setCounter(db, c.counter);
     int id = 100;
     for (int n : c.usedInPeriod) addVoucher(db, id++, 2008, 3, n);
     for (int n : c.usedElsewhere) addVoucher(db, id++, 2008, 4, n);
 
-    const ledger::JVIdentity got = ledger::allocateJVNumber(db, 2008, 3, c.numbering);
+    const ledger::JVIdentity got = allocate ? allocate() : ledger::allocateJVNumber(db, 2008, 3, c.numbering);
     EXPECT_EQ(got.jvId, c.jvId);
     EXPECT_EQ(got.jvNumber, c.jvNumber);
     const auto [nextId, nextNumber] = readCounter(db);
@@ -166,13 +168,54 @@ TEST(AllocateJVNumber, ARunHoldingTheCounterKeepsItAcrossAllocations)
     EXPECT_TRUE(other->lockTable("JVCtl"));
 }
 
+// A posting run's vouchers are numbered by the ledger's voucher writer, by the
+// same rule, on the server in a statement of its own: every case of the table
+// a run can meet (all but the entry window's own), written through it as a
+// voucher of the period, on both engines.
+class WriterNumbersAsTheTable : public ::testing::TestWithParam<std::tuple<db::Engine, Case>> {};
+
+TEST_P(WriterNumbersAsTheTable, WritesTheVoucherWithTheNumberAndAdvancesTheCounter)
+{
+    const auto& [engine, c] = GetParam();
+    KT7_SKIP_WITHOUT_PG(engine);
+    test::TempCompany company(engine);
+    db::Database& db = company.db();
+    ledger::VoucherWriter writer(db);
+    allocateAsTheCaseSays(c, db, [&] {
+        ledger::JournalVoucher v = ledger::postingVoucher(2008, 3, QStringLiteral("AP"), QStringLiteral("Inv"), QDate(2008, 3, 15), {});
+        EXPECT_TRUE(writer.write(v).allowed());
+        EXPECT_EQ(test::valueOf(db, QStringLiteral("JV"), QStringLiteral("JVID"), v.header.jvId, QStringLiteral("JVNumber")).toInt(),
+                  v.header.jvNumber);
+        return ledger::JVIdentity{v.header.jvId, v.header.jvNumber};
+    });
+}
+
+std::vector<Case> casesOfARun()
+{
+    std::vector<Case> out;
+    for (const Case& c : kCases) // the entry window's way gives the same numbers where the period holds none
+        if (c.numbering == JVNumbering::SkipUsedInPeriod || c.usedInPeriod.empty()) out.push_back(c);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriterNumbersAsTheTable,
+                         ::testing::Combine(::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                                            ::testing::ValuesIn(casesOfARun())),
+                         [](const auto& info) {
+                             return test::engineParamName({std::get<0>(info.param), info.index}) + "_" + std::get<1>(info.param).name;
+                         });
+
 // A posting run keeps its voucher statement prepared, and after its first few
 // vouchers the server keeps one plan for it, made from what it knows of the
-// JV table then. On a company whose JV table was analyzed while empty (as
-// Pack leaves it) and holds a page of vouchers, that plan still reads the
-// period's index at every step of the number's search: a scan of the table
-// would cost a run more with every voucher it wrote.
-TEST(JVNumberPlan, ReadsThePeriodsIndexWhenTheTableWasAnalyzedEmpty)
+// JV table then. Whatever the table held when it was last analyzed (as Pack
+// leaves it, or the server's automatic analyze of a young company), the plan
+// kept decides the voucher's number through the period's index, never by
+// reading the table: a scan would cost a run more with every voucher it
+// wrote. The plan checked is the one the server keeps for the writer's own
+// statement, after a run's first vouchers.
+class JVNumberPlan : public ::testing::TestWithParam<int> {};
+
+TEST_P(JVNumberPlan, ReadsThePeriodsIndexWhateverTheTableHeldWhenAnalyzed)
 {
     if (!test::pgAvailable()) GTEST_SKIP() << test::pgMissingMessage();
     test::TempCompany company(db::Engine::PostgreSQL);
@@ -182,31 +225,44 @@ TEST(JVNumberPlan, ReadsThePeriodsIndexWhenTheTableWasAnalyzedEmpty)
         EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
         return q;
     };
+    const int analyzed = GetParam();
+    for (int i = 0; i < analyzed; ++i) addVoucher(db, i, 2008, 3, 1001 + i);
+    setCounter(db, {analyzed, 1001 + analyzed});
     run(QStringLiteral(R"(VACUUM ANALYZE "JV")"));
-    for (int i = 0; i < 5; ++i) addVoucher(db, i, 2008, 3, 1001 + i);
+    const int account = test::writeAccount(db, QStringLiteral("1000"), QStringLiteral("Cash"));
 
-    // The advance as the server prepares it, its plan the one kept whatever the numbers bound.
-    QString text = ledger::jvCounterAdvance(db, JVNumbering::SkipUsedInPeriod);
-    const QVariantList binds = ledger::jvCounterBinds(2008, 3, JVNumbering::SkipUsedInPeriod);
-    QStringList values;
-    for (int i = 0; i < binds.size(); ++i) {
-        text.replace(text.indexOf(QLatin1Char('?')), 1, QStringLiteral("$%1").arg(i + 1));
-        values << binds[i].toString();
-    }
-    run(QStringLiteral("PREPARE advance AS ") + text);
+    // A run's first vouchers, in one transaction: the first holds the
+    // account, the rest name it held, with one statement kept for them.
+    ledger::VoucherWriter writer(db);
+    db.transaction([&] {
+        for (int i = 0; i < 8; ++i) {
+            ledger::JournalVoucher v = ledger::postingVoucher(2008, 3, QStringLiteral("AP"), QStringLiteral("Inv"), QDate(2008, 3, 15), {});
+            ledger::addLine(v, 1, account, {}, Money::fromCents(100));
+            ledger::addLine(v, 2, account, {}, Money::fromCents(-100));
+            ASSERT_TRUE(writer.write(v).allowed());
+            EXPECT_EQ(v.header.jvNumber, 1001 + analyzed + i);
+        }
+    });
+
+    // The writer's statement run most, and the plan the server keeps for it.
+    QSqlQuery statement = run(QStringLiteral("SELECT name, COALESCE(array_length(parameter_types, 1), 0) FROM pg_prepared_statements "
+                                             R"(WHERE statement LIKE '%"JVCtl"%' ORDER BY generic_plans + custom_plans DESC LIMIT 1)"));
+    ASSERT_TRUE(statement.next());
+    QStringList nulls;
+    for (int i = 0; i < statement.value(1).toInt(); ++i) nulls << QStringLiteral("NULL");
     run(QStringLiteral("SET plan_cache_mode = force_generic_plan"));
-    QSqlQuery explain = run(QStringLiteral("EXPLAIN EXECUTE advance(%1)").arg(values.join(QStringLiteral(", "))));
+    QSqlQuery explain = run(QStringLiteral("EXPLAIN EXECUTE %1(%2)").arg(statement.value(0).toString(), nulls.join(QStringLiteral(", "))));
     QString plan;
     while (explain.next()) plan += explain.value(0).toString() + QLatin1Char('\n');
     run(QStringLiteral("RESET plan_cache_mode"));
-    run(QStringLiteral("DEALLOCATE advance"));
 
     EXPECT_FALSE(plan.contains(QLatin1String(R"(Seq Scan on "JV")"))) << plan.toStdString();
-    const QRegularExpression indexRead(QStringLiteral(R"(Index (Only )?Scan( Backward)? using "JV_PeriodJVNumber(DESC)?" on "JV" )"));
-    int reads = 0;
-    for (auto m = indexRead.globalMatch(plan); m.hasNext(); m.next()) ++reads;
-    EXPECT_EQ(reads, 3) << "the start, the search and each next number read through the index\n" << plan.toStdString();
+    EXPECT_TRUE(plan.contains(QLatin1String("JV_PeriodJVNumber"))) << "the number decided through the period's index\n"
+                                                                   << plan.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(AnalyzedHolding, JVNumberPlan, ::testing::Values(0, 5, 10, 19, 50),
+                         [](const auto& info) { return std::to_string(info.param) + "Vouchers"; });
 
 // Two workstations numbering vouchers of one period at once, each voucher in
 // its own transaction as a posting run writes it: every voucher gets its own

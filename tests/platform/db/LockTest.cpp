@@ -1,9 +1,13 @@
-// Two sessions on one company in two processes: the second is the test
-// helper program (kt7_test_helper db, started by EngineTest::startHelper).
+// Two sessions on one company, mostly in two processes: the second is the
+// test helper program (kt7_test_helper db, started by EngineTest::startHelper);
+// a row another session writes is written by a second connection.
 #include "EngineFixture.h"
+#include "platform/db/Query.h"
 
 #include <QSet>
+#include <QSqlQuery>
 #include <QThread>
+#include <optional>
 
 using namespace kt7::db;
 using kt7::test::EngineTest;
@@ -183,4 +187,60 @@ TEST_P(EngineTest, ConcurrentAllocationsNeverRepeatAValue)
     EXPECT_EQ(QSet<qint64>(seqs.begin(), seqs.end()).size(), 2 * each);
     EXPECT_EQ(*std::max_element(counters.begin(), counters.end()), 2 * each - 1);
     EXPECT_EQ(*std::max_element(seqs.begin(), seqs.end()), 2 * each);
+}
+
+// A hold that waits for a row another session is writing (a posting run's
+// account) waits under a lock time-out of its own for that one statement:
+// whether the row was free, missing or held elsewhere past the wait, once
+// the transaction ends the connection waits for locks as it did before, be
+// that the server's default (for ever) or a time-out of the connection's
+// own. A wait left on the connection would make every later lock wait of the
+// workstation give up after the row wait.
+TEST_P(EngineTest, AWaitingHoldLeavesTheConnectionsLockWaitAsItWas)
+{
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "locally the hold waits for nothing: the transaction's single writer waited for the file already";
+    addLine(*db, 1, 1);
+    addLine(*db, 2, 1);
+    db->setRowWaitMs(200);
+    auto other = Database::open(loc, kt7::test::testSchema());
+    auto lockWait = [&] {
+        QSqlQuery q(db->connection());
+        EXPECT_TRUE(q.exec(QStringLiteral("SHOW lock_timeout")));
+        return q.next() ? q.value(0).toString().toStdString() : std::string("<none>");
+    };
+    struct Case {
+        const char* what;
+        int doc;
+        bool heldElsewhere;
+        Database::RowWait got;
+    };
+    const Case cases[] = {
+        {"a free row, then the commit", 1, false, Database::RowWait::Held},
+        {"a missing row, then the commit", 9, false, Database::RowWait::Missing},
+        {"a row held elsewhere past the wait, then the rollback", 2, true, Database::RowWait::InUse},
+    };
+    for (const char* before : {"0", "3s"}) {
+        QSqlQuery(db->connection()).exec(QStringLiteral("SET lock_timeout = '%1'").arg(QLatin1String(before)));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", the connection's wait " + before);
+            std::optional<Transaction> writing;
+            if (c.heldElsewhere) {
+                writing.emplace(*other);
+                Query u(*other);
+                u.lines() << R"(UPDATE "Lines" SET "Text" = 'saving' WHERE "DocID" = :d)";
+                u.bind(QStringLiteral("d"), c.doc);
+                ASSERT_EQ(u.exec(), 1);
+            }
+            Transaction tx(*db);
+            EXPECT_EQ(db->holdRowWaiting(QStringLiteral("Lines"), QStringLiteral("DocID"), c.doc), c.got);
+            if (c.got == Database::RowWait::InUse) {
+                tx.rollback(); // the time-out spoils the level, as after any refusal
+            } else {
+                EXPECT_EQ(lockWait(), before) << "the transaction's own wait comes back after the hold";
+                tx.commit();
+            }
+            EXPECT_EQ(lockWait(), before);
+        }
+    }
 }
