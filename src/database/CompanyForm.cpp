@@ -194,7 +194,7 @@ void TfrmCompany::buildPage1()
     auto textEdit = [&](const QString& field, int maxLength, const QString& hint) {
         auto* e = new QLineEdit(page);
         e->setObjectName(QStringLiteral("edit") + field);
-        e->setMaxLength(maxLength);
+        ui::limitToWidth(e, maxLength);
         e->setMinimumWidth(ui::editWidth(e, maxLength));
         e->setToolTip(hint);
         edits_ << qMakePair(e, field);
@@ -312,7 +312,7 @@ void TfrmCompany::buildOtherPages()
         ag->addWidget(new QLabel(captions[i], accounts), i, 0);
         editAccount[i] = new QLineEdit(accounts);
         editAccount[i]->setObjectName(QStringLiteral("edit") + names[i]);
-        editAccount[i]->setMaxLength(10);
+        ui::limitToWidth(editAccount[i], 10);
         // Wide enough to show a whole account number.
         editAccount[i]->setFixedWidth(ui::editWidth(editAccount[i], 10));
         editAccount[i]->installEventFilter(this);

@@ -11,6 +11,7 @@
 #include "platform/ui/ReportWizard.h"
 #include "platform/ui/TypedNumber.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/FieldWidth.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -29,7 +30,7 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, int maxLength, const QStr
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
+    ui::limitToWidth(e, maxLength);
     e->setToolTip(hint);
     return e;
 }
@@ -216,6 +217,7 @@ TfrmGettingStarted::TfrmGettingStarted(CompanyHost* host, QWidget* parent) : QDi
     editCompanyName = lineEdit(p, "editCompanyName", 40, QStringLiteral("The name of your company"));
     editFiscalYear = lineEdit(p, "editFiscalYear", 4, QStringLiteral("Current Fiscal Year: the calendar year of your last fiscal period"));
     editFiscalYear->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), editFiscalYear));
+    ui::limitToWidth(editFiscalYear, 4); // within its own validator
     editFiscalYear->setText(QString::number(clock().today().year()));
     const QString addressHint = QStringLiteral("The address of your company");
     editAddressLine1 = lineEdit(p, "editAddressLine1", 35, addressHint);
@@ -242,6 +244,7 @@ TfrmGettingStarted::TfrmGettingStarted(CompanyHost* host, QWidget* parent) : QDi
     editTaxName = lineEdit(p, "editTaxName", 20, QStringLiteral("Tax Name  (example: GST or VAT)"));
     editRate = lineEdit(p, "editRate", 12, QStringLiteral("Tax Rate %  (example: 7)"));
     editRate->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*[.,]?[0-9]*")), editRate));
+    ui::limitToWidth(editRate, 12); // within its own validator
     form->addRow(QStringLiteral("Tax Name:"), editTaxName);
     form->addRow(QStringLiteral("Rate %:"), editRate);
 

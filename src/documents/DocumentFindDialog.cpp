@@ -10,6 +10,7 @@
 #include "platform/ui/InputNames.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/TypedNumber.h"
+#include "platform/ui/FieldWidth.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -29,7 +30,7 @@ DocumentFindDialog::DocumentFindDialog(const Setup& setup, QWidget* parent) : QD
     setUpListDialog(this, setup.windowName, setup.caption, setup.fixedSize);
     editParty = new QLineEdit(this);
     editParty->setObjectName(setup.partyEditName);
-    if (setup.partyNoMaxLength > 0) editParty->setMaxLength(setup.partyNoMaxLength);
+    if (setup.partyNoMaxLength > 0) ui::limitToWidth(editParty, setup.partyNoMaxLength);
     editParty->setMaximumWidth(setup.partyEditWidth > 0 ? setup.partyEditWidth
                                                         : editParty->fontMetrics().horizontalAdvance(QStringLiteral("M")) * 10 + 12);
     cboParty = new QComboBox(this);
@@ -37,7 +38,7 @@ DocumentFindDialog::DocumentFindDialog(const Setup& setup, QWidget* parent) : QD
     cboParty->setMinimumWidth(240);
     editNumber = new QLineEdit(this);
     editNumber->setObjectName(setup.numberEditName);
-    if (setup.numberMaxLength > 0) editNumber->setMaxLength(setup.numberMaxLength);
+    if (setup.numberMaxLength > 0) ui::limitToWidth(editNumber, setup.numberMaxLength);
     if (setup.numberWidthAsParty) editNumber->setMaximumWidth(editParty->maximumWidth());
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("btnOK"));

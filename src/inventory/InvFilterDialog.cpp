@@ -7,6 +7,7 @@
 #include "platform/ui/ListWindow.h"
 #include "platform/ui/ReportWizard.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/FieldWidth.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -27,7 +28,7 @@ InvFilterDialog::InvFilterDialog(const QString& objectName, const QString& capti
     form = new QFormLayout;
     editItem = new QLineEdit;
     editItem->setObjectName(QStringLiteral("editItem"));
-    editItem->setMaxLength(20);
+    ui::limitToWidth(editItem, 20);
     editItem->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('9')) * 16);
     form->addRow(QStringLiteral("Item no.:"), editItem);
     cboItem = new QComboBox;

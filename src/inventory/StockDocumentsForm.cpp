@@ -335,7 +335,7 @@ TfrmInvReceiptsFind::TfrmInvReceiptsFind(QWidget* parent) : QDialog(parent)
     auto* row = new QHBoxLayout;
     editReceipt = new QLineEdit;
     editReceipt->setObjectName(QStringLiteral("editReceipt"));
-    editReceipt->setMaxLength(10);
+    ui::limitToWidth(editReceipt, 10);
     auto* label = new QLabel(QStringLiteral("Receipt no."));
     label->setBuddy(editReceipt);
     row->addWidget(label);

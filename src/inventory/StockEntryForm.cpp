@@ -131,14 +131,14 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     if (receipt()) {
         editReceiptNo = new QLineEdit;
         editReceiptNo->setObjectName(StockNumberField);
-        editReceiptNo->setMaxLength(10);
+        ui::limitToWidth(editReceiptNo, 10);
         editReceiptNo->setFixedWidth(ui::editWidth(editReceiptNo, 10));
         vendor = new payables::VendorNumberEdit;
         vendor->setAllowSuspended(false);
         vendor->setMinimumWidth(ui::editWidth(vendor, 48));
         editPurchaseOrderNo = new QLineEdit;
         editPurchaseOrderNo->setObjectName(QStringLiteral("editPurchaseOrderNo"));
-        editPurchaseOrderNo->setMaxLength(10);
+        ui::limitToWidth(editPurchaseOrderNo, 10);
         editPurchaseOrderNo->setToolTip(QStringLiteral("Purchase Order no."));
         editPurchaseOrderNo->setFixedWidth(ui::editWidth(editPurchaseOrderNo, 10));
         auto* gap = [] {
@@ -159,7 +159,7 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     } else {
         editAdjDescription = new QLineEdit;
         editAdjDescription->setObjectName(StockDescriptionField);
-        editAdjDescription->setMaxLength(50);
+        ui::limitToWidth(editAdjDescription, 50);
         editAdjDescription->setMinimumWidth(ui::editWidth(editAdjDescription, 50));
         auto* gap = new QWidget;
         gap->setFixedWidth(12);

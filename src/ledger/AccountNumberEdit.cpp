@@ -29,7 +29,7 @@ QHBoxLayout* accountNumberNameRow(QWidget* window, QLineEdit*& number, QComboBox
 {
     number = new QLineEdit;
     number->setObjectName(QStringLiteral("editGLAccount"));
-    number->setMaxLength(10);
+    ui::limitToWidth(number, 10);
     number->setFixedWidth(window->fontMetrics().horizontalAdvance(QLatin1Char('9')) * 12);
     name = new QComboBox;
     name->setObjectName(QStringLiteral("cboGLAccount"));
@@ -47,7 +47,7 @@ AccountNumberEdit::AccountNumberEdit(QWidget* parent) : QWidget(parent)
     accounts_->open();
     edit = new QLineEdit(this);
     edit->setObjectName(QStringLiteral("editGLAccount"));
-    edit->setMaxLength(10);
+    ui::limitToWidth(edit, 10);
     combo = new QComboBox(this);
     combo->setObjectName(QStringLiteral("cboAccountName"));
     model_ = new db::TableModel(*accounts_, {QStringLiteral("AccountName"), QStringLiteral("GLAccountID")}, this);

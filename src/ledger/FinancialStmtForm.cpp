@@ -14,6 +14,7 @@
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/FieldWidth.h"
 #include "shell/KT7Form.h"
 #include "shell/MainMenu.h"
 #include "shell/MainServices.h"
@@ -131,7 +132,7 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
 
     editStmtTitle = new QLineEdit(layout_.title, this);
     editStmtTitle->setObjectName(QStringLiteral("editStmtTitle"));
-    editStmtTitle->setMaxLength(40);
+    ui::limitToWidth(editStmtTitle, 40);
     cboColumnFormat = new QComboBox(this);
     cboColumnFormat->setObjectName(QStringLiteral("cboColumnFormat"));
     cboColumnFormat->addItems(fstmtColumnFormats());

@@ -4,6 +4,7 @@
 #include "ledger/JVReport.h"
 #include "platform/db/Query.h"
 #include "platform/system/Error.h"
+#include "platform/ui/FieldWidth.h"
 
 #include <QCheckBox>
 #include <algorithm>
@@ -119,7 +120,7 @@ AllNumberBox::AllNumberBox(Kind kind, const QString& editName, const QString& up
     row->setSpacing(2);
     edit = new QLineEdit;
     edit->setObjectName(editName);
-    edit->setMaxLength(10);
+    ui::limitToWidth(edit, 10);
     edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("<All>99")) + 12);
     edit->setText(kAll);
     edit->installEventFilter(this);

@@ -136,7 +136,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent)
     second->addWidget(new QLabel(QStringLiteral("Description:")));
     editDescription = new QLineEdit;
     editDescription->setObjectName(QStringLiteral("editDescription"));
-    editDescription->setMaxLength(60);
+    ui::limitToWidth(editDescription, 60);
     second->addWidget(editDescription, 1);
     chkAutoReverse = new QCheckBox(QStringLiteral("Auto-Reverse"));
     chkAutoReverse->setObjectName(QStringLiteral("chkAutoReverse"));

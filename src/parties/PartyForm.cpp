@@ -16,6 +16,7 @@
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/FieldWidth.h"
 #include "shell/KT7Form.h"
 #include "shell/MainServices.h"
 #include "shell/ModuleWindows.h"
@@ -410,7 +411,7 @@ void PartyForm::buildAddressPage()
 {
     QWidget* address = page(QStringLiteral("tabAddress"));
     editPartyNo = newEdit(address, qPrintable(d_.numberEditName), {});
-    if (d_.numberMaxLength > 0) editPartyNo->setMaxLength(d_.numberMaxLength);
+    if (d_.numberMaxLength > 0) ui::limitToWidth(editPartyNo, d_.numberMaxLength);
     editPartyName = newEdit(address, qPrintable(d_.nameEditName), {});
     newAddressEdits(address, QStringLiteral("edit"),
                     {&editAddressLine1, &editAddressLine2, &editCity, &editStateProv, &editZipCode, &editCountry});
@@ -419,7 +420,7 @@ void PartyForm::buildAddressPage()
     editContact = newEdit(address, "editContact", QStringLiteral("Main contact"));
     editEMail = newEdit(address, "editEMail", QStringLiteral("Main E-Mail address"));
     editWebPage = newEdit(address, "editWebPage", {});
-    editWebPage->setMaxLength(30);
+    ui::limitToWidth(editWebPage, 30);
     chkSuspended = new QCheckBox(QStringLiteral("Suspended"), address);
     chkSuspended->setObjectName(QStringLiteral("chkSuspended"));
     chkSuspended->setToolTip(QStringLiteral("Check here to prevent further invoices from being entered"));

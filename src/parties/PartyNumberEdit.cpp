@@ -6,6 +6,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Decision.h"
+#include "platform/ui/FieldWidth.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -37,7 +38,7 @@ PartyNumberEdit::PartyNumberEdit(const Description& description, QWidget* parent
     parties_->open();
     edit = new QLineEdit(this);
     edit->setObjectName(d_.editName);
-    edit->setMaxLength(10);
+    ui::limitToWidth(edit, 10);
     combo = new QComboBox(this);
     combo->setObjectName(d_.comboName);
     auto* model = new db::TableModel(*parties_, {d_.kind->nameField, d_.kind->numberField, d_.kind->idField}, combo);

@@ -22,6 +22,7 @@
 #include "platform/ui/Scaling.h"
 #include "platform/ui/TypedNumber.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/FieldWidth.h"
 #include "shell/MainMenu.h"
 #include "shell/MainServices.h"
 
@@ -93,7 +94,7 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     auto lineEdit = [&](const QString& name, int maxLength, int width) {
         auto* e = new QLineEdit;
         e->setObjectName(name);
-        if (maxLength > 0) e->setMaxLength(maxLength);
+        if (maxLength > 0) ui::limitToWidth(e, maxLength);
         if (width > 0) e->setFixedWidth(width);
         return e;
     };

@@ -9,6 +9,7 @@
 #include "platform/ui/Placement.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/FieldWidth.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -56,7 +57,7 @@ TfrmAPInvoicesFind::TfrmAPInvoicesFind() : QDialog(nullptr)
     documents::setUpListDialog(this, QStringLiteral("frmAPInvoicesFind"), QStringLiteral("Find Invoice"));
     editVendor = new QLineEdit;
     editVendor->setObjectName(QStringLiteral("editVendor"));
-    editVendor->setMaxLength(10);
+    ui::limitToWidth(editVendor, 10);
     editVendor->setFixedWidth(90);
     editVendor->installEventFilter(this);
     cboVendor = new QComboBox;
@@ -65,7 +66,7 @@ TfrmAPInvoicesFind::TfrmAPInvoicesFind() : QDialog(nullptr)
     documents::emptyOnDelete(cboVendor, [this] { editVendor->clear(); });
     editInvoice = new QLineEdit;
     editInvoice->setObjectName(QStringLiteral("editInvoice"));
-    editInvoice->setMaxLength(10);
+    ui::limitToWidth(editInvoice, 10);
     editInvoice->setFixedWidth(90);
     auto* form = new QFormLayout;
     auto* vendorRow = new QHBoxLayout;

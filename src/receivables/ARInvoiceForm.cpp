@@ -136,7 +136,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     noRow->addWidget(new QLabel(QStringLiteral("Invoice no.:")));
     editInvoiceNo = new QLineEdit;
     editInvoiceNo->setObjectName(QStringLiteral("editInvoiceNo"));
-    editInvoiceNo->setMaxLength(10);
+    ui::limitToWidth(editInvoiceNo, 10);
     editInvoiceNo->setFixedWidth(ui::editWidth(editInvoiceNo, 10));
     noRow->addWidget(editInvoiceNo);
     lblPosted = new QLabel(QStringLiteral("POSTED"));
@@ -207,13 +207,13 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     head->addWidget(new QLabel(QStringLiteral("Description:")), 4, 0);
     editDescription = new QLineEdit;
     editDescription->setObjectName(QStringLiteral("editDescription"));
-    editDescription->setMaxLength(60);
+    ui::limitToWidth(editDescription, 60);
     head->addWidget(editDescription, 4, 1, 1, 3);
     auto* poRow = new QHBoxLayout;
     poRow->addWidget(new QLabel(QStringLiteral("P.O. no.:")));
     editPurchaseOrderNo = new QLineEdit;
     editPurchaseOrderNo->setObjectName(QStringLiteral("editPurchaseOrderNo"));
-    editPurchaseOrderNo->setMaxLength(10);
+    ui::limitToWidth(editPurchaseOrderNo, 10);
     editPurchaseOrderNo->setToolTip(QStringLiteral("Purchase Order no."));
     editPurchaseOrderNo->setFixedWidth(ui::editWidth(editPurchaseOrderNo, 10));
     poRow->addWidget(editPurchaseOrderNo);

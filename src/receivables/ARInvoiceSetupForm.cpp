@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/FieldWidth.h"
 #include "receivables/ARInvoiceReport.h"
 
 #include <QBuffer>
@@ -52,7 +53,7 @@ TfrmARInvoiceSetup::TfrmARInvoiceSetup(db::Database& db, QWidget* parent) : QDia
     setWindowTitle(QStringLiteral("Invoice Print Setup"));
     editARInvoiceMessage = new QLineEdit(this);
     editARInvoiceMessage->setObjectName(QStringLiteral("editARInvoiceMessage"));
-    editARInvoiceMessage->setMaxLength(120);
+    ui::limitToWidth(editARInvoiceMessage, 120);
     editARInvoiceMessage->setMinimumWidth(360);
     editARInvoiceCopies = new QLineEdit(this);
     editARInvoiceCopies->setObjectName(QStringLiteral("editARInvoiceCopies"));

@@ -21,6 +21,7 @@
 #include "platform/ui/Prompt.h"
 #include "platform/ui/TypedNumber.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/FieldWidth.h"
 
 #include <QAction>
 #include <QApplication>
@@ -123,7 +124,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
     named(txtAddress_, "txtAddress");
     editChequeNo_ = new QLineEdit(this);
     named(editChequeNo_, "editChequeNo");
-    editChequeNo_->setMaxLength(8);
+    ui::limitToWidth(editChequeNo_, 8);
     cboBank_ = new QComboBox(this);
     named(cboBank_, "cboBank");
     editChequeAmount_ = new QLineEdit(this);

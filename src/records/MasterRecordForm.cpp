@@ -86,7 +86,7 @@ void MasterRecordForm::bindText(QLineEdit* edit, const QString& field)
 {
     controls_.insert(field, edit);
     if (const db::FieldDef* f = table_->definition().field(field); f && f->size > 0) {
-        edit->setMaxLength(f->size);
+        ui::limitToWidth(edit, f->size);
         // The whole field shows: as many characters wide as it can hold.
         edit->setMinimumWidth(ui::editWidth(edit, f->size));
     }

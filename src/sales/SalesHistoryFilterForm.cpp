@@ -9,6 +9,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/FieldWidth.h"
 #include "sales/SalesHistoryForm.h"
 #include "shell/LookUpsData.h"
 
@@ -57,7 +58,7 @@ TfrmSalesHistoryFilter::TfrmSalesHistoryFilter(QWidget* parent) : QDialog(parent
     auto* item = new QHBoxLayout;
     editItem = new QLineEdit;
     editItem->setObjectName(QStringLiteral("editItem"));
-    editItem->setMaxLength(20);
+    ui::limitToWidth(editItem, 20);
     editItem->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('W')) * 10);
     cboItem = lookupCombo("cboItem", 24);
     item->addWidget(editItem);
@@ -88,7 +89,7 @@ TfrmSalesHistoryFilter::TfrmSalesHistoryFilter(QWidget* parent) : QDialog(parent
     form->addRow(QStringLiteral("To:"), editDateTo);
     editInvoiceNo = new QLineEdit;
     editInvoiceNo->setObjectName(QStringLiteral("editInvoiceNo"));
-    editInvoiceNo->setMaxLength(10);
+    ui::limitToWidth(editInvoiceNo, 10);
     editInvoiceNo->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('9')) * 12 + 8);
     form->addRow(QStringLiteral("Invoice no.:"), editInvoiceNo);
     root->addLayout(form);

@@ -76,7 +76,8 @@ QString duplicateDataMessage(const QString& table, const QString& engineMessage)
 QString unreadableValueMessage(const UnreadableValue& e)
 {
     return QStringLiteral("An error occurred while trying to import data from ") + tableFileName(e.table()) + QStringLiteral("\n")
-           + QStringLiteral("Row %1, field '%2': '%3' is not a date").arg(e.row()).arg(e.field(), e.text()) + QStringLiteral("\n\n")
+           + QStringLiteral("Row %1, field '%2': '%3' is not %4").arg(e.row()).arg(e.field(), e.text(), e.expected())
+           + QStringLiteral("\n\n")
            + QStringLiteral("This must be corrected using the old version of the program before data can be imported.");
 }
 
@@ -469,7 +470,7 @@ void importTable(db::Database& target, const ImportSource& source, const QString
     out.open();
     int rowNumber = 0;
     try {
-        source.readRows(table, [&](const SourceRow& row) {
+        source.readRows(table, def, [&](const SourceRow& row) {
             const auto values = convertRow(conversion, def, row, ++rowNumber, lookups, result.unresolved);
             if (!values) return;
             out.insert();

@@ -33,8 +33,8 @@ QString tableFileName(const QString& table);
 QString missingTableMessage(const QString& table);
 // The error that stops the import when a table's rows repeat a unique key.
 QString duplicateDataMessage(const QString& table, const QString& engineMessage);
-// The error that stops the import at a value of the older database its field
-// cannot take (a date field holding a text that is no date).
+// The error that stops the import at a value of the older database that is
+// no value of its field's type, or does not fit the field it goes into.
 QString unreadableValueMessage(const UnreadableValue& e);
 // The message listing the references the conversions could not resolve.
 QString unresolvedMessage(const QStringList& references);

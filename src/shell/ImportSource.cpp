@@ -1,20 +1,26 @@
 #include "shell/ImportSource.h"
 
+#include "platform/db/Money.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
 
 #include <QAtomicInt>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringDecoder>
+
+#include <cmath>
+#include <optional>
 
 namespace kt7::shell {
 
-UnreadableValue::UnreadableValue(QString table, int row, QString field, QString text)
-    : table_(std::move(table)), row_(row), field_(std::move(field)), text_(std::move(text)),
-      utf8_(QStringLiteral("%1, row %2, field '%3': '%4' is not a date").arg(table_).arg(row_).arg(field_, text_).toUtf8())
+UnreadableValue::UnreadableValue(QString table, int row, QString field, QString text, QString expected)
+    : table_(std::move(table)), row_(row), field_(std::move(field)), text_(std::move(text)), expected_(std::move(expected)),
+      utf8_(QStringLiteral("%1, row %2, field '%3': '%4' is not %5").arg(table_).arg(row_).arg(field_, text_, expected_).toUtf8())
 {
 }
 
@@ -39,6 +45,129 @@ QVariant SourceRow::valueIfPresent(const QString& field) const
 }
 
 namespace {
+
+using db::FieldType;
+
+// What a field of the type holds, as a refusal names it.
+QString expectedValue(const db::FieldDef& f)
+{
+    switch (f.type) {
+    case FieldType::String: return QStringLiteral("a text of at most %1 characters").arg(f.size);
+    case FieldType::Memo: return QStringLiteral("a text");
+    case FieldType::Smallint: return QStringLiteral("a whole number from -32768 to 32767");
+    case FieldType::Integer:
+    case FieldType::AutoInc: return QStringLiteral("a whole number from -2147483648 to 2147483647");
+    case FieldType::Boolean: return QStringLiteral("a yes/no value (0 or 1)");
+    case FieldType::Float: return QStringLiteral("a number");
+    case FieldType::Money: return QStringLiteral("an amount");
+    case FieldType::Date: return QStringLiteral("a date");
+    case FieldType::Graphic: return QStringLiteral("a picture");
+    }
+    return {};
+}
+
+// The kind of value a field holds. A value copied into a field of this
+// version of the same kind goes in as it is, so it must be a value of that
+// field's type too (a whole number of an older integer field copied into a
+// smallint, a text into a narrower text field); a value of another kind
+// (an older layout's words for what is now a number) is the conversion's.
+enum class Kind { Text, Number, Amount, Date, Picture };
+
+Kind kindOf(const db::FieldDef& f)
+{
+    switch (f.type) {
+    case FieldType::String:
+    case FieldType::Memo: return Kind::Text;
+    case FieldType::Money: return Kind::Amount;
+    case FieldType::Date: return Kind::Date;
+    case FieldType::Graphic: return Kind::Picture;
+    default: return Kind::Number;
+    }
+}
+
+// A whole number as the company file holds one: an integer, a float without
+// a fraction, or a text of decimal digits (an optional sign, no grouping).
+std::optional<qint64> storedWhole(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Short: return v.toLongLong();
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) >= 0x1p63) return std::nullopt;
+        return qint64(d);
+    }
+    case QMetaType::QString: {
+        bool ok = false;
+        const qint64 n = v.toString().trimmed().toLongLong(&ok, 10);
+        return ok ? std::optional<qint64>(n) : std::nullopt;
+    }
+    default: return std::nullopt;
+    }
+}
+
+// The stored value of a field read as a value of the field's type, in
+// application form (null for a null or blank field); nothing when it is no
+// such value. This is the one reading of the older company's values: it takes
+// what this program stores (whole numbers, 0 or 1 for a Boolean, amounts in
+// ten-thousandths, ISO dates, text of at most the field's width) and nothing
+// it would have to guess at.
+std::optional<QVariant> readStored(const db::FieldDef& f, const QVariant& stored)
+{
+    if (!stored.isValid() || stored.isNull()) return QVariant();
+    const bool text = stored.typeId() == QMetaType::QString;
+    if (kindOf(f) != Kind::Text && kindOf(f) != Kind::Picture && text && stored.toString().trimmed().isEmpty()) return QVariant();
+    switch (f.type) {
+    case FieldType::String:
+    case FieldType::Memo: {
+        QString value;
+        if (stored.typeId() == QMetaType::QByteArray) { // bytes where text belongs: taken only when they are text
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            value = utf8.decode(stored.toByteArray());
+            if (utf8.hasError()) return std::nullopt;
+        } else {
+            value = stored.toString();
+        }
+        if (f.type == FieldType::String && !db::fitsWidth(value, f.size)) return std::nullopt;
+        return value;
+    }
+    case FieldType::Smallint:
+    case FieldType::Integer:
+    case FieldType::AutoInc: {
+        const std::optional<qint64> n = storedWhole(stored);
+        const qint64 limit = f.type == FieldType::Smallint ? 32767 : 2147483647;
+        if (!n || *n > limit || *n < -limit - 1) return std::nullopt;
+        return QVariant(int(*n));
+    }
+    case FieldType::Boolean: {
+        const std::optional<qint64> n = storedWhole(stored);
+        if (!n || (*n != 0 && *n != 1)) return std::nullopt;
+        return QVariant(*n == 1);
+    }
+    case FieldType::Float: {
+        bool ok = stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int;
+        const double d = text ? stored.toString().trimmed().toDouble(&ok) : stored.toDouble();
+        if (!ok || !std::isfinite(d)) return std::nullopt;
+        return QVariant(d);
+    }
+    case FieldType::Money: {
+        const std::optional<qint64> units = storedWhole(stored);
+        if (!units) return std::nullopt;
+        return QVariant::fromValue(kt7::Money::fromUnits(*units));
+    }
+    case FieldType::Date: {
+        if (!text && stored.typeId() != QMetaType::QDate) return std::nullopt;
+        const QDate d = db::sql::storedDate(stored);
+        // An ISO date, or one with its time of day; nothing else after it.
+        const QString written = stored.toString().trimmed();
+        if (!d.isValid() || (text && written.size() > 10 && !QDateTime::fromString(written, Qt::ISODate).isValid())) return std::nullopt;
+        return QVariant(d);
+    }
+    case FieldType::Graphic: return stored.toByteArray();
+    }
+    return std::nullopt;
+}
 
 // Writes a consistent copy of the SQLite file at `from` to `to`, reading
 // `from` through a read-only connection.
@@ -107,7 +236,7 @@ QList<db::FieldDef> FolderImportSource::fields(const QString& table) const
     return t->fields;
 }
 
-void FolderImportSource::readRows(const QString& table, const std::function<void(const SourceRow&)>& row) const
+void FolderImportSource::readRows(const QString& table, const db::TableDef& target, const std::function<void(const SourceRow&)>& row) const
 {
     const db::TableDef* t = find(table);
     if (!t) throw db::DbError(db::ErrGeneral, QStringLiteral("Table %1 not found").arg(db::bareTableName(table)), table);
@@ -131,6 +260,13 @@ void FolderImportSource::readRows(const QString& table, const std::function<void
             if (position.contains(f.toLower())) order << QString::number(position.value(f.toLower()) + 1);
     order << QStringLiteral("rowid"); // storage order breaks ties and orders tables without a key
 
+    // The field of this version each value goes into as it is, if any.
+    QList<const db::FieldDef*> into;
+    for (const db::FieldDef& f : t->fields) {
+        const db::FieldDef* same = target.field(f.name);
+        into << (same && kindOf(*same) == kindOf(f) ? same : nullptr);
+    }
+
     db::Query q(*db_);
     q.lines() << QStringLiteral("SELECT * FROM %1").arg(quoted) << QStringLiteral("ORDER BY %1").arg(order.join(QStringLiteral(", ")));
     const QList<db::FieldDef>* defs = &t->fields;
@@ -140,10 +276,13 @@ void FolderImportSource::readRows(const QString& table, const std::function<void
         QVariantList values;
         for (int i = 0; i < defs->size(); ++i) {
             const QVariant stored = q.value(columnOf[i]);
-            // A date that does not read as one is never taken as no date.
-            if (defs->at(i).type == db::FieldType::Date && !stored.isNull() && !db::sql::storedDate(stored).isValid())
-                throw UnreadableValue(t->name, rowNumber, defs->at(i).name, stored.toString());
-            values << db::sql::fromDb(defs->at(i), stored);
+            // A value that is none of its field's type is never taken as
+            // another (0, true, no date, a shorter text).
+            const std::optional<QVariant> value = readStored(defs->at(i), stored);
+            if (!value) throw UnreadableValue(t->name, rowNumber, defs->at(i).name, stored.toString(), expectedValue(defs->at(i)));
+            if (into[i] && !readStored(*into[i], stored))
+                throw UnreadableValue(t->name, rowNumber, defs->at(i).name, stored.toString(), expectedValue(*into[i]));
+            values << *value;
         }
         row(SourceRow(defs, std::move(values)));
     }

@@ -19,23 +19,27 @@
 
 namespace kt7::shell {
 
-// A value of the older database that its field cannot take: a date field
-// holding a text that is no date ("2026-02-30", "abc", "01/01/2060"). Reading
-// stops there, naming the table, the row (counted from 1 in the order the
-// rows are read) and the field, and the text found.
+// A value of the older database that is no value of its field's type, or
+// does not fit the field of this version it is copied into: "abc" or
+// "1,234.56" in a number or amount field, 70000 in a smallint, "no" in a
+// Boolean (stored as 0 or 1), "2026-02-30" in a date, 70 characters for a
+// field of 60. Reading stops there, naming the table, the row (counted from 1
+// in the order the rows are read) and the field, the text found and what the
+// field holds ("a whole number from -32768 to 32767").
 class UnreadableValue : public std::exception {
 public:
-    UnreadableValue(QString table, int row, QString field, QString text);
+    UnreadableValue(QString table, int row, QString field, QString text, QString expected);
     const QString& table() const noexcept { return table_; }
     int row() const noexcept { return row_; }
     const QString& field() const noexcept { return field_; }
     const QString& text() const noexcept { return text_; }
+    const QString& expected() const noexcept { return expected_; }
     const char* what() const noexcept override { return utf8_.constData(); }
 
 private:
     QString table_;
     int row_;
-    QString field_, text_;
+    QString field_, text_, expected_;
     QByteArray utf8_;
 };
 
@@ -69,10 +73,13 @@ public:
     // The table's fields with their types; throws DbError when it is missing.
     virtual QList<db::FieldDef> fields(const QString& table) const = 0;
     // Calls `row` for each row, in the order of the table's primary index
-    // (the order of storage when it has none); throws DbError when the table
-    // is missing or cannot be read, and UnreadableValue at the first value
-    // its field cannot take.
-    virtual void readRows(const QString& table, const std::function<void(const SourceRow&)>& row) const = 0;
+    // (the order of storage when it has none). Every value is read as a value
+    // of its field's type and, where `target` (the table of this version the
+    // rows go into) has a field of that name holding the same kind of value
+    // (text, number, amount, date), of that field's type too. Throws DbError
+    // when the table is missing or cannot be read, and UnreadableValue at the
+    // first value that is none.
+    virtual void readRows(const QString& table, const db::TableDef& target, const std::function<void(const SourceRow&)>& row) const = 0;
 };
 
 // An older company folder. The company file is copied into a private
@@ -87,7 +94,7 @@ public:
     QStringList tables() const override;
     bool hasTable(const QString& table) const override;
     QList<db::FieldDef> fields(const QString& table) const override;
-    void readRows(const QString& table, const std::function<void(const SourceRow&)>& row) const override;
+    void readRows(const QString& table, const db::TableDef& target, const std::function<void(const SourceRow&)>& row) const override;
 
 private:
     const db::TableDef* find(const QString& table) const;

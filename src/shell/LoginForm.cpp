@@ -1,5 +1,6 @@
 #include "shell/LoginForm.h"
 #include "platform/ui/DialogButtons.h"
+#include "platform/ui/FieldWidth.h"
 
 #include "shell/UsersRights.h"
 
@@ -20,10 +21,10 @@ TfrmLogin::TfrmLogin(const QString& database, const QString& userName, QWidget* 
     auto* form = new QFormLayout;
     editUserName = new QLineEdit(userName, this);
     editUserName->setObjectName(QStringLiteral("editUserName"));
-    editUserName->setMaxLength(MaxUserNameLength);
+    ui::limitToWidth(editUserName, MaxUserNameLength);
     editPassword = new QLineEdit(this);
     editPassword->setObjectName(QStringLiteral("editPassword"));
-    editPassword->setMaxLength(MaxPasswordLength);
+    ui::limitToWidth(editPassword, MaxPasswordLength);
     editPassword->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("&User Name:"), editUserName);
     form->addRow(QStringLiteral("&Password:"), editPassword);

@@ -11,6 +11,7 @@
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/FieldWidth.h"
 #include "shell/KT7Form.h"
 #include "shell/UsersForm.h"
 #include "shell/UsersRights.h"
@@ -54,10 +55,10 @@ TfrmUser::TfrmUser(TfrmKT7* mainWindow, const QString& userName, QWidget* parent
             auto* form = new QFormLayout;
             editUserName = new QLineEdit(page);
             editUserName->setObjectName(QStringLiteral("editUserName"));
-            editUserName->setMaxLength(MaxUserNameLength);
+            ui::limitToWidth(editUserName, MaxUserNameLength);
             editPassword = new QLineEdit(page);
             editPassword->setObjectName(QStringLiteral("editPassword"));
-            editPassword->setMaxLength(MaxPasswordLength);
+            ui::limitToWidth(editPassword, MaxPasswordLength);
             editPassword->setEchoMode(QLineEdit::Password);
             form->addRow(QStringLiteral("User Name:"), editUserName);
             form->addRow(QStringLiteral("Password:"), editPassword);

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -394,6 +395,59 @@ TEST_P(JVEntryTest, WindowCountsACellStillBeingTypedWhenOKIsPressed)
     EXPECT_TRUE(alive.isNull() || !alive->isVisible()) << "saved and closed";
     EXPECT_EQ(storedLines(0), (QList<std::tuple<int, int, qint64>>{{1, cash, 2000}, {2, sales, -2000}}));
     delete alive.data();
+}
+
+// The Description edit holds 60 characters and never half of one: an emoji
+// (two UTF-16 units, four UTF-8 bytes) typed or pasted where only one unit is
+// left is not taken. OK stores the description as the edit shows it, as valid
+// UTF-8.
+TEST_P(JVEntryTest, TheDescriptionIsKeptInWholeCharactersAndStoredAsShown)
+{
+    const QString emoji = QStringLiteral(u"\U0001F600");
+    struct Case {
+        const char* name;
+        int typed; // characters typed first
+        QString added;
+        bool paste;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"59 typed, an emoji pasted", 59, emoji, true, QString(59, 'x')},
+        {"59 typed, an emoji typed", 59, emoji, false, QString(59, 'x')},
+        {"58 typed, an emoji pasted", 58, emoji, true, QString(58, 'x') + emoji},
+        {"57 typed, two emoji pasted", 57, emoji + emoji, true, QString(57, 'x') + emoji},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedPrompt prompt;
+        auto* w = new ledger::TfrmJV(db());
+        QPointer<ledger::TfrmJV> alive(w);
+        w->newVoucher();
+        w->show();
+        QApplication::setActiveWindow(w);
+        w->editDescription->setFocus();
+        QTest::keyClicks(w->editDescription, QString(c.typed, 'x'));
+        if (c.paste) {
+            QGuiApplication::clipboard()->setText(c.added);
+            QTest::keySequence(w->editDescription, QKeySequence::Paste);
+        } else { // one key giving the whole character, as a keyboard or input method sends it
+            QTest::sendKeyEvent(QTest::Click, w->editDescription, Qt::Key_unknown, c.added, Qt::NoModifier);
+        }
+        EXPECT_EQ(w->editDescription->text(), c.shown);
+        addLines(w->entry(), {{cash, 100}, {sales, -100}});
+        w->btnOKClick();
+        EXPECT_TRUE(alive.isNull() || !alive->isVisible()) << "saved and closed";
+        delete alive.data();
+        db::Query q(db());
+        q.lines()
+            << (engine() == db::Engine::SQLite
+                    ? R"(SELECT "TransDescription", hex(CAST("TransDescription" AS BLOB)) FROM "JV" WHERE "JVID" = (SELECT max("JVID") FROM "JV"))"
+                    : R"(SELECT "TransDescription", encode(convert_to("TransDescription", 'UTF8'), 'hex') FROM "JV" WHERE "JVID" = (SELECT max("JVID") FROM "JV"))");
+        q.open();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), c.shown);
+        EXPECT_EQ(q.value(1).toString().toLower(), QString::fromLatin1(c.shown.toUtf8().toHex())) << "valid UTF-8 of the text shown";
+    }
 }
 
 TEST_P(JVEntryTest, WindowAsksThePeriodWarningAndShowsRefusalsAtTheirField)

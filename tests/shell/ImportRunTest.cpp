@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using namespace kt7::test::oldcompany;
@@ -151,59 +153,191 @@ TEST_P(ImportRunTest, AFailedImportLeavesTheCompanyExactlyAsItWas)
     }
 }
 
-// A date field of the older database holding a text that is no date stops
-// the import, naming the table, the row and the field; nothing is written.
-// A date that is one is imported as it is.
-TEST_P(ImportRunTest, ADateFieldHoldingNoDateStopsTheImportNamingTableRowAndField)
+// A field of the older database holding a text that is no value of its
+// type, or one that does not fit the field it is copied into, stops the
+// import, naming the table, the row and the field; nothing is written. What
+// this program stores (and a blank field) is imported as it is.
+TEST_P(ImportRunTest, AFieldHoldingNoValueOfItsTypeStopsTheImportNamingTableRowAndField)
 {
-    struct DateCase {
-        const char* stored;
-        QDate imported; // invalid: the import is refused
+    const QString sixty = QString(58, 'd') + QString::fromUtf8("\xF0\x9F\x98\x80"); // 60 UTF-16 units, an emoji last
+    struct FieldCase {
+        const char* table;
+        const char* field;
+        QVariant stored;                       // written into the field of the second row, past the typed writer
+        const char* expected;                  // what the refusal says the field holds; nullptr: imported
+        QVariant imported = {};                // the value then found in the company
+        QList<kt7::db::FieldDef> retyped = {}; // the field as an older layout typed it
     };
-    const DateCase cases[] = {
-        {"2026-02-30", {}},
-        {"abc", {}},
-        {"01/01/2060", {}},
-        {"2008-02-29", QDate(2008, 2, 29)},
+    const qlonglong twoTo40 = qlonglong(1) << 40;
+    const FieldCase cases[] = {
+        {"JV", "TransDate", "2026-02-30", "a date"},
+        {"JV", "TransDate", "abc", "a date"},
+        {"JV", "TransDate", "01/01/2060", "a date"},
+        {"JV", "TransDate", "2008-02-29x", "a date"},
+        {"JV", "TransDate", "2008-02-29", nullptr, QDate(2008, 2, 29)},
+        {"JV", "TransDate", "2008-02-29T00:00:00", nullptr, QDate(2008, 2, 29)}, // a date with its time of day
+        {"JV", "TransDate", " ", nullptr, QVariant()},                           // a blank field
+        {"JVDet", "GLAmount", "1,234.56", "an amount"},
+        {"JVDet", "GLAmount", qlonglong(12345600), nullptr, QVariant::fromValue(kt7::Money::fromCents(123456))},
+        {"JV", "JVNumber", "abc", "a whole number from -2147483648 to 2147483647"},
+        {"JV", "JVNumber", twoTo40, "a whole number from -2147483648 to 2147483647"},
+        {"JV", "JVNumber", qlonglong(2147483647), nullptr, 2147483647},
+        {"JV", "VendorID", "  ", nullptr, QVariant()},
+        {"JV", "GLYear", qlonglong(70000), "a whole number from -32768 to 32767"},
+        {"JV", "GLYear", 2008.5, "a whole number from -32768 to 32767"},
+        {"JV", "GLYear", qlonglong(-32768), nullptr, -32768},
+        // An older layout's integer copied into this version's smallint.
+        {"JV", "GLPeriod", qlonglong(40000), "a whole number from -32768 to 32767", {}, {integer("GLPeriod")}},
+        {"JV", "GLPeriod", qlonglong(12), nullptr, 12, {integer("GLPeriod")}},
+        {"JV", "Posted", "no", "a yes/no value (0 or 1)"},
+        {"JV", "Posted", qlonglong(2), "a yes/no value (0 or 1)"},
+        {"JV", "Posted", qlonglong(0), nullptr, false},
+        {"JV", "AutoReverse", qlonglong(1), nullptr, true},
+        {"Tax", "Rate", "n/a", "a number"},
+        {"Tax", "Rate", 7.25, nullptr, 7.25},
+        {"JV", "TransDescription", sixty, nullptr, sixty},
+        {"JV", "TransDescription", QString(sixty + "d"), "a text of at most 60 characters"},
+        // An older layout's wider text copied into this version's field.
+        {"JV", "TransDescription", QString(sixty + "d"), "a text of at most 60 characters", {}, {text("TransDescription", 80)}},
     };
-    const auto jv = [](int id, const QDate& date) {
-        return QVariantMap{{"JVID", id},     {"GLYear", 2008},    {"GLPeriod", 2},     {"JVNumber", id},
-                           {"Source", "GL"}, {"TransType", "JV"}, {"TransDate", date}, {"TransDescription", "Rent"}};
+    const auto jv = [](int id) {
+        return QVariantMap{{"JVID", id},
+                           {"GLYear", 2008},
+                           {"GLPeriod", 2},
+                           {"JVNumber", id},
+                           {"Source", "GL"},
+                           {"TransType", "JV"},
+                           {"TransDate", QDate(2008, 2, id)},
+                           {"Posted", false},
+                           {"TransDescription", "Rent"},
+                           {"JVAmount", QVariant::fromValue(kt7::Money::fromCents(500))}};
     };
-    for (const DateCase& c : cases) {
-        SCOPED_TRACE(c.stored);
-        const QString folder =
-            oldFolder({companyRow(), chartOfAccounts(), {layout("JV"), {jv(1, QDate(2008, 2, 1)), jv(2, QDate(2008, 2, 2))}}});
+    const auto line = [](int seq, qint64 cents) {
+        return QVariantMap{{"JVID", 1}, {"Seq", seq}, {"GLAccountID", 10}, {"GLAmount", QVariant::fromValue(kt7::Money::fromCents(cents))}};
+    };
+    const auto tax = [](int id, const char* code, double rate) {
+        return QVariantMap{{"TaxID", id},     {"TaxName", code},        {"Rate", rate},
+                           {"TaxCode", code}, {"TaxDescription", code}, {"TaxGLAccountID", 20}};
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1.%2 holding '%3'").arg(c.table, c.field, c.stored.toString()).toStdString());
+        const QString table = QString::fromLatin1(c.table), field = QString::fromLatin1(c.field);
+        const auto layoutOf = [&](const char* name) {
+            return c.retyped.isEmpty() || table != QLatin1String(name) ? layout(name) : layout(name, {field}, c.retyped);
+        };
+        const QString folder = oldFolder({companyRow(),
+                                          chartOfAccounts(),
+                                          {layoutOf("JV"), {jv(1), jv(2)}},
+                                          {layoutOf("JVDet"), {line(1, 500), line(2, -500)}},
+                                          {layoutOf("Tax"), {tax(1, "G", 5.0), tax(2, "P", 7.0)}}});
         {
             // The text goes into the older file as it is, past the typed writer.
             auto old = kt7::db::Database::open(kt7::db::CompanyLocation::local(folder), kt7::db::Schema());
             kt7::db::Query put(*old);
-            put.lines() << R"(UPDATE "JV" SET "TransDate" = :text WHERE "JVID" = 2)";
-            put.bind("text", QString::fromLatin1(c.stored));
+            put.lines() << QStringLiteral(R"(UPDATE "%1" SET "%2" = :v WHERE kt7_row = (SELECT max(kt7_row) FROM "%1"))").arg(table, field);
+            put.bind("v", c.stored);
             ASSERT_EQ(put.exec(), 1);
         }
         const QStringList before = dump(company().db());
         kt7::shell::FolderImportSource source(folder);
-        if (c.imported.isValid()) {
+        if (!c.expected) {
             imp::runImport(company().db(), source);
-            kt7::db::Query q(company().db());
-            q.lines() << R"(SELECT "TransDate" FROM "JV" WHERE "JVID" = 2)";
-            q.open();
-            ASSERT_TRUE(q.next());
-            EXPECT_EQ(q.asDate("TransDate"), c.imported);
+            Table t(company().db(), table);
+            t.open();
+            t.last();
+            EXPECT_EQ(t.value(field), c.imported);
             continue;
         }
         try {
             imp::runImport(company().db(), source);
             ADD_FAILURE() << "the import went through";
         } catch (const kt7::UserError& e) {
-            EXPECT_EQ(e.message(), QStringLiteral("An error occurred while trying to import data from JV.DAT\n"
-                                                  "Row 2, field 'TransDate': '%1' is not a date\n\n"
+            EXPECT_EQ(e.message(), QStringLiteral("An error occurred while trying to import data from %1.DAT\n"
+                                                  "Row 2, field '%2': '%3' is not %4\n\n"
                                                   "This must be corrected using the old version of the program before data can be "
                                                   "imported.")
-                                       .arg(QString::fromLatin1(c.stored)));
+                                       .arg(table, field, c.stored.toString(), QString::fromLatin1(c.expected)));
         }
         EXPECT_EQ(dump(company().db()), before);
+    }
+}
+
+// Every value this program stores is read back as it is: an older company of
+// this version's layouts, every table holding two rows with each field's
+// widest values (a text of the field's whole width ending in an emoji, the
+// ends of each number's range, both Booleans, the largest amounts) imports
+// whole, each value as it was.
+TEST_P(ImportRunTest, EveryValueThisProgramStoresIsImportedAsItWas)
+{
+    using kt7::db::FieldType;
+    const auto widest = [](const kt7::db::FieldDef& f, bool high) -> QVariant {
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+        switch (f.type) {
+        case FieldType::String: return high && f.size >= 2 ? QString(f.size - 2, 'Z') + emoji : QString(high ? "Z" : "a");
+        case FieldType::Memo: return high ? QString(3000, 'm') + "\n" + emoji : QString("b");
+        case FieldType::Smallint: return high ? 32767 : -32768;
+        case FieldType::Integer: return high ? 2147483647 : -2147483647 - 1;
+        case FieldType::AutoInc: return high ? 7 : 8;
+        case FieldType::Boolean: return high;
+        case FieldType::Float: return high ? 1234567.125 : -0.5;
+        case FieldType::Money:
+            return QVariant::fromValue(
+                kt7::Money::fromUnits(high ? std::numeric_limits<qint64>::max() : -std::numeric_limits<qint64>::max()));
+        case FieldType::Date: return high ? QDate(2099, 12, 31) : QDate(1899, 12, 31);
+        case FieldType::Graphic: return high ? QByteArray("\x89PNG\x00\xff", 6) : QByteArray("\x01", 1);
+        }
+        return {};
+    };
+    // A value as text, by its type, for comparing rows.
+    const auto shown = [](const kt7::db::FieldDef& f, const QVariant& v) -> QString {
+        if (v.isNull()) return "null";
+        switch (f.type) {
+        case FieldType::Money: return QString::number(v.value<kt7::Money>().units());
+        case FieldType::Float: return QString::number(v.toDouble(), 'g', 17);
+        case FieldType::Date: return v.toDate().toString(Qt::ISODate);
+        case FieldType::Graphic: return QString::fromLatin1(v.toByteArray().toHex());
+        default: return v.toString();
+        }
+    };
+    // Fields the import itself sets, and those the engine numbers.
+    const auto compared = [](const QString& table, const kt7::db::FieldDef& f) {
+        return f.type != FieldType::AutoInc && !(table == "Company" && f.name == "ApplicationVersion")
+               && !(table == "Users" && f.name == "Password");
+    };
+
+    QList<OldTable> tables;
+    QHash<QString, QStringList> expected;
+    for (const QString& name : imp::importOrder()) {
+        OldTable t{layout(name), {}};
+        for (const bool high : {true, false}) {
+            QVariantMap row;
+            QStringList values;
+            for (const kt7::db::FieldDef& f : t.def.fields) {
+                row.insert(f.name, widest(f, high));
+                if (compared(name, f)) values << shown(f, row.value(f.name));
+            }
+            t.rows << row;
+            expected[name] << values.join('|');
+        }
+        tables << t;
+    }
+    kt7::shell::FolderImportSource source(oldFolder(tables));
+    const auto result = imp::runImport(company().db(), source);
+    EXPECT_TRUE(result.missingTables.isEmpty());
+    EXPECT_TRUE(result.unresolved.isEmpty());
+    for (const QString& name : imp::importOrder()) {
+        SCOPED_TRACE(name.toStdString());
+        QStringList got;
+        Table t(company().db(), name);
+        for (t.open(); !t.eof(); t.next()) {
+            QStringList values;
+            for (const kt7::db::FieldDef& f : t.definition().fields)
+                if (compared(name, f)) values << shown(f, t.value(f.name));
+            got << values.join('|');
+        }
+        got.sort();
+        expected[name].sort();
+        EXPECT_EQ(got, expected[name]);
     }
 }
 

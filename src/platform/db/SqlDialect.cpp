@@ -240,7 +240,7 @@ QVariant toDb(Engine e, const FieldDef& f, const QVariant& v)
     if (!v.isValid() || v.isNull()) return QVariant();
     switch (f.type) {
     case FieldType::String: {
-        QString s = v.toString().left(f.size);
+        QString s = fitToWidth(v.toString(), f.size); // never inside a character
         return s.isEmpty() ? QVariant() : QVariant(s);
     }
     case FieldType::Memo: {

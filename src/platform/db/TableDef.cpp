@@ -1,5 +1,9 @@
 #include "platform/db/TableDef.h"
 
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
 namespace kt7::db {
 
 const FieldDef* TableDef::field(const QString& fieldName) const
@@ -22,6 +26,20 @@ const IndexDef* TableDef::primaryIndex() const
     for (const auto& i : indexes)
         if (i.primary) return &i;
     return nullptr;
+}
+
+qsizetype textWidth(const QString& text) { return text.size(); }
+
+bool fitsWidth(const QString& text, int width) { return textWidth(text) <= width; }
+
+QString fitToWidth(const QString& text, int width)
+{
+    if (fitsWidth(text, width)) return text;
+    if (width <= 0) return {};
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    characters.setPosition(width);
+    const qsizetype end = characters.isAtBoundary() ? width : characters.toPreviousBoundary();
+    return text.left(std::max<qsizetype>(end, 0));
 }
 
 QString bareTableName(const QString& name)

@@ -9,7 +9,7 @@
 namespace kt7::db {
 
 enum class FieldType {
-    String,   // text of at most `size` characters
+    String,   // text of at most `size` characters, counted as fitsWidth() counts them
     Smallint, // 16-bit integer: years, periods, small codes
     Integer,  // 32-bit integer: IDs, counters, numbers
     AutoInc,  // 32-bit integer assigned by the engine on insert, unique in the table
@@ -60,6 +60,20 @@ struct TableDef {
     const IndexDef* index(const QString& indexName) const; // "" = primary; case-insensitive
     const IndexDef* primaryIndex() const;                  // nullptr for tables without index
 };
+
+// A text field's width, and the limit of every edit of one, counts UTF-16
+// code units, as QString and the edits count: a character beyond the Basic
+// Multilingual Plane (an emoji) counts two. A text that fits never holds more
+// characters than the server's varchar(n) takes (it counts code points), and
+// no cut of the program's to the same width (QString::left) changes it.
+qsizetype textWidth(const QString& text);
+bool fitsWidth(const QString& text, int width);
+// The longest start of `text` that fits `width` and ends between two
+// characters as the user sees them: never inside a surrogate pair, nor
+// between a letter and its accents or within an emoji sequence. `text`
+// itself when it fits. The one cut of a text to a field's width: the
+// engine's on write and every edit's limit.
+QString fitToWidth(const QString& text, int width);
 
 // Resolves a table name as the program writes it ("Company.DAT", "company",
 // "JV.dat") to the bare name used in definitions: strips a ".DAT" suffix,

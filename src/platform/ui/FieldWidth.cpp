@@ -1,5 +1,6 @@
 #include "platform/ui/FieldWidth.h"
 
+#include "platform/db/TableDef.h"
 #include "platform/ui/Placement.h"
 
 #include <QAbstractItemDelegate>
@@ -7,15 +8,89 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QTextBoundaryFinder>
+#include <QValidator>
 
 #include <algorithm>
 
 namespace kt7::ui {
+
+namespace {
+
+// The limit of an edit to a text field's width. It sees every text the edit
+// takes (typed, pasted, set) and keeps the one it took last, so that of a
+// text too long it cuts what was just typed or pasted, never the text around
+// it: the part new since the last text is kept as far as it fits in whole
+// characters, as the engine would cut it.
+class WidthLimit : public QValidator {
+public:
+    WidthLimit(QLineEdit* edit, int chars, QValidator* own) : QValidator(edit), chars_(chars), own_(own), last_(edit->text())
+    {
+        setObjectName(QStringLiteral("widthLimit"));
+    }
+    void setChars(int chars) { chars_ = chars; }
+
+    State validate(QString& input, int& pos) const override
+    {
+        const State state = own_ ? own_->validate(input, pos) : Acceptable;
+        if (state == Invalid) return Invalid;
+        if (!db::fitsWidth(input, chars_)) cut(input, pos);
+        last_ = input;
+        return state;
+    }
+    void fixup(QString& input) const override
+    {
+        if (own_) own_->fixup(input);
+    }
+
+private:
+    void cut(QString& input, int& pos) const
+    {
+        // The new part lies between what the text shares with the last one
+        // at its start and at its end, each ending between characters.
+        const qsizetype shortest = std::min(input.size(), last_.size());
+        qsizetype head = 0, tail = 0;
+        while (head < shortest && input[head] == last_[head]) ++head;
+        while (tail < shortest - head && input[input.size() - 1 - tail] == last_[last_.size() - 1 - tail]) ++tail;
+        QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, input);
+        characters.setPosition(head);
+        if (!characters.isAtBoundary()) head = std::max<qsizetype>(characters.toPreviousBoundary(), 0);
+        characters.setPosition(input.size() - tail);
+        if (!characters.isAtBoundary()) tail = input.size() - characters.toNextBoundary();
+        const QString before = input.left(head), after = input.right(tail);
+        const qsizetype room = chars_ - db::textWidth(before) - db::textWidth(after);
+        if (room < 0) { // the text around it does not fit either (one set too long): the whole text is cut
+            input = db::fitToWidth(input, chars_);
+            pos = std::min(pos, int(input.size()));
+            return;
+        }
+        const QString added = db::fitToWidth(input.mid(head, input.size() - head - tail), int(room));
+        input = before + added + after;
+        pos = int(head + added.size());
+    }
+
+    int chars_;
+    QPointer<QValidator> own_;
+    mutable QString last_;
+};
+
+} // namespace
+
+void limitToWidth(QLineEdit* edit, int chars)
+{
+    edit->setMaxLength(32767); // the edit's own limit cuts inside a character: the width is this one's
+    if (auto* limit = dynamic_cast<WidthLimit*>(const_cast<QValidator*>(edit->validator()))) {
+        limit->setChars(chars);
+        return;
+    }
+    edit->setValidator(new WidthLimit(edit, chars, const_cast<QValidator*>(edit->validator())));
+}
 
 int charsWidth(const QFontMetrics& metrics, int chars, Chars kind)
 {

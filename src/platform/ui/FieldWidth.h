@@ -8,12 +8,23 @@
 class QAbstractItemView;
 class QFontMetrics;
 class QHeaderView;
+class QLineEdit;
 class QTableView;
 class QWidget;
 
 namespace kt7::ui {
 
 enum class Chars { Text, Digits };
+
+// Limits `edit` to a text field's width of `chars`, counted and cut as the
+// data engine cuts a field on write (db::fitToWidth): of what is typed or
+// pasted the edit keeps what fits and stops before a character that does not
+// fit whole, so it never holds half a character and what it shows is what is
+// stored. Every edit of a text field takes its width here, never through
+// QLineEdit::setMaxLength, which cuts a pasted emoji in half. A validator the
+// edit already has (upper case, letters only) goes on working within the
+// limit; set it before the width.
+void limitToWidth(QLineEdit* edit, int chars);
 
 // The width of `chars` characters of the kind given.
 int charsWidth(const QFontMetrics& metrics, int chars, Chars kind = Chars::Text);

@@ -280,6 +280,60 @@ TEST_P(EngineTest, MoneySumsStayExact)
     EXPECT_EQ(sum.asMoney("Total").toString(4), QStringLiteral("100.0000"));
 }
 
+// A text longer than its field is cut to the field's width before a
+// character that does not fit whole (an emoji is two UTF-16 units and four
+// UTF-8 bytes; a letter and its accent are one character): what is stored is
+// valid UTF-8 and reads back as the text it was cut to.
+TEST_P(EngineTest, TextIsCutToItsFieldBetweenWholeCharacters)
+{
+    const QString emoji = QStringLiteral(u"\U0001F600"), clef = QStringLiteral(u"\U0001D11E");
+    struct Case {
+        const char* table;
+        const char* key;
+        const char* field;
+        QString text;
+        QString stored;
+    };
+    const Case cases[] = {
+        {"AllTypes", "Id", "S", "abc" + emoji, "abc" + emoji}, // width 5: fits whole
+        {"AllTypes", "Id", "S", "abcd" + emoji, "abcd"},
+        {"AllTypes", "Id", "S", "ab" + emoji + emoji, "ab" + emoji},
+        {"AllTypes", "Id", "S", QStringLiteral(u"abcde\u0301"), "abcd"},
+        {"Bank", "BankID", "Code", "123456789" + emoji, "123456789"}, // width 10
+        {"Bank", "BankID", "Code", "12345678" + emoji + "9", "12345678" + emoji},
+        {"Lines", "DocID", "Text", QString(19, 'x') + clef, QString(19, 'x')}, // width 20
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1.%2 given '%3'").arg(c.table, c.field, c.text).toStdString());
+        ++id;
+        {
+            Table t(*db, c.table);
+            t.open();
+            t.insert();
+            t.setValue(c.key, id);
+            if (QString(c.table) == "Lines") t.setValue("Seq", 1);
+            if (QString(c.table) == "Bank") t.setValue("BankName", QStringLiteral("Bank %1").arg(id)); // a unique name
+            t.setValue(c.field, c.text);
+            t.post();
+        }
+        Table t(*db, c.table);
+        t.open();
+        ASSERT_TRUE(t.locate({c.key}, {id}));
+        EXPECT_EQ(t.asString(c.field), c.stored);
+        // The bytes the engine holds: UTF-8 of the text shown.
+        kt7::db::Query q(*db);
+        q.lines() << (GetParam() == Engine::SQLite
+                          ? QStringLiteral(R"(SELECT hex(CAST("%1" AS BLOB)) FROM "%2" WHERE "%3" = :id)")
+                          : QStringLiteral(R"(SELECT encode(convert_to("%1", 'UTF8'), 'hex') FROM "%2" WHERE "%3" = :id)"))
+                         .arg(c.field, c.table, c.key);
+        q.bind("id", id);
+        q.open();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString().toLower(), QString::fromLatin1(c.stored.toUtf8().toHex()));
+    }
+}
+
 TEST_P(EngineTest, ValuesRoundTripThroughEveryFieldType)
 {
     Table t(*db, "AllTypes");

@@ -3,14 +3,20 @@
 // than its designed width, never widened past the cap; the window widened to
 // show them within the screen, the spare width on the descriptive column as
 // the window is resized, and the rows shown whole above a sideways scroll bar.
+// An edit of a text field limited to the field's width in whole characters.
 #include "platform/ui/FieldWidth.h"
+#include "platform/db/TableDef.h"
 #include "platform/ui/GridRows.h"
 #include "platform/ui/Placement.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTest>
+#include <QValidator>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -146,3 +152,78 @@ TEST(ColumnsFitWhatTheyShow, AWindowShowingItsFirstColumnsIsWidenedToThoseOnly)
 }
 
 } // namespace
+
+namespace {
+
+// An edit's own validator: upper case, as the zip code and tax code edits have.
+class UpperCase : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+// Whether a text is whole characters: it goes to UTF-8 and back unchanged (no half of a surrogate pair).
+bool wholeText(const QString& text) { return QString::fromUtf8(text.toUtf8()) == text; }
+
+} // namespace
+
+// An edit of a text field keeps of what is typed or pasted what fits the
+// field's width and stops before a character that does not fit whole (an
+// emoji is two UTF-16 units and four UTF-8 bytes; a letter and its accent are
+// one character): what it shows is valid text, and the engine's cut to the
+// same width leaves it as it is.
+TEST(FieldWidthLimit, TypingOrPastingStopsBeforeACharacterThatDoesNotFitWhole)
+{
+    const QString emoji = QStringLiteral(u"\U0001F600");
+    enum class How { Type, Paste };
+    struct Case {
+        const char* name;
+        int width;
+        QString held;
+        How how;
+        QString input;
+        QString shown;
+        int cursor = -1; // -1: at the end
+        int selectFrom = -1, selectLength = 0;
+        bool ownValidator = false;
+    };
+    const Case cases[] = {
+        {"an emoji pasted after 59 of 60", 60, QString(59, 'a'), How::Paste, emoji, QString(59, 'a')},
+        {"an emoji typed after 59 of 60", 60, QString(59, 'a'), How::Type, emoji, QString(59, 'a')},
+        {"an emoji pasted after 58 of 60", 60, QString(58, 'a'), How::Paste, emoji, QString(58, 'a') + emoji},
+        {"an emoji pasted after 59 of 61", 61, QString(59, 'a'), How::Paste, emoji, QString(59, 'a') + emoji},
+        {"a paste ending in an emoji one short", 10, "", How::Paste, "abcdefghi" + emoji, "abcdefghi"},
+        {"a paste whose emoji fits and what follows does not", 10, "", How::Paste, "abcdefgh" + emoji + "z", "abcdefgh" + emoji},
+        {"two emoji, room for one", 10, "abcdefg", How::Paste, emoji + emoji, "abcdefg" + emoji},
+        {"a letter whose accent does not fit", 5, "", How::Paste, QStringLiteral(u"abcde\u0301"), "abcd"},
+        {"typed into the middle of a full edit", 5, "abcde", How::Type, "x", "abcde", 2},
+        {"pasted over a selection it fits", 5, "abcde", How::Paste, emoji, "a" + emoji + "de", -1, 1, 2},
+        {"pasted into the middle, the text around kept", 6, "abcd", How::Paste, "xy" + emoji, "abxycd", 2},
+        {"the edit's own validator still works", 3, "", How::Type, "abcd", "ABC", -1, -1, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QLineEdit edit;
+        if (c.ownValidator) edit.setValidator(new UpperCase(&edit));
+        kt7::ui::limitToWidth(&edit, c.width);
+        edit.show();
+        edit.setText(c.held);
+        if (c.selectFrom >= 0) edit.setSelection(c.selectFrom, c.selectLength);
+        else if (c.cursor >= 0) edit.setCursorPosition(c.cursor);
+        if (c.how == How::Paste) {
+            QGuiApplication::clipboard()->setText(c.input);
+            QTest::keySequence(&edit, QKeySequence::Paste);
+        } else if (c.input.size() == 1 || c.ownValidator) {
+            QTest::keyClicks(&edit, c.input);
+        } else { // one key giving a character of two units, as a keyboard or input method sends it
+            QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, c.input, Qt::NoModifier);
+        }
+        EXPECT_EQ(edit.text(), c.shown);
+        EXPECT_TRUE(wholeText(edit.text()));
+        EXPECT_EQ(kt7::db::fitToWidth(edit.text(), c.width), edit.text()) << "the engine stores it as shown";
+    }
+}
