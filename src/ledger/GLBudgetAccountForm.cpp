@@ -367,10 +367,14 @@ bool TfrmGLBudgetAccount::eventFilter(QObject* watched, QEvent* event)
         if (editGLYear->text() != shown) editGLYear->setText(shown);
     }
     if (event->type() == QEvent::KeyPress) {
-        // Esc in the account, the year or an amount is the form's: what the
-        // box held before the typing comes back, after a refusal too, and the
-        // form stays (ui::serveEditEscape).
+        // Esc in the account number shows the budget's account again; in the
+        // year or an amount it gives back what the box held before the typing,
+        // after a refusal too (ui::serveEditEscape). The form stays.
         auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Escape && watched == editGLAccount) {
+            editGLAccount->setText(entry_->accountNumber());
+            return true;
+        }
         if (k->key() == Qt::Key_Delete && watched == cboGLAccount) {
             entry_->setAccount(0);
             cboGLAccount->setCurrentIndex(0);
