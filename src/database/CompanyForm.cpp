@@ -226,7 +226,7 @@ void TfrmCompany::buildPage1()
         // Four digits of a year shown (two typed), two of a period.
         e->setFixedWidth(ui::editWidth(e, year ? 4 : 2, ui::Chars::Digits));
         edits_ << qMakePair(e, field);
-        e->installEventFilter(this); // Esc puts the record's value back
+        e->installEventFilter(this); // a year shows four digits, and two while edited
         connect(e, &QLineEdit::textEdited, this, guarded([this] { beginEdit(); }));
         // Read when left and by OK; a refused text stays in the box.
         ui::takeWhenLeft(e, [this, field, e, year] {
@@ -315,7 +315,6 @@ void TfrmCompany::buildOtherPages()
         ui::limitToWidth(editAccount[i], 10);
         // Wide enough to show a whole account number.
         editAccount[i]->setFixedWidth(ui::editWidth(editAccount[i], 10));
-        editAccount[i]->installEventFilter(this);
         ui::takeWhenLeft(editAccount[i], [this, i] { accountEditExit(i); });
         cboAccount[i] = new QComboBox(accounts);
         cboAccount[i]->setObjectName(QStringLiteral("cbo") + names[i]);
@@ -428,10 +427,21 @@ QString TfrmCompany::shownText(const QLineEdit* edit, const QString& field) cons
     return t.asString(field);
 }
 
-void TfrmCompany::dataChanged()
+namespace {
+// A box read when left that still shows typed text the form has not taken.
+bool holdsTyping(const QLineEdit* edit)
+{
+    const ui::TypedBox* box = ui::TypedBox::of(edit);
+    return box && box->typed();
+}
+} // namespace
+
+void TfrmCompany::dataChanged(const QLineEdit* taken)
 {
     const db::Table& t = *tblCompany_;
     for (const auto& [edit, field] : edits_) {
+        // Another box still showing typed text keeps it: it is read when left, or by OK.
+        if (edit != taken && holdsTyping(edit)) continue;
         const QString text = shownText(edit, field);
         if (edit->text() != text) edit->setText(text);
         edit->setModified(false);
@@ -448,7 +458,7 @@ void TfrmCompany::dataChanged()
     cboCurrency->setCurrentIndex(currency.isNull() ? -1 : cboCurrency->findData(currency.toInt()));
     for (int i = 0; i < 3; ++i) {
         const QVariant id = t.value(kAccountFields[i]);
-        editAccount[i]->setText(accountNumber(id));
+        if (editAccount[i] == taken || !holdsTyping(editAccount[i])) editAccount[i]->setText(accountNumber(id));
         cboAccount[i]->setCurrentIndex(id.isNull() ? -1 : cboAccount[i]->findData(id.toInt()));
     }
 }
@@ -500,7 +510,7 @@ void TfrmCompany::setYearText(const QString& field, const QString& text)
         if (edit) edit->setFocus();
         throw;
     }
-    dataChanged();
+    dataChanged(edit);
 }
 
 void TfrmCompany::setPeriodText(const QString& field, const QString& text)
@@ -522,7 +532,7 @@ void TfrmCompany::setPeriodText(const QString& field, const QString& text)
         value = n;
     }
     setField(field, value);
-    dataChanged();
+    dataChanged(edit);
 }
 
 void TfrmCompany::accountEditExit(int which)
@@ -543,7 +553,7 @@ void TfrmCompany::accountEditExit(int which)
         }
         setField(kAccountFields[which], q.asInteger(QStringLiteral("GLAccountID")));
     }
-    dataChanged();
+    dataChanged(editAccount[which]);
 }
 
 bool TfrmCompany::eventFilter(QObject* watched, QEvent* event)
@@ -566,10 +576,6 @@ bool TfrmCompany::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         for (int i = 0; i < 3; ++i) {
-            if (watched == editAccount[i] && key == Qt::Key_Escape) {
-                editAccount[i]->setText(accountNumber(tblCompany_->value(kAccountFields[i])));
-                return true;
-            }
             if (watched == cboAccount[i] && key == Qt::Key_Delete) {
                 guarded([this, i] {
                     setField(kAccountFields[i], QVariant());
@@ -577,13 +583,6 @@ bool TfrmCompany::eventFilter(QObject* watched, QEvent* event)
                 })();
                 return true;
             }
-        }
-        if (key == Qt::Key_Escape) {
-            for (const auto& [edit, field] : edits_)
-                if (watched == edit && (kYearFields.contains(field) || kPeriodFields.contains(field))) {
-                    dataChanged();
-                    return true;
-                }
         }
         if (watched == cboCurrency && key == Qt::Key_Delete) {
             guarded([this] {
@@ -649,7 +648,8 @@ void TfrmCompany::closeEvent(QCloseEvent* event)
 {
     db::Table& t = *tblCompany_;
     const auto state = t.state();
-    if (state == db::Table::State::Edit || (state == db::Table::State::Insert && t.modified())) {
+    // A box still showing typed text not taken counts as a change.
+    if (state == db::Table::State::Edit || (state == db::Table::State::Insert && t.modified()) || ui::holdsTypedBoxes(this)) {
         const ui::Button answer = ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(),
                                                  ui::Yes | ui::No | ui::Cancel, ui::Icon::Question);
         if (answer == ui::Yes) {

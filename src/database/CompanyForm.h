@@ -95,7 +95,9 @@ private:
     void buildOtherPages();
     void beginEdit();
     void setField(const QString& field, const QVariant& value);
-    void dataChanged(); // refills the controls from the record
+    // Refills the controls from the record; a box read when left that shows
+    // typed text not taken keeps it, but for `taken`, the box just read.
+    void dataChanged(const QLineEdit* taken = nullptr);
     // The text a record field's box shows for the record's value.
     QString shownText(const QLineEdit* edit, const QString& field) const;
     void fillLookups();

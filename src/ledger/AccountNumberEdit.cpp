@@ -89,10 +89,11 @@ AccountNumberEdit::AccountNumberEdit(QWidget* parent) : QWidget(parent)
 
 AccountNumberEdit::~AccountNumberEdit() = default;
 
-void AccountNumberEdit::bind(Reader read, Writer write)
+void AccountNumberEdit::bind(Reader read, Writer write, Reader row)
 {
     read_ = std::move(read);
     write_ = std::move(write);
+    row_ = std::move(row);
     refresh();
 }
 
@@ -113,10 +114,11 @@ void AccountNumberEdit::fill(bool keepTyping)
     model_->reload();
     model_->fetchAll();
     const QVariant id = read_ ? read_() : QVariant();
-    // A number typed and not yet taken stays while the record keeps its
-    // account (another field changed): it is read when the edit is left or by OK.
-    if (!(keepTyping && edit->isModified() && id == shownId_)) edit->setText(numberOf(id));
-    shownId_ = id;
+    const QVariant record = row_ ? row_() : QVariant();
+    // A number typed and not yet taken stays while the same record is shown:
+    // it is read when the edit is left or by OK. Another record shows its own.
+    if (!(keepTyping && edit->isModified() && record == shownRow_)) edit->setText(numberOf(id));
+    shownRow_ = record;
     int row = -1;
     if (!id.isNull() && id.toInt() != 0)
         for (int r = 0; r < model_->rowCount(); ++r)

@@ -42,12 +42,16 @@ public:
     explicit AccountNumberEdit(QWidget* parent = nullptr);
     ~AccountNumberEdit() override;
 
-    void bind(Reader read, Writer write);
+    // `row` gives the identity of the record the form shows (none: always
+    // the same record).
+    void bind(Reader read, Writer write, Reader row = {});
     // Leaving the edit towards this button (the form's Cancel) reads nothing.
     void setCancelButton(QWidget* cancel);
     // Refills the edit and the combo from the record (whenever the record
-    // changes); a number typed and not yet taken stays while the record keeps
-    // its account.
+    // changes); a number typed and not yet taken stays while the form shows
+    // the same record, whatever its account has become meanwhile (another
+    // field taken, the record read again as it is put into edit): it is read
+    // when the edit is left or by the form's OK.
     void refresh();
 
     // Leaving the edit: raises "GL Account '<text>' not found...\nEnter a
@@ -79,9 +83,10 @@ private:
     db::TableModel* model_ = nullptr;
     Reader read_;
     Writer write_;
+    Reader row_;
     ui::TypedBox* typedBox_ = nullptr; // the edit, read when left and by the form's OK
     bool refreshing_ = false;
-    QVariant shownId_; // the account the edit last showed
+    QVariant shownRow_; // the record the edit last showed
 };
 
 // Raises "GL Account not found" unless the account exists (a field set to a non-null account).

@@ -367,15 +367,12 @@ bool TfrmGLBudgetAccount::eventFilter(QObject* watched, QEvent* event)
         if (editGLYear->text() != shown) editGLYear->setText(shown);
     }
     if (event->type() == QEvent::KeyPress) {
+        // Esc in the account number shows the budget's account again; in the
+        // year or an amount it gives back what the box held before the typing,
+        // after a refusal too (ui::serveEditEscape). The form stays.
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Escape && watched == editGLAccount) {
             editGLAccount->setText(entry_->accountNumber());
-            return true;
-        }
-        // Esc undoes the year's typing, a refused one too: the year held comes
-        // back and the form stays, as Esc in the account edit.
-        if (k->key() == Qt::Key_Escape && watched == editGLYear) {
-            editGLYear->setText(yearText(true));
             return true;
         }
         if (k->key() == Qt::Key_Delete && watched == cboGLAccount) {

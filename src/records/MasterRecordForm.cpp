@@ -124,6 +124,7 @@ void MasterRecordForm::bindNumber(QLineEdit* edit, const QString& field, std::fu
             return;
         }
         refusedNumbers_.remove(field);
+        if (value == table_->value(field)) return; // the record's own value (typed again, or given back by Esc): no change
         typingNumber_ = true;
         setField(field, value);
         typingNumber_ = false;

@@ -75,7 +75,8 @@ protected:
         account->edit->setObjectName(QStringLiteral("edit") + name);
         account->combo->setObjectName(QStringLiteral("cbo") + name);
         account->button->setObjectName(QStringLiteral("btn") + name);
-        account->bind([this, field] { return table().value(field); }, [this, field](const QVariant& id) { return setField(field, id); });
+        account->bind([this, field] { return table().value(field); }, [this, field](const QVariant& id) { return setField(field, id); },
+                      [this] { return QVariant(table().rowId()); });
         setFieldControl(field, account->edit);
     }
     // A number typed into `edit` for `field`. `read` gives the value of the

@@ -13,10 +13,12 @@
 #include "support/ScriptedPrompt.h"
 
 #include <QComboBox>
+#include <QTabBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kt7::test {
@@ -27,6 +29,11 @@ using database::TfrmCompany;
 class Host : public database::CompanyHost {
 public:
     int refreshed = 0;
+    // Opens the list a "..." button shows (the currencies, the chart of
+    // accounts); none unless a test sets it.
+    std::function<void()> openList;
+    bool canOpenWindowOn(const QString&) const override { return bool(openList); }
+    void openWindowOn(const QString&, int) override { openList(); }
     bool remoteSession() const override { return false; }
     db::CompanyLocation companyLocation(const QString& f) const override { return db::CompanyLocation::local(f); }
     QString programDir() const override { return {}; }
@@ -117,6 +124,17 @@ protected:
             return e.message();
         }
         return {};
+    }
+    // The company's default sales, cost of goods sold and inventory accounts.
+    void storeAccounts(const QVariant& sales, const QVariant& cogs, const QVariant& inventory)
+    {
+        db::Table c(company.db(), QStringLiteral("Company"));
+        c.open();
+        c.edit();
+        c.setValue(QStringLiteral("DfltSalesGLAccountID"), sales);
+        c.setValue(QStringLiteral("DfltCOGSGLAccountID"), cogs);
+        c.setValue(QStringLiteral("DfltInventoryGLAccountID"), inventory);
+        c.post();
     }
     QVariant stored(const QString& field)
     {
@@ -239,6 +257,18 @@ TEST_P(CompanyFormTest, ClosingAChangedRecordAsksToSave)
     prompt.expect(QStringLiteral("Do you want to save changes?"), ui::Yes);
     EXPECT_TRUE(form->close());
     EXPECT_EQ(stored(QStringLiteral("Phone")), QVariant(QStringLiteral("555-1234")));
+
+    // An account number typed and never left is a change too: Yes takes it.
+    db::Table a(company.db(), QStringLiteral("GLAccnt"));
+    a.open();
+    database::AddAccount(a, QStringLiteral("4000"), QStringLiteral("Sales"), 3, 4, false);
+    TfrmCompany again(host);
+    again.setAttribute(Qt::WA_DeleteOnClose, false);
+    again.FormShow();
+    QTest::keyClicks(again.editAccount[0], QStringLiteral("4000"));
+    prompt.expect(QStringLiteral("Do you want to save changes?"), ui::Yes);
+    EXPECT_TRUE(again.close());
+    EXPECT_EQ(stored(QStringLiteral("DfltSalesGLAccountID")), QVariant(4));
 }
 
 TEST_P(CompanyFormTest, YearEndCloseMovesYearAndWindowsAndLastsOnlyWhenSaved)
@@ -311,11 +341,32 @@ TEST_P(CompanyFormTest, PeriodsOutsideOneToTwelveAreRefused)
 TEST_P(CompanyFormTest, EscPutsBackTheYearARefusalLeftTyped)
 {
     addRow(QStringLiteral("JV"));
-    form->editFiscalYear->setText(QStringLiteral("10"));
-    EXPECT_NE(typeYear(QStringLiteral("FiscalYear"), QStringLiteral("10")), QString());
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->editFiscalYear->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(deferredStepsRun());
+    EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("08"));
+    form->editFiscalYear->selectAll();
+    QTest::keyClicks(form->editFiscalYear, QStringLiteral("10"));
+    {
+        ModalPrompt prompt;
+        prompt.expect(QStringLiteral("Fiscal Year cannot be changed forward by typing here...\nJournal Voucher(s) exist.\nPress Esc to "
+                                     "undo.\nUse the Year-End button to move the year forward"));
+        QTest::keyClick(form->editFiscalYear, Qt::Key_Tab);
+        EXPECT_TRUE(QTest::qWaitFor([&prompt] { return prompt.allUsed(); }, 10000));
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->editFiscalYear->hasFocus(); }, 10000));
     EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("10"));
+    ScriptedPrompt nothingElse;
     QTest::keyClick(form->editFiscalYear, Qt::Key_Escape);
+    EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("08")) << "the year held, as typed while the box has the focus";
+    QTest::keyClick(form->editFiscalYear, Qt::Key_Tab);
+    ASSERT_TRUE(deferredStepsRun());
     EXPECT_EQ(form->editFiscalYear->text(), QStringLiteral("2008"));
+    EXPECT_EQ(form->tblCompany().asInteger(QStringLiteral("FiscalYear")), 2008);
 }
 
 // A refused entry left with Tab is refused once: the box that says so takes
@@ -372,16 +423,24 @@ TEST_P(CompanyFormTest, ARefusalOnLeavingAnEntryShowsOneBox)
 // A refused box keeps its text however the user left it (Tab, or a click on
 // another box), and OK refuses it again with the same message: the window
 // stays open with the focus on the box and the typing in it, and nothing is
-// stored.
+// stored. Esc then gives back what the box showed before the typing.
 TEST_P(CompanyFormTest, OKRefusesAgainWhatARefusedBoxStillShows)
 {
+    db::Table a(company.db(), QStringLiteral("GLAccnt"));
+    a.open();
+    database::AddAccount(a, QStringLiteral("4000"), QStringLiteral("Sales"), 3, 4, false);
+    database::AddAccount(a, QStringLiteral("5000"), QStringLiteral("Cost of Sales"), 4, 5, false);
+    database::AddAccount(a, QStringLiteral("1200"), QStringLiteral("Inventory"), 1, 6, false);
+    storeAccounts(4, 5, 6);
+    form->FormShow();
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     ScriptedPrompt nothingElse; // any other message fails the test
     enum class Leave { Tab, Click };
     struct Case {
-        const char* field; // the record field, or "" for the sales account
+        const char* field; // the record field, or "" for an account
+        int account;       // the account box: 0 Sales, 1 Cost of Goods Sold, 2 Inventory
         const char* typed;
         Leave leave;
         const char* refusal;
@@ -390,27 +449,32 @@ TEST_P(CompanyFormTest, OKRefusesAgainWhatARefusedBoxStillShows)
     const char* year2060 = "Warn After Period invalid...\nEnter year as 2 digits";
     const char* account = "GL Account '4010' not found...\nEnter a different account number or press Esc to undo";
     const Case cases[] = {
-        {"WPeriodToPP", "13", Leave::Tab, period13},
-        {"WPeriodToPP", "13", Leave::Click, period13},
-        {"WPeriodToYYYY", "2060", Leave::Tab, year2060},
-        {"WPeriodToYYYY", "2060", Leave::Click, year2060},
-        {"FiscalYear", "100", Leave::Click, "Current Fiscal Year invalid...\nEnter year as 2 digits"},
-        {"EPeriodFromPP", "0", Leave::Tab, "0 is not a valid value for field 'Error Before Period'. The allowed range is 1 to 12"},
-        {"", "4010", Leave::Tab, account},
-        {"", "4010", Leave::Click, account},
+        {"WPeriodToPP", 0, "13", Leave::Tab, period13},
+        {"WPeriodToPP", 0, "13", Leave::Click, period13},
+        {"WPeriodToYYYY", 0, "2060", Leave::Tab, year2060},
+        {"WPeriodToYYYY", 0, "2060", Leave::Click, year2060},
+        {"FiscalYear", 0, "100", Leave::Click, "Current Fiscal Year invalid...\nEnter year as 2 digits"},
+        {"EPeriodFromPP", 0, "0", Leave::Tab, "0 is not a valid value for field 'Error Before Period'. The allowed range is 1 to 12"},
+        {"", 0, "4010", Leave::Tab, account},
+        {"", 0, "4010", Leave::Click, account},
+        {"", 1, "4010", Leave::Tab, account},
+        {"", 2, "4010", Leave::Click, account},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.field) + " " + c.typed + (c.leave == Leave::Tab ? " Tab" : " click"));
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.account) + " " + c.typed + (c.leave == Leave::Tab ? " Tab" : " click"));
         const bool isAccount = !*c.field;
-        QLineEdit* edit = isAccount ? form->editAccount[0] : form->fieldEdit(QString::fromLatin1(c.field));
+        QLineEdit* edit = isAccount ? form->editAccount[c.account] : form->fieldEdit(QString::fromLatin1(c.field));
         ASSERT_NE(edit, nullptr);
-        QLineEdit* elsewhere = isAccount ? form->editAccount[1] : form->editCompanyName;
-        const QString field = isAccount ? QStringLiteral("DfltSalesGLAccountID") : QString::fromLatin1(c.field);
+        QLineEdit* elsewhere = isAccount ? form->editAccount[(c.account + 1) % 3] : form->editCompanyName;
+        const QString field =
+            isAccount ? QStringList{"DfltSalesGLAccountID", "DfltCOGSGLAccountID", "DfltInventoryGLAccountID"}[c.account] : c.field;
         const QString refusal = QString::fromLatin1(c.refusal);
         const QVariant before = stored(field);
         form->pages->setCurrentIndex(isAccount ? 2 : 0);
         edit->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }, 10000));
+        ASSERT_TRUE(deferredStepsRun());
+        const QString held = edit->text(); // a year shows two digits while it has the focus
         edit->selectAll();
         QTest::keyClicks(edit, QString::fromLatin1(c.typed));
         {
@@ -438,6 +502,146 @@ TEST_P(CompanyFormTest, OKRefusesAgainWhatARefusedBoxStillShows)
         EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed));
         EXPECT_EQ(stored(field), before) << "nothing stored";
         QTest::keyClick(edit, Qt::Key_Escape);
+        EXPECT_EQ(edit->text(), held) << "Esc right after the refusal gives back what the box held";
+        EXPECT_TRUE(form->isVisible()) << "Esc never closes the form";
+    }
+}
+
+// Two boxes typed one after the other, the first left by a click on a command
+// button ("..." beside Default Currency, with the Currencies list opened and
+// closed) or on a page tab, the second by a click on OK: both are taken,
+// whichever comes first, or the one refused says so once and the form stays
+// open with the other still showing what was typed; nothing is stored then,
+// and after Esc in the refused box OK stores the other.
+TEST_P(CompanyFormTest, OKTakesEveryBoxTypedHoweverItWasLeft)
+{
+    db::Table a(company.db(), QStringLiteral("GLAccnt"));
+    a.open();
+    database::AddAccount(a, QStringLiteral("4000"), QStringLiteral("Sales"), 3, 4, false);
+    database::AddAccount(a, QStringLiteral("4910"), QStringLiteral("Other Revenue"), 3, 5, false);
+    QWidget currencies(nullptr, Qt::Window);
+    currencies.setWindowTitle(QStringLiteral("Currencies"));
+    host.openList = [&currencies] {
+        currencies.show();
+        currencies.activateWindow();
+    };
+    ScriptedPrompt nothingElse; // any other message fails the test
+    enum class Leave { CurrencyButton, GeneralTab, AROptionsTab, OK };
+    struct Typing {
+        const char* box; // a record field, or "Sales" for the sales account
+        const char* text;
+        Leave leave;
+    };
+    struct Case {
+        const char* what;
+        QList<Typing> typing;
+        QString refusal;                        // at the last step, or ""
+        QList<QPair<QString, QVariant>> stored; // after OK (after Esc in the refused box)
+    };
+    const QString period = QStringLiteral("13 is not a valid value for field 'Warn Before Period'. The allowed range is 1 to 12");
+    const QString account = QStringLiteral("GL Account '4011' not found...\nEnter a different account number or press Esc to undo");
+    const QVariant sales4000 = 4, other4910 = 5;
+    const Case cases[] = {
+        {"Warn if after 9, the currency button, Warn if before 2, OK",
+         {{"WPeriodToPP", "9", Leave::CurrencyButton}, {"WPeriodFromPP", "2", Leave::OK}},
+         {},
+         {{"WPeriodToPP", 9}, {"WPeriodFromPP", 2}}},
+        {"Warn if before 2, the currency button, Warn if after 9, OK",
+         {{"WPeriodFromPP", "2", Leave::CurrencyButton}, {"WPeriodToPP", "9", Leave::OK}},
+         {},
+         {{"WPeriodToPP", 9}, {"WPeriodFromPP", 2}}},
+        {"Default Period 11, the AR Options tab, Sales 4910, OK",
+         {{"DefaultPeriodPP", "11", Leave::AROptionsTab}, {"Sales", "4910", Leave::OK}},
+         {},
+         {{"DefaultPeriodPP", 11}, {"DfltSalesGLAccountID", other4910}}},
+        {"Sales 4910, the General tab, Default Period 11, OK",
+         {{"Sales", "4910", Leave::GeneralTab}, {"DefaultPeriodPP", "11", Leave::OK}},
+         {},
+         {{"DefaultPeriodPP", 11}, {"DfltSalesGLAccountID", other4910}}},
+        {"Warn if after 9, the currency button, Warn if before 13, OK: 13 refused",
+         {{"WPeriodToPP", "9", Leave::CurrencyButton}, {"WPeriodFromPP", "13", Leave::OK}},
+         period,
+         {{"WPeriodToPP", 9}, {"WPeriodFromPP", 1}}},
+        {"Default Period 11, the AR Options tab, Sales 4011, OK: 4011 refused",
+         {{"DefaultPeriodPP", "11", Leave::AROptionsTab}, {"Sales", "4011", Leave::OK}},
+         account,
+         {{"DefaultPeriodPP", 11}, {"DfltSalesGLAccountID", sales4000}}},
+        {"Sales 4011, the General tab: refused when left",
+         {{"Sales", "4011", Leave::GeneralTab}},
+         account,
+         {{"DefaultPeriodPP", 6}, {"DfltSalesGLAccountID", sales4000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The company as stored before: periods 6, 1 to 12, sales account 4000.
+        db::Table t(company.db(), QStringLiteral("Company"));
+        t.open();
+        t.edit();
+        t.setValue(QStringLiteral("DefaultPeriodPP"), 6);
+        t.setValue(QStringLiteral("WPeriodFromPP"), 1);
+        t.setValue(QStringLiteral("WPeriodToPP"), 12);
+        t.setValue(QStringLiteral("DfltSalesGLAccountID"), sales4000);
+        t.post();
+        auto f = std::make_unique<TfrmCompany>(host);
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        f->show();
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        auto boxOf = [&f](const char* box) {
+            return qstrcmp(box, "Sales") == 0 ? f->editAccount[0] : f->fieldEdit(QString::fromLatin1(box));
+        };
+        auto clickTab = [&f](int page) {
+            QTest::mouseClick(f->pages->tabBar(), Qt::LeftButton, {}, f->pages->tabBar()->tabRect(page).center());
+        };
+        QLineEdit* last = nullptr;
+        for (qsizetype step = 0; step < c.typing.size(); ++step) {
+            const Typing& typing = c.typing[step];
+            QLineEdit* box = boxOf(typing.box);
+            ASSERT_NE(box, nullptr);
+            last = box;
+            for (int page = 0; page < f->pages->count(); ++page)
+                if (f->pages->widget(page)->isAncestorOf(box) && f->pages->currentIndex() != page) clickTab(page);
+            QTest::mouseClick(box, Qt::LeftButton);
+            ASSERT_TRUE(box->hasFocus());
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(typing.text));
+            ModalPrompt prompt;
+            const bool refused = step == c.typing.size() - 1 && !c.refusal.isEmpty();
+            if (refused) prompt.expect(c.refusal);
+            switch (typing.leave) {
+            case Leave::CurrencyButton:
+                QTest::mouseClick(f->btnCurrency, Qt::LeftButton);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&currencies)) << "the Currencies list";
+                currencies.close();
+                f->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+                break;
+            case Leave::GeneralTab: clickTab(0); break;
+            case Leave::AROptionsTab: clickTab(2); break;
+            case Leave::OK: QTest::mouseClick(f->btnOK, Qt::LeftButton); break;
+            }
+            ASSERT_TRUE(deferredStepsRun());
+            if (refused) {
+                EXPECT_TRUE(QTest::qWaitFor([&prompt] { return prompt.allUsed(); }, 10000));
+                f->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(f.get()));
+            }
+            EXPECT_EQ(prompt.seenTexts().size(), refused ? 1 : 0) << "one refusal, one box";
+        }
+        if (!c.refusal.isEmpty()) {
+            EXPECT_TRUE(f->isVisible()) << "the form stays open";
+            EXPECT_TRUE(QTest::qWaitFor([last] { return last->hasFocus(); }, 10000)) << "the refused box has the focus";
+            EXPECT_TRUE(f->pages->widget(f->pages->currentIndex())->isAncestorOf(last)) << "on its page";
+            EXPECT_EQ(last->text(), QString::fromLatin1(c.typing.last().text));
+            for (const Typing& typing : c.typing)
+                EXPECT_EQ(boxOf(typing.box)->text(), QString::fromLatin1(typing.text)) << typing.box << ": still as typed";
+            EXPECT_EQ(stored(QStringLiteral("DefaultPeriodPP")), QVariant(6)) << "nothing stored";
+            EXPECT_EQ(stored(QStringLiteral("WPeriodToPP")), QVariant(12)) << "nothing stored";
+            QTest::keyClick(last, Qt::Key_Escape);
+            QTest::mouseClick(f->btnOK, Qt::LeftButton);
+        }
+        EXPECT_FALSE(f->isVisible()) << "OK closed the form";
+        for (const auto& [field, value] : c.stored) EXPECT_EQ(stored(field), value) << field.toStdString();
     }
 }
 
@@ -446,7 +650,9 @@ TEST_P(CompanyFormTest, DefaultAccountsAreTypedByNumber)
     db::Table a(company.db(), QStringLiteral("GLAccnt"));
     a.open();
     database::AddAccount(a, QStringLiteral("4000"), QStringLiteral("Sales"), 3, 4, false);
-    form->FormShow(); // picks up the new account in its lists
+    form->show(); // shown afresh, it picks up the new account in its lists
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
 
     QLineEdit* sales = form->editAccount[0];
     sales->setText(QStringLiteral("4000"));
@@ -454,7 +660,11 @@ TEST_P(CompanyFormTest, DefaultAccountsAreTypedByNumber)
     EXPECT_EQ(form->tblCompany().value(QStringLiteral("DfltSalesGLAccountID")), QVariant(4));
     EXPECT_EQ(form->cboAccount[0]->currentText(), QStringLiteral("Sales"));
 
-    sales->setText(QStringLiteral("4001"));
+    form->pages->setCurrentIndex(2);
+    sales->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([sales] { return sales->hasFocus(); }, 10000));
+    sales->selectAll();
+    QTest::keyClicks(sales, QStringLiteral("4001"));
     try {
         form->accountEditExit(0);
         ADD_FAILURE() << "accepted";

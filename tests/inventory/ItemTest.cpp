@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -514,45 +515,181 @@ TEST_P(ItemTest, TheTypeDeletedMeanwhileIsNotWrittenInto)
     EXPECT_TRUE(db().tableEmpty("Item"));
 }
 
-// An item opened and left unchanged but for text typed that the form has not
-// taken (an unknown account number, a price that is no amount): OK refuses it
-// with its message, focuses its box and keeps the form open, and the close box
-// asks before the typing goes; nothing is stored.
-TEST_P(ItemTest, OKRefusesTypedTextNotTakenOfAnUnchangedItem)
+// An item opened and left unchanged but for text typed into its boxes and not
+// taken: OK takes every such box, whatever the form read meanwhile (another box
+// taken first, the record read again as it is put into edit, with an account
+// another workstation changed), or refuses the first that does not read with
+// its message, focusing its box and keeping the form open; the close box then
+// asks before the typing goes, and nothing is stored. An account number typed
+// stays with its item: another item opened shows its own.
+TEST_P(ItemTest, OKTakesOrRefusesTypedTextNotTaken)
 {
     addItem(40, "W1", "Wrench", {{"UnitPrice", QVariant::fromValue(Money::fromCents(250))}});
+    addItem(41, "H1", "Hammer", {{"SalesGLAccountID", cogs}});
+    addItem(42, "S1", "Saw", {{"COGSGLAccountID", cogs}, {"InventoryGLAccountID", stock}});
+    auto typeInto = [](QLineEdit* box, const char* text) {
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(text));
+    };
+    auto sales = [](TfrmItem& f) { return f.account("Sales")->edit; };
+    auto cogsBox = [](TfrmItem& f) { return f.account("COGS")->edit; };
+    auto price = [](TfrmItem& f) { return f.editUnitPrice; };
+    const QString unknown = "GL Account '4010' not found...\nEnter a different account number or press Esc to undo";
     struct Case {
         const char* what;
-        std::function<QLineEdit*(TfrmItem&)> box;
-        const char* typed;
-        QString message;
+        int item;
+        std::function<void(TfrmItem&)> steps; // the typing, left by nothing
+        QString message;                      // OK's refusal; none: OK goes through
+        std::function<QLineEdit*(TfrmItem&)> refused;
+        const char* typed;                                  // what the refused box still shows
+        QList<std::tuple<int, const char*, QVariant>> rows; // (item, field, value) stored afterwards
     };
     const QList<Case> cases = {
-        {"an unknown sales account", [](TfrmItem& f) { return f.account("Sales")->edit; }, "4010",
-         "GL Account '4010' not found...\nEnter a different account number or press Esc to undo"},
-        {"a price that is no amount", [](TfrmItem& f) { return f.editUnitPrice; }, "1.2.3", "Unit Price: '1.2.3' is not an amount"},
+        {"an unknown sales account",
+         40,
+         [&](TfrmItem& f) { typeInto(sales(f), "4010"); },
+         unknown,
+         sales,
+         "4010",
+         {{40, "SalesGLAccountID", this->sales}}},
+        {"a price that is no amount",
+         40,
+         [&](TfrmItem& f) { typeInto(price(f), "1.2.3"); },
+         "Unit Price: '1.2.3' is not an amount",
+         price,
+         "1.2.3",
+         {}},
+        {"a price refused from its first key",
+         40,
+         [&](TfrmItem& f) { typeInto(price(f), "x"); },
+         "Unit Price: 'x' is not an amount",
+         price,
+         "x",
+         {}},
+        {"5000 in Sales and 4010 in COGS, neither left: Sales taken first keeps the typing in COGS",
+         40,
+         [&](TfrmItem& f) {
+             typeInto(sales(f), "5000");
+             typeInto(cogsBox(f), "4010");
+         },
+         unknown,
+         cogsBox,
+         "4010",
+         {{40, "SalesGLAccountID", this->sales}, {40, "COGSGLAccountID", QVariant()}}},
+        {"4010 in Sales, then another item opened: it shows its own account",
+         40,
+         [&](TfrmItem& f) {
+             typeInto(sales(f), "4010");
+             ASSERT_TRUE(f.openItem(41));
+             EXPECT_EQ(sales(f)->text(), "5000");
+         },
+         {},
+         {},
+         "",
+         {{41, "SalesGLAccountID", cogs}, {40, "SalesGLAccountID", this->sales}}},
+        {"5000 in Sales and 4000 in COGS, neither left, the item's COGS changed on another workstation meanwhile: both as typed",
+         42,
+         [&](TfrmItem& f) {
+             typeInto(sales(f), "5000");
+             typeInto(cogsBox(f), "4000");
+             db::Table other(db(), "Item.DAT");
+             other.open();
+             ASSERT_TRUE(other.locate({"ItemID"}, {42}));
+             other.edit();
+             other.setValue("COGSGLAccountID", stock);
+             other.post();
+         },
+         {},
+         {},
+         "",
+         {{42, "SalesGLAccountID", cogs}, {42, "COGSGLAccountID", this->sales}, {42, "InventoryGLAccountID", stock}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPointer<TfrmItem> form = new TfrmItem;
+        ASSERT_TRUE(form->openItem(c.item));
+        form->show();
+        c.steps(*form);
+        EXPECT_EQ(okRefusal(*form), c.message);
+        if (c.message.isEmpty()) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(form) << "OK went through";
+        } else {
+            ASSERT_TRUE(form) << "the form stays open";
+            QLineEdit* box = c.refused(*form);
+            EXPECT_EQ(form->focusWidget(), box);
+            EXPECT_EQ(box->text(), c.typed);
+            {
+                ScriptedPrompt p;
+                p.expect("Do you want to save changes?", ui::Cancel);
+                form->close();
+            }
+            ASSERT_TRUE(form) << "closing asked first";
+            form->btnCancelClick();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(form);
+        }
+        for (const auto& [item, field, value] : c.rows)
+            EXPECT_EQ(valueOf(db(), "Item", "ItemID", item, field), value) << item << " " << field;
+        EXPECT_EQ(report::toMoney(valueOf(db(), "Item", "ItemID", 40, "UnitPrice")), Money::fromCents(250));
+    }
+}
+
+// Esc right after a refusal gives back what the box showed before the typing,
+// however the box was left and the focus came back to it; OK then closes the
+// form storing the item as it was.
+TEST_P(ItemTest, EscRightAfterARefusalGivesBackWhatTheBoxHeld)
+{
+    addItem(40, "W1", "Wrench", {{"UnitPrice", QVariant::fromValue(Money::fromCents(250))}});
+    enum class Leave { Tab, ClickOK };
+    struct Case {
+        const char* what;
+        bool account; // the sales account, else the unit price
+        const char* typed;
+        Leave leave;
+        QString message;
+        const char* held;
+    };
+    const QString unknown = "GL Account '4010' not found...\nEnter a different account number or press Esc to undo";
+    const Case cases[] = {
+        {"an unknown account, Tab", true, "4010", Leave::Tab, unknown, "4000"},
+        {"an unknown account, a click on OK", true, "4010", Leave::ClickOK, unknown, "4000"},
+        {"a price refused from its first key, a click on OK", false, "x", Leave::ClickOK, "Unit Price: 'x' is not an amount", "2.50"},
+        {"a price read as typed until its last keys, a click on OK", false, "1.2.3", Leave::ClickOK, "Unit Price: '1.2.3' is not an amount",
+         "2.50"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QPointer<TfrmItem> form = new TfrmItem;
         ASSERT_TRUE(form->openItem(40));
         form->show();
-        QLineEdit* box = c.box(*form);
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        QLineEdit* box = c.account ? form->account("Sales")->edit : form->editUnitPrice;
+        form->PageControl1->setCurrentIndex(c.account ? 1 : 0);
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(box->hasFocus());
+        EXPECT_EQ(box->text(), c.held);
         box->selectAll();
         QTest::keyClicks(box, c.typed);
-        EXPECT_EQ(okRefusal(*form), c.message);
-        ASSERT_TRUE(form) << "the form stays open";
-        EXPECT_EQ(form->focusWidget(), box);
-        EXPECT_EQ(box->text(), c.typed);
         {
-            ScriptedPrompt p;
-            p.expect("Do you want to save changes?", ui::Cancel);
-            form->close();
+            ModalPrompt prompt;
+            prompt.expect(c.message);
+            if (c.leave == Leave::Tab) QTest::keyClick(box, Qt::Key_Tab);
+            else QTest::mouseClick(form->btnOK, Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&prompt] { return prompt.allUsed(); }, 10000));
+            form->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form));
         }
-        ASSERT_TRUE(form) << "closing asked first";
-        form->btnCancelClick();
+        ASSERT_TRUE(form) << "the form stays open";
+        EXPECT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 10000)) << "the focus back on the box";
+        EXPECT_EQ(box->text(), c.typed);
+        ScriptedPrompt nothingElse; // any message fails the case
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_EQ(box->text(), c.held);
+        QTest::mouseClick(form->btnOK, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(form);
+        EXPECT_FALSE(form) << "OK closed the form";
         EXPECT_EQ(valueOf(db(), "Item", "ItemID", 40, "SalesGLAccountID").toInt(), sales);
         EXPECT_EQ(report::toMoney(valueOf(db(), "Item", "ItemID", 40, "UnitPrice")), Money::fromCents(250));
     }

@@ -680,6 +680,82 @@ TEST_P(GLTotalsTest, BudgetEntrySaysAWrongYearOnceAndAgainAtOK)
     f->btnCancelClick();
 }
 
+// The account and the amounts are read when left, by Tab, a click, or the
+// form's own Enter (the account's Enter moves to the year): a number taken, a
+// refusal said once with the typing kept and the focus on the box; Esc right
+// after it gives back what the box held before the typing.
+TEST_P(GLTotalsTest, BudgetEntryReadsTheAccountAndAmountsWhenLeft)
+{
+    totals("GLBudget", sales, 0, 2008, {}, {{1, -1000}});
+    auto* browser = new TfrmGLBudget;
+    browser->show();
+    ASSERT_TRUE(browser->locateGLAccountID(sales));
+    enum class Leave { Tab, Enter, Click };
+    struct Case {
+        const char* what;
+        bool account; // the account edit, else Period 1's amount
+        const char* typed;
+        Leave leave;
+        QString refusal; // none: taken
+        const char* held;
+    };
+    const Case cases[] = {
+        {"1500 in the account, Enter", true, "1500", Leave::Enter, {}, "4000"},
+        {"1500 in the account, a click on the year", true, "1500", Leave::Click, {}, "4000"},
+        {"4010 in the account, Enter", true, "4010", Leave::Enter,
+         "Account no. '4010' not found...\nEnter a different account number or press Esc to undo", "4000"},
+        {"an amount, Enter", false, "250", Leave::Enter, {}, "10.00CR"},
+        {"1.2.3 in an amount, Tab", false, "1.2.3", Leave::Tab, "Period 1: '1.2.3' is not an amount", "10.00CR"},
+        {"1.2.3 in an amount, a click on the account", false, "1.2.3", Leave::Click, "Period 1: '1.2.3' is not an amount", "10.00CR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrmGLBudgetAccount* f = browser->btnEditClick();
+        ASSERT_NE(f, nullptr);
+        f->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+        ScriptedPrompt nothingElse; // any other message fails the case
+        QLineEdit* box = c.account ? f->editGLAccount : f->editAmount[1];
+        QTest::mouseClick(box, Qt::LeftButton);
+        ASSERT_TRUE(box->hasFocus());
+        EXPECT_EQ(box->text(), c.held);
+        box->selectAll();
+        QTest::keyClicks(box, c.typed);
+        {
+            ModalPrompt prompt;
+            if (!c.refusal.isEmpty()) prompt.expect(c.refusal);
+            switch (c.leave) {
+            case Leave::Tab: QTest::keyClick(box, Qt::Key_Tab); break;
+            case Leave::Enter: QTest::keyClick(box, Qt::Key_Return); break;
+            case Leave::Click:
+                QTest::mouseClick(c.account ? static_cast<QWidget*>(f->editGLYear) : f->editGLAccount, Qt::LeftButton);
+                break;
+            }
+            EXPECT_TRUE(QTest::qWaitFor([&prompt] { return prompt.allUsed(); }, 10000));
+            QCoreApplication::sendPostedEvents(); // a click is read once it has reached its control
+            f->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+            EXPECT_EQ(prompt.seen().size(), c.refusal.isEmpty() ? 0 : 1) << "one refusal, one box";
+        }
+        if (c.refusal.isEmpty()) {
+            EXPECT_FALSE(box->hasFocus()) << "the user moved on";
+            if (c.account) EXPECT_EQ(f->entry().glAccountId, prepaid) << "the account is 1500's";
+            else EXPECT_EQ(f->entry().values[1], cents(25000));
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }, 10000)) << "the focus back on the box";
+            EXPECT_EQ(box->text(), c.typed) << "the typing kept";
+            EXPECT_EQ(f->entry().glAccountId, sales);
+            EXPECT_EQ(f->entry().values[1], cents(-1000));
+            QTest::keyClick(box, Qt::Key_Escape);
+            EXPECT_EQ(box->text(), c.held) << "Esc right after the refusal";
+            QTest::keyClick(box, Qt::Key_Escape);
+            EXPECT_EQ(box->text(), c.held);
+            EXPECT_TRUE(f->isVisible()) << "Esc never closes the form";
+        }
+        f->btnCancelClick();
+    }
+}
+
 TEST_P(GLTotalsTest, ClosingAChangedBudgetAsks)
 {
     auto* browser = new TfrmGLBudget;
@@ -687,17 +763,25 @@ TEST_P(GLTotalsTest, ClosingAChangedBudgetAsks)
     browser->locateGLAccountID(cash);
     struct Case {
         ui::Button answer;
+        bool left; // the year and the amount taken; else typed and neither left
+        const char* year;
         bool open; // the form stays
         int saved; // budgets in the table afterwards
     };
-    for (const Case c : {Case{ui::Cancel, true, 0}, Case{ui::No, false, 0}, Case{ui::Yes, false, 1}}) {
-        SCOPED_TRACE(int(c.answer));
+    for (const Case c : {Case{ui::Cancel, true, "09", true, 0}, Case{ui::No, true, "09", false, 0}, Case{ui::Yes, true, "09", false, 1},
+                         Case{ui::No, false, "10", false, 1}, Case{ui::Yes, false, "10", false, 2}}) {
+        SCOPED_TRACE(QStringLiteral("%1, %2").arg(int(c.answer)).arg(c.left ? "taken" : "typed, not left").toStdString());
         TfrmGLBudgetAccount* f = browser->btnNewClick();
         QPointer<TfrmGLBudgetAccount> alive(f);
-        f->editGLYear->setText("09");
-        f->editGLYearExit();
-        f->editAmount[1]->setText("250");
-        f->amountExit(1);
+        if (c.left) {
+            f->editGLYear->setText(c.year);
+            f->editGLYearExit();
+            f->editAmount[1]->setText("250");
+            f->amountExit(1);
+        } else {
+            QTest::keyClicks(f->editGLYear, c.year);
+            QTest::keyClicks(f->editAmount[1], "250");
+        }
         {
             ScriptedPrompt p;
             p.expect("Do you want to save changes?", ui::appTitle(), c.answer);
@@ -715,6 +799,11 @@ TEST_P(GLTotalsTest, ClosingAChangedBudgetAsks)
         q.next();
         EXPECT_EQ(q.value(0).toInt(), c.saved);
     }
+    db::Query typed(db());
+    typed.lines() << R"(SELECT "Amount1" FROM "GLBudget" WHERE "GLYear" = 2010)";
+    typed.open();
+    ASSERT_TRUE(typed.next()) << "the budget typed and never left, saved by Yes";
+    EXPECT_EQ(typed.asMoney("Amount1"), cents(25000));
     // An unchanged new budget closes without a question.
     TfrmGLBudgetAccount* f = browser->btnNewClick();
     ScriptedPrompt none;

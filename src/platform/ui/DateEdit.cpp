@@ -184,15 +184,7 @@ void DateEdit::focusOutEvent(QFocusEvent* event)
     // Leaving the edit as every typed box is left (TypedBoxes.h).
     switch (leavingBy(this, event)) {
     case Leaving::Now: leave(); return;
-    case Leaving::AfterClick:
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!hasFocus()) leave();
-            },
-            Qt::QueuedConnection);
-        return;
-    case Leaving::ToCommand: // OK reads the date when it takes it, Cancel does not
+    case Leaving::AfterClick: readAfterClick(this, [this] { leave(); }); return;
     case Leaving::Nothing: return;
     }
 }

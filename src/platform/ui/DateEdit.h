@@ -11,8 +11,8 @@
 // a date shown with a two-digit year keeps its century.
 //
 // Typed text is read when the user leaves the edit (Tab, Shift+Tab, a click on
-// another control of the window; not towards Cancel, and a click on a command
-// button leaves it to that button's command) and when a command takes it (OK, Preview):
+// another control of the window, a command button among them; not towards
+// Cancel) and when a command takes it (OK, Preview):
 // a date is taken and shown in the display format; text that is no date is
 // refused with "'<text>' is not a valid date", the focus stays on the edit and
 // the window keeps the date it had. Nothing else ever stands in for the text.

@@ -1,6 +1,7 @@
 // Escape in a form: the edit with the focus gets back the text it held when
-// the focus came into it, or that the form set in it since; the form never
-// closes or rejects on it.
+// the user came into it (a refusal putting the focus back does not start
+// another visit), or that the form set in it since; the form never closes or
+// rejects on it.
 #include "platform/ui/EditEscape.h"
 
 #include <QApplication>
@@ -80,6 +81,17 @@ TEST(EditEscape, GivesBackTheTextOfTheVisitAndNeverClosesTheForm)
              QTest::keyClicks(f.name, " one");
          },
          "stored"},
+        {"the form put the focus back to refuse what was typed (a click on OK, then the refusal)",
+         [](Form& f) {
+             f.enter(f.name);
+             QTest::keyClicks(f.name, " bad");
+             QTest::keyClick(f.name, Qt::Key_Tab);
+             ASSERT_EQ(QApplication::focusWidget(), f.other);
+             QTest::keyClicks(f.other, "more");
+             f.grid->setFocus(Qt::MouseFocusReason);
+             f.name->setFocus(); // the refusal of " bad"
+         },
+         "shown"},
         {"after a message took the focus and gave it back",
          [](Form& f) {
              f.enter(f.name);
