@@ -23,6 +23,7 @@
 #include "payables/APInvoiceForm.h"
 #include "payables/VendorForm.h"
 #include "platform/db/Query.h"
+#include "platform/report/Format.h"
 #include "receivables/ARInvoiceForm.h"
 #include "receivables/ARPaymentForm.h"
 #include "shell/KT7Form.h"
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace kt7::test {
@@ -666,19 +668,68 @@ TEST_P(EntryWindowEscapeTest, ALineIsCheckedWhenTheUserLeavesItAsAtOK)
     }
 }
 
-// A payment typed on a line before its invoice, refused when the line is
-// left, stays with the line once its invoice is chosen: nothing proposed over
-// it, and the line is then left with it.
-TEST_P(EntryWindowEscapeTest, APaymentTypedBeforeItsInvoiceStaysWithIt)
+// What choosing invoice `no` of the party proposes on a line dated `date`:
+// what is owing less a discount still open then, as the AP cheque and the
+// pop-up's "Pay + discount if eligible" of the AR payment have it.
+Money proposedPayment(db::Database& db, bool payables, int partyId, const QString& no, QDate date)
+{
+    db::Query q(db);
+    if (payables)
+        q.lines() << R"(SELECT "Owing", "DiscountAmount", "DiscountDate", "DiscountTaken" FROM "APInv")"
+                  << R"(WHERE "VendorID" = :party AND "InvoiceNo" = :no)";
+    else
+        q.lines() << R"(SELECT "Owing", "InvoiceAmount", "DiscPC", "DiscDays", "InvoiceDate" FROM "ARInv")"
+                  << R"(WHERE "CustomerID" = :party AND "InvoiceNo" = :no)";
+    q.bind(QStringLiteral("party"), partyId);
+    q.bind(QStringLiteral("no"), no);
+    q.open();
+    if (!q.next()) {
+        ADD_FAILURE() << "invoice " << no.toStdString();
+        return {};
+    }
+    const Money owing = q.asMoney(QStringLiteral("Owing"));
+    if (payables) {
+        const QDate until = q.value(2).toDate();
+        const bool open = !owing.isZero() && !q.value(3).toBool() && until.isValid() && until >= date;
+        return open ? owing - q.asMoney(QStringLiteral("DiscountAmount")) : owing;
+    }
+    const double percent = q.value(2).toDouble();
+    const QDate until = q.value(4).toDate().addDays(q.value(3).toInt());
+    if (percent == 0 || until < date) return owing;
+    // The discount on the whole invoice amount, to the cent, half away from zero.
+    const qint64 discountCents = std::llround(double(q.asMoney(QStringLiteral("InvoiceAmount")).units()) / 100.0 * percent / 100.0);
+    return owing - Money::fromCents(discountCents);
+}
+
+// Choosing an invoice proposes its payment, whatever the line held before:
+// what is owing less a discount still open, shown at once on the line. A
+// payment typed once the invoice is there is the line's: a refused one stays
+// as typed, and an accepted one is kept when the line is left.
+TEST_P(EntryWindowEscapeTest, ChoosingAnInvoiceProposesThePayment)
 {
     shell::TfrmKT7 main;
+    using receivables::PmtColumn;
     const struct {
         const char* window;
+        bool payables;
         int payment;
         QString invoice;
+        // A payment typed with the invoice there, the line then refused when left.
+        QString typed;
+        std::function<void(LineGrid*)> refuse;
+        QString refusal;
+        std::function<void(LineGrid*)> mend; // what the refusal named, set right
     } cases[] = {
-        {"AP cheque", int(payables::ChqColumn::Payment), apInvoices_.at(1)},
-        {"AR payment", int(receivables::PmtColumn::Payment), arInvoices_.at(1)},
+        {"AP cheque", true, int(payables::ChqColumn::Payment), apInvoices_.at(1), "99999999", [](LineGrid*) {},
+         "Payment exceeds amount due.\nMake changes or press Esc to undo", [](LineGrid*) {}},
+        {"AR payment", false, int(PmtColumn::Payment), arInvoices_.at(1), "7",
+         [](LineGrid* grid) {
+             typeCell(grid, 1, int(PmtColumn::WriteOff), QStringLiteral("1"));
+             grid->setCurrentCell(1, int(PmtColumn::WriteOffAccount));
+             press(Qt::Key_Delete);
+         },
+         "Field 'Write-off GL Account' must have a value" + kUndo,
+         [](LineGrid* grid) { typeCell(grid, 1, int(PmtColumn::WriteOff), QStringLiteral("0")); }},
     };
     const QList<Window> windows = linesWindows();
     for (const auto& c : cases) {
@@ -689,23 +740,47 @@ TEST_P(EntryWindowEscapeTest, APaymentTypedBeforeItsInvoiceStaysWithIt)
         prompt.answerAnyWith(ui::OK);
         QPointer<QWidget> w = win->open();
         auto* grid = w->findChild<LineGrid*>();
+        const auto payment = [&] { return grid->item(1, c.payment)->text().toStdString(); };
+        const auto leave = [&] {
+            grid->setFocus();
+            press(Qt::Key_Up);
+            settle();
+        };
+        const QDate date = c.payables ? static_cast<payables::TfrmAPCheque*>(w.data())->entry().header().chequeDate
+                                      : static_cast<receivables::TfrmARPayment*>(w.data())->entry().header().paymentDate;
+        const Money proposed = proposedPayment(db(), c.payables, c.payables ? vendor_ : customer_, c.invoice, date);
+        ASSERT_NE(proposed, Money::fromCents(500));
         grid->setFocus();
         press(Qt::Key_PageDown);
         ASSERT_EQ(grid->rowCount(), 2);
+
+        // A payment typed before the invoice: the line is refused when left.
         typeCell(grid, 1, c.payment, QStringLiteral("5"));
-        press(Qt::Key_Up);
-        settle();
+        leave();
         EXPECT_EQ(prompt.seenTexts(), QStringList{"Field 'Invoice' must have a value" + kUndo});
         ASSERT_EQ(grid->currentRow(), 1);
+        // The invoice chosen proposes the payment, shown at once.
         chooseInvoice(grid, 1, c.invoice);
         EXPECT_EQ(grid->item(1, 0)->text(), c.invoice);
-        EXPECT_EQ(grid->item(1, c.payment)->text(), "5.00") << "the payment typed stays";
-        grid->setFocus();
-        press(Qt::Key_Up);
-        settle();
-        EXPECT_EQ(prompt.seenTexts().size(), 1) << prompt.seenTexts().join(" / ").toStdString();
+        EXPECT_EQ(payment(), report::formatFloat(report::DebitCreditFormat, proposed).toStdString()) << "the payment the invoice proposes";
+
+        // A payment typed then stays as typed when the line is refused.
+        typeCell(grid, 1, c.payment, c.typed);
+        const std::string typed = payment();
+        c.refuse(grid);
+        leave();
+        ASSERT_EQ(grid->currentRow(), 1) << "refused";
+        EXPECT_EQ(prompt.seenTexts().size(), 2);
+        EXPECT_EQ(prompt.seenTexts().last(), c.refusal);
+        EXPECT_EQ(payment(), typed) << "the refused line keeps its typed payment";
+
+        // Set right, the line is left with a payment typed.
+        c.mend(grid);
+        typeCell(grid, 1, c.payment, QStringLiteral("5"));
+        leave();
+        EXPECT_EQ(prompt.seenTexts().size(), 2) << prompt.seenTexts().join(" / ").toStdString();
         EXPECT_EQ(grid->currentRow(), 0) << "the line is left";
-        EXPECT_EQ(grid->item(1, c.payment)->text(), "5.00");
+        EXPECT_EQ(payment(), "5.00");
         closeWindow(w);
     }
 }

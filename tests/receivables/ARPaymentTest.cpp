@@ -671,13 +671,16 @@ TEST_P(ARPaymentPostingTest, EntryAppliesTheChequeAndSavesInOneGo)
     ASSERT_TRUE(e.setAmounts(1, cents(30000), {}, {}));
     EXPECT_FALSE(e.lines()[1].writeOffAccountId);
     // A payment typed before its invoice is refused by the line's checks,
-    // naming the invoice; the invoice chosen then keeps it (no discount proposed).
+    // naming the invoice; the invoice chosen then fills the line as "Pay +
+    // discount if eligible", and amounts typed after it are the line's.
     ASSERT_TRUE(e.appendLine());
     ASSERT_TRUE(e.setAmounts(2, cents(1500), {}, {}));
     const Decision noInvoice = e.checkLineAt(2);
     EXPECT_EQ(noInvoice.message, "Field 'Invoice' must have a value...\nMake changes or press Esc to undo");
     EXPECT_EQ(noInvoice.column, int(receivables::PmtColumn::InvoiceNo));
     ASSERT_TRUE(e.setInvoice(2, c));
+    EXPECT_EQ(std::pair(e.lines()[2].payment, e.lines()[2].discount), std::pair(cents(19600), cents(400)));
+    ASSERT_TRUE(e.setAmounts(2, cents(1500), {}, {}));
     EXPECT_EQ(std::pair(e.lines()[2].payment, e.lines()[2].discount), std::pair(cents(1500), Money()));
 
     // The save's own checks, after the lines: cheque amount, then number.
