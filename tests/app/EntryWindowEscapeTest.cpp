@@ -531,7 +531,8 @@ TEST_P(EntryWindowEscapeTest, EscapeInTheLinesUndoesTheCurrentLineOnly)
         unchanged("new line");
         EXPECT_EQ(grid->currentRow(), 0);
 
-        // The line a refusal named is undone; Esc asks nothing.
+        // The line a refusal named is undone by one Esc, whatever cell
+        // editor the refusal left open; Esc asks nothing.
         press(Qt::Key_PageDown);
         ASSERT_EQ(grid->rowCount(), 2);
         win.fill(w, grid);
@@ -540,7 +541,8 @@ TEST_P(EntryWindowEscapeTest, EscapeInTheLinesUndoesTheCurrentLineOnly)
         EXPECT_TRUE(seen.contains(win.refusal)) << seen.join(" / ").toStdString();
         ASSERT_TRUE(w && w->isVisible());
         EXPECT_EQ(grid->currentRow(), 1) << "the refusal names line 1";
-        escapeInGrid(grid);
+        press(Qt::Key_Escape);
+        settle();
         unchanged("refused line");
         EXPECT_EQ(prompt.seenTexts(), seen) << "Esc asks nothing";
         closeWindow(w);
@@ -559,8 +561,10 @@ struct LeaveRefusal {
 
 // A line is checked when the user leaves it for another, as at OK: each way
 // of leaving it is refused with one message, the user kept on that line on
-// the cell the refusal names, what was typed still on screen; OK refuses it
-// again, and Esc then undoes the line.
+// the cell the refusal names (its editor open when the cell is typed in),
+// what was typed still on screen; OK refuses it again. One Esc, pressed as
+// the user presses it, then undoes the line, right after the refusal or
+// after OK's.
 TEST_P(EntryWindowEscapeTest, ALineIsCheckedWhenTheUserLeavesItAsAtOK)
 {
     shell::TfrmKT7 main;
@@ -625,45 +629,55 @@ TEST_P(EntryWindowEscapeTest, ALineIsCheckedWhenTheUserLeavesItAsAtOK)
         const auto win = std::find_if(windows.begin(), windows.end(), [&](const Window& w) { return QLatin1String(w.name) == r.window; });
         ASSERT_NE(win, windows.end()) << r.window;
         for (const auto& way : ways) {
-            SCOPED_TRACE(QStringLiteral("%1, %2, left by %3").arg(r.window, r.what, way.way).toStdString());
-            ScriptedPrompt prompt;
-            prompt.answerAnyWith(ui::OK);
-            QPointer<QWidget> w = win->open();
-            auto* grid = w->findChild<LineGrid*>();
-            ASSERT_NE(grid, nullptr);
-            ASSERT_EQ(grid->rowCount(), 1);
-            const QStringList one = shownLines(grid);
-            grid->setFocus();
-            press(Qt::Key_PageDown);
-            ASSERT_EQ(grid->rowCount(), 2);
-            r.give(w, grid);
-            settle();
-            const QStringList typed = shownLines(grid);
-            ASSERT_TRUE(prompt.seenTexts().isEmpty())
-                << "nothing said while the line is typed: " << prompt.seenTexts().join(" / ").toStdString();
-            const auto keptOnTheLine = [&](const char* step) {
-                ASSERT_TRUE(w && w->isVisible()) << step;
-                EXPECT_EQ(grid->rowCount(), 2) << step;
-                EXPECT_EQ(grid->currentRow(), 1) << step << ": the user stays on the line";
-                EXPECT_EQ(grid->currentColumn(), r.column) << step << ": on the cell the refusal names";
-                EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), typed.join(u'/').toStdString()) << step << ": as typed";
-            };
+            for (const bool atOK : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1, %2, left by %3%4").arg(r.window, r.what, way.way, atOK ? ", then OK" : "").toStdString());
+                ScriptedPrompt prompt;
+                prompt.answerAnyWith(ui::OK);
+                QPointer<QWidget> w = win->open();
+                auto* grid = w->findChild<LineGrid*>();
+                ASSERT_NE(grid, nullptr);
+                ASSERT_EQ(grid->rowCount(), 1);
+                const QStringList one = shownLines(grid);
+                grid->setFocus();
+                press(Qt::Key_PageDown);
+                ASSERT_EQ(grid->rowCount(), 2);
+                r.give(w, grid);
+                settle();
+                const QStringList typed = shownLines(grid);
+                ASSERT_TRUE(prompt.seenTexts().isEmpty())
+                    << "nothing said while the line is typed: " << prompt.seenTexts().join(" / ").toStdString();
+                const auto keptOnTheLine = [&](const char* step) {
+                    ASSERT_TRUE(w && w->isVisible()) << step;
+                    EXPECT_EQ(grid->rowCount(), 2) << step;
+                    EXPECT_EQ(grid->currentRow(), 1) << step << ": the user stays on the line";
+                    EXPECT_EQ(grid->currentColumn(), r.column) << step << ": on the cell the refusal names";
+                    EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), typed.join(u'/').toStdString()) << step << ": as typed";
+                };
 
-            way.leave(grid, win->typed);
-            settle();
-            EXPECT_EQ(prompt.seenTexts(), QStringList{r.refusal}) << "refused when left, with one message";
-            keptOnTheLine("left");
-            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
-            settle();
-            EXPECT_EQ(prompt.seenTexts(), QStringList({r.refusal, r.refusal})) << "and at OK";
-            keptOnTheLine("OK");
+                way.leave(grid, win->typed);
+                settle();
+                EXPECT_EQ(prompt.seenTexts(), QStringList{r.refusal}) << "refused when left, with one message";
+                keptOnTheLine("left");
+                if (atOK) {
+                    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+                    settle();
+                    EXPECT_EQ(prompt.seenTexts(), QStringList({r.refusal, r.refusal})) << "and at OK";
+                    keptOnTheLine("OK");
+                } else if (grid->item(1, r.column)->flags() & Qt::ItemIsEditable) {
+                    // The refusal leaves the named cell's editor open, with the focus.
+                    QWidget* editor = focused();
+                    ASSERT_TRUE(editor && grid->viewport()->isAncestorOf(editor)) << "the named cell's editor has the focus";
+                    EXPECT_TRUE(editor->geometry().contains(grid->visualRect(grid->model()->index(1, r.column)).center()));
+                }
 
-            // Esc undoes the line: the new line goes.
-            escapeInGrid(grid);
-            ASSERT_TRUE(w && w->isVisible());
-            EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), one.join(u'/').toStdString()) << "Esc undid the line";
-            EXPECT_EQ(prompt.seenTexts().size(), 2) << "Esc asks nothing";
-            closeWindow(w);
+                // One Esc, pressed where the focus is, undoes the line: the new line goes.
+                press(Qt::Key_Escape);
+                settle();
+                ASSERT_TRUE(w && w->isVisible());
+                EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), one.join(u'/').toStdString()) << "one Esc undid the line";
+                EXPECT_EQ(prompt.seenTexts().size(), atOK ? 2 : 1) << "Esc asks nothing";
+                closeWindow(w);
+            }
         }
     }
 }
@@ -795,6 +809,87 @@ void clickAndType(LineGrid* grid, int row, int column, const QString& text)
     QTest::keyClicks(editor, text);
     grid->commitPending();
     settle();
+}
+
+// Text a window refuses in a cell stays there with the user on the cell, as
+// a box's refusal does, whichever way the user leaves the cell: one message,
+// the cell's editor holding the text with the focus, the document as it was.
+// OK and the close box stop at the refusal, the close box asking nothing
+// more. Esc then gives the typing up, the cell showing what the document holds.
+TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
+{
+    shell::TfrmKT7 main;
+    const struct {
+        const char* window; // as linesWindows() names it; its typed column
+        QString text, refusal;
+    } refused[] = {
+        {"journal voucher", "1.23456", "Amount: '1.23456' has more than 3 decimals"},
+        {"AP invoice", "1.23456", "Amount: '1.23456' has more than 3 decimals"},
+        {"AP cheque", "abc", "Payment: 'abc' is not an amount"},
+        {"receipt", "abc", "Quantity: 'abc' is not a quantity"},
+        {"adjustment", "abc", "Quantity: 'abc' is not a quantity"},
+        {"AR invoice", "-", "Quantity: '-' is not a quantity"},
+        {"AR payment", "abc", "Payment: 'abc' is not an amount"},
+    };
+    // The ways the user leaves the cell typed in.
+    const struct {
+        const char* way;
+        std::function<void(QWidget*)> leave;
+    } ways[] = {
+        {"Tab", [](QWidget*) { press(Qt::Key_Tab); }},
+        {"Enter", [](QWidget*) { press(Qt::Key_Return); }},
+        {"Down", [](QWidget*) { press(Qt::Key_Down); }},
+        {"a click on a header box",
+         [](QWidget* w) {
+             auto* box = w->findChild<QLineEdit*>(QStringLiteral("editGLPeriod"));
+             if (!box) box = w->findChild<QLineEdit*>(QStringLiteral("editPeriod"));
+             ASSERT_NE(box, nullptr);
+             QTest::mouseClick(box, Qt::LeftButton);
+         }},
+        {"OK", [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton); }},
+        {"the close box", [](QWidget* w) { EXPECT_FALSE(w->close()) << "the window stays"; }},
+    };
+    const QList<Window> windows = linesWindows();
+    for (const auto& r : refused) {
+        const auto win = std::find_if(windows.begin(), windows.end(), [&](const Window& w) { return QLatin1String(w.name) == r.window; });
+        ASSERT_NE(win, windows.end()) << r.window;
+        for (const auto& way : ways) {
+            SCOPED_TRACE(QStringLiteral("%1, '%2' left by %3").arg(r.window, r.text, way.way).toStdString());
+            ScriptedPrompt prompt;
+            prompt.answerAnyWith(ui::OK);
+            QPointer<QWidget> w = win->open();
+            auto* grid = w->findChild<LineGrid*>();
+            ASSERT_NE(grid, nullptr);
+            ASSERT_EQ(grid->rowCount(), 1);
+            const QStringList lines = shownLines(grid);
+            const QRect cell = grid->visualRect(grid->model()->index(0, win->typed));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            settle();
+            const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(focused());
+            ASSERT_TRUE(editor && grid->viewport()->isAncestorOf(editor)) << "the cell's editor";
+            QTest::keyClicks(editor, r.text);
+            ASSERT_EQ(editor->text(), r.text);
+
+            way.leave(w);
+            settle();
+            ASSERT_TRUE(w && w->isVisible()) << "the window stays";
+            ASSERT_TRUE(editor) << "the cell's editor stays";
+            EXPECT_EQ(prompt.seenTexts().join(" / ").toStdString(), r.refusal.toStdString()) << "one message";
+            EXPECT_EQ(std::pair(grid->currentRow(), grid->currentColumn()), std::pair(0, win->typed)) << "the user on the cell";
+            EXPECT_EQ(focused(), editor.data()) << "in its editor";
+            EXPECT_EQ(editor->text().toStdString(), r.text.toStdString()) << "the text as typed";
+            EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), lines.join(u'/').toStdString()) << "the document as it was";
+
+            // Esc gives the typing up.
+            press(Qt::Key_Escape);
+            settle();
+            ASSERT_TRUE(w && w->isVisible());
+            EXPECT_TRUE(!editor || !editor->isVisible()) << "the editor closed";
+            EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), lines.join(u'/').toStdString());
+            EXPECT_EQ(prompt.seenTexts().size(), 1) << "Esc asks nothing";
+            closeWindow(w);
+        }
+    }
 }
 
 // Esc after a line was dropped, and in a line stored beside others, undoes
