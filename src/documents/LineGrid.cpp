@@ -217,10 +217,10 @@ QLineEdit* LineGrid::typedEditor() const { return cellEditor_ && typedIn(cellEdi
 
 bool LineGrid::typedIn(const QLineEdit* editor) const
 {
-    if (!cellTake_ || !editor || editor != cellEditor_ || !cellAt_.isValid() || !editor->isVisible()) return false;
-    const QString cell = cellAt_.data(Qt::EditRole).toString();
-    const QString text = editor->text();
-    return text != cell && !(text == takenText_ && cell == takenFrom_);
+    // The user changed the editor's text since it showed the cell's (a take
+    // or the cell's value shown again clears that), and it differs from it.
+    if (!cellTake_ || !editor || editor != cellEditor_ || !cellAt_.isValid() || !editor->isVisible() || !editor->isModified()) return false;
+    return editor->text() != cellAt_.data(Qt::EditRole).toString();
 }
 
 bool LineGrid::takeTyped(QLineEdit* editor)
@@ -229,7 +229,6 @@ bool LineGrid::takeTyped(QLineEdit* editor)
     if (takingCell_) return false; // its refusal is being shown
     const QPersistentModelIndex at = cellAt_;
     const QString text = editor->text();
-    const QString cell = at.data(Qt::EditRole).toString();
     const QPointer<QLineEdit> alive(editor);
     Decision d;
     {
@@ -245,13 +244,15 @@ bool LineGrid::takeTyped(QLineEdit* editor)
         if (d.allowed()) {
             // Taken: the editor's text is no longer typing, also before the
             // window shows the cell's new value.
-            takenText_ = text;
-            takenFrom_ = cell;
+            if (alive) alive->setModified(false);
             return true;
         }
         // The text stays as typed, whatever the window showed meanwhile; the
         // user stays on the cell.
-        if (alive && alive->text() != text) alive->setText(text);
+        if (alive && alive->text() != text) {
+            alive->setText(text);
+            alive->setModified(true);
+        }
         d.field.clear();
         ui::accept(d, window());
     }
@@ -294,7 +295,10 @@ void LineGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottom
     const QPointer<QLineEdit> typed = takingCell_ ? nullptr : typedEditor();
     const QString text = typed ? typed->text() : QString();
     QTableWidget::dataChanged(topLeft, bottomRight, roles);
-    if (typed && typed->text() != text) typed->setText(text);
+    if (typed && typed->text() != text) {
+        typed->setText(text);
+        typed->setModified(true);
+    }
 }
 
 void LineGrid::lineRefused(int row) { refusedLine_ = row; }
@@ -523,13 +527,9 @@ bool LineGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     for (QLineEdit* e : viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
         if (e->isVisible() && e->geometry().contains(cell)) editor = e;
     if (!editor) return true;
-    // The one cell editor typed in: its cell, and nothing of it taken yet.
-    if (editor != cellEditor_ || cellAt_ != index) {
-        cellEditor_ = editor;
-        cellAt_ = index;
-        takenText_.clear();
-        takenFrom_.clear();
-    }
+    // The one cell editor typed in, and its cell.
+    cellEditor_ = editor;
+    cellAt_ = index;
     if (trigger == EditKeyPressed || trigger == DoubleClicked) {
         replaceIn_ = nullptr;
         editor->deselect();

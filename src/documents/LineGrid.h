@@ -289,7 +289,6 @@ private:
     CellTake cellTake_;
     QPointer<QLineEdit> cellEditor_;
     QPersistentModelIndex cellAt_;
-    QString takenText_, takenFrom_;              // what the editor held when taken, and the cell's text then
     QPointer<QWidget> focusOutOf_;               // the editor losing the focus, until the focus has moved
     ui::Leaving leaving_ = ui::Leaving::Nothing; // how the focus last left the editor or the grid
     bool takingCell_ = false;                    // a take (and its refusal) under way
