@@ -234,8 +234,8 @@ TEST_P(PaymentDocumentWindowTest, ClosingWithAPaymentStillInItsCellAsks)
                           << QStringLiteral(R"(WHERE l."%1" = :id)").arg(pw.idField);
                 q.bind("id", id);
                 q.open();
-                return q.next() ? std::pair(q.asMoney(QStringLiteral("PaymentAmount")), q.value(1).toString())
-                                : std::pair(Money(), QString("-"));
+                if (!q.next()) return std::pair(Money(), QString("-"));
+                return std::pair(q.asMoney(QStringLiteral("PaymentAmount")), q.value(1).isNull() ? QString() : q.value(1).toString());
             };
             const auto asStored = std::pair(Money::fromCents(1000), QString());
             ASSERT_EQ(stored(), asStored);
