@@ -831,14 +831,20 @@ TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
         {"AR invoice", "-", "Quantity: '-' is not a quantity"},
         {"AR payment", "abc", "Payment: 'abc' is not an amount"},
     };
-    // The ways the user leaves the cell typed in.
+    // The ways the user leaves the cell typed in, on line 2 (the last).
     const struct {
         const char* way;
         std::function<void(QWidget*)> leave;
     } ways[] = {
         {"Tab", [](QWidget*) { press(Qt::Key_Tab); }},
         {"Enter", [](QWidget*) { press(Qt::Key_Return); }},
+        {"Up", [](QWidget*) { press(Qt::Key_Up); }},
         {"Down", [](QWidget*) { press(Qt::Key_Down); }},
+        {"a click on line 1",
+         [](QWidget* w) {
+             auto* grid = w->findChild<LineGrid*>();
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+         }},
         {"a click on a header box",
          [](QWidget* w) {
              auto* box = w->findChild<QLineEdit*>(QStringLiteral("editGLPeriod"));
@@ -861,8 +867,12 @@ TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
             auto* grid = w->findChild<LineGrid*>();
             ASSERT_NE(grid, nullptr);
             ASSERT_EQ(grid->rowCount(), 1);
+            grid->setFocus();
+            press(Qt::Key_PageDown);
+            settle();
+            ASSERT_EQ(grid->rowCount(), 2);
             const QStringList lines = shownLines(grid);
-            const QRect cell = grid->visualRect(grid->model()->index(0, win->typed));
+            const QRect cell = grid->visualRect(grid->model()->index(1, win->typed));
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
             settle();
             const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(focused());
@@ -873,9 +883,13 @@ TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
             way.leave(w);
             settle();
             ASSERT_TRUE(w && w->isVisible()) << "the window stays";
-            ASSERT_TRUE(editor) << "the cell's editor stays";
+            if (!editor) {
+                ADD_FAILURE() << "the cell's editor closed";
+                closeWindow(w);
+                continue;
+            }
             EXPECT_EQ(prompt.seenTexts().join(" / ").toStdString(), r.refusal.toStdString()) << "one message";
-            EXPECT_EQ(std::pair(grid->currentRow(), grid->currentColumn()), std::pair(0, win->typed)) << "the user on the cell";
+            EXPECT_EQ(std::pair(grid->currentRow(), grid->currentColumn()), std::pair(1, win->typed)) << "the user on the cell";
             EXPECT_EQ(focused(), editor.data()) << "in its editor";
             EXPECT_EQ(editor->text().toStdString(), r.text.toStdString()) << "the text as typed";
             EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), lines.join(u'/').toStdString()) << "the document as it was";
