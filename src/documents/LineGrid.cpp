@@ -217,10 +217,10 @@ QLineEdit* LineGrid::typedEditor() const { return cellEditor_ && typedIn(cellEdi
 
 bool LineGrid::typedIn(const QLineEdit* editor) const
 {
-    // The user changed the editor's text since it showed the cell's (a take
-    // or the cell's value shown again clears that), and it differs from it.
-    if (!cellTake_ || !editor || editor != cellEditor_ || !cellAt_.isValid() || !editor->isVisible() || !editor->isModified()) return false;
-    return editor->text() != cellAt_.data(Qt::EditRole).toString();
+    // The editor's text is no longer what it last showed of the cell (or
+    // last handed over).
+    if (!cellTake_ || !editor || editor != cellEditor_ || !cellAt_.isValid() || !editor->isVisible()) return false;
+    return editor->text() != shownText_;
 }
 
 bool LineGrid::takeTyped(QLineEdit* editor)
@@ -244,15 +244,12 @@ bool LineGrid::takeTyped(QLineEdit* editor)
         if (d.allowed()) {
             // Taken: the editor's text is no longer typing, also before the
             // window shows the cell's new value.
-            if (alive) alive->setModified(false);
+            if (alive && alive == cellEditor_) shownText_ = alive->text();
             return true;
         }
         // The text stays as typed, whatever the window showed meanwhile; the
         // user stays on the cell.
-        if (alive && alive->text() != text) {
-            alive->setText(text);
-            alive->setModified(true);
-        }
+        if (alive && alive->text() != text) alive->setText(text);
         d.field.clear();
         ui::accept(d, window());
     }
@@ -295,9 +292,10 @@ void LineGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottom
     const QPointer<QLineEdit> typed = takingCell_ ? nullptr : typedEditor();
     const QString text = typed ? typed->text() : QString();
     QTableWidget::dataChanged(topLeft, bottomRight, roles);
-    if (typed && typed->text() != text) {
-        typed->setText(text);
-        typed->setModified(true);
+    if (typed) {
+        if (typed->text() != text) typed->setText(text);
+    } else if (cellEditor_ && cellEditor_->isVisible()) {
+        shownText_ = cellEditor_->text();
     }
 }
 
@@ -527,9 +525,12 @@ bool LineGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     for (QLineEdit* e : viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
         if (e->isVisible() && e->geometry().contains(cell)) editor = e;
     if (!editor) return true;
-    // The one cell editor typed in, and its cell.
-    cellEditor_ = editor;
-    cellAt_ = index;
+    // The one cell editor typed in, its cell, and the cell's text it shows.
+    if (editor != cellEditor_ || cellAt_ != index) {
+        cellEditor_ = editor;
+        cellAt_ = index;
+        shownText_ = editor->text();
+    }
     if (trigger == EditKeyPressed || trigger == DoubleClicked) {
         replaceIn_ = nullptr;
         editor->deselect();

@@ -289,6 +289,7 @@ private:
     CellTake cellTake_;
     QPointer<QLineEdit> cellEditor_;
     QPersistentModelIndex cellAt_;
+    QString shownText_;                          // what the editor last showed of its cell, or last handed over
     QPointer<QWidget> focusOutOf_;               // the editor losing the focus, until the focus has moved
     ui::Leaving leaving_ = ui::Leaving::Nothing; // how the focus last left the editor or the grid
     bool takingCell_ = false;                    // a take (and its refusal) under way
