@@ -106,6 +106,9 @@ bool saveEntry(QWidget* window, const std::function<void()>& takeHeader, const s
         if (d.needsConfirmation() && ui::accept(d, window)) d = save(true);
         if (d.needsConfirmation()) return false; // the warning was cancelled: abandoned silently
         if (!ui::accept(d, window)) {
+            // A line refused: Esc there undoes it, whatever cell editor is open.
+            if (auto* grid = d.field.isEmpty() ? nullptr : window->findChild<LineGrid*>(d.field); grid && d.row >= 0)
+                grid->lineRefused(d.row);
             if (refused) refused();
             return false;
         }
@@ -119,8 +122,13 @@ bool saveEntry(QWidget* window, const std::function<void()>& takeHeader, const s
 void closeEntryWindow(const EntryClose& close, QCloseEvent* event)
 {
     // A value still in an open cell editor is part of what the question asks
-    // about, also on a stored document nothing else has changed yet.
-    if (!*close.closing) close.commit();
+    // about, also on a stored document nothing else has changed yet; one the
+    // window refuses keeps the window open, the user on its cell, and nothing
+    // is saved or given up.
+    if (!*close.closing && !close.commit()) {
+        event->ignore();
+        return;
+    }
     if (*close.closing || !close.changing()) {
         discardOnClose(close.discard);
         event->accept();
@@ -151,7 +159,7 @@ void appendEntryLine(const EntryLines& lines)
         if (lines.refusePosted) lines.accept(lines.refusePosted());
         return;
     }
-    lines.grid->commitPending();
+    if (!lines.grid->commitPending()) return;
     const int count = lines.count();
     if (count == 0 || !lines.untouched(count - 1)) {
         if (!lines.gate() || !lines.accept(lines.append())) return;

@@ -92,8 +92,9 @@ YearEdit yearEditOf(Entry& entry, QLineEdit* edit, std::function<void(std::optio
 // model, then `save` writes the document (its argument: the warning it gave
 // before was confirmed). A warning is asked once and, confirmed, the save
 // runs again; a cancelled warning abandons the save silently. A refusal is
-// shown (then `refused` runs, when given) and a failure is shown. True when
-// the document was saved and the window may close.
+// shown (a line it names is one Esc undoes: LineGrid::lineRefused; then
+// `refused` runs, when given) and a failure is shown. True when the document
+// was saved and the window may close.
 bool saveEntry(QWidget* window, const std::function<void()>& takeHeader, const std::function<Decision(bool confirmed)>& save,
                const std::function<void()>& refused = {});
 
@@ -102,21 +103,22 @@ struct EntryClose {
     // True when the window is being closed by its OK (saved) or Cancel.
     const bool* closing = nullptr;
     std::function<bool()> changing;  // the model is in a change
-    std::function<void()> commit;    // the grid hands over a cell still being typed
+    std::function<bool()> commit;    // the grid hands over a cell still being typed; false when refused
     std::function<bool()> untouched; // a new document left untouched (goes silently)
     std::function<void()> ok;        // the OK button's command (sets *closing when saved)
     std::function<void()> discard;   // the model's cancel
     ui::Icon icon = ui::Icon::Question;
 };
-// Closing a window with nothing changed, or closed by OK or Cancel, discards
-// the change and goes. Otherwise "Do you want to save changes?": Yes saves as
-// OK does (the window stays when the save did not go through), No discards
-// and goes, Cancel stays.
+// A cell still being typed is handed over first: a refusal of its text stops
+// the close, as at OK, the user on the cell. Closing a window with nothing
+// changed, or closed by OK or Cancel, discards the change and goes.
+// Otherwise "Do you want to save changes?": Yes saves as OK does (the window
+// stays when the save did not go through), No discards and goes, Cancel stays.
 void closeEntryWindow(const EntryClose& close, QCloseEvent* event);
 // The close of a document model with changing(), isNew(), modified() and
 // cancel(): a new document not modified is untouched.
 template <class Entry>
-EntryClose entryCloseOf(Entry& entry, const bool& closing, std::function<void()> commit, std::function<void()> ok)
+EntryClose entryCloseOf(Entry& entry, const bool& closing, std::function<bool()> commit, std::function<void()> ok)
 {
     EntryClose close;
     close.closing = &closing;

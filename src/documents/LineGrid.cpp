@@ -11,10 +11,14 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyledItemDelegate>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <utility>
 
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Decision.h"
 #include "platform/ui/ListWindow.h"
 
 namespace kt7::documents {
@@ -128,16 +132,24 @@ LineGrid::LineGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, 
     // Focus moving from the grid (or its cell editor) to another control of
     // the same window is the grid being left.
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        focusOutOf_ = nullptr; // the editor's focus-out has been answered
         if (!old || !now || now->window() != window()) return;
-        const auto inGrid = [this](QWidget* w) { return w == this || isAncestorOf(w); };
         if (inGrid(old) && !inGrid(now)) {
             focusLeft();
-        } else if (!inGrid(old) && inGrid(now) && old->window() == window()) {
+        } else if (!inGrid(old) && inGrid(now) && old->window() == window() && !refocusing_) {
             // The user's click, Tab or shortcut into the grid brings them onto its current line.
             const Qt::FocusReason r = focusReason_;
             if (r == Qt::MouseFocusReason || r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::ShortcutFocusReason)
                 cameOnto(currentRow(), true);
             emit entered();
+        }
+        // The grid itself given the focus while a cell holds typing not
+        // taken (a click beside the cells): the typing keeps the focus.
+        if (now == this && typedEditor() && cellAt_ == currentIndex()) {
+            QTimer::singleShot(0, this, [this] {
+                QLineEdit* typed = typedEditor();
+                if (typed && hasFocus() && cellAt_ == currentIndex()) typed->setFocus(Qt::OtherFocusReason);
+            });
         }
     });
     servePickListCells(this);
@@ -227,12 +239,129 @@ void LineGrid::serveLines(const QList<int>& lookupColumns, LineActions actions, 
     }
 }
 
+// ---------------------------------------------------------------- cells
+
+void LineGrid::serveCells(CellTake take)
+{
+    cellTake_ = std::move(take);
+    // Text the program writes into a cell, the window's own filling aside
+    // (its take ignores that): taken as typed text is.
+    connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (takingCell_ || !item) return;
+        const int row = item->row(), column = item->column();
+        Decision d;
+        {
+            const QScopedValueRollback taking(takingCell_, true);
+            try {
+                d = cellTake_(row, column, item->text());
+            } catch (const UserError& e) {
+                d = Decision::refuse(e.message());
+            } catch (const std::exception& e) {
+                ui::showFailure(e);
+                d = Decision::refuse({});
+            }
+        }
+        if (d.allowed()) return;
+        ui::accept(d, window());
+        if (undo_.refill) undo_.refill();
+    });
+}
+
+QLineEdit* LineGrid::typedEditor() const { return cellEditor_ && typedIn(cellEditor_) ? cellEditor_.data() : nullptr; }
+
+bool LineGrid::typedIn(const QLineEdit* editor) const
+{
+    // The editor's text is no longer what it last showed of the cell (or
+    // last handed over).
+    if (!cellTake_ || !editor || editor != cellEditor_ || !cellAt_.isValid() || !editor->isVisible()) return false;
+    return editor->text() != shownText_;
+}
+
+bool LineGrid::takeTyped(QLineEdit* editor)
+{
+    if (!typedIn(editor)) return true;
+    if (takingCell_) return false; // its refusal is being shown
+    const QPersistentModelIndex at = cellAt_;
+    const QString text = editor->text();
+    const QPointer<QLineEdit> alive(editor);
+    Decision d;
+    {
+        const QScopedValueRollback taking(takingCell_, true);
+        try {
+            d = cellTake_(at.row(), at.column(), text);
+        } catch (const UserError& e) {
+            d = Decision::refuse(e.message());
+        } catch (const std::exception& e) {
+            ui::showFailure(e); // a failure keeps the text too
+            d = Decision::refuse({});
+        }
+        if (d.allowed()) {
+            // Taken: the editor's text is no longer typing, also before the
+            // window shows the cell's new value.
+            if (alive && alive == cellEditor_) shownText_ = alive->text();
+            return true;
+        }
+        // The text stays as typed, whatever the window showed meanwhile; the
+        // user stays on the cell.
+        if (alive && alive->text() != text) alive->setText(text);
+        d.field.clear();
+        ui::accept(d, window());
+    }
+    if (alive && alive->isVisible()) {
+        const QScopedValueRollback back(refocusing_, true);
+        alive->setFocus(Qt::OtherFocusReason);
+        alive->selectAll();
+    }
+    return false;
+}
+
+void LineGrid::putBack(const QModelIndex& at)
+{
+    const QScopedValueRollback back(puttingBack_, true);
+    selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+    if (cellEditor_ && cellEditor_->isVisible()) {
+        const QScopedValueRollback refocus(refocusing_, true);
+        cellEditor_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void LineGrid::commitData(QWidget* editor)
+{
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!cellTake_ || !line || line != cellEditor_) {
+        QTableWidget::commitData(editor);
+        return;
+    }
+    // The editor losing the focus hands nothing over here: moving in the
+    // grid takes it (currentChanged), leaving the grid is read as a box is
+    // (focusLeft), another window reads nothing.
+    if (focusOutOf_ == editor && !editor->hasFocus()) return;
+    takeTyped(line);
+}
+
+void LineGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // Typing not taken outlives the window showing its lines again; what a
+    // take brings is shown in the editor.
+    const QPointer<QLineEdit> typed = takingCell_ ? nullptr : typedEditor();
+    const QString text = typed ? typed->text() : QString();
+    QTableWidget::dataChanged(topLeft, bottomRight, roles);
+    if (typed) {
+        if (typed->text() != text) typed->setText(text);
+    } else if (cellEditor_ && cellEditor_->isVisible()) {
+        shownText_ = cellEditor_->text();
+    }
+}
+
+void LineGrid::lineRefused(int row) { refusedLine_ = row; }
+
 // ---------------------------------------------------------------- line undo
 
 void LineGrid::serveLineUndo(LineUndo undo)
 {
     undo_ = std::move(undo);
     origins_.clear();
+    refusedLine_ = -1;
     cameOnto(currentRow());
 }
 
@@ -264,12 +393,18 @@ void LineGrid::lineAppended(int row)
 
 void LineGrid::lineRemoved(int row)
 {
+    // What a cell editor of the line holds goes with it.
+    if (cellEditor_ && cellEditor_->isVisible() && cellAt_.isValid() && cellAt_.row() == row)
+        closeEditor(cellEditor_, QAbstractItemDelegate::RevertModelCache);
     if (row >= 0 && row < origins_.size()) origins_.removeAt(row);
+    if (row == refusedLine_) refusedLine_ = -1;
+    else if (row >= 0 && row < refusedLine_) --refusedLine_;
 }
 
 void LineGrid::linesReplaced()
 {
     origins_.clear();
+    refusedLine_ = -1;
     cameOnto(currentRow());
 }
 
@@ -288,12 +423,14 @@ bool LineGrid::leaveLine(int row, int column, int to)
             // Back on the line, its pending change kept for Esc: on the cell
             // the refusal named, or else the cell left.
             if (row < rowCount() && currentRow() != row) setCurrentCell(row, std::clamp(column, 0, columnCount() - 1));
+            refusedLine_ = row;
             return false;
         }
     }
     // Stored: nothing of the line is pending any more.
     const bool stays = to == row;
     origins_[row] = std::nullopt;
+    if (refusedLine_ == row) refusedLine_ = -1;
     if (undo_.store) {
         int at = to;
         ui::runCommand([&] { at = undo_.store(row, to); });
@@ -310,7 +447,7 @@ bool LineGrid::leaveLine(int row, int column, int to)
 
 void LineGrid::appendAfterLeaving(const std::function<void()>& append)
 {
-    commitPending();
+    if (!commitPending()) return;
     const QModelIndex at = currentIndex();
     if (at.isValid() && !leaveLine(at.row(), at.column(), at.row())) return;
     // The window's move to the new line checks nothing more, and its own
@@ -324,7 +461,7 @@ void LineGrid::appendAfterLeaving(const std::function<void()>& append)
 bool LineGrid::leaveCurrentLine()
 {
     if (left_ >= 0 && left_ == currentRow()) return true; // left already for the new line asked for
-    commitPending();
+    if (!commitPending()) return false;
     const QModelIndex at = currentIndex();
     return !at.isValid() || leaveLine(at.row(), at.column(), at.row());
 }
@@ -332,6 +469,11 @@ bool LineGrid::leaveCurrentLine()
 void LineGrid::undoCurrentLine()
 {
     if (!undo_.count || (undo_.locked && undo_.locked())) return;
+    // A cell editor still open gives its typing up with the line.
+    if (state() == QAbstractItemView::EditingState)
+        for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (editor->isVisible()) closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    refusedLine_ = -1;
     followLines();
     const int row = currentRow();
     if (row < 0 || row >= origins_.size() || !origins_[row]) return;
@@ -354,16 +496,21 @@ bool LineGrid::isLookupColumn(int column) const
     return lookupColumns_ ? lookupColumns_->contains(column) : column > 0; // unless set: every column after the first
 }
 
-void LineGrid::commitPending()
+bool LineGrid::commitPending()
 {
-    if (state() != QAbstractItemView::EditingState) return;
+    if (state() != QAbstractItemView::EditingState) return true;
     // The open cell editor is the viewport's visible child.
     for (QWidget* editor : viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!editor->isVisible()) continue;
-        commitData(editor);
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line && line == cellEditor_ && cellTake_) {
+            if (!takeTyped(line)) return false;
+        } else {
+            commitData(editor);
+        }
         closeEditor(editor, QAbstractItemDelegate::NoHint);
-        return;
+        return true;
     }
+    return true;
 }
 
 void LineGrid::alwaysShowEditor(bool on)
@@ -380,8 +527,36 @@ void LineGrid::showEditor()
 
 void LineGrid::focusLeft()
 {
+    const ui::Leaving leaving = std::exchange(leaving_, ui::Leaving::Nothing);
+    if (QLineEdit* typed = typedEditor()) {
+        // A cell typed in is read as a box is when left: at once for Tab, once
+        // a click has reached the control clicked; towards a command button,
+        // Cancel or nothing of this window's the text stays in the editor, for
+        // the command (OK) or the close box to take.
+        if (leaving == ui::Leaving::Now) {
+            if (!takeTyped(typed)) return;
+        } else if (leaving == ui::Leaving::AfterClick) {
+            const QPointer<QLineEdit> editor(typed);
+            QMetaObject::invokeMethod(
+                this,
+                [this, editor] {
+                    QWidget* focus = QApplication::focusWidget();
+                    if (!editor || editor != typedEditor() || !focus || focus->window() != window() || inGrid(focus)) return;
+                    if (takeTyped(editor)) finishLeaving();
+                },
+                Qt::QueuedConnection);
+            return;
+        } else {
+            return;
+        }
+    }
+    finishLeaving();
+}
+
+void LineGrid::finishLeaving()
+{
     alwaysShowEditor(false);
-    commitPending();
+    if (!commitPending()) return;
     userMove_ = false; // back to the first column: the grid's own move, not the user's
     if (keepLineWhenLeft_) {
         if (currentRow() >= 0) setCurrentCell(currentRow(), 0);
@@ -400,9 +575,16 @@ bool LineGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     // Typing into a cell the user moved or clicked to replaces its value;
     // F2 and a double-click edit it in place.
     QLineEdit* editor = nullptr;
+    const QPoint cell = visualRect(index).center();
     for (QLineEdit* e : viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
-        if (e->isVisible()) editor = e;
+        if (e->isVisible() && e->geometry().contains(cell)) editor = e;
     if (!editor) return true;
+    // The one cell editor typed in, its cell, and the cell's text it shows.
+    if (editor != cellEditor_ || cellAt_ != index) {
+        cellEditor_ = editor;
+        cellAt_ = index;
+        shownText_ = editor->text();
+    }
     if (trigger == EditKeyPressed || trigger == DoubleClicked) {
         replaceIn_ = nullptr;
         editor->deselect();
@@ -496,6 +678,20 @@ bool LineGrid::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    // The cell editor losing the focus: how, for the grid's own reading of it.
+    if (event->type() == QEvent::FocusOut && watched == cellEditor_) {
+        focusOutOf_ = cellEditor_;
+        leaving_ = ui::leavingBy(cellEditor_, static_cast<QFocusEvent*>(event));
+    }
+    // Esc in a cell editor on a line a refusal put the user on undoes the
+    // line, as the refusal said, whatever the editor holds.
+    if (event->type() == QEvent::KeyPress && watched->parent() == viewport() && refusedLine_ >= 0 && refusedLine_ == currentRow()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && undo_.count) {
+            undoCurrentLine();
+            return true;
+        }
+    }
     if (auto* editor = qobject_cast<QLineEdit*>(watched); editor && editor->parent() == viewport() && replaceKey(editor, event))
         return true;
     if (event->type() == QEvent::KeyPress && watched->parent() == viewport()) {
@@ -515,8 +711,7 @@ bool LineGrid::navigationKey(QKeyEvent* event)
     const QModelIndex at = currentIndex();
     const int column = at.isValid() ? at.column() : -1;
     if (event->key() == Qt::Key_Backtab && at.isValid() && at.row() == 0 && at.column() == 0) {
-        commitPending();
-        emit leaveBackward();
+        if (commitPending()) emit leaveBackward();
         return true;
     }
     if (event->key() == Qt::Key_PageDown) {
@@ -534,15 +729,13 @@ bool LineGrid::navigationKey(QKeyEvent* event)
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (event->modifiers() & Qt::ControlModifier) return true; // swallowed
-        commitPending();
-        if (at.isValid()) step(Qt::Key_Return, at);
+        if (commitPending() && at.isValid()) step(Qt::Key_Return, at);
         return true;
     }
     if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && at.isValid() && stepRule_
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         if (stepRule_(event->key(), at.row(), at.column()).kind == Step::Own) return false;
-        commitPending();
-        step(event->key(), at);
+        if (commitPending()) step(event->key(), at);
         return true;
     }
     return false;
@@ -632,6 +825,16 @@ void LineGrid::mouseDoubleClickEvent(QMouseEvent* event)
 
 void LineGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
+    if (puttingBack_) {
+        QTableWidget::currentChanged(current, previous);
+        return;
+    }
+    // Moving off a cell typed in hands its text over first: a refusal keeps
+    // the user on it, the move undone.
+    if (previous.isValid() && !takingCell_ && cellEditor_ && cellAt_ == previous && !takeTyped(cellEditor_)) {
+        putBack(previous);
+        return;
+    }
     // Seen before the window's own handlers of the move, which may move the current cell again.
     QTableWidget::currentChanged(current, previous);
     if (current.row() == previous.row()) return;
@@ -651,6 +854,12 @@ void LineGrid::focusInEvent(QFocusEvent* event)
     QTableWidget::focusInEvent(event);
 }
 
+void LineGrid::focusOutEvent(QFocusEvent* event)
+{
+    leaving_ = ui::leavingBy(this, event);
+    QTableWidget::focusOutEvent(event);
+}
+
 bool LineGrid::viewportEvent(QEvent* event)
 {
     // The current cell a press, a double-click or a drag moves to is the user's move.
@@ -663,6 +872,9 @@ bool LineGrid::viewportEvent(QEvent* event)
 
 void LineGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // A cell editor holding text not taken (refused, or left towards a
+    // command) stays open with it; only Esc closes it, giving the typing up.
+    if (hint != QAbstractItemDelegate::RevertModelCache && editor == cellEditor_ && typedIn(cellEditor_)) return;
     // Tab and Shift+Tab in a cell editor move on to the next or previous cell.
     if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
         UserMove moving(userMove_);

@@ -6,11 +6,13 @@
 // line rule (leaving a line checks and stores it, Esc undoes the current
 // line's pending change).
 #include "platform/system/Decision.h"
+#include "platform/ui/TypedBoxes.h"
 
 #include <QChar>
 #include <QList>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTableWidget>
 #include <QWidget>
@@ -33,16 +35,35 @@ void servePickListCells(QAbstractItemView* grid);
 // double-click or a click in the editor's text edits the value in place).
 // When the focus leaves the grid for another control of the window, the
 // editor stops showing, the cell being typed is handed to the window
-// (commitPending) and the grid goes back to the first column of its first
-// line (or of the current line: keepLineWhenLeft). Focus going to another
-// window (a lookup or a message over this one) is not leaving the grid.
+// (serveCells: a refusal keeps the user in the cell) and the grid goes back
+// to the first column of its first line (or of the current line:
+// keepLineWhenLeft). Focus going to another window (a lookup or a message
+// over this one) is not leaving the grid.
 class LineGrid : public QTableWidget {
     Q_OBJECT
 public:
     LineGrid(int rows, int columns, QWidget* parent = nullptr);
     ~LineGrid() override;
-    // Ends a cell edit in progress, keeping what was typed.
-    void commitPending();
+    // Ends a cell edit in progress, handing over what was typed: false when
+    // the window refused the cell's text (serveCells), the refusal shown and
+    // the user back in the cell's editor with the text as typed.
+    bool commitPending();
+
+    // What the window makes of the text of cell (row, column): takes it into
+    // its document and shows the lines again, or refuses it, saying why. The
+    // invoice column's pick list hands its choice over as the cell's data.
+    using CellTake = std::function<Decision(int row, int column, const QString& text)>;
+    // The cells' text goes to `take`. Text typed into a cell editor is handed
+    // over when the user leaves the cell: a key or a click moving to another
+    // cell, Tab, Enter, or leaving the grid as a box is left (ui::leavingBy:
+    // by Tab or a click on another control; a click on a command button
+    // leaves it to the command, Cancel and other windows read nothing), and
+    // by the window's OK and close box (commitPending). A refusal is shown
+    // once and keeps the text in the cell's editor with the user on that
+    // cell, as a box's refusal does; Esc there gives the typing up. Text the
+    // program writes into a cell outside the window's own filling goes to
+    // `take` too, a refusal shown and the lines shown again.
+    void serveCells(CellTake take);
     bool editorAlwaysShown() const { return alwaysShowEditor_; }
     // The columns whose cells open a lookup (typing, Delete); every column
     // after the first unless set (the other entry forms' grids set theirs).
@@ -140,12 +161,13 @@ public:
         // the lines again and keeps the user on that line.
         std::function<int(int row, int at)> store;
     };
-    // Esc in the grid (no cell editor open) undoes the current line's
-    // pending change: a line the New command gave since the user came onto
-    // it (lineAppended) goes; a changed line goes back to what it was when
-    // the user came onto it. Coming onto a line is the user's own move to it:
-    // a key or a click in the grid, or one that brings the focus into the
-    // grid (a click, Tab, Page Down). A line the window puts the user on (a
+    // Esc in the grid (no cell editor open, or any cell editor on a line a
+    // refusal put the user on) undoes the current line's pending change: a
+    // line the New command gave since the user came onto it (lineAppended)
+    // goes; a changed line goes back to what it was when the user came onto
+    // it. Coming onto a line is the user's own move to it: a key or a click
+    // in the grid, or one that brings the focus into the grid (a click, Tab,
+    // Page Down). A line the window puts the user on (a
     // refusal naming it, the grid going back to its first line when the
     // focus leaves it) keeps what it was when the user last came onto it, or
     // is taken as it is when the user never did.
@@ -165,8 +187,13 @@ public:
     void linesReplaced();
     // The New command left the user on line `row`, a new line: Esc drops it.
     void lineAppended(int row);
-    // Line `row` was taken out of the document (before the grid is refilled).
+    // Line `row` was taken out of the document (before the grid is refilled);
+    // what a cell editor of it holds goes with it.
     void lineRemoved(int row);
+    // A refusal of the window's (its save's checks) put the user on line
+    // `row`: Esc in a cell editor there undoes the line, as after a refusal
+    // when the user left the line.
+    void lineRefused(int row);
     // The current line stored as the user leaving it would store it, the
     // user staying on it (before a new line the window is about to give,
     // before OK): its checks as serveLineUndo says; false when refused. True
@@ -186,6 +213,9 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles = QList<int>()) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -199,7 +229,20 @@ private:
     bool navigationKey(QKeyEvent* event);
     void alwaysShowEditor(bool on);
     void showEditor();
+    // The focus went from the grid to another control of its window: a cell
+    // typed is handed over as a box is when left, then the grid is left.
     void focusLeft();
+    void finishLeaving();
+    bool inGrid(const QWidget* w) const { return w && (w == this || isAncestorOf(w)); }
+
+    // The open cell editor holding text the window has not taken, if any.
+    QLineEdit* typedEditor() const;
+    bool typedIn(const QLineEdit* editor) const;
+    // Hands the text typed in `editor` to the window; false when refused:
+    // the refusal shown, the text as typed in the editor and the user in it.
+    bool takeTyped(QLineEdit* editor);
+    // A move off the typed cell `at` the window refused: the user back on it.
+    void putBack(const QModelIndex& at);
 
     // The user leaving line `row` from `column` for the line at row `to`:
     // its checks, their refusal shown and the user put back on the line;
@@ -248,6 +291,18 @@ private:
     QPointer<QLineEdit> replaceIn_;                      // the cell editor whose value the next typed key replaces
     int left_ = -1;                                      // the line just left for the new line being asked for
     Qt::FocusReason focusReason_ = Qt::OtherFocusReason; // of the grid's last focus-in
+    int refusedLine_ = -1;                               // the line a refusal put the user on, until left or undone
+
+    // The cells' text and the one cell editor typed in (a QLineEdit).
+    CellTake cellTake_;
+    QPointer<QLineEdit> cellEditor_;
+    QPersistentModelIndex cellAt_;
+    QString shownText_;                          // what the editor last showed of its cell, or last handed over
+    QPointer<QWidget> focusOutOf_;               // the editor losing the focus, until the focus has moved
+    ui::Leaving leaving_ = ui::Leaving::Nothing; // how the focus last left the editor or the grid
+    bool takingCell_ = false;                    // a take (and its refusal) under way
+    bool puttingBack_ = false;                   // the current cell going back to a refused cell
+    bool refocusing_ = false;                    // the user put back into a refused cell's editor
 };
 
 } // namespace kt7::documents

@@ -189,7 +189,7 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     documents::addOKCancelHelp(bottom, btnOK, btnCancel, btnHelp);
     root->addWidget(pnlBottom);
 
-    connect(grid, &QTableWidget::itemChanged, this, &StockEntryForm::gridItemChanged);
+    grid->serveCells([this](int row, int column, const QString& text) { return takeCell(row, column, text); });
     grid->serveLines({int(StockColumn::ItemNo), int(StockColumn::Description)},
                      {.lookup = [this](int row, int column, QChar key) { lookup(row, column, key); },
                       .clear =
@@ -374,32 +374,26 @@ bool StockEntryForm::gate()
         stored_);
 }
 
-void StockEntryForm::gridItemChanged(QTableWidgetItem* item)
+Decision StockEntryForm::takeCell(int row, int column, const QString& typed)
 {
-    if (filling_) return;
-    const int row = item->row();
-    const QString text = item->text().trimmed();
-    if (item->column() == int(StockColumn::Quantity)) {
+    if (filling_) return Decision::allow();
+    const QString text = typed.trimmed();
+    // A document that cannot change (the gate said why) shows what it holds.
+    Decision d = Decision::allow();
+    if (column == int(StockColumn::Quantity)) {
         const ui::TypedNumber<double> q = ui::readNumber(text, {.caption = QStringLiteral("Quantity"), .kind = ui::NumberKind::Quantity});
-        if (!q.ok()) {
-            ui::showFailure(UserError(q.error));
-        } else {
-            ui::runCommand([&] {
-                if (gate()) accept(entry_->setQuantity(row, q.value));
-            });
-        }
-    } else if (item->column() == int(StockColumn::UnitCost)) {
+        if (!q.ok()) return Decision::refuse(q.error);
+        if (gate()) d = entry_->setQuantity(row, q.value);
+    } else if (column == int(StockColumn::UnitCost)) {
         const ui::TypedNumber<Money> cost = ui::readAmount(
             text, {.caption = QStringLiteral("Unit Cost"), .kind = ui::NumberKind::Amount, .negatives = ui::NegativeShown::Parentheses});
-        if (!cost.ok()) {
-            ui::showFailure(UserError(cost.error));
-        } else {
-            ui::runCommand([&] {
-                if (gate()) accept(entry_->setUnitCost(row, cost.value));
-            });
-        }
+        if (!cost.ok()) return Decision::refuse(cost.error);
+        if (gate()) d = entry_->setUnitCost(row, cost.value);
+    } else {
+        return d;
     }
-    fillGrid();
+    if (d) fillGrid();
+    return d;
 }
 
 documents::EntryLines StockEntryForm::lineCommands()
@@ -463,7 +457,7 @@ void StockEntryForm::positionList()
 
 void StockEntryForm::btnOKClick()
 {
-    grid->commitPending(); // a line still being typed counts
+    if (!grid->commitPending()) return; // a cell still being typed counts, or is refused again
     if (!documents::saveEntry(
             this, [this] { takeHeader(); }, [this](bool confirmed) { return entry_->save(confirmed); }))
         return;
@@ -481,7 +475,7 @@ void StockEntryForm::btnCancelClick()
 void StockEntryForm::closeEvent(QCloseEvent* event)
 {
     auto close = documents::entryCloseOf(
-        *entry_, closing_, [this] { grid->commitPending(); }, [this] { btnOKClick(); });
+        *entry_, closing_, [this] { return grid->commitPending(); }, [this] { btnOKClick(); });
     // A new document left untouched goes silently; one with lines asks.
     close.untouched = [this] {
         bool hasLines = false;

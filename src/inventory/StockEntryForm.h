@@ -85,7 +85,8 @@ private:
     documents::EntryLines lineCommands();
     bool gate();
     void takeHeader();
-    void gridItemChanged(QTableWidgetItem* item);
+    // The text of a cell: the quantity or cost typed, or its refusal.
+    Decision takeCell(int row, int column, const QString& text);
     bool accept(const Decision& decision);
     void positionList();
     void dropUntouchedLine(int row);

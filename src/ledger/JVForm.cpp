@@ -163,7 +163,7 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent)
     documents::addOKCancelHelp(bottom, btnOK, btnCancel, btnHelp);
     root->addWidget(pnlBottom);
 
-    connect(grid, &QTableWidget::itemChanged, this, &TfrmJV::gridItemChanged);
+    grid->serveCells([this](int row, int column, const QString& text) { return takeCell(row, column, text); });
     grid->serveLines({int(JVColumn::Account), int(JVColumn::Sub1), int(JVColumn::Sub2), int(JVColumn::Sub3), int(JVColumn::Name)},
                      {.lookup = [this](int row, int column, QChar key) { lookup(row, column, key); },
                       .clear =
@@ -338,23 +338,18 @@ bool TfrmJV::gate()
         stored_);
 }
 
-void TfrmJV::gridItemChanged(QTableWidgetItem* item)
+Decision TfrmJV::takeCell(int row, int column, const QString& text)
 {
-    if (filling_ || item->column() != int(JVColumn::Amount)) return;
-    const int row = item->row();
-    const QString text = item->text().trimmed();
+    if (filling_ || column != int(JVColumn::Amount)) return Decision::allow();
     // The cell editor starts from the shown text, so a credit comes back as "<amount>CR".
-    const ui::TypedNumber<Money> amount =
-        ui::readAmount(text, {.caption = QStringLiteral("Amount"), .kind = ui::NumberKind::Amount, .negatives = ui::NegativeShown::Credit});
-    if (!amount.ok()) {
-        ui::showFailure(UserError(amount.error));
-        fillGrid();
-        return;
-    }
-    ui::runCommand([&] {
-        if (gate()) accept(entry_->setAmount(row, amount.valueOr(Money())));
-    });
-    fillGrid();
+    const ui::TypedNumber<Money> amount = ui::readAmount(
+        text.trimmed(), {.caption = QStringLiteral("Amount"), .kind = ui::NumberKind::Amount, .negatives = ui::NegativeShown::Credit});
+    if (!amount.ok()) return Decision::refuse(amount.error);
+    // A voucher that cannot change (the gate said why) shows what it holds.
+    Decision d = Decision::allow();
+    if (gate()) d = entry_->setAmount(row, amount.valueOr(Money()));
+    if (d) fillGrid();
+    return d;
 }
 
 documents::EntryLines TfrmJV::lineCommands()
@@ -421,7 +416,7 @@ void TfrmJV::positionList()
 
 void TfrmJV::btnOKClick()
 {
-    grid->commitPending(); // a line still being typed counts
+    if (!grid->commitPending()) return; // a cell still being typed counts, or is refused again
     if (!documents::saveEntry(
             this, [this] { takeHeader(); }, [this](bool confirmed) { return entry_->save(confirmed); }))
         return;
@@ -454,7 +449,7 @@ void TfrmJV::btnUnpostClick()
 void TfrmJV::closeEvent(QCloseEvent* event)
 {
     auto close = documents::entryCloseOf(
-        *entry_, closing_, [this] { grid->commitPending(); }, [this] { btnOKClick(); });
+        *entry_, closing_, [this] { return grid->commitPending(); }, [this] { btnOKClick(); });
     documents::closeEntryWindow(close, event);
 }
 

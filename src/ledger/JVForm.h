@@ -96,7 +96,8 @@ private:
     bool gate();
     // Reads the header controls into the voucher; raises on bad input.
     void takeHeader();
-    void gridItemChanged(QTableWidgetItem* item);
+    // The text of a cell: the amount typed, or its refusal.
+    Decision takeCell(int row, int column, const QString& text);
     // Shows a decision of the voucher's (focus, message, question); true when it allows going on.
     bool accept(const Decision& decision);
     void positionList();

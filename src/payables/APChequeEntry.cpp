@@ -199,11 +199,10 @@ Decision APChequeEntry::setInvoice(int row, int apInvoiceId)
                                     int(ChqColumn::InvoiceNo));
     APChqLine& l = chq_.lines[row];
     const bool same = invoices_[row] && l.apInvoiceId == apInvoiceId;
-    // A payment typed before the line had its invoice is the user's: kept.
-    const bool typed = !invoices_[row] && !l.payment.isZero();
     l.apInvoiceId = apInvoiceId;
     invoices_[row] = inv;
-    if (!same && !typed) l.payment = amountDue(*inv, chq_.header.chequeDate);
+    // The invoice chosen proposes its payment, shown at once on the line.
+    if (!same) l.payment = amountDue(*inv, chq_.header.chequeDate);
     modified_ = true;
     return Decision::allow();
 }

@@ -82,8 +82,8 @@ public:
     // Lines.
     Decision appendLine();
     // Chooses the invoice of a line: it must be posted, the vendor's, and not
-    // on another line of this cheque. Proposes Owing less the open discount,
-    // unless the line, without an invoice until now, holds a payment typed.
+    // on another line of this cheque. Proposes Owing less the open discount
+    // (the line's own invoice chosen again keeps the payment).
     Decision setInvoice(int row, int apInvoiceId);
     // The payment as typed: the line keeps it, and its checks (checkLine)
     // run when the user leaves the line and when the cheque is saved.

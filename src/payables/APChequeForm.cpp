@@ -226,7 +226,7 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
         if (gate()) apply(entry_->setVoid(on));
         showCheque();
     });
-    connect(grid_, &QTableWidget::itemChanged, this, &TfrmAPCheque::gridItemChanged);
+    grid_->serveCells([this](int row, int column, const QString& text) { return takeCell(row, column, text); });
 }
 
 TfrmAPCheque::~TfrmAPCheque() = default;
@@ -333,23 +333,24 @@ void TfrmAPCheque::showLines()
     showing_ = false;
 }
 
-void TfrmAPCheque::gridItemChanged(QTableWidgetItem* item)
+Decision TfrmAPCheque::takeCell(int row, int column, const QString& text)
 {
-    if (showing_) return;
-    const int row = item->row();
-    try {
-        if (item->column() == int(ChqColumn::InvoiceNo)) {
-            const QVariant id = item->data(Qt::UserRole);
-            if (id.isValid() && gate()) apply(entry_->setInvoice(row, id.toInt()));
-        } else if (item->column() == int(ChqColumn::Payment)) {
-            const ui::TypedNumber<Money> m = readPayment(item->text());
-            if (!m.ok()) apply(m.refusal(ChqLinesField, row, int(ChqColumn::Payment)));
-            else if (m.valueOr(Money()) != entry_->lines()[row].payment && gate()) apply(entry_->setPayment(row, m.valueOr(Money())));
-        }
-    } catch (const std::exception& e) {
-        ui::showFailure(e);
+    if (showing_ || row < 0 || row >= entry_->lines().size()) return Decision::allow();
+    // A cheque that cannot change (the gate said why) shows what it holds.
+    Decision d = Decision::allow();
+    if (column == int(ChqColumn::InvoiceNo)) {
+        const QTableWidgetItem* item = grid_->item(row, column);
+        const QVariant id = item ? item->data(Qt::UserRole) : QVariant();
+        if (id.isValid() && gate()) d = entry_->setInvoice(row, id.toInt());
+    } else if (column == int(ChqColumn::Payment)) {
+        const ui::TypedNumber<Money> m = readPayment(text);
+        if (!m.ok()) return m.refusal(ChqLinesField, row, int(ChqColumn::Payment));
+        if (m.valueOr(Money()) != entry_->lines()[row].payment && gate()) d = entry_->setPayment(row, m.valueOr(Money()));
+    } else {
+        return d;
     }
-    showLines();
+    if (d) showLines();
+    return d;
 }
 
 void TfrmAPCheque::showYear(bool editing)
@@ -431,6 +432,8 @@ bool TfrmAPCheque::readHeader()
 void TfrmAPCheque::btnOKClick()
 {
     if (!entry_->readOnly()) {
+        // A cell still being typed counts, or is refused again.
+        if (!grid_->commitPending()) return;
         bool headerRead = false;
         ui::runCommand([this, &headerRead] { headerRead = readHeader(); });
         if (!headerRead
@@ -452,8 +455,9 @@ void TfrmAPCheque::btnCancelClick()
 void TfrmAPCheque::newLine()
 {
     try {
-        grid_->commitPending();
-        // The line being left is checked first; a refusal keeps the user on it.
+        // The cell being typed and the line being left are checked first; a
+        // refusal keeps the user on them.
+        if (!grid_->commitPending()) return;
         if (!entry_->readOnly() && !grid_->leaveCurrentLine()) return;
         // A blank line at the end is the one to fill, not a second one.
         const int last = int(entry_->lines().size()) - 1;
@@ -478,8 +482,8 @@ void TfrmAPCheque::deleteLine()
             apply(entry_->beginChange());
             return;
         }
+        // The line goes with what its cell editor holds.
         if (ui::messageDlg(QStringLiteral("Delete record?"), ui::DlgType::Confirmation, ui::OK | ui::Cancel) != ui::OK) return;
-        grid_->commitPending();
         if (!gate() || !apply(entry_->deleteLine(r))) return;
         grid_->lineRemoved(r);
         showLines();

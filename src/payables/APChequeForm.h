@@ -72,7 +72,9 @@ private:
     bool headerTyped() const;
     void showYear(bool editing);
     void toInvoiceColumn(int row);
-    void gridItemChanged(QTableWidgetItem* item);
+    // The text of a cell: the payment typed, or the invoice chosen (the
+    // cell's data); or its refusal.
+    Decision takeCell(int row, int column, const QString& text);
     // A key that would change a posted cheque's header: shows why it cannot.
     bool refusePostedKey(QObject* watched, const QKeyEvent* key);
 

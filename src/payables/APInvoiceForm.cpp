@@ -203,7 +203,7 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     documents::addOKCancelHelp(bottom, btnOK, btnCancel, btnHelp);
     root->addWidget(pnlBottom);
 
-    connect(DBGrid1, &QTableWidget::cellChanged, this, [this](int r, int c) { gridItemChanged(r, c); });
+    DBGrid1->serveCells([this](int r, int c, const QString& text) { return takeCell(r, c, text); });
     DBGrid1->serveLines(
         {int(APInvColumn::Account), int(APInvColumn::Sub1), int(APInvColumn::Sub2), int(APInvColumn::Sub3), int(APInvColumn::Name)},
         {.lookup = [this](int r, int c, QChar key) { lookup(r, c, key); },
@@ -431,20 +431,16 @@ bool TfrmAPInvoice::gate()
 
 bool TfrmAPInvoice::accept(const Decision& decision) { return ui::accept(decision, this); }
 
-void TfrmAPInvoice::gridItemChanged(int row, int column)
+Decision TfrmAPInvoice::takeCell(int row, int column, const QString& text)
 {
-    if (filling_ || column != int(APInvColumn::Amount)) return;
-    const QString text = DBGrid1->item(row, column)->text().trimmed();
-    const ui::TypedNumber<Money> amount = typedAmount(text, QStringLiteral("Amount"));
-    if (!amount.ok()) {
-        ui::showFailure(UserError(amount.error));
-        fillGrid();
-        return;
-    }
-    ui::runCommand([&] {
-        if (gate()) accept(entry_->setAmount(row, amount.valueOr(Money())));
-    });
-    fillGrid();
+    if (filling_ || column != int(APInvColumn::Amount)) return Decision::allow();
+    const ui::TypedNumber<Money> amount = typedAmount(text.trimmed(), QStringLiteral("Amount"));
+    if (!amount.ok()) return Decision::refuse(amount.error);
+    // An invoice that cannot change (the gate said why) shows what it holds.
+    Decision d = Decision::allow();
+    if (gate()) d = entry_->setAmount(row, amount.valueOr(Money()));
+    if (d) fillGrid();
+    return d;
 }
 
 documents::EntryLines TfrmAPInvoice::lineCommands()
@@ -525,7 +521,7 @@ void TfrmAPInvoice::positionList()
 
 void TfrmAPInvoice::btnOKClick()
 {
-    DBGrid1->commitPending();
+    if (!DBGrid1->commitPending()) return; // a cell still being typed counts, or is refused again
     bool saved = false;
     const auto takeHeader = [&] {
         takeTypedDates();
@@ -547,7 +543,7 @@ void TfrmAPInvoice::btnCancelClick()
 void TfrmAPInvoice::closeEvent(QCloseEvent* event)
 {
     auto close = documents::entryCloseOf(
-        *entry_, closing_, [this] { DBGrid1->commitPending(); }, [this] { btnOKClick(); });
+        *entry_, closing_, [this] { return DBGrid1->commitPending(); }, [this] { btnOKClick(); });
     close.icon = ui::Icon::Warning;
     documents::closeEntryWindow(close, event);
 }

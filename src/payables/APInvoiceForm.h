@@ -98,7 +98,8 @@ private:
     void takeTypedDates();
     // Shows the invoice's dates, the ones that follow the invoice date too.
     void showDates();
-    void gridItemChanged(int row, int column);
+    // The text of a cell: the amount typed, or its refusal.
+    Decision takeCell(int row, int column, const QString& text);
     void positionList();
 
     std::unique_ptr<APInvoiceEntry> entry_;

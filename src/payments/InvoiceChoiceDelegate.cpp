@@ -51,6 +51,8 @@ void InvoiceChoiceDelegate::dropDown(const QModelIndex& clicked)
 {
     if (grid_->itemDelegateForIndex(clicked) != this || !(clicked.flags() & Qt::ItemIsEditable)) return;
     if (grid_->editTriggers() == QAbstractItemView::NoEditTriggers) return; // a grid that shows only
+    // Not on a line the click could not move to (the line left was refused).
+    if (clicked.row() != grid_->currentIndex().row()) return;
     // The click opened the cell's editor, or opens it now.
     if (!editor_ || editing_ != clicked) grid_->edit(clicked);
     if (editor_ && editing_ == clicked && editor_->isVisible() && !editor_->view()->isVisible()) editor_->showPopup();

@@ -154,12 +154,12 @@ void showSavedInList(const QString& listName, const char* locate, int documentId
 void closePaymentWindow(QCloseEvent* event, const bool& closing, documents::LineGrid* grid, std::function<bool()> changing,
                         std::function<void()> ok, std::function<void()> cancel)
 {
-    // What the open cell editor holds is part of the change the question asks about.
-    if (!closing) grid->commitPending();
+    // What the open cell editor holds is part of the change the question asks
+    // about; a refusal of it keeps the window open.
     documents::EntryClose close;
     close.closing = &closing;
     close.changing = std::move(changing);
-    close.commit = [] {};
+    close.commit = [grid] { return grid->commitPending(); };
     close.untouched = [] { return false; };
     close.ok = std::move(ok);
     close.discard = [&closing, cancel = std::move(cancel)] {

@@ -285,7 +285,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     connect(customer, &CustomerNumberEdit::enterWithCustomer, this, [this] { editInvoiceDate->setFocus(); });
 
     DBGrid1->setStepRule([this](int key, int row, int column) { return gridStep(key, row, column); });
-    connect(DBGrid1, &QTableWidget::cellChanged, this, &TfrmARInvoice::gridItemChanged);
+    DBGrid1->serveCells([this](int row, int column, const QString& text) { return takeCell(row, column, text); });
     DBGrid1->serveLines({int(ARInvColumn::Item), int(ARInvColumn::Description)},
                         {.lookup = [this](int row, int column, QChar key) { lookup(row, column, key); },
                          .clear =
@@ -511,31 +511,31 @@ bool TfrmARInvoice::gate()
 
 bool TfrmARInvoice::accept(const Decision& decision) { return ui::accept(decision, this); }
 
-void TfrmARInvoice::gridItemChanged(int row, int column)
+Decision TfrmARInvoice::takeCell(int row, int column, const QString& typed)
 {
-    if (filling_) return;
-    QTableWidgetItem* item = DBGrid1->item(row, column);
-    if (!item) return;
-    const QString text = item->text().trimmed();
-    ui::runCommand([&] {
-        if (column == int(ARInvColumn::Quantity)) {
-            const ui::TypedNumber<double> q =
-                ui::readNumber(text, {.caption = QStringLiteral("Quantity"), .kind = ui::NumberKind::Quantity});
-            if (!q.ok()) throw UserError(q.error);
-            if (gate()) accept(entry_->setQuantity(row, q.value));
-        } else if (column == int(ARInvColumn::UnitPrice)) {
-            // Prices keep four decimals and show a negative in parentheses.
-            const ui::TypedNumber<Money> p = ui::readAmount(text, {.caption = QStringLiteral("Unit Price"),
-                                                                   .kind = ui::NumberKind::Amount,
-                                                                   .negatives = ui::NegativeShown::Parentheses,
-                                                                   .decimals = 4});
-            if (!p.ok()) throw UserError(p.error);
-            if (gate()) accept(entry_->setUnitPrice(row, p.value));
-        } else if (column == int(ARInvColumn::OvDesc)) {
-            if (gate()) accept(entry_->setOvDesc(row, item->text()));
-        }
-    });
-    QTimer::singleShot(0, this, [this] { fillGrid(); });
+    if (filling_) return Decision::allow();
+    const QString text = typed.trimmed();
+    // An invoice that cannot change (the gate said why) shows what it holds.
+    Decision d = Decision::allow();
+    if (column == int(ARInvColumn::Quantity)) {
+        const ui::TypedNumber<double> q = ui::readNumber(text, {.caption = QStringLiteral("Quantity"), .kind = ui::NumberKind::Quantity});
+        if (!q.ok()) return Decision::refuse(q.error);
+        if (gate()) d = entry_->setQuantity(row, q.value);
+    } else if (column == int(ARInvColumn::UnitPrice)) {
+        // Prices keep four decimals and show a negative in parentheses.
+        const ui::TypedNumber<Money> p = ui::readAmount(text, {.caption = QStringLiteral("Unit Price"),
+                                                               .kind = ui::NumberKind::Amount,
+                                                               .negatives = ui::NegativeShown::Parentheses,
+                                                               .decimals = 4});
+        if (!p.ok()) return Decision::refuse(p.error);
+        if (gate()) d = entry_->setUnitPrice(row, p.value);
+    } else if (column == int(ARInvColumn::OvDesc)) {
+        if (gate()) d = entry_->setOvDesc(row, typed);
+    } else {
+        return d;
+    }
+    if (d) fillGrid();
+    return d;
 }
 
 documents::EntryLines TfrmARInvoice::lineCommands()
@@ -609,7 +609,7 @@ void TfrmARInvoice::positionList()
 
 void TfrmARInvoice::btnOKClick()
 {
-    DBGrid1->commitPending();
+    if (!DBGrid1->commitPending()) return; // a cell still being typed counts, or is refused again
     if (!documents::saveEntry(
             this, [this] { takeHeader(); }, [this](bool confirmed) { return entry_->save(confirmed); }, [this] { fillGrid(); }))
         return;
@@ -627,7 +627,7 @@ void TfrmARInvoice::btnCancelClick()
 void TfrmARInvoice::closeEvent(QCloseEvent* event)
 {
     auto close = documents::entryCloseOf(
-        *entry_, closing_, [this] { DBGrid1->commitPending(); }, [this] { btnOKClick(); });
+        *entry_, closing_, [this] { return DBGrid1->commitPending(); }, [this] { btnOKClick(); });
     documents::closeEntryWindow(close, event);
 }
 

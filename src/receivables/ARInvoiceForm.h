@@ -95,7 +95,8 @@ private:
     bool gate();
     bool accept(const Decision& decision);
     void takeHeader();
-    void gridItemChanged(int row, int column);
+    // The text of a cell: the quantity, price or description typed, or its refusal.
+    Decision takeCell(int row, int column, const QString& text);
     void dropUntouchedLine(int row);
     void positionList();
     // Where Enter, Tab and Shift+Tab lead in the lines grid.

@@ -154,11 +154,10 @@ Decision ARPaymentEntry::setInvoice(int row, int arInvoiceId)
         if (i != row && pmt_.lines[i].arInvoiceId == arInvoiceId)
             return refuse(QStringLiteral("Invoice '%1' is already on this payment").arg(inv->invoiceNo));
     ARPmtLine& l = pmt_.lines[row];
-    // Amounts typed before the line had its invoice are the user's: kept.
-    const bool typed = !invoices_[row] && (!l.payment.isZero() || !l.discount.isZero() || !l.writeOff.isZero());
     l.arInvoiceId = arInvoiceId;
     invoices_[row] = inv;
-    if (!typed) applyPayOption(l, *inv, pmt_.header.paymentDate, PayOption::DiscountIfEligible);
+    // The invoice chosen fills the line, shown at once.
+    applyPayOption(l, *inv, pmt_.header.paymentDate, PayOption::DiscountIfEligible);
     modified_ = true;
     return Decision::allow();
 }

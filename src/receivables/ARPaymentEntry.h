@@ -76,8 +76,7 @@ public:
     Decision appendLine();
     // Chooses the invoice of a line: it must be the customer's, posted and
     // not on another line of this payment. Fills the amounts as "Pay +
-    // discount if eligible", unless the line, without an invoice until now,
-    // holds amounts typed.
+    // discount if eligible".
     Decision setInvoice(int row, int arInvoiceId);
     Decision applyOption(int row, PayOption option);
     // The amounts of a line. A write-off becoming non-zero on a line without

@@ -286,20 +286,7 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
         if (gate()) apply(entry_->setBank(payments::documentBankAt(cboBank_, i)));
         showPayment();
     });
-    connect(grid_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (showing_) return;
-        const int row = item->row(), column = item->column();
-        ui::runCommand([&] {
-            if (column == int(PmtColumn::InvoiceNo)) {
-                const QVariant id = item->data(Qt::UserRole);
-                if (row < entry_->lines().size() && id.isValid() && entry_->lines()[row].arInvoiceId != id.toInt() && gate())
-                    apply(entry_->setInvoice(row, id.toInt()));
-            } else {
-                cellEdited(row, column, item->text().trimmed());
-            }
-        });
-        showLines();
-    });
+    grid_->serveCells([this](int row, int column, const QString& text) { return takeCell(row, column, text); });
     // A line appended and left untouched goes when the user moves off it.
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
         if (showing_ || previous == row || previous < 0 || previous >= entry_->lines().size() || entry_->invoiceOf(previous)) return;
@@ -455,25 +442,31 @@ void TfrmARPayment::showLines()
     showing_ = false;
 }
 
-void TfrmARPayment::cellEdited(int row, int column, const QString& text)
+Decision TfrmARPayment::takeCell(int row, int column, const QString& text)
 {
-    if (row < 0 || row >= entry_->lines().size()) return;
+    if (showing_ || row < 0 || row >= entry_->lines().size()) return Decision::allow();
     const ARPmtLine l = entry_->lines()[row];
     const PmtColumn c = PmtColumn(column);
-    if (c == PmtColumn::Payment || c == PmtColumn::Discount || c == PmtColumn::WriteOff) {
+    // A payment that cannot change (the gate said why) shows what it holds.
+    Decision d = Decision::allow();
+    if (c == PmtColumn::InvoiceNo) {
+        const QTableWidgetItem* item = grid_->item(row, column);
+        const QVariant id = item ? item->data(Qt::UserRole) : QVariant();
+        if (id.isValid() && l.arInvoiceId != id.toInt() && gate()) d = entry_->setInvoice(row, id.toInt());
+    } else if (c == PmtColumn::Payment || c == PmtColumn::Discount || c == PmtColumn::WriteOff) {
         // The editor starts from the shown text, thousands separators included; empty is 0.
         const QString caption = grid_->horizontalHeaderItem(column) ? grid_->horizontalHeaderItem(column)->text() : QString();
-        const ui::TypedNumber<Money> typed = typedAmount(text, caption);
-        if (!typed.ok()) {
-            apply(typed.refusal(PmtLinesField, row, column));
-            return;
-        }
+        const ui::TypedNumber<Money> typed = typedAmount(text.trimmed(), caption);
+        if (!typed.ok()) return typed.refusal(PmtLinesField, row, column);
         const Money m = typed.valueOr(Money());
         if (gate())
-            apply(entry_->setAmounts(row, c == PmtColumn::Payment ? m : l.payment, c == PmtColumn::Discount ? m : l.discount,
-                                     c == PmtColumn::WriteOff ? m : l.writeOff));
-        return;
+            d = entry_->setAmounts(row, c == PmtColumn::Payment ? m : l.payment, c == PmtColumn::Discount ? m : l.discount,
+                                   c == PmtColumn::WriteOff ? m : l.writeOff);
+    } else {
+        return d;
     }
+    if (d) showLines();
+    return d;
 }
 
 bool TfrmARPayment::saveLine(int row)
@@ -534,14 +527,20 @@ bool TfrmARPayment::readHeader()
 void TfrmARPayment::btnOKClick()
 {
     try {
+        // A cell still being typed counts, or is refused again.
+        if (!entry_->readOnly() && !grid_->commitPending()) return;
         if (entry_->readOnly() || !entry_->changing()) {
             closing_ = true;
             close();
             return;
         }
         if (!readHeader()) return;
+        // A line refused is one Esc undoes, as when it was left.
         for (int r = 0; r < entry_->lines().size(); ++r)
-            if (entry_->invoiceOf(r) && !saveLine(r)) return;
+            if (entry_->invoiceOf(r) && !saveLine(r)) {
+                grid_->lineRefused(r);
+                return;
+            }
         Decision d = entry_->save(false, true);
         if (d.needsConfirmation() && d.field == PmtPeriodField) {
             if (!ui::accept(d, this)) return;
@@ -555,7 +554,10 @@ void TfrmARPayment::btnOKClick()
             editChequeAmount_->setFocus();
             return;
         }
-        if (!ui::accept(d, this)) return;
+        if (!ui::accept(d, this)) {
+            if (d.field == PmtLinesField && d.row >= 0) grid_->lineRefused(d.row);
+            return;
+        }
         // The list shows the saved payment.
         payments::showSavedInList(QStringLiteral("frmARPayments"), "locatePayment", entry_->header().paymentId);
         closing_ = true;
@@ -578,9 +580,9 @@ void TfrmARPayment::newLine()
             apply(entry_->beginChange());
             return;
         }
-        grid_->commitPending();
-        // The line being left is saved first; a refusal keeps the user on it.
-        if (!grid_->leaveCurrentLine()) return;
+        // The cell being typed and the line being left are taken first; a
+        // refusal keeps the user on them.
+        if (!grid_->commitPending() || !grid_->leaveCurrentLine()) return;
         const auto& lines = entry_->lines();
         int r = -1;
         if (!lines.isEmpty() && !lines.last().arInvoiceId && lines.last() == ARPmtLine{}) {
@@ -628,7 +630,7 @@ void TfrmARPayment::payOption(PayOption option)
 void TfrmARPayment::lookup(int row, int column, QChar key)
 {
     if (entry_->readOnly() || row < 0 || row >= entry_->lines().size() || !isLookupColumn(column)) return;
-    grid_->commitPending();
+    if (!grid_->commitPending()) return;
     const ARPmtLine l = entry_->lines()[row];
     std::array<std::optional<int>, 3> subs = {l.writeOffSub1Id, l.writeOffSub2Id, l.writeOffSub3Id};
     db::Database& db = entry_->database();

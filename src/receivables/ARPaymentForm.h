@@ -83,7 +83,9 @@ private:
     // again) when it is refused.
     bool gate();
     bool readHeader();
-    void cellEdited(int row, int column, const QString& text);
+    // The text of a cell: an amount typed, or the invoice chosen (the
+    // cell's data); or its refusal.
+    Decision takeCell(int row, int column, const QString& text);
 
     std::unique_ptr<ARPaymentEntry> entry_;
     documents::StoredDocument stored_; // the payment as stored when the window read it

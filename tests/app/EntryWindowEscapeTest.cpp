@@ -23,6 +23,7 @@
 #include "payables/APInvoiceForm.h"
 #include "payables/VendorForm.h"
 #include "platform/db/Query.h"
+#include "platform/report/Format.h"
 #include "receivables/ARInvoiceForm.h"
 #include "receivables/ARPaymentForm.h"
 #include "shell/KT7Form.h"
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace kt7::test {
@@ -529,7 +531,8 @@ TEST_P(EntryWindowEscapeTest, EscapeInTheLinesUndoesTheCurrentLineOnly)
         unchanged("new line");
         EXPECT_EQ(grid->currentRow(), 0);
 
-        // The line a refusal named is undone; Esc asks nothing.
+        // The line a refusal named is undone by one Esc, whatever cell
+        // editor the refusal left open; Esc asks nothing.
         press(Qt::Key_PageDown);
         ASSERT_EQ(grid->rowCount(), 2);
         win.fill(w, grid);
@@ -538,7 +541,8 @@ TEST_P(EntryWindowEscapeTest, EscapeInTheLinesUndoesTheCurrentLineOnly)
         EXPECT_TRUE(seen.contains(win.refusal)) << seen.join(" / ").toStdString();
         ASSERT_TRUE(w && w->isVisible());
         EXPECT_EQ(grid->currentRow(), 1) << "the refusal names line 1";
-        escapeInGrid(grid);
+        press(Qt::Key_Escape);
+        settle();
         unchanged("refused line");
         EXPECT_EQ(prompt.seenTexts(), seen) << "Esc asks nothing";
         closeWindow(w);
@@ -557,8 +561,10 @@ struct LeaveRefusal {
 
 // A line is checked when the user leaves it for another, as at OK: each way
 // of leaving it is refused with one message, the user kept on that line on
-// the cell the refusal names, what was typed still on screen; OK refuses it
-// again, and Esc then undoes the line.
+// the cell the refusal names (its editor open when the cell is typed in),
+// what was typed still on screen; OK refuses it again. One Esc, pressed as
+// the user presses it, then undoes the line, right after the refusal or
+// after OK's.
 TEST_P(EntryWindowEscapeTest, ALineIsCheckedWhenTheUserLeavesItAsAtOK)
 {
     shell::TfrmKT7 main;
@@ -623,62 +629,121 @@ TEST_P(EntryWindowEscapeTest, ALineIsCheckedWhenTheUserLeavesItAsAtOK)
         const auto win = std::find_if(windows.begin(), windows.end(), [&](const Window& w) { return QLatin1String(w.name) == r.window; });
         ASSERT_NE(win, windows.end()) << r.window;
         for (const auto& way : ways) {
-            SCOPED_TRACE(QStringLiteral("%1, %2, left by %3").arg(r.window, r.what, way.way).toStdString());
-            ScriptedPrompt prompt;
-            prompt.answerAnyWith(ui::OK);
-            QPointer<QWidget> w = win->open();
-            auto* grid = w->findChild<LineGrid*>();
-            ASSERT_NE(grid, nullptr);
-            ASSERT_EQ(grid->rowCount(), 1);
-            const QStringList one = shownLines(grid);
-            grid->setFocus();
-            press(Qt::Key_PageDown);
-            ASSERT_EQ(grid->rowCount(), 2);
-            r.give(w, grid);
-            settle();
-            const QStringList typed = shownLines(grid);
-            ASSERT_TRUE(prompt.seenTexts().isEmpty())
-                << "nothing said while the line is typed: " << prompt.seenTexts().join(" / ").toStdString();
-            const auto keptOnTheLine = [&](const char* step) {
-                ASSERT_TRUE(w && w->isVisible()) << step;
-                EXPECT_EQ(grid->rowCount(), 2) << step;
-                EXPECT_EQ(grid->currentRow(), 1) << step << ": the user stays on the line";
-                EXPECT_EQ(grid->currentColumn(), r.column) << step << ": on the cell the refusal names";
-                EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), typed.join(u'/').toStdString()) << step << ": as typed";
-            };
+            for (const bool atOK : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1, %2, left by %3%4").arg(r.window, r.what, way.way, atOK ? ", then OK" : "").toStdString());
+                ScriptedPrompt prompt;
+                prompt.answerAnyWith(ui::OK);
+                QPointer<QWidget> w = win->open();
+                auto* grid = w->findChild<LineGrid*>();
+                ASSERT_NE(grid, nullptr);
+                ASSERT_EQ(grid->rowCount(), 1);
+                const QStringList one = shownLines(grid);
+                grid->setFocus();
+                press(Qt::Key_PageDown);
+                ASSERT_EQ(grid->rowCount(), 2);
+                r.give(w, grid);
+                settle();
+                const QStringList typed = shownLines(grid);
+                ASSERT_TRUE(prompt.seenTexts().isEmpty())
+                    << "nothing said while the line is typed: " << prompt.seenTexts().join(" / ").toStdString();
+                const auto keptOnTheLine = [&](const char* step) {
+                    ASSERT_TRUE(w && w->isVisible()) << step;
+                    EXPECT_EQ(grid->rowCount(), 2) << step;
+                    EXPECT_EQ(grid->currentRow(), 1) << step << ": the user stays on the line";
+                    EXPECT_EQ(grid->currentColumn(), r.column) << step << ": on the cell the refusal names";
+                    EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), typed.join(u'/').toStdString()) << step << ": as typed";
+                };
 
-            way.leave(grid, win->typed);
-            settle();
-            EXPECT_EQ(prompt.seenTexts(), QStringList{r.refusal}) << "refused when left, with one message";
-            keptOnTheLine("left");
-            QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
-            settle();
-            EXPECT_EQ(prompt.seenTexts(), QStringList({r.refusal, r.refusal})) << "and at OK";
-            keptOnTheLine("OK");
+                way.leave(grid, win->typed);
+                settle();
+                EXPECT_EQ(prompt.seenTexts(), QStringList{r.refusal}) << "refused when left, with one message";
+                keptOnTheLine("left");
+                if (atOK) {
+                    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+                    settle();
+                    EXPECT_EQ(prompt.seenTexts(), QStringList({r.refusal, r.refusal})) << "and at OK";
+                    keptOnTheLine("OK");
+                } else if (grid->item(1, r.column)->flags() & Qt::ItemIsEditable) {
+                    // The refusal leaves the named cell's editor open, with the focus.
+                    QWidget* editor = focused();
+                    ASSERT_TRUE(editor && grid->viewport()->isAncestorOf(editor)) << "the named cell's editor has the focus";
+                    EXPECT_TRUE(editor->geometry().contains(grid->visualRect(grid->model()->index(1, r.column)).center()));
+                }
 
-            // Esc undoes the line: the new line goes.
-            escapeInGrid(grid);
-            ASSERT_TRUE(w && w->isVisible());
-            EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), one.join(u'/').toStdString()) << "Esc undid the line";
-            EXPECT_EQ(prompt.seenTexts().size(), 2) << "Esc asks nothing";
-            closeWindow(w);
+                // One Esc, pressed where the focus is, undoes the line: the new line goes.
+                press(Qt::Key_Escape);
+                settle();
+                ASSERT_TRUE(w && w->isVisible());
+                EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), one.join(u'/').toStdString()) << "one Esc undid the line";
+                EXPECT_EQ(prompt.seenTexts().size(), atOK ? 2 : 1) << "Esc asks nothing";
+                closeWindow(w);
+            }
         }
     }
 }
 
-// A payment typed on a line before its invoice, refused when the line is
-// left, stays with the line once its invoice is chosen: nothing proposed over
-// it, and the line is then left with it.
-TEST_P(EntryWindowEscapeTest, APaymentTypedBeforeItsInvoiceStaysWithIt)
+// What choosing invoice `no` of the party proposes on a line dated `date`:
+// what is owing less a discount still open then, as the AP cheque and the
+// pop-up's "Pay + discount if eligible" of the AR payment have it.
+Money proposedPayment(db::Database& db, bool payables, int partyId, const QString& no, QDate date)
+{
+    db::Query q(db);
+    if (payables)
+        q.lines() << R"(SELECT "Owing", "DiscountAmount", "DiscountDate", "DiscountTaken" FROM "APInv")"
+                  << R"(WHERE "VendorID" = :party AND "InvoiceNo" = :no)";
+    else
+        q.lines() << R"(SELECT "Owing", "InvoiceAmount", "DiscPC", "DiscDays", "InvoiceDate" FROM "ARInv")"
+                  << R"(WHERE "CustomerID" = :party AND "InvoiceNo" = :no)";
+    q.bind(QStringLiteral("party"), partyId);
+    q.bind(QStringLiteral("no"), no);
+    q.open();
+    if (!q.next()) {
+        ADD_FAILURE() << "invoice " << no.toStdString();
+        return {};
+    }
+    const Money owing = q.asMoney(QStringLiteral("Owing"));
+    if (payables) {
+        const QDate until = q.value(2).toDate();
+        const bool open = !owing.isZero() && !q.value(3).toBool() && until.isValid() && until >= date;
+        return open ? owing - q.asMoney(QStringLiteral("DiscountAmount")) : owing;
+    }
+    const double percent = q.value(2).toDouble();
+    const QDate until = q.value(4).toDate().addDays(q.value(3).toInt());
+    if (percent == 0 || until < date) return owing;
+    // The discount on the whole invoice amount, to the cent, half away from zero.
+    const qint64 discountCents = std::llround(double(q.asMoney(QStringLiteral("InvoiceAmount")).units()) / 100.0 * percent / 100.0);
+    return owing - Money::fromCents(discountCents);
+}
+
+// Choosing an invoice proposes its payment, whatever the line held before:
+// what is owing less a discount still open, shown at once on the line. A
+// payment typed once the invoice is there is the line's: a refused one stays
+// as typed, and an accepted one is kept when the line is left.
+TEST_P(EntryWindowEscapeTest, ChoosingAnInvoiceProposesThePayment)
 {
     shell::TfrmKT7 main;
+    using receivables::PmtColumn;
     const struct {
         const char* window;
+        bool payables;
         int payment;
         QString invoice;
+        // A payment typed with the invoice there, the line then refused when left.
+        QString typed;
+        std::function<void(LineGrid*)> refuse;
+        QString refusal;
+        std::function<void(LineGrid*)> mend; // what the refusal named, set right
     } cases[] = {
-        {"AP cheque", int(payables::ChqColumn::Payment), apInvoices_.at(1)},
-        {"AR payment", int(receivables::PmtColumn::Payment), arInvoices_.at(1)},
+        {"AP cheque", true, int(payables::ChqColumn::Payment), apInvoices_.at(1), "99999999", [](LineGrid*) {},
+         "Payment exceeds amount due.\nMake changes or press Esc to undo", [](LineGrid*) {}},
+        {"AR payment", false, int(PmtColumn::Payment), arInvoices_.at(1), "7",
+         [](LineGrid* grid) {
+             typeCell(grid, 1, int(PmtColumn::WriteOff), QStringLiteral("1"));
+             grid->setCurrentCell(1, int(PmtColumn::WriteOffAccount));
+             press(Qt::Key_Delete);
+         },
+         "Field 'Write-off GL Account' must have a value" + kUndo,
+         [](LineGrid* grid) { typeCell(grid, 1, int(PmtColumn::WriteOff), QStringLiteral("0")); }},
     };
     const QList<Window> windows = linesWindows();
     for (const auto& c : cases) {
@@ -689,23 +754,47 @@ TEST_P(EntryWindowEscapeTest, APaymentTypedBeforeItsInvoiceStaysWithIt)
         prompt.answerAnyWith(ui::OK);
         QPointer<QWidget> w = win->open();
         auto* grid = w->findChild<LineGrid*>();
+        const auto payment = [&] { return grid->item(1, c.payment)->text().toStdString(); };
+        const auto leave = [&] {
+            grid->setFocus();
+            press(Qt::Key_Up);
+            settle();
+        };
+        const QDate date = c.payables ? static_cast<payables::TfrmAPCheque*>(w.data())->entry().header().chequeDate
+                                      : static_cast<receivables::TfrmARPayment*>(w.data())->entry().header().paymentDate;
+        const Money proposed = proposedPayment(db(), c.payables, c.payables ? vendor_ : customer_, c.invoice, date);
+        ASSERT_NE(proposed, Money::fromCents(500));
         grid->setFocus();
         press(Qt::Key_PageDown);
         ASSERT_EQ(grid->rowCount(), 2);
+
+        // A payment typed before the invoice: the line is refused when left.
         typeCell(grid, 1, c.payment, QStringLiteral("5"));
-        press(Qt::Key_Up);
-        settle();
+        leave();
         EXPECT_EQ(prompt.seenTexts(), QStringList{"Field 'Invoice' must have a value" + kUndo});
         ASSERT_EQ(grid->currentRow(), 1);
+        // The invoice chosen proposes the payment, shown at once.
         chooseInvoice(grid, 1, c.invoice);
         EXPECT_EQ(grid->item(1, 0)->text(), c.invoice);
-        EXPECT_EQ(grid->item(1, c.payment)->text(), "5.00") << "the payment typed stays";
-        grid->setFocus();
-        press(Qt::Key_Up);
-        settle();
-        EXPECT_EQ(prompt.seenTexts().size(), 1) << prompt.seenTexts().join(" / ").toStdString();
+        EXPECT_EQ(payment(), report::formatFloat(report::DebitCreditFormat, proposed).toStdString()) << "the payment the invoice proposes";
+
+        // A payment typed then stays as typed when the line is refused.
+        typeCell(grid, 1, c.payment, c.typed);
+        const std::string typed = payment();
+        c.refuse(grid);
+        leave();
+        ASSERT_EQ(grid->currentRow(), 1) << "refused";
+        EXPECT_EQ(prompt.seenTexts().size(), 2);
+        EXPECT_EQ(prompt.seenTexts().last(), c.refusal);
+        EXPECT_EQ(payment(), typed) << "the refused line keeps its typed payment";
+
+        // Set right, the line is left with a payment typed.
+        c.mend(grid);
+        typeCell(grid, 1, c.payment, QStringLiteral("5"));
+        leave();
+        EXPECT_EQ(prompt.seenTexts().size(), 2) << prompt.seenTexts().join(" / ").toStdString();
         EXPECT_EQ(grid->currentRow(), 0) << "the line is left";
-        EXPECT_EQ(grid->item(1, c.payment)->text(), "5.00");
+        EXPECT_EQ(payment(), "5.00");
         closeWindow(w);
     }
 }
@@ -720,6 +809,101 @@ void clickAndType(LineGrid* grid, int row, int column, const QString& text)
     QTest::keyClicks(editor, text);
     grid->commitPending();
     settle();
+}
+
+// Text a window refuses in a cell stays there with the user on the cell, as
+// a box's refusal does, whichever way the user leaves the cell: one message,
+// the cell's editor holding the text with the focus, the document as it was.
+// OK and the close box stop at the refusal, the close box asking nothing
+// more. Esc then gives the typing up, the cell showing what the document holds.
+TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
+{
+    shell::TfrmKT7 main;
+    const struct {
+        const char* window; // as linesWindows() names it; its typed column
+        QString text, refusal;
+    } refused[] = {
+        {"journal voucher", "1.23456", "Amount: '1.23456' has more than 3 decimals"},
+        {"AP invoice", "1.23456", "Amount: '1.23456' has more than 3 decimals"},
+        {"AP cheque", "abc", "Payment: 'abc' is not an amount"},
+        {"receipt", "abc", "Quantity: 'abc' is not a quantity"},
+        {"adjustment", "abc", "Quantity: 'abc' is not a quantity"},
+        {"AR invoice", "-", "Quantity: '-' is not a quantity"},
+        {"AR payment", "abc", "Payment: 'abc' is not an amount"},
+    };
+    // The ways the user leaves the cell typed in, on line 2 (the last).
+    const struct {
+        const char* way;
+        std::function<void(QWidget*)> leave;
+    } ways[] = {
+        {"Tab", [](QWidget*) { press(Qt::Key_Tab); }},
+        {"Enter", [](QWidget*) { press(Qt::Key_Return); }},
+        {"Up", [](QWidget*) { press(Qt::Key_Up); }},
+        {"Down", [](QWidget*) { press(Qt::Key_Down); }},
+        {"a click on line 1",
+         [](QWidget* w) {
+             auto* grid = w->findChild<LineGrid*>();
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 0)).center());
+         }},
+        {"a click on a header box",
+         [](QWidget* w) {
+             auto* box = w->findChild<QLineEdit*>(QStringLiteral("editGLPeriod"));
+             if (!box) box = w->findChild<QLineEdit*>(QStringLiteral("editPeriod"));
+             ASSERT_NE(box, nullptr);
+             QTest::mouseClick(box, Qt::LeftButton);
+         }},
+        {"OK", [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton); }},
+        {"the close box", [](QWidget* w) { EXPECT_FALSE(w->close()) << "the window stays"; }},
+    };
+    const QList<Window> windows = linesWindows();
+    for (const auto& r : refused) {
+        const auto win = std::find_if(windows.begin(), windows.end(), [&](const Window& w) { return QLatin1String(w.name) == r.window; });
+        ASSERT_NE(win, windows.end()) << r.window;
+        for (const auto& way : ways) {
+            SCOPED_TRACE(QStringLiteral("%1, '%2' left by %3").arg(r.window, r.text, way.way).toStdString());
+            ScriptedPrompt prompt;
+            prompt.answerAnyWith(ui::OK);
+            QPointer<QWidget> w = win->open();
+            auto* grid = w->findChild<LineGrid*>();
+            ASSERT_NE(grid, nullptr);
+            ASSERT_EQ(grid->rowCount(), 1);
+            grid->setFocus();
+            press(Qt::Key_PageDown);
+            settle();
+            ASSERT_EQ(grid->rowCount(), 2);
+            const QStringList lines = shownLines(grid);
+            const QRect cell = grid->visualRect(grid->model()->index(1, win->typed));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            settle();
+            const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(focused());
+            ASSERT_TRUE(editor && grid->viewport()->isAncestorOf(editor)) << "the cell's editor";
+            QTest::keyClicks(editor, r.text);
+            ASSERT_EQ(editor->text(), r.text);
+
+            way.leave(w);
+            settle();
+            ASSERT_TRUE(w && w->isVisible()) << "the window stays";
+            if (!editor) {
+                ADD_FAILURE() << "the cell's editor closed";
+                closeWindow(w);
+                continue;
+            }
+            EXPECT_EQ(prompt.seenTexts().join(" / ").toStdString(), r.refusal.toStdString()) << "one message";
+            EXPECT_EQ(std::pair(grid->currentRow(), grid->currentColumn()), std::pair(1, win->typed)) << "the user on the cell";
+            EXPECT_EQ(focused(), editor.data()) << "in its editor";
+            EXPECT_EQ(editor->text().toStdString(), r.text.toStdString()) << "the text as typed";
+            EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), lines.join(u'/').toStdString()) << "the document as it was";
+
+            // Esc gives the typing up.
+            press(Qt::Key_Escape);
+            settle();
+            ASSERT_TRUE(w && w->isVisible());
+            EXPECT_TRUE(!editor || !editor->isVisible()) << "the editor closed";
+            EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), lines.join(u'/').toStdString());
+            EXPECT_EQ(prompt.seenTexts().size(), 1) << "Esc asks nothing";
+            closeWindow(w);
+        }
+    }
 }
 
 // Esc after a line was dropped, and in a line stored beside others, undoes

@@ -650,39 +650,87 @@ TEST_P(JVEntryTest, ClosingAChangedVoucherAsksAndNoDiscards)
     delete alive.data();
 }
 
-// An amount still in the open cell editor of a stored voucher nothing else
-// changed is part of what the close box asks about: Cancel keeps the window
-// with the amount as typed, No gives it up and leaves the voucher as stored.
+// An amount still in the open cell editor of a stored voucher is part of
+// what the close box asks about, also when nothing else changed: Cancel keeps
+// the window with the amount as typed, No gives it up and leaves the voucher
+// as stored. An amount the window refuses stops the close as OK does, on a
+// voucher changed or not: the refusal alone, nothing asked, the window open
+// with the user on the cell and the text as typed, nothing saved.
 TEST_P(JVEntryTest, ClosingWithAnAmountStillInItsCellAsks)
 {
-    const int id = storeVoucher(1951, {{cash, 100}, {sales, -100}});
-    const auto before = storedLines(id);
-    auto* w = new ledger::TfrmJV(db());
-    QPointer<ledger::TfrmJV> alive(w);
-    ASSERT_TRUE(w->openVoucher(id));
-    w->show();
-    QApplication::setActiveWindow(w);
-    ASSERT_FALSE(w->entry().changing());
-    w->grid->setFocus();
-    w->grid->setCurrentCell(0, 0);
-    w->grid->edit(w->grid->currentIndex());
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_TRUE(editor && w->grid->isAncestorOf(editor)) << "the amount's cell editor";
-    editor->selectAll();
-    QTest::keyClicks(editor, "7");
-    {
-        ScriptedPrompt prompt;
-        prompt.expect("Do you want to save changes?", ui::Cancel);
-        EXPECT_FALSE(w->close()) << "Cancel keeps the window";
+    const struct {
+        const char* what;
+        QString typed;
+        bool changed; // the description typed into as well
+        QString refusal;
+    } cases[] = {
+        {"an amount, the voucher unchanged", "7", false, {}},
+        {"an amount, the voucher changed", "7", true, {}},
+        {"a refused amount, the voucher unchanged", "1.23456", false, "Amount: '1.23456' has more than 3 decimals"},
+        {"a refused amount, the voucher changed", "1.23456", true, "Amount: '1.23456' has more than 3 decimals"},
+    };
+    int number = 1951;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int id = storeVoucher(number++, {{cash, 100}, {sales, -100}});
+        const auto before = storedLines(id);
+        const auto description = [&] {
+            db::Query q(db());
+            q.lines() << R"(SELECT "TransDescription" FROM "JV" WHERE "JVID" = :id)";
+            q.bind("id", id);
+            q.open();
+            return q.next() ? q.asString("TransDescription") : QString();
+        };
+        auto* w = new ledger::TfrmJV(db());
+        QPointer<ledger::TfrmJV> alive(w);
+        ASSERT_TRUE(w->openVoucher(id));
+        w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_FALSE(w->entry().changing());
+        if (c.changed) {
+            w->editDescription->setFocus();
+            w->editDescription->end(false);
+            QTest::keyClicks(w->editDescription, " changed");
+            ASSERT_TRUE(w->entry().changing());
+        }
+        w->grid->setFocus();
+        w->grid->setCurrentCell(0, 0);
+        w->grid->edit(w->grid->currentIndex());
+        const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor && w->grid->isAncestorOf(editor)) << "the amount's cell editor";
+        editor->selectAll();
+        QTest::keyClicks(editor, c.typed);
+        if (c.refusal.isEmpty()) {
+            {
+                ScriptedPrompt prompt;
+                prompt.expect("Do you want to save changes?", ui::Cancel);
+                EXPECT_FALSE(w->close()) << "Cancel keeps the window";
+            }
+            EXPECT_EQ(w->grid->item(0, 0)->text(), "7.00");
+        } else {
+            ScriptedPrompt prompt;
+            prompt.answerAnyWith(ui::Yes); // a question answered Yes would save
+            EXPECT_FALSE(w->close()) << "the window stays";
+            EXPECT_EQ(prompt.seenTexts(), QStringList{c.refusal}) << "the refusal alone";
+            ASSERT_TRUE(alive && w->isVisible());
+            EXPECT_EQ(std::pair(w->grid->currentRow(), w->grid->currentColumn()), std::pair(0, 0)) << "the user on the cell";
+            ASSERT_TRUE(editor);
+            EXPECT_EQ(QApplication::focusWidget(), editor.data());
+            EXPECT_EQ(editor->text(), c.typed) << "the text as typed";
+            EXPECT_EQ(storedLines(id), before) << "nothing saved";
+            EXPECT_EQ(description(), "Stored");
+            QTest::keyClick(editor, Qt::Key_Escape); // the typing given up
+        }
+        {
+            // No gives the change up; with the typing given up, a voucher unchanged asks nothing.
+            ScriptedPrompt prompt;
+            if (c.changed || c.refusal.isEmpty()) prompt.expect("Do you want to save changes?", ui::No);
+            EXPECT_TRUE(w->close());
+        }
+        EXPECT_EQ(storedLines(id), before);
+        EXPECT_EQ(description(), "Stored");
+        delete alive.data();
     }
-    EXPECT_EQ(w->grid->item(0, 0)->text(), "7.00");
-    {
-        ScriptedPrompt prompt;
-        prompt.expect("Do you want to save changes?", ui::No);
-        w->close();
-    }
-    EXPECT_EQ(storedLines(id), before);
-    delete alive.data();
 }
 
 TEST_P(JVEntryTest, SubLedgerVoucherShowsItsVendor)

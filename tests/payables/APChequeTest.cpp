@@ -260,8 +260,11 @@ TEST_P(APChequeTest, NewChequeAndItsPayments)
         EXPECT_EQ(std::tuple(d.field, d.row, d.column), std::tuple(payables::ChqLinesField, 3, int(payables::ChqColumn::InvoiceNo)));
     }
     EXPECT_EQ(rows("APCheq"), 0);
-    // Its invoice chosen then, the payment typed stays.
+    // Its invoice chosen then proposes the payment, what the invoice has
+    // due; a payment typed once the invoice is there is the line's.
     ASSERT_TRUE(e.setInvoice(3, fourth));
+    EXPECT_EQ(e.lines()[3].payment, cents(2000));
+    ASSERT_TRUE(e.setPayment(3, cents(500)));
     EXPECT_EQ(e.lines()[3].payment, cents(500));
     EXPECT_TRUE(e.checkLine(3));
 

@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTest>
 
@@ -185,60 +186,109 @@ TEST_P(PaymentDocumentWindowTest, TheSharedFrameOnBothWindows)
 }
 
 // A payment still in the open cell editor of a stored document is part of
-// what the close box asks about: Cancel keeps the window with the payment
-// shown as typed, No gives it up and leaves the stored line as it was.
+// what the close box asks about, also when nothing else changed: Cancel keeps
+// the window with the payment shown as typed, No gives it up and leaves the
+// stored line as it was. A payment the window refuses stops the close as OK
+// does, on a document changed or not: the refusal alone, nothing asked, the
+// window open with the user on the cell and the text as typed, nothing saved.
 TEST_P(PaymentDocumentWindowTest, ClosingWithAPaymentStillInItsCellAsks)
 {
-    struct Case {
+    struct Window {
         const char* window;
         QString invoiceTable, invoiceId, lineTable;
         int paymentColumn;
     };
     const QList<PaymentWindow> windows = paymentWindows();
-    const Case cases[] = {{"APCheque", "APInv", "APInvoiceID", "APInvChq", 6}, {"ARPayment", "ARInv", "ARInvoiceID", "ARInvPmt", 3}};
+    const Window documents[] = {{"APCheque", "APInv", "APInvoiceID", "APInvChq", 6}, {"ARPayment", "ARInv", "ARInvoiceID", "ARInvPmt", 3}};
+    const struct {
+        const char* what;
+        QString typed;
+        bool changed; // the cheque number typed as well
+        QString refusal;
+    } cases[] = {
+        {"a payment, the document unchanged", "7", false, {}},
+        {"a refused payment, the document unchanged", "abc", false, "Payment: 'abc' is not an amount"},
+        {"a refused payment, the document changed", "abc", true, "Payment: 'abc' is not an amount"},
+    };
     for (int i = 0; i < 2; ++i) {
         const PaymentWindow& pw = windows.at(i);
-        const Case& c = cases[i];
-        SCOPED_TRACE(c.window);
-        writeRow(db(), pw.table,
-                 {{pw.idField, 5}, {pw.partyField, 10}, {"BankID", 1}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", false}});
-        writeRow(db(), c.invoiceTable,
-                 {{c.invoiceId, 1},
+        const Window& d = documents[i];
+        writeRow(db(), d.invoiceTable,
+                 {{d.invoiceId, 1},
                   {pw.partyField, 10},
                   {"InvoiceNo", "A-1"},
                   {"Posted", true},
                   {"InvoiceAmount", QVariant::fromValue(Money::fromCents(5000))},
                   {"Owing", QVariant::fromValue(Money::fromCents(5000))}});
-        writeRow(db(), c.lineTable,
-                 {{c.invoiceId, 1}, {pw.idField, 5}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(Money::fromCents(1000))}});
+        int id = 5;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(d.window) + ": " + c.what);
+            writeRow(db(), pw.table,
+                     {{pw.idField, id}, {pw.partyField, 10}, {"BankID", 1}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", false}});
+            writeRow(db(), d.lineTable,
+                     {{d.invoiceId, 1}, {pw.idField, id}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(Money::fromCents(1000))}});
+            const auto stored = [&] {
+                db::Query q(db());
+                q.lines() << QStringLiteral(R"(SELECT l."PaymentAmount", h."ChequeNo" FROM "%1" l JOIN "%2" h ON h."%3" = l."%3")")
+                                 .arg(d.lineTable, pw.table, pw.idField)
+                          << QStringLiteral(R"(WHERE l."%1" = :id)").arg(pw.idField);
+                q.bind("id", id);
+                q.open();
+                if (!q.next()) return std::pair(Money(), QString("-"));
+                return std::pair(q.asMoney(QStringLiteral("PaymentAmount")), q.value(1).isNull() ? QString() : q.value(1).toString());
+            };
+            const auto asStored = std::pair(Money::fromCents(1000), QString());
+            ASSERT_EQ(stored(), asStored);
 
-        ScriptedPrompt prompt;
-        QDialog* w = pw.open(5);
-        ASSERT_NE(w, nullptr);
-        w->show();
-        QApplication::setActiveWindow(w);
-        auto* grid = w->findChild<QTableWidget*>("DBGrid1");
-        ASSERT_EQ(grid->rowCount(), 1);
-        EXPECT_EQ(grid->item(0, c.paymentColumn)->text(), "10.00");
-        grid->setFocus();
-        grid->setCurrentCell(0, c.paymentColumn);
-        grid->edit(grid->currentIndex());
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        ASSERT_TRUE(editor && grid->isAncestorOf(editor)) << "the payment's cell editor";
-        editor->selectAll();
-        QTest::keyClicks(editor, "7");
+            QDialog* w = pw.open(id);
+            ASSERT_NE(w, nullptr);
+            QPointer<QDialog> alive(w);
+            w->show();
+            QApplication::setActiveWindow(w);
+            auto* grid = w->findChild<QTableWidget*>("DBGrid1");
+            ASSERT_EQ(grid->rowCount(), 1);
+            EXPECT_EQ(grid->item(0, d.paymentColumn)->text(), "10.00");
+            if (c.changed) {
+                auto* number = w->findChild<QLineEdit*>("editChequeNo");
+                number->setFocus();
+                QTest::keyClicks(number, "77");
+            }
+            grid->setFocus();
+            grid->setCurrentCell(0, d.paymentColumn);
+            grid->edit(grid->currentIndex());
+            const QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_TRUE(editor && grid->isAncestorOf(editor)) << "the payment's cell editor";
+            editor->selectAll();
+            QTest::keyClicks(editor, c.typed);
 
-        prompt.expect("Do you want to save changes?", ui::Cancel);
-        EXPECT_FALSE(w->close()) << "Cancel keeps the window";
-        EXPECT_EQ(grid->item(0, c.paymentColumn)->text(), "7.00");
-        prompt.expect("Do you want to save changes?", ui::No);
-        EXPECT_TRUE(w->close());
-        EXPECT_TRUE(prompt.allUsed());
-        db::Query q(db());
-        q.lines() << QStringLiteral(R"(SELECT "PaymentAmount" FROM "%1" WHERE "%2" = 5)").arg(c.lineTable, pw.idField);
-        q.open();
-        ASSERT_TRUE(q.next());
-        EXPECT_EQ(q.asMoney(QStringLiteral("PaymentAmount")), Money::fromCents(1000));
+            if (c.refusal.isEmpty()) {
+                ScriptedPrompt prompt;
+                prompt.expect("Do you want to save changes?", ui::Cancel);
+                EXPECT_FALSE(w->close()) << "Cancel keeps the window";
+                EXPECT_EQ(grid->item(0, d.paymentColumn)->text(), "7.00");
+            } else {
+                ScriptedPrompt prompt;
+                prompt.answerAnyWith(ui::Yes); // a question answered Yes would save
+                EXPECT_FALSE(w->close()) << "the window stays";
+                EXPECT_EQ(prompt.seenTexts(), QStringList{c.refusal}) << "the refusal alone";
+                ASSERT_TRUE(alive && w->isVisible());
+                EXPECT_EQ(std::pair(grid->currentRow(), grid->currentColumn()), std::pair(0, d.paymentColumn)) << "the user on the cell";
+                ASSERT_TRUE(editor);
+                EXPECT_EQ(QApplication::focusWidget(), editor.data());
+                EXPECT_EQ(editor->text(), c.typed) << "the text as typed";
+                EXPECT_EQ(stored(), asStored) << "nothing saved";
+                QTest::keyClick(editor, Qt::Key_Escape); // the typing given up
+            }
+            {
+                // No gives the change up; with the typing given up, a document unchanged asks nothing.
+                ScriptedPrompt prompt;
+                if (c.changed || c.refusal.isEmpty()) prompt.expect("Do you want to save changes?", ui::No);
+                EXPECT_TRUE(w->close());
+                EXPECT_TRUE(prompt.allUsed());
+            }
+            EXPECT_EQ(stored(), asStored);
+            ++id;
+        }
     }
 }
 

@@ -671,13 +671,16 @@ TEST_P(ARPaymentPostingTest, EntryAppliesTheChequeAndSavesInOneGo)
     ASSERT_TRUE(e.setAmounts(1, cents(30000), {}, {}));
     EXPECT_FALSE(e.lines()[1].writeOffAccountId);
     // A payment typed before its invoice is refused by the line's checks,
-    // naming the invoice; the invoice chosen then keeps it (no discount proposed).
+    // naming the invoice; the invoice chosen then fills the line as "Pay +
+    // discount if eligible", and amounts typed after it are the line's.
     ASSERT_TRUE(e.appendLine());
     ASSERT_TRUE(e.setAmounts(2, cents(1500), {}, {}));
     const Decision noInvoice = e.checkLineAt(2);
     EXPECT_EQ(noInvoice.message, "Field 'Invoice' must have a value...\nMake changes or press Esc to undo");
     EXPECT_EQ(noInvoice.column, int(receivables::PmtColumn::InvoiceNo));
     ASSERT_TRUE(e.setInvoice(2, c));
+    EXPECT_EQ(std::pair(e.lines()[2].payment, e.lines()[2].discount), std::pair(cents(19600), cents(400)));
+    ASSERT_TRUE(e.setAmounts(2, cents(1500), {}, {}));
     EXPECT_EQ(std::pair(e.lines()[2].payment, e.lines()[2].discount), std::pair(cents(1500), Money()));
 
     // The save's own checks, after the lines: cheque amount, then number.
@@ -1243,10 +1246,13 @@ TEST_P(ARPaymentPostingTest, PaymentWindowCaptionAddressEscAndPostedLines)
 
 // A click on another line's account cell while the current line is refused
 // when left opens no lookup: the user stays on the refused line, and the
-// other line is not changed under it.
+// other line is not changed under it. The click comes as the user makes it:
+// from the invoice cell of a line whose write-off has no account, the
+// invoice's pick list open there.
 TEST_P(ARPaymentPostingTest, AClickOnAnotherLinesAccountWhileTheLineIsRefusedOpensNothing)
 {
     const int a = invoice(20001, "1001", 100000);
+    invoice(20001, "1002", 50000);
     const int p = payment(20001, 1, 98000, {{a, 98000 - 1000, 2000, 1000, writeOffGL}}, "K-2");
     ScriptedPrompt prompt;
     prompt.answerAnyWith(ui::OK);
@@ -1255,12 +1261,32 @@ TEST_P(ARPaymentPostingTest, AClickOnAnotherLinesAccountWhileTheLineIsRefusedOpe
     form->show();
     QApplication::setActiveWindow(form);
     auto* grid = form->findChild<documents::LineGrid*>("DBGrid1");
-    form->newLine();
+    const auto centre = [&](int row, PmtColumn c) { return grid->visualRect(grid->model()->index(row, int(c))).center(); };
+    const auto pickList = [&]() -> QComboBox* {
+        auto* box = qobject_cast<QComboBox*>(QApplication::focusWidget());
+        return box && box->objectName() == "cboInvoice" && grid->viewport()->isAncestorOf(box) ? box : nullptr;
+    };
+    // A new line: its invoice chosen from the pick list, a write-off typed, its account cleared.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_PageDown);
     ASSERT_EQ(grid->rowCount(), 2);
-    // A payment typed on the new line, which has no invoice.
-    grid->setCurrentCell(1, int(PmtColumn::Payment));
-    grid->item(1, int(PmtColumn::Payment))->setText("5");
-    ASSERT_EQ(form->entry().lines().at(1).payment, cents(500));
+    ASSERT_EQ(grid->currentRow(), 1);
+    QComboBox* box = pickList();
+    ASSERT_NE(box, nullptr) << "the invoice's pick list";
+    box->setCurrentIndex(box->findText("1002"));
+    emit box->activated(box->currentIndex());
+    ASSERT_TRUE(form->entry().lines().at(1).arInvoiceId);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(1, PmtColumn::WriteOff));
+    QTest::keyClicks(QApplication::focusWidget(), "1");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); // to the account, which the write-off brought
+    ASSERT_EQ(grid->currentColumn(), int(PmtColumn::WriteOffAccount));
+    ASSERT_TRUE(form->entry().lines().at(1).writeOffAccountId);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    ASSERT_FALSE(form->entry().lines().at(1).writeOffAccountId);
+    // Back on the invoice cell, its pick list open.
+    grid->setCurrentCell(1, int(PmtColumn::InvoiceNo));
+    ASSERT_NE(pickList(), nullptr) << "the invoice cell's editor open";
+    ASSERT_TRUE(prompt.seenTexts().isEmpty()) << prompt.seenTexts().join(" / ").toStdString();
 
     QStringList opened;
     QTimer watch;
@@ -1276,7 +1302,7 @@ TEST_P(ARPaymentPostingTest, AClickOnAnotherLinesAccountWhileTheLineIsRefusedOpe
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(account.left() + 20, account.center().y()));
     EXPECT_TRUE(deferredStepsRun());
     watch.stop();
-    EXPECT_EQ(prompt.seenTexts(), QStringList{"Field 'Invoice' must have a value...\nMake changes or press Esc to undo"});
+    EXPECT_EQ(prompt.seenTexts(), QStringList{"Field 'Write-off GL Account' must have a value...\nMake changes or press Esc to undo"});
     EXPECT_TRUE(opened.isEmpty()) << opened.join(" / ").toStdString();
     EXPECT_EQ(grid->currentRow(), 1);
     EXPECT_EQ(form->entry().lines().at(0), receivables::readARPmtLines(db(), p).at(0));
