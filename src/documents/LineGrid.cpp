@@ -19,6 +19,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Decision.h"
+#include "platform/ui/FieldWidth.h"
 #include "platform/ui/ListWindow.h"
 
 namespace kt7::documents {
@@ -530,21 +531,19 @@ void LineGrid::focusLeft()
     const ui::Leaving leaving = std::exchange(leaving_, ui::Leaving::Nothing);
     if (QLineEdit* typed = typedEditor()) {
         // A cell typed in is read as a box is when left: at once for Tab, once
-        // a click has reached the control clicked; towards a command button,
-        // Cancel or nothing of this window's the text stays in the editor, for
-        // the command (OK) or the close box to take.
+        // a click has reached the control clicked (a command button among
+        // them, whose command may have read it first); towards Cancel or
+        // nothing of this window's the text stays in the editor, for OK or
+        // the close box to take.
         if (leaving == ui::Leaving::Now) {
             if (!takeTyped(typed)) return;
         } else if (leaving == ui::Leaving::AfterClick) {
             const QPointer<QLineEdit> editor(typed);
-            QMetaObject::invokeMethod(
-                this,
-                [this, editor] {
-                    QWidget* focus = QApplication::focusWidget();
-                    if (!editor || editor != typedEditor() || !focus || focus->window() != window() || inGrid(focus)) return;
-                    if (takeTyped(editor)) finishLeaving();
-                },
-                Qt::QueuedConnection);
+            ui::readAfterClick(typed, [this, editor] {
+                QWidget* focus = QApplication::focusWidget();
+                if (!editor || editor != typedEditor() || !focus || focus->window() != window() || inGrid(focus)) return;
+                if (takeTyped(editor)) finishLeaving();
+            });
             return;
         } else {
             return;
@@ -579,6 +578,7 @@ bool LineGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event
     for (QLineEdit* e : viewport()->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
         if (e->isVisible() && e->geometry().contains(cell)) editor = e;
     if (!editor) return true;
+    if (const auto width = textWidths_.constFind(index.column()); width != textWidths_.cend()) ui::limitToWidth(editor, *width);
     // The one cell editor typed in, its cell, and the cell's text it shows.
     if (editor != cellEditor_ || cellAt_ != index) {
         cellEditor_ = editor;

@@ -9,6 +9,7 @@
 #include "platform/ui/TypedBoxes.h"
 
 #include <QChar>
+#include <QHash>
 #include <QList>
 #include <QLineEdit>
 #include <QMetaObject>
@@ -73,6 +74,10 @@ public:
     // that shows more of the current line beside the grid.
     void keepLineWhenLeft() { keepLineWhenLeft_ = true; }
     bool isLookupColumn(int column) const;
+    // The cells of text column `column` hold a text field of `chars`
+    // characters: their editor takes no more, stopping before a character
+    // that does not fit whole, so nothing typed is cut when it is stored.
+    void limitColumnText(int column, int chars) { textWidths_.insert(column, chars); }
     using QTableWidget::edit;
 
     // Where Enter, Tab and Shift+Tab lead from a cell. `Own` leaves the key
@@ -274,6 +279,7 @@ private:
     QList<QWidget*> enterStays_;
     QList<QObject*> pageDownFirst_;
     std::optional<QList<int>> lookupColumns_;
+    QHash<int, int> textWidths_; // the text columns' field widths
     bool keepLineWhenLeft_ = false;
     QMetaObject::Connection focusWatch_;
     LineActions actions_;

@@ -144,6 +144,7 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
 
     DBGrid1 = grid<documents::LineGrid>(this, QStringLiteral("DBGrid1"), {QStringLiteral("Line Heading"), QStringLiteral("Type")});
     DBGrid1->setAccessibleName(QStringLiteral("Lines"));
+    DBGrid1->limitColumnText(0, 40); // the line heading
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGrid1->setColumnWidth(0, px(156));
     DBGrid1->setColumnWidth(1, px(95));

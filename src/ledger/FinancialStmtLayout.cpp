@@ -3,6 +3,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/RecordDelete.h"
 #include "platform/db/Table.h"
+#include "platform/db/TableDef.h"
 
 #include <algorithm>
 
@@ -321,7 +322,7 @@ void FStmtLayout::save(db::Database& db) const
             lin.bind(QStringLiteral("StmtID"), stmtId);
             lin.bind(QStringLiteral("Seq"), lines[i].seq);
             lin.bind(QStringLiteral("LineNo"), i + 1);
-            lin.bind(QStringLiteral("LineHeading"), lines[i].heading.left(40));
+            lin.bind(QStringLiteral("LineHeading"), db::fitToWidth(lines[i].heading, 40));
             lin.bind(QStringLiteral("LineType"), lines[i].type);
             lin.exec();
         }
@@ -331,8 +332,8 @@ void FStmtLayout::save(db::Database& db) const
         for (const FStmtRange& r : ranges) {
             lac.bind(QStringLiteral("StmtID"), stmtId);
             lac.bind(QStringLiteral("Seq"), r.seq);
-            lac.bind(QStringLiteral("AccountFrom"), r.from.left(10));
-            lac.bind(QStringLiteral("AccountTo"), r.to.left(10));
+            lac.bind(QStringLiteral("AccountFrom"), db::fitToWidth(r.from, 10));
+            lac.bind(QStringLiteral("AccountTo"), db::fitToWidth(r.to, 10));
             lac.exec();
         }
         db::Query lto(db);

@@ -3,6 +3,7 @@
 #include "ledger/JVReport.h"
 #include "ledger/TrialBalanceReport.h"
 #include "platform/db/Query.h"
+#include "platform/db/TableDef.h"
 #include "platform/report/Format.h"
 #include "shell/ReportSetup.h"
 
@@ -122,7 +123,7 @@ QList<GLReportLine> GeneralLedgerData::lines(const GLReportAccount& account)
                 text += QStringLiteral(" for ") + q.value(9).toString() + QStringLiteral(" (") + q.value(10).toString() + QLatin1Char(')');
             else if (source == QLatin1String("AR") && !q.value(12).isNull())
                 text += QStringLiteral(" for ") + q.value(11).toString() + QStringLiteral(" (") + q.value(12).toString() + QLatin1Char(')');
-            l.description = text.left(100);
+            l.description = db::fitToWidth(text, 100);
             cached_[{subKey(q.value(0)), subKey(q.value(1)), subKey(q.value(2))}].append(l);
         }
     }

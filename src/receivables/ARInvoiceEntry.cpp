@@ -7,6 +7,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/RowLookup.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/db/TableDef.h"
 #include "platform/system/Clock.h"
 #include "receivables/CustomerRules.h"
 
@@ -333,7 +334,7 @@ Decision ARInvoiceEntry::setWarehouse(std::optional<int> warehouseId)
 Decision ARInvoiceEntry::setInvoiceNo(const QString& no)
 {
     if (Decision d = beginChange(); !d) return d;
-    inv_.header.invoiceNo = no.trimmed().left(10);
+    inv_.header.invoiceNo = db::fitToWidth(no.trimmed(), 10);
     modified_ = true;
     return Decision::allow();
 }
@@ -361,7 +362,7 @@ Decision ARInvoiceEntry::setPeriod(std::optional<int> year, std::optional<int> p
 Decision ARInvoiceEntry::setDescription(const QString& text)
 {
     if (Decision d = beginChange(); !d) return d;
-    inv_.header.description = text.left(60);
+    inv_.header.description = db::fitToWidth(text, 60);
     modified_ = true;
     return Decision::allow();
 }
@@ -369,7 +370,7 @@ Decision ARInvoiceEntry::setDescription(const QString& text)
 Decision ARInvoiceEntry::setPurchaseOrderNo(const QString& text)
 {
     if (Decision d = beginChange(); !d) return d;
-    inv_.header.purchaseOrderNo = text.left(10);
+    inv_.header.purchaseOrderNo = db::fitToWidth(text, 10);
     modified_ = true;
     return Decision::allow();
 }
@@ -432,12 +433,12 @@ Decision ARInvoiceEntry::setUnitPrice(int row, std::optional<Money> price)
 
 Decision ARInvoiceEntry::setTaxCodes(int row, const QString& codes)
 {
-    return changeLine(row, [&](ARInvLine& l) { l.taxCodes = codes.trimmed().toUpper().left(3); });
+    return changeLine(row, [&](ARInvLine& l) { l.taxCodes = db::fitToWidth(codes.trimmed().toUpper(), 3); });
 }
 
 Decision ARInvoiceEntry::setOvDesc(int row, const QString& text)
 {
-    return changeLine(row, [&](ARInvLine& l) { l.itemOvDesc = text.left(40); });
+    return changeLine(row, [&](ARInvLine& l) { l.itemOvDesc = db::fitToWidth(text, 40); });
 }
 
 double ARInvoiceEntry::currencyRate() const

@@ -286,6 +286,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
 
     DBGrid1->setStepRule([this](int key, int row, int column) { return gridStep(key, row, column); });
     DBGrid1->serveCells([this](int row, int column, const QString& text) { return takeCell(row, column, text); });
+    DBGrid1->limitColumnText(int(ARInvColumn::OvDesc), 40);
     DBGrid1->serveLines({int(ARInvColumn::Item), int(ARInvColumn::Description)},
                         {.lookup = [this](int row, int column, QChar key) { lookup(row, column, key); },
                          .clear =

@@ -3,6 +3,7 @@
 #include "database/FiscalPeriod.h"
 #include "payments/PaymentDocumentEntry.h"
 #include "platform/db/Query.h"
+#include "platform/db/TableDef.h"
 #include "platform/system/Clock.h"
 
 namespace kt7::receivables {
@@ -132,7 +133,7 @@ void ARPaymentEntry::readyFirstLine()
 
 Decision ARPaymentEntry::setBank(std::optional<int> bankId){
     KT7_SETTER(pmt_.header.bankId = bankId)} Decision ARPaymentEntry::setChequeNo(const QString& chequeNo){
-    KT7_SETTER(pmt_.header.chequeNo = chequeNo.left(8))} Decision ARPaymentEntry::setChequeAmount(std::optional<Money> amount){
+    KT7_SETTER(pmt_.header.chequeNo = db::fitToWidth(chequeNo, 8))} Decision ARPaymentEntry::setChequeAmount(std::optional<Money> amount){
     KT7_SETTER((pmt_.header.chequeAmount = amount, readyFirstLine()))} Decision ARPaymentEntry::setPaymentDate(const QDate& date){
     KT7_SETTER(pmt_.header.paymentDate = date)} Decision ARPaymentEntry::setPeriod(std::optional<int> glPeriod, std::optional<int> glYear){
     KT7_SETTER((pmt_.header.glPeriod = glPeriod, pmt_.header.glYear = glYear))}

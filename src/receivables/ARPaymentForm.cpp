@@ -10,6 +10,7 @@
 #include "ledger/GLAccountSubSearchForm.h"
 #include "receivables/CustomerNumberEdit.h"
 #include "platform/db/Query.h"
+#include "platform/db/TableDef.h"
 #include "platform/report/Format.h"
 #include "platform/system/Error.h"
 #include "platform/ui/ListWindow.h"
@@ -91,7 +92,7 @@ QString customerAddress(const std::optional<int>& customerId)
     QString s = q.asString("AddressLine1");
     for (const char* f : {"AddressLine2", "City", "StateProv", "ZipCode", "Country"})
         if (const QString part = q.asString(f); !part.isEmpty()) s += QStringLiteral(", ") + part;
-    return s.left(100);
+    return db::fitToWidth(s, 100);
 }
 
 bool isLookupColumn(int column) { return column >= int(PmtColumn::WriteOffAccount) && column <= int(PmtColumn::Name); }

@@ -1,6 +1,7 @@
 #include "receivables/ARStatementsReport.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/TableDef.h"
 #include "platform/report/Format.h"
 #include "shell/ReportSetup.h"
 
@@ -35,7 +36,7 @@ std::array<QString, 3> statementAddress(const QString& addressLine2, const QStri
     QString cityLine = city;
     if (!stateProv.isEmpty()) cityLine += QStringLiteral(", ") + stateProv;
     if (!zipCode.isEmpty()) cityLine += QStringLiteral("     ") + zipCode;
-    cityLine = cityLine.left(35);
+    cityLine = db::fitToWidth(cityLine, 35);
     if (!addressLine2.isEmpty()) return {addressLine2, cityLine, country};
     return {cityLine, country, QString()};
 }

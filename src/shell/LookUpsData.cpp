@@ -1,6 +1,7 @@
 #include "shell/LookUpsData.h"
 
 #include "database/CompanyDatabase.h"
+#include "platform/db/TableDef.h"
 #include "shell/KT7Form.h"
 #include "shell/StartUp.h"
 
@@ -128,7 +129,7 @@ QString oneLine(const db::Table& t, const QStringList& parts)
         const QString p = t.asString(parts[i]);
         if (!p.isEmpty()) s += QStringLiteral(", ") + p;
     }
-    return s.left(TdmLookUps::AddressSize);
+    return db::fitToWidth(s, TdmLookUps::AddressSize);
 }
 
 [[noreturn]] void refuseChange(db::Table& t)
@@ -218,7 +219,7 @@ void TdmLookUps::tblSalesmanCalcFields(db::Table& t)
     const QString first = t.asString(QStringLiteral("FirstName"));
     const QString last = t.asString(QStringLiteral("LastName"));
     const QString full = !first.isEmpty() && !last.isEmpty() ? QString(first + QLatin1Char(' ') + last) : QString(first + last);
-    t.setValue(QStringLiteral("FullName"), full.left(FullNameSize));
+    t.setValue(QStringLiteral("FullName"), db::fitToWidth(full, FullNameSize));
 }
 
 void TdmLookUps::tblCustomerCalcFields(db::Table& t)
@@ -238,7 +239,7 @@ void TdmLookUps::tblVendorCalcFields(db::Table& t)
                  + QStringLiteral("   ");
     terms += QStringLiteral("Net ") + QString::number(t.asInteger(QStringLiteral("NetDays")));
     terms += QStringLiteral("   Delay ") + QString::number(t.asInteger(QStringLiteral("DelayDays")));
-    t.setValue(QStringLiteral("Terms"), terms.left(TermsSize));
+    t.setValue(QStringLiteral("Terms"), db::fitToWidth(terms, TermsSize));
 }
 
 TdmLookUps& dmLookUps()

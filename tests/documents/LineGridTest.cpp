@@ -771,6 +771,41 @@ TEST_F(LineUndoTest, TypingIntoACellOfAnotherLineReplacesItsValue)
     EXPECT_EQ(looked, "4");
 }
 
+// A text column holding a field of a few characters: its cell editor takes
+// what fits and stops before a character that does not fit whole, so the
+// line takes exactly what the cell showed.
+TEST_F(LineUndoTest, ATextColumnsCellTakesNoMoreThanItsFieldHolds)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units, four UTF-8 bytes
+    grid->limitColumnText(0, 6);
+    const struct {
+        const char* how;
+        QString typed;  // typed key by key
+        QString pasted; // then pasted where the cursor is
+        QString taken;
+    } cases[] = {
+        {"typed past the width", "abcdefgh", "", "abcdef"},
+        {"an emoji pasted after 5 of 6", "abcde", emoji, "abcde"},
+        {"an emoji pasted after 4 of 6", "abcd", emoji, "abcd" + emoji},
+        {"a paste whose emoji does not fit whole", "ab", "cde" + emoji, "abcde"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        lines = {"x", "y"};
+        refill();
+        grid->setFocus();
+        click(0, 0);
+        type(c.typed);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        if (!c.pasted.isEmpty()) editor->insert(c.pasted); // as a paste: checked against the field's width
+        EXPECT_EQ(editor->text().toStdString(), c.taken.toStdString()) << "the cell shows what it will store";
+        key(Qt::Key_Down);
+        EXPECT_EQ(lines.at(0).toStdString(), c.taken.toStdString());
+        EXPECT_EQ(lines.at(0).toUtf8(), c.taken.toUtf8()) << "stored whole";
+    }
+}
+
 // The lines grid of the financial statement layout editor: lines AutoCreate
 // puts in place of others take none of the old lines' undo points, so Esc
 // right after it changes nothing, whichever statement it built.
