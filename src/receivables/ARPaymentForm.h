@@ -83,6 +83,12 @@ private:
     // again) when it is refused.
     bool gate();
     bool readHeader();
+    // The cheque number, the amount and the year typed, read when left and
+    // by OK (TypedBoxes.h): taken into the payment, or refused
+    // (kt7::UserError), the box keeping its text.
+    void takeChequeNo();
+    void takeAmount();
+    void takeYear();
     void cellEdited(int row, int column, const QString& text);
 
     std::unique_ptr<ARPaymentEntry> entry_;
