@@ -9,13 +9,14 @@
 #include "platform/ui/Decision.h"
 #include "platform/ui/InputNames.h"
 #include "platform/ui/WindowRegistry.h"
+#include "platform/ui/TypedBoxes.h"
 #include "platform/ui/TypedNumber.h"
 #include "platform/ui/FieldWidth.h"
+#include "platform/system/Error.h"
+#include "platform/ui/Application.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -67,8 +68,9 @@ DocumentFindDialog::DocumentFindDialog(const Setup& setup, QWidget* parent) : QD
             [this](int i) { editParty->setText(cboParty->itemData(i, Qt::UserRole + 1).toString()); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &DocumentFindDialog::btnOKClick);
-    editParty->installEventFilter(this);
-    emptyOnDelete(cboParty, [this] { editParty->clear(); });
+    // The party number is read when left and by OK.
+    ui::takeWhenLeft(editParty, [this] { takeParty(); });
+    emptyOnDelete(cboParty, [this] { editParty->setText(QString()); });
 }
 
 void DocumentFindDialog::fill()
@@ -96,36 +98,26 @@ void DocumentFindDialog::lookUpNumber(const QString& text)
     cboParty->setCurrentIndex(std::max(0, i));
 }
 
-bool DocumentFindDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == editParty && event->type() == QEvent::FocusOut && isVisible()) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        QWidget* to = QApplication::focusWidget();
-        // Not when leaving for Cancel, nor for another window.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-            && (!to || to->objectName() != QLatin1String("btnCancel")))
-            partyExit();
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-bool DocumentFindDialog::partyExit()
+void DocumentFindDialog::takeParty()
 {
     const QString no = editParty->text();
-    if (no.isEmpty()) return true;
+    if (no.isEmpty()) return;
     if (setup_.lookUpOnExit) lookUpNumber(no);
-    if (cboParty->currentData().isValid()) return true;
+    if (cboParty->currentData().isValid()) return;
     cboParty->setCurrentIndex(0);
-    ui::accept(Decision::refuse(setup_.partyNotFound.arg(no), editParty->objectName()), this);
-    editParty->selectAll();
-    return false;
+    throw UserError(setup_.partyNotFound.arg(no));
 }
 
 bool DocumentFindDialog::btnOKClick()
 {
     // An open drop-down list is accepted first, and a typed number resolved.
     if (cboParty->view() && cboParty->view()->isVisible()) cboParty->hidePopup();
-    if (!cboParty->currentData().isValid() && !partyExit()) return false;
+    try {
+        ui::takeTypedBoxes(this);
+    } catch (const std::exception& e) {
+        ui::showFailure(e);
+        return false;
+    }
     const bool numeric = !setup_.notANumber.isEmpty();
     const QString text = numeric ? editNumber->text().trimmed() : editNumber->text();
     QVariant number;
@@ -178,7 +170,7 @@ void DocumentFindDialog::hideEvent(QHideEvent* event)
 {
     // Closing empties the combo and both edits and puts the focus on the party number.
     cboParty->setCurrentIndex(0);
-    editParty->clear();
+    editParty->setText(QString());
     editNumber->clear();
     editParty->setFocus();
     QDialog::hideEvent(event);

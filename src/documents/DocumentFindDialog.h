@@ -3,8 +3,9 @@
 // moves the list to a document by party, by document number, or both,
 // searching the list in its current order and under its current filter. The
 // party is given by its number (an exact match) or chosen by name; Delete in
-// the combo empties both. Leaving the number for anything but Cancel checks
-// it. Closing empties the dialog. One instance per list, found by name.
+// the combo empties both. The number typed is a box read when left and by OK
+// (TypedBoxes.h). Closing empties the dialog. One instance per list, found by
+// name.
 #include "platform/db/Table.h"
 
 #include <QDialog>
@@ -24,9 +25,9 @@ public:
     // Finds the document; true when the list moved or nothing was given,
     // false after the error when nothing matched.
     bool btnOKClick();
-    // Leaving the party number: a number that is no party's clears the combo
-    // and stops with the setup's message; false then.
-    bool partyExit();
+    // Takes the party number typed: a number that is no party's clears the
+    // combo and raises the setup's message (kt7::UserError).
+    void takeParty();
 
 protected:
     struct Setup {
@@ -65,7 +66,6 @@ protected:
     void fill();
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void lookUpNumber(const QString& text);

@@ -8,6 +8,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EditEscape.h"
+#include "platform/ui/TwoDigitYear.h"
+#include "platform/ui/TypedBoxes.h"
 #include "platform/ui/TypedNumber.h"
 #include "shell/MainServices.h"
 
@@ -17,6 +19,7 @@
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QWidget>
 
@@ -66,34 +69,16 @@ std::optional<int> yearFromEdit(const QLineEdit* edit, std::optional<int> stored
     }
 }
 
-void yearEditEvent(const YearEdit& year, QObject* watched, QEvent* event, bool& filling)
+void takeYearWhenLeft(const YearEdit& year, bool& filling)
 {
-    QLineEdit* edit = year.edit;
-    if (watched != edit || filling) return;
-    if (event->type() == QEvent::FocusIn && edit->text().size() == 4) {
-        filling = true;
-        edit->setText(edit->text().right(2));
-        filling = false;
-    } else if (event->type() == QEvent::FocusOut && year.changing()) {
-        try {
-            year.takeYear(yearFromTwoDigits(edit->text()));
-        } catch (const std::exception& e) {
-            ui::showFailure(e);
-        }
-        filling = true;
+    ui::showTwoDigitsWhileEdited(year.edit);
+    ui::takeWhenLeft(year.edit, [year, filling = &filling] {
+        if (year.changing())
+            if (const Decision d = year.takeYear(yearFromTwoDigits(year.edit->text())); !d) throw UserError(d.message);
+        const QScopedValueRollback<bool> writing(*filling, true);
         const std::optional<int> y = year.year();
-        edit->setText(y ? QString::number(*y) : QString());
-        filling = false;
-    } else if (event->type() == QEvent::FocusOut) {
-        if (year.reshow) {
-            if (edit->text().size() == 2) year.reshow();
-        } else {
-            filling = true;
-            const std::optional<int> y = year.year();
-            edit->setText(y ? QString::number(*y) : QString());
-            filling = false;
-        }
-    }
+        year.edit->setText(y ? QString::number(*y) : QString());
+    });
 }
 
 bool saveEntry(QWidget* window, const std::function<void()>& takeHeader, const std::function<Decision(bool confirmed)>& save,

@@ -59,32 +59,28 @@ std::optional<int> yearFromTwoDigits(const QString& text);
 std::optional<int> yearFromEdit(const QLineEdit* edit, std::optional<int> stored, const QString& field, QWidget* window);
 
 // The header's year edit shows four digits and, while being edited, the last
-// two. Handles the edit's focus events: coming in, four digits are cut to
-// two; going out of a document being changed, the text is read
-// (yearFromTwoDigits) and handed to `takeYear` (a failure is shown), then the
-// document's `year` is shown. Going out of a document not being changed,
-// `reshow` runs when two digits are left, or without a `reshow` the stored
-// year is shown again. `filling` is the window's flag for its own writes to
-// its controls: while set, nothing happens, and it is set while the edit is
-// written here.
+// two (ui::showTwoDigitsWhileEdited). It is a box read when left
+// (TypedBoxes.h): the text typed is read (yearFromTwoDigits) and, in a
+// document being changed, handed to `takeYear`; the document's `year` is then
+// shown. A refusal, of the text or by `takeYear`, keeps the text typed and
+// focused, and OK reads it again. `filling` is the window's flag for its own
+// writes to its controls, set while the edit is written here.
 struct YearEdit {
     QLineEdit* edit = nullptr;
-    std::function<void(std::optional<int>)> takeYear;
+    std::function<Decision(std::optional<int>)> takeYear;
     std::function<std::optional<int>()> year;
     std::function<bool()> changing;
-    std::function<void()> reshow;
 };
-void yearEditEvent(const YearEdit& year, QObject* watched, QEvent* event, bool& filling);
+void takeYearWhenLeft(const YearEdit& year, bool& filling);
 // The year edit of a document model with header().glYear and changing().
 template <class Entry>
-YearEdit yearEditOf(Entry& entry, QLineEdit* edit, std::function<void(std::optional<int>)> takeYear, std::function<void()> reshow = {})
+YearEdit yearEditOf(Entry& entry, QLineEdit* edit, std::function<Decision(std::optional<int>)> takeYear)
 {
     YearEdit year;
     year.edit = edit;
     year.takeYear = std::move(takeYear);
     year.year = [&entry] { return entry.header().glYear; };
     year.changing = [&entry] { return entry.changing(); };
-    year.reshow = std::move(reshow);
     return year;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/DialogButtons.h"
 #include "platform/ui/ListWindow.h"
 #include "platform/ui/ReportWizard.h"
+#include "platform/ui/TypedBoxes.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/FieldWidth.h"
 
@@ -50,7 +51,7 @@ InvFilterDialog::InvFilterDialog(const QString& objectName, const QString& capti
 void InvFilterDialog::finishLayout()
 {
     QHBoxLayout* buttons = ui::resetOkCancelRow(this, btnReset, btnOK, btnCancel);
-    item_->setQuietButtons({btnCancel, btnReset});
+    item_->setQuiet(btnReset);
     static_cast<QVBoxLayout*>(layout())->addLayout(buttons);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     connect(btnReset, &QPushButton::clicked, this, [this] { ui::runCommand([this] { btnResetClick(); }); });
@@ -80,9 +81,7 @@ void InvFilterDialog::setWarehouseID(int warehouseId)
     cboWarehouse->setCurrentIndex(std::max(0, at));
 }
 
-void InvFilterDialog::editItemExit() { item_->editExit(); }
-
-void InvFilterDialog::resolveTypedItem() { item_->resolveTyped(); }
+void InvFilterDialog::takeTypedItem() { ui::takeTypedBoxes(this); }
 
 void InvFilterDialog::remember()
 {

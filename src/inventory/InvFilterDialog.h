@@ -27,10 +27,6 @@ public:
     void setItemID(int itemId);
     void setWarehouseID(int warehouseId);
 
-    // Leaving the item edit: an unknown number raises "Item no. '<text>' not
-    // found" (the edit focused and selected, the combo cleared); a known one
-    // sets the combo.
-    void editItemExit();
     virtual void btnOKClick() = 0;
     // Puts back the choices the dialog was shown with and closes.
     void btnCancelClick();
@@ -54,8 +50,10 @@ protected:
     // Remembers the current choices for Cancel; subclasses remember theirs too.
     virtual void remember();
     virtual void restoreRemembered();
-    // A typed number not yet resolved is resolved (raising when unknown).
-    void resolveTypedItem();
+    // The item number typed (also taken when the edit is left): an unknown
+    // one raises "Item no. '<text>' not found" (the edit focused with its text
+    // selected, the combo cleared); a known one sets the combo.
+    void takeTypedItem();
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     QFormLayout* form = nullptr;

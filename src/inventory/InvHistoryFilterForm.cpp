@@ -36,7 +36,7 @@ TfrmInvHistoryFilter* TfrmInvHistoryFilter::instance()
 
 InvHistoryChoice TfrmInvHistoryFilter::choice()
 {
-    resolveTypedItem();
+    takeTypedItem();
     InvHistoryChoice c;
     c.itemId = GetItemID();
     c.warehouseId = GetWarehouseID();

@@ -6,6 +6,8 @@
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/TwoDigitYear.h"
+#include "platform/ui/TypedBoxes.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/MainServices.h"
 
@@ -77,7 +79,7 @@ TfrmInvReports::TfrmInvReports(QWidget* parent) : QDialog(parent)
     editGLYear->setObjectName(QStringLiteral("editGLYear"));
     editGLYear->setMaxLength(4);
     editGLYear->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
-    ui::showTwoDigitsOnEntry(editGLYear);
+    ui::showTwoDigitsWhileEdited(editGLYear);
     periodRow_ = row(QStringLiteral("Period:"), editGLPeriod, editGLYear);
     cboWarehouse = new QComboBox;
     cboWarehouse->setObjectName(QStringLiteral("cboWarehouse"));
@@ -101,7 +103,9 @@ TfrmInvReports::TfrmInvReports(QWidget* parent) : QDialog(parent)
     connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
     connect(lboReports, &QListWidget::itemDoubleClicked, this, [this] { run([this] { btnNextClick(); }); });
     editGLPeriod->installEventFilter(this);
-    editGLYear->installEventFilter(this);
+    // The period and year are read when left and by Preview.
+    ui::takeWhenLeft(editGLPeriod, [this] { ValidatePeriodEdit(); });
+    ui::takeWhenLeft(editGLYear, [this] { ValidateYearEdit(); });
     cboWarehouse->installEventFilter(this);
     cboItemType->installEventFilter(this);
     fillLists();
@@ -190,7 +194,9 @@ void TfrmInvReports::btnNextClick()
     if (PanelReports->isVisible()) {
         const InvReportInfo& info = invReportInfo(chosen());
         PanelReports->hide();
+        // A row the report does not read is hidden, and its boxes are not taken.
         periodRow_->setVisible(info.period);
+        periodRow_->setEnabled(info.period);
         warehouseRow_->setVisible(info.warehouse);
         typeRow_->setVisible(info.itemType);
         lblReportTitle->setText(info.listName);
@@ -205,8 +211,7 @@ void TfrmInvReports::btnNextClick()
         return;
     }
     if (!shell::printerDefined()) throw UserError(shell::noPrinterMessage());
-    if (editGLPeriod->hasFocus()) ValidatePeriodEdit();
-    if (editGLYear->hasFocus()) ValidateYearEdit();
+    ui::takeTypedBoxes(this);
     const InvReport r = chosen();
     const InvReportOptions o = options();
     const QString s = selection();
@@ -216,38 +221,25 @@ void TfrmInvReports::btnNextClick()
 
 void TfrmInvReports::ValidatePeriodEdit()
 {
-    try {
-        period_ = parseReportPeriod(editGLPeriod->text());
-    } catch (...) {
-        editGLPeriod->setFocus();
-        editGLPeriod->selectAll();
-        throw;
-    }
+    period_ = parseReportPeriod(editGLPeriod->text());
     editGLPeriod->setText(QString::number(period_));
 }
 
 void TfrmInvReports::ValidateYearEdit()
 {
-    try {
-        year_ = parseReportYear(editGLYear->text());
-    } catch (...) {
-        editGLYear->setFocus();
-        editGLYear->selectAll();
-        throw;
-    }
+    year_ = parseReportYear(editGLYear->text());
     editGLYear->setText(QString::number(year_));
 }
 
 bool TfrmInvReports::eventFilter(QObject* watched, QEvent* event)
 {
+    // Entering the period untyped shows the report's period, selected; a
+    // typed text, refused or not yet taken, stays as typed.
     if (event->type() == QEvent::FocusIn) {
-        if (watched == editGLPeriod) {
+        if (watched == editGLPeriod && !editGLPeriod->isModified()) {
             editGLPeriod->setText(QString::number(period_));
             editGLPeriod->selectAll();
         }
-    } else if (event->type() == QEvent::FocusOut && isVisible()) {
-        if (watched == editGLPeriod) run([this] { ValidatePeriodEdit(); });
-        if (watched == editGLYear) run([this] { ValidateYearEdit(); });
     } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         if (watched == cboWarehouse || watched == cboItemType) {
             static_cast<QComboBox*>(watched)->setCurrentIndex(0);

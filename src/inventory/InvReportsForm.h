@@ -38,6 +38,9 @@ public:
     void FormShow();
     void btnNextClick();
     void btnBackClick();
+    // The period and year, read when left and by Preview (TypedBoxes.h): the
+    // wizard's rules (parseReportPeriod, parseReportYear), the edit keeping a
+    // refused text.
     void ValidatePeriodEdit();
     void ValidateYearEdit();
 

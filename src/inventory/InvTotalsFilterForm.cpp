@@ -22,7 +22,7 @@ TfrmInvTotalsFilter* TfrmInvTotalsFilter::instance()
 
 InvTotalsChoice TfrmInvTotalsFilter::choice()
 {
-    resolveTypedItem();
+    takeTypedItem();
     InvTotalsChoice c;
     c.itemId = GetItemID();
     c.warehouseId = GetWarehouseID();

@@ -1,5 +1,6 @@
 #include "inventory/StockEntryForm.h"
 #include "platform/ui/ListWindow.h"
+#include "platform/ui/TypedBoxes.h"
 
 #include "inventory/StockDocumentsForm.h"
 #include "inventory/ItemEdit.h"
@@ -97,7 +98,6 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     editGLYear->setObjectName(QStringLiteral("editGLYear"));
     editGLYear->setAccessibleName(QStringLiteral("Year"));
     editGLYear->setFixedWidth(ui::editWidth(editGLYear, 4, ui::Chars::Digits));
-    editGLYear->installEventFilter(this);
     auto* periodBox = new QHBoxLayout;
     periodBox->addWidget(editGLPeriod);
     periodBox->addWidget(editGLYear);
@@ -214,6 +214,13 @@ StockEntryForm::StockEntryForm(db::Database& db, StockDocumentKind kind, QWidget
     };
     connect(editGLPeriod, &QLineEdit::textEdited, this, guard);
     connect(editGLYear, &QLineEdit::textEdited, this, guard);
+    // The year typed is read when left, and again by OK.
+    documents::takeYearWhenLeft(documents::yearEditOf(*entry_, editGLYear,
+                                                      [this](std::optional<int> y) {
+                                                          entry_->header().glYear = y;
+                                                          return Decision::allow();
+                                                      }),
+                                filling_);
     connect(editDate, &QLineEdit::textEdited, this, guard);
     connect(editDate, &ui::DateEdit::dateEdited, this, guard);
     if (receipt()) {
@@ -428,6 +435,8 @@ void StockEntryForm::lookup(int row, int column, QChar key)
 void StockEntryForm::takeHeader()
 {
     if (!entry_->changing()) return;
+    // A box still showing typed text (the year) is taken first, or refused again.
+    ui::takeTypedBoxes(this);
     StockEntryHeader& h = entry_->header();
     h.glPeriod = documents::periodFromEdit(editGLPeriod, StockPeriodField, this);
     h.glYear = documents::yearFromEdit(editGLYear, h.glYear, StockPeriodField, this);
@@ -495,11 +504,6 @@ bool StockEntryForm::eventFilter(QObject* watched, QEvent* event)
             cboWarehouse->setCurrentIndex(0);
         }
         return true;
-    }
-    // The year edit shows four digits and, while being edited, the last two.
-    if (watched == editGLYear && entry_) {
-        const auto takeYear = [this](std::optional<int> y) { entry_->header().glYear = y; };
-        documents::yearEditEvent(documents::yearEditOf(*entry_, editGLYear, takeYear, [this] { showHeader(); }), watched, event, filling_);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/ListWindow.h"
 #include "platform/ui/NumberNameChoice.h"
 #include "platform/ui/ReportWizard.h"
+#include "platform/ui/TypedBoxes.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/WindowRegistry.h"
 
@@ -59,7 +60,7 @@ TfrmGLHistoryFilter::TfrmGLHistoryFilter(QWidget* parent) : QDialog(parent)
                                         {[this](const QString& number) { return accountIdOfNumber(number); },
                                          [this](int id) { return accountNumberOf(id); }, QStringLiteral("Account no. '%1' not found")},
                                         this);
-    account_->setQuietButtons({btnCancel, btnReset});
+    account_->setQuiet(btnReset);
     // An account chooses no type.
     account_->chosen = [this] { cboAccountType->setCurrentIndex(0); };
     connect(cboAccountType, &QComboBox::activated, this, [this](int index) {
@@ -120,11 +121,9 @@ void TfrmGLHistoryFilter::setYear(int year)
     saved_.year = yearBox->state();
 }
 
-void TfrmGLHistoryFilter::editGLAccountExit() { account_->editExit(); }
-
 GLHistoryChoice TfrmGLHistoryFilter::choice()
 {
-    account_->resolveTyped();
+    ui::takeTypedBoxes(this);
     GLHistoryChoice c;
     c.glAccountId = GetGLAccountID();
     if (c.glAccountId) cboAccountType->setCurrentIndex(0);

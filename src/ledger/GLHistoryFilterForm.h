@@ -34,13 +34,12 @@ public:
     // Unchecks the year's "All" and shows the year.
     void setYear(int year);
 
-    // The dialog's choice; raises for an unknown account number or a year or
-    // period that is not a number in range (the dialog stays open).
+    // The dialog's choice; raises for an unknown account number ("Account no.
+    // '<number>' not found", also when the account edit is left; a known one
+    // typed chooses its account and clears the type) or a year or period that
+    // is not a number in range (the dialog stays open).
     GLHistoryChoice choice();
 
-    // Leaving the account number edit: raises "Account no. '<number>' not
-    // found" for an unknown number, else chooses that account (clearing the type).
-    void editGLAccountExit();
     void btnOKClick();
     // Puts back the choices the dialog was shown with and closes.
     void btnCancelClick();

@@ -19,6 +19,8 @@
 #include "platform/ui/Prompt.h"
 #include "platform/ui/ReportWizard.h"
 #include "platform/ui/Scaling.h"
+#include "platform/ui/TwoDigitYear.h"
+#include "platform/ui/TypedBoxes.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/DateEdit.h"
 #include "shell/KT7Form.h"
@@ -41,7 +43,6 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kt7::ledger {
@@ -170,7 +171,9 @@ TfrmGLReports::TfrmGLReports(QWidget* parent) : QDialog(parent)
     editGLYear->setMaxLength(4);
     lblPeriod->setBuddy(editGLPeriod);
     editGLPeriod->installEventFilter(this);
-    editGLYear->installEventFilter(this);
+    ui::showTwoDigitsWhileEdited(editGLYear);
+    ui::takeWhenLeft(editGLPeriod, [this] { editGLPeriodExit(); });
+    ui::takeWhenLeft(editGLYear, [this] { editGLYearExit(); });
     for (int i = 0; i < 3; ++i) {
         lblSubAccount[i] = new QLabel(QStringLiteral("Subaccount %1:").arg(i + 1), PanelOptions);
         cboSubAccount[i] = new QComboBox(PanelOptions);
@@ -257,7 +260,6 @@ void TfrmGLReports::FormShow()
     const ReportPeriod r = proposedReportPeriod(company.defaultPeriod, company.defaultYear, kt7::clock().today());
     period_ = r.period;
     year_ = r.year;
-    periodEditing_ = yearEditing_ = false;
     editGLPeriod->setText(QString::number(period_));
     editGLYear->setText(QString::number(year_));
 }
@@ -340,8 +342,7 @@ void TfrmGLReports::btnNextClick()
 void TfrmGLReports::runReport()
 {
     if (!shell::printerDefined()) throw UserError(shell::noPrinterMessage());
-    if (periodEditing_) editGLPeriodExit();
-    if (yearEditing_) editGLYearExit();
+    ui::takeTypedBoxes(this);
     for (QComboBox* c : cboSubAccount) c->hidePopup(); // an open list keeps its choice
     db::Database& db = database::company();
     const int report = lboReports->currentRow();
@@ -403,8 +404,6 @@ void TfrmGLReports::btnBackClick()
 {
     if (page() == Page::Options) {
         btnNext->setText(QStringLiteral("&Next >"));
-        periodEditing_ = yearEditing_ = false;
-        editGLYear->setText(QString::number(year_));
         if (lboReports->currentRow() == 2) {
             pages->setCurrentWidget(PanelStmts);
             grdStmts->setFocus();
@@ -454,49 +453,20 @@ void TfrmGLReports::mnuDeleteClick()
     if (grdStmts->rowCount() > 0) grdStmts->selectRow(std::min(row, grdStmts->rowCount() - 1));
 }
 
-void TfrmGLReports::editGLPeriodEnter()
-{
-    periodEditing_ = true;
-    editGLPeriod->setText(QString::number(period_));
-    editGLPeriod->selectAll();
-}
-
 void TfrmGLReports::editGLPeriodExit()
 {
-    bool number = false;
-    editGLPeriod->text().trimmed().toInt(&number);
-    if (!number) editGLPeriod->setText(QStringLiteral("0"));
+    // Text that is no number counts as 0 (and is refused as such).
     const std::optional<int> p = periodFromText(editGLPeriod->text());
-    if (!p) {
-        editGLPeriod->setFocus();
-        editGLPeriod->selectAll();
-        periodEditing_ = true;
-        throw UserError(periodRangeMessage());
-    }
-    periodEditing_ = false;
+    if (!p) throw UserError(periodRangeMessage());
     period_ = *p;
-}
-
-void TfrmGLReports::editGLYearEnter()
-{
-    yearEditing_ = true;
-    editGLYear->setText(QString::number(year_).mid(2, 2));
-    editGLYear->selectAll();
+    editGLPeriod->setText(QString::number(period_));
 }
 
 void TfrmGLReports::editGLYearExit()
 {
-    bool number = false;
-    editGLYear->text().trimmed().toInt(&number);
-    if (!number) editGLYear->setText(QStringLiteral("0"));
+    // Text that is no number counts as 0, the year 2000.
     const std::optional<int> y = yearFromText(editGLYear->text());
-    if (!y) {
-        editGLYear->setFocus();
-        editGLYear->selectAll();
-        yearEditing_ = true;
-        throw UserError(yearDigitsMessage());
-    }
-    yearEditing_ = false;
+    if (!y) throw UserError(yearDigitsMessage());
     year_ = *y;
     editGLYear->setText(QString::number(year_));
 }
@@ -509,26 +479,11 @@ bool TfrmGLReports::eventFilter(QObject* watched, QEvent* event)
                 c->setCurrentIndex(0);
                 return true;
             }
-    if (watched == editGLPeriod || watched == editGLYear) {
-        const bool period = watched == editGLPeriod;
-        if (event->type() == QEvent::FocusIn) {
-            if (period && !periodEditing_) editGLPeriodEnter();
-            if (!period && !yearEditing_) editGLYearEnter();
-        } else if (event->type() == QEvent::FocusOut && isVisible()) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-                try {
-                    period ? editGLPeriodExit() : editGLYearExit();
-                } catch (const std::exception& e) {
-                    QTimer::singleShot(0, this, [this, period] {
-                        QLineEdit* edit = period ? editGLPeriod : editGLYear;
-                        edit->setFocus();
-                        edit->selectAll();
-                    });
-                    ui::showFailure(e);
-                }
-            }
-        }
+    // Entering the period untyped shows the report's period, selected; a
+    // typed text, refused or not yet taken, stays as typed.
+    if (watched == editGLPeriod && event->type() == QEvent::FocusIn && !editGLPeriod->isModified()) {
+        editGLPeriod->setText(QString::number(period_));
+        editGLPeriod->selectAll();
     }
     return QDialog::eventFilter(watched, event);
 }

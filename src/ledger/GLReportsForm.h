@@ -66,10 +66,12 @@ public:
     // Refills the statements list, keeping (or moving to) `stmtId` when given.
     void refreshStatements(std::optional<int> stmtId = {});
 
-    // The period and year edits' enter and exit rules.
-    void editGLPeriodEnter();
+    // The period and year edits, boxes read when left (TypedBoxes.h) and by
+    // Preview: the text typed becomes the report's period or year, or the
+    // edit keeps it, focused, and the rule's message is raised. The period
+    // shows the report's period when entered untyped; the year shows four
+    // digits and, while it is edited, its last two.
     void editGLPeriodExit();
-    void editGLYearEnter();
     void editGLYearExit();
 
     QStackedWidget* pages;
@@ -103,8 +105,6 @@ private:
     int subAccountId(int i) const;
     int period_ = 1;
     int year_ = 2000;
-    bool periodEditing_ = false;
-    bool yearEditing_ = false;
     QMenu* popup_ = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "ledger/JVForm.h"
 #include "platform/ui/ListWindow.h"
+#include "platform/ui/TypedBoxes.h"
 #include "documents/EntryWindow.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Help.h"
@@ -105,7 +106,6 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent)
     editYear->setObjectName(QStringLiteral("editYear"));
     editYear->setAccessibleName(QStringLiteral("Year"));
     editYear->setFixedWidth(ui::editWidth(editYear, 4, ui::Chars::Digits));
-    editYear->installEventFilter(this);
     top->addWidget(editYear);
     top->addWidget(new QLabel(QStringLiteral("Date:")));
     editDate = new ui::DateEdit;
@@ -196,6 +196,13 @@ TfrmJV::TfrmJV(db::Database& db, QWidget* parent)
     };
     connect(editPeriod, &QLineEdit::textEdited, this, guard);
     connect(editYear, &QLineEdit::textEdited, this, guard);
+    // The year typed is read when left, and again by OK.
+    documents::takeYearWhenLeft(documents::yearEditOf(*entry_, editYear,
+                                                      [this](std::optional<int> y) {
+                                                          entry_->header().glYear = y;
+                                                          return Decision::allow();
+                                                      }),
+                                filling_);
     connect(editDate, &QLineEdit::textEdited, this, guard);
     connect(editDate, &ui::DateEdit::dateEdited, this, guard);
     connect(editJVNumber, &QLineEdit::textEdited, this, [this] {
@@ -388,6 +395,8 @@ void TfrmJV::lookup(int row, int column, QChar key)
 void TfrmJV::takeHeader()
 {
     if (!entry_->changing()) return;
+    // A box still showing typed text (the year) is taken first, or refused again.
+    ui::takeTypedBoxes(this);
     JVHeader& h = entry_->header();
     h.glPeriod = documents::periodFromEdit(editPeriod, JVPeriodField, this);
     // The year edit holds four digits unless the user typed two.
@@ -451,15 +460,6 @@ void TfrmJV::closeEvent(QCloseEvent* event)
     auto close = documents::entryCloseOf(
         *entry_, closing_, [this] { return grid->commitPending(); }, [this] { btnOKClick(); });
     documents::closeEntryWindow(close, event);
-}
-
-bool TfrmJV::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == editYear && entry_) {
-        const auto takeYear = [this](std::optional<int> y) { entry_->header().glYear = y; };
-        documents::yearEditEvent(documents::yearEditOf(*entry_, editYear, takeYear, [this] { showHeader(); }), watched, event, filling_);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace kt7::ledger

@@ -81,7 +81,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public:
     // Shows the voucher's header, and its lines with their totals.

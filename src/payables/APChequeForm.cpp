@@ -14,6 +14,7 @@
 #include "platform/ui/ListWindow.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/TypedBoxes.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/GridRows.h"
 #include "platform/ui/Help.h"
@@ -23,9 +24,7 @@
 #include "platform/ui/TypedNumber.h"
 #include "platform/ui/WindowRegistry.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QCloseEvent>
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -189,6 +188,8 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
                                       editGLYear_, chkVoid_})
         w->installEventFilter(this);
     setTabOrder(chkVoid_, grid_);
+    // The cheque number, period and year are read when left and again by OK.
+    for (QLineEdit* e : {editChequeNo_, editGLPeriod_, editGLYear_}) ui::takeWhenLeft(e, [this, e] { takeField(e); });
     // The lines: Enter, Page Down and Down past the last line as every entry
     // grid has them; Shift+Tab from the first line goes back to Void; coming
     // into the grid selects the invoice column.
@@ -362,48 +363,54 @@ void TfrmAPCheque::showYear(bool editing)
     showing_ = was;
 }
 
-bool TfrmAPCheque::readField(QWidget* field)
+bool TfrmAPCheque::takeField(QWidget* field)
 {
     // A typed header field goes into the cheque (on leaving it, and before a save).
     const APChqHeader& h = entry_->header();
+    const auto taken = [](const Decision& d) {
+        if (!d) throw UserError(d.message);
+        return true;
+    };
     if (field == editChequeNo_) {
         const ui::TypedNumber<int> typed =
             ui::readWholeNumber(editChequeNo_->text(), {.caption = QStringLiteral("Cheque no."), .kind = ui::NumberKind::WholeNumber});
-        if (!typed.ok()) return apply(typed.refusal(ChqNumberField));
+        if (!typed.ok()) throw UserError(typed.error);
         const std::optional<int> no = typed.value;
         if (no == h.chequeNo) return true;
-        const bool ok = gate() && apply(entry_->setChequeNo(no));
+        if (!gate()) return false;
+        const Decision d = entry_->setChequeNo(no);
         setWindowTitle(entry_->caption()); // "Cheque <no>" once numbered
-        return ok;
+        return taken(d);
     }
     if (field == editChequeDate_) {
-        QDate d;
-        try {
-            d = editChequeDate_->typedDate();
-        } catch (const UserError& e) {
-            return apply(Decision::refuse(e.message(), ChqDateField));
-        }
+        const QDate d = editChequeDate_->typedDate();
         if (d == h.chequeDate) return true;
-        const bool ok = gate() && apply(entry_->setChequeDate(d));
+        if (!gate()) return false;
+        const Decision set = entry_->setChequeDate(d);
         // The proposed payments and what is due follow the cheque date.
         showLines();
+        return taken(set);
+    }
+    if (field == editGLPeriod_) {
+        const std::optional<int> period = documents::periodFromEdit(editGLPeriod_, ChqPeriodField, this);
+        return period == h.glPeriod || (gate() && taken(entry_->setPeriod(period, h.glYear)));
+    }
+    if (field == editGLYear_) {
+        const std::optional<int> year = documents::yearFromEdit(editGLYear_, h.glYear, ChqYearField, this);
+        const bool ok = year == h.glYear || (gate() && taken(entry_->setPeriod(h.glPeriod, year)));
+        if (ok) showYear(editGLYear_->hasFocus());
         return ok;
     }
-    if (field == editGLPeriod_ || field == editGLYear_) {
-        std::optional<int> period, year;
-        try {
-            period = documents::periodFromEdit(editGLPeriod_, ChqPeriodField, this);
-        } catch (const UserError& e) {
-            return apply(Decision::refuse(e.message(), ChqPeriodField));
-        }
-        try {
-            year = documents::yearFromEdit(editGLYear_, h.glYear, ChqYearField, this);
-        } catch (const UserError& e) {
-            return apply(Decision::refuse(e.message(), ChqYearField));
-        }
-        return (period == h.glPeriod && year == h.glYear) || (gate() && apply(entry_->setPeriod(period, year)));
-    }
     return true;
+}
+
+bool TfrmAPCheque::readField(QWidget* field)
+{
+    try {
+        return takeField(field);
+    } catch (const UserError& e) {
+        return apply(Decision::refuse(e.message(), field->objectName()));
+    }
 }
 
 bool TfrmAPCheque::headerTyped() const
@@ -424,7 +431,7 @@ bool TfrmAPCheque::headerTyped() const
 bool TfrmAPCheque::readHeader()
 {
     // The typed header fields go into the cheque before it is saved.
-    for (QWidget* field : QList<QWidget*>{editChequeNo_, editChequeDate_, editGLPeriod_})
+    for (QWidget* field : QList<QWidget*>{editChequeNo_, editChequeDate_, editGLPeriod_, editGLYear_})
         if (!readField(field)) return false;
     return true;
 }
@@ -513,24 +520,11 @@ bool TfrmAPCheque::refusePostedKey(QObject* watched, const QKeyEvent* k)
 
 bool TfrmAPCheque::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == editGLYear_ && event->type() == QEvent::FocusIn && !entry_->readOnly() && editGLYear_->text().size() == 4)
-        showYear(true);
-    if (event->type() == QEvent::FocusOut && !showing_ && !closing_ && !entry_->readOnly()
-        && (watched == editChequeNo_ || watched == editGLPeriod_ || watched == editGLYear_)) {
-        // Leaving a header field reads it (not towards Cancel, nor to another window or a pop-up);
-        // the date edit reads its own typing and gives the date through dateEdited.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        QWidget* next = QApplication::focusWidget();
-        const bool toCancel = next && next->objectName() == QLatin1String("btnCancel");
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && !toCancel) {
-            try {
-                if (readField(static_cast<QWidget*>(watched)) && watched == editGLYear_) showYear(false);
-            } catch (const std::exception& e) {
-                ui::showFailure(e);
-            }
-        } else if (watched == editGLYear_ && toCancel) {
-            showYear(false);
-        }
+    // The year shows its last two digits while entered untyped, and four
+    // otherwise; a typed text, refused or not yet taken, stays as typed.
+    if (watched == editGLYear_ && !editGLYear_->isModified() && !entry_->readOnly()) {
+        if (event->type() == QEvent::FocusIn && editGLYear_->text().size() == 4) showYear(true);
+        else if (event->type() == QEvent::FocusOut) showYear(false);
     }
     if (event->type() == QEvent::KeyPress && watched != editChequeAmount_) {
         const auto* k = static_cast<QKeyEvent*>(event);

@@ -68,6 +68,10 @@ private:
     // again) when it is refused.
     bool gate();
     bool readHeader();
+    // A typed header field goes into the cheque: false when the edit gate
+    // refused (it said why); raises kt7::UserError for a refusal.
+    bool takeField(QWidget* field);
+    // takeField with its refusal shown, the field focused; false then.
     bool readField(QWidget* field);
     bool headerTyped() const;
     void showYear(bool editing);

@@ -13,6 +13,8 @@
 #include "platform/ui/Decision.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Prompt.h"
+#include "platform/ui/TwoDigitYear.h"
+#include "platform/ui/TypedBoxes.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QApplication>
@@ -132,8 +134,10 @@ TfrmAPChequeNew::TfrmAPChequeNew() : QDialog(nullptr)
         e->setRequired(true);
         e->installEventFilter(this);
     }
-    editPeriod_->installEventFilter(this);
-    editYear_->installEventFilter(this);
+    // The period and year are read when left (TypedBoxes.h) and by OK.
+    ui::showTwoDigitsWhileEdited(editYear_);
+    ui::takeWhenLeft(editPeriod_, [this] { periodTyped(); });
+    ui::takeWhenLeft(editYear_, [this] { editYear_->setText(QString::number(yearTyped())); });
     const QDate today = kt7::clock().today();
     editDueDate_->setDate(today);
     editChequeDate_->setDate(today);
@@ -208,29 +212,43 @@ std::optional<QDate> TfrmAPChequeNew::readDate(ui::DateEdit* edit)
     }
 }
 
-std::optional<int> TfrmAPChequeNew::readPeriod()
+int TfrmAPChequeNew::periodTyped() const
 {
     bool ok = false;
     const int p = editPeriod_->text().trimmed().toInt(&ok);
-    if (!ok || p < 1 || p > 12) {
-        refuse(QStringLiteral("Period must be between 1 and 12"), editPeriod_);
-        return std::nullopt;
-    }
+    if (!ok || p < 1 || p > 12) throw UserError(QStringLiteral("Period must be between 1 and 12"));
     return p;
 }
 
-std::optional<int> TfrmAPChequeNew::readYear()
+int TfrmAPChequeNew::yearTyped() const
 {
     // Two digits as typed; four as shown once read.
     bool ok = false;
     const QString t = editYear_->text().trimmed();
     const int y = t.toInt(&ok);
     if (ok && t.size() == 4 && y >= 1900) return y;
-    if (!ok || y < 0 || y > 99) {
-        refuse(QStringLiteral("Period invalid...\nEnter year as 2 digits"), editYear_);
+    if (!ok || y < 0 || y > 99) throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
+    return ui::windowedYear(y);
+}
+
+std::optional<int> TfrmAPChequeNew::readPeriod()
+{
+    try {
+        return periodTyped();
+    } catch (const UserError& e) {
+        refuse(e.message(), editPeriod_);
         return std::nullopt;
     }
-    return ui::windowedYear(y);
+}
+
+std::optional<int> TfrmAPChequeNew::readYear()
+{
+    try {
+        return yearTyped();
+    } catch (const UserError& e) {
+        refuse(e.message(), editYear_);
+        return std::nullopt;
+    }
 }
 
 bool TfrmAPChequeNew::eventFilter(QObject* watched, QEvent* event)
@@ -239,37 +257,25 @@ bool TfrmAPChequeNew::eventFilter(QObject* watched, QEvent* event)
         cboVendor_->setCurrentIndex(0); // Delete: all vendors
         return true;
     }
-    auto* edit = qobject_cast<QLineEdit*>(watched);
     auto* date = qobject_cast<ui::DateEdit*>(watched);
-    if (!edit) return QDialog::eventFilter(watched, event);
+    if (!date) return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn) {
-        // Entering: the date as typed, the year's last two digits, all selected.
-        if (date) {
-            try {
-                if (const QDate d = date->date(); d.isValid()) date->showDate(d, entryText(d));
-            } catch (const UserError&) {
-                // left as typed
-            }
-        } else if (edit == editYear_ && edit->text().trimmed().size() == 4) {
-            edit->setText(edit->text().trimmed().right(2));
+        // Entering: the date as typed, all selected.
+        try {
+            if (const QDate d = date->date(); d.isValid()) date->showDate(d, entryText(d));
+        } catch (const UserError&) {
+            // left as typed
         }
-        QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(date, &QLineEdit::selectAll, Qt::QueuedConnection);
     } else if (event->type() == QEvent::FocusOut && isVisible()) {
-        // Leaving reads the entry by its rule (not towards Cancel, nor to another
-        // window); a date edit reads its own.
+        // Left untyped (not towards Cancel, nor to another window): the date
+        // held, shown again in the display format; the date edit reads its own typing.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         QWidget* next = QApplication::focusWidget();
         if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason
             || (next && next->objectName() == QLatin1String("btnCancel")))
             return QDialog::eventFilter(watched, event);
-        if (date) {
-            // Left untyped: the date held, shown again in the display format.
-            if (!date->isTyped()) date->setDate(date->date());
-        } else if (edit == editPeriod_) {
-            readPeriod();
-        } else if (edit == editYear_) {
-            if (const auto y = readYear()) edit->setText(QString::number(*y));
-        }
+        if (!date->isTyped()) date->setDate(date->date());
     }
     return QDialog::eventFilter(watched, event);
 }

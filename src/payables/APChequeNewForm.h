@@ -42,6 +42,7 @@ public:
 
     // Reads the period edit (1 to 12) and the year edit (two digits, or a
     // four-digit year as shown); a refusal focuses the edit and says why.
+    // Each edit is also read when left (TypedBoxes.h), a refused text staying.
     std::optional<int> readPeriod();
     std::optional<int> readYear();
 
@@ -53,6 +54,9 @@ private:
     // The date of a date edit; a refusal focuses the edit and says why.
     std::optional<QDate> readDate(ui::DateEdit* edit);
     bool refuse(const QString& message, QLineEdit* edit);
+    // The period and year as typed; raise kt7::UserError with their rule's message.
+    int periodTyped() const;
+    int yearTyped() const;
 
     // A date edit's text, and the date it holds while that text is the one it
     // showed for it (put back as that date, never read again from its text).

@@ -18,10 +18,6 @@ public:
     QComboBox*& cboVendor = cboParty;
     QLineEdit*& editCheque = editNumber;
 
-    // Leaving the vendor number: a number that is no vendor's clears the
-    // combo and stops with "Vendor no. '<no>' not found"; false then.
-    bool editVendorExit() { return partyExit(); }
-
 protected:
     db::Table& listTable() override;
     void reloadList() override;

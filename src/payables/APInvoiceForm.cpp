@@ -20,6 +20,7 @@
 #include "platform/ui/Help.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
+#include "platform/ui/TypedBoxes.h"
 #include "platform/ui/TypedNumber.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/FieldWidth.h"
@@ -36,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace kt7::payables {
@@ -144,7 +146,6 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     editGLPeriod = lineEdit(APInvPeriodField, 2, 32);
     editGLYear = lineEdit(QStringLiteral("editGLYear"), 4, 48);
     editGLYear->setAccessibleName(QStringLiteral("Year"));
-    editGLYear->installEventFilter(this);
     period->addWidget(editGLPeriod);
     period->addWidget(editGLYear);
     head->addLayout(period, row, 6);
@@ -255,25 +256,14 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     connect(editDescription, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (!filling_ && gate()) entry_->setDescription(t);
     });
-    connect(editInvoiceAmount, &QLineEdit::editingFinished, this, [this] {
-        if (filling_ || !editInvoiceAmount->isModified()) return;
-        editInvoiceAmount->setModified(false);
-        const ui::TypedNumber<Money> m = typedAmount(editInvoiceAmount->text(), QStringLiteral("Amount"));
-        if (!m.ok()) {
-            accept(m.refusal(editInvoiceAmount->objectName()));
-        } else if (gate()) {
-            accept(entry_->setInvoiceAmount(m.valueOr(Money())));
-        }
-        showHeader();
-    });
-    connect(editDiscPC, &QLineEdit::editingFinished, this, [this] {
-        if (filling_ || !editDiscPC->isModified()) return;
-        editDiscPC->setModified(false);
-        const ui::TypedNumber<double> percent = ui::readNumber(editDiscPC->text(), parties::discountPercentField());
-        if (!percent.ok()) accept(percent.refusal(editDiscPC->objectName()));
-        else if (gate()) accept(entry_->setDiscPC(percent.value));
-        showHeader();
-    });
+    // The amount and the discount are read when left, and again by OK.
+    ui::takeWhenLeft(editInvoiceAmount, [this] { takeAmount(); });
+    ui::takeWhenLeft(editDiscPC, [this] { takeDiscPC(); });
+    // The year likewise, shown with four digits and edited as two.
+    documents::takeYearWhenLeft(
+        documents::yearEditOf(*entry_, editGLYear,
+                              [this](std::optional<int> y) { return entry_->setPeriod(entry_->header().glPeriod, y); }),
+        filling_);
     // A date stepped, picked, or typed and left goes into the invoice at once.
     connect(editInvoiceDate, &ui::DateEdit::dateEdited, this, [this](QDate d) {
         if (filling_ || !gate()) return;
@@ -287,10 +277,10 @@ TfrmAPInvoice::TfrmAPInvoice(db::Database& db, QWidget* parent)
     auto periodTouched = [this] {
         if (!filling_) gate();
     };
-    connect(editGLPeriod, &QLineEdit::textEdited, this, periodTouched);
-    connect(editGLYear, &QLineEdit::textEdited, this, periodTouched);
-    connect(editInvoiceDate, &QLineEdit::textEdited, this, periodTouched);
-    connect(editDueDate, &QLineEdit::textEdited, this, periodTouched);
+    // A header box typed into passes the edit gate: the invoice is being changed.
+    for (QLineEdit* e : {editGLPeriod, editGLYear, static_cast<QLineEdit*>(editInvoiceDate), static_cast<QLineEdit*>(editDueDate),
+                         editInvoiceAmount, editDiscPC})
+        connect(e, &QLineEdit::textEdited, this, periodTouched);
 
     connect(btnOK, &QPushButton::clicked, this, &TfrmAPInvoice::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmAPInvoice::btnCancelClick);
@@ -367,10 +357,7 @@ void TfrmAPInvoice::showHeader()
     editGLYear->setText(h.glYear ? QString::number(*h.glYear) : QString());
     editDiscPC->setText(h.discPC ? QString::number(*h.discPC) : QString());
     editDiscountAmount->setText(h.discountAmount ? money(*h.discountAmount) : QString());
-    const bool pcReadOnly = entry_->discPCReadOnly();
-    editDiscPC->setReadOnly(pcReadOnly);
-    editDiscPC->setFocusPolicy(pcReadOnly ? Qt::ClickFocus : Qt::StrongFocus);
-    editDiscPC->setStyleSheet(pcReadOnly ? QStringLiteral("background: palette(window)") : QString());
+    showDiscPCState();
     lblPosted->setVisible(h.posted);
     setWindowTitle(entry_->caption());
     filling_ = false;
@@ -502,6 +489,49 @@ void TfrmAPInvoice::showDates()
     filling_ = false;
 }
 
+void TfrmAPInvoice::takeAmount()
+{
+    const ui::TypedNumber<Money> m = typedAmount(editInvoiceAmount->text(), QStringLiteral("Amount"));
+    if (!m.ok()) throw UserError(m.error);
+    if (!gate()) return; // the gate said why and shows the invoice as it is
+    if (const Decision d = entry_->setInvoiceAmount(m.valueOr(Money())); !d) throw UserError(d.message);
+    editInvoiceAmount->setText(money(entry_->header().invoiceAmount));
+    showAmounts();
+}
+
+void TfrmAPInvoice::takeDiscPC()
+{
+    const ui::TypedNumber<double> percent = ui::readNumber(editDiscPC->text(), parties::discountPercentField());
+    if (!percent.ok()) throw UserError(percent.error);
+    if (!gate()) return;
+    if (const Decision d = entry_->setDiscPC(percent.value); !d) throw UserError(d.message);
+    const std::optional<double>& pc = entry_->header().discPC;
+    editDiscPC->setText(pc ? QString::number(*pc) : QString());
+    showAmounts();
+}
+
+void TfrmAPInvoice::showAmounts()
+{
+    // The amounts the invoice works out; a box typed into and not yet taken
+    // keeps its text.
+    const QScopedValueRollback<bool> writing(filling_, true);
+    const APInvHeader& h = entry_->header();
+    if (!editInvoiceAmount->isModified()) editInvoiceAmount->setText(money(h.invoiceAmount));
+    editPaidAmount->setText(money(h.paidAmount));
+    editOwing->setText(money(h.owing));
+    editDiscountAmount->setText(h.discountAmount ? money(*h.discountAmount) : QString());
+    showDiscPCState();
+}
+
+void TfrmAPInvoice::showDiscPCState()
+{
+    // A vendor without discount terms leaves the percent read-only while none is set.
+    const bool pcReadOnly = entry_->discPCReadOnly();
+    editDiscPC->setReadOnly(pcReadOnly);
+    editDiscPC->setFocusPolicy(pcReadOnly ? Qt::ClickFocus : Qt::StrongFocus);
+    editDiscPC->setStyleSheet(pcReadOnly ? QStringLiteral("background: palette(window)") : QString());
+}
+
 void TfrmAPInvoice::takePeriod()
 {
     if (!entry_->changing()) return;
@@ -524,6 +554,7 @@ void TfrmAPInvoice::btnOKClick()
     if (!DBGrid1->commitPending()) return; // a cell still being typed counts, or is refused again
     bool saved = false;
     const auto takeHeader = [&] {
+        ui::takeTypedBoxes(this);
         takeTypedDates();
         takePeriod();
         saved = entry_->changing();
@@ -564,11 +595,6 @@ bool TfrmAPInvoice::eventFilter(QObject* watched, QEvent* event)
             ui::messageDlg(message, ui::DlgType::Information, ui::OK);
             return true;
         }
-    }
-    // The year edit shows four digits and, while being edited, the last two.
-    if (watched == editGLYear) {
-        const auto takeYear = [this](std::optional<int> y) { entry_->setPeriod(entry_->header().glPeriod, y); };
-        documents::yearEditEvent(documents::yearEditOf(*entry_, editGLYear, takeYear, [this] { showHeader(); }), watched, event, filling_);
     }
     return QWidget::eventFilter(watched, event);
 }

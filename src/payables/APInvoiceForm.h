@@ -94,6 +94,15 @@ private:
     bool gate();
     bool accept(const Decision& decision);
     void takePeriod();
+    // The amount and the discount percent typed, read when left and by OK
+    // (TypedBoxes.h): taken into the invoice, or refused (kt7::UserError), the
+    // box keeping its text.
+    void takeAmount();
+    void takeDiscPC();
+    // Shows the amounts the invoice works out (a box typed into and not yet
+    // taken keeps its text), and whether the discount percent may be typed.
+    void showAmounts();
+    void showDiscPCState();
     // Dates typed and not yet taken go into the invoice (before a save).
     void takeTypedDates();
     // Shows the invoice's dates, the ones that follow the invoice date too.

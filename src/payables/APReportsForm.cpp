@@ -10,11 +10,11 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/ReportWizard.h"
+#include "platform/ui/TypedBoxes.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ReportSetup.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,8 +72,9 @@ TfrmAPReports::TfrmAPReports(QWidget* parent)
     p2->setColumnStretch(1, 1);
     periodRow_ = {lblPeriod, editGLPeriod, editGLYear};
     asOfRow_ = {lblAsOf, editAsOfDate};
-    editGLPeriod->installEventFilter(this);
-    editGLYear->installEventFilter(this);
+    // The history's period and year are read when left and by Preview.
+    ui::takeWhenLeft(editGLPeriod, [this] { ValidatePeriodEdit(); });
+    ui::takeWhenLeft(editGLYear, [this] { ValidateYearEdit(); });
 
     finishPages();
 }
@@ -123,30 +124,13 @@ void TfrmAPReports::showRows()
 
 void TfrmAPReports::ValidatePeriodEdit()
 {
-    bool ok = false;
-    const int p = editGLPeriod->text().trimmed().toInt(&ok);
-    if (!ok || p < 1 || p > 12) {
-        if (!ok) editGLPeriod->setText(QStringLiteral("0"));
-        editGLPeriod->setFocus();
-        editGLPeriod->selectAll();
-        throw UserError(QStringLiteral("Period must be between 1 and 12"));
-    }
-    period_ = p;
+    period_ = ui::parseReportPeriod(editGLPeriod->text());
+    editGLPeriod->setText(QString::number(period_));
 }
 
 void TfrmAPReports::ValidateYearEdit()
 {
-    const QString t = editGLYear->text().trimmed();
-    if (t.size() == 4 && t == QString::number(year_)) return; // untouched
-    bool ok = false;
-    const int y = t.toInt(&ok);
-    if (!ok || y < 0 || y > 99) {
-        if (!ok) editGLYear->setText(QStringLiteral("0"));
-        editGLYear->setFocus();
-        editGLYear->selectAll();
-        throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
-    }
-    year_ = ui::windowedYear(y);
+    year_ = ui::parseReportYear(editGLYear->text());
     editGLYear->setText(QString::number(year_));
 }
 
@@ -155,10 +139,7 @@ int TfrmAPReports::GetVendorID() const { return std::max(0, comboValue(cboVendor
 
 APReportOptions TfrmAPReports::options()
 {
-    if (kind() == APReportKind::APHistory) {
-        ValidatePeriodEdit();
-        ValidateYearEdit();
-    }
+    ui::takeTypedBoxes(this);
     APReportOptions o;
     if (comboValue(cboCurrency) >= 0) o.currencyId = comboValue(cboCurrency);
     if (comboValue(cboVendor) >= 0) o.vendorId = comboValue(cboVendor);
@@ -178,21 +159,6 @@ void TfrmAPReports::preview()
         btnBackClick(); // back on page 1 by the time the preview shows
         return r;
     });
-}
-
-bool TfrmAPReports::eventFilter(QObject* watched, QEvent* event)
-{
-    // Leaving the period or year edit reads it.
-    if (event->type() == QEvent::FocusOut && PanelOptions->isVisible() && isVisible()) {
-        try {
-            if (watched == editGLPeriod && editGLPeriod->isEnabled() && !btnCancel->hasFocus() && !btnBack->hasFocus())
-                ValidatePeriodEdit();
-            if (watched == editGLYear && editGLYear->isEnabled() && !btnCancel->hasFocus() && !btnBack->hasFocus()) ValidateYearEdit();
-        } catch (const std::exception& e) {
-            ui::showFailure(e);
-        }
-    }
-    return ui::ReportWizard::eventFilter(watched, event);
 }
 
 } // namespace kt7::payables

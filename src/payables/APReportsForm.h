@@ -32,12 +32,15 @@ public:
 
     // Every show: page 1, "Open Payables", the defaults.
     void FormShow();
-    // The options as chosen; raises the period and year rules' messages.
+    // The options as chosen; takes a period or year typed and not yet taken,
+    // raising its rule's message.
     APReportOptions options();
     APReportKind kind() const;
     int GetCurrencyID() const;
     int GetVendorID() const;
-    // The two edits' rules: "Period must be between 1 and 12", "Period invalid...\nEnter year as 2 digits".
+    // The history's period and year, read when left and by Preview
+    // (TypedBoxes.h): "Period must be between 1 and 12", "Period
+    // invalid...\nEnter year as 2 digits" (the edit keeps its text).
     void ValidatePeriodEdit();
     void ValidateYearEdit();
 
@@ -46,7 +49,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     void showRows() override;
     void preview() override;

@@ -1,5 +1,6 @@
 #include "receivables/ARInvoiceForm.h"
 #include "platform/ui/ListWindow.h"
+#include "platform/ui/TypedBoxes.h"
 
 #include "inventory/ItemRules.h"
 #include "inventory/ItemSearchForm.h"
@@ -191,7 +192,6 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     editGLYear->setObjectName(QStringLiteral("editGLYear"));
     editGLYear->setAccessibleName(QStringLiteral("Year"));
     editGLYear->setFixedWidth(ui::editWidth(editGLYear, 4, ui::Chars::Digits));
-    editGLYear->installEventFilter(this);
     dateRow->addWidget(editGLYear);
     dateRow->addStretch();
     head->addLayout(dateRow, 3, 1, 1, 3);
@@ -343,6 +343,11 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
         });
     });
     connect(editGLYear, &QLineEdit::textEdited, this, [=, this] { touched([] { return Decision::allow(); }); });
+    // The year typed is read when left, and again by OK.
+    documents::takeYearWhenLeft(
+        documents::yearEditOf(*entry_, editGLYear,
+                              [this](std::optional<int> y) { return entry_->setPeriod(y, entry_->header().glPeriod); }),
+        filling_);
     connect(cboWarehouse, &QComboBox::activated, this, [=, this](int i) {
         touched(
             [&] { return entry_->setWarehouse(i >= 0 && i < warehouseIds_.size() ? std::optional<int>(warehouseIds_[i]) : std::nullopt); });
@@ -588,6 +593,8 @@ void TfrmARInvoice::lookup(int row, int column, QChar key)
 void TfrmARInvoice::takeHeader()
 {
     if (!entry_->changing()) return;
+    // A box still showing typed text (the year) is taken first, or refused again.
+    ui::takeTypedBoxes(this);
     // The date as typed (the edit may still have the focus).
     if (const QDate d = editInvoiceDate->typedDate(); d != entry_->header().invoiceDate) accept(entry_->setInvoiceDate(d));
     const std::optional<int> y = documents::yearFromEdit(editGLYear, entry_->header().glYear, ARInvPeriodField, this);
@@ -688,12 +695,6 @@ bool TfrmARInvoice::eventFilter(QObject* watched, QEvent* event)
             ui::messageDlg(why, ui::DlgType::Information, ui::OK);
             return true;
         }
-    }
-    // The year edit shows four digits and, while being edited, the last two.
-    if (watched == editGLYear && entry_) {
-        // going out of an invoice not being changed shows its stored year again
-        const auto takeYear = [this](std::optional<int> y) { accept(entry_->setPeriod(y, entry_->header().glPeriod)); };
-        documents::yearEditEvent(documents::yearEditOf(*entry_, editGLYear, takeYear), watched, event, filling_);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -16,6 +16,7 @@
 #include "platform/ui/ListWindow.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/TypedBoxes.h"
 #include "platform/ui/GridRows.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/Help.h"
@@ -266,13 +267,11 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
                         showPayment();
                         return ok;
                     });
-    // The cheque number goes into the payment when it is left: the caption names it.
-    connect(editChequeNo_, &QLineEdit::editingFinished, this, [this] {
-        if (showing_ || entry_->readOnly() || editChequeNo_->text() == entry_->header().chequeNo) return;
-        ui::runCommand([this] {
-            if (gate() && apply(entry_->setChequeNo(editChequeNo_->text()))) setWindowTitle(entry_->caption());
-        });
-    });
+    // The cheque number, the amount and the year go into the payment when
+    // they are left (the caption names the cheque), and again by OK.
+    ui::takeWhenLeft(editChequeNo_, [this] { takeChequeNo(); });
+    ui::takeWhenLeft(editChequeAmount_, [this] { takeAmount(); });
+    ui::takeWhenLeft(editGLYear_, [this] { takeYear(); });
     connect(customer_, &CustomerNumberEdit::enterWithCustomer, this, [this] { editChequeNo_->setFocus(); });
     payments::connectBanksButton(btnBank_, this, [this] { return entry_->header().bankId; });
     connect(btnPaymentDate_, &QPushButton::clicked, editPaymentDate_, &ui::DateEdit::openCalendar);
@@ -528,7 +527,9 @@ bool TfrmARPayment::readHeader()
 void TfrmARPayment::btnOKClick()
 {
     try {
-        // A cell still being typed counts, or is refused again.
+        // A header box still showing typed text is taken first (or refused
+        // again), then a cell still being typed counts, or is refused again.
+        if (!entry_->readOnly()) ui::takeTypedBoxes(this);
         if (!entry_->readOnly() && !grid_->commitPending()) return;
         if (entry_->readOnly() || !entry_->changing()) {
             closing_ = true;
@@ -708,37 +709,47 @@ void TfrmARPayment::showEvent(QShowEvent* event)
     firstShowSize_->onShow(grid_, 6);
 }
 
+void TfrmARPayment::takeChequeNo()
+{
+    if (editChequeNo_->text() == entry_->header().chequeNo || !gate()) return;
+    const Decision d = entry_->setChequeNo(editChequeNo_->text());
+    if (!d) throw UserError(d.message);
+    setWindowTitle(entry_->caption());
+}
+
+void TfrmARPayment::takeAmount()
+{
+    const ui::TypedNumber<Money> read = typedAmount(editChequeAmount_->text().trimmed(), kAmountCaption);
+    if (!read.ok()) throw UserError(read.error);
+    if (read.value != entry_->header().chequeAmount) {
+        if (!gate()) return;
+        if (const Decision d = entry_->setChequeAmount(read.value); !d) throw UserError(d.message);
+    }
+    showAmount(editChequeAmount_->hasFocus());
+    showLines(); // with its customer and amount the payment has its first line ready
+}
+
+void TfrmARPayment::takeYear()
+{
+    // The two digits typed become the payment's year, shown with four.
+    const ARPmtHeader& h = entry_->header();
+    const std::optional<int> year = documents::yearFromEdit(editGLYear_, h.glYear, PmtYearField, this);
+    if (year != h.glYear) {
+        if (!gate()) return;
+        if (const Decision d = entry_->setPeriod(h.glPeriod, year); !d) throw UserError(d.message);
+    }
+    showYear(editGLYear_->hasFocus());
+}
+
 bool TfrmARPayment::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == editGLYear_ && !showing_) {
-        if (event->type() == QEvent::FocusIn) {
-            showYear(true);
-        } else if (event->type() == QEvent::FocusOut && !entry_->readOnly()) {
-            // The two digits typed become the payment's year, shown with four.
-            ui::runCommand([this] {
-                const std::optional<int> year = documents::yearFromTwoDigits(editGLYear_->text());
-                if (year != entry_->header().glYear && gate()) apply(entry_->setPeriod(entry_->header().glPeriod, year));
-            });
-            showYear(false);
-        }
-    }
-    if (watched == editChequeAmount_ && !showing_) {
-        if (event->type() == QEvent::FocusIn) {
-            showAmount(true);
-        } else if (event->type() == QEvent::FocusOut && !entry_->readOnly()) {
-            // An amount typed goes into the payment and shows with its separators; text
-            // that is no amount stays as typed, for the save to refuse.
-            const QString typed = editChequeAmount_->text().trimmed();
-            const ui::TypedNumber<Money> read = typedAmount(typed, kAmountCaption);
-            const std::optional<Money> amount = read.value;
-            if (read.ok()) {
-                ui::runCommand([this, amount] {
-                    if (amount != entry_->header().chequeAmount && gate()) apply(entry_->setChequeAmount(amount));
-                });
-                showAmount(false);
-                showLines(); // with its customer and amount the payment has its first line ready
-            }
-        }
+    // The year and the amount show their edited form while entered untyped,
+    // and their shown form otherwise; a typed text, refused or not yet taken,
+    // stays as typed.
+    if (!showing_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const bool in = event->type() == QEvent::FocusIn;
+        if (watched == editGLYear_ && !editGLYear_->isModified()) showYear(in);
+        if (watched == editChequeAmount_ && !editChequeAmount_->isModified()) showAmount(in);
     }
     if (watched == cboBank_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete
         && !entry_->readOnly()) {

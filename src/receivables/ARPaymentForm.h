@@ -86,6 +86,12 @@ private:
     // The text of a cell: an amount typed, or the invoice chosen (the
     // cell's data); or its refusal.
     Decision takeCell(int row, int column, const QString& text);
+    // The cheque number, the amount and the year typed, read when left and
+    // by OK (TypedBoxes.h): taken into the payment, or refused
+    // (kt7::UserError), the box keeping its text.
+    void takeChequeNo();
+    void takeAmount();
+    void takeYear();
 
     std::unique_ptr<ARPaymentEntry> entry_;
     documents::StoredDocument stored_; // the payment as stored when the window read it

@@ -9,6 +9,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/ReportWizard.h"
+#include "platform/ui/TypedBoxes.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ReportSetup.h"
 
@@ -165,8 +166,8 @@ TfrmARReports::TfrmARReports(QWidget* parent)
         p2->addWidget(w, r - 5, c);
     }
     auto clearPeriod = [this] {
-        editGLPeriod->clear();
-        editGLYear->clear();
+        editGLPeriod->setText(QString());
+        editGLYear->setText(QString());
         period_ = year_ = 0;
     };
     auto clearDates = [this] {
@@ -187,9 +188,13 @@ TfrmARReports::TfrmARReports(QWidget* parent)
     cboCustomer->setObjectName(QStringLiteral("cboCustomer"));
     addRow(5, QStringLiteral("Cu&stomer:"), cboCustomer);
     p2->setColumnStretch(1, 1);
-    for (QWidget* w : {static_cast<QWidget*>(editMinOwing), static_cast<QWidget*>(editMinDays), static_cast<QWidget*>(cboCurrency),
-                       static_cast<QWidget*>(cboCustomer), static_cast<QWidget*>(editGLPeriod), static_cast<QWidget*>(editGLYear)})
+    for (QWidget* w : {static_cast<QWidget*>(editMinOwing), static_cast<QWidget*>(cboCurrency), static_cast<QWidget*>(cboCustomer)})
         w->installEventFilter(this);
+    // The options typed are read when left and by Preview.
+    ui::takeWhenLeft(editMinOwing, [this] { editMinOwingExit(); });
+    ui::takeWhenLeft(editMinDays, [this] { editMinDaysExit(); });
+    ui::takeWhenLeft(editGLPeriod, [this] { editGLPeriodExit(); });
+    ui::takeWhenLeft(editGLYear, [this] { editGLYearExit(); });
 
     finishPages();
 }
@@ -217,8 +222,8 @@ void TfrmARReports::FormShow()
     editMinOwing->setText(QStringLiteral("0.00"));
     editMinDays->setText(QStringLiteral("0"));
     period_ = year_ = 0;
-    editGLPeriod->clear();
-    editGLYear->clear();
+    editGLPeriod->setText(QString());
+    editGLYear->setText(QString());
     editDateFrom->setDate({});
     editDateTo->setDate({});
 }
@@ -244,35 +249,21 @@ void TfrmARReports::showRows()
 void TfrmARReports::editGLPeriodExit()
 {
     const std::optional<int> p = historyPeriodFromText(editGLPeriod->text());
-    if (!p) {
-        bool number = false;
-        editGLPeriod->text().trimmed().toInt(&number);
-        if (!number) editGLPeriod->setText(QStringLiteral("0"));
-        editGLPeriod->setFocus();
-        editGLPeriod->selectAll();
-        throw UserError(historyPeriodMessage());
-    }
+    if (!p) throw UserError(historyPeriodMessage());
     period_ = *p;
 }
 
 void TfrmARReports::editGLYearExit()
 {
-    const QString t = editGLYear->text().trimmed();
-    if (year_ > 0 && t == QString::number(year_)) return; // shown in full, untouched
-    const std::optional<int> y = historyYearFromText(t);
-    if (!y) {
-        editGLYear->setFocus();
-        editGLYear->selectAll();
-        throw UserError(historyYearMessage());
-    }
+    const std::optional<int> y = historyYearFromText(editGLYear->text());
+    if (!y) throw UserError(historyYearMessage());
     year_ = *y;
     editGLYear->setText(year_ ? QString::number(year_) : QString());
 }
 
 ARHistoryOptions TfrmARReports::historyOptions()
 {
-    editGLPeriodExit();
-    editGLYearExit();
+    ui::takeTypedBoxes(this);
     ARHistoryOptions o;
     o.period = period_;
     o.year = year_;
@@ -290,11 +281,7 @@ int TfrmARReports::GetCustomerID() const { return cboCustomer->currentData().toI
 void TfrmARReports::editMinOwingExit()
 {
     const ui::TypedNumber<Money> m = minOwingFromText(editMinOwing->text());
-    if (!m.ok()) {
-        editMinOwing->setFocus();
-        editMinOwing->selectAll();
-        throw UserError(m.error);
-    }
+    if (!m.ok()) throw UserError(m.error);
     minOwing_ = *m.value;
     editMinOwing->setText(report::formatFloat(MoneyFormat, minOwing_));
 }
@@ -302,11 +289,7 @@ void TfrmARReports::editMinOwingExit()
 void TfrmARReports::editMinDaysExit()
 {
     const ui::TypedNumber<int> d = minDaysOldFromText(editMinDays->text());
-    if (!d.ok()) {
-        editMinDays->setFocus();
-        editMinDays->selectAll();
-        throw UserError(d.error);
-    }
+    if (!d.ok()) throw UserError(d.error);
     minDaysOld_ = *d.value;
     editMinDays->setText(QString::number(minDaysOld_));
 }
@@ -314,8 +297,7 @@ void TfrmARReports::editMinDaysExit()
 AgingOptions TfrmARReports::options()
 {
     const QDate asOf = readAsOf();
-    editMinOwingExit();
-    editMinDaysExit();
+    ui::takeTypedBoxes(this);
     AgingOptions o;
     o.asOfDate = asOf;
     o.minOwing = minOwing_;
@@ -355,22 +337,14 @@ void TfrmARReports::preview()
 
 bool TfrmARReports::eventFilter(QObject* watched, QEvent* event)
 {
-    // Entering Min Owing shows the plain amount; leaving either edit reads it.
-    if (event->type() == QEvent::FocusIn && watched == editMinOwing) {
-        editMinOwing->setText(minOwing_.toString(2));
-        editMinOwing->selectAll();
-    }
-    if (event->type() == QEvent::FocusOut && PanelOptions->isVisible() && isVisible() && !btnCancel->hasFocus() && !btnBack->hasFocus()) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            try {
-                if (watched == editMinOwing) editMinOwingExit();
-                if (watched == editMinDays) editMinDaysExit();
-                if (watched == editGLPeriod && editGLPeriod->isEnabled()) editGLPeriodExit();
-                if (watched == editGLYear && editGLYear->isEnabled()) editGLYearExit();
-            } catch (const std::exception& e) {
-                ui::showFailure(e);
-            }
+    // Min Owing shows the plain amount while entered untyped, and with its
+    // separators otherwise; a typed text, refused or not yet taken, stays.
+    if (watched == editMinOwing && !editMinOwing->isModified()) {
+        if (event->type() == QEvent::FocusIn) {
+            editMinOwing->setText(minOwing_.toString(2));
+            editMinOwing->selectAll();
+        } else if (event->type() == QEvent::FocusOut) {
+            editMinOwing->setText(report::formatFloat(MoneyFormat, minOwing_));
         }
     }
     return ui::ReportWizard::eventFilter(watched, event);

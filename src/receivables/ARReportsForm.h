@@ -66,7 +66,9 @@ public:
     int GetCustomerID() const;
     // The options as chosen; reads an edit still being typed in and raises its rule's message.
     AgingOptions options();
-    // The edits' exit rules: read the text, show it formatted, or focus the edit and raise.
+    // The edits' rules, run when an edit typed into is left and by Preview
+    // (TypedBoxes.h): read the text and show it formatted, or raise (the edit
+    // keeps the text, focused).
     void editMinOwingExit();
     void editMinDaysExit();
     void editGLPeriodExit();

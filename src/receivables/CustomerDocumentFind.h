@@ -13,10 +13,6 @@ public:
     QLineEdit*& editCustomer = editParty;
     QComboBox*& cboCustomer = cboParty;
 
-    // Leaving the customer number: a number that is no customer's clears the
-    // combo and stops with "Customer no. '<no>' not found"; false then.
-    bool editCustomerExit() { return partyExit(); }
-
 protected:
     CustomerDocumentFind(Setup setup, QWidget* parent) : DocumentFindDialog(withCustomers(std::move(setup)), parent) {}
 

@@ -8,6 +8,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Placement.h"
+#include "platform/ui/TypedBoxes.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/FieldWidth.h"
 #include "sales/SalesHistoryForm.h"
@@ -97,7 +98,7 @@ TfrmSalesHistoryFilter::TfrmSalesHistoryFilter(QWidget* parent) : QDialog(parent
     ui::addResetOkCancelRow(this, root, btnReset, btnOK, btnCancel,
                             {[this] { btnResetClick(); }, [this] { btnOKClick(); }, [this] { btnCancelClick(); }});
     item_ = new ui::NumberNameChoice(editItem, cboItem, inventory::itemNumberLookups(), this);
-    item_->setQuietButtons({btnCancel, btnReset});
+    item_->setQuiet(btnReset);
     // Typing a year or period replaces a date range.
     for (ledger::AllNumberBox* box : {yearBox, periodBox}) {
         connect(box->edit, &QLineEdit::textEdited, this, [this] { clearDates(); });
@@ -140,8 +141,6 @@ int TfrmSalesHistoryFilter::GetItemTypeID() const { return idOf(cboItemType); }
 
 void TfrmSalesHistoryFilter::setItemID(int itemId) { item_->set(itemId); }
 
-void TfrmSalesHistoryFilter::editItemExit() { item_->editExit(); }
-
 void TfrmSalesHistoryFilter::setDates(QDate from, QDate to)
 {
     writingDates_ = true;
@@ -160,7 +159,7 @@ void TfrmSalesHistoryFilter::tickAll()
 
 SalesHistoryChoice TfrmSalesHistoryFilter::choice()
 {
-    item_->resolveTyped();
+    ui::takeTypedBoxes(this);
     yearBox->editExit();
     periodBox->editExit();
     SalesHistoryChoice c;
@@ -212,7 +211,7 @@ void TfrmSalesHistoryFilter::btnResetClick()
 {
     fillLookups();
     for (QComboBox* c : {cboSalesman, cboCustomer, cboItemType, cboItem}) c->setCurrentIndex(0);
-    editItem->clear();
+    item_->clear();
     const int fy = ledger::companyFiscalYear(database::company());
     yearBox->setValue(fy > 0 ? fy : 1997);
     periodBox->setAll(true);

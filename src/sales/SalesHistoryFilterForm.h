@@ -34,12 +34,11 @@ public:
     int GetItemTypeID() const;
     void setItemID(int itemId);
 
-    // The dialog's choice; raises for an unknown item number, a year or
-    // period that is not a whole number in range, or a date that is no date.
+    // The dialog's choice; raises for an unknown item number ("Item no.
+    // '<text>' not found", also when the item edit is left), a year or period
+    // that is not a whole number in range, or a date that is no date.
     SalesHistoryChoice choice();
 
-    // Leaving the item edit: "Item no. '<text>' not found" for an unknown number.
-    void editItemExit();
     void btnOKClick();
     // Puts back the choices the dialog was shown with and closes.
     void btnCancelClick();

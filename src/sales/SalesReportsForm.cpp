@@ -5,6 +5,8 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TwoDigitYear.h"
+#include "platform/ui/TypedBoxes.h"
 #include "platform/ui/WindowRegistry.h"
 #include "sales/SalesByReport.h"
 #include "sales/SalesHistoryFilterForm.h"
@@ -118,7 +120,7 @@ TfrmSalesReports::TfrmSalesReports(QWidget* parent) : QDialog(parent)
     editGLYear->setObjectName(QStringLiteral("editGLYear"));
     editGLYear->setMaxLength(4);
     editGLYear->setFixedWidth(fontMetrics().horizontalAdvance(QStringLiteral("9999")) + 14);
-    ui::showTwoDigitsOnEntry(editGLYear);
+    ui::showTwoDigitsWhileEdited(editGLYear);
     periodRow->addWidget(editGLPeriod);
     periodRow->addWidget(editGLYear);
     periodRow->addStretch();
@@ -160,12 +162,9 @@ TfrmSalesReports::TfrmSalesReports(QWidget* parent) : QDialog(parent)
     connect(btnNext, &QPushButton::clicked, this, guarded([this] { btnNextClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(lboReports, &QListWidget::itemDoubleClicked, this, guarded([this] { showPage(2); }));
-    connect(editGLPeriod, &QLineEdit::editingFinished, this, guarded([this] {
-                if (isVisible() && PanelOptions->isVisible() && focusWidget() != btnBack && focusWidget() != btnCancel) editGLPeriodExit();
-            }));
-    connect(editGLYear, &QLineEdit::editingFinished, this, guarded([this] {
-                if (isVisible() && PanelOptions->isVisible() && focusWidget() != btnBack && focusWidget() != btnCancel) editGLYearExit();
-            }));
+    // The period and year are read when left and by Preview.
+    ui::takeWhenLeft(editGLPeriod, [this] { editGLPeriodExit(); });
+    ui::takeWhenLeft(editGLYear, [this] { editGLYearExit(); });
     PanelOptions->hide();
 }
 
@@ -248,32 +247,14 @@ void TfrmSalesReports::btnBackClick()
 
 void TfrmSalesReports::editGLPeriodExit()
 {
-    try {
-        period_ = validateReportPeriod(editGLPeriod->text());
-        editGLPeriod->setText(QString::number(period_));
-    } catch (...) {
-        bool ok = false;
-        editGLPeriod->text().trimmed().toInt(&ok);
-        if (!ok) editGLPeriod->setText(QStringLiteral("0"));
-        editGLPeriod->setFocus();
-        editGLPeriod->selectAll();
-        throw;
-    }
+    period_ = validateReportPeriod(editGLPeriod->text());
+    editGLPeriod->setText(QString::number(period_));
 }
 
 void TfrmSalesReports::editGLYearExit()
 {
-    const QString text = editGLYear->text().trimmed();
-    // The kept year shows in full; a typed one is taken as two digits.
-    if (text == QString::number(year_)) return;
-    try {
-        year_ = validateReportYear(text);
-        editGLYear->setText(QString::number(year_));
-    } catch (...) {
-        editGLYear->setFocus();
-        editGLYear->selectAll();
-        throw;
-    }
+    year_ = validateReportYear(editGLYear->text().trimmed());
+    editGLYear->setText(QString::number(year_));
 }
 
 void TfrmSalesReports::btnNextClick()
@@ -288,8 +269,7 @@ void TfrmSalesReports::btnNextClick()
 void TfrmSalesReports::preview()
 {
     if (!shell::printerDefined()) throw UserError(shell::noPrinterMessage());
-    editGLPeriodExit();
-    editGLYearExit();
+    ui::takeTypedBoxes(this);
     // A list still dropped down is closed, taking the entry highlighted in it.
     for (QComboBox* c : {cboSalesman, cboCustomer, cboItemType, cboItem})
         if (c->view()->isVisible()) {

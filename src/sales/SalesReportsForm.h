@@ -49,7 +49,8 @@ public:
 
     void btnBackClick();
     void btnNextClick();
-    // Leaving the edits: check the text and keep it.
+    // The period and year typed, read when left and by Preview (TypedBoxes.h):
+    // taken and shown in full, or refused (the edit keeps the text).
     void editGLPeriodExit();
     void editGLYearExit();
 

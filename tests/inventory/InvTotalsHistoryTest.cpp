@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <map>
 
@@ -195,10 +196,11 @@ TEST_P(InvTotalsHistoryTest, TotalsFilterAndSortEachKeepTheOther)
 TEST_P(InvTotalsHistoryTest, TotalsFilterDialogResolvesTheTypedItemAndShowsTheWindow)
 {
     auto* f = TfrmInvTotalsFilter::instance();
-    f->editItem->setText("ZZZ");
+    QTest::keyClicks(f->editItem, "ZZZ");
     EXPECT_EQ(refusal([&] { f->choice(); }), "Item no. 'ZZZ' not found");
     EXPECT_EQ(f->GetItemID(), 0);
-    f->editItem->setText("B-200");
+    f->editItem->selectAll();
+    QTest::keyClicks(f->editItem, "B-200");
     // The dialog is gone when the window first shows (placed as every list is).
     kt7::test::ShowWatch watch(TfrmInvTotals::instance(), f);
     f->show();

@@ -280,7 +280,7 @@ TEST_P(GLHistoryTest, FilterDialogRefusesTextThatIsNoNumber)
             f->periodBox->edit->setText(QString::fromLatin1(c.period));
             emit f->periodBox->edit->textEdited(f->periodBox->edit->text());
         }
-        if (c.account) f->editGLAccount->setText(QString::fromLatin1(c.account));
+        if (c.account) QTest::keyClicks(f->editGLAccount, QString::fromLatin1(c.account));
         try {
             f->btnOKClick();
             ADD_FAILURE() << "accepted";
@@ -292,9 +292,8 @@ TEST_P(GLHistoryTest, FilterDialogRefusesTextThatIsNoNumber)
     }
     // A good year and period filter the window.
     f->btnResetClick();
-    f->editGLAccount->setText("1000");
-    f->editGLAccountExit();
-    EXPECT_EQ(f->GetGLAccountID(), cash);
+    QTest::keyClicks(f->editGLAccount, "1000");
+    EXPECT_EQ(f->GetGLAccountID(), cash) << "typing follows the number";
     f->yearBox->setValue(2008);
     f->btnOKClick();
     EXPECT_EQ(shown(), QList<int>({6, 4, 1}));

@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -1223,20 +1224,27 @@ TEST_P(EmptyBooks, GeneralLedgerWithoutHistoryOffersToPostFirst)
 
     // The period and year edits' rules.
     w.btnNextClick();
-    w.editGLPeriodEnter();
-    w.editGLPeriod->setText("13");
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto type = [](QLineEdit* edit, const char* text) {
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    };
+    type(w.editGLPeriod, "13");
     EXPECT_THROW(w.editGLPeriodExit(), UserError);
     prompt.expect("Period must be between 1 and 12");
     w.btnNext->click();
     EXPECT_FALSE(ui::findWindow("frmPreview")) << "a bad period runs nothing";
-    w.editGLPeriod->setText("7");
+    EXPECT_EQ(w.editGLPeriod->text(), "13") << "kept as typed";
+    type(w.editGLPeriod, "7");
     w.editGLPeriodExit();
     EXPECT_EQ(w.GetPeriod(), 7);
-    w.editGLYearEnter();
-    EXPECT_EQ(w.editGLYear->text(), QString::number(w.GetYear()).mid(2));
-    w.editGLYear->setText("2009");
+    w.editGLYear->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(w.editGLYear->text(), QString::number(w.GetYear()).mid(2)) << "two digits while edited";
+    type(w.editGLYear, "2009");
     EXPECT_THROW(w.editGLYearExit(), UserError);
-    w.editGLYear->setText("99");
+    type(w.editGLYear, "99");
     w.editGLYearExit();
     EXPECT_EQ(w.GetYear(), 1999);
     EXPECT_EQ(w.editGLYear->text(), "1999");

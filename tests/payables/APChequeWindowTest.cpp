@@ -349,12 +349,15 @@ TEST_P(APChequeWindowTest, HeaderFieldsAreTakenOnLeavingThem)
     EXPECT_EQ(year->text(), "2008");
     year->setFocus();
     EXPECT_EQ(year->text(), "08");
-    year->setText("-1");
+    year->selectAll();
+    QTest::keyClicks(year, "-1");
     prompt.expect("Period invalid...\nEnter year as 2 digits");
     QTest::keyClick(year, Qt::Key_Tab);
     EXPECT_TRUE(year->hasFocus());
+    EXPECT_EQ(year->text(), "-1") << "kept as typed";
     EXPECT_EQ(form->entry().header().glYear, 2008);
-    year->setText("09");
+    year->selectAll();
+    QTest::keyClicks(year, "09");
     QTest::keyClick(year, Qt::Key_Tab);
     EXPECT_EQ(form->entry().header().glYear, 2009);
     EXPECT_EQ(year->text(), "2009");
@@ -372,20 +375,23 @@ TEST_P(APChequeWindowTest, HeaderFieldsAreTakenOnLeavingThem)
     // The typed cheque number is taken too, and names the cheque.
     auto* number = form->findChild<QLineEdit*>("editChequeNo");
     number->setFocus();
-    number->setText("512");
+    number->selectAll();
+    QTest::keyClicks(number, "512");
     QTest::keyClick(number, Qt::Key_Tab);
     EXPECT_EQ(form->entry().header().chequeNo, 512);
     EXPECT_EQ(form->windowTitle(), "Cheque 512");
     // Text that is not a whole number is refused there, the number kept.
     for (const char* typed : {"5,12", "12abc", "5.5"}) {
         number->setFocus();
-        number->setText(typed);
+        number->selectAll();
+        QTest::keyClicks(number, typed);
         prompt.expect("Cheque no. must be a whole number");
         QTest::keyClick(number, Qt::Key_Tab);
         EXPECT_TRUE(number->hasFocus()) << typed;
         EXPECT_EQ(form->entry().header().chequeNo, 512) << typed;
     }
-    number->setText("1,024");
+    number->selectAll();
+    QTest::keyClicks(number, "1,024");
     QTest::keyClick(number, Qt::Key_Tab);
     EXPECT_EQ(form->entry().header().chequeNo, 1024);
     // A payment with a comma that groups nothing is refused, not read as 2,050.00.
@@ -964,18 +970,23 @@ TEST_P(APChequeWindowTest, NewChequeDialogDatesAndPeriod)
     year->setFocus();
     EXPECT_EQ(due->text(), "31 Mar 08");
     EXPECT_EQ(year->text(), "08");
-    year->setText("123");
+    year->selectAll();
+    QTest::keyClicks(year, "123");
     prompt.expect("Period invalid...\nEnter year as 2 digits");
     period->setFocus();
     EXPECT_TRUE(year->hasFocus());
-    year->setText("08");
+    EXPECT_EQ(year->text(), "123") << "kept as typed";
+    year->selectAll();
+    QTest::keyClicks(year, "08");
     period->setFocus();
     EXPECT_EQ(year->text(), "2008");
-    period->setText("13");
+    period->selectAll();
+    QTest::keyClicks(period, "13");
     prompt.expect("Period must be between 1 and 12");
     year->setFocus();
     EXPECT_TRUE(period->hasFocus());
-    period->setText("3");
+    period->selectAll();
+    QTest::keyClicks(period, "3");
 
     // The run takes the dates as read: the discount of A-1 is open on the cheque date.
     chequeDate->setFocus();
@@ -1248,12 +1259,14 @@ TEST_P(APChequeWindowTest, ListCommandsFindDialogAndPrintFollowTheList)
         EXPECT_EQ(find->cboVendor->currentIndex(), 0);
         EXPECT_EQ(find->editVendor->text(), "");
         // A number that is no vendor's stops OK on the number.
-        find->editVendor->setText("NOBODY");
+        find->editVendor->setText(QString());
+        QTest::keyClicks(find->editVendor, "NOBODY");
         prompt.expect("Vendor no. 'NOBODY' not found");
         EXPECT_FALSE(find->btnOKClick());
         EXPECT_TRUE(find->isVisible());
         // Acme and 101: not Acme's.
-        find->editVendor->setText("ACME");
+        find->editVendor->setText(QString());
+        QTest::keyClicks(find->editVendor, "ACME");
         find->editCheque->setText("101");
         prompt.expect("Cheque '101' not found for 'Acme Supplies'");
         EXPECT_FALSE(find->btnOKClick());
@@ -1269,7 +1282,8 @@ TEST_P(APChequeWindowTest, ListCommandsFindDialogAndPrintFollowTheList)
         ASSERT_NE(find, nullptr);
         EXPECT_EQ(find->editVendor->text(), "");
         EXPECT_EQ(find->editCheque->text(), "");
-        find->editVendor->setText("GAMMA");
+        find->editVendor->setText(QString());
+        QTest::keyClicks(find->editVendor, "GAMMA");
         prompt.expect("No cheques found for 'Gamma Ltd'");
         EXPECT_FALSE(find->btnOKClick());
         find->reject();

@@ -1188,14 +1188,25 @@ TEST_P(APInvoiceWindowsTest, TypedAmountAndDiscountPercentAreReadOrRefused)
     auto* f = new payables::TfrmAPInvoice(db());
     f->newInvoice();
     ASSERT_TRUE(f->entry().setVendor(10006));
+    // The vendor gives no discount: the percent may be typed once one is set.
+    ASSERT_TRUE(f->entry().setDiscPC(1.0));
     f->showHeader();
     f->show();
-    auto type = [](QLineEdit* edit, const char* text, const char* refusal) {
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    // Typed into the box and left: taken, or refused once with the text kept.
+    auto type = [f](QLineEdit* edit, const char* text, const char* refusal) {
         ScriptedPrompt p;
         if (refusal) p.expect(refusal);
-        edit->setText(QString::fromLatin1(text));
-        edit->setModified(true);
-        emit edit->editingFinished();
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+        f->editInvoiceNo->setFocus(Qt::TabFocusReason);
+        if (refusal) {
+            EXPECT_TRUE(edit->hasFocus()) << text;
+            EXPECT_EQ(edit->text(), QString::fromLatin1(text)) << "kept as typed";
+        }
     };
     struct Case {
         const char* text;

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace kt7::test {
 namespace {
@@ -169,10 +170,13 @@ TEST_P(ARHistoryTest, WizardPreviewsTheHistory)
     EXPECT_FALSE(w.editAsOfDate->isVisible());
     EXPECT_FALSE(w.editMinOwing->isVisible());
 
-    w.editGLYear->setText("2008");
+    w.editGLYear->selectAll();
+    QTest::keyClicks(w.editGLYear, "2008");
     EXPECT_THROW(w.btnNextClick(), UserError);
-    w.editGLPeriod->setText("3");
-    w.editGLYear->setText("08");
+    w.editGLPeriod->selectAll();
+    QTest::keyClicks(w.editGLPeriod, "3");
+    w.editGLYear->selectAll();
+    QTest::keyClicks(w.editGLYear, "08");
     w.cboCustomer->setCurrentIndex(w.cboCustomer->findText("acme Ltd"));
     w.btnNextClick();
     auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");

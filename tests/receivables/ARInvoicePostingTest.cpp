@@ -538,8 +538,10 @@ TEST_P(ARInvoicePostingTest, InvoicesListFind)
     receivables::TfrmARInvoicesFind* find = receivables::TfrmARInvoicesFind::instance(list);
     auto at = [&] { return list->selectedInvoiceID().value_or(-1); };
     auto fillIn = [&](const QString& customerNo, const QString& invoiceNo) {
-        find->editCustomer->setText(customerNo);
-        QMetaObject::invokeMethod(find->editCustomer, "textEdited", Q_ARG(QString, customerNo));
+        // Typed over what the edit shows: OK reads it.
+        find->editCustomer->selectAll();
+        QTest::keyClick(find->editCustomer, Qt::Key_Backspace);
+        QTest::keyClicks(find->editCustomer, customerNo);
         find->editInvoice->setText(invoiceNo);
     };
 

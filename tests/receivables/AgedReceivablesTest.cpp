@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace kt7::test {
 namespace {
@@ -312,13 +313,16 @@ TEST_P(AgedReceivablesTest, WizardPreviewsTheChosenReport)
         EXPECT_TRUE(w.btnBack->isEnabled());
 
         // A refused Min Owing keeps the wizard on its options.
-        w.editMinOwing->setText("100000.01");
+        w.editMinOwing->selectAll();
+        QTest::keyClicks(w.editMinOwing, "100000.01");
         EXPECT_THROW(w.btnNextClick(), UserError);
         EXPECT_EQ(w.btnNext->text(), "&Preview");
         EXPECT_EQ(ui::findWindow<shell::TfrmPreview>("frmPreview"), nullptr);
 
-        w.editMinOwing->setText("50");
-        w.editMinDays->setText("100");
+        w.editMinOwing->selectAll();
+        QTest::keyClicks(w.editMinOwing, "50");
+        w.editMinDays->selectAll();
+        QTest::keyClicks(w.editMinDays, "100");
         w.cboCurrency->setCurrentIndex(w.cboCurrency->findText("Euro"));
         w.btnNextClick();
         auto* preview = ui::findWindow<shell::TfrmPreview>("frmPreview");
@@ -337,8 +341,10 @@ TEST_P(AgedReceivablesTest, WizardPreviewsTheChosenReport)
         w.lboReports->setCurrentRow(3);
         w.btnNextClick();
         EXPECT_EQ(w.lblReportTitle->text(), "AR Statements");
-        w.editMinOwing->setText("0");
-        w.editMinDays->setText("0");
+        w.editMinOwing->selectAll();
+        QTest::keyClicks(w.editMinOwing, "0");
+        w.editMinDays->selectAll();
+        QTest::keyClicks(w.editMinDays, "0");
         w.cboCurrency->setCurrentIndex(0);
         w.cboCustomer->setCurrentIndex(w.cboCustomer->findText("beta Corp"));
         w.btnNextClick();

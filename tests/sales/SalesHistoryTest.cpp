@@ -257,7 +257,7 @@ TEST_P(SalesHistoryTest, UnknownItemNumberStopsOK)
 {
     auto* filter = sales::TfrmSalesHistoryFilter::instance();
     filter->btnResetClick();
-    filter->editItem->setText("NOPE");
+    QTest::keyClicks(filter->editItem, "NOPE");
     try {
         filter->btnOKClick();
         FAIL() << "no error";
@@ -265,8 +265,8 @@ TEST_P(SalesHistoryTest, UnknownItemNumberStopsOK)
         EXPECT_EQ(QString::fromUtf8(e.what()), "Item no. 'NOPE' not found");
     }
     EXPECT_EQ(ui::findWindow("frmSalesHistory"), nullptr);
-    filter->editItem->setText("N-1");
-    filter->editItemExit();
+    filter->editItem->selectAll();
+    QTest::keyClicks(filter->editItem, "N-1");
     EXPECT_EQ(filter->GetItemID(), nut);
 }
 

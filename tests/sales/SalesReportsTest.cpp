@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace kt7::test {
 namespace {
@@ -119,8 +120,10 @@ TEST_P(SalesReportsTest, WizardPagesAndPreview)
     EXPECT_FALSE(w.cboCustomer->isVisible());
     EXPECT_TRUE(w.cboItemType->isVisible());
     EXPECT_TRUE(w.cboItem->isVisible());
-    w.editGLPeriod->setText("4");
-    w.editGLYear->setText("8");
+    w.editGLPeriod->selectAll();
+    QTest::keyClicks(w.editGLPeriod, "4");
+    w.editGLYear->selectAll();
+    QTest::keyClicks(w.editGLYear, "8");
     w.btnNextClick();
     EXPECT_EQ(w.GetYear(), 2008);
     EXPECT_EQ(w.GetPeriod(), 4);

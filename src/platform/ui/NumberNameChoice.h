@@ -2,10 +2,10 @@
 // A record chosen in a filter dialog either by its number, typed into an
 // edit, or by its name, picked from a combo box (the record's ID as item
 // data, an empty first item for none); the two are kept together. Typing a
-// number follows it in the combo; picking a name writes its number; leaving
-// the edit checks the number, except when the focus goes to one of the
-// dialog's quiet buttons (Cancel, Reset) or the dialog is hidden.
-#include <QList>
+// number follows it in the combo; picking a name writes its number. The edit
+// is a box read when left (TypedBoxes.h): leaving it checks a typed number
+// once, a refusal keeping the number typed in the edit, and the dialog's OK
+// (ui::takeTypedBoxes) checks it again.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -16,6 +16,8 @@ class QWidget;
 
 namespace kt7::ui {
 
+class TypedBox;
+
 class NumberNameChoice : public QObject {
 public:
     struct Lookups {
@@ -25,8 +27,9 @@ public:
     };
     NumberNameChoice(QLineEdit* edit, QComboBox* combo, Lookups lookups, QWidget* dialog);
 
-    // Leaving the edit for one of these is no time to check it.
-    void setQuietButtons(const QList<QWidget*>& buttons) { quiet_ = buttons; }
+    // Leaving the edit for this button (the dialog's Reset) checks nothing,
+    // as leaving it for Cancel.
+    void setQuiet(QWidget* button);
     // Called when the combo lacks a record asked for: reads the list again
     // (the record added since), then the record is looked for once more.
     std::function<void()> reload;
@@ -41,18 +44,15 @@ public:
     void set(int id);
     // No record, the edit empty.
     void clear();
-    // Leaving the edit: an unknown number clears the combo, focuses and
-    // selects the edit and raises `notFound`; a known one chooses its record.
-    void editExit();
-    // A typed number not yet resolved is resolved (raising when unknown).
-    void resolveTyped();
+    // Takes the number typed: an unknown one clears the combo and raises
+    // `notFound` (kt7::UserError); a known one chooses its record.
+    void take();
 
 private:
     QLineEdit* edit_;
     QComboBox* combo_;
     Lookups lookups_;
-    QWidget* dialog_;
-    QList<QWidget*> quiet_;
+    TypedBox* typed_ = nullptr;
 };
 
 } // namespace kt7::ui

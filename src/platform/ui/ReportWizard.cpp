@@ -7,6 +7,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TwoDigitYear.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QComboBox>
@@ -22,30 +23,6 @@
 #include <QVBoxLayout>
 
 namespace kt7::ui {
-
-namespace {
-
-class TwoDigitsOnEntry : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::FocusIn) return false;
-        auto* edit = static_cast<QLineEdit*>(watched);
-        const QString year = edit->text().trimmed();
-        if (year.size() == 4) {
-            edit->setText(year.right(2));
-            edit->selectAll();
-        }
-        return false;
-    }
-};
-
-} // namespace
-
-void showTwoDigitsOnEntry(QLineEdit* yearEdit) { yearEdit->installEventFilter(new TwoDigitsOnEntry(yearEdit)); }
 
 QLabel* makeReportsPicture()
 {
@@ -126,7 +103,7 @@ QHBoxLayout* ReportWizard::createPeriodEdits()
     editGLYear->setObjectName(QStringLiteral("editGLYear"));
     editGLYear->setMaxLength(4);
     editGLYear->setFixedWidth(48);
-    showTwoDigitsOnEntry(editGLYear);
+    showTwoDigitsWhileEdited(editGLYear);
     auto* row = new QHBoxLayout;
     row->addWidget(editGLPeriod);
     row->addWidget(editGLYear);

@@ -77,7 +77,9 @@ protected:
     // Builds the chosen report over the options and shows it.
     virtual void preview() = 0;
     // Makes the period and year edits ("editGLPeriod", two characters, and
-    // "editGLYear", four), side by side in the row returned, then a stretch.
+    // "editGLYear", four, showing two digits while edited), side by side in
+    // the row returned, then a stretch. The wizard reads them when they are
+    // left and by Preview (TypedBoxes.h).
     QHBoxLayout* createPeriodEdits();
     // The as-of date back to today.
     void resetAsOfDate();
@@ -101,9 +103,6 @@ int parseReportPeriod(const QString& text);
 // to 1999 (other text counts as 0); anything else raises
 // "Period invalid...\nEnter year as 2 digits".
 int parseReportYear(const QString& text);
-// Entering a year edit that shows a four-digit year shows its last two
-// digits, selected, for a year typed as two digits.
-void showTwoDigitsOnEntry(QLineEdit* yearEdit);
 
 // The wizards' button row: a stretch, "< &Back", "&Next >" (the default
 // button) and "Cancel".

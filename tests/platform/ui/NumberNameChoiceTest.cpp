@@ -1,6 +1,7 @@
 // A record chosen by number or by name in a filter dialog.
 #include "platform/system/Error.h"
 #include "platform/ui/NumberNameChoice.h"
+#include "platform/ui/TypedBoxes.h"
 #include "support/ScriptedPrompt.h"
 
 #include <QComboBox>
@@ -23,7 +24,7 @@ struct ChoiceDialog {
     QDialog dialog;
     QLineEdit* edit = new QLineEdit;
     QComboBox* combo = new QComboBox;
-    QPushButton* cancel = new QPushButton(QStringLiteral("Cancel"));
+    QPushButton* reset = new QPushButton(QStringLiteral("Reset"));
     ui::NumberNameChoice* choice = nullptr;
     int chosen = 0, reloads = 0;
 
@@ -32,7 +33,7 @@ struct ChoiceDialog {
         auto* layout = new QVBoxLayout(&dialog);
         layout->addWidget(edit);
         layout->addWidget(combo);
-        layout->addWidget(cancel);
+        layout->addWidget(reset);
         combo->addItem(QString(), 0);
         combo->addItem(QStringLiteral("Anchor"), 1);
         combo->addItem(QStringLiteral("Bolt"), 2);
@@ -40,7 +41,7 @@ struct ChoiceDialog {
                                           {[this](const QString& n) { return ids.value(n); }, [this](int id) { return ids.key(id); },
                                            QStringLiteral("Item no. '%1' not found")},
                                           &dialog);
-        choice->setQuietButtons({cancel});
+        choice->setQuiet(reset);
         choice->chosen = [this] { ++chosen; };
     }
 };
@@ -66,39 +67,43 @@ TEST(NumberNameChoice, TypingFollowsTheNumberAndPickingANameWritesItsNumber)
     EXPECT_EQ(d.edit->text(), "");
 }
 
-TEST(NumberNameChoice, LeavingTheEditChecksTheNumberUnlessForAQuietButton)
+TEST(NumberNameChoice, LeavingTheEditChecksTheNumberTypedUnlessForTheQuietButton)
 {
     ChoiceDialog d;
     d.dialog.show();
     d.dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d.dialog));
-    d.edit->setText("ZZ");
+    d.edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(d.edit, "ZZ");
     {
         test::ScriptedPrompt prompt;
         prompt.expect("Item no. 'ZZ' not found");
-        d.edit->setFocus();
-        d.combo->setFocus(); // leaving for the combo checks the number
+        d.combo->setFocus(Qt::TabFocusReason); // leaving for the combo checks the number
     }
     EXPECT_TRUE(d.edit->hasFocus());
-    EXPECT_EQ(d.edit->selectedText(), "ZZ");
+    EXPECT_EQ(d.edit->selectedText(), "ZZ") << "the number typed stays";
     {
         test::ScriptedPrompt prompt; // nothing asked
-        d.cancel->setFocus();
+        d.reset->setFocus(Qt::TabFocusReason);
     }
-    d.edit->setText("A1");
-    d.choice->resolveTyped();
-    EXPECT_EQ(d.choice->id(), 1);
-    EXPECT_EQ(d.chosen, 1);
-    d.edit->setText("ZZ");
-    d.combo->setCurrentIndex(0);
+    // The dialog's OK checks it again.
     try {
-        d.choice->resolveTyped();
+        ui::takeTypedBoxes(&d.dialog);
         ADD_FAILURE() << "an unknown number is taken";
     } catch (const UserError& e) {
         EXPECT_EQ(e.message(), "Item no. 'ZZ' not found");
     }
     EXPECT_TRUE(d.edit->hasFocus());
-    d.edit->clear(); // nothing left to check as the dialog closes
+    d.edit->selectAll();
+    QTest::keyClicks(d.edit, "A1");
+    ui::takeTypedBoxes(&d.dialog);
+    EXPECT_EQ(d.choice->id(), 1);
+    EXPECT_EQ(d.chosen, 1);
+    EXPECT_FALSE(ui::holdsTypedBoxes(&d.dialog));
+    // What the program writes is never read back.
+    d.edit->setText("ZZ");
+    EXPECT_FALSE(ui::holdsTypedBoxes(&d.dialog));
+    d.choice->clear();
 }
 
 TEST(NumberNameChoice, ARecordMissingFromTheComboReadsTheListAgainWhereItCan)

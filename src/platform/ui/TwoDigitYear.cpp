@@ -1,0 +1,40 @@
+#include "platform/ui/TwoDigitYear.h"
+
+#include <QEvent>
+#include <QLineEdit>
+
+namespace kt7::ui {
+namespace {
+
+class TwoDigitsWhileEdited : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* edit = static_cast<QLineEdit*>(watched);
+        if (edit->isModified()) return false;
+        if (event->type() == QEvent::FocusIn) {
+            const QString year = edit->text().trimmed();
+            if (year.size() == 4) {
+                full_ = year;
+                edit->setText(year.right(2));
+                edit->selectAll();
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            if (!full_.isEmpty() && edit->text() == full_.right(2)) edit->setText(full_);
+            full_.clear();
+        }
+        return false;
+    }
+
+private:
+    QString full_; // the four digits shown when the box was entered
+};
+
+} // namespace
+
+void showTwoDigitsWhileEdited(QLineEdit* year) { year->installEventFilter(new TwoDigitsWhileEdited(year)); }
+
+} // namespace kt7::ui

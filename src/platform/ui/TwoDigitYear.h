@@ -1,0 +1,13 @@
+#pragma once
+// A year box that shows four digits and, while it is edited, its last two
+// (a year is typed as two digits): entering the box untyped cuts the four
+// digits it shows to their last two, selected; leaving it untyped shows the
+// four again. A text the user typed, refused or not yet taken, stays as
+// typed. Reading the typed year is the form's own rule (TypedBoxes.h).
+class QLineEdit;
+
+namespace kt7::ui {
+
+void showTwoDigitsWhileEdited(QLineEdit* year);
+
+} // namespace kt7::ui

@@ -1,0 +1,305 @@
+// Every box a window reads when the user leaves it, on the sample company and
+// opened as its command opens it: a text the box refuses (an unknown number, a
+// period or year out of range, no amount) is refused once when the box is left
+// by Tab or by a click on another control, in one message box; the typed text
+// stays in the box with the focus on it; and the window's command (OK,
+// Preview) refuses it again with the same message, the window staying open.
+// Both engines.
+#include "support/DeferredSteps.h"
+#include "support/PgSupport.h"
+#include "support/SampleCompanyFixture.h"
+#include "support/ScriptedPrompt.h"
+
+#include "inventory/InventoryWindows.h"
+#include "ledger/LedgerWindows.h"
+#include "payables/PayablesWindows.h"
+#include "platform/report/PrinterService.h"
+#include "platform/ui/WindowRegistry.h"
+#include "receivables/ReceivablesWindows.h"
+#include "sales/SalesWindows.h"
+#include "shell/KT7Form.h"
+#include "shell/ModuleWindows.h"
+#include "shell/StartUp.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace kt7::test {
+namespace {
+
+// Runs a case on a window opened as its command opens it, then closes it.
+using Case = std::function<void(QWidget* window)>;
+using Opener = std::function<void(const Case&)>;
+
+// One box read when left: where it is, what is typed into it and the one
+// message that refuses it.
+struct Box {
+    const char* window; // for the trace
+    const char* box;    // the box's objectName
+    QString typed;
+    QString refusal;
+    const char* other;   // another control of the window, clicked to leave the box
+    const char* command; // the button whose command takes the box (OK, Preview)
+    Opener open;
+};
+
+// The window's command, triggered from the menu of `window`.
+void trigger(QWidget* window, const char* command)
+{
+    auto* a = window ? window->findChild<QAction*>(QString::fromLatin1(command)) : nullptr;
+    ASSERT_NE(a, nullptr) << command;
+    a->trigger();
+}
+
+// The top-level window `open` showed (the first one visible that was not before).
+QWidget* opened(const std::function<void()>& open)
+{
+    const QWidgetList before = QApplication::topLevelWidgets();
+    QSet<QWidget*> was;
+    for (QWidget* w : before)
+        if (w->isVisible()) was.insert(w);
+    open();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !was.contains(w)) return w;
+    return nullptr;
+}
+
+// Runs `run` on the modal dialog `name` once `open`, which shows it modally
+// and waits, has it up; the dialog is then cancelled unless `run` closed it.
+void whileModal(const QString& name, const std::function<void()>& open, const Case& run)
+{
+    bool ran = false;
+    QTimer::singleShot(0, qApp, [&] {
+        QPointer<QWidget> dialog;
+        const bool up = QTest::qWaitFor(
+            [&] {
+                dialog = ui::findWindow(name);
+                return dialog && dialog->isVisible() && QApplication::activeModalWidget() == dialog;
+            },
+            10000);
+        EXPECT_TRUE(up) << name.toStdString() << " never came up";
+        if (up) run(dialog);
+        ran = true;
+        ScriptedPrompt quiet;
+        quiet.answerAnyWith(ui::No);
+        if (auto* d = qobject_cast<QDialog*>(dialog.data()); d && d->isVisible()) d->reject();
+    });
+    open();
+    EXPECT_TRUE(ran) << name.toStdString();
+}
+
+// Closes a window the case left open, giving up what was typed.
+void closeWindow(QWidget* w)
+{
+    if (!w) return;
+    ScriptedPrompt quiet;
+    quiet.answerAnyWith(ui::No);
+    w->close();
+    if (w->isVisible()) w->hide();
+}
+
+// A window a list's or the main menu's command opens (not modally).
+Opener shownBy(const std::function<QWidget*()> open)
+{
+    return [open](const Case& run) {
+        QPointer<QWidget> w = open();
+        ASSERT_NE(w.data(), nullptr);
+        run(w);
+        closeWindow(w);
+    };
+}
+
+// A document window the list `list` opens with New.
+Opener newDocument(const char* list)
+{
+    return shownBy([list]() -> QWidget* {
+        QWidget* l = shell::openModuleWindow({}, {}, QString::fromLatin1(list));
+        return opened([&] { trigger(l, "mnuNew"); });
+    });
+}
+
+// A modal dialog the command `open` shows.
+Opener modal(const char* name, const std::function<void()> open)
+{
+    return [name, open](const Case& run) { whileModal(QString::fromLatin1(name), open, run); };
+}
+
+// A reports wizard on the options of its report in row `report`.
+Opener wizard(const char* name, int report)
+{
+    return shownBy([name, report]() -> QWidget* {
+        shell::openModuleWindow({}, {}, QString::fromLatin1(name));
+        QWidget* w = ui::findWindow(QString::fromLatin1(name));
+        if (!w) return nullptr;
+        auto* list = w->findChild<QListWidget*>(QStringLiteral("lboReports"));
+        if (!list) return nullptr;
+        list->setCurrentRow(report);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnNext")), Qt::LeftButton);
+        return w;
+    });
+}
+
+enum class Leave { Tab, Click };
+
+void leaveOnce(const Box& b, Leave leave, QWidget* w)
+{
+    auto* box = w->findChild<QLineEdit*>(QString::fromLatin1(b.box));
+    ASSERT_NE(box, nullptr) << b.box;
+    ASSERT_TRUE(box->isVisible() && box->isEnabled() && !box->isReadOnly()) << b.box;
+    auto* other = w->findChild<QWidget*>(QString::fromLatin1(b.other));
+    ASSERT_NE(other, nullptr) << b.other;
+    auto* command = w->findChild<QPushButton*>(QString::fromLatin1(b.command));
+    ASSERT_NE(command, nullptr) << b.command;
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    box->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 10000));
+    ASSERT_TRUE(deferredStepsRun());
+    box->selectAll();
+    QTest::keyClicks(box, b.typed);
+    ASSERT_EQ(box->text(), b.typed);
+    {
+        ModalPrompt prompt;
+        prompt.expect(b.refusal);
+        if (leave == Leave::Tab) QTest::keyClick(box, Qt::Key_Tab);
+        else QTest::mouseClick(other, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return prompt.allUsed(); }, 10000)) << "refused when left";
+        EXPECT_TRUE(deferredStepsRun());
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_TRUE(deferredStepsRun());
+        EXPECT_EQ(prompt.seenTexts().join(QStringLiteral(" / ")).toStdString(), b.refusal.toStdString()) << "one refusal, one message box";
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 10000)) << "the focus back on the box";
+    EXPECT_EQ(box->text().toStdString(), b.typed.toStdString()) << "the typed text stays";
+    {
+        ModalPrompt prompt;
+        prompt.expect(b.refusal);
+        QTest::mouseClick(command, Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return prompt.allUsed(); }, 10000)) << b.command << " refuses it again";
+        EXPECT_TRUE(deferredStepsRun());
+        // The box has gone: the window is active again (as a window manager makes it).
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        EXPECT_TRUE(deferredStepsRun());
+        EXPECT_EQ(prompt.seenTexts().join(QStringLiteral(" / ")).toStdString(), b.refusal.toStdString())
+            << b.command << ": the same message, once";
+    }
+    EXPECT_TRUE(w->isVisible()) << "the window stays";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 10000))
+        << "the focus on the box again, not on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("nothing"));
+    EXPECT_EQ(box->text().toStdString(), b.typed.toStdString());
+}
+
+class OneBoxTest : public ::testing::TestWithParam<db::Engine> {};
+
+TEST_P(OneBoxTest, ABoxLeftRefusesOnceKeepsItsTextAndIsRefusedAgainByItsCommand)
+{
+    KT7_SKIP_WITHOUT_PG(GetParam());
+    SampleCompanyFixture sample(SampleCompanyFixture::defaultToday(), QStringLiteral("Canada"), GetParam());
+    report::RecordingPrinter printer; // Preview needs a printer
+    report::setPrinterService(&printer);
+    auto main = std::make_unique<shell::TfrmKT7>();
+    shell::ProgramObjects objects(*main);
+    ledger::registerLedgerWindows();
+    payables::registerPayablesWindows();
+    inventory::registerInventoryWindows();
+    receivables::registerReceivablesWindows();
+    sales::registerSalesWindows();
+
+    const QString period = QStringLiteral("Period must be between 1 and 12");
+    const QString year = QStringLiteral("Period invalid...\nEnter year as 2 digits");
+    const QString item = QStringLiteral("Item no. '9999' not found");
+    auto listCommand = [](const char* list, const char* command) {
+        return [list, command] { trigger(shell::openModuleWindow({}, {}, QString::fromLatin1(list)), command); };
+    };
+    auto moduleWindow = [](const char* name) { return [name] { shell::openModuleWindow({}, {}, QString::fromLatin1(name)); }; };
+    // The cheque window a single cheque opens from the cheque run dialog.
+    const Opener apCheque = shownBy([&]() -> QWidget* {
+        return opened([&] {
+            whileModal(QStringLiteral("frmAPChequeNew"), listCommand("frmAPCheques", "mnuNew"), [](QWidget* d) {
+                QTest::mouseClick(d->findChild<QRadioButton*>(QStringLiteral("optSingleCheque")), Qt::LeftButton);
+                QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+            });
+        });
+    });
+    const Opener chequeRun = modal("frmAPChequeNew", listCommand("frmAPCheques", "mnuNew"));
+    const QList<Box> boxes = {
+        // The filters' number and name choices.
+        {"GL History filter", "editGLAccount", "4010", "Account no. '4010' not found", "editYear", "btnOK",
+         modal("frmGLHistoryFilter", listCommand("frmGLHistory", "mnuFilter"))},
+        {"Sales History filter", "editItem", "9999", item, "editInvoiceNo", "btnOK",
+         modal("frmSalesHistoryFilter", moduleWindow("frmSalesHistoryFilter"))},
+        {"Inventory Totals filter", "editItem", "9999", item, "cboWarehouse", "btnOK",
+         modal("frmInvTotalsFilter", moduleWindow("frmInvTotalsFilter"))},
+        {"Inventory History filter", "editItem", "9999", item, "editYear", "btnOK",
+         modal("frmInvHistoryFilter", listCommand("frmInvHistory", "mnuFilter"))},
+        // A document find's party number.
+        {"AR invoices find", "editCustomer", "9999", "Customer no. '9999' not found", "editInvoice", "btnOK",
+         modal("frmARInvoicesFind", listCommand("frmARInvoices", "mnuFind"))},
+        // The reports wizards' options.
+        {"GL reports period", "editGLPeriod", "13", period, "editGLYear", "btnNext", wizard("frmGLReports", 0)},
+        {"GL reports year", "editGLYear", "100", year, "editGLPeriod", "btnNext", wizard("frmGLReports", 1)},
+        {"AP reports period", "editGLPeriod", "13", period, "editGLYear", "btnNext", wizard("frmAPReports", 3)},
+        {"AP reports year", "editGLYear", "100", year, "editGLPeriod", "btnNext", wizard("frmAPReports", 3)},
+        {"AR reports period", "editGLPeriod", "13", QStringLiteral("Period must be between 1 and 12 if selected"), "editGLYear", "btnNext",
+         wizard("frmARReports", 2)},
+        {"AR reports year", "editGLYear", "100", year, "editGLPeriod", "btnNext", wizard("frmARReports", 2)},
+        {"AR reports Min Days Old", "editMinDays", "200", QStringLiteral("Min Days Old must be between 0 and 100"), "editMinOwing",
+         "btnNext", wizard("frmARReports", 0)},
+        {"inventory reports period", "editGLPeriod", "13", period, "editGLYear", "btnNext", wizard("frmInvReports", 6)},
+        {"inventory reports year", "editGLYear", "100", year, "editGLPeriod", "btnNext", wizard("frmInvReports", 6)},
+        {"sales reports period", "editGLPeriod", "13", period, "editGLYear", "btnNext", wizard("frmSalesReports", 0)},
+        {"sales reports year", "editGLYear", "100", year, "editGLPeriod", "btnNext", wizard("frmSalesReports", 0)},
+        // The cheque run dialog and the cheque window's header.
+        {"cheque run period", "editPeriod", "13", period, "editYear", "btnOK", chequeRun},
+        {"cheque run year", "editYear", "100", year, "editPeriod", "btnOK", chequeRun},
+        {"AP cheque number", "editChequeNo", "12x", QStringLiteral("Cheque no. must be a whole number"), "editGLPeriod", "btnOK", apCheque},
+        {"AP cheque period", "editGLPeriod", "x", QStringLiteral("Period must be a whole number"), "editChequeNo", "btnOK", apCheque},
+        {"AP cheque year", "editGLYear", "5x", QStringLiteral("Year must be a whole number"), "editGLPeriod", "btnOK", apCheque},
+        // The entry windows' header boxes.
+        {"AP invoice amount", "editInvoiceAmount", "12x", QStringLiteral("Amount: '12x' is not an amount"), "editInvoiceNo", "btnOK",
+         newDocument("frmAPInvoices")},
+        {"AP invoice discount", "editDiscPC", "2x", QStringLiteral("Discount %: '2x' is not a number"), "editInvoiceNo", "btnOK",
+         newDocument("frmAPInvoices")},
+        {"AP invoice year", "editGLYear", "100", year, "editInvoiceNo", "btnOK", newDocument("frmAPInvoices")},
+        {"voucher year", "editYear", "100", year, "editDescription", "btnOK", newDocument("frmJVs")},
+        {"AR invoice year", "editGLYear", "100", year, "editDescription", "btnOK", newDocument("frmARInvoices")},
+        {"inventory receipt year", "editGLYear", "100", year, "editGLPeriod", "btnOK", newDocument("frmInvReceipts")},
+        {"AR payment amount", "editChequeAmount", "12x", QStringLiteral("Amount: '12x' is not an amount"), "editChequeNo", "btnOK",
+         newDocument("frmARPayments")},
+        {"AR payment year", "editGLYear", "5x", QStringLiteral("Year must be a whole number"), "editGLPeriod", "btnOK",
+         newDocument("frmARPayments")},
+    };
+    for (const Box& b : boxes)
+        for (const Leave leave : {Leave::Tab, Leave::Click}) {
+            SCOPED_TRACE(QStringLiteral("%1 (%2) left by %3")
+                             .arg(QLatin1String(b.window), QLatin1String(b.box), leave == Leave::Tab ? "Tab" : "a click")
+                             .toStdString());
+            b.open([&](QWidget* w) { leaveOnce(b, leave, w); });
+            ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog left up";
+        }
+    for (QWidget* w : ui::windowsInCreationOrder())
+        if (w != main.get()) delete w;
+    report::setPrinterService(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, OneBoxTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL),
+                         [](const auto& info) { return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL"; });
+
+} // namespace
+} // namespace kt7::test
