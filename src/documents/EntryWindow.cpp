@@ -114,12 +114,15 @@ void closeEntryWindow(const EntryClose& close, QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (*close.closing || !close.changing()) {
+    // A box typed into and not yet left is a change, whether or not its
+    // typing has begun one in the document.
+    const bool typed = !*close.closing && close.window && ui::holdsTypedBoxes(close.window);
+    if (*close.closing || (!close.changing() && !typed)) {
         discardOnClose(close.discard);
         event->accept();
         return;
     }
-    if (close.untouched()) {
+    if (!typed && close.untouched()) {
         discardOnClose(close.discard);
         event->accept();
         return;

@@ -104,19 +104,22 @@ struct EntryClose {
     std::function<void()> ok;        // the OK button's command (sets *closing when saved)
     std::function<void()> discard;   // the model's cancel
     ui::Icon icon = ui::Icon::Question;
+    const QWidget* window = nullptr; // its boxes still showing typed text are a change too
 };
 // A cell still being typed is handed over first: a refusal of its text stops
 // the close, as at OK, the user on the cell. Closing a window with nothing
-// changed, or closed by OK or Cancel, discards the change and goes.
+// changed and no box still showing typed text, or closed by OK or Cancel,
+// discards the change and goes.
 // Otherwise "Do you want to save changes?": Yes saves as OK does (the window
 // stays when the save did not go through), No discards and goes, Cancel stays.
 void closeEntryWindow(const EntryClose& close, QCloseEvent* event);
 // The close of a document model with changing(), isNew(), modified() and
 // cancel(): a new document not modified is untouched.
 template <class Entry>
-EntryClose entryCloseOf(Entry& entry, const bool& closing, std::function<bool()> commit, std::function<void()> ok)
+EntryClose entryCloseOf(const QWidget* window, Entry& entry, const bool& closing, std::function<bool()> commit, std::function<void()> ok)
 {
     EntryClose close;
+    close.window = window;
     close.closing = &closing;
     close.changing = [&entry] { return entry.changing(); };
     close.commit = std::move(commit);

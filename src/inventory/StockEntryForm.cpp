@@ -484,7 +484,7 @@ void StockEntryForm::btnCancelClick()
 void StockEntryForm::closeEvent(QCloseEvent* event)
 {
     auto close = documents::entryCloseOf(
-        *entry_, closing_, [this] { return grid->commitPending(); }, [this] { btnOKClick(); });
+        this, *entry_, closing_, [this] { return grid->commitPending(); }, [this] { btnOKClick(); });
     // A new document left untouched goes silently; one with lines asks.
     close.untouched = [this] {
         bool hasLines = false;

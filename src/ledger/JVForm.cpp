@@ -458,7 +458,7 @@ void TfrmJV::btnUnpostClick()
 void TfrmJV::closeEvent(QCloseEvent* event)
 {
     auto close = documents::entryCloseOf(
-        *entry_, closing_, [this] { return grid->commitPending(); }, [this] { btnOKClick(); });
+        this, *entry_, closing_, [this] { return grid->commitPending(); }, [this] { btnOKClick(); });
     documents::closeEntryWindow(close, event);
 }
 

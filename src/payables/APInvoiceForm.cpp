@@ -574,7 +574,7 @@ void TfrmAPInvoice::btnCancelClick()
 void TfrmAPInvoice::closeEvent(QCloseEvent* event)
 {
     auto close = documents::entryCloseOf(
-        *entry_, closing_, [this] { return DBGrid1->commitPending(); }, [this] { btnOKClick(); });
+        this, *entry_, closing_, [this] { return DBGrid1->commitPending(); }, [this] { btnOKClick(); });
     close.icon = ui::Icon::Warning;
     documents::closeEntryWindow(close, event);
 }

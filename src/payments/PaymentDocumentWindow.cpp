@@ -157,6 +157,7 @@ void closePaymentWindow(QCloseEvent* event, const bool& closing, documents::Line
     // What the open cell editor holds is part of the change the question asks
     // about; a refusal of it keeps the window open.
     documents::EntryClose close;
+    close.window = grid->window();
     close.closing = &closing;
     close.changing = std::move(changing);
     close.commit = [grid] { return grid->commitPending(); };

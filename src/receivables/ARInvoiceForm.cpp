@@ -635,7 +635,7 @@ void TfrmARInvoice::btnCancelClick()
 void TfrmARInvoice::closeEvent(QCloseEvent* event)
 {
     auto close = documents::entryCloseOf(
-        *entry_, closing_, [this] { return DBGrid1->commitPending(); }, [this] { btnOKClick(); });
+        this, *entry_, closing_, [this] { return DBGrid1->commitPending(); }, [this] { btnOKClick(); });
     documents::closeEntryWindow(close, event);
 }
 

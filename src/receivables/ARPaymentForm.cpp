@@ -267,10 +267,11 @@ TfrmARPayment::TfrmARPayment(QWidget* parent)
                         showPayment();
                         return ok;
                     });
-    // The cheque number, the amount and the year go into the payment when
-    // they are left (the caption names the cheque), and again by OK.
+    // The cheque number, the amount, the period and the year go into the
+    // payment when they are left (the caption names the cheque), and again by OK.
     ui::takeWhenLeft(editChequeNo_, [this] { takeChequeNo(); });
     ui::takeWhenLeft(editChequeAmount_, [this] { takeAmount(); });
+    ui::takeWhenLeft(editGLPeriod_, [this] { takePeriod(); });
     ui::takeWhenLeft(editGLYear_, [this] { takeYear(); });
     connect(customer_, &CustomerNumberEdit::enterWithCustomer, this, [this] { editChequeNo_->setFocus(); });
     payments::connectBanksButton(btnBank_, this, [this] { return entry_->header().bankId; });
@@ -508,12 +509,10 @@ bool TfrmARPayment::readHeader()
     }
     if (d != h.paymentDate && !apply(entry_->setPaymentDate(d))) return false;
     std::optional<int> period, year;
-    if (!editGLPeriod_->text().trimmed().isEmpty()) {
-        bool ok = false;
-        const int p = editGLPeriod_->text().trimmed().toInt(&ok);
-        if (!ok || p < 1 || p > 12)
-            return apply(Decision::refuse(QStringLiteral("'%1' is not a valid period").arg(editGLPeriod_->text()), PmtPeriodField));
-        period = p;
+    try {
+        period = typedPeriod();
+    } catch (const UserError& e) {
+        return apply(Decision::refuse(e.message(), PmtPeriodField));
     }
     try {
         year = documents::yearFromEdit(editGLYear_, h.glYear, PmtYearField, this);
@@ -727,6 +726,25 @@ void TfrmARPayment::takeAmount()
     }
     showAmount(editChequeAmount_->hasFocus());
     showLines(); // with its customer and amount the payment has its first line ready
+}
+
+std::optional<int> TfrmARPayment::typedPeriod() const
+{
+    const ui::TypedNumber<int> read =
+        ui::readWholeNumber(editGLPeriod_->text(), {.caption = QStringLiteral("Period"), .kind = ui::NumberKind::WholeNumber});
+    if (!read.ok() || (read.value && (*read.value < 1 || *read.value > 12)))
+        throw UserError(QStringLiteral("'%1' is not a valid period").arg(editGLPeriod_->text()));
+    return read.value;
+}
+
+void TfrmARPayment::takePeriod()
+{
+    const ARPmtHeader& h = entry_->header();
+    const std::optional<int> period = typedPeriod();
+    if (period != h.glPeriod) {
+        if (!gate()) return;
+        if (const Decision d = entry_->setPeriod(period, h.glYear); !d) throw UserError(d.message);
+    }
 }
 
 void TfrmARPayment::takeYear()

@@ -86,11 +86,14 @@ private:
     // The text of a cell: an amount typed, or the invoice chosen (the
     // cell's data); or its refusal.
     Decision takeCell(int row, int column, const QString& text);
-    // The cheque number, the amount and the year typed, read when left and
+    // The cheque number, the amount, the period and the year typed, read when left and
     // by OK (TypedBoxes.h): taken into the payment, or refused
     // (kt7::UserError), the box keeping its text.
     void takeChequeNo();
     void takeAmount();
+    // The period typed (none when empty), or kt7::UserError when it is no period.
+    std::optional<int> typedPeriod() const;
+    void takePeriod();
     void takeYear();
 
     std::unique_ptr<ARPaymentEntry> entry_;

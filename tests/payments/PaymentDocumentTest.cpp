@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QTableWidget>
 #include <QTest>
+#include <QPushButton>
 
 namespace kt7::test {
 namespace {
@@ -289,6 +290,114 @@ TEST_P(PaymentDocumentWindowTest, ClosingWithAPaymentStillInItsCellAsks)
             EXPECT_EQ(stored(), asStored);
             ++id;
         }
+    }
+}
+
+// A header box typed into and not yet left is part of what the close box
+// asks about, on a stored document nothing else changed: Cancel keeps the
+// window with the text as typed, No gives it up.
+TEST_P(PaymentDocumentWindowTest, ClosingWithAHeaderBoxStillTypedAsks)
+{
+    int id = 5;
+    for (const PaymentWindow& pw : paymentWindows()) {
+        for (const char* box : {"editGLPeriod", "editGLYear", "editChequeNo"}) {
+            SCOPED_TRACE(std::string(pw.name) + ": " + box);
+            writeRow(db(), pw.table,
+                     {{pw.idField, id}, {pw.partyField, 10}, {"BankID", 1}, {"GLYear", 2008}, {"GLPeriod", 3}, {"Posted", false}});
+            QDialog* w = pw.open(id);
+            ASSERT_NE(w, nullptr);
+            w->show();
+            QApplication::setActiveWindow(w);
+            auto* edit = w->findChild<QLineEdit*>(box);
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, "4");
+            {
+                ScriptedPrompt prompt;
+                prompt.expect("Do you want to save changes?", ui::Cancel);
+                EXPECT_FALSE(w->close()) << "Cancel keeps the window";
+                EXPECT_TRUE(prompt.allUsed());
+                EXPECT_EQ(edit->text(), "4") << "the text as typed";
+            }
+            ScriptedPrompt prompt;
+            prompt.expect("Do you want to save changes?", ui::No);
+            EXPECT_TRUE(w->close());
+            EXPECT_TRUE(prompt.allUsed());
+            db::Query q(db());
+            q.lines() << QStringLiteral(R"(SELECT "GLPeriod", "GLYear" FROM "%1" WHERE "%2" = :id)").arg(pw.table, pw.idField);
+            q.bind("id", id);
+            q.open();
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(std::pair(q.value(0).toInt(), q.value(1).toInt()), std::pair(3, 2008)) << "nothing saved";
+            ++id;
+        }
+    }
+}
+
+// OK takes what a header box of a stored payment still shows typed, never
+// left, also when nothing else was changed: it is saved, not dropped.
+TEST_P(PaymentDocumentWindowTest, OKSavesAHeaderBoxStillTypedOfAnUnchangedPayment)
+{
+    {
+        db::Table c(db(), "Company.DAT");
+        c.open();
+        c.edit();
+        c.setValue("FiscalYear", 2008);
+        c.post();
+    }
+    writeRow(db(), "ARInv",
+             {{"ARInvoiceID", 1},
+              {"CustomerID", 10},
+              {"InvoiceNo", "A-1"},
+              {"Posted", true},
+              {"InvoiceAmount", QVariant::fromValue(Money::fromCents(5000))},
+              {"Owing", QVariant::fromValue(Money::fromCents(5000))}});
+    const struct {
+        const char* box;
+        QString typed;
+        QString field, stored;
+    } cases[] = {
+        {"editGLPeriod", "4", "GLPeriod", "4"},
+        {"editChequeNo", "77", "ChequeNo", "77"},
+    };
+    int id = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        writeRow(db(), "ARPmt",
+                 {{"PaymentID", id},
+                  {"CustomerID", 10},
+                  {"BankID", 1},
+                  {"PaymentDate", QDate(2008, 3, 14)},
+                  {"ChequeAmount", QVariant::fromValue(Money::fromCents(1000))},
+                  {"ChequeNo", "12"},
+                  {"GLYear", 2008},
+                  {"GLPeriod", 3},
+                  {"Posted", false}});
+        writeRow(db(), "ARInvPmt",
+                 {{"ARInvoiceID", 1}, {"PaymentID", id}, {"Seq", 1}, {"PaymentAmount", QVariant::fromValue(Money::fromCents(1000))}});
+        auto* w = new receivables::TfrmARPayment;
+        ASSERT_TRUE(w->locatePayment(id));
+        const QPointer<QDialog> alive(w);
+        w->show();
+        QApplication::setActiveWindow(w);
+        auto* edit = w->findChild<QLineEdit*>(c.box);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        ScriptedPrompt prompt;
+        QTest::mouseClick(w->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        EXPECT_TRUE(prompt.allUsed());
+        EXPECT_FALSE(alive && alive->isVisible()) << "saved and closed";
+        db::Query q(db());
+        q.lines() << QStringLiteral(R"(SELECT "%1" FROM "ARPmt" WHERE "PaymentID" = :id)").arg(c.field);
+        q.bind("id", id);
+        q.open();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), c.stored);
+        if (alive) alive->close();
+        ++id;
     }
 }
 
