@@ -147,7 +147,15 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     DBGrid1->limitColumnText(0, 40); // the line heading
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGrid1->setColumnWidth(0, px(156));
-    DBGrid1->setColumnWidth(1, px(95));
+    {
+        // The type column shows its widest type whole, also in its pick list's
+        // editor; the window is wider by what it needs beyond its design.
+        QComboBox widest;
+        widest.setFont(DBGrid1->font());
+        for (const QString& t : fstmtLineTypes()) widest.addItem(t);
+        typeWider_ = std::max(0, widest.sizeHint().width() - px(95));
+        DBGrid1->setColumnWidth(1, px(95) + typeWider_);
+    }
     DBGrid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     auto* types = new PickListDelegate(
         [] {
@@ -159,7 +167,7 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     // H, D and T choose in the type's pick list as in the cell; so does Tab lead on.
     types->keys = [this](QComboBox* list, const QKeyEvent* key) { return typeCellKey(key, list); };
     DBGrid1->setItemDelegateForColumn(1, types);
-    DBGrid1->setMinimumWidth(px(156 + 95) + px(16) + 2 + 16);
+    DBGrid1->setMinimumWidth(px(156 + 95) + typeWider_ + px(16) + 2 + 16);
     DBGrid1->installEventFilter(this);
     editStmtTitle->installEventFilter(this);
     cboColumnFormat->installEventFilter(this);
@@ -367,7 +375,7 @@ TfrmFinancialStmt::TfrmFinancialStmt(db::Database& db, std::optional<int> stmtId
     fillLines(0);
     DBGrid1->linesReplaced();
     updateCaption();
-    resize(px(640), px(420));
+    resize(px(640) + typeWider_, px(420));
 }
 
 TfrmFinancialStmt::~TfrmFinancialStmt()
@@ -384,9 +392,9 @@ void TfrmFinancialStmt::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (!firstSize_.isValid()) {
-        // Tall enough for sixteen lines in the lines grid.
-        const int rows = DBGrid1->verticalHeader()->defaultSectionSize() * 16 + DBGrid1->horizontalHeader()->height() + 4;
-        resize(width(), height() + std::max(0, rows - DBGrid1->height()));
+        // Tall enough for sixteen whole lines in the lines grid.
+        const int rows = DBGrid1->verticalHeader()->defaultSectionSize() * 16;
+        resize(width(), height() + rows - DBGrid1->viewport()->height());
         firstSize_ = size();
     }
 }

@@ -134,6 +134,7 @@ private:
     bool closing_ = false;
     std::unique_ptr<db::Table> stmtRow_; // holds the record lock while in edit
     QSize firstSize_;
+    int typeWider_ = 0; // what the type column needs beyond its designed width
 };
 
 } // namespace kt7::ledger

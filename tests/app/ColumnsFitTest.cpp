@@ -8,6 +8,8 @@
 #include "support/ScriptedPrompt.h"
 
 #include "inventory/InventoryWindows.h"
+#include "platform/db/Query.h"
+#include "ledger/FinancialStmtForm.h"
 #include "ledger/LedgerWindows.h"
 #include "payables/PayablesWindows.h"
 #include "payables/APChequeForm.h"
@@ -188,6 +190,24 @@ TEST_P(ColumnsFitTest, EveryListAndGridShowsItsDataWhole)
     cheque->show();
     QCoreApplication::processEvents();
     expectFits(cheque, QStringLiteral("frmAPCheque"));
+    // The financial statement layout editor on the sample income statement:
+    // at first show, and with a detail line's properties beside its lines.
+    {
+        db::Query q(sample.db());
+        q.lines() << R"(SELECT "StmtID" FROM "FStmt" WHERE "StmtTitle" = 'Income Statement')";
+        q.open();
+        ASSERT_TRUE(q.next());
+        auto* editor = new ledger::TfrmFinancialStmt(sample.db(), q.value(0).toInt());
+        editor->show();
+        QCoreApplication::processEvents();
+        expectFits(editor, QStringLiteral("frmFinancialStmt"));
+        const auto found = editor->DBGrid1->findItems(QStringLiteral("Gain/Loss Foreign Exchange"), Qt::MatchContains);
+        ASSERT_FALSE(found.isEmpty());
+        editor->DBGrid1->setCurrentCell(found.first()->row(), 1);
+        QCoreApplication::processEvents();
+        expectFits(editor, QStringLiteral("frmFinancialStmt with a detail line"));
+        editor->btnCancelClick();
+    }
     for (QWidget* w : ui::windowsInCreationOrder())
         if (w != main.get()) delete w;
 }
