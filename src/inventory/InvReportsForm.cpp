@@ -98,7 +98,7 @@ TfrmInvReports::TfrmInvReports(QWidget* parent) : QDialog(parent)
     btnNext = buttons.next;
     btnCancel = buttons.cancel;
     root->addLayout(buttons.row);
-    connect(btnBack, &QPushButton::clicked, this, [this] { run([this] { btnBackClick(); }); });
+    ui::serveBack(btnBack, this, [this] { btnBackClick(); });
     connect(btnNext, &QPushButton::clicked, this, [this] { run([this] { btnNextClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
     connect(lboReports, &QListWidget::itemDoubleClicked, this, [this] { run([this] { btnNextClick(); }); });

@@ -197,7 +197,7 @@ TfrmGLReports::TfrmGLReports(QWidget* parent) : QDialog(parent)
     btnCancel = buttons.cancel;
     // A little more room before Cancel than between Back and Next.
     buttons.row->insertSpacing(buttons.row->indexOf(btnCancel), px(8));
-    connect(btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
+    ui::serveBack(btnBack, this, [this] { btnBackClick(); });
     connect(btnNext, &QPushButton::clicked, this, [this] {
         try {
             btnNextClick();

@@ -222,11 +222,11 @@ int TfrmAPChequeNew::periodTyped() const
 
 int TfrmAPChequeNew::yearTyped() const
 {
-    // Two digits as typed; four as shown once read.
+    // The year the box shows, untouched, is itself; what the user typed is
+    // two digits.
+    if (const std::optional<int> shown = ui::shownYear(editYear_)) return *shown;
     bool ok = false;
-    const QString t = editYear_->text().trimmed();
-    const int y = t.toInt(&ok);
-    if (ok && t.size() == 4 && y >= 1900) return y;
+    const int y = editYear_->text().trimmed().toInt(&ok);
     if (!ok || y < 0 || y > 99) throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
     return ui::windowedYear(y);
 }

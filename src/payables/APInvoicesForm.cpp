@@ -287,7 +287,13 @@ TfrmAPInvoice* TfrmAPInvoices::btnCopyClick()
                                                      [id](TfrmAPInvoice& f) { f.copyInvoice(*id); });
 }
 
-void TfrmAPInvoices::btnFindClick() { TfrmAPInvoicesFind::instance()->showFor(this); }
+void TfrmAPInvoices::btnFindClick()
+{
+    TfrmAPInvoicesFind* dialog = TfrmAPInvoicesFind::instance(this);
+    dialog->adjustSize();
+    ui::centreOver(dialog, this);
+    dialog->exec();
+}
 
 void TfrmAPInvoices::mnuFilterClick() { TfrmAPInvoicesFilter::instance()->showFor(this); }
 

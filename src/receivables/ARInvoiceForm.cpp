@@ -599,8 +599,9 @@ void TfrmARInvoice::takeHeader()
     if (const QDate d = editInvoiceDate->typedDate(); d != entry_->header().invoiceDate) accept(entry_->setInvoiceDate(d));
     const std::optional<int> y = documents::yearFromEdit(editGLYear, entry_->header().glYear, ARInvPeriodField, this);
     const std::optional<int> p = documents::periodFromEdit(editGLPeriod, ARInvPeriodField, this);
+    // The save shows the refusal, once.
     if (Decision d = entry_->setPeriod(y, p); !d) {
-        accept(d);
+        ui::focusDecisionField(d, this);
         throw UserError(d.message);
     }
 }

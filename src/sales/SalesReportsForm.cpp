@@ -158,7 +158,7 @@ TfrmSalesReports::TfrmSalesReports(QWidget* parent) : QDialog(parent)
             }
         };
     };
-    connect(btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
+    ui::serveBack(btnBack, this, [this] { btnBackClick(); });
     connect(btnNext, &QPushButton::clicked, this, guarded([this] { btnNextClick(); }));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(lboReports, &QListWidget::itemDoubleClicked, this, guarded([this] { showPage(2); }));

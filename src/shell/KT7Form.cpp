@@ -505,10 +505,12 @@ QString TfrmKT7::backupOnExitSetting() const
 bool TfrmKT7::closeOtherWindows(const QStringList& except)
 {
     auto skipped = [&](QWidget* w) { return w == this || except.contains(w->objectName()); };
+    // Newest first; the first window that refuses to close ends it there:
+    // nothing more is closed or asked.
     QList<QWidget*> windows = ui::windowsInCreationOrder();
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
         QPointer<QWidget> w = *it;
-        if (w && !skipped(w) && w->isVisible()) w->close();
+        if (w && !skipped(w) && w->isVisible() && !w->close() && w && w->isVisible()) return false;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();

@@ -24,6 +24,8 @@
 #include "payables/VendorForm.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
+#include "platform/ui/Prompt.h"
+#include "platform/ui/WindowRegistry.h"
 #include "receivables/ARInvoiceForm.h"
 #include "receivables/ARPaymentForm.h"
 #include "shell/KT7Form.h"
@@ -31,7 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -811,11 +815,21 @@ void clickAndType(LineGrid* grid, int row, int column, const QString& text)
     settle();
 }
 
+// A window that asks before it closes, as a list offering to post its documents does.
+class AskingWindow : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ui::messageBox(QStringLiteral("Post the documents listed?"), ui::appTitle(), ui::Yes | ui::No, ui::Icon::Question);
+        event->accept();
+    }
+};
+
 // Text a window refuses in a cell stays there with the user on the cell, as
 // a box's refusal does, whichever way the user leaves the cell: one message,
 // the cell's editor holding the text with the focus, the document as it was.
-// OK and the close box stop at the refusal, the close box asking nothing
-// more. Esc then gives the typing up, the cell showing what the document holds.
+// OK, the close box and the program's exit stop at the refusal, asking
+// nothing more. Esc then gives the typing up, the cell showing what the document holds.
 TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
 {
     shell::TfrmKT7 main;
@@ -854,7 +868,14 @@ TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
          }},
         {"OK", [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton); }},
         {"the close box", [](QWidget* w) { EXPECT_FALSE(w->close()) << "the window stays"; }},
+        // The program's exit stops at the window refusing to close: the
+        // window opened before it is neither closed nor asked anything.
+        {"File > Exit", [&main](QWidget*) { main.findChild<QAction*>(QStringLiteral("mnuExit"))->trigger(); }},
     };
+    main.findChild<QAction*>(QStringLiteral("mnuConfirmExit"))->setChecked(false);
+    AskingWindow behind;
+    ui::registerWindow(&behind, QStringLiteral("frmBehind"));
+    behind.show();
     const QList<Window> windows = linesWindows();
     for (const auto& r : refused) {
         const auto win = std::find_if(windows.begin(), windows.end(), [&](const Window& w) { return QLatin1String(w.name) == r.window; });
@@ -883,6 +904,7 @@ TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
             way.leave(w);
             settle();
             ASSERT_TRUE(w && w->isVisible()) << "the window stays";
+            EXPECT_TRUE(behind.isVisible()) << "the window behind it stays";
             if (!editor) {
                 ADD_FAILURE() << "the cell's editor closed";
                 closeWindow(w);
@@ -901,6 +923,55 @@ TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
             EXPECT_TRUE(!editor || !editor->isVisible()) << "the editor closed";
             EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), lines.join(u'/').toStdString());
             EXPECT_EQ(prompt.seenTexts().size(), 1) << "Esc asks nothing";
+            closeWindow(w);
+        }
+    }
+}
+
+// A period out of range typed into an entry window's header is refused by
+// OK, clicked or by its Alt+O, in one message: the window stays and nothing
+// is stored.
+TEST_P(EntryWindowEscapeTest, APeriodOutOfRangeIsRefusedOnceAtOK)
+{
+    shell::TfrmKT7 main;
+    const QList<EditVisits> windows = editVisits(main);
+    const struct {
+        const char* window; // as editVisits() names it
+        const char* table;  // where OK stores it
+    } cases[] = {{"journal voucher", "JV"}, {"AP invoice", "APInv"}, {"receipt", "IReceipt"}, {"adjustment", "IAdjust"}, {"AR invoice", "ARInv"}};
+    const QString refusal = QStringLiteral("13 is not a valid value for field 'Period'. The allowed range is 1 to 12");
+    for (const auto& c : cases) {
+        const auto win = std::find_if(windows.begin(), windows.end(), [&](const EditVisits& v) { return QLatin1String(v.name) == c.window; });
+        ASSERT_NE(win, windows.end()) << c.window;
+        const QString count = QStringLiteral(R"(SELECT COUNT(*) FROM "%1")").arg(QLatin1String(c.table));
+        for (const bool altO : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(c.window, altO ? "Alt+O" : "OK").toStdString());
+            const QString before = firstText(count);
+            QPointer<QWidget> w = win->open();
+            auto* period = w->findChild<QLineEdit*>(QStringLiteral("editGLPeriod"));
+            if (!period) period = w->findChild<QLineEdit*>(QStringLiteral("editPeriod"));
+            ASSERT_NE(period, nullptr);
+            {
+                ScriptedPrompt typing; // a window may refuse the period as it is typed
+                typing.answerAnyWith(ui::OK);
+                period->setFocus();
+                period->selectAll();
+                QTest::keyClicks(period, "13");
+                settle();
+            }
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            ASSERT_TRUE(period->hasFocus());
+            ScriptedPrompt prompt;
+            prompt.answerAnyWith(ui::OK);
+            // Alt+O goes through the shortcut map, as typed, and clicks OK once its press has shown.
+            if (altO) QTest::keyClick(w->windowHandle(), Qt::Key_O, Qt::AltModifier);
+            else QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !prompt.seen().isEmpty(); }, 10000)) << "refused";
+            settle();
+            EXPECT_EQ(prompt.seenTexts().join(" / ").toStdString(), refusal.toStdString()) << "one message";
+            EXPECT_TRUE(w && w->isVisible()) << "the window stays";
+            EXPECT_EQ(firstText(count), before) << "nothing stored";
             closeWindow(w);
         }
     }

@@ -13,6 +13,7 @@
 #include "inventory/InventoryWindows.h"
 #include "ledger/LedgerWindows.h"
 #include "payables/PayablesWindows.h"
+#include "platform/db/Query.h"
 #include "platform/report/PrinterService.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ReceivablesWindows.h"
@@ -199,6 +200,10 @@ void leaveOnce(const Box& b, Leave leave, QWidget* w)
             << b.command << ": the same message, once";
     }
     EXPECT_TRUE(w->isVisible()) << "the window stays";
+    if (QLatin1String(b.command) == QLatin1String("btnBack")) {
+        EXPECT_EQ(command->isEnabled(), true) << "Back as the options page shows it";
+        EXPECT_EQ(w->findChild<QPushButton*>(QStringLiteral("btnNext"))->text().toStdString(), "&Preview");
+    }
     EXPECT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 10000))
         << "the focus on the box again, not on "
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : std::string("nothing"));
@@ -251,6 +256,10 @@ TEST_P(OneBoxTest, ABoxLeftRefusesOnceKeepsItsTextAndIsRefusedAgainByItsCommand)
         // A document find's party number.
         {"AR invoices find", "editCustomer", "9999", "Customer no. '9999' not found", "editInvoice", "btnOK",
          modal("frmARInvoicesFind", listCommand("frmARInvoices", "mnuFind"))},
+        {"AP invoices find", "editVendor", "9999", "Vendor no. '9999' not found", "editInvoice", "btnOK",
+         modal("frmAPInvoicesFind", listCommand("frmAPInvoices", "mnuFind"))},
+        {"AP cheques find", "editVendor", "9999", "Vendor no. '9999' not found", "editCheque", "btnOK",
+         modal("frmAPChequesFind", listCommand("frmAPCheques", "mnuFind"))},
         // The reports wizards' options.
         {"GL reports period", "editGLPeriod", "13", period, "editGLYear", "btnNext", wizard("frmGLReports", 0)},
         {"GL reports year", "editGLYear", "100", year, "editGLPeriod", "btnNext", wizard("frmGLReports", 1)},
@@ -265,9 +274,18 @@ TEST_P(OneBoxTest, ABoxLeftRefusesOnceKeepsItsTextAndIsRefusedAgainByItsCommand)
         {"inventory reports year", "editGLYear", "100", year, "editGLPeriod", "btnNext", wizard("frmInvReports", 6)},
         {"sales reports period", "editGLPeriod", "13", period, "editGLYear", "btnNext", wizard("frmSalesReports", 0)},
         {"sales reports year", "editGLYear", "100", year, "editGLPeriod", "btnNext", wizard("frmSalesReports", 0)},
+        // Back reads the options typed, as Preview does, and stays at a refusal.
+        {"GL reports period, Back", "editGLPeriod", "13", period, "editGLYear", "btnBack", wizard("frmGLReports", 1)},
+        {"AP reports year, Back", "editGLYear", "100", year, "editGLPeriod", "btnBack", wizard("frmAPReports", 3)},
+        {"AR reports period, Back", "editGLPeriod", "13", QStringLiteral("Period must be between 1 and 12 if selected"), "editGLYear",
+         "btnBack", wizard("frmARReports", 2)},
+        {"inventory reports period, Back", "editGLPeriod", "13", period, "editGLYear", "btnBack", wizard("frmInvReports", 6)},
+        {"sales reports period, Back", "editGLPeriod", "13", period, "editGLYear", "btnBack", wizard("frmSalesReports", 0)},
         // The cheque run dialog and the cheque window's header.
         {"cheque run period", "editPeriod", "13", period, "editYear", "btnOK", chequeRun},
         {"cheque run year", "editYear", "100", year, "editPeriod", "btnOK", chequeRun},
+        {"cheque run year of four digits", "editYear", "2060", year, "editPeriod", "btnOK", chequeRun},
+        {"cheque run year 9999", "editYear", "9999", year, "editPeriod", "btnOK", chequeRun},
         {"AP cheque number", "editChequeNo", "12x", QStringLiteral("Cheque no. must be a whole number"), "editGLPeriod", "btnOK", apCheque},
         {"AP cheque period", "editGLPeriod", "x", QStringLiteral("Period must be a whole number"), "editChequeNo", "btnOK", apCheque},
         {"AP cheque year", "editGLYear", "5x", QStringLiteral("Year must be a whole number"), "editGLPeriod", "btnOK", apCheque},
@@ -284,7 +302,22 @@ TEST_P(OneBoxTest, ABoxLeftRefusesOnceKeepsItsTextAndIsRefusedAgainByItsCommand)
          newDocument("frmARPayments")},
         {"AR payment year", "editGLYear", "5x", QStringLiteral("Year must be a whole number"), "editGLPeriod", "btnOK",
          newDocument("frmARPayments")},
+        {"AR payment period", "editGLPeriod", "13", QStringLiteral("'13' is not a valid period"), "editGLYear", "btnOK",
+         newDocument("frmARPayments")},
     };
+    // What the windows write, refusing each text, is nothing.
+    const auto rows = [&sample] {
+        QStringList out;
+        for (const char* table : {"APCheq", "APInvChq", "ARPmt", "APInv", "JV", "ARInv", "IReceipt"}) {
+            db::Query q(sample.db());
+            q.lines() << QStringLiteral(R"(SELECT COUNT(*) FROM "%1")").arg(QLatin1String(table));
+            q.open();
+            q.next();
+            out << QStringLiteral("%1 %2").arg(QLatin1String(table)).arg(q.value(0).toInt());
+        }
+        return out.join(QStringLiteral(", ")).toStdString();
+    };
+    const std::string before = rows();
     for (const Box& b : boxes)
         for (const Leave leave : {Leave::Tab, Leave::Click}) {
             SCOPED_TRACE(QStringLiteral("%1 (%2) left by %3")
@@ -293,8 +326,12 @@ TEST_P(OneBoxTest, ABoxLeftRefusesOnceKeepsItsTextAndIsRefusedAgainByItsCommand)
             b.open([&](QWidget* w) { leaveOnce(b, leave, w); });
             ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog left up";
         }
+    EXPECT_EQ(rows(), before);
+    // A window may own another (a list its find dialog): each goes once.
+    QList<QPointer<QWidget>> windows;
     for (QWidget* w : ui::windowsInCreationOrder())
-        if (w != main.get()) delete w;
+        if (w != main.get()) windows << w;
+    for (const QPointer<QWidget>& w : windows) delete w.data();
     report::setPrinterService(nullptr);
 }
 

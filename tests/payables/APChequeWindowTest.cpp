@@ -1003,6 +1003,68 @@ TEST_P(APChequeWindowTest, NewChequeDialogDatesAndPeriod)
     EXPECT_EQ(q.asMoney("ChequeAmount"), cents(14800));
 }
 
+// The cheque run's year: the four digits the box shows, untouched (entered
+// or not), are the run's year; a year the user types is two digits, and four
+// typed (the year shown among them) are refused, by OK and nothing written.
+TEST_P(APChequeWindowTest, ChequeRunTakesTheShownYearAsItIsAndATypedYearAsTwoDigits)
+{
+    struct Case {
+        const char* name;
+        bool enter;        // the year box entered before OK
+        const char* typed; // typed over it; nullptr: left as shown
+        int year;          // the cheques' year; 0: refused
+    };
+    const Case cases[] = {
+        {"shown, not entered", false, nullptr, 2008}, {"shown, entered untouched", true, nullptr, 2008},
+        {"two digits", true, "09", 2009},             {"the year shown typed in full", true, "2008", 0},
+        {"2060", true, "2060", 0},                    {"9999", true, "9999", 0},
+    };
+    auto* d = payables::TfrmAPChequeNew::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"APInvChq", "APCheq"}) {
+            db::Query del(db());
+            del.lines() << QStringLiteral(R"(DELETE FROM "%1")").arg(QLatin1String(table));
+            del.exec();
+        }
+        auto* year = d->findChild<QLineEdit*>("editYear");
+        year->setText("2008"); // as a run before may have left it
+        d->show();
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        if (c.enter) {
+            year->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return year->hasFocus(); }));
+            if (c.typed) {
+                year->selectAll();
+                QTest::keyClicks(year, QString::fromLatin1(c.typed));
+            }
+        }
+        {
+            ScriptedPrompt prompt;
+            prompt.expect(c.year ? QStringLiteral("2 cheque(s) were created.") : QStringLiteral("Period invalid...\nEnter year as 2 digits"));
+            QTest::mouseClick(d->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+            ASSERT_TRUE(deferredStepsRun());
+            EXPECT_EQ(prompt.seenTexts().size(), 1) << prompt.seenTexts().join(" / ").toStdString();
+        }
+        db::Query q(db());
+        q.lines() << R"(SELECT DISTINCT "GLYear" FROM "APCheq")";
+        q.open();
+        if (c.year) {
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.asInteger("GLYear"), c.year);
+            EXPECT_FALSE(q.next());
+            EXPECT_FALSE(d->isVisible());
+        } else {
+            EXPECT_FALSE(q.next()) << "a cheque written after the refusal";
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_TRUE(year->hasFocus());
+            EXPECT_EQ(year->text(), QString::fromLatin1(c.typed)) << "kept as typed";
+            d->reject();
+        }
+    }
+}
+
 TEST_P(APChequeWindowTest, ClosingAsksToSaveWhatWasTyped)
 {
     ScriptedPrompt prompt;

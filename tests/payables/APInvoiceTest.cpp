@@ -1048,18 +1048,26 @@ TEST_P(APInvoiceWindowsTest, ListViewsDeleteChequesFindAndPrint)
     EXPECT_EQ(popup.grid->item(1, 3)->text(), "100.00");
 
     // Find: the first of two invoices with one number in the list's order; refusals name what was typed.
-    EXPECT_TRUE(payables::findAPInvoice(*list->tblAPInv, std::nullopt, {}, "U1"));
+    auto* find = payables::TfrmAPInvoicesFind::instance(list);
+    const auto findBy = [find](const QString& vendorNo, const QString& invoiceNo, const QString& refusal = {}) {
+        ScriptedPrompt p;
+        if (!refusal.isEmpty()) p.expect(refusal);
+        find->show();
+        QTest::keyClicks(find->editVendor, vendorNo);
+        QTest::keyClicks(find->editInvoice, invoiceNo);
+        const bool found = find->btnOKClick();
+        find->hide(); // empties the dialog
+        return found;
+    };
+    EXPECT_TRUE(findBy({}, "U1"));
     EXPECT_EQ(list->tblAPInv->asInteger("APInvoiceID"), 2);
-    try {
-        payables::findAPInvoice(*list->tblAPInv, 10005, "Acme Supplies", "U1");
-        ADD_FAILURE();
-    } catch (const UserError& e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), "Invoice 'U1' not found for 'Acme Supplies'");
-    }
+    EXPECT_FALSE(findBy("ACME", "U1", "Invoice 'U1' not found for 'Acme Supplies'"));
     EXPECT_EQ(list->tblAPInv->asInteger("APInvoiceID"), 2) << "the list does not move";
+    EXPECT_FALSE(findBy("NONE", "U1", "Vendor no. 'NONE' not found"));
+    EXPECT_FALSE(findBy("ACME", {}, "No invoices found for 'Acme Supplies'"));
     list->setView(true, false, {});
-    EXPECT_TRUE(payables::findAPInvoice(*list->tblAPInv, std::nullopt, {}, "P0"));
-    EXPECT_THROW(payables::findAPInvoice(*list->tblAPInv, 10006, "Plain Co", "U1"), UserError) << "paid in full: not listed";
+    EXPECT_TRUE(findBy({}, "P0"));
+    EXPECT_FALSE(findBy("PLAIN", "U1", "Invoice 'U1' not found for 'Plain Co'")) << "paid in full: not listed";
 
     // Delete of an unposted invoice takes its lines.
     insertRow(db(), "APInvDet", {{"APInvoiceID", 2}, {"Seq", 1}, {"GLAccountID", expense}, {"GLAmount", QVariant::fromValue(cents(3000))}});
@@ -1390,6 +1398,24 @@ TEST_P(APInvoiceWindowsTest, MenuCommandDrillDownFilterExportAndPosting)
         find->reject();
     });
     list->btnFindClick();
+    // Cancel closes without a word, a vendor number that is no vendor's typed.
+    whenModal([](QWidget* d) {
+        auto* find = qobject_cast<payables::TfrmAPInvoicesFind*>(d);
+        ASSERT_NE(find, nullptr);
+        find->activateWindow();
+        find->editVendor->setFocus();
+        QTest::keyClicks(find->editVendor, "9999");
+        QTest::mouseClick(find->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+        if (find->isVisible()) {
+            ADD_FAILURE() << "Cancel left the dialog open";
+            find->reject();
+        }
+    });
+    {
+        ScriptedPrompt quiet; // asks nothing
+        list->btnFindClick();
+        QCoreApplication::processEvents();
+    }
     for (const bool byEscape : {false, true}) {
         whenModal([byEscape](QWidget* d) {
             auto* f = static_cast<payables::TfrmAPInvoicesFilter*>(d);

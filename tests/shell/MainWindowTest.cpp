@@ -238,6 +238,7 @@ TEST_F(MainWindowTest, ExitAsksConfirmsAndClosesEveryWindowFirst)
         bool editForm;
         ui::Button saveAnswer;
         bool closes;
+        bool formBehind = false; // another edit form, opened before, asked only once the first has closed
     };
     const Case cases[] = {
         {"no confirmation", false, ui::NoButton, false, ui::NoButton, true},
@@ -247,11 +248,19 @@ TEST_F(MainWindowTest, ExitAsksConfirmsAndClosesEveryWindowFirst)
         {"edit form discards", false, ui::NoButton, true, ui::No, true},
         {"edit form refuses", false, ui::NoButton, true, ui::Cancel, false},
         {"confirmed, edit form refuses", true, ui::Yes, true, ui::Cancel, false},
+        {"edit form discards, the one behind it too", false, ui::NoButton, true, ui::No, true, true},
+        {"edit form refuses, the one behind it not asked", false, ui::NoButton, true, ui::Cancel, false, true},
     };
     for (const auto& c : cases) {
         writeIni(kTwoCompanies + (c.confirmExit ? "ViewConfirmExit=1\nSystem=Inventory\n" : "System=Inventory\n"));
         ScriptedPrompt p;
         ScriptedMain w(CommandLine::fromArguments({QStringLiteral("kt7"), QStringLiteral("/books/other")}));
+        auto* behind = new EditForm;
+        std::unique_ptr<EditForm> behindOwner(behind);
+        if (c.formBehind) {
+            ui::registerWindow(behind, QStringLiteral("frmJVs"));
+            behind->show();
+        }
         auto* form = new EditForm;
         std::unique_ptr<EditForm> owner(form);
         if (c.editForm) {
@@ -261,6 +270,7 @@ TEST_F(MainWindowTest, ExitAsksConfirmsAndClosesEveryWindowFirst)
         const QByteArray before = iniBytes();
         if (c.confirmExit) p.expect(QStringLiteral("Close application?"), QStringLiteral("Confirm"), c.confirmAnswer);
         if (c.editForm && c.confirmAnswer != ui::No) p.expect(QStringLiteral("Do you want to save changes?"), c.saveAnswer);
+        if (c.formBehind && c.closes) p.expect(QStringLiteral("Do you want to save changes?"), ui::No);
         EXPECT_EQ(w.close(), c.closes) << c.scenario;
         if (c.closes) {
             EXPECT_EQ(ini().readString(QStringLiteral("General"), QStringLiteral("Database")), QStringLiteral("/books/other"))
@@ -270,6 +280,9 @@ TEST_F(MainWindowTest, ExitAsksConfirmsAndClosesEveryWindowFirst)
             EXPECT_EQ(iniBytes(), before) << c.scenario;
             if (c.editForm) {
                 EXPECT_TRUE(form->isVisible()) << c.scenario;
+            }
+            if (c.formBehind) {
+                EXPECT_TRUE(behind->isVisible()) << c.scenario;
             }
         }
     }

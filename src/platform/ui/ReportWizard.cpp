@@ -8,6 +8,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/TwoDigitYear.h"
+#include "platform/ui/TypedBoxes.h"
 #include "platform/ui/WindowRegistry.h"
 
 #include <QComboBox>
@@ -140,7 +141,7 @@ void ReportWizard::finishPages()
     PanelReports->setMinimumWidth(400);
     PanelOptions->setMinimumWidth(400);
     for (QComboBox* box : PanelOptions->findChildren<QComboBox*>()) box->installEventFilter(this);
-    connect(btnBack, &QPushButton::clicked, this, &ReportWizard::btnBackClick);
+    serveBack(btnBack, this, [this] { btnBackClick(); });
     connect(btnNext, &QPushButton::clicked, this, [this] {
         try {
             btnNextClick();
@@ -221,6 +222,19 @@ WizardButtons makeWizardButtons()
     b.row->addWidget(b.next);
     b.row->addWidget(b.cancel);
     return b;
+}
+
+void serveBack(QPushButton* back, QWidget* wizard, std::function<void()> goBack)
+{
+    QObject::connect(back, &QPushButton::clicked, wizard, [wizard, goBack = std::move(goBack)] {
+        try {
+            takeTypedBoxes(wizard);
+        } catch (const std::exception& e) {
+            showFailure(e);
+            return;
+        }
+        goBack();
+    });
 }
 
 void fillIdNameCombo(QComboBox* combo, db::Database& db, const QString& sql)

@@ -9,6 +9,7 @@
 // through the list, the options in the order they were made, then the buttons.
 #include <QDate>
 #include <QDialog>
+#include <functional>
 #include <QStringList>
 
 class QComboBox;
@@ -113,6 +114,10 @@ struct WizardButtons {
     QHBoxLayout* row = nullptr;
 };
 WizardButtons makeWizardButtons();
+// Back as the user clicks it: the wizard's typed boxes are read first, as
+// Preview reads them (TypedBoxes.h); a refusal is shown once and keeps the
+// user on the page, its buttons as they are; otherwise `back` runs.
+void serveBack(QPushButton* back, QWidget* wizard, std::function<void()> goBack);
 
 // The small picture beside "Choose a report." on a reports wizard's first page.
 QLabel* makeReportsPicture();

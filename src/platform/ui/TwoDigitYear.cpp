@@ -1,6 +1,7 @@
 #include "platform/ui/TwoDigitYear.h"
 
 #include <QEvent>
+#include <algorithm>
 #include <QLineEdit>
 
 namespace kt7::ui {
@@ -36,5 +37,14 @@ private:
 } // namespace
 
 void showTwoDigitsWhileEdited(QLineEdit* year) { year->installEventFilter(new TwoDigitsWhileEdited(year)); }
+
+std::optional<int> shownYear(const QLineEdit* year)
+{
+    if (year->isModified()) return std::nullopt;
+    const QString text = year->text().trimmed();
+    if (text.size() != 4 || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
+        return std::nullopt;
+    return text.toInt();
+}
 
 } // namespace kt7::ui
