@@ -16,20 +16,10 @@ TfrmAPChequesFind* TfrmAPChequesFind::instance(TfrmAPCheques* list)
 }
 
 TfrmAPChequesFind::TfrmAPChequesFind(TfrmAPCheques* list)
-    : DocumentFindDialog({.windowName = QStringLiteral("frmAPChequesFind"),
+    : VendorDocumentFind({.windowName = QStringLiteral("frmAPChequesFind"),
                           .caption = QStringLiteral("Find Cheque"),
                           .fixedSize = true,
-                          .partyEditName = QStringLiteral("editVendor"),
-                          .partyComboName = QStringLiteral("cboVendor"),
                           .partyLabel = QStringLiteral("&Vendor:"),
-                          .partyNoMaxLength = 10,
-                          .partyTable = QStringLiteral("Vendor"),
-                          .partyIdField = QStringLiteral("VendorID"),
-                          .partyNameField = QStringLiteral("VendorName"),
-                          .partyNoField = QStringLiteral("VendorNo"),
-                          .orderById = true,
-                          .partyNotFound = QStringLiteral("Vendor no. '%1' not found"),
-                          .lookUpOnExit = true,
                           .numberEditName = QStringLiteral("editCheque"),
                           .numberLabel = QStringLiteral("&Cheque no.:"),
                           .numberMaxLength = 10,

@@ -3,19 +3,17 @@
 // vendor, by cheque number, or both, searching the list in its current order
 // and under its current filter. The vendor is given by its number or chosen
 // by name. One instance, found by name ("frmAPChequesFind"), hidden on close.
-#include "documents/DocumentFindDialog.h"
+#include "payables/VendorDocumentFind.h"
 
 namespace kt7::payables {
 
 class TfrmAPCheques;
 
-class TfrmAPChequesFind : public documents::DocumentFindDialog {
+class TfrmAPChequesFind : public VendorDocumentFind {
     Q_OBJECT
 public:
     static TfrmAPChequesFind* instance(TfrmAPCheques* list);
 
-    QLineEdit*& editVendor = editParty;
-    QComboBox*& cboVendor = cboParty;
     QLineEdit*& editCheque = editNumber;
 
 protected:

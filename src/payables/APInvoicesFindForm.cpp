@@ -16,20 +16,10 @@ TfrmAPInvoicesFind* TfrmAPInvoicesFind::instance(TfrmAPInvoices* list)
 }
 
 TfrmAPInvoicesFind::TfrmAPInvoicesFind(TfrmAPInvoices* list)
-    : DocumentFindDialog({.windowName = QStringLiteral("frmAPInvoicesFind"),
+    : VendorDocumentFind({.windowName = QStringLiteral("frmAPInvoicesFind"),
                           .caption = QStringLiteral("Find Invoice"),
-                          .partyEditName = QStringLiteral("editVendor"),
-                          .partyComboName = QStringLiteral("cboVendor"),
                           .partyLabel = QStringLiteral("Vendor:"),
-                          .partyNoMaxLength = 10,
                           .partyEditWidth = 90,
-                          .partyTable = QStringLiteral("Vendor"),
-                          .partyIdField = QStringLiteral("VendorID"),
-                          .partyNameField = QStringLiteral("VendorName"),
-                          .partyNoField = QStringLiteral("VendorNo"),
-                          .orderById = true,
-                          .partyNotFound = QStringLiteral("Vendor no. '%1' not found"),
-                          .lookUpOnExit = true,
                           .numberEditName = QStringLiteral("editInvoice"),
                           .numberLabel = QStringLiteral("Invoice no.:"),
                           .numberMaxLength = 10,

@@ -4,19 +4,17 @@
 // its current order and under its current filter. The vendor is given by its
 // number or chosen by name. One instance ("frmAPInvoicesFind"), found by
 // name; it opens empty every time.
-#include "documents/DocumentFindDialog.h"
+#include "payables/VendorDocumentFind.h"
 
 namespace kt7::payables {
 
 class TfrmAPInvoices;
 
-class TfrmAPInvoicesFind : public documents::DocumentFindDialog {
+class TfrmAPInvoicesFind : public VendorDocumentFind {
     Q_OBJECT
 public:
     static TfrmAPInvoicesFind* instance(TfrmAPInvoices* list);
 
-    QLineEdit*& editVendor = editParty;
-    QComboBox*& cboVendor = cboParty;
     QLineEdit*& editInvoice = editNumber;
 
 protected:
