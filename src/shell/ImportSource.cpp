@@ -48,24 +48,6 @@ namespace {
 
 using db::FieldType;
 
-// What a field of the type holds, as a refusal names it.
-QString expectedValue(const db::FieldDef& f)
-{
-    switch (f.type) {
-    case FieldType::String: return QStringLiteral("a text of at most %1 characters").arg(f.size);
-    case FieldType::Memo: return QStringLiteral("a text");
-    case FieldType::Smallint: return QStringLiteral("a whole number from -32768 to 32767");
-    case FieldType::Integer:
-    case FieldType::AutoInc: return QStringLiteral("a whole number from -2147483648 to 2147483647");
-    case FieldType::Boolean: return QStringLiteral("a yes/no value (0 or 1)");
-    case FieldType::Float: return QStringLiteral("a number");
-    case FieldType::Money: return QStringLiteral("an amount");
-    case FieldType::Date: return QStringLiteral("a date");
-    case FieldType::Graphic: return QStringLiteral("a picture");
-    }
-    return {};
-}
-
 // The kind of value a field holds. A value copied into a field of this
 // version of the same kind goes in as it is, so it must be a value of that
 // field's type too (a whole number of an older integer field copied into a
@@ -83,6 +65,36 @@ Kind kindOf(const db::FieldDef& f)
     case FieldType::Graphic: return Kind::Picture;
     default: return Kind::Number;
     }
+}
+
+// A stored value as text: bytes where text belongs are taken only when they
+// are text (UTF-8); nothing otherwise.
+std::optional<QString> storedText(const QVariant& stored)
+{
+    if (stored.typeId() != QMetaType::QByteArray) return stored.toString();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(stored.toByteArray());
+    if (utf8.hasError()) return std::nullopt;
+    return text;
+}
+
+// What a field of the type holds, as the refusal of `stored` names it.
+QString expectedValue(const db::FieldDef& f, const QVariant& stored)
+{
+    if (kindOf(f) == Kind::Text && !storedText(stored)) return QStringLiteral("valid text");
+    switch (f.type) {
+    case FieldType::String: return QStringLiteral("a text of at most %1 characters").arg(f.size);
+    case FieldType::Memo: return QStringLiteral("a text");
+    case FieldType::Smallint: return QStringLiteral("a whole number from -32768 to 32767");
+    case FieldType::Integer:
+    case FieldType::AutoInc: return QStringLiteral("a whole number from -2147483648 to 2147483647");
+    case FieldType::Boolean: return QStringLiteral("a yes/no value (0 or 1)");
+    case FieldType::Float: return QStringLiteral("a number");
+    case FieldType::Money: return QStringLiteral("an amount");
+    case FieldType::Date: return QStringLiteral("a date");
+    case FieldType::Graphic: return QStringLiteral("a picture");
+    }
+    return {};
 }
 
 // A whole number as the company file holds one: an integer, a float without
@@ -121,16 +133,9 @@ std::optional<QVariant> readStored(const db::FieldDef& f, const QVariant& stored
     switch (f.type) {
     case FieldType::String:
     case FieldType::Memo: {
-        QString value;
-        if (stored.typeId() == QMetaType::QByteArray) { // bytes where text belongs: taken only when they are text
-            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            value = utf8.decode(stored.toByteArray());
-            if (utf8.hasError()) return std::nullopt;
-        } else {
-            value = stored.toString();
-        }
-        if (f.type == FieldType::String && !db::fitsWidth(value, f.size)) return std::nullopt;
-        return value;
+        const std::optional<QString> value = storedText(stored);
+        if (!value || (f.type == FieldType::String && !db::fitsWidth(*value, f.size))) return std::nullopt;
+        return *value;
     }
     case FieldType::Smallint:
     case FieldType::Integer:
@@ -279,9 +284,10 @@ void FolderImportSource::readRows(const QString& table, const db::TableDef& targ
             // A value that is none of its field's type is never taken as
             // another (0, true, no date, a shorter text).
             const std::optional<QVariant> value = readStored(defs->at(i), stored);
-            if (!value) throw UnreadableValue(t->name, rowNumber, defs->at(i).name, stored.toString(), expectedValue(defs->at(i)));
+            if (!value)
+                throw UnreadableValue(t->name, rowNumber, defs->at(i).name, stored.toString(), expectedValue(defs->at(i), stored));
             if (into[i] && !readStored(*into[i], stored))
-                throw UnreadableValue(t->name, rowNumber, defs->at(i).name, stored.toString(), expectedValue(*into[i]));
+                throw UnreadableValue(t->name, rowNumber, defs->at(i).name, stored.toString(), expectedValue(*into[i], stored));
             values << *value;
         }
         row(SourceRow(defs, std::move(values)));

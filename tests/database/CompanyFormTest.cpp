@@ -509,10 +509,12 @@ TEST_P(CompanyFormTest, OKRefusesAgainWhatARefusedBoxStillShows)
 
 // Two boxes typed one after the other, the first left by a click on a command
 // button ("..." beside Default Currency, with the Currencies list opened and
-// closed) or on a page tab, the second by a click on OK: both are taken,
-// whichever comes first, or the one refused says so once and the form stays
-// open with the other still showing what was typed; nothing is stored then,
-// and after Esc in the refused box OK stores the other.
+// closed), on a page tab, or for Cancel without pressing it (the mouse
+// pressed on Cancel and let go off it: nothing read), the second by Tab or a
+// click on OK: both are taken by OK, whichever comes first, or the one refused
+// says so once and the form stays open with the other still showing what was
+// typed; nothing is stored then, and after Esc in the refused box OK stores
+// the other.
 TEST_P(CompanyFormTest, OKTakesEveryBoxTypedHoweverItWasLeft)
 {
     db::Table a(company.db(), QStringLiteral("GLAccnt"));
@@ -526,7 +528,7 @@ TEST_P(CompanyFormTest, OKTakesEveryBoxTypedHoweverItWasLeft)
         currencies.activateWindow();
     };
     ScriptedPrompt nothingElse; // any other message fails the test
-    enum class Leave { CurrencyButton, GeneralTab, AROptionsTab, OK };
+    enum class Leave { CurrencyButton, GeneralTab, AROptionsTab, OntoCancel, Tab, OK };
     struct Typing {
         const char* box; // a record field, or "Sales" for the sales account
         const char* text;
@@ -566,6 +568,14 @@ TEST_P(CompanyFormTest, OKTakesEveryBoxTypedHoweverItWasLeft)
          {{"DefaultPeriodPP", "11", Leave::AROptionsTab}, {"Sales", "4011", Leave::OK}},
          account,
          {{"DefaultPeriodPP", 11}, {"DfltSalesGLAccountID", sales4000}}},
+        {"Warn if after 9, the focus onto Cancel, Warn if before 2, OK",
+         {{"WPeriodToPP", "9", Leave::OntoCancel}, {"WPeriodFromPP", "2", Leave::OK}},
+         {},
+         {{"WPeriodToPP", 9}, {"WPeriodFromPP", 2}}},
+        {"Sales 4910, the focus onto Cancel, Default Period 11, Tab, OK",
+         {{"Sales", "4910", Leave::OntoCancel}, {"DefaultPeriodPP", "11", Leave::Tab}},
+         {},
+         {{"DefaultPeriodPP", 11}, {"DfltSalesGLAccountID", other4910}}},
         {"Sales 4011, the General tab: refused when left",
          {{"Sales", "4011", Leave::GeneralTab}},
          account,
@@ -618,6 +628,16 @@ TEST_P(CompanyFormTest, OKTakesEveryBoxTypedHoweverItWasLeft)
                 break;
             case Leave::GeneralTab: clickTab(0); break;
             case Leave::AROptionsTab: clickTab(2); break;
+            case Leave::OntoCancel: {
+                const QPoint off(-5, -5);
+                QTest::mousePress(f->btnCancel, Qt::LeftButton);
+                QTest::mouseMove(f->btnCancel, off);
+                QTest::mouseRelease(f->btnCancel, Qt::LeftButton, {}, off);
+                ASSERT_TRUE(f->btnCancel->hasFocus());
+                ASSERT_TRUE(f->isVisible()) << "Cancel not pressed";
+                break;
+            }
+            case Leave::Tab: QTest::keyClick(box, Qt::Key_Tab); break;
             case Leave::OK: QTest::mouseClick(f->btnOK, Qt::LeftButton); break;
             }
             ASSERT_TRUE(deferredStepsRun());
@@ -638,6 +658,8 @@ TEST_P(CompanyFormTest, OKTakesEveryBoxTypedHoweverItWasLeft)
             EXPECT_EQ(stored(QStringLiteral("DefaultPeriodPP")), QVariant(6)) << "nothing stored";
             EXPECT_EQ(stored(QStringLiteral("WPeriodToPP")), QVariant(12)) << "nothing stored";
             QTest::keyClick(last, Qt::Key_Escape);
+            QTest::mouseClick(f->btnOK, Qt::LeftButton);
+        } else if (c.typing.last().leave != Leave::OK) {
             QTest::mouseClick(f->btnOK, Qt::LeftButton);
         }
         EXPECT_FALSE(f->isVisible()) << "OK closed the form";

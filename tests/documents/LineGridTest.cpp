@@ -332,8 +332,9 @@ public:
     }
 };
 
-// A pick list in a cell, its list closed, leaves Up and Down to the grid and
-// the wheel scrolls the grid: only the opened list or a typed letter chooses.
+// A pick list in a cell, its list closed, leaves Up and Down (Home, End, Page
+// Up and Page Down too) to the grid and the wheel scrolls the grid; F4 and
+// Alt+Down open the list: only the opened list or a typed letter chooses.
 // The same in a lines grid and in a plain grid served the same way.
 TEST(PickListCellTest, UpDownAndTheWheelAreTheGridsAndOnlyTheOpenedListOrALetterChooses)
 {
@@ -387,6 +388,14 @@ TEST(PickListCellTest, UpDownAndTheWheelAreTheGridsAndOnlyTheOpenedListOrALetter
         EXPECT_EQ(list->currentText(), "A");
         EXPECT_EQ(grid->currentRow(), 0);
 
+        // Alt+Down opens the list on the same line; Esc closes it choosing nothing.
+        QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_EQ(grid->currentRow(), 0) << "on the same line";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->view()->isVisible(); })) << "the list open";
+        QTest::keyClick(list->view(), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !list->view()->isVisible(); }));
+        EXPECT_EQ(list->currentText(), "A");
+
         // F4 opens the list, where Down and Enter choose; a typed letter chooses too.
         QTest::keyClick(list, Qt::Key_F4);
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->view()->isVisible(); }));
@@ -403,6 +412,19 @@ TEST(PickListCellTest, UpDownAndTheWheelAreTheGridsAndOnlyTheOpenedListOrALetter
         EXPECT_EQ(list->currentText(), "C");
         QTest::keyClick(list, Qt::Key_Up);
         EXPECT_EQ(grid->currentRow(), 0);
+        EXPECT_EQ(values(), "BC" + std::string(38, 'A'));
+
+        // Home, End, Page Up and Page Down are the grid's too: the "B" shown
+        // is what the line is left with.
+        for (const Qt::Key key : {Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown}) {
+            SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+            grid->item(0, 1)->setText(QStringLiteral("B"));
+            list = open(0);
+            ASSERT_TRUE(list);
+            QTest::keyClick(list, key);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            EXPECT_EQ(grid->item(0, 1)->text(), "B");
+        }
         EXPECT_EQ(values(), "BC" + std::string(38, 'A'));
     }
 }

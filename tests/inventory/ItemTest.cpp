@@ -13,6 +13,7 @@
 #include "platform/system/Error.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/TypedBoxes.h"
 #include "shell/KT7Form.h"
 #include "shell/ModuleWindows.h"
 
@@ -521,9 +522,12 @@ TEST_P(ItemTest, TheTypeDeletedMeanwhileIsNotWrittenInto)
 // another workstation changed), or refuses the first that does not read with
 // its message, focusing its box and keeping the form open; the close box then
 // asks before the typing goes, and nothing is stored. An account number typed
-// stays with its item: another item opened shows its own.
+// stays with its item: another item opened shows its own. An account chosen
+// by its name replaces a number typed and not taken.
 TEST_P(ItemTest, OKTakesOrRefusesTypedTextNotTaken)
 {
+    const int cash = writeAccount(db(), "1000", "Cash", 1);
+    writeAccount(db(), "1100", "Bank", 1);
     addItem(40, "W1", "Wrench", {{"UnitPrice", QVariant::fromValue(Money::fromCents(250))}});
     addItem(41, "H1", "Hammer", {{"SalesGLAccountID", cogs}});
     addItem(42, "S1", "Saw", {{"COGSGLAccountID", cogs}, {"InventoryGLAccountID", stock}});
@@ -603,6 +607,22 @@ TEST_P(ItemTest, OKTakesOrRefusesTypedTextNotTaken)
          {},
          "",
          {{42, "SalesGLAccountID", cogs}, {42, "COGSGLAccountID", this->sales}, {42, "InventoryGLAccountID", stock}}},
+        {"1100 in Sales, not left, then the name Cash chosen: the edit shows 1000 and holds no typing",
+         40,
+         [&](TfrmItem& f) {
+             typeInto(sales(f), "1100");
+             QComboBox* names = f.account("Sales")->combo;
+             const int row = names->findText("Cash");
+             ASSERT_GE(row, 0);
+             names->setCurrentIndex(row);
+             emit names->activated(row);
+             EXPECT_EQ(sales(f)->text(), "1000");
+             EXPECT_FALSE(ui::holdsTypedBoxes(&f));
+         },
+         {},
+         {},
+         "",
+         {{40, "SalesGLAccountID", cash}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -637,11 +657,13 @@ TEST_P(ItemTest, OKTakesOrRefusesTypedTextNotTaken)
 
 // Esc right after a refusal gives back what the box showed before the typing,
 // however the box was left and the focus came back to it; OK then closes the
-// form storing the item as it was.
+// form storing the item as it was, and the close box closes it asking
+// nothing: what Esc gave back is no change.
 TEST_P(ItemTest, EscRightAfterARefusalGivesBackWhatTheBoxHeld)
 {
     addItem(40, "W1", "Wrench", {{"UnitPrice", QVariant::fromValue(Money::fromCents(250))}});
     enum class Leave { Tab, ClickOK };
+    enum class Close { ClickOK, CloseBox };
     struct Case {
         const char* what;
         bool account; // the sales account, else the unit price
@@ -649,6 +671,7 @@ TEST_P(ItemTest, EscRightAfterARefusalGivesBackWhatTheBoxHeld)
         Leave leave;
         QString message;
         const char* held;
+        Close close = Close::ClickOK; // after Esc
     };
     const QString unknown = "GL Account '4010' not found...\nEnter a different account number or press Esc to undo";
     const Case cases[] = {
@@ -657,6 +680,8 @@ TEST_P(ItemTest, EscRightAfterARefusalGivesBackWhatTheBoxHeld)
         {"a price refused from its first key, a click on OK", false, "x", Leave::ClickOK, "Unit Price: 'x' is not an amount", "2.50"},
         {"a price read as typed until its last keys, a click on OK", false, "1.2.3", Leave::ClickOK, "Unit Price: '1.2.3' is not an amount",
          "2.50"},
+        {"a price refused from its first key, a click on OK, then the close box", false, "x", Leave::ClickOK,
+         "Unit Price: 'x' is not an amount", "2.50", Close::CloseBox},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -687,9 +712,10 @@ TEST_P(ItemTest, EscRightAfterARefusalGivesBackWhatTheBoxHeld)
         ScriptedPrompt nothingElse; // any message fails the case
         QTest::keyClick(box, Qt::Key_Escape);
         EXPECT_EQ(box->text(), c.held);
-        QTest::mouseClick(form->btnOK, Qt::LeftButton);
+        if (c.close == Close::ClickOK) QTest::mouseClick(form->btnOK, Qt::LeftButton);
+        else EXPECT_TRUE(form->close()) << "the close box closes the form";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(form) << "OK closed the form";
+        EXPECT_FALSE(form) << "the form closed";
         EXPECT_EQ(valueOf(db(), "Item", "ItemID", 40, "SalesGLAccountID").toInt(), sales);
         EXPECT_EQ(report::toMoney(valueOf(db(), "Item", "ItemID", 40, "UnitPrice")), Money::fromCents(250));
     }

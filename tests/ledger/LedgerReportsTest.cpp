@@ -1082,7 +1082,7 @@ TEST_P(PostedBooks, LayoutEditorKeepsEachRangeAsTyped)
              EXPECT_EQ(ed.currentLine(), 2);
          },
          original.ranges, "Results"},
-        {"Tab from the format to the lines, from a detail line's type to its accounts, Shift+Tab back",
+        {"Tab from the format to the lines, from a detail line's type to its accounts, Shift+Tab back, also from the accounts' button",
          [&](Editor& ed, ScriptedPrompt&) {
              ed.cboColumnFormat->setFocus(Qt::TabFocusReason);
              press(Qt::Key_Tab);
@@ -1101,6 +1101,15 @@ TEST_P(PostedBooks, LayoutEditorKeepsEachRangeAsTyped)
                  EXPECT_EQ(ed.currentLine(), line);
                  EXPECT_EQ(ed.DBGrid1->currentColumn(), 1);
              }
+             // From the accounts' "..." button Shift+Tab goes back to the accounts.
+             click(ed.DBGrid1, 1, 0);
+             auto* lookup = ed.findChild<QPushButton*>("btnAccountLookup");
+             ASSERT_NE(lookup, nullptr);
+             lookup->setFocus(Qt::TabFocusReason);
+             ASSERT_EQ(focused(), lookup);
+             press(Qt::Key_Backtab, Qt::ShiftModifier);
+             EXPECT_TRUE(focused() == ed.gridAccounts || ed.gridAccounts->isAncestorOf(focused())) << "the accounts";
+             EXPECT_EQ(ed.currentLine(), 1);
              EXPECT_EQ(ed.layout().lines, original.lines);
          },
          original.ranges, "Results"},

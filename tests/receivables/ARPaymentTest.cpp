@@ -1445,12 +1445,15 @@ TEST_P(ARPaymentPostingTest, EntryGridKeysAndWriteOffLookups)
     box = invoiceBox();
     ASSERT_NE(box, nullptr);
     EXPECT_GE(box->findText("0900"), 0);
-    // Choosing the invoice already on the payment is refused at once.
+    // Choosing the invoice already on the payment is refused at once; the
+    // line's invoice cell shows what the line holds.
     prompt.expect("Invoice '1001' is already on this payment");
     const int again = box->findText("1001");
     box->setCurrentIndex(again);
     emit box->activated(again);
     EXPECT_FALSE(form->entry().lines().at(1).arInvoiceId);
+    ASSERT_NE(invoiceBox(), nullptr);
+    EXPECT_EQ(invoiceBox()->currentText(), "") << "the line's invoice: none";
 
     // Shift+Tab on the first cell goes back to the year.
     QApplication::setActiveWindow(form); // the lookups were the active windows

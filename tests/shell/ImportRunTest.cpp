@@ -154,9 +154,10 @@ TEST_P(ImportRunTest, AFailedImportLeavesTheCompanyExactlyAsItWas)
 }
 
 // A field of the older database holding a text that is no value of its
-// type, or one that does not fit the field it is copied into, stops the
-// import, naming the table, the row and the field; nothing is written. What
-// this program stores (and a blank field) is imported as it is.
+// type (bytes that are no text in a text field), or one that does not fit
+// the field it is copied into, stops the import, naming the table, the row
+// and the field; nothing is written. What this program stores (and a blank
+// field) is imported as it is.
 TEST_P(ImportRunTest, AFieldHoldingNoValueOfItsTypeStopsTheImportNamingTableRowAndField)
 {
     const QString sixty = QString(58, 'd') + QString::fromUtf8("\xF0\x9F\x98\x80"); // 60 UTF-16 units, an emoji last
@@ -194,8 +195,12 @@ TEST_P(ImportRunTest, AFieldHoldingNoValueOfItsTypeStopsTheImportNamingTableRowA
         {"JV", "Posted", qlonglong(0), nullptr, false},
         {"JV", "AutoReverse", qlonglong(1), nullptr, true},
         {"Tax", "Rate", "n/a", "a number"},
+        {"Tax", "Rate", "inf", "a number"},
+        {"Tax", "Rate", std::numeric_limits<double>::infinity(), "a number"},
         {"Tax", "Rate", 7.25, nullptr, 7.25},
         {"JV", "TransDescription", sixty, nullptr, sixty},
+        {"JV", "TransDescription", "  ", nullptr, "  "}, // a text of spaces is a text, not a blank field
+        {"JV", "TransDescription", QByteArray("Caf\xE9", 4), "valid text"}, // bytes that are not UTF-8
         {"JV", "TransDescription", QString(sixty + "d"), "a text of at most 60 characters"},
         // An older layout's wider text copied into this version's field.
         {"JV", "TransDescription", QString(sixty + "d"), "a text of at most 60 characters", {}, {text("TransDescription", 80)}},

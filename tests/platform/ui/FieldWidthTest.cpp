@@ -190,6 +190,7 @@ TEST(FieldWidthLimit, TypingOrPastingStopsBeforeACharacterThatDoesNotFitWhole)
         int cursor = -1; // -1: at the end
         int selectFrom = -1, selectLength = 0;
         bool ownValidator = false;
+        QString typedAfter = {}; // typed once the input is in
     };
     const Case cases[] = {
         {"an emoji pasted after 59 of 60", 60, QString(59, 'a'), How::Paste, emoji, QString(59, 'a')},
@@ -203,6 +204,7 @@ TEST(FieldWidthLimit, TypingOrPastingStopsBeforeACharacterThatDoesNotFitWhole)
         {"typed into the middle of a full edit", 5, "abcde", How::Type, "x", "abcde", 2},
         {"pasted over a selection it fits", 5, "abcde", How::Paste, emoji, "a" + emoji + "de", -1, 1, 2},
         {"pasted into the middle, the text around kept", 6, "abcd", How::Paste, "xy" + emoji, "abxycd", 2},
+        {"pasted into the middle and cut, then typed at the cursor", 7, "abcd", How::Paste, "xy" + emoji, "abxyzcd", 2, -1, 0, false, "z"},
         {"the edit's own validator still works", 3, "", How::Type, "abcd", "ABC", -1, -1, 0, true},
     };
     for (const Case& c : cases) {
@@ -222,6 +224,7 @@ TEST(FieldWidthLimit, TypingOrPastingStopsBeforeACharacterThatDoesNotFitWhole)
         } else { // one key giving a character of two units, as a keyboard or input method sends it
             QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_unknown, c.input, Qt::NoModifier);
         }
+        QTest::keyClicks(&edit, c.typedAfter);
         EXPECT_EQ(edit.text(), c.shown);
         EXPECT_TRUE(wholeText(edit.text()));
         EXPECT_EQ(kt7::db::fitToWidth(edit.text(), c.width), edit.text()) << "the engine stores it as shown";
