@@ -3,8 +3,8 @@
 // run, 250 vouchers a transaction as the runs commit), vouchers of three
 // lines, each case twice: the vouchers written one after another in the
 // batch's transaction, and each in a savepoint of its own as a posting run
-// writes each document (on the server every use of the counter row then
-// costs more as the batch goes on):
+// writes each document (on the server each use of a row the batch keeps
+// updating, as the counter row, then costs more as the batch goes on):
 // - In a busy period: N vouchers once into a period that already holds
 //   50,000 vouchers and once into an empty one, the counter standing at the
 //   same number in both, twice in turn. Prints each round and the ratio of
