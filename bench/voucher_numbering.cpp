@@ -1,7 +1,10 @@
 // What numbering a voucher costs, through the ledger's voucher writer, the
 // code every posting run hands its vouchers to (the counter locked for the
 // run, 250 vouchers a transaction as the runs commit), vouchers of three
-// lines:
+// lines, each case twice: the vouchers written one after another in the
+// batch's transaction, and each in a savepoint of its own as a posting run
+// writes each document (on the server each use of a row the batch keeps
+// updating, as the counter row, then costs more as the batch goes on):
 // - In a busy period: N vouchers once into a period that already holds
 //   50,000 vouchers and once into an empty one, the counter standing at the
 //   same number in both, twice in turn. Prints each round and the ratio of
@@ -75,9 +78,15 @@ void generate(Database& db, int vouchers)
     }
 }
 
+// How the vouchers of a batch are written: in the batch's transaction, or
+// each in a savepoint of its own as the posting runs write each document.
+enum class Frame { Batch, Savepoints };
+const Frame Frames[] = {Frame::Batch, Frame::Savepoints};
+const char* frameName(Frame f) { return f == Frame::Savepoints ? "a savepoint each" : "no savepoints"; }
+
 // Writes `count` vouchers into the period in one run; the seconds taken by
 // each `block` vouchers (the last block possibly shorter).
-QList<double> post(Database& db, int count, int block)
+QList<double> post(Database& db, int count, int block, Frame frame)
 {
     ledger::VoucherWriter writer(db);
     if (!db.lockTable(QStringLiteral("JVCtl"))) throw db::DbError(db::ErrTableLocked, QStringLiteral("JVCtl is locked"));
@@ -98,7 +107,11 @@ QList<double> post(Database& db, int count, int block)
             ledger::addLine(v, 1, 1 + i % Accounts, {}, amount);
             ledger::addLine(v, 2, 1 + (i + 3) % Accounts, {}, amount);
             ledger::addLine(v, 3, 1 + (i + 7) % Accounts, {}, -amount - amount);
-            if (!writer.write(v)) throw db::DbError(db::ErrGeneral, QStringLiteral("voucher refused"));
+            auto write = [&] {
+                if (!writer.write(v)) throw db::DbError(db::ErrGeneral, QStringLiteral("voucher refused"));
+            };
+            if (frame == Frame::Savepoints) db.transaction(write);
+            else write();
         }
         batch.commit();
         blocks << t.nsecsElapsed() / 1e9;
@@ -107,7 +120,7 @@ QList<double> post(Database& db, int count, int block)
     return blocks;
 }
 
-double post(Database& db, int count) { return post(db, count, count).constFirst(); }
+double post(Database& db, int count, Frame frame) { return post(db, count, count, frame).constFirst(); }
 
 // The numbers the written vouchers took, and the counter.
 QString numbers(Database& db)
@@ -129,21 +142,25 @@ void run(const char* label, const CompanyAt& location, int count)
     auto empty = database::createCompanyTables(locEmpty);
     generate(*busy, Busy);
     generate(*empty, 0);
-    // Alternated, busy first then empty, then again; every round shown, the faster of each kept.
+    // Alternated, busy first then empty, then again; every round shown, the
+    // faster of each kept; each frame in turn on the same two companies.
     const int each = count / 2;
-    double tBusy = 1e9, tEmpty = 1e9;
-    for (int round = 0; round < 2; ++round) {
-        const double b = post(*busy, each), e = post(*empty, each);
-        std::printf("%-10s vouchers %6d | round %d: period of %d %6.3f ms a voucher, empty period %6.3f ms a voucher\n", label, count,
-                    round + 1, Busy, b * 1000 / each, e * 1000 / each);
-        tBusy = std::min(tBusy, b);
-        tEmpty = std::min(tEmpty, e);
+    for (Frame frame : Frames) {
+        double tBusy = 1e9, tEmpty = 1e9;
+        for (int round = 0; round < 2; ++round) {
+            const double b = post(*busy, each, frame), e = post(*empty, each, frame);
+            std::printf("%-10s vouchers %6d, %-16s | round %d: period of %d %6.3f ms a voucher, empty period %6.3f ms a voucher\n", label,
+                        count, frameName(frame), round + 1, Busy, b * 1000 / each, e * 1000 / each);
+            tBusy = std::min(tBusy, b);
+            tEmpty = std::min(tEmpty, e);
+        }
+        const QString a = numbers(*busy), b = numbers(*empty);
+        std::printf("%-10s vouchers %6d, %-16s | period of %d: %6.3f ms a voucher | empty period: %6.3f ms a voucher | ratio %4.2f | "
+                    "%s\n",
+                    label, count, frameName(frame), Busy, tBusy * 1000 / each, tEmpty * 1000 / each, tBusy / tEmpty,
+                    a == b ? "same numbers" : qPrintable(QStringLiteral("DIFFERENT %1 vs %2").arg(a, b)));
+        std::fflush(stdout);
     }
-    const QString a = numbers(*busy), b = numbers(*empty);
-    std::printf("%-10s vouchers %6d | period of %d: %6.3f ms a voucher | empty period: %6.3f ms a voucher | ratio %4.2f | %s\n", label,
-                count, Busy, tBusy * 1000 / each, tEmpty * 1000 / each, tBusy / tEmpty,
-                a == b ? "same numbers" : qPrintable(QStringLiteral("DIFFERENT %1 vs %2").arg(a, b)));
-    std::fflush(stdout);
     busy.reset();
     empty.reset();
     dropServerCompanies(locBusy, locEmpty);
@@ -152,17 +169,17 @@ void run(const char* label, const CompanyAt& location, int count)
 // The long run: a young company's JV table analyzed while holding
 // `analyzed` vouchers (of the same period), then one run of `count`
 // vouchers, shown by the 1,000.
-void runLong(const char* label, const CompanyAt& location, int count, int analyzed)
+void runLong(const char* label, const CompanyAt& location, int count, int analyzed, Frame frame)
 {
     constexpr int Block = 1000;
-    const db::CompanyLocation loc = location(QStringLiteral("long%1").arg(analyzed));
+    const db::CompanyLocation loc = location(QStringLiteral("long%1%2").arg(analyzed).arg(frame == Frame::Savepoints ? "s" : ""));
     {
         auto db = database::createCompanyTables(loc);
         generate(*db, analyzed);
         QSqlQuery analyze(db->connection());
         if (!analyze.exec(db->engine() == Engine::PostgreSQL ? QStringLiteral(R"(VACUUM ANALYZE "JV")") : QStringLiteral("ANALYZE")))
             throw db->classify(analyze.lastError());
-        const QList<double> blocks = post(*db, count, Block);
+        const QList<double> blocks = post(*db, count, Block, frame);
         QStringList each;
         for (double b : blocks) each << QString::number(b * 1000 / Block, 'f', 3);
         // Numbers from the counter's, one after another; the counter past the last.
@@ -178,9 +195,9 @@ void runLong(const char* label, const CompanyAt& location, int count, int analyz
         // them overrun by other sessions' work) plans the statement again
         // part-way, and a run's cost can then fall back before its end.
         const double slowest = *std::max_element(blocks.begin(), blocks.end());
-        std::printf("%-10s vouchers %6d in one run, JV analyzed holding %2d | ms a voucher by the %d: %s | last %d / first %d: %4.2f "
-                    "(slowest / first %4.2f) | %s\n",
-                    label, count, analyzed, Block, qPrintable(each.join(QLatin1Char(' '))), Block, Block,
+        std::printf("%-10s vouchers %6d in one run, %-16s, JV analyzed holding %2d | ms a voucher by the %d: %s | last %d / first "
+                    "%d: %4.2f (slowest / first %4.2f) | %s\n",
+                    label, count, frameName(frame), analyzed, Block, qPrintable(each.join(QLatin1Char(' '))), Block, Block,
                     blocks.constLast() / blocks.constFirst(), slowest / blocks.constFirst(),
                     got == expected ? "numbers as expected" : qPrintable(QStringLiteral("NUMBERS %1, expected %2").arg(got, expected)));
         std::fflush(stdout);
@@ -204,7 +221,8 @@ int main(int argc, char** argv)
     if (!longOnly) forEachSizeAndEngine(int(sizes.size()), sizes.data(), {2000}, QStringLiteral("kt7jvnumbench"), run);
     // The long runs once an engine, whatever sizes were named.
     for (int analyzed : {0, 10})
-        forEachSizeAndEngine(1, argv, {longCount}, QStringLiteral("kt7jvnumbench"),
-                             [&](const char* label, const CompanyAt& at, int count) { runLong(label, at, count, analyzed); });
+        for (Frame frame : Frames)
+            forEachSizeAndEngine(1, argv, {longCount}, QStringLiteral("kt7jvnumbench"),
+                                 [&](const char* label, const CompanyAt& at, int count) { runLong(label, at, count, analyzed, frame); });
     return 0;
 }

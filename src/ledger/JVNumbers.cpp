@@ -38,7 +38,7 @@ QString counterStart()
 // plan would scan the whole table for every voucher of the run, however long
 // the run makes it. So on the server this expression is always planned with
 // its values (jvFreeNumber(), the allocator), and the writer's statement,
-// which is kept, decides the usual case without it (jvCounterTake()).
+// which is kept, decides the usual case without it (jvCounterAdvance()).
 // Locally the engine keeps to the index for the equality probes.
 QString numberExpression(db::Database& db, JVNumbering numbering)
 {
@@ -88,12 +88,15 @@ QVariantList jvCounterBinds(int glYear, int glPeriod, JVNumbering numbering)
 // The counter row: the first, should a damaged table hold more than one.
 QString counterRow() { return QStringLiteral(R"(%1 = (SELECT MIN(%1) FROM "JVCtl"))").arg(db::sql::RowId); }
 
-// UPDATE of the counter row handing out the number and the identity in one statement.
-QString advanceStatement(db::Database& db, JVNumbering numbering)
+// UPDATE of the counter row handing out the identity and the number
+// `number` (an expression of the counter row) in one statement, the counter
+// left past both; nothing when the row is missing or `onlyIf`, an SQL
+// condition of the caller's, is false.
+QString advanceStatement(const QString& number, const QString& onlyIf = {})
 {
     return QStringLiteral(R"(UPDATE "JVCtl" SET "NextJVID" = COALESCE("NextJVID", 0) + 1, "NextJVNumber" = %1 + 1 )"
-                          R"(WHERE %2 RETURNING "NextJVID" - 1 AS "JVID", "NextJVNumber" - 1 AS "JVNumber")")
-        .arg(numberExpression(db, numbering), counterRow());
+                          R"(WHERE %2%3 RETURNING "NextJVID" - 1 AS "JVID", "NextJVNumber" - 1 AS "JVNumber")")
+        .arg(number, counterRow(), onlyIf.isEmpty() ? QString() : QStringLiteral(" AND ") + onlyIf);
 }
 
 // A statement run once, prepared afresh, so that the server plans it with
@@ -114,23 +117,23 @@ QSqlQuery runOnce(db::Database& db, const QString& text, const QVariantList& bin
 // statistics, so the writer's statement, kept for a whole run, costs no more
 // as the table grows. Only when the number was taken is the search run, on
 // its own and planned with its values (jvFreeNumber()).
-QString jvCounterTake(db::Database& db, const QString& onlyIf)
+QString jvCounterAdvance(db::Database& db, const QString& onlyIf)
 {
     const QString given = db::sql::param(db.engine(), *db.table(QStringLiteral("JV")).field(QStringLiteral("JVNumber")));
-    return QStringLiteral(R"(SELECT %1 AS "Row", COALESCE("NextJVID", 0) AS "JVID", COALESCE(%2, %3) AS "JVNumber" FROM "JVCtl" )"
-                          R"(WHERE %4%5 FOR UPDATE)")
-        .arg(db::sql::RowId, given, counterStart(), counterRow(), onlyIf.isEmpty() ? QString() : QStringLiteral(" AND ") + onlyIf);
+    return advanceStatement(QStringLiteral("COALESCE(%1, %2)").arg(given, counterStart()), onlyIf);
 }
 
 QVariantList jvNumberToTry(std::optional<int> number) { return {number ? QVariant(*number) : QVariant(QMetaType::fromType<int>())}; }
 
 QString jvNumberTakenClause() { return QStringLiteral(R"(ON CONFLICT ("GLYear", "GLPeriod", "JVNumber") DO NOTHING)"); }
 
-QString jvCounterPast(const QString& counter, const QString& inserted)
+void jvCounterBack(db::Database& db, const JVIdentity& handedOut)
 {
-    return QStringLiteral(R"(UPDATE "JVCtl" SET "NextJVID" = %2."JVID" + 1, "NextJVNumber" = %2."JVNumber" + 1 FROM %2 )"
-                          R"(WHERE "JVCtl".%3 = (SELECT %1."Row" FROM %1))")
-        .arg(counter, inserted, db::sql::RowId);
+    db::Query q(db);
+    q.lines() << QStringLiteral(R"(UPDATE "JVCtl" SET "NextJVID" = :id, "NextJVNumber" = :number WHERE %1)").arg(counterRow());
+    q.bind(QStringLiteral("id"), handedOut.jvId);
+    q.bind(QStringLiteral("number"), handedOut.jvNumber);
+    q.exec();
 }
 
 int jvFreeNumber(db::Database& db, int glYear, int glPeriod)
@@ -170,13 +173,14 @@ JVIdentity JVNumberAllocator::next(int glYear, int glPeriod, JVNumbering numberi
     std::optional<QSqlQuery> once;
     auto advance = [&]() -> QSqlQuery& {
         if (!keep) {
-            once.emplace(runOnce(db_, advanceStatement(db_, numbering), binds));
+            once.emplace(runOnce(db_, advanceStatement(numberExpression(db_, numbering)), binds));
             return *once;
         }
         auto& q = advance_[numbering == JVNumbering::SkipUsedInPeriod ? 1 : 0];
         if (!q) {
             q.emplace(db_.connection());
-            if (!q->prepare(advanceStatement(db_, numbering))) throw db_.classify(q->lastError(), QStringLiteral("JVCtl"));
+            if (!q->prepare(advanceStatement(numberExpression(db_, numbering))))
+                throw db_.classify(q->lastError(), QStringLiteral("JVCtl"));
         }
         db_.execPrepared(*q, binds, QStringLiteral("JVCtl"));
         return *q;

@@ -34,28 +34,30 @@ inline constexpr int LastJVNumber = 10'000'000;
 JVIdentity allocateJVNumber(db::Database& db, int glYear, int glPeriod, JVNumbering numbering = JVNumbering::TakeNext);
 
 // On the server a writer numbers a voucher as it inserts its header, in one
-// statement of its own holding the JVCtl lock for its whole length, and in
-// the usual case no read of the JV table decides the number: the period's
-// unique index refuses a number the period holds as the header goes in.
-// The parts of that statement:
-//  - jvCounterTake(): a SELECT of the counter row, held until the caller's
-//    transaction ends, giving "Row" (its row), "JVID" (the identity it hands
-//    out) and "JVNumber" (the number to try: the one bound, else the
-//    counter's own, restarted at 1001 outside the range); no row when the
-//    counter row is missing (a new company: addMissingJVCounterRow() makes
-//    it) or when `onlyIf`, an SQL condition of the caller's, is false. Its one
-//    bind: jvNumberToTry().
+// statement of its own holding the JVCtl lock for its whole length, which
+// reaches the counter row once, and in the usual case no read of the JV table
+// decides the number: the period's unique index refuses a number the period
+// holds as the header goes in. The parts of that statement:
+//  - jvCounterAdvance(): the counter row's UPDATE, its first step, handing
+//    out "JVID" (the identity) and "JVNumber" (the number to try: the one
+//    bound, else the counter's own, restarted at 1001 outside the range)
+//    and leaving the counter past both; nothing, and the counter untouched,
+//    when the counter row is missing (a new company:
+//    addMissingJVCounterRow() makes it) or when `onlyIf`, an SQL condition
+//    of the caller's, is false. Its one bind: jvNumberToTry().
 //  - jvNumberTakenClause(): the end of the header's INSERT ... SELECT from
-//    the counter that leaves the header unwritten when the period holds the
+//    the advance that leaves the header unwritten when the period holds the
 //    number already.
-//  - jvCounterPast(counter, inserted): the UPDATE of the counter row named
-//    by `counter` past the voucher `inserted` returns ("JVID", "JVNumber");
-//    nothing when none was inserted.
-// When the number tried was taken, jvFreeNumber() gives the one to try next.
-QString jvCounterTake(db::Database& db, const QString& onlyIf = {});
+// When the number tried was taken, the counter has moved past a voucher not
+// written: jvCounterBack() puts it back at what the first advance handed out
+// (in the same transaction, a statement of its own; an empty identity goes
+// back as 0 and a number outside the range as 1001, what they stood for), so
+// that identities stay without a gap and the search starts where it did, and
+// jvFreeNumber() gives the number to try next.
+QString jvCounterAdvance(db::Database& db, const QString& onlyIf = {});
 QVariantList jvNumberToTry(std::optional<int> number = {});
 QString jvNumberTakenClause();
-QString jvCounterPast(const QString& counter, const QString& inserted);
+void jvCounterBack(db::Database& db, const JVIdentity& handedOut);
 // The number SkipUsedInPeriod hands out now: the first from the counter's
 // that no voucher of the period holds (the counter left as it is).
 int jvFreeNumber(db::Database& db, int glYear, int glPeriod);

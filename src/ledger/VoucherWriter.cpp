@@ -108,17 +108,18 @@ struct VoucherWriter::Impl {
     // The lines go as one array a column. The accounts and sub-accounts the
     // transaction does not hold yet, if any, are held (an array of keys a
     // dimension; one another session is writing is passed over, not waited
-    // for: write() waits for it on its own), and the counter row hands out
-    // the voucher's identity and number only when all of them are there; a
-    // voucher naming only held accounts (the usual case within a run's
-    // batch) has no hold in its statement at all. The header goes in with
-    // that number unless the period holds it already (its unique index
-    // decides, not a read of the table: see JVNumbers), and the lines, the
-    // counter's advance and the balance follow from the header written; none
-    // of them is written when it is not (an account missing, the counter row
-    // missing, the number taken). The statement gives back whether the
-    // accounts were all found, whether the counter row was there and the
-    // voucher's identity.
+    // for: write() waits for it on its own), and the counter row's advance,
+    // the statement's one use of that row, hands out the voucher's identity
+    // and number only when all of them are there; a voucher naming only held
+    // accounts (the usual case within a run's batch) has no hold in its
+    // statement at all. The header goes in with that number unless the
+    // period holds it already (its unique index decides, not a read of the
+    // table: see JVNumbers), and the lines and the balance follow from the
+    // header written; none of them is written when it is not (an account
+    // missing, the counter row missing, the number taken). The statement
+    // gives back whether the accounts were all found, what the advance
+    // handed out (null when the counter row was missing or the accounts
+    // not all found) and whether the header was written.
     QString serverText(const db::BatchStatement::Shape& shape) const
     {
         const int rows = shape[0];
@@ -145,11 +146,9 @@ struct VoucherWriter::Impl {
             with << QStringLiteral("k AS (SELECT %1 AS found)").arg(found.join(QStringLiteral(" AND ")));
             onlyIf = QStringLiteral("(SELECT k.found FROM k)");
         }
-        with << QStringLiteral("c AS (%1)").arg(jvCounterTake(db, onlyIf))
-             << QStringLiteral(
-                    R"(j AS (INSERT INTO "JV" (%1, %2) SELECT c."JVID", c."JVNumber", %3 FROM c %4 RETURNING "JVID", "JVNumber"))")
-                    .arg(ids.names(), header.names(), inner(header), jvNumberTakenClause())
-             << QStringLiteral("n AS (%1)").arg(jvCounterPast(QStringLiteral("c"), QStringLiteral("j")));
+        with << QStringLiteral("n AS (%1)").arg(jvCounterAdvance(db, onlyIf))
+             << QStringLiteral(R"(j AS (INSERT INTO "JV" (%1, %2) SELECT n."JVID", n."JVNumber", %3 FROM n %4 RETURNING "JVID"))")
+                    .arg(ids.names(), header.names(), inner(header), jvNumberTakenClause());
         if (rows > 0) {
             QStringList picks;
             for (int i = 0; i < line.size(); ++i) picks << QStringLiteral("v.column%1").arg(i + 1);
@@ -162,7 +161,7 @@ struct VoucherWriter::Impl {
                             balance->text(QStringLiteral("SELECT * FROM (%1) AS x WHERE EXISTS (SELECT 1 FROM j)").arg(balance->values())));
         const QString found = rows > 0 && holds ? QStringLiteral("k.found") : QStringLiteral("TRUE");
         const QString from = rows > 0 && holds ? QStringLiteral("k") : QStringLiteral("(SELECT 1) AS one");
-        return QStringLiteral("WITH %1 SELECT %2, EXISTS (SELECT 1 FROM c), j.\"JVID\", j.\"JVNumber\" FROM %3 LEFT JOIN j ON TRUE")
+        return QStringLiteral(R"(WITH %1 SELECT %2, n."JVID", n."JVNumber", EXISTS (SELECT 1 FROM j) FROM %3 LEFT JOIN n ON TRUE)")
             .arg(with.join(QStringLiteral(", ")), found, from);
     }
 
@@ -283,17 +282,18 @@ struct VoucherWriter::Impl {
         // lines or without, holding accounts or not (all held already, the
         // usual case within a run's batch), with a balance or without.
         const db::BatchStatement::Shape shape{v.lines.isEmpty() ? 0 : 1, holds ? 1 : 0, balanceAdd ? 1 : 0};
-        std::optional<int> number; // the counter's own, until the period is found to hold it
+        std::optional<int> number;           // the counter's own, until the period is found to hold it
+        std::optional<JVIdentity> handedOut; // what the first advance handed out, once a number was taken
         bool counterMade = false;
         for (int taken = 0;;) {
             QSqlQuery& q = voucher.exec(shape, binds(number));
             if (!q.next()) throw db::DbError(db::ErrGeneral, QStringLiteral("The journal voucher cannot be written"), JV);
-            const bool found = q.value(0).toBool(), counted = q.value(1).toBool(), written = !q.value(2).isNull();
-            const JVIdentity id{written ? q.value(2).toInt() : 0, written ? q.value(3).toInt() : 0};
+            const bool found = q.value(0).toBool(), advanced = !q.value(1).isNull(), written = q.value(3).toBool();
+            const JVIdentity id{advanced ? q.value(1).toInt() : 0, advanced ? q.value(2).toInt() : 0};
             q.finish();
             if (!found) return std::nullopt;
             if (written) return id;
-            if (!counted) {
+            if (!advanced) {
                 // A new company's counter table has no row yet: make it, then write again.
                 if (counterMade)
                     throw db::DbError(db::ErrGeneral, QStringLiteral("The voucher counter cannot be read"), QStringLiteral("JVCtl"));
@@ -302,8 +302,11 @@ struct VoucherWriter::Impl {
                 continue;
             }
             // The period holds the number tried (the counter's, the first
-            // time): try the first number from the counter's that it does not
+            // time), and the counter moved past it: put the counter back, then
+            // try the first number from the counter's that the period does not
             // hold (one another session has just taken sends it round again).
+            if (!handedOut) handedOut = id;
+            jvCounterBack(db, *handedOut);
             if (++taken > 3)
                 throw db::DbError(db::ErrGeneral, QStringLiteral("The journal voucher cannot be numbered"), QStringLiteral("JVCtl"));
             number = jvFreeNumber(db, h.glYear.value_or(0), h.glPeriod.value_or(0));

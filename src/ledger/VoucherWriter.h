@@ -21,11 +21,11 @@
 //
 // Round trips a voucher, whatever its number of lines: on the server one
 // statement (the lines as one array a column, the accounts not yet held
-// held, the counter's number, the header, the lines, the counter's advance
-// and the caller's balance together; only when the period holds the
-// counter's number already, the search for a free one and the statement
-// again); locally the accounts not yet looked up looked up, the advance, the
-// header, one multi-row statement of the lines and the balance.
+// held, the counter's advance, the header, the lines and the caller's
+// balance together; only when the period holds the counter's number
+// already, the counter put back, the search for a free number and the
+// statement again); locally the accounts not yet looked up looked up, the
+// advance, the header, one multi-row statement of the lines and the balance.
 #include "ledger/JournalVoucher.h"
 #include "platform/db/BatchStatements.h"
 #include "platform/db/Database.h"

@@ -108,6 +108,7 @@ const Case kCases[] = {
     {"PostingSkipsOnlyThisPeriod", {5, 1001}, JVNumbering::SkipUsedInPeriod, {}, {1001, 1002}, 5, 1001, 6, 1002},
     {"PostingSkipsAfterRestart", {5, 10'000'001}, JVNumbering::SkipUsedInPeriod, {1001, 1003}, {}, 5, 1002, 6, 1003},
     {"PostingSkipsPastTheTop", {5, 10'000'000}, JVNumbering::SkipUsedInPeriod, {10'000'000}, {}, 5, 10'000'001, 6, 10'000'002},
+    {"PostingSkipsUsedOnANewCompany", {}, JVNumbering::SkipUsedInPeriod, {1001}, {}, 0, 1002, 1, 1003},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AllocateJVNumberTable, ::testing::ValuesIn(kCases),

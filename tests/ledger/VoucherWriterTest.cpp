@@ -11,6 +11,8 @@
 #include "support/FixtureRows.h"
 #include "support/MasterRows.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace kt7::test {
@@ -135,6 +137,41 @@ TEST_P(VoucherWriterTest, NumbersEachVoucherInItsPeriodAndStoresItAsGiven)
               QStringList({"0 2008 3 1001 AP Inv 2008-03-15 60 7 70 - - - - 100.01 false false", "1 11/-/4/- 75.00", "2 12/-/-/- -100.01",
                            "5 13/-/-/- 25.01", "1 2008 3 1003 AP Inv 2008-03-15 60 7 70 - - - - 10.00 false false", "1 11/-/-/- 10.00",
                            "2 12/-/-/- -10.00", "2 2008 3 1004 AP Inv 2008-03-15 60 7 70 - - - - 0.00 false false"}));
+}
+
+// On the server a number found free can be taken before the voucher goes in
+// (another workstation's voucher of the period, written without the counter's
+// lock): the writer goes round again, the counter put back each time, and the
+// voucher takes the next free number with the identity the counter stood at,
+// no gap left. Here a trigger writes the other voucher, number 1002, inside
+// the writer's statement that tries 1002, before its header goes in.
+TEST_P(VoucherWriterTest, NumberTakenAgainBeforeTheVoucherGoesInIsLookedForAgain)
+{
+    if (GetParam() != db::Engine::PostgreSQL)
+        GTEST_SKIP() << "locally the number is found and the header written with the file held by the one writer";
+    writeRow(db(), "JVCtl", {{"NextJVID", 5}, {"NextJVNumber", 1001}});
+    writeRow(db(), "JV", {{"JVID", 100}, {"GLYear", 2008}, {"GLPeriod", 3}, {"JVNumber", 1001}, {"Source", "GL"}, {"Posted", true}});
+    for (const char* sql :
+         {R"(CREATE FUNCTION "TakeJV1002"() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN )"
+          R"(IF NEW."NextJVNumber" = 1003 AND NOT EXISTS (SELECT 1 FROM "JV" WHERE "JVID" = 101) THEN )"
+          R"(INSERT INTO "JV" ("JVID", "GLYear", "GLPeriod", "JVNumber", "Source", "Posted") VALUES (101, 2008, 3, 1002, 'GL', TRUE); )"
+          R"(END IF; RETURN NEW; END $$)",
+          R"(CREATE TRIGGER "TakeJV1002" BEFORE UPDATE ON "JVCtl" FOR EACH ROW EXECUTE FUNCTION "TakeJV1002"())"}) {
+        QSqlQuery q(db().connection());
+        ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << q.lastError().text().toStdString();
+    }
+    ledger::VoucherWriter writer(db());
+    ledger::JournalVoucher v = voucher({line(1, 11, money("10.00")), line(2, 12, money("-10.00"))});
+    ASSERT_TRUE(writer.write(v).allowed());
+    EXPECT_EQ(v.header.jvId, 5);
+    EXPECT_EQ(v.header.jvNumber, 1003);
+    EXPECT_EQ(valueOf(db(), "JV", "JVID", 101, "JVNumber").toInt(), 1002) << "the other voucher took 1002";
+    db::Query c(db());
+    c.lines() << R"(SELECT "NextJVID", "NextJVNumber" FROM "JVCtl")";
+    c.open();
+    ASSERT_TRUE(c.next());
+    EXPECT_EQ(c.asInteger("NextJVID"), 6);
+    EXPECT_EQ(c.asInteger("NextJVNumber"), 1004);
 }
 
 // Each back-link in its own column: a voucher naming a document of every
