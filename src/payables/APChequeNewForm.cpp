@@ -2,6 +2,7 @@
 
 #include "database/CompanyDatabase.h"
 #include "database/FiscalPeriod.h"
+#include "documents/EntryWindow.h"
 #include "payables/APChequeRun.h"
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"
@@ -223,12 +224,10 @@ int TfrmAPChequeNew::periodTyped() const
 int TfrmAPChequeNew::yearTyped() const
 {
     // The year the box shows, untouched, is itself; what the user typed is
-    // two digits.
+    // two digits, read by the entry windows' year rule. The run needs a year.
     if (const std::optional<int> shown = ui::shownYear(editYear_)) return *shown;
-    bool ok = false;
-    const int y = editYear_->text().trimmed().toInt(&ok);
-    if (!ok || y < 0 || y > 99) throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
-    return ui::windowedYear(y);
+    if (const std::optional<int> typed = documents::yearFromTwoDigits(editYear_->text())) return *typed;
+    throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
 }
 
 std::optional<int> TfrmAPChequeNew::readPeriod()
