@@ -116,7 +116,7 @@ struct WizardButtons {
 WizardButtons makeWizardButtons();
 // Back as the user clicks it: the wizard's typed boxes are read first, as
 // Preview reads them (TypedBoxes.h); a refusal is shown once and keeps the
-// user on the page, its buttons as they are; otherwise `back` runs.
+// user on the page, its buttons as they are; otherwise `goBack` runs.
 void serveBack(QPushButton* back, QWidget* wizard, std::function<void()> goBack);
 
 // The small picture beside "Choose a report." on a reports wizard's first page.
