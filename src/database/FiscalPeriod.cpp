@@ -53,6 +53,12 @@ Decision checkGLPeriod(int glYear, int glPeriod, const QString& periodField)
     return checkGLPeriod(CompanyPeriods::read(company()), glYear, glPeriod, periodField);
 }
 
+Decision checkPeriodNumber(std::optional<int> glPeriod, const QString& periodField)
+{
+    if (!glPeriod || (*glPeriod >= 1 && *glPeriod <= 12)) return Decision::allow();
+    return Decision::refuse(QStringLiteral("%1 is not a valid value for field 'Period'. The allowed range is 1 to 12").arg(*glPeriod), periodField);
+}
+
 GLPeriod defaultGLPeriod(const CompanyPeriods& c, QDate today)
 {
     return {c.defaultYear > 0 ? c.defaultYear : today.year(), c.defaultPeriod > 0 ? c.defaultPeriod : today.month()};

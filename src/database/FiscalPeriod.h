@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <optional>
+
 namespace kt7::database {
 
 // The period fields of the company record; a null field reads as 0.
@@ -31,6 +33,12 @@ struct CompanyPeriods {
 Decision checkGLPeriod(const CompanyPeriods& company, int glYear, int glPeriod, const QString& periodField = {});
 // The same against the open company's record.
 Decision checkGLPeriod(int glYear, int glPeriod, const QString& periodField = {});
+
+// The period field's own rule, in every document that has one: empty, or a
+// whole number from 1 to 12 (a period outside it has no balance column to
+// post to). Refused "<n> is not a valid value for field 'Period'. The allowed
+// range is 1 to 12", with `periodField` to focus.
+Decision checkPeriodNumber(std::optional<int> glPeriod, const QString& periodField);
 
 // The messages of the check.
 QString fiscalYearUndefinedMessage();

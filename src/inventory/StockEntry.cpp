@@ -242,9 +242,7 @@ Decision StockEntry::save(bool periodWarningAccepted)
 
     const QString must = QStringLiteral("Field '%1' must have a value");
     if (receipt() && h_.vendorId == 0) return Decision::refuse(must.arg(QStringLiteral("Vendor")), StockVendorField);
-    if (h_.glPeriod && (*h_.glPeriod < 1 || *h_.glPeriod > 12))
-        return Decision::refuse(
-            QStringLiteral("%1 is not a valid value for field 'Period'. The allowed range is 1 to 12").arg(*h_.glPeriod), StockPeriodField);
+    if (Decision d = database::checkPeriodNumber(h_.glPeriod, StockPeriodField); !d) return d;
     const Decision period =
         database::checkGLPeriod(database::CompanyPeriods::read(db_), h_.glYear.value_or(0), h_.glPeriod.value_or(0), StockPeriodField);
     if (period.refused() || (period.needsConfirmation() && !periodWarningAccepted)) return period;

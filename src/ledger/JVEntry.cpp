@@ -220,10 +220,7 @@ Decision JVEntry::save(bool periodWarningAccepted)
     // Lines the user appended but never filled are dropped.
     dropUnfilledLines(v_.lines);
 
-    // The period edit takes 1 to 12 only (an out-of-range period has no balance column to post to).
-    if (h.glPeriod && (*h.glPeriod < 1 || *h.glPeriod > 12))
-        return Decision::refuse(QStringLiteral("%1 is not a valid value for field 'Period'. The allowed range is 1 to 12").arg(*h.glPeriod),
-                                JVPeriodField);
+    if (Decision d = database::checkPeriodNumber(h.glPeriod, JVPeriodField); !d) return d;
     if (!h.posted) {
         const Decision period =
             database::checkGLPeriod(database::CompanyPeriods::read(db_), h.glYear.value_or(0), h.glPeriod.value_or(0), JVPeriodField);

@@ -148,6 +148,7 @@ Decision APChequeEntry::setChequeDate(const QDate& date)
 
 Decision APChequeEntry::setPeriod(std::optional<int> glPeriod, std::optional<int> glYear)
 {
+    if (Decision d = database::checkPeriodNumber(glPeriod, ChqPeriodField); !d) return d;
     if (Decision d = beginChange(); !d) return d;
     chq_.header.glPeriod = glPeriod;
     chq_.header.glYear = glYear;
@@ -285,6 +286,7 @@ Decision APChequeEntry::save(bool periodWarningAccepted)
             return Decision::refuse(QStringLiteral("GL Period must not be entered if \"Void\" selected"), ChqPeriodField);
     } else {
         if (!h.vendorId) return Decision::refuse(QStringLiteral("Field 'Vendor' must have a value"), ChqVendorField);
+        if (Decision d = database::checkPeriodNumber(h.glPeriod, ChqPeriodField); !d) return d;
         if (Decision d = payments::checkDocumentHeader(db_,
                                                        {.bankId = *h.bankId,
                                                         .partyTable = QStringLiteral("Vendor"),

@@ -176,10 +176,10 @@ TfrmAPCheque::TfrmAPCheque(QWidget* parent)
     grid_->serveLineUndo(std::move(undo));
     documents::serveEntryEscape(this);
 
-    auto* btnOK = new QPushButton(QStringLiteral("OK"), this);
+    auto* btnOK = new QPushButton(QStringLiteral("&OK"), this);
     named(btnOK, "btnOK");
     btnOK->setDefault(true);
-    auto* btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     named(btnCancel, "btnCancel");
     firstShowSize_ = payments::layOutPaymentWindow(this, header, grid_, QStringLiteral("Panel2"), {btnOK, btnCancel}, widths);
 

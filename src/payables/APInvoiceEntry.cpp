@@ -327,9 +327,7 @@ Decision APInvoiceEntry::save(bool periodWarningAccepted)
 
     const QString must = QStringLiteral("Field '%1' must have a value");
     if (!h.vendorId) return Decision::refuse(must.arg(QStringLiteral("Vendor")), APInvVendorField);
-    if (h.glPeriod && (*h.glPeriod < 1 || *h.glPeriod > 12))
-        return Decision::refuse(QStringLiteral("%1 is not a valid value for field 'Period'. The allowed range is 1 to 12").arg(*h.glPeriod),
-                                APInvPeriodField);
+    if (Decision d = database::checkPeriodNumber(h.glPeriod, APInvPeriodField); !d) return d;
     if (!h.posted) {
         const Decision period =
             database::checkGLPeriod(database::CompanyPeriods::read(db_), h.glYear.value_or(0), h.glPeriod.value_or(0), APInvPeriodField);

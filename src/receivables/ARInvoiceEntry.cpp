@@ -349,9 +349,7 @@ Decision ARInvoiceEntry::setInvoiceDate(const QDate& date)
 
 Decision ARInvoiceEntry::setPeriod(std::optional<int> year, std::optional<int> period)
 {
-    if (period && (*period < 1 || *period > 12))
-        return Decision::refuse(QStringLiteral("%1 is not a valid value for field 'Period'. The allowed range is 1 to 12").arg(*period),
-                                ARInvPeriodField);
+    if (Decision d = database::checkPeriodNumber(period, ARInvPeriodField); !d) return d;
     if (Decision d = beginChange(); !d) return d;
     inv_.header.glYear = year;
     inv_.header.glPeriod = period;

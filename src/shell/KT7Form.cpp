@@ -502,26 +502,36 @@ QString TfrmKT7::backupOnExitSetting() const
     return tblCompany_->isNull(QStringLiteral("BackupOnExit")) ? QString() : tblCompany_->asString(QStringLiteral("BackupOnExit"));
 }
 
-bool TfrmKT7::closeOtherWindows(const QStringList& except)
+bool TfrmKT7::closeOtherWindows(const QStringList& except, bool askEvery)
 {
     auto skipped = [&](QWidget* w) { return w == this || except.contains(w->objectName()); };
-    // Newest first; the first window that refuses to close ends it there:
-    // nothing more is closed or asked.
-    QList<QWidget*> windows = ui::windowsInCreationOrder();
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* w : ui::windowsInCreationOrder()) windows << w;
+    QPointer<QWidget> refused; // the first (newest) window that stayed
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
         QPointer<QWidget> w = *it;
-        if (w && !skipped(w) && w->isVisible() && !w->close() && w && w->isVisible()) return false;
+        if (!w || skipped(w) || !w->isVisible() || w->close() || !w || !w->isVisible()) continue;
+        if (!refused) refused = w;
+        if (!askEvery) break;
     }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-    for (QWidget* w : ui::windowsInCreationOrder())
-        if (!skipped(w) && w->isVisible()) return false;
-    return true;
+    if (!refused) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        for (QWidget* w : ui::windowsInCreationOrder())
+            if (!skipped(w) && w->isVisible()) {
+                refused = w;
+                break;
+            }
+    }
+    if (!refused) return true;
+    // The user is put back where the window stopped, on the cell or box it refused.
+    ui::putUserBackOn(refused);
+    return false;
 }
 
 void TfrmKT7::CloseCompany()
 {
-    if (!closeOtherWindows(companyDialogs()))
+    if (!closeOtherWindows(companyDialogs(), true))
         throw UserError(QStringLiteral("All forms must be closed before changing to another company"));
     closeSession();
 }
@@ -808,7 +818,7 @@ void TfrmKT7::closeEvent(QCloseEvent* event)
     }
     // Every other window may still hold unsaved edits: each is asked to close,
     // and one that refuses keeps the program running.
-    if (!closeOtherWindows({})) {
+    if (!closeOtherWindows({}, false)) {
         event->ignore();
         return;
     }

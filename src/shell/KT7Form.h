@@ -198,7 +198,13 @@ private:
     void buildComponents();
     void readSettings(const CommandLine& commandLine);
     void setClientSize();
-    bool closeOtherWindows(const QStringList& except);
+    // Asks every other window but `except` to close, newest first. The
+    // program's exit stops at the first window that refuses (`askEvery`
+    // false): nothing more is closed or asked. Closing or switching the
+    // company asks every window, each for itself (`askEvery` true). Either
+    // way the window that refused is made active with the focus on what it
+    // refused, so one Esc undoes it. True when every one has closed.
+    bool closeOtherWindows(const QStringList& except, bool askEvery);
     void backupOnExit();
     void mnuCompanyNameClick();
     void mnuToolbarTextClick();

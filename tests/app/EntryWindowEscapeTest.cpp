@@ -829,7 +829,9 @@ protected:
 // a box's refusal does, whichever way the user leaves the cell: one message,
 // the cell's editor holding the text with the focus, the document as it was.
 // OK, the close box and the program's exit stop at the refusal, asking
-// nothing more. Esc then gives the typing up, the cell showing what the document holds.
+// nothing more; the exit, asked from the main window, puts the user back on
+// the window and its cell. Esc then gives the typing up, the cell showing
+// what the document holds.
 TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
 {
     shell::TfrmKT7 main;
@@ -849,6 +851,7 @@ TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
     const struct {
         const char* way;
         std::function<void(QWidget*)> leave;
+        bool fromMain = false; // asked from another window (the main window's place), made active first
     } ways[] = {
         {"Tab", [](QWidget*) { press(Qt::Key_Tab); }},
         {"Enter", [](QWidget*) { press(Qt::Key_Return); }},
@@ -871,11 +874,14 @@ TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
         // The program's exit stops at the window refusing to close: the
         // window opened before it is neither closed nor asked anything.
         {"File > Exit", [&main](QWidget*) { main.findChild<QAction*>(QStringLiteral("mnuExit"))->trigger(); }},
+        {"File > Exit in the main window", [&main](QWidget*) { main.findChild<QAction*>(QStringLiteral("mnuExit"))->trigger(); }, true},
+        {"the main window's close box", [&main](QWidget*) { EXPECT_FALSE(main.close()) << "the program stays"; }, true},
     };
     main.findChild<QAction*>(QStringLiteral("mnuConfirmExit"))->setChecked(false);
     AskingWindow behind;
     ui::registerWindow(&behind, QStringLiteral("frmBehind"));
     behind.show();
+    QWidget elsewhere; // where the user is when the program's exit is asked
     const QList<Window> windows = linesWindows();
     for (const auto& r : refused) {
         const auto win = std::find_if(windows.begin(), windows.end(), [&](const Window& w) { return QLatin1String(w.name) == r.window; });
@@ -901,10 +907,20 @@ TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
             QTest::keyClicks(editor, r.text);
             ASSERT_EQ(editor->text(), r.text);
 
+            if (way.fromMain) {
+                elsewhere.show();
+                elsewhere.activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+            }
             way.leave(w);
             settle();
             ASSERT_TRUE(w && w->isVisible()) << "the window stays";
             EXPECT_TRUE(behind.isVisible()) << "the window behind it stays";
+            if (way.fromMain) {
+                EXPECT_TRUE(QTest::qWaitForWindowActive(w)) << "the window that refused is made active";
+                EXPECT_EQ(QApplication::activeWindow(), w.data());
+                elsewhere.hide();
+            }
             if (!editor) {
                 ADD_FAILURE() << "the cell's editor closed";
                 closeWindow(w);
@@ -928,52 +944,128 @@ TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
     }
 }
 
-// A period out of range typed into an entry window's header is refused by
-// OK, clicked or by its Alt+O, in one message: the window stays and nothing
-// is stored.
+// A period out of range typed into an entry window's header, new document
+// or stored, is refused by OK, clicked or by its Alt+O, in one message: the
+// window stays with the user on the period as typed, and nothing is stored.
 TEST_P(EntryWindowEscapeTest, APeriodOutOfRangeIsRefusedOnceAtOK)
 {
     shell::TfrmKT7 main;
     const QList<EditVisits> windows = editVisits(main);
+    const QString range = QStringLiteral("%1 is not a valid value for field 'Period'. The allowed range is 1 to 12");
+    const QString payment = QStringLiteral("'%1' is not a valid period");
     const struct {
         const char* window; // as editVisits() names it
         const char* table;  // where OK stores it
-    } cases[] = {{"journal voucher", "JV"}, {"AP invoice", "APInv"}, {"receipt", "IReceipt"}, {"adjustment", "IAdjust"}, {"AR invoice", "ARInv"}};
-    const QString refusal = QStringLiteral("13 is not a valid value for field 'Period'. The allowed range is 1 to 12");
+        const char* id;
+        QString refusal; // %1: the period typed
+        bool stored = false;
+    } cases[] = {
+        {"journal voucher", "JV", "JVID", range},
+        {"AP invoice", "APInv", "APInvoiceID", range},
+        {"receipt", "IReceipt", "ReceiptID", range},
+        {"adjustment", "IAdjust", "AdjustmentID", range},
+        {"AR invoice", "ARInv", "ARInvoiceID", range},
+        {"AP cheque", "APCheq", "ChequeID", range},
+        {"AP cheque", "APCheq", "ChequeID", range, true},
+        {"AR payment", "ARPmt", "PaymentID", payment},
+    };
     for (const auto& c : cases) {
         const auto win = std::find_if(windows.begin(), windows.end(), [&](const EditVisits& v) { return QLatin1String(v.name) == c.window; });
         ASSERT_NE(win, windows.end()) << c.window;
-        const QString count = QStringLiteral(R"(SELECT COUNT(*) FROM "%1")").arg(QLatin1String(c.table));
-        for (const bool altO : {false, true}) {
-            SCOPED_TRACE(QStringLiteral("%1, %2").arg(c.window, altO ? "Alt+O" : "OK").toStdString());
-            const QString before = firstText(count);
-            QPointer<QWidget> w = win->open();
-            auto* period = w->findChild<QLineEdit*>(QStringLiteral("editGLPeriod"));
-            if (!period) period = w->findChild<QLineEdit*>(QStringLiteral("editPeriod"));
-            ASSERT_NE(period, nullptr);
+        // Every row's period, in order: a row added or a period changed shows.
+        const auto stored = [&] {
+            db::Query q(db());
+            q.lines() << QStringLiteral(R"(SELECT "GLPeriod" FROM "%1" ORDER BY "%2")").arg(QLatin1String(c.table), QLatin1String(c.id));
+            QStringList periods;
+            for (q.open(); q.next();) periods << q.value(0).toString();
+            return periods.join(u',');
+        };
+        std::function<QWidget*()> open = win->open;
+        if (c.stored) {
+            // A cheque saved through its window, opened again from the table.
+            QPointer<QWidget> first = win->open();
             {
-                ScriptedPrompt typing; // a window may refuse the period as it is typed
-                typing.answerAnyWith(ui::OK);
-                period->setFocus();
-                period->selectAll();
-                QTest::keyClicks(period, "13");
+                ScriptedPrompt saving;
+                QTest::mouseClick(first->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
                 settle();
+                ASSERT_TRUE(saving.seen().isEmpty()) << saving.seenTexts().join(" / ").toStdString();
             }
-            w->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-            ASSERT_TRUE(period->hasFocus());
-            ScriptedPrompt prompt;
-            prompt.answerAnyWith(ui::OK);
-            // Alt+O goes through the shortcut map, as typed, and clicks OK once its press has shown.
-            if (altO) QTest::keyClick(w->windowHandle(), Qt::Key_O, Qt::AltModifier);
-            else QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !prompt.seen().isEmpty(); }, 10000)) << "refused";
-            settle();
-            EXPECT_EQ(prompt.seenTexts().join(" / ").toStdString(), refusal.toStdString()) << "one message";
-            EXPECT_TRUE(w && w->isVisible()) << "the window stays";
-            EXPECT_EQ(firstText(count), before) << "nothing stored";
-            closeWindow(w);
+            ASSERT_TRUE(!first || !first->isVisible()) << "saved";
+            closeWindow(first);
+            const int id = newest(db(), QString::fromLatin1(c.table), QString::fromLatin1(c.id), QString::fromLatin1(c.id)).toInt();
+            ASSERT_GT(id, 0);
+            open = [id] {
+                auto* w = new payables::TfrmAPCheque;
+                EXPECT_TRUE(w->locateCheque(id));
+                return shown(w);
+            };
         }
+        for (const char* typed : {"13", "0"})
+            for (const bool altO : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1%2, '%3', %4")
+                                 .arg(c.window, c.stored ? " (stored)" : "", typed, altO ? "Alt+O" : "OK")
+                                 .toStdString());
+                const QString before = stored();
+                QPointer<QWidget> w = open();
+                auto* period = w->findChild<QLineEdit*>(QStringLiteral("editGLPeriod"));
+                if (!period) period = w->findChild<QLineEdit*>(QStringLiteral("editPeriod"));
+                ASSERT_NE(period, nullptr);
+                {
+                    ScriptedPrompt typing; // a window may refuse the period as it is typed
+                    typing.answerAnyWith(ui::OK);
+                    period->setFocus();
+                    period->selectAll();
+                    QTest::keyClicks(period, typed);
+                    settle();
+                }
+                w->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+                ASSERT_TRUE(period->hasFocus());
+                ScriptedPrompt prompt;
+                prompt.answerAnyWith(ui::OK);
+                // Alt+O goes through the shortcut map, as typed, and clicks OK once its press has shown.
+                if (altO) QTest::keyClick(w->windowHandle(), Qt::Key_O, Qt::AltModifier);
+                else QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !prompt.seen().isEmpty(); }, 10000)) << "refused";
+                settle();
+                EXPECT_EQ(prompt.seenTexts().join(" / ").toStdString(), c.refusal.arg(QLatin1String(typed)).toStdString()) << "one message";
+                ASSERT_TRUE(w && w->isVisible()) << "the window stays";
+                EXPECT_EQ(QApplication::focusWidget(), period) << "the user on the period";
+                EXPECT_EQ(period->text().toStdString(), std::string(typed)) << "as typed";
+                EXPECT_EQ(stored().toStdString(), before.toStdString()) << "nothing stored";
+                closeWindow(w);
+            }
+    }
+}
+
+// A period out of range is the AP cheque's own field rule: refused when the
+// box is left, once, the text kept; the cheque's model refuses it too.
+TEST_P(EntryWindowEscapeTest, TheChequePeriodIsRefusedWhenLeft)
+{
+    shell::TfrmKT7 main;
+    const QList<EditVisits> windows = editVisits(main);
+    const auto win = std::find_if(windows.begin(), windows.end(), [](const EditVisits& v) { return QLatin1String(v.name) == "AP cheque"; });
+    ASSERT_NE(win, windows.end());
+    for (const char* typed : {"13", "0", "99"}) {
+        SCOPED_TRACE(typed);
+        QPointer<QWidget> w = win->open();
+        auto* period = w->findChild<QLineEdit*>(QStringLiteral("editGLPeriod"));
+        ASSERT_NE(period, nullptr);
+        period->setFocus();
+        period->selectAll();
+        QTest::keyClicks(period, typed);
+        ScriptedPrompt prompt;
+        prompt.answerAnyWith(ui::OK);
+        press(Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(prompt.seenTexts().join(" / ").toStdString(),
+                  QStringLiteral("%1 is not a valid value for field 'Period'. The allowed range is 1 to 12").arg(typed).toStdString());
+        EXPECT_EQ(QApplication::focusWidget(), period);
+        EXPECT_EQ(period->text().toStdString(), std::string(typed));
+        auto& cheque = static_cast<payables::TfrmAPCheque*>(w.data())->entry();
+        EXPECT_NE(cheque.header().glPeriod, std::optional<int>(QString::fromLatin1(typed).toInt())) << "not taken";
+        EXPECT_TRUE(cheque.setPeriod(QString::fromLatin1(typed).toInt(), cheque.header().glYear).refused());
+        closeWindow(w);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -72,6 +73,11 @@ protected:
     {
         calls << QStringLiteral("ask backup ") + folder;
         return true;
+    }
+    void closeSession() override
+    {
+        calls << QStringLiteral("close session");
+        TfrmKT7::closeSession();
     }
 };
 
@@ -476,6 +482,9 @@ TEST_F(MainWindowTest, CompanyMenuListsFiveNamesThenMoreAndChoosesNamesAsTyped)
     EXPECT_TRUE(menusEnabled(w));
 }
 
+// Closing the company asks every window to close, newest first, each for
+// itself; one that refuses keeps the company open, says once that all must be
+// closed, and is made active. The windows that closed stay closed.
 TEST_F(MainWindowTest, ClosingTheCompanyNeedsEveryWindowClosed)
 {
     ScriptedMain w;
@@ -487,6 +496,12 @@ TEST_F(MainWindowTest, ClosingTheCompanyNeedsEveryWindowClosed)
     auto* form = new EditForm;
     ui::registerWindow(form, QStringLiteral("frmVendor"));
     form->show();
+    QPointer<QWidget> newer = new QWidget;
+    ui::registerWindow(newer, QStringLiteral("frmCustomers"));
+    newer->show();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     {
         ScriptedPrompt p;
         p.expect(QStringLiteral("Do you want to save changes?"), ui::Cancel);
@@ -496,17 +511,24 @@ TEST_F(MainWindowTest, ClosingTheCompanyNeedsEveryWindowClosed)
         } catch (const kt7::UserError& e) {
             EXPECT_EQ(e.message(), QStringLiteral("All forms must be closed before changing to another company"));
         }
-        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(p.seenTexts() == QStringList{QStringLiteral("Do you want to save changes?")}) << "asked once";
+        EXPECT_TRUE(form->isVisible()) << "the window that refused stays";
+        EXPECT_TRUE(!newer || !newer->isVisible()) << "the newer window closed";
+        EXPECT_TRUE(!list || !list->isVisible()) << "the older list closed too";
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form)) << "the user put back on the window that refused";
+        EXPECT_FALSE(w.calls.contains(QStringLiteral("close session"))) << "the company stays open";
     }
     {
         ScriptedPrompt p;
         p.expect(QStringLiteral("Do you want to save changes?"), ui::No);
         w.CloseCompany();
     }
-    EXPECT_TRUE(list.isNull());
+    EXPECT_TRUE(w.calls.contains(QStringLiteral("close session")));
     EXPECT_EQ(ui::findWindow(QStringLiteral("frmVendor")), nullptr);
     EXPECT_EQ(ui::findWindow(QStringLiteral("frmCalendar")), calendar);
     delete calendar;
+    delete list.data();
+    delete newer.data();
 }
 
 TEST(About, ShowsTheTitleAndVersion)

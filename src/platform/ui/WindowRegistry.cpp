@@ -1,6 +1,8 @@
 #include "platform/ui/WindowRegistry.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QTimer>
 
 namespace kt7::ui {
 namespace {
@@ -35,6 +37,29 @@ QList<QWidget*> windowsInCreationOrder()
     QList<QWidget*> out;
     for (const QPointer<QWidget>& w : registry()) out << w.data();
     return out;
+}
+
+namespace {
+
+void activateOnceNoDialogIsOpen(const QPointer<QWidget>& window)
+{
+    if (!window || !window->isVisible()) return;
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(50, window, [window] { activateOnceNoDialogIsOpen(window); });
+        return;
+    }
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace
+
+void putUserBackOn(QWidget* window)
+{
+    const QPointer<QWidget> w = window;
+    activateOnceNoDialogIsOpen(w);
+    // Again after what the caller shows next (the message saying why).
+    QTimer::singleShot(0, window, [w] { activateOnceNoDialogIsOpen(w); });
 }
 
 } // namespace kt7::ui
