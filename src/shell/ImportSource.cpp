@@ -67,21 +67,33 @@ Kind kindOf(const db::FieldDef& f)
     }
 }
 
-// A stored value as text: bytes where text belongs are taken only when they
-// are text (UTF-8); nothing otherwise.
-std::optional<QString> storedText(const QVariant& stored)
+// The stored bytes of a text field as text: decoded strictly as UTF-8 (a
+// byte order mark kept as the character it is) and holding no NUL; nothing
+// otherwise. Text fields are read as their bytes, never through the engine's
+// own conversion, which takes any bytes and would hide what is not text.
+std::optional<QString> storedText(const QByteArray& bytes)
 {
-    if (stored.typeId() != QMetaType::QByteArray) return stored.toString();
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(stored.toByteArray());
+    if (bytes.contains('\0')) return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bytes);
     if (utf8.hasError()) return std::nullopt;
     return text;
+}
+
+// A stored value as a refusal shows it; in bytes read as text, whatever is
+// not text (a byte that is no UTF-8, a NUL) shows as U+FFFD.
+QString shownValue(const QVariant& stored)
+{
+    if (stored.typeId() != QMetaType::QByteArray) return stored.toString();
+    QString shown = QString::fromUtf8(stored.toByteArray());
+    shown.replace(QChar(0), QChar::ReplacementCharacter);
+    return shown;
 }
 
 // What a field of the type holds, as the refusal of `stored` names it.
 QString expectedValue(const db::FieldDef& f, const QVariant& stored)
 {
-    if (kindOf(f) == Kind::Text && !storedText(stored)) return QStringLiteral("valid text");
+    if (kindOf(f) == Kind::Text && !storedText(stored.toByteArray())) return QStringLiteral("valid text");
     switch (f.type) {
     case FieldType::String: return QStringLiteral("a text of at most %1 characters").arg(f.size);
     case FieldType::Memo: return QStringLiteral("a text");
@@ -133,7 +145,7 @@ std::optional<QVariant> readStored(const db::FieldDef& f, const QVariant& stored
     switch (f.type) {
     case FieldType::String:
     case FieldType::Memo: {
-        const std::optional<QString> value = storedText(stored);
+        const std::optional<QString> value = storedText(stored.toByteArray());
         if (!value || (f.type == FieldType::String && !db::fitsWidth(*value, f.size))) return std::nullopt;
         return *value;
     }
@@ -248,8 +260,9 @@ void FolderImportSource::readRows(const QString& table, const db::TableDef& targ
     const QString quoted = db::sql::quoteId(db::bareTableName(table));
 
     // Positions of the stored columns in "SELECT *" (the hidden row identity
-    // column sits among them). Columns are selected and ordered by position,
-    // so no field name read from the older database becomes part of the SQL.
+    // column sits among them). The query names the columns by position, under
+    // names of its own (c0, c1, ...), so no field name read from the older
+    // database becomes part of the SQL.
     QHash<QString, int> position;
     {
         db::Query cols(*db_);
@@ -257,13 +270,22 @@ void FolderImportSource::readRows(const QString& table, const db::TableDef& targ
         cols.bind(QStringLiteral("t"), t->name);
         for (cols.open(); cols.next();) position.insert(cols.value(1).toString().toLower(), cols.value(0).toInt());
     }
-    QList<int> columnOf;
-    for (const db::FieldDef& f : t->fields) columnOf << position.value(f.name.toLower(), -1);
+    const auto name = [](int position) { return QStringLiteral("c%1").arg(position); };
+    const auto column = [&](const QString& field) { return name(position.value(field.toLower())); };
+    QStringList names;
+    for (int c = 0; c < position.size(); ++c) names << name(c);
+    names << QStringLiteral("r"); // the storage order
+    // A text field is read as its stored bytes, for storedText() to decode.
+    QStringList select;
+    for (const db::FieldDef& f : t->fields)
+        select << (!position.contains(f.name.toLower()) ? QStringLiteral("NULL")
+                   : kindOf(f) == Kind::Text            ? QStringLiteral("CAST(%1 AS BLOB)").arg(column(f.name))
+                                                        : column(f.name));
     QStringList order;
     if (const db::IndexDef* pk = t->primaryIndex())
         for (const QString& f : pk->fields)
-            if (position.contains(f.toLower())) order << QString::number(position.value(f.toLower()) + 1);
-    order << QStringLiteral("rowid"); // storage order breaks ties and orders tables without a key
+            if (position.contains(f.toLower())) order << column(f);
+    order << QStringLiteral("r"); // storage order breaks ties and orders tables without a key
 
     // The field of this version each value goes into as it is, if any.
     QList<const db::FieldDef*> into;
@@ -273,21 +295,22 @@ void FolderImportSource::readRows(const QString& table, const db::TableDef& targ
     }
 
     db::Query q(*db_);
-    q.lines() << QStringLiteral("SELECT * FROM %1").arg(quoted) << QStringLiteral("ORDER BY %1").arg(order.join(QStringLiteral(", ")));
+    q.lines() << QStringLiteral("WITH src(%1) AS (SELECT *, rowid FROM %2)").arg(names.join(QStringLiteral(", ")), quoted)
+              << QStringLiteral("SELECT %1 FROM src").arg(select.join(QStringLiteral(", ")))
+              << QStringLiteral("ORDER BY %1").arg(order.join(QStringLiteral(", ")));
     const QList<db::FieldDef>* defs = &t->fields;
     int rowNumber = 0;
     for (q.open(); q.next();) {
         ++rowNumber;
         QVariantList values;
         for (int i = 0; i < defs->size(); ++i) {
-            const QVariant stored = q.value(columnOf[i]);
+            const QVariant stored = q.value(i);
             // A value that is none of its field's type is never taken as
             // another (0, true, no date, a shorter text).
             const std::optional<QVariant> value = readStored(defs->at(i), stored);
-            if (!value)
-                throw UnreadableValue(t->name, rowNumber, defs->at(i).name, stored.toString(), expectedValue(defs->at(i), stored));
+            if (!value) throw UnreadableValue(t->name, rowNumber, defs->at(i).name, shownValue(stored), expectedValue(defs->at(i), stored));
             if (into[i] && !readStored(*into[i], stored))
-                throw UnreadableValue(t->name, rowNumber, defs->at(i).name, stored.toString(), expectedValue(*into[i], stored));
+                throw UnreadableValue(t->name, rowNumber, defs->at(i).name, shownValue(stored), expectedValue(*into[i], stored));
             values << *value;
         }
         row(SourceRow(defs, std::move(values)));

@@ -23,9 +23,10 @@ namespace kt7::shell {
 // does not fit the field of this version it is copied into: "abc" or
 // "1,234.56" in a number or amount field, 70000 in a smallint, "no" in a
 // Boolean (stored as 0 or 1), "2026-02-30" in a date, 70 characters for a
-// field of 60. Reading stops there, naming the table, the row (counted from 1
-// in the order the rows are read) and the field, the text found and what the
-// field holds ("a whole number from -32768 to 32767").
+// field of 60, bytes that are not UTF-8 or a NUL in a text. Reading stops
+// there, naming the table, the row (counted from 1 in the order the rows are
+// read) and the field, the text found (what is not text in it shown as
+// U+FFFD) and what the field holds ("a whole number from -32768 to 32767").
 class UnreadableValue : public std::exception {
 public:
     UnreadableValue(QString table, int row, QString field, QString text, QString expected);

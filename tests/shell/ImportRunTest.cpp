@@ -168,6 +168,8 @@ TEST_P(ImportRunTest, AFieldHoldingNoValueOfItsTypeStopsTheImportNamingTableRowA
         const char* expected;                  // what the refusal says the field holds; nullptr: imported
         QVariant imported = {};                // the value then found in the company
         QList<kt7::db::FieldDef> retyped = {}; // the field as an older layout typed it
+        const char* sql = nullptr;             // written as this SQL expression instead of `stored`
+        QString shown = {};                    // what the refusal shows of the value written by `sql`
     };
     const qlonglong twoTo40 = qlonglong(1) << 40;
     const FieldCase cases[] = {
@@ -199,8 +201,20 @@ TEST_P(ImportRunTest, AFieldHoldingNoValueOfItsTypeStopsTheImportNamingTableRowA
         {"Tax", "Rate", std::numeric_limits<double>::infinity(), "a number"},
         {"Tax", "Rate", 7.25, nullptr, 7.25},
         {"JV", "TransDescription", sixty, nullptr, sixty},
-        {"JV", "TransDescription", "  ", nullptr, "  "}, // a text of spaces is a text, not a blank field
+        {"JV", "TransDescription", "  ", nullptr, "  "},                    // a text of spaces is a text, not a blank field
         {"JV", "TransDescription", QByteArray("Caf\xE9", 4), "valid text"}, // bytes that are not UTF-8
+        // Text stored as text is taken by its bytes: bytes that are not UTF-8
+        // (a Latin-1 letter, a character cut short, a UTF-16 surrogate, an
+        // overlong slash) or a NUL are no text; UTF-8 comes in exactly.
+        {"JV", "TransDescription", {}, "valid text", {}, {}, "CAST(X'436166E9' AS TEXT)", QStringLiteral("Caf\uFFFD")},
+        {"JV", "TransDescription", {}, "valid text", {}, {}, "CAST(X'E4B8' AS TEXT)", QStringLiteral("\uFFFD\uFFFD")},
+        {"JV", "TransDescription", {}, "valid text", {}, {}, "CAST(X'4E6F2E20E4B8' AS TEXT)", QStringLiteral("No. \uFFFD\uFFFD")},
+        {"JV", "TransDescription", {}, "valid text", {}, {}, "CAST(X'41EDA080' AS TEXT)", QStringLiteral("A\uFFFD\uFFFD\uFFFD")},
+        {"JV", "TransDescription", {}, "valid text", {}, {}, "CAST(X'2FC0AF' AS TEXT)", QStringLiteral("/\uFFFD\uFFFD")},
+        {"JV", "TransDescription", {}, "valid text", {}, {}, "CAST(X'52656E7400206D6172' AS TEXT)", QStringLiteral("Rent\uFFFD mar")},
+        {"JV", "TransDescription", {}, nullptr, QStringLiteral("Caf\u00E9"), {}, "CAST(X'436166C3A9' AS TEXT)"},
+        {"JV", "TransDescription", {}, nullptr, QStringLiteral("\U0001F600 Rent"), {}, "CAST(X'F09F98802052656E74' AS TEXT)"},
+        {"JV", "TransDescription", QStringLiteral("Caf\u00E9"), nullptr, QStringLiteral("Caf\u00E9")}, // bound, as this program writes it
         {"JV", "TransDescription", QString(sixty + "d"), "a text of at most 60 characters"},
         // An older layout's wider text copied into this version's field.
         {"JV", "TransDescription", QString(sixty + "d"), "a text of at most 60 characters", {}, {text("TransDescription", 80)}},
@@ -225,7 +239,8 @@ TEST_P(ImportRunTest, AFieldHoldingNoValueOfItsTypeStopsTheImportNamingTableRowA
                            {"TaxCode", code}, {"TaxDescription", code}, {"TaxGLAccountID", 20}};
     };
     for (const FieldCase& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1.%2 holding '%3'").arg(c.table, c.field, c.stored.toString()).toStdString());
+        const QString written = c.sql ? QString::fromLatin1(c.sql) : "'" + c.stored.toString() + "'";
+        SCOPED_TRACE(QStringLiteral("%1.%2 holding %3").arg(c.table, c.field, written).toStdString());
         const QString table = QString::fromLatin1(c.table), field = QString::fromLatin1(c.field);
         const auto layoutOf = [&](const char* name) {
             return c.retyped.isEmpty() || table != QLatin1String(name) ? layout(name) : layout(name, {field}, c.retyped);
@@ -239,8 +254,9 @@ TEST_P(ImportRunTest, AFieldHoldingNoValueOfItsTypeStopsTheImportNamingTableRowA
             // The text goes into the older file as it is, past the typed writer.
             auto old = kt7::db::Database::open(kt7::db::CompanyLocation::local(folder), kt7::db::Schema());
             kt7::db::Query put(*old);
-            put.lines() << QStringLiteral(R"(UPDATE "%1" SET "%2" = :v WHERE kt7_row = (SELECT max(kt7_row) FROM "%1"))").arg(table, field);
-            put.bind("v", c.stored);
+            put.lines() << QStringLiteral(R"(UPDATE "%1" SET "%2" = %3 WHERE kt7_row = (SELECT max(kt7_row) FROM "%1"))")
+                               .arg(table, field, c.sql ? c.sql : ":v");
+            if (!c.sql) put.bind("v", c.stored);
             ASSERT_EQ(put.exec(), 1);
         }
         const QStringList before = dump(company().db());
@@ -261,7 +277,7 @@ TEST_P(ImportRunTest, AFieldHoldingNoValueOfItsTypeStopsTheImportNamingTableRowA
                                                   "Row 2, field '%2': '%3' is not %4\n\n"
                                                   "This must be corrected using the old version of the program before data can be "
                                                   "imported.")
-                                       .arg(table, field, c.stored.toString(), QString::fromLatin1(c.expected)));
+                                       .arg(table, field, c.sql ? c.shown : c.stored.toString(), QString::fromLatin1(c.expected)));
         }
         EXPECT_EQ(dump(company().db()), before);
     }
