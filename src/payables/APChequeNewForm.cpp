@@ -2,7 +2,6 @@
 
 #include "database/CompanyDatabase.h"
 #include "database/FiscalPeriod.h"
-#include "documents/EntryWindow.h"
 #include "payables/APChequeRun.h"
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"
@@ -221,14 +220,7 @@ int TfrmAPChequeNew::periodTyped() const
     return p;
 }
 
-int TfrmAPChequeNew::yearTyped() const
-{
-    // The year the box shows, untouched, is itself; what the user typed is
-    // two digits, read by the entry windows' year rule. The run needs a year.
-    if (const std::optional<int> shown = ui::shownYear(editYear_)) return *shown;
-    if (const std::optional<int> typed = documents::yearFromTwoDigits(editYear_->text())) return *typed;
-    throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
-}
+int TfrmAPChequeNew::yearTyped() const { return ui::yearOfBox(editYear_); }
 
 std::optional<int> TfrmAPChequeNew::readPeriod()
 {
