@@ -163,6 +163,10 @@ bool TfrmAPChequeNew::singleCheque() const { return optSingleCheque_->isChecked(
 void TfrmAPChequeNew::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Each opening starts on the mode, as the first one does: the control the
+    // focus was left in last time (the year box by a run started with Enter)
+    // is not entered again, which would show the year as edited, two digits.
+    (optSingleCheque_->isChecked() ? optSingleCheque_ : optAutoCreate_)->setFocus();
     progressBar_->setVisible(false);
     progressBar_->setValue(0);
     created_ = 0;
@@ -235,6 +239,10 @@ std::optional<int> TfrmAPChequeNew::readPeriod()
 std::optional<int> TfrmAPChequeNew::readYear()
 {
     try {
+        // A year typed and not yet taken (OK by Enter, the box never left) is
+        // taken as leaving the box takes it: the box then shows the four
+        // digits the run uses, and keeps them for the dialog's next use.
+        if (ui::TypedBox* box = ui::TypedBox::of(editYear_); box && box->typed()) box->take();
         return yearTyped();
     } catch (const UserError& e) {
         refuse(e.message(), editYear_);

@@ -1076,6 +1076,46 @@ TEST_P(APChequeWindowTest, ChequeRunTakesTheShownYearAsItIsAndATypedYearAsTwoDig
     }
 }
 
+// A year typed and run by Enter, the box never left: the dialog, opened
+// again by New, shows the year the run took in four digits, as it does after
+// the box was left by Tab.
+TEST_P(APChequeWindowTest, ChequeRunShowsItsYearInFourDigitsEachTimeItOpens)
+{
+    ScriptedPrompt prompt;
+    auto* list = new payables::TfrmAPCheques;
+    list->show();
+    whenModal([&prompt](QWidget* d) {
+        auto* year = d->findChild<QLineEdit*>("editYear");
+        EXPECT_EQ(year->text(), "2008");
+        year->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return year->hasFocus(); }));
+        year->selectAll();
+        QTest::keyClicks(year, "26");
+        prompt.expect("2 cheque(s) were created.");
+        QTest::keyClick(year, Qt::Key_Return);
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the run by Enter left the dialog open";
+            static_cast<QDialog*>(d)->reject();
+        }
+    });
+    list->btnNewClick();
+    EXPECT_TRUE(prompt.allUsed());
+    db::Query q(db());
+    q.lines() << R"(SELECT DISTINCT "GLYear" FROM "APCheq")";
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.asInteger("GLYear"), 2026);
+    EXPECT_FALSE(q.next());
+
+    QString shown;
+    whenModal([&shown](QWidget* d) {
+        shown = d->findChild<QLineEdit*>("editYear")->text();
+        static_cast<QDialog*>(d)->reject();
+    });
+    list->btnNewClick();
+    EXPECT_EQ(shown.toStdString(), "2026");
+}
+
 TEST_P(APChequeWindowTest, ClosingAsksToSaveWhatWasTyped)
 {
     ScriptedPrompt prompt;
