@@ -6,7 +6,6 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/DateEdit.h"
 #include "platform/ui/EditEscape.h"
 #include "platform/ui/TwoDigitYear.h"
 #include "platform/ui/TypedBoxes.h"
@@ -24,16 +23,6 @@
 #include <QWidget>
 
 namespace kt7::documents {
-
-std::optional<int> yearFromTwoDigits(const QString& text)
-{
-    const ui::TypedNumber<int> year = ui::readWholeNumber(text, {.caption = QStringLiteral("Year"), .kind = ui::NumberKind::WholeNumber});
-    if (!year.ok()) throw UserError(year.error);
-    if (!year.value) return std::nullopt;
-    const int v = *year.value;
-    if (v < 0 || v > 99) throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
-    return ui::windowedYear(v);
-}
 
 void serveEntryEscape(QWidget* window) { ui::serveEditEscape(window); }
 
@@ -62,7 +51,7 @@ std::optional<int> yearFromEdit(const QLineEdit* edit, std::optional<int> stored
     const QString year = edit->text().trimmed();
     if (year.size() == 4 && stored && year == QString::number(*stored)) return stored;
     try {
-        return yearFromTwoDigits(year);
+        return ui::yearFromTwoDigits(year);
     } catch (...) {
         ui::focusDecisionField(Decision::refuse({}, field), window);
         throw;
@@ -74,7 +63,7 @@ void takeYearWhenLeft(const YearEdit& year, bool& filling)
     ui::showTwoDigitsWhileEdited(year.edit);
     ui::takeWhenLeft(year.edit, [year, filling = &filling] {
         if (year.changing())
-            if (const Decision d = year.takeYear(yearFromTwoDigits(year.edit->text())); !d) throw UserError(d.message);
+            if (const Decision d = year.takeYear(ui::yearFromTwoDigits(year.edit->text())); !d) throw UserError(d.message);
         const QScopedValueRollback<bool> writing(*filling, true);
         const std::optional<int> y = year.year();
         year.edit->setText(y ? QString::number(*y) : QString());

@@ -48,19 +48,15 @@ bool passEditGate(const QString& table, const std::function<Decision()>& beginCh
 // number puts the focus on `field` and raises "Period must be a whole number".
 std::optional<int> periodFromEdit(const QLineEdit* edit, const QString& field, QWidget* window);
 
-// The year edit: two digits typed, four stored; empty gives nullopt. Raises
-// "Period invalid...\nEnter year as 2 digits" outside 0..99 and the
-// conversion message for text that is no number.
-std::optional<int> yearFromTwoDigits(const QString& text);
-
 // The year edit's value: the four digits shown for `stored` keep it; any
-// other text is read as a year of two or four digits (yearFromTwoDigits). A
-// year that cannot be read puts the focus on `field` and raises.
+// other text is read as a year typed as two digits (ui::yearFromTwoDigits),
+// empty giving no year. A year that cannot be read puts the focus on `field`
+// and raises.
 std::optional<int> yearFromEdit(const QLineEdit* edit, std::optional<int> stored, const QString& field, QWidget* window);
 
 // The header's year edit shows four digits and, while being edited, the last
 // two (ui::showTwoDigitsWhileEdited). It is a box read when left
-// (TypedBoxes.h): the text typed is read (yearFromTwoDigits) and, in a
+// (TypedBoxes.h): the text typed is read (ui::yearFromTwoDigits) and, in a
 // document being changed, handed to `takeYear`; the document's `year` is then
 // shown. A refusal, of the text or by `takeYear`, keeps the text typed and
 // focused, and OK reads it again. `filling` is the window's flag for its own

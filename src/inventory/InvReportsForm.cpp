@@ -227,7 +227,7 @@ void TfrmInvReports::ValidatePeriodEdit()
 
 void TfrmInvReports::ValidateYearEdit()
 {
-    year_ = parseReportYear(editGLYear->text());
+    year_ = ui::yearOfBox(editGLYear);
     editGLYear->setText(QString::number(year_));
 }
 

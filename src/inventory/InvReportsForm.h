@@ -18,7 +18,6 @@ namespace kt7::inventory {
 
 // The wizard's period and year as typed (the reports wizards' own rules).
 using ui::parseReportPeriod;
-using ui::parseReportYear;
 
 class TfrmInvReports : public QDialog {
     Q_OBJECT
@@ -39,8 +38,8 @@ public:
     void btnNextClick();
     void btnBackClick();
     // The period and year, read when left and by Preview (TypedBoxes.h): the
-    // wizard's rules (parseReportPeriod, parseReportYear), the edit keeping a
-    // refused text.
+    // wizard's period rule (parseReportPeriod) and the year boxes' one reader
+    // (ui::yearOfBox), the edit keeping a refused text.
     void ValidatePeriodEdit();
     void ValidateYearEdit();
 

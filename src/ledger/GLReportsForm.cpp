@@ -58,7 +58,6 @@ ReportPeriod proposedReportPeriod(int defaultPeriod, int defaultYear, QDate toda
 }
 
 QString periodRangeMessage() { return QStringLiteral("Period must be between 1 and 12"); }
-QString yearDigitsMessage() { return QStringLiteral("Period invalid...\nEnter year as 2 digits"); }
 
 namespace {
 
@@ -75,13 +74,6 @@ std::optional<int> periodFromText(const QString& text)
 {
     const int n = numberOrZero(text);
     return n >= 1 && n <= 12 ? std::optional<int>(n) : std::nullopt;
-}
-
-std::optional<int> yearFromText(const QString& text)
-{
-    const int n = numberOrZero(text);
-    if (n < 0 || n > 99) return std::nullopt;
-    return ui::windowedYear(n);
 }
 
 TfrmGLReports* TfrmGLReports::instance()
@@ -464,10 +456,7 @@ void TfrmGLReports::editGLPeriodExit()
 
 void TfrmGLReports::editGLYearExit()
 {
-    // Text that is no number counts as 0, the year 2000.
-    const std::optional<int> y = yearFromText(editGLYear->text());
-    if (!y) throw UserError(yearDigitsMessage());
-    year_ = *y;
+    year_ = ui::yearOfBox(editGLYear);
     editGLYear->setText(QString::number(year_));
 }
 

@@ -29,14 +29,11 @@ struct ReportPeriod {
 };
 ReportPeriod proposedReportPeriod(int defaultPeriod, int defaultYear, QDate today);
 
-// The rules of the period and year edits. The period: a number from 1 to 12
-// (other text counts as 0), else "Period must be between 1 and 12". The
-// year: two digits, 50 to 99 in the 1900s and 0 to 49 in the 2000s (other
-// text counts as 0), else "Period invalid...\nEnter year as 2 digits".
+// The rule of the period edit: a number from 1 to 12 (other text counts as
+// 0), else "Period must be between 1 and 12". The year edit is read by the
+// year boxes' one reader (ui::yearOfBox).
 std::optional<int> periodFromText(const QString& text);
-std::optional<int> yearFromText(const QString& text);
 QString periodRangeMessage();
-QString yearDigitsMessage();
 
 class TfrmGLReports : public QDialog {
     Q_OBJECT

@@ -2,7 +2,6 @@
 
 #include "database/CompanyDatabase.h"
 #include "database/FiscalPeriod.h"
-#include "documents/EntryWindow.h"
 #include "payables/APChequeRun.h"
 #include "platform/db/Query.h"
 #include "platform/system/Clock.h"
@@ -164,6 +163,10 @@ bool TfrmAPChequeNew::singleCheque() const { return optSingleCheque_->isChecked(
 void TfrmAPChequeNew::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Each opening starts on the mode, as the first one does: the control the
+    // focus was left in last time (the year box by a run started with Enter)
+    // is not entered again, which would show the year as edited, two digits.
+    (optSingleCheque_->isChecked() ? optSingleCheque_ : optAutoCreate_)->setFocus();
     progressBar_->setVisible(false);
     progressBar_->setValue(0);
     created_ = 0;
@@ -221,14 +224,7 @@ int TfrmAPChequeNew::periodTyped() const
     return p;
 }
 
-int TfrmAPChequeNew::yearTyped() const
-{
-    // The year the box shows, untouched, is itself; what the user typed is
-    // two digits, read by the entry windows' year rule. The run needs a year.
-    if (const std::optional<int> shown = ui::shownYear(editYear_)) return *shown;
-    if (const std::optional<int> typed = documents::yearFromTwoDigits(editYear_->text())) return *typed;
-    throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
-}
+int TfrmAPChequeNew::yearTyped() const { return ui::yearOfBox(editYear_); }
 
 std::optional<int> TfrmAPChequeNew::readPeriod()
 {
@@ -243,6 +239,10 @@ std::optional<int> TfrmAPChequeNew::readPeriod()
 std::optional<int> TfrmAPChequeNew::readYear()
 {
     try {
+        // A year typed and not yet taken (OK by Enter, the box never left) is
+        // taken as leaving the box takes it: the box then shows the four
+        // digits the run uses, and keeps them for the dialog's next use.
+        if (ui::TypedBox* box = ui::TypedBox::of(editYear_); box && box->typed()) box->take();
         return yearTyped();
     } catch (const UserError& e) {
         refuse(e.message(), editYear_);

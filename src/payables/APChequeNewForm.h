@@ -40,9 +40,9 @@ public:
     // focuses the entry, says why and gives nothing.
     std::optional<ChequeRunOptions> options();
 
-    // Reads the period edit (1 to 12) and the year edit (two digits typed, or
-    // the four-digit year the edit shows, untouched: ui::shownYear); a refusal
-    // focuses the edit and says why.
+    // Reads the period edit (1 to 12) and the year edit (ui::yearOfBox: two
+    // digits typed, or the four-digit year the edit shows, untouched); a
+    // refusal focuses the edit and says why.
     // Each edit is also read when left (TypedBoxes.h), a refused text staying.
     std::optional<int> readPeriod();
     std::optional<int> readYear();

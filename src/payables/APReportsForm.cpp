@@ -10,6 +10,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/ReportWizard.h"
+#include "platform/ui/TwoDigitYear.h"
 #include "platform/ui/TypedBoxes.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ReportSetup.h"
@@ -130,7 +131,7 @@ void TfrmAPReports::ValidatePeriodEdit()
 
 void TfrmAPReports::ValidateYearEdit()
 {
-    year_ = ui::parseReportYear(editGLYear->text());
+    year_ = ui::yearOfBox(editGLYear);
     editGLYear->setText(QString::number(year_));
 }
 

@@ -39,8 +39,8 @@ public:
     int GetCurrencyID() const;
     int GetVendorID() const;
     // The history's period and year, read when left and by Preview
-    // (TypedBoxes.h): "Period must be between 1 and 12", "Period
-    // invalid...\nEnter year as 2 digits" (the edit keeps its text).
+    // (TypedBoxes.h): "Period must be between 1 and 12"; the year by
+    // ui::yearOfBox (the edit keeps its text).
     void ValidatePeriodEdit();
     void ValidateYearEdit();
 

@@ -9,6 +9,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Placement.h"
 #include "platform/ui/ReportWizard.h"
+#include "platform/ui/TwoDigitYear.h"
 #include "platform/ui/TypedBoxes.h"
 #include "platform/ui/WindowRegistry.h"
 #include "shell/ReportSetup.h"
@@ -70,19 +71,7 @@ std::optional<int> historyPeriodFromText(const QString& text)
     return ok && n >= 1 && n <= 12 ? std::optional<int>(n) : std::nullopt;
 }
 
-std::optional<int> historyYearFromText(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return 0;
-    bool ok = false;
-    const int v = t.toInt(&ok);
-    const int y = ok ? v : 0;
-    if (y < 0 || y > 99) return std::nullopt;
-    return ui::windowedYear(y);
-}
-
 QString historyPeriodMessage() { return QStringLiteral("Period must be between 1 and 12 if selected"); }
-QString historyYearMessage() { return QStringLiteral("Period invalid...\nEnter year as 2 digits"); }
 
 QString historySelection(const QString& currencyName, const QString& customerName)
 {
@@ -255,10 +244,8 @@ void TfrmARReports::editGLPeriodExit()
 
 void TfrmARReports::editGLYearExit()
 {
-    const std::optional<int> y = historyYearFromText(editGLYear->text());
-    if (!y) throw UserError(historyYearMessage());
-    year_ = *y;
-    editGLYear->setText(year_ ? QString::number(year_) : QString());
+    year_ = ui::yearOfBox(editGLYear);
+    editGLYear->setText(QString::number(year_));
 }
 
 ARHistoryOptions TfrmARReports::historyOptions()

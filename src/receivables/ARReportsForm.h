@@ -30,13 +30,12 @@ ui::TypedNumber<Money> minOwingFromText(const QString& text);
 ui::TypedNumber<int> minDaysOldFromText(const QString& text);
 QString minOwingRangeMessage();   // "Min Owing must be between 0 and 100,000.00"
 QString minDaysOldRangeMessage(); // "Min Days Old must be between 0 and 100"
-// The history's period and year: empty is none (0); other text that is no
-// number counts as 0. A period must be 1 to 12; a year is two digits, 0 to 49
-// in the 2000s and 50 to 99 in the 1900s. Outside: nothing.
+// The history's period: empty is none (0); other text that is no number
+// counts as 0. A period must be 1 to 12; outside: nothing. Its year is read
+// by the year boxes' one reader (ui::yearOfBox): a year typed is two digits,
+// an empty one refused; the year the wizard shows empty is none.
 std::optional<int> historyPeriodFromText(const QString& text);
-std::optional<int> historyYearFromText(const QString& text);
 QString historyPeriodMessage(); // "Period must be between 1 and 12 if selected"
-QString historyYearMessage();   // "Period invalid...\nEnter year as 2 digits"
 // "     Currency: <name>     Customer: <name>" (each only when chosen).
 QString historySelection(const QString& currencyName, const QString& customerName);
 

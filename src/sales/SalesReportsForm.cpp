@@ -253,7 +253,7 @@ void TfrmSalesReports::editGLPeriodExit()
 
 void TfrmSalesReports::editGLYearExit()
 {
-    year_ = validateReportYear(editGLYear->text().trimmed());
+    year_ = ui::yearOfBox(editGLYear);
     editGLYear->setText(QString::number(year_));
 }
 

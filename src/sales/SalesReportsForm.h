@@ -18,9 +18,9 @@ class QWidget;
 
 namespace kt7::sales {
 
-// The wizard's period and year as typed (the reports wizards' own rules).
+// The wizard's period as typed (the reports wizards' own rule); its year is
+// read by the year boxes' one reader (ui::yearOfBox).
 inline int validateReportPeriod(const QString& text) { return ui::parseReportPeriod(text); }
-inline int validateReportYear(const QString& text) { return ui::parseReportYear(text); }
 
 // The selection labels of a sales-by report: which choices go in the first
 // and which in the second line ("Salesman: Pat Lee     Customer: Acme").

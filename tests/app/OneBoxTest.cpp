@@ -37,6 +37,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 namespace kt7::test {
 namespace {
@@ -170,7 +171,13 @@ void leaveOnce(const Box& b, Leave leave, QWidget* w)
     ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 10000));
     ASSERT_TRUE(deferredStepsRun());
     box->selectAll();
-    QTest::keyClicks(box, b.typed);
+    if (b.typed.isEmpty()) {
+        // The box emptied by the user: a digit typed over its text, then erased.
+        QTest::keyClick(box, Qt::Key_1);
+        QTest::keyClick(box, Qt::Key_Backspace);
+    } else {
+        QTest::keyClicks(box, b.typed);
+    }
     ASSERT_EQ(box->text(), b.typed);
     {
         ModalPrompt prompt;
@@ -228,6 +235,7 @@ TEST_P(OneBoxTest, ABoxLeftRefusesOnceKeepsItsTextAndIsRefusedAgainByItsCommand)
 
     const QString period = QStringLiteral("Period must be between 1 and 12");
     const QString year = QStringLiteral("Period invalid...\nEnter year as 2 digits");
+    const QString yearNumber = QStringLiteral("Year must be a whole number");
     const QString item = QStringLiteral("Item no. '9999' not found");
     auto listCommand = [](const char* list, const char* command) {
         return [list, command] { trigger(shell::openModuleWindow({}, {}, QString::fromLatin1(list)), command); };
@@ -243,7 +251,7 @@ TEST_P(OneBoxTest, ABoxLeftRefusesOnceKeepsItsTextAndIsRefusedAgainByItsCommand)
         });
     });
     const Opener chequeRun = modal("frmAPChequeNew", listCommand("frmAPCheques", "mnuNew"));
-    const QList<Box> boxes = {
+    QList<Box> boxes = {
         // The filters' number and name choices.
         {"GL History filter", "editGLAccount", "4010", "Account no. '4010' not found", "editYear", "btnOK",
          modal("frmGLHistoryFilter", listCommand("frmGLHistory", "mnuFilter"))},
@@ -305,6 +313,22 @@ TEST_P(OneBoxTest, ABoxLeftRefusesOnceKeepsItsTextAndIsRefusedAgainByItsCommand)
         {"AR payment period", "editGLPeriod", "13", QStringLiteral("'13' is not a valid period"), "editGLYear", "btnOK",
          newDocument("frmARPayments")},
     };
+    // In every wizard a year that is no number, and a year box the user
+    // emptied, are refused as the cheque run refuses them, never read as 0
+    // (the year 2000): when left, by Preview and by Back.
+    const struct {
+        const char* window;
+        const char* name;
+        int report; // a report that takes the period and year
+    } wizards[] = {{"GL reports", "frmGLReports", 1},
+                   {"AP reports", "frmAPReports", 3},
+                   {"AR reports", "frmARReports", 2},
+                   {"inventory reports", "frmInvReports", 6},
+                   {"sales reports", "frmSalesReports", 0}};
+    for (const auto& w : wizards)
+        for (const auto& [typed, refusal] : {std::pair(QStringLiteral("abc"), yearNumber), std::pair(QString(), year)})
+            for (const char* command : {"btnNext", "btnBack"})
+                boxes << Box{w.window, "editGLYear", typed, refusal, "editGLPeriod", command, wizard(w.name, w.report)};
     // What the windows write, refusing each text, is nothing.
     const auto rows = [&sample] {
         QStringList out;
@@ -320,8 +344,9 @@ TEST_P(OneBoxTest, ABoxLeftRefusesOnceKeepsItsTextAndIsRefusedAgainByItsCommand)
     const std::string before = rows();
     for (const Box& b : boxes)
         for (const Leave leave : {Leave::Tab, Leave::Click}) {
-            SCOPED_TRACE(QStringLiteral("%1 (%2) left by %3")
-                             .arg(QLatin1String(b.window), QLatin1String(b.box), leave == Leave::Tab ? "Tab" : "a click")
+            SCOPED_TRACE(QStringLiteral("%1 (%2) \"%3\" left by %4, then %5")
+                             .arg(QLatin1String(b.window), QLatin1String(b.box), b.typed, leave == Leave::Tab ? "Tab" : "a click",
+                                  QLatin1String(b.command))
                              .toStdString());
             b.open([&](QWidget* w) { leaveOnce(b, leave, w); });
             ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog left up";

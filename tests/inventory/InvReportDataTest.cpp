@@ -222,16 +222,9 @@ TEST_P(InvReportDataTest, EachReportGoesByItsOwnNameAndPrintsItsOwnColumnHeads)
     EXPECT_EQ(page.byText("A-1")->name, "c1");
 }
 
-TEST(InvReportsWizard, PeriodAndTwoDigitYear)
+// The wizard's period; its year is the year boxes' one reader's (TwoDigitYearTest).
+TEST(InvReportsWizard, Period)
 {
-    const struct {
-        const char* text;
-        int year;
-    } years[] = {{"5", 2005}, {"75", 1975}, {"x", 2000}, {"49", 2049}, {"50", 1950}, {"123", 0}, {"-1", 0}};
-    for (const auto& c : years) {
-        if (c.year) EXPECT_EQ(inventory::parseReportYear(c.text), c.year) << c.text;
-        else EXPECT_THROW(inventory::parseReportYear(c.text), UserError) << c.text;
-    }
     EXPECT_EQ(inventory::parseReportPeriod("7"), 7);
     for (const char* bad : {"0", "13", "x", ""}) {
         try {

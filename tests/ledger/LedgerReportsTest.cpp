@@ -1269,9 +1269,6 @@ TEST(ReportPeriodRules, ProposedPeriodAndEdits)
     EXPECT_EQ(ledger::proposedReportPeriod(0, 0, QDate(2026, 1, 20)), (ReportPeriod{12, 2025}));
     const std::pair<const char*, std::optional<int>> periods[] = {{"1", 1}, {"12", 12}, {"0", {}}, {"13", {}}, {"", {}}, {"x", {}}};
     for (const auto& [text, want] : periods) EXPECT_EQ(ledger::periodFromText(text), want) << text;
-    const std::pair<const char*, std::optional<int>> years[] = {{"09", 2009}, {"99", 1999}, {"50", 1950}, {"49", 2049},
-                                                                {"", 2000},   {"x", 2000},  {"2009", {}}, {"-1", {}}};
-    for (const auto& [text, want] : years) EXPECT_EQ(ledger::yearFromText(text), want) << text;
 }
 
 TEST(AutoCreate, BuildsTheTemplatesFromTheChart)

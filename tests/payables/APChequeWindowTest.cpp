@@ -1005,19 +1005,28 @@ TEST_P(APChequeWindowTest, NewChequeDialogDatesAndPeriod)
 
 // The cheque run's year: the four digits the box shows, untouched (entered
 // or not), are the run's year; a year the user types is two digits, and four
-// typed (the year shown among them) are refused, by OK and nothing written.
+// typed (the year shown among them), a box emptied and text that is no number
+// are refused, by OK once and nothing written. An emptied box read as 0 would
+// be the year 2000, which the run would refuse with another message (a
+// period before the fiscal year).
 TEST_P(APChequeWindowTest, ChequeRunTakesTheShownYearAsItIsAndATypedYearAsTwoDigits)
 {
     struct Case {
         const char* name;
         bool enter;        // the year box entered before OK
-        const char* typed; // typed over it; nullptr: left as shown
+        const char* typed; // typed over it; nullptr: left as shown; "": erased with Backspace
         int year;          // the cheques' year; 0: refused
+        const char* refusal = "Period invalid...\nEnter year as 2 digits";
     };
     const Case cases[] = {
-        {"shown, not entered", false, nullptr, 2008}, {"shown, entered untouched", true, nullptr, 2008},
-        {"two digits", true, "09", 2009},             {"the year shown typed in full", true, "2008", 0},
-        {"2060", true, "2060", 0},                    {"9999", true, "9999", 0},
+        {"shown, not entered", false, nullptr, 2008},
+        {"shown, entered untouched", true, nullptr, 2008},
+        {"two digits", true, "09", 2009},
+        {"the year shown typed in full", true, "2008", 0},
+        {"2060", true, "2060", 0},
+        {"9999", true, "9999", 0},
+        {"the year shown erased", true, "", 0},
+        {"no number", true, "ab", 0, "Year must be a whole number"},
     };
     auto* d = payables::TfrmAPChequeNew::instance();
     for (const Case& c : cases) {
@@ -1037,12 +1046,14 @@ TEST_P(APChequeWindowTest, ChequeRunTakesTheShownYearAsItIsAndATypedYearAsTwoDig
             ASSERT_TRUE(QTest::qWaitFor([&] { return year->hasFocus(); }));
             if (c.typed) {
                 year->selectAll();
-                QTest::keyClicks(year, QString::fromLatin1(c.typed));
+                if (*c.typed) QTest::keyClicks(year, QString::fromLatin1(c.typed));
+                else QTest::keyClick(year, Qt::Key_Backspace);
+                ASSERT_EQ(year->text(), QString::fromLatin1(c.typed));
             }
         }
         {
             ScriptedPrompt prompt;
-            prompt.expect(c.year ? QStringLiteral("2 cheque(s) were created.") : QStringLiteral("Period invalid...\nEnter year as 2 digits"));
+            prompt.expect(c.year ? QStringLiteral("2 cheque(s) were created.") : QString::fromUtf8(c.refusal));
             QTest::mouseClick(d->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
             ASSERT_TRUE(deferredStepsRun());
             EXPECT_EQ(prompt.seenTexts().size(), 1) << prompt.seenTexts().join(" / ").toStdString();
@@ -1063,6 +1074,46 @@ TEST_P(APChequeWindowTest, ChequeRunTakesTheShownYearAsItIsAndATypedYearAsTwoDig
             d->reject();
         }
     }
+}
+
+// A year typed and run by Enter, the box never left: the dialog, opened
+// again by New, shows the year the run took in four digits, as it does after
+// the box was left by Tab.
+TEST_P(APChequeWindowTest, ChequeRunShowsItsYearInFourDigitsEachTimeItOpens)
+{
+    ScriptedPrompt prompt;
+    auto* list = new payables::TfrmAPCheques;
+    list->show();
+    whenModal([&prompt](QWidget* d) {
+        auto* year = d->findChild<QLineEdit*>("editYear");
+        EXPECT_EQ(year->text(), "2008");
+        year->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return year->hasFocus(); }));
+        year->selectAll();
+        QTest::keyClicks(year, "26");
+        prompt.expect("2 cheque(s) were created.");
+        QTest::keyClick(year, Qt::Key_Return);
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the run by Enter left the dialog open";
+            static_cast<QDialog*>(d)->reject();
+        }
+    });
+    list->btnNewClick();
+    EXPECT_TRUE(prompt.allUsed());
+    db::Query q(db());
+    q.lines() << R"(SELECT DISTINCT "GLYear" FROM "APCheq")";
+    q.open();
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.asInteger("GLYear"), 2026);
+    EXPECT_FALSE(q.next());
+
+    QString shown;
+    whenModal([&shown](QWidget* d) {
+        shown = d->findChild<QLineEdit*>("editYear")->text();
+        static_cast<QDialog*>(d)->reject();
+    });
+    list->btnNewClick();
+    EXPECT_EQ(shown.toStdString(), "2026");
 }
 
 TEST_P(APChequeWindowTest, ClosingAsksToSaveWhatWasTyped)

@@ -132,30 +132,17 @@ TEST_P(ARHistoryTest, ReportCountsAndTotals)
     EXPECT_EQ(arHistoryPeriodCaption({0, 0, {}, QDate(2008, 3, 31), 0, 0}), "To: 31 Mar 08");
 }
 
-TEST(ARHistoryOptionRules, PeriodAndYear)
+// The history's period; its year is the year boxes' one reader's (TwoDigitYearTest).
+TEST(ARHistoryOptionRules, Period)
 {
     struct Case {
         const char* text;
-        std::optional<int> period, year;
+        std::optional<int> period;
     } cases[] = {
-        {"", 0, 0},
-        {"3", 3, 2003},
-        {"12", 12, 2012},
-        {"13", std::nullopt, 2013},
-        {"x", std::nullopt, 2000},
-        {"08", 8, 2008},
-        {"49", std::nullopt, 2049},
-        {"50", std::nullopt, 1950},
-        {"99", std::nullopt, 1999},
-        {"100", std::nullopt, std::nullopt},
-        {"2008", std::nullopt, std::nullopt},
+        {"", 0}, {"3", 3}, {"12", 12}, {"13", std::nullopt}, {"x", std::nullopt}, {"08", 8}, {"2008", std::nullopt},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(historyPeriodFromText(c.text), c.period) << c.text;
-        EXPECT_EQ(historyYearFromText(c.text), c.year) << c.text;
-    }
+    for (const Case& c : cases) EXPECT_EQ(historyPeriodFromText(c.text), c.period) << c.text;
     EXPECT_EQ(historyPeriodMessage(), "Period must be between 1 and 12 if selected");
-    EXPECT_EQ(historyYearMessage(), "Period invalid...\nEnter year as 2 digits");
 }
 
 TEST_P(ARHistoryTest, WizardPreviewsTheHistory)

@@ -24,20 +24,9 @@ namespace {
 
 using sales::SalesByKind;
 
-TEST(SalesReportsWizard, PeriodAndTwoDigitYear)
+// The wizard's period; its year is the year boxes' one reader's (TwoDigitYearTest).
+TEST(SalesReportsWizard, Period)
 {
-    EXPECT_EQ(sales::validateReportYear("7"), 2007);
-    EXPECT_EQ(sales::validateReportYear("49"), 2049);
-    EXPECT_EQ(sales::validateReportYear("50"), 1950);
-    EXPECT_EQ(sales::validateReportYear("x"), 2000); // not a number counts as 0
-    for (const char* bad : {"2008", "-1", "100"}) {
-        try {
-            sales::validateReportYear(bad);
-            ADD_FAILURE() << bad;
-        } catch (const UserError& e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()), "Period invalid...\nEnter year as 2 digits");
-        }
-    }
     EXPECT_EQ(sales::validateReportPeriod("12"), 12);
     for (const char* bad : {"x", "0", "13"}) EXPECT_THROW(sales::validateReportPeriod(bad), UserError) << bad;
 }

@@ -197,15 +197,6 @@ int parseReportPeriod(const QString& text)
     return p;
 }
 
-int parseReportYear(const QString& text)
-{
-    bool ok = false;
-    int y = text.trimmed().toInt(&ok);
-    if (!ok) y = 0;
-    if (y < 0 || y > 99) throw UserError(QStringLiteral("Period invalid...\nEnter year as 2 digits"));
-    return windowedYear(y);
-}
-
 WizardButtons makeWizardButtons()
 {
     WizardButtons b;

@@ -100,10 +100,6 @@ private:
 // A period typed into a wizard: a whole number from 1 to 12 (other text
 // counts as 0), else "Period must be between 1 and 12".
 int parseReportPeriod(const QString& text);
-// A year typed as two digits: 0 to 49 give 2000 to 2049, 50 to 99 give 1950
-// to 1999 (other text counts as 0); anything else raises
-// "Period invalid...\nEnter year as 2 digits".
-int parseReportYear(const QString& text);
 
 // The wizards' button row: a stretch, "< &Back", "&Next >" (the default
 // button) and "Cancel".

@@ -1,5 +1,9 @@
 #include "platform/ui/TwoDigitYear.h"
 
+#include "platform/system/Error.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/TypedNumber.h"
+
 #include <QEvent>
 #include <algorithm>
 #include <QLineEdit>
@@ -45,6 +49,27 @@ std::optional<int> shownYear(const QLineEdit* year)
     if (text.size() != 4 || !std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }))
         return std::nullopt;
     return text.toInt();
+}
+
+namespace {
+QString twoDigitsMessage() { return QStringLiteral("Period invalid...\nEnter year as 2 digits"); }
+} // namespace
+
+std::optional<int> yearFromTwoDigits(const QString& text)
+{
+    const TypedNumber<int> year = readWholeNumber(text, {.caption = QStringLiteral("Year"), .kind = NumberKind::WholeNumber});
+    if (!year.ok()) throw UserError(year.error);
+    if (!year.value) return std::nullopt;
+    const int v = *year.value;
+    if (v < 0 || v > 99) throw UserError(twoDigitsMessage());
+    return windowedYear(v);
+}
+
+int yearOfBox(const QLineEdit* year)
+{
+    if (const std::optional<int> shown = shownYear(year)) return *shown;
+    if (const std::optional<int> typed = yearFromTwoDigits(year->text())) return *typed;
+    throw UserError(twoDigitsMessage());
 }
 
 } // namespace kt7::ui
