@@ -1,4 +1,5 @@
 #include "database/CompanyForm.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Help.h"
 #include "platform/system/Version.h"
@@ -394,16 +395,20 @@ void TfrmCompany::FormShow()
 
 void TfrmCompany::fillLookups()
 {
-    db::Database& db = tblCompany_->database();
-    cboCurrency->clear();
-    db::Query q(db);
-    q.lines() << QStringLiteral(R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName")");
-    for (q.open(); q.next();) cboCurrency->addItem(q.asString(QStringLiteral("CurrencyName")), q.asInteger(QStringLiteral("CurrencyID")));
-    for (QComboBox* c : cboAccount) c->clear();
-    db::Query a(db);
-    a.lines() << QStringLiteral(R"(SELECT "GLAccountID", "AccountName" FROM "GLAccnt" ORDER BY "AccountName")");
-    for (a.open(); a.next();)
-        for (QComboBox* c : cboAccount) c->addItem(a.asString(QStringLiteral("AccountName")), a.asInteger(QStringLiteral("GLAccountID")));
+    db::Database* db = &tblCompany_->database();
+    ui::fillLookup(cboCurrency, [this, db] {
+        cboCurrency->clear();
+        db::Query q(*db);
+        q.lines() << QStringLiteral(R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName")");
+        for (q.open(); q.next();) cboCurrency->addItem(q.asString(QStringLiteral("CurrencyName")), q.asInteger(QStringLiteral("CurrencyID")));
+    });
+    for (QComboBox* c : cboAccount)
+        ui::fillLookup(c, [c, db] {
+            c->clear();
+            db::Query a(*db);
+            a.lines() << QStringLiteral(R"(SELECT "GLAccountID", "AccountName" FROM "GLAccnt" ORDER BY "AccountName")");
+            for (a.open(); a.next();) c->addItem(a.asString(QStringLiteral("AccountName")), a.asInteger(QStringLiteral("GLAccountID")));
+        });
 }
 
 QString TfrmCompany::accountNumber(const QVariant& id) const

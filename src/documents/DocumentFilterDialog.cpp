@@ -1,4 +1,5 @@
 #include "documents/DocumentFilterDialog.h"
+#include "platform/ui/LookupCombo.h"
 #include "documents/DocumentList.h"
 
 #include "database/CompanyDatabase.h"
@@ -61,16 +62,18 @@ void DocumentFilterDialog::fill()
     const Shown keep = current();
     db::Database& db = database::company();
     fillCurrencyChoices(cboCurrency_, db);
-    cboParty_->clear();
-    cboParty_->addItem(QString(), QVariant());
-    // The names are the dialog's own constants, quoted as the dialect writes them.
-    using db::sql::quoteId;
-    const QString id = quoteId(setup_.partyIdField), name = quoteId(setup_.partyNameField), no = quoteId(setup_.partyNoField);
-    db::Query q(db);
-    q.lines() << QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %2, %3").arg(id, name, no, quoteId(setup_.partyTable));
-    for (q.open(); q.next();)
-        cboParty_->addItem(q.asString(setup_.partyNameField) + QStringLiteral("  (") + q.asString(setup_.partyNoField) + QLatin1Char(')'),
-                           q.value(setup_.partyIdField));
+    ui::fillLookup(cboParty_, [this, db = &db] {
+        cboParty_->clear();
+        cboParty_->addItem(QString(), QVariant());
+        // The names are the dialog's own constants, quoted as the dialect writes them.
+        using db::sql::quoteId;
+        const QString id = quoteId(setup_.partyIdField), name = quoteId(setup_.partyNameField), no = quoteId(setup_.partyNoField);
+        db::Query q(*db);
+        q.lines() << QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %2, %3").arg(id, name, no, quoteId(setup_.partyTable));
+        for (q.open(); q.next();)
+            cboParty_->addItem(q.asString(setup_.partyNameField) + QStringLiteral("  (") + q.asString(setup_.partyNoField) + QLatin1Char(')'),
+                               q.value(setup_.partyIdField));
+    });
     select(keep);
 }
 

@@ -1,4 +1,5 @@
 #include "documents/DocumentList.h"
+#include "platform/ui/LookupCombo.h"
 
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -85,11 +86,13 @@ void setUpListDialog(QDialog* dialog, const QString& name, const QString& captio
 
 void fillCurrencyChoices(QComboBox* combo, db::Database& db)
 {
-    combo->clear();
-    combo->addItem(QString(), QVariant());
-    db::Query q(db);
-    q.lines() << R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")";
-    for (q.open(); q.next();) combo->addItem(q.asString("CurrencyName"), q.asInteger("CurrencyID"));
+    ui::fillLookup(combo, [combo, db = &db] {
+        combo->clear();
+        combo->addItem(QString(), QVariant());
+        db::Query q(*db);
+        q.lines() << R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")";
+        for (q.open(); q.next();) combo->addItem(q.asString("CurrencyName"), q.asInteger("CurrencyID"));
+    });
 }
 
 namespace {

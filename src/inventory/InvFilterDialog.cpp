@@ -43,8 +43,6 @@ InvFilterDialog::InvFilterDialog(const QString& objectName, const QString& capti
     root->addLayout(form);
 
     item_ = new ui::NumberNameChoice(editItem, cboItem, itemNumberLookups(), this);
-    // An item added since the list was read.
-    item_->reload = [this] { fillLists(); };
     fillLists();
 }
 

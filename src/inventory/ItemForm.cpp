@@ -1,4 +1,5 @@
 #include "inventory/ItemForm.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/Help.h"
 
 #include "inventory/ItemRules.h"
@@ -209,26 +210,31 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
 
 void TfrmItem::fillItemTypes()
 {
-    cboItemType->clear();
-    db::Table types(table().database(), QStringLiteral("ItemType.DAT"));
-    types.setIndex(QStringLiteral("TypeName1"));
-    for (types.open(); !types.eof(); types.next())
-        cboItemType->addItem(types.asString(QStringLiteral("TypeName")), types.asInteger(QStringLiteral("ItemTypeID")));
+    ui::fillLookup(cboItemType, [this] {
+        cboItemType->clear();
+        db::Table types(table().database(), QStringLiteral("ItemType.DAT"));
+        types.setIndex(QStringLiteral("TypeName1"));
+        for (types.open(); !types.eof(); types.next())
+            cboItemType->addItem(types.asString(QStringLiteral("TypeName")), types.asInteger(QStringLiteral("ItemTypeID")));
+    });
 }
 
 void TfrmItem::fillSubAccounts()
 {
     for (auto it = subAccounts_.cbegin(); it != subAccounts_.cend(); ++it) {
         const int dimension = it.key().at(it.key().size() - 3).digitValue();
-        auto* model = static_cast<QStandardItemModel*>(it.value()->model());
-        model->removeRows(0, model->rowCount());
-        db::Table t(table().database(), ledger::subAccountTable(dimension));
-        t.setIndex(QStringLiteral("SubAccountName1"));
-        for (t.open(); !t.eof(); t.next()) {
-            auto* name = new QStandardItem(t.asString(QStringLiteral("SubAccountName")));
-            name->setData(t.asInteger(QStringLiteral("SubAccountID")), Qt::UserRole);
-            model->appendRow({name, new QStandardItem(t.asString(QStringLiteral("SubAccount")))});
-        }
+        QComboBox* combo = it.value();
+        ui::fillLookup(combo, [this, combo, dimension] {
+            auto* model = static_cast<QStandardItemModel*>(combo->model());
+            model->removeRows(0, model->rowCount());
+            db::Table t(table().database(), ledger::subAccountTable(dimension));
+            t.setIndex(QStringLiteral("SubAccountName1"));
+            for (t.open(); !t.eof(); t.next()) {
+                auto* name = new QStandardItem(t.asString(QStringLiteral("SubAccountName")));
+                name->setData(t.asInteger(QStringLiteral("SubAccountID")), Qt::UserRole);
+                model->appendRow({name, new QStandardItem(t.asString(QStringLiteral("SubAccount")))});
+            }
+        });
     }
 }
 

@@ -1,4 +1,5 @@
 #include "inventory/ItemSearchForm.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/Placement.h"
 
 #include "database/CompanyDatabase.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -88,20 +90,21 @@ TfrmItemSearch* TfrmItemSearch::instance()
 
 void TfrmItemSearch::loadItemTypes()
 {
-    typeNames_->clear();
-    cboItemType->blockSignals(true);
-    cboItemType->clear();
-    db::Table types(table_->database(), QStringLiteral("ItemType.DAT"));
-    types.setIndex(QStringLiteral("TypeName1"));
-    for (types.open(); !types.eof(); types.next()) {
-        const int id = types.asInteger(QStringLiteral("ItemTypeID"));
-        typeNames_->insert(id, types.asString(QStringLiteral("TypeName")));
-        cboItemType->addItem(types.asString(QStringLiteral("TypeName")), id);
-    }
+    const QSignalBlocker quiet(cboItemType);
+    ui::fillLookup(cboItemType, [this] {
+        typeNames_->clear();
+        cboItemType->clear();
+        db::Table types(table_->database(), QStringLiteral("ItemType.DAT"));
+        types.setIndex(QStringLiteral("TypeName1"));
+        for (types.open(); !types.eof(); types.next()) {
+            const int id = types.asInteger(QStringLiteral("ItemTypeID"));
+            typeNames_->insert(id, types.asString(QStringLiteral("TypeName")));
+            cboItemType->addItem(types.asString(QStringLiteral("TypeName")), id);
+        }
+        // The hint tells what the combo is for while it has nothing to offer.
+        cboItemType->setToolTip(cboItemType->count() == 0 ? QStringLiteral("Item Type Filter") : QString());
+    });
     cboItemType->setCurrentIndex(-1);
-    cboItemType->blockSignals(false);
-    // The hint tells what the combo is for while it has nothing to offer.
-    cboItemType->setToolTip(cboItemType->count() == 0 ? QStringLiteral("Item Type Filter") : QString());
 }
 
 void TfrmItemSearch::setBaseFilter(const db::Filter& filter)

@@ -1,4 +1,5 @@
 #include "inventory/ItemsFilterForm.h"
+#include "platform/ui/LookupCombo.h"
 
 #include "database/CompanyDatabase.h"
 #include "inventory/ItemRules.h"
@@ -17,24 +18,20 @@ TfrmItemsFilter::TfrmItemsFilter(QWidget* parent)
       cboItemType(combo)
 {
     cboItemType->setMinimumContentsLength(20);
-    fillItemTypes();
+    ui::fillLookup(cboItemType, [this] {
+        cboItemType->clear();
+        db::Table types(database::company(), QStringLiteral("ItemType.DAT"));
+        types.setIndex(QStringLiteral("TypeName1"));
+        for (types.open(); !types.eof(); types.next())
+            cboItemType->addItem(types.asString(QStringLiteral("TypeName")), types.asInteger(QStringLiteral("ItemTypeID")));
+    });
+    cboItemType->setCurrentIndex(-1);
 }
 
 TfrmItemsFilter* TfrmItemsFilter::instance()
 {
     if (auto* w = ui::findWindow<TfrmItemsFilter>(QStringLiteral("frmItemsFilter"))) return w;
     return new TfrmItemsFilter;
-}
-
-void TfrmItemsFilter::fillItemTypes()
-{
-    const int chosen = GetItemTypeID();
-    cboItemType->clear();
-    db::Table types(database::company(), QStringLiteral("ItemType.DAT"));
-    types.setIndex(QStringLiteral("TypeName1"));
-    for (types.open(); !types.eof(); types.next())
-        cboItemType->addItem(types.asString(QStringLiteral("TypeName")), types.asInteger(QStringLiteral("ItemTypeID")));
-    cboItemType->setCurrentIndex(chosen == 0 ? -1 : cboItemType->findData(chosen));
 }
 
 void TfrmItemsFilter::applyChoices()
@@ -48,7 +45,7 @@ void TfrmItemsFilter::applyChoices()
 
 void TfrmItemsFilter::showEvent(QShowEvent* event)
 {
-    fillItemTypes();
+    ui::refillLookup(cboItemType);
     rememberChoices();
     ui::ChoiceFilterDialog::showEvent(event);
 }

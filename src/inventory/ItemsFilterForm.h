@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/LookupCombo.h"
 // The items list's filter dialog: an item type and the suspended choice.
 // One instance ("frmItemsFilter"), centred on the list, modal.
 #include "ledger/GLAccountRules.h"
@@ -23,7 +24,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void fillItemTypes();
 };
 
 } // namespace kt7::inventory

@@ -1,4 +1,5 @@
 #include "inventory/StockDocumentsForm.h"
+#include "platform/ui/LookupCombo.h"
 #include "documents/DocumentDelete.h"
 #include "documents/DocumentList.h"
 #include "platform/ui/ListWindow.h"
@@ -293,13 +294,15 @@ StockDocumentsFilter* StockDocumentsFilter::instance(StockDocumentKind kind)
 void StockDocumentsFilter::fillWarehouses()
 {
     const int current = GetWarehouseID();
-    cboWarehouse->clear();
-    cboWarehouse->addItem(QString(), 0);
-    if (!database::currentCompany()) return;
-    db::Query q(database::company());
-    q.lines() << R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse" ORDER BY "WarehouseName", "WarehouseID")";
-    for (q.open(); q.next();)
-        cboWarehouse->addItem(q.asString(QStringLiteral("WarehouseName")), q.asInteger(QStringLiteral("WarehouseID")));
+    ui::fillLookup(cboWarehouse, [this] {
+        cboWarehouse->clear();
+        cboWarehouse->addItem(QString(), 0);
+        if (!database::currentCompany()) return;
+        db::Query q(database::company());
+        q.lines() << R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse" ORDER BY "WarehouseName", "WarehouseID")";
+        for (q.open(); q.next();)
+            cboWarehouse->addItem(q.asString(QStringLiteral("WarehouseName")), q.asInteger(QStringLiteral("WarehouseID")));
+    });
     const int at = cboWarehouse->findData(current);
     cboWarehouse->setCurrentIndex(at < 0 ? 0 : at);
 }

@@ -1,4 +1,5 @@
 #include "ledger/AccountNumberEdit.h"
+#include "platform/ui/LookupCombo.h"
 
 #include "platform/ui/FieldWidth.h"
 
@@ -51,8 +52,15 @@ AccountNumberEdit::AccountNumberEdit(QWidget* parent) : QWidget(parent)
     combo = new QComboBox(this);
     combo->setObjectName(QStringLiteral("cboAccountName"));
     model_ = new db::TableModel(*accounts_, {QStringLiteral("AccountName"), QStringLiteral("GLAccountID")}, this);
-    model_->fetchAll();
     combo->setModel(model_);
+    ui::fillLookup(
+        combo,
+        [this] {
+            accounts_->refresh();
+            model_->reload();
+            model_->fetchAll();
+        },
+        1);
     combo->setCurrentIndex(-1);
     button = new QToolButton(this);
     button->setObjectName(QStringLiteral("btnGLAccount"));
@@ -110,9 +118,7 @@ void AccountNumberEdit::refresh() { fill(true); }
 void AccountNumberEdit::fill(bool keepTyping)
 {
     refreshing_ = true;
-    accounts_->refresh();
-    model_->reload();
-    model_->fetchAll();
+    ui::refillLookup(combo);
     const QVariant id = read_ ? read_() : QVariant();
     const QVariant record = row_ ? row_() : QVariant();
     // A number typed and not yet taken stays while the same record is shown:

@@ -1,4 +1,5 @@
 #include "ledger/BankForm.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
@@ -52,8 +53,15 @@ TfrmBank::TfrmBank(QWidget* parent) : MasterRecordForm(QStringLiteral("Bank.DAT"
     cboCurrency = new QComboBox(general);
     cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
     currencyModel_ = new db::TableModel(*currencies_, {QStringLiteral("CurrencyName"), QStringLiteral("CurrencyID")}, this);
-    currencyModel_->fetchAll();
     cboCurrency->setModel(currencyModel_);
+    ui::fillLookup(
+        cboCurrency,
+        [this] {
+            currencies_->refresh();
+            currencyModel_->reload();
+            currencyModel_->fetchAll();
+        },
+        1);
     cboCurrency->setCurrentIndex(-1);
     cboCurrency->installEventFilter(this);
     btnCurrency = new QToolButton(general);

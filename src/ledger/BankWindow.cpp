@@ -1,4 +1,5 @@
 #include "ledger/BankWindow.h"
+#include "platform/ui/LookupCombo.h"
 
 #include "database/CompanyDatabase.h"
 #include "ledger/BankBook.h"
@@ -22,16 +23,18 @@ void fillBankCombo(QComboBox* combo, db::Database& db)
 {
     const int chosen = comboBank(combo);
     const QSignalBlocker quiet(combo);
-    combo->clear();
-    db::Query q(db);
-    q.lines() << R"(SELECT "BankID", "BankName" FROM "Bank" ORDER BY "BankID")";
-    q.open();
-    QList<QPair<QString, int>> banks;
-    while (q.next()) banks.append({q.asString(QStringLiteral("BankName")), q.asInteger(QStringLiteral("BankID"))});
-    // By name regardless of case, as the banks list shows them.
-    std::stable_sort(banks.begin(), banks.end(),
-                     [](const auto& a, const auto& b) { return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0; });
-    for (const auto& [name, id] : banks) combo->addItem(name, id);
+    ui::fillLookup(combo, [combo, db = &db] {
+        combo->clear();
+        db::Query q(*db);
+        q.lines() << R"(SELECT "BankID", "BankName" FROM "Bank" ORDER BY "BankID")";
+        q.open();
+        QList<QPair<QString, int>> banks;
+        while (q.next()) banks.append({q.asString(QStringLiteral("BankName")), q.asInteger(QStringLiteral("BankID"))});
+        // By name regardless of case, as the banks list shows them.
+        std::stable_sort(banks.begin(), banks.end(),
+                         [](const auto& a, const auto& b) { return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0; });
+        for (const auto& [name, id] : banks) combo->addItem(name, id);
+    });
     setComboBank(combo, chosen);
 }
 

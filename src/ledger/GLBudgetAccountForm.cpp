@@ -1,4 +1,5 @@
 #include "ledger/GLBudgetAccountForm.h"
+#include "platform/ui/LookupCombo.h"
 #include "documents/EntryWindow.h"
 #include "ledger/AccountNumberEdit.h"
 #include "platform/ui/Help.h"
@@ -135,25 +136,28 @@ void TfrmGLBudgetAccount::run(const std::function<void()>& command)
 
 void TfrmGLBudgetAccount::fillCombos()
 {
-    db::Database& db = entry_->database();
+    db::Database* db = &entry_->database();
     filling_ = true;
-    cboGLAccount->clear();
-    cboGLAccount->addItem(QString(), 0);
-    db::Query a(db);
-    a.lines() << R"(SELECT "GLAccountID", "AccountName" FROM "GLAccnt" ORDER BY "AccountName", "GLAccountID")";
-    for (a.open(); a.next();) cboGLAccount->addItem(a.asString(QStringLiteral("AccountName")), a.asInteger(QStringLiteral("GLAccountID")));
+    ui::fillLookup(cboGLAccount, [this, db] {
+        cboGLAccount->clear();
+        cboGLAccount->addItem(QString(), 0);
+        db::Query a(*db);
+        a.lines() << R"(SELECT "GLAccountID", "AccountName" FROM "GLAccnt" ORDER BY "AccountName", "GLAccountID")";
+        for (a.open(); a.next();) cboGLAccount->addItem(a.asString(QStringLiteral("AccountName")), a.asInteger(QStringLiteral("GLAccountID")));
+    });
     for (int dim = 0; dim < 3; ++dim) {
-        cboSubAccount[dim]->clear();
-        cboSubAccount[dim]->addItem(QString(), 0);
-        db::Query s(db);
-        s.lines()
-            << QStringLiteral(
-                   R"(SELECT "SubAccountID", "SubAccount", "SubAccountName" FROM "GLAcSub%1" ORDER BY "SubAccountName", "SubAccountID")")
-                   .arg(dim + 1);
-        for (s.open(); s.next();)
-            cboSubAccount[dim]->addItem(s.asString(QStringLiteral("SubAccountName")) + QStringLiteral("  ")
-                                            + s.asString(QStringLiteral("SubAccount")),
-                                        s.asInteger(QStringLiteral("SubAccountID")));
+        QComboBox* c = cboSubAccount[dim];
+        ui::fillLookup(c, [c, db, dim] {
+            c->clear();
+            c->addItem(QString(), 0);
+            db::Query s(*db);
+            s.lines() << QStringLiteral(R"(SELECT "SubAccountID", "SubAccount", "SubAccountName" FROM "GLAcSub%1" )"
+                                        R"(ORDER BY "SubAccountName", "SubAccountID")")
+                             .arg(dim + 1);
+            for (s.open(); s.next();)
+                c->addItem(s.asString(QStringLiteral("SubAccountName")) + QStringLiteral("  ") + s.asString(QStringLiteral("SubAccount")),
+                           s.asInteger(QStringLiteral("SubAccountID")));
+        });
     }
     filling_ = false;
 }

@@ -1,4 +1,5 @@
 #include "ledger/GLReportsForm.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/Placement.h"
 
 #include "database/CompanyDatabase.h"
@@ -222,12 +223,14 @@ void TfrmGLReports::fillSubAccounts()
     db::Database* db = database::currentCompany();
     for (int i = 0; i < 3; ++i) {
         QComboBox* c = cboSubAccount[i];
-        c->clear();
-        c->addItem(QString(), 0);
-        if (!db) continue;
-        db::Query q(*db);
-        q.lines() << QStringLiteral(R"(SELECT "SubAccountID", "SubAccountName" FROM "GLAcSub%1" ORDER BY "SubAccountName")").arg(i + 1);
-        for (q.open(); q.next();) c->addItem(q.asString(QStringLiteral("SubAccountName")), q.asInteger(QStringLiteral("SubAccountID")));
+        ui::fillLookup(c, [c, db, i] {
+            c->clear();
+            c->addItem(QString(), 0);
+            if (!db) return;
+            db::Query q(*db);
+            q.lines() << QStringLiteral(R"(SELECT "SubAccountID", "SubAccountName" FROM "GLAcSub%1" ORDER BY "SubAccountName")").arg(i + 1);
+            for (q.open(); q.next();) c->addItem(q.asString(QStringLiteral("SubAccountName")), q.asInteger(QStringLiteral("SubAccountID")));
+        });
     }
 }
 

@@ -1,4 +1,5 @@
 #include "parties/PartyFilterForm.h"
+#include "platform/ui/LookupCombo.h"
 
 #include "database/CompanyDatabase.h"
 
@@ -25,27 +26,22 @@ std::function<QString(const db::Table&)> PartyFilterForm::field(const QString& n
 PartyFilterForm::PartyFilterForm(const QString& windowName, const QString& title, QList<Choice> choices, QWidget* parent)
     : ChoiceFilterDialog(partyFilter(windowName, title, choices), parent), choices_(std::move(choices))
 {
-    fillAll();
-}
-
-void PartyFilterForm::fillAll()
-{
     for (int i = 0; i < choices_.size(); ++i) {
-        const Choice& c = choices_[i];
         QComboBox* box = comboAt(i);
-        const int was = choiceAt(i);
-        db::Table t(database::company(), c.table);
-        t.setIndex(c.index);
-        t.open();
-        box->clear();
-        for (t.first(); !t.eof(); t.next()) box->addItem(c.text(t), t.asInteger(c.idField));
-        setChoiceAt(i, was);
+        ui::fillLookup(box, [box, c = choices_[i]] {
+            db::Table t(database::company(), c.table);
+            t.setIndex(c.index);
+            t.open();
+            box->clear();
+            for (t.first(); !t.eof(); t.next()) box->addItem(c.text(t), t.asInteger(c.idField));
+        });
+        setChoiceAt(i, 0);
     }
 }
 
 void PartyFilterForm::showEvent(QShowEvent* event)
 {
-    fillAll(); // records added since the last use are offered too
+    for (int i = 0; i < choices_.size(); ++i) ui::refillLookup(comboAt(i));
     rememberChoices();
     ChoiceFilterDialog::showEvent(event);
 }

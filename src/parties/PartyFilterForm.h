@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/LookupCombo.h"
 // The party lists' filter dialog (vendors, customers): a combo per chosen
 // record (a type, a currency, a salesman...) and the suspended choice. One
 // instance each, centred on the list, modal; it keeps its choice between uses
@@ -35,7 +36,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void fillAll(); // refills every combo from its table, keeping the chosen IDs
     QList<Choice> choices_;
 };
 

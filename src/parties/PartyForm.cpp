@@ -13,6 +13,7 @@
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/Decision.h"
 #include "platform/ui/ListWindow.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/Scaling.h"
 #include "platform/ui/WindowRegistry.h"
@@ -190,19 +191,18 @@ void PartyForm::addLookup(QComboBox* combo, const QString& field, const QString&
         });
     });
     combo->installEventFilter(this);
+    ui::fillLookup(combo, [this, l = lookups_.last()] {
+        db::Table t(table().database(), l.table);
+        t.setIndex(l.index);
+        t.open();
+        l.combo->clear();
+        for (t.first(); !t.eof(); t.next()) l.combo->addItem(l.text(t), t.asInteger(l.idField));
+    });
 }
 
 void PartyForm::fillCombos()
 {
-    for (const Lookup& l : lookups_) {
-        db::Table t(table().database(), l.table);
-        t.setIndex(l.index);
-        t.open();
-        l.combo->blockSignals(true);
-        l.combo->clear();
-        for (t.first(); !t.eof(); t.next()) l.combo->addItem(l.text(t), t.asInteger(l.idField));
-        l.combo->blockSignals(false);
-    }
+    for (const Lookup& l : lookups_) ui::refillLookup(l.combo);
     showCombos();
 }
 

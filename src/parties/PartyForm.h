@@ -182,7 +182,8 @@ protected:
     // The currency combo and its button under `parent`, on CurrencyID.
     void addCurrencyLookup(QWidget* parent);
 
-    // A combo over a table's rows, its ID written to `field`; Delete clears it.
+    // A lookup combo over a table's rows (ui/LookupCombo.h), its ID written
+    // to `field`; Delete clears it.
     void addLookup(QComboBox* combo, const QString& field, const QString& table, const QString& index, const QString& idField,
                    const std::function<QString(const db::Table&)>& text);
     // Refills every lookup from its table (what was added meanwhile shows), then shows the party's choices.

@@ -1,4 +1,5 @@
 #include "parties/PartyNumberEdit.h"
+#include "platform/ui/LookupCombo.h"
 
 #include "database/CompanyDatabase.h"
 #include "platform/ui/CursorGrid.h"
@@ -49,6 +50,7 @@ PartyNumberEdit::PartyNumberEdit(const Description& description, QWidget* parent
     view->setMinimumWidth(300);
     combo->setModel(model);
     combo->setView(view);
+    ui::fillLookup(combo, [this] { reloadRows(); }, 2);
     view->hideColumn(2);
     view->setColumnWidth(0, 220);
     combo->setCurrentIndex(-1);
@@ -92,15 +94,21 @@ void PartyNumberEdit::refresh()
     const QVariant id = read_ ? read_() : QVariant();
     shown_ = numberOf(id);
     edit->setText(shown_);
+    ui::refillLookup(combo);
     auto* model = static_cast<db::TableModel*>(combo->model());
-    parties_->refresh();
-    // The combo's rows are read around the document's party.
-    const bool found = !id.isNull() && id.toInt() != 0 && ui::locateRow(*parties_, db::Filter::eq(d_.kind->idField, id.toInt()));
-    if (!found) parties_->first();
-    model->reload();
-    const int row = found ? model->rowOf(parties_->rowId()) : -1;
+    const int row = atParty_ ? model->rowOf(parties_->rowId()) : -1;
     combo->setCurrentIndex(row);
     refreshing_ = false;
+}
+
+void PartyNumberEdit::reloadRows()
+{
+    const QVariant id = read_ ? read_() : QVariant();
+    parties_->refresh();
+    // The combo's rows are read around the document's party.
+    atParty_ = !id.isNull() && id.toInt() != 0 && ui::locateRow(*parties_, db::Filter::eq(d_.kind->idField, id.toInt()));
+    if (!atParty_) parties_->first();
+    static_cast<db::TableModel*>(combo->model())->reload();
 }
 
 bool PartyNumberEdit::write(const QVariant& id)

@@ -1,4 +1,5 @@
 #include "parties/PartySearchForm.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/Placement.h"
 
 #include "database/CompanyDatabase.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -76,21 +78,22 @@ PartySearchForm::~PartySearchForm() = default;
 
 void PartySearchForm::fillTypes()
 {
-    db::Table types(table_->database(), d_.kind->typeTable + QStringLiteral(".DAT"));
-    types.setIndex(QStringLiteral("TypeName1"));
-    types.open();
-    typeNames_.clear();
-    cboType->blockSignals(true);
-    cboType->clear();
-    for (types.first(); !types.eof(); types.next()) {
-        const int id = types.asInteger(d_.kind->typeField);
-        typeNames_.insert(id, types.asString(QStringLiteral("TypeName")));
-        cboType->addItem(types.asString(QStringLiteral("TypeName")), id);
-    }
+    const QSignalBlocker quiet(cboType);
+    ui::fillLookup(cboType, [this] {
+        db::Table types(table_->database(), d_.kind->typeTable + QStringLiteral(".DAT"));
+        types.setIndex(QStringLiteral("TypeName1"));
+        types.open();
+        typeNames_.clear();
+        cboType->clear();
+        for (types.first(); !types.eof(); types.next()) {
+            const int id = types.asInteger(d_.kind->typeField);
+            typeNames_.insert(id, types.asString(QStringLiteral("TypeName")));
+            cboType->addItem(types.asString(QStringLiteral("TypeName")), id);
+        }
+        // The hint says what the combo is for while it has nothing to offer.
+        cboType->setToolTip(cboType->count() == 0 ? d_.typeTip : QString());
+    });
     cboType->setCurrentIndex(-1);
-    cboType->blockSignals(false);
-    // The hint says what the combo is for while it has nothing to offer.
-    cboType->setToolTip(cboType->count() == 0 ? d_.typeTip : QString());
 }
 
 void PartySearchForm::setBaseFilter(const db::Filter& filter)

@@ -1,4 +1,5 @@
 #include "payables/APChequesFilterForm.h"
+#include "platform/ui/LookupCombo.h"
 
 #include "database/CompanyDatabase.h"
 #include "documents/DocumentList.h"
@@ -47,10 +48,13 @@ TfrmAPChequesFilter::TfrmAPChequesFilter() : QDialog(nullptr)
     cboCurrency_ = new QComboBox(this);
     cboCurrency_->setObjectName(QStringLiteral("cboCurrency"));
     db::Database& db = database::company();
-    db::Query v(db);
-    v.lines() << R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo")";
-    cboVendor_->addItem(QString(), QVariant());
-    for (v.open(); v.next();) cboVendor_->addItem(v.asString("VendorName"), v.value("VendorID"));
+    ui::fillLookup(cboVendor_, [this, db = &db] {
+        cboVendor_->clear();
+        db::Query v(*db);
+        v.lines() << R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo")";
+        cboVendor_->addItem(QString(), QVariant());
+        for (v.open(); v.next();) cboVendor_->addItem(v.asString("VendorName"), v.value("VendorID"));
+    });
     documents::fillCurrencyChoices(cboCurrency_, db);
 
     auto group = [this](const QString& title, const char* name, QRadioButton*(&buttons)[3]) {

@@ -1,4 +1,5 @@
 #include "payables/APInvoicesFilterForm.h"
+#include "platform/ui/LookupCombo.h"
 
 #include "database/CompanyDatabase.h"
 #include "documents/DocumentList.h"
@@ -35,12 +36,14 @@ db::Filter apInvoicesFilter(const APInvFilterChoice& choice, bool useChoices, bo
 
 void fillVendorChoices(QComboBox* combo, db::Database& db)
 {
-    combo->clear();
-    combo->addItem(QString(), QVariant());
-    db::Query q(db);
-    q.lines() << R"(SELECT "VendorID", "VendorNo", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo", "VendorID")";
-    q.open();
-    while (q.next()) combo->addItem(q.asString("VendorName"), q.asInteger("VendorID"));
+    ui::fillLookup(combo, [combo, db = &db] {
+        combo->clear();
+        combo->addItem(QString(), QVariant());
+        db::Query q(*db);
+        q.lines() << R"(SELECT "VendorID", "VendorNo", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo", "VendorID")";
+        q.open();
+        while (q.next()) combo->addItem(q.asString("VendorName"), q.asInteger("VendorID"));
+    });
 }
 
 TfrmAPInvoicesFilter* TfrmAPInvoicesFilter::instance()

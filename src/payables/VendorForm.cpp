@@ -91,12 +91,8 @@ TfrmVendor::TfrmVendor(QWidget* parent) : PartyForm(vendorForm(), parent)
     bindText(editTaxNo, QStringLiteral("TaxNo"));
     addLookup(cboVendorType, kVendorTypeID, QStringLiteral("VendType.DAT"), QStringLiteral("TypeName1"), kVendorTypeID,
               [](const db::Table& t) { return t.asString(QStringLiteral("TypeName")); });
-    fillCombos();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
-        if (page == 1) {
-            fillCombos();
-            showCombos();
-        } else if (page == 2) {
+        if (page == 2) {
             guarded([this] { locateContact(0); });
         }
     });

@@ -1,4 +1,5 @@
 #include "payments/PaymentDocumentEntry.h"
+#include "platform/ui/LookupCombo.h"
 
 #include "database/FiscalPeriod.h"
 #include "platform/db/DbError.h"
@@ -94,10 +95,13 @@ void cancelTableEdit(db::Table* table)
 
 void fillDocumentBanks(QComboBox* combo, db::Database& db)
 {
-    db::Query b(db);
-    b.lines() << R"(SELECT "BankID", "BankName" FROM "Bank" ORDER BY LOWER("BankName"), "BankID")";
-    combo->addItem(QString(), QVariant());
-    for (b.open(); b.next();) combo->addItem(b.asString("BankName"), b.value("BankID"));
+    ui::fillLookup(combo, [combo, db = &db] {
+        combo->clear();
+        db::Query b(*db);
+        b.lines() << R"(SELECT "BankID", "BankName" FROM "Bank" ORDER BY LOWER("BankName"), "BankID")";
+        combo->addItem(QString(), QVariant());
+        for (b.open(); b.next();) combo->addItem(b.asString("BankName"), b.value("BankID"));
+    });
     combo->setMaxVisibleItems(3);
 }
 

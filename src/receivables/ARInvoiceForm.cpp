@@ -1,4 +1,5 @@
 #include "receivables/ARInvoiceForm.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/ListWindow.h"
 #include "platform/ui/TypedBoxes.h"
 
@@ -265,14 +266,13 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     root->addWidget(pnlBottom);
 
     // The warehouses by name.
-    {
-        db::Query q(db);
+    ui::fillLookup(cboWarehouse, [this, db = &db] {
+        cboWarehouse->clear();
+        db::Query q(*db);
         q.lines() << R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse" ORDER BY "WarehouseName", "WarehouseID")";
-        for (q.open(); q.next();) {
-            warehouseIds_ << q.asInteger(QStringLiteral("WarehouseID"));
-            cboWarehouse->addItem(q.asString(QStringLiteral("WarehouseName")));
-        }
-    }
+        for (q.open(); q.next();)
+            cboWarehouse->addItem(q.asString(QStringLiteral("WarehouseName")), q.asInteger(QStringLiteral("WarehouseID")));
+    });
 
     customer->bind([this]() -> QVariant { return entry_->header().customerId ? QVariant(*entry_->header().customerId) : QVariant(); },
                    [this](const QVariant& id) -> bool {
@@ -350,7 +350,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
         filling_);
     connect(cboWarehouse, &QComboBox::activated, this, [=, this](int i) {
         touched(
-            [&] { return entry_->setWarehouse(i >= 0 && i < warehouseIds_.size() ? std::optional<int>(warehouseIds_[i]) : std::nullopt); });
+            [&] { return entry_->setWarehouse(i >= 0 ? std::optional<int>(cboWarehouse->itemData(i).toInt()) : std::nullopt); });
     });
     connect(chkPrinted, &QCheckBox::clicked, this, [=, this](bool on) {
         touched([&] { return entry_->setPrinted(on); });
@@ -455,7 +455,7 @@ void TfrmARInvoice::showHeader()
     editInvoiceDate->setDate(h.invoiceDate);
     editGLPeriod->setText(h.glPeriod ? QString::number(*h.glPeriod) : QString());
     if (!editGLYear->hasFocus()) editGLYear->setText(h.glYear ? QString::number(*h.glYear) : QString());
-    cboWarehouse->setCurrentIndex(h.warehouseId ? int(warehouseIds_.indexOf(*h.warehouseId)) : -1);
+    cboWarehouse->setCurrentIndex(h.warehouseId ? cboWarehouse->findData(*h.warehouseId) : -1);
     editDescription->setText(h.description);
     editPurchaseOrderNo->setText(h.purchaseOrderNo);
     chkPrinted->setChecked(h.printed);

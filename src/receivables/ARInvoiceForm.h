@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/LookupCombo.h"
 // AR invoice entry window: the header with the customer, its terms, ship-to
 // and taxes, the lines grid with the item lookup, the taxes label and the
 // amounts, thin over one ARInvoiceEntry (receivables/ARInvoiceEntry.h), whose
@@ -104,7 +105,6 @@ private:
 
     std::unique_ptr<ARInvoiceEntry> entry_;
     documents::StoredDocument stored_; // the invoice as stored when the window read it
-    QList<int> warehouseIds_;
     bool filling_ = false;
     bool closing_ = false;
     ui::FirstShowSize* firstShowSize_ = nullptr; // the first show's size, restored by a double-click on pnlBottom

@@ -231,12 +231,9 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : PartyForm(customerForm(), parent)
     });
     addLookup(cboCustomerType, customerKind().typeField, QStringLiteral("CusType.DAT"), QStringLiteral("TypeName1"),
               customerKind().typeField, field("TypeName"));
-    fillCombos();
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int pageNo) {
         QWidget* w = PageControl1->widget(pageNo);
-        if (w && (w->objectName() == QLatin1String("tabTerms") || w->objectName() == QLatin1String("tabSales"))) {
-            fillCombos(); // currencies, taxes, salesmen and types added meanwhile
-        } else if (w && w->objectName() == QLatin1String("tabContacts")) {
+        if (w && w->objectName() == QLatin1String("tabContacts")) {
             guarded([this] { locateContact(tblCContact().isEmpty() ? 0 : tblCContact().asInteger(QStringLiteral("ContactID"))); });
         }
     });

@@ -1,4 +1,5 @@
 #include "sales/SalesHistoryFilterForm.h"
+#include "platform/ui/LookupCombo.h"
 
 #include "database/CompanyDatabase.h"
 #include "inventory/ItemNumbers.h"
@@ -109,7 +110,19 @@ TfrmSalesHistoryFilter::TfrmSalesHistoryFilter(QWidget* parent) : QDialog(parent
         });
     }
     for (QComboBox* c : {cboSalesman, cboCustomer, cboItemType, cboItem}) c->installEventFilter(this);
-    fillLookups();
+    auto lookup = [](QComboBox* combo, db::Table& t, const char* key, const char* text) {
+        ui::fillLookup(combo, [combo, &t, key, text] {
+            combo->clear();
+            combo->addItem(QString(), 0);
+            for (t.first(); !t.eof(); t.next())
+                combo->addItem(t.asString(QString::fromLatin1(text)), t.asInteger(QString::fromLatin1(key)));
+        });
+    };
+    shell::TdmLookUps& l = shell::dmLookUps();
+    lookup(cboSalesman, l.tblSalesman(), "SalesmanID", "FullName");
+    lookup(cboCustomer, l.tblCustomer(), "CustomerID", "CustomerName");
+    lookup(cboItemType, l.tblItemType(), "ItemTypeID", "TypeName");
+    lookup(cboItem, l.tblItem(), "ItemID", "ItemDescription");
 }
 
 TfrmSalesHistoryFilter* TfrmSalesHistoryFilter::instance()
@@ -120,18 +133,7 @@ TfrmSalesHistoryFilter* TfrmSalesHistoryFilter::instance()
 
 void TfrmSalesHistoryFilter::fillLookups()
 {
-    auto fill = [](QComboBox* combo, db::Table& t, const char* key, const char* text) {
-        const int was = combo->currentData().toInt();
-        combo->clear();
-        combo->addItem(QString(), 0);
-        for (t.first(); !t.eof(); t.next()) combo->addItem(t.asString(QString::fromLatin1(text)), t.asInteger(QString::fromLatin1(key)));
-        selectById(combo, was);
-    };
-    shell::TdmLookUps& l = shell::dmLookUps();
-    fill(cboSalesman, l.tblSalesman(), "SalesmanID", "FullName");
-    fill(cboCustomer, l.tblCustomer(), "CustomerID", "CustomerName");
-    fill(cboItemType, l.tblItemType(), "ItemTypeID", "TypeName");
-    fill(cboItem, l.tblItem(), "ItemID", "ItemDescription");
+    for (QComboBox* c : {cboSalesman, cboCustomer, cboItemType, cboItem}) ui::refillLookup(c);
 }
 
 int TfrmSalesHistoryFilter::GetSalesmanID() const { return idOf(cboSalesman); }

@@ -1,4 +1,5 @@
 #include "sales/SalesReportsForm.h"
+#include "platform/ui/LookupCombo.h"
 
 #include "database/CompanyDatabase.h"
 #include "database/FiscalPeriod.h"
@@ -176,9 +177,12 @@ int TfrmSalesReports::GetItemID() const { return cboItem->currentData().toInt();
 void TfrmSalesReports::fillLookups()
 {
     auto fill = [](QComboBox* combo, db::Table& t, const char* key, const char* text) {
-        combo->clear();
-        combo->addItem(QString(), 0);
-        for (t.first(); !t.eof(); t.next()) combo->addItem(t.asString(QString::fromLatin1(text)), t.asInteger(QString::fromLatin1(key)));
+        ui::fillLookup(combo, [combo, &t, key, text] {
+            combo->clear();
+            combo->addItem(QString(), 0);
+            for (t.first(); !t.eof(); t.next())
+                combo->addItem(t.asString(QString::fromLatin1(text)), t.asInteger(QString::fromLatin1(key)));
+        });
     };
     shell::TdmLookUps& l = shell::dmLookUps();
     fill(cboSalesman, l.tblSalesman(), "SalesmanID", "FullName");

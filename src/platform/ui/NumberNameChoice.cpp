@@ -1,6 +1,7 @@
 #include "platform/ui/NumberNameChoice.h"
 
 #include "platform/system/Error.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/TypedBoxes.h"
 
 #include <QComboBox>
@@ -26,8 +27,8 @@ int NumberNameChoice::id() const { return combo_->currentData().toInt(); }
 void NumberNameChoice::select(int id)
 {
     int at = id > 0 ? combo_->findData(id) : 0;
-    if (at < 0 && id > 0 && reload) {
-        reload();
+    if (at < 0 && id > 0) {
+        refillLookup(combo_);
         at = combo_->findData(id);
     }
     combo_->setCurrentIndex(std::max(0, at));

@@ -30,15 +30,14 @@ public:
     // Leaving the edit for this button (the dialog's Reset) checks nothing,
     // as leaving it for Cancel.
     void setQuiet(QWidget* button);
-    // Called when the combo lacks a record asked for: reads the list again
-    // (the record added since), then the record is looked for once more.
-    std::function<void()> reload;
     // Called after a name is picked or a typed number is found.
     std::function<void()> chosen;
 
     // The chosen record's ID, 0 for none.
     int id() const;
-    // Chooses the record in the combo only (none where it has no such entry).
+    // Chooses the record in the combo only (none where it has no such entry);
+    // a lookup combo (LookupCombo.h) lacking it is refilled first, the
+    // record being one added since.
     void select(int id);
     // Chooses the record and writes its number into the edit.
     void set(int id);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/LookupCombo.h"
 // The frame of a reports wizard: page 1 ("PanelReports") picks a report from
 // a list, page 2 ("PanelOptions") takes its options under the report's title;
 // "< &Back", "&Next >" (which reads "&Preview" on page 2) and "Cancel". The
@@ -118,8 +119,8 @@ void serveBack(QPushButton* back, QWidget* wizard, std::function<void()> goBack)
 // The small picture beside "Choose a report." on a reports wizard's first page.
 QLabel* makeReportsPicture();
 
-// Fills a combo box with an empty first item (no data), then (id, name) from
-// each row of `sql`.
+// Fills a lookup combo (LookupCombo.h) with an empty first item (no data),
+// then (id, name) from each row of `sql`.
 void fillIdNameCombo(QComboBox* combo, db::Database& db, const QString& sql);
 
 } // namespace kt7::ui

@@ -1,5 +1,6 @@
 // A record chosen by number or by name in a filter dialog.
 #include "platform/system/Error.h"
+#include "platform/ui/LookupCombo.h"
 #include "platform/ui/NumberNameChoice.h"
 #include "platform/ui/TypedBoxes.h"
 #include "support/ScriptedPrompt.h"
@@ -110,11 +111,16 @@ TEST(NumberNameChoice, ARecordMissingFromTheComboReadsTheListAgainWhereItCan)
 {
     ChoiceDialog d;
     d.choice->select(3);
-    EXPECT_EQ(d.choice->id(), 0); // no reload: none chosen
-    d.choice->reload = [&d] {
+    EXPECT_EQ(d.choice->id(), 0); // a combo over no table: none chosen
+    QStringList names{QStringLiteral("Anchor"), QStringLiteral("Bolt")};
+    ui::fillLookup(d.combo, [&d, &names] {
         ++d.reloads;
-        d.combo->addItem(QStringLiteral("Clamp"), 3);
-    };
+        d.combo->clear();
+        d.combo->addItem(QString(), 0);
+        for (int i = 0; i < names.size(); ++i) d.combo->addItem(names[i], i + 1);
+    });
+    d.reloads = 0;
+    names << QStringLiteral("Clamp"); // added since the combo was filled
     d.choice->set(3);
     EXPECT_EQ(d.reloads, 1);
     EXPECT_EQ(d.combo->currentText(), "Clamp");
