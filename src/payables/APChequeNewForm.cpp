@@ -118,20 +118,8 @@ TfrmAPChequeNew::TfrmAPChequeNew() : QDialog(nullptr)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     db::Database& db = database::company();
-    ui::fillLookup(cboCurrency_, [this, db = &db] {
-        cboCurrency_->clear();
-        db::Query c(*db);
-        c.lines() << R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")";
-        cboCurrency_->addItem(QString(), QVariant());
-        for (c.open(); c.next();) cboCurrency_->addItem(c.asString("CurrencyName"), c.value("CurrencyID"));
-    });
-    ui::fillLookup(cboVendor_, [this, db = &db] {
-        cboVendor_->clear();
-        db::Query v(*db);
-        v.lines() << R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo")";
-        cboVendor_->addItem(QString(), QVariant());
-        for (v.open(); v.next();) cboVendor_->addItem(v.asString("VendorName"), v.value("VendorID"));
-    });
+    ui::fillIdNameCombo(cboCurrency_, db, QStringLiteral(R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")"));
+    ui::fillIdNameCombo(cboVendor_, db, QStringLiteral(R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo")"));
     // Dates show as "15 Mar 08" and are typed in the locale's order with a
     // two-digit year; the year shows four digits and is typed as two.
     editDueDate_->setCalendarCaption(QStringLiteral("Due Date"));

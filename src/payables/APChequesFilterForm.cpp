@@ -48,13 +48,7 @@ TfrmAPChequesFilter::TfrmAPChequesFilter() : QDialog(nullptr)
     cboCurrency_ = new QComboBox(this);
     cboCurrency_->setObjectName(QStringLiteral("cboCurrency"));
     db::Database& db = database::company();
-    ui::fillLookup(cboVendor_, [this, db = &db] {
-        cboVendor_->clear();
-        db::Query v(*db);
-        v.lines() << R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo")";
-        cboVendor_->addItem(QString(), QVariant());
-        for (v.open(); v.next();) cboVendor_->addItem(v.asString("VendorName"), v.value("VendorID"));
-    });
+    ui::fillIdNameCombo(cboVendor_, db, QStringLiteral(R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo")"));
     documents::fillCurrencyChoices(cboCurrency_, db);
 
     auto group = [this](const QString& title, const char* name, QRadioButton*(&buttons)[3]) {

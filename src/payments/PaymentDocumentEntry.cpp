@@ -95,13 +95,7 @@ void cancelTableEdit(db::Table* table)
 
 void fillDocumentBanks(QComboBox* combo, db::Database& db)
 {
-    ui::fillLookup(combo, [combo, db = &db] {
-        combo->clear();
-        db::Query b(*db);
-        b.lines() << R"(SELECT "BankID", "BankName" FROM "Bank" ORDER BY LOWER("BankName"), "BankID")";
-        combo->addItem(QString(), QVariant());
-        for (b.open(); b.next();) combo->addItem(b.asString("BankName"), b.value("BankID"));
-    });
+    ui::fillIdNameCombo(combo, db, QStringLiteral(R"(SELECT "BankID", "BankName" FROM "Bank" ORDER BY LOWER("BankName"), "BankID")"));
     combo->setMaxVisibleItems(3);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/LookupCombo.h"
 
+#include "platform/db/Query.h"
+
 #include <QAbstractItemModel>
 #include <QComboBox>
 #include <QEvent>
@@ -129,6 +131,17 @@ void fillLookup(QComboBox* combo, std::function<void()> fill, int keyColumn)
     if (filler) filler->setFill(std::move(fill), keyColumn);
     else filler = new LookupFiller(combo, std::move(fill), keyColumn);
     filler->fillNow();
+}
+
+void fillIdNameCombo(QComboBox* combo, db::Database& db, const QString& sql)
+{
+    fillLookup(combo, [combo, db = &db, sql] {
+        combo->clear();
+        combo->addItem(QString(), QVariant());
+        db::Query q(*db);
+        q.lines() << sql;
+        for (q.open(); q.next();) combo->addItem(q.value(1).toString(), q.value(0).toInt());
+    });
 }
 
 void refillLookup(QComboBox* combo)

@@ -20,6 +20,11 @@
 #include <functional>
 
 class QComboBox;
+class QString;
+
+namespace kt7::db {
+class Database;
+}
 
 namespace kt7::ui {
 
@@ -30,6 +35,10 @@ namespace kt7::ui {
 // where it has none. Called again on the same combo, the new `fill` replaces
 // the old one and fills the combo now.
 void fillLookup(QComboBox* combo, std::function<void()> fill, int keyColumn = -1);
+
+// A lookup combo of an empty first item (no data), then (id, name) from each
+// row of `sql`, whose first column is the id and second the name.
+void fillIdNameCombo(QComboBox* combo, db::Database& db, const QString& sql);
 
 // Refills a combo given to fillLookup now, keeping its choice (for a form
 // that knows a row may have been added, e.g. when it looks one up by number).

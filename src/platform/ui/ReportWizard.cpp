@@ -229,15 +229,5 @@ void serveBack(QPushButton* back, QWidget* wizard, std::function<void()> goBack)
     });
 }
 
-void fillIdNameCombo(QComboBox* combo, db::Database& db, const QString& sql)
-{
-    fillLookup(combo, [combo, db = &db, sql] {
-        combo->clear();
-        combo->addItem(QString(), QVariant());
-        db::Query q(*db);
-        q.lines() << sql;
-        for (q.open(); q.next();) combo->addItem(q.value(1).toString(), q.value(0).toInt());
-    });
-}
 
 } // namespace kt7::ui

@@ -119,8 +119,5 @@ void serveBack(QPushButton* back, QWidget* wizard, std::function<void()> goBack)
 // The small picture beside "Choose a report." on a reports wizard's first page.
 QLabel* makeReportsPicture();
 
-// Fills a lookup combo (LookupCombo.h) with an empty first item (no data),
-// then (id, name) from each row of `sql`.
-void fillIdNameCombo(QComboBox* combo, db::Database& db, const QString& sql);
 
 } // namespace kt7::ui
