@@ -1,0 +1,114 @@
+// A lookup combo refilled from its rows when opened or typed into.
+#include "platform/ui/LookupCombo.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace kt7;
+
+namespace {
+
+// A window holding a combo over `rows` (id, name) and a box to move the focus to.
+struct ComboWindow {
+    QList<QPair<int, QString>> rows{{1, QStringLiteral("Anchor")}, {2, QStringLiteral("Bolt")}};
+    QWidget window;
+    QComboBox* combo = new QComboBox;
+    QLineEdit* other = new QLineEdit;
+    int fills = 0;
+
+    ComboWindow()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(combo);
+        layout->addWidget(other);
+        ui::fillLookup(combo, [this] {
+            ++fills;
+            combo->clear();
+            for (const auto& [id, name] : rows) combo->addItem(name, id);
+        });
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    QStringList names() const
+    {
+        QStringList n;
+        for (int i = 0; i < combo->count(); ++i) n << combo->itemText(i);
+        return n;
+    }
+};
+
+} // namespace
+
+// The rows the table holds when the combo is opened or typed into, whichever
+// way: a row added, one renamed, the chosen one kept by its key without a
+// signal; a chosen row the table lost stays chosen as it was.
+TEST(LookupCombo, OffersTheTableAsItIsWhenOpenedOrTypedIntoKeepingTheChoice)
+{
+    const struct {
+        const char* way;
+        std::function<void(QComboBox*)> open;
+    } ways[] = {
+        {"a click", [](QComboBox* c) { QTest::mouseClick(c, Qt::LeftButton); }},
+        {"Alt+Down", [](QComboBox* c) { QTest::keyClick(c, Qt::Key_Down, Qt::AltModifier); }},
+        {"F4", [](QComboBox* c) { QTest::keyClick(c, Qt::Key_F4); }},
+        {"a letter typed", [](QComboBox* c) { QTest::keyClick(c, Qt::Key_Z); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        ComboWindow w;
+        w.combo->setCurrentIndex(1); // Bolt
+        w.combo->setFocus();
+        // Meanwhile another window renames the chosen row and adds one.
+        w.other->setFocus();
+        w.rows[1].second = QStringLiteral("Bolt M8");
+        w.rows.append({3, QStringLiteral("Zinc")});
+        w.combo->setFocus();
+        QSignalSpy changed(w.combo, &QComboBox::currentIndexChanged);
+        way.open(w.combo);
+        w.combo->hidePopup();
+        const QString typed = QString::fromLatin1(way.way);
+        if (typed == "a letter typed") {
+            // Typing chooses among the rows now held: the one just added.
+            EXPECT_EQ(w.combo->currentData().toInt(), 3);
+            continue;
+        }
+        EXPECT_EQ(w.names(), (QStringList{"Anchor", "Bolt M8", "Zinc"}));
+        EXPECT_EQ(w.combo->currentData().toInt(), 2) << "the choice kept by its key";
+        EXPECT_EQ(w.combo->currentText(), QStringLiteral("Bolt M8"));
+        EXPECT_EQ(changed.count(), 0) << "a refill is no change";
+    }
+}
+
+TEST(LookupCombo, AChosenRowTheTableLostStaysChosenAsItWas)
+{
+    ComboWindow w;
+    w.combo->setCurrentIndex(1); // Bolt
+    w.rows.removeAt(1);
+    w.other->setFocus();
+    w.combo->setFocus();
+    QTest::mouseClick(w.combo, Qt::LeftButton);
+    w.combo->hidePopup();
+    EXPECT_EQ(w.combo->currentText(), QStringLiteral("Bolt"));
+    EXPECT_EQ(w.combo->currentData().toInt(), 2);
+    EXPECT_TRUE(w.names().contains(QStringLiteral("Anchor")));
+}
+
+// One refill a stay of the focus: keys typed while it stays read nothing more.
+TEST(LookupCombo, RefillsOnceWhileTheFocusStays)
+{
+    ComboWindow w;
+    const int filled = w.fills;
+    w.combo->setFocus();
+    for (const Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_B}) QTest::keyClick(w.combo, k);
+    EXPECT_EQ(w.fills, filled + 1);
+    w.other->setFocus();
+    w.combo->setFocus();
+    QTest::keyClick(w.combo, Qt::Key_A);
+    EXPECT_EQ(w.fills, filled + 2) << "again after the focus came back";
+}
