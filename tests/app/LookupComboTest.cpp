@@ -8,12 +8,16 @@
 #include "support/ScriptedPrompt.h"
 
 #include "inventory/InvReceiptForm.h"
+#include "inventory/InvReportsForm.h"
 #include "inventory/ItemForm.h"
 #include "inventory/ItemTypesForm.h"
 #include "ledger/AccountNumberEdit.h"
 #include "ledger/BankForm.h"
 #include "ledger/GLHistoryFilterForm.h"
+#include "payables/APChequeEntry.h"
+#include "payables/APChequeForm.h"
 #include "payables/APInvoicesFilterForm.h"
+#include "payables/APReportsForm.h"
 #include "payables/VendorForm.h"
 #include "payables/VendorTypesForm.h"
 #include "platform/db/Query.h"
@@ -244,6 +248,14 @@ QList<LookupCase> lookupCases(db::Database& db)
          },
          [](QWidget* w) { return w->findChild<QComboBox*>("cboCustomerType"); }, "CusType", "CustomerTypeID", "TypeName", Opening::Letters,
          [](QWidget* w) { return as<receivables::TfrmCustomer>(w)->table().asInteger("CustomerTypeID"); }},
+        {"customer form's first tax",
+         [] {
+             auto* f = new receivables::TfrmCustomer;
+             f->newCustomer();
+             return f;
+         },
+         [](QWidget* w) { return w->findChild<QComboBox*>("cboTax1"); }, "Tax", "TaxID", "TaxName", Opening::AltDown,
+         [](QWidget* w) { return as<receivables::TfrmCustomer>(w)->table().asInteger("Tax1ID"); }},
         {"item form's subaccount",
          [] {
              auto* f = new inventory::TfrmItem;
@@ -276,6 +288,20 @@ QList<LookupCase> lookupCases(db::Database& db)
          },
          [](QWidget* w) { return as<inventory::TfrmInvReceipt>(w)->cboWarehouse; }, "Warehse", "WarehouseID", "WarehouseName",
          Opening::AltDown, [](QWidget* w) { return as<inventory::TfrmInvReceipt>(w)->entry().header().warehouseId; }},
+        {"AP cheque's bank",
+         [] {
+             auto* f = new payables::TfrmAPCheque;
+             f->startNew();
+             return f;
+         },
+         [](QWidget* w) { return w->findChild<QComboBox*>("cboBank"); }, "Bank", "BankID", "BankName", Opening::Click,
+         [](QWidget* w) { return as<payables::TfrmAPCheque>(w)->entry().header().bankId.value_or(0); }},
+        {"AP reports wizard's vendor", [] { return new payables::TfrmAPReports; },
+         [](QWidget* w) { return as<payables::TfrmAPReports>(w)->cboVendor; }, "Vendor", "VendorID", "VendorName", Opening::AltDown,
+         [](QWidget* w) { return as<payables::TfrmAPReports>(w)->GetVendorID(); }},
+        {"inventory reports wizard's item type", [] { return new inventory::TfrmInvReports; },
+         [](QWidget* w) { return w->findChild<QComboBox*>("cboItemType"); }, "ItemType", "ItemTypeID", "TypeName", Opening::Letters,
+         [](QWidget* w) { return as<inventory::TfrmInvReports>(w)->GetItemTypeID(); }},
         {"AP invoices filter's vendor", [] { return payables::TfrmAPInvoicesFilter::instance(); },
          [](QWidget* w) { return as<payables::TfrmAPInvoicesFilter>(w)->cboVendor; }, "Vendor", "VendorID", "VendorName", Opening::Letters,
          [](QWidget* w) { return as<payables::TfrmAPInvoicesFilter>(w)->GetVendorID(); }},
