@@ -396,19 +396,11 @@ void TfrmCompany::FormShow()
 void TfrmCompany::fillLookups()
 {
     db::Database* db = &tblCompany_->database();
-    ui::fillLookup(cboCurrency, [this, db] {
-        cboCurrency->clear();
-        db::Query q(*db);
-        q.lines() << QStringLiteral(R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName")");
-        for (q.open(); q.next();) cboCurrency->addItem(q.asString(QStringLiteral("CurrencyName")), q.asInteger(QStringLiteral("CurrencyID")));
-    });
+    ui::fillIdNameCombo(cboCurrency, *db, QStringLiteral(R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName")"),
+                        ui::EmptyFirst::No);
     for (QComboBox* c : cboAccount)
-        ui::fillLookup(c, [c, db] {
-            c->clear();
-            db::Query a(*db);
-            a.lines() << QStringLiteral(R"(SELECT "GLAccountID", "AccountName" FROM "GLAccnt" ORDER BY "AccountName")");
-            for (a.open(); a.next();) c->addItem(a.asString(QStringLiteral("AccountName")), a.asInteger(QStringLiteral("GLAccountID")));
-        });
+        ui::fillIdNameCombo(c, *db, QStringLiteral(R"(SELECT "GLAccountID", "AccountName" FROM "GLAccnt" ORDER BY "AccountName")"),
+                            ui::EmptyFirst::No);
 }
 
 QString TfrmCompany::accountNumber(const QVariant& id) const

@@ -86,13 +86,7 @@ void setUpListDialog(QDialog* dialog, const QString& name, const QString& captio
 
 void fillCurrencyChoices(QComboBox* combo, db::Database& db)
 {
-    ui::fillLookup(combo, [combo, db = &db] {
-        combo->clear();
-        combo->addItem(QString(), QVariant());
-        db::Query q(*db);
-        q.lines() << R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")";
-        for (q.open(); q.next();) combo->addItem(q.asString("CurrencyName"), q.asInteger("CurrencyID"));
-    });
+    ui::fillIdNameCombo(combo, db, QStringLiteral(R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")"));
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include "platform/ui/Decision.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/ListWindow.h"
+#include "platform/ui/LookupCombo.h"
 
 namespace kt7::documents {
 
@@ -99,20 +100,12 @@ protected:
         }
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() & Qt::AltModifier) return false; // Alt+Down opens the list
-        switch (key->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-            // As the key pressed in a cell without its editor: the grid moves
-            // (and the editor hands over what was chosen before, as on any move).
-            key->accept();
-            QCoreApplication::sendEvent(grid_, key);
-            return true;
-        default: return false;
-        }
+        if (!ui::movesInClosedCombo(key->key())) return false;
+        // As the key pressed in a cell without its editor: the grid moves
+        // (and the editor hands over what was chosen before, as on any move).
+        key->accept();
+        QCoreApplication::sendEvent(grid_, key);
+        return true;
     }
 
 private:

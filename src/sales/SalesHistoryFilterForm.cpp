@@ -110,19 +110,11 @@ TfrmSalesHistoryFilter::TfrmSalesHistoryFilter(QWidget* parent) : QDialog(parent
         });
     }
     for (QComboBox* c : {cboSalesman, cboCustomer, cboItemType, cboItem}) c->installEventFilter(this);
-    auto lookup = [](QComboBox* combo, db::Table& t, const char* key, const char* text) {
-        ui::fillLookup(combo, [combo, &t, key, text] {
-            combo->clear();
-            combo->addItem(QString(), 0);
-            for (t.first(); !t.eof(); t.next())
-                combo->addItem(t.asString(QString::fromLatin1(text)), t.asInteger(QString::fromLatin1(key)));
-        });
-    };
     shell::TdmLookUps& l = shell::dmLookUps();
-    lookup(cboSalesman, l.tblSalesman(), "SalesmanID", "FullName");
-    lookup(cboCustomer, l.tblCustomer(), "CustomerID", "CustomerName");
-    lookup(cboItemType, l.tblItemType(), "ItemTypeID", "TypeName");
-    lookup(cboItem, l.tblItem(), "ItemID", "ItemDescription");
+    ui::fillTableCombo(cboSalesman, l.tblSalesman(), QStringLiteral("SalesmanID"), QStringLiteral("FullName"));
+    ui::fillTableCombo(cboCustomer, l.tblCustomer(), QStringLiteral("CustomerID"), QStringLiteral("CustomerName"));
+    ui::fillTableCombo(cboItemType, l.tblItemType(), QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"));
+    ui::fillTableCombo(cboItem, l.tblItem(), QStringLiteral("ItemID"), QStringLiteral("ItemDescription"));
 }
 
 TfrmSalesHistoryFilter* TfrmSalesHistoryFilter::instance()

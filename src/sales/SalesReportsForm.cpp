@@ -176,19 +176,11 @@ int TfrmSalesReports::GetItemID() const { return cboItem->currentData().toInt();
 
 void TfrmSalesReports::fillLookups()
 {
-    auto fill = [](QComboBox* combo, db::Table& t, const char* key, const char* text) {
-        ui::fillLookup(combo, [combo, &t, key, text] {
-            combo->clear();
-            combo->addItem(QString(), 0);
-            for (t.first(); !t.eof(); t.next())
-                combo->addItem(t.asString(QString::fromLatin1(text)), t.asInteger(QString::fromLatin1(key)));
-        });
-    };
     shell::TdmLookUps& l = shell::dmLookUps();
-    fill(cboSalesman, l.tblSalesman(), "SalesmanID", "FullName");
-    fill(cboCustomer, l.tblCustomer(), "CustomerID", "CustomerName");
-    fill(cboItemType, l.tblItemType(), "ItemTypeID", "TypeName");
-    fill(cboItem, l.tblItem(), "ItemID", "ItemDescription");
+    ui::fillTableCombo(cboSalesman, l.tblSalesman(), QStringLiteral("SalesmanID"), QStringLiteral("FullName"));
+    ui::fillTableCombo(cboCustomer, l.tblCustomer(), QStringLiteral("CustomerID"), QStringLiteral("CustomerName"));
+    ui::fillTableCombo(cboItemType, l.tblItemType(), QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"));
+    ui::fillTableCombo(cboItem, l.tblItem(), QStringLiteral("ItemID"), QStringLiteral("ItemDescription"));
 }
 
 void TfrmSalesReports::showEvent(QShowEvent* event)

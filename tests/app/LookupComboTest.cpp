@@ -237,47 +237,38 @@ W* as(QWidget* w)
     return static_cast<W*>(w);
 }
 
+// A new window of kind W, started on a new record or document by `start`.
+template <class W, class R>
+std::function<QWidget*()> opened(R (W::*start)())
+{
+    return [start] {
+        auto* w = new W;
+        (w->*start)();
+        return w;
+    };
+}
+
 QList<LookupCase> lookupCases(db::Database& db)
 {
     return {
         {"customer form's customer type",
-         [] {
-             auto* f = new receivables::TfrmCustomer;
-             f->newCustomer();
-             return f;
-         },
+         opened(&receivables::TfrmCustomer::newCustomer),
          [](QWidget* w) { return w->findChild<QComboBox*>("cboCustomerType"); }, "CusType", "CustomerTypeID", "TypeName", Opening::Letters,
          [](QWidget* w) { return as<receivables::TfrmCustomer>(w)->table().asInteger("CustomerTypeID"); }},
         {"customer form's first tax",
-         [] {
-             auto* f = new receivables::TfrmCustomer;
-             f->newCustomer();
-             return f;
-         },
+         opened(&receivables::TfrmCustomer::newCustomer),
          [](QWidget* w) { return w->findChild<QComboBox*>("cboTax1"); }, "Tax", "TaxID", "TaxName", Opening::AltDown,
          [](QWidget* w) { return as<receivables::TfrmCustomer>(w)->table().asInteger("Tax1ID"); }},
         {"item form's subaccount",
-         [] {
-             auto* f = new inventory::TfrmItem;
-             f->newItem();
-             return f;
-         },
+         opened(&inventory::TfrmItem::newItem),
          [](QWidget* w) { return w->findChild<QComboBox*>("cboSalesSubAccount1"); }, "GLAcSub1", "SubAccountID", "SubAccountName",
          Opening::Click, [](QWidget* w) { return as<inventory::TfrmItem>(w)->table().asInteger("SalesSubAccount1ID"); }},
         {"item form's account name beside its number",
-         [] {
-             auto* f = new inventory::TfrmItem;
-             f->newItem();
-             return f;
-         },
+         opened(&inventory::TfrmItem::newItem),
          [](QWidget* w) { return w->findChild<QComboBox*>("cboSalesGLAccount"); }, "GLAccnt", "GLAccountID", "AccountName",
          Opening::AltDown, [](QWidget* w) { return as<inventory::TfrmItem>(w)->table().asInteger("SalesGLAccountID"); }},
         {"bank form's currency",
-         [] {
-             auto* f = new ledger::TfrmBank;
-             f->newBank();
-             return f;
-         },
+         opened(&ledger::TfrmBank::newBank),
          [](QWidget* w) { return w->findChild<QComboBox*>("cboCurrency"); }, "Currency", "CurrencyID", "CurrencyName", Opening::Click,
          [](QWidget* w) { return as<ledger::TfrmBank>(w)->table().asInteger("CurrencyID"); }},
         {"stock receipt's warehouse",
@@ -289,11 +280,7 @@ QList<LookupCase> lookupCases(db::Database& db)
          [](QWidget* w) { return as<inventory::TfrmInvReceipt>(w)->cboWarehouse; }, "Warehse", "WarehouseID", "WarehouseName",
          Opening::AltDown, [](QWidget* w) { return as<inventory::TfrmInvReceipt>(w)->entry().header().warehouseId; }},
         {"AP cheque's bank",
-         [] {
-             auto* f = new payables::TfrmAPCheque;
-             f->startNew();
-             return f;
-         },
+         opened(&payables::TfrmAPCheque::startNew),
          [](QWidget* w) { return w->findChild<QComboBox*>("cboBank"); }, "Bank", "BankID", "BankName", Opening::Click,
          [](QWidget* w) { return as<payables::TfrmAPCheque>(w)->entry().header().bankId.value_or(0); }},
         {"AP reports wizard's vendor", [] { return new payables::TfrmAPReports; },

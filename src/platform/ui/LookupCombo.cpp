@@ -1,6 +1,7 @@
 #include "platform/ui/LookupCombo.h"
 
 #include "platform/db/Query.h"
+#include "platform/db/Table.h"
 
 #include <QAbstractItemModel>
 #include <QComboBox>
@@ -66,8 +67,8 @@ protected:
     {
         if (watched != combo_) return false;
         switch (event->type()) {
-        case QEvent::FocusOut:
-            // The combo's own list opening takes the focus for a moment.
+        case QEvent::FocusIn:
+            // A new stay of the focus begins, unless it is only coming back from the combo's own list.
             if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) fresh_ = false;
             break;
         case QEvent::MouseButtonPress:
@@ -95,19 +96,8 @@ private:
     // A key that opens the combo's list or chooses a row in the closed combo.
     static bool opensOrChooses(const QKeyEvent* k)
     {
-        switch (k->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_F4:
-        case Qt::Key_Space:
-            return true;
-        default:
-            return !k->text().isEmpty() && k->text().at(0).isPrint();
-        }
+        if (movesInClosedCombo(k->key()) || k->key() == Qt::Key_F4 || k->key() == Qt::Key_Space) return true;
+        return !k->text().isEmpty() && k->text().at(0).isPrint();
     }
 
     QComboBox* combo_;
@@ -133,11 +123,35 @@ void fillLookup(QComboBox* combo, std::function<void()> fill, int keyColumn)
     filler->fillNow();
 }
 
-void fillIdNameCombo(QComboBox* combo, db::Database& db, const QString& sql)
+bool movesInClosedCombo(int key)
 {
-    fillLookup(combo, [combo, db = &db, sql] {
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void fillTableCombo(QComboBox* combo, db::Table& table, const QString& keyField, const QString& textField)
+{
+    fillLookup(combo, [combo, &table, keyField, textField] {
         combo->clear();
-        combo->addItem(QString(), QVariant());
+        combo->addItem(QString(), 0);
+        for (table.first(); !table.eof(); table.next()) combo->addItem(table.asString(textField), table.asInteger(keyField));
+    });
+}
+
+void fillIdNameCombo(QComboBox* combo, db::Database& db, const QString& sql, EmptyFirst empty)
+{
+    fillLookup(combo, [combo, db = &db, sql, empty] {
+        combo->clear();
+        if (empty == EmptyFirst::Yes) combo->addItem(QString(), QVariant());
         db::Query q(*db);
         q.lines() << sql;
         for (q.open(); q.next();) combo->addItem(q.value(1).toString(), q.value(0).toInt());

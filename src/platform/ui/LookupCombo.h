@@ -24,6 +24,7 @@ class QString;
 
 namespace kt7::db {
 class Database;
+class Table;
 }
 
 namespace kt7::ui {
@@ -36,9 +37,21 @@ namespace kt7::ui {
 // the old one and fills the combo now.
 void fillLookup(QComboBox* combo, std::function<void()> fill, int keyColumn = -1);
 
-// A lookup combo of an empty first item (no data), then (id, name) from each
-// row of `sql`, whose first column is the id and second the name.
-void fillIdNameCombo(QComboBox* combo, db::Database& db, const QString& sql);
+// A lookup combo of an empty first item (no data, unless `empty` says No),
+// then (id, name) from each row of `sql`, whose first column is the id and
+// second the name.
+enum class EmptyFirst { Yes, No };
+void fillIdNameCombo(QComboBox* combo, db::Database& db, const QString& sql, EmptyFirst empty = EmptyFirst::Yes);
+
+// A lookup combo of an empty first item (data 0), then each row of `table`
+// (kept by the caller for the combo's life): its `textField` shown, its
+// `keyField` as the item's data.
+void fillTableCombo(QComboBox* combo, db::Table& table, const QString& keyField, const QString& textField);
+
+// The keys that move the choice of a closed combo (Up, Down, Page Up, Page
+// Down, Home, End): a lookup combo refills before them, and a lines grid's
+// pick-list cell leaves them to the grid.
+bool movesInClosedCombo(int key);
 
 // Refills a combo given to fillLookup now, keeping its choice (for a form
 // that knows a row may have been added, e.g. when it looks one up by number).
