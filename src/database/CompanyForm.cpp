@@ -1,4 +1,5 @@
 #include "database/CompanyForm.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/FieldWidth.h"
 #include "platform/ui/Help.h"
@@ -396,11 +397,8 @@ void TfrmCompany::FormShow()
 void TfrmCompany::fillLookups()
 {
     db::Database* db = &tblCompany_->database();
-    ui::fillIdNameCombo(cboCurrency, *db, QStringLiteral(R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName")"),
-                        ui::EmptyFirst::No);
-    for (QComboBox* c : cboAccount)
-        ui::fillIdNameCombo(c, *db, QStringLiteral(R"(SELECT "GLAccountID", "AccountName" FROM "GLAccnt" ORDER BY "AccountName")"),
-                            ui::EmptyFirst::No);
+    ui::fillLookup(cboCurrency, *db, lookups::currencies());
+    for (QComboBox* c : cboAccount) ui::fillLookup(c, *db, lookups::accounts());
 }
 
 QString TfrmCompany::accountNumber(const QVariant& id) const

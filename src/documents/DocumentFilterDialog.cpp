@@ -1,4 +1,5 @@
 #include "documents/DocumentFilterDialog.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 #include "documents/DocumentList.h"
 
@@ -62,18 +63,11 @@ void DocumentFilterDialog::fill()
     const Shown keep = current();
     db::Database& db = database::company();
     fillCurrencyChoices(cboCurrency_, db);
-    ui::fillLookup(cboParty_, [this, db = &db] {
-        cboParty_->clear();
-        cboParty_->addItem(QString(), QVariant());
-        // The names are the dialog's own constants, quoted as the dialect writes them.
-        using db::sql::quoteId;
-        const QString id = quoteId(setup_.partyIdField), name = quoteId(setup_.partyNameField), no = quoteId(setup_.partyNoField);
-        db::Query q(*db);
-        q.lines() << QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %2, %3").arg(id, name, no, quoteId(setup_.partyTable));
-        for (q.open(); q.next();)
-            cboParty_->addItem(q.asString(setup_.partyNameField) + QStringLiteral("  (") + q.asString(setup_.partyNoField) + QLatin1Char(')'),
-                               q.value(setup_.partyIdField));
-    });
+    // "Name  (number)".
+    ui::LookupSource parties = database::lookups::partiesWithNumber(setup_.partyTable);
+    parties.shape = [](const QVariantList& v) { return QStringList{v[0].toString() + QStringLiteral("  (") + v[1].toString() + QLatin1Char(')')}; };
+    parties.shapeName = QStringLiteral("name (number)");
+    ui::fillLookup(cboParty_, db, parties, ui::EmptyFirst{});
     select(keep);
 }
 

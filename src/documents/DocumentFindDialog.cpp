@@ -1,4 +1,5 @@
 #include "documents/DocumentFindDialog.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 #include "documents/DocumentList.h"
 
@@ -77,20 +78,8 @@ DocumentFindDialog::DocumentFindDialog(const Setup& setup, QWidget* parent) : QD
 void DocumentFindDialog::fill()
 {
     const QVariant keep = cboParty->currentData();
-    ui::fillLookup(cboParty, [this] {
-        cboParty->clear();
-        cboParty->addItem(QString(), QVariant());
-        // The names are the dialog's own constants, quoted as the dialect writes them.
-        using db::sql::quoteId;
-        const QString id = quoteId(setup_.partyIdField), name = quoteId(setup_.partyNameField), no = quoteId(setup_.partyNoField);
-        db::Query q(listTable().database());
-        q.lines() << QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %2, %3").arg(id, name, no, quoteId(setup_.partyTable))
-                         + (setup_.orderById ? QStringLiteral(", ") + id : QString());
-        for (q.open(); q.next();) {
-            cboParty->addItem(q.asString(setup_.partyNameField), q.value(setup_.partyIdField));
-            cboParty->setItemData(cboParty->count() - 1, q.asString(setup_.partyNoField), Qt::UserRole + 1);
-        }
-    });
+    // The names, with each party's number as its second column (Qt::UserRole + 1).
+    ui::fillLookup(cboParty, listTable().database(), database::lookups::partiesWithNumber(setup_.partyTable), ui::EmptyFirst{});
     cboParty->setCurrentIndex(keep.isValid() ? std::max(0, cboParty->findData(keep)) : 0);
 }
 

@@ -38,9 +38,8 @@ protected:
         QString partyEditName{}, partyComboName{}, partyLabel{};
         int partyNoMaxLength = 0;
         int partyEditWidth = 0;
-        // The parties, by name and number (and ID when `orderById`).
+        // The parties, by name.
         QString partyTable{}, partyIdField{}, partyNameField{}, partyNoField{};
-        bool orderById = false;
         QString partyNotFound{};   // "Customer no. '%1' not found"
         bool lookUpOnExit = false; // the number looked up again when left
         // The document number: its edit, label, length (0: any), whether its

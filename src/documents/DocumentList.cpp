@@ -1,4 +1,5 @@
 #include "documents/DocumentList.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 
 #include "platform/db/Query.h"
@@ -86,7 +87,7 @@ void setUpListDialog(QDialog* dialog, const QString& name, const QString& captio
 
 void fillCurrencyChoices(QComboBox* combo, db::Database& db)
 {
-    ui::fillIdNameCombo(combo, db, QStringLiteral(R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")"));
+    ui::fillLookup(combo, db, database::lookups::currencies(), ui::EmptyFirst{});
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "inventory/InvFilterDialog.h"
+#include "database/LookupSources.h"
 
 #include "database/CompanyDatabase.h"
 #include "inventory/ItemNumbers.h"
@@ -61,9 +62,8 @@ void InvFilterDialog::fillLists()
 {
     const int item = GetItemID(), warehouse = GetWarehouseID();
     db::Database& db = database::company();
-    ui::fillIdNameCombo(cboItem, db, R"(SELECT "ItemID", "ItemDescription" FROM "Item" ORDER BY "ItemDescription", "ItemID")");
-    ui::fillIdNameCombo(cboWarehouse, db,
-                        R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse" ORDER BY "WarehouseName", "WarehouseID")");
+    ui::fillLookup(cboItem, db, database::lookups::items(), ui::EmptyFirst{});
+    ui::fillLookup(cboWarehouse, db, database::lookups::warehouses(), ui::EmptyFirst{});
     item_->select(item);
     setWarehouseID(warehouse);
 }

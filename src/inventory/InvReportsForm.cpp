@@ -1,4 +1,5 @@
 #include "inventory/InvReportsForm.h"
+#include "database/LookupSources.h"
 
 #include "database/CompanyDatabase.h"
 #include "database/FiscalPeriod.h"
@@ -130,9 +131,8 @@ void TfrmInvReports::run(const std::function<void()>& f)
 void TfrmInvReports::fillLists()
 {
     db::Database& db = database::company();
-    ui::fillIdNameCombo(cboWarehouse, db,
-                        R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse" ORDER BY "WarehouseName", "WarehouseID")");
-    ui::fillIdNameCombo(cboItemType, db, R"(SELECT "ItemTypeID", "TypeName" FROM "ItemType" ORDER BY "TypeName", "ItemTypeID")");
+    ui::fillLookup(cboWarehouse, db, database::lookups::warehouses(), ui::EmptyFirst{});
+    ui::fillLookup(cboItemType, db, database::lookups::itemTypes(), ui::EmptyFirst{});
 }
 
 int TfrmInvReports::GetWarehouseID() const { return cboWarehouse->currentData().toInt(); }

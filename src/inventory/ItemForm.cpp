@@ -1,4 +1,5 @@
 #include "inventory/ItemForm.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Help.h"
 
@@ -136,7 +137,6 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
             view->verticalHeader()->hide();
             view->setSelectionBehavior(QAbstractItemView::SelectRows);
             view->setShowGrid(false);
-            combo->setModel(new QStandardItemModel(0, 2, combo));
             combo->setView(view);
             combo->installEventFilter(this);
             connect(combo, &QComboBox::activated, this, [this, combo, subField](int row) {
@@ -210,13 +210,7 @@ TfrmItem::TfrmItem(QWidget* parent) : MasterRecordForm(QStringLiteral("Item.DAT"
 
 void TfrmItem::fillItemTypes()
 {
-    ui::fillLookup(cboItemType, [this] {
-        cboItemType->clear();
-        db::Table types(table().database(), QStringLiteral("ItemType.DAT"));
-        types.setIndex(QStringLiteral("TypeName1"));
-        for (types.open(); !types.eof(); types.next())
-            cboItemType->addItem(types.asString(QStringLiteral("TypeName")), types.asInteger(QStringLiteral("ItemTypeID")));
-    });
+    ui::fillLookup(cboItemType, table().database(), database::lookups::itemTypes());
 }
 
 void TfrmItem::fillSubAccounts()
@@ -224,17 +218,7 @@ void TfrmItem::fillSubAccounts()
     for (auto it = subAccounts_.cbegin(); it != subAccounts_.cend(); ++it) {
         const int dimension = it.key().at(it.key().size() - 3).digitValue();
         QComboBox* combo = it.value();
-        ui::fillLookup(combo, [this, combo, dimension] {
-            auto* model = static_cast<QStandardItemModel*>(combo->model());
-            model->removeRows(0, model->rowCount());
-            db::Table t(table().database(), ledger::subAccountTable(dimension));
-            t.setIndex(QStringLiteral("SubAccountName1"));
-            for (t.open(); !t.eof(); t.next()) {
-                auto* name = new QStandardItem(t.asString(QStringLiteral("SubAccountName")));
-                name->setData(t.asInteger(QStringLiteral("SubAccountID")), Qt::UserRole);
-                model->appendRow({name, new QStandardItem(t.asString(QStringLiteral("SubAccount")))});
-            }
-        });
+        ui::fillLookup(combo, table().database(), database::lookups::subAccounts(dimension));
     }
 }
 

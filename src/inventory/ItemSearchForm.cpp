@@ -1,4 +1,5 @@
 #include "inventory/ItemSearchForm.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Placement.h"
 
@@ -27,7 +28,7 @@ const QString kByDescription = QStringLiteral("ItemDescription1");
 
 } // namespace
 
-TfrmItemSearch::TfrmItemSearch(QWidget* parent) : ui::LookupDialog(parent), typeNames_(std::make_shared<QHash<int, QString>>())
+TfrmItemSearch::TfrmItemSearch(QWidget* parent) : ui::LookupDialog(parent)
 {
     ui::registerWindow(this, QStringLiteral("frmItemSearch"));
     setWindowTitle(QStringLiteral("Item"));
@@ -48,11 +49,11 @@ TfrmItemSearch::TfrmItemSearch(QWidget* parent) : ui::LookupDialog(parent), type
     createGridAndButtons();
     DBGrid1 = grid;
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    auto names = typeNames_;
     DBGrid1->bind(table_.get(), {kByNumber, QStringLiteral("ItemDescription"), QStringLiteral("ItemTypeID")}, {},
-                  [names](const QString& field, const QVariant& v) {
+                  [types = cboItemType](const QString& field, const QVariant& v) {
                       if (field != QLatin1String("ItemTypeID")) return v;
-                      return QVariant(v.isNull() ? QString() : names->value(v.toInt()));
+                      const int at = v.isNull() ? -1 : types->findData(v.toInt());
+                      return QVariant(at < 0 ? QString() : types->itemText(at));
                   });
 
     // Design sizes scaled by the screen factor.
@@ -91,19 +92,10 @@ TfrmItemSearch* TfrmItemSearch::instance()
 void TfrmItemSearch::loadItemTypes()
 {
     const QSignalBlocker quiet(cboItemType);
-    ui::fillLookup(cboItemType, [this] {
-        typeNames_->clear();
-        cboItemType->clear();
-        db::Table types(table_->database(), QStringLiteral("ItemType.DAT"));
-        types.setIndex(QStringLiteral("TypeName1"));
-        for (types.open(); !types.eof(); types.next()) {
-            const int id = types.asInteger(QStringLiteral("ItemTypeID"));
-            typeNames_->insert(id, types.asString(QStringLiteral("TypeName")));
-            cboItemType->addItem(types.asString(QStringLiteral("TypeName")), id);
-        }
-        // The hint tells what the combo is for while it has nothing to offer.
-        cboItemType->setToolTip(cboItemType->count() == 0 ? QStringLiteral("Item Type Filter") : QString());
-    });
+    ui::fillLookup(cboItemType, table_->database(), database::lookups::itemTypes());
+    // The hint tells what the combo is for while it has nothing to offer.
+    ui::whenLookupFilled(cboItemType,
+                         [this] { cboItemType->setToolTip(cboItemType->count() == 0 ? QStringLiteral("Item Type Filter") : QString()); });
     cboItemType->setCurrentIndex(-1);
 }
 

@@ -58,7 +58,6 @@ private:
     bool findKey(QLineEdit* box, QChar key) override;
     void loadItemTypes();
     std::unique_ptr<db::Table> table_;
-    std::shared_ptr<QHash<int, QString>> typeNames_;
 };
 
 // Picking on a document line: the lookup opens just below `anchor` (a

@@ -1,4 +1,5 @@
 #include "inventory/ItemsFilterForm.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 
 #include "database/CompanyDatabase.h"
@@ -18,13 +19,7 @@ TfrmItemsFilter::TfrmItemsFilter(QWidget* parent)
       cboItemType(combo)
 {
     cboItemType->setMinimumContentsLength(20);
-    ui::fillLookup(cboItemType, [this] {
-        cboItemType->clear();
-        db::Table types(database::company(), QStringLiteral("ItemType.DAT"));
-        types.setIndex(QStringLiteral("TypeName1"));
-        for (types.open(); !types.eof(); types.next())
-            cboItemType->addItem(types.asString(QStringLiteral("TypeName")), types.asInteger(QStringLiteral("ItemTypeID")));
-    });
+    ui::fillLookup(cboItemType, database::company(), database::lookups::itemTypes());
     cboItemType->setCurrentIndex(-1);
 }
 

@@ -1,4 +1,5 @@
 #include "inventory/StockDocumentsForm.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 #include "documents/DocumentDelete.h"
 #include "documents/DocumentList.h"
@@ -294,15 +295,7 @@ StockDocumentsFilter* StockDocumentsFilter::instance(StockDocumentKind kind)
 void StockDocumentsFilter::fillWarehouses()
 {
     const int current = GetWarehouseID();
-    ui::fillLookup(cboWarehouse, [this] {
-        cboWarehouse->clear();
-        cboWarehouse->addItem(QString(), 0);
-        if (!database::currentCompany()) return;
-        db::Query q(database::company());
-        q.lines() << R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse" ORDER BY "WarehouseName", "WarehouseID")";
-        for (q.open(); q.next();)
-            cboWarehouse->addItem(q.asString(QStringLiteral("WarehouseName")), q.asInteger(QStringLiteral("WarehouseID")));
-    });
+    if (db::Database* db = database::currentCompany()) ui::fillLookup(cboWarehouse, *db, database::lookups::warehouses(), ui::EmptyFirst{0});
     const int at = cboWarehouse->findData(current);
     cboWarehouse->setCurrentIndex(at < 0 ? 0 : at);
 }

@@ -1,4 +1,5 @@
 #include "inventory/StockEntryForm.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/ListWindow.h"
 #include "platform/ui/TypedBoxes.h"
@@ -298,14 +299,7 @@ void StockEntryForm::fillWarehouses()
 {
     const bool was = filling_;
     filling_ = true;
-    ui::fillLookup(cboWarehouse, [this] {
-        cboWarehouse->clear();
-        cboWarehouse->addItem(QString(), 0);
-        db::Query q(entry_->database());
-        q.lines() << R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse" ORDER BY "WarehouseName", "WarehouseID")";
-        for (q.open(); q.next();)
-            cboWarehouse->addItem(q.asString(QStringLiteral("WarehouseName")), q.asInteger(QStringLiteral("WarehouseID")));
-    });
+    ui::fillLookup(cboWarehouse, entry_->database(), database::lookups::warehouses(), ui::EmptyFirst{0});
     filling_ = was;
 }
 

@@ -1,4 +1,5 @@
 #include "ledger/AccountNumberEdit.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 
 #include "platform/ui/FieldWidth.h"
@@ -43,24 +44,13 @@ QHBoxLayout* accountNumberNameRow(QWidget* window, QLineEdit*& number, QComboBox
 
 AccountNumberEdit::AccountNumberEdit(QWidget* parent) : QWidget(parent)
 {
-    accounts_ = std::make_unique<db::Table>(database::company(), QStringLiteral("GLAccnt.DAT"));
-    accounts_->setIndex(QStringLiteral("AccountName1"));
-    accounts_->open();
+    db_ = &database::company();
     edit = new QLineEdit(this);
     edit->setObjectName(QStringLiteral("editGLAccount"));
     ui::limitToWidth(edit, 10);
     combo = new QComboBox(this);
     combo->setObjectName(QStringLiteral("cboAccountName"));
-    model_ = new db::TableModel(*accounts_, {QStringLiteral("AccountName"), QStringLiteral("GLAccountID")}, this);
-    combo->setModel(model_);
-    ui::fillLookup(
-        combo,
-        [this] {
-            accounts_->refresh();
-            model_->reload();
-            model_->fetchAll();
-        },
-        1);
+    ui::fillLookup(combo, *db_, database::lookups::accounts());
     combo->setCurrentIndex(-1);
     button = new QToolButton(this);
     button->setObjectName(QStringLiteral("btnGLAccount"));
@@ -108,7 +98,7 @@ void AccountNumberEdit::bind(Reader read, Writer write, Reader row)
 QString AccountNumberEdit::numberOf(const QVariant& glAccountId) const
 {
     if (glAccountId.isNull() || glAccountId.toInt() == 0) return {};
-    db::Table t(accounts_->database(), QStringLiteral("GLAccnt.DAT"));
+    db::Table t(*db_, QStringLiteral("GLAccnt.DAT"));
     t.open();
     return t.locate({QStringLiteral("GLAccountID")}, {glAccountId.toInt()}) ? t.asString(QStringLiteral("GLAccount")) : QString();
 }
@@ -125,17 +115,13 @@ void AccountNumberEdit::fill(bool keepTyping)
     // it is read when the edit is left or by OK. Another record shows its own.
     if (!(keepTyping && edit->isModified() && record == shownRow_)) edit->setText(numberOf(id));
     shownRow_ = record;
-    int row = -1;
-    if (!id.isNull() && id.toInt() != 0)
-        for (int r = 0; r < model_->rowCount(); ++r)
-            if (model_->index(r, 1).data(Qt::EditRole).toInt() == id.toInt()) row = r;
-    combo->setCurrentIndex(row);
+    combo->setCurrentIndex(id.isNull() || id.toInt() == 0 ? -1 : combo->findData(id.toInt()));
     refreshing_ = false;
 }
 
 bool AccountNumberEdit::write(const QVariant& id)
 {
-    if (!id.isNull()) checkAccountExists(accounts_->database(), id.toInt());
+    if (!id.isNull()) checkAccountExists(*db_, id.toInt());
     const bool ok = write_ && write_(id);
     fill(false);
     return ok;
@@ -149,7 +135,7 @@ void AccountNumberEdit::editExit()
         write(QVariant());
         return;
     }
-    db::Table t(accounts_->database(), QStringLiteral("GLAccnt.DAT"));
+    db::Table t(*db_, QStringLiteral("GLAccnt.DAT"));
     t.open();
     if (!t.locate({QStringLiteral("GLAccount")}, {text})) {
         edit->setFocus();
@@ -168,7 +154,7 @@ void AccountNumberEdit::clearAccount() { write(QVariant()); }
 void AccountNumberEdit::chooseName(int row)
 {
     if (refreshing_ || row < 0) return;
-    write(model_->index(row, 1).data(Qt::EditRole).toInt());
+    write(combo->itemData(row).toInt());
 }
 
 void AccountNumberEdit::btnAccountClick()

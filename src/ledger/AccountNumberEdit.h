@@ -79,8 +79,7 @@ protected:
 private:
     bool write(const QVariant& id);
     void fill(bool keepTyping);
-    std::unique_ptr<db::Table> accounts_; // by name, for the combo
-    db::TableModel* model_ = nullptr;
+    db::Database* db_ = nullptr;
     Reader read_;
     Writer write_;
     Reader row_;

@@ -1,4 +1,5 @@
 #include "ledger/BankForm.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Help.h"
 
@@ -47,21 +48,9 @@ TfrmBank::TfrmBank(QWidget* parent) : MasterRecordForm(QStringLiteral("Bank.DAT"
     accBankGLAccount->button->setObjectName(QStringLiteral("btnBankGLAccount"));
     accBankGLAccount->bind([this] { return table().value(kAccount); }, [this](const QVariant& id) { return setField(kAccount, id); });
 
-    currencies_ = std::make_unique<db::Table>(database::company(), QStringLiteral("Currency.DAT"));
-    currencies_->setIndex(QStringLiteral("CurrencyName1"));
-    currencies_->open();
     cboCurrency = new QComboBox(general);
     cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
-    currencyModel_ = new db::TableModel(*currencies_, {QStringLiteral("CurrencyName"), QStringLiteral("CurrencyID")}, this);
-    cboCurrency->setModel(currencyModel_);
-    ui::fillLookup(
-        cboCurrency,
-        [this] {
-            currencies_->refresh();
-            currencyModel_->reload();
-            currencyModel_->fetchAll();
-        },
-        1);
+    ui::fillLookup(cboCurrency, database::company(), database::lookups::currencies());
     cboCurrency->setCurrentIndex(-1);
     cboCurrency->installEventFilter(this);
     btnCurrency = new QToolButton(general);
@@ -82,7 +71,7 @@ TfrmBank::TfrmBank(QWidget* parent) : MasterRecordForm(QStringLiteral("Bank.DAT"
     bindText(editBankName, kName);
     connect(cboCurrency, &QComboBox::activated, this, [this](int row) {
         try {
-            setCurrency(row < 0 ? QVariant() : currencyModel_->index(row, 1).data(Qt::EditRole));
+            setCurrency(row < 0 ? QVariant() : cboCurrency->itemData(row));
         } catch (const std::exception& e) {
             ui::showFailure(e);
         }
@@ -126,11 +115,7 @@ bool TfrmBank::openBank(int bankId)
 void TfrmBank::showCurrency()
 {
     const QVariant id = table().value(kCurrency);
-    int row = -1;
-    if (!id.isNull())
-        for (int r = 0; r < currencyModel_->rowCount(); ++r)
-            if (currencyModel_->index(r, 1).data(Qt::EditRole).toInt() == id.toInt()) row = r;
-    cboCurrency->setCurrentIndex(row);
+    cboCurrency->setCurrentIndex(id.isNull() ? -1 : cboCurrency->findData(id.toInt()));
 }
 
 void TfrmBank::setCurrency(const QVariant& currencyId)

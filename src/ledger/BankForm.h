@@ -47,8 +47,6 @@ protected:
 private:
     void focusRefused(const QString& field) override;
     void showCurrency();
-    std::unique_ptr<db::Table> currencies_; // by name, for the combo
-    db::TableModel* currencyModel_ = nullptr;
 };
 
 } // namespace kt7::ledger

@@ -1,4 +1,5 @@
 #include "ledger/BankWindow.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 
 #include "database/CompanyDatabase.h"
@@ -23,18 +24,8 @@ void fillBankCombo(QComboBox* combo, db::Database& db)
 {
     const int chosen = comboBank(combo);
     const QSignalBlocker quiet(combo);
-    ui::fillLookup(combo, [combo, db = &db] {
-        combo->clear();
-        db::Query q(*db);
-        q.lines() << R"(SELECT "BankID", "BankName" FROM "Bank" ORDER BY "BankID")";
-        q.open();
-        QList<QPair<QString, int>> banks;
-        while (q.next()) banks.append({q.asString(QStringLiteral("BankName")), q.asInteger(QStringLiteral("BankID"))});
-        // By name regardless of case, as the banks list shows them.
-        std::stable_sort(banks.begin(), banks.end(),
-                         [](const auto& a, const auto& b) { return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0; });
-        for (const auto& [name, id] : banks) combo->addItem(name, id);
-    });
+    // By name regardless of case, as the banks list shows them.
+    ui::fillLookup(combo, db, database::lookups::banks());
     setComboBank(combo, chosen);
 }
 

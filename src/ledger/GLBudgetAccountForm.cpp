@@ -1,4 +1,5 @@
 #include "ledger/GLBudgetAccountForm.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 #include "documents/EntryWindow.h"
 #include "ledger/AccountNumberEdit.h"
@@ -138,26 +139,13 @@ void TfrmGLBudgetAccount::fillCombos()
 {
     db::Database* db = &entry_->database();
     filling_ = true;
-    ui::fillLookup(cboGLAccount, [this, db] {
-        cboGLAccount->clear();
-        cboGLAccount->addItem(QString(), 0);
-        db::Query a(*db);
-        a.lines() << R"(SELECT "GLAccountID", "AccountName" FROM "GLAccnt" ORDER BY "AccountName", "GLAccountID")";
-        for (a.open(); a.next();) cboGLAccount->addItem(a.asString(QStringLiteral("AccountName")), a.asInteger(QStringLiteral("GLAccountID")));
-    });
+    ui::fillLookup(cboGLAccount, *db, database::lookups::accounts(), ui::EmptyFirst{0});
     for (int dim = 0; dim < 3; ++dim) {
-        QComboBox* c = cboSubAccount[dim];
-        ui::fillLookup(c, [c, db, dim] {
-            c->clear();
-            c->addItem(QString(), 0);
-            db::Query s(*db);
-            s.lines() << QStringLiteral(R"(SELECT "SubAccountID", "SubAccount", "SubAccountName" FROM "GLAcSub%1" )"
-                                        R"(ORDER BY "SubAccountName", "SubAccountID")")
-                             .arg(dim + 1);
-            for (s.open(); s.next();)
-                c->addItem(s.asString(QStringLiteral("SubAccountName")) + QStringLiteral("  ") + s.asString(QStringLiteral("SubAccount")),
-                           s.asInteger(QStringLiteral("SubAccountID")));
-        });
+        // "Name  number" in one column.
+        ui::LookupSource s = database::lookups::subAccounts(dim + 1);
+        s.shape = [](const QVariantList& v) { return QStringList{v[0].toString() + QStringLiteral("  ") + v[1].toString()}; };
+        s.shapeName = QStringLiteral("name and number");
+        ui::fillLookup(cboSubAccount[dim], *db, s, ui::EmptyFirst{0});
     }
     filling_ = false;
 }

@@ -1,4 +1,5 @@
 #include "ledger/GLHistoryFilterForm.h"
+#include "database/LookupSources.h"
 #include "ledger/AccountNumberEdit.h"
 #include "platform/ui/Placement.h"
 
@@ -80,8 +81,7 @@ void TfrmGLHistoryFilter::fillAccounts()
 {
     const int current = GetGLAccountID();
     filling_ = true;
-    ui::fillIdNameCombo(cboGLAccount, database::company(),
-                        R"(SELECT "GLAccountID", "AccountName" FROM "GLAccnt" ORDER BY "AccountName", "GLAccountID")");
+    ui::fillLookup(cboGLAccount, database::company(), database::lookups::accounts(), ui::EmptyFirst{});
     filling_ = false;
     account_->select(current);
 }

@@ -1,4 +1,5 @@
 #include "ledger/GLReportsForm.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/Placement.h"
 
@@ -223,14 +224,7 @@ void TfrmGLReports::fillSubAccounts()
     db::Database* db = database::currentCompany();
     for (int i = 0; i < 3; ++i) {
         QComboBox* c = cboSubAccount[i];
-        ui::fillLookup(c, [c, db, i] {
-            c->clear();
-            c->addItem(QString(), 0);
-            if (!db) return;
-            db::Query q(*db);
-            q.lines() << QStringLiteral(R"(SELECT "SubAccountID", "SubAccountName" FROM "GLAcSub%1" ORDER BY "SubAccountName")").arg(i + 1);
-            for (q.open(); q.next();) c->addItem(q.asString(QStringLiteral("SubAccountName")), q.asInteger(QStringLiteral("SubAccountID")));
-        });
+        if (db) ui::fillLookup(c, *db, database::lookups::subAccounts(i + 1), ui::EmptyFirst{0});
     }
 }
 

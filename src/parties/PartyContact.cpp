@@ -1,5 +1,7 @@
 #include "parties/PartyContact.h"
 
+#include "database/LookupSources.h"
+
 #include "ledger/GLAccountRules.h"
 #include "platform/db/DbError.h"
 #include "platform/system/Environment.h"
@@ -64,11 +66,7 @@ QVariant webPageToStore(const QString& typed)
     return typed;
 }
 
-QString contactFullName(const QString& firstName, const QString& lastName)
-{
-    if (!firstName.isEmpty() && !lastName.isEmpty()) return firstName + QLatin1Char(' ') + lastName;
-    return firstName + lastName;
-}
+QString contactFullName(const QString& firstName, const QString& lastName) { return database::lookups::fullName(firstName, lastName); }
 
 Decision checkContactFields(const db::Table& contact)
 {

@@ -18,23 +18,13 @@ ui::ChoiceFilterDialog::Setup partyFilter(const QString& windowName, const QStri
 
 } // namespace
 
-std::function<QString(const db::Table&)> PartyFilterForm::field(const QString& name)
-{
-    return [name](const db::Table& t) { return t.asString(name); };
-}
 
 PartyFilterForm::PartyFilterForm(const QString& windowName, const QString& title, QList<Choice> choices, QWidget* parent)
     : ChoiceFilterDialog(partyFilter(windowName, title, choices), parent), choices_(std::move(choices))
 {
     for (int i = 0; i < choices_.size(); ++i) {
         QComboBox* box = comboAt(i);
-        ui::fillLookup(box, [box, c = choices_[i]] {
-            db::Table t(database::company(), c.table);
-            t.setIndex(c.index);
-            t.open();
-            box->clear();
-            for (t.first(); !t.eof(); t.next()) box->addItem(c.text(t), t.asInteger(c.idField));
-        });
+        ui::fillLookup(box, database::company(), choices_[i].source);
         setChoiceAt(i, 0);
     }
 }

@@ -15,17 +15,13 @@ namespace kt7::parties {
 class PartyFilterForm : public ui::ChoiceFilterDialog {
     Q_OBJECT
 public:
-    // A combo of the dialog: its objectName and label, the table it lists in
-    // an index's order, the ID it gives and the text it shows of a row.
+    // A combo of the dialog: its objectName and label, and the lookup it offers.
     struct Choice {
         QString name;  // "cboCurrency"
         QString label; // "Currency:"
         int minimumWidth = 0;
-        QString table, index, idField;
-        std::function<QString(const db::Table&)> text;
+        ui::LookupSource source;
     };
-    // The text of a choice: one field of the row.
-    static std::function<QString(const db::Table&)> field(const QString& name);
 
     PartyFilterForm(const QString& windowName, const QString& title, QList<Choice> choices, QWidget* parent);
 

@@ -1,4 +1,5 @@
 #include "parties/PartyForm.h"
+#include "database/LookupSources.h"
 #include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
@@ -180,10 +181,9 @@ bool PartyForm::openParty(int partyId)
     return found;
 }
 
-void PartyForm::addLookup(QComboBox* combo, const QString& field, const QString& tableName, const QString& index, const QString& idField,
-                          const std::function<QString(const db::Table&)>& text)
+void PartyForm::addLookup(QComboBox* combo, const QString& field, const ui::LookupSource& source)
 {
-    lookups_.append({combo, field, tableName, index, idField, text});
+    lookups_.append({combo, field});
     connect(combo, &QComboBox::activated, this, [this, combo, field](int row) {
         guarded([&] {
             if (field == kCurrencyID) setCurrency(combo->itemData(row));
@@ -191,13 +191,7 @@ void PartyForm::addLookup(QComboBox* combo, const QString& field, const QString&
         });
     });
     combo->installEventFilter(this);
-    ui::fillLookup(combo, [this, l = lookups_.last()] {
-        db::Table t(table().database(), l.table);
-        t.setIndex(l.index);
-        t.open();
-        l.combo->clear();
-        for (t.first(); !t.eof(); t.next()) l.combo->addItem(l.text(t), t.asInteger(l.idField));
-    });
+    ui::fillLookup(combo, table().database(), source);
 }
 
 void PartyForm::fillCombos()
@@ -396,8 +390,7 @@ void PartyForm::addCurrencyLookup(QWidget* parent)
     cboCurrency = new QComboBox(parent);
     cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
     btnCurrency = sideButton(parent, "btnCurrency", QStringLiteral("..."), QStringLiteral("Currencies"));
-    addLookup(cboCurrency, kCurrencyID, QStringLiteral("Currency.DAT"), QStringLiteral("CurrencyName1"), kCurrencyID,
-              [](const db::Table& t) { return t.asString(QStringLiteral("CurrencyName")); });
+    addLookup(cboCurrency, kCurrencyID, database::lookups::currencies());
     connect(btnCurrency, &QToolButton::clicked, this, [this] { guarded([this] { btnCurrencyClick(); }); });
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/LookupCombo.h"
 // What the vendor and customer edit forms share: the pages (the address page
 // with its phone, e-mail and web-page buttons, the contacts page with its
 // grid, buttons and menu, the notes page), the terms every party has
@@ -184,8 +185,7 @@ protected:
 
     // A lookup combo over a table's rows (ui/LookupCombo.h), its ID written
     // to `field`; Delete clears it.
-    void addLookup(QComboBox* combo, const QString& field, const QString& table, const QString& index, const QString& idField,
-                   const std::function<QString(const db::Table&)>& text);
+    void addLookup(QComboBox* combo, const QString& field, const ui::LookupSource& source);
     // Refills every lookup from its table (what was added meanwhile shows), then shows the party's choices.
     void fillCombos();
     void showCombos();
@@ -222,8 +222,7 @@ protected:
 private:
     struct Lookup {
         QComboBox* combo;
-        QString field, table, index, idField;
-        std::function<QString(const db::Table&)> text;
+        QString field;
     };
     struct Number {
         QLineEdit* edit;

@@ -1,9 +1,8 @@
 #include "parties/PartyNumberEdit.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 
 #include "database/CompanyDatabase.h"
-#include "platform/ui/CursorGrid.h"
-#include "platform/db/TableModel.h"
 #include "platform/system/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Decision.h"
@@ -34,24 +33,20 @@ void guarded(Fn&& fn)
 
 PartyNumberEdit::PartyNumberEdit(const Description& description, QWidget* parent) : QWidget(parent), d_(description)
 {
-    parties_ = std::make_unique<db::Table>(database::company(), d_.kind->table + QStringLiteral(".DAT"));
-    parties_->setIndex(d_.nameIndex);
-    parties_->open();
+    db_ = &database::company();
     edit = new QLineEdit(this);
     edit->setObjectName(d_.editName);
     ui::limitToWidth(edit, 10);
     combo = new QComboBox(this);
     combo->setObjectName(d_.comboName);
-    auto* model = new db::TableModel(*parties_, {d_.kind->nameField, d_.kind->numberField, d_.kind->idField}, combo);
     auto* view = new QTableView(combo);
     view->verticalHeader()->hide();
     view->horizontalHeader()->hide();
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setMinimumWidth(300);
-    combo->setModel(model);
     combo->setView(view);
-    ui::fillLookup(combo, [this] { reloadRows(); }, 2);
-    view->hideColumn(2);
+    // The parties by name, their numbers beside.
+    ui::fillLookup(combo, *db_, {d_.kind->table, d_.kind->idField, {d_.kind->nameField, d_.kind->numberField}, d_.nameIndex, {}, {}});
     view->setColumnWidth(0, 220);
     combo->setCurrentIndex(-1);
     button = new QToolButton(this);
@@ -82,7 +77,7 @@ void PartyNumberEdit::bind(Reader read, Writer write)
 QString PartyNumberEdit::numberOf(const QVariant& partyId) const
 {
     if (partyId.isNull() || partyId.toInt() == 0) return {};
-    db::Table t(parties_->database(), d_.kind->table + QStringLiteral(".DAT"));
+    db::Table t(*db_, d_.kind->table + QStringLiteral(".DAT"));
     t.setFilter(db::Filter::eq(d_.kind->idField, partyId.toInt()));
     t.open();
     return t.isEmpty() ? QString() : t.asString(d_.kind->numberField);
@@ -95,25 +90,13 @@ void PartyNumberEdit::refresh()
     shown_ = numberOf(id);
     edit->setText(shown_);
     ui::refillLookup(combo);
-    auto* model = static_cast<db::TableModel*>(combo->model());
-    const int row = atParty_ ? model->rowOf(parties_->rowId()) : -1;
-    combo->setCurrentIndex(row);
+    combo->setCurrentIndex(id.isNull() || id.toInt() == 0 ? -1 : combo->findData(id.toInt()));
     refreshing_ = false;
-}
-
-void PartyNumberEdit::reloadRows()
-{
-    const QVariant id = read_ ? read_() : QVariant();
-    parties_->refresh();
-    // The combo's rows are read around the document's party.
-    atParty_ = !id.isNull() && id.toInt() != 0 && ui::locateRow(*parties_, db::Filter::eq(d_.kind->idField, id.toInt()));
-    if (!atParty_) parties_->first();
-    static_cast<db::TableModel*>(combo->model())->reload();
 }
 
 bool PartyNumberEdit::write(const QVariant& id)
 {
-    if (!id.isNull() && id.toInt() != 0 && !ui::accept(mayChoose(parties_->database(), id.toInt(), allowSuspended_), this)) {
+    if (!id.isNull() && id.toInt() != 0 && !ui::accept(mayChoose(*db_, id.toInt(), allowSuspended_), this)) {
         refresh(); // the document keeps its party
         return false;
     }
@@ -135,7 +118,7 @@ void PartyNumberEdit::clearParty() { write(QVariant()); }
 void PartyNumberEdit::chooseRow(int row)
 {
     if (refreshing_ || row < 0) return;
-    write(combo->model()->index(row, 2).data(Qt::EditRole).toInt());
+    write(combo->itemData(row).toInt());
 }
 
 void PartyNumberEdit::showPartyList()

@@ -82,15 +82,12 @@ protected:
 
 private:
     bool write(const QVariant& id);
-    // The combo's fill (ui/LookupCombo.h): the rows around the document's party.
-    void reloadRows();
     Description d_;
-    std::unique_ptr<db::Table> parties_; // by name, for the combo
+    db::Database* db_ = nullptr;
     Reader read_;
     Writer write_;
     bool allowSuspended_ = false;
     bool refreshing_ = false;
-    bool atParty_ = false; // the rows were read around the document's party
     // The number refresh() last showed: leaving the edit or Esc shows it
     // again without a look-up (the window may be closing, its server gone).
     QString shown_;

@@ -46,7 +46,8 @@ PartySearchForm::PartySearchForm(const Description& description, QWidget* parent
     grid->bind(table_.get(), {d_.kind->numberField, d_.kind->nameField, d_.kind->typeField}, {},
                [this](const QString& field, const QVariant& v) {
                    if (field != d_.kind->typeField) return v;
-                   return QVariant(v.isNull() ? QString() : typeNames_.value(v.toInt()));
+                   const int at = v.isNull() ? -1 : cboType->findData(v.toInt());
+                   return QVariant(at < 0 ? QString() : cboType->itemText(at));
                });
 
     // Design sizes scaled by the screen factor.
@@ -79,20 +80,9 @@ PartySearchForm::~PartySearchForm() = default;
 void PartySearchForm::fillTypes()
 {
     const QSignalBlocker quiet(cboType);
-    ui::fillLookup(cboType, [this] {
-        db::Table types(table_->database(), d_.kind->typeTable + QStringLiteral(".DAT"));
-        types.setIndex(QStringLiteral("TypeName1"));
-        types.open();
-        typeNames_.clear();
-        cboType->clear();
-        for (types.first(); !types.eof(); types.next()) {
-            const int id = types.asInteger(d_.kind->typeField);
-            typeNames_.insert(id, types.asString(QStringLiteral("TypeName")));
-            cboType->addItem(types.asString(QStringLiteral("TypeName")), id);
-        }
-        // The hint says what the combo is for while it has nothing to offer.
-        cboType->setToolTip(cboType->count() == 0 ? d_.typeTip : QString());
-    });
+    ui::fillLookup(cboType, table_->database(), {d_.kind->typeTable, d_.kind->typeField, {QStringLiteral("TypeName")}, QStringLiteral("TypeName1"), {}, {}});
+    // The hint says what the combo is for while it has nothing to offer.
+    ui::whenLookupFilled(cboType, [this] { cboType->setToolTip(cboType->count() == 0 ? d_.typeTip : QString()); });
     cboType->setCurrentIndex(-1);
 }
 

@@ -81,7 +81,6 @@ private:
     void fillTypes();
     Description d_;
     std::unique_ptr<db::Table> table_;
-    QHash<int, QString> typeNames_;
 };
 
 // Picking for a document: the lookup (`instance` gives it) opens as a tool

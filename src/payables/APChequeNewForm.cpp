@@ -1,4 +1,5 @@
 #include "payables/APChequeNewForm.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 
 #include "database/CompanyDatabase.h"
@@ -118,8 +119,8 @@ TfrmAPChequeNew::TfrmAPChequeNew() : QDialog(nullptr)
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     db::Database& db = database::company();
-    ui::fillIdNameCombo(cboCurrency_, db, QStringLiteral(R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")"));
-    ui::fillIdNameCombo(cboVendor_, db, QStringLiteral(R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo")"));
+    ui::fillLookup(cboCurrency_, db, database::lookups::currencies(), ui::EmptyFirst{});
+    ui::fillLookup(cboVendor_, db, database::lookups::vendors(), ui::EmptyFirst{});
     // Dates show as "15 Mar 08" and are typed in the locale's order with a
     // two-digit year; the year shows four digits and is typed as two.
     editDueDate_->setCalendarCaption(QStringLiteral("Due Date"));

@@ -1,4 +1,5 @@
 #include "payables/APChequesFilterForm.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 
 #include "database/CompanyDatabase.h"
@@ -48,7 +49,7 @@ TfrmAPChequesFilter::TfrmAPChequesFilter() : QDialog(nullptr)
     cboCurrency_ = new QComboBox(this);
     cboCurrency_->setObjectName(QStringLiteral("cboCurrency"));
     db::Database& db = database::company();
-    ui::fillIdNameCombo(cboVendor_, db, QStringLiteral(R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo")"));
+    ui::fillLookup(cboVendor_, db, database::lookups::vendors(), ui::EmptyFirst{});
     documents::fillCurrencyChoices(cboCurrency_, db);
 
     auto group = [this](const QString& title, const char* name, QRadioButton*(&buttons)[3]) {

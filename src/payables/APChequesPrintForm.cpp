@@ -1,4 +1,5 @@
 #include "payables/APChequesPrintForm.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 
 #include "payables/APChequeForm.h"
@@ -47,12 +48,7 @@ TfrmAPChequesPrint::TfrmAPChequesPrint(db::Database& db, QWidget* parent) : QDia
     QPushButton* cancel = rows.cancel;
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    ui::fillLookup(cboBank_, [this] {
-        cboBank_->clear();
-        db::Query q(db_);
-        q.lines() << R"(SELECT "BankID", "BankName" FROM "Bank" ORDER BY LOWER("BankName"), "BankID")";
-        for (q.open(); q.next();) cboBank_->addItem(q.asString("BankName"), q.value("BankID"));
-    });
+    ui::fillLookup(cboBank_, db_, database::lookups::banks());
     if (const std::optional<int> b = ChequePrinting::proposedBank(db_)) cboBank_->setCurrentIndex(cboBank_->findData(*b));
     connect(cboBank_, &QComboBox::activated, this, [this] { cboBankClick(); });
     connect(ok, &QPushButton::clicked, this, &TfrmAPChequesPrint::btnOKClick);

@@ -1,4 +1,5 @@
 #include "payables/APInvoicesFilterForm.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 
 #include "database/CompanyDatabase.h"
@@ -36,14 +37,7 @@ db::Filter apInvoicesFilter(const APInvFilterChoice& choice, bool useChoices, bo
 
 void fillVendorChoices(QComboBox* combo, db::Database& db)
 {
-    ui::fillLookup(combo, [combo, db = &db] {
-        combo->clear();
-        combo->addItem(QString(), QVariant());
-        db::Query q(*db);
-        q.lines() << R"(SELECT "VendorID", "VendorNo", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo", "VendorID")";
-        q.open();
-        while (q.next()) combo->addItem(q.asString("VendorName"), q.asInteger("VendorID"));
-    });
+    ui::fillLookup(combo, db, database::lookups::vendors(), ui::EmptyFirst{});
 }
 
 TfrmAPInvoicesFilter* TfrmAPInvoicesFilter::instance()

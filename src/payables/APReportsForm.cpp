@@ -1,4 +1,5 @@
 #include "payables/APReportsForm.h"
+#include "database/LookupSources.h"
 
 #include "database/CompanyDatabase.h"
 #include "database/FiscalPeriod.h"
@@ -92,10 +93,8 @@ void TfrmAPReports::FormShow()
 {
     db::Database& db = database::company();
     showFirstPage();
-    ui::fillIdNameCombo(cboCurrency, db,
-                        QStringLiteral(R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")"));
-    ui::fillIdNameCombo(cboVendor, db,
-                        QStringLiteral(R"(SELECT "VendorID", "VendorName" FROM "Vendor" ORDER BY "VendorName", "VendorNo", "VendorID")"));
+    ui::fillLookup(cboCurrency, db, database::lookups::currencies(), ui::EmptyFirst{});
+    ui::fillLookup(cboVendor, db, database::lookups::vendors(), ui::EmptyFirst{});
     resetAsOfDate();
     const database::GLPeriod p = database::defaultGLPeriod(database::CompanyPeriods::read(db), kt7::clock().today());
     period_ = p.period;

@@ -26,7 +26,6 @@ private:
         s.partyIdField = QStringLiteral("VendorID");
         s.partyNameField = QStringLiteral("VendorName");
         s.partyNoField = QStringLiteral("VendorNo");
-        s.orderById = true;
         s.partyNotFound = QStringLiteral("Vendor no. '%1' not found");
         s.lookUpOnExit = true;
         return s;

@@ -1,4 +1,5 @@
 #include "payables/VendorForm.h"
+#include "database/LookupSources.h"
 #include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
@@ -89,8 +90,7 @@ TfrmVendor::TfrmVendor(QWidget* parent) : PartyForm(vendorForm(), parent)
     bindAddress();
     bindText(editDefaultInvDescription, QStringLiteral("DefaultInvDescription"));
     bindText(editTaxNo, QStringLiteral("TaxNo"));
-    addLookup(cboVendorType, kVendorTypeID, QStringLiteral("VendType.DAT"), QStringLiteral("TypeName1"), kVendorTypeID,
-              [](const db::Table& t) { return t.asString(QStringLiteral("TypeName")); });
+    addLookup(cboVendorType, kVendorTypeID, database::lookups::vendorTypes());
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
         if (page == 2) {
             guarded([this] { locateContact(0); });

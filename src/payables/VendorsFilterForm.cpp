@@ -1,4 +1,5 @@
 #include "payables/VendorsFilterForm.h"
+#include "database/LookupSources.h"
 
 #include "payables/VendorsForm.h"
 #include "platform/ui/WindowRegistry.h"
@@ -7,10 +8,8 @@ namespace kt7::payables {
 
 TfrmVendorsFilter::TfrmVendorsFilter(QWidget* parent)
     : PartyFilterForm(QStringLiteral("frmVendorsFilter"), QStringLiteral("Vendors Filter"),
-                      {{QStringLiteral("cboType"), QStringLiteral("Type:"), 200, QStringLiteral("VendType.DAT"),
-                        QStringLiteral("TypeName1"), QStringLiteral("VendorTypeID"), field(QStringLiteral("TypeName"))},
-                       {QStringLiteral("cboCurrency"), QStringLiteral("Currency:"), 0, QStringLiteral("Currency.DAT"),
-                        QStringLiteral("CurrencyName1"), QStringLiteral("CurrencyID"), field(QStringLiteral("CurrencyName"))}},
+                      {{QStringLiteral("cboType"), QStringLiteral("Type:"), 200, database::lookups::vendorTypes()},
+                       {QStringLiteral("cboCurrency"), QStringLiteral("Currency:"), 0, database::lookups::currencies()}},
                       parent)
 {
     cboType = comboAt(0);

@@ -1,4 +1,5 @@
 #include "payments/PaymentDocumentEntry.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 
 #include "database/FiscalPeriod.h"
@@ -95,7 +96,7 @@ void cancelTableEdit(db::Table* table)
 
 void fillDocumentBanks(QComboBox* combo, db::Database& db)
 {
-    ui::fillIdNameCombo(combo, db, QStringLiteral(R"(SELECT "BankID", "BankName" FROM "Bank" ORDER BY LOWER("BankName"), "BankID")"));
+    ui::fillLookup(combo, db, database::lookups::banks(), ui::EmptyFirst{});
     combo->setMaxVisibleItems(3);
 }
 

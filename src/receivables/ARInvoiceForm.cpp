@@ -1,4 +1,5 @@
 #include "receivables/ARInvoiceForm.h"
+#include "database/LookupSources.h"
 #include "platform/ui/LookupCombo.h"
 #include "platform/ui/ListWindow.h"
 #include "platform/ui/TypedBoxes.h"
@@ -266,13 +267,7 @@ TfrmARInvoice::TfrmARInvoice(db::Database& db, QWidget* parent)
     root->addWidget(pnlBottom);
 
     // The warehouses by name.
-    ui::fillLookup(cboWarehouse, [this, db = &db] {
-        cboWarehouse->clear();
-        db::Query q(*db);
-        q.lines() << R"(SELECT "WarehouseID", "WarehouseName" FROM "Warehse" ORDER BY "WarehouseName", "WarehouseID")";
-        for (q.open(); q.next();)
-            cboWarehouse->addItem(q.asString(QStringLiteral("WarehouseName")), q.asInteger(QStringLiteral("WarehouseID")));
-    });
+    ui::fillLookup(cboWarehouse, db, database::lookups::warehouses());
 
     customer->bind([this]() -> QVariant { return entry_->header().customerId ? QVariant(*entry_->header().customerId) : QVariant(); },
                    [this](const QVariant& id) -> bool {

@@ -1,4 +1,5 @@
 #include "receivables/ARReportsForm.h"
+#include "database/LookupSources.h"
 
 #include "database/CompanyDatabase.h"
 #include "platform/db/Query.h"
@@ -200,11 +201,8 @@ void TfrmARReports::FormShow()
 {
     db::Database& db = database::company();
     showFirstPage();
-    ui::fillIdNameCombo(cboCurrency, db,
-                        QStringLiteral(R"(SELECT "CurrencyID", "CurrencyName" FROM "Currency" ORDER BY "CurrencyName", "CurrencyID")"));
-    ui::fillIdNameCombo(
-        cboCustomer, db,
-        QStringLiteral(R"(SELECT "CustomerID", "CustomerName" FROM "Customer" ORDER BY "CustomerName", "CustomerNo", "CustomerID")"));
+    ui::fillLookup(cboCurrency, db, database::lookups::currencies(), ui::EmptyFirst{});
+    ui::fillLookup(cboCustomer, db, database::lookups::customers(), ui::EmptyFirst{});
     resetAsOfDate();
     minOwing_ = Money();
     minDaysOld_ = 0;

@@ -1,4 +1,5 @@
 #include "receivables/CustomerForm.h"
+#include "database/LookupSources.h"
 #include "platform/ui/Help.h"
 
 #include "database/CompanyDatabase.h"
@@ -223,14 +224,10 @@ TfrmCustomer::TfrmCustomer(QWidget* parent) : PartyForm(customerForm(), parent)
     bindCheck(chkAllowBackorders, QStringLiteral("AllowBackorders"));
     bindMemo(memoCustomerMessage, QStringLiteral("CustomerMessage"));
     addNumber(editCreditLimit, QStringLiteral("CreditLimit"), {.caption = QStringLiteral("Credit Limit"), .kind = ui::NumberKind::Amount});
-    auto field = [](const char* f) { return [f](const db::Table& t) { return t.asString(QString::fromLatin1(f)); }; };
-    addLookup(cboTax1, kTax1ID, QStringLiteral("Tax.DAT"), QStringLiteral("TaxName1"), QStringLiteral("TaxID"), field("TaxName"));
-    addLookup(cboTax2, kTax2ID, QStringLiteral("Tax.DAT"), QStringLiteral("TaxName1"), QStringLiteral("TaxID"), field("TaxName"));
-    addLookup(cboSalesman, kSalesmanID, QStringLiteral("Salesman.DAT"), QStringLiteral("FullName"), kSalesmanID, [](const db::Table& t) {
-        return contactFullName(t.asString(QStringLiteral("FirstName")), t.asString(QStringLiteral("LastName")));
-    });
-    addLookup(cboCustomerType, customerKind().typeField, QStringLiteral("CusType.DAT"), QStringLiteral("TypeName1"),
-              customerKind().typeField, field("TypeName"));
+    addLookup(cboTax1, kTax1ID, database::lookups::taxes());
+    addLookup(cboTax2, kTax2ID, database::lookups::taxes());
+    addLookup(cboSalesman, kSalesmanID, database::lookups::salesmen());
+    addLookup(cboCustomerType, customerKind().typeField, database::lookups::customerTypes());
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int pageNo) {
         QWidget* w = PageControl1->widget(pageNo);
         if (w && w->objectName() == QLatin1String("tabContacts")) {

@@ -1,4 +1,5 @@
 #include "receivables/CustomersFilterForm.h"
+#include "database/LookupSources.h"
 
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/CustomersForm.h"
@@ -7,15 +8,9 @@ namespace kt7::receivables {
 
 TfrmCustomersFilter::TfrmCustomersFilter(QWidget* parent)
     : PartyFilterForm(QStringLiteral("frmCustomersFilter"), QStringLiteral("Customers Filter"),
-                      {{QStringLiteral("cboSalesman"), QStringLiteral("Salesman:"), 200, QStringLiteral("Salesman.DAT"),
-                        QStringLiteral("FullName"), QStringLiteral("SalesmanID"),
-                        [](const db::Table& t) {
-                            return contactFullName(t.asString(QStringLiteral("FirstName")), t.asString(QStringLiteral("LastName")));
-                        }},
-                       {QStringLiteral("cboCustomerType"), QStringLiteral("Type:"), 200, QStringLiteral("CusType.DAT"),
-                        QStringLiteral("TypeName1"), QStringLiteral("CustomerTypeID"), field(QStringLiteral("TypeName"))},
-                       {QStringLiteral("cboCurrency"), QStringLiteral("Currency:"), 200, QStringLiteral("Currency.DAT"),
-                        QStringLiteral("CurrencyName1"), QStringLiteral("CurrencyID"), field(QStringLiteral("CurrencyName"))}},
+                      {{QStringLiteral("cboSalesman"), QStringLiteral("Salesman:"), 200, database::lookups::salesmen()},
+                       {QStringLiteral("cboCustomerType"), QStringLiteral("Type:"), 200, database::lookups::customerTypes()},
+                       {QStringLiteral("cboCurrency"), QStringLiteral("Currency:"), 200, database::lookups::currencies()}},
                       parent)
 {
     cboSalesman = comboAt(0);

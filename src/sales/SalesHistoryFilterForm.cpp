@@ -2,6 +2,7 @@
 #include "platform/ui/LookupCombo.h"
 
 #include "database/CompanyDatabase.h"
+#include "database/LookupSources.h"
 #include "inventory/ItemNumbers.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogButtons.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/FieldWidth.h"
 #include "sales/SalesHistoryForm.h"
-#include "shell/LookUpsData.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -110,11 +110,11 @@ TfrmSalesHistoryFilter::TfrmSalesHistoryFilter(QWidget* parent) : QDialog(parent
         });
     }
     for (QComboBox* c : {cboSalesman, cboCustomer, cboItemType, cboItem}) c->installEventFilter(this);
-    shell::TdmLookUps& l = shell::dmLookUps();
-    ui::fillTableCombo(cboSalesman, l.tblSalesman(), QStringLiteral("SalesmanID"), QStringLiteral("FullName"));
-    ui::fillTableCombo(cboCustomer, l.tblCustomer(), QStringLiteral("CustomerID"), QStringLiteral("CustomerName"));
-    ui::fillTableCombo(cboItemType, l.tblItemType(), QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"));
-    ui::fillTableCombo(cboItem, l.tblItem(), QStringLiteral("ItemID"), QStringLiteral("ItemDescription"));
+    db::Database& db = database::company();
+    ui::fillLookup(cboSalesman, db, database::lookups::salesmen(), ui::EmptyFirst{0});
+    ui::fillLookup(cboCustomer, db, database::lookups::customers(), ui::EmptyFirst{0});
+    ui::fillLookup(cboItemType, db, database::lookups::itemTypes(), ui::EmptyFirst{0});
+    ui::fillLookup(cboItem, db, database::lookups::items(), ui::EmptyFirst{0});
 }
 
 TfrmSalesHistoryFilter* TfrmSalesHistoryFilter::instance()

@@ -2,6 +2,7 @@
 #include "platform/ui/LookupCombo.h"
 
 #include "database/CompanyDatabase.h"
+#include "database/LookupSources.h"
 #include "database/FiscalPeriod.h"
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
@@ -12,7 +13,6 @@
 #include "sales/SalesByReport.h"
 #include "sales/SalesHistoryFilterForm.h"
 #include "sales/SalesInvoiceRegisterReport.h"
-#include "shell/LookUpsData.h"
 #include "shell/MainServices.h"
 
 #include <QComboBox>
@@ -176,11 +176,11 @@ int TfrmSalesReports::GetItemID() const { return cboItem->currentData().toInt();
 
 void TfrmSalesReports::fillLookups()
 {
-    shell::TdmLookUps& l = shell::dmLookUps();
-    ui::fillTableCombo(cboSalesman, l.tblSalesman(), QStringLiteral("SalesmanID"), QStringLiteral("FullName"));
-    ui::fillTableCombo(cboCustomer, l.tblCustomer(), QStringLiteral("CustomerID"), QStringLiteral("CustomerName"));
-    ui::fillTableCombo(cboItemType, l.tblItemType(), QStringLiteral("ItemTypeID"), QStringLiteral("TypeName"));
-    ui::fillTableCombo(cboItem, l.tblItem(), QStringLiteral("ItemID"), QStringLiteral("ItemDescription"));
+    db::Database& db = database::company();
+    ui::fillLookup(cboSalesman, db, database::lookups::salesmen(), ui::EmptyFirst{0});
+    ui::fillLookup(cboCustomer, db, database::lookups::customers(), ui::EmptyFirst{0});
+    ui::fillLookup(cboItemType, db, database::lookups::itemTypes(), ui::EmptyFirst{0});
+    ui::fillLookup(cboItem, db, database::lookups::items(), ui::EmptyFirst{0});
 }
 
 void TfrmSalesReports::showEvent(QShowEvent* event)

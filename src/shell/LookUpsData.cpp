@@ -1,6 +1,7 @@
 #include "shell/LookUpsData.h"
 
 #include "database/CompanyDatabase.h"
+#include "database/LookupSources.h"
 #include "platform/db/TableDef.h"
 #include "shell/KT7Form.h"
 #include "shell/StartUp.h"
@@ -218,8 +219,7 @@ void TdmLookUps::tblSalesmanCalcFields(db::Table& t)
 {
     const QString first = t.asString(QStringLiteral("FirstName"));
     const QString last = t.asString(QStringLiteral("LastName"));
-    const QString full = !first.isEmpty() && !last.isEmpty() ? QString(first + QLatin1Char(' ') + last) : QString(first + last);
-    t.setValue(QStringLiteral("FullName"), db::fitToWidth(full, FullNameSize));
+    t.setValue(QStringLiteral("FullName"), db::fitToWidth(database::lookups::fullName(first, last), FullNameSize));
 }
 
 void TdmLookUps::tblCustomerCalcFields(db::Table& t)

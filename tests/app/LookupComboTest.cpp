@@ -23,6 +23,8 @@
 #include "platform/db/Query.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/CustomerForm.h"
+#include "sales/SalesHistoryFilterForm.h"
+#include "sales/SalesReportsForm.h"
 #include "shell/KT7Form.h"
 
 #include <QAbstractItemView>
@@ -295,6 +297,18 @@ QList<LookupCase> lookupCases(db::Database& db)
         {"GL history filter's account name", [] { return ledger::TfrmGLHistoryFilter::instance(); },
          [](QWidget* w) { return as<ledger::TfrmGLHistoryFilter>(w)->cboGLAccount; }, "GLAccnt", "GLAccountID", "AccountName",
          Opening::Click, [](QWidget* w) { return as<ledger::TfrmGLHistoryFilter>(w)->GetGLAccountID(); }},
+        {"sales history filter's customer", [] { return sales::TfrmSalesHistoryFilter::instance(); },
+         [](QWidget* w) { return as<sales::TfrmSalesHistoryFilter>(w)->cboCustomer; }, "Customer", "CustomerID", "CustomerName",
+         Opening::AltDown, [](QWidget* w) { return as<sales::TfrmSalesHistoryFilter>(w)->GetCustomerID(); }},
+        {"sales history filter's item type", [] { return sales::TfrmSalesHistoryFilter::instance(); },
+         [](QWidget* w) { return as<sales::TfrmSalesHistoryFilter>(w)->cboItemType; }, "ItemType", "ItemTypeID", "TypeName",
+         Opening::Letters, [](QWidget* w) { return as<sales::TfrmSalesHistoryFilter>(w)->GetItemTypeID(); }},
+        {"sales reports wizard's salesman", [] { return new sales::TfrmSalesReports; },
+         [](QWidget* w) { return as<sales::TfrmSalesReports>(w)->cboSalesman; }, "Salesman", "SalesmanID", "FirstName", Opening::Click,
+         [](QWidget* w) { return as<sales::TfrmSalesReports>(w)->GetSalesmanID(); }},
+        {"sales reports wizard's item type", [] { return new sales::TfrmSalesReports; },
+         [](QWidget* w) { return as<sales::TfrmSalesReports>(w)->cboItemType; }, "ItemType", "ItemTypeID", "TypeName", Opening::AltDown,
+         [](QWidget* w) { return as<sales::TfrmSalesReports>(w)->GetItemTypeID(); }},
     };
 }
 
@@ -340,6 +354,71 @@ TEST_P(LookupComboTest, EveryKindOfLookupOffersRowsAddedAndRenamedWhileItIsOpen)
         EXPECT_EQ(prompt.seenTexts(), QStringList());
         delete window;
     }
+}
+
+// An item added after the sales history filter was first shown, typed by its
+// number beside the item combo: the combo shows it and the filter takes it.
+TEST_P(LookupComboTest, AnItemTypedByNumberIsFoundWhenAddedAfterTheFilterWasShown)
+{
+    ScriptedPrompt prompt;
+    writeRow(db(), "Item", {{"ItemID", 17}, {"ItemNo", "1017"}, {"ItemDescription", "Oak chair"}});
+    QPointer<sales::TfrmSalesHistoryFilter> filter = sales::TfrmSalesHistoryFilter::instance();
+    activate(filter);
+    leaveAndComeBack(filter);
+    writeRow(db(), "Item", {{"ItemID", 18}, {"ItemNo", "1018"}, {"ItemDescription", "Pine desk"}});
+    filter->editItem->setFocus();
+    QTest::keyClicks(filter->editItem, "1018");
+    QTest::keyClick(filter->editItem, Qt::Key_Tab);
+    EXPECT_EQ(prompt.seenTexts(), QStringList()) << "the number is found";
+    EXPECT_EQ(filter->cboItem->currentText(), "Pine desk");
+    EXPECT_EQ(filter->GetItemID(), 18);
+    EXPECT_EQ(filter->choice().itemId, 18) << "the filter takes the item the box shows";
+    delete filter;
+}
+
+// A combo over a table model whose chosen row another workstation deleted
+// shows what it showed, and its field keeps the row's ID.
+TEST_P(LookupComboTest, AChosenRowDeletedMeanwhileStaysShownAsItWas)
+{
+    ScriptedPrompt prompt;
+    const int currency = addCurrency(db(), "Dollar");
+    addCurrency(db(), "Euro");
+    QPointer<ledger::TfrmBank> bank = new ledger::TfrmBank;
+    bank->newBank();
+    activate(bank);
+    auto* combo = bank->findChild<QComboBox*>("cboCurrency");
+    choose(combo, "Dollar", Opening::AltDown);
+    ASSERT_EQ(bank->table().asInteger("CurrencyID"), currency);
+    db::Query del(db());
+    del.lines() << R"(DELETE FROM "Currency" WHERE "CurrencyID" = :id)";
+    del.bind("id", currency);
+    del.exec();
+    leaveAndComeBack(bank);
+    QSignalSpy changed(combo, &QComboBox::currentIndexChanged);
+    const QStringList offered = openList(combo, Opening::Click);
+    closeList(combo);
+    EXPECT_EQ(combo->currentText(), "Dollar") << "offered: " << offered.join(", ").toStdString();
+    EXPECT_EQ(combo->currentData().toInt(), currency);
+    EXPECT_EQ(bank->table().asInteger("CurrencyID"), currency) << "the field unchanged";
+    EXPECT_EQ(changed.count(), 0);
+
+    // The account name beside its number, the same way.
+    const int account = writeAccount(db(), "1010", "Petty cash");
+    QPointer<inventory::TfrmItem> item = new inventory::TfrmItem;
+    item->newItem();
+    activate(item);
+    auto* sales = item->findChild<QComboBox*>("cboSalesGLAccount");
+    choose(sales, "Petty cash", Opening::AltDown);
+    ASSERT_EQ(item->table().asInteger("SalesGLAccountID"), account);
+    db().emptyTable("GLAccnt");
+    leaveAndComeBack(item);
+    (void)openList(sales, Opening::Click);
+    closeList(sales);
+    EXPECT_EQ(sales->currentText(), "Petty cash");
+    EXPECT_EQ(item->table().asInteger("SalesGLAccountID"), account);
+    EXPECT_EQ(prompt.seenTexts(), QStringList());
+    delete item;
+    delete bank;
 }
 
 KT7_BOTH_ENGINES(LookupComboTest);

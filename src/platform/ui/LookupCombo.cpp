@@ -1,65 +1,242 @@
 #include "platform/ui/LookupCombo.h"
 
+#include "platform/db/DataVersion.h"
 #include "platform/db/Query.h"
-#include "platform/db/Table.h"
+#include "platform/db/SqlDialect.h"
 
-#include <QAbstractItemModel>
+#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QSignalBlocker>
-#include <QStandardItemModel>
+#include <QSqlDatabase>
 
 namespace kt7::ui {
 namespace {
 
-// Rides on its combo as a child: holds the fill and watches the combo's
+// ------------------------------------------------------------ shared reads
+
+struct KeptRead {
+    QString version; // db::dataVersion() when read
+    LookupRows rows;
+};
+
+// What was read, by connection and source: a connection's name is never
+// given to another session, so a later company never meets these rows.
+QHash<QString, KeptRead>& keptReads()
+{
+    static QHash<QString, KeptRead> kept;
+    return kept;
+}
+
+QString sourceName(const LookupSource& s)
+{
+    return QStringList{s.table, s.key, s.fields.join(QLatin1Char(',')), s.index, s.shape ? s.shapeName : QString()}.join(QChar(0x1f));
+}
+
+// A key as the combos hold it: whole numbers as int, as every form reads its IDs.
+QVariant keyOf(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+        return QVariant(v.toInt());
+    default:
+        return v;
+    }
+}
+
+LookupRows readRows(db::Database& db, const LookupSource& source)
+{
+    using db::sql::quoteId;
+    const db::TableDef& t = db.table(source.table);
+    const db::IndexDef* index = nullptr;
+    for (const db::IndexDef& i : t.indexes)
+        if (source.index.isEmpty() ? i.primary : i.name.compare(source.index, Qt::CaseInsensitive) == 0) index = &i;
+    if (!index && !source.index.isEmpty()) throw db::DbError(db::ErrGeneral, QStringLiteral("Unknown index %1").arg(source.index), t.name);
+    QStringList columns{quoteId(t.field(source.key)->name)};
+    for (const QString& f : source.fields) columns << quoteId(t.field(f)->name);
+    db::Query q(db);
+    q.lines() << QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), quoteId(t.name))
+              << QStringLiteral("ORDER BY ") + db::sql::orderBy(db.engine(), t, index);
+    LookupRows rows;
+    const int n = int(source.fields.size());
+    QVariantList values(n);
+    for (q.open(); q.next();) {
+        LookupRow row{keyOf(q.value(0)), {}};
+        if (source.shape) {
+            for (int c = 0; c < n; ++c) values[c] = q.value(c + 1);
+            row.texts = source.shape(values);
+        } else {
+            row.texts.reserve(n);
+            for (int c = 0; c < n; ++c) row.texts << q.value(c + 1).toString();
+        }
+        rows.append(std::move(row));
+    }
+    return rows;
+}
+
+// ------------------------------------------------------------ the combo's model
+
+// The combo's rows: an empty first row when asked, the rows read (shared with
+// the kept read), then chosen rows the table lost.
+class LookupModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setEmptyFirst(const std::optional<EmptyFirst>& empty)
+    {
+        if (empty.has_value() == empty_.has_value() && (!empty || empty->key == empty_->key)) return;
+        beginResetModel();
+        empty_ = empty;
+        keyRows_.clear();
+        endResetModel();
+    }
+
+    // True when `rows` are the ones held (the same read).
+    bool holds(const LookupRows& rows) const { return filled_ && rows.constData() == rows_.constData() && rows.size() == rows_.size(); }
+    bool filled() const { return filled_; }
+
+    void setRows(LookupRows rows)
+    {
+        beginResetModel();
+        rows_ = std::move(rows);
+        lost_.clear();
+        keyRows_.clear();
+        filled_ = true;
+        for (const LookupRow& r : std::as_const(rows_)) columns_ = std::max(columns_, int(r.texts.size()));
+        endResetModel();
+    }
+
+    LookupRow rowAt(int row) const
+    {
+        const int first = empty_ ? 1 : 0;
+        if (empty_ && row == 0) return {empty_->key, {}};
+        if (row - first < rows_.size()) return rows_[row - first];
+        return lost_[row - first - rows_.size()];
+    }
+
+    // The row holding `key`, -1 when none.
+    int rowOfKey(const QVariant& key) const
+    {
+        if (keyRows_.isEmpty()) {
+            const int n = rowCount();
+            keyRows_.reserve(n);
+            for (int r = n - 1; r >= 0; --r) keyRows_.insert(rowAt(r).key.toString(), r); // the first row wins
+        }
+        const auto it = keyRows_.constFind(key.toString());
+        if (it == keyRows_.constEnd()) return -1;
+        return rowAt(*it).key == key ? *it : -1;
+    }
+
+    // Keeps a chosen row the table lost; returns its row.
+    int keepLost(const LookupRow& row)
+    {
+        const int at = rowCount();
+        beginInsertRows({}, at, at);
+        lost_.append(row);
+        keyRows_.clear();
+        endInsertRows();
+        return at;
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(rows_.size() + lost_.size()) + (empty_ ? 1 : 0);
+    }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount()) return {};
+        const LookupRow row = rowAt(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return row.texts.value(index.column());
+        case Qt::UserRole:
+            return row.key;
+        case Qt::UserRole + 1:
+            return row.texts.value(1);
+        default:
+            return {};
+        }
+    }
+
+    // Finding by key (QComboBox::findData) through the rows' keys, and by the
+    // start of a text (the combo's keyboard search) over the texts held, so a
+    // large lookup is searched without a value made for every row.
+    QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits, Qt::MatchFlags flags) const override
+    {
+        const Qt::MatchFlags how = flags & Qt::MatchTypeMask;
+        if (role == Qt::UserRole && how == Qt::MatchExactly && hits == 1 && value.isValid() && !(flags & Qt::MatchRecursive)) {
+            const int r = rowOfKey(value);
+            if (r >= 0 && (r >= start.row() || (flags & Qt::MatchWrap))) return {index(r, start.column())};
+            if (r >= 0 || !value.canConvert<QString>()) return QAbstractTableModel::match(start, role, value, hits, flags);
+            return {};
+        }
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && how == Qt::MatchStartsWith && hits == 1 && start.isValid()) {
+            const QString text = value.toString();
+            const Qt::CaseSensitivity cs = flags & Qt::MatchCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+            const int n = rowCount();
+            const int turns = flags & Qt::MatchWrap ? n : n - start.row();
+            for (int i = 0; i < turns; ++i) {
+                const int r = (start.row() + i) % n;
+                if (rowAt(r).texts.value(start.column()).startsWith(text, cs)) return {index(r, start.column())};
+            }
+            return {};
+        }
+        return QAbstractTableModel::match(start, role, value, hits, flags);
+    }
+
+private:
+    std::optional<EmptyFirst> empty_;
+    LookupRows rows_;
+    LookupRows lost_;
+    mutable QHash<QString, int> keyRows_; // key as text -> row, made when first needed
+    int columns_ = 1;
+    bool filled_ = false;
+};
+
+// ------------------------------------------------------------ the refill rule
+
+// Rides on its combo as a child: holds the reader and watches the combo's
 // events for the moments it is about to be opened or typed into.
 class LookupFiller : public QObject {
 public:
-    LookupFiller(QComboBox* combo, std::function<void()> fill, int keyColumn)
-        : QObject(combo), combo_(combo), fill_(std::move(fill)), keyColumn_(keyColumn)
-    {
-        combo_->installEventFilter(this);
-    }
+    LookupFiller(QComboBox* combo, LookupModel* model) : QObject(combo), combo_(combo), model_(model) { combo_->installEventFilter(this); }
 
-    void setFill(std::function<void()> fill, int keyColumn)
-    {
-        fill_ = std::move(fill);
-        keyColumn_ = keyColumn;
-    }
+    LookupModel* model() const { return model_; }
+    void setReader(LookupReader read) { read_ = std::move(read); }
 
-    void fillNow()
-    {
-        fill_();
-        fresh_ = combo_->hasFocus();
-    }
-
+    // Reads the rows and shows them, keeping the choice. The first fill of a
+    // combo chooses as an emptied combo given rows does (its first row).
     void refill()
     {
-        const int at = combo_->currentIndex();
-        const QVariant key = at >= 0 ? keyAt(at) : QVariant();
-        const QString text = combo_->currentText();
-        const QVariant data = combo_->currentData();
-        const QSignalBlocker quiet(combo_);
-        fill_();
+        LookupRows rows = read_(); // a failure leaves the combo as it was
         fresh_ = combo_->hasFocus();
-        if (at < 0) {
+        if (model_->holds(rows)) return;
+        if (!model_->filled()) {
+            model_->setRows(std::move(rows));
+            if (combo_->currentIndex() < 0 && model_->rowCount() > 0) combo_->setCurrentIndex(0);
+            return;
+        }
+        const int at = combo_->currentIndex();
+        const std::optional<LookupRow> chosen = at >= 0 && at < model_->rowCount() ? std::optional(model_->rowAt(at)) : std::nullopt;
+        const QSignalBlocker quiet(combo_);
+        model_->setRows(std::move(rows));
+        if (!chosen) {
             combo_->setCurrentIndex(-1);
             return;
         }
-        if (combo_->currentIndex() >= 0 && keyAt(combo_->currentIndex()) == key) return;
-        for (int row = 0; row < combo_->count(); ++row)
-            if (keyAt(row) == key) {
-                combo_->setCurrentIndex(row);
-                return;
-            }
+        int row = model_->rowOfKey(chosen->key);
         // The chosen row is gone from the table: it stays chosen as it was.
-        if (qobject_cast<QStandardItemModel*>(combo_->model())) {
-            combo_->addItem(text, data);
-            combo_->setCurrentIndex(combo_->count() - 1);
-        }
+        if (row < 0) row = model_->keepLost(*chosen);
+        combo_->setCurrentIndex(row);
     }
 
 protected:
@@ -85,14 +262,6 @@ protected:
     }
 
 private:
-    // The row's key: its data in the key column, else its item data, else its text.
-    QVariant keyAt(int row) const
-    {
-        if (keyColumn_ >= 0) return combo_->model()->index(row, keyColumn_, combo_->rootModelIndex()).data(Qt::EditRole);
-        const QVariant data = combo_->itemData(row);
-        return data.isValid() ? data : QVariant(combo_->itemText(row));
-    }
-
     // A key that opens the combo's list or chooses a row in the closed combo.
     static bool opensOrChooses(const QKeyEvent* k)
     {
@@ -101,8 +270,8 @@ private:
     }
 
     QComboBox* combo_;
-    std::function<void()> fill_;
-    int keyColumn_;
+    LookupModel* model_;
+    LookupReader read_;
     bool fresh_ = false; // refilled since the focus entered the combo
 };
 
@@ -115,12 +284,54 @@ LookupFiller* fillerOf(QComboBox* combo)
 
 } // namespace
 
-void fillLookup(QComboBox* combo, std::function<void()> fill, int keyColumn)
+LookupRows readLookup(db::Database& db, const LookupSource& source)
+{
+    const QString connection = db.connection().connectionName();
+    const QString name = connection + QChar(0x1e) + sourceName(source);
+    // Inside a transaction the session's own changes may not move the mark
+    // yet, and may still be rolled back: the rows are read, and not kept.
+    if (db.inTransaction()) return readRows(db, source);
+    const QString version = db::dataVersion(db); // taken first: a change made meanwhile is read again next time
+    QHash<QString, KeptRead>& kept = keptReads();
+    const auto it = kept.constFind(name);
+    if (it != kept.constEnd() && it->version == version) return it->rows;
+    LookupRows rows = readRows(db, source);
+    if (it == kept.constEnd()) {
+        // The reads of sessions closed since go first.
+        const QStringList open = QSqlDatabase::connectionNames();
+        for (auto k = kept.begin(); k != kept.end();)
+            k = open.contains(k.key().section(QChar(0x1e), 0, 0)) ? std::next(k) : kept.erase(k);
+    }
+    kept.insert(name, {version, rows});
+    return rows;
+}
+
+void fillLookup(QComboBox* combo, LookupReader read, const std::optional<EmptyFirst>& empty)
 {
     LookupFiller* filler = fillerOf(combo);
-    if (filler) filler->setFill(std::move(fill), keyColumn);
-    else filler = new LookupFiller(combo, std::move(fill), keyColumn);
-    filler->fillNow();
+    if (!filler) {
+        auto* model = new LookupModel(combo);
+        const QSignalBlocker quiet(combo);
+        combo->setModel(model);
+        filler = new LookupFiller(combo, model);
+    }
+    filler->setReader(std::move(read));
+    filler->model()->setEmptyFirst(empty);
+    filler->refill();
+}
+
+void fillLookup(QComboBox* combo, db::Database& db, const LookupSource& source, const std::optional<EmptyFirst>& empty)
+{
+    fillLookup(combo, [db = &db, source] { return readLookup(*db, source); }, empty);
+}
+
+void whenLookupFilled(QComboBox* combo, std::function<void()> filled)
+{
+    if (LookupFiller* filler = fillerOf(combo)) {
+        QObject::connect(filler->model(), &QAbstractItemModel::modelReset, combo, filled);
+        QObject::connect(filler->model(), &QAbstractItemModel::rowsInserted, combo, filled);
+    }
+    filled();
 }
 
 bool movesInClosedCombo(int key)
@@ -136,26 +347,6 @@ bool movesInClosedCombo(int key)
     default:
         return false;
     }
-}
-
-void fillTableCombo(QComboBox* combo, db::Table& table, const QString& keyField, const QString& textField)
-{
-    fillLookup(combo, [combo, &table, keyField, textField] {
-        combo->clear();
-        combo->addItem(QString(), 0);
-        for (table.first(); !table.eof(); table.next()) combo->addItem(table.asString(textField), table.asInteger(keyField));
-    });
-}
-
-void fillIdNameCombo(QComboBox* combo, db::Database& db, const QString& sql, EmptyFirst empty)
-{
-    fillLookup(combo, [combo, db = &db, sql, empty] {
-        combo->clear();
-        if (empty == EmptyFirst::Yes) combo->addItem(QString(), QVariant());
-        db::Query q(*db);
-        q.lines() << sql;
-        for (q.open(); q.next();) combo->addItem(q.value(1).toString(), q.value(0).toInt());
-    });
 }
 
 void refillLookup(QComboBox* combo)

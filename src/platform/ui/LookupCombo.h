@@ -2,51 +2,90 @@
 // A lookup combo: a combo box over a table offers what the table holds when it
 // is opened or typed into, rows added or renamed meanwhile included (through
 // the list its own "..." button opens or any other window), and keeps the
-// choice it holds. Every combo over a table is filled through fillLookup.
+// choice it holds. Every combo over a table is filled through fillLookup from
+// a LookupSource: one way for every lookup to read its rows.
+//
+// Reading: the rows are read in one statement, in the order of an index of
+// the table, and kept for the session's connection; they are read again only
+// when the company's data changed since (db::dataVersion), so every
+// combo over the same source shares one read and a visit to a combo over a
+// large table costs one small statement while nothing changed.
 //
 // When it refills: the first time the combo is opened (a click, Alt+Down,
-// Alt+Up, F4, Space) or typed into (a letter, Up, Down, Page Up, Page Down,
-// Home, End) after the focus entered it. Any other window the user works in
-// takes the focus from the combo, so one refill per stay of the focus is
-// enough, and a combo over a large table is never read again on every
-// keystroke.
+// Alt+Up, F4, Space) or typed into (a printable character, Up, Down, Page Up,
+// Page Down, Home, End) after the focus entered it. Any other window the user
+// works in takes the focus from the combo, so one refill per stay of the focus
+// is enough, and a combo is never read again on every keystroke.
 //
 // Keeping the choice: the chosen row is found again by its key after the
 // refill, so a renamed row stays chosen under its new name. A chosen row the
-// table no longer holds stays in the combo, with the text it had, rather than
-// being silently dropped or replaced by another. A refill emits none of the
-// combo's signals, so it never changes a field or marks a form changed.
+// table no longer holds stays in the combo, with the texts it had, rather than
+// being silently dropped or replaced by another: a combo never shows a row
+// other than the one chosen. A refill emits none of the combo's signals, so it
+// never changes a field or marks a form changed. A refill that fails (the
+// server lost, any read error) throws before the combo is touched: its rows
+// and choice stay as they were.
+//
+// The combo's model holds one column per field shown (a table view as the
+// combo's list shows them all). A row's key is its item data (Qt::UserRole);
+// Qt::UserRole + 1 gives its second column's text.
+#include <QList>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class QComboBox;
-class QString;
 
 namespace kt7::db {
 class Database;
-class Table;
 }
 
 namespace kt7::ui {
 
-// Fills `combo` now through `fill` (which empties the combo and adds the
-// table's rows), and installs the refill rule above. `keyColumn` names the
-// model column that holds a row's key (read with Qt::EditRole) for a combo
-// over a table model; by default a row's key is its item data, or its text
-// where it has none. Called again on the same combo, the new `fill` replaces
-// the old one and fills the combo now.
-void fillLookup(QComboBox* combo, std::function<void()> fill, int keyColumn = -1);
+// Where a lookup's rows come from: a table of the company, read whole in the
+// order of one of its indexes.
+struct LookupSource {
+    QString table;      // "Vendor"
+    QString key;        // "VendorID": a row's key, the combo's item data
+    QStringList fields; // the fields read besides the key: the texts shown, a column each
+    QString index;      // the order: an index of the table ("VendorName1"); empty for the primary one
+    // Optional: the texts of a row's columns made of its fields' values (a
+    // salesman's "First Last"); `shapeName` names the shape, so that rows
+    // shaped apart from one statement are kept apart.
+    std::function<QStringList(const QVariantList& values)> shape;
+    QString shapeName;
+};
 
-// A lookup combo of an empty first item (no data, unless `empty` says No),
-// then (id, name) from each row of `sql`, whose first column is the id and
-// second the name.
-enum class EmptyFirst { Yes, No };
-void fillIdNameCombo(QComboBox* combo, db::Database& db, const QString& sql, EmptyFirst empty = EmptyFirst::Yes);
+// One row of a lookup: its key and the texts of its columns.
+struct LookupRow {
+    QVariant key;
+    QStringList texts;
+};
+using LookupRows = QList<LookupRow>;
 
-// A lookup combo of an empty first item (data 0), then each row of `table`
-// (kept by the caller for the combo's life): its `textField` shown, its
-// `keyField` as the item's data.
-void fillTableCombo(QComboBox* combo, db::Table& table, const QString& keyField, const QString& textField);
+// The rows of `source` as `db` holds them now (see Reading above). Throws the
+// read's error.
+LookupRows readLookup(db::Database& db, const LookupSource& source);
+
+// An empty first row (for "none") before the table's rows, with `key` as its data.
+struct EmptyFirst {
+    QVariant key;
+};
+
+// Reads a lookup's rows without touching any combo (throws its error).
+using LookupReader = std::function<LookupRows()>;
+
+// Fills `combo` through `read` now, and installs the refill rule above.
+// Called again on the same combo (a new company, a new source) the new reader
+// replaces the old one and reads now, keeping the choice by its key.
+void fillLookup(QComboBox* combo, LookupReader read, const std::optional<EmptyFirst>& empty = std::nullopt);
+// The same from a source of the company: readLookup(db, source).
+void fillLookup(QComboBox* combo, db::Database& db, const LookupSource& source, const std::optional<EmptyFirst>& empty = std::nullopt);
+
+// Runs `filled` now and after every later fill of a combo given to
+// fillLookup that changed its rows (a hint shown while it offers nothing).
+void whenLookupFilled(QComboBox* combo, std::function<void()> filled);
 
 // The keys that move the choice of a closed combo (Up, Down, Page Up, Page
 // Down, Home, End): a lookup combo refills before them, and a lines grid's

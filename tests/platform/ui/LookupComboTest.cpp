@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace kt7;
 
 namespace {
@@ -20,6 +22,7 @@ struct ComboWindow {
     QComboBox* combo = new QComboBox;
     QLineEdit* other = new QLineEdit;
     int fills = 0;
+    bool failing = false; // the next reads fail, as a lost server's do
 
     ComboWindow()
     {
@@ -28,8 +31,10 @@ struct ComboWindow {
         layout->addWidget(other);
         ui::fillLookup(combo, [this] {
             ++fills;
-            combo->clear();
-            for (const auto& [id, name] : rows) combo->addItem(name, id);
+            if (failing) throw std::runtime_error("The connection to the database server was lost:");
+            ui::LookupRows read;
+            for (const auto& [id, name] : rows) read.append(ui::LookupRow{id, {name}});
+            return read;
         });
         window.show();
         window.activateWindow();
@@ -111,4 +116,84 @@ TEST(LookupCombo, RefillsOnceWhileTheFocusStays)
     w.combo->setFocus();
     QTest::keyClick(w.combo, Qt::Key_A);
     EXPECT_EQ(w.fills, filled + 2) << "again after the focus came back";
+}
+
+// The choice is found again by its key, not by its place: a row added before
+// it while the focus was away leaves the same row chosen.
+TEST(LookupCombo, TheChoiceIsKeptByItsKeyWhenRowsComeBeforeIt)
+{
+    ComboWindow w;
+    w.combo->setCurrentIndex(1); // Bolt, id 2
+    w.other->setFocus();
+    w.rows[1].second = QStringLiteral("Bolt M8");
+    w.rows.append({3, QStringLiteral("Zinc")});
+    w.rows.prepend({4, QStringLiteral("Aardvark")});
+    w.combo->setFocus();
+    QSignalSpy changed(w.combo, &QComboBox::currentIndexChanged);
+    QTest::mouseClick(w.combo, Qt::LeftButton);
+    w.combo->hidePopup();
+    EXPECT_EQ(w.names(), (QStringList{"Aardvark", "Anchor", "Bolt M8", "Zinc"}));
+    EXPECT_EQ(w.combo->currentData().toInt(), 2);
+    EXPECT_EQ(w.combo->currentText(), QStringLiteral("Bolt M8"));
+    EXPECT_EQ(changed.count(), 0);
+}
+
+// Any printable character typed refills, digits included: a row whose name
+// starts with one, added meanwhile, is found by typing it.
+TEST(LookupCombo, ADigitTypedRefillsAndFindsARowAddedMeanwhile)
+{
+    ComboWindow w;
+    w.combo->setCurrentIndex(1);
+    w.other->setFocus();
+    w.rows.append({7, QStringLiteral("3M")});
+    w.combo->setFocus();
+    const int filled = w.fills;
+    QTest::keyClick(w.combo, Qt::Key_3);
+    EXPECT_EQ(w.fills, filled + 1);
+    EXPECT_EQ(w.combo->currentData().toInt(), 7);
+    EXPECT_EQ(w.combo->currentText(), QStringLiteral("3M"));
+}
+
+// A refill that fails leaves the rows and the choice as they were; the next
+// one that succeeds keeps the choice.
+TEST(LookupCombo, ARefillThatFailsLeavesTheComboAsItWas)
+{
+    ComboWindow w;
+    w.combo->setCurrentIndex(1); // Bolt
+    w.other->setFocus();
+    w.failing = true;
+    w.combo->setFocus();
+    QSignalSpy changed(w.combo, &QComboBox::currentIndexChanged);
+    EXPECT_THROW(ui::refillLookup(w.combo), std::runtime_error);
+    EXPECT_EQ(w.names(), (QStringList{"Anchor", "Bolt"}));
+    EXPECT_EQ(w.combo->currentIndex(), 1);
+    EXPECT_EQ(w.combo->currentText(), QStringLiteral("Bolt"));
+    EXPECT_EQ(w.combo->currentData().toInt(), 2);
+    w.failing = false;
+    w.rows.prepend({4, QStringLiteral("Aardvark")});
+    ui::refillLookup(w.combo);
+    EXPECT_EQ(w.names(), (QStringList{"Aardvark", "Anchor", "Bolt"}));
+    EXPECT_EQ(w.combo->currentData().toInt(), 2) << "the next refill keeps the choice";
+    EXPECT_EQ(changed.count(), 0);
+}
+
+// An empty first row stands for none and keeps its own key; a chosen row the
+// table lost stays after the others, and is the one chosen.
+TEST(LookupCombo, TheEmptyFirstRowAndALostChoice)
+{
+    QWidget window;
+    auto* combo = new QComboBox(&window);
+    ui::LookupRows rows{{1, {"Anchor"}}, {2, {"Bolt"}}};
+    ui::fillLookup(combo, [&rows] { return rows; }, ui::EmptyFirst{0});
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentIndex(), 0) << "a new lookup stands on its first row, as an emptied combo given rows does";
+    EXPECT_EQ(combo->itemData(0), QVariant(0));
+    EXPECT_EQ(combo->findData(2), 2);
+    combo->setCurrentIndex(2);
+    rows.removeAt(1);
+    ui::refillLookup(combo);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Bolt"));
+    EXPECT_EQ(combo->currentData(), QVariant(2));
+    EXPECT_EQ(combo->findData(0), 0);
 }

@@ -113,12 +113,15 @@ TEST(NumberNameChoice, ARecordMissingFromTheComboReadsTheListAgainWhereItCan)
     d.choice->select(3);
     EXPECT_EQ(d.choice->id(), 0); // a combo over no table: none chosen
     QStringList names{QStringLiteral("Anchor"), QStringLiteral("Bolt")};
-    ui::fillLookup(d.combo, [&d, &names] {
-        ++d.reloads;
-        d.combo->clear();
-        d.combo->addItem(QString(), 0);
-        for (int i = 0; i < names.size(); ++i) d.combo->addItem(names[i], i + 1);
-    });
+    ui::fillLookup(
+        d.combo,
+        [&d, &names] {
+            ++d.reloads;
+            ui::LookupRows rows;
+            for (int i = 0; i < names.size(); ++i) rows.append(ui::LookupRow{i + 1, {names[i]}});
+            return rows;
+        },
+        ui::EmptyFirst{0});
     d.reloads = 0;
     names << QStringLiteral("Clamp"); // added since the combo was filled
     d.choice->set(3);
