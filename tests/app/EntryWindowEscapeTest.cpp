@@ -121,14 +121,9 @@ void chooseParty(QWidget* window, int partyId)
 {
     auto* party = window->findChild<parties::PartyNumberEdit*>();
     ASSERT_NE(party, nullptr);
-    QAbstractItemModel* m = party->combo->model();
-    while (m->canFetchMore({})) m->fetchMore({});
-    for (int r = 0; r < m->rowCount(); ++r)
-        if (m->index(r, 2).data(Qt::EditRole).toInt() == partyId) {
-            party->chooseRow(r);
-            return;
-        }
-    ADD_FAILURE() << "party " << partyId << " not in the combo";
+    const int row = party->combo->findData(partyId);
+    if (row >= 0) party->chooseRow(row);
+    else ADD_FAILURE() << "party " << partyId << " not in the combo";
 }
 
 // What the lines grid shows, a line a row of cell texts.

@@ -68,7 +68,7 @@ protected:
     }
     static void chooseCurrency(TfrmBank& form, const QString& name)
     {
-        form.setCurrency(form.cboCurrency->model()->index(form.cboCurrency->findText(name), 1).data(Qt::EditRole));
+        form.setCurrency(form.cboCurrency->itemData(form.cboCurrency->findText(name)));
     }
     static QString okRefusal(TfrmBank& form)
     {

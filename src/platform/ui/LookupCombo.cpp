@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QListView>
 #include <QSignalBlocker>
 #include <QSqlDatabase>
 
@@ -313,6 +314,8 @@ void fillLookup(QComboBox* combo, LookupReader read, const std::optional<EmptyFi
         auto* model = new LookupModel(combo);
         const QSignalBlocker quiet(combo);
         combo->setModel(model);
+        // One line a row: the list lays out a long table without asking each row its size.
+        if (auto* list = qobject_cast<QListView*>(combo->view())) list->setUniformItemSizes(true);
         filler = new LookupFiller(combo, model);
     }
     filler->setReader(std::move(read));
