@@ -111,6 +111,10 @@ TfrmAPChequeNew::TfrmAPChequeNew() : QDialog(nullptr)
     progressBar_->setVisible(false);
     QPushButton *ok = nullptr, *cancel = nullptr;
     QHBoxLayout* buttons = ui::okCancelRow(this, ok, cancel);
+    // Alt+O and Alt+C are OK and Cancel, as in the cheque window, wherever the
+    // focus is: never a letter typed into a box.
+    ok->setText(QStringLiteral("&OK"));
+    cancel->setText(QStringLiteral("&Cancel"));
     auto* box = new QVBoxLayout(this);
     box->addWidget(mode);
     box->addWidget(grpSelection_);

@@ -242,8 +242,9 @@ void TfrmARReports::editGLPeriodExit()
 
 void TfrmARReports::editGLYearExit()
 {
-    year_ = ui::yearOfBox(editGLYear);
-    editGLYear->setText(QString::number(year_));
+    // An empty year is none: the history covers the period of every year.
+    year_ = ui::yearOrNoneOfBox(editGLYear).value_or(0);
+    editGLYear->setText(year_ ? QString::number(year_) : QString());
 }
 
 ARHistoryOptions TfrmARReports::historyOptions()

@@ -32,8 +32,8 @@ QString minOwingRangeMessage();   // "Min Owing must be between 0 and 100,000.00
 QString minDaysOldRangeMessage(); // "Min Days Old must be between 0 and 100"
 // The history's period: empty is none (0); other text that is no number
 // counts as 0. A period must be 1 to 12; outside: nothing. Its year is read
-// by the year boxes' one reader (ui::yearOfBox): a year typed is two digits,
-// an empty one refused; the year the wizard shows empty is none.
+// by the year boxes' one reader (ui::yearOrNoneOfBox): a year typed is two
+// digits, shown in four once taken; an empty year is none (every year).
 std::optional<int> historyPeriodFromText(const QString& text);
 QString historyPeriodMessage(); // "Period must be between 1 and 12 if selected"
 // "     Currency: <name>     Customer: <name>" (each only when chosen).

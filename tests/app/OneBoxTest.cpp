@@ -4,7 +4,8 @@
 // by Tab or by a click on another control, in one message box; the typed text
 // stays in the box with the focus on it; and the window's command (OK,
 // Preview) refuses it again with the same message, the window staying open.
-// Both engines.
+// A text the box takes is taken without a word, when left and by the command,
+// and shown as the window shows it. Both engines.
 #include "support/DeferredSteps.h"
 #include "support/PgSupport.h"
 #include "support/SampleCompanyFixture.h"
@@ -20,6 +21,7 @@
 #include "sales/SalesWindows.h"
 #include "shell/KT7Form.h"
 #include "shell/ModuleWindows.h"
+#include "shell/PreviewForm.h"
 #include "shell/StartUp.h"
 
 #include <gtest/gtest.h>
@@ -52,10 +54,14 @@ struct Box {
     const char* window; // for the trace
     const char* box;    // the box's objectName
     QString typed;
-    QString refusal;
+    QString refusal;     // empty: the box takes the text
     const char* other;   // another control of the window, clicked to leave the box
     const char* command; // the button whose command takes the box (OK, Preview)
     Opener open;
+    // A text taken: what the box shows once it has taken it, and what the
+    // window shows after the command (the preview, say).
+    QString shown = {};
+    std::function<void()> afterCommand = {};
 };
 
 // The window's command, triggered from the menu of `window`.
@@ -154,7 +160,88 @@ Opener wizard(const char* name, int report)
     });
 }
 
+// The same, with `typed` typed into each box named and the box left by Tab,
+// taken without a word, before the case runs.
+Opener afterTyping(Opener open, QList<std::pair<const char*, QString>> typed)
+{
+    return [open, typed](const Case& run) {
+        open([&](QWidget* w) {
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            for (const auto& [name, text] : typed) {
+                auto* box = w->findChild<QLineEdit*>(QString::fromLatin1(name));
+                ASSERT_NE(box, nullptr) << name;
+                box->setFocus(Qt::TabFocusReason);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 10000));
+                box->selectAll();
+                QTest::keyClicks(box, text);
+                ScriptedPrompt none; // taken without a word
+                QTest::keyClick(box, Qt::Key_Tab);
+                ASSERT_TRUE(deferredStepsRun());
+            }
+            run(w);
+        });
+    };
+}
+
+// The preview windows a command showed, newest last.
+QList<QWidget*> previews()
+{
+    QList<QWidget*> out;
+    for (QWidget* w : ui::windowsInCreationOrder())
+        if (w->objectName() == QLatin1String("frmPreview") && w->isVisible()) out << w;
+    return out;
+}
+
 enum class Leave { Tab, Click };
+
+// Types `typed` into the box, entered as by Tab; "" is the box emptied by
+// the user: a digit typed over its text, then erased.
+void typeInto(QWidget* w, QLineEdit* box, const QString& typed)
+{
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    box->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 10000));
+    ASSERT_TRUE(deferredStepsRun());
+    box->selectAll();
+    if (typed.isEmpty()) {
+        QTest::keyClick(box, Qt::Key_1);
+        QTest::keyClick(box, Qt::Key_Backspace);
+    } else {
+        QTest::keyClicks(box, typed);
+    }
+    ASSERT_EQ(box->text(), typed);
+}
+
+// A text the box takes: left, no message, the box shows it as taken; typed
+// again and taken by the command, no message either.
+void takenQuietly(const Box& b, Leave leave, QWidget* w, QLineEdit* box, QWidget* other, QPushButton* command)
+{
+    typeInto(w, box, b.typed);
+    {
+        ScriptedPrompt none; // any message fails the test
+        if (leave == Leave::Tab) QTest::keyClick(box, Qt::Key_Tab);
+        else QTest::mouseClick(other, Qt::LeftButton);
+        EXPECT_TRUE(deferredStepsRun());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !box->hasFocus(); }, 10000)) << "the focus moved on";
+        EXPECT_TRUE(deferredStepsRun());
+    }
+    EXPECT_EQ(box->text().toStdString(), b.shown.toStdString()) << "taken when left";
+    typeInto(w, box, b.typed);
+    const qsizetype shownBefore = previews().size();
+    {
+        ScriptedPrompt none;
+        QTest::mouseClick(command, Qt::LeftButton);
+        EXPECT_TRUE(deferredStepsRun());
+    }
+    EXPECT_EQ(box->text().toStdString(), b.shown.toStdString()) << "taken by " << b.command;
+    if (QLatin1String(b.command) == QLatin1String("btnNext")) {
+        EXPECT_EQ(previews().size(), shownBefore + 1) << "Preview shows the report";
+    }
+    if (b.afterCommand) b.afterCommand();
+    for (QWidget* p : previews()) delete p;
+}
 
 void leaveOnce(const Box& b, Leave leave, QWidget* w)
 {
@@ -165,20 +252,11 @@ void leaveOnce(const Box& b, Leave leave, QWidget* w)
     ASSERT_NE(other, nullptr) << b.other;
     auto* command = w->findChild<QPushButton*>(QString::fromLatin1(b.command));
     ASSERT_NE(command, nullptr) << b.command;
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    box->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }, 10000));
-    ASSERT_TRUE(deferredStepsRun());
-    box->selectAll();
-    if (b.typed.isEmpty()) {
-        // The box emptied by the user: a digit typed over its text, then erased.
-        QTest::keyClick(box, Qt::Key_1);
-        QTest::keyClick(box, Qt::Key_Backspace);
-    } else {
-        QTest::keyClicks(box, b.typed);
+    if (b.refusal.isEmpty()) {
+        takenQuietly(b, leave, w, box, other, command);
+        return;
     }
-    ASSERT_EQ(box->text(), b.typed);
+    typeInto(w, box, b.typed);
     {
         ModalPrompt prompt;
         prompt.expect(b.refusal);
@@ -313,9 +391,11 @@ TEST_P(OneBoxTest, ABoxLeftRefusesOnceKeepsItsTextAndIsRefusedAgainByItsCommand)
         {"AR payment period", "editGLPeriod", "13", QStringLiteral("'13' is not a valid period"), "editGLYear", "btnOK",
          newDocument("frmARPayments")},
     };
-    // In every wizard a year that is no number, and a year box the user
-    // emptied, are refused as the cheque run refuses them, never read as 0
-    // (the year 2000): when left, by Preview and by Back.
+    // In every wizard a year that is no number is refused as the cheque run
+    // refuses it, never read as 0 (the year 2000), and so is a year box the
+    // user emptied, but in the AR history, where no year is every year: when
+    // left, by Preview and by Back. A year typed as two digits is taken and
+    // shown in four.
     const struct {
         const char* window;
         const char* name;
@@ -325,10 +405,52 @@ TEST_P(OneBoxTest, ABoxLeftRefusesOnceKeepsItsTextAndIsRefusedAgainByItsCommand)
                    {"AR reports", "frmARReports", 2},
                    {"inventory reports", "frmInvReports", 6},
                    {"sales reports", "frmSalesReports", 0}};
-    for (const auto& w : wizards)
-        for (const auto& [typed, refusal] : {std::pair(QStringLiteral("abc"), yearNumber), std::pair(QString(), year)})
+    for (const auto& w : wizards) {
+        const bool arHistory = QLatin1String(w.name) == QLatin1String("frmARReports");
+        QList<std::pair<QString, QString>> refused = {{QStringLiteral("abc"), yearNumber}};
+        if (arHistory) refused << std::pair(QStringLiteral("x1"), yearNumber);
+        else refused << std::pair(QString(), year);
+        for (const auto& [typed, refusal] : refused)
             for (const char* command : {"btnNext", "btnBack"})
                 boxes << Box{w.window, "editGLYear", typed, refusal, "editGLPeriod", command, wizard(w.name, w.report)};
+        const QString twoDigits = QStringLiteral("08"), fourDigits = QStringLiteral("2008");
+        boxes << Box{w.window, "editGLYear", twoDigits, {}, "editGLPeriod", "btnNext", wizard(w.name, w.report), fourDigits};
+    }
+    // AR history: period 3 and year 26 taken, then the year emptied: no year,
+    // and Preview shows period 3 of every year.
+    const auto countOfPeriod3 = [&sample](const char* table) {
+        db::Query q(sample.db());
+        q.lines() << QStringLiteral(R"(SELECT COUNT(*) FROM "%1" WHERE "GLPeriod" = 3)").arg(QLatin1String(table));
+        q.open();
+        q.next();
+        return q.value(0).toInt();
+    };
+    const auto period3OfEveryYear = [&] {
+        const QList<QWidget*> shown = previews();
+        ASSERT_FALSE(shown.isEmpty());
+        auto* preview = qobject_cast<shell::TfrmPreview*>(shown.back());
+        ASSERT_NE(preview, nullptr);
+        const report::Page& page = preview->pages().pages.at(0);
+        ASSERT_NE(page.byName(QStringLiteral("lblPeriod")), nullptr);
+        EXPECT_EQ(page.byName(QStringLiteral("lblPeriod"))->text.toStdString(), "Period: 03");
+        const int invoices = countOfPeriod3("ARInv"), payments = countOfPeriod3("ARPmt");
+        ASSERT_GT(invoices, 0) << "the sample's invoices of period 3 (none of 2026)";
+        const report::Page& last = preview->pages().pages.back();
+        ASSERT_NE(last.byName(QStringLiteral("lblInvoiceTotals")), nullptr);
+        EXPECT_TRUE(last.byName(QStringLiteral("lblInvoiceTotals"))->text.startsWith(QStringLiteral("%1 invoices").arg(invoices)))
+            << last.byName(QStringLiteral("lblInvoiceTotals"))->text.toStdString();
+        EXPECT_TRUE(last.byName(QStringLiteral("lblChequeTotals"))->text.startsWith(QStringLiteral("%1 cheques").arg(payments)))
+            << last.byName(QStringLiteral("lblChequeTotals"))->text.toStdString();
+    };
+    boxes << Box{"AR History, the year typed then emptied",
+                 "editGLYear",
+                 QString(),
+                 {},
+                 "editGLPeriod",
+                 "btnNext",
+                 afterTyping(wizard("frmARReports", 2), {{"editGLPeriod", QStringLiteral("3")}, {"editGLYear", QStringLiteral("26")}}),
+                 QString(),
+                 period3OfEveryYear};
     // What the windows write, refusing each text, is nothing.
     const auto rows = [&sample] {
         QStringList out;

@@ -357,6 +357,44 @@ TEST_P(APChequeTest, SaveRefusalsInOrder)
     EXPECT_TRUE(field("APCheq", "ChequeID", v.header().chequeId, "ChequeDate").isNull());
 }
 
+// A cheque stored with a period out of range (as an earlier build could
+// write it), opened and its date changed: the save refuses the period, on
+// its box, and leaves the stored cheque as it was.
+TEST_P(APChequeTest, AStoredPeriodOutOfRangeIsRefusedBySave)
+{
+    const int inv = invoice(10005, "A-1", 10000);
+    const int id = cheque(10005, {{inv, 4000}});
+    const auto stored = [&] {
+        db::Query q(db());
+        q.lines() << R"(SELECT "ChequeDate", "GLYear", "GLPeriod", "ChequeAmount", "VendorID", "BankID", "ChequeNo" FROM "APCheq")"
+                  << R"(WHERE "ChequeID" = :id)";
+        q.bind("id", id);
+        q.open();
+        QStringList out;
+        if (q.next())
+            for (int c = 0; c < 7; ++c) out << q.value(c).toString();
+        return QString(out.join(u',') + QStringLiteral(" / lines %1").arg(rows("APInvChq")));
+    };
+    for (const int period : {13, 0}) {
+        SCOPED_TRACE(period);
+        db::Query w(db());
+        w.lines() << R"(UPDATE "APCheq" SET "GLPeriod" = :p WHERE "ChequeID" = :id)";
+        w.bind("p", period);
+        w.bind("id", id);
+        w.exec();
+        const QString before = stored();
+        APChequeEntry e(db());
+        ASSERT_TRUE(e.open(id));
+        ASSERT_TRUE(e.setChequeDate(QDate(2008, 3, 16)));
+        const Decision d = e.save();
+        EXPECT_EQ(d.message.toStdString(),
+                  QStringLiteral("%1 is not a valid value for field 'Period'. The allowed range is 1 to 12").arg(period).toStdString());
+        EXPECT_EQ(d.field, payables::ChqPeriodField);
+        e.cancel();
+        EXPECT_EQ(stored().toStdString(), before.toStdString());
+    }
+}
+
 TEST_P(APChequeTest, CancelKeepsTheStoredChequeAndPostedChequesAreReadOnly)
 {
     const int a = invoice(10005, "A-1", 10000), b = invoice(10005, "A-2", 3000);

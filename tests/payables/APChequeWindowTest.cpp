@@ -1116,6 +1116,84 @@ TEST_P(APChequeWindowTest, ChequeRunShowsItsYearInFourDigitsEachTimeItOpens)
     EXPECT_EQ(shown.toStdString(), "2026");
 }
 
+// Opened again, the cheque run starts on the mode the user chose last, the
+// focus on that mode and not on the other (nor where the focus was left):
+// Single Cheque after a single cheque, AutoCreate Batch after a run.
+TEST_P(APChequeWindowTest, ChequeRunOpensAgainWithTheFocusOnTheModeChosen)
+{
+    ScriptedPrompt prompt;
+    auto* list = new payables::TfrmAPCheques;
+    list->show();
+    const auto focusName = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing"; };
+    QString shownOn = QStringLiteral("optAutoCreate"); // a first opening's mode
+    for (const char* chosen : std::initializer_list<const char*>{"optSingleCheque", "optAutoCreate", "optSingleCheque", nullptr}) {
+        SCOPED_TRACE(chosen ? chosen : "the last opening");
+        bool ran = false;
+        whenModal([&](QWidget* d) {
+            ran = true;
+            auto* mode = d->findChild<QRadioButton*>(shownOn);
+            ASSERT_NE(mode, nullptr);
+            EXPECT_TRUE(mode->isChecked());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == mode; })) << "the focus on " << focusName();
+            if (!chosen) {
+                static_cast<QDialog*>(d)->reject();
+                return;
+            }
+            auto* choice = d->findChild<QRadioButton*>(chosen);
+            QTest::mouseClick(choice, Qt::LeftButton);
+            ASSERT_TRUE(choice->isChecked());
+            // The focus moved on from the mode before OK.
+            QTest::keyClick(choice, Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), choice);
+            if (QByteArray(chosen) == "optAutoCreate") prompt.expect("2 cheque(s) were created.");
+            clickOK(d);
+        });
+        list->btnNewClick();
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(prompt.allUsed());
+        // The single cheque the list opened, given up.
+        delete ui::findWindow<payables::TfrmAPCheque>("frmAPCheque");
+        if (chosen) shownOn = QString::fromLatin1(chosen);
+    }
+    EXPECT_EQ(rows("APCheq"), 2);
+}
+
+// Alt+O and Alt+C in the cheque run are its OK and Cancel, the focus in a
+// box: the year typed is refused by OK as typed, no letter added to it, and
+// Cancel puts back the year the dialog showed.
+TEST_P(APChequeWindowTest, ChequeRunAltOAndAltCAreOKAndCancel)
+{
+    ScriptedPrompt prompt;
+    auto* list = new payables::TfrmAPCheques;
+    list->show();
+    bool ran = false;
+    whenModal([&](QWidget* d) {
+        ran = true;
+        auto* year = d->findChild<QLineEdit*>("editYear");
+        year->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return year->hasFocus(); }));
+        year->selectAll();
+        QTest::keyClicks(year, "abc");
+        prompt.expect("Year must be a whole number");
+        // Through the shortcut map, as typed; the button's press shows before it clicks.
+        QTest::keyClick(d->windowHandle(), Qt::Key_O, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return prompt.allUsed(); })) << "OK refuses the year";
+        ASSERT_TRUE(deferredStepsRun());
+        EXPECT_EQ(prompt.seenTexts().size(), 1) << prompt.seenTexts().join(" / ").toStdString();
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_TRUE(year->hasFocus());
+        EXPECT_EQ(year->text().toStdString(), "abc");
+        QTest::keyClick(d->windowHandle(), Qt::Key_C, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !d->isVisible(); })) << "Cancel closes the dialog";
+        EXPECT_EQ(year->text().toStdString(), "2008") << "the year the dialog showed";
+        if (d->isVisible()) static_cast<QDialog*>(d)->reject();
+    });
+    list->btnNewClick();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(prompt.seenTexts().size(), 1);
+    EXPECT_EQ(rows("APCheq"), 0);
+}
+
 TEST_P(APChequeWindowTest, ClosingAsksToSaveWhatWasTyped)
 {
     ScriptedPrompt prompt;

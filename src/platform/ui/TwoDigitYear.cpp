@@ -65,10 +65,15 @@ std::optional<int> yearFromTwoDigits(const QString& text)
     return windowedYear(v);
 }
 
+std::optional<int> yearOrNoneOfBox(const QLineEdit* year)
+{
+    if (const std::optional<int> shown = shownYear(year)) return shown;
+    return yearFromTwoDigits(year->text());
+}
+
 int yearOfBox(const QLineEdit* year)
 {
-    if (const std::optional<int> shown = shownYear(year)) return *shown;
-    if (const std::optional<int> typed = yearFromTwoDigits(year->text())) return *typed;
+    if (const std::optional<int> y = yearOrNoneOfBox(year)) return *y;
     throw UserError(twoDigitsMessage());
 }
 

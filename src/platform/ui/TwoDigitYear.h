@@ -28,9 +28,14 @@ std::optional<int> shownYear(const QLineEdit* year);
 // "Period invalid...\nEnter year as 2 digits".
 std::optional<int> yearFromTwoDigits(const QString& text);
 
-// The year a year box holds where a year is needed (the reports wizards, the
-// cheque run): the four digits it shows untouched (shownYear), else its text
-// read as two digits (yearFromTwoDigits). An empty box is refused as a year
+// The year a year box holds: the four digits it shows untouched (shownYear),
+// else its text read as two digits (yearFromTwoDigits); an empty box gives
+// nullopt. Raises kt7::UserError. For a box where no year is a choice (a
+// report over a period of every year).
+std::optional<int> yearOrNoneOfBox(const QLineEdit* year);
+
+// The year a year box holds where a year is needed (the other reports
+// wizards, the cheque run): yearOrNoneOfBox, an empty box refused as a year
 // out of range, never read as 0 nor as 2000. Raises kt7::UserError.
 int yearOfBox(const QLineEdit* year);
 

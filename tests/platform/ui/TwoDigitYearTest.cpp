@@ -8,6 +8,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace kt7::test {
 namespace {
 
@@ -51,8 +53,9 @@ TEST(TwoDigitYear, TwoDigitsBecomeAFourDigitYear)
 }
 
 // A year box: the four digits the program shows, untouched, are that year;
-// anything the user typed is two digits, and a box the user emptied, or one
-// the program left empty, gives no year but a refusal (never 0 nor 2000).
+// anything the user typed is two digits. A box the user emptied, or one the
+// program left empty, holds no year: where a year is needed it is refused
+// (never read as 0 nor 2000), where none is a choice it is none.
 TEST(TwoDigitYear, ABoxGivesTheYearShownOrTheTwoDigitsTyped)
 {
     const struct {
@@ -60,16 +63,26 @@ TEST(TwoDigitYear, ABoxGivesTheYearShownOrTheTwoDigitsTyped)
         QString shown;  // set by the program
         QString typed;  // then typed by the user over all of it
         bool erase;     // the user empties the box (Backspace over it all)
-        int year;       // 0: refused
+        int year;       // 0: refused, or no year
         QString refusal;
+        bool empty = false; // no year: yearOfBox refuses it, yearOrNoneOfBox gives none
     } cases[] = {
         {"shown, untouched", "2008", {}, false, 2008, {}},
         {"two digits typed", "2008", "26", false, 2026, {}},
         {"the year shown typed in full", "2008", "2008", false, 0, yearDigits},
-        {"erased", "2008", {}, true, 0, yearDigits},
+        {"erased", "2008", {}, true, 0, yearDigits, true},
         {"no number", "2008", "abc", false, 0, wholeNumber},
-        {"shown empty", "", {}, false, 0, yearDigits},
+        {"a letter before a digit", "2008", "x1", false, 0, wholeNumber},
+        {"shown empty", "", {}, false, 0, yearDigits, true},
         {"shown as no year", "20x8", {}, false, 0, wholeNumber},
+    };
+    const auto refusalOf = [](const std::function<void()>& read) -> std::string {
+        try {
+            read();
+        } catch (const UserError& err) {
+            return err.message().toStdString();
+        }
+        return "accepted";
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,16 +97,16 @@ TEST(TwoDigitYear, ABoxGivesTheYearShownOrTheTwoDigitsTyped)
             QTest::keyClick(&box, Qt::Key_Backspace);
             ASSERT_TRUE(box.text().isEmpty());
         }
-        if (!c.refusal.isEmpty()) {
-            try {
-                ui::yearOfBox(&box);
-                ADD_FAILURE() << "accepted";
-            } catch (const UserError& err) {
-                EXPECT_EQ(err.message().toStdString(), c.refusal.toStdString());
-            }
-            continue;
+        if (c.empty) {
+            EXPECT_EQ(refusalOf([&] { ui::yearOfBox(&box); }), c.refusal.toStdString());
+            EXPECT_EQ(ui::yearOrNoneOfBox(&box), std::nullopt);
+        } else if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(refusalOf([&] { ui::yearOfBox(&box); }), c.refusal.toStdString());
+            EXPECT_EQ(refusalOf([&] { ui::yearOrNoneOfBox(&box); }), c.refusal.toStdString());
+        } else {
+            EXPECT_EQ(ui::yearOfBox(&box), c.year);
+            EXPECT_EQ(ui::yearOrNoneOfBox(&box), c.year);
         }
-        EXPECT_EQ(ui::yearOfBox(&box), c.year);
     }
 }
 
