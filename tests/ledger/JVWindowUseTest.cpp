@@ -5,6 +5,7 @@
 // follows the number.
 #include "support/CompanyFixture.h"
 #include "support/FixtureRows.h"
+#include "support/ModalSteps.h"
 #include "support/ScriptedPrompt.h"
 
 #include "database/FiscalPeriod.h"
@@ -37,16 +38,6 @@ void type(const QString& text)
     for (QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
 }
 
-// Acts on the next modal dialog once it shows.
-void whenModal(std::function<void(QWidget*)> steps)
-{
-    QTimer::singleShot(0, [steps = std::move(steps)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr) << "no dialog came up";
-        steps(modal);
-    });
-}
-
 class JVWindowUseTest : public EngineCompanyTest {
 protected:
     void SetUp() override
@@ -64,7 +55,10 @@ protected:
     }
     void TearDown() override
     {
-        if (w) w->close();
+        {
+            ScriptedPrompt prompt; // a window a failed check left changed: its question fails, never waits
+            if (w) w->close();
+        }
         for (QWidget* win : ui::windowsInCreationOrder())
             if (win != main_.get() && win->objectName() != "frmCalendar" && win->objectName() != "frmDialer") delete win;
         objects_.reset();

@@ -5,13 +5,16 @@
 // caller's base filter, a suspended party is refused where the caller asks,
 // and the party edit of documents writes the chosen ID.
 #include "PartyFixture.h"
+#include "support/ModalSteps.h"
 
 #include "parties/PartyNumberEdit.h"
 #include "parties/PartySearchForm.h"
+#include "payables/APInvoiceForm.h"
 #include "payables/VendorNumberEdit.h"
 #include "payables/VendorSearchForm.h"
 #include "platform/system/Error.h"
 #include "platform/ui/WindowRegistry.h"
+#include "receivables/ARInvoiceForm.h"
 #include "receivables/CustomerNumberEdit.h"
 #include "receivables/CustomerSearchForm.h"
 
@@ -36,15 +39,24 @@ struct LookupParty {
     std::function<std::optional<int>(QWidget*, int, QChar, bool, bool)> pick;
     std::function<std::optional<int>(QWidget*, const db::Filter&, QChar)> find;
     std::function<parties::PartyNumberEdit*(QWidget*)> newEdit;
+    std::function<QWidget*(db::Database&)> newDocument; // the entry window of a new document naming the party
 };
+
+template <class Window>
+QWidget* newInvoiceWindow(db::Database& db)
+{
+    auto* w = new Window(db);
+    w->newInvoice();
+    return w;
+}
 
 const QList<LookupParty>& parties()
 {
     static const QList<LookupParty> all = {
         {[] { return payables::TfrmVendorSearch::instance(); }, payables::pickVendor, payables::findVendor,
-         [](QWidget* parent) { return new payables::VendorNumberEdit(parent); }},
+         [](QWidget* parent) { return new payables::VendorNumberEdit(parent); }, newInvoiceWindow<payables::TfrmAPInvoice>},
         {[] { return receivables::TfrmCustomerSearch::instance(); }, receivables::pickCustomer, receivables::findCustomer,
-         [](QWidget* parent) { return new receivables::CustomerNumberEdit(parent); }},
+         [](QWidget* parent) { return new receivables::CustomerNumberEdit(parent); }, newInvoiceWindow<receivables::TfrmARInvoice>},
     };
     return all;
 }
@@ -264,6 +276,35 @@ TEST_P(PartyLookupTest, PartyEditOfADocumentWritesTheChosenParty)
     QTest::keyClick(edit->edit, Qt::Key_Delete);
     EXPECT_TRUE(partyId.isNull());
     EXPECT_EQ(edit->edit->text(), "");
+}
+
+// A document without a party shows no party beside its empty number: a new
+// one, and one whose party Delete in the number cleared.
+TEST_P(PartyLookupTest, DocumentWithoutAPartyShowsNoneBesideItsEmptyNumber)
+{
+    ScriptedPrompt quiet; // nothing to say
+    QWidget* window = p().newDocument(db());
+    window->show();
+    auto* number = window->findChild<QLineEdit*>("edit" + party().word + "No");
+    auto* name = window->findChild<QComboBox*>("cbo" + party().word);
+    ASSERT_NE(number, nullptr);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(number->text().toStdString(), "");
+    EXPECT_EQ(name->currentText().toStdString(), "") << "a new document";
+
+    // "B" in the number opens the lookup on "B100"; OK chooses it.
+    whenModal([](QWidget* lookup) {
+        QCoreApplication::sendPostedEvents(); // the replayed key
+        lookup->findChild<QPushButton*>("btnOK")->click();
+    });
+    number->setFocus();
+    QTest::keyClick(number, 'B');
+    ASSERT_EQ(number->text().toStdString(), "B100");
+    ASSERT_EQ(name->currentText().toStdString(), "bolt works");
+
+    QTest::keyClick(number, Qt::Key_Delete);
+    EXPECT_EQ(number->text().toStdString(), "");
+    EXPECT_EQ(name->currentText().toStdString(), "") << "the party cleared";
 }
 
 KT7_BOTH_PARTIES(PartyLookupTest);

@@ -27,6 +27,7 @@
 #include "shell/ModuleWindows.h"
 #include "platform/system/Environment.h"
 #include "support/DeferredSteps.h"
+#include "support/ModalSteps.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -52,26 +53,9 @@ namespace {
 
 Money cents(qint64 c) { return Money::fromCents(c); }
 
-void whenModal(std::function<void(QWidget*)> steps)
-{
-    QTimer::singleShot(0, [steps = std::move(steps)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr) << "no dialog came up";
-        steps(modal);
-    });
-}
-
-// Clicks a modal dialog's OK. A dialog its OK left open (the run refused, the
-// period among them) is closed with a failure: the test goes on rather than
-// waiting on it for ever.
-void clickOK(QWidget* dialog)
-{
-    dialog->findChild<QPushButton*>("btnOK")->click();
-    if (dialog->isVisible()) {
-        ADD_FAILURE() << "'" << dialog->windowTitle().toStdString() << "' stayed open after OK";
-        static_cast<QDialog*>(dialog)->reject();
-    }
-}
+// Clicks a modal dialog's OK (whenModal closes a dialog it left open, the run
+// refused, the period among them, with a failure).
+void clickOK(QWidget* dialog) { dialog->findChild<QPushButton*>("btnOK")->click(); }
 
 // With KT7_LOOK_DIR set (a run on a real display), the screen as it is now.
 void look(const QString& name)
@@ -1092,11 +1076,7 @@ TEST_P(APChequeWindowTest, ChequeRunShowsItsYearInFourDigitsEachTimeItOpens)
         year->selectAll();
         QTest::keyClicks(year, "26");
         prompt.expect("2 cheque(s) were created.");
-        QTest::keyClick(year, Qt::Key_Return);
-        if (d->isVisible()) {
-            ADD_FAILURE() << "the run by Enter left the dialog open";
-            static_cast<QDialog*>(d)->reject();
-        }
+        QTest::keyClick(year, Qt::Key_Return); // runs: a dialog left open fails the test
     });
     list->btnNewClick();
     EXPECT_TRUE(prompt.allUsed());

@@ -754,6 +754,7 @@ TEST_P(ARInvoiceEntryTest, WindowShowsTheCustomersCurrencyAndRate)
 // posted invoice it shows the posted-invoice message and changes nothing.
 TEST_P(ARInvoiceEntryTest, DeleteInTheWarehouseComboEmptiesIt)
 {
+    ScriptedPrompt quiet; // a question not scripted below fails the test, never waits on a box
     QPointer<receivables::TfrmARInvoice> form = new receivables::TfrmARInvoice(db());
     form->newInvoice();
     form->show();
@@ -778,8 +779,10 @@ TEST_P(ARInvoiceEntryTest, DeleteInTheWarehouseComboEmptiesIt)
     EXPECT_EQ(form->entry().header().warehouseId, 3);
     form->btnOKClick();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(form.isNull());
-    ASSERT_EQ(receivables::readARInvoice(db(), 0)->header.warehouseId, 3);
+    ASSERT_TRUE(form.isNull()) << "OK saved the invoice and closed the window";
+    const std::optional<receivables::ARInvoice> saved = receivables::readARInvoice(db(), 0);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->header.warehouseId, 3);
 
     db::Query q(db());
     q.lines() << R"(UPDATE "ARInv" SET "Posted" = :p)";
