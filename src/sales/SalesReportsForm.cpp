@@ -181,6 +181,8 @@ void TfrmSalesReports::fillLookups()
     ui::fillLookup(cboCustomer, db, database::lookups::customers(), ui::EmptyFirst{0});
     ui::fillLookup(cboItemType, db, database::lookups::itemTypes(), ui::EmptyFirst{0});
     ui::fillLookup(cboItem, db, database::lookups::items(), ui::EmptyFirst{0});
+    // Each showing starts with nothing chosen.
+    for (QComboBox* c : {cboSalesman, cboCustomer, cboItemType, cboItem}) c->setCurrentIndex(0);
 }
 
 void TfrmSalesReports::showEvent(QShowEvent* event)
