@@ -35,6 +35,21 @@ using ui::BusyCursor;
 
 bool holdsCompany(const QString& folder) { return QFileInfo::exists(QDir(folder).filePath(db::Database::companyFileName())); }
 
+// The outermost of the folder and its parents that does not exist yet; "" when the folder exists.
+QString outermostMissing(const QString& folder)
+{
+    QString missing;
+    for (QFileInfo f(QDir(folder).absolutePath()); !f.exists() && !f.isRoot(); f = QFileInfo(f.path())) missing = f.filePath();
+    return missing;
+}
+
+// Takes back the folders made for `folder`, from it up to `outermost`, as
+// long as each is still empty.
+void removeMadeFolders(const QString& folder, const QString& outermost)
+{
+    for (QString path = QDir(folder).absolutePath(); QDir().rmdir(path) && path != outermost;) path = QFileInfo(path).path();
+}
+
 // Runs a button's handler and shows its failure the way the default handler does.
 void guarded(const std::function<void()>& fn)
 {
@@ -217,6 +232,7 @@ void TfrmCompanyDatabase::btnOKClick()
 
     // 7-8: the database behind the shortcut.
     const bool editing = isMode(editCaption());
+    QString madeFrom; // the outermost folder made here
     const QString serverMissing =
         QStringLiteral("The specified database does not exist on the server.\n\nThe server's administrator creates the database "
                        "first and makes the program's server user its owner (see README, \"Several workstations\").");
@@ -231,8 +247,9 @@ void TfrmCompanyDatabase::btnOKClick()
                                   ui::DlgType::Confirmation, ui::Yes | ui::No)
                        != ui::Yes)
                 return;
-        } else if (!QDir().mkpath(folder)) {
-            refuse(editDatabase, QStringLiteral("The directory '%1' could not be created.").arg(folder));
+        } else {
+            madeFrom = outermostMissing(folder);
+            if (!QDir().mkpath(folder)) refuse(editDatabase, QStringLiteral("The directory '%1' could not be created.").arg(folder));
         }
     } else {
         const QString tail = QStringLiteral("\n\nThis option will not move or create a database, but it can be used to "
@@ -256,6 +273,19 @@ void TfrmCompanyDatabase::btnOKClick()
     // and the open company as it was.
     const bool sampleFlow = !isMode(addCaption()) && name == sampleDataName();
     if (remote && (sampleFlow || isMode(addCaption()))) prepareServerCompany(folder, sampleFlow);
+    // A company opened in place of the open one closes that one before the
+    // shortcut is written: a window that will not close leaves neither a
+    // shortcut nor a folder made for it, and the dialog closes so the user
+    // can reach that window.
+    if (isMode(addCaption()) || (sampleFlow && (remote || !holdsCompany(folder)))) {
+        try {
+            host_.closeCompany();
+        } catch (...) {
+            if (!madeFrom.isEmpty()) removeMadeFolders(folder, madeFrom);
+            reject();
+            throw;
+        }
+    }
     const QString oldValue = editing ? ini.readString(kCompanies, oldName) : QString();
     if (editing && !oldName.isEmpty()) ini.deleteKey(kCompanies, oldName);
     if (!ini.writeString(kCompanies, name, folder)) {
@@ -303,7 +333,9 @@ void TfrmCompanyDatabase::setBusy(bool busy)
 
 bool TfrmCompanyDatabase::openAndLogin(const QString& name, const QString& folder)
 {
-    const bool ok = host_.openCompany(name, folder) && host_.login();
+    // Refused, the open leaves the menus as they must be; a login follows only an open.
+    if (!host_.openCompany(name, folder)) return false;
+    const bool ok = host_.login();
     host_.enableMenus(ok);
     return ok;
 }
@@ -326,8 +358,8 @@ void TfrmCompanyDatabase::prepareServerCompany(const QString& folder, bool sampl
 
 void TfrmCompanyDatabase::createSampleFlow(const QString& name, const QString& folder)
 {
-    if (host_.remoteSession()) { // the company was made before the shortcut was written
-        host_.closeCompany();
+    // The open company was closed before the shortcut was written.
+    if (host_.remoteSession()) { // and the server company made before that
         openAndLogin(name, folder);
         return;
     }
@@ -336,7 +368,6 @@ void TfrmCompanyDatabase::createSampleFlow(const QString& name, const QString& f
     const SampleDataFiller& fill = sampleDataFiller();
     if (!fill) throw UserError(QStringLiteral("The sample company cannot be created: its data is not available."));
     setBusy(true);
-    host_.closeCompany();
     {
         // Tables and sample rows go in together: a failure leaves no company
         // behind, so creating the sample again starts afresh.
@@ -350,15 +381,12 @@ void TfrmCompanyDatabase::createSampleFlow(const QString& name, const QString& f
 
 void TfrmCompanyDatabase::addCompanyFlow(const QString& name, const QString& folder)
 {
-    const db::CompanyLocation loc = host_.companyLocation(folder);
-    const bool remote = host_.remoteSession();
+    // The open company was closed before the shortcut was written; a
+    // server company's tables were made then too.
     setBusy(true);
-    if (remote) {
-        host_.closeCompany(); // its tables were made before the shortcut was written
-    } else if (!holdsCompany(folder)) {
-        host_.closeCompany();
+    if (!host_.remoteSession() && !holdsCompany(folder)) {
         BusyCursor busy;
-        createCompanyTables(loc).reset();
+        createCompanyTables(host_.companyLocation(folder)).reset();
     }
     if (!openAndLogin(name, folder)) return;
     db::Database* db = currentCompany();

@@ -59,7 +59,9 @@ public:
     void btnBrowseClick();
     // Checks the input (raising kt7::UserError with the refusal) and carries
     // out the mode. The dialog's result is OK from the moment the shortcut is
-    // written, also when a later step fails.
+    // written, also when a later step fails. A mode that opens a company
+    // closes the open one first: when a window will not close, nothing is
+    // written and the dialog closes with Cancel.
     void btnOKClick();
     // True when the server lists a database of exactly this name.
     bool DatabaseExistsOnServer(const QString& databaseName);

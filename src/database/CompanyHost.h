@@ -38,7 +38,8 @@ public:
     // when a window will not close. Does nothing while no company is open.
     virtual void closeCompany() = 0;
     // Opens the company (it becomes database::company()); false when it could
-    // not be opened (the reason has been shown).
+    // not be opened (the reason has been shown). Refused before the open
+    // company was closed, it leaves that company open and usable.
     virtual bool openCompany(const QString& companyName, const QString& folderOrDatabase) = 0;
     // Logs into the open company; false when refused or cancelled. A company
     // without users logs in without a question.

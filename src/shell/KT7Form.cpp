@@ -366,10 +366,17 @@ bool TfrmKT7::OpenCompany(const QString& companyName, const QString& folder)
     const QString prefix = companyName.isEmpty() ? QString(QStringLiteral("Error opening database '") + folder + QStringLiteral("'..."))
                                                  : QString(QStringLiteral("Error opening company '") + companyName
                                                            + QStringLiteral("', database '") + folder + QStringLiteral("'..."));
+    // Refused before the switch, the open leaves the company open so far usable
+    // as it was; with none open there is nothing to work on. Past the switch
+    // the menus are already off.
+    auto stop = [this] {
+        if (!database::currentCompany()) EnableMenus(false);
+        return false;
+    };
     auto refuse = [&](const QString& text) {
         hideSplash();
         ui::messageBox(text, ui::appTitle(), ui::OK, ui::Icon::Error);
-        return false;
+        return stop();
     };
     const QString noDatabase = prefix + QStringLiteral("\nThe specified directory does not contain a database.");
     if (!Session.remote) {
@@ -385,13 +392,17 @@ bool TfrmKT7::OpenCompany(const QString& companyName, const QString& folder)
         try {
             session = connectCompany(folder);
         } catch (const kt7::Cancelled&) {
-            return false; // the user chose not to give the password: nothing to report
+            return stop(); // the user chose not to give the password: nothing to report
         } catch (const std::exception& e) {
             return refuse(prefix + QStringLiteral("\n\n") + QString::fromUtf8(e.what()));
         }
         if (!session->tableExists(QStringLiteral("Company"))) return refuse(noDatabase);
     }
-    if (database::currentCompany()) CloseCompany(); // a window that will not close stops the open here
+    // The switch: the company open so far is closed (a window that will not
+    // close stops the open here), and the menus stay off until the new
+    // company is logged into.
+    if (database::currentCompany()) CloseCompany();
+    EnableMenus(false);
     DatabaseDir = folder;
     try {
         openCompanyTables(session ? std::move(session) : connectCompany(folder));
@@ -577,13 +588,14 @@ bool TfrmKT7::openAndLogin(const QString& companyName, const QString& folder, co
         ui::showFailure(e);
         return false;
     }
-    if (opened && Login()) {
-        EnableMenus(true);
-        if (companyTableEmpty()) runNewCompanyWizard(wizardName);
-        return true;
+    if (!opened) return false; // the menus are as the open left them
+    if (!Login()) {
+        EnableMenus(false);
+        return false;
     }
-    EnableMenus(false);
-    return false;
+    EnableMenus(true);
+    if (companyTableEmpty()) runNewCompanyWizard(wizardName);
+    return true;
 }
 
 void TfrmKT7::mnuSelectCompany(QString companyName)
@@ -755,6 +767,7 @@ void TfrmKT7::FormShow()
             EnableMenus(false);
             return;
         }
+        EnableMenus(true);
         if (companyTableEmpty()) runNewCompanyWizard(QString());
         return;
     }

@@ -104,7 +104,8 @@ public:
     db::CompanyLocation companyLocation(const QString& folder) const;
     // Opens a company and logs in; on success enables the module menus and runs
     // the New Company Wizard (with `wizardName`) when the company record is
-    // missing, on failure disables them. True when both succeeded.
+    // missing; a failed login disables them, a refused open leaves them as
+    // OpenCompany left them. True when both succeeded.
     bool openAndLogin(const QString& companyName, const QString& folder, const QString& wizardName);
 
     // Runs a step that connects to the database server (through
@@ -119,9 +120,15 @@ public:
     // writes).
     bool sampleNeedsSetUp(const QString& folder) const;
 
+    // Opens a company in place of the one open (closing it through
+    // CloseCompany, whose refusal propagates); false, after saying why, when
+    // it cannot. Refused before anything was closed (no such folder or server
+    // database, no company there, the password not given), it leaves the
+    // company open so far open and usable; past that, and whenever no
+    // company is open, the module menus are off until a login.
     virtual bool OpenCompany(const QString& companyName, const QString& folder);
     // Closes every other window (last created first) and the session; raises
-    // UserError when a window will not close.
+    // UserError when a window will not close (the company stays open and usable).
     void CloseCompany();
     void EnableMenus(bool on);
     void LoadCompanyMenu();

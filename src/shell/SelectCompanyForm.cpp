@@ -145,7 +145,7 @@ void TfrmSelectCompany::btnOKClick()
     if (name == kSampleData && main_->sampleNeedsSetUp(folder)) {
         hide();
         main_->createSampleRequest();
-    } else if (main_->OpenCompany(name, folder)) {
+    } else if (main_->OpenCompany(name, folder)) { // refused, it leaves the menus as they must be
         if (main_->Login()) {
             main_->EnableMenus(true);
             if (main_->companyTableEmpty()) {
@@ -155,8 +155,6 @@ void TfrmSelectCompany::btnOKClick()
         } else {
             main_->EnableMenus(false);
         }
-    } else {
-        main_->EnableMenus(false);
     }
     accept();
 }

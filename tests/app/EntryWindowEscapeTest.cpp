@@ -24,6 +24,7 @@
 #include "payables/VendorForm.h"
 #include "platform/db/Query.h"
 #include "platform/report/Format.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Prompt.h"
 #include "platform/ui/WindowRegistry.h"
 #include "receivables/ARInvoiceForm.h"
@@ -825,8 +826,10 @@ protected:
 // the cell's editor holding the text with the focus, the document as it was.
 // OK, the close box and the program's exit stop at the refusal, asking
 // nothing more; the exit, asked from the main window, puts the user back on
-// the window and its cell. Esc then gives the typing up, the cell showing
-// what the document holds.
+// the window and its cell, restoring the window when it was minimized. A
+// company switch asks every window and says once that all must be closed,
+// the user put back on the window likewise. Esc then gives the typing up,
+// the cell showing what the document holds.
 TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
 {
     shell::TfrmKT7 main;
@@ -846,7 +849,9 @@ TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
     const struct {
         const char* way;
         std::function<void(QWidget*)> leave;
-        bool fromMain = false; // asked from another window (the main window's place), made active first
+        bool fromMain = false;  // asked from another window (the main window's place), made active first
+        bool minimized = false; // the window minimized before
+        bool switching = false; // a company switch: every window asked, then one word that all must be closed
     } ways[] = {
         {"Tab", [](QWidget*) { press(Qt::Key_Tab); }},
         {"Enter", [](QWidget*) { press(Qt::Key_Return); }},
@@ -871,6 +876,19 @@ TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
         {"File > Exit", [&main](QWidget*) { main.findChild<QAction*>(QStringLiteral("mnuExit"))->trigger(); }},
         {"File > Exit in the main window", [&main](QWidget*) { main.findChild<QAction*>(QStringLiteral("mnuExit"))->trigger(); }, true},
         {"the main window's close box", [&main](QWidget*) { EXPECT_FALSE(main.close()) << "the program stays"; }, true},
+        {"File > Exit, the window minimized", [&main](QWidget*) { main.findChild<QAction*>(QStringLiteral("mnuExit"))->trigger(); },
+         true, true},
+        // The switch closes the company first and shows why it did not.
+        {"a company switch, the window minimized",
+         [&main](QWidget*) {
+             try {
+                 main.CloseCompany();
+                 ADD_FAILURE() << "the company closed";
+             } catch (const std::exception& e) {
+                 ui::showFailure(e);
+             }
+         },
+         true, true, true},
     };
     main.findChild<QAction*>(QStringLiteral("mnuConfirmExit"))->setChecked(false);
     AskingWindow behind;
@@ -902,6 +920,10 @@ TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
             QTest::keyClicks(editor, r.text);
             ASSERT_EQ(editor->text(), r.text);
 
+            if (way.minimized) {
+                w->showMinimized();
+                ASSERT_TRUE(w->isMinimized());
+            }
             if (way.fromMain) {
                 elsewhere.show();
                 elsewhere.activateWindow();
@@ -910,10 +932,16 @@ TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
             way.leave(w);
             settle();
             ASSERT_TRUE(w && w->isVisible()) << "the window stays";
-            EXPECT_TRUE(behind.isVisible()) << "the window behind it stays";
+            if (way.switching) {
+                EXPECT_FALSE(behind.isVisible()) << "the window behind it asked and closed";
+                behind.show();
+            } else {
+                EXPECT_TRUE(behind.isVisible()) << "the window behind it stays";
+            }
             if (way.fromMain) {
                 EXPECT_TRUE(QTest::qWaitForWindowActive(w)) << "the window that refused is made active";
                 EXPECT_EQ(QApplication::activeWindow(), w.data());
+                EXPECT_FALSE(w->isMinimized()) << "restored";
                 elsewhere.hide();
             }
             if (!editor) {
@@ -921,7 +949,10 @@ TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
                 closeWindow(w);
                 continue;
             }
-            EXPECT_EQ(prompt.seenTexts().join(" / ").toStdString(), r.refusal.toStdString()) << "one message";
+            const QStringList said = way.switching ? QStringList{r.refusal, QStringLiteral("Post the documents listed?"),
+                                                                 QStringLiteral("All forms must be closed before changing to another company")}
+                                                   : QStringList{r.refusal};
+            EXPECT_EQ(prompt.seenTexts().join(" / ").toStdString(), said.join(" / ").toStdString()) << "what the user was told";
             EXPECT_EQ(std::pair(grid->currentRow(), grid->currentColumn()), std::pair(1, win->typed)) << "the user on the cell";
             EXPECT_EQ(focused(), editor.data()) << "in its editor";
             EXPECT_EQ(editor->text().toStdString(), r.text.toStdString()) << "the text as typed";
@@ -933,7 +964,7 @@ TEST_P(EntryWindowEscapeTest, ARefusedCellKeepsItsTextWithTheUserOnIt)
             ASSERT_TRUE(w && w->isVisible());
             EXPECT_TRUE(!editor || !editor->isVisible()) << "the editor closed";
             EXPECT_EQ(shownLines(grid).join(u'/').toStdString(), lines.join(u'/').toStdString());
-            EXPECT_EQ(prompt.seenTexts().size(), 1) << "Esc asks nothing";
+            EXPECT_EQ(prompt.seenTexts().size(), said.size()) << "Esc asks nothing";
             closeWindow(w);
         }
     }

@@ -11,11 +11,13 @@
 #include "support/ScriptedPrompt.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,6 +30,7 @@ namespace {
 using database::TfrmCompanyDatabase;
 
 const QString kCompanies = QStringLiteral("Companies");
+const QString kAllFormsClosed = QStringLiteral("All forms must be closed before changing to another company");
 
 // The main window as the dialog sees it, recording what it was asked to do.
 class FakeHost : public database::CompanyHost {
@@ -35,6 +38,7 @@ public:
     QTemporaryDir program;
     bool remote = false;
     bool loginResult = true;
+    bool windowRefuses = false; // a window refuses to close, so the open company stays
     QStringList calls;
 
     ~FakeHost() override { database::setCurrentCompany(nullptr); }
@@ -44,6 +48,7 @@ public:
     IniFile settings() const override { return IniFile(QDir(program.path()).filePath(QStringLiteral("KT7.ini"))); }
     void closeCompany() override
     {
+        if (windowRefuses) throw UserError(kAllFormsClosed);
         if (database::currentCompany()) calls << QStringLiteral("close");
         database::setCurrentCompany(nullptr);
     }
@@ -99,6 +104,21 @@ void addCompanyRow(db::Database& db)
     c.setValue(QStringLiteral("CompanyNo"), 1);
     c.setValue(QStringLiteral("CompanyName"), QStringLiteral("Acme"));
     c.post();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every folder below `path`, sorted.
+QStringList foldersBelow(const QString& path)
+{
+    QStringList folders;
+    for (QDirIterator it(path, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories); it.hasNext();) folders << it.next();
+    folders.sort();
+    return folders;
 }
 
 struct Refusal {
@@ -305,6 +325,60 @@ TEST(NewCompanyDialog, EditingFromOrganizeCompaniesReplacesItsSelectedEntry)
     EXPECT_EQ(add.ok(), QString());
     EXPECT_EQ(list->count(), 3);
     EXPECT_EQ(list->currentItem()->text(), QStringLiteral("Gamma"));
+}
+
+// A company opened in place of the open one closes that one first: when a
+// window will not close, nothing is written (no shortcut, no folder made for
+// it) and the dialog closes, so the user can reach that window. Once the
+// window is closed, the same input goes through.
+TEST(NewCompanyDialog, AWindowThatWillNotCloseLeavesNothingWritten)
+{
+    database::setSampleDataFiller([](db::Database&) {});
+    const auto noFiller = qScopeGuard([] { database::setSampleDataFiller({}); });
+    const struct {
+        const char* what;
+        QString mode, name;
+        QString folder; // below the program folder; "*" first: it holds a company
+    } cases[] = {
+        {"new company in new folders", kAdd, "Hunt Co", "Books/Hunt"},
+        {"new company in an empty folder's new folder", kAdd, "Hunt Co", "Empty/Hunt"},
+        {"shortcut to a folder holding a company", kAdd, "Shared", "*Shared"},
+        {"sample company", kSample, "Sample Data", "Data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeHost host;
+        QDir(host.program.path()).mkpath(QStringLiteral("Empty"));
+        const bool holding = c.folder.startsWith(QLatin1Char('*'));
+        const QString folder = host.folder(holding ? c.folder.mid(1) : c.folder);
+        if (holding) addCompanyRow(*database::createCompanyTables(db::CompanyLocation::local(folder)));
+        host.settings().writeString(kCompanies, database::sampleDataName(), QStringLiteral("/program/Data"));
+        host.settings().writeString(kCompanies, QStringLiteral("Acme"), QStringLiteral("/books/acme"));
+        const QByteArray settings = fileBytes(host.settings().path());
+        const QStringList folders = foldersBelow(host.program.path());
+        ScriptedPrompt prompt;
+        prompt.answerAnyWith(ui::Yes); // "already contains a database"
+
+        host.windowRefuses = true;
+        Dialog refused(host, c.mode);
+        refused.setShortcut(c.name, folder);
+        if (c.name == database::sampleDataName()) refused.lockCompanyName();
+        EXPECT_EQ(refused.ok(), kAllFormsClosed);
+        EXPECT_EQ(refused.result(), QDialog::Rejected);
+        EXPECT_EQ(fileBytes(host.settings().path()), settings) << "no shortcut written";
+        EXPECT_EQ(foldersBelow(host.program.path()), folders) << "no folder left, the ones there before kept";
+        EXPECT_TRUE(host.calls.isEmpty()) << host.calls.join(QStringLiteral(", ")).toStdString();
+
+        host.windowRefuses = false;
+        Dialog d(host, c.mode);
+        d.setShortcut(c.name, folder);
+        if (c.name == database::sampleDataName()) d.lockCompanyName();
+        EXPECT_EQ(d.ok(), QString());
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(host.settings().readString(kCompanies, c.name), folder);
+        EXPECT_TRUE(db::Database::companyExists(db::CompanyLocation::local(folder)));
+        EXPECT_EQ(host.calls.value(0), QStringLiteral("open ") + c.name);
+    }
 }
 
 class SampleDialogTest : public ::testing::Test {

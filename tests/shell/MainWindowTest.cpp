@@ -1,5 +1,9 @@
+#include "CompanyTestSupport.h"
 #include "shell/AboutForm.h"
 #include "shell/KT7Form.h"
+#include "shell/SelectCompanyForm.h"
+
+#include "database/CompanyDatabaseForm.h"
 
 #include "platform/report/PrinterService.h"
 #include "platform/system/Clock.h"
@@ -9,17 +13,25 @@
 #include "support/ScriptedPrompt.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using namespace kt7::shell;
 using kt7::IniFile;
+using kt7::test::ModalPrompt;
 using kt7::test::ScriptedPrompt;
 namespace ui = kt7::ui;
 
@@ -84,8 +96,10 @@ protected:
 // A window with unsaved changes: asks before it closes.
 class EditForm : public QWidget {
 public:
+    int asked = 0; // times it was asked to close
     void closeEvent(QCloseEvent* e) override
     {
+        ++asked;
         if (ui::messageBox(QStringLiteral("Do you want to save changes?"), ui::appTitle(), ui::Yes | ui::No | ui::Cancel, ui::Icon::Warning)
             == ui::Cancel)
             e->ignore();
@@ -530,6 +544,229 @@ TEST_F(MainWindowTest, ClosingTheCompanyNeedsEveryWindowClosed)
     delete list.data();
     delete newer.data();
 }
+
+// Two windows refusing to close the company: each is asked once and both
+// stay. The user is put on the newer, not the older, and back on it once the
+// message saying why (a modal dialog over the main window, shown as the
+// callers show it, straight after the refusal) has been answered.
+TEST_F(MainWindowTest, TwoWindowsRefusingToCloseTheCompanyLeaveTheUserOnTheNewer)
+{
+    const QString save = QStringLiteral("Do you want to save changes?");
+    ScriptedMain w;
+    w.show();
+    EditForm older;
+    ui::registerWindow(&older, QStringLiteral("frmVendor"));
+    older.show();
+    EditForm newer;
+    ui::registerWindow(&newer, QStringLiteral("frmCustomer"));
+    newer.show();
+    for (const bool message : {false, true}) {
+        SCOPED_TRACE(message ? "with the message" : "before the message");
+        older.asked = newer.asked = 0;
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ModalPrompt p; // each question in a box of its own that takes the focus
+        p.expect(save, ui::Cancel).expect(save, ui::Cancel);
+        try {
+            w.CloseCompany();
+            ADD_FAILURE() << "closed with two windows refusing";
+        } catch (const kt7::UserError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("All forms must be closed before changing to another company"));
+            if (message) {
+                QDialog box(&w);
+                QTimer::singleShot(0, &box, [&box] {
+                    EXPECT_TRUE(QTest::qWaitFor([&box] { return box.isActiveWindow(); })) << "the message never came up";
+                    box.accept();
+                });
+                box.exec();
+            }
+        }
+        EXPECT_EQ(older.asked, 1);
+        EXPECT_EQ(newer.asked, 1);
+        EXPECT_TRUE(older.isVisible() && newer.isVisible()) << "both stay";
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&newer)) << "the user on the newer";
+        EXPECT_FALSE(older.isActiveWindow());
+        EXPECT_FALSE(w.calls.contains(QStringLiteral("close session"))) << "the company stays open";
+    }
+}
+
+// ---------------------------------------------------------------- on real companies, both engines
+
+namespace {
+
+// The folder (server: database) of the open company; "" when none is open.
+QString openFolder()
+{
+    kt7::db::Database* d = kt7::database::currentCompany();
+    if (!d) return {};
+    return d->engine() == kt7::db::Engine::SQLite ? d->location().folder : d->location().databaseName;
+}
+
+// The New Company dialog as File > Companies > New Company shows it, the
+// wizard it starts on the new company noted instead.
+class NewCompanyDialog : public kt7::database::TfrmCompanyDatabase {
+public:
+    NewCompanyDialog(TfrmKT7& main, QStringList& wizards) : TfrmCompanyDatabase(main.companyHost()), wizards_(wizards)
+    {
+        setMode(addCaption());
+        setWindowModality(Qt::ApplicationModal);
+    }
+
+protected:
+    void runNewCompanyWizard(const QString& name) override { wizards_ << name; }
+
+private:
+    QStringList& wizards_;
+};
+
+// Renames a database on the test server, as its administrator might.
+void renameServerDatabase(const QString& from, const QString& to)
+{
+    const kt7::db::CompanyLocation server = kt7::test::pgLocation(QStringLiteral("postgres"));
+    const QString connection = QStringLiteral("rename_") + from;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
+        db.setHostName(server.host);
+        db.setPort(server.port);
+        db.setUserName(server.user);
+        db.setDatabaseName(server.databaseName);
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(QStringLiteral("ALTER DATABASE \"%1\" RENAME TO \"%2\"").arg(from, to)))
+            << q.lastError().text().toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+} // namespace
+
+class MainWindowCompanyTest : public kt7::test::CompanySessionTest {};
+
+// A company refused before the open one is closed (its folder holds no
+// company or is gone, its server database was renamed or holds no company)
+// leaves the company open usable, whether chosen from File > Companies or
+// Select Company: still open, its name shown, its menus and toolbar enabled.
+TEST_P(MainWindowCompanyTest, AnOpenRefusedBeforeClosingLeavesTheOpenCompanyUsable)
+{
+    const QString acme = makeCompany(QStringLiteral("Acme"), QStringLiteral("Acme Ltd"));
+    const struct {
+        const char* what;
+        bool server;
+        std::function<QString()> folder; // the listed folder (server: database) of "Hunt Co"
+        QString why;                      // the reason after the message's first line; "" for the server's own words
+    } rows[] = {
+        {"a folder holding no company", false,
+         [&] {
+             const QString empty = QDir(dir.path()).filePath(QStringLiteral("Hunt"));
+             QDir().mkpath(empty);
+             return empty;
+         },
+         QStringLiteral("\nThe specified directory does not contain a database.")},
+        {"a folder that is gone", false, [&] { return QDir(dir.path()).filePath(QStringLiteral("Gone")); },
+         QStringLiteral("\nThe specified directory does not exist.")},
+        {"a database holding no company", true, [&] { return emptyServerDatabase(); },
+         QStringLiteral("\nThe specified directory does not contain a database.")},
+        {"a database renamed on the server", true,
+         [&] {
+             const QString hunt = makeCompany(QStringLiteral("Hunt Co"), QStringLiteral("Hunt Co"));
+             renameServerDatabase(hunt, hunt + QStringLiteral("_renamed"));
+             created << kt7::test::pgLocation(hunt + QStringLiteral("_renamed"));
+             return hunt;
+         },
+         QString()},
+    };
+    const struct {
+        const char* how;
+        std::function<void(TfrmKT7&)> choose;
+    } ways[] = {
+        {"File > Companies", [](TfrmKT7& w) { w.mnuSelectCompany(QStringLiteral("Hunt Co")); }},
+        {"Select Company",
+         [](TfrmKT7& w) {
+             TfrmSelectCompany select(&w);
+             const auto found = select.lboCompanies->findItems(QStringLiteral("Hunt Co"), Qt::MatchExactly);
+             ASSERT_EQ(found.size(), 1);
+             select.picker->select(select.lboCompanies->row(found.first()));
+             select.btnOK->click();
+         }},
+    };
+    for (const auto& r : rows) {
+        if (r.server != remote()) continue;
+        const QString hunt = r.folder();
+        TfrmKT7::settings().writeString(QStringLiteral("Companies"), QStringLiteral("Hunt Co"), hunt);
+        for (const auto& way : ways) {
+            SCOPED_TRACE(QStringLiteral("%1, through %2").arg(QLatin1String(r.what), QLatin1String(way.how)).toStdString());
+            ScriptedPrompt p;
+            p.answerAnyWith(ui::OK);
+            kt7::test::CompanyMain w;
+            w.mnuSelectCompany(QStringLiteral("Acme"));
+            ASSERT_EQ(openFolder(), acme);
+            ASSERT_TRUE(menusEnabled(w));
+            way.choose(w);
+            ASSERT_EQ(p.seen().size(), 1) << p.seenTexts().join(QStringLiteral(" / ")).toStdString();
+            const QString first = QStringLiteral("Error opening company 'Hunt Co', database '%1'...").arg(hunt);
+            if (r.why.isEmpty()) EXPECT_TRUE(p.seen()[0].text.startsWith(first + QStringLiteral("\n\n"))) << p.seen()[0].text.toStdString();
+            else EXPECT_EQ(p.seen()[0].text, first + r.why);
+            EXPECT_EQ(openFolder(), acme) << "the company open stays open";
+            EXPECT_EQ(w.DatabaseDir, acme);
+            EXPECT_EQ(companyName(w), QStringLiteral("Acme Ltd"));
+            EXPECT_TRUE(menusEnabled(w)) << "and usable";
+        }
+    }
+}
+
+// File > Companies > New Company while a window refuses to close: the open
+// company stays open and usable, nothing is written (no shortcut, no folder
+// made for it), the user is put back on that window. Once it is closed, the
+// same company is made and opens.
+TEST_P(MainWindowCompanyTest, NewCompanyWhileAWindowRefusesToCloseWritesNothing)
+{
+    const QString save = QStringLiteral("Do you want to save changes?");
+    const QString acme = makeCompany(QStringLiteral("Acme"), QStringLiteral("Acme Ltd"));
+    const QString books = QDir(dir.path()).filePath(QStringLiteral("Books"));
+    const QString hunt = remote() ? emptyServerDatabase() : QDir(books).filePath(QStringLiteral("Hunt"));
+    ScriptedPrompt p;
+    kt7::test::CompanyMain w;
+    w.mnuSelectCompany(QStringLiteral("Acme"));
+    ASSERT_EQ(openFolder(), acme);
+    QPointer<EditForm> invoice = new EditForm;
+    ui::registerWindow(invoice, QStringLiteral("frmAPInvoice"));
+    invoice->show();
+    QStringList wizards;
+    auto newCompany = [&] {
+        QPointer<NewCompanyDialog> d = new NewCompanyDialog(w, wizards); // frees itself on close
+        d->show();
+        d->editCompanyName->setText(QStringLiteral("Hunt Co"));
+        d->editDatabase->setText(hunt);
+        d->btnOK->click();
+        EXPECT_TRUE(!d || !d->isVisible()) << "the dialog closed";
+    };
+
+    p.expect(save, ui::Cancel).expect(QStringLiteral("All forms must be closed before changing to another company"), ui::appTitle(), ui::OK);
+    newCompany();
+    EXPECT_TRUE(p.allUsed());
+    EXPECT_FALSE(TfrmKT7::settings().valueExists(QStringLiteral("Companies"), QStringLiteral("Hunt Co"))) << "no shortcut";
+    EXPECT_FALSE(QFileInfo::exists(books)) << "no folder left";
+    EXPECT_EQ(openFolder(), acme);
+    EXPECT_EQ(companyName(w), QStringLiteral("Acme Ltd"));
+    EXPECT_TRUE(menusEnabled(w));
+    ASSERT_TRUE(invoice && invoice->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(invoice)) << "the user put back on the window that refused";
+    EXPECT_TRUE(wizards.isEmpty());
+
+    p.expect(save, ui::No);
+    newCompany();
+    EXPECT_TRUE(p.allUsed());
+    EXPECT_TRUE(invoice.isNull() || !invoice->isVisible());
+    EXPECT_EQ(TfrmKT7::settings().readString(QStringLiteral("Companies"), QStringLiteral("Hunt Co")), hunt);
+    EXPECT_EQ(openFolder(), hunt);
+    EXPECT_TRUE(menusEnabled(w));
+    EXPECT_EQ(wizards, QStringList{QStringLiteral("Hunt Co")});
+    delete invoice.data();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MainWindowCompanyTest, ::testing::Values(kt7::db::Engine::SQLite, kt7::db::Engine::PostgreSQL),
+                         kt7::test::engineLabel);
 
 TEST(About, ShowsTheTitleAndVersion)
 {

@@ -48,6 +48,8 @@ void activateOnceNoDialogIsOpen(const QPointer<QWidget>& window)
         QTimer::singleShot(50, window, [window] { activateOnceNoDialogIsOpen(window); });
         return;
     }
+    // A minimized window comes back as it was before (maximized stays maximized).
+    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->raise();
     window->activateWindow();
 }

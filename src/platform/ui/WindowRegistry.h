@@ -21,10 +21,10 @@ T* findWindow(const QString& objectName)
 // Live registered windows, first created first.
 QList<QWidget*> windowsInCreationOrder();
 
-// Brings the window to the front and makes it active, its own focus (the box
-// or cell it last held) coming back with it. A message still open (the one
-// saying why the window stayed) is answered first: the window is made active
-// again once no dialog is open.
+// Brings the window to the front (restored when minimized) and makes it
+// active, its own focus (the box or cell it last held) coming back with it.
+// A message still open (the one saying why the window stayed) is answered
+// first: the window is made active again once no dialog is open.
 void putUserBackOn(QWidget* window);
 
 } // namespace kt7::ui
