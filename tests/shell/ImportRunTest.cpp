@@ -215,6 +215,11 @@ TEST_P(ImportRunTest, AFieldHoldingNoValueOfItsTypeStopsTheImportNamingTableRowA
         {"JV", "TransDescription", {}, nullptr, QStringLiteral("Caf\u00E9"), {}, "CAST(X'436166C3A9' AS TEXT)"},
         {"JV", "TransDescription", {}, nullptr, QStringLiteral("\U0001F600 Rent"), {}, "CAST(X'F09F98802052656E74' AS TEXT)"},
         {"JV", "TransDescription", QStringLiteral("Caf\u00E9"), nullptr, QStringLiteral("Caf\u00E9")}, // bound, as this program writes it
+        // A text beginning with U+FEFF or U+FFFE comes in as it is, never taken for a byte-order mark.
+        {"JV", "TransDescription", {}, nullptr, QStringLiteral(u"\uFEFFABC"), {}, "CAST(X'EFBBBF414243' AS TEXT)"},
+        {"JV", "TransDescription", {}, nullptr, QStringLiteral(u"\uFFFEABC"), {}, "CAST(X'EFBFBE414243' AS TEXT)"},
+        {"JV", "TransDescription", QStringLiteral(u"\uFEFFABC"), nullptr, QStringLiteral(u"\uFEFFABC")},
+        {"JV", "TransDescription", QStringLiteral(u"\uFFFEABC"), nullptr, QStringLiteral(u"\uFFFEABC")},
         {"JV", "TransDescription", QString(sixty + "d"), "a text of at most 60 characters"},
         // An older layout's wider text copied into this version's field.
         {"JV", "TransDescription", QString(sixty + "d"), "a text of at most 60 characters", {}, {text("TransDescription", 80)}},
