@@ -259,32 +259,45 @@ void FolderImportSource::readRows(const QString& table, const db::TableDef& targ
     if (!t) throw db::DbError(db::ErrGeneral, QStringLiteral("Table %1 not found").arg(db::bareTableName(table)), table);
     const QString quoted = db::sql::quoteId(db::bareTableName(table));
 
-    // Positions of the stored columns in "SELECT *" (the hidden row identity
-    // column sits among them). The query names the columns by position, under
-    // names of its own (c0, c1, ...), so no field name read from the older
-    // database becomes part of the SQL.
+    // Fields are matched by name without regard to case, here as everywhere
+    // in the import: two fields whose names differ in case alone ("É" and
+    // "é", distinct columns to the engine) cannot be told apart.
+    for (int i = 0; i < t->fields.size(); ++i)
+        for (int j = 0; j < i; ++j)
+            if (t->fields[i].name.compare(t->fields[j].name, Qt::CaseInsensitive) == 0)
+                throw db::DbError(db::ErrGeneral,
+                                  QStringLiteral("Table %1 has two fields named '%2' and '%3', which the import cannot tell apart")
+                                      .arg(t->name, t->fields[j].name, t->fields[i].name),
+                                  t->name, {}, t->fields[i].name);
+
+    // Positions of the columns in "SELECT *", generated columns included
+    // (the hidden row identity column sits among them), by exact name. The
+    // query names the columns by position, under names of its own (c0, c1,
+    // ...), so no field name read from the older database becomes part of
+    // the SQL.
     QHash<QString, int> position;
+    int columns = 0;
     {
         db::Query cols(*db_);
-        cols.lines() << QStringLiteral("SELECT cid, name FROM pragma_table_info(:t)");
+        cols.lines() << QStringLiteral("SELECT name FROM pragma_table_xinfo(:t) WHERE hidden <> 1 ORDER BY cid");
         cols.bind(QStringLiteral("t"), t->name);
-        for (cols.open(); cols.next();) position.insert(cols.value(1).toString().toLower(), cols.value(0).toInt());
+        for (cols.open(); cols.next();) position.insert(cols.value(0).toString(), columns++);
     }
     const auto name = [](int position) { return QStringLiteral("c%1").arg(position); };
-    const auto column = [&](const QString& field) { return name(position.value(field.toLower())); };
+    const auto column = [&](const QString& field) { return name(position.value(field)); };
     QStringList names;
-    for (int c = 0; c < position.size(); ++c) names << name(c);
+    for (int c = 0; c < columns; ++c) names << name(c);
     names << QStringLiteral("r"); // the storage order
     // A text field is read as its stored bytes, for storedText() to decode.
     QStringList select;
     for (const db::FieldDef& f : t->fields)
-        select << (!position.contains(f.name.toLower()) ? QStringLiteral("NULL")
-                   : kindOf(f) == Kind::Text            ? QStringLiteral("CAST(%1 AS BLOB)").arg(column(f.name))
-                                                        : column(f.name));
+        select << (!position.contains(f.name) ? QStringLiteral("NULL")
+                   : kindOf(f) == Kind::Text  ? QStringLiteral("CAST(%1 AS BLOB)").arg(column(f.name))
+                                              : column(f.name));
     QStringList order;
     if (const db::IndexDef* pk = t->primaryIndex())
-        for (const QString& f : pk->fields)
-            if (position.contains(f.toLower())) order << column(f);
+        for (const QString& key : pk->fields)
+            if (const db::FieldDef* f = t->field(key); f && position.contains(f->name)) order << column(f->name);
     order << QStringLiteral("r"); // storage order breaks ties and orders tables without a key
 
     // The field of this version each value goes into as it is, if any.

@@ -78,8 +78,9 @@ public:
     // of its field's type and, where `target` (the table of this version the
     // rows go into) has a field of that name holding the same kind of value
     // (text, number, amount, date), of that field's type too. Throws DbError
-    // when the table is missing or cannot be read, and UnreadableValue at the
-    // first value that is none.
+    // when the table is missing or cannot be read, or holds two fields whose
+    // names differ in case alone (the import matches fields by name without
+    // regard to case), and UnreadableValue at the first value that is none.
     virtual void readRows(const QString& table, const db::TableDef& target, const std::function<void(const SourceRow&)>& row) const = 0;
 };
 

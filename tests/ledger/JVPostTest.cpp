@@ -350,6 +350,38 @@ TEST_P(PostingTest, PostsHistoryAndBalances)
     EXPECT_EQ(b.allHistoryRows(), 4 + 3 + 2 + 2);
 }
 
+// A description beginning with U+FEFF or U+FFFE (a text copied from a file
+// saved with a byte-order mark) reaches the history as it is, byte for byte.
+TEST_P(PostingTest, ADescriptionBeginningWithAByteOrderMarkReachesTheHistoryAsItIs)
+{
+    KT7_SKIP_WITHOUT_PG(GetParam());
+    test::TempCompany company(GetParam());
+    db::Database& db = company.db();
+    Books b(db);
+    const int cash = b.account("1000"), sales = b.account("4000");
+    QHash<int, QString> typed;
+    for (const QString& text : {QStringLiteral(u"\uFEFFABC"), QStringLiteral(u"\uFFFEABC"), QStringLiteral(u"\uFEFF\uFEFFABC")}) {
+        const int id = b.voucher({2008, 5, false, "GL", "JV", {{cash, 100}, {sales, -100}}});
+        db::Query q(db);
+        q.lines() << R"(UPDATE "JV" SET "TransDescription" = :text WHERE "JVID" = :id)";
+        q.bind("text", text);
+        q.bind("id", id);
+        q.exec();
+        typed.insert(id, text);
+    }
+    EXPECT_EQ(postAll(db).posted, 3);
+
+    db::Query h(db);
+    h.lines() << (GetParam() == db::Engine::SQLite
+                      ? R"(SELECT "JVID", hex(CAST("TransDescription" AS BLOB)) FROM "GLHist")"
+                      : R"(SELECT "JVID", encode(convert_to("TransDescription", 'UTF8'), 'hex') FROM "GLHist")");
+    int rows = 0;
+    for (h.open(); h.next(); ++rows)
+        EXPECT_EQ(h.value(1).toString().toLower(), QString::fromLatin1(typed.value(h.value(0).toInt()).toUtf8().toHex()))
+            << "JV " << h.value(0).toInt();
+    EXPECT_EQ(rows, 6);
+}
+
 TEST_P(PostingTest, FailureOnSecondLineRollsBackThatVoucherOnly)
 {
     KT7_SKIP_WITHOUT_PG(GetParam());

@@ -215,6 +215,11 @@ TEST_P(ImportRunTest, AFieldHoldingNoValueOfItsTypeStopsTheImportNamingTableRowA
         {"JV", "TransDescription", {}, nullptr, QStringLiteral("Caf\u00E9"), {}, "CAST(X'436166C3A9' AS TEXT)"},
         {"JV", "TransDescription", {}, nullptr, QStringLiteral("\U0001F600 Rent"), {}, "CAST(X'F09F98802052656E74' AS TEXT)"},
         {"JV", "TransDescription", QStringLiteral("Caf\u00E9"), nullptr, QStringLiteral("Caf\u00E9")}, // bound, as this program writes it
+        // A text beginning with U+FEFF or U+FFFE comes in as it is, never taken for a byte-order mark.
+        {"JV", "TransDescription", {}, nullptr, QStringLiteral(u"\uFEFFABC"), {}, "CAST(X'EFBBBF414243' AS TEXT)"},
+        {"JV", "TransDescription", {}, nullptr, QStringLiteral(u"\uFFFEABC"), {}, "CAST(X'EFBFBE414243' AS TEXT)"},
+        {"JV", "TransDescription", QStringLiteral(u"\uFEFFABC"), nullptr, QStringLiteral(u"\uFEFFABC")},
+        {"JV", "TransDescription", QStringLiteral(u"\uFFFEABC"), nullptr, QStringLiteral(u"\uFFFEABC")},
         {"JV", "TransDescription", QString(sixty + "d"), "a text of at most 60 characters"},
         // An older layout's wider text copied into this version's field.
         {"JV", "TransDescription", QString(sixty + "d"), "a text of at most 60 characters", {}, {text("TransDescription", 80)}},
@@ -360,6 +365,65 @@ TEST_P(ImportRunTest, EveryValueThisProgramStoresIsImportedAsItWas)
         expected[name].sort();
         EXPECT_EQ(got, expected[name]);
     }
+}
+
+// An older table is read by its columns as the engine holds them: a
+// generated column is a field like any other, and the fields after it are
+// read from their own columns. A table holding two fields whose names differ
+// in case alone ("É" and "é", two columns to the engine), which the import's
+// matching by name cannot tell apart, stops the import naming the table and
+// the fields; nothing is written.
+TEST_P(ImportRunTest, AnOlderTableIsReadByItsOwnColumnsOrRefusedByName)
+{
+    const auto jv = [](int id) {
+        return QVariantMap{{"JVID", id},
+                           {"GLYear", 2008},
+                           {"GLPeriod", 2},
+                           {"JVNumber", id},
+                           {"Source", "GL"},
+                           {"TransType", "JV"},
+                           {"TransDate", QDate(2008, 2, id)},
+                           {"Posted", false}};
+    };
+    const QString generated =
+        oldFolder({companyRow(), chartOfAccounts(), {layout("JV", {"TransDescription", "JVAmount"}), {jv(1), jv(2)}}});
+    {
+        auto old = kt7::db::Database::open(kt7::db::CompanyLocation::local(generated), kt7::db::Schema());
+        for (const char* statement :
+             {R"(ALTER TABLE "JV" ADD COLUMN "TransDescription" VARCHAR(60) GENERATED ALWAYS AS ("Source" || ' ' || "JVNumber") VIRTUAL)",
+              R"(ALTER TABLE "JV" ADD COLUMN "JVAmount" CURRENCY BIGINT)", R"(UPDATE "JV" SET "JVAmount" = "JVNumber" * 10000)"}) {
+            kt7::db::Query q(*old);
+            q.lines() << statement;
+            q.exec();
+        }
+    }
+    {
+        kt7::shell::FolderImportSource source(generated);
+        imp::runImport(company().db(), source);
+        QStringList rows;
+        Table t(company().db(), "JV");
+        for (t.open(); !t.eof(); t.next())
+            rows << QStringLiteral("%1|%2|%3")
+                        .arg(t.asInteger("JVID"))
+                        .arg(t.asString("TransDescription"))
+                        .arg(t.asMoney("JVAmount").toString(2));
+        EXPECT_EQ(rows, QStringList({"1|GL 1|1.00", "2|GL 2|2.00"}));
+    }
+
+    QVariantMap alike = jv(1);
+    alike.insert(QStringLiteral("\u00C9"), "upper");
+    alike.insert(QStringLiteral("\u00E9"), "lower");
+    kt7::shell::FolderImportSource source(
+        oldFolder({companyRow(), chartOfAccounts(), {layout("JV", {}, {text("\xC3\x89"), text("\xC3\xA9")}), {alike}}}));
+    const QStringList before = dump(company().db());
+    try {
+        imp::runImport(company().db(), source);
+        ADD_FAILURE() << "the import went through";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral(u"Table JV has two fields named '\u00C9' and '\u00E9', which the import "
+                                                              u"cannot tell apart"));
+    }
+    EXPECT_EQ(dump(company().db()), before);
 }
 
 TEST_P(ImportRunTest, RefusedWhileAnotherSessionHasTheCompanyOpen)

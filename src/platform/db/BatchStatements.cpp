@@ -113,9 +113,7 @@ QSqlQuery& BatchStatement::prepared(const Shape& shape)
 {
     auto it = prepared_.find(shape);
     if (it != prepared_.end()) return it->second;
-    QSqlQuery q(db_.connection());
-    // Locally the rows read are not kept for going back.
-    if (db_.engine() == Engine::SQLite) q.setForwardOnly(true);
+    QSqlQuery q = db_.statement();
     if (!q.prepare(text_(shape))) throw db_.classify(q.lastError(), table_);
     return prepared_.emplace(shape, q).first->second;
 }

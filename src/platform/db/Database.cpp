@@ -129,11 +129,14 @@ Database::~Database()
         if (c.isOpen() && !d_->lost) QSqlQuery(QStringLiteral("SELECT pg_advisory_unlock_all()"), c);
     }
     d_->dropKept();
+    d_->sqliteStatements->finalizeAll();
     removeConnection(d_->connName);
     if (d_->lockFd >= 0) ::close(d_->lockFd); // releases every lock of this session
 }
 
 QSqlDatabase Database::connection() const { return d_->db(); }
+
+QSqlQuery Database::statement() const { return d_->statement(); }
 
 bool Database::companyExists(const CompanyLocation& loc)
 {

@@ -175,7 +175,12 @@ public:
     void unlockExclusive(); // back to shared use
     bool exclusive() const;
 
-    // Runs a statement prepared on connection() with positional binds the way
+    // A new statement on the session's connection, for a caller that
+    // prepares and keeps its own: it binds and reads text as the engine
+    // stores it, every character kept (a statement made on connection()
+    // itself may not, see SqliteStatement).
+    QSqlQuery statement() const;
+    // Runs a statement prepared by statement() with positional binds the way
     // every statement of the session runs (the hook below, classified errors).
     void execPrepared(QSqlQuery& q, const QVariantList& binds, const QString& table = {});
 

@@ -98,7 +98,9 @@ QList<TableDef> Database::readCatalog() const
         while (tq.next()) {
             TableDef t;
             t.name = tq.value(0).toString();
-            QSqlQuery cq = d_->run(QStringLiteral("SELECT name, type, \"notnull\" FROM pragma_table_info(?) ORDER BY cid"), {t.name});
+            // Generated columns too, as the server's catalog lists them.
+            QSqlQuery cq = d_->run(
+                QStringLiteral("SELECT name, type, \"notnull\" FROM pragma_table_xinfo(?) WHERE hidden <> 1 ORDER BY cid"), {t.name});
             while (cq.next())
                 if (cq.value(0).toString() != sql::RowId)
                     t.fields << fieldFromSqlite(cq.value(0).toString(), cq.value(1).toString(), cq.value(2).toBool());

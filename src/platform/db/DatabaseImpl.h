@@ -2,6 +2,7 @@
 // Internal state of a Database session, shared by Database, Table and Query.
 #include "platform/db/Database.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/db/SqliteStatement.h"
 
 #include <QHash>
 #include <QSet>
@@ -58,6 +59,11 @@ struct Database::Impl {
 
     QSqlDatabase db() const { return QSqlDatabase::database(connName, false); }
     Engine engine() const { return owner->engine(); }
+    // Locally every statement of the session is one of these (see
+    // SqliteStatement); they are finalized before the connection closes.
+    std::shared_ptr<SqliteStatements> sqliteStatements = std::make_shared<SqliteStatements>();
+    // A new statement on the connection, not prepared yet (Database::statement()).
+    QSqlQuery statement() const;
 
     // Runs a statement with positional binds on a kept prepared statement;
     // throws a classified DbError.
@@ -90,5 +96,10 @@ struct RowProbe {
     QVariantList binds;
 };
 RowProbe rowProbe(const Database& db, const QString& table, const QString& field, const QVariant& value);
+
+// Text as an engine hands over its stored UTF-8, every character kept: a
+// leading U+FEFF too, which QString::fromUtf8 takes for a byte-order mark
+// and drops.
+QString storedUtf8(const char* bytes, qsizetype size);
 
 } // namespace kt7::db

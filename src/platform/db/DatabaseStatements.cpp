@@ -14,6 +14,7 @@
 #include <QSqlResult>
 
 #include <list>
+#include <optional>
 
 #include <libpq-fe.h>
 
@@ -36,12 +37,32 @@ QString errorText(const QSqlError& e)
 
 namespace {
 
-// What run() hands out for a kept statement: reads through to it, and gives
-// it back, finished, when the caller closes it or drops its last copy, so no
+// Whether the server sent the text of column i of the current row beginning
+// with the bytes of U+FEFF, which the server driver drops (it decodes text
+// with QString::fromUtf8); then the text as the server stored it.
+std::optional<QString> serverTextWithBom(const QSqlQuery& q, int i)
+{
+    const QVariant h = q.result()->handle();
+    // The driver hands its PGresult out under the type's own name.
+    if (!h.isValid() || qstrcmp(h.typeName(), "pg_result*") != 0) return std::nullopt;
+    const PGresult* r = *static_cast<PGresult* const*>(h.constData());
+    // A forward-only result holds the current row alone.
+    const int row = q.isForwardOnly() ? 0 : q.at();
+    if (!r || row < 0 || row >= PQntuples(r) || i < 0 || i >= PQnfields(r)) return std::nullopt;
+    const char* bytes = PQgetvalue(r, row, i);
+    if (qstrncmp(bytes, "\xEF\xBB\xBF", 3) != 0) return std::nullopt;
+    return storedUtf8(bytes, PQgetlength(r, row, i));
+}
+
+// What run() hands out: reads through to the statement run (kept or made for
+// the run), every text as the engine stores it (see above; locally the
+// statement itself does, see SqliteStatement), and gives a kept statement
+// back, finished, when the caller closes it or drops its last copy, so no
 // result (and on SQLite no read transaction) stays behind in the cache.
 class KeptResult final : public QSqlResult {
 public:
-    explicit KeptResult(std::shared_ptr<Database::Impl::Kept> k) : QSqlResult(k->query.driver()), k_(std::move(k))
+    KeptResult(std::shared_ptr<Database::Impl::Kept> k, Engine engine)
+        : QSqlResult(k->query.driver()), k_(std::move(k)), server_(engine == Engine::PostgreSQL)
     {
         const QSqlQuery& q = k_->query;
         setQuery(q.lastQuery());
@@ -54,7 +75,13 @@ public:
     QVariant handle() const override { return k_->query.result()->handle(); }
 
 protected:
-    QVariant data(int i) override { return k_->query.value(i); }
+    QVariant data(int i) override
+    {
+        QVariant v = k_->query.value(i);
+        if (server_ && v.typeId() == QMetaType::QString && !v.isNull())
+            if (std::optional<QString> kept = serverTextWithBom(k_->query, i)) v = *kept;
+        return v;
+    }
     bool isNull(int i) override { return k_->query.isNull(i); }
     bool reset(const QString&) override { return false; }
     bool fetch(int i) override { return moved(k_->query.seek(i)); }
@@ -82,18 +109,42 @@ private:
         k_->busy = false;
     }
     std::shared_ptr<Database::Impl::Kept> k_;
+    bool server_;
     bool given_ = false;
 };
 
+// A statement run on its own, not kept, handed out as a kept one is.
+QSqlQuery handedOut(QSqlQuery q, Engine engine)
+{
+    auto own = std::make_shared<Database::Impl::Kept>();
+    own->query = std::move(q);
+    own->busy = true;
+    return QSqlQuery(new KeptResult(std::move(own), engine));
+}
+
 } // namespace
+
+QString storedUtf8(const char* bytes, qsizetype size)
+{
+    QString text = QString::fromUtf8(bytes, size);
+    if (size >= 3 && qstrncmp(bytes, "\xEF\xBB\xBF", 3) == 0) text.prepend(QChar(QChar::ByteOrderMark));
+    return text;
+}
+
+QSqlQuery Database::Impl::statement() const
+{
+    // On the server a forward-only result streams row by row and is lost when
+    // another statement runs meanwhile; it is fetched whole there.
+    if (engine() != Engine::SQLite) return QSqlQuery(db());
+    QSqlQuery q(new SqliteStatement(db().driver(), sqliteStatements));
+    q.setForwardOnly(true);
+    return q;
+}
 
 QSqlQuery Database::Impl::run(const QString& s, const QVariantList& binds, const QString& table) const
 {
     ensureConnected();
     if (statementHook) statementHook(s);
-    // On the server a forward-only result streams row by row and is lost when
-    // another statement runs meanwhile; fetch it whole there.
-    const bool forwardOnly = engine() == Engine::SQLite;
     if (binds.isEmpty()) {
         // Statements without values run as they are (DDL cannot be prepared on
         // the server). A changed table makes the server refuse statements
@@ -102,27 +153,24 @@ QSqlQuery Database::Impl::run(const QString& s, const QVariantList& binds, const
             && (s.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive)
                 || s.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive)))
             dropKept();
-        QSqlQuery q(db());
-        q.setForwardOnly(forwardOnly);
+        QSqlQuery q = statement();
         if (!q.exec(s)) throw owner->classify(q.lastError(), table);
-        return q;
+        return handedOut(std::move(q), engine());
     }
     std::shared_ptr<Kept> k = kept.value(s);
     if (k && k->busy) {
         // A caller is still reading the kept one (running the same text while
         // iterating its result): this run gets a statement of its own.
-        QSqlQuery q(db());
-        q.setForwardOnly(forwardOnly);
+        QSqlQuery q = statement();
         ++prepares;
         if (!q.prepare(s)) throw owner->classify(q.lastError(), table);
         for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
         if (!q.exec()) throw owner->classify(q.lastError(), table);
-        return q;
+        return handedOut(std::move(q), engine());
     }
     if (!k) {
         k = std::make_shared<Kept>();
-        k->query = QSqlQuery(db());
-        k->query.setForwardOnly(forwardOnly);
+        k->query = statement();
         ++prepares;
         if (!k->query.prepare(s)) throw owner->classify(k->query.lastError(), table);
         if (kept.size() >= keptLimit) {
@@ -142,7 +190,7 @@ QSqlQuery Database::Impl::run(const QString& s, const QVariantList& binds, const
         throw owner->classify(e, table);
     }
     k->busy = true;
-    return QSqlQuery(new KeptResult(k));
+    return QSqlQuery(new KeptResult(k, engine()));
 }
 
 void Database::Impl::dropKept() const { kept.clear(); }

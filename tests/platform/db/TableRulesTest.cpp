@@ -283,7 +283,9 @@ TEST_P(EngineTest, MoneySumsStayExact)
 // A text longer than its field is cut to the field's width before a
 // character that does not fit whole (an emoji is two UTF-16 units and four
 // UTF-8 bytes; a letter and its accent are one character): what is stored is
-// valid UTF-8 and reads back as the text it was cut to.
+// valid UTF-8 and reads back as the text it was cut to. A text beginning
+// with U+FEFF or U+FFFE (a text copied from a file saved with a byte-order
+// mark) is stored and read back as it is, never taken for a byte-order mark.
 TEST_P(EngineTest, TextIsCutToItsFieldBetweenWholeCharacters)
 {
     const QString emoji = QStringLiteral(u"\U0001F600"), clef = QStringLiteral(u"\U0001D11E");
@@ -302,6 +304,11 @@ TEST_P(EngineTest, TextIsCutToItsFieldBetweenWholeCharacters)
         {"Bank", "BankID", "Code", "123456789" + emoji, "123456789"}, // width 10
         {"Bank", "BankID", "Code", "12345678" + emoji + "9", "12345678" + emoji},
         {"Lines", "DocID", "Text", QString(19, 'x') + clef, QString(19, 'x')}, // width 20
+        {"AllTypes", "Id", "S", QStringLiteral(u"\uFEFFABC"), QStringLiteral(u"\uFEFFABC")},
+        {"AllTypes", "Id", "S", QStringLiteral(u"\uFFFEABC"), QStringLiteral(u"\uFFFEABC")},
+        {"AllTypes", "Id", "S", QStringLiteral(u"\uFEFF\uFFFEAB"), QStringLiteral(u"\uFEFF\uFFFEAB")},
+        {"AllTypes", "Id", "M", QStringLiteral(u"\uFFFEABC\nDEF"), QStringLiteral(u"\uFFFEABC\nDEF")},
+        {"AllTypes", "Id", "M", QStringLiteral(u"\uFEFFABC\nDEF"), QStringLiteral(u"\uFEFFABC\nDEF")},
     };
     int id = 0;
     for (const Case& c : cases) {
@@ -321,6 +328,12 @@ TEST_P(EngineTest, TextIsCutToItsFieldBetweenWholeCharacters)
         t.open();
         ASSERT_TRUE(t.locate({c.key}, {id}));
         EXPECT_EQ(t.asString(c.field), c.stored);
+        // Read by a statement without values too (one the engine does not keep).
+        kt7::db::Query plain(*db);
+        plain.lines() << QStringLiteral(R"(SELECT "%1" FROM "%2" WHERE "%3" = %4)").arg(c.field, c.table, c.key).arg(id);
+        plain.open();
+        ASSERT_TRUE(plain.next());
+        EXPECT_EQ(plain.value(0).toString(), c.stored);
         // The bytes the engine holds: UTF-8 of the text shown.
         kt7::db::Query q(*db);
         q.lines() << (GetParam() == Engine::SQLite
