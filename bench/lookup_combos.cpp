@@ -214,24 +214,16 @@ struct Plain {
     }
 };
 
-void addRowElsewhere(const db::CompanyLocation& loc, const QString& table, const QString& key, const QString& nameField, int id)
+// Another workstation adds one row to the table of `s`.
+void addRowElsewhere(const db::CompanyLocation& loc, const ui::LookupSource& s, int id)
 {
     auto other = db::Database::open(loc, database::companySchema());
-    QVariantMap row{{key, id}, {nameField, QStringLiteral("Aardvark %1").arg(id)}};
-    if (table != QLatin1String("ItemType")) row[table == QLatin1String("Item") ? QStringLiteral("ItemNo") : table + QStringLiteral("No")] = QString::number(900000 + id);
-    db::Query q(*other);
-    QStringList names, marks;
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        names << QStringLiteral("\"%1\"").arg(it.key());
-        marks << QStringLiteral(":%1").arg(it.key());
-        q.bind(it.key(), it.value());
-    }
-    if (table == QLatin1String("Vendor") || table == QLatin1String("Customer")) {
-        names << "\"CurrencyID\"";
-        marks << "1";
-    }
-    q.lines() << QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, names.join(','), marks.join(','));
-    q.exec();
+    fill(*other, s.table, 1, [&](int) {
+        QVariantMap row{{s.key, id}, {s.fields.first(), QStringLiteral("Aardvark %1").arg(id)}};
+        const QString number = s.table == QLatin1String("Item") ? QStringLiteral("ItemNo") : s.table + QStringLiteral("No");
+        if (other->table(s.table).field(number)) row[number] = QString::number(900000 + id);
+        return row;
+    });
 }
 
 struct ComboCase {
@@ -295,7 +287,7 @@ void run(const char* engine, const db::CompanyLocation& loc, int n)
         print(engine, what, visit(db, combo));
         // Another workstation adds a row; the next visit offers it.
         const int id = 5000000 + ++added;
-        addRowElsewhere(loc, c.source.table, c.source.key, c.source.fields.first(), id);
+        addRowElsewhere(loc, c.source, id);
         QList<double> keys;
         int statements = 0;
         newVisit(combo);
@@ -309,6 +301,19 @@ void run(const char* engine, const db::CompanyLocation& loc, int n)
         const QList<QWidget*> windows = ui::windowsInCreationOrder();
         for (auto it = windows.crbegin(); it != windows.crend(); ++it) delete *it;
         if (w) delete w;
+    }
+
+    // The read alone, after a change: one statement for every row.
+    for (const ui::LookupSource& s : {database::lookups::vendors(), database::lookups::customers(), database::lookups::items()}) {
+        QList<double> reads;
+        for (int r = 0; r < 5; ++r) {
+            addRowElsewhere(loc, s, 6000000 + ++added);
+            reads << ms([&] { (void)ui::readLookup(db, s); });
+        }
+        const Spread sp = spread(reads);
+        std::printf("%-10s %-46s | %7.1f / %7.1f / %7.1f ms\n", engine, qPrintable(QStringLiteral("read after a change: %1").arg(s.table)), sp.min,
+                    sp.median, sp.max);
+        std::fflush(stdout);
     }
 
     // The earlier fills over the same rows.
@@ -348,6 +353,10 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The offscreen platform's notes on what it cannot do are not the bench's output.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        if (type != QtWarningMsg && type != QtInfoMsg && type != QtDebugMsg) std::fprintf(stderr, "%s\n", qPrintable(msg));
+    });
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     run("SQLite", db::CompanyLocation::local(dir.filePath(QStringLiteral("lookups"))), n);
