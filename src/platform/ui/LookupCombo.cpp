@@ -209,7 +209,17 @@ private:
 // events for the moments it is about to be opened or typed into.
 class LookupFiller : public QObject {
 public:
-    LookupFiller(QComboBox* combo, LookupModel* model) : QObject(combo), combo_(combo), model_(model) { combo_->installEventFilter(this); }
+    LookupFiller(QComboBox* combo, LookupModel* model) : QObject(combo), combo_(combo), model_(model)
+    {
+        combo_->installEventFilter(this);
+        connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+            if (filled_) filled_();
+        });
+        connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+            if (filled_) filled_();
+        });
+    }
+    void setFilled(std::function<void()> filled) { filled_ = std::move(filled); }
 
     LookupModel* model() const { return model_; }
     void setReader(LookupReader read) { read_ = std::move(read); }
@@ -273,6 +283,7 @@ private:
     QComboBox* combo_;
     LookupModel* model_;
     LookupReader read_;
+    std::function<void()> filled_; // whenLookupFilled()
     bool fresh_ = false; // refilled since the focus entered the combo
 };
 
@@ -330,10 +341,7 @@ void fillLookup(QComboBox* combo, db::Database& db, const LookupSource& source, 
 
 void whenLookupFilled(QComboBox* combo, std::function<void()> filled)
 {
-    if (LookupFiller* filler = fillerOf(combo)) {
-        QObject::connect(filler->model(), &QAbstractItemModel::modelReset, combo, filled);
-        QObject::connect(filler->model(), &QAbstractItemModel::rowsInserted, combo, filled);
-    }
+    if (LookupFiller* filler = fillerOf(combo)) filler->setFilled(filled);
     filled();
 }
 

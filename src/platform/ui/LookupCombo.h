@@ -84,7 +84,8 @@ void fillLookup(QComboBox* combo, LookupReader read, const std::optional<EmptyFi
 void fillLookup(QComboBox* combo, db::Database& db, const LookupSource& source, const std::optional<EmptyFirst>& empty = std::nullopt);
 
 // Runs `filled` now and after every later fill of a combo given to
-// fillLookup that changed its rows (a hint shown while it offers nothing).
+// fillLookup that changed its rows (a hint shown while it offers nothing);
+// called again, the new `filled` replaces the old.
 void whenLookupFilled(QComboBox* combo, std::function<void()> filled);
 
 // The keys that move the choice of a closed combo (Up, Down, Page Up, Page
