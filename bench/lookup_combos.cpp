@@ -303,19 +303,6 @@ void run(const char* engine, const db::CompanyLocation& loc, int n)
         if (w) delete w;
     }
 
-    // The read alone, after a change: one statement for every row.
-    for (const ui::LookupSource& s : {database::lookups::vendors(), database::lookups::customers(), database::lookups::items()}) {
-        QList<double> reads;
-        for (int r = 0; r < 5; ++r) {
-            addRowElsewhere(loc, s, 6000000 + ++added);
-            reads << ms([&] { (void)ui::readLookup(db, s); });
-        }
-        const Spread sp = spread(reads);
-        std::printf("%-10s %-46s | %7.1f / %7.1f / %7.1f ms\n", engine, qPrintable(QStringLiteral("read after a change: %1").arg(s.table)), sp.min,
-                    sp.median, sp.max);
-        std::fflush(stdout);
-    }
-
     // The earlier fills over the same rows.
     for (const ui::LookupSource& s : {database::lookups::vendors(), database::lookups::customers(), database::lookups::items()}) {
         {

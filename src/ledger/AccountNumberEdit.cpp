@@ -108,14 +108,14 @@ void AccountNumberEdit::refresh() { fill(true); }
 void AccountNumberEdit::fill(bool keepTyping)
 {
     refreshing_ = true;
-    ui::refillLookup(combo);
     const QVariant id = read_ ? read_() : QVariant();
     const QVariant record = row_ ? row_() : QVariant();
     // A number typed and not yet taken stays while the same record is shown:
     // it is read when the edit is left or by OK. Another record shows its own.
     if (!(keepTyping && edit->isModified() && record == shownRow_)) edit->setText(numberOf(id));
     shownRow_ = record;
-    combo->setCurrentIndex(id.isNull() || id.toInt() == 0 ? -1 : combo->findData(id.toInt()));
+    // The account's row read afresh around it; no account reads nothing.
+    combo->setCurrentIndex(ui::findLookupKey(combo, id.isNull() ? QVariant() : QVariant(id.toInt())));
     refreshing_ = false;
 }
 

@@ -89,8 +89,8 @@ void PartyNumberEdit::refresh()
     const QVariant id = read_ ? read_() : QVariant();
     shown_ = numberOf(id);
     edit->setText(shown_);
-    ui::refillLookup(combo);
-    combo->setCurrentIndex(id.isNull() || id.toInt() == 0 ? -1 : combo->findData(id.toInt()));
+    // The party's row read afresh around it; no party reads nothing.
+    combo->setCurrentIndex(ui::findLookupKey(combo, id.isNull() ? QVariant() : QVariant(id.toInt())));
     refreshing_ = false;
 }
 

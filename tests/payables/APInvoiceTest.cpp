@@ -4,6 +4,7 @@
 #include "PayablesFixture.h"
 
 #include "database/CompanyDatabase.h"
+#include "documents/DocumentList.h"
 #include "payables/APInvoice.h"
 #include "payables/APInvoiceEntry.h"
 #include "payables/APInvoicePosting.h"
@@ -1088,6 +1089,49 @@ TEST_P(APInvoiceWindowsTest, ListViewsDeleteChequesFindAndPrint)
     EXPECT_EQ(page.byName("lblTotalOwing")->text, "10.00");
     delete preview;
     delete list;
+}
+
+// Over more vendors than the vendor combo holds at once, opening a new
+// invoice reads the vendors once, one window of them, and New in the open
+// window reads none.
+TEST_P(APInvoiceWindowsTest, ANewInvoiceReadsTheVendorsOnceAndNewReadsThemNot)
+{
+    db::Query bulk(db());
+    QStringList values;
+    for (int i = 1; i <= 600; ++i) values << QStringLiteral("(%1, 'B%1', 'Bulk %2', %3)").arg(20000 + i).arg(i, 4, 10, QLatin1Char('0')).arg(homeCur);
+    bulk.lines() << QStringLiteral(R"(INSERT INTO "Vendor" ("VendorID", "VendorNo", "VendorName", "CurrencyID") VALUES %1)").arg(values.join(", "));
+    bulk.exec();
+    auto vendorReads = [this](const std::function<void()>& fn) {
+        QStringList sent;
+        db().setStatementHook([&sent](const QString& sql) {
+            if (sql.contains(QLatin1String(R"("Vendor")"))) sent << sql;
+        });
+        fn();
+        db().setStatementHook({});
+        return sent;
+    };
+    payables::TfrmAPInvoice* f = nullptr;
+    const QStringList opening = vendorReads([&] {
+        f = documents::showEntryWindow<payables::TfrmAPInvoice>(new payables::TfrmAPInvoice(db()), [](auto& w) { w.newInvoice(); });
+        QCoreApplication::processEvents();
+    });
+    EXPECT_EQ(opening.size(), 1) << opening.join(" / ").toStdString();
+    auto* combo = f->findChild<QComboBox*>("cboVendor");
+    ASSERT_TRUE(combo);
+    EXPECT_LT(combo->count(), 600) << "one window of the vendors, not the table";
+    EXPECT_EQ(combo->currentIndex(), -1);
+
+    const QStringList again = vendorReads([&] {
+        f->newInvoice();
+        QCoreApplication::processEvents();
+    });
+    EXPECT_TRUE(again.isEmpty()) << again.join(" / ").toStdString();
+
+    // A vendor far into the table is still chosen by its key, and shown.
+    ASSERT_TRUE(f->entry().setVendor(20550));
+    f->showHeader();
+    EXPECT_EQ(combo->currentText(), "Bulk 0550");
+    f->btnCancelClick();
 }
 
 TEST_P(APInvoiceWindowsTest, EntryWindowShowsRefusalsAndPostedInvoices)

@@ -1,7 +1,6 @@
 // The company's catalog as the engine holds it: its tables, fields and
 // indexes read back, and whether a table exists or is empty.
 #include "platform/db/Database.h"
-#include "platform/db/DataVersion.h"
 
 #include "platform/db/DatabaseImpl.h"
 
@@ -196,15 +195,6 @@ bool Database::tableEmpty(const QString& table) const
 {
     const TableDef& t = schema_.table(table);
     return !d_->run(QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(sql::quoteId(t.name)), {}, t.name).next();
-}
-
-QString dataVersion(const Database& db)
-{
-    QSqlQuery q = db.impl().run(db.engine() == Engine::SQLite ? QStringLiteral("SELECT data_version, total_changes() FROM pragma_data_version")
-                                                     : QStringLiteral("SELECT pg_current_snapshot()::text"),
-                          {});
-    if (!q.next()) return {};
-    return db.engine() == Engine::SQLite ? q.value(0).toString() + QLatin1Char(':') + q.value(1).toString() : q.value(0).toString();
 }
 
 } // namespace kt7::db

@@ -327,7 +327,6 @@ QList<OrderedRow> Table::seek(const OrderedRow* from, bool forward, int count, c
 QList<OrderedRow> Table::readRows(const OrderedRow* from, bool forward, int count, const QList<const FieldDef*>& fields,
                                   bool inclusive) const
 {
-    requireOpen();
     return seek(from, forward, count, fields, inclusive);
 }
 

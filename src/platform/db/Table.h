@@ -137,7 +137,8 @@ public:
     // Up to `count` rows of the current order, range and filter after
     // (forward) or before `from`, nearest first, with the values of `fields`;
     // `inclusive` takes `from` itself too when it still qualifies. A null
-    // `from` reads from the first (forward) or the last row.
+    // `from` reads from the first (forward) or the last row. Each call reads
+    // afresh; the cursor need not be open.
     QList<OrderedRow> readRows(const OrderedRow* from, bool forward, int count, const QList<const FieldDef*>& fields = {},
                                bool inclusive = false) const;
 

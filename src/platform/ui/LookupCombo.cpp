@@ -1,41 +1,29 @@
 #include "platform/ui/LookupCombo.h"
 
-#include "platform/db/DataVersion.h"
-#include "platform/db/Query.h"
-#include "platform/db/SqlDialect.h"
+#include "platform/db/Table.h"
 
+#include <QAbstractItemView>
 #include <QAbstractTableModel>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHash>
 #include <QKeyEvent>
 #include <QListView>
+#include <QPointer>
+#include <QScrollBar>
 #include <QSignalBlocker>
-#include <QSqlDatabase>
+#include <memory>
 
 namespace kt7::ui {
 namespace {
 
-// ------------------------------------------------------------ shared reads
-
-struct KeptRead {
-    QString version; // db::dataVersion() when read
-    LookupRows rows;
-};
-
-// What was read, by connection and source: a connection's name is never
-// given to another session, so a later company never meets these rows.
-QHash<QString, KeptRead>& keptReads()
-{
-    static QHash<QString, KeptRead> kept;
-    return kept;
-}
-
-QString sourceName(const LookupSource& s)
-{
-    return QStringList{s.table, s.key, s.fields.join(QLatin1Char(',')), s.index, s.shape ? s.shapeName : QString()}.join(QChar(0x1f));
-}
+// Rows read on each side of the chosen row, and at a time past either end.
+constexpr int RowsBefore = 100;
+constexpr int RowsAfter = 100;
+constexpr int RowsPerRead = 100;
 
 // A key as the combos hold it: whole numbers as int, as every form reads its IDs.
 QVariant keyOf(const QVariant& v)
@@ -51,78 +39,299 @@ QVariant keyOf(const QVariant& v)
     }
 }
 
-LookupRows readRows(db::Database& db, const LookupSource& source)
-{
-    using db::sql::quoteId;
-    const db::TableDef& t = db.table(source.table);
-    const db::IndexDef* index = nullptr;
-    for (const db::IndexDef& i : t.indexes)
-        if (source.index.isEmpty() ? i.primary : i.name.compare(source.index, Qt::CaseInsensitive) == 0) index = &i;
-    if (!index && !source.index.isEmpty()) throw db::DbError(db::ErrGeneral, QStringLiteral("Unknown index %1").arg(source.index), t.name);
-    QStringList columns{quoteId(t.field(source.key)->name)};
-    for (const QString& f : source.fields) columns << quoteId(t.field(f)->name);
-    db::Query q(db);
-    q.lines() << QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QStringLiteral(", ")), quoteId(t.name))
-              << QStringLiteral("ORDER BY ") + db::sql::orderBy(db.engine(), t, index);
+// ------------------------------------------------------------ where rows come from
+
+// A run of consecutive rows, and whether it starts at the first row or ends
+// at the last; `found` tells whether the row asked for is among them.
+struct RowWindow {
     LookupRows rows;
-    const int n = int(source.fields.size());
-    QVariantList values(n);
-    for (q.open(); q.next();) {
-        LookupRow row{keyOf(q.value(0)), {}};
-        if (source.shape) {
-            for (int c = 0; c < n; ++c) values[c] = q.value(c + 1);
-            row.texts = source.shape(values);
-        } else {
-            row.texts.reserve(n);
-            for (int c = 0; c < n; ++c) row.texts << q.value(c + 1).toString();
+    bool atStart = true;
+    bool atEnd = true;
+    bool found = false;
+};
+
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    // The rows around `key` (from the first row when it is null or missing).
+    virtual RowWindow around(const QVariant& key) = 0;
+    // The last rows.
+    virtual RowWindow atEnd() = 0;
+    // Up to `count` rows after (or before) `row`, nearest first.
+    virtual LookupRows next(const LookupRow& row, bool forward, int count) = 0;
+    // Whether the rows' order lets the table be searched by the first
+    // column's text, and the first row whose text starts with `text` (case aside).
+    virtual bool searchable() const = 0;
+    virtual std::optional<LookupRow> firstStartingWith(const QString& text) = 0;
+};
+
+// A table of the company, read by its index through a cursor: every read is
+// a seek on the index, so its cost does not grow with the table.
+class TableSource : public RowSource {
+public:
+    TableSource(db::Database& db, const LookupSource& source) : source_(source), cursor_(db, source.table), keyed_(db, source.table)
+    {
+        const db::TableDef& t = cursor_.definition();
+        cursor_.setIndex(source.index);
+        const db::FieldDef* key = t.field(source.key);
+        if (!key) throw db::DbError(db::ErrGeneral, QStringLiteral("Field '%1' not found").arg(source.key), t.name, {}, source.key);
+        fields_ << key;
+        for (const QString& f : source.fields) {
+            const db::FieldDef* d = t.field(f);
+            if (!d) throw db::DbError(db::ErrGeneral, QStringLiteral("Field '%1' not found").arg(f), t.name, {}, f);
+            fields_ << d;
         }
-        rows.append(std::move(row));
+        // A typed name is looked up in the table when the combo shows the
+        // index's first field as its first column.
+        const db::IndexDef* index = nullptr;
+        for (const db::IndexDef& i : t.indexes)
+            if (source.index.isEmpty() ? i.primary : i.name.compare(source.index, Qt::CaseInsensitive) == 0) index = &i;
+        searchable_ = !source.shape && index && !source.fields.isEmpty() && !index->fields.isEmpty() &&
+                      index->fields.first().compare(source.fields.first(), Qt::CaseInsensitive) == 0;
+        keyed_.setIndex(source.index);
     }
-    return rows;
-}
+
+    RowWindow around(const QVariant& key) override
+    {
+        RowWindow w;
+        LookupRows found;
+        if (isKey(key)) {
+            keyed_.setFilter(db::Filter::eq(source_.key, key));
+            found = rows(keyed_.readRows(nullptr, true, 1, fields_));
+        }
+        w.found = !found.isEmpty();
+        if (!w.found) {
+            w.rows = rows(cursor_.readRows(nullptr, true, RowsBefore + RowsAfter, fields_));
+            w.atStart = true;
+            w.atEnd = w.rows.size() < RowsBefore + RowsAfter;
+            return w;
+        }
+        const db::OrderedRow at{found.first().rowId, found.first().order, {}};
+        LookupRows back = rows(cursor_.readRows(&at, false, RowsBefore, fields_));
+        const LookupRows ahead = rows(cursor_.readRows(&at, true, RowsAfter, fields_, true));
+        w.atStart = back.size() < RowsBefore;
+        w.atEnd = ahead.size() < RowsAfter;
+        std::reverse(back.begin(), back.end());
+        w.rows = back + ahead;
+        w.found = !ahead.isEmpty() && ahead.first().key == found.first().key;
+        return w;
+    }
+
+    RowWindow atEnd() override
+    {
+        RowWindow w;
+        w.rows = rows(cursor_.readRows(nullptr, false, RowsBefore + RowsAfter, fields_));
+        w.atStart = w.rows.size() < RowsBefore + RowsAfter;
+        w.atEnd = true;
+        std::reverse(w.rows.begin(), w.rows.end());
+        return w;
+    }
+
+    LookupRows next(const LookupRow& row, bool forward, int count) override
+    {
+        const db::OrderedRow from{row.rowId, row.order, {}};
+        return rows(cursor_.readRows(&from, forward, count, fields_));
+    }
+
+    bool searchable() const override { return searchable_; }
+    std::optional<LookupRow> firstStartingWith(const QString& text) override
+    {
+        if (!searchable_ || text.isEmpty()) return std::nullopt;
+        // The first row at or after the text in the index's order.
+        const db::OrderedRow from{0, {text}, {}};
+        const LookupRows found = rows(cursor_.readRows(&from, true, 1, fields_, true));
+        if (found.isEmpty() || !found.first().texts.value(0).startsWith(text, Qt::CaseInsensitive)) return std::nullopt;
+        return found.first();
+    }
+
+private:
+    // A value the key field can hold (a combo may be asked for any data).
+    bool isKey(const QVariant& key) const
+    {
+        if (!key.isValid() || key.isNull()) return false;
+        switch (fields_.first()->type) {
+        case db::FieldType::Smallint:
+        case db::FieldType::Integer:
+        case db::FieldType::AutoInc: {
+            bool ok = false;
+            key.toLongLong(&ok);
+            return ok;
+        }
+        default:
+            return true;
+        }
+    }
+
+    LookupRows rows(const QList<db::OrderedRow>& read) const
+    {
+        LookupRows out;
+        out.reserve(read.size());
+        const int n = int(source_.fields.size());
+        QVariantList values(n);
+        for (const db::OrderedRow& r : read) {
+            LookupRow row{keyOf(r.values.value(0)), {}, r.id, r.key};
+            for (int c = 0; c < n; ++c) values[c] = r.values.value(c + 1);
+            if (source_.shape) {
+                row.texts = source_.shape(values);
+            } else {
+                row.texts.reserve(n);
+                for (const QVariant& v : std::as_const(values)) row.texts << v.toString();
+            }
+            out.append(std::move(row));
+        }
+        return out;
+    }
+
+    LookupSource source_;
+    db::Table cursor_; // reads the rows in order; never opened, so it holds none itself
+    db::Table keyed_;  // finds a key's row
+    QList<const db::FieldDef*> fields_; // the key, then the fields shown
+    bool searchable_ = false;
+};
+
+// A short list read whole each time.
+class ListSource : public RowSource {
+public:
+    explicit ListSource(LookupReader read) : read_(std::move(read)) {}
+
+    RowWindow around(const QVariant& key) override
+    {
+        RowWindow w;
+        w.rows = read_();
+        for (const LookupRow& r : std::as_const(w.rows))
+            if (key.isValid() && r.key == key) w.found = true;
+        return w;
+    }
+    RowWindow atEnd() override { return around({}); }
+    LookupRows next(const LookupRow&, bool, int) override { return {}; }
+    bool searchable() const override { return false; }
+    std::optional<LookupRow> firstStartingWith(const QString&) override { return std::nullopt; }
+
+private:
+    LookupReader read_;
+};
 
 // ------------------------------------------------------------ the combo's model
 
-// The combo's rows: an empty first row when asked, the rows read (shared with
-// the kept read), then chosen rows the table lost.
+// The combo's rows: an empty first row when asked (while the window starts at
+// the table's first row), the window of rows read, then chosen rows the
+// window does not hold (a row the table lost, or the row chosen before the
+// window moved, until the choice moves on).
 class LookupModel : public QAbstractTableModel {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    LookupModel(QComboBox* combo) : QAbstractTableModel(combo), combo_(combo) {}
+
+    void setSource(std::unique_ptr<RowSource> source) { source_ = std::move(source); }
+    RowSource& source() const { return *source_; }
 
     void setEmptyFirst(const std::optional<EmptyFirst>& empty)
     {
         if (empty.has_value() == empty_.has_value() && (!empty || empty->key == empty_->key)) return;
         beginResetModel();
         empty_ = empty;
-        keyRows_.clear();
         endResetModel();
     }
 
-    // True when `rows` are the ones held (the same read).
-    bool holds(const LookupRows& rows) const { return filled_ && rows.constData() == rows_.constData() && rows.size() == rows_.size(); }
     bool filled() const { return filled_; }
+    bool atStart() const { return atStart_; }
+    bool atEnd() const { return atEnd_; }
+    bool hasPinned() const { return !pinned_.isEmpty(); }
+    int firstWindowRow() const { return emptyShown() ? 1 : 0; }
+    int lastWindowRow() const { return firstWindowRow() + int(rows_.size()) - 1; }
 
-    void setRows(LookupRows rows)
+    // Shows `w`, keeping the combo's choice by its key; emits none of the
+    // combo's signals. False when the rows are the ones shown already.
+    bool show(RowWindow w)
     {
+        if (filled_ && !hasPinned() && w.atStart == atStart_ && w.atEnd == atEnd_ && sameRows(w.rows)) return false;
+        const int at = combo_->currentIndex();
+        const std::optional<LookupRow> chosen = at >= 0 && at < rowCount() ? std::optional(rowAt(at)) : std::nullopt;
+        // The first fill chooses as an emptied combo given rows does; later ones are quiet.
+        std::optional<QSignalBlocker> quiet;
+        if (filled_) quiet.emplace(combo_);
         beginResetModel();
-        rows_ = std::move(rows);
-        lost_.clear();
+        rows_ = std::move(w.rows);
+        atStart_ = w.atStart;
+        atEnd_ = w.atEnd;
+        pinned_.clear();
         keyRows_.clear();
-        filled_ = true;
         for (const LookupRow& r : std::as_const(rows_)) columns_ = std::max(columns_, int(r.texts.size()));
+        const bool first = !filled_;
+        filled_ = true;
         endResetModel();
+        if (first) return true;
+        if (!chosen) {
+            combo_->setCurrentIndex(-1);
+            return true;
+        }
+        int row = heldRow(chosen->key);
+        // The chosen row is not among the rows now held: it stays chosen as it was.
+        if (row < 0) row = pin(*chosen);
+        combo_->setCurrentIndex(row);
+        return true;
+    }
+
+    // Drops the pinned rows the choice has left.
+    void unpin()
+    {
+        if (pinned_.isEmpty()) return;
+        const int first = pinnedRow();
+        const int at = combo_->currentIndex();
+        if (at >= first) return;
+        beginRemoveRows({}, first, rowCount() - 1);
+        pinned_.clear();
+        keyRows_.clear();
+        endRemoveRows();
+    }
+
+    // Reads the rows before the window (the empty row with them when they
+    // reach the first row); returns the number of rows added at the top.
+    int readBefore()
+    {
+        if (atStart_ || rows_.isEmpty()) return 0;
+        LookupRows more = source_->next(rows_.first(), false, RowsPerRead);
+        const bool start = more.size() < RowsPerRead;
+        std::reverse(more.begin(), more.end());
+        const int added = int(more.size()) + (start && empty_ ? 1 : 0);
+        if (added == 0) {
+            atStart_ = start;
+            return 0;
+        }
+        beginInsertRows({}, 0, added - 1);
+        rows_ = more + rows_;
+        atStart_ = start;
+        keyRows_.clear();
+        endInsertRows();
+        return added;
+    }
+
+    // Reads the rows after the window.
+    void readAfter()
+    {
+        if (atEnd_ || rows_.isEmpty()) return;
+        const LookupRows more = source_->next(rows_.last(), true, RowsPerRead);
+        const int from = lastWindowRow() + 1;
+        if (!more.isEmpty()) {
+            beginInsertRows({}, from, from + int(more.size()) - 1);
+            rows_ += more;
+            atEnd_ = more.size() < RowsPerRead;
+            keyRows_.clear();
+            endInsertRows();
+        } else {
+            atEnd_ = true;
+        }
     }
 
     LookupRow rowAt(int row) const
     {
-        const int first = empty_ ? 1 : 0;
-        if (empty_ && row == 0) return {empty_->key, {}};
+        if (emptyShown() && row == 0) return {empty_->key, {}, 0, {}};
+        const int first = firstWindowRow();
         if (row - first < rows_.size()) return rows_[row - first];
-        return lost_[row - first - rows_.size()];
+        return pinned_[row - first - rows_.size()];
     }
 
-    // The row holding `key`, -1 when none.
-    int rowOfKey(const QVariant& key) const
+    // The row holding `key` among the rows shown, -1 when none.
+    int heldRow(const QVariant& key) const
     {
         if (keyRows_.isEmpty()) {
             const int n = rowCount();
@@ -134,22 +343,36 @@ public:
         return rowAt(*it).key == key ? *it : -1;
     }
 
-    // Keeps a chosen row the table lost; returns its row.
-    int keepLost(const LookupRow& row)
+    bool isEmptyKey(const QVariant& key) const { return empty_ && key == empty_->key; }
+
+    // The row of `key`: among the rows shown, else the window moved to it
+    // (read afresh when `fresh`); -1 when the table has no such row.
+    int rowOfKey(const QVariant& key, bool fresh)
     {
-        const int at = rowCount();
-        beginInsertRows({}, at, at);
-        lost_.append(row);
-        keyRows_.clear();
-        endInsertRows();
-        return at;
+        if (!fresh) {
+            const int r = heldRow(key);
+            if (r >= 0) return r;
+        }
+        if (isEmptyKey(key)) {
+            if (!atStart_ || fresh) show(source_->around({}));
+            return heldRow(key);
+        }
+        RowWindow w = source_->around(key);
+        if (!w.found) return -1;
+        show(std::move(w));
+        return heldRow(key);
     }
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() ? 0 : int(rows_.size() + lost_.size()) + (empty_ ? 1 : 0);
+        return parent.isValid() ? 0 : int(rows_.size() + pinned_.size()) + (emptyShown() ? 1 : 0);
     }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_; }
+    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && !atEnd_ && !rows_.isEmpty(); }
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (!parent.isValid()) readAfter();
+    }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -168,36 +391,85 @@ public:
         }
     }
 
-    // Finding by key (QComboBox::findData) through the rows' keys, and by the
-    // start of a text (the combo's keyboard search) over the texts held, so a
-    // large lookup is searched without a value made for every row.
+    // Finding by key (QComboBox::findData) through the rows' keys, the window
+    // moved to a key it does not hold; and by the start of a text (the
+    // combo's keyboard search) over the rows held, then in the table.
     QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits, Qt::MatchFlags flags) const override
     {
+        auto* self = const_cast<LookupModel*>(this);
         const Qt::MatchFlags how = flags & Qt::MatchTypeMask;
         if (role == Qt::UserRole && how == Qt::MatchExactly && hits == 1 && value.isValid() && !(flags & Qt::MatchRecursive)) {
-            const int r = rowOfKey(value);
-            if (r >= 0 && (r >= start.row() || (flags & Qt::MatchWrap))) return {index(r, start.column())};
-            if (r >= 0 || !value.canConvert<QString>()) return QAbstractTableModel::match(start, role, value, hits, flags);
+            const int r = self->rowOfKey(value, false);
+            if (r >= 0) return {index(r, std::max(0, start.column()))};
+            if (!value.canConvert<QString>()) return QAbstractTableModel::match(start, role, value, hits, flags);
             return {};
         }
-        if ((role == Qt::DisplayRole || role == Qt::EditRole) && how == Qt::MatchStartsWith && hits == 1 && start.isValid()) {
-            const QString text = value.toString();
+        if ((role == Qt::DisplayRole || role == Qt::EditRole) && how == Qt::MatchStartsWith && hits == 1 && start.isValid() &&
+            (flags & Qt::MatchWrap)) {
             const Qt::CaseSensitivity cs = flags & Qt::MatchCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-            const int n = rowCount();
-            const int turns = flags & Qt::MatchWrap ? n : n - start.row();
-            for (int i = 0; i < turns; ++i) {
-                const int r = (start.row() + i) % n;
-                if (rowAt(r).texts.value(start.column()).startsWith(text, cs)) return {index(r, start.column())};
-            }
-            return {};
+            const int r = self->findText(value.toString(), start.row(), start.column(), cs);
+            return r >= 0 ? QModelIndexList{index(r, start.column())} : QModelIndexList{};
         }
         return QAbstractTableModel::match(start, role, value, hits, flags);
     }
 
 private:
+    bool emptyShown() const { return empty_ && atStart_; }
+    int pinnedRow() const { return lastWindowRow() + 1; }
+
+    bool sameRows(const LookupRows& rows) const
+    {
+        if (rows.size() != rows_.size()) return false;
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i].key != rows_[i].key || rows[i].texts != rows_[i].texts || rows[i].rowId != rows_[i].rowId) return false;
+        return true;
+    }
+
+    int pin(const LookupRow& row)
+    {
+        const int at = rowCount();
+        beginInsertRows({}, at, at);
+        pinned_.append(row);
+        keyRows_.clear();
+        endInsertRows();
+        return at;
+    }
+
+    // The first row at or after row `from` whose text in `column` starts
+    // with `text`, the search going round to the first row; the window
+    // moves to it when it does not hold it. -1 when no row matches.
+public:
+    int findText(const QString& text, int from, int column, Qt::CaseSensitivity cs)
+    {
+        const int first = firstWindowRow(), last = lastWindowRow();
+        auto matches = [&](const LookupRow& row) { return row.texts.value(column).startsWith(text, cs); };
+        for (int r = std::max(from, first); r <= last; ++r)
+            if (matches(rowAt(r))) return r;
+        if ((atStart_ && atEnd_) || column != 0 || !source_->searchable()) {
+            for (int r = first; r < std::min(from, last + 1); ++r)
+                if (matches(rowAt(r))) return r;
+            return -1;
+        }
+        // The rows that start with the text follow one another in the
+        // table's order: the next one is the row just past the window, else
+        // the table's first one.
+        if (!atEnd_ && !rows_.isEmpty()) {
+            const LookupRows after = source_->next(rows_.last(), true, 1);
+            if (!after.isEmpty() && matches(after.first())) return rowOfKey(after.first().key, true);
+        }
+        const std::optional<LookupRow> found = source_->firstStartingWith(text);
+        if (!found) return -1;
+        const int r = heldRow(found->key);
+        return r >= 0 ? r : rowOfKey(found->key, true);
+    }
+
+private:
+    QComboBox* combo_;
+    std::unique_ptr<RowSource> source_;
     std::optional<EmptyFirst> empty_;
-    LookupRows rows_;
-    LookupRows lost_;
+    LookupRows rows_;   // the window, in the index's order
+    LookupRows pinned_; // chosen rows the window does not hold
+    bool atStart_ = true, atEnd_ = true;
     mutable QHash<QString, int> keyRows_; // key as text -> row, made when first needed
     int columns_ = 1;
     bool filled_ = false;
@@ -205,8 +477,8 @@ private:
 
 // ------------------------------------------------------------ the refill rule
 
-// Rides on its combo as a child: holds the reader and watches the combo's
-// events for the moments it is about to be opened or typed into.
+// Rides on its combo as a child: holds the model and watches the combo's
+// events for the moments it is about to be opened, typed into or moved.
 class LookupFiller : public QObject {
 public:
     LookupFiller(QComboBox* combo, LookupModel* model) : QObject(combo), combo_(combo), model_(model)
@@ -218,36 +490,25 @@ public:
         connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
             if (filled_) filled_();
         });
+        connect(combo_, &QComboBox::currentIndexChanged, this, [this] { model_->unpin(); });
     }
     void setFilled(std::function<void()> filled) { filled_ = std::move(filled); }
 
     LookupModel* model() const { return model_; }
-    void setReader(LookupReader read) { read_ = std::move(read); }
 
-    // Reads the rows and shows them, keeping the choice. The first fill of a
-    // combo chooses as an emptied combo given rows does (its first row).
+    // Reads the rows around the choice and shows them, keeping the choice.
+    // The first fill of a combo chooses as an emptied combo given rows does
+    // (its first row).
     void refill()
     {
-        LookupRows rows = read_(); // a failure leaves the combo as it was
-        fresh_ = combo_->hasFocus();
-        if (model_->holds(rows)) return;
-        if (!model_->filled()) {
-            model_->setRows(std::move(rows));
-            if (combo_->currentIndex() < 0 && model_->rowCount() > 0) combo_->setCurrentIndex(0);
-            return;
-        }
+        watchList();
         const int at = combo_->currentIndex();
-        const std::optional<LookupRow> chosen = at >= 0 && at < model_->rowCount() ? std::optional(model_->rowAt(at)) : std::nullopt;
-        const QSignalBlocker quiet(combo_);
-        model_->setRows(std::move(rows));
-        if (!chosen) {
-            combo_->setCurrentIndex(-1);
-            return;
-        }
-        int row = model_->rowOfKey(chosen->key);
-        // The chosen row is gone from the table: it stays chosen as it was.
-        if (row < 0) row = model_->keepLost(*chosen);
-        combo_->setCurrentIndex(row);
+        const bool first = !model_->filled();
+        const QVariant key = at >= 0 && at < model_->rowCount() ? model_->rowAt(at).key : QVariant();
+        RowWindow w = model_->source().around(model_->isEmptyKey(key) ? QVariant() : key); // a failure leaves the combo as it was
+        fresh_ = combo_->hasFocus();
+        model_->show(std::move(w));
+        if (first && combo_->currentIndex() < 0 && model_->rowCount() > 0) combo_->setCurrentIndex(0);
     }
 
 protected:
@@ -263,9 +524,12 @@ protected:
         case QEvent::MouseButtonDblClick:
             if (!fresh_) refill();
             break;
-        case QEvent::KeyPress:
-            if (!fresh_ && opensOrChooses(static_cast<QKeyEvent*>(event))) refill();
-            break;
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (!fresh_ && opensOrChooses(k)) refill();
+            if (k->modifiers() & (Qt::AltModifier | Qt::ControlModifier) || combo_->isEditable()) break;
+            return moveInClosedCombo(k->key()) || typedIntoClosedCombo(k);
+        }
         default:
             break;
         }
@@ -280,11 +544,83 @@ private:
         return !k->text().isEmpty() && k->text().at(0).isPrint();
     }
 
+    // Brings in the rows a moving key of the closed combo goes to when the
+    // window does not hold them; true when the key was carried out here.
+    bool moveInClosedCombo(int key)
+    {
+        const int at = combo_->currentIndex();
+        switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_PageUp:
+            if (at == model_->firstWindowRow() && !model_->atStart()) model_->readBefore();
+            return false;
+        case Qt::Key_Down:
+        case Qt::Key_PageDown:
+            if (at == model_->lastWindowRow() && !model_->atEnd()) model_->readAfter();
+            return false;
+        case Qt::Key_Home:
+            if (!model_->atStart()) model_->show(model_->source().around({}));
+            return false;
+        case Qt::Key_End: {
+            if (model_->atEnd() && !model_->hasPinned()) return false;
+            if (!model_->atEnd()) model_->show(model_->source().atEnd());
+            const int last = model_->lastWindowRow();
+            if (last < 0 || last == combo_->currentIndex()) return true;
+            combo_->setCurrentIndex(last);
+            emit combo_->activated(last);
+            emit combo_->textActivated(combo_->itemText(last));
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    // A letter typed into the closed combo chooses the next row whose text
+    // starts with the letters typed in quick succession (one letter typed
+    // again goes on to the next row starting with it), the table searched
+    // past the window; a text no row starts with leaves the choice.
+    bool typedIntoClosedCombo(const QKeyEvent* k)
+    {
+        const QString text = k->text();
+        if (k->key() == Qt::Key_Space || text.isEmpty() || !text.at(0).isPrint()) return false;
+        const bool goesOn = typedAt_.isValid() && typedAt_.elapsed() <= QApplication::keyboardInputInterval();
+        typedAt_.start();
+        typed_ = goesOn ? typed_ + text : text;
+        const bool sameLetter = typed_.size() > 1 && typed_.count(typed_.back()) == typed_.size();
+        const int at = combo_->currentIndex();
+        int from = std::max(at, 0);
+        if ((!goesOn || sameLetter) && at >= 0) from = at + 1 < model_->rowCount() ? at + 1 : 0;
+        const int row = model_->findText(sameLetter ? typed_.left(1) : typed_, from, combo_->modelColumn(), Qt::CaseInsensitive);
+        if (row >= 0 && row != combo_->currentIndex()) {
+            combo_->setCurrentIndex(row);
+            emit combo_->activated(row);
+            emit combo_->textActivated(combo_->itemText(row));
+        }
+        return true;
+    }
+
+    // The list read further back when scrolled to its top.
+    void watchList()
+    {
+        QAbstractItemView* view = combo_->view();
+        if (!view || view == watched_) return;
+        watched_ = view;
+        connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, view](int value) {
+            if (view != watched_ || value != view->verticalScrollBar()->minimum() || model_->atStart()) return;
+            const QModelIndex top = view->indexAt(QPoint(1, 1));
+            const int added = model_->readBefore();
+            if (added > 0) view->scrollTo(model_->index((top.isValid() ? top.row() : 0) + added, 0), QAbstractItemView::PositionAtTop);
+        });
+    }
+
     QComboBox* combo_;
     LookupModel* model_;
-    LookupReader read_;
+    QPointer<QAbstractItemView> watched_;
+    QString typed_;          // the letters typed in quick succession
+    QElapsedTimer typedAt_;
     std::function<void()> filled_; // whenLookupFilled()
-    bool fresh_ = false; // refilled since the focus entered the combo
+    bool fresh_ = false;           // refilled since the focus entered the combo
 };
 
 LookupFiller* fillerOf(QComboBox* combo)
@@ -294,49 +630,32 @@ LookupFiller* fillerOf(QComboBox* combo)
     return nullptr;
 }
 
-} // namespace
-
-LookupRows readLookup(db::Database& db, const LookupSource& source)
-{
-    const QString connection = db.connection().connectionName();
-    const QString name = connection + QChar(0x1e) + sourceName(source);
-    // Inside a transaction the session's own changes may not move the mark
-    // yet, and may still be rolled back: the rows are read, and not kept.
-    if (db.inTransaction()) return readRows(db, source);
-    const QString version = db::dataVersion(db); // taken first: a change made meanwhile is read again next time
-    QHash<QString, KeptRead>& kept = keptReads();
-    const auto it = kept.constFind(name);
-    if (it != kept.constEnd() && it->version == version) return it->rows;
-    LookupRows rows = readRows(db, source);
-    if (it == kept.constEnd()) {
-        // The reads of sessions closed since go first.
-        const QStringList open = QSqlDatabase::connectionNames();
-        for (auto k = kept.begin(); k != kept.end();)
-            k = open.contains(k.key().section(QChar(0x1e), 0, 0)) ? std::next(k) : kept.erase(k);
-    }
-    kept.insert(name, {version, rows});
-    return rows;
-}
-
-void fillLookup(QComboBox* combo, LookupReader read, const std::optional<EmptyFirst>& empty)
+void fill(QComboBox* combo, std::unique_ptr<RowSource> source, const std::optional<EmptyFirst>& empty)
 {
     LookupFiller* filler = fillerOf(combo);
     if (!filler) {
         auto* model = new LookupModel(combo);
         const QSignalBlocker quiet(combo);
         combo->setModel(model);
-        // One line a row: the list lays out a long table without asking each row its size.
+        // One line a row: the list lays out its rows without asking each its size.
         if (auto* list = qobject_cast<QListView*>(combo->view())) list->setUniformItemSizes(true);
         filler = new LookupFiller(combo, model);
     }
-    filler->setReader(std::move(read));
+    filler->model()->setSource(std::move(source));
     filler->model()->setEmptyFirst(empty);
     filler->refill();
 }
 
+} // namespace
+
 void fillLookup(QComboBox* combo, db::Database& db, const LookupSource& source, const std::optional<EmptyFirst>& empty)
 {
-    fillLookup(combo, [db = &db, source] { return readLookup(*db, source); }, empty);
+    fill(combo, std::make_unique<TableSource>(db, source), empty);
+}
+
+void fillLookup(QComboBox* combo, LookupReader read, const std::optional<EmptyFirst>& empty)
+{
+    fill(combo, std::make_unique<ListSource>(std::move(read)), empty);
 }
 
 void whenLookupFilled(QComboBox* combo, std::function<void()> filled)
@@ -363,6 +682,16 @@ bool movesInClosedCombo(int key)
 void refillLookup(QComboBox* combo)
 {
     if (LookupFiller* filler = fillerOf(combo)) filler->refill();
+}
+
+int findLookupKey(QComboBox* combo, const QVariant& key)
+{
+    LookupFiller* filler = fillerOf(combo);
+    if (!filler) return combo->findData(key);
+    bool number = false;
+    const int id = key.toInt(&number);
+    if (!key.isValid() || key.isNull() || (number && id == 0 && !filler->model()->isEmptyKey(key))) return -1;
+    return filler->model()->rowOfKey(key, true);
 }
 
 } // namespace kt7::ui

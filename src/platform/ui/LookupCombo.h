@@ -5,11 +5,13 @@
 // choice it holds. Every combo over a table is filled through fillLookup from
 // a LookupSource: one way for every lookup to read its rows.
 //
-// Reading: the rows are read in one statement, in the order of an index of
-// the table, and kept for the session's connection; they are read again only
-// when the company's data changed since (db::dataVersion), so every
-// combo over the same source shares one read and a visit to a combo over a
-// large table costs one small statement while nothing changed.
+// Reading: the combo holds a window of the table's rows in the order of an
+// index, around its chosen row, never the whole table: a visit reads that
+// window afresh in a few index seeks, whatever the table's size and whatever
+// else the company or the server is doing. Scrolling the list past either end
+// of the window reads the next rows; Home and End read the table's first and
+// last rows; a key found by findData or a typed name the window does not hold
+// is looked up in the table and the window moves to it.
 //
 // When it refills: the first time the combo is opened (a click, Alt+Down,
 // Alt+Up, F4, Space) or typed into (a printable character, Up, Down, Page Up,
@@ -43,45 +45,44 @@ class Database;
 
 namespace kt7::ui {
 
-// Where a lookup's rows come from: a table of the company, read whole in the
-// order of one of its indexes.
+// Where a lookup's rows come from: a table of the company, in the order of
+// one of its indexes.
 struct LookupSource {
     QString table;      // "Vendor"
     QString key;        // "VendorID": a row's key, the combo's item data
     QStringList fields; // the fields read besides the key: the texts shown, a column each
     QString index;      // the order: an index of the table ("VendorName1"); empty for the primary one
     // Optional: the texts of a row's columns made of its fields' values (a
-    // salesman's "First Last"); `shapeName` names the shape, so that rows
-    // shaped apart from one statement are kept apart.
+    // salesman's "First Last").
     std::function<QStringList(const QVariantList& values)> shape;
     QString shapeName;
 };
 
-// One row of a lookup: its key and the texts of its columns.
+// One row of a lookup: its key and the texts of its columns (and, for a row
+// read from a table, where it stands in the index's order).
 struct LookupRow {
     QVariant key;
     QStringList texts;
+    qint64 rowId = 0;
+    QVariantList order = {};
 };
 using LookupRows = QList<LookupRow>;
-
-// The rows of `source` as `db` holds them now (see Reading above). Throws the
-// read's error.
-LookupRows readLookup(db::Database& db, const LookupSource& source);
 
 // An empty first row (for "none") before the table's rows, with `key` as its data.
 struct EmptyFirst {
     QVariant key;
 };
 
-// Reads a lookup's rows without touching any combo (throws its error).
+// Reads every row of a short lookup that is not a table's (throws its error).
 using LookupReader = std::function<LookupRows()>;
 
-// Fills `combo` through `read` now, and installs the refill rule above.
-// Called again on the same combo (a new company, a new source) the new reader
-// replaces the old one and reads now, keeping the choice by its key.
-void fillLookup(QComboBox* combo, LookupReader read, const std::optional<EmptyFirst>& empty = std::nullopt);
-// The same from a source of the company: readLookup(db, source).
+// Fills `combo` now from the table, around its choice, and installs the
+// refill rule above. Called again on the same combo (a new company, a new
+// source) the new source replaces the old one and reads now, keeping the
+// choice by its key.
 void fillLookup(QComboBox* combo, db::Database& db, const LookupSource& source, const std::optional<EmptyFirst>& empty = std::nullopt);
+// The same over rows `read` gives whole (a short list of the program's own).
+void fillLookup(QComboBox* combo, LookupReader read, const std::optional<EmptyFirst>& empty = std::nullopt);
 
 // Runs `filled` now and after every later fill of a combo given to
 // fillLookup that changed its rows (a hint shown while it offers nothing);
@@ -97,5 +98,10 @@ bool movesInClosedCombo(int key);
 // that knows a row may have been added, e.g. when it looks one up by number).
 // Does nothing for another combo.
 void refillLookup(QComboBox* combo);
+
+// The row of `key` in a combo given to fillLookup, the rows around it read
+// afresh (so a renamed row shows its new name); -1 when the table has no such
+// row. An empty key (null or 0) reads nothing and gives -1. Chooses nothing.
+int findLookupKey(QComboBox* combo, const QVariant& key);
 
 } // namespace kt7::ui

@@ -197,3 +197,25 @@ TEST(LookupCombo, TheEmptyFirstRowAndALostChoice)
     EXPECT_EQ(combo->currentData(), QVariant(2));
     EXPECT_EQ(combo->findData(0), 0);
 }
+
+// A letter typed into the closed combo chooses the next row whose name starts
+// with it; a letter no name starts with leaves the choice as it was.
+TEST(LookupCombo, ALetterTypedChoosesTheRowItsNameStartsWith)
+{
+    const struct {
+        int chosen;
+        Qt::Key key;
+        int expected;
+    } cases[] = {
+        {2, Qt::Key_N, 2}, // "Anchor" holds an n, but starts with none
+        {2, Qt::Key_A, 1},
+        {1, Qt::Key_B, 2},
+    };
+    for (const auto& c : cases) {
+        ComboWindow w; // a new combo a case: no earlier letter is searched with it
+        w.combo->setCurrentIndex(w.combo->findData(c.chosen));
+        w.combo->setFocus();
+        QTest::keyClick(w.combo, c.key);
+        EXPECT_EQ(w.combo->currentData().toInt(), c.expected) << "chosen " << c.chosen << ", typed key " << int(c.key);
+    }
+}
