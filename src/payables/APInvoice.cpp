@@ -77,9 +77,10 @@ kt7::Money APInvoice::lineTotal() const
 std::optional<VendorTerms> readVendorTerms(db::Database& db, int vendorId)
 {
     db::Query q(db);
-    q.lines() << R"(SELECT "VendorID", "VendorNo", "VendorName", "AddressLine1", "AddressLine2", "City", "StateProv", "ZipCode", "Country",)"
-              << R"( "DefaultInvDescription", "DiscPC", "DiscDays", "NetDays", "DelayDays", "CurrencyID", "Suspended")"
-              << R"(FROM "Vendor" WHERE "VendorID" = :id)";
+    q.lines()
+        << R"(SELECT "VendorID", "VendorNo", "VendorName", "AddressLine1", "AddressLine2", "City", "StateProv", "ZipCode", "Country",)"
+        << R"( "DefaultInvDescription", "DiscPC", "DiscDays", "NetDays", "DelayDays", "CurrencyID", "Suspended")"
+        << R"(FROM "Vendor" WHERE "VendorID" = :id)";
     q.bind("id", vendorId);
     q.open();
     if (!q.next()) return std::nullopt;

@@ -419,8 +419,11 @@ void TfrmARInvoice::showHeader()
     lblAddress->setVisible(withCustomer);
     lblShipToAddress->setVisible(withCustomer);
     lblTerms->setVisible(withCustomer);
-    lblAddress->setText(withCustomer ? shell::partyAddress(db, shell::LookUp::Customer, *h.customerId) : QString());
-    lblShipToAddress->setText(withCustomer ? shell::partyAddress(db, shell::LookUp::Customer, *h.customerId, shell::ShipToPrefix) : QString());
+    const auto address = [&](const QString& prefix) {
+        return withCustomer ? shell::partyAddress(db, shell::LookUp::Customer, *h.customerId, prefix) : QString();
+    };
+    lblAddress->setText(address({}));
+    lblShipToAddress->setText(address(shell::ShipToPrefix));
     lblTerms->setText(termsText(h.cod, h.discPC, h.discDays, h.netDays));
     editShipToName->setText(shipToText(db, h.customerId));
     const CurrencyShown currency = currencyOf(db, h.currencyId);

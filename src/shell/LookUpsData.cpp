@@ -267,8 +267,8 @@ QString discountAndNetText(double discPC, int discDays, int netDays)
 
 QString vendorTermsText(double discPC, int discDays, int netDays, int delayDays)
 {
-    const QString terms =
-        QStringLiteral("Terms: ") + discountAndNetText(discPC, discDays, netDays) + QStringLiteral("   Delay ") + QString::number(delayDays);
+    const QString terms = QStringLiteral("Terms: ") + discountAndNetText(discPC, discDays, netDays) + QStringLiteral("   Delay ")
+                          + QString::number(delayDays);
     return db::fitToWidth(terms, TdmLookUps::TermsSize);
 }
 

@@ -124,7 +124,8 @@ QStringList addressFields(const QString& prefix = {});
 QString oneLineAddress(const QStringList& parts);
 
 // The one-line address of the row a cursor or query stands on.
-template <class Row> QString oneLineAddressOf(const Row& row, const QString& prefix = {})
+template <class Row>
+QString oneLineAddressOf(const Row& row, const QString& prefix = {})
 {
     QStringList parts;
     for (const QString& f : addressFields(prefix)) parts << row.asString(f);

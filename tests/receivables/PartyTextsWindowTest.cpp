@@ -70,8 +70,9 @@ protected:
         warehouse_ = firstValue(db(), R"(SELECT MIN("WarehouseID") FROM "Warehse")").toInt();
 
         // No terms and no first line: only a city.
-        insertRow(db(), "Vendor", {{"VendorID", 30001}, {"VendorNo", "T1"}, {"VendorName", "Town Only"}, {"City", "Springfield"},
-                                   {"CurrencyID", currency_}});
+        insertRow(
+            db(), "Vendor",
+            {{"VendorID", 30001}, {"VendorNo", "T1"}, {"VendorName", "Town Only"}, {"City", "Springfield"}, {"CurrencyID", currency_}});
         // An address past 100 characters whose 100th character is the first
         // half of a letter written with its accent.
         insertRow(db(), "Vendor",
@@ -139,11 +140,13 @@ protected:
     {
         const int invoice = nextId(db(), "APInv", "APInvoiceID");
         insertRow(db(), "APInv",
-                  {{"APInvoiceID", invoice}, {"VendorID", vendorId}, {"InvoiceNo", QStringLiteral("PT%1").arg(invoice)},
-                   {"InvoiceDate", sample_->today()}, {"CurrencyID", currency_}});
+                  {{"APInvoiceID", invoice},
+                   {"VendorID", vendorId},
+                   {"InvoiceNo", QStringLiteral("PT%1").arg(invoice)},
+                   {"InvoiceDate", sample_->today()},
+                   {"CurrencyID", currency_}});
         const int cheque = nextId(db(), "APCheq", "ChequeID");
-        insertRow(db(), "APCheq",
-                  {{"ChequeID", cheque}, {"VendorID", vendorId}, {"BankID", bank_}, {"ChequeDate", sample_->today()}});
+        insertRow(db(), "APCheq", {{"ChequeID", cheque}, {"VendorID", vendorId}, {"BankID", bank_}, {"ChequeDate", sample_->today()}});
         return {invoice, cheque};
     }
     // An AR invoice of the customer, with the customer's terms as choosing it

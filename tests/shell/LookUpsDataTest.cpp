@@ -223,7 +223,8 @@ TEST(PartyTexts, OneLineAddress)
         // The 100th character is the first half of "é" written as e and an
         // accent: the cut leaves the whole letter out, never half of it.
         {"cut before a character", {a35, b35, QString(25, 'c') + "e\u0301x", "", "", ""}, a35 + ", " + b35 + ", " + QString(25, 'c')},
-        {"cut before a surrogate pair", {a35, b35, QString(25, 'c') + QString::fromUtf8("\U0001F3E0"), "", "", ""},
+        {"cut before a surrogate pair",
+         {a35, b35, QString(25, 'c') + QString::fromUtf8("\U0001F3E0"), "", "", ""},
          a35 + ", " + b35 + ", " + QString(25, 'c')},
     };
     for (const Case& c : cases) {
@@ -232,8 +233,8 @@ TEST(PartyTexts, OneLineAddress)
         EXPECT_LE(shell::oneLineAddress(c.parts).size(), TdmLookUps::AddressSize);
     }
     EXPECT_EQ(shell::addressFields(), (QStringList{"AddressLine1", "AddressLine2", "City", "StateProv", "ZipCode", "Country"}));
-    EXPECT_EQ(shell::addressFields(shell::ShipToPrefix), (QStringList{"ShipToAddressLine1", "ShipToAddressLine2", "ShipToCity",
-                                                                      "ShipToStateProv", "ShipToZipCode", "ShipToCountry"}));
+    EXPECT_EQ(shell::addressFields(shell::ShipToPrefix),
+              (QStringList{"ShipToAddressLine1", "ShipToAddressLine2", "ShipToCity", "ShipToStateProv", "ShipToZipCode", "ShipToCountry"}));
 }
 
 // A vendor's terms, and the discount and net days the AR invoice words the same way.
