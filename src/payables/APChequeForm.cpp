@@ -269,9 +269,10 @@ void TfrmAPCheque::showCheque()
     editVendor_->refresh();
     // The vendor's address and terms, shown only while the cheque has a vendor.
     const std::optional<VendorTerms> v = h.vendorId ? readVendorTerms(database::company(), *h.vendorId) : std::nullopt;
+    lblAddress_->setText(v ? v->address : QString());
     lblTerms_->setText(v ? v->terms : QString());
-    const QString address = v ? v->address : QString();
-    lblAddress_->setText(address);
+    lblAddress_->setVisible(h.vendorId.has_value());
+    lblTerms_->setVisible(h.vendorId.has_value());
     payments::showDocumentBank(cboBank_, h.bankId);
     editChequeNo_->setText(h.chequeNo ? QString::number(*h.chequeNo) : QString());
     editChequeDate_->setDate(h.chequeDate);

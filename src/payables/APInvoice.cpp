@@ -3,8 +3,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/report/Format.h"
+#include "shell/LookUpsData.h"
 
-#include <QLocale>
 #include <QVariant>
 
 namespace kt7::payables {
@@ -77,9 +77,10 @@ kt7::Money APInvoice::lineTotal() const
 std::optional<VendorTerms> readVendorTerms(db::Database& db, int vendorId)
 {
     db::Query q(db);
-    q.lines() << R"(SELECT "VendorID", "VendorNo", "VendorName", "AddressLine1", "AddressLine2", "City", "StateProv", "ZipCode",)"
-              << R"( "DefaultInvDescription", "DiscPC", "DiscDays", "NetDays", "DelayDays", "CurrencyID", "Suspended")"
-              << R"(FROM "Vendor" WHERE "VendorID" = :id)";
+    q.lines()
+        << R"(SELECT "VendorID", "VendorNo", "VendorName", "AddressLine1", "AddressLine2", "City", "StateProv", "ZipCode", "Country",)"
+        << R"( "DefaultInvDescription", "DiscPC", "DiscDays", "NetDays", "DelayDays", "CurrencyID", "Suspended")"
+        << R"(FROM "Vendor" WHERE "VendorID" = :id)";
     q.bind("id", vendorId);
     q.open();
     if (!q.next()) return std::nullopt;
@@ -87,26 +88,14 @@ std::optional<VendorTerms> readVendorTerms(db::Database& db, int vendorId)
     t.vendorId = vendorId;
     t.vendorNo = q.asString("VendorNo");
     t.vendorName = q.asString("VendorName");
-    QStringList addr;
-    for (const char* f : {"AddressLine1", "AddressLine2"})
-        if (!q.asString(f).isEmpty()) addr << q.asString(f);
-    QStringList city;
-    for (const char* f : {"City", "StateProv", "ZipCode"})
-        if (!q.asString(f).isEmpty()) city << q.asString(f);
-    if (!city.isEmpty()) addr << city.join(QLatin1Char(' '));
-    t.address = addr.join(QStringLiteral(", ")).left(100);
+    t.address = shell::oneLineAddressOf(q);
     t.defaultDescription = q.asString("DefaultInvDescription");
     t.discPC = optDouble(q.value("DiscPC"));
     t.discDays = optInt(q.value("DiscDays"));
     t.delayDays = q.asInteger("DelayDays");
     t.currencyId = optInt(q.value("CurrencyID"));
     t.suspended = q.asBoolean("Suspended");
-    QStringList terms;
-    if (t.discPC && *t.discPC > 0 && t.discDays && *t.discDays > 0)
-        terms << QStringLiteral("%1% %2 days").arg(QLocale::c().toString(*t.discPC, 'g', 6)).arg(*t.discDays);
-    const int net = q.asInteger("NetDays");
-    if (net > 0) terms << QStringLiteral("Net %1 days").arg(net);
-    t.terms = terms.join(QStringLiteral(", ")).left(60);
+    t.terms = shell::vendorTermsText(q.asFloat("DiscPC"), q.asInteger("DiscDays"), q.asInteger("NetDays"), t.delayDays);
     return t;
 }
 

@@ -56,7 +56,8 @@ struct APInvoice {
 };
 
 // ---------------------------------------------------------------- vendor terms
-// What an invoice takes from its vendor.
+// What an invoice takes from its vendor, with the one-line address and the
+// terms text the windows show beside it, worded as the lookups word them.
 struct VendorTerms {
     int vendorId = 0;
     QString vendorNo, vendorName, address, terms, defaultDescription;

@@ -10,6 +10,7 @@
 #include "platform/db/TableDef.h"
 #include "platform/system/Clock.h"
 #include "receivables/CustomerRules.h"
+#include "shell/LookUpsData.h"
 
 namespace kt7::receivables {
 
@@ -114,11 +115,9 @@ bool blankLine(const ARInvLine& l) { return !l.itemId && !l.quantity && !l.unitP
 
 QString termsText(bool cod, double discPC, std::optional<int> discDays, std::optional<int> netDays)
 {
-    QString s = QStringLiteral("Terms: ");
-    if (cod) return s + QStringLiteral("C.O.D.");
-    if (discPC > 0)
-        s += QString::number(discPC, 'g', 15) + QStringLiteral("% ") + QString::number(discDays.value_or(0)) + QStringLiteral("   ");
-    return s + QStringLiteral("Net ") + QString::number(netDays.value_or(0));
+    const QString terms = QStringLiteral("Terms: ")
+                          + (cod ? QStringLiteral("C.O.D.") : shell::discountAndNetText(discPC, discDays.value_or(0), netDays.value_or(0)));
+    return db::fitToWidth(terms, shell::TdmLookUps::TermsSize);
 }
 
 QString shipToText(db::Database& db, std::optional<int> customerId)

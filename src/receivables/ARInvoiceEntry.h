@@ -33,7 +33,8 @@ inline const QString ARInvLinesField = QStringLiteral("DBGrid1");
 
 extern const QString PostedInvoiceMessage;
 
-// The terms text: "Terms: C.O.D.", or "Terms: <disc>% <days>   Net <days>".
+// The terms text: "Terms: C.O.D.", or "Terms: <disc>% <days>   Net <days>"
+// (the discount and net days worded as a vendor's); cut to 60 characters.
 QString termsText(bool cod, double discPC, std::optional<int> discDays, std::optional<int> netDays);
 // The ship-to box: the customer's ship-to name; "" with a ship-to address but
 // no name; "Same" with neither.

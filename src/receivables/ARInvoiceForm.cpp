@@ -23,6 +23,7 @@
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/TypedNumber.h"
 #include "receivables/CustomerNumberEdit.h"
+#include "shell/LookUpsData.h"
 #include "shell/MainServices.h"
 
 #include <QAction>
@@ -54,26 +55,6 @@ QString money(Money m) { return report::formatFloat(report::DebitCreditFormat, m
 QString price(Money m) { return report::formatFloat(QStringLiteral("#,###,##0.00###;(#,###,##0.00###)"), m); }
 
 bool blank(const ARInvLine& l) { return !l.itemId && !l.quantity && !l.unitPrice && l.taxCodes.isEmpty() && l.itemOvDesc.isEmpty(); }
-
-// The customer's address lines joined with ", ", or its ship-to address.
-QString addressOf(db::Database& db, std::optional<int> customerId, bool shipTo)
-{
-    if (!customerId) return {};
-    const QString p = shipTo ? QStringLiteral("ShipTo") : QString();
-    const QStringList fields = {p + QStringLiteral("AddressLine1"), p + QStringLiteral("AddressLine2"), p + QStringLiteral("City"),
-                                p + QStringLiteral("StateProv"),    p + QStringLiteral("ZipCode"),      p + QStringLiteral("Country")};
-    QStringList cols;
-    for (const QString& f : fields) cols << QStringLiteral("\"%1\"").arg(f);
-    db::Query q(db);
-    q.lines() << QStringLiteral("SELECT %1 FROM \"Customer\" WHERE \"CustomerID\" = :id").arg(cols.join(QStringLiteral(", ")));
-    q.bind(QStringLiteral("id"), *customerId);
-    q.open();
-    if (!q.next()) return {};
-    QStringList parts;
-    for (const QString& f : fields)
-        if (!q.asString(f).isEmpty()) parts << q.asString(f);
-    return parts.join(QStringLiteral(", "));
-}
 
 // A currency's name and its current exchange rate (no rate where none is
 // stored, as for the home currency); nothing without one or when it is gone.
@@ -438,8 +419,11 @@ void TfrmARInvoice::showHeader()
     lblAddress->setVisible(withCustomer);
     lblShipToAddress->setVisible(withCustomer);
     lblTerms->setVisible(withCustomer);
-    lblAddress->setText(addressOf(db, h.customerId, false));
-    lblShipToAddress->setText(addressOf(db, h.customerId, true));
+    const auto address = [&](const QString& prefix) {
+        return withCustomer ? shell::partyAddress(db, shell::LookUp::Customer, *h.customerId, prefix) : QString();
+    };
+    lblAddress->setText(address({}));
+    lblShipToAddress->setText(address(shell::ShipToPrefix));
     lblTerms->setText(termsText(h.cod, h.discPC, h.discDays, h.netDays));
     editShipToName->setText(shipToText(db, h.customerId));
     const CurrencyShown currency = currencyOf(db, h.currencyId);

@@ -10,7 +10,6 @@
 #include "ledger/GLAccountSubSearchForm.h"
 #include "receivables/CustomerNumberEdit.h"
 #include "platform/db/Query.h"
-#include "platform/db/TableDef.h"
 #include "platform/report/Format.h"
 #include "platform/system/Error.h"
 #include "platform/ui/ListWindow.h"
@@ -24,6 +23,7 @@
 #include "platform/ui/TypedNumber.h"
 #include "platform/ui/WindowRegistry.h"
 #include "platform/ui/FieldWidth.h"
+#include "shell/LookUpsData.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,23 +77,6 @@ Ref reference(int level, const std::optional<int>& id)
     q.open();
     if (!q.next()) return {};
     return {q.asString(QStringLiteral("Code")), q.asString(QStringLiteral("Name"))};
-}
-
-// The customer's address on one line, as the lookups show it: the first line
-// as it is, then each further part that is not empty after ", ".
-QString customerAddress(const std::optional<int>& customerId)
-{
-    if (!customerId) return {};
-    db::Query q(database::company());
-    q.lines() << R"(SELECT "AddressLine1", "AddressLine2", "City", "StateProv", "ZipCode", "Country" FROM "Customer")"
-              << R"(WHERE "CustomerID" = :id)";
-    q.bind("id", *customerId);
-    q.open();
-    if (!q.next()) return {};
-    QString s = q.asString("AddressLine1");
-    for (const char* f : {"AddressLine2", "City", "StateProv", "ZipCode", "Country"})
-        if (const QString part = q.asString(f); !part.isEmpty()) s += QStringLiteral(", ") + part;
-    return db::fitToWidth(s, 100);
 }
 
 bool isLookupColumn(int column) { return column >= int(PmtColumn::WriteOffAccount) && column <= int(PmtColumn::Name); }
@@ -369,9 +352,8 @@ void TfrmARPayment::showPayment()
     const ARPmtHeader& h = entry_->header();
     setWindowTitle(entry_->caption());
     customer_->refresh();
-    const QString address = customerAddress(h.customerId);
     editCustomerNo_->setReadOnly(entry_->readOnly());
-    txtAddress_->setText(address);
+    txtAddress_->setText(h.customerId ? shell::partyAddress(database::company(), shell::LookUp::Customer, *h.customerId) : QString());
     txtAddress_->setVisible(h.customerId.has_value());
     payments::showDocumentBank(cboBank_, h.bankId);
     editChequeNo_->setText(h.chequeNo);

@@ -2,9 +2,12 @@
 
 #include "database/CompanyDatabase.h"
 #include "database/LookupSources.h"
+#include "platform/db/Query.h"
 #include "platform/db/TableDef.h"
 #include "shell/KT7Form.h"
 #include "shell/StartUp.h"
+
+#include <QLocale>
 
 namespace kt7::shell {
 
@@ -121,18 +124,6 @@ const std::array<LookUpDef, LookUpCount>& definitions()
     return defs;
 }
 
-// The first line as it is, then each further non-empty part after ", "
-// (an empty first line is kept, so the text then starts with ", ").
-QString oneLine(const db::Table& t, const QStringList& parts)
-{
-    QString s = t.asString(parts.first());
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QString p = t.asString(parts[i]);
-        if (!p.isEmpty()) s += QStringLiteral(", ") + p;
-    }
-    return db::fitToWidth(s, TdmLookUps::AddressSize);
-}
-
 [[noreturn]] void refuseChange(db::Table& t)
 {
     throw db::DbError(db::ErrGeneral, QStringLiteral("Cannot modify a read-only dataset"), t.definition().name);
@@ -224,22 +215,61 @@ void TdmLookUps::tblSalesmanCalcFields(db::Table& t)
 
 void TdmLookUps::tblCustomerCalcFields(db::Table& t)
 {
-    t.setValue(QStringLiteral("Address"), oneLine(t, {"AddressLine1", "AddressLine2", "City", "StateProv", "ZipCode", "Country"}));
-    t.setValue(QStringLiteral("ShipToAddress"),
-               oneLine(t, {"ShipToAddressLine1", "ShipToAddressLine2", "ShipToCity", "ShipToStateProv", "ShipToZipCode", "ShipToCountry"}));
+    t.setValue(QStringLiteral("Address"), oneLineAddressOf(t));
+    t.setValue(QStringLiteral("ShipToAddress"), oneLineAddressOf(t, ShipToPrefix));
 }
 
 void TdmLookUps::tblVendorCalcFields(db::Table& t)
 {
-    t.setValue(QStringLiteral("Address"), oneLine(t, {"AddressLine1", "AddressLine2", "City", "StateProv", "ZipCode", "Country"}));
-    QString terms = QStringLiteral("Terms: ");
-    const double discPC = t.asFloat(QStringLiteral("DiscPC"));
-    if (discPC > 0)
-        terms += QString::number(discPC, 'g', 15) + QStringLiteral("% ") + QString::number(t.asInteger(QStringLiteral("DiscDays")))
-                 + QStringLiteral("   ");
-    terms += QStringLiteral("Net ") + QString::number(t.asInteger(QStringLiteral("NetDays")));
-    terms += QStringLiteral("   Delay ") + QString::number(t.asInteger(QStringLiteral("DelayDays")));
-    t.setValue(QStringLiteral("Terms"), db::fitToWidth(terms, TermsSize));
+    t.setValue(QStringLiteral("Address"), oneLineAddressOf(t));
+    t.setValue(QStringLiteral("Terms"), vendorTermsText(t.asFloat(QStringLiteral("DiscPC")), t.asInteger(QStringLiteral("DiscDays")),
+                                                        t.asInteger(QStringLiteral("NetDays")), t.asInteger(QStringLiteral("DelayDays"))));
+}
+
+QStringList addressFields(const QString& prefix)
+{
+    QStringList fields;
+    for (const char* f : {"AddressLine1", "AddressLine2", "City", "StateProv", "ZipCode", "Country"}) fields << prefix + QLatin1String(f);
+    return fields;
+}
+
+QString oneLineAddress(const QStringList& parts)
+{
+    QString s = parts.value(0);
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        if (!parts[i].isEmpty()) s += QStringLiteral(", ") + parts[i];
+    return db::fitToWidth(s, TdmLookUps::AddressSize);
+}
+
+QString partyAddress(db::Database& db, LookUp party, int id, const QString& prefix)
+{
+    const LookUpDef& def = TdmLookUps::definition(party);
+    const QString table = db::bareTableName(def.table);
+    const QString& key = def.fields.first(); // the party's ID
+    QStringList columns;
+    for (const QString& f : addressFields(prefix)) columns << QLatin1Char('"') + f + QLatin1Char('"');
+    db::Query q(db);
+    q.lines() << QStringLiteral(R"(SELECT %1 FROM "%2" WHERE "%3" = :id)").arg(columns.join(QStringLiteral(", ")), table, key);
+    q.bind(QStringLiteral("id"), id);
+    q.open();
+    if (!q.next()) return {};
+    return oneLineAddressOf(q, prefix);
+}
+
+QString generalNumberText(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
+
+QString discountAndNetText(double discPC, int discDays, int netDays)
+{
+    QString s;
+    if (discPC > 0) s += generalNumberText(discPC) + QStringLiteral("% ") + QString::number(discDays) + QStringLiteral("   ");
+    return s + QStringLiteral("Net ") + QString::number(netDays);
+}
+
+QString vendorTermsText(double discPC, int discDays, int netDays, int delayDays)
+{
+    const QString terms = QStringLiteral("Terms: ") + discountAndNetText(discPC, discDays, netDays) + QStringLiteral("   Delay ")
+                          + QString::number(delayDays);
+    return db::fitToWidth(terms, TdmLookUps::TermsSize);
 }
 
 TdmLookUps& dmLookUps()

@@ -15,6 +15,11 @@
 // closeAll() lets go of them when the company closes, and an accessor that
 // finds another company current starts again on that one. Only tblLogo may be
 // written; a change through any other cursor is refused.
+//
+// The texts the module computes for customers and vendors (the one-line
+// address and the vendor's terms) are worded by the functions below, which
+// every window showing them calls as well.
+#include "platform/db/Database.h"
 #include "platform/db/Table.h"
 
 #include <QObject>
@@ -105,6 +110,43 @@ private:
     db::Database* company_ = nullptr; // the company the open cursors belong to
     QString connection_;              // and its connection, told apart from a later one
 };
+
+// ------------------------------------------------------------ party texts
+// The address fields of a customer or vendor in their order, "AddressLine1",
+// "AddressLine2", "City", "StateProv", "ZipCode", "Country"; with the prefix
+// "ShipTo", a customer's ship-to address fields.
+inline const QString ShipToPrefix = QStringLiteral("ShipTo");
+QStringList addressFields(const QString& prefix = {});
+
+// The one-line address from the parts in that order: the first line as it is
+// (an empty one is kept, so the text then begins with ", "), then each further
+// part that is not empty after ", "; cut to 100 characters.
+QString oneLineAddress(const QStringList& parts);
+
+// The one-line address of the row a cursor or query stands on.
+template <class Row>
+QString oneLineAddressOf(const Row& row, const QString& prefix = {})
+{
+    QStringList parts;
+    for (const QString& f : addressFields(prefix)) parts << row.asString(f);
+    return oneLineAddress(parts);
+}
+
+// The one-line address of customer or vendor `id` (`party` LookUp::Customer or
+// LookUp::Vendor); "" when there is no such party.
+QString partyAddress(db::Database& db, LookUp party, int id, const QString& prefix = {});
+
+// A number in the general format: the shortest decimal text that reads back
+// as the same number ("2", "1.5").
+QString generalNumberText(double value);
+
+// The discount and net days of payment terms: "2% 10   Net 30"; the discount
+// part only when the percent is above 0. Empty days read as 0.
+QString discountAndNetText(double discPC, int discDays, int netDays);
+
+// A vendor's terms: "Terms: 2% 10   Net 30   Delay 7", "Terms: Net 0   Delay 0";
+// cut to 60 characters.
+QString vendorTermsText(double discPC, int discDays, int netDays, int delayDays);
 
 // The module created at start-up (created here on first use when start-up did not).
 TdmLookUps& dmLookUps();

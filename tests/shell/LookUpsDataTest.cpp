@@ -203,6 +203,74 @@ TEST_P(LookUpsOn, VendorTerms)
     }
 }
 
+// The one-line address every window shows, from its six parts in order.
+TEST(PartyTexts, OneLineAddress)
+{
+    const QString a35(35, 'a'), b35(35, 'b');
+    struct Case {
+        const char* what;
+        QStringList parts; // line 1, line 2, city, state, zip, country
+        QString expected;
+    };
+    const Case cases[] = {
+        {"every part", {"Hafenstrasse 12", "", "Velden", "ZN", "40512", "Znadroland"}, "Hafenstrasse 12, Velden, ZN, 40512, Znadroland"},
+        {"only a city", {"", "", "Springfield", "", "", ""}, ", Springfield"},
+        {"no first line", {"", "Unit 4", "Springfield", "IL", "", "USA"}, ", Unit 4, Springfield, IL, USA"},
+        {"only a first line", {"1 Bay St", "", "", "", "", ""}, "1 Bay St"},
+        {"nothing", {"", "", "", "", "", ""}, ""},
+        {"exactly 100", {a35, b35, QString(26, 'c'), "", "", ""}, a35 + ", " + b35 + ", " + QString(26, 'c')},
+        {"cut to 100", {a35, b35, QString(35, 'c'), "ON", "", ""}, a35 + ", " + b35 + ", " + QString(26, 'c')},
+        // The 100th character is the first half of "é" written as e and an
+        // accent: the cut leaves the whole letter out, never half of it.
+        {"cut before a character", {a35, b35, QString(25, 'c') + "e\u0301x", "", "", ""}, a35 + ", " + b35 + ", " + QString(25, 'c')},
+        {"cut before a surrogate pair",
+         {a35, b35, QString(25, 'c') + QString::fromUtf8("\U0001F3E0"), "", "", ""},
+         a35 + ", " + b35 + ", " + QString(25, 'c')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(shell::oneLineAddress(c.parts).toStdString(), c.expected.toStdString());
+        EXPECT_LE(shell::oneLineAddress(c.parts).size(), TdmLookUps::AddressSize);
+    }
+    EXPECT_EQ(shell::addressFields(), (QStringList{"AddressLine1", "AddressLine2", "City", "StateProv", "ZipCode", "Country"}));
+    EXPECT_EQ(shell::addressFields(shell::ShipToPrefix),
+              (QStringList{"ShipToAddressLine1", "ShipToAddressLine2", "ShipToCity", "ShipToStateProv", "ShipToZipCode", "ShipToCountry"}));
+}
+
+// A vendor's terms, and the discount and net days the AR invoice words the same way.
+TEST(PartyTexts, VendorTerms)
+{
+    struct Case {
+        const char* what;
+        double discPC;
+        int discDays, netDays, delayDays; // empty days read as 0
+        QString expected;
+    };
+    const Case cases[] = {
+        {"sample vendor 1006", 2, 10, 30, 7, "Terms: 2% 10   Net 30   Delay 7"},
+        {"no terms", 0, 0, 0, 0, "Terms: Net 0   Delay 0"},
+        {"no discount: its days do not show", 0, 10, 45, 5, "Terms: Net 45   Delay 5"},
+        {"a discount with empty days", 2, 0, 0, 0, "Terms: 2% 0   Net 0   Delay 0"},
+        {"a fraction of a percent", 1.5, 15, 60, 3, "Terms: 1.5% 15   Net 60   Delay 3"},
+        {"a negative percent is no discount", -1, 10, 30, 0, "Terms: Net 30   Delay 0"},
+        {"cut to 60", 1.0 / 3, -2147483647, 2147483647, -2147483647,
+         QString("Terms: 0.3333333333333333% -2147483647   Net 2147483647   Delay -2147483647").left(60)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(shell::vendorTermsText(c.discPC, c.discDays, c.netDays, c.delayDays).toStdString(), c.expected.toStdString());
+    }
+    EXPECT_EQ(shell::discountAndNetText(2, 10, 30), "2% 10   Net 30");
+    EXPECT_EQ(shell::discountAndNetText(0, 10, 0), "Net 0");
+}
+
+// The general number format: the shortest decimal text of the number.
+TEST(PartyTexts, GeneralNumber)
+{
+    const std::pair<double, const char*> cases[] = {{2, "2"}, {1.5, "1.5"}, {0.25, "0.25"}, {100, "100"}, {0.1, "0.1"}, {12.345, "12.345"}};
+    for (const auto& [value, text] : cases) EXPECT_EQ(shell::generalNumberText(value), text) << value;
+}
+
 TEST_F(LookUps, ClosingTheCompanyLetsGoOfTheCursors)
 {
     addTax(1, "PST");

@@ -1,0 +1,273 @@
+// The vendor's and customer's address and terms as the document windows show
+// them beside the party: the AP invoice and AP cheque for vendors, the AR
+// invoice and AR payment for customers, each worded as the lookups word them.
+#include "ReceivablesFixture.h"
+#include "support/SampleCompanyFixture.h"
+
+#include "payables/APChequeForm.h"
+#include "payables/APInvoiceForm.h"
+#include "receivables/ARInvoiceEntry.h"
+#include "receivables/ARInvoiceForm.h"
+#include "receivables/ARPaymentForm.h"
+#include "shell/LookUpsData.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace kt7::test {
+namespace {
+
+// The AR invoice's own terms: C.O.D. first, else the discount and net days
+// (no delay); empty days read as 0.
+TEST(ARInvoiceTermsText, WordedAsTheInvoiceWordsThem)
+{
+    struct Case {
+        const char* what;
+        bool cod;
+        double discPC;
+        std::optional<int> discDays, netDays;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"discount and net", false, 2, 10, 30, "Terms: 2% 10   Net 30"},
+        {"nothing", false, 0, std::nullopt, std::nullopt, "Terms: Net 0"},
+        {"no discount: its days do not show", false, 0, 10, 45, "Terms: Net 45"},
+        {"a discount with empty days", false, 1.5, std::nullopt, 30, "Terms: 1.5% 0   Net 30"},
+        {"C.O.D. whatever the discount and days", true, 2, 10, 30, "Terms: C.O.D."},
+        {"C.O.D. without terms", true, 0, std::nullopt, std::nullopt, "Terms: C.O.D."},
+        {"cut to 60", false, 1.0 / 3, -2147483647, -2147483647,
+         QString("Terms: 0.3333333333333333% -2147483647   Net -2147483647").left(60)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(receivables::termsText(c.cod, c.discPC, c.discDays, c.netDays).toStdString(), c.expected.toStdString());
+    }
+}
+
+struct VendorCase {
+    const char* what;
+    int vendorId;
+    QString address, terms;
+};
+
+struct CustomerCase {
+    const char* what;
+    int customerId;
+    QString address, shipToAddress, terms;
+};
+
+// The generic sample company (its vendor 1006 among the parties) with a few
+// parties of its own, on each engine; each party has an AP or AR invoice and a
+// cheque or payment to open.
+class PartyTextsWindows : public ::testing::TestWithParam<db::Engine> {
+protected:
+    void SetUp() override
+    {
+        KT7_SKIP_WITHOUT_PG(GetParam());
+        sample_ = std::make_unique<SampleCompanyFixture>(SampleCompanyFixture::defaultToday(), QStringLiteral("Germany"), GetParam());
+        bank_ = firstValue(db(), R"(SELECT MIN("BankID") FROM "Bank")").toInt();
+        currency_ = firstValue(db(), R"(SELECT MIN("CurrencyID") FROM "Currency")").toInt();
+        warehouse_ = firstValue(db(), R"(SELECT MIN("WarehouseID") FROM "Warehse")").toInt();
+
+        // No terms and no first line: only a city.
+        insertRow(
+            db(), "Vendor",
+            {{"VendorID", 30001}, {"VendorNo", "T1"}, {"VendorName", "Town Only"}, {"City", "Springfield"}, {"CurrencyID", currency_}});
+        // An address past 100 characters whose 100th character is the first
+        // half of a letter written with its accent.
+        insertRow(db(), "Vendor",
+                  {{"VendorID", 30002},
+                   {"VendorNo", "T2"},
+                   {"VendorName", "Long Address"},
+                   {"AddressLine1", QString(35, 'a')},
+                   {"AddressLine2", QString(35, 'b')},
+                   {"City", QString(QString(25, 'c') + QStringLiteral("e\u0301ville"))},
+                   {"StateProv", "ZN"},
+                   {"DiscPC", 1.5},
+                   {"DiscDays", 15},
+                   {"NetDays", 45},
+                   {"DelayDays", 3},
+                   {"CurrencyID", currency_}});
+        // An empty first line, discount terms with empty discount days, a
+        // ship-to address without its first line.
+        insertRow(db(), "Customer",
+                  {{"CustomerID", 30001},
+                   {"CustomerNo", "T1"},
+                   {"CustomerName", "No First Line"},
+                   {"AddressLine2", "Unit 4"},
+                   {"City", "Springfield"},
+                   {"StateProv", "IL"},
+                   {"ZipCode", "62701"},
+                   {"Country", "USA"},
+                   {"ShipToName", "Dock"},
+                   {"ShipToCity", "Shelbyville"},
+                   {"DiscPC", 1.5},
+                   {"NetDays", 30},
+                   {"CurrencyID", currency_}});
+        // An address past 100 characters, cash on delivery.
+        insertRow(db(), "Customer",
+                  {{"CustomerID", 30002},
+                   {"CustomerNo", "T2"},
+                   {"CustomerName", "Long Address"},
+                   {"AddressLine1", "Attn: Accounts Payable Department"},
+                   {"AddressLine2", "Riverside Commerce Park, Building 7"},
+                   {"City", "Saint-Jean-sur-Richelieu"},
+                   {"StateProv", "QC"},
+                   {"ZipCode", "J3B 7B5"},
+                   {"Country", "Canada"},
+                   {"ShipToAddressLine1", "Receiving, Door 14"},
+                   {"ShipToAddressLine2", "Riverside Commerce Park, Building 9"},
+                   {"ShipToCity", "Saint-Jean-sur-Richelieu"},
+                   {"ShipToStateProv", "QC"},
+                   {"ShipToZipCode", "J3B 7B6"},
+                   {"ShipToCountry", "Canada"},
+                   {"DiscPC", 2.0},
+                   {"DiscDays", 10},
+                   {"NetDays", 30},
+                   {"COD", true},
+                   {"CurrencyID", currency_}});
+    }
+    void TearDown() override
+    {
+        deleteOpenWindows();
+        shell::dmLookUps().closeAll();
+        sample_.reset();
+    }
+    db::Database& db() { return sample_->db(); }
+
+    // An AP invoice and an AP cheque of the vendor; their IDs.
+    std::pair<int, int> vendorDocuments(int vendorId)
+    {
+        const int invoice = nextId(db(), "APInv", "APInvoiceID");
+        insertRow(db(), "APInv",
+                  {{"APInvoiceID", invoice},
+                   {"VendorID", vendorId},
+                   {"InvoiceNo", QStringLiteral("PT%1").arg(invoice)},
+                   {"InvoiceDate", sample_->today()},
+                   {"CurrencyID", currency_}});
+        const int cheque = nextId(db(), "APCheq", "ChequeID");
+        insertRow(db(), "APCheq", {{"ChequeID", cheque}, {"VendorID", vendorId}, {"BankID", bank_}, {"ChequeDate", sample_->today()}});
+        return {invoice, cheque};
+    }
+    // An AR invoice of the customer, with the customer's terms as choosing it
+    // copies them, and an AR payment; their IDs.
+    std::pair<int, int> customerDocuments(int customerId)
+    {
+        db::Query c(db());
+        c.lines() << R"(SELECT "DiscPC", "DiscDays", "NetDays", "COD" FROM "Customer" WHERE "CustomerID" = :id)";
+        c.bind("id", customerId);
+        c.open();
+        EXPECT_TRUE(c.next());
+        const int invoice = nextId(db(), "ARInv", "ARInvoiceID");
+        insertRow(db(), "ARInv",
+                  {{"ARInvoiceID", invoice},
+                   {"CustomerID", customerId},
+                   {"InvoiceNo", QStringLiteral("PT%1").arg(invoice)},
+                   {"InvoiceDate", sample_->today()},
+                   {"WarehouseID", warehouse_},
+                   {"CurrencyID", currency_},
+                   {"DiscPC", c.value("DiscPC")},
+                   {"DiscDays", c.value("DiscDays")},
+                   {"NetDays", c.value("NetDays")},
+                   {"COD", c.value("COD")}});
+        const int payment = nextId(db(), "ARPmt", "PaymentID");
+        insertRow(db(), "ARPmt",
+                  {{"PaymentID", payment},
+                   {"CustomerID", customerId},
+                   {"BankID", bank_},
+                   {"ChequeNo", QStringLiteral("PT%1").arg(payment)},
+                   {"PaymentDate", sample_->today()}});
+        return {invoice, payment};
+    }
+    // The text of a label of the window, which must be shown.
+    static std::string label(QWidget* window, const char* name)
+    {
+        auto* l = window->findChild<QLabel*>(name);
+        EXPECT_TRUE(l) << name;
+        if (!l) return "<missing>";
+        EXPECT_TRUE(l->isVisible()) << name;
+        return l->text().toStdString();
+    }
+
+    std::unique_ptr<SampleCompanyFixture> sample_;
+    int bank_ = 0, currency_ = 0, warehouse_ = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, PartyTextsWindows, bothEngines(), engineName);
+
+TEST_P(PartyTextsWindows, VendorsBesideTheAPInvoiceAndTheAPCheque)
+{
+    const QString longAddress = QString(35, 'a') + ", " + QString(35, 'b') + ", " + QString(25, 'c'); // cut before the "é"
+    const VendorCase cases[] = {
+        {"sample vendor 1006", 10005, "Hafenstrasse 12, Velden, ZN, 40512, Znadroland", "Terms: 2% 10   Net 30   Delay 7"},
+        {"no terms and no first line", 30001, ", Springfield", "Terms: Net 0   Delay 0"},
+        {"an address past 100 characters", 30002, longAddress, "Terms: 1.5% 15   Net 45   Delay 3"},
+    };
+    ScriptedPrompt prompt;
+    for (const VendorCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [invoiceId, chequeId] = vendorDocuments(c.vendorId);
+
+        auto* invoice = new payables::TfrmAPInvoice(db());
+        ASSERT_TRUE(invoice->openInvoice(invoiceId));
+        invoice->show();
+        EXPECT_EQ(label(invoice, "lblAddress"), c.address.toStdString());
+        EXPECT_EQ(label(invoice, "lblTerms"), c.terms.toStdString());
+        invoice->btnCancelClick();
+
+        auto* cheque = new payables::TfrmAPCheque;
+        ASSERT_TRUE(cheque->locateCheque(chequeId));
+        cheque->show();
+        EXPECT_EQ(label(cheque, "lblAddress"), c.address.toStdString());
+        EXPECT_EQ(label(cheque, "lblTerms"), c.terms.toStdString());
+        cheque->btnCancelClick();
+
+        // The lookups' calculated fields say the same.
+        db::Table& vendors = shell::dmLookUps().tblVendor();
+        ASSERT_TRUE(vendors.locate({"VendorID"}, {c.vendorId}));
+        EXPECT_EQ(vendors.asString("Address").toStdString(), c.address.toStdString());
+        EXPECT_EQ(vendors.asString("Terms").toStdString(), c.terms.toStdString());
+    }
+}
+
+TEST_P(PartyTextsWindows, CustomersBesideTheARInvoiceAndTheARPayment)
+{
+    const QString longAddress =
+        QString("Attn: Accounts Payable Department, Riverside Commerce Park, Building 7, Saint-Jean-sur-Richelieu, QC, J3B 7B5, Canada")
+            .left(100);
+    const QString longShipTo =
+        QString("Receiving, Door 14, Riverside Commerce Park, Building 9, Saint-Jean-sur-Richelieu, QC, J3B 7B6, Canada").left(100);
+    const CustomerCase cases[] = {
+        {"an empty first line", 30001, ", Unit 4, Springfield, IL, 62701, USA", ", Shelbyville", "Terms: 1.5% 0   Net 30"},
+        {"an address past 100 characters", 30002, longAddress, longShipTo, "Terms: C.O.D."},
+    };
+    ASSERT_EQ(longAddress.size(), 100);
+    ASSERT_EQ(longShipTo.size(), 100);
+    ScriptedPrompt prompt;
+    for (const CustomerCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [invoiceId, paymentId] = customerDocuments(c.customerId);
+
+        auto* invoice = new receivables::TfrmARInvoice(db());
+        ASSERT_TRUE(invoice->openInvoice(invoiceId));
+        invoice->show();
+        EXPECT_EQ(label(invoice, "lblAddress"), c.address.toStdString());
+        EXPECT_EQ(label(invoice, "lblShipToAddress"), c.shipToAddress.toStdString());
+        EXPECT_EQ(label(invoice, "lblTerms"), c.terms.toStdString());
+        invoice->btnCancelClick();
+
+        auto* payment = new receivables::TfrmARPayment;
+        ASSERT_TRUE(payment->locatePayment(paymentId));
+        payment->show();
+        EXPECT_EQ(label(payment, "txtAddress"), c.address.toStdString());
+        payment->btnCancelClick();
+
+        db::Table& customers = shell::dmLookUps().tblCustomer();
+        ASSERT_TRUE(customers.locate({"CustomerID"}, {c.customerId}));
+        EXPECT_EQ(customers.asString("Address").toStdString(), c.address.toStdString());
+        EXPECT_EQ(customers.asString("ShipToAddress").toStdString(), c.shipToAddress.toStdString());
+    }
+}
+
+} // namespace
+} // namespace kt7::test
