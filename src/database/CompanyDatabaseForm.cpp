@@ -262,36 +262,52 @@ void TfrmCompanyDatabase::btnOKClick()
             refuse(editDatabase, QStringLiteral("The specified directory does not contain an existing database.") + tail);
     }
 
-    // 9-11: the shortcut.
+    // 9-11: the shortcut. It is written before anything is made or closed,
+    // so a settings file that cannot be written refuses like the checks
+    // above: nothing closed, no folder left. A later refusal (a server
+    // database the company cannot be made in, a window that will not close)
+    // takes it back again.
     IniFile ini = host_.settings();
     const QString oldName = editing ? oldShortcutName() : QString();
     const bool sameKey = editing && oldName.compare(name, Qt::CaseInsensitive) == 0;
     if (name != sampleDataName() && !sameKey && !ini.readString(kCompanies, name).isEmpty())
         refuse(editCompanyName, QStringLiteral("Company Name '") + name + QStringLiteral("' already exists"));
-    // A server company is made before its shortcut is written: a database it
-    // cannot be made in refuses like the checks above, leaving no shortcut
-    // and the open company as it was.
+    const QString oldValue = editing ? ini.readString(kCompanies, oldName) : QString();
+    const bool replacing = !sameKey && ini.valueExists(kCompanies, name); // the sample's own entry
+    const QString replaced = ini.readString(kCompanies, name);
+    auto takeBack = [&] {
+        if (replacing) ini.writeString(kCompanies, name, replaced);
+        else ini.deleteKey(kCompanies, name);
+        if (editing && !oldName.isEmpty() && !oldValue.isEmpty()) ini.writeString(kCompanies, oldName, oldValue);
+        if (!madeFrom.isEmpty()) removeMadeFolders(folder, madeFrom);
+    };
+    if (editing && !oldName.isEmpty()) ini.deleteKey(kCompanies, oldName);
+    if (!ini.writeString(kCompanies, name, folder)) {
+        takeBack();
+        throw UserError(QStringLiteral("The company shortcut could not be written to the settings file '%1'.")
+                            .arg(QDir::toNativeSeparators(ini.path())));
+    }
+    // A server company is made before the open one is closed: a database it
+    // cannot be made in refuses like the checks above, leaving the open
+    // company as it was.
     const bool sampleFlow = !isMode(addCaption()) && name == sampleDataName();
-    if (remote && (sampleFlow || isMode(addCaption()))) prepareServerCompany(folder, sampleFlow);
-    // A company opened in place of the open one closes that one before the
-    // shortcut is written: a window that will not close leaves neither a
-    // shortcut nor a folder made for it, and the dialog closes so the user
-    // can reach that window.
+    try {
+        if (remote && (sampleFlow || isMode(addCaption()))) prepareServerCompany(folder, sampleFlow);
+    } catch (...) {
+        takeBack();
+        throw;
+    }
+    // A company opened in place of the open one closes that one: a window
+    // that will not close leaves neither a shortcut nor a folder made for it,
+    // and the dialog closes so the user can reach that window.
     if (isMode(addCaption()) || (sampleFlow && (remote || !holdsCompany(folder)))) {
         try {
             host_.closeCompany();
         } catch (...) {
-            if (!madeFrom.isEmpty()) removeMadeFolders(folder, madeFrom);
+            takeBack();
             reject();
             throw;
         }
-    }
-    const QString oldValue = editing ? ini.readString(kCompanies, oldName) : QString();
-    if (editing && !oldName.isEmpty()) ini.deleteKey(kCompanies, oldName);
-    if (!ini.writeString(kCompanies, name, folder)) {
-        if (editing && !oldName.isEmpty() && !oldValue.isEmpty()) ini.writeString(kCompanies, oldName, oldValue);
-        throw UserError(QStringLiteral("The company shortcut could not be written to the settings file '%1'.")
-                            .arg(QDir::toNativeSeparators(ini.path())));
     }
     setResult(QDialog::Accepted);
     // From here on the dialog closes with OK, also when a step below fails.

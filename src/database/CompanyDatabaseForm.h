@@ -58,10 +58,12 @@ public:
     void FormShow();
     void btnBrowseClick();
     // Checks the input (raising kt7::UserError with the refusal) and carries
-    // out the mode. The dialog's result is OK from the moment the shortcut is
-    // written, also when a later step fails. A mode that opens a company
-    // closes the open one first: when a window will not close, nothing is
-    // written and the dialog closes with Cancel.
+    // out the mode. The shortcut is written before anything is closed: a
+    // settings file that cannot be written refuses like a check, with the
+    // open company as it was. A mode that opens a company then closes the
+    // open one: when a window will not close, the shortcut is taken back, no
+    // folder made for it is left and the dialog closes with Cancel. From
+    // there on the dialog's result is OK, also when a later step fails.
     void btnOKClick();
     // True when the server lists a database of exactly this name.
     bool DatabaseExistsOnServer(const QString& databaseName);

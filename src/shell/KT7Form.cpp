@@ -384,28 +384,44 @@ bool TfrmKT7::OpenCompany(const QString& companyName, const QString& folder)
             return refuse(prefix + QStringLiteral("\nThe specified directory does not exist."));
         if (!folderHasDatabase(folder)) return refuse(noDatabase);
     }
+    // The company is connected to before anything is closed: like the folder
+    // checks above, a refusal (no such server database, no company in the
+    // folder's database or the server's, the password box cancelled, the
+    // company in another's exclusive use) leaves the company open so far as
+    // it is. Only a damaged file is taken on past the switch, to its repair.
     std::unique_ptr<db::Database> session;
-    if (Session.remote) {
-        // The server is asked before anything is closed: like the folder checks
-        // above, a refusal (no such database, no company in it, the password
-        // box cancelled) leaves the company open so far as it is.
-        try {
-            session = connectCompany(folder);
-        } catch (const kt7::Cancelled&) {
-            return stop(); // the user chose not to give the password: nothing to report
-        } catch (const std::exception& e) {
-            return refuse(prefix + QStringLiteral("\n\n") + QString::fromUtf8(e.what()));
+    QString damage; // the engine's words about the damaged file
+    try {
+        session = connectCompany(folder);
+        if (!session->tableExists(QStringLiteral("Company"))) {
+            session->removeLockFileOnClose(); // nothing is left in a folder refused
+            session.reset();
+            return refuse(noDatabase);
         }
-        if (!session->tableExists(QStringLiteral("Company"))) return refuse(noDatabase);
+    } catch (const kt7::Cancelled&) {
+        return stop(); // the user chose not to give the password: nothing to report
+    } catch (const db::DbError& e) {
+        if (e.code() != db::ErrCorrupt) return refuse(prefix + QStringLiteral("\n\n") + e.message());
+        damage = e.message();
+    } catch (const std::exception& e) {
+        return refuse(prefix + QStringLiteral("\n\n") + QString::fromUtf8(e.what()));
     }
     // The switch: the company open so far is closed (a window that will not
     // close stops the open here), and the menus stay off until the new
     // company is logged into.
-    if (database::currentCompany()) CloseCompany();
+    if (database::currentCompany()) {
+        try {
+            CloseCompany();
+        } catch (...) {
+            if (session) session->removeLockFileOnClose();
+            throw;
+        }
+    }
     EnableMenus(false);
     DatabaseDir = folder;
+    if (!session) return repairCompanyTable(prefix, folder, damage);
     try {
-        openCompanyTables(session ? std::move(session) : connectCompany(folder));
+        openCompanyTables(std::move(session));
         // A lost server's message says how to reopen it.
         db::setReopenAdvice(database::company(), reopenAdvice(listedName(companyName, folder)));
     } catch (const db::DbError& e) {
@@ -545,6 +561,7 @@ void TfrmKT7::CloseCompany()
     if (!closeOtherWindows(companyDialogs(), true))
         throw UserError(QStringLiteral("All forms must be closed before changing to another company"));
     closeSession();
+    EnableMenus(false); // with no company open there is nothing to work on
 }
 
 void TfrmKT7::EnableMenus(bool on)

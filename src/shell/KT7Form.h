@@ -127,8 +127,9 @@ public:
     // company open so far open and usable; past that, and whenever no
     // company is open, the module menus are off until a login.
     virtual bool OpenCompany(const QString& companyName, const QString& folder);
-    // Closes every other window (last created first) and the session; raises
-    // UserError when a window will not close (the company stays open and usable).
+    // Closes every other window (last created first) and the session, and
+    // turns the module menus off; raises UserError when a window will not
+    // close (the company stays open and usable).
     void CloseCompany();
     void EnableMenus(bool on);
     void LoadCompanyMenu();

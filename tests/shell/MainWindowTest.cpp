@@ -9,6 +9,7 @@
 #include "platform/system/Clock.h"
 #include "platform/system/Error.h"
 #include "platform/system/Paths.h"
+#include "platform/db/DatabaseImpl.h"
 #include "platform/ui/WindowRegistry.h"
 #include "support/ScriptedPrompt.h"
 
@@ -28,6 +29,11 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace kt7::shell;
 using kt7::IniFile;
@@ -639,23 +645,91 @@ void renameServerDatabase(const QString& from, const QString& to)
     QSqlDatabase::removeDatabase(connection);
 }
 
+// A company folder whose database lost its Company table: the company file
+// alone, no lock file.
+QString folderWithoutCompany(const QString& folder)
+{
+    const kt7::db::CompanyLocation loc = kt7::db::CompanyLocation::local(folder);
+    kt7::database::createCompanyTables(loc)->impl().run(QStringLiteral("DROP TABLE \"Company\""));
+    QFile::remove(QDir(folder).filePath(kt7::db::Database::lockFileName()));
+    return folder;
+}
+
+// Makes a file read-only for this program as its owner or an administrator
+// might: its permissions, and for a user that passes over them (root) the
+// file system's immutable flag as well. Both are undone on going.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const QString& path) : path_(path), permissions_(QFile::permissions(path))
+    {
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        if (::geteuid() == 0) immutable_ = setImmutable(true);
+    }
+    ~ReadOnlyFile() { writable(); }
+    // False when the file can still be written here (a file system without the flag).
+    bool holds() const
+    {
+        const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_APPEND);
+        if (fd >= 0) ::close(fd);
+        return fd < 0;
+    }
+    void writable()
+    {
+        if (immutable_) immutable_ = !setImmutable(false);
+        QFile::setPermissions(path_, permissions_);
+    }
+
+private:
+    bool setImmutable(bool on) const
+    {
+        const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+
+    QString path_;
+    QFile::Permissions permissions_;
+    bool immutable_ = false;
+};
+
 } // namespace
 
 class MainWindowCompanyTest : public kt7::test::CompanySessionTest {};
 
 // A company refused before the open one is closed (its folder holds no
-// company or is gone, its server database was renamed or holds no company)
-// leaves the company open usable, whether chosen from File > Companies or
-// Select Company: still open, its name shown, its menus and toolbar enabled.
+// company, or a database without one, or is gone; its server database was
+// renamed or holds no company) leaves the company open usable, whether chosen
+// from File > Companies or Select Company: still open, its name shown, its
+// menus and toolbar enabled. A folder refused keeps no lock file of this
+// open; one another workstation holds stays.
 TEST_P(MainWindowCompanyTest, AnOpenRefusedBeforeClosingLeavesTheOpenCompanyUsable)
 {
     const QString acme = makeCompany(QStringLiteral("Acme"), QStringLiteral("Acme Ltd"));
+    std::unique_ptr<kt7::db::Database> otherWorkstation;
     const struct {
         const char* what;
         bool server;
         std::function<QString()> folder; // the listed folder (server: database) of "Hunt Co"
         QString why;                      // the reason after the message's first line; "" for the server's own words
+        bool lockHeld = false;            // another workstation has the folder's lock file
     } rows[] = {
+        {"a folder whose database holds no company", false,
+         [&] { return folderWithoutCompany(QDir(dir.path()).filePath(QStringLiteral("Lost"))); },
+         QStringLiteral("\nThe specified directory does not contain a database.")},
+        {"the same, open at another workstation", false,
+         [&] {
+             const QString folder = folderWithoutCompany(QDir(dir.path()).filePath(QStringLiteral("Shared")));
+             otherWorkstation = kt7::database::openCompanyDatabase(kt7::db::CompanyLocation::local(folder));
+             return folder;
+         },
+         QStringLiteral("\nThe specified directory does not contain a database."), true},
         {"a folder holding no company", false,
          [&] {
              const QString empty = QDir(dir.path()).filePath(QStringLiteral("Hunt"));
@@ -711,6 +785,10 @@ TEST_P(MainWindowCompanyTest, AnOpenRefusedBeforeClosingLeavesTheOpenCompanyUsab
             EXPECT_EQ(w.DatabaseDir, acme);
             EXPECT_EQ(companyName(w), QStringLiteral("Acme Ltd"));
             EXPECT_TRUE(menusEnabled(w)) << "and usable";
+            if (!r.server) {
+                EXPECT_EQ(QFileInfo::exists(QDir(hunt).filePath(kt7::db::Database::lockFileName())), r.lockHeld)
+                    << "no lock file left but another workstation's";
+            }
         }
     }
 }
@@ -763,6 +841,62 @@ TEST_P(MainWindowCompanyTest, NewCompanyWhileAWindowRefusesToCloseWritesNothing)
     EXPECT_TRUE(menusEnabled(w));
     EXPECT_EQ(wizards, QStringList{QStringLiteral("Hunt Co")});
     delete invoice.data();
+}
+
+// File > Companies > New Company while the settings file is read-only: the
+// shortcut cannot be written, so nothing is closed or made. The refusal is
+// said once, the dialog stays, the open company stays open and usable; no
+// shortcut, no folder, no company in the server database. Once the file can
+// be written, OK on the same dialog goes through.
+TEST_P(MainWindowCompanyTest, NewCompanyWithAReadOnlySettingsFileClosesNothing)
+{
+    const QString acme = makeCompany(QStringLiteral("Acme"), QStringLiteral("Acme Ltd"));
+    const QString books = QDir(dir.path()).filePath(QStringLiteral("Books"));
+    const QString hunt = remote() ? emptyServerDatabase() : QDir(books).filePath(QStringLiteral("Hunt"));
+    ScriptedPrompt p;
+    kt7::test::CompanyMain w;
+    w.mnuSelectCompany(QStringLiteral("Acme"));
+    ASSERT_EQ(openFolder(), acme);
+    ASSERT_TRUE(menusEnabled(w));
+    const QString ini = TfrmKT7::settings().path();
+    QFile before(ini);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray settings = before.readAll();
+    before.close();
+
+    ReadOnlyFile readOnly(ini);
+    if (!readOnly.holds()) GTEST_SKIP() << "this file system cannot make the settings file read-only for the test's user";
+    QStringList wizards;
+    QPointer<NewCompanyDialog> d = new NewCompanyDialog(w, wizards); // frees itself on close
+    d->show();
+    d->editCompanyName->setText(QStringLiteral("Hunt Co"));
+    d->editDatabase->setText(hunt);
+    p.expect(QStringLiteral("The company shortcut could not be written to the settings file '%1'.").arg(QDir::toNativeSeparators(ini)),
+             ui::appTitle(), ui::OK);
+    d->btnOK->click();
+    EXPECT_TRUE(p.allUsed());
+    EXPECT_EQ(p.seen().size(), 1) << "said once";
+    ASSERT_TRUE(d && d->isVisible()) << "the dialog stays";
+    readOnly.writable();
+    QFile after(ini);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), settings) << "no shortcut";
+    EXPECT_FALSE(QFileInfo::exists(books)) << "no folder left";
+    if (remote()) {
+        EXPECT_FALSE(kt7::db::Database::companyExists(locationOf(hunt))) << "no company made in the server database";
+    }
+    EXPECT_EQ(openFolder(), acme) << "nothing closed";
+    EXPECT_EQ(companyName(w), QStringLiteral("Acme Ltd"));
+    EXPECT_TRUE(menusEnabled(w));
+    EXPECT_TRUE(wizards.isEmpty());
+
+    d->btnOK->click();
+    EXPECT_EQ(p.seen().size(), 1) << "nothing more said";
+    EXPECT_TRUE(!d || !d->isVisible());
+    EXPECT_EQ(TfrmKT7::settings().readString(QStringLiteral("Companies"), QStringLiteral("Hunt Co")), hunt);
+    EXPECT_EQ(openFolder(), hunt);
+    EXPECT_TRUE(menusEnabled(w));
+    EXPECT_EQ(wizards, QStringList{QStringLiteral("Hunt Co")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainWindowCompanyTest, ::testing::Values(kt7::db::Engine::SQLite, kt7::db::Engine::PostgreSQL),

@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QThread>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kt7::db {
@@ -131,8 +133,16 @@ Database::~Database()
     d_->dropKept();
     d_->sqliteStatements->finalizeAll();
     removeConnection(d_->connName);
-    if (d_->lockFd >= 0) ::close(d_->lockFd); // releases every lock of this session
+    if (d_->lockFd >= 0) {
+        // A lock file this session made for nothing goes, while no other
+        // session holds a byte of it (an open that finds it gone starts again).
+        if (d_->removeLockFile && d_->ofd(F_WRLCK, 0, 0))
+            ::unlink(QFile::encodeName(QDir(loc_.folder).filePath(lockFileName())).constData());
+        ::close(d_->lockFd); // releases every lock of this session
+    }
 }
+
+void Database::removeLockFileOnClose() { d_->removeLockFile = d_->lockFileMade; }
 
 QSqlDatabase Database::connection() const { return d_->db(); }
 
@@ -270,11 +280,28 @@ std::unique_ptr<Database> Database::open(const CompanyLocation& loc, const Schem
         const QString path = companyPath(loc);
         if (!QFile::exists(path))
             throw DbError(ErrGeneral, QStringLiteral("There is no company in %1").arg(QDir::toNativeSeparators(loc.folder)));
-        m.lockFd = ::open(QFile::encodeName(QDir(loc.folder).filePath(lockFileName())).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0664);
-        if (m.lockFd < 0)
-            throw DbError(ErrGeneral, QStringLiteral("Cannot open the lock file in %1").arg(QDir::toNativeSeparators(loc.folder)));
-        if (!m.ofd(exclusive ? F_WRLCK : F_RDLCK, 0, 1))
-            throw DbError(ErrTableLocked, QStringLiteral("The company is in use by another user"));
+        const QByteArray lockPath = QFile::encodeName(QDir(loc.folder).filePath(lockFileName()));
+        for (;;) {
+            m.lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0664);
+            m.lockFileMade = m.lockFd >= 0;
+            if (m.lockFd < 0 && errno == EEXIST) {
+                m.lockFd = ::open(lockPath.constData(), O_RDWR | O_CLOEXEC);
+                if (m.lockFd < 0 && errno == ENOENT) continue; // removed meanwhile
+            }
+            if (m.lockFd < 0)
+                throw DbError(ErrGeneral, QStringLiteral("Cannot open the lock file in %1").arg(QDir::toNativeSeparators(loc.folder)));
+            m.removeLockFile = m.lockFileMade; // until the open has succeeded
+            if (!m.ofd(exclusive ? F_WRLCK : F_RDLCK, 0, 1))
+                throw DbError(ErrTableLocked, QStringLiteral("The company is in use by another user"));
+            // A lock file removed after it was opened here (by a refused open
+            // of the same folder) locks nothing: the one now named is used.
+            struct stat held {}, named {};
+            if (::fstat(m.lockFd, &held) == 0 && ::stat(lockPath.constData(), &named) == 0 && held.st_dev == named.st_dev
+                && held.st_ino == named.st_ino)
+                break;
+            ::close(m.lockFd);
+            m.lockFd = -1;
+        }
         QSqlDatabase db = addConnection(loc, m.connName, path);
         if (!db.open()) throw d->classify(db.lastError());
         m.run(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -304,6 +331,7 @@ std::unique_ptr<Database> Database::open(const CompanyLocation& loc, const Schem
             throw DbError(ErrTableLocked, QStringLiteral("The company is in use by another user"));
     }
     addMissingReadPaths(m, schema);
+    m.removeLockFile = false;
     m.exclusive = exclusive;
     m.exclusiveCount = exclusive ? 1 : 0;
     return d;

@@ -111,6 +111,11 @@ public:
     static std::unique_ptr<Database> open(const CompanyLocation& loc, const Schema& schema, bool exclusive = false);
     // Removes a company database (local: its file, journal and lock file).
     static void dropCompany(const CompanyLocation& loc);
+    // Local: the session was opened on a folder its caller then refused (the
+    // database there holds no company). The lock file that this open made
+    // goes when the session closes, unless another session holds it by then.
+    // An open that fails takes back the lock file it made by itself.
+    void removeLockFileOnClose();
 
     ~Database();
     Database(const Database&) = delete;

@@ -17,6 +17,8 @@ struct Database::Impl {
     Database* owner = nullptr;
     QString connName;
     int lockFd = -1;              // local: the lock file
+    bool lockFileMade = false;    // local: this session's open created the lock file
+    bool removeLockFile = false;  // local: remove it on closing, unless another session holds it
     bool exclusive = false;       // the company lock is held exclusively
     int exclusiveCount = 0;       // exclusive takers within the session
     QHash<int, int> tablesLocked; // table number -> takers within the session
