@@ -497,6 +497,34 @@ TEST_P(ImportRunTest, AnOlderTableLackingAFieldThisVersionNeedsIsRefusedNamingIt
     }
 }
 
+// An older table stored without a row identity (WITHOUT ROWID) is read in the
+// order of its own primary key, which is unique and is its order of storage.
+TEST_P(ImportRunTest, AnOlderTableStoredWithoutRowIdentityIsReadInItsKeyOrder)
+{
+    const QString folder = oldFolder({companyRow(), chartOfAccounts()});
+    {
+        auto old = kt7::db::Database::open(kt7::db::CompanyLocation::local(folder), kt7::db::Schema());
+        for (const char* statement : {
+                 R"(CREATE TABLE "CContact" ("CustomerID" INTEGER NOT NULL, "ContactID" AUTOINC INTEGER NOT NULL,)"
+                 R"( "LastName" VARCHAR(20), PRIMARY KEY ("CustomerID", "ContactID")) WITHOUT ROWID)",
+                 R"(INSERT INTO "CContact" VALUES (2, 5, 'Second of 2'), (1, 9, 'Second of 1'), (1, 3, 'First of 1'))",
+             }) {
+            kt7::db::Query q(*old);
+            q.lines() << statement;
+            q.exec();
+        }
+    }
+    kt7::shell::FolderImportSource source(folder);
+    imp::runImport(company().db(), source);
+    // Contact IDs are numbered by the engine in the order the rows are read.
+    QStringList rows;
+    Table t(company().db(), "CContact");
+    for (t.open(); !t.eof(); t.next())
+        rows << QStringLiteral("%1|%2|%3").arg(t.asInteger("CustomerID")).arg(t.asInteger("ContactID")).arg(t.asString("LastName"));
+    rows.sort();
+    EXPECT_EQ(rows, QStringList({"1|1|First of 1", "1|2|Second of 1", "2|3|Second of 2"}));
+}
+
 TEST_P(ImportRunTest, RefusedWhileAnotherSessionHasTheCompanyOpen)
 {
     const QStringList before = dump(company().db());
