@@ -131,9 +131,11 @@ struct ImportResult {
 // Imports `source` into `target` as described at the top. Takes the
 // company's exclusive lock when the caller does not hold it (and then gives
 // it back); throws DbError 10241 when another session has the company open,
-// UserError with duplicateDataMessage() on a repeated key and with
-// unreadableValueMessage() at a value its field cannot take, and passes any
-// other error on, leaving the company unchanged in every case.
+// UserError with duplicateDataMessage() on a repeated key, with
+// unreadableValueMessage() at a value its field cannot take and with
+// lackedFieldsMessage() at an older table lacking a field this version needs
+// (before a row of that table is written), and passes any other error on,
+// leaving the company unchanged in every case.
 ImportResult runImport(db::Database& target, const ImportSource& source, const ImportCallbacks& callbacks = {});
 
 } // namespace kt7::shell::import
