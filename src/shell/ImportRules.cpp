@@ -237,12 +237,13 @@ public:
         unresolved_ << QStringLiteral("%1: %2 '%3' not found").arg(target_.name, what, key.toString());
     }
     // Every field not set yet, from the old field of the same name; `strict`:
-    // the old table must have it. Engine-numbered fields are left to the engine.
+    // the old table must have it, else a field it lacks is left out of the
+    // row (null). Engine-numbered fields are left to the engine.
     void copyRest(bool strict)
     {
         for (const FieldDef& f : target_.fields) {
             if (values_.contains(f.name) || f.type == FieldType::AutoInc) continue;
-            values_.insert(f.name, strict ? old_.value(f.name) : old_.valueIfPresent(f.name));
+            if (strict || old_.has(f.name)) values_.insert(f.name, old_.value(f.name));
         }
     }
     const SourceRow& old() const { return old_; }
@@ -445,6 +446,35 @@ std::optional<QVariantMap> convertRow(Conversion conversion, const TableDef& tar
 
 namespace {
 
+// What of this version needs a field: the primary key or a unique index of
+// its table that holds it, or its need of a value; nothing for a field that
+// may stay null.
+QString neededBy(const TableDef& table, const FieldDef& field)
+{
+    if (field.type == FieldType::AutoInc) return {}; // numbered by the engine
+    for (const db::IndexDef& index : table.indexes)
+        if ((index.primary || index.unique) && index.fields.contains(field.name, Qt::CaseInsensitive))
+            return index.primary ? QStringLiteral("which the table's key holds")
+                                 : QStringLiteral("which the unique index %1 holds").arg(index.name);
+    return field.required ? QStringLiteral("which must have a value") : QString();
+}
+
+} // namespace
+
+std::optional<QString> lackedFieldsMessage(const TableDef& target, const QVariantMap& values)
+{
+    QStringList lacks;
+    for (const FieldDef& f : target.fields)
+        if (!values.contains(f.name))
+            if (const QString need = neededBy(target, f); !need.isEmpty())
+                lacks << QStringLiteral("The older table has no field '%1', %2 in this version.").arg(f.name, need);
+    if (lacks.isEmpty()) return std::nullopt;
+    return QStringLiteral("An error occurred while trying to import data from ") + tableFileName(target.name) + QStringLiteral("\n")
+           + lacks.join(QLatin1Char('\n'));
+}
+
+namespace {
+
 void importTable(db::Database& target, const ImportSource& source, const QString& table, CompanyLookups& lookups, ImportResult& result,
                  const ImportCallbacks& cb)
 {
@@ -469,10 +499,18 @@ void importTable(db::Database& target, const ImportSource& source, const QString
     db::Table out(target, table);
     out.open();
     int rowNumber = 0;
+    bool checked = false;
     try {
         source.readRows(table, def, [&](const SourceRow& row) {
             const auto values = convertRow(conversion, def, row, ++rowNumber, lookups, result.unresolved);
             if (!values) return;
+            // Before the table's first row is written: a field the older
+            // table lacks and no conversion gives, that the key or a unique
+            // index holds or that must have a value, stops the import.
+            if (!checked) {
+                if (const auto lacks = lackedFieldsMessage(def, *values)) throw UserError(*lacks);
+                checked = true;
+            }
             out.insert();
             for (auto it = values->cbegin(); it != values->cend(); ++it) out.setValue(it.key(), it.value());
             out.post();

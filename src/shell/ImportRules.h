@@ -36,6 +36,12 @@ QString duplicateDataMessage(const QString& table, const QString& engineMessage)
 // The error that stops the import at a value of the older database that is
 // no value of its field's type, or does not fit the field it goes into.
 QString unreadableValueMessage(const UnreadableValue& e);
+// The error that stops the import at an older table lacking a field of
+// this version's table that its key or a unique index holds, or that must
+// have a value, when no conversion gives it: `values` is a converted row
+// (convertRow() leaves out a field the older table lacks). nullopt when the
+// row lacks none.
+std::optional<QString> lackedFieldsMessage(const db::TableDef& target, const QVariantMap& values);
 // The message listing the references the conversions could not resolve.
 QString unresolvedMessage(const QStringList& references);
 
@@ -100,7 +106,8 @@ private:
 
 // Converts one row of an older table into the values of the new row, by this
 // program's field names (fields left out stay null, engine-numbered fields
-// left out are numbered by the engine). `rowNumber` counts the older rows
+// left out are numbered by the engine; a field the older table lacks and the
+// conversion does not set is left out). `rowNumber` counts the older rows
 // from 1. nullopt: the row is not imported. A reference a conversion cannot
 // resolve is appended to `unresolved`. Throws DbError "Field '<name>' not
 // found" when a field the conversion needs is missing from the older row.
@@ -124,9 +131,11 @@ struct ImportResult {
 // Imports `source` into `target` as described at the top. Takes the
 // company's exclusive lock when the caller does not hold it (and then gives
 // it back); throws DbError 10241 when another session has the company open,
-// UserError with duplicateDataMessage() on a repeated key and with
-// unreadableValueMessage() at a value its field cannot take, and passes any
-// other error on, leaving the company unchanged in every case.
+// UserError with duplicateDataMessage() on a repeated key, with
+// unreadableValueMessage() at a value its field cannot take and with
+// lackedFieldsMessage() at an older table lacking a field this version needs
+// (before a row of that table is written), and passes any other error on,
+// leaving the company unchanged in every case.
 ImportResult runImport(db::Database& target, const ImportSource& source, const ImportCallbacks& callbacks = {});
 
 } // namespace kt7::shell::import

@@ -285,9 +285,23 @@ void FolderImportSource::readRows(const QString& table, const db::TableDef& targ
     }
     const auto name = [](int position) { return QStringLiteral("c%1").arg(position); };
     const auto column = [&](const QString& field) { return name(position.value(field)); };
+    // The order of storage: the row identity, or for a table stored without
+    // one (WITHOUT ROWID) its own primary key, which is unique and is the
+    // order its rows are stored in.
+    QStringList storage;
+    {
+        db::Query key(*db_);
+        key.lines() << QStringLiteral("SELECT name FROM pragma_index_info(:t) ORDER BY seqno");
+        key.bind(QStringLiteral("t"), t->name);
+        for (key.open(); key.next();) storage << column(key.value(0).toString());
+    }
+    const bool rowIdentity = storage.isEmpty();
     QStringList names;
     for (int c = 0; c < columns; ++c) names << name(c);
-    names << QStringLiteral("r"); // the storage order
+    if (rowIdentity) {
+        names << QStringLiteral("r");
+        storage << QStringLiteral("r");
+    }
     // A text field is read as its stored bytes, for storedText() to decode.
     QStringList select;
     for (const db::FieldDef& f : t->fields)
@@ -298,7 +312,7 @@ void FolderImportSource::readRows(const QString& table, const db::TableDef& targ
     if (const db::IndexDef* pk = t->primaryIndex())
         for (const QString& key : pk->fields)
             if (const db::FieldDef* f = t->field(key); f && position.contains(f->name)) order << column(f->name);
-    order << QStringLiteral("r"); // storage order breaks ties and orders tables without a key
+    order << storage; // storage order breaks ties and orders tables without a key
 
     // The field of this version each value goes into as it is, if any.
     QList<const db::FieldDef*> into;
@@ -308,7 +322,8 @@ void FolderImportSource::readRows(const QString& table, const db::TableDef& targ
     }
 
     db::Query q(*db_);
-    q.lines() << QStringLiteral("WITH src(%1) AS (SELECT *, rowid FROM %2)").arg(names.join(QStringLiteral(", ")), quoted)
+    q.lines() << QStringLiteral("WITH src(%1) AS (SELECT *%2 FROM %3)")
+                     .arg(names.join(QStringLiteral(", ")), rowIdentity ? QStringLiteral(", rowid") : QString(), quoted)
               << QStringLiteral("SELECT %1 FROM src").arg(select.join(QStringLiteral(", ")))
               << QStringLiteral("ORDER BY %1").arg(order.join(QStringLiteral(", ")));
     const QList<db::FieldDef>* defs = &t->fields;

@@ -3,6 +3,7 @@
 // and the printed totals.
 #include "SalesFixture.h"
 
+#include "platform/db/Query.h"
 #include "platform/report/PrinterService.h"
 #include "platform/system/Error.h"
 #include "platform/ui/DateEdit.h"
@@ -251,6 +252,43 @@ TEST_P(SalesHistoryTest, FilterDialogFiltersAndCancelPutsBack)
     EXPECT_FALSE(window->mnuFilter->isChecked());
     EXPECT_EQ(window->windowTitle(), "Sales History");
     EXPECT_EQ(window->model()->rowCount(), 5);
+}
+
+// The filter shown again after its item was renamed at another workstation
+// shows the item by its new name, and still takes that item.
+TEST_P(SalesHistoryTest, AnItemRenamedElsewhereShowsItsNewNameWhenTheFilterShowsAgain)
+{
+    insertRow(db(), "Item", {{"ItemID", 17}, {"ItemNo", "OAK-17"}, {"ItemDescription", "Oak chair"}});
+    auto* filter = sales::TfrmSalesHistoryFilter::instance();
+    filter->btnResetClick();
+    filter->show();
+    // Chosen from the item combo's opened list.
+    QComboBox* combo = filter->cboItem;
+    combo->showPopup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }));
+    const int row = combo->findText("Oak chair");
+    ASSERT_GE(row, 0) << "the item is offered";
+    combo->view()->setCurrentIndex(combo->model()->index(row, combo->modelColumn(), combo->rootModelIndex()));
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !combo->view()->isVisible(); }));
+    ASSERT_EQ(filter->GetItemID(), 17);
+    EXPECT_EQ(filter->editItem->text().toStdString(), "OAK-17");
+    filter->btnOKClick();
+    ASSERT_FALSE(filter->isVisible());
+
+    {
+        auto other = db::Database::open(db().location(), db().schema()); // another workstation
+        db::Query rename(*other);
+        rename.lines() << R"(UPDATE "Item" SET "ItemDescription" = 'Oak armchair' WHERE "ItemID" = 17)";
+        ASSERT_EQ(rename.exec(), 1);
+    }
+
+    filter->show();
+    EXPECT_EQ(combo->currentText().toStdString(), "Oak armchair");
+    EXPECT_EQ(filter->GetItemID(), 17);
+    EXPECT_EQ(filter->editItem->text().toStdString(), "OAK-17");
+    EXPECT_EQ(filter->choice().itemId, 17);
+    filter->btnCancelClick();
 }
 
 TEST_P(SalesHistoryTest, UnknownItemNumberStopsOK)

@@ -426,6 +426,105 @@ TEST_P(ImportRunTest, AnOlderTableIsReadByItsOwnColumnsOrRefusedByName)
     EXPECT_EQ(dump(company().db()), before);
 }
 
+// An older table lacking a field that this version's table holds in its key
+// or a unique index, or that must have a value, and that no conversion gives,
+// stops the import naming the table and the fields it lacks, before a row of
+// it is written (rather than at the duplicate keys or empty values the
+// missing field would make); nothing is written. What older tables lack and
+// this version may leave empty, or a conversion gives, still comes in.
+TEST_P(ImportRunTest, AnOlderTableLackingAFieldThisVersionNeedsIsRefusedNamingIt)
+{
+    const auto jv = [](int id, int period) {
+        return QVariantMap{{"JVID", id}, {"GLYear", 2008}, {"GLPeriod", period}, {"Source", "GL"}, {"TransType", "JV"}};
+    };
+    struct LackCase {
+        const char* name;
+        OldTable table;
+        QString message; // empty: imported
+    };
+    const LackCase cases[] = {
+        {"vouchers of one period without their numbers",
+         {layout("JV", {"JVNumber"}), {jv(1, 2), jv(2, 2)}},
+         "An error occurred while trying to import data from JV.DAT\n"
+         "The older table has no field 'JVNumber', which the unique index PeriodJVNumber holds in this version."},
+        {"one voucher without its number",
+         {layout("JV", {"JVNumber"}), {jv(1, 2)}},
+         "An error occurred while trying to import data from JV.DAT\n"
+         "The older table has no field 'JVNumber', which the unique index PeriodJVNumber holds in this version."},
+        {"vendors without their IDs",
+         {layout("Vendor", {"VendorID"}, {}, "VendorNo"), {{{"VendorNo", "V1"}}, {{"VendorNo", "V2"}}}},
+         "An error occurred while trying to import data from Vendor.DAT\n"
+         "The older table has no field 'VendorID', which the table's key holds in this version."},
+        {"taxes without a rate",
+         {layout("Tax", {"Rate"}),
+          {{{"TaxID", 1}, {"TaxName", "GST"}, {"TaxCode", "G"}, {"TaxDescription", "GST"}, {"TaxGLAccountID", 20}}}},
+         "An error occurred while trying to import data from Tax.DAT\n"
+         "The older table has no field 'Rate', which must have a value in this version."},
+        {"salesmen with one name field",
+         {layout("Salesman", {"LastName", "FirstName"}, {text("FullName", 40)}), {{{"SalesmanID", 1}, {"FullName", "Ann Lee"}}}},
+         "An error occurred while trying to import data from Salesman.DAT\n"
+         "The older table has no field 'LastName', which the unique index FullName holds in this version.\n"
+         "The older table has no field 'FirstName', which the unique index FullName holds in this version."},
+        // An older ledger total without sub-accounts: the conversion gives them.
+        {"ledger totals by account number, without sub-accounts",
+         {layout("GLActual", {"GLAccountID", "SubAccount1ID", "SubAccount2ID", "SubAccount3ID"}, {text("GLAccount", 10)},
+                 "GLAccount;GLYear"),
+          {{{"GLAccount", "1000"}, {"GLYear", 2007}, {"ActualBudget", "A"}}}},
+         {}},
+        {"vendors without fields this version may leave empty",
+         {layout("Vendor", {"EMail", "WebPage", "VendorTypeID", "Suspended"}), {{{"VendorID", 1}, {"VendorNo", "V1"}}}},
+         {}},
+        {"no voucher numbers and no vouchers", {layout("JV", {"JVNumber"}), {}}, {}},
+    };
+    for (const LackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = dump(company().db());
+        kt7::shell::FolderImportSource source(oldFolder({companyRow(), chartOfAccounts(), c.table}));
+        if (c.message.isEmpty()) {
+            EXPECT_NO_THROW(imp::runImport(company().db(), source));
+            Table t(company().db(), c.table.def.name);
+            t.open();
+            EXPECT_EQ(t.recordCount(), c.table.rows.size());
+            continue;
+        }
+        try {
+            imp::runImport(company().db(), source);
+            ADD_FAILURE() << "the import went through";
+        } catch (const kt7::UserError& e) {
+            EXPECT_EQ(e.message().toStdString(), c.message.toStdString());
+        }
+        EXPECT_EQ(dump(company().db()), before);
+    }
+}
+
+// An older table stored without a row identity (WITHOUT ROWID) is read in the
+// order of its own primary key, which is unique and is its order of storage.
+TEST_P(ImportRunTest, AnOlderTableStoredWithoutRowIdentityIsReadInItsKeyOrder)
+{
+    const QString folder = oldFolder({companyRow(), chartOfAccounts()});
+    {
+        auto old = kt7::db::Database::open(kt7::db::CompanyLocation::local(folder), kt7::db::Schema());
+        for (const char* statement : {
+                 R"(CREATE TABLE "CContact" ("CustomerID" INTEGER NOT NULL, "ContactID" AUTOINC INTEGER NOT NULL,)"
+                 R"( "LastName" VARCHAR(20), PRIMARY KEY ("CustomerID", "ContactID")) WITHOUT ROWID)",
+                 R"(INSERT INTO "CContact" VALUES (2, 5, 'Second of 2'), (1, 9, 'Second of 1'), (1, 3, 'First of 1'))",
+             }) {
+            kt7::db::Query q(*old);
+            q.lines() << statement;
+            q.exec();
+        }
+    }
+    kt7::shell::FolderImportSource source(folder);
+    imp::runImport(company().db(), source);
+    // Contact IDs are numbered by the engine in the order the rows are read.
+    QStringList rows;
+    Table t(company().db(), "CContact");
+    for (t.open(); !t.eof(); t.next())
+        rows << QStringLiteral("%1|%2|%3").arg(t.asInteger("CustomerID")).arg(t.asInteger("ContactID")).arg(t.asString("LastName"));
+    rows.sort();
+    EXPECT_EQ(rows, QStringList({"1|1|First of 1", "1|2|Second of 1", "2|3|Second of 2"}));
+}
+
 TEST_P(ImportRunTest, RefusedWhileAnotherSessionHasTheCompanyOpen)
 {
     const QStringList before = dump(company().db());
