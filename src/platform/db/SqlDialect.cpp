@@ -268,6 +268,19 @@ QVariant toDb(Engine e, const FieldDef& f, const QVariant& v)
     return v;
 }
 
+QVariant toStored(Engine e, const QString& table, const FieldDef& f, const QVariant& v)
+{
+    QVariant stored = toDb(e, f, v);
+    if ((f.type == FieldType::String || f.type == FieldType::Memo) && !stored.isNull()) {
+        QString text = stored.toString();
+        if (text.contains(QChar(0))) {
+            text.replace(QChar(0), QChar::ReplacementCharacter);
+            throw DbError(ErrGeneral, QStringLiteral("Field '%1': '%2' is not valid text").arg(f.name, text), table, {}, f.name);
+        }
+    }
+    return stored;
+}
+
 QDate storedDate(const QVariant& v)
 {
     if (v.metaType() == QMetaType::fromType<QDate>()) return v.toDate();
