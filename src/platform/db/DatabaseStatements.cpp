@@ -140,13 +140,8 @@ QSqlQuery handedOut(QSqlQuery q, const Database::Impl& session)
 // naming the field (sql::toStored).
 void refuseNulText(const QVariantList& binds)
 {
-    for (const QVariant& v : binds) {
-        if (v.typeId() != QMetaType::QString) continue;
-        QString text = v.toString();
-        if (!text.contains(QChar(0))) continue;
-        text.replace(QChar(0), QChar::ReplacementCharacter);
-        throw DbError(ErrGeneral, QStringLiteral("'%1' is not valid text").arg(text));
-    }
+    for (const QVariant& v : binds)
+        if (v.typeId() == QMetaType::QString) sql::refuseNul(v.toString());
 }
 
 } // namespace

@@ -62,6 +62,10 @@ QVariant fromDb(const FieldDef& f, const QVariant& v);
 // engine (Table, insertRow/updateRow, the posting runs' Columns) goes
 // through it, so nothing of the row is stored.
 QVariant toStored(Engine e, const QString& table, const FieldDef& f, const QVariant& v);
+// Refuses text holding U+0000 with that DbError ("'a\uFFFDb' is not valid
+// text" when no field is named): the one rule of toStored() and of every
+// statement's values (Database::Impl::run, Database::execPrepared).
+void refuseNul(const QString& text, const QString& table = {}, const QString& field = {});
 // A stored date as either engine hands it back: a date from the server, ISO
 // text ("yyyy-MM-dd", anything after it ignored) locally; invalid for null.
 QDate storedDate(const QVariant& v);
