@@ -1,5 +1,6 @@
 #include "ledger/JVNumbers.h"
 
+#include "platform/db/BatchStatements.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlDialect.h"
 
@@ -99,11 +100,12 @@ QString advanceStatement(const QString& number, const QString& onlyIf = {})
         .arg(number, counterRow(), onlyIf.isEmpty() ? QString() : QStringLiteral(" AND ") + onlyIf);
 }
 
-// A statement run once, prepared afresh, so that the server plans it with
-// its values and the table as it stands.
+// A statement run once, prepared afresh (one of the engine's own, as every
+// statement of the session), so that the server plans it with its values
+// and the table as it stands.
 QSqlQuery runOnce(db::Database& db, const QString& text, const QVariantList& binds)
 {
-    QSqlQuery q(db.connection());
+    QSqlQuery q = db.statement();
     if (!q.prepare(text)) throw db.classify(q.lastError(), QStringLiteral("JVCtl"));
     db.execPrepared(q, binds, QStringLiteral("JVCtl"));
     return q;
@@ -176,14 +178,9 @@ JVIdentity JVNumberAllocator::next(int glYear, int glPeriod, JVNumbering numberi
             once.emplace(runOnce(db_, advanceStatement(numberExpression(db_, numbering)), binds));
             return *once;
         }
-        auto& q = advance_[numbering == JVNumbering::SkipUsedInPeriod ? 1 : 0];
-        if (!q) {
-            q.emplace(db_.connection());
-            if (!q->prepare(advanceStatement(numberExpression(db_, numbering))))
-                throw db_.classify(q->lastError(), QStringLiteral("JVCtl"));
-        }
-        db_.execPrepared(*q, binds, QStringLiteral("JVCtl"));
-        return *q;
+        auto& statement = advance_[numbering == JVNumbering::SkipUsedInPeriod ? 1 : 0];
+        if (!statement) statement.emplace(db_, QStringLiteral("JVCtl"), advanceStatement(numberExpression(db_, numbering)));
+        return statement->exec(binds);
     };
     QSqlQuery* q = &advance();
     if (!q->next()) {

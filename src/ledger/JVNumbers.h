@@ -1,9 +1,9 @@
 #pragma once
 // Journal voucher numbering: every voucher takes its identity (JVID) and its
 // visible number (JVNumber) from the one counter row of JVCtl.
+#include "platform/db/BatchStatements.h"
 #include "platform/db/Database.h"
 
-#include <QSqlQuery>
 #include <array>
 #include <optional>
 
@@ -77,7 +77,7 @@ public:
 
 private:
     db::Database& db_;
-    std::array<std::optional<QSqlQuery>, 2> advance_; // by numbering
+    std::array<std::optional<db::BatchStatement>, 2> advance_; // kept prepared, by numbering
 };
 
 } // namespace kt7::ledger

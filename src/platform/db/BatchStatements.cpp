@@ -68,7 +68,7 @@ void Columns::bind(QVariantList& binds, const QVariantList& values) const
     if (values.size() != fields_.size())
         throw DbError(ErrGeneral, QStringLiteral("%1 values for %2 fields of %3").arg(values.size()).arg(fields_.size()).arg(table_),
                       table_);
-    for (int i = 0; i < values.size(); ++i) binds << sql::toDb(engine_, *fields_[i], values[i]);
+    for (int i = 0; i < values.size(); ++i) binds << sql::toStored(engine_, table_, *fields_[i], values[i]);
 }
 
 QString Columns::arrays() const

@@ -4,9 +4,9 @@
 // the whole run: one statement per number of rows where a statement repeats
 // a row (a document's lines in one multi-row VALUES), made the first time that
 // number is met. Every value goes to the engine in its stored form, through
-// the engine's one converter (sql::toDb): money as its ten-thousandths, dates
+// the engine's one converter (sql::toStored): money as its ten-thousandths, dates
 // and flags in the engine's form, empty text and invalid dates as null, text
-// cut to its field.
+// cut to its field; text holding U+0000 is refused, naming the field.
 //
 //   db::Columns hist(db, "IHist", {"ItemID", "WarehouseID", "Quantity", "UnitCost"});
 //   db::BatchStatement insert(db, "IHist", [&](int rows) {

@@ -111,6 +111,7 @@ QString Database::lockFileName() { return QStringLiteral("company.LCK"); }
 Database::Database(const CompanyLocation& loc, const Schema& schema) : loc_(loc), schema_(schema), d_(std::make_unique<Impl>())
 {
     d_->owner = this;
+    d_->statements = std::make_shared<SessionStatements>(this);
     d_->connName = newConnectionName();
 }
 
@@ -131,7 +132,7 @@ Database::~Database()
         if (c.isOpen() && !d_->lost) QSqlQuery(QStringLiteral("SELECT pg_advisory_unlock_all()"), c);
     }
     d_->dropKept();
-    d_->sqliteStatements->finalizeAll();
+    d_->statements->close();
     removeConnection(d_->connName);
     if (d_->lockFd >= 0) {
         // A lock file this session made for nothing goes, while no other

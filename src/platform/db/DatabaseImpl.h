@@ -61,9 +61,10 @@ struct Database::Impl {
 
     QSqlDatabase db() const { return QSqlDatabase::database(connName, false); }
     Engine engine() const { return owner->engine(); }
-    // Locally every statement of the session is one of these (see
-    // SqliteStatement); they are finalized before the connection closes.
-    std::shared_ptr<SqliteStatements> sqliteStatements = std::make_shared<SqliteStatements>();
+    // The session's statements, done when the connection closes: locally
+    // every statement of the session is a SqliteStatement, finalized then;
+    // what run() hands out reads nothing after it on either engine.
+    std::shared_ptr<SessionStatements> statements;
     // A new statement on the connection, not prepared yet (Database::statement()).
     QSqlQuery statement() const;
 

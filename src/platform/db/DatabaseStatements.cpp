@@ -59,10 +59,12 @@ std::optional<QString> serverTextWithBom(const QSqlQuery& q, int i)
 // statement itself does, see SqliteStatement), and gives a kept statement
 // back, finished, when the caller closes it or drops its last copy, so no
 // result (and on SQLite no read transaction) stays behind in the cache.
+// Once the session's connection has closed it is inactive and reads nothing.
 class KeptResult final : public QSqlResult {
 public:
-    KeptResult(std::shared_ptr<Database::Impl::Kept> k, Engine engine)
-        : QSqlResult(k->query.driver()), k_(std::move(k)), server_(engine == Engine::PostgreSQL)
+    KeptResult(std::shared_ptr<Database::Impl::Kept> k, const Database::Impl& session)
+        : QSqlResult(k->query.driver()), k_(std::move(k)), session_(session.statements),
+          server_(session.engine() == Engine::PostgreSQL)
     {
         const QSqlQuery& q = k_->query;
         setQuery(q.lastQuery());
@@ -72,30 +74,39 @@ public:
         setAt(q.at());
     }
     ~KeptResult() override { giveBack(); }
-    QVariant handle() const override { return k_->query.result()->handle(); }
+    QVariant handle() const override { return session_->open() ? k_->query.result()->handle() : QVariant(); }
 
 protected:
     QVariant data(int i) override
     {
+        if (!open()) return {};
         QVariant v = k_->query.value(i);
         if (server_ && v.typeId() == QMetaType::QString && !v.isNull())
             if (std::optional<QString> kept = serverTextWithBom(k_->query, i)) v = *kept;
         return v;
     }
-    bool isNull(int i) override { return k_->query.isNull(i); }
+    bool isNull(int i) override { return !open() || k_->query.isNull(i); }
     bool reset(const QString&) override { return false; }
-    bool fetch(int i) override { return moved(k_->query.seek(i)); }
-    bool fetchNext() override { return moved(k_->query.next()); }
-    bool fetchPrevious() override { return moved(k_->query.previous()); }
-    bool fetchFirst() override { return moved(k_->query.first()); }
-    bool fetchLast() override { return moved(k_->query.last()); }
-    int size() override { return k_->query.size(); }
-    int numRowsAffected() override { return k_->query.numRowsAffected(); }
-    QSqlRecord record() const override { return k_->query.record(); }
-    QVariant lastInsertId() const override { return given_ ? QVariant() : k_->query.lastInsertId(); }
+    bool fetch(int i) override { return open() && moved(k_->query.seek(i)); }
+    bool fetchNext() override { return open() && moved(k_->query.next()); }
+    bool fetchPrevious() override { return open() && moved(k_->query.previous()); }
+    bool fetchFirst() override { return open() && moved(k_->query.first()); }
+    bool fetchLast() override { return open() && moved(k_->query.last()); }
+    int size() override { return open() ? k_->query.size() : -1; }
+    int numRowsAffected() override { return open() ? k_->query.numRowsAffected() : -1; }
+    QSqlRecord record() const override { return const_cast<KeptResult*>(this)->open() ? k_->query.record() : QSqlRecord(); }
+    QVariant lastInsertId() const override { return given_ || !session_->open() ? QVariant() : k_->query.lastInsertId(); }
     void detachFromResultSet() override { giveBack(); }
 
 private:
+    // False, the result made inactive, once the connection has closed.
+    bool open()
+    {
+        if (session_->open()) return true;
+        setActive(false);
+        setAt(QSql::BeforeFirstRow);
+        return false;
+    }
     bool moved(bool ok)
     {
         setAt(k_->query.at());
@@ -109,17 +120,28 @@ private:
         k_->busy = false;
     }
     std::shared_ptr<Database::Impl::Kept> k_;
+    std::shared_ptr<SessionStatements> session_;
     bool server_;
     bool given_ = false;
 };
 
 // A statement run on its own, not kept, handed out as a kept one is.
-QSqlQuery handedOut(QSqlQuery q, Engine engine)
+QSqlQuery handedOut(QSqlQuery q, const Database::Impl& session)
 {
     auto own = std::make_shared<Database::Impl::Kept>();
     own->query = std::move(q);
     own->busy = true;
-    return QSqlQuery(new KeptResult(std::move(own), engine));
+    return QSqlQuery(new KeptResult(std::move(own), session));
+}
+
+// Text holding U+0000 is no text on either engine: the server refuses it
+// in words about the statement, SQLite would store it. Every statement with
+// values refuses it before it runs; a row write has refused it already,
+// naming the field (sql::toStored).
+void refuseNulText(const QVariantList& binds)
+{
+    for (const QVariant& v : binds)
+        if (v.typeId() == QMetaType::QString) sql::refuseNul(v.toString());
 }
 
 } // namespace
@@ -136,13 +158,14 @@ QSqlQuery Database::Impl::statement() const
     // On the server a forward-only result streams row by row and is lost when
     // another statement runs meanwhile; it is fetched whole there.
     if (engine() != Engine::SQLite) return QSqlQuery(db());
-    QSqlQuery q(new SqliteStatement(db().driver(), sqliteStatements));
+    QSqlQuery q(new SqliteStatement(db().driver(), statements));
     q.setForwardOnly(true);
     return q;
 }
 
 QSqlQuery Database::Impl::run(const QString& s, const QVariantList& binds, const QString& table) const
 {
+    refuseNulText(binds);
     ensureConnected();
     if (statementHook) statementHook(s);
     if (binds.isEmpty()) {
@@ -155,7 +178,7 @@ QSqlQuery Database::Impl::run(const QString& s, const QVariantList& binds, const
             dropKept();
         QSqlQuery q = statement();
         if (!q.exec(s)) throw owner->classify(q.lastError(), table);
-        return handedOut(std::move(q), engine());
+        return handedOut(std::move(q), *this);
     }
     std::shared_ptr<Kept> k = kept.value(s);
     if (k && k->busy) {
@@ -166,7 +189,7 @@ QSqlQuery Database::Impl::run(const QString& s, const QVariantList& binds, const
         if (!q.prepare(s)) throw owner->classify(q.lastError(), table);
         for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);
         if (!q.exec()) throw owner->classify(q.lastError(), table);
-        return handedOut(std::move(q), engine());
+        return handedOut(std::move(q), *this);
     }
     if (!k) {
         k = std::make_shared<Kept>();
@@ -190,7 +213,7 @@ QSqlQuery Database::Impl::run(const QString& s, const QVariantList& binds, const
         throw owner->classify(e, table);
     }
     k->busy = true;
-    return QSqlQuery(new KeptResult(k, engine()));
+    return QSqlQuery(new KeptResult(k, *this));
 }
 
 void Database::Impl::dropKept() const { kept.clear(); }
@@ -282,7 +305,7 @@ qint64 Database::Impl::insertRow(const TableDef& t, const QVariantMap& values) c
     QStringList cols, exprs;
     QVariantList binds;
     for (const FieldDef& f : t.fields) {
-        QVariant v = sql::toDb(engine(), f, values.value(f.name));
+        QVariant v = sql::toStored(engine(), t.name, f, values.value(f.name));
         if (f.type == FieldType::AutoInc && v.isNull()) {
             if (engine() == Engine::PostgreSQL) continue; // the identity column numbers it
             cols << sql::quoteId(f.name);
@@ -322,7 +345,7 @@ bool Database::Impl::updateRow(const TableDef& t, qint64 rowId, const QVariantMa
         auto it = values.constFind(f.name);
         if (it == values.constEnd()) continue;
         sets << sql::quoteId(f.name) + QStringLiteral(" = ") + sql::param(engine(), f);
-        binds << sql::toDb(engine(), f, *it);
+        binds << sql::toStored(engine(), t.name, f, *it);
     }
     if (sets.isEmpty()) return true;
     binds << rowId;
@@ -508,6 +531,7 @@ void Database::transaction(const QStringList& tables, const std::function<void()
 
 void Database::execPrepared(QSqlQuery& q, const QVariantList& binds, const QString& table)
 {
+    refuseNulText(binds);
     d_->ensureConnected();
     if (d_->statementHook) d_->statementHook(q.lastQuery());
     for (int i = 0; i < binds.size(); ++i) q.bindValue(i, binds[i]);

@@ -82,6 +82,7 @@ QVariant Query::value(const QString& column) const
             columns_.insert(r.fieldName(c).toLower(), c);
         }
     }
+    if (!q_.isActive()) return {}; // closed, or its company closed: nothing to read
     auto it = columns_.constFind(column);
     if (it == columns_.constEnd()) it = columns_.constFind(column.toLower());
     const int i = it == columns_.constEnd() ? -1 : *it;

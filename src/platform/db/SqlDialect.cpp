@@ -268,6 +268,22 @@ QVariant toDb(Engine e, const FieldDef& f, const QVariant& v)
     return v;
 }
 
+void refuseNul(const QString& text, const QString& table, const QString& field)
+{
+    if (!text.contains(QChar(0))) return;
+    QString shown = text;
+    shown.replace(QChar(0), QChar::ReplacementCharacter);
+    const QString what = QStringLiteral("'%1' is not valid text").arg(shown);
+    throw DbError(ErrGeneral, field.isEmpty() ? what : QStringLiteral("Field '%1': ").arg(field) + what, table, {}, field);
+}
+
+QVariant toStored(Engine e, const QString& table, const FieldDef& f, const QVariant& v)
+{
+    QVariant stored = toDb(e, f, v);
+    if ((f.type == FieldType::String || f.type == FieldType::Memo) && !stored.isNull()) refuseNul(stored.toString(), table, f.name);
+    return stored;
+}
+
 QDate storedDate(const QVariant& v)
 {
     if (v.metaType() == QMetaType::fromType<QDate>()) return v.toDate();

@@ -54,6 +54,18 @@ QString orderBy(Engine e, const TableDef& t, const IndexDef* i, bool reverse = f
 // Values: application form <-> stored form.
 QVariant toDb(Engine e, const FieldDef& f, const QVariant& v);
 QVariant fromDb(const FieldDef& f, const QVariant& v);
+// A value as a write stores it in field `f` of `table`: toDb(), refusing
+// text holding U+0000, which is no text of a field on either engine (the
+// server takes none, and the import refuses it): a DbError naming the
+// table and the field, "Field 'VendorName': 'a\uFFFDb' is not valid text"
+// (U+0000 shown as U+FFFD, as the import shows it). Every row write of the
+// engine (Table, insertRow/updateRow, the posting runs' Columns) goes
+// through it, so nothing of the row is stored.
+QVariant toStored(Engine e, const QString& table, const FieldDef& f, const QVariant& v);
+// Refuses text holding U+0000 with that DbError ("'a\uFFFDb' is not valid
+// text" when no field is named): the one rule of toStored() and of every
+// statement's values (Database::Impl::run, Database::execPrepared).
+void refuseNul(const QString& text, const QString& table = {}, const QString& field = {});
 // A stored date as either engine hands it back: a date from the server, ISO
 // text ("yyyy-MM-dd", anything after it ignored) locally; invalid for null.
 QDate storedDate(const QVariant& v);

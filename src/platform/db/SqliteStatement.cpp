@@ -12,12 +12,13 @@
 
 namespace kt7::db {
 
-void SqliteStatements::finalizeAll()
+void SessionStatements::close()
 {
-    for (SqliteStatement* s : live_) s->finalize();
+    for (SqliteStatement* s : live_) s->connectionClosed();
+    database_ = nullptr;
 }
 
-SqliteStatement::SqliteStatement(const QSqlDriver* driver, std::shared_ptr<SqliteStatements> session)
+SqliteStatement::SqliteStatement(const QSqlDriver* driver, std::shared_ptr<SessionStatements> session)
     : QSqlResult(driver), session_(std::move(session))
 {
     session_->live_.insert(this);
@@ -36,6 +37,14 @@ void SqliteStatement::finalize()
     rowWaiting_ = false;
 }
 
+void SqliteStatement::connectionClosed()
+{
+    finalize();
+    db_ = nullptr;
+    setActive(false);
+    setAt(QSql::BeforeFirstRow);
+}
+
 void SqliteStatement::fail(const QString& what, int code)
 {
     setLastError(
@@ -46,7 +55,7 @@ bool SqliteStatement::prepare(const QString& query)
 {
     finalize();
     setSelect(false);
-    const QVariant h = driver() ? driver()->handle() : QVariant();
+    const QVariant h = driver() && session_->open() ? driver()->handle() : QVariant();
     db_ = h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0 ? *static_cast<sqlite3* const*>(h.constData()) : nullptr;
     if (!db_) {
         setLastError(QSqlError(QStringLiteral("The company database is not open"), {}, QSqlError::ConnectionError));
@@ -120,6 +129,15 @@ bool SqliteStatement::bind(int position, const QVariant& v)
     return false;
 }
 
+int SqliteStatement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return rc;
+    if (rc != SQLITE_DONE) fail(QStringLiteral("Unable to fetch row"), rc); // the words before the reset
+    sqlite3_reset(stmt_); // nothing more to read: no read transaction stays behind
+    return rc;
+}
+
 bool SqliteStatement::exec()
 {
     setActive(false);
@@ -137,16 +155,9 @@ bool SqliteStatement::exec()
     }
     for (int i = 0; i < values.size(); ++i)
         if (!bind(i + 1, values[i])) return false;
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) {
-        rowWaiting_ = true;
-    } else if (rc == SQLITE_DONE) {
-        sqlite3_reset(stmt_); // nothing more to read: no read transaction stays behind
-    } else {
-        sqlite3_reset(stmt_);
-        fail(QStringLiteral("Unable to fetch row"), rc);
-        return false;
-    }
+    const int rc = step();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return false;
+    rowWaiting_ = rc == SQLITE_ROW;
     setSelect(sqlite3_column_count(stmt_) > 0);
     setActive(true);
     return true;
@@ -167,15 +178,17 @@ bool SqliteStatement::fetchNext()
 {
     if (at() == QSql::BeforeFirstRow) return fetchFirst();
     if (!stmt_ || at() == QSql::AfterLastRow) return false;
-    const int rc = sqlite3_step(stmt_);
+    const int rc = step();
     if (rc == SQLITE_ROW) {
         setAt(at() + 1);
         return true;
     }
-    sqlite3_reset(stmt_);
-    if (rc != SQLITE_DONE) fail(QStringLiteral("Unable to fetch row"), rc);
     setAt(QSql::AfterLastRow);
-    return false;
+    if (rc == SQLITE_DONE) return false;
+    // The rows read so far are not the whole result: the read stops here
+    // with the engine's error.
+    setActive(false);
+    throw session_->database_->classify(lastError());
 }
 
 bool SqliteStatement::fetch(int i)

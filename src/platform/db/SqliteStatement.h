@@ -8,9 +8,22 @@
 // SQLite's UTF-16 conversion, which turns U+FFFE and U+FFFF into U+FFFD.
 //
 // Otherwise it behaves as the driver's statements do: values bound by their
-// type (a null QString as null), the first row fetched by exec() so that a
-// failing statement fails there, the engine's own error words and codes, one
-// statement a text. Rows are read forward only.
+// type (a null QString as null, text with its length, so a U+0000 in it is
+// kept), the first row fetched by exec() so that a failing statement fails
+// there, the engine's own error words and codes, one statement a text (a
+// text holding a second statement is refused whole, nothing of it run).
+// Rows are read forward only.
+//
+// A read that stops on an error (a damaged page met after the first row)
+// raises it, classified as every failed statement of the session is
+// (Database::classify: a damaged file is 8961, "The database is damaged:
+// ..."), out of the QSqlQuery::next() that met it (the call holds nothing
+// to undo on the way out): no reader takes the rows before the error for
+// the whole. This is the one check of a stepped statement: every read of a
+// local session (Query, the results of run(), the cursor, the kept
+// statements of the posting runs) steps here. On the server a result is
+// fetched whole when the statement runs, so its error is the statement's
+// own.
 #include <QSqlResult>
 
 #include <memory>
@@ -21,22 +34,29 @@ struct sqlite3_stmt;
 
 namespace kt7::db {
 
+class Database;
 class SqliteStatement;
 
-// The statements of one session: finalized together before its connection
-// closes (SQLite will not close a connection that still has statements).
-class SqliteStatements {
+// The statements of one session. When its connection closes they are
+// finalized (SQLite will not close a connection that still has statements)
+// and made inactive: a statement kept past the close (a Query, a result of
+// run()) reads nothing and never reaches the freed connection.
+class SessionStatements {
 public:
-    void finalizeAll();
+    explicit SessionStatements(const Database* database) : database_(database) {}
+    // The connection closes: every statement of the session is done.
+    void close();
+    bool open() const { return database_ != nullptr; }
 
 private:
     friend class SqliteStatement;
+    const Database* database_; // classifies a failed read; null once closed
     std::set<SqliteStatement*> live_;
 };
 
 class SqliteStatement final : public QSqlResult {
 public:
-    SqliteStatement(const QSqlDriver* driver, std::shared_ptr<SqliteStatements> session);
+    SqliteStatement(const QSqlDriver* driver, std::shared_ptr<SessionStatements> session);
     ~SqliteStatement() override;
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -59,12 +79,16 @@ protected:
     void detachFromResultSet() override;
 
 private:
-    friend class SqliteStatements;
+    friend class SessionStatements;
     void finalize();
+    void connectionClosed();
+    // Steps the statement; past its last row or at an error it is reset,
+    // an error recorded in the engine's words.
+    int step();
     void fail(const QString& what, int code);
     bool bind(int position, const QVariant& value);
 
-    std::shared_ptr<SqliteStatements> session_;
+    std::shared_ptr<SessionStatements> session_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     bool rowWaiting_ = false; // exec() stepped onto the first row, not yet handed out

@@ -2,6 +2,8 @@
 
 #include "platform/db/DatabaseImpl.h"
 
+#include <QScopeGuard>
+
 namespace kt7::db {
 
 using namespace sql;
@@ -281,6 +283,11 @@ QList<OrderedRow> Table::seek(const OrderedRow* from, bool forward, int count, c
     const QString order = orderBy(e, *def_, index_, !forward);
     auto* self = const_cast<Table*>(this);
     const QVariantList saved = filtered ? values_ : QVariantList();
+    // The buffer the per-row filter reads rows through is given back on every
+    // path, a read that stops on an error too.
+    const auto restore = qScopeGuard([&] {
+        if (filtered) self->values_ = saved;
+    });
     OrderedRow at;
     bool haveAt = from != nullptr;
     if (from) at = *from;
@@ -320,7 +327,6 @@ QList<OrderedRow> Table::seek(const OrderedRow* from, bool forward, int count, c
         haveAt = true;
         incl = false;
     }
-    if (filtered) self->values_ = saved;
     return out;
 }
 

@@ -309,6 +309,8 @@ TEST_P(EngineTest, TextIsCutToItsFieldBetweenWholeCharacters)
         {"AllTypes", "Id", "S", QStringLiteral(u"\uFEFF\uFFFEAB"), QStringLiteral(u"\uFEFF\uFFFEAB")},
         {"AllTypes", "Id", "M", QStringLiteral(u"\uFFFEABC\nDEF"), QStringLiteral(u"\uFFFEABC\nDEF")},
         {"AllTypes", "Id", "M", QStringLiteral(u"\uFEFFABC\nDEF"), QStringLiteral(u"\uFEFFABC\nDEF")},
+        {"AllTypes", "Id", "S", QStringLiteral(u"\uFEFF"), QStringLiteral(u"\uFEFF")}, // U+FEFF alone: its 3 bytes are the whole text
+        {"AllTypes", "Id", "M", QStringLiteral(u"\uFEFF"), QStringLiteral(u"\uFEFF")},
     };
     int id = 0;
     for (const Case& c : cases) {
