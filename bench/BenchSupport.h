@@ -100,6 +100,56 @@ struct ServerTrips {
 inline QVariant flag(db::Engine e, bool b) { return e == db::Engine::PostgreSQL ? QVariant(b) : QVariant(b ? 1 : 0); }
 inline QVariant day(db::Engine e, QDate d) { return e == db::Engine::PostgreSQL ? QVariant(d) : QVariant(d.toString(Qt::ISODate)); }
 
+// N rows into `table`: `values` gives a row's own fields, every other
+// required field gets a value of its type.
+inline void fillRows(db::Database& db, const QString& table, int n, const std::function<QVariantMap(int)>& values)
+{
+    const db::TableDef& t = db.table(table);
+    QVariantMap first = values(0);
+    for (const db::FieldDef& f : t.fields)
+        if (f.required && !first.contains(f.name))
+            first[f.name] = f.type == db::FieldType::String ? QVariant("X") : f.type == db::FieldType::Boolean ? flag(db.engine(), false) : QVariant(1);
+    QStringList names, marks;
+    for (auto it = first.cbegin(); it != first.cend(); ++it) {
+        names << QStringLiteral("\"%1\"").arg(it.key());
+        marks << QStringLiteral("?");
+    }
+    Exec insert(db, QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, names.join(','), marks.join(',')));
+    for (int i = 0; i < n; ++i) {
+        QVariantMap row = first;
+        const QVariantMap own = values(i);
+        for (auto it = own.cbegin(); it != own.cend(); ++it) row[it.key()] = it.value();
+        insert(row.values());
+    }
+}
+
+// A name that sorts in no particular order.
+inline QString scatteredName(const char* kind, int i, int n)
+{
+    return QStringLiteral("%1 %2 %3").arg(kind).arg(QChar('A' + (i * 7919) % 26)).arg((i * 104729) % n, 6, 10, QChar('0'));
+}
+
+// N vendors, customers and items each, named in no particular order, in
+// currency 1, with 20 item types, 5 warehouses and 50 salesmen.
+inline void fillParties(db::Database& db, int n)
+{
+    fillRows(db, "ItemType", 20, [](int i) { return QVariantMap{{"ItemTypeID", i + 1}, {"TypeName", QStringLiteral("Type %1").arg(i)}}; });
+    fillRows(db, "Warehse", 5, [](int i) { return QVariantMap{{"WarehouseID", i + 1}, {"WarehouseName", QStringLiteral("Store %1").arg(i)}}; });
+    fillRows(db, "Salesman", 50, [](int i) {
+        return QVariantMap{{"SalesmanID", i + 1}, {"FirstName", QStringLiteral("Sam%1").arg(i)}, {"LastName", QStringLiteral("Seller%1").arg(i)}};
+    });
+    fillRows(db, "Vendor", n, [n](int i) {
+        return QVariantMap{{"VendorID", i + 1}, {"VendorNo", QString::number(100001 + i)}, {"VendorName", scatteredName("Vendor", i, n)}, {"CurrencyID", 1}};
+    });
+    fillRows(db, "Customer", n, [n](int i) {
+        return QVariantMap{
+            {"CustomerID", i + 1}, {"CustomerNo", QString::number(100001 + i)}, {"CustomerName", scatteredName("Customer", i, n)}, {"CurrencyID", 1}};
+    });
+    fillRows(db, "Item", n, [n](int i) {
+        return QVariantMap{{"ItemID", i + 1}, {"ItemNo", QString::number(100001 + i)}, {"ItemDescription", scatteredName("Item", i, n)}, {"ItemTypeID", 1 + i % 20}};
+    });
+}
+
 // The books of the payment benches (AR payments, AP cheques): accounts 1 to
 // 5 (PaymentBooks), the home currency and one at 1.25, each naming the
 // control, discount and exchange accounts for both ledgers, and a bank in

@@ -74,55 +74,15 @@ constexpr double WriterPeriod = 1.5;
 
 // ------------------------------------------------------------------ the company
 
-// N rows into `table`: `values` gives a row's own fields, every other
-// required field gets a value of its type.
-void fill(db::Database& db, const QString& table, int n, const std::function<QVariantMap(int)>& values)
-{
-    const db::TableDef& t = db.table(table);
-    QVariantMap first = values(0);
-    for (const db::FieldDef& f : t.fields)
-        if (f.required && !first.contains(f.name))
-            first[f.name] = f.type == db::FieldType::String ? QVariant("X") : f.type == db::FieldType::Boolean ? flag(db.engine(), false) : QVariant(1);
-    QStringList names, marks;
-    for (auto it = first.cbegin(); it != first.cend(); ++it) {
-        names << QStringLiteral("\"%1\"").arg(it.key());
-        marks << QStringLiteral("?");
-    }
-    Exec insert(db, QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, names.join(','), marks.join(',')));
-    for (int i = 0; i < n; ++i) {
-        QVariantMap row = first;
-        const QVariantMap own = values(i);
-        for (auto it = own.cbegin(); it != own.cend(); ++it) row[it.key()] = it.value();
-        insert(row.values());
-    }
-}
-
-// A name that sorts in no particular order.
-QString name(const char* kind, int i, int n) { return QStringLiteral("%1 %2 %3").arg(kind).arg(QChar('A' + (i * 7919) % 26)).arg((i * 104729) % n, 6, 10, QChar('0')); }
-
 void generate(db::Database& db, int n)
 {
     db.transaction([&] {
         PaymentBooks::write(db);
         const int year = QDate::currentDate().year();
-        fill(db, "Company", 1, [year](int) {
+        fillRows(db, "Company", 1, [year](int) {
             return QVariantMap{{"CompanyNo", 1}, {"CompanyName", "Bench"}, {"FiscalYear", year}, {"DefaultCurrencyID", 1}};
         });
-        fill(db, "ItemType", 20, [](int i) { return QVariantMap{{"ItemTypeID", i + 1}, {"TypeName", QStringLiteral("Type %1").arg(i)}}; });
-        fill(db, "Warehse", 5, [](int i) { return QVariantMap{{"WarehouseID", i + 1}, {"WarehouseName", QStringLiteral("Store %1").arg(i)}}; });
-        fill(db, "Salesman", 50, [](int i) {
-            return QVariantMap{{"SalesmanID", i + 1}, {"FirstName", QStringLiteral("Sam%1").arg(i)}, {"LastName", QStringLiteral("Seller%1").arg(i)}};
-        });
-        fill(db, "Vendor", n, [n](int i) {
-            return QVariantMap{{"VendorID", i + 1}, {"VendorNo", QString::number(100001 + i)}, {"VendorName", name("Vendor", i, n)}, {"CurrencyID", 1}};
-        });
-        fill(db, "Customer", n, [n](int i) {
-            return QVariantMap{
-                {"CustomerID", i + 1}, {"CustomerNo", QString::number(100001 + i)}, {"CustomerName", name("Customer", i, n)}, {"CurrencyID", 1}};
-        });
-        fill(db, "Item", n, [n](int i) {
-            return QVariantMap{{"ItemID", i + 1}, {"ItemNo", QString::number(100001 + i)}, {"ItemDescription", name("Item", i, n)}, {"ItemTypeID", 1 + i % 20}};
-        });
+        fillParties(db, n);
     });
 }
 
@@ -155,7 +115,7 @@ int writerMain(const QString& engine, const QString& where, int vendors, double 
         const qint64 next = t.elapsed() + qint64(WriterPeriod * 1000);
         const int id = int(db->allocateCounter(QStringLiteral("APInvCtl"), QStringLiteral("NextInvoiceID"))) + 1000000;
         db->transaction([&] {
-            fill(*db, "APInv", 1, [&](int) {
+            fillRows(*db, "APInv", 1, [&](int) {
                 return QVariantMap{{"APInvoiceID", id},
                                    {"VendorID", 1 + id % vendors},
                                    {"InvoiceNo", QStringLiteral("W%1").arg(id)},
@@ -165,7 +125,7 @@ int writerMain(const QString& engine, const QString& where, int vendors, double 
                                    {"Posted", flag(db->engine(), false)},
                                    {"CurrencyID", 1}};
             });
-            fill(*db, "APInvDet", 1, [&](int) { return QVariantMap{{"APInvoiceID", id}, {"Seq", 1}, {"GLAccountID", 1}, {"GLAmount", 10}}; });
+            fillRows(*db, "APInvDet", 1, [&](int) { return QVariantMap{{"APInvoiceID", id}, {"Seq", 1}, {"GLAccountID", 1}, {"GLAmount", 10}}; });
         });
         std::printf("saved %d\n", id);
         std::fflush(stdout);
@@ -698,7 +658,7 @@ int measureMain(const QString& engine, const QString& where, int n, const QStrin
             const QString table = c.kind->partyTable;
             const QString idField = table + QStringLiteral("ID"), nameField = table + QStringLiteral("Name"), noField = table + QStringLiteral("No");
             const int id = 5000001;
-            fill(*other, table, 1, [&](int) {
+            fillRows(*other, table, 1, [&](int) {
                 return QVariantMap{{idField, id}, {noField, QStringLiteral("9%1").arg(tag)}, {nameField, QStringLiteral("Aardvark %1").arg(tag)}, {"CurrencyID", 1}};
             });
             const bool added = offeredOnNextVisit(c.combo, QStringLiteral("Aardv"));

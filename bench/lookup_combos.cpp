@@ -46,51 +46,11 @@ using namespace kt7::bench;
 
 namespace {
 
-// N rows into `table`: `values` gives a row's own fields, every other
-// required field gets a value of its type.
-void fill(db::Database& db, const QString& table, int n, const std::function<QVariantMap(int)>& values)
-{
-    const db::TableDef& t = db.table(table);
-    QVariantMap first = values(0);
-    for (const db::FieldDef& f : t.fields)
-        if (f.required && !first.contains(f.name))
-            first[f.name] = f.type == db::FieldType::String ? QVariant("X") : f.type == db::FieldType::Boolean ? flag(db.engine(), false) : QVariant(1);
-    QStringList names, marks;
-    for (auto it = first.cbegin(); it != first.cend(); ++it) {
-        names << QStringLiteral("\"%1\"").arg(it.key());
-        marks << QStringLiteral("?");
-    }
-    Exec insert(db, QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(table, names.join(','), marks.join(',')));
-    for (int i = 0; i < n; ++i) {
-        QVariantMap row = first;
-        const QVariantMap own = values(i);
-        for (auto it = own.cbegin(); it != own.cend(); ++it) row[it.key()] = it.value();
-        insert(row.values());
-    }
-}
-
-// A name that sorts in no particular order.
-QString name(const char* kind, int i, int n) { return QStringLiteral("%1 %2 %3").arg(kind).arg(QChar('A' + (i * 7919) % 26)).arg((i * 104729) % n, 6, 10, QChar('0')); }
-
 void generate(db::Database& db, int n)
 {
     db.transaction([&] {
-        fill(db, "Currency", 1, [](int) { return QVariantMap{{"CurrencyID", 1}, {"CurrencyName", "Home"}}; });
-        fill(db, "ItemType", 20, [](int i) { return QVariantMap{{"ItemTypeID", i + 1}, {"TypeName", QStringLiteral("Type %1").arg(i)}}; });
-        fill(db, "Warehse", 5, [](int i) { return QVariantMap{{"WarehouseID", i + 1}, {"WarehouseName", QStringLiteral("Store %1").arg(i)}}; });
-        fill(db, "Salesman", 50, [](int i) {
-            return QVariantMap{{"SalesmanID", i + 1}, {"FirstName", QStringLiteral("Sam%1").arg(i)}, {"LastName", QStringLiteral("Seller%1").arg(i)}};
-        });
-        fill(db, "Vendor", n, [n](int i) {
-            return QVariantMap{{"VendorID", i + 1}, {"VendorNo", QString::number(100001 + i)}, {"VendorName", name("Vendor", i, n)}, {"CurrencyID", 1}};
-        });
-        fill(db, "Customer", n, [n](int i) {
-            return QVariantMap{
-                {"CustomerID", i + 1}, {"CustomerNo", QString::number(100001 + i)}, {"CustomerName", name("Customer", i, n)}, {"CurrencyID", 1}};
-        });
-        fill(db, "Item", n, [n](int i) {
-            return QVariantMap{{"ItemID", i + 1}, {"ItemNo", QString::number(100001 + i)}, {"ItemDescription", name("Item", i, n)}, {"ItemTypeID", 1 + i % 20}};
-        });
+        fillRows(db, "Currency", 1, [](int) { return QVariantMap{{"CurrencyID", 1}, {"CurrencyName", "Home"}}; });
+        fillParties(db, n);
     });
 }
 
@@ -218,7 +178,7 @@ struct Plain {
 void addRowElsewhere(const db::CompanyLocation& loc, const ui::LookupSource& s, int id)
 {
     auto other = db::Database::open(loc, database::companySchema());
-    fill(*other, s.table, 1, [&](int) {
+    fillRows(*other, s.table, 1, [&](int) {
         QVariantMap row{{s.key, id}, {s.fields.first(), QStringLiteral("Aardvark %1").arg(id)}};
         const QString number = s.table == QLatin1String("Item") ? QStringLiteral("ItemNo") : s.table + QStringLiteral("No");
         if (other->table(s.table).field(number)) row[number] = QString::number(900000 + id);
