@@ -152,11 +152,18 @@ private:
         switch (fields_.first()->type) {
         case db::FieldType::Smallint:
         case db::FieldType::Integer:
-        case db::FieldType::AutoInc: {
-            bool ok = false;
-            key.toLongLong(&ok);
-            return ok;
-        }
+        case db::FieldType::AutoInc:
+            switch (key.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                return true;
+            default:
+                return false; // a combo's rows hold whole numbers as their keys
+            }
         default:
             return true;
         }
@@ -688,9 +695,8 @@ int findLookupKey(QComboBox* combo, const QVariant& key)
 {
     LookupFiller* filler = fillerOf(combo);
     if (!filler) return combo->findData(key);
-    bool number = false;
-    const int id = key.toInt(&number);
-    if (!key.isValid() || key.isNull() || (number && id == 0 && !filler->model()->isEmptyKey(key))) return -1;
+    // No key: null, or the 0 the forms hold for none (unless it is the empty row's own key).
+    if (!key.isValid() || key.isNull() || (key == QVariant(0) && !filler->model()->isEmptyKey(key))) return -1;
     return filler->model()->rowOfKey(key, true);
 }
 
